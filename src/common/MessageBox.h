@@ -1,0 +1,30 @@
+#pragma once
+// The message-box service. Every box the system shows goes through it, so that views show it
+// with Qt and tests answer it from a script.
+
+#include <QString>
+
+namespace korvane {
+
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Information, Question, Exclamation, Critical };
+enum class MsgAnswer { OK, Cancel, Yes, No };
+
+class IMessageBox {
+public:
+    virtual ~IMessageBox() = default;
+    // An empty title stands for the application's display name.
+    virtual MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) = 0;
+};
+
+// The service in force for the run (or the test). Never null once an implementation is installed;
+// with none installed a box is answered with the first button and otherwise ignored.
+IMessageBox* MessageBoxService();
+// Installs the service and returns the one it replaces; nullptr removes it.
+IMessageBox* SetMessageBoxService(IMessageBox* service);
+
+// Shows a box through the service in force, in the order of the original's MsgBox(prompt, buttons, title).
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, const QString& title = QString(),
+                 MsgIcon icon = MsgIcon::None);
+
+} // namespace korvane

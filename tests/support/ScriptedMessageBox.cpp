@@ -1,0 +1,49 @@
+#include "support/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+
+ScriptedMessageBox::ScriptedMessageBox() { m_previous = SetMessageBoxService(this); }
+
+ScriptedMessageBox::~ScriptedMessageBox() { SetMessageBoxService(m_previous); }
+
+ScriptedMessageBox& ScriptedMessageBox::Expect(MsgAnswer answer, const QString& textContains)
+{
+    m_script.append({answer, textContains});
+    return *this;
+}
+
+ScriptedMessageBox& ScriptedMessageBox::AnswerAll(MsgAnswer answer)
+{
+    m_answerAll = true;
+    m_allAnswer = answer;
+    return *this;
+}
+
+MsgAnswer ScriptedMessageBox::Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon)
+{
+    m_shown.append({text, title, buttons, icon});
+    if (!m_script.isEmpty()) {
+        const Step step = m_script.takeFirst();
+        if (!step.textContains.isEmpty()) {
+            EXPECT_TRUE(text.contains(step.textContains))
+                << "box text \"" << text.toStdString() << "\" lacks \"" << step.textContains.toStdString() << "\"";
+        }
+        return step.answer;
+    }
+    if (m_answerAll)
+        return m_allAnswer;
+    ADD_FAILURE() << "unexpected message box: title \"" << title.toStdString() << "\", text \""
+                  << text.toStdString() << "\"";
+    return MsgAnswer::Cancel;
+}
+
+MsgAnswer UnexpectedMessageBox::Show(const QString& text, const QString& title, MsgButtons, MsgIcon)
+{
+    ADD_FAILURE() << "message box shown with no script: title \"" << title.toStdString() << "\", text \""
+                  << text.toStdString() << "\"";
+    return MsgAnswer::Cancel;
+}
+
+} // namespace korvane::test

@@ -1,0 +1,59 @@
+#pragma once
+// A message-box double for tests: records every box and answers from a script. A box that the
+// script did not expect fails the test. Installed for its lifetime; the previous service returns
+// when it goes.
+
+#include "common/MessageBox.h"
+
+#include <QList>
+#include <QString>
+
+namespace korvane::test {
+
+struct ShownBox {
+    QString text;
+    QString title;
+    MsgButtons buttons = MsgButtons::OK;
+    MsgIcon icon = MsgIcon::None;
+};
+
+class ScriptedMessageBox : public IMessageBox {
+public:
+    ScriptedMessageBox();
+    ~ScriptedMessageBox() override;
+    ScriptedMessageBox(const ScriptedMessageBox&) = delete;
+    ScriptedMessageBox& operator=(const ScriptedMessageBox&) = delete;
+
+    // The next box is answered with `answer`. When `textContains` is given, the box's text must
+    // contain it, or the test fails.
+    ScriptedMessageBox& Expect(MsgAnswer answer, const QString& textContains = QString());
+    // Every box from now on is answered with `answer` and recorded, none fails the test.
+    ScriptedMessageBox& AnswerAll(MsgAnswer answer);
+
+    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;
+
+    const QList<ShownBox>& Shown() const { return m_shown; }
+    int Count() const { return static_cast<int>(m_shown.size()); }
+    const ShownBox& Last() const { return m_shown.last(); }
+    // Scripted answers that no box has taken yet.
+    int Pending() const { return static_cast<int>(m_script.size()); }
+
+private:
+    struct Step {
+        MsgAnswer answer;
+        QString textContains;
+    };
+    QList<Step> m_script;
+    QList<ShownBox> m_shown;
+    bool m_answerAll = false;
+    MsgAnswer m_allAnswer = MsgAnswer::OK;
+    IMessageBox* m_previous = nullptr;
+};
+
+// The service that stands when no test installed its own: any box fails the test.
+class UnexpectedMessageBox : public IMessageBox {
+public:
+    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;
+};
+
+} // namespace korvane::test

@@ -1,0 +1,42 @@
+// The one main of every test executable: a QApplication without a display, and a private home
+// for settings, data and temporary files so that no test touches the real user's.
+
+#include "support/ScriptedMessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/korvane-test-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    const QString root = home.path();
+    for (const char* sub : {"config", "data", "tmp"})
+        QDir(root).mkpath(QString::fromLatin1(sub));
+    qputenv("XDG_CONFIG_HOME", QDir(root).filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", QDir(root).filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("TEMP", QDir(root).filePath(QStringLiteral("tmp")).toLocal8Bit());
+    qputenv("TMP", QDir(root).filePath(QStringLiteral("tmp")).toLocal8Bit());
+    qputenv("HOME", root.toLocal8Bit());
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Varnholt"));
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+
+    korvane::test::UnexpectedMessageBox strict;
+    korvane::SetMessageBoxService(&strict);
+
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    korvane::SetMessageBoxService(nullptr);
+    return rc;
+}

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs what Korvane needs on Debian 12, builds it, and runs it or its tests.
+#   tools/build.sh run              build and start korvane
+#   tools/build.sh test             build and run every test
+#   tools/build.sh test --sanitize  the same with AddressSanitizer and UBSan
+#   tools/build.sh build            build only
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+
+mode=${1:-test}
+sanitize=OFF
+[ "${2:-}" = "--sanitize" ] && sanitize=ON
+
+packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+          libquazip1-qt6-dev libgl-dev libgtest-dev libgmock-dev googletest sqlite3 xdg-utils)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build=build
+[ "$sanitize" = ON ] && build=build-sanitize
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE="$sanitize"
+cmake --build "$build" -j "$jobs"
+
+case "$mode" in
+  run)
+    exec "$build/bin/korvane"
+    ;;
+  test)
+    export QT_QPA_PLATFORM=offscreen
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+    ;;
+  build)
+    ;;
+  *)
+    echo "usage: tools/build.sh run|test|build [--sanitize]" >&2
+    exit 2
+    ;;
+esac
