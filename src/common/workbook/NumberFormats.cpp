@@ -79,8 +79,19 @@ int BuiltinFormatId(const QString& code)
     return -1;
 }
 
+// LibreOffice stores the built-in time formats under custom ids with the built-in code: such a
+// code counts as the built-in it copies.
+static int EffectiveId(int id, const QString& code)
+{
+    if (id < kFirstCustomFormatId)
+        return id;
+    const int builtin = BuiltinFormatId(code);
+    return builtin >= 0 ? builtin : id;
+}
+
 bool IsDateFormat(int id, const QString& code)
 {
+    id = EffectiveId(id, code);
     if (IsBuiltinDateId(id))
         return true;
     const QString letters = BareLetters(code);
@@ -89,6 +100,7 @@ bool IsDateFormat(int id, const QString& code)
 
 bool IsTimeOnlyFormat(int id, const QString& code)
 {
+    id = EffectiveId(id, code);
     if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
         return true;
     if (IsBuiltinDateId(id))
