@@ -720,8 +720,10 @@ void Worksheet::copyRowStyles(int sourceRow, int firstRow, int lastRow)
     for (int r = firstRow; r <= lastRow; ++r) {
         if (r == sourceRow)
             continue;
-        for (const auto& [c, cell] : source.cells)
-            setCellStyle(r, c, cell.style);
+        for (const auto& [c, cell] : source.cells) {
+            if (findCell(r, c) || cell.style != cellStyle(r, c))
+                setCellStyle(r, c, cell.style);
+        }
         Row& target = rows_[r];
         for (const char* name : {"s", "customFormat", "ht", "customHeight"}) {
             const QString key = QString::fromLatin1(name);
