@@ -4,6 +4,7 @@
 #include "common/Files.h"
 #include "common/Folders.h"
 #include "common/RunState.h"
+#include "common/StringArrays.h"
 #include "common/TextFiles.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ void AppendToLog(const QString& text, const QString& path)
 
 void AddToArrayWithLog(QStringList& list, const QString& text, bool writeLog)
 {
-    list.append(text);
+    AppendToStringArray(list, text);
     if (writeLog)
         WriteArrayToFile(list, CurrentRun().strDebugLogPath);
 }
