@@ -1,6 +1,8 @@
 #include "common/ListHelpers.h"
 
+#include "common/DebugLog.h"
 #include "common/MessageBox.h"
+#include "common/TypedArrays.h"
 
 namespace korvane {
 
@@ -25,6 +27,31 @@ void FillListViewFromStrs(ListViewModel& lv, const QStringList& items)
     lv.Clear();
     for (const QString& text : items)
         lv.Add(text);
+}
+
+void FillListViewFrAttrRecs(ListViewModel& lv, const QList<NameValueRec>& attrs)
+{
+    lv.Clear();
+    if (!IsAttrArrayEmpty(attrs)) {
+        lv.SetColumnWidth(1, 860);
+        for (const NameValueRec& rec : attrs) {
+            const int row = lv.Add(rec.Name);
+            lv.SetSubItem(row, 1, rec.Value);
+        }
+    }
+    ClearListViewSelection(lv);
+}
+
+void ShowAttrRecsInListView(ListViewModel& lv, const QList<NameValueRec>& attrs)
+{
+    lv.Clear();
+    lv.SetLabelEdit(0);
+    lv.SetColumnWidth(1, 860);
+    for (const NameValueRec& rec : attrs) {
+        const int row = lv.Add(rec.Name);
+        lv.SetSubItem(row, 1, rec.Value);
+    }
+    ClearListViewSelection(lv);
 }
 
 bool GetSelIDsFrListView(const ListViewModel& lv, QList<qint32>& positions)
@@ -124,7 +151,7 @@ void ReportListFailure(const char* function, const QString& description)
     // There is no error number for a failure of the port's own code; 0 keeps the box's shape.
     MsgBox(QStringLiteral("0 ") + description + QStringLiteral(" in function '") + QLatin1String(function) +
                QStringLiteral("'."),
-           MsgButtons::OK, QStringLiteral("kRV 9.7.59"));
+           MsgButtons::OK, ProgramVersionText());
 }
 } // namespace detail
 

@@ -5,6 +5,7 @@
 // 0-based.
 
 #include "common/ListModels.h"
+#include "common/Records.h"
 
 #include <QList>
 #include <QString>
@@ -27,14 +28,13 @@ void FillListViewFromArray(ListViewModel& lv, const QStringList& items); // leav
 void FillListViewFromArrayN(ListViewModel& lv, const QStringList& items, qint16 lastIndex);
 void FillListViewFromStrs(ListViewModel& lv, const QStringList& items);
 
-// Attribute lists (records with Name and Value): the name as the item, the value in the second
-// column, which is made 860 twips wide.
-template <class AttrRec>
-void FillListViewFrAttrRecs(ListViewModel& lv, const QList<AttrRec>& attrs);
-template <class AttrRec>
-void ShowAttrRecsInListView(ListViewModel& lv, const QList<AttrRec>& attrs);
+// Attribute lists: the name as the item, the value in the second column, which is made 860
+// twips wide. FillListViewFrAttrRecs leaves the widths alone for an empty list;
+// ShowAttrRecsInListView also lets the user edit the names in place.
+void FillListViewFrAttrRecs(ListViewModel& lv, const QList<NameValueRec>& attrs);
+void ShowAttrRecsInListView(ListViewModel& lv, const QList<NameValueRec>& attrs);
 
-// Library lists (records with LibName): one item per library. A failure shows a box titled with
+// Library lists (records with LibName, the library comparison's records): one item per library. A failure shows a box titled with
 // the program's version text; the items added before it stay.
 template <class LibRec>
 void WriteListView(ListViewModel& lv, const QList<LibRec>& libs);
@@ -66,33 +66,6 @@ namespace detail {
 // Shows the box of a failed list fill: "<number> <description> in function '<name>'.".
 void ReportListFailure(const char* function, const QString& description);
 } // namespace detail
-
-template <class AttrRec>
-void FillListViewFrAttrRecs(ListViewModel& lv, const QList<AttrRec>& attrs)
-{
-    lv.Clear();
-    if (!attrs.isEmpty()) {
-        lv.SetColumnWidth(1, 860);
-        for (const AttrRec& rec : attrs) {
-            const int row = lv.Add(rec.Name);
-            lv.SetSubItem(row, 1, rec.Value);
-        }
-    }
-    ClearListViewSelection(lv);
-}
-
-template <class AttrRec>
-void ShowAttrRecsInListView(ListViewModel& lv, const QList<AttrRec>& attrs)
-{
-    lv.Clear();
-    lv.SetLabelEdit(0);
-    lv.SetColumnWidth(1, 860);
-    for (const AttrRec& rec : attrs) {
-        const int row = lv.Add(rec.Name);
-        lv.SetSubItem(row, 1, rec.Value);
-    }
-    ClearListViewSelection(lv);
-}
 
 template <class LibRec>
 void WriteListView(ListViewModel& lv, const QList<LibRec>& libs)

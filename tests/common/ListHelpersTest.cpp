@@ -9,14 +9,17 @@
 namespace korvane {
 namespace {
 
-struct AttrRec {
-    QString Name;
-    QString Value;
-};
-
 struct LibRec {
     QString LibName;
 };
+
+NameValueRec Attr(const char* name, const char* value)
+{
+    NameValueRec rec;
+    rec.Name = QString::fromLatin1(name);
+    rec.Value = QString::fromLatin1(value);
+    return rec;
+}
 
 QStringList Texts(const ListViewModel& lv)
 {
@@ -64,11 +67,11 @@ TEST(ListHelpers, AttributeFills)
     lv.SetSelected(0, true);
 
     // An empty list empties the view and keeps the widths.
-    FillListViewFrAttrRecs(lv, QList<AttrRec>{});
+    FillListViewFrAttrRecs(lv, QList<NameValueRec>{});
     EXPECT_EQ(lv.Count(), 0);
     EXPECT_EQ(lv.ColumnHeaders()[1].Width, 3000);
 
-    FillListViewFrAttrRecs(lv, QList<AttrRec>{{"Value", "10k"}, {"Tol", "5%"}});
+    FillListViewFrAttrRecs(lv, QList<NameValueRec>{Attr("Value", "10k"), Attr("Tol", "5%")});
     ASSERT_EQ(lv.Count(), 2);
     EXPECT_EQ(lv.Item(1).Text, QStringLiteral("Tol"));
     EXPECT_EQ(lv.Item(1).ListSubItems, QStringList{QStringLiteral("5%")});
@@ -76,7 +79,7 @@ TEST(ListHelpers, AttributeFills)
 
     ListViewModel shown;
     shown.SetLabelEdit(1);
-    ShowAttrRecsInListView(shown, QList<AttrRec>{});
+    ShowAttrRecsInListView(shown, QList<NameValueRec>{});
     EXPECT_EQ(shown.Count(), 0);
     EXPECT_EQ(shown.LabelEdit(), 0);
     ASSERT_EQ(shown.ColumnHeaders().size(), 2);
