@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/MessageBox.h"
+#include "common/StringArrays.h"
 
 #include <QStringList>
 
@@ -16,11 +17,7 @@ namespace {
 // number (as PADS never writes) make the text unreadable. Pieces after the third are not read.
 std::optional<std::array<int, 3>> ThreeNumbers(const QString& text)
 {
-    // The old split (SplitText): an empty text has no pieces, otherwise every piece counts.
-    const auto splitText = [](const QString& whole, QChar separator) {
-        return whole.isEmpty() ? QStringList() : whole.split(separator, Qt::KeepEmptyParts);
-    };
-    const QStringList pieces = splitText(text, u'.');
+    const QStringList pieces = SplitText(text, QStringLiteral("."));
     if (pieces.size() < 3)
         return std::nullopt;
     std::array<int, 3> numbers{};
