@@ -30,8 +30,7 @@ bool ExcelHasWorkbooks(const workbook::Workbook* book)
     return book && book->sheetCount() > 0;
 }
 
-QString ArrayToExcelSheet(const QList<QStringList>& values, qint64 lastRow,
-                          const std::function<bool(const QString&)>& openWithDefaultProgram)
+QString ArrayToExcelSheet(const QList<QStringList>& values, qint64 lastRow)
 {
     workbook::Workbook book;
     workbook::Worksheet* sheet = book.activeSheet();
@@ -43,11 +42,8 @@ QString ArrayToExcelSheet(const QList<QStringList>& values, qint64 lastRow,
     }
     QString saved;
     QString error;
-    if (!workbook::ShowWorkbookToUser(book, QString(), openWithDefaultProgram, saved, error)) {
-        if (saved.isEmpty()) // not written at all
-            MsgBox(QStringLiteral("Excel not responding..."), MsgButtons::OK);
-        return {};
-    }
+    if (!workbook::ShowWorkbookToUser(book, QString(), saved, error) && saved.isEmpty())
+        MsgBox(QStringLiteral("Excel not responding..."), MsgButtons::OK);
     return saved;
 }
 

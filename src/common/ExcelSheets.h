@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 
 namespace korvane {
 
@@ -23,9 +22,8 @@ bool ExcelHasWorkbooks(const workbook::Workbook* book);
 
 // Writes values[c][r] (column c, row r, both from 0) into cell (r + 1, c + 1) of a new workbook,
 // rows 0..lastRow of each column and never past its end, saves it to a new file in the
-// temporary folder and asks `openWithDefaultProgram` to show it. "Excel not responding..." is
-// shown when the workbook cannot be written. Returns the saved file, empty on failure.
-QString ArrayToExcelSheet(const QList<QStringList>& values, qint64 lastRow,
-                          const std::function<bool(const QString&)>& openWithDefaultProgram);
+// temporary folder and opens it with the default program. "Excel not responding..." is shown
+// when the workbook cannot be written. Returns the saved file, empty when none was written.
+QString ArrayToExcelSheet(const QList<QStringList>& values, qint64 lastRow);
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "common/ExcelSheets.h"
 
 #include "common/workbook/WorkbookTestFiles.h"
+#include "support/ScriptedDesktop.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QDir>
@@ -57,13 +58,11 @@ TEST(ExcelSheets, ArrayToExcelSheetFillsColumnByColumnAndShowsTheFile)
                                        {QStringLiteral("B1"), QStringLiteral("B2")},
                                        {QStringLiteral("=C1"), QStringLiteral("007")}};
     for (const qint64 lastRow : {qint64(1), qint64(5), qint64(100000)}) {
-        QStringList opened;
-        const QString saved = ArrayToExcelSheet(values, lastRow, [&](const QString& path) {
-            opened << path;
-            return true;
-        });
+        test::ScriptedDesktop desktop;
+        desktop.Expect(QStringLiteral(".xlsx"));
+        const QString saved = ArrayToExcelSheet(values, lastRow);
         ASSERT_FALSE(saved.isEmpty());
-        EXPECT_EQ(opened, QStringList{saved});
+        EXPECT_EQ(desktop.Opened(), QStringList{saved});
         EXPECT_TRUE(saved.startsWith(QDir(qEnvironmentVariable("TEMP")).absolutePath())) << saved.toStdString();
         Workbook book;
         QString error;
@@ -76,7 +75,9 @@ TEST(ExcelSheets, ArrayToExcelSheetFillsColumnByColumnAndShowsTheFile)
         EXPECT_EQ(s->lastRowInColumn(1), 2);
     }
     // Last row 0 writes only the first row.
-    const QString one = ArrayToExcelSheet(values, 0, [](const QString&) { return true; });
+    test::ScriptedDesktop desktop;
+    desktop.AnswerAll();
+    const QString one = ArrayToExcelSheet(values, 0);
     Workbook book;
     QString error;
     ASSERT_TRUE(book.open(one, error));
@@ -90,13 +91,19 @@ TEST(ExcelSheets, ArrayToExcelSheetSaysSoWhenTheWorkbookCannotBeWritten)
     qputenv("TEMP", QDir(dir.path()).filePath(QStringLiteral("gone")).toLocal8Bit());
     test::ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Excel not responding..."));
-    bool opened = false;
-    const QString saved = ArrayToExcelSheet({{QStringLiteral("x")}}, 1, [&](const QString&) {
-        opened = true;
-        return true;
-    });
+    test::ScriptedDesktop desktop; // expects no call
+    const QString saved = ArrayToExcelSheet({{QStringLiteral("x")}}, 1);
     qputenv("TEMP", temp);
     EXPECT_TRUE(saved.isEmpty());
-    EXPECT_FALSE(opened);
+    EXPECT_TRUE(desktop.Opened().isEmpty());
     EXPECT_EQ(boxes.Count(), 1);
+}
+
+TEST(ExcelSheets, ArrayToExcelSheetLeavesARefusedOpenToTheDesktop)
+{
+    test::ScriptedDesktop desktop;
+    desktop.Expect(QStringLiteral(".xlsx"), false);
+    const QString saved = ArrayToExcelSheet({{QStringLiteral("x")}}, 1);
+    EXPECT_FALSE(saved.isEmpty()); // written, so no "Excel not responding..."
+    EXPECT_EQ(desktop.Opened().size(), 1);
 }

@@ -1,5 +1,8 @@
 #include "common/workbook/Workbook.h"
 
+#include "common/Clock.h"
+#include "common/DesktopService.h"
+#include "common/Folders.h"
 #include "common/workbook/FormulaRefs.h"
 
 #include <QDir>
@@ -519,24 +522,18 @@ bool Workbook::save(const QString& path, QString& error)
     }
     if (workbookDirty_)
         package_.setPart(workbookPart_, SerializeXmlPart(workbookXml_));
-    setCoreModified(QDateTime::currentDateTimeUtc());
+    setCoreModified(Now().toUTC());
     if (!package_.write(full, error))
         return false;
     path_ = full;
     return true;
 }
 
-bool ShowWorkbookToUser(Workbook& book, const QString& path,
-                        const std::function<bool(const QString&)>& openWithDefaultProgram, QString& savedPath,
-                        QString& error)
+bool ShowWorkbookToUser(Workbook& book, const QString& path, QString& savedPath, QString& error)
 {
     QString target = path;
     if (target.isEmpty()) {
-        QString folder = qEnvironmentVariable("TEMP");
-        if (folder.isEmpty())
-            folder = qEnvironmentVariable("TMP");
-        if (folder.isEmpty())
-            folder = QDir::tempPath();
+        const QString folder = GetTempFolder();
         // Reserve a unique name; the save then replaces the empty file.
         QTemporaryFile reserve(QDir(folder).filePath(QStringLiteral("kRV_XXXXXX.xlsx")));
         reserve.setAutoRemove(false);
@@ -552,7 +549,8 @@ bool ShowWorkbookToUser(Workbook& book, const QString& path,
         return false;
     }
     savedPath = book.fullPath();
-    if (openWithDefaultProgram && !openWithDefaultProgram(savedPath)) {
+    IDesktopService* desktop = DesktopService();
+    if (desktop && !desktop->OpenWithDefaultProgram(savedPath)) {
         error = QStringLiteral("Cannot open \"%1\" with the default program.").arg(QDir::toNativeSeparators(savedPath));
         return false;
     }

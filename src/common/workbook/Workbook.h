@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,9 +82,8 @@ private:
 };
 
 // Saves the workbook to `path`, or to a new file in the temporary folder when `path` is empty,
-// then hands the file to `openWithDefaultProgram`. The path written is returned in `savedPath`.
-bool ShowWorkbookToUser(Workbook& book, const QString& path,
-                        const std::function<bool(const QString&)>& openWithDefaultProgram,
-                        QString& savedPath, QString& error);
+// then opens it with the default program through the desktop service. The path written is
+// returned in `savedPath` (set as soon as the file is written, even when opening fails).
+bool ShowWorkbookToUser(Workbook& book, const QString& path, QString& savedPath, QString& error);
 
 } // namespace korvane::workbook

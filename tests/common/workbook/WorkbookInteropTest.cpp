@@ -98,7 +98,52 @@ void BuildSample(Workbook& book)
     s->setColumnWidth(2, 30.5);
 }
 
+// The template filled as a report would: rows inserted inside the data, one row duplicated.
+QString BuildFilledTemplate(const QString& folder)
+{
+    Workbook filled;
+    QString error;
+    if (!filled.open(korvane::test::FixtureCopy(QStringLiteral("template.xlsx"), folder), error))
+        return {};
+    Worksheet* s = filled.activeSheet();
+    s->insertRows(3, 2);
+    s->setText(3, 1, QStringLiteral("N1"));
+    s->setNumber(3, 2, 10);
+    s->setNumber(3, 3, 2);
+    s->setFormula(3, 4, QStringLiteral("=1*(+B3*C3)"));
+    s->duplicateRow(3, 1);
+    const QString path = QDir(folder).filePath(QStringLiteral("filled.xlsx"));
+    return filled.save(path, error) ? path : QString();
+}
+
 } // namespace
+
+TEST(WorkbookInterop, OpenpyxlReadsAFilledTemplate)
+{
+    const QString python = SystemPythonWithOpenpyxl();
+    if (python.isEmpty())
+        GTEST_SKIP() << "openpyxl is not installed for /usr/bin/python3";
+    QTemporaryDir dir;
+    const QString path = BuildFilledTemplate(dir.path());
+    ASSERT_FALSE(path.isEmpty());
+    const QString script = QStringLiteral(R"PY(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.active
+print(" ".join(sorted(str(r) for r in ws.merged_cells.ranges)))
+print(ws.print_area)
+print(ws["D4"].value, ws["D6"].value, ws["D8"].value, ws["A10"].value)
+)PY");
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), script, path});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("A10:C10 F1:G1"));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("$A$1:$D$8"))) << lines[1].toStdString(); // form varies by version
+    EXPECT_EQ(lines[2], QStringLiteral("=1*(+B4*C4) =1*(+B6*C6) =SUM(D2:D7) Notes"));
+}
 
 TEST(WorkbookInterop, OpenpyxlReadsWhatTheLayerWrites)
 {
@@ -167,17 +212,8 @@ TEST(WorkbookInterop, LibreOfficeOpensComputesAndKeepsTemplates)
     const QString sample = dir.filePath(QStringLiteral("sample.xlsx"));
     ASSERT_TRUE(book.save(sample, error)) << error.toStdString();
 
-    Workbook filled;
-    ASSERT_TRUE(filled.open(korvane::test::FixtureCopy(QStringLiteral("template.xlsx"), dir.path()), error));
-    Worksheet* s = filled.activeSheet();
-    s->insertRows(3, 2);
-    s->setText(3, 1, QStringLiteral("N1"));
-    s->setNumber(3, 2, 10);
-    s->setNumber(3, 3, 2);
-    s->setFormula(3, 4, QStringLiteral("=1*(+B3*C3)"));
-    s->duplicateRow(3, 1);
-    const QString filledPath = dir.filePath(QStringLiteral("filled.xlsx"));
-    ASSERT_TRUE(filled.save(filledPath, error)) << error.toStdString();
+    const QString filledPath = BuildFilledTemplate(dir.path());
+    ASSERT_FALSE(filledPath.isEmpty());
 
     const QString profile = dir.filePath(QStringLiteral("profile"));
     const QString csvDir = dir.filePath(QStringLiteral("csv"));

@@ -1,5 +1,6 @@
 // Writing workbooks: values that stay what they were written as, styles, widths, saving.
 
+#include "common/Clock.h"
 #include "common/workbook/NumberFormats.h"
 #include "common/workbook/Workbook.h"
 #include "common/workbook/WorkbookTestFiles.h"
@@ -168,13 +169,14 @@ TEST_F(WorkbookWrite, SaveIntoAMissingFolderFailsAndLeavesNothing)
 
 TEST_F(WorkbookWrite, SavingSetsTheLastSaveTime)
 {
+    const QDateTime moment(QDate(2025, 6, 30), QTime(17, 5, 9));
+    korvane::ScopedNow clock(moment);
     Workbook book;
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
     Workbook again;
     RoundTrip(book, again);
     ASSERT_TRUE(again.lastSaveTime().has_value());
-    EXPECT_GE(*again.lastSaveTime(), before);
-    EXPECT_LE(*again.lastSaveTime(), QDateTime::currentDateTime().addSecs(2));
+    EXPECT_EQ(*again.lastSaveTime(), moment);
+    EXPECT_TRUE(Part("out.xlsx", "docProps/core.xml").contains(moment.toUTC().toString(Qt::ISODate).toUtf8()));
 }
 
 TEST_F(WorkbookWrite, LastRowAndColumnHaveNoCap)
