@@ -68,9 +68,21 @@ QString CaptureElement(QXmlStreamReader& r, QString* text = nullptr)
     return out;
 }
 
-void AppendEscaped(QString& out, QStringView text, bool attribute)
+bool IsHex(QChar c)
 {
-    for (QChar c : text) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+void AppendEscaped(QString& out, QStringView text, bool attribute, bool cellText = false)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A typed "_x0041_" must not read back as "A": its underscore is escaped in turn.
+        if (cellText && c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && IsHex(text[i + 2])
+            && IsHex(text[i + 3]) && IsHex(text[i + 4]) && IsHex(text[i + 5]) && text[i + 6] == u'_') {
+            out += QLatin1String("_x005F_");
+            continue;
+        }
         switch (c.unicode()) {
         case u'&': out += QLatin1String("&amp;"); break;
         case u'<': out += QLatin1String("&lt;"); break;
@@ -314,7 +326,7 @@ QByteArray Worksheet::save() const
                 } else {
                     cells += HasPrefixedSpace(cell.inlineText) ? QLatin1String("<is><t xml:space=\"preserve\">")
                                                                : QLatin1String("<is><t>");
-                    AppendEscaped(cells, cell.inlineText, false);
+                    AppendEscaped(cells, cell.inlineText, false, true);
                     cells += QLatin1String("</t></is>");
                 }
             }

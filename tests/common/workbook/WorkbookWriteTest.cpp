@@ -55,7 +55,8 @@ TEST_F(WorkbookWrite, TextStaysTextAndValuesKeepTheirKind)
     const QStringList texts = {QStringLiteral("01"),   QStringLiteral("1E5"),   QStringLiteral("=A1"),
                                QStringLiteral("-5 mm"), QStringLiteral("+3"),    QStringLiteral("@home"),
                                QStringLiteral("  x "), QStringLiteral("a<b>&\"c\""), QStringLiteral("line1\nline2"),
-                               QStringLiteral("tab\tbell\x07"), QString::fromUtf8("Ωμ 10µF")};
+                               QStringLiteral("tab\tbell\x07"), QString::fromUtf8("Ωμ 10µF"),
+                               QStringLiteral("_x0041_ stays")};
     Workbook book;
     Worksheet* s = book.activeSheet();
     for (int i = 0; i < texts.size(); ++i)
