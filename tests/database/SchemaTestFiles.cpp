@@ -48,6 +48,7 @@ QSqlDatabase SchemaFiles::Open(const QString& path)
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
     m_connections << name;
     EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     return db;
 }
 

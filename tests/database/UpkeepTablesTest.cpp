@@ -3,6 +3,7 @@
 #include "SchemaTestFiles.h"
 #include "support/ScriptedMessageBox.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ const CreatorCase kCreators[] = {
     {"tblLogs", AddtblLogs},             {"tblAttrList", AddtblAttrListSQ},
 };
 
-// Everything the schema holds for one table (the table, its indexes), as stored.
+// Everything the schema holds for one table (the table, its indexes), as stored, with the layout
+// of the statements' text evened out.
 QString TableSchema(const QSqlDatabase& db, const QString& table)
 {
     QSqlQuery q(db);
@@ -38,8 +40,11 @@ QString TableSchema(const QSqlDatabase& db, const QString& table)
     QString out;
     while (q.next())
         out += q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
-               q.value(2).toString() + QLatin1Char('\n');
-    return out;
+               q.value(2).toString().simplified() + QLatin1Char('\n');
+    out.replace(QStringLiteral("( "), QStringLiteral("("));
+    out.replace(QStringLiteral(" )"), QStringLiteral(")"));
+    static const QRegularExpression padding(QStringLiteral("  +"));
+    return out.replace(padding, QStringLiteral(" "));
 }
 
 class UpkeepTablesTest : public ::testing::Test {
