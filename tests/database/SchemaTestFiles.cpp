@@ -81,4 +81,19 @@ QString SchemaDump(const QSqlDatabase& db)
     return out;
 }
 
+QString TableSchema(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = :t ORDER BY type DESC, name"));
+    q.bindValue(QStringLiteral(":t"), table);
+    q.exec();
+    QString out;
+    while (q.next())
+        out += q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+               q.value(2).toString().simplified() + QLatin1Char('\n');
+    out.replace(QStringLiteral("( "), QStringLiteral("("));
+    out.replace(QStringLiteral(" )"), QStringLiteral(")"));
+    return out;
+}
+
 } // namespace korvane::test
