@@ -3,6 +3,7 @@
 #include "SchemaTestFiles.h"
 #include "common/RunState.h"
 #include "database/Backend.h"
+#include "database/SavedQueries.h"
 #include "database/TableRebuild.h"
 #include "database/UpkeepTables.h"
 #include "support/ScriptedMessageBox.h"
@@ -25,6 +26,9 @@ using test::TableSchema;
 // variant rows (one whose variant is unknown).
 void MakeOldBackEnd(const QSqlDatabase& db)
 {
+    // The crosstab reads QX_Attributes, whose table the upkeep rebuilds.
+    Exec(db, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'Tol', '5%')"));
+    ASSERT_TRUE(RefreshAttrsCrosstab(db));
     for (const char* view : {"qryQtyVsubst", "qryQtyProj"})
         Exec(db, QStringLiteral("DROP VIEW ") + QLatin1String(view));
     for (const QString& table : UpkeepTableNames()) {
@@ -165,6 +169,8 @@ TEST_F(SchemaCheckTest, OldBackEndIsBroughtToTheFullSchema)
     EXPECT_TRUE(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 99")).isNull());
     EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59"));
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM tblGroups WHERE GroupName = 'Default'")).toInt(), 1);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT Tol FROM qryAttrsCrosstab WHERE ID_Parttype = 1")).toString(),
+              QStringLiteral("5%"));
 
     // The new tables keep their defaults.
     Exec(db, QStringLiteral("INSERT INTO tblProjQtys (projID) VALUES (1)"));
