@@ -1,0 +1,119 @@
+#pragma once
+// The records that travel between subsystems: attributes, design parts with their variant states,
+// assembly variants and library item time stamps. They are plain values: copying a record copies
+// every text and list it holds. Flags the old system kept as 16-bit integers are bool here; counts
+// and positions are qsizetype, so no list is limited to 32,767 elements.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// One attribute or design field. `Name` is in the form of whoever filled it (stored form with "__"
+// for a full stop, or display form with "."); `SourceName` is the name exactly as a part-type file
+// wrote it.
+struct NameValueRec {
+    QString SourceName;
+    QString Name;
+    QString Value;
+    QString Spare;                 // a marker some callers set; never read by the attribute helpers
+    qsizetype AttrTableIdx = 0;    // entry in the attribute side-table list during a load with side tables
+};
+
+// A name with a text: per-variant attribute pairs, pair tables, gate visibility entries.
+struct StringPairRec {
+    QString Name;
+    QString Content;
+};
+
+// One variant's state for one part.
+struct PartVariantEntry {
+    QString VariantName;           // empty: the entry belongs to no variant
+    bool Installed = false;
+    bool HasSubstitute = false;    // meaningful only when Installed
+    QString Substitute;            // the substitute part type
+    QString Spare;
+    QString VariantRev;
+    QList<StringPairRec> Properties;  // the first pair is the substitute attribute
+    qsizetype PropertyCount = 0;   // the pairs count only when this is above 0
+    bool DecalMismatch = false;    // the substitute's PCB decal differs from the part's
+    QString Spare2;
+};
+
+// One property of a variant; also one row of a design's property list.
+struct VariantPropertyRec {
+    QString Name;
+    int LOrder = 0;                // display position
+    bool Visible = false;
+    QString Value;
+    QString VariantName;           // set while a PADS Logic property field is read
+    QString VariantRev;
+    QString TitleHeader;           // column title in the variant table; empty means Name
+};
+
+// One assembly variant, identified by (Name, Rev) compared exactly.
+struct VariantRec {
+    QString Name;
+    QString Rev;
+    int Order = 0;
+    QString Spare;
+    QList<VariantPropertyRec> Properties;
+    bool Released = false;
+    qsizetype PropertyCount = 0;
+    qsizetype SplitIndex = 0;      // split variants: the split string it was made from
+    bool SplitCreated = false;
+    qsizetype SourceIndex = 0;     // split variants: the variant it was made from
+    QString SplitMarker;           // "VariantSplit" on split variants
+    QString Source;                // "Logic", "Layout", "Split"; empty when loaded from the back end
+    bool InBoth = false;
+    QString SplitString;
+    QString SourceVariantName;
+    bool HasContent = false;
+};
+
+// One placed part of a loaded design or of a stored project.
+struct DesignPartRec {
+    qint32 PartID = 0;
+    bool ECORegistered = false;
+    bool OnSheet = false;
+    bool Remapped = false;
+    // Working flags of reports and variant output; the design readers leave them false.
+    bool NotInstalled = false;     // not installed in the report output being built
+    bool HasVariantData = false;   // the variant attribute gave per-variant entries at load
+    bool HasOrigVisAttr = false;   // the part carries a saved visibility list
+    QString Decal;
+    int AltDecalIndex = 0;
+    QString GateDecals;            // schematic decals joined with ":"
+    QString RefDes;
+    QString Parttype;
+    QString LibPtypeName;          // a second (library) part-type name; no loader fills it
+    qint32 ProjectID = 0;
+    double Xloc = 0.0;
+    double Yloc = 0.0;
+    double Rotation = 0.0;
+    int Layer = 0;
+    bool SMT = false;
+    qsizetype VariantCount = 0;
+    QList<PartVariantEntry> Variants;
+    qsizetype AttrCount = 0;
+    QList<NameValueRec> Attributes;
+    qint32 SourceKind = 0;         // 0 not set, 1 PADS Layout, 3 the design store
+    qsizetype SheetCount = 0;
+    QStringList SheetNames;
+    QString LogicFamily;
+    QList<StringPairRec> GateVisibility;  // working data of the variant output; empty after loading
+    bool NeverInstall = false;     // never installed in split variants
+};
+
+// A library item's time stamp and change state.
+struct ItemTimeStampRec {
+    QDateTime TimeStamp;           // null when there is none
+    QString ItemName;
+    QString DbName;
+    QString State;                 // "Changed", "new", "missing" or empty
+    QString PtypeName;
+};
+
+} // namespace korvane
