@@ -42,7 +42,7 @@ qint64 CountOf(const QString& word, qsizetype lineIndex)
 class PartTypeReader {
 public:
     PartTypeReader(const QStringList& lines, const QString& path, const QString& libraryName,
-                   const QList<StringPairRec>& valueAttrs, const QString& defaultValueAttr)
+                   const PairTable& valueAttrs, const QString& defaultValueAttr)
         : m_lines(lines), m_path(path), m_library(libraryName), m_valueAttrs(valueAttrs),
           m_defaultValueAttr(defaultValueAttr)
     {
@@ -64,7 +64,7 @@ private:
     QStringList m_lines;
     QString m_path;
     QString m_library;
-    QList<StringPairRec> m_valueAttrs;
+    PairTable m_valueAttrs;
     QString m_defaultValueAttr;
     QStringList m_attrNames;  // distinct stored attribute names of the file, case ignored
     QString m_lastName;
@@ -216,7 +216,7 @@ void PartTypeReader::RememberAttrName(const QString& name)
 } // namespace
 
 bool PartTypesFromLines(const QStringList& lines, const QString& path, const QString& libraryName,
-                        const QList<StringPairRec>& valueAttrs, const QString& defaultValueAttr,
+                        const PairTable& valueAttrs, const QString& defaultValueAttr,
                         QList<PtypeItemRec>& items, QString& errorText, bool& empty)
 {
     PartTypeReader reader(lines, path, libraryName, valueAttrs, defaultValueAttr);
@@ -279,7 +279,7 @@ QString GetWordAt(const QString& line, qsizetype index)
     return line.split(u' ').value(index);
 }
 
-void SetPtypeAbsValue(PtypeItemRec& item, const QList<StringPairRec>& valueAttrs, const QString& defaultValueAttr)
+void SetPtypeAbsValue(PtypeItemRec& item, const PairTable& valueAttrs, const QString& defaultValueAttr)
 {
     item.AbsValue = -1.0;
     if (valueAttrs.isEmpty())

@@ -5,6 +5,7 @@
 // part type's header line.
 
 #include "common/Records.h"
+#include "common/StringArrays.h"
 #include "library/formats/PtypeRecords.h"
 
 #include <QList>
@@ -25,7 +26,7 @@ bool AsciitoPartttypeItems(const QString& path, const QString& libraryName, QLis
 // into messages). `valueAttrs` pairs logic families (Name) with their value attribute (Content);
 // empty means no value attributes are configured and every AbsValue is -1.
 bool PartTypesFromLines(const QStringList& lines, const QString& path, const QString& libraryName,
-                        const QList<StringPairRec>& valueAttrs, const QString& defaultValueAttr,
+                        const PairTable& valueAttrs, const QString& defaultValueAttr,
                         QList<PtypeItemRec>& items, QString& errorText, bool& empty);
 
 // The n-th word (from 1) of the line; runs of spaces are one separator and a leading space makes an
@@ -44,7 +45,7 @@ QString GetAttrValueFrLine(const QString& line);
 // Element `index` (from 0) of the line split at every single space; empty past the end.
 QString GetWordAt(const QString& line, qsizetype index);
 // Sets AbsValue from the value attribute of the record's logic family (or the default one).
-void SetPtypeAbsValue(PtypeItemRec& item, const QList<StringPairRec>& valueAttrs, const QString& defaultValueAttr);
+void SetPtypeAbsValue(PtypeItemRec& item, const PairTable& valueAttrs, const QString& defaultValueAttr);
 
 // "File: <path>, line <n>": the line that follows every message about a malformed file.
 QString FileLineText(const QString& path, qsizetype lineNumber);
