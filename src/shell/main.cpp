@@ -1,5 +1,6 @@
 // The korvane program.
 
+#include "common/ui/QtDesktopService.h"
 #include "common/ui/QtMessageBox.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
 
     korvane::QtMessageBox boxes;
     korvane::SetMessageBoxService(&boxes);
+    korvane::QtDesktopService desktop;
+    korvane::SetDesktopService(&desktop);
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Korvane"));
@@ -22,6 +25,7 @@ int main(int argc, char** argv)
     window.show();
 
     const int rc = app.exec();
+    korvane::SetDesktopService(nullptr);
     korvane::SetMessageBoxService(nullptr);
     return rc;
 }

@@ -1,0 +1,311 @@
+#include "common/Files.h"
+
+#include "common/DesktopService.h"
+#include "common/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace korvane {
+
+namespace {
+
+// Library time stamps are stored to the second; a file date with milliseconds would never equal
+// the stored one.
+QDateTime ToSeconds(const QDateTime& d)
+{
+    if (!d.isValid())
+        return {};
+    return QDateTime::fromSecsSinceEpoch(d.toSecsSinceEpoch());
+}
+
+bool HasWildcard(const QString& path) { return path.contains(u'*') || path.contains(u'?'); }
+
+// "*" and "?" are the only wildcards of the search; everything else, "[" included, stands for
+// itself.
+QRegularExpression WildcardRegex(const QString& pattern)
+{
+    QString rx = QStringLiteral("\\A");
+    for (const QChar c : pattern) {
+        if (c == u'*')
+            rx += QStringLiteral(".*");
+        else if (c == u'?')
+            rx += u'.';
+        else
+            rx += QRegularExpression::escape(QString(c));
+    }
+    rx += QStringLiteral("\\z");
+    return QRegularExpression(rx, QRegularExpression::DotMatchesEverythingOption);
+}
+
+// The directory-search test: the first regular, non-hidden file that the path names or, for a
+// pattern, that matches it in its folder (in name order).
+bool DirectorySearch(const QString& rawPath, QFileInfo* found)
+{
+    if (rawPath.isEmpty())
+        return false;
+    const QString path = ToLocalPath(rawPath);
+    if (!HasWildcard(path)) {
+        const QFileInfo fi(path);
+        if (!fi.isFile() || fi.isHidden())
+            return false;
+        *found = fi;
+        return true;
+    }
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path.left(slash));
+    if (HasWildcard(folder))
+        return false;
+    const QRegularExpression rx = WildcardRegex(path.mid(slash + 1));
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& fi : entries) {
+        if (rx.match(fi.fileName()).hasMatch()) {
+            *found = fi;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+FileFailure FailureFromErrno(int err)
+{
+    int number = 75;
+    switch (err) {
+    case ENOENT: number = 53; break;
+    case ENOTDIR:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+    case ENOTCONN:
+    case ECONNREFUSED:
+    case ECONNRESET:
+    case ENODEV:
+    case ENXIO: number = 76; break;
+    case EACCES:
+    case EPERM:
+    case EROFS: number = 70; break;
+    case EIO: number = 57; break;
+    case ENOSPC: number = 61; break;
+    default: break;
+    }
+    return {number, QString::fromLocal8Bit(std::strerror(err))};
+}
+
+FileFailure FailureOf(const QFileDevice& file)
+{
+    int number = 75;
+    switch (file.error()) {
+    case QFileDevice::ReadError:
+    case QFileDevice::WriteError:
+    case QFileDevice::ResourceError:
+    case QFileDevice::FatalError: number = 57; break;
+    case QFileDevice::PermissionsError: number = 70; break;
+    case QFileDevice::OpenError:
+        if (const auto* f = qobject_cast<const QFile*>(&file); f && !QFileInfo::exists(f->fileName()))
+            number = 53;
+        break;
+    default: break;
+    }
+    return {number, file.errorString()};
+}
+
+QString ToLocalPath(const QString& path)
+{
+    QString local = path;
+    local.replace(u'\\', u'/');
+    return local;
+}
+
+bool FileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return QFileInfo(ToLocalPath(path)).isFile();
+}
+
+bool FolderExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return QFileInfo(ToLocalPath(path)).isDir();
+}
+
+QDateTime GetFileDateFso(const QString& path)
+{
+    QFileInfo fi;
+    if (!DirectorySearch(path, &fi))
+        return {};
+    return ToSeconds(fi.lastModified());
+}
+
+qint64 GetFileSizeIfExists(const QString& path)
+{
+    QFileInfo fi;
+    if (!DirectorySearch(path, &fi))
+        return 0;
+    return fi.size();
+}
+
+qint64 GetFileSizeFso(const QString& path, bool* ok)
+{
+    const QFileInfo fi(ToLocalPath(path));
+    const bool found = !path.isEmpty() && fi.isFile();
+    if (ok)
+        *ok = found;
+    return found ? fi.size() : 0;
+}
+
+QDateTime GetTimeStampOfFile(const QString& path)
+{
+    if (path.isEmpty() || !FileExists(path))
+        return {};
+    const QByteArray native = QFile::encodeName(ToLocalPath(path));
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0)
+        return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    const FileFailure f = FailureFromErrno(errno);
+    const QString text = QStringLiteral("Error %1 %2 in function 'GetTimeStampOfFile', checking file '%3'. Click 'Cancel' to end.")
+                             .arg(f.number)
+                             .arg(f.description, path);
+    if (MsgBox(text, MsgButtons::OKCancel) == MsgAnswer::Cancel)
+        std::_Exit(EXIT_FAILURE);
+    return {};
+}
+
+QDateTime GetDesignFileDate(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QByteArray native = QFile::encodeName(ToLocalPath(path));
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0)
+        return S_ISREG(st.st_mode) ? QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec) : QDateTime();
+    const int err = errno;
+    // A file or folder that is simply not there is no error: the design has been moved or deleted.
+    if (err == ENOENT || err == ENOTDIR)
+        return {};
+    const FileFailure f = FailureFromErrno(err);
+    if (f.number == 76)
+        MsgBox(QStringLiteral("Design Path is unreachable"), MsgButtons::OK, QStringLiteral("kRV "), MsgIcon::Critical);
+    else
+        MsgBox(QStringLiteral("%1 %2").arg(f.description).arg(f.number), MsgButtons::OK, QStringLiteral("kRV "));
+    return {};
+}
+
+bool IsFileReadOnly(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo fi(ToLocalPath(path));
+    if (!fi.exists())
+        return false;
+    // The bit, not access(): root may write to every file, yet the file is still marked read-only.
+    return !(fi.permissions() & QFileDevice::WriteOwner);
+}
+
+bool DeleteFileIfExists(const QString& path)
+{
+    QFileInfo fi;
+    if (!DirectorySearch(path, &fi))
+        return true;
+    if (HasWildcard(path))
+        return false;
+    QFile file(fi.filePath());
+    if (!file.setPermissions(file.permissions() | QFileDevice::WriteOwner))
+        return false;
+    return file.remove();
+}
+
+bool CopyFileByApi(const QString& source, const QString& target, bool overwrite)
+{
+    if (source.trimmed().isEmpty() || target.trimmed().isEmpty())
+        return false;
+    const QString src = ToLocalPath(source);
+    const QString dst = ToLocalPath(target);
+    const QFileInfo srcInfo(src);
+    const QFileInfo dstInfo(dst);
+    if (!srcInfo.isFile() || dstInfo.isDir())
+        return false;
+    if (!overwrite && (dstInfo.exists() || dstInfo.isSymLink()))
+        return false;
+
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(dst);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!in.atEnd()) {
+        chunk = in.read(kChunk);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            out.cancelWriting();
+            out.commit();
+            return false;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            out.commit();
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError || !out.commit())
+        return false;
+
+    // Replication compares modification times, so the copy must carry the source's.
+    QFile copy(dst);
+    if (copy.open(QIODevice::ReadOnly))
+        copy.setFileTime(srcInfo.lastModified(), QFileDevice::FileModificationTime);
+    copy.close();
+    QFile::setPermissions(dst, in.permissions());
+    return true;
+}
+
+void ShellOpenFile(const QString& file)
+{
+    if (file.isEmpty())
+        return;
+    if (IDesktopService* desktop = DesktopService())
+        desktop->OpenWithDefaultProgram(QFileInfo(ToLocalPath(file)).absoluteFilePath());
+}
+
+bool GetFolderFilesWithDates(const QString& folder, QStringList& names, const QString& extension,
+                             QStringList& dates, QStringList& sortKeys)
+{
+    names.clear();
+    dates.clear();
+    sortKeys.clear();
+    if (!FolderExists(folder))
+        return false;
+    const QString dateForm = extension.isEmpty() ? QStringLiteral("yyyy.MM.dd HH:mm:ss") : QStringLiteral("yyyy.MM.dd  HH:mm:ss");
+    // The platform lists a folder in no particular order; name order keeps the listing stable.
+    const QFileInfoList entries = QDir(ToLocalPath(folder)).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& fi : entries) {
+        if (!extension.isEmpty() && fi.absoluteFilePath().right(4).toLower() != extension)
+            continue;
+        const QDateTime modified = ToSeconds(fi.lastModified());
+        if (!modified.isValid())
+            return false;
+        names.append(fi.fileName());
+        dates.append(modified.toString(dateForm));
+        sortKeys.append(modified.toString(QStringLiteral("yyyyMMddHHmmss")));
+    }
+    return !names.isEmpty();
+}
+
+} // namespace korvane

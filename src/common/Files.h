@@ -1,0 +1,77 @@
+#pragma once
+// Files and folders: existence, dates, sizes, read-only state, delete, copy, open with the default
+// program, and the dated folder listing.
+//
+// Two existence tests are in use, and they differ on purpose:
+// - the file test (FileExists, FolderExists, GetTimeStampOfFile, GetDesignFileDate) sees every
+//   file, hidden ones included;
+// - the directory-search test (GetFileDateFso, GetFileSizeIfExists, DeleteFileIfExists) sees only
+//   regular files that are not hidden (dot-files are hidden); folders count as absent, and a
+//   pattern with "*" or "?" counts as present when such a file in its folder matches it.
+//
+// Paths may use "\" or "/" as separators; both are taken as "/". A date of 0 is a null QDateTime.
+// File dates are local time to the second, the resolution the library time stamps are stored in.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QFileDevice;
+
+namespace korvane {
+
+// A failed file operation as the error boxes name it: a number (the classic run-time numbers: 9
+// subscript out of range, 53 file not found, 57 device I/O error, 70 permission denied, 75
+// path/file access error, 76 path not found) and a description.
+struct FileFailure {
+    int number = 0;
+    QString description;
+};
+
+FileFailure FailureFromErrno(int err);
+FileFailure FailureOf(const QFileDevice& file);
+
+// The path with every "\" turned into "/".
+QString ToLocalPath(const QString& path);
+
+// True only for an existing file: a folder, an empty text or a pattern gives false.
+bool FileExists(const QString& path);
+// True for an existing folder; false for an empty text, a missing folder or a file.
+bool FolderExists(const QString& path);
+
+// Directory-search test: the file's last-modified date, else 0.
+QDateTime GetFileDateFso(const QString& path);
+// Directory-search test: the file's size in bytes, else 0. 64-bit: back ends pass 2 GiB.
+qint64 GetFileSizeIfExists(const QString& path);
+// The size of the file at the path, without the directory-search test; a missing file gives 0
+// with *ok false.
+qint64 GetFileSizeFso(const QString& path, bool* ok = nullptr);
+
+// The last-modified date of a library file; 0 for an empty path or a missing file. A failure to
+// read the date asks OK/Cancel; Cancel ends the process at once.
+QDateTime GetTimeStampOfFile(const QString& path);
+// The last-modified date of a design file, which may lie on a network share; 0 when it does not
+// exist. An unreachable share shows "Design Path is unreachable", another failure its number and
+// description; the result is then 0.
+QDateTime GetDesignFileDate(const QString& path);
+
+// True when the owner may not write the file (the owner-write bit is clear); false when missing.
+bool IsFileReadOnly(const QString& path);
+// Directory-search test; a file found is made writable and deleted. True when nothing failed,
+// including when there was nothing to delete; false for a pattern that matches a file.
+bool DeleteFileIfExists(const QString& path);
+// Copies source to target, keeping the source's modification time and permissions. False for a
+// blank source or target, and, unless overwrite, for an existing target, which stays untouched.
+// The target appears whole or not at all.
+bool CopyFileByApi(const QString& source, const QString& target, bool overwrite);
+// Opens the file with the desktop's default program; nothing for an empty text. Never reports.
+void ShellOpenFile(const QString& file);
+
+// Every file of the folder, in name order, with its date as "yyyy.mm.dd HH:MM:SS" (two blanks
+// between date and time when an extension is given) and its sort key "yyyymmddHHMMSS". With an
+// extension, a file is taken only when the last four characters of its path, lowered, equal the
+// extension as given. True when at least one file was listed.
+bool GetFolderFilesWithDates(const QString& folder, QStringList& names, const QString& extension,
+                             QStringList& dates, QStringList& sortKeys);
+
+} // namespace korvane

@@ -1,0 +1,54 @@
+#pragma once
+// The flags and paths of one run that several subsystems read: the debug switch and log paths,
+// the command-line run, the PADS folder, the Aton state, the library check flags and the copies of
+// settings that the General Settings window keeps current. They live here, below every subsystem,
+// so that a window can read them without linking the shell. The main window fills most of them at
+// start-up and activation; the windows named beside each member change them during the run.
+
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+struct RunState {
+    // Debug log.
+    bool blnDebug = false;       // the command line ended in "True", or the Debug mode box is on
+    QString strDebugLogPath;     // where debug-log lines go (the Variant Manager points it elsewhere)
+    QString strAtonLogPath;      // where the Aton broker link and Aton windows log
+
+    // Command-line runs.
+    bool blnCmdLineRun = false;  // a mode word started this activation: its window ends the program
+    bool blnEndWhenDone = false; // the opened window ends the program when its work is done
+
+    // Back end and PADS.
+    QString strDBStatus;         // "kRV 9.7.59 connected to <back end>"
+    QString strPadsRoot;         // the PADS installation folder
+    QString strLibExtension;     // PADS version word of library file names: "07" or "9"
+    bool blnUseLog = false;      // preference UseLog: usage rows go to tblLogs
+
+    // Aton.
+    bool blnAtonEnabled = false;
+    bool blnAtonModuleOK = false;
+
+    // Library checks at start-up.
+    bool blnTrackLibPaths = false;      // registry TrackLibPaths
+    bool blnChecklibdates = false;      // registry Checklibdates
+    bool blnIgnoreLibPathCheck = false; // the user chose to skip the path check for this run
+    bool blnLibsChanged = false;        // the library load window found a "Changed" library
+    bool blnPadsSessionLibs = false;    // that list came from a running PADS session
+    bool blnLibLoadClosed = false;      // the user closed the library load window once
+
+    // Copies of settings, kept current by the General Settings window.
+    bool blnUseVolumes = false;
+    bool blnUseInventory = false;
+    bool blnUseRemapping = false;
+    bool blnAttrTables = false;
+    bool blnDxTables = false;
+    QString strUrlAttributeName; // the part-type datasheet attribute
+    QStringList strUrlPaths;     // the datasheet folders
+};
+
+// The state of this run. Tests reset it with `CurrentRun() = RunState{}`.
+RunState& CurrentRun();
+
+} // namespace korvane

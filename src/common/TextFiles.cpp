@@ -1,0 +1,247 @@
+#include "common/TextFiles.h"
+
+#include "common/Cp1252.h"
+#include "common/MessageBox.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace korvane {
+
+namespace {
+
+// Reads the file in chunks, so that after a read error the bytes read so far are still there.
+bool ReadBytes(const QString& path, QByteArray& bytes, FileFailure* failure)
+{
+    bytes.clear();
+    QFile file(ToLocalPath(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (failure)
+            *failure = FailureOf(file);
+        return false;
+    }
+    constexpr qint64 kChunk = 1 << 16;
+    for (;;) {
+        const qsizetype before = bytes.size();
+        bytes.resize(before + kChunk);
+        const qint64 n = file.read(bytes.data() + before, kChunk);
+        if (n < 0) {
+            bytes.resize(before);
+            if (failure)
+                *failure = FailureOf(file);
+            return false;
+        }
+        bytes.resize(before + n);
+        if (n == 0)
+            return true;
+    }
+}
+
+// Only the lines that ended before the error are whole.
+QStringList CompleteLines(const QByteArray& bytes)
+{
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes[end - 1] != '\r' && bytes[end - 1] != '\n')
+        --end;
+    return SplitFileLines(DecodeCp1252(bytes.left(end)));
+}
+
+QString FailureText(const FileFailure& f) { return QStringLiteral("Error %1, %2").arg(f.number).arg(f.description); }
+
+const FileFailure kSubscriptOutOfRange{9, QStringLiteral("Subscript out of range")};
+
+bool WriteJoined(const QStringList& lines, const QString& path)
+{
+    QString text;
+    for (const QString& line : lines) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    const bool written = WriteAnsiText(path, text);
+    return written && !lines.isEmpty();
+}
+
+QLocale NumberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString NumberText(const QLocale& locale, double value)
+{
+    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// The fixed-array readers: lines that pass `keep` go to lines[count], ... . `context` is the tail
+// of the box text that names the reader.
+template <typename Keep>
+bool ReadIntoFixed(QStringList& lines, int& count, const QString& path, const QString& context, Keep keep)
+{
+    if (!FileExists(path))
+        return false;
+    QByteArray bytes;
+    FileFailure failure;
+    const bool readWhole = ReadBytes(path, bytes, &failure);
+    const QStringList read = readWhole ? SplitFileLines(DecodeCp1252(bytes)) : CompleteLines(bytes);
+    for (const QString& line : read) {
+        if (!keep(line))
+            continue;
+        if (count < 0 || count >= lines.size()) {
+            MsgBox(FailureText(kSubscriptOutOfRange) + context);
+            return false;
+        }
+        lines[count++] = line;
+    }
+    if (!readWhole) {
+        MsgBox(FailureText(failure) + context);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList SplitFileLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+bool ReadAnsiText(const QString& path, QString& text, FileFailure* failure)
+{
+    QByteArray bytes;
+    const bool ok = ReadBytes(path, bytes, failure);
+    text = ok ? DecodeCp1252(bytes) : QString();
+    return ok;
+}
+
+bool WriteAnsiText(const QString& path, const QString& text)
+{
+    QSaveFile file(ToLocalPath(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = EncodeCp1252(text);
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+QStringList ReadFileToArray(const QString& path, const QString& callerTag, bool* readOk)
+{
+    if (readOk)
+        *readOk = true;
+    if (!FileExists(path))
+        return {};
+    QByteArray bytes;
+    FileFailure failure;
+    if (ReadBytes(path, bytes, &failure))
+        return SplitFileLines(DecodeCp1252(bytes));
+    MsgBox(FailureText(failure) + QStringLiteral(" in module ReadFileToArray, caller: ") + callerTag);
+    if (readOk)
+        *readOk = false;
+    return CompleteLines(bytes);
+}
+
+bool ReadFileToFixedArray(QStringList& lines, int& count, const QString& path)
+{
+    return ReadIntoFixed(lines, count, path,
+                         QStringLiteral(" in function 'ReadFileToFixedArray', reading file '%1'.").arg(path),
+                         [](const QString&) { return true; });
+}
+
+bool ReadFileToArrayFixed(QStringList& lines, int& count, const QString& path, const QString& /*callerTag*/)
+{
+    return ReadIntoFixed(lines, count, path, QStringLiteral(" in module ReadFileToArrayFixed"), [](const QString& line) {
+        return !line.isEmpty() && !line.startsWith(QLatin1String("*PADS-LIBRARY")) && !line.startsWith(QLatin1String("*END*"));
+    });
+}
+
+bool ReadFileToDblArray(const QString& path, QList<double>& numbers)
+{
+    if (!FileExists(path))
+        return false;
+    QString text;
+    if (!ReadAnsiText(path, text))
+        return false;
+    const QStringList lines = SplitFileLines(text);
+    if (lines.isEmpty())
+        return false;
+    const QLocale locale;
+    numbers.resize(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        bool ok = false;
+        numbers[i] = locale.toDouble(lines[i].trimmed(), &ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QStringList ReadTextFileToArray(const QString& path, bool* ok)
+{
+    QString text;
+    const bool read = ReadAnsiText(path, text);
+    if (ok)
+        *ok = read;
+    return SplitFileLines(text);
+}
+
+bool WriteArrayToFile(const QStringList& lines, const QString& path) { return WriteJoined(lines, path); }
+
+bool WriteLinesToFile(const QStringList& lines, const QString& path) { return WriteJoined(lines, path); }
+
+bool WriteDblArrayToFile(const QList<double>& numbers, const QString& path)
+{
+    const QLocale locale = NumberLocale();
+    QStringList lines;
+    for (const double value : numbers)
+        lines.append(NumberText(locale, value));
+    return WriteJoined(lines, path);
+}
+
+bool WritePairsToFile(const QList<double>& numbers, const QString& path)
+{
+    const QLocale locale = NumberLocale();
+    QStringList lines;
+    for (const double value : numbers)
+        lines.append((value >= 0 ? QStringLiteral(" ") : QString()) + NumberText(locale, value) + u' ');
+    return WriteJoined(lines, path);
+}
+
+QString PickIniValue(const QStringList& lines, const QString& key)
+{
+    if (lines.size() < 2) {
+        MsgBox(QStringLiteral("Error in function PickIniValue"));
+        return {};
+    }
+    const QString search = key + u'=';
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QStringView line(lines[i]);
+        while (line.startsWith(u' '))
+            line = line.mid(1);
+        if (!line.startsWith(search))
+            continue;
+        QString value = line.mid(search.size()).toString();
+        if (value.endsWith(u'\\') || value.endsWith(u'/'))
+            value.chop(1);
+        return value;
+    }
+    return {};
+}
+
+} // namespace korvane

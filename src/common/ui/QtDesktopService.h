@@ -1,0 +1,13 @@
+#pragma once
+// "Open with the default program" through QDesktopServices.
+
+#include "common/DesktopService.h"
+
+namespace korvane {
+
+class QtDesktopService : public IDesktopService {
+public:
+    bool OpenWithDefaultProgram(const QString& path) override;
+};
+
+} // namespace korvane
