@@ -8,6 +8,7 @@
 #include "library/formats/PtypeTestSupport.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,6 +32,8 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
 
 class PartTypeFile : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(m_backend.IsValid()) << m_backend.ErrorText().toStdString(); }
+
     QString TempPath(const QString& name) const { return m_dir.filePath(name); }
 
     bool Read(const QString& path, QList<PtypeItemRec>& items, QString& error)
@@ -41,8 +44,27 @@ protected:
         return ok;
     }
 
+    test::TempBackend m_backend;  // the value attributes are settings of the back end
     QTemporaryDir m_dir;
 };
+
+TEST_F(PartTypeFile, ValueAttributesComeFromTheBackEnd)
+{
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    const QString small = test::FixturePath(QStringLiteral("library/small.p"));
+    QList<PtypeItemRec> items;
+    QString error;
+    ASSERT_TRUE(Read(small, items, error)) << test::Str(error);
+    EXPECT_EQ(items.at(0).AbsValue, -1.0);
+
+    m_backend.Exec(QStringLiteral("INSERT INTO QX_Preferences (Setting, Value, SetV) "
+                                  "VALUES ('PrefAttrForAbsValue', 'Manufacturer', 'TTL')"));
+    ASSERT_TRUE(Read(small, items, error)) << test::Str(error);
+    EXPECT_DOUBLE_EQ(items.at(0).AbsValue, 4700);     // RES: the default "Value"
+    EXPECT_EQ(items.at(1).AbsValue, -1.0);            // TTL: no "Manufacturer"
+    EXPECT_DOUBLE_EQ(items.at(5).AbsValue, 4.7e-11);
+}
 
 TEST_F(PartTypeFile, LineEndsReadAlike)
 {
