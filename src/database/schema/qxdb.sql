@@ -1,0 +1,224 @@
+-- The back-end schema: every table a new back end starts with. The build makes the template
+-- back end "qxdb.1" from this script, and tests build their back ends from it.
+--
+-- Conventions, kept by every table here:
+--   * keys numbered by the database are INTEGER PRIMARY KEY AUTOINCREMENT (an ID is never reused);
+--   * every text column is COLLATE NOCASE, so =, IN, ORDER BY, GROUP BY and unique keys fold case;
+--     a text of n characters is VARCHAR(n), a long text is TEXT;
+--   * Yes/No columns are INTEGER NOT NULL DEFAULT 0 (1/0; an old -1 also reads true);
+--   * date-times are ISO text "yyyy-MM-ddTHH:mm:ss", declared DATETIME;
+--   * non-unique indexes are named <table>_<column>.
+
+-- Settings of the back end, shared by all its users.
+CREATE TABLE QX_Preferences (
+    ID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    Setting VARCHAR(255) COLLATE NOCASE,
+    Value   VARCHAR(255) COLLATE NOCASE,
+    MOrder  INTEGER,
+    SetV    VARCHAR(50) COLLATE NOCASE,
+    ValBln  INTEGER NOT NULL DEFAULT 0,
+    ValInt  INTEGER
+);
+CREATE INDEX QX_Preferences_Setting ON QX_Preferences (Setting);
+
+-- Named lists of names the program passes over ("QX_Global", "SuppressedLF", ...).
+CREATE TABLE QX_IgnoredSettings (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    SettingName VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_IgnoredSettings_SettingName ON QX_IgnoredSettings (SettingName);
+
+CREATE TABLE QX_IgnoredAttributes (
+    ID_Setting  INTEGER,
+    IgnoredAttr VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_IgnoredAttributes_ID_Setting ON QX_IgnoredAttributes (ID_Setting);
+
+-- Named dates (for example the last Aton library update).
+CREATE TABLE tblDates (
+    dID   INTEGER PRIMARY KEY AUTOINCREMENT,
+    dteNm VARCHAR(50) COLLATE NOCASE,
+    dte   DATETIME
+);
+
+-- One row per part type; every column beyond the fixed ones holds one attribute.
+CREATE TABLE Parttypes (
+    QX_ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+    QX_PTypeName      VARCHAR(255) COLLATE NOCASE,
+    QX_DECAL          VARCHAR(255) COLLATE NOCASE,
+    QX_LogicFamily    VARCHAR(255) COLLATE NOCASE,
+    QX_ELECTFIELD     VARCHAR(255) COLLATE NOCASE,
+    "QX_LIBRARY NAME" VARCHAR(255) COLLATE NOCASE,
+    QX_TimeStamp      DATETIME,
+    QX_Abs_value      REAL,
+    qxObsolete        INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX Parttypes_QX_PTypeName ON Parttypes (QX_PTypeName);
+CREATE INDEX "Parttypes_QX_LIBRARY NAME" ON Parttypes ("QX_LIBRARY NAME");
+
+-- Attributes of part types that have no column of their own.
+CREATE TABLE QX_Attributes (
+    ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype    INTEGER,
+    AttributeName  VARCHAR(255) COLLATE NOCASE,
+    AttributeValue TEXT COLLATE NOCASE
+);
+CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype);
+CREATE INDEX QX_Attributes_AttributeName ON QX_Attributes (AttributeName);
+
+-- One searchable geometry row per stored PCB decal.
+CREATE TABLE Decals (
+    QX_ID INTEGER PRIMARY KEY AUTOINCREMENT
+);
+
+-- One row per placed part of a stored design version; every column beyond the eleven fixed
+-- ones is a user field of design parts.
+CREATE TABLE QX_MG_parts_table (
+    ID              INTEGER PRIMARY KEY AUTOINCREMENT,
+    DesignProjectID INTEGER,
+    Decal           VARCHAR(255) COLLATE NOCASE,
+    SMT             INTEGER NOT NULL DEFAULT 0,
+    Parttype        VARCHAR(255) COLLATE NOCASE,
+    Xloc            REAL,
+    Yloc            REAL,
+    Rotation        REAL,
+    Layer           INTEGER,
+    RefDes          VARCHAR(255) COLLATE NOCASE,
+    NonCAD          INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX QX_MG_parts_table_DesignProjectID ON QX_MG_parts_table (DesignProjectID);
+
+
+-- Stored design versions.
+CREATE TABLE QX_MG_design_table (
+    ID                 INTEGER PRIMARY KEY AUTOINCREMENT,
+    DesignProject_name VARCHAR(50) COLLATE NOCASE,
+    DesignVersion      VARCHAR(50) COLLATE NOCASE,
+    DesignFileName     VARCHAR(255) COLLATE NOCASE,
+    DesignPath         VARCHAR(255) COLLATE NOCASE,
+    DesignFilePath     VARCHAR(255) COLLATE NOCASE,
+    FileDate           DATETIME,
+    ImportDate         DATETIME
+);
+
+-- Assembly variants of a stored version, and the parts that deviate in them.
+CREATE TABLE QX_MG_AVnames (
+    avID   INTEGER PRIMARY KEY AUTOINCREMENT,
+    projID INTEGER
+);
+CREATE TABLE QX_MG_AV_tbl (
+    avnID      INTEGER,
+    Substitute VARCHAR(255) COLLATE NOCASE,
+    Installed  INTEGER NOT NULL DEFAULT 0,
+    DesID      INTEGER
+);
+
+-- Variant properties: their definitions and their values per variant.
+CREATE TABLE tblVarAttrNms (
+    nmID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    AttrTitleHeader VARCHAR(50) COLLATE NOCASE,
+    Attrtype        VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE tblVarAttrs (
+    atID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    Attrtype VARCHAR(50) COLLATE NOCASE,
+    LOrder   INTEGER,
+    Attrname VARCHAR(50) COLLATE NOCASE
+);
+
+-- Logic families of the attribute lists.
+CREATE TABLE tblLfamsForAttrs (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    DxName VARCHAR(50) COLLATE NOCASE
+);
+
+-- Crosslinks of outside codes to part types.
+CREATE TABLE tblIdxes (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    TableName VARCHAR(50) COLLATE NOCASE
+);
+
+-- Excel template settings of the reports.
+CREATE TABLE QX_RB_Excel_Prefs_tbl (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    VarNmInsCell VARCHAR(20) COLLATE NOCASE
+);
+
+-- Datasheet folders of the part browser.
+CREATE TABLE QX_urlpaths (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    path     VARCHAR(255) COLLATE NOCASE,
+    Selected INTEGER NOT NULL DEFAULT 0
+);
+
+-- The ten tables that the schema upkeep adds to older back ends, declared as the upkeep creates
+-- them.
+CREATE TABLE tblLinkedData (
+    tID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    TableNm    VARCHAR(50) COLLATE NOCASE,
+    IdxFld     VARCHAR(50) COLLATE NOCASE,
+    IdxFldPads VARCHAR(50) COLLATE NOCASE,
+    bCL        INTEGER NOT NULL DEFAULT 0,
+    bPB        INTEGER NOT NULL DEFAULT 0,
+    bUpd       INTEGER NOT NULL DEFAULT 0,
+    UpdDate    DATETIME
+);
+CREATE TABLE tblAttrList (
+    aID    INTEGER PRIMARY KEY AUTOINCREMENT,
+    AttrNm VARCHAR(64) COLLATE NOCASE,
+    tblNm  VARCHAR(64) COLLATE NOCASE
+);
+CREATE TABLE tblBrowserPrefs (
+    pID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    LogicFamily VARCHAR(10) COLLATE NOCASE,
+    TableNm     VARCHAR(50) COLLATE NOCASE,
+    FieldNm     VARCHAR(50) COLLATE NOCASE,
+    "Order"     INTEGER
+);
+CREATE TABLE tblGroups (
+    gID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    GroupName VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE tblPartQtys (
+    pqtyID INTEGER PRIMARY KEY AUTOINCREMENT,
+    pTyp   VARCHAR(255) COLLATE NOCASE,
+    Qty    INTEGER DEFAULT 0
+);
+CREATE INDEX tblPartQtys_pTyp ON tblPartQtys (pTyp);
+CREATE TABLE tblProjQtys (
+    qtyID  INTEGER PRIMARY KEY AUTOINCREMENT,
+    projID INTEGER,
+    Qty    INTEGER DEFAULT 1
+);
+CREATE INDEX tblProjQtys_projID ON tblProjQtys (projID);
+CREATE TABLE tblProjVarQtys (
+    qtyvID INTEGER PRIMARY KEY AUTOINCREMENT,
+    projID INTEGER,
+    avID   INTEGER,
+    vQty   INTEGER DEFAULT 1
+);
+CREATE TABLE tblUsers (
+    pID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserName VARCHAR(50) COLLATE NOCASE,
+    Alias    VARCHAR(50) COLLATE NOCASE,
+    "Group"  VARCHAR(50) COLLATE NOCASE,
+    GroupID  INTEGER
+);
+CREATE TABLE tblMenuGroups (
+    pID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    GroupID  INTEGER,
+    MenuItem VARCHAR(50) COLLATE NOCASE,
+    Enabled  INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX tblMenuGroups_GroupID ON tblMenuGroups (GroupID);
+CREATE TABLE tblLogs (
+    lID    INTEGER PRIMARY KEY AUTOINCREMENT,
+    idUID  INTEGER,
+    Action VARCHAR(50) COLLATE NOCASE,
+    lDate  DATETIME
+);
+
+-- Production volumes per substitute and per placed part type (the upkeep adds them together
+-- with tblPartQtys, in the same words).
+CREATE VIEW `qryQtyVsubst` AS SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID WHERE QX_MG_AV_tbl.Installed <> 0 GROUP BY QX_MG_AV_tbl.Substitute;
+CREATE VIEW `qryQtyProj` AS SELECT QX_MG_parts_table.Parttype, Sum(tblProjQtys.Qty) AS SumOfQty FROM QX_MG_parts_table LEFT JOIN tblProjQtys ON QX_MG_parts_table.DesignProjectID = tblProjQtys.projID GROUP BY QX_MG_parts_table.Parttype HAVING Sum(tblProjQtys.Qty) > 0;
