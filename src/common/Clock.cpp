@@ -1,0 +1,35 @@
+#include "common/Clock.h"
+
+namespace korvane {
+
+namespace {
+// Only the user-interface thread reads the clock, so a plain value is enough.
+QDateTime& FixedMoment()
+{
+    static QDateTime moment;
+    return moment;
+}
+} // namespace
+
+QDateTime Now()
+{
+    const QDateTime& fixed = FixedMoment();
+    return fixed.isNull() ? QDateTime::currentDateTime() : fixed;
+}
+
+void SetNow(const QDateTime& moment)
+{
+    FixedMoment() = moment.isNull() ? QDateTime() : moment.toLocalTime();
+}
+
+ScopedNow::ScopedNow(const QDateTime& moment) : m_previous(FixedMoment())
+{
+    SetNow(moment);
+}
+
+ScopedNow::~ScopedNow()
+{
+    FixedMoment() = m_previous;
+}
+
+} // namespace korvane

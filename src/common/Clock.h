@@ -1,0 +1,28 @@
+#pragma once
+// The one clock of the system. Everything that stamps or measures the current moment reads it
+// here, so that a test can stand the clock still at a moment of its choosing.
+
+#include <QDateTime>
+
+namespace korvane {
+
+// The current local date and time, or the moment a test has set.
+QDateTime Now();
+
+// Stands the clock still at `moment` (local time); a null value lets it run with the system clock
+// again.
+void SetNow(const QDateTime& moment);
+
+// Holds the clock at one moment for its lifetime and lets it run again when it goes.
+class ScopedNow {
+public:
+    explicit ScopedNow(const QDateTime& moment);
+    ~ScopedNow();
+    ScopedNow(const ScopedNow&) = delete;
+    ScopedNow& operator=(const ScopedNow&) = delete;
+
+private:
+    QDateTime m_previous;
+};
+
+} // namespace korvane
