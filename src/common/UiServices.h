@@ -1,0 +1,89 @@
+#pragma once
+// The small services through which window logic asks the user something or shows progress: the
+// input box, the open-file and save-file dialogs, the folder picker and a progress bar. Views
+// implement them with Qt (common/ui/), tests answer them from a script. A window's logic is
+// handed the services it needs when it is made; the service stands in for the owner window of
+// the original dialogs, so a view makes its services with itself as the parent.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace korvane {
+
+// The input box. Cancel gives "", as an empty answer does; callers cannot tell the two apart.
+class IInputBox {
+public:
+    virtual ~IInputBox() = default;
+    // An empty title stands for the application's display name.
+    virtual QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+};
+
+// One entry of a file dialog's type list: "Databases (*.mdb)" with "*.mdb".
+struct FileFilter {
+    QString description;
+    QString pattern;
+    friend bool operator==(const FileFilter&, const FileFilter&) = default;
+};
+
+// Reads a filter text of description/pattern pairs, each part ended by NUL (the form the
+// callers of the open-file dialog pass) or by "|" (the form of the save dialogs). A trailing
+// description without a pattern is dropped.
+QList<FileFilter> ParseFileFilter(const QString& text);
+// Builds the NUL-separated filter text of one pair, e.g. DlgFilter("Databases (*.mdb)", "*.mdb").
+QString DlgFilter(const QString& description, const QString& pattern);
+
+// The answer of an open-file dialog in the form its callers split: one path alone, or, for a
+// multi-selection of several files, the folder, NUL, each name followed by NUL, and a closing NUL.
+QString MakeOpenFileAnswer(const QStringList& paths);
+
+class IFileDialogs {
+public:
+    virtual ~IFileDialogs() = default;
+    // The open-file dialog. Single selection accepts a name that does not exist yet; with
+    // multiSelect only existing files can be chosen. The answer is in MakeOpenFileAnswer's form;
+    // no value when the user cancelled.
+    virtual std::optional<QString> OpenFileName(const QString& initialFolder, const QString& title,
+                                                const QList<FileFilter>& filters, bool multiSelect) = 0;
+    // The save-file dialog: the full path chosen, with defaultSuffix (".p") appended when the
+    // name has no extension; no value when cancelled.
+    virtual std::optional<QString> SaveFileName(const QString& initialFolder, const QString& title,
+                                                const QList<FileFilter>& filters, const QString& fileName,
+                                                const QString& defaultSuffix) = 0;
+    // The folder picker: only existing folders can be confirmed. An empty start folder opens it
+    // with nothing preselected. No value when cancelled.
+    virtual std::optional<QString> PickFolder(const QString& title, const QString& startFolder) = 0;
+};
+
+// A progress bar that a long operation drives. Callers that may run without one take a pointer
+// and skip the calls when it is null.
+class IProgress {
+public:
+    virtual ~IProgress() = default;
+    virtual void SetMax(int max) = 0;
+    virtual int Max() const = 0;
+    virtual void SetValue(int value) = 0;
+    virtual int Value() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual bool Visible() const = 0;
+};
+
+// The progress state a window's logic owns and its view draws; also what logic tests inspect.
+class ProgressState : public IProgress {
+public:
+    void SetMax(int max) override { m_max = max; }
+    int Max() const override { return m_max; }
+    void SetValue(int value) override { m_value = value; }
+    int Value() const override { return m_value; }
+    void SetVisible(bool visible) override { m_visible = visible; }
+    bool Visible() const override { return m_visible; }
+
+private:
+    int m_max = 100;
+    int m_value = 0;
+    bool m_visible = true;
+};
+
+} // namespace korvane

@@ -1,0 +1,216 @@
+#include "common/ui/ListAdapters.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace korvane {
+
+int TwipsToPixels(const QWidget* widget, int twips)
+{
+    return twips * widget->logicalDpiX() / 1440;
+}
+
+namespace {
+// Marks a model-to-widget update so the widget's change signals are not taken back.
+class SyncGuard {
+public:
+    explicit SyncGuard(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~SyncGuard() { m_flag = m_old; }
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+} // namespace
+
+ListViewAdapter::ListViewAdapter(ListViewModel* model, QTreeWidget* view)
+    : QObject(view), m_model(model), m_view(view)
+{
+    m_view->setRootIsDecorated(false);
+    connect(m_model, &ListViewModel::reset, this, &ListViewAdapter::Rebuild);
+    connect(m_model, &ListViewModel::itemAdded, this, &ListViewAdapter::AddRow);
+    connect(m_model, &ListViewModel::itemChanged, this, &ListViewAdapter::UpdateRow);
+    connect(m_view, &QTreeWidget::itemSelectionChanged, this, &ListViewAdapter::TakeSelection);
+    connect(m_view, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item, int column) { TakeItemEdit(m_view->indexOfTopLevelItem(item), column); });
+    Rebuild();
+}
+
+void ListViewAdapter::Rebuild()
+{
+    SyncGuard guard(m_syncing);
+    m_view->clear();
+    const auto& columns = m_model->ColumnHeaders();
+    m_view->setColumnCount(qMax<int>(1, static_cast<int>(columns.size())));
+    QStringList headers;
+    for (const ListViewColumn& c : columns)
+        headers.append(c.Text);
+    m_view->setHeaderLabels(headers);
+    for (int i = 0; i < columns.size(); ++i)
+        m_view->setColumnWidth(i, TwipsToPixels(m_view, columns[i].Width));
+    m_view->setSelectionMode(m_model->MultiSelect() ? QAbstractItemView::ExtendedSelection
+                                                    : QAbstractItemView::SingleSelection);
+    for (int row = 0; row < m_model->Count(); ++row)
+        AddRow(row);
+}
+
+void ListViewAdapter::AddRow(int row)
+{
+    SyncGuard guard(m_syncing);
+    auto* item = new QTreeWidgetItem(m_view);
+    Q_ASSERT(m_view->indexOfTopLevelItem(item) == row);
+    Q_UNUSED(item);
+    UpdateRow(row);
+}
+
+void ListViewAdapter::UpdateRow(int row)
+{
+    QTreeWidgetItem* item = m_view->topLevelItem(row);
+    if (!item || !m_model->IsValidRow(row))
+        return;
+    SyncGuard guard(m_syncing);
+    const ListViewItem& data = m_model->Item(row);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_model->LabelEdit() == 0)
+        flags |= Qt::ItemIsEditable;
+    if (m_model->Checkboxes())
+        flags |= Qt::ItemIsUserCheckable;
+    item->setFlags(flags);
+    item->setText(0, data.Text);
+    for (int i = 0; i < data.ListSubItems.size(); ++i) {
+        if (m_view->columnCount() <= i + 1)
+            m_view->setColumnCount(i + 2);
+        item->setText(i + 1, data.ListSubItems[i]);
+    }
+    if (m_model->Checkboxes())
+        item->setCheckState(0, data.Checked ? Qt::Checked : Qt::Unchecked);
+    QFont font = m_view->font();
+    font.setBold(data.Bold);
+    font.setItalic(data.Italic);
+    for (int c = 0; c < m_view->columnCount(); ++c)
+        item->setFont(c, font);
+    item->setSelected(data.Selected);
+}
+
+void ListViewAdapter::TakeSelection()
+{
+    if (m_syncing)
+        return;
+    SyncGuard guard(m_syncing);
+    for (int row = 0; row < m_view->topLevelItemCount() && row < m_model->Count(); ++row)
+        m_model->SetSelected(row, m_view->topLevelItem(row)->isSelected());
+}
+
+void ListViewAdapter::TakeItemEdit(int row, int column)
+{
+    if (m_syncing || !m_model->IsValidRow(row))
+        return;
+    SyncGuard guard(m_syncing);
+    QTreeWidgetItem* item = m_view->topLevelItem(row);
+    if (column == 0) {
+        m_model->SetText(row, item->text(0));
+        if (m_model->Checkboxes())
+            m_model->SetChecked(row, item->checkState(0) == Qt::Checked);
+    }
+}
+
+ListBoxAdapter::ListBoxAdapter(ListBoxModel* model, QListWidget* view) : QObject(view), m_model(model), m_view(view)
+{
+    connect(m_model, &ListBoxModel::reset, this, &ListBoxAdapter::Rebuild);
+    connect(m_model, &ListBoxModel::itemAdded, this, &ListBoxAdapter::AddRow);
+    connect(m_model, &ListBoxModel::itemChanged, this, &ListBoxAdapter::UpdateRow);
+    connect(m_view, &QListWidget::itemSelectionChanged, this, &ListBoxAdapter::TakeSelection);
+    Rebuild();
+}
+
+void ListBoxAdapter::Rebuild()
+{
+    SyncGuard guard(m_syncing);
+    m_view->clear();
+    m_view->setSelectionMode(m_model->MultiSelect() ? QAbstractItemView::MultiSelection
+                                                    : QAbstractItemView::SingleSelection);
+    for (int i = 0; i < m_model->ListCount(); ++i)
+        AddRow(i);
+}
+
+void ListBoxAdapter::AddRow(int index)
+{
+    SyncGuard guard(m_syncing);
+    m_view->addItem(m_model->List(index));
+    UpdateRow(index);
+}
+
+void ListBoxAdapter::UpdateRow(int index)
+{
+    QListWidgetItem* item = m_view->item(index);
+    if (!item)
+        return;
+    SyncGuard guard(m_syncing);
+    item->setText(m_model->List(index));
+    item->setSelected(m_model->Selected(index));
+}
+
+void ListBoxAdapter::TakeSelection()
+{
+    if (m_syncing)
+        return;
+    SyncGuard guard(m_syncing);
+    for (int i = 0; i < m_view->count() && i < m_model->ListCount(); ++i)
+        m_model->SetSelected(i, m_view->item(i)->isSelected());
+}
+
+GridAdapter::GridAdapter(GridModel* model, QTableWidget* view) : QObject(view), m_model(model), m_view(view)
+{
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(m_model, &GridModel::reset, this, &GridAdapter::Rebuild);
+    connect(m_model, &GridModel::cellChanged, this, &GridAdapter::UpdateCell);
+    connect(m_view, &QTableWidget::itemSelectionChanged, this, &GridAdapter::TakeSelection);
+    Rebuild();
+}
+
+void GridAdapter::Rebuild()
+{
+    SyncGuard guard(m_syncing);
+    m_view->clear();
+    m_view->setRowCount(m_model->Rows());
+    m_view->setColumnCount(m_model->Columns());
+    QStringList headers;
+    for (int c = 0; c < m_model->Columns(); ++c)
+        headers.append(m_model->ColumnHeader(c));
+    m_view->setHorizontalHeaderLabels(headers);
+    for (int r = 0; r < m_model->Rows(); ++r)
+        for (int c = 0; c < m_model->Columns(); ++c)
+            UpdateCell(r, c);
+}
+
+void GridAdapter::UpdateCell(int row, int column)
+{
+    if (row >= m_view->rowCount() || column >= m_view->columnCount())
+        return;
+    SyncGuard guard(m_syncing);
+    QTableWidgetItem* item = m_view->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        m_view->setItem(row, column, item);
+    }
+    item->setText(m_model->CellText(row, column));
+    item->setSelected(m_model->CellSelected(row, column));
+}
+
+void GridAdapter::TakeSelection()
+{
+    if (m_syncing)
+        return;
+    SyncGuard guard(m_syncing);
+    for (int r = 0; r < m_model->Rows() && r < m_view->rowCount(); ++r)
+        for (int c = 0; c < m_model->Columns() && c < m_view->columnCount(); ++c)
+            if (QTableWidgetItem* item = m_view->item(r, c))
+                m_model->SetCellSelected(r, c, item->isSelected());
+}
+
+} // namespace korvane

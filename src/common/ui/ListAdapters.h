@@ -1,0 +1,68 @@
+#pragma once
+// Binds the headless list models to Qt widgets: the model is the truth, the widget shows it and
+// hands the user's selection, check marks and in-place edits back. An adapter lives as a child of
+// its widget; the model must outlive it.
+
+#include "common/ListModels.h"
+
+#include <QObject>
+
+class QListWidget;
+class QTableWidget;
+class QTreeWidget;
+class QWidget;
+
+namespace korvane {
+
+// Twips (1/1440 inch) to pixels at the widget's logical DPI.
+int TwipsToPixels(const QWidget* widget, int twips);
+
+class ListViewAdapter : public QObject {
+    Q_OBJECT
+public:
+    ListViewAdapter(ListViewModel* model, QTreeWidget* view);
+
+private:
+    void Rebuild();
+    void AddRow(int row);
+    void UpdateRow(int row);
+    void TakeSelection();
+    void TakeItemEdit(int row, int column);
+
+    ListViewModel* m_model;
+    QTreeWidget* m_view;
+    bool m_syncing = false;
+};
+
+class ListBoxAdapter : public QObject {
+    Q_OBJECT
+public:
+    ListBoxAdapter(ListBoxModel* model, QListWidget* view);
+
+private:
+    void Rebuild();
+    void AddRow(int index);
+    void UpdateRow(int index);
+    void TakeSelection();
+
+    ListBoxModel* m_model;
+    QListWidget* m_view;
+    bool m_syncing = false;
+};
+
+class GridAdapter : public QObject {
+    Q_OBJECT
+public:
+    GridAdapter(GridModel* model, QTableWidget* view);
+
+private:
+    void Rebuild();
+    void UpdateCell(int row, int column);
+    void TakeSelection();
+
+    GridModel* m_model;
+    QTableWidget* m_view;
+    bool m_syncing = false;
+};
+
+} // namespace korvane

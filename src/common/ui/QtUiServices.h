@@ -1,0 +1,54 @@
+#pragma once
+// The user-interface services shown with Qt: QInputDialog, QFileDialog and a QProgressBar. Each
+// is made by a view with the view's widget as parent, which owns the dialogs it opens.
+
+#include "common/UiServices.h"
+
+class QProgressBar;
+class QWidget;
+
+namespace korvane {
+
+class QtInputBox : public IInputBox {
+public:
+    explicit QtInputBox(QWidget* parent = nullptr) : m_parent(parent) {}
+    QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+
+private:
+    QWidget* m_parent;
+};
+
+class QtFileDialogs : public IFileDialogs {
+public:
+    explicit QtFileDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    std::optional<QString> OpenFileName(const QString& initialFolder, const QString& title,
+                                        const QList<FileFilter>& filters, bool multiSelect) override;
+    std::optional<QString> SaveFileName(const QString& initialFolder, const QString& title,
+                                        const QList<FileFilter>& filters, const QString& fileName,
+                                        const QString& defaultSuffix) override;
+    std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override;
+
+private:
+    QWidget* m_parent;
+};
+
+// Name filters as QFileDialog takes them: "Databases (*.mdb)" stays, a description without its
+// pattern in brackets gets it appended.
+QStringList QtNameFilters(const QList<FileFilter>& filters);
+
+// Drives a QProgressBar; the bar must outlive the adapter.
+class QtProgressBar : public IProgress {
+public:
+    explicit QtProgressBar(QProgressBar* bar) : m_bar(bar) {}
+    void SetMax(int max) override;
+    int Max() const override;
+    void SetValue(int value) override;
+    int Value() const override;
+    void SetVisible(bool visible) override;
+    bool Visible() const override;
+
+private:
+    QProgressBar* m_bar;
+};
+
+} // namespace korvane

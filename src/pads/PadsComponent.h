@@ -1,0 +1,16 @@
+#pragma once
+// A component (part) of the design open in the PADS session, as the rest of the system reaches it.
+
+#include <QString>
+
+namespace korvane {
+
+class PadsComponent {
+public:
+    virtual ~PadsComponent() = default;
+    // Removes the component's attribute of that name; false when it has none of that name or the
+    // session refused.
+    virtual bool DeleteAttribute(const QString& name) = 0;
+};
+
+} // namespace korvane

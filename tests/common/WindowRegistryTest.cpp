@@ -1,0 +1,254 @@
+#include "common/WindowRegistry.h"
+
+#include "common/MainWindowApi.h"
+#include "pads/PadsComponent.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace korvane {
+namespace {
+
+// A window that notes its unload in a shared journal.
+class JournalForm : public Form {
+public:
+    JournalForm(const QString& name, QStringList& journal) : Form(name), m_journal(journal) {}
+    void Form_Unload() override { m_journal.append(QStringLiteral("unload ") + Name()); }
+
+private:
+    QStringList& m_journal;
+};
+
+// Each test has a registry of its own, installed for its lifetime.
+class WindowProtocol : public ::testing::Test {
+protected:
+    WindowProtocol() { m_previous = SetWindowRegistry(&registry); }
+    ~WindowProtocol() override { SetWindowRegistry(m_previous); }
+
+    JournalForm* LoadForm(const QString& name, bool visible = true)
+    {
+        auto* form = new JournalForm(name, journal);
+        registry.Load(form);
+        form->SetVisible(visible);
+        return form;
+    }
+
+    WindowRegistry registry;
+    QStringList journal;
+
+private:
+    WindowRegistry* m_previous = nullptr;
+};
+
+TEST_F(WindowProtocol, IsFormLoadedGivesTheVisibleStateOfTheExactName)
+{
+    Form* main = LoadForm(QStringLiteral("Main"));
+    LoadForm(QStringLiteral("frmPartFinder"));
+    EXPECT_TRUE(isFormLoaded(QStringLiteral("frmPartFinder")));
+    EXPECT_FALSE(isFormLoaded(QStringLiteral("frmpartfinder")));
+    EXPECT_FALSE(isFormLoaded(QStringLiteral("frmProject")));
+
+    // The main window opened another and hid itself.
+    main->Hide();
+    EXPECT_FALSE(isFormLoaded(QStringLiteral("Main")));
+    main->Show();
+    EXPECT_TRUE(isFormLoaded(QStringLiteral("Main")));
+}
+
+TEST_F(WindowProtocol, TheFirstLoadedWindowOfTheNameCounts)
+{
+    LoadForm(QStringLiteral("frmProject"), false);
+    LoadForm(QStringLiteral("frmProject"), true);
+    EXPECT_FALSE(isFormLoaded(QStringLiteral("frmProject")));
+}
+
+TEST_F(WindowProtocol, ACallerIsValidUntilItIsUnloaded)
+{
+    Form* main = LoadForm(QStringLiteral("Main"));
+    Form* settings = LoadForm(QStringLiteral("frmGeneralSettings"));
+    Form* paths = LoadForm(QStringLiteral("frmLibSettings"));
+    EXPECT_FALSE(IsFormValid(paths->frmCaller)); // never set
+    paths->frmCaller = settings;
+    EXPECT_TRUE(IsFormValid(paths->frmCaller));
+    EXPECT_TRUE(IsFormRefValid(paths->frmCaller));
+
+    registry.Unload(settings);
+    EXPECT_FALSE(IsFormValid(paths->frmCaller));
+    EXPECT_FALSE(IsFormRefValid(paths->frmCaller));
+    EXPECT_EQ(registry.Forms(), (QList<Form*>{main, paths}));
+    EXPECT_FALSE(registry.RunEnded());
+
+    // Once deleted, the reference is empty as well.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(paths->frmCaller.isNull());
+}
+
+TEST_F(WindowProtocol, UnloadAllFormsReleasesThenUnloadsInLoadOrderAndEndsTheRun)
+{
+    LoadForm(QStringLiteral("Main"), false);
+    LoadForm(QStringLiteral("frmPartFinder"));
+    LoadForm(QStringLiteral("frmVariantManager"));
+    registry.AddReleaseStep([this] { journal.append(QStringLiteral("release adoRs")); });
+    registry.AddReleaseStep([this] { journal.append(QStringLiteral("release daoDB")); });
+    const int dropped = registry.AddReleaseStep([this] { journal.append(QStringLiteral("dropped")); });
+    registry.RemoveReleaseStep(dropped);
+    registry.AddEndRunStep([this] { journal.append(QStringLiteral("close back end")); });
+
+    UnloadAllForms();
+    EXPECT_EQ(journal, (QStringList{"release adoRs", "release daoDB", "unload Main", "unload frmPartFinder",
+                                    "unload frmVariantManager", "close back end"}));
+    EXPECT_TRUE(registry.Forms().isEmpty());
+    EXPECT_TRUE(registry.RunEnded());
+}
+
+TEST_F(WindowProtocol, UnloadingMainEndsTheRunOnce)
+{
+    Form* main = LoadForm(QStringLiteral("Main"));
+    LoadForm(QStringLiteral("frmProject"));
+    registry.AddEndRunStep([this] { journal.append(QStringLiteral("end")); });
+    registry.Unload(main);
+    EXPECT_TRUE(registry.RunEnded());
+    registry.Unload(registry.Forms().first());
+    EXPECT_EQ(journal, (QStringList{"unload Main", "end", "unload frmProject"}));
+}
+
+TEST_F(WindowProtocol, UnloadingTheLastWindowEndsTheRun)
+{
+    Form* only = LoadForm(QStringLiteral("frmReportWriter"));
+    registry.Unload(only);
+    EXPECT_TRUE(registry.RunEnded());
+}
+
+// A window whose unload unloads every window, as a close path of a command-line run does.
+class ClosingForm : public Form {
+public:
+    using Form::Form;
+    void Form_Unload() override { UnloadAllForms(); }
+};
+
+TEST_F(WindowProtocol, UnloadAllFormsFromAWindowItUnloads)
+{
+    LoadForm(QStringLiteral("Main"));
+    auto* closing = new ClosingForm(QStringLiteral("frmPartFinder"));
+    registry.Load(closing);
+    LoadForm(QStringLiteral("frmProject"));
+    registry.Unload(closing);
+    EXPECT_TRUE(registry.Forms().isEmpty());
+    EXPECT_TRUE(registry.RunEnded());
+    EXPECT_EQ(journal, (QStringList{"unload Main", "unload frmProject"}));
+}
+
+TEST_F(WindowProtocol, SetWindowTopmostSetsTheFlagAndReturnsZero)
+{
+    Form* pick = LoadForm(QStringLiteral("frmPickList"));
+    EXPECT_EQ(SetWindowTopmost(pick, true, 0, 0), 0);
+    EXPECT_TRUE(pick->Topmost());
+    EXPECT_EQ(SetWindowTopmost(pick, false, 0, 0), 0);
+    EXPECT_FALSE(pick->Topmost());
+}
+
+TEST(DefaultProperty, GetDefaultPropText)
+{
+    const struct {
+        QVariant value;
+        QString text;
+    } cases[] = {
+        {QVariant(), QString()},
+        {QVariant::fromValue(nullptr), QString()},
+        {QVariant(QStringLiteral("R1")), QStringLiteral("R1")},
+        {QVariant(42), QStringLiteral("42")},
+        {QVariant(true), QStringLiteral("True")},
+        {QVariant(QStringList{"a"}), QString()}, // no text form
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetDefaultPropText(c.value), c.text) << c.value.typeName();
+}
+
+TEST(DefaultProperty, TryGetDefaultPropLong)
+{
+    const struct {
+        QVariant value;
+        bool ok;
+        qint32 result;
+    } cases[] = {
+        {QVariant(QStringLiteral("42")), true, 42},
+        {QVariant(QStringLiteral(" -7 ")), true, -7},
+        {QVariant(QStringLiteral("42a")), false, 0},
+        {QVariant(QStringLiteral("")), false, 0},
+        {QVariant(), false, 0},
+        {QVariant::fromValue(nullptr), false, 0},
+        {QVariant(QStringLiteral("3000000000")), false, 0},
+        {QVariant(qint64(3000000000LL)), false, 0},
+        {QVariant(2.5), true, 2},
+        {QVariant(3.5), true, 4},
+        {QVariant(true), true, -1},
+        {QVariant(17), true, 17},
+    };
+    for (const auto& c : cases) {
+        qint32 value = 99;
+        EXPECT_EQ(TryGetDefaultPropLong(c.value, value), c.ok) << c.value.toString().toStdString();
+        EXPECT_EQ(value, c.ok ? c.result : 99) << c.value.toString().toStdString();
+    }
+}
+
+class FakeComponent : public PadsComponent {
+public:
+    QStringList attributes{QStringLiteral("Value"), QStringLiteral("Tolerance")};
+    bool throws = false;
+    bool DeleteAttribute(const QString& name) override
+    {
+        if (throws)
+            throw std::runtime_error("session gone");
+        return attributes.removeOne(name);
+    }
+};
+
+TEST(DeletePadsAttr, DeletesByNameAndIgnoresEveryFailure)
+{
+    FakeComponent part;
+    DeletePadsAttr(&part, QStringLiteral("Tolerance"));
+    EXPECT_EQ(part.attributes, QStringList{QStringLiteral("Value")});
+    DeletePadsAttr(&part, QStringLiteral("Missing"));
+    EXPECT_EQ(part.attributes, QStringList{QStringLiteral("Value")});
+    part.throws = true;
+    DeletePadsAttr(&part, QStringLiteral("Value"));
+    DeletePadsAttr(nullptr, QStringLiteral("Value"));
+}
+
+// The shell's main window, as other windows reach it.
+class FakeMain : public MainWindowApi {
+public:
+    QStringList calls;
+    void cmdExit_Click() override { calls.append(QStringLiteral("exit")); }
+    void UpdDBstatus(const QString& sCaller) override { calls.append(QStringLiteral("db ") + sCaller); }
+    void UpdPADSstatus() override { calls.append(QStringLiteral("pads")); }
+    void UpdateFilelist() override { calls.append(QStringLiteral("filelist")); }
+    void Unref(QPointer<Form>& frm) override
+    {
+        Windows().Unload(frm);
+        frm.clear();
+    }
+};
+
+TEST_F(WindowProtocol, MainWindowIsReachedThroughItsInterface)
+{
+    FakeMain main;
+    MainWindowApi* previous = SetMainWindow(&main);
+    LoadForm(QStringLiteral("Main"));
+    QPointer<Form> update = LoadForm(QStringLiteral("frmUpdateLib"));
+    MainWindow()->blnSkip = true;
+    MainWindow()->UpdDBstatus(QStringLiteral("select"));
+    MainWindow()->Unref(update);
+    EXPECT_TRUE(update.isNull());
+    EXPECT_FALSE(isFormLoaded(QStringLiteral("frmUpdateLib")));
+    EXPECT_TRUE(main.blnSkip);
+    EXPECT_EQ(main.calls, QStringList{QStringLiteral("db select")});
+    SetMainWindow(previous);
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,117 @@
+#include "common/ui/QtUiServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace korvane {
+namespace {
+
+// Runs `act` on the modal dialog once it is open (the dialogs run their own event loop).
+template <class Dialog>
+void WhenOpen(std::function<void(Dialog*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start();
+}
+
+TEST(QtInputBox, AnswersTheTextAndCancelGivesEmpty)
+{
+    QtInputBox box;
+    WhenOpen<QInputDialog>([](QInputDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("New Report"));
+        EXPECT_EQ(d->labelText(), QStringLiteral("Type a name for the new report:"));
+        d->setTextValue(QStringLiteral("BOM"));
+        d->accept();
+    });
+    EXPECT_EQ(box.InputBox(QStringLiteral("Type a name for the new report:"), QStringLiteral("New Report"), QString()),
+              QStringLiteral("BOM"));
+
+    WhenOpen<QInputDialog>([](QInputDialog* d) {
+        EXPECT_EQ(d->textValue(), QStringLiteral("old"));
+        d->reject();
+    });
+    EXPECT_EQ(box.InputBox(QStringLiteral("Type the new name:"), QString(), QStringLiteral("old")), QString());
+}
+
+TEST(QtFileDialogs, OpenAcceptsANewNameAndCanBeCancelled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtFileDialogs dialogs;
+    const QString newName = QDir(dir.path()).filePath(QStringLiteral("new.mdb"));
+    WhenOpen<QFileDialog>([newName](QFileDialog* d) {
+        EXPECT_EQ(d->nameFilters(), QStringList{QStringLiteral("Databases (*.mdb)")});
+        d->selectFile(newName);
+        static_cast<QDialog*>(d)->accept();
+    });
+    const auto answer = dialogs.OpenFileName(dir.path(), QStringLiteral("Pick"),
+                                             {{QStringLiteral("Databases (*.mdb)"), QStringLiteral("*.mdb")}}, false);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, newName);
+
+    WhenOpen<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    EXPECT_FALSE(dialogs.OpenFileName(dir.path(), QStringLiteral("Pick"), {}, true).has_value());
+}
+
+TEST(QtFileDialogs, SaveAndFolderPickerCanBeCancelled)
+{
+    QtFileDialogs dialogs;
+    WhenOpen<QFileDialog>([](QFileDialog* d) {
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(d->defaultSuffix(), QStringLiteral("p"));
+        d->reject();
+    });
+    EXPECT_FALSE(dialogs
+                     .SaveFileName(QDir::tempPath(), QStringLiteral("Save to"),
+                                   {{QStringLiteral("Parttype ascii files (*.p)"), QStringLiteral("*.p")}},
+                                   QString(), QStringLiteral(".p"))
+                     .has_value());
+
+    QTemporaryDir dir;
+    WhenOpen<QFileDialog>([](QFileDialog* d) {
+        EXPECT_EQ(d->fileMode(), QFileDialog::Directory);
+        d->reject();
+    });
+    EXPECT_FALSE(dialogs.PickFolder(QStringLiteral("Please select folder..."), dir.path()).has_value());
+}
+
+TEST(QtNameFilters, AddsThePatternOnlyWhenMissing)
+{
+    EXPECT_EQ(QtNameFilters({{QStringLiteral("Excel  files (*.xls)"), QStringLiteral("*.xls")},
+                             {QStringLiteral("Libraries"), QStringLiteral("*.pt07")}}),
+              (QStringList{QStringLiteral("Excel  files (*.xls)"), QStringLiteral("Libraries (*.pt07)")}));
+}
+
+TEST(QtProgressBar, DrivesTheBar)
+{
+    QProgressBar bar;
+    QtProgressBar progress(&bar);
+    progress.SetMax(3);
+    progress.SetValue(2);
+    progress.SetVisible(false);
+    EXPECT_EQ(bar.maximum(), 3);
+    EXPECT_EQ(bar.value(), 2);
+    EXPECT_FALSE(progress.Visible());
+    progress.SetVisible(true);
+    EXPECT_TRUE(progress.Visible());
+}
+
+} // namespace
+} // namespace korvane
