@@ -123,8 +123,11 @@ public:
         const DecalHeaderRec& h = item.Header;
         item.TimeStamp.TimeStamp = GetTimStampfrString(Take(headerIndex)).TimeStamp;
 
-        for (int i = 0; i < h.AttrCount; ++i)
+        QList<qsizetype> attrLines;
+        for (int i = 0; i < h.AttrCount; ++i) {
             item.Attributes.append(SplitAttrLine(Take(headerIndex)));
+            attrLines.append(m_faultLine);
+        }
         for (int i = 0; i < h.LabelCount; ++i) {
             DecalLabelRec label = ParseLabelLine(Take(headerIndex));
             label.Text = Take(headerIndex);
@@ -154,7 +157,8 @@ public:
         }
 
         m_faultLine = m_lines.at(headerIndex).LineNumber;
-        FillGeometry(item);
+        FillPinGeometry(item);
+        FillHeight(item, attrLines);
         return item;
     }
 
@@ -170,7 +174,7 @@ private:
         return m_lines.at(m_pos++).Text;
     }
 
-    static void FillGeometry(DecalItemRec& item)
+    static void FillPinGeometry(DecalItemRec& item)
     {
         DecalGeometryRec& g = item.Geometry;
         g.PinCount = item.Header.TerminalCount;
@@ -187,9 +191,21 @@ private:
         g.BodyY1 = body.Y1;
         g.BodyX2 = body.X2;
         g.BodyY2 = body.Y2;
+    }
+
+    // A height that cannot be read is reported on its attribute line.
+    void FillHeight(DecalItemRec& item, const QList<qsizetype>& attrLines)
+    {
         const NameValueRec height = FindAttrByName(item.Attributes, kHeightAttr);
-        if (!height.Name.isEmpty() && !height.Value.isEmpty())
-            g.Height = HeightText(DecalDimToMm(height.Value, item.Header.UnitsFlag));
+        if (height.Name.isEmpty() || height.Value.isEmpty())
+            return;
+        for (qsizetype i = 0; i < item.Attributes.size(); ++i) {
+            if (item.Attributes.at(i).Name == height.Name && item.Attributes.at(i).Value == height.Value) {
+                m_faultLine = attrLines.at(i);
+                break;
+            }
+        }
+        item.Geometry.Height = HeightText(DecalDimToMm(height.Value, item.Header.UnitsFlag));
     }
 
     const QList<DecalFileLine>& m_lines;
