@@ -1,6 +1,5 @@
 #include "common/WindowRegistry.h"
 
-#include "pads/PadsComponent.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -244,17 +243,6 @@ bool TryGetDefaultPropLong(const QVariant& property, qint32& value)
     }
     value = result;
     return true;
-}
-
-void DeletePadsAttr(PadsComponent* component, const QString& attrName)
-{
-    if (!component)
-        return;
-    try {
-        component->DeleteAttribute(attrName);
-    } catch (...) {
-        // A missing attribute or a session that refuses is no failure here.
-    }
 }
 
 } // namespace korvane

@@ -14,7 +14,6 @@
 
 namespace korvane {
 
-class PadsComponent;
 
 class Form : public QObject {
     Q_OBJECT
@@ -117,8 +116,5 @@ QString GetDefaultPropText(const QVariant& value);
 // non-numeric text and overflow.
 bool TryGetDefaultPropLong(const QVariant& property, qint32& value);
 
-// Deletes the named attribute of a PADS component; a missing attribute or a failing session is
-// no failure.
-void DeletePadsAttr(PadsComponent* component, const QString& attrName);
 
 } // namespace korvane

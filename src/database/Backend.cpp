@@ -157,6 +157,17 @@ QSqlDatabase OpenBackendFile(const QString& path, DbError* err)
     return QSqlDatabase();
 }
 
+QSqlDatabase ConnectionForFile(const QString& path, bool& own, DbError* err)
+{
+    own = false;
+    QSqlDatabase shared = adoConn();
+    if (shared.isOpen() && !path.isEmpty() && ConnectionFilePath(shared) == QFileInfo(path).absoluteFilePath())
+        return shared;
+    QSqlDatabase db = OpenBackendFile(path, err);
+    own = db.isOpen();
+    return db;
+}
+
 void CloseDBConn(QSqlDatabase& conn)
 {
     const QString name = conn.connectionName();

@@ -47,6 +47,10 @@ bool SetNewDBConn(const QString& path, QSqlDatabase& conn);
 // connection. Invalid (not open) with `err` filled on failure. Close it with CloseDBConn.
 QSqlDatabase OpenBackendFile(const QString& path, DbError* err = nullptr);
 
+// The shared connection when it is open on `path`, else a connection of its own to the file
+// (`own` true; close it with CloseDBConn). Invalid with `err` when the file cannot be opened.
+QSqlDatabase ConnectionForFile(const QString& path, bool& own, DbError* err = nullptr);
+
 // Closes a connection of the caller's and removes it from the registry. The shared connection is
 // left alone.
 void CloseDBConn(QSqlDatabase& conn);

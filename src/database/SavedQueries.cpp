@@ -1,7 +1,7 @@
 #include "database/SavedQueries.h"
 
 #include "common/MessageBox.h"
-#include "database/UpkeepSql.h"
+#include "database/SqlHelpers.h"
 
 #include <QSqlQuery>
 
@@ -9,17 +9,9 @@ namespace korvane {
 
 namespace {
 
-// TODO(merge): use the back end's identifier quoting once it lands.
-QString Ident(const QString& name)
-{
-    QString s = name;
-    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 bool IsUsableName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(QChar(u'\0'));
+    return !QuoteIdent(name).isEmpty();
 }
 
 // A view's text cannot carry bound values, so the crosstab's attribute names are written into it
@@ -33,17 +25,18 @@ QString TextLiteral(const QString& value)
 
 QString CreateViewSql(const QString& name, const QString& selectSql)
 {
-    return QStringLiteral("CREATE VIEW ") + Ident(name) + QStringLiteral(" AS ") + selectSql;
+    return QStringLiteral("CREATE VIEW ") + QuoteIdent(name) + QStringLiteral(" AS ") + selectSql;
 }
 
 // The stored CREATE text of a view, empty when there is none of that name.
 QString StoredViewSql(const QSqlDatabase& db, const QString& name, bool* ok)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'view' AND name = :name COLLATE NOCASE"));
-    q.bindValue(QStringLiteral(":name"), name);
-    *ok = q.exec();
-    return (*ok && q.next()) ? q.value(0).toString() : QString();
+    DbError err;
+    const QVariant sql = QueryScalar(
+        db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'view' AND name = :name COLLATE NOCASE"),
+        {{QStringLiteral(":name"), name}}, nullptr, &err);
+    *ok = !err.IsSet();
+    return sql.toString();
 }
 
 } // namespace
@@ -58,7 +51,7 @@ QString AttrsCrosstabSql(const QStringList& attributeNames)
         if (!IsUsableName(name))
             continue;
         sql += QStringLiteral(", MAX(CASE WHEN AttributeName = ") + TextLiteral(name) +
-               QStringLiteral(" THEN AttributeValue END) AS ") + Ident(name);
+               QStringLiteral(" THEN AttributeValue END) AS ") + QuoteIdent(name);
     }
     sql += QStringLiteral(" FROM LastAttrs WHERE RowNo = 1 GROUP BY ID_Parttype");
     return sql;
@@ -80,27 +73,22 @@ bool IsQueryPresent(const QSqlDatabase& db, const QString& name)
 {
     if (!IsUsableName(name))
         return false;
-    QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT * FROM ") + Ident(name) + QStringLiteral(" LIMIT 0"));
+    return RunStatement(db, QStringLiteral("SELECT * FROM ") + QuoteIdent(name) + QStringLiteral(" LIMIT 0"));
 }
 
 bool AddQuery(const QSqlDatabase& db, const QString& name, const QString& selectSql)
 {
-    SqlFailure f;
-    if (IsUsableName(name) && ExecUpkeepSql(db, CreateViewSql(name, selectSql), &f))
+    DbError err;
+    if (RunStatement(db, CreateViewSql(name, selectSql), {}, &err))
         return true;
-    if (!f.failed) {
-        f.number = QStringLiteral("0");
-        f.description = QStringLiteral("invalid query name");
-    }
-    MsgBox(QStringLiteral("Function AddQuery, ") + f.NumberAndText());
+    MsgBox(QStringLiteral("Function AddQuery, ") + QString::number(err.number) + QLatin1Char(' ') + err.description);
     return false;
 }
 
 bool AddQtyQueries(const QSqlDatabase& db)
 {
     if (!db.isOpen()) {
-        MsgBox(QStringLiteral("Failed to add queries to BE database. 0 the back end is not open"));
+        MsgBox(QStringLiteral("Failed to add queries to BE database. 0 The back-end connection is not open."));
         return false;
     }
     if (!IsQueryPresent(db, QStringLiteral("qryQtyVsubst")))
@@ -128,21 +116,19 @@ bool RefreshAttrsCrosstab(const QSqlDatabase& db)
         return false;
     if (stored == wanted)
         return true;
-    UpkeepSavepoint sp(db);
-    if (!sp.IsOpen())
+    SqlTransaction tx(db);
+    if (!tx.IsActive())
         return false;
-    if (!ExecUpkeepSql(db, QStringLiteral("DROP VIEW IF EXISTS ") + Ident(name)))
+    if (!RunStatement(db, QStringLiteral("DROP VIEW IF EXISTS ") + QuoteIdent(name)) || !RunStatement(db, wanted))
         return false;
-    if (!ExecUpkeepSql(db, wanted))
-        return false;
-    return sp.Commit();
+    return tx.Commit();
 }
 
 bool DeleteQueryDef(const QSqlDatabase& db, const QString& name)
 {
     if (!IsQueryPresent(db, name))
         return true;
-    return ExecUpkeepSql(db, QStringLiteral("DROP VIEW ") + Ident(name));
+    return RunStatement(db, QStringLiteral("DROP VIEW ") + QuoteIdent(name));
 }
 
 } // namespace korvane

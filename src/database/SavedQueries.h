@@ -10,11 +10,13 @@
 namespace korvane {
 
 // Per substitute part type, the summed variant volumes of the variants in which it is
-// installed. Every installed row counts (flags of -1 from older data included).
+// installed. Every installed row counts (flags of -1 from older data included). The joins are
+// written without parentheses: SQLite re-reads every view when a table is altered, and a
+// parenthesised join there loses its table names.
 inline constexpr const char* kQryQtyVsubstSql =
     "SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty "
-    "FROM QX_MG_AV_tbl INNER JOIN (tblProjVarQtys INNER JOIN QX_MG_AVnames "
-    "ON tblProjVarQtys.avID = QX_MG_AVnames.avID) ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID "
+    "FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID "
+    "INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID "
     "WHERE QX_MG_AV_tbl.Installed <> 0 "
     "GROUP BY QX_MG_AV_tbl.Substitute";
 

@@ -1,5 +1,7 @@
 #include "database/SchemaVersion.h"
 
+#include "common/DebugLog.h"
+
 #include <QStringList>
 
 namespace korvane {
@@ -71,7 +73,7 @@ int CompareVersionMarks(const QString& a, const QString& b, bool* ok)
 bool IsCurrentAppVersion(const QString& stored)
 {
     bool ok = false;
-    const int c = CompareVersionMarks(stored, QString::fromLatin1(kAppVerChk), &ok);
+    const int c = CompareVersionMarks(stored, ProgramVersion(), &ok);
     return ok && c >= 0;
 }
 

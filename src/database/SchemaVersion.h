@@ -6,10 +6,8 @@
 
 namespace korvane {
 
-// The version of the schema this program builds; the upkeep writes it as the mark.
-inline constexpr const char* kAppVerChk = "9.7.59";
-
-// True when the stored mark is at least the program's version. Marks are compared part by part
+// True when the stored mark is at least the program's version (ProgramVersion(), which the
+// upkeep writes as the mark). Marks are compared part by part
 // as whole numbers ("9.8.0" is newer than "9.7.59"), a missing part counting as 0. An empty mark
 // or a part that is not a whole number makes the mark out of date, so the upkeep runs.
 bool IsCurrentAppVersion(const QString& stored);

@@ -46,8 +46,15 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
         SetDbError(err, DbError::From(query.lastError()));
         return false;
     }
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        query.bindValue(it.key(), it.value());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        // A null QString is an empty text here (as the texts callers read back are); Null is
+        // bound only for an invalid QVariant.
+        const QVariant& v = it.value();
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            query.bindValue(it.key(), QString(QLatin1String("")));
+        else
+            query.bindValue(it.key(), v);
+    }
     if (!query.exec()) {
         SetDbError(err, DbError::From(query.lastError()));
         return false;

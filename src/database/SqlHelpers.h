@@ -33,7 +33,8 @@ void SetDbError(DbError* out, const DbError& error);
 QString QuoteIdent(const QString& name);
 
 // Prepares `sql`, binds the named values (":name" -> value) and runs it on `query`. False with
-// `err` filled when preparing, binding or running fails.
+// `err` filled when preparing, binding or running fails. A QString value is always bound as a
+// text (a null QString as ""); an invalid QVariant() binds Null.
 bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values = {}, DbError* err = nullptr);
 
 // Runs one statement that returns no rows on `db`.

@@ -2,9 +2,8 @@
 
 #include "common/MessageBox.h"
 #include "database/SavedQueries.h"
-#include "database/UpkeepSql.h"
+#include "database/SqlHelpers.h"
 
-#include <QSqlQuery>
 
 namespace korvane {
 
@@ -67,42 +66,32 @@ const TableDdl* FindTable(const QString& table)
     return nullptr;
 }
 
-bool TableExists(const QSqlDatabase& db, const QString& table)
+void ShowProblem(const QString& table, const DbError& e)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = :name COLLATE NOCASE"));
-    q.bindValue(QStringLiteral(":name"), table);
-    return q.exec() && q.next();
-}
-
-void ShowProblem(const QString& table, const SqlFailure& f)
-{
-    MsgBox(QStringLiteral("Problem in adding table '") + table + QStringLiteral("', error ") + f.number +
-               QStringLiteral(", ") + f.description,
+    MsgBox(QStringLiteral("Problem in adding table '") + table + QStringLiteral("', error ") +
+               QString::number(e.number) + QStringLiteral(", ") + e.description,
            MsgButtons::OK, QStringLiteral("Error..."));
 }
 
+// The table, its indexes and (for tblPartQtys) its views land whole or not at all.
 bool CreateUpkeepTable(const QSqlDatabase& db, const QString& table)
 {
-    if (TableExists(db, table))
+    if (SchemaObjectType(db, table) == QLatin1String("table"))
         return true;
-    UpkeepSavepoint sp(db);
-    SqlFailure f = sp.Failure();
-    bool ok = sp.IsOpen();
+    SqlTransaction tx(db);
+    DbError err = tx.Error();
+    bool ok = tx.IsActive();
     for (const QString& sql : UpkeepTableStatements(table)) {
         if (!ok)
             break;
-        ok = ExecUpkeepSql(db, sql, &f);
+        ok = RunStatement(db, sql, {}, &err);
     }
-    if (ok && table == QLatin1String("tblPartQtys"))
-        ok = AddQtyQueries(db); // shows its own message
-    if (ok) {
-        ok = sp.Commit();
-        if (!ok)
-            f = sp.Failure();
-    }
-    if (!ok && f.failed)
-        ShowProblem(table, f);
+    if (ok && table == QLatin1String("tblPartQtys") && !AddQtyQueries(db))
+        return false; // its own message has been shown
+    if (ok)
+        ok = tx.Commit(&err);
+    if (!ok)
+        ShowProblem(table, err);
     return ok;
 }
 
@@ -145,10 +134,10 @@ bool AddtblLogs(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLi
 
 bool AddtblAttrListSQ(const QSqlDatabase& db)
 {
-    SqlFailure f;
-    if (ExecUpkeepSql(db, QString::fromLatin1(kCreateTblAttrList), &f))
+    DbError err;
+    if (RunStatement(db, QString::fromLatin1(kCreateTblAttrList), {}, &err))
         return true;
-    MsgBox(QStringLiteral("Error ") + f.number + QStringLiteral(", ") + f.description +
+    MsgBox(QStringLiteral("Error ") + QString::number(err.number) + QStringLiteral(", ") + err.description +
            QStringLiteral(" in Function 'AddtblAttrListSQ'."));
     return false;
 }

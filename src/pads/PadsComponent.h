@@ -13,4 +13,16 @@ public:
     virtual bool DeleteAttribute(const QString& name) = 0;
 };
 
+// Removes a component's attribute when it has one; a missing attribute, a refusing session or no
+// component at all is no failure to the callers that clean attributes up.
+inline void DeletePadsAttr(PadsComponent* component, const QString& attrName)
+{
+    if (!component)
+        return;
+    try {
+        component->DeleteAttribute(attrName);
+    } catch (...) {
+    }
+}
+
 } // namespace korvane

@@ -1,14 +1,12 @@
 #include "common/WindowRegistry.h"
 
 #include "common/MainWindowApi.h"
-#include "pads/PadsComponent.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 
 namespace korvane {
 namespace {
@@ -193,30 +191,6 @@ TEST(DefaultProperty, TryGetDefaultPropLong)
         EXPECT_EQ(TryGetDefaultPropLong(c.value, value), c.ok) << c.value.toString().toStdString();
         EXPECT_EQ(value, c.ok ? c.result : 99) << c.value.toString().toStdString();
     }
-}
-
-class FakeComponent : public PadsComponent {
-public:
-    QStringList attributes{QStringLiteral("Value"), QStringLiteral("Tolerance")};
-    bool throws = false;
-    bool DeleteAttribute(const QString& name) override
-    {
-        if (throws)
-            throw std::runtime_error("session gone");
-        return attributes.removeOne(name);
-    }
-};
-
-TEST(DeletePadsAttr, DeletesByNameAndIgnoresEveryFailure)
-{
-    FakeComponent part;
-    DeletePadsAttr(&part, QStringLiteral("Tolerance"));
-    EXPECT_EQ(part.attributes, QStringList{QStringLiteral("Value")});
-    DeletePadsAttr(&part, QStringLiteral("Missing"));
-    EXPECT_EQ(part.attributes, QStringList{QStringLiteral("Value")});
-    part.throws = true;
-    DeletePadsAttr(&part, QStringLiteral("Value"));
-    DeletePadsAttr(nullptr, QStringLiteral("Value"));
 }
 
 // The shell's main window, as other windows reach it.

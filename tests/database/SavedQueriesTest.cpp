@@ -61,7 +61,7 @@ TEST_F(SavedQueriesTest, CrosstabHoldsTheLastValuePerName)
     Exec(db, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES "
                             "(1, 'Tol', '5%'), (1, 'Value', '1k'), (1, 'TOL', '1%'), (2, 'tol', '10%'), "
                             "(2, 'Rated \"V\" max', '50'), (1, 'Value', '2k')"));
-    Exec(db, QStringLiteral("INSERT INTO Parttypes (ID, QX_PTypeName) VALUES (3, 'NOATTRS')"));
+    Exec(db, QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName) VALUES (3, 'NOATTRS')"));
     ASSERT_TRUE(AddAttrsCrosstabQuery(db));
 
     QSqlQuery q(db);

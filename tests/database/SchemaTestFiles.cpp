@@ -48,6 +48,7 @@ QSqlDatabase SchemaFiles::Open(const QString& path)
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
     m_connections << name;
     EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     return db;
 }
 
@@ -77,6 +78,21 @@ QString SchemaDump(const QSqlDatabase& db)
             out += q.value(i).toString() + QLatin1Char('|');
         out += QLatin1Char('\n');
     }
+    return out;
+}
+
+QString TableSchema(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = :t ORDER BY type DESC, name"));
+    q.bindValue(QStringLiteral(":t"), table);
+    q.exec();
+    QString out;
+    while (q.next())
+        out += q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+               q.value(2).toString().simplified() + QLatin1Char('\n');
+    out.replace(QStringLiteral("( "), QStringLiteral("("));
+    out.replace(QStringLiteral(" )"), QStringLiteral(")"));
     return out;
 }
 

@@ -34,5 +34,8 @@ void Exec(const QSqlDatabase& db, const QString& sql);
 QVariant Scalar(const QSqlDatabase& db, const QString& sql);
 // The schema as stored, for comparing one state with another.
 QString SchemaDump(const QSqlDatabase& db);
+// Everything the schema holds for one table (the table, its indexes), with the layout of the
+// statements' text evened out.
+QString TableSchema(const QSqlDatabase& db, const QString& table);
 
 } // namespace korvane::test

@@ -12,6 +12,7 @@ namespace {
 
 using test::Exec;
 using test::Scalar;
+using test::TableSchema;
 
 using Creator = bool (*)(const QSqlDatabase&);
 
@@ -27,20 +28,6 @@ const CreatorCase kCreators[] = {
     {"tblUsers", AddtblUsers},           {"tblMenuGroups", AddtblMenuGroups},
     {"tblLogs", AddtblLogs},             {"tblAttrList", AddtblAttrListSQ},
 };
-
-// Everything the schema holds for one table (the table, its indexes), as stored.
-QString TableSchema(const QSqlDatabase& db, const QString& table)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = :t ORDER BY type DESC, name"));
-    q.bindValue(QStringLiteral(":t"), table);
-    q.exec();
-    QString out;
-    while (q.next())
-        out += q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
-               q.value(2).toString() + QLatin1Char('\n');
-    return out;
-}
 
 class UpkeepTablesTest : public ::testing::Test {
 protected:
