@@ -1,5 +1,7 @@
 #include "database/Backend.h"
 
+#include "common/DayCount.h"
+#include "common/DebugLog.h"
 #include "common/MessageBox.h"
 
 #include <QFile>
@@ -10,14 +12,6 @@
 namespace korvane {
 
 namespace {
-
-// PENDING-MERGE: replaced by the shared helpers once they land.
-QString ProgramVersionText() { return QStringLiteral("kRV 9.7.59"); }
-QDateTime DayCountToDateTime(double days)
-{
-    const qint64 ms = qint64(days * 86400000.0);
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(ms);
-}
 
 int g_connectionCounter = 0;
 
@@ -230,7 +224,7 @@ QDateTime DateFromDbValue(const QVariant& value)
     case QMetaType::Int:
     case QMetaType::ULongLong:
     case QMetaType::UInt:
-        return DayCountToDateTime(value.toDouble());
+        return DateTimeFromDayCount(value.toDouble());
     default:
         break;
     }
@@ -240,7 +234,7 @@ QDateTime DateFromDbValue(const QVariant& value)
         bool ok = false;
         const double days = text.toDouble(&ok);
         if (ok)
-            d = DayCountToDateTime(days);
+            d = DateTimeFromDayCount(days);
     }
     return d;
 }

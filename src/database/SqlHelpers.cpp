@@ -34,9 +34,12 @@ QString QuoteIdent(const QString& name)
 {
     if (name.isEmpty() || name.contains(QChar(u'\0')))
         return QString();
+    // Backticks, not double quotes: SQLite reads a double-quoted name that matches no column as
+    // a string literal, so a misspelt or dropped column would silently give its own name as the
+    // value. A backticked name that matches nothing is an error.
     QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    quoted.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + quoted + QLatin1Char('`');
 }
 
 bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)

@@ -27,8 +27,9 @@ struct DbError {
 // Copies `error` into `*out` when the caller asked for it.
 void SetDbError(DbError* out, const DbError& error);
 
-// The one helper that quotes table and column names for SQL text: doubles every '"' and puts the
-// name between double quotes. An empty name or one holding NUL is refused with an empty result,
+// The one helper that quotes table and column names for SQL text: doubles every '`' and puts the
+// name between backticks, which SQLite never mistakes for a text (as it does a double-quoted name
+// that matches no column). An empty name or one holding NUL is refused with an empty result,
 // which makes any statement built from it fail to prepare.
 QString QuoteIdent(const QString& name);
 

@@ -78,7 +78,7 @@ TEST(SchemaPrimitives, AddFieldToTableAddsTheFourKinds)
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT sum(Selected) FROM \"Order\"")).toInt(), 0);
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM \"Order\" WHERE Selected = 0")).toInt(), 2);
     EXPECT_TRUE(QueryScalar(adoConn(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Order'"))
-                    .toString().contains(QStringLiteral("\"Part Version\" VARCHAR(50) COLLATE NOCASE")));
+                    .toString().contains(QStringLiteral("`Part Version` VARCHAR(50) COLLATE NOCASE")));
 }
 
 TEST(SchemaPrimitives, AddFieldToTableMessages)

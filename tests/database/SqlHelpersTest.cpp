@@ -14,11 +14,12 @@ using korvane::test::TempBackend;
 TEST(QuoteIdent, QuotesAndRefuses)
 {
     struct Case { QString name; QString quoted; } cases[] = {
-        {QStringLiteral("Parttypes"), QStringLiteral("\"Parttypes\"")},
-        {QStringLiteral("QX_LIBRARY NAME"), QStringLiteral("\"QX_LIBRARY NAME\"")},
-        {QStringLiteral("Order"), QStringLiteral("\"Order\"")},
-        {QStringLiteral("a\"b"), QStringLiteral("\"a\"\"b\"")},
-        {QStringLiteral("x]; DROP TABLE y; --"), QStringLiteral("\"x]; DROP TABLE y; --\"")},
+        {QStringLiteral("Parttypes"), QStringLiteral("`Parttypes`")},
+        {QStringLiteral("QX_LIBRARY NAME"), QStringLiteral("`QX_LIBRARY NAME`")},
+        {QStringLiteral("Order"), QStringLiteral("`Order`")},
+        {QStringLiteral("a\"b"), QStringLiteral("`a\"b`")},
+        {QStringLiteral("a`b"), QStringLiteral("`a``b`")},
+        {QStringLiteral("x]; DROP TABLE y; --"), QStringLiteral("`x]; DROP TABLE y; --`")},
         {QString(), QString()},
         {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), QString()},
     };
@@ -31,7 +32,7 @@ TEST(QuoteIdent, OddNamesAndValuesRoundTrip)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
-    const QString table = QStringLiteral("Order \"x\"");
+    const QString table = QStringLiteral("Order \"x\" `y`");
     const QString column = QStringLiteral("QX_LIBRARY NAME");
     ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TABLE %1 (%2 TEXT COLLATE NOCASE)").arg(QuoteIdent(table), QuoteIdent(column))));
     const QString values[] = {QStringLiteral("it's"), QStringLiteral("say \"hi\""), QStringLiteral("100%"), QStringLiteral("a_b"),
@@ -46,6 +47,12 @@ TEST(QuoteIdent, OddNamesAndValuesRoundTrip)
         EXPECT_EQ(got.toString(), v);
     }
     EXPECT_EQ(SchemaObjectType(adoConn(), QStringLiteral("Parttypes")), QStringLiteral("table"));
+    // A quoted name that matches no column is an error, never a text.
+    DbError err;
+    bool found = false;
+    QueryScalar(adoConn(), QStringLiteral("SELECT %1 FROM %2").arg(QuoteIdent(QStringLiteral("Nope")), QuoteIdent(table)), {}, &found, &err);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(err.description.contains(QStringLiteral("no such column")));
 }
 
 TEST(SqlTransaction, NestedRollbackKeepsTheOuterWork)

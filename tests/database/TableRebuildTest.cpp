@@ -37,12 +37,12 @@ TEST(TableRebuild, RewriteColumnType)
 {
     struct Case { const char* sql; const char* column; const char* type; const char* expected; } cases[] = {
         {"CREATE TABLE t (a VARCHAR(50) COLLATE NOCASE, b INTEGER)", "a", "VARCHAR(255)",
-         "CREATE TABLE \"n\" (a VARCHAR(255) COLLATE NOCASE, b INTEGER)"},
+         "CREATE TABLE `n` (a VARCHAR(255) COLLATE NOCASE, b INTEGER)"},
         {"CREATE TABLE \"Design table\" (\"Design Path\" varchar (50) NOT NULL DEFAULT 'x,y', c TEXT)", "design path", "TEXT",
-         "CREATE TABLE \"n\" (\"Design Path\" TEXT COLLATE NOCASE NOT NULL DEFAULT 'x,y', c TEXT)"},
+         "CREATE TABLE `n` (\"Design Path\" TEXT COLLATE NOCASE NOT NULL DEFAULT 'x,y', c TEXT)"},
         {"CREATE TABLE t (ID INTEGER PRIMARY KEY AUTOINCREMENT, g VARCHAR(10) COLLATE NOCASE, CHECK (length(g) < 5))", "g",
-         "INTEGER", "CREATE TABLE \"n\" (ID INTEGER PRIMARY KEY AUTOINCREMENT, g INTEGER COLLATE NOCASE, CHECK (length(g) < 5))"},
-        {"CREATE TABLE t ([x] , y DECIMAL(10, 2))", "x", "TEXT", "CREATE TABLE \"n\" ([x] TEXT COLLATE NOCASE , y DECIMAL(10, 2))"},
+         "INTEGER", "CREATE TABLE `n` (ID INTEGER PRIMARY KEY AUTOINCREMENT, g INTEGER COLLATE NOCASE, CHECK (length(g) < 5))"},
+        {"CREATE TABLE t ([x] , y DECIMAL(10, 2))", "x", "TEXT", "CREATE TABLE `n` ([x] TEXT COLLATE NOCASE , y DECIMAL(10, 2))"},
         {"CREATE TABLE t (x TEXT)", "missing", "TEXT", ""},
     };
     for (const Case& c : cases)
