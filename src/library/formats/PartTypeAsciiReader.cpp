@@ -2,9 +2,13 @@
 
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
+#include "common/TextFiles.h"
 #include "common/TimeStamps.h"
 #include "library/formats/AbsValue.h"
+#include "library/formats/AbsValueSettings.h"
 #include "pads/PadsLineWords.h"
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -37,6 +41,17 @@ qint64 CountOf(const QString& word, qsizetype lineIndex)
     if (!ok)
         throw ReadFault{lineIndex};
     return value;
+}
+
+// A part-type header line splits at single spaces into five or more items (empty ones count).
+bool IsFirstHeaderCandidate(const QString& line)
+{
+    return line.split(u' ').size() >= 5;
+}
+
+bool HasPartTypeHeader(const QStringList& lines)
+{
+    return std::any_of(lines.cbegin(), lines.cend(), IsFirstHeaderCandidate);
 }
 
 class PartTypeReader {
@@ -78,7 +93,7 @@ bool PartTypeReader::Run(QList<PtypeItemRec>& items, QString& errorText, bool& e
     // Whatever precedes the first header line (the file header of any PADS version, empty lines)
     // is skipped: a header line has at least five single-space items.
     qsizetype pos = 0;
-    while (pos < m_lines.size() && m_lines.at(pos).split(u' ').size() < 5)
+    while (pos < m_lines.size() && !IsFirstHeaderCandidate(m_lines.at(pos)))
         ++pos;
     if (pos >= m_lines.size()) {
         empty = true;
@@ -214,6 +229,37 @@ void PartTypeReader::RememberAttrName(const QString& name)
 }
 
 } // namespace
+
+bool AsciitoPartttypeItems(const QString& path, const QString& libraryName, QList<PtypeItemRec>& items,
+                           QString& errorText, bool& empty)
+{
+    const QString fault = QStringLiteral("Error when reading parttype ''. Please check for syntax errors.") + u'\n';
+    QString text;
+    FileFailure failure;
+    if (!ReadAnsiText(path, text, &failure)) {
+        items.clear();
+        errorText = fault + QStringLiteral("File: %1 (%2)").arg(path, failure.description);
+        return false;
+    }
+    const QStringList lines = SplitFileLines(text);
+    if (!HasPartTypeHeader(lines)) {
+        empty = true;
+        return false;
+    }
+
+    PairTable valueAttrs;
+    QString defaultValueAttr;
+    DbError dbError;
+    if (!GetAbsValAttrPairs(valueAttrs, defaultValueAttr, &dbError)) {
+        if (dbError.IsSet()) {
+            items.clear();
+            errorText = fault + QStringLiteral("Error %1 %2").arg(dbError.number).arg(dbError.description);
+            return false;
+        }
+        valueAttrs.clear();
+    }
+    return PartTypesFromLines(lines, path, libraryName, valueAttrs, defaultValueAttr, items, errorText, empty);
+}
 
 bool PartTypesFromLines(const QStringList& lines, const QString& path, const QString& libraryName,
                         const PairTable& valueAttrs, const QString& defaultValueAttr,
