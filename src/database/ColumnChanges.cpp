@@ -110,6 +110,18 @@ bool AddFieldAdo(const QSqlDatabase& db, const QString& table, const QString& co
     return false;
 }
 
+bool TrimPaddedPrefValues() { return TrimPaddedPrefValues(adoConn()); }
+
+bool ChangeTypeToLongAdo(const QString& table, const QString& column)
+{
+    return ChangeTypeToLongAdo(adoConn(), table, column);
+}
+
+bool AddFieldAdo(const QString& table, const QString& column, const QString& typeName, int size)
+{
+    return AddFieldAdo(adoConn(), table, column, typeName, size);
+}
+
 bool UpgradeBEFields(const QString& path)
 {
     FileConnection conn(path);

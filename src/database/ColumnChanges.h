@@ -28,6 +28,11 @@ bool ChangeTypeToLongAdo(const QSqlDatabase& db, const QString& table, const QSt
 bool AddFieldAdo(const QSqlDatabase& db, const QString& table, const QString& column, const QString& typeName,
                  int size = 0);
 
+// The same operations on the current back end (the shared connection).
+bool TrimPaddedPrefValues();
+bool ChangeTypeToLongAdo(const QString& table, const QString& column);
+bool AddFieldAdo(const QString& table, const QString& column, const QString& typeName, int size = 0);
+
 // The second upkeep: QX_Preferences.Value set to 255 characters, its padded values trimmed, the
 // attribute crosstab made to follow the attribute names, and Parttypes.qxObsolete added when
 // missing. False (after "Modification failed..." and with nothing else done) when the width

@@ -1,6 +1,7 @@
 #include "database/SavedQueries.h"
 
 #include "common/MessageBox.h"
+#include "database/Backend.h"
 #include "database/SqlHelpers.h"
 
 #include <QSqlQuery>
@@ -130,5 +131,11 @@ bool DeleteQueryDef(const QSqlDatabase& db, const QString& name)
         return true;
     return RunStatement(db, QStringLiteral("DROP VIEW ") + QuoteIdent(name));
 }
+
+bool AddQuery(const QString& name, const QString& selectSql) { return AddQuery(adoConn(), name, selectSql); }
+bool AddQtyQueries() { return AddQtyQueries(adoConn()); }
+bool AddAttrsCrosstabQuery() { return AddAttrsCrosstabQuery(adoConn()); }
+bool RefreshAttrsCrosstab() { return RefreshAttrsCrosstab(adoConn()); }
+bool DeleteQueryDef(const QString& name) { return DeleteQueryDef(adoConn(), name); }
 
 } // namespace korvane

@@ -53,4 +53,11 @@ bool RefreshAttrsCrosstab(const QSqlDatabase& db);
 // Drops the view when it is present; an absent name is left alone. Silent false on failure.
 bool DeleteQueryDef(const QSqlDatabase& db, const QString& name);
 
+// The same operations on the current back end (the shared connection).
+bool AddQuery(const QString& name, const QString& selectSql);
+bool AddQtyQueries();
+bool AddAttrsCrosstabQuery();
+bool RefreshAttrsCrosstab();
+bool DeleteQueryDef(const QString& name);
+
 } // namespace korvane

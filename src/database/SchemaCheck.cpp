@@ -253,13 +253,14 @@ bool WriteVersionMark(const QSqlDatabase& db, DbError* err)
 
 bool EnsureDefaultGroup(const QSqlDatabase& db, DbError* err)
 {
+    const QVariantMap group{{QStringLiteral(":name"), QStringLiteral("Default")}};
     bool found = false;
-    QueryScalar(db, QStringLiteral("SELECT gID FROM tblGroups WHERE GroupName = 'Default'"), {}, &found, err);
+    QueryScalar(db, QStringLiteral("SELECT gID FROM tblGroups WHERE GroupName = :name"), group, &found, err);
     if (err->IsSet())
         return false;
     if (found)
         return true;
-    return RunStatement(db, QStringLiteral("INSERT INTO tblGroups (GroupName) VALUES ('Default')"), {}, err);
+    return RunStatement(db, QStringLiteral("INSERT INTO tblGroups (GroupName) VALUES (:name)"), group, err);
 }
 
 void ShowRunTimeError(const DbError& e)

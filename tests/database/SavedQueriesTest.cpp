@@ -2,6 +2,7 @@
 
 #include "SchemaTestFiles.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -126,6 +127,18 @@ TEST_F(SavedQueriesTest, QueryOperationsOnPresentAndAbsentNames)
     EXPECT_FALSE(IsQueryPresent(db, QStringLiteral("qryQtyProj")));
     EXPECT_TRUE(AddQtyQueries(db));
     EXPECT_EQ(test::SchemaDump(db), before) << "re-added with the template's own text";
+}
+
+TEST(SavedQueries, SharedConnectionFormsWorkOnTheCurrentBackEnd)
+{
+    test::TempBackend be;
+    ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
+    be.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (4, 'Pkg', 'SO8')"));
+    ASSERT_TRUE(AddAttrsCrosstabQuery());
+    EXPECT_EQ(Scalar(be.Db(), QStringLiteral("SELECT Pkg FROM qryAttrsCrosstab WHERE ID_Parttype = 4")).toString(),
+              QStringLiteral("SO8"));
+    EXPECT_TRUE(DeleteQueryDef(QString::fromLatin1(kQryAttrsCrosstab)));
+    EXPECT_FALSE(IsQueryPresent(be.Db(), QString::fromLatin1(kQryAttrsCrosstab)));
 }
 
 TEST_F(SavedQueriesTest, DeleteQueryDefNeverDropsATable)

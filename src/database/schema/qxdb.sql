@@ -238,8 +238,8 @@ CREATE TABLE tblLogs (
 
 -- Production volumes per substitute and per placed part type (the upkeep adds them together
 -- with tblPartQtys, in the same words).
-CREATE VIEW "qryQtyVsubst" AS SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID WHERE QX_MG_AV_tbl.Installed <> 0 GROUP BY QX_MG_AV_tbl.Substitute;
-CREATE VIEW "qryQtyProj" AS SELECT QX_MG_parts_table.Parttype, Sum(tblProjQtys.Qty) AS SumOfQty FROM QX_MG_parts_table LEFT JOIN tblProjQtys ON QX_MG_parts_table.DesignProjectID = tblProjQtys.projID GROUP BY QX_MG_parts_table.Parttype HAVING Sum(tblProjQtys.Qty) > 0;
+CREATE VIEW `qryQtyVsubst` AS SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID WHERE QX_MG_AV_tbl.Installed <> 0 GROUP BY QX_MG_AV_tbl.Substitute;
+CREATE VIEW `qryQtyProj` AS SELECT QX_MG_parts_table.Parttype, Sum(tblProjQtys.Qty) AS SumOfQty FROM QX_MG_parts_table LEFT JOIN tblProjQtys ON QX_MG_parts_table.DesignProjectID = tblProjQtys.projID GROUP BY QX_MG_parts_table.Parttype HAVING Sum(tblProjQtys.Qty) > 0;
 
 
 -- ---------------------------------------------------------------------------------------------

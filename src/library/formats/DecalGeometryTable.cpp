@@ -9,9 +9,9 @@ namespace korvane {
 namespace {
 
 const QString kInsertGeometry = QStringLiteral(
-    "INSERT INTO Decals (QX_DECAL, QX_PinCount, QX_PinPitch, \"QX_RowPitch c-c\", \"QX_RowPitch i-i\", "
-    "\"QX_RowPitch o-o\", QX_Dx, QX_Dy, QX_Dim_X, QX_Dim_Y, QX_Height, QX_Unit, QX_Angle, Decal_ID, "
-    "\"QX_LIBRARY NAME\") VALUES (:decal, :pinCount, :pinPitch, :cc, :ii, :oo, :dx, :dy, :dimX, :dimY, "
+    "INSERT INTO Decals (QX_DECAL, QX_PinCount, QX_PinPitch, `QX_RowPitch c-c`, `QX_RowPitch i-i`, "
+    "`QX_RowPitch o-o`, QX_Dx, QX_Dy, QX_Dim_X, QX_Dim_Y, QX_Height, QX_Unit, QX_Angle, Decal_ID, "
+    "`QX_LIBRARY NAME`) VALUES (:decal, :pinCount, :pinPitch, :cc, :ii, :oo, :dx, :dy, :dimX, :dimY, "
     ":height, :unit, :angle, :decalId, :library)");
 
 } // namespace

@@ -88,8 +88,8 @@ TEST(DecalTables, FirstLoadAddsEveryDecal)
               (QStringList{"Geometry.Height|118mil", "DIE.X|3"}));
     EXPECT_EQ(Count("QX_PCB_Decals_Attributes"), 9);
     EXPECT_EQ(Rows("SELECT QX_DECAL, Decal_ID = (SELECT ID FROM QX_PCB_Decals WHERE DecalName = 'R0805_X'), "
-                   "QX_PinCount, QX_PinPitch, \"QX_RowPitch c-c\", \"QX_RowPitch i-i\", \"QX_RowPitch o-o\", QX_Dx, "
-                   "QX_Dy, QX_Dim_X, QX_Dim_Y, QX_Height, QX_Unit, QX_Angle, \"QX_LIBRARY NAME\" FROM Decals "
+                   "QX_PinCount, QX_PinPitch, `QX_RowPitch c-c`, `QX_RowPitch i-i`, `QX_RowPitch o-o`, QX_Dx, "
+                   "QX_Dy, QX_Dim_X, QX_Dim_Y, QX_Height, QX_Unit, QX_Angle, `QX_LIBRARY NAME` FROM Decals "
                    "WHERE QX_DECAL = 'R0805_X'"),
               QStringList{"R0805_X|1|2|7.62|7.62|6.096|9.144|3.81|0|5.08|2.54|2.997|I|0|Lib1"});
     for (const QString& table : DecalDetailTables())
@@ -270,9 +270,9 @@ TEST(DecalGeometryTable, LengthsInMillimetres)
 {
     TempBackend backend;
     ASSERT_TRUE(backend.IsValid());
-    const QString columns = "SELECT QX_PinCount, QX_PinPitch, \"QX_RowPitch c-c\", \"QX_RowPitch i-i\", "
-                            "\"QX_RowPitch o-o\", QX_Dx, QX_Dy, QX_Dim_X, QX_Dim_Y, quote(QX_Height), QX_Unit, QX_Angle, "
-                            "Decal_ID, \"QX_LIBRARY NAME\" FROM Decals WHERE QX_DECAL = '%1'";
+    const QString columns = "SELECT QX_PinCount, QX_PinPitch, `QX_RowPitch c-c`, `QX_RowPitch i-i`, "
+                            "`QX_RowPitch o-o`, QX_Dx, QX_Dy, QX_Dim_X, QX_Dim_Y, quote(QX_Height), QX_Unit, QX_Angle, "
+                            "Decal_ID, `QX_LIBRARY NAME` FROM Decals WHERE QX_DECAL = '%1'";
     DecalGeometryRec mils = MilsExample();
     ASSERT_TRUE(AddGeometriesToGeometryTable(adoConn(), mils, 7, "MILS", "Lib", 0));
     EXPECT_EQ(Rows(columns.arg("MILS")), QStringList{"2|1.27|7.62|6.096|9.144|3.81|-3.81|5.08|2.54|''|I|225|7|Lib"});
