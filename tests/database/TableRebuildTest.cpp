@@ -59,6 +59,7 @@ TEST(TableRebuild, AlterColumnSizeKeepsEverythingElse)
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
     ASSERT_TRUE(be.ExecScript(QStringLiteral(
+        "DROP TABLE QX_MG_design_table;"
         "CREATE TABLE QX_MG_design_table (DesignID INTEGER PRIMARY KEY AUTOINCREMENT,"
         "  DesignPath VARCHAR(50) COLLATE NOCASE, \"Design Name\" VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT 'none', Active INTEGER NOT NULL DEFAULT 0);"
         "CREATE INDEX QX_MG_design_table_DesignPath ON QX_MG_design_table (DesignPath);"
@@ -124,7 +125,8 @@ TEST(TableRebuild, IntegerTargetCastsValues)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
-    ASSERT_TRUE(be.ExecScript(QStringLiteral("CREATE TABLE tblMenuGroups (GroupID VARCHAR(10), Menu TEXT);"
+    ASSERT_TRUE(be.ExecScript(QStringLiteral("DROP TABLE tblMenuGroups;"
+                                             "CREATE TABLE tblMenuGroups (GroupID VARCHAR(10), Menu TEXT);"
                                              "INSERT INTO tblMenuGroups VALUES ('12', 'a'); INSERT INTO tblMenuGroups VALUES (NULL, 'b');")));
     bool rebuilt = false;
     EXPECT_TRUE(ChangeColumnType(adoConn(), QStringLiteral("tblMenuGroups"), QStringLiteral("GroupID"), QStringLiteral("INTEGER"), nullptr, &rebuilt));

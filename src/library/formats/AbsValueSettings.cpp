@@ -3,6 +3,7 @@
 #include "database/Backend.h"
 #include "database/Preferences.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
