@@ -6,6 +6,7 @@
 #include "support/ScriptedMessageBox.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -415,6 +416,29 @@ TEST(PcbDecalReader, HeightConversions)
     EXPECT_DOUBLE_EQ(DecalDimToMm("TALL", 1), 0);
     EXPECT_EQ(HeightText(2.997), QString("2.997").replace('.', GetLocaleDecimalSep()));
     EXPECT_EQ(HeightText(3), "3");
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST(PcbDecalReader, ACommaLocaleReadsTheSameAndWritesHeightsWithItsMark)
+{
+    const QList<DecalItemRec> base = test::ReadDecalFixture();
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QList<DecalItemRec> german = test::ReadDecalFixture();
+    QLocale::setDefault(previous);
+    ASSERT_EQ(german.size(), base.size());
+    for (qsizetype i = 0; i < base.size(); ++i) {
+        QString expected = test::DumpDecal(base[i]);
+        const qsizetype at = expected.lastIndexOf(u'[');
+        expected = expected.left(at) + expected.mid(at).replace(u'.', u',');
+        EXPECT_EQ(test::DumpDecal(german[i]), expected);
+    }
+    EXPECT_EQ(german.first().Geometry.Height, "2,997");
 }
 
 } // namespace
