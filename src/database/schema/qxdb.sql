@@ -378,3 +378,13 @@ CREATE TABLE QX_PCB_Decals_Labels (
     FLAGS         INTEGER
 );
 CREATE INDEX QX_PCB_Decals_Labels_DecalID ON QX_PCB_Decals_Labels (DecalID);
+
+
+-- ---------------------------------------------------------------------------------------------
+-- Local attributes: attribute names that belong to designs only, which the library-attribute
+-- readers and the design-versus-library comparison can leave out.
+-- ---------------------------------------------------------------------------------------------
+CREATE TABLE QX_Local_attributes (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    AttributeName VARCHAR(255) COLLATE NOCASE
+);
