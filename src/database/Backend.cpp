@@ -1,0 +1,247 @@
+#include "database/Backend.h"
+
+#include "common/DayCount.h"
+#include "common/DebugLog.h"
+#include "common/MessageBox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUrl>
+
+namespace korvane {
+
+namespace {
+
+int g_connectionCounter = 0;
+
+QString NextConnectionName()
+{
+    return QStringLiteral("korvane-conn-%1").arg(++g_connectionCounter);
+}
+
+// Every SQLite database file starts with this header; anything else (a text file, an empty
+// file) is not a back end and is never written to.
+bool HasSqliteHeader(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+void Forget(const QString& name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool Pragma(const QSqlDatabase& db, const QString& sql, QVariant* result, DbError* err)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        SetDbError(err, DbError::From(q.lastError()));
+        return false;
+    }
+    if (result)
+        *result = q.next() ? q.value(0) : QVariant();
+    return true;
+}
+
+// Opens the connection registered under `name` on an existing SQLite file and sets it up.
+// The connection stays registered (closed) when this fails.
+bool OpenOn(const QString& name, const QString& path, DbError* err)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The file '%1' does not exist.").arg(path)));
+        return false;
+    }
+    if (!HasSqliteHeader(path)) {
+        SetDbError(err, DbError{26, QStringLiteral("The file '%1' is not a back-end database.").arg(path)});
+        return false;
+    }
+    // mode=rw makes SQLite refuse a missing file instead of creating one, even when the file
+    // disappears between the test above and the open.
+    db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                       + QStringLiteral("?mode=rw"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Backend::kBusyTimeoutMs));
+    if (!db.open()) {
+        SetDbError(err, DbError::From(db.lastError()));
+        return false;
+    }
+    QVariant mode;
+    const bool ok = Pragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), nullptr, err)
+                    && Pragma(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kBusyTimeoutMs), nullptr, err)
+                    && Pragma(db, QStringLiteral("PRAGMA foreign_keys = ON"), nullptr, err)
+                    && Pragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), &mode, err);
+    if (ok && mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The file '%1' cannot be shared (WAL journal refused).").arg(path)));
+        db.close();
+        return false;
+    }
+    if (!ok) {
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+bool ConnectShared(const QString& path)
+{
+    const QString name = Backend::SharedConnectionName();
+    Forget(name);
+    return OpenOn(name, path, nullptr);
+}
+
+} // namespace
+
+QString Backend::SharedConnectionName()
+{
+    return QStringLiteral("korvane-shared");
+}
+
+QSqlDatabase adoConn()
+{
+    return QSqlDatabase::database(Backend::SharedConnectionName(), false);
+}
+
+bool SetDBConnACE12(const QString& path, const QString& /*callerTag*/)
+{
+    return ConnectShared(path);
+}
+
+bool SetDBConnACE16(const QString& path, const QString& /*callerTag*/)
+{
+    return ConnectShared(path);
+}
+
+void ReleaseSharedConnection()
+{
+    Forget(Backend::SharedConnectionName());
+}
+
+bool SetNewDBConn(const QString& path, QSqlDatabase& conn)
+{
+    CloseDBConn(conn);
+    const QString name = NextConnectionName();
+    if (OpenOn(name, path, nullptr)) {
+        conn = QSqlDatabase::database(name, false);
+        return true;
+    }
+    Forget(name);
+    conn = QSqlDatabase();
+    MsgBox(QStringLiteral("SetNewDBConn:  Error in connecting to db '") + Backend::strCurDBPath + QStringLiteral("'.")
+           + QLatin1Char('\n') + QStringLiteral("String: ") + path);
+    return false;
+}
+
+QSqlDatabase OpenBackendFile(const QString& path, DbError* err)
+{
+    const QString name = NextConnectionName();
+    if (OpenOn(name, path, err))
+        return QSqlDatabase::database(name, false);
+    Forget(name);
+    return QSqlDatabase();
+}
+
+QSqlDatabase ConnectionForFile(const QString& path, bool& own, DbError* err)
+{
+    own = false;
+    QSqlDatabase shared = adoConn();
+    if (shared.isOpen() && !path.isEmpty() && ConnectionFilePath(shared) == QFileInfo(path).absoluteFilePath())
+        return shared;
+    QSqlDatabase db = OpenBackendFile(path, err);
+    own = db.isOpen();
+    return db;
+}
+
+void CloseDBConn(QSqlDatabase& conn)
+{
+    const QString name = conn.connectionName();
+    conn = QSqlDatabase();
+    if (name.isEmpty() || name == Backend::SharedConnectionName())
+        return;
+    Forget(name);
+}
+
+QString ConnectionFilePath(const QSqlDatabase& db)
+{
+    const QString name = db.databaseName();
+    if (name.isEmpty())
+        return QString();
+    if (!name.startsWith(QLatin1String("file:")))
+        return QFileInfo(name).absoluteFilePath();
+    return QUrl(name).toLocalFile();
+}
+
+QString BackendStatusText(const QString& path)
+{
+    return ProgramVersionText() + QStringLiteral(" connected to ") + path;
+}
+
+void SetDBStatus(const QString& path)
+{
+    Backend::strDBStatus = BackendStatusText(path);
+}
+
+bool GetDateFrTblDates(const QString& name, QDateTime& date)
+{
+    bool found = false;
+    const QVariant v = QueryScalar(adoConn(), QStringLiteral("SELECT dte FROM tblDates WHERE dteNm = :name ORDER BY rowid LIMIT 1"),
+                                   {{QStringLiteral(":name"), name}}, &found);
+    if (!found)
+        return false;
+    const QDateTime d = DateFromDbValue(v);
+    if (!d.isValid())
+        return false;
+    date = d;
+    return true;
+}
+
+bool EmptyTable(const QString& table)
+{
+    const QString quoted = QuoteIdent(table);
+    if (quoted.isEmpty())
+        return false;
+    return RunStatement(adoConn(), QStringLiteral("DELETE FROM ") + quoted);
+}
+
+QDateTime DateFromDbValue(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return QDateTime();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        return DateTimeFromDayCount(value.toDouble());
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    QDateTime d = QDateTime::fromString(text, Qt::ISODate);
+    if (!d.isValid()) {
+        bool ok = false;
+        const double days = text.toDouble(&ok);
+        if (ok)
+            d = DateTimeFromDayCount(days);
+    }
+    return d;
+}
+
+QString DateToDbText(const QDateTime& value)
+{
+    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString();
+}
+
+} // namespace korvane

@@ -1,0 +1,79 @@
+#pragma once
+// The run-wide back-end handles: the path of the current back-end file, its status text, the one
+// shared connection through which every subsystem sends its SQL, second connections that
+// windows own, and connections of their own that the schema gate uses to examine other files.
+//
+// Every connection is an SQLite connection opened only on an existing SQLite file (nothing is
+// ever created here), with foreign keys on, WAL journalling and a busy timeout, so that the
+// users and windows of one machine can share the file.
+
+#include "database/SqlHelpers.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace korvane {
+
+struct Backend {
+    // Full path of the current back-end file.
+    static inline QString strCurDBPath;
+    // "kRV 9.7.59 connected to " + path, once a back end has been made current.
+    static inline QString strDBStatus;
+
+    // The name of the shared connection in QSqlDatabase's registry.
+    static QString SharedConnectionName();
+    // How long a statement waits for another connection's write lock.
+    static constexpr int kBusyTimeoutMs = 5000;
+};
+
+// The shared connection (adoConn). Closed until a connect succeeded; a failed connect leaves it
+// closed, the previous connection gone.
+QSqlDatabase adoConn();
+
+// Replace the shared connection by a new one on `path`. Both names stand for the two providers
+// of the original; they open the file the same way. No message; false on failure.
+bool SetDBConnACE12(const QString& path, const QString& callerTag = QString());
+bool SetDBConnACE16(const QString& path, const QString& callerTag = QString());
+
+// Closes and forgets the shared connection (shut-down, compaction).
+void ReleaseSharedConnection();
+
+// A second connection on `path` that belongs to the caller (replacing what `conn` held); the
+// shared connection is not touched. Shows a message on failure. Close it with CloseDBConn.
+bool SetNewDBConn(const QString& path, QSqlDatabase& conn);
+
+// A connection of its own to any back-end file, for examining a file without touching the shared
+// connection. Invalid (not open) with `err` filled on failure. Close it with CloseDBConn.
+QSqlDatabase OpenBackendFile(const QString& path, DbError* err = nullptr);
+
+// The shared connection when it is open on `path`, else a connection of its own to the file
+// (`own` true; close it with CloseDBConn). Invalid with `err` when the file cannot be opened.
+QSqlDatabase ConnectionForFile(const QString& path, bool& own, DbError* err = nullptr);
+
+// Closes a connection of the caller's and removes it from the registry. The shared connection is
+// left alone.
+void CloseDBConn(QSqlDatabase& conn);
+
+// The absolute path of the file a connection of this module is opened on ("" for none).
+QString ConnectionFilePath(const QSqlDatabase& db);
+
+// The status text for a back end: the program's name and version, " connected to ", the path.
+QString BackendStatusText(const QString& path);
+// Sets strDBStatus for `path`.
+void SetDBStatus(const QString& path);
+
+// The date stored under `name` in tblDates; false (and `date` untouched) when there is no row,
+// the date is Null or the lookup fails.
+bool GetDateFrTblDates(const QString& name, QDateTime& date);
+
+// Deletes every row of the table on the shared connection; false on any error, no message.
+bool EmptyTable(const QString& table);
+
+// A stored date-time as the back end keeps it (ISO text), or an older day-count number.
+// A Null or unreadable value gives a null QDateTime.
+QDateTime DateFromDbValue(const QVariant& value);
+// The text stored for a date-time: ISO "yyyy-MM-ddTHH:mm:ss" in local time.
+QString DateToDbText(const QDateTime& value);
+
+} // namespace korvane

@@ -1,0 +1,37 @@
+#include "database/OpenBEdatabase.h"
+
+#include "common/FileDialogs.h"
+#include "common/Files.h"
+#include "common/Folders.h"
+#include "common/PathHelpers.h"
+#include "database/Backend.h"
+#include "database/RegistrySettings.h"
+#include "database/SchemaCheck.h"
+
+namespace korvane {
+
+bool OpenBEdatabase(IFileDialogs& owner)
+{
+    QString folder = GetFolderFrPath(Backend::strCurDBPath);
+    if (!FolderExists(folder))
+        folder = ProgramFolder();
+    bool cancelled = false;
+    const QString chosen = GetOpenFileNameDlg(folder, QStringLiteral("Could not find linked file. Please browse to find DB containing tables."),
+                                              DlgFilter(QStringLiteral("Databases (*.mdb)"), QStringLiteral("*.mdb")),
+                                              owner, false, cancelled);
+    if (cancelled || chosen.isEmpty())
+        return false;
+    bool daoOpened = false;
+    bool upkeep = true;
+    if (!checkDB(chosen, daoOpened, upkeep, QStringLiteral("OpenBEdatabase")))
+        return false;
+    // The check examined the file on its own connection; the accepted file now becomes current.
+    if (!SetDBConnACE12(chosen, QStringLiteral("OpenBEdatabase")))
+        return false;
+    Backend::strCurDBPath = chosen;
+    SetDBStatus(chosen);
+    SaveRegSetting(QStringLiteral("DefaultDB"), chosen);
+    return true;
+}
+
+} // namespace korvane

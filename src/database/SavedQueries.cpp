@@ -1,0 +1,141 @@
+#include "database/SavedQueries.h"
+
+#include "common/MessageBox.h"
+#include "database/Backend.h"
+#include "database/SqlHelpers.h"
+
+#include <QSqlQuery>
+
+namespace korvane {
+
+namespace {
+
+bool IsUsableName(const QString& name)
+{
+    return !QuoteIdent(name).isEmpty();
+}
+
+// A view's text cannot carry bound values, so the crosstab's attribute names are written into it
+// as SQL string literals, with their quotes doubled. Nothing else is ever written this way.
+QString TextLiteral(const QString& value)
+{
+    QString s = value;
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString CreateViewSql(const QString& name, const QString& selectSql)
+{
+    return QStringLiteral("CREATE VIEW ") + QuoteIdent(name) + QStringLiteral(" AS ") + selectSql;
+}
+
+// The stored CREATE text of a view, empty when there is none of that name.
+QString StoredViewSql(const QSqlDatabase& db, const QString& name, bool* ok)
+{
+    DbError err;
+    const QVariant sql = QueryScalar(
+        db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'view' AND name = :name COLLATE NOCASE"),
+        {{QStringLiteral(":name"), name}}, nullptr, &err);
+    *ok = !err.IsSet();
+    return sql.toString();
+}
+
+} // namespace
+
+QString AttrsCrosstabSql(const QStringList& attributeNames)
+{
+    QString sql = QStringLiteral(
+        "WITH LastAttrs AS (SELECT ID_Parttype, AttributeName, AttributeValue, "
+        "ROW_NUMBER() OVER (PARTITION BY ID_Parttype, AttributeName ORDER BY rowid DESC) AS RowNo "
+        "FROM QX_Attributes) SELECT ID_Parttype");
+    for (const QString& name : attributeNames) {
+        if (!IsUsableName(name))
+            continue;
+        sql += QStringLiteral(", MAX(CASE WHEN AttributeName = ") + TextLiteral(name) +
+               QStringLiteral(" THEN AttributeValue END) AS ") + QuoteIdent(name);
+    }
+    sql += QStringLiteral(" FROM LastAttrs WHERE RowNo = 1 GROUP BY ID_Parttype");
+    return sql;
+}
+
+bool ReadCrosstabNames(const QSqlDatabase& db, QStringList* names)
+{
+    names->clear();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT DISTINCT AttributeName FROM QX_Attributes "
+                               "WHERE AttributeName IS NOT NULL AND AttributeName <> '' ORDER BY AttributeName")))
+        return false;
+    while (q.next())
+        names->append(q.value(0).toString());
+    return true;
+}
+
+bool IsQueryPresent(const QSqlDatabase& db, const QString& name)
+{
+    if (!IsUsableName(name))
+        return false;
+    return RunStatement(db, QStringLiteral("SELECT * FROM ") + QuoteIdent(name) + QStringLiteral(" LIMIT 0"));
+}
+
+bool AddQuery(const QSqlDatabase& db, const QString& name, const QString& selectSql)
+{
+    DbError err;
+    if (RunStatement(db, CreateViewSql(name, selectSql), {}, &err))
+        return true;
+    MsgBox(QStringLiteral("Function AddQuery, ") + QString::number(err.number) + QLatin1Char(' ') + err.description);
+    return false;
+}
+
+bool AddQtyQueries(const QSqlDatabase& db)
+{
+    if (!db.isOpen()) {
+        MsgBox(QStringLiteral("Failed to add queries to BE database. 0 The back-end connection is not open."));
+        return false;
+    }
+    if (!IsQueryPresent(db, QStringLiteral("qryQtyVsubst")))
+        AddQuery(db, QStringLiteral("qryQtyVsubst"), QString::fromLatin1(kQryQtyVsubstSql));
+    if (!IsQueryPresent(db, QStringLiteral("qryQtyProj")))
+        AddQuery(db, QStringLiteral("qryQtyProj"), QString::fromLatin1(kQryQtyProjSql));
+    return true;
+}
+
+bool AddAttrsCrosstabQuery(const QSqlDatabase& db)
+{
+    return RefreshAttrsCrosstab(db);
+}
+
+bool RefreshAttrsCrosstab(const QSqlDatabase& db)
+{
+    QStringList names;
+    if (!ReadCrosstabNames(db, &names))
+        return false;
+    const QString name = QString::fromLatin1(kQryAttrsCrosstab);
+    const QString wanted = CreateViewSql(name, AttrsCrosstabSql(names));
+    bool ok = false;
+    const QString stored = StoredViewSql(db, name, &ok);
+    if (!ok)
+        return false;
+    if (stored == wanted)
+        return true;
+    SqlTransaction tx(db);
+    if (!tx.IsActive())
+        return false;
+    if (!RunStatement(db, QStringLiteral("DROP VIEW IF EXISTS ") + QuoteIdent(name)) || !RunStatement(db, wanted))
+        return false;
+    return tx.Commit();
+}
+
+bool DeleteQueryDef(const QSqlDatabase& db, const QString& name)
+{
+    if (!IsQueryPresent(db, name))
+        return true;
+    return RunStatement(db, QStringLiteral("DROP VIEW ") + QuoteIdent(name));
+}
+
+bool AddQuery(const QString& name, const QString& selectSql) { return AddQuery(adoConn(), name, selectSql); }
+bool AddQtyQueries() { return AddQtyQueries(adoConn()); }
+bool AddAttrsCrosstabQuery() { return AddAttrsCrosstabQuery(adoConn()); }
+bool RefreshAttrsCrosstab() { return RefreshAttrsCrosstab(adoConn()); }
+bool DeleteQueryDef(const QString& name) { return DeleteQueryDef(adoConn(), name); }
+
+} // namespace korvane

@@ -1,0 +1,63 @@
+#pragma once
+// The back end's saved queries, kept as SQLite views: the two production-volume views and the
+// attribute crosstab that the part browser reads, and the rules by which views are added and
+// dropped.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// Per substitute part type, the summed variant volumes of the variants in which it is
+// installed. Every installed row counts (flags of -1 from older data included). The joins are
+// written without parentheses: SQLite re-reads every view when a table is altered, and a
+// parenthesised join there loses its table names.
+inline constexpr const char* kQryQtyVsubstSql =
+    "SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty "
+    "FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID "
+    "INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID "
+    "WHERE QX_MG_AV_tbl.Installed <> 0 "
+    "GROUP BY QX_MG_AV_tbl.Substitute";
+
+// Per part type placed in stored projects, the summed project volumes, where that sum is above 0.
+inline constexpr const char* kQryQtyProjSql =
+    "SELECT QX_MG_parts_table.Parttype, Sum(tblProjQtys.Qty) AS SumOfQty "
+    "FROM QX_MG_parts_table LEFT JOIN tblProjQtys ON QX_MG_parts_table.DesignProjectID = tblProjQtys.projID "
+    "GROUP BY QX_MG_parts_table.Parttype "
+    "HAVING Sum(tblProjQtys.Qty) > 0";
+
+inline constexpr const char* kQryAttrsCrosstab = "qryAttrsCrosstab";
+
+// The crosstab's SELECT for the given attribute names: one row per ID_Parttype, one column per
+// name holding the value of the last row (highest rowid) of that name. Names that cannot be a
+// column (empty, or holding NUL) are left out.
+QString AttrsCrosstabSql(const QStringList& attributeNames);
+// The distinct attribute names of QX_Attributes in column order; false when they cannot be read.
+bool ReadCrosstabNames(const QSqlDatabase& db, QStringList* names);
+
+// A saved query counts as present when it can be opened.
+bool IsQueryPresent(const QSqlDatabase& db, const QString& name);
+
+// Stores a view of that name. On failure (an existing name, bad SQL):
+// "Function AddQuery, <number> <description>" and false.
+bool AddQuery(const QSqlDatabase& db, const QString& name, const QString& selectSql);
+// Adds qryQtyVsubst and then qryQtyProj, each when it is not present. False only when the
+// presence tests cannot run; a failing AddQuery has shown its own message.
+bool AddQtyQueries(const QSqlDatabase& db);
+// Makes sure qryAttrsCrosstab exists and follows the current attribute names.
+bool AddAttrsCrosstabQuery(const QSqlDatabase& db);
+// Re-creates qryAttrsCrosstab when the current attribute names differ from its columns (or it is
+// missing). Readers of the view call it before they read. Silent false on failure.
+bool RefreshAttrsCrosstab(const QSqlDatabase& db);
+// Drops the view when it is present; an absent name is left alone. Silent false on failure.
+bool DeleteQueryDef(const QSqlDatabase& db, const QString& name);
+
+// The same operations on the current back end (the shared connection).
+bool AddQuery(const QString& name, const QString& selectSql);
+bool AddQtyQueries();
+bool AddAttrsCrosstabQuery();
+bool RefreshAttrsCrosstab();
+bool DeleteQueryDef(const QString& name);
+
+} // namespace korvane

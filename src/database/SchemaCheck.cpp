@@ -1,0 +1,291 @@
+#include "database/SchemaCheck.h"
+
+#include "common/DebugLog.h"
+#include "common/Files.h"
+#include "common/MessageBox.h"
+#include "common/RunState.h"
+#include "database/Backend.h"
+#include "database/ColumnChanges.h"
+#include "database/SchemaPrimitives.h"
+#include "database/SchemaVersion.h"
+#include "database/SqlHelpers.h"
+#include "database/TableRebuild.h"
+#include "database/UpkeepTables.h"
+
+namespace korvane {
+
+namespace {
+
+const QString kAppVerChkSetting = QStringLiteral("AppVerChk");
+
+void DebugLine(const QString& text)
+{
+    const RunState& run = CurrentRun();
+    if (run.blnDebug)
+        AppendToLog(text, run.strDebugLogPath);
+}
+
+void ShowProblem(const QString& table, const QString& path)
+{
+    MsgBox(QStringLiteral("Tried to add table '") + table + QStringLiteral("' to the back end database '") + path +
+               QStringLiteral("' but failed. Please check that you have exclusive access to the database and retry."),
+           MsgButtons::OK, QStringLiteral("Problem in updating the backend database..."));
+}
+
+void ShowFailed(const QString& text)
+{
+    MsgBox(text, MsgButtons::OK, QStringLiteral("Failed..."));
+}
+
+// The connection of one check: opened on the examined file, closed at every ending.
+class CheckConnection {
+public:
+    explicit CheckConnection(const QString& path, DbError* err) { m_db = OpenBackendFile(path, err); }
+    ~CheckConnection() { CloseDBConn(m_db); }
+    CheckConnection(const CheckConnection&) = delete;
+    CheckConnection& operator=(const CheckConnection&) = delete;
+    const QSqlDatabase& Db() const { return m_db; }
+    bool IsOpen() const { return m_db.isOpen(); }
+
+private:
+    QSqlDatabase m_db;
+};
+
+// Creates the table when it is missing; on failure shows the Problem box.
+bool EnsureTable(const QSqlDatabase& db, const QString& path, const QString& table,
+                 bool (*create)(const QSqlDatabase&), const QString& problemName = QString())
+{
+    if (TableExistsInDaoDB(db, table) || create(db))
+        return true;
+    ShowProblem(problemName.isEmpty() ? table : problemName, path);
+    return false;
+}
+
+// The upkeep steps; false at a stopping step (its message shown).
+bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
+{
+    const auto text = [](const char* s) { return QString::fromLatin1(s); };
+
+    // 1: attribute values hold long texts.
+    AlterColumnToMemo(db, text("QX_Attributes"), text("AttributeValue"));
+
+    // 2 to 8: newer tables.
+    if (!EnsureTable(db, path, text("tblLinkedData"), AddtblLinkedData))
+        return false;
+    if (!TableExistsInDaoDB(db, text("tblAttrList")) && !AddtblAttrListSQ(db))
+        ShowProblem(text("tblAttrList"), path); // the attribute list can wait: go on
+    if (!EnsureTable(db, path, text("tblBrowserPrefs"), AddtblBrowserPrefs))
+        return false;
+    if (!EnsureTable(db, path, text("tblGroups"), AddtblGroups))
+        return false;
+    if (!EnsureTable(db, path, text("tblPartQtys"), AddtblPartQtys))
+        return false;
+    if (!EnsureTable(db, path, text("tblProjQtys"), AddtblProjQtys))
+        return false;
+    if (!EnsureTable(db, path, text("tblProjVarQtys"), AddtblProjVarQtys))
+        return false;
+
+    // 9: users and their group.
+    if (TableExistsInDaoDB(db, text("tblUsers"))) {
+        if (!FieldExistsOnConn(db, text("tblUsers"), text("GroupID")) &&
+            !AddFieldAdo(db, text("tblUsers"), text("GroupID"), text("LONG")))
+            MsgBox(text("addin the field 'GroupID' to table 'tblUsers' failed."));
+    } else if (!AddtblUsers(db)) {
+        ShowProblem(text("tblUsers"), path);
+        return false;
+    }
+
+    // 10: menu rights.
+    DebugLine(text("about to check and add 'tblMenuGroups'"));
+    if (TableExistsOnConn(db, text("tblMenuGroups"))) {
+        if (!AddFieldAdo(db, text("tblMenuGroups"), text("Enabled"), text("dbBoolean"))) {
+            MsgBox(text("Failed to add field 'Enabled' to backend database."));
+            return false;
+        }
+        if (!ChangeTypeToLongAdo(db, text("tblMenuGroups"), text("GroupID")))
+            MsgBox(text("Modifying table 'tblMenuGroups' (ChangeTypeToLong) in backend database failed. "));
+    } else if (!AddtblMenuGroups(db)) {
+        ShowProblem(text("tblMenuGroups"), path);
+        return false;
+    }
+
+    // 11: variant property titles.
+    DebugLine(text("about to check and add 'tblVarAttrNms', 'AttrTitleHeader'"));
+    if (!CheckAndAdd1(db, text("tblVarAttrNms"), text("AttrTitleHeader"), text("dbText"), true, 50)) {
+        ShowFailed(text("Checking the  table 'tblVarAttrNms' in backend database failed. You might not have exclusive "
+                        "access. Try again later.\nCould not add 'AttrTitleHeader' field to table 'tblVarAttrNms'."));
+        return false;
+    }
+    DebugLine(text("about to modify 'tblMenuGroups'"));
+    DebugLine(text("about to check and add 'tblVarAttrNms', 'AttrTitleHeader'"));
+
+    // 12: the usage log.
+    if (!EnsureTable(db, path, text("tblLogs"), AddtblLogs, text("tblLog")))
+        return false;
+
+    // 13 to 23: newer columns, each stopping the check when it cannot be added.
+    struct ColumnStep {
+        const char* table;
+        const char* column;
+        const char* type;
+        int size;
+        const char* message;
+    };
+    static const ColumnStep kColumns[] = {
+        {"QX_MG_AV_tbl", "DesID", "dbLong", 0,
+         "Checking the table 'QX_MG_AV_tbl' in the backend database failed. You might not have exclusive access. "
+         "Try again later.\nReports might not work properly"},
+        {"QX_RB_Excel_Prefs_tbl", "VarNmInsCell", "dbText", 20,
+         "Checking the table 'QX_RB_Excel_Prefs_tbl' in the backend database failed. You might not have exclusive "
+         "access. Try again later.\nReports might not work properly"},
+        {"QX_Preferences", "SetV", "dbText", 50,
+         "Checking the table 'QX_Preferences' in backend database failed. You might not have exclusive access. "
+         "Try again later.\nReports might not work properly"},
+        {"QX_Preferences", "ValBln", "dbBoolean", 0,
+         "Checking the table 'QX_Preferences' in backend database failed. You might not have exclusive access. "
+         "Try again later.\nReports might not work properly"},
+        {"QX_Preferences", "ValInt", "dbInteger", 0,
+         "Checking the table 'QX_Preferences'  in backend database failed. You might not have exclusive access. "
+         "Try again later.\nReports might not work properly"},
+        {"tblLfamsForAttrs", "DxName", "dbText", 50,
+         "Failed to check the table 'tblLfamsForAttrs' in backend database. You might not have exclusive access. "
+         "Try again later."},
+        {"tblVarAttrs", "Attrtype", "dbText", 50,
+         "Failed to modiby table 'tblVarAttrs' in backend database. You might not have exclusive access. Try again "
+         "later."},
+        {"tblVarAttrNms", "Attrtype", "dbText", 50,
+         "Failed to modiby table 'tblVarAttrNms' in backend database. You might not have exclusive access. Try again "
+         "later."},
+        {"tblVarAttrs", "LOrder", "dbInteger", 0,
+         "Failed to modiby table 'tblVarAttrs' in backend database. You might not have exclusive access. Try again "
+         "later."},
+        {"tblVarAttrs", "Attrname", "dbText", 50,
+         "Failed to modiby table 'tblVarAttrs' in backend database. You might not have exclusive access. Try again "
+         "later."},
+        {"tblIdxes", "TableName", "dbText", 50,
+         "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
+         "later."},
+    };
+    for (const ColumnStep& s : kColumns) {
+        if (!CheckAndAdd1(db, text(s.table), text(s.column), text(s.type), true, s.size)) {
+            ShowFailed(text(s.message));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Widens the design paths; a failure is told and the check goes on.
+void WidenDesignColumns(const QSqlDatabase& db)
+{
+    for (const char* column : {"DesignPath", "DesignFilePath", "DesignFileName"}) {
+        if (!AlterColumnSize(db, QStringLiteral("QX_MG_design_table"), QString::fromLatin1(column), 255))
+            MsgBox(QStringLiteral("Failed to modify Design table field '") + QString::fromLatin1(column) +
+                   QStringLiteral("'."));
+    }
+}
+
+bool WriteVersionMark(const QSqlDatabase& db, DbError* err)
+{
+    SqlTransaction tx(db);
+    if (!tx.IsActive()) {
+        *err = tx.Error();
+        return false;
+    }
+    const QVariantMap values{{QStringLiteral(":setting"), kAppVerChkSetting},
+                             {QStringLiteral(":value"), ProgramVersion()}};
+    bool found = false;
+    const QVariant id = QueryScalar(db, QStringLiteral("SELECT ID FROM QX_Preferences WHERE Setting = :setting ORDER BY ID LIMIT 1"),
+                                    {{QStringLiteral(":setting"), kAppVerChkSetting}}, &found, err);
+    if (err->IsSet())
+        return false;
+    const bool ok = found ? RunStatement(db, QStringLiteral("UPDATE QX_Preferences SET Value = :value WHERE ID = :id"),
+                                         {{QStringLiteral(":value"), ProgramVersion()},
+                                          {QStringLiteral(":id"), id}},
+                                         err)
+                          : RunStatement(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES (:setting, :value)"),
+                                         values, err);
+    return ok && tx.Commit(err);
+}
+
+bool EnsureDefaultGroup(const QSqlDatabase& db, DbError* err)
+{
+    const QVariantMap group{{QStringLiteral(":name"), QStringLiteral("Default")}};
+    bool found = false;
+    QueryScalar(db, QStringLiteral("SELECT gID FROM tblGroups WHERE GroupName = :name"), group, &found, err);
+    if (err->IsSet())
+        return false;
+    if (found)
+        return true;
+    return RunStatement(db, QStringLiteral("INSERT INTO tblGroups (GroupName) VALUES (:name)"), group, err);
+}
+
+void ShowRunTimeError(const DbError& e)
+{
+    MsgBox(QString::number(e.number) + QLatin1Char(' ') + e.description);
+}
+
+} // namespace
+
+bool HasLogicFamiliesQuery(const QSqlDatabase& db)
+{
+    return !SchemaObjectType(db, QStringLiteral("QX_LogicFamilies")).isEmpty();
+}
+
+bool TableExistsOnConn(const QSqlDatabase& db, const QString& table)
+{
+    bool found = false;
+    QueryScalar(db, QStringLiteral("SELECT 1 FROM pragma_table_info(:t)"), {{QStringLiteral(":t"), table}}, &found);
+    return found;
+}
+
+void FillVariantDesIDs(const QSqlDatabase& db)
+{
+    RunStatement(db, QStringLiteral("UPDATE QX_MG_AV_tbl SET DesID = (SELECT projID FROM QX_MG_AVnames "
+                                    "WHERE QX_MG_AVnames.avID = QX_MG_AV_tbl.avnID) "
+                                    "WHERE EXISTS (SELECT 1 FROM QX_MG_AVnames WHERE QX_MG_AVnames.avID = QX_MG_AV_tbl.avnID)"));
+}
+
+bool checkDB(const QString& path, bool& daoOpened, bool& upkeep, const QString& /*callerTag*/)
+{
+    if (!FileExists(path))
+        return false;
+    DbError err;
+    CheckConnection conn(path, &err);
+    if (!conn.IsOpen()) {
+        MsgBox(QStringLiteral("Could not establish adodb connection to database '") + path + QStringLiteral("'."));
+        return false;
+    }
+    const QSqlDatabase& db = conn.Db();
+
+    if (!upkeep) {
+        bool found = false;
+        const QVariant mark = QueryScalar(db, QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :s ORDER BY ID LIMIT 1"),
+                                          {{QStringLiteral(":s"), kAppVerChkSetting}}, &found, &err);
+        if (err.IsSet()) {
+            ShowRunTimeError(err);
+            return false;
+        }
+        // A Null mark reads as no mark: the upkeep runs.
+        if (found && !mark.isNull() && IsCurrentAppVersion(mark.toString()))
+            return true;
+        upkeep = true;
+    }
+
+    if (HasLogicFamiliesQuery(db))
+        return false;
+    daoOpened = true;
+
+    if (!RunUpkeepSteps(db, path))
+        return false;
+    WidenDesignColumns(db);
+
+    if (!WriteVersionMark(db, &err) || !EnsureDefaultGroup(db, &err)) {
+        ShowRunTimeError(err);
+        return false;
+    }
+    FillVariantDesIDs(db);
+    return true;
+}
+
+} // namespace korvane

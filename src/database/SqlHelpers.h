@@ -1,0 +1,91 @@
+#pragma once
+// The small layer every back-end statement goes through: identifier quoting, bound execution,
+// error values and transactions. Values always travel as bound parameters; table and column
+// names are quoted with QuoteIdent and nothing else.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+class QSqlError;
+
+namespace korvane {
+
+// An engine error as the messages show it: "Error " + number + " " + description.
+struct DbError {
+    int number = 0;       // SQLite's result code, or 0 for a refusal of our own
+    QString description;
+
+    bool IsSet() const { return number != 0 || !description.isEmpty(); }
+    static DbError From(const QSqlError& error);
+    static DbError Refused(const QString& description);
+};
+
+// Copies `error` into `*out` when the caller asked for it.
+void SetDbError(DbError* out, const DbError& error);
+
+// The one helper that quotes table and column names for SQL text: doubles every '`' and puts the
+// name between backticks, which SQLite never mistakes for a text (as it does a double-quoted name
+// that matches no column). An empty name or one holding NUL is refused with an empty result,
+// which makes any statement built from it fail to prepare.
+QString QuoteIdent(const QString& name);
+
+// Prepares `sql`, binds the named values (":name" -> value) and runs it on `query`. False with
+// `err` filled when preparing, binding or running fails. A QString value is always bound as a
+// text (a null QString as ""); an invalid QVariant() binds Null.
+bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values = {}, DbError* err = nullptr);
+
+// Runs one statement that returns no rows on `db`.
+bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {},
+                  DbError* err = nullptr);
+
+// The first column of the first row of a query, or an invalid QVariant when there is none.
+// `found` tells a Null value from no row.
+QVariant QueryScalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {},
+                     bool* found = nullptr, DbError* err = nullptr);
+
+// "table", "view" or "" for a schema object of that name (SQLite compares names without case).
+QString SchemaObjectType(const QSqlDatabase& db, const QString& name);
+
+// The column names of a table or view, in column order, read from a select-all statement.
+// False with `err` when the table cannot be read.
+bool ColumnNames(const QSqlDatabase& db, const QString& table, QStringList& names, DbError* err = nullptr);
+
+// The declared type of a column as the table's definition gives it ("VARCHAR(50)"), found without
+// regard to case; empty with `found` false when there is no such column.
+QString DeclaredColumnType(const QSqlDatabase& db, const QString& table, const QString& column,
+                           bool* found = nullptr);
+
+// True when a foreign key of another table names `table` as its parent.
+bool IsReferencedByForeignKey(const QSqlDatabase& db, const QString& table);
+
+// One transaction on a connection. The outermost one takes the write lock at once (BEGIN
+// IMMEDIATE, waiting up to the busy timeout); nested ones are savepoints, so an operation that
+// runs in its own transaction can also run inside a caller's. Rolls back unless committed.
+class SqlTransaction {
+public:
+    explicit SqlTransaction(const QSqlDatabase& db);
+    ~SqlTransaction();
+    SqlTransaction(const SqlTransaction&) = delete;
+    SqlTransaction& operator=(const SqlTransaction&) = delete;
+
+    // False when the transaction could not be begun; Error() says why.
+    bool IsActive() const { return m_active; }
+    const DbError& Error() const { return m_error; }
+    bool Commit(DbError* err = nullptr);
+    void Rollback();
+
+    // True while a SqlTransaction is open on the connection.
+    static bool InTransaction(const QSqlDatabase& db);
+
+private:
+    QSqlDatabase m_db;
+    QString m_savepoint;   // empty for the outermost transaction
+    bool m_active = false;
+    DbError m_error;
+};
+
+} // namespace korvane

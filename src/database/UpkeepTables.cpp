@@ -1,0 +1,145 @@
+#include "database/UpkeepTables.h"
+
+#include "common/MessageBox.h"
+#include "database/SavedQueries.h"
+#include "database/SqlHelpers.h"
+
+
+namespace korvane {
+
+namespace {
+
+struct TableDdl {
+    const char* name;
+    const char* create;
+    const char* indexes[2];
+};
+
+// Keys are numbered by the database and never reused; the non-unique indexes are named
+// "<table>_<column>" because SQLite index names are per database.
+const TableDdl kTables[] = {
+    {"tblLinkedData",
+     "CREATE TABLE tblLinkedData (tID INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "TableNm VARCHAR(50) COLLATE NOCASE, IdxFld VARCHAR(50) COLLATE NOCASE, "
+     "IdxFldPads VARCHAR(50) COLLATE NOCASE, bCL INTEGER NOT NULL DEFAULT 0, "
+     "bPB INTEGER NOT NULL DEFAULT 0, bUpd INTEGER NOT NULL DEFAULT 0, UpdDate DATETIME)",
+     {nullptr, nullptr}},
+    {"tblBrowserPrefs",
+     "CREATE TABLE tblBrowserPrefs (pID INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "LogicFamily VARCHAR(10) COLLATE NOCASE, TableNm VARCHAR(50) COLLATE NOCASE, "
+     "FieldNm VARCHAR(50) COLLATE NOCASE, \"Order\" INTEGER)",
+     {nullptr, nullptr}},
+    {"tblGroups",
+     "CREATE TABLE tblGroups (gID INTEGER PRIMARY KEY AUTOINCREMENT, GroupName VARCHAR(50) COLLATE NOCASE)",
+     {nullptr, nullptr}},
+    {"tblPartQtys",
+     "CREATE TABLE tblPartQtys (pqtyID INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "pTyp VARCHAR(255) COLLATE NOCASE, Qty INTEGER DEFAULT 0)",
+     {"CREATE INDEX tblPartQtys_pTyp ON tblPartQtys (pTyp)", nullptr}},
+    {"tblProjQtys",
+     "CREATE TABLE tblProjQtys (qtyID INTEGER PRIMARY KEY AUTOINCREMENT, projID INTEGER, Qty INTEGER DEFAULT 1)",
+     {"CREATE INDEX tblProjQtys_projID ON tblProjQtys (projID)", nullptr}},
+    {"tblProjVarQtys",
+     "CREATE TABLE tblProjVarQtys (qtyvID INTEGER PRIMARY KEY AUTOINCREMENT, projID INTEGER, avID INTEGER, "
+     "vQty INTEGER DEFAULT 1)",
+     {nullptr, nullptr}},
+    {"tblUsers",
+     "CREATE TABLE tblUsers (pID INTEGER PRIMARY KEY AUTOINCREMENT, UserName VARCHAR(50) COLLATE NOCASE, "
+     "Alias VARCHAR(50) COLLATE NOCASE, \"Group\" VARCHAR(50) COLLATE NOCASE, GroupID INTEGER)",
+     {nullptr, nullptr}},
+    {"tblMenuGroups",
+     "CREATE TABLE tblMenuGroups (pID INTEGER PRIMARY KEY AUTOINCREMENT, GroupID INTEGER, "
+     "MenuItem VARCHAR(50) COLLATE NOCASE, Enabled INTEGER NOT NULL DEFAULT 0)",
+     {"CREATE INDEX tblMenuGroups_GroupID ON tblMenuGroups (GroupID)", nullptr}},
+    {"tblLogs",
+     "CREATE TABLE tblLogs (lID INTEGER PRIMARY KEY AUTOINCREMENT, idUID INTEGER, "
+     "Action VARCHAR(50) COLLATE NOCASE, lDate DATETIME)",
+     {nullptr, nullptr}},
+};
+
+const TableDdl* FindTable(const QString& table)
+{
+    for (const TableDdl& t : kTables) {
+        if (table == QLatin1String(t.name))
+            return &t;
+    }
+    return nullptr;
+}
+
+void ShowProblem(const QString& table, const DbError& e)
+{
+    MsgBox(QStringLiteral("Problem in adding table '") + table + QStringLiteral("', error ") +
+               QString::number(e.number) + QStringLiteral(", ") + e.description,
+           MsgButtons::OK, QStringLiteral("Error..."));
+}
+
+// The table, its indexes and (for tblPartQtys) its views land whole or not at all.
+bool CreateUpkeepTable(const QSqlDatabase& db, const QString& table)
+{
+    if (SchemaObjectType(db, table) == QLatin1String("table"))
+        return true;
+    SqlTransaction tx(db);
+    DbError err = tx.Error();
+    bool ok = tx.IsActive();
+    for (const QString& sql : UpkeepTableStatements(table)) {
+        if (!ok)
+            break;
+        ok = RunStatement(db, sql, {}, &err);
+    }
+    if (ok && table == QLatin1String("tblPartQtys") && !AddQtyQueries(db))
+        return false; // its own message has been shown
+    if (ok)
+        ok = tx.Commit(&err);
+    if (!ok)
+        ShowProblem(table, err);
+    return ok;
+}
+
+} // namespace
+
+QStringList UpkeepTableStatements(const QString& table)
+{
+    QStringList out;
+    if (table == QLatin1String("tblAttrList"))
+        return {QString::fromLatin1(kCreateTblAttrList)};
+    const TableDdl* t = FindTable(table);
+    if (!t)
+        return out;
+    out << QString::fromLatin1(t->create);
+    for (const char* idx : t->indexes) {
+        if (idx)
+            out << QString::fromLatin1(idx);
+    }
+    return out;
+}
+
+QStringList UpkeepTableNames()
+{
+    QStringList out;
+    for (const TableDdl& t : kTables)
+        out << QString::fromLatin1(t.name);
+    out.insert(1, QStringLiteral("tblAttrList"));
+    return out;
+}
+
+bool AddtblLinkedData(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblLinkedData")); }
+bool AddtblBrowserPrefs(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblBrowserPrefs")); }
+bool AddtblGroups(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblGroups")); }
+bool AddtblPartQtys(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblPartQtys")); }
+bool AddtblProjQtys(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblProjQtys")); }
+bool AddtblProjVarQtys(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblProjVarQtys")); }
+bool AddtblUsers(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblUsers")); }
+bool AddtblMenuGroups(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblMenuGroups")); }
+bool AddtblLogs(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblLogs")); }
+
+bool AddtblAttrListSQ(const QSqlDatabase& db)
+{
+    DbError err;
+    if (RunStatement(db, QString::fromLatin1(kCreateTblAttrList), {}, &err))
+        return true;
+    MsgBox(QStringLiteral("Error ") + QString::number(err.number) + QStringLiteral(", ") + err.description +
+           QStringLiteral(" in Function 'AddtblAttrListSQ'."));
+    return false;
+}
+
+} // namespace korvane

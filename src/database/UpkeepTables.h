@@ -1,0 +1,39 @@
+#pragma once
+// The ten tables that the schema upkeep adds to an older back end when they are missing, and the
+// attribute-list table. Each creator leaves a table that is already there as it is; the template
+// back end declares the same tables with the same statements.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// The attribute-list table, created by a statement of its own.
+inline constexpr const char* kCreateTblAttrList =
+    "CREATE TABLE tblAttrList (aID INTEGER PRIMARY KEY AUTOINCREMENT, AttrNm VARCHAR(64) COLLATE NOCASE NOT NULL, "
+    "tblNm VARCHAR(64) COLLATE NOCASE NOT NULL)";
+
+// The CREATE TABLE and CREATE INDEX statements of one upkeep table, in the order they run.
+QStringList UpkeepTableStatements(const QString& table);
+// The ten upkeep tables in the order the upkeep checks them.
+QStringList UpkeepTableNames();
+
+// Creators. True when the table exists or was created whole (with its indexes, and for
+// tblPartQtys its two quantity views). On failure: "Problem in adding table '...'" titled
+// "Error...", nothing of the table remains, false.
+bool AddtblLinkedData(const QSqlDatabase& db);
+bool AddtblBrowserPrefs(const QSqlDatabase& db);
+bool AddtblGroups(const QSqlDatabase& db);
+bool AddtblPartQtys(const QSqlDatabase& db);
+bool AddtblProjQtys(const QSqlDatabase& db);
+bool AddtblProjVarQtys(const QSqlDatabase& db);
+bool AddtblUsers(const QSqlDatabase& db);
+bool AddtblMenuGroups(const QSqlDatabase& db);
+bool AddtblLogs(const QSqlDatabase& db);
+
+// Creates tblAttrList without looking for it first (its caller does). On failure:
+// "Error <n>, <description> in Function 'AddtblAttrListSQ'." and false.
+bool AddtblAttrListSQ(const QSqlDatabase& db);
+
+} // namespace korvane

@@ -1,0 +1,390 @@
+-- The back-end schema: every table a new back end starts with. The build makes the template
+-- back end "qxdb.1" from this script, and tests build their back ends from it.
+--
+-- Conventions, kept by every table here:
+--   * keys numbered by the database are INTEGER PRIMARY KEY AUTOINCREMENT (an ID is never reused);
+--   * every text column is COLLATE NOCASE, so =, IN, ORDER BY, GROUP BY and unique keys fold case;
+--     a text of n characters is VARCHAR(n), a long text is TEXT;
+--   * Yes/No columns are INTEGER NOT NULL DEFAULT 0 (1/0; an old -1 also reads true);
+--   * date-times are ISO text "yyyy-MM-ddTHH:mm:ss", declared DATETIME;
+--   * non-unique indexes are named <table>_<column>.
+
+-- Settings of the back end, shared by all its users.
+CREATE TABLE QX_Preferences (
+    ID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    Setting VARCHAR(255) COLLATE NOCASE,
+    Value   VARCHAR(255) COLLATE NOCASE,
+    MOrder  INTEGER,
+    SetV    VARCHAR(50) COLLATE NOCASE,
+    ValBln  INTEGER NOT NULL DEFAULT 0,
+    ValInt  INTEGER
+);
+CREATE INDEX QX_Preferences_Setting ON QX_Preferences (Setting);
+
+-- Named lists of names the program passes over ("QX_Global", "SuppressedLF", ...).
+CREATE TABLE QX_IgnoredSettings (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    SettingName VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_IgnoredSettings_SettingName ON QX_IgnoredSettings (SettingName);
+
+CREATE TABLE QX_IgnoredAttributes (
+    ID_Setting  INTEGER,
+    IgnoredAttr VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_IgnoredAttributes_ID_Setting ON QX_IgnoredAttributes (ID_Setting);
+
+-- Named dates (for example the last Aton library update).
+CREATE TABLE tblDates (
+    dID   INTEGER PRIMARY KEY AUTOINCREMENT,
+    dteNm VARCHAR(50) COLLATE NOCASE,
+    dte   DATETIME
+);
+
+-- One row per part type; every column beyond the fixed ones holds one attribute.
+CREATE TABLE Parttypes (
+    QX_ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+    QX_PTypeName      VARCHAR(255) COLLATE NOCASE,
+    QX_DECAL          VARCHAR(255) COLLATE NOCASE,
+    QX_LogicFamily    VARCHAR(255) COLLATE NOCASE,
+    QX_ELECTFIELD     VARCHAR(255) COLLATE NOCASE,
+    "QX_LIBRARY NAME" VARCHAR(255) COLLATE NOCASE,
+    QX_TimeStamp      DATETIME,
+    QX_Abs_value      REAL,
+    qxObsolete        INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX Parttypes_QX_PTypeName ON Parttypes (QX_PTypeName);
+CREATE INDEX "Parttypes_QX_LIBRARY NAME" ON Parttypes ("QX_LIBRARY NAME");
+
+-- Attributes of part types that have no column of their own.
+CREATE TABLE QX_Attributes (
+    ID             INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype    INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    AttributeName  VARCHAR(255) COLLATE NOCASE,
+    AttributeValue TEXT COLLATE NOCASE
+);
+CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype);
+CREATE INDEX QX_Attributes_AttributeName ON QX_Attributes (AttributeName);
+
+-- One searchable geometry row per stored PCB decal; lengths in millimetres, QX_Unit "M" or "I"
+-- for the decal's own units, QX_Height the height as text (empty: none).
+CREATE TABLE Decals (
+    QX_ID              INTEGER PRIMARY KEY AUTOINCREMENT,
+    QX_DECAL           VARCHAR(255) COLLATE NOCASE,
+    QX_PinCount        INTEGER,
+    QX_PinPitch        REAL,
+    "QX_RowPitch c-c"  REAL,
+    "QX_RowPitch i-i"  REAL,
+    "QX_RowPitch o-o"  REAL,
+    QX_Dx              REAL,
+    QX_Dy              REAL,
+    QX_Dim_X           REAL,
+    QX_Dim_Y           REAL,
+    QX_Height          VARCHAR(50) COLLATE NOCASE,
+    QX_Unit            VARCHAR(1) COLLATE NOCASE,
+    QX_Angle           REAL,
+    Decal_ID           INTEGER,
+    "QX_LIBRARY NAME"  VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX Decals_Decal_ID ON Decals (Decal_ID);
+CREATE INDEX Decals_QX_DECAL ON Decals (QX_DECAL);
+
+-- One row per placed part of a stored design version; every column beyond the eleven fixed
+-- ones is a user field of design parts.
+CREATE TABLE QX_MG_parts_table (
+    ID              INTEGER PRIMARY KEY AUTOINCREMENT,
+    DesignProjectID INTEGER,
+    Decal           VARCHAR(255) COLLATE NOCASE,
+    SMT             INTEGER NOT NULL DEFAULT 0,
+    Parttype        VARCHAR(255) COLLATE NOCASE,
+    Xloc            REAL,
+    Yloc            REAL,
+    Rotation        REAL,
+    Layer           INTEGER,
+    RefDes          VARCHAR(255) COLLATE NOCASE,
+    NonCAD          INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX QX_MG_parts_table_DesignProjectID ON QX_MG_parts_table (DesignProjectID);
+
+
+-- Stored design versions.
+CREATE TABLE QX_MG_design_table (
+    ID                 INTEGER PRIMARY KEY AUTOINCREMENT,
+    DesignProject_name VARCHAR(50) COLLATE NOCASE,
+    DesignVersion      VARCHAR(50) COLLATE NOCASE,
+    DesignFileName     VARCHAR(255) COLLATE NOCASE,
+    DesignPath         VARCHAR(255) COLLATE NOCASE,
+    DesignFilePath     VARCHAR(255) COLLATE NOCASE,
+    FileDate           DATETIME,
+    ImportDate         DATETIME
+);
+
+-- Assembly variants of a stored version, and the parts that deviate in them.
+CREATE TABLE QX_MG_AVnames (
+    avID   INTEGER PRIMARY KEY AUTOINCREMENT,
+    projID INTEGER
+);
+CREATE TABLE QX_MG_AV_tbl (
+    avnID      INTEGER,
+    Substitute VARCHAR(255) COLLATE NOCASE,
+    Installed  INTEGER NOT NULL DEFAULT 0,
+    DesID      INTEGER
+);
+
+-- Variant properties: their definitions and their values per variant.
+CREATE TABLE tblVarAttrNms (
+    nmID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    AttrTitleHeader VARCHAR(50) COLLATE NOCASE,
+    Attrtype        VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE tblVarAttrs (
+    atID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    Attrtype VARCHAR(50) COLLATE NOCASE,
+    LOrder   INTEGER,
+    Attrname VARCHAR(50) COLLATE NOCASE
+);
+
+-- Logic families of the attribute lists.
+CREATE TABLE tblLfamsForAttrs (
+    ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    DxName VARCHAR(50) COLLATE NOCASE
+);
+
+-- Crosslinks of outside codes to part types.
+CREATE TABLE tblIdxes (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    TableName VARCHAR(50) COLLATE NOCASE
+);
+
+-- Excel template settings of the reports.
+CREATE TABLE QX_RB_Excel_Prefs_tbl (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    VarNmInsCell VARCHAR(20) COLLATE NOCASE
+);
+
+-- Datasheet folders of the part browser.
+CREATE TABLE QX_urlpaths (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    path     VARCHAR(255) COLLATE NOCASE,
+    Selected INTEGER NOT NULL DEFAULT 0
+);
+
+-- The ten tables that the schema upkeep adds to older back ends, declared as the upkeep creates
+-- them.
+CREATE TABLE tblLinkedData (
+    tID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    TableNm    VARCHAR(50) COLLATE NOCASE,
+    IdxFld     VARCHAR(50) COLLATE NOCASE,
+    IdxFldPads VARCHAR(50) COLLATE NOCASE,
+    bCL        INTEGER NOT NULL DEFAULT 0,
+    bPB        INTEGER NOT NULL DEFAULT 0,
+    bUpd       INTEGER NOT NULL DEFAULT 0,
+    UpdDate    DATETIME
+);
+CREATE TABLE tblAttrList (
+    aID    INTEGER PRIMARY KEY AUTOINCREMENT,
+    AttrNm VARCHAR(64) COLLATE NOCASE NOT NULL,
+    tblNm  VARCHAR(64) COLLATE NOCASE NOT NULL
+);
+CREATE TABLE tblBrowserPrefs (
+    pID         INTEGER PRIMARY KEY AUTOINCREMENT,
+    LogicFamily VARCHAR(10) COLLATE NOCASE,
+    TableNm     VARCHAR(50) COLLATE NOCASE,
+    FieldNm     VARCHAR(50) COLLATE NOCASE,
+    "Order"     INTEGER
+);
+CREATE TABLE tblGroups (
+    gID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    GroupName VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE tblPartQtys (
+    pqtyID INTEGER PRIMARY KEY AUTOINCREMENT,
+    pTyp   VARCHAR(255) COLLATE NOCASE,
+    Qty    INTEGER DEFAULT 0
+);
+CREATE INDEX tblPartQtys_pTyp ON tblPartQtys (pTyp);
+CREATE TABLE tblProjQtys (
+    qtyID  INTEGER PRIMARY KEY AUTOINCREMENT,
+    projID INTEGER,
+    Qty    INTEGER DEFAULT 1
+);
+CREATE INDEX tblProjQtys_projID ON tblProjQtys (projID);
+CREATE TABLE tblProjVarQtys (
+    qtyvID INTEGER PRIMARY KEY AUTOINCREMENT,
+    projID INTEGER,
+    avID   INTEGER,
+    vQty   INTEGER DEFAULT 1
+);
+CREATE TABLE tblUsers (
+    pID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserName VARCHAR(50) COLLATE NOCASE,
+    Alias    VARCHAR(50) COLLATE NOCASE,
+    "Group"  VARCHAR(50) COLLATE NOCASE,
+    GroupID  INTEGER
+);
+CREATE TABLE tblMenuGroups (
+    pID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    GroupID  INTEGER,
+    MenuItem VARCHAR(50) COLLATE NOCASE,
+    Enabled  INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX tblMenuGroups_GroupID ON tblMenuGroups (GroupID);
+CREATE TABLE tblLogs (
+    lID    INTEGER PRIMARY KEY AUTOINCREMENT,
+    idUID  INTEGER,
+    Action VARCHAR(50) COLLATE NOCASE,
+    lDate  DATETIME
+);
+
+-- Production volumes per substitute and per placed part type (the upkeep adds them together
+-- with tblPartQtys, in the same words).
+CREATE VIEW `qryQtyVsubst` AS SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID WHERE QX_MG_AV_tbl.Installed <> 0 GROUP BY QX_MG_AV_tbl.Substitute;
+CREATE VIEW `qryQtyProj` AS SELECT QX_MG_parts_table.Parttype, Sum(tblProjQtys.Qty) AS SumOfQty FROM QX_MG_parts_table LEFT JOIN tblProjQtys ON QX_MG_parts_table.DesignProjectID = tblProjQtys.projID GROUP BY QX_MG_parts_table.Parttype HAVING Sum(tblProjQtys.Qty) > 0;
+
+-- ---------------------------------------------------------------------------------------------
+-- The line tables of part types: one row per line of a part type's PADS description, stored
+-- unchanged, in the order the lines were added. A part type's lines go with its Parttypes row
+-- (ON DELETE CASCADE); each ID_Parttype has an index of its own, or every cascading delete would
+-- scan the whole table and replacing a library would grow with the square of its size.
+-- QX_Parttypes_AlphaPins has no key column: its rowid keeps the order of the lines.
+CREATE TABLE QX_Parttypes_Gates (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    GateLine    VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_Parttypes_Gates_ID_Parttype ON QX_Parttypes_Gates (ID_Parttype);
+
+CREATE TABLE QX_Parttypes_SigPins (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    SigLine     VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_Parttypes_SigPins_ID_Parttype ON QX_Parttypes_SigPins (ID_Parttype);
+
+CREATE TABLE QX_Parttypes_AlphaPins (
+    AlphaLine   VARCHAR(255) COLLATE NOCASE,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE
+);
+CREATE INDEX QX_Parttypes_AlphaPins_ID_Parttype ON QX_Parttypes_AlphaPins (ID_Parttype);
+
+CREATE TABLE QX_Parttypes_Unusedpins (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    UnusedPin   VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_Parttypes_Unusedpins_ID_Parttype ON QX_Parttypes_Unusedpins (ID_Parttype);
+
+-- ---------------------------------------------------------------------------------------------
+-- PCB decals of the loaded decal libraries. Every row of a decal carries the ID of its
+-- QX_PCB_Decals row; the seven detail tables hold a decal's drawing and are written only when a
+-- load asks for more than the header.
+-- ---------------------------------------------------------------------------------------------
+CREATE TABLE QX_PCB_Decals (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    DecalName    VARCHAR(255) COLLATE NOCASE,
+    UnitsType    INTEGER,
+    X            REAL,
+    Y            REAL,
+    QX_TimeStamp DATETIME,
+    LibraryName  VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_PCB_Decals_DecalName ON QX_PCB_Decals (DecalName);
+CREATE INDEX QX_PCB_Decals_LibraryName ON QX_PCB_Decals (LibraryName);
+
+CREATE TABLE QX_PCB_Decals_Attributes (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name     VARCHAR(255) COLLATE NOCASE,
+    Value    TEXT COLLATE NOCASE,
+    ID_Decal INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Attributes_ID_Decal ON QX_PCB_Decals_Attributes (ID_Decal);
+
+CREATE TABLE QX_PCB_Decals_Pieces (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    Type      VARCHAR(50) COLLATE NOCASE,
+    Width     REAL,
+    Layer     INTEGER,
+    LineStyle INTEGER,
+    ID_Decal  INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Pieces_ID_Decal ON QX_PCB_Decals_Pieces (ID_Decal);
+
+CREATE TABLE QX_PCB_Decals_Pieces_Coords (
+    X        REAL,
+    Y        REAL,
+    AB       REAL,
+    AA       REAL,
+    AX1      REAL,
+    AY1      REAL,
+    AX2      REAL,
+    AY2      REAL,
+    ID_Piece INTEGER,
+    isArc    INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX QX_PCB_Decals_Pieces_Coords_ID_Piece ON QX_PCB_Decals_Pieces_Coords (ID_Piece);
+
+CREATE TABLE QX_PCB_Decals_Terminals (
+    X        REAL,
+    Y        REAL,
+    ID_Decal INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Terminals_ID_Decal ON QX_PCB_Decals_Terminals (ID_Decal);
+
+CREATE TABLE QX_PCB_Decals_Texts (
+    LabelHeader TEXT COLLATE NOCASE,
+    TextLine    TEXT COLLATE NOCASE,
+    Decal_ID    INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Texts_Decal_ID ON QX_PCB_Decals_Texts (Decal_ID);
+
+CREATE TABLE QX_PCB_Decals_Stacks (
+    ID               INTEGER PRIMARY KEY AUTOINCREMENT,
+    PinNumber        INTEGER,
+    Plated           INTEGER,
+    DrillDiameter    REAL,
+    DrillOrientation REAL,
+    DrillOffset      REAL,
+    DrillLength      REAL,
+    ID_Decal         INTEGER,
+    Header           TEXT COLLATE NOCASE
+);
+CREATE INDEX QX_PCB_Decals_Stacks_ID_Decal ON QX_PCB_Decals_Stacks (ID_Decal);
+
+CREATE TABLE QX_PCB_Decals_Stacks_LayerLines (
+    LayerNumber        INTEGER,
+    Width              REAL,
+    Shape              INTEGER,
+    InternalDiameter   REAL,
+    FingerOrientation  REAL,
+    FingerLength       REAL,
+    FingerOffset       REAL,
+    ThermalSpokeWidth  REAL,
+    NumOfThermalSpokes INTEGER,
+    ID_Stack           INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Stacks_LayerLines_ID_Stack ON QX_PCB_Decals_Stacks_LayerLines (ID_Stack);
+
+CREATE TABLE QX_PCB_Decals_Labels (
+    X             REAL,
+    Y             REAL,
+    Rotation      REAL,
+    Mirror        INTEGER NOT NULL DEFAULT 0,
+    Height        REAL,
+    Width         REAL,
+    Layer         INTEGER,
+    Justification INTEGER,
+    LabelText     TEXT COLLATE NOCASE,
+    DecalID       INTEGER,
+    FLAGS         INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Labels_DecalID ON QX_PCB_Decals_Labels (DecalID);
+
+
+-- ---------------------------------------------------------------------------------------------
+-- Local attributes: attribute names that belong to designs only, which the library-attribute
+-- readers and the design-versus-library comparison can leave out.
+-- ---------------------------------------------------------------------------------------------
+CREATE TABLE QX_Local_attributes (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    AttributeName VARCHAR(255) COLLATE NOCASE
+);

@@ -1,0 +1,189 @@
+// The shared connection, second connections and connections of their own on back-end files.
+
+#include "database/Backend.h"
+#include "database/SqlHelpers.h"
+
+#include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using korvane::test::ScriptedMessageBox;
+using korvane::test::TempBackend;
+
+namespace {
+
+QVariant Scalar(const QSqlDatabase& db, const QString& sql)
+{
+    return QueryScalar(db, sql);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(Backend, ConnectsWithForeignKeysWalAndBusyTimeout)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
+    QSqlDatabase db = adoConn();
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(Scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    EXPECT_EQ(Scalar(db, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(Scalar(db, QStringLiteral("PRAGMA busy_timeout")).toInt(), Backend::kBusyTimeoutMs);
+    EXPECT_EQ(ConnectionFilePath(db), QFileInfo(be.Path()).absoluteFilePath());
+}
+
+// A connect that fails creates nothing, and never accepts a file that is not SQLite.
+TEST(Backend, RefusesMissingAndForeignFiles)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    const QString missing = QDir(be.Folder()).filePath(QStringLiteral("missing.mdb"));
+    const QString text = QDir(be.Folder()).filePath(QStringLiteral("notes.mdb"));
+    const QString empty = QDir(be.Folder()).filePath(QStringLiteral("empty.mdb"));
+    WriteFile(text, "This is not a database.\r\nSecond line\r\n");
+    WriteFile(empty, QByteArray());
+    const QString withSpecials = QDir(be.Folder()).filePath(QStringLiteral("a #b?c%d.mdb"));
+
+    struct Case { QString path; bool exists; } cases[] = {
+        {missing, false}, {text, true}, {empty, true}, {QString(), false}, {withSpecials, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray before = c.exists ? [&] { QFile f(c.path); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
+        EXPECT_FALSE(SetDBConnACE12(c.path));
+        EXPECT_FALSE(adoConn().isOpen());
+        EXPECT_FALSE(SetDBConnACE16(c.path));
+        DbError err;
+        QSqlDatabase own = OpenBackendFile(c.path, &err);
+        EXPECT_FALSE(own.isOpen());
+        EXPECT_TRUE(err.IsSet());
+        if (c.path.isEmpty())
+            continue;
+        EXPECT_EQ(QFileInfo::exists(c.path), c.exists);
+        EXPECT_FALSE(QFileInfo::exists(c.path + QStringLiteral("-wal")));
+        if (c.exists) {
+            QFile f(c.path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+        }
+    }
+    // A good file still connects afterwards, also under a name with URI characters.
+    ASSERT_TRUE(QFile::copy(be.Path(), withSpecials));
+    EXPECT_TRUE(SetDBConnACE16(withSpecials));
+    EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(withSpecials).absoluteFilePath());
+    EXPECT_TRUE(SetDBConnACE12(be.Path()));
+}
+
+TEST(Backend, SecondConnectionSeesCommittedWrites)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    QSqlDatabase second;
+    ASSERT_TRUE(SetNewDBConn(be.Path(), second));
+    EXPECT_NE(second.connectionName(), adoConn().connectionName());
+    EXPECT_EQ(Scalar(second, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('x', '2024-03-01T10:00:00')")));
+    EXPECT_EQ(Scalar(second, QStringLiteral("SELECT count(*) FROM tblDates")).toInt(), 1);
+
+    // Writes of the second connection reach the shared one too.
+    EXPECT_TRUE(RunStatement(second, QStringLiteral("DELETE FROM tblDates")));
+    EXPECT_EQ(Scalar(adoConn(), QStringLiteral("SELECT count(*) FROM tblDates")).toInt(), 0);
+
+    // Replacing the caller's connection closes the one it held.
+    const QString oldName = second.connectionName();
+    ASSERT_TRUE(SetNewDBConn(be.Path(), second));
+    EXPECT_FALSE(QSqlDatabase::contains(oldName));
+    CloseDBConn(second);
+    EXPECT_FALSE(second.isValid());
+    EXPECT_TRUE(adoConn().isOpen());
+}
+
+TEST(Backend, SetNewDBConnShowsItsMessageOnFailure)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    const QString missing = QDir(be.Folder()).filePath(QStringLiteral("gone.mdb"));
+    ScriptedMessageBox box;
+    box.Expect(MsgAnswer::OK, QStringLiteral("SetNewDBConn:  Error in connecting to db '") + be.Path() + QStringLiteral("'.\nString: ")
+                                  + missing);
+    QSqlDatabase conn;
+    EXPECT_FALSE(SetNewDBConn(missing, conn));
+    EXPECT_FALSE(conn.isOpen());
+    EXPECT_EQ(box.Count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(adoConn().isOpen());
+}
+
+TEST(Backend, StatusTextNamesVersionThenPath)
+{
+    SetDBStatus(QStringLiteral("/data/parts.mdb"));
+    EXPECT_EQ(Backend::strDBStatus, QStringLiteral("kRV 9.7.59 connected to /data/parts.mdb"));
+}
+
+TEST(Backend, OwnConnectionLeavesTheSharedOneOnTheCurrentBackend)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    const QString other = be.MakeAnother(QStringLiteral("other.mdb"));
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO tblDates (dteNm) VALUES ('current')")));
+
+    QSqlDatabase own = OpenBackendFile(other);
+    ASSERT_TRUE(own.isOpen());
+    EXPECT_TRUE(RunStatement(own, QStringLiteral("INSERT INTO tblDates (dteNm) VALUES ('other')")));
+    EXPECT_EQ(Scalar(own, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+
+    EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(be.Path()).absoluteFilePath());
+    EXPECT_EQ(Scalar(adoConn(), QStringLiteral("SELECT group_concat(dteNm) FROM tblDates")).toString(), QStringLiteral("current"));
+    CloseDBConn(own);
+    EXPECT_TRUE(adoConn().isOpen());
+    EXPECT_EQ(Backend::strCurDBPath, be.Path());
+}
+
+TEST(Backend, DatesFromTblDates)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    ASSERT_TRUE(be.ExecScript(QStringLiteral(
+        "INSERT INTO tblDates (dteNm, dte) VALUES ('AtonLibUpd', '2023-11-05T14:30:00');"
+        "INSERT INTO tblDates (dteNm, dte) VALUES ('Old''s', 45000.5);"
+        "INSERT INTO tblDates (dteNm, dte) VALUES ('NoDate', NULL);")));
+    const QDateTime untouched(QDate(2000, 1, 1), QTime(1, 2, 3));
+    struct Case { const char* name; bool found; QDateTime expected; } cases[] = {
+        {"AtonLibUpd", true, QDateTime(QDate(2023, 11, 5), QTime(14, 30))},
+        {"atonlibupd", true, QDateTime(QDate(2023, 11, 5), QTime(14, 30))},
+        {"Old's", true, QDateTime(QDate(2023, 3, 15), QTime(12, 0))},
+        {"NoDate", false, untouched},
+        {"Missing", false, untouched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDateTime d = untouched;
+        EXPECT_EQ(GetDateFrTblDates(QString::fromUtf8(c.name), d), c.found);
+        EXPECT_EQ(d, c.expected);
+    }
+}
+
+TEST(Backend, EmptyTable)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    ASSERT_TRUE(be.ExecScript(QStringLiteral("CREATE TABLE \"Order\" (x TEXT); INSERT INTO \"Order\" VALUES ('a');"
+                                             "INSERT INTO \"Order\" VALUES ('b');")));
+    EXPECT_TRUE(EmptyTable(QStringLiteral("Order")));
+    EXPECT_EQ(Scalar(adoConn(), QStringLiteral("SELECT count(*) FROM \"Order\"")).toInt(), 0);
+    EXPECT_FALSE(EmptyTable(QStringLiteral("NoSuchTable")));
+    EXPECT_FALSE(EmptyTable(QString()));
+}

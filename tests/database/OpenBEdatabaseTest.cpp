@@ -1,0 +1,84 @@
+#include "database/OpenBEdatabase.h"
+
+#include "SchemaTestFiles.h"
+#include "database/Backend.h"
+#include "database/RegistrySettings.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ScriptedUiServices.h"
+#include "support/TempBackend.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+class OpenBEdatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(current.IsValid()) << current.ErrorText().toStdString();
+        SetDBStatus(current.Path());
+        SaveRegSetting(QStringLiteral("DefaultDB"), current.Path());
+        status = Backend::strDBStatus;
+    }
+
+    void ExpectNothingChanged()
+    {
+        EXPECT_EQ(Backend::strCurDBPath, current.Path());
+        EXPECT_EQ(Backend::strDBStatus, status);
+        EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), current.Path());
+        EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(current.Path()).absoluteFilePath());
+    }
+
+    test::TempBackend current;
+    test::SchemaFiles files;
+    test::ScriptedFileDialogs dialogs;
+    QString status;
+};
+
+TEST_F(OpenBEdatabaseTest, CancelledDialogChangesNothing)
+{
+    dialogs.Expect(test::FileDialogKind::Open, std::nullopt);
+    EXPECT_FALSE(OpenBEdatabase(dialogs));
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    const test::FileDialogCall& call = dialogs.Last();
+    EXPECT_EQ(call.title, QStringLiteral("Could not find linked file. Please browse to find DB containing tables."));
+    EXPECT_EQ(QDir::cleanPath(call.folder), QDir::cleanPath(current.Folder())) << "the current back end's folder";
+    ASSERT_EQ(call.filters.size(), 1);
+    EXPECT_EQ(call.filters.first().description, QStringLiteral("Databases (*.mdb)"));
+    EXPECT_EQ(call.filters.first().pattern, QStringLiteral("*.mdb"));
+    EXPECT_FALSE(call.multiSelect);
+    ExpectNothingChanged();
+}
+
+TEST_F(OpenBEdatabaseTest, RefusedFileChangesNothing)
+{
+    const QString other = files.CopyOfTemplate(QStringLiteral("other.mdb"));
+    {
+        QSqlDatabase db = files.Open(other);
+        test::Exec(db, QStringLiteral("CREATE VIEW QX_LogicFamilies AS SELECT 1 AS x"));
+    }
+    dialogs.ExpectOpen({other});
+    EXPECT_FALSE(OpenBEdatabase(dialogs));
+    ExpectNothingChanged();
+}
+
+TEST_F(OpenBEdatabaseTest, AcceptedFileBecomesTheCurrentBackEnd)
+{
+    const QString chosen = files.CopyOfTemplate(QStringLiteral("chosen.mdb"));
+    dialogs.ExpectOpen({chosen});
+    ASSERT_TRUE(OpenBEdatabase(dialogs));
+    EXPECT_EQ(Backend::strCurDBPath, chosen);
+    EXPECT_EQ(Backend::strDBStatus, QStringLiteral("kRV 9.7.59 connected to ") + chosen);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), chosen);
+    EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(chosen).absoluteFilePath());
+    EXPECT_EQ(test::Scalar(adoConn(), QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = 'AppVerChk'"))
+                  .toString(),
+              QStringLiteral("9.7.59"));
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,150 @@
+// The preferences store on QX_Preferences.
+
+#include "database/Backend.h"
+#include "database/Preferences.h"
+
+#include "support/TempBackend.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using korvane::test::TempBackend;
+
+namespace {
+
+class Preferences : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
+        ASSERT_TRUE(be.ExecScript(QStringLiteral(
+            "INSERT INTO QX_Preferences (Setting, Value) VALUES ('Dup', 'first');"
+            "INSERT INTO QX_Preferences (Setting, Value) VALUES ('dup', 'second');"
+            "INSERT INTO QX_Preferences (Setting, Value) VALUES ('NullValue', NULL);"
+            "INSERT INTO QX_Preferences (Setting, Value) VALUES ('Minus', '-1');"
+            "INSERT INTO QX_Preferences (Setting, Value) VALUES ('One', '1');"
+            "INSERT INTO QX_Preferences (Setting, Value) VALUES ('Zero', '0');"
+            "INSERT INTO QX_Preferences (Setting, Value) VALUES ('TrueText', 'True');"
+            "INSERT INTO QX_Preferences (Setting, Value) VALUES ('Spaced', ' 1');"
+            "INSERT INTO QX_Preferences (Setting, Value) VALUES ('Yes', 'yes');"
+            "INSERT INTO QX_Preferences (Setting, Value) VALUES ('Two', '2');"
+            "INSERT INTO QX_Preferences (Setting, Value) VALUES ('Setting', 'stored');")));
+    }
+
+    int Rows(const QString& key)
+    {
+        return QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = :k"), {{QStringLiteral(":k"), key}}).toInt();
+    }
+
+    TempBackend be;
+};
+
+} // namespace
+
+TEST_F(Preferences, ReadsValuesAndBooleans)
+{
+    EXPECT_EQ(GetPrefValue(QStringLiteral("setting")), QStringLiteral("stored"));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("NullValue")), QString());
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Missing")), QString());
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Dup")), QStringLiteral("first"));
+
+    struct Case { const char* key; bool expected; } cases[] = {
+        {"One", true}, {"Minus", true}, {"Zero", false}, {"TrueText", false}, {"Spaced", false},
+        {"Yes", false}, {"Two", false}, {"NullValue", false}, {"Missing", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetPrefBool(QString::fromLatin1(c.key)), c.expected) << c.key;
+}
+
+TEST_F(Preferences, SetValueUpdatesOneRowOrAddsOne)
+{
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("New's key"), QStringLiteral("it's \"quoted\" 100%_")));
+    EXPECT_EQ(Rows(QStringLiteral("New's key")), 1);
+    EXPECT_EQ(GetPrefValue(QStringLiteral("NEW'S KEY")), QStringLiteral("it's \"quoted\" 100%_"));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("new's key"), QStringLiteral("again")));
+    EXPECT_EQ(Rows(QStringLiteral("New's key")), 1);
+    EXPECT_EQ(GetPrefValue(QStringLiteral("New's key")), QStringLiteral("again"));
+
+    // With two rows for a key, the first stored one changes and is the one read.
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("DUP"), QStringLiteral("changed")));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Dup")), QStringLiteral("changed"));
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT group_concat(Value) FROM QX_Preferences WHERE Setting = 'Dup' ORDER BY ID")).toString(),
+              QStringLiteral("changed,second"));
+
+    ASSERT_TRUE(SetPrefBool(QStringLiteral("Flag"), true));
+    EXPECT_TRUE(GetPrefBool(QStringLiteral("Flag")));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Flag")), QStringLiteral("1"));
+    ASSERT_TRUE(SetPrefBool(QStringLiteral("Flag"), false));
+    EXPECT_FALSE(GetPrefBool(QStringLiteral("Flag")));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Flag")), QStringLiteral("0"));
+}
+
+TEST_F(Preferences, ValuesOverTheColumnWidthAreRefused)
+{
+    const QString max(255, QLatin1Char('x'));
+    const QString over(256, QLatin1Char('y'));
+    EXPECT_TRUE(SetPrefValue(QStringLiteral("Wide"), max));
+    DbError err;
+    EXPECT_FALSE(SetPrefValue(QStringLiteral("Wide"), over, &err));
+    EXPECT_TRUE(err.IsSet());
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Wide")), max);
+}
+
+TEST_F(Preferences, Lists)
+{
+    // A list under a key that other windows also wrote per-item rows for.
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_Preferences (Setting, Value, SetV, ValBln) VALUES ('Cols', 'x', 'TTL', 1)")));
+    ASSERT_TRUE(SetPrefList(QStringLiteral("Cols"), {QStringLiteral("A"), QString(), QStringLiteral("B")}));
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT group_concat(MOrder || '=' || Value, ';') FROM "
+                                                    "(SELECT MOrder, Value FROM QX_Preferences WHERE Setting = 'Cols' ORDER BY MOrder)")).toString(),
+              QStringLiteral("1=A;2=;3=B"));
+    EXPECT_EQ(GetPrefList(QStringLiteral("cols")), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+    QStringList ordered{QStringLiteral("old")};
+    EXPECT_TRUE(GetPrefValueListOrdered(QStringLiteral("Cols"), ordered));
+    EXPECT_EQ(ordered, QStringList({QStringLiteral("A"), QString(), QStringLiteral("B")}));
+
+    // A failing item leaves the old list whole.
+    DbError err;
+    EXPECT_FALSE(SetPrefList(QStringLiteral("Cols"), {QStringLiteral("C"), QString(300, QLatin1Char('z'))}, &err));
+    EXPECT_EQ(GetPrefList(QStringLiteral("Cols")), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+
+    // An empty list removes every row of the key.
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_Preferences (Setting, Value, SetV) VALUES ('Cols', 'y', 'CMOS')")));
+    EXPECT_TRUE(SetPrefList(QStringLiteral("Cols"), {}));
+    EXPECT_EQ(Rows(QStringLiteral("Cols")), 0);
+    EXPECT_TRUE(GetPrefList(QStringLiteral("Cols")).isEmpty());
+    EXPECT_FALSE(GetPrefValueListOrdered(QStringLiteral("Cols"), ordered));
+    EXPECT_TRUE(ordered.isEmpty());
+
+    // A Null item cannot be read as an ordered list.
+    EXPECT_FALSE(GetPrefValueListOrdered(QStringLiteral("NullValue"), ordered));
+    EXPECT_TRUE(GetPrefList(QStringLiteral("NullValue")).isEmpty());
+}
+
+TEST_F(Preferences, SetPrefFromControl)
+{
+    EXPECT_TRUE(SetPrefFromControl(QStringLiteral("  abc  "), QStringLiteral("Ctl")));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Ctl")), QStringLiteral("abc"));
+    EXPECT_TRUE(SetPrefFromControl(QStringLiteral("\tx\t"), QStringLiteral("Tabs")));   // only blanks are trimmed
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Tabs")), QStringLiteral("\tx\t"));
+    EXPECT_TRUE(SetPrefFromControl(QStringLiteral("    "), QStringLiteral("Blank")));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Blank")), QString());
+    EXPECT_EQ(Rows(QStringLiteral("Blank")), 1);
+
+    // A failed store keeps the previous value.
+    EXPECT_FALSE(SetPrefFromControl(QString(256, QLatin1Char('q')), QStringLiteral("Ctl")));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Ctl")), QStringLiteral("abc"));
+    EXPECT_FALSE(SetPrefFromControl(QVariant(), QStringLiteral("Ctl")));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("Ctl")), QStringLiteral("abc"));
+}
+
+TEST(PreferencesWithoutBackend, FailTowardsTheCaller)
+{
+    ReleaseSharedConnection();
+    DbError err;
+    EXPECT_FALSE(SetPrefValue(QStringLiteral("k"), QStringLiteral("v"), &err));
+    EXPECT_TRUE(err.IsSet());
+    EXPECT_EQ(GetPrefValue(QStringLiteral("k"), &err), QString());
+    EXPECT_TRUE(err.IsSet());
+    EXPECT_FALSE(GetPrefBool(QStringLiteral("k")));
+}

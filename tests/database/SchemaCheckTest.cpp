@@ -1,0 +1,374 @@
+#include "database/SchemaCheck.h"
+
+#include "SchemaTestFiles.h"
+#include "common/RunState.h"
+#include "database/Backend.h"
+#include "database/SavedQueries.h"
+#include "database/TableRebuild.h"
+#include "database/UpkeepTables.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+using test::Exec;
+using test::Scalar;
+using test::TableSchema;
+
+// Turns a copy of the template into a back end of an older version: without the ten upkeep tables
+// and the columns the upkeep adds, with narrower or older column types, mark "9.7.40", and a few
+// variant rows (one whose variant is unknown).
+void MakeOldBackEnd(const QSqlDatabase& db)
+{
+    // The crosstab reads QX_Attributes, whose table the upkeep rebuilds.
+    Exec(db, QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName) VALUES (1, 'R1K')"));
+    Exec(db, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'Tol', '5%')"));
+    ASSERT_TRUE(RefreshAttrsCrosstab(db));
+    for (const char* view : {"qryQtyVsubst", "qryQtyProj"})
+        Exec(db, QStringLiteral("DROP VIEW ") + QLatin1String(view));
+    for (const QString& table : UpkeepTableNames()) {
+        if (table != QLatin1String("tblUsers") && table != QLatin1String("tblMenuGroups"))
+            Exec(db, QStringLiteral("DROP TABLE ") + table);
+    }
+    const char* dropped[][2] = {
+        {"tblUsers", "GroupID"},          {"tblMenuGroups", "Enabled"},     {"tblVarAttrNms", "AttrTitleHeader"},
+        {"tblVarAttrNms", "Attrtype"},    {"tblVarAttrs", "Attrtype"},      {"tblVarAttrs", "LOrder"},
+        {"tblVarAttrs", "Attrname"},      {"tblLfamsForAttrs", "DxName"},   {"tblIdxes", "TableName"},
+        {"QX_RB_Excel_Prefs_tbl", "VarNmInsCell"}, {"QX_Preferences", "SetV"}, {"QX_Preferences", "ValBln"},
+        {"QX_Preferences", "ValInt"},     {"QX_MG_AV_tbl", "DesID"},
+    };
+    for (const auto& d : dropped)
+        Exec(db, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(d[0]), QLatin1String(d[1])));
+    ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("QX_Attributes"), QStringLiteral("AttributeValue"),
+                                 QStringLiteral("VARCHAR(255)")));
+    ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("QX_MG_design_table"), QStringLiteral("DesignPath"),
+                                 QStringLiteral("VARCHAR(50)")));
+    ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("tblMenuGroups"), QStringLiteral("GroupID"),
+                                 QStringLiteral("SMALLINT")));
+    Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '9.7.40')"));
+    Exec(db, QStringLiteral("INSERT INTO tblMenuGroups (GroupID, MenuItem) VALUES (1, 'mnuLibLoad'), (2, 'mnuReports')"));
+    Exec(db, QStringLiteral("INSERT INTO QX_MG_AVnames (avID, projID) VALUES (1, 10), (2, 20)"));
+    Exec(db, QStringLiteral("INSERT INTO QX_MG_AV_tbl (avnID, Substitute, Installed) VALUES "
+                            "(1, 'SUB1', 1), (2, 'SUB2', 0), (99, 'SUB3', 1)"));
+}
+
+QString DeclaredType(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT type FROM pragma_table_info(:t) WHERE name = :c"));
+    q.bindValue(QStringLiteral(":t"), table);
+    q.bindValue(QStringLiteral(":c"), column);
+    q.exec();
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+QVariant Mark(const QSqlDatabase& db)
+{
+    return Scalar(db, QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = 'AppVerChk'"));
+}
+
+class SchemaCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(current.IsValid()) << current.ErrorText().toStdString();
+        CurrentRun() = RunState{};
+    }
+
+    // The check leaves the current back end and the shared connection where they were.
+    void ExpectCurrentBackEndKept()
+    {
+        EXPECT_EQ(Backend::strCurDBPath, current.Path());
+        EXPECT_TRUE(adoConn().isOpen());
+        EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(current.Path()).absoluteFilePath());
+    }
+
+    QString Template(const QString& name = QStringLiteral("be.mdb"))
+    {
+        const QString path = files.CopyOfTemplate(name);
+        EXPECT_FALSE(path.isEmpty()) << "template back end missing";
+        return path;
+    }
+
+    test::TempBackend current; // the back end the run works on
+    test::SchemaFiles files;
+};
+
+TEST_F(SchemaCheckTest, CopyOfTheTemplatePassesAndASecondRunChangesNothing)
+{
+    const QString path = Template();
+    bool daoOpened = false;
+    bool upkeep = true;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep, QStringLiteral("test")));
+    EXPECT_TRUE(daoOpened);
+    EXPECT_TRUE(upkeep);
+    ExpectCurrentBackEndKept();
+
+    QSqlDatabase db = files.Open(path);
+    EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59"));
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM tblGroups WHERE GroupName = 'Default'")).toInt(), 1);
+    const QString schema = test::SchemaDump(db);
+    const QString groups = Scalar(db, QStringLiteral("SELECT group_concat(gID || GroupName) FROM tblGroups")).toString();
+
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_EQ(test::SchemaDump(db).toStdString(), schema.toStdString());
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = 'AppVerChk'")).toInt(), 1);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(gID || GroupName) FROM tblGroups")).toString(), groups);
+}
+
+TEST_F(SchemaCheckTest, OldBackEndIsBroughtToTheFullSchema)
+{
+    const QString reference = Template(QStringLiteral("reference.mdb"));
+    const QString path = Template();
+    QSqlDatabase db = files.Open(path);
+    MakeOldBackEnd(db);
+
+    bool daoOpened = false;
+    bool upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_TRUE(upkeep) << "an old mark runs the upkeep";
+    ExpectCurrentBackEndKept();
+
+    QSqlDatabase ref = files.Open(reference);
+    for (const QString& table : UpkeepTableNames()) {
+        if (table == QLatin1String("tblUsers") || table == QLatin1String("tblMenuGroups"))
+            continue; // extended in place, so their declarations read differently
+        EXPECT_EQ(TableSchema(db, table).toStdString(), TableSchema(ref, table).toStdString()) << table.toStdString();
+    }
+    for (const char* view : {"qryQtyVsubst", "qryQtyProj"})
+        EXPECT_EQ(TableSchema(db, QLatin1String(view)).toStdString(), TableSchema(ref, QLatin1String(view)).toStdString());
+
+    struct Column {
+        const char* table;
+        const char* column;
+        const char* type;
+    };
+    const Column added[] = {
+        {"tblUsers", "GroupID", "INTEGER"},           {"tblMenuGroups", "Enabled", "INTEGER"},
+        {"tblMenuGroups", "GroupID", "INTEGER"},      {"tblVarAttrNms", "AttrTitleHeader", "VARCHAR(50)"},
+        {"tblVarAttrNms", "Attrtype", "VARCHAR(50)"}, {"tblVarAttrs", "Attrtype", "VARCHAR(50)"},
+        {"tblVarAttrs", "LOrder", "INTEGER"},         {"tblVarAttrs", "Attrname", "VARCHAR(50)"},
+        {"tblLfamsForAttrs", "DxName", "VARCHAR(50)"}, {"tblIdxes", "TableName", "VARCHAR(50)"},
+        {"QX_RB_Excel_Prefs_tbl", "VarNmInsCell", "VARCHAR(20)"}, {"QX_Preferences", "SetV", "VARCHAR(50)"},
+        {"QX_Preferences", "ValBln", "INTEGER"},      {"QX_Preferences", "ValInt", "INTEGER"},
+        {"QX_MG_AV_tbl", "DesID", "INTEGER"},         {"QX_Attributes", "AttributeValue", "TEXT"},
+        {"QX_MG_design_table", "DesignPath", "VARCHAR(255)"},
+    };
+    for (const Column& c : added)
+        EXPECT_EQ(DeclaredType(db, QLatin1String(c.table), QLatin1String(c.column)), QLatin1String(c.type))
+            << c.table << "." << c.column;
+
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM tblMenuGroups WHERE Enabled = 0")).toInt(), 2);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 1")).toInt(), 10);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 2")).toInt(), 20);
+    EXPECT_TRUE(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 99")).isNull());
+    EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59"));
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM tblGroups WHERE GroupName = 'Default'")).toInt(), 1);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT Tol FROM qryAttrsCrosstab WHERE ID_Parttype = 1")).toString(),
+              QStringLiteral("5%"));
+
+    // The new tables keep their defaults.
+    Exec(db, QStringLiteral("INSERT INTO tblProjQtys (projID) VALUES (1)"));
+    Exec(db, QStringLiteral("INSERT INTO tblPartQtys (pTyp) VALUES ('R')"));
+    Exec(db, QStringLiteral("INSERT INTO tblProjVarQtys (projID, avID) VALUES (1, 1)"));
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT Qty FROM tblProjQtys")).toInt(), 1);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT Qty FROM tblPartQtys")).toInt(), 0);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT vQty FROM tblProjVarQtys")).toInt(), 1);
+}
+
+TEST_F(SchemaCheckTest, VersionMarksDecideWhetherTheUpkeepRuns)
+{
+    struct Case {
+        const char* mark; // nullptr: no row
+        bool nullValue;
+        bool upkeepRuns;
+    };
+    const Case cases[] = {
+        {"9.7.59", false, false}, {"9.7.60", false, false}, {"9.7.100", false, false}, {"9.8.0", false, false},
+        {"10.0.0", false, false}, {"9.7.40", false, true},  {"", false, true},         {"abc", false, true},
+        {nullptr, false, true},   {"x", true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = Template(QStringLiteral("mark%1.mdb").arg(++n));
+        QSqlDatabase db = files.Open(path);
+        if (c.nullValue)
+            Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', NULL)"));
+        else if (c.mark)
+            Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '%1')")
+                         .arg(QLatin1String(c.mark)));
+        const QString before = test::SchemaDump(db) + Mark(db).toString();
+
+        bool daoOpened = false;
+        bool upkeep = false;
+        EXPECT_TRUE(checkDB(path, daoOpened, upkeep)) << c.mark;
+        EXPECT_EQ(upkeep, c.upkeepRuns) << c.mark;
+        EXPECT_EQ(daoOpened, c.upkeepRuns) << c.mark;
+        const int defaults = Scalar(db, QStringLiteral("SELECT count(*) FROM tblGroups")).toInt();
+        if (c.upkeepRuns) {
+            EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59")) << c.mark;
+            EXPECT_EQ(defaults, 1) << c.mark;
+        } else {
+            EXPECT_EQ(test::SchemaDump(db) + Mark(db).toString(), before) << c.mark;
+            EXPECT_EQ(defaults, 0) << c.mark << ": the file is not touched";
+        }
+        ExpectCurrentBackEndKept();
+    }
+}
+
+TEST_F(SchemaCheckTest, FilesThatAreNoBackEndAreRefused)
+{
+    // A file of the other system, known by its logic-family query (view or table, any case).
+    for (const char* refusal : {"CREATE VIEW QX_LogicFamilies AS SELECT 1 AS x", "CREATE TABLE qx_logicfamilies (x)"}) {
+        const QString path = Template(QStringLiteral("other.mdb"));
+        QSqlDatabase db = files.Open(path);
+        Exec(db, QLatin1String(refusal));
+        const QString before = test::SchemaDump(db);
+        bool daoOpened = false;
+        bool upkeep = true;
+        EXPECT_FALSE(checkDB(path, daoOpened, upkeep)) << refusal; // no box: the strict service would fail
+        EXPECT_FALSE(daoOpened);
+        EXPECT_EQ(test::SchemaDump(db), before);
+        EXPECT_FALSE(Mark(db).isValid());
+        ExpectCurrentBackEndKept();
+        db.close();
+    }
+
+    bool daoOpened = false;
+    bool upkeep = true;
+    EXPECT_FALSE(checkDB(files.PathOf(QStringLiteral("missing.mdb")), daoOpened, upkeep));
+    EXPECT_FALSE(QFile::exists(files.PathOf(QStringLiteral("missing.mdb"))));
+
+    const QString text = files.PathOf(QStringLiteral("notes.mdb"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("just some text\r\n");
+    f.close();
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK);
+    EXPECT_FALSE(checkDB(text, daoOpened, upkeep));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Could not establish adodb connection to database '") + text +
+                                     QStringLiteral("'."));
+    ExpectCurrentBackEndKept();
+}
+
+TEST_F(SchemaCheckTest, StoppingStepKeepsEarlierStepsAndWritesNoMark)
+{
+    const QString path = Template();
+    QSqlDatabase db = files.Open(path);
+    MakeOldBackEnd(db);
+    Exec(db, QStringLiteral("DROP TABLE tblVarAttrNms"));
+
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    bool daoOpened = false;
+    bool upkeep = true;
+    EXPECT_FALSE(checkDB(path, daoOpened, upkeep));
+    EXPECT_TRUE(daoOpened);
+    ASSERT_GE(boxes.Count(), 1);
+    const test::ShownBox& last = boxes.Last();
+    EXPECT_EQ(last.title, QStringLiteral("Failed..."));
+    EXPECT_EQ(last.text, QStringLiteral("Checking the  table 'tblVarAttrNms' in backend database failed. You might not "
+                                        "have exclusive access. Try again later.\nCould not add 'AttrTitleHeader' field "
+                                        "to table 'tblVarAttrNms'."));
+    for (const char* table : {"tblLinkedData", "tblAttrList", "tblBrowserPrefs", "tblGroups", "tblPartQtys",
+                              "tblProjQtys", "tblProjVarQtys"})
+        EXPECT_FALSE(TableSchema(db, QLatin1String(table)).isEmpty()) << table;
+    EXPECT_FALSE(DeclaredType(db, QStringLiteral("tblMenuGroups"), QStringLiteral("Enabled")).isEmpty());
+    EXPECT_TRUE(TableSchema(db, QStringLiteral("tblLogs")).isEmpty()) << "later steps did not run";
+    EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.40"));
+    ExpectCurrentBackEndKept();
+}
+
+TEST_F(SchemaCheckTest, FailingAttributeListStepLetsTheCheckGoOn)
+{
+    const QString path = Template();
+    QSqlDatabase db = files.Open(path);
+    Exec(db, QStringLiteral("DROP TABLE tblAttrList"));
+    Exec(db, QStringLiteral("CREATE VIEW tblAttrList AS SELECT 1 AS aID"));
+
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral(" in Function 'AddtblAttrListSQ'."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Tried to add table 'tblAttrList' to the back end database '") + path +
+                                    QStringLiteral("' but failed. Please check that you have exclusive access to the "
+                                                   "database and retry."));
+    bool daoOpened = false;
+    bool upkeep = true;
+    EXPECT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem in updating the backend database..."));
+    EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59"));
+}
+
+TEST_F(SchemaCheckTest, BusyBackEndStopsTheCheckWithItsExclusiveAccessMessage)
+{
+    const QString path = Template();
+    QSqlDatabase db = files.Open(path);
+    Exec(db, QStringLiteral("DROP TABLE tblLinkedData"));
+    Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '9.7.40')"));
+    // Another user holds the write lock for longer than the check waits.
+    QSqlDatabase other = files.Open(path);
+    QSqlQuery lock(other);
+    ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Problem in adding table 'tblLinkedData', error 5, "));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Please check that you have exclusive access to the database"));
+    bool daoOpened = false;
+    bool upkeep = true;
+    EXPECT_FALSE(checkDB(path, daoOpened, upkeep));
+    EXPECT_EQ(boxes.Count(), 2);
+    lock.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_TRUE(TableSchema(db, QStringLiteral("tblLinkedData")).isEmpty());
+    EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.40"));
+    ExpectCurrentBackEndKept();
+}
+
+TEST_F(SchemaCheckTest, FillVariantDesIDsKeepsRowsWithoutAVariant)
+{
+    QSqlDatabase db = files.Open(Template());
+    Exec(db, QStringLiteral("INSERT INTO QX_MG_AVnames (avID, projID) VALUES (1, 10)"));
+    Exec(db, QStringLiteral("INSERT INTO QX_MG_AV_tbl (avnID, Substitute, Installed, DesID) VALUES "
+                            "(1, 'A', 1, 0), (7, 'B', 1, 33)"));
+    FillVariantDesIDs(db);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 1")).toInt(), 10);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 7")).toInt(), 33);
+}
+
+TEST_F(SchemaCheckTest, TableExistsOnConnSeesTablesAndViews)
+{
+    QSqlDatabase db = files.Open(Template());
+    EXPECT_TRUE(TableExistsOnConn(db, QStringLiteral("tblMenuGroups")));
+    EXPECT_TRUE(TableExistsOnConn(db, QStringLiteral("TBLMENUGROUPS")));
+    EXPECT_TRUE(TableExistsOnConn(db, QStringLiteral("qryQtyProj")));
+    EXPECT_FALSE(TableExistsOnConn(db, QStringLiteral("tblNothing")));
+    EXPECT_FALSE(HasLogicFamiliesQuery(db));
+}
+
+TEST_F(SchemaCheckTest, DebugModeLogsTheMenuAndVariantSteps)
+{
+    const QString log = files.PathOf(QStringLiteral("debug.txt"));
+    CurrentRun().blnDebug = true;
+    CurrentRun().strDebugLogPath = log;
+    bool daoOpened = false;
+    bool upkeep = true;
+    ASSERT_TRUE(checkDB(Template(), daoOpened, upkeep));
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()),
+              QStringLiteral("about to check and add 'tblMenuGroups'\r\n"
+                             "about to check and add 'tblVarAttrNms', 'AttrTitleHeader'\r\n"
+                             "about to modify 'tblMenuGroups'\r\n"
+                             "about to check and add 'tblVarAttrNms', 'AttrTitleHeader'\r\n"));
+    CurrentRun() = RunState{};
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,35 @@
+#include "database/SchemaVersion.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+TEST(SchemaVersion, MarksCompareByParts)
+{
+    struct Case {
+        const char* mark;
+        bool current;
+    };
+    const Case cases[] = {
+        {"9.7.59", true},   {"9.7.60", true},   {"9.7.100", true}, {"9.8.0", true},   {"10.0.0", true},
+        {"9.7.59.0", true}, {"09.07.059", true}, {"9.8", true},    {"9.7.58", false}, {"9.7.40", false},
+        {"9.7", false},     {"", false},        {"abc", false},    {"9.7.5a", false}, {" 9.7.59", false},
+        {"9..59", false},   {"9.7.59.", false}, {"-9.7.59", false}, {"99999999999999999999.0", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsCurrentAppVersion(QString::fromLatin1(c.mark)), c.current) << c.mark;
+}
+
+TEST(SchemaVersion, CompareReportsUnreadableMarks)
+{
+    bool ok = true;
+    CompareVersionMarks(QStringLiteral("x"), QStringLiteral("1"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(CompareVersionMarks(QStringLiteral("1.2"), QStringLiteral("1.2.0"), &ok), 0);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(CompareVersionMarks(QStringLiteral("1.10"), QStringLiteral("1.9"), &ok), 1);
+}
+
+} // namespace
+} // namespace korvane
