@@ -37,49 +37,6 @@ void ShowFailed(const QString& text)
     MsgBox(text, MsgButtons::OK, QStringLiteral("Failed..."));
 }
 
-// The statement-route column operations, with their messages, on the check's own connection:
-// the check never sends a statement through the shared connection.
-bool AlterColumnToMemoOn(const QSqlDatabase& db, const QString& table, const QString& field)
-{
-    DbError err;
-    if (ChangeColumnType(db, table, field, QStringLiteral("TEXT"), &err))
-        return true;
-    MsgBox(QStringLiteral("Error ") + QString::number(err.number) + QLatin1Char(' ') + err.description +
-           QStringLiteral(" when changing field '") + field + QStringLiteral("' type to 'Memo'."));
-    return false;
-}
-
-bool AlterColumnSizeOn(const QSqlDatabase& db, const QString& table, const QString& field, int size)
-{
-    DbError err;
-    if (ChangeColumnType(db, table, field, QStringLiteral("VARCHAR(%1)").arg(size), &err))
-        return true;
-    MsgBox(QStringLiteral("Error ") + QString::number(err.number) + QLatin1Char(' ') + err.description +
-           QStringLiteral(" changing field size '") + field + QStringLiteral("'."));
-    return false;
-}
-
-bool CheckAndAdd1On(const QSqlDatabase& db, const QString& table, const QString& field, const QString& typeName,
-                    int size)
-{
-    if (FieldExistsOnConn(db, table, field))
-        return true;
-    const QString declaration = ColumnDeclarationForTypeName(typeName, size);
-    if (declaration.isEmpty()) {
-        MsgBox(QStringLiteral("unknown field type '") + typeName + QStringLiteral("'."));
-        return false;
-    }
-    DbError err;
-    if (RunStatement(db, QStringLiteral("ALTER TABLE ") + QuoteIdent(table) + QStringLiteral(" ADD COLUMN ") +
-                             QuoteIdent(field) + QLatin1Char(' ') + declaration,
-                     {}, &err))
-        return true;
-    MsgBox(QStringLiteral("Error ") + QString::number(err.number) + QLatin1Char(' ') + err.description +
-           QStringLiteral(" in function 'AddFieldToTable' when trying to add field '") + field +
-           QStringLiteral("' to table '") + table + QStringLiteral("'."));
-    return false;
-}
-
 // The connection of one check: opened on the examined file, closed at every ending.
 class CheckConnection {
 public:
@@ -110,7 +67,7 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
     const auto text = [](const char* s) { return QString::fromLatin1(s); };
 
     // 1: attribute values hold long texts.
-    AlterColumnToMemoOn(db, text("QX_Attributes"), text("AttributeValue"));
+    AlterColumnToMemo(db, text("QX_Attributes"), text("AttributeValue"));
 
     // 2 to 8: newer tables.
     if (!EnsureTable(db, path, text("tblLinkedData"), AddtblLinkedData))
@@ -154,7 +111,7 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
 
     // 11: variant property titles.
     DebugLine(text("about to check and add 'tblVarAttrNms', 'AttrTitleHeader'"));
-    if (!CheckAndAdd1On(db, text("tblVarAttrNms"), text("AttrTitleHeader"), text("dbText"), 50)) {
+    if (!CheckAndAdd1(db, text("tblVarAttrNms"), text("AttrTitleHeader"), text("dbText"), true, 50)) {
         ShowFailed(text("Checking the  table 'tblVarAttrNms' in backend database failed. You might not have exclusive "
                         "access. Try again later.\nCould not add 'AttrTitleHeader' field to table 'tblVarAttrNms'."));
         return false;
@@ -210,7 +167,7 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
          "later."},
     };
     for (const ColumnStep& s : kColumns) {
-        if (!CheckAndAdd1On(db, text(s.table), text(s.column), text(s.type), s.size)) {
+        if (!CheckAndAdd1(db, text(s.table), text(s.column), text(s.type), true, s.size)) {
             ShowFailed(text(s.message));
             return false;
         }
@@ -222,7 +179,7 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
 void WidenDesignColumns(const QSqlDatabase& db)
 {
     for (const char* column : {"DesignPath", "DesignFilePath", "DesignFileName"}) {
-        if (!AlterColumnSizeOn(db, QStringLiteral("QX_MG_design_table"), QString::fromLatin1(column), 255))
+        if (!AlterColumnSize(db, QStringLiteral("QX_MG_design_table"), QString::fromLatin1(column), 255))
             MsgBox(QStringLiteral("Failed to modify Design table field '") + QString::fromLatin1(column) +
                    QStringLiteral("'."));
     }
@@ -253,13 +210,14 @@ bool WriteVersionMark(const QSqlDatabase& db, DbError* err)
 
 bool EnsureDefaultGroup(const QSqlDatabase& db, DbError* err)
 {
+    const QVariantMap group{{QStringLiteral(":name"), QStringLiteral("Default")}};
     bool found = false;
-    QueryScalar(db, QStringLiteral("SELECT gID FROM tblGroups WHERE GroupName = 'Default'"), {}, &found, err);
+    QueryScalar(db, QStringLiteral("SELECT gID FROM tblGroups WHERE GroupName = :name"), group, &found, err);
     if (err->IsSet())
         return false;
     if (found)
         return true;
-    return RunStatement(db, QStringLiteral("INSERT INTO tblGroups (GroupName) VALUES ('Default')"), {}, err);
+    return RunStatement(db, QStringLiteral("INSERT INTO tblGroups (GroupName) VALUES (:name)"), group, err);
 }
 
 void ShowRunTimeError(const DbError& e)

@@ -58,7 +58,13 @@ QString ColumnDeclarationForDaoType(int daoType, int size)
 
 // --- statement route ------------------------------------------------------------------------
 
-bool AddFieldToTable(const QString& table, const QString& field, const QString& typeName, bool /*add*/, int size)
+bool AddFieldToTable(const QString& table, const QString& field, const QString& typeName, bool add, int size)
+{
+    return AddFieldToTable(adoConn(), table, field, typeName, add, size);
+}
+
+bool AddFieldToTable(const QSqlDatabase& db, const QString& table, const QString& field, const QString& typeName,
+                     bool /*add*/, int size)
 {
     const QString declaration = ColumnDeclarationForTypeName(typeName, size);
     if (declaration.isEmpty()) {
@@ -66,7 +72,7 @@ bool AddFieldToTable(const QString& table, const QString& field, const QString& 
         return false;
     }
     DbError err;
-    if (AddColumn(adoConn(), table, field, declaration, &err))
+    if (AddColumn(db, table, field, declaration, &err))
         return true;
     MsgBox(ErrorText(err) + QStringLiteral(" in function 'AddFieldToTable' when trying to add field '") + field
            + QStringLiteral("' to table '") + table + QStringLiteral("'."));
@@ -75,9 +81,15 @@ bool AddFieldToTable(const QString& table, const QString& field, const QString& 
 
 bool CheckAndAdd1(const QString& table, const QString& field, const QString& typeName, bool add, int size)
 {
-    if (FieldExists(table, field))
+    return CheckAndAdd1(adoConn(), table, field, typeName, add, size);
+}
+
+bool CheckAndAdd1(const QSqlDatabase& db, const QString& table, const QString& field, const QString& typeName,
+                  bool add, int size)
+{
+    if (FieldExistsOnConn(db, table, field))
         return true;
-    return AddFieldToTable(table, field, typeName, add, size);
+    return AddFieldToTable(db, table, field, typeName, add, size);
 }
 
 bool FieldExists(const QString& table, const QString& field)
@@ -99,8 +111,13 @@ bool FieldExistsOnConn(const QSqlDatabase& conn, const QString& table, const QSt
 
 bool AlterColumnToMemo(const QString& table, const QString& field)
 {
+    return AlterColumnToMemo(adoConn(), table, field);
+}
+
+bool AlterColumnToMemo(const QSqlDatabase& db, const QString& table, const QString& field)
+{
     DbError err;
-    if (ChangeColumnType(adoConn(), table, field, QStringLiteral("TEXT"), &err))
+    if (ChangeColumnType(db, table, field, QStringLiteral("TEXT"), &err))
         return true;
     MsgBox(ErrorText(err) + QStringLiteral(" when changing field '") + field + QStringLiteral("' type to 'Memo'."));
     return false;
@@ -108,8 +125,13 @@ bool AlterColumnToMemo(const QString& table, const QString& field)
 
 bool AlterColumnSize(const QString& table, const QString& field, int size)
 {
+    return AlterColumnSize(adoConn(), table, field, size);
+}
+
+bool AlterColumnSize(const QSqlDatabase& db, const QString& table, const QString& field, int size)
+{
     DbError err;
-    if (ChangeColumnType(adoConn(), table, field, QStringLiteral("VARCHAR(%1)").arg(size), &err))
+    if (ChangeColumnType(db, table, field, QStringLiteral("VARCHAR(%1)").arg(size), &err))
         return true;
     MsgBox(ErrorText(err) + QStringLiteral(" changing field size '") + field + QStringLiteral("'."));
     return false;

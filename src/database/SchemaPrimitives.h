@@ -45,6 +45,13 @@ bool FieldExistsOnConn(const QSqlDatabase& conn, const QString& table, const QSt
 bool AlterColumnToMemo(const QString& table, const QString& field);
 // Makes the column a text of `size` characters (VARCHAR(size)); nothing runs when it is one.
 bool AlterColumnSize(const QString& table, const QString& field, int size);
+// The same four on another connection, such as the schema check's own.
+bool AddFieldToTable(const QSqlDatabase& db, const QString& table, const QString& field, const QString& typeName,
+                     bool add, int size);
+bool CheckAndAdd1(const QSqlDatabase& db, const QString& table, const QString& field, const QString& typeName,
+                  bool add, int size);
+bool AlterColumnToMemo(const QSqlDatabase& db, const QString& table, const QString& field);
+bool AlterColumnSize(const QSqlDatabase& db, const QString& table, const QString& field, int size);
 // True when the shared connection's back end has a table (not a view) of that name.
 bool TableExistsInSchema(const QString& table);
 // Appends the names of the user tables (no views, no sqlite_ tables) to `names`.
