@@ -1,0 +1,113 @@
+#include "database/frmLogin.h"
+
+#include "common/MainWindowApi.h"
+#include "common/MessageBox.h"
+#include "database/AdminPassword.h"
+#include "database/Backend.h"
+#include "database/Users.h"
+
+namespace korvane {
+
+namespace {
+
+void ReportDbError(const DbError& err, const char* function)
+{
+    if (err.IsSet())
+        MsgBox(DbErrorText(err) + QStringLiteral(" in function '") + QLatin1String(function) + QStringLiteral("'."));
+}
+
+} // namespace
+
+frmLogin::frmLogin(QObject* parent) : Form(QStringLiteral("frmLogin"), parent) {}
+
+bool frmLogin::IsAdminUser(const QString& userName, bool& hasGroup)
+{
+    DbError err;
+    bool found = false;
+    const QVariant group = QueryScalar(
+        adoConn(),
+        QStringLiteral("SELECT tblGroups.GroupName FROM tblUsers INNER JOIN tblGroups ON tblUsers.GroupID = tblGroups.gID "
+                       "WHERE tblUsers.UserName = :name ORDER BY tblUsers.pID LIMIT 1"),
+        {{QStringLiteral(":name"), userName}}, &found, &err);
+    ReportDbError(err, "IsAdminUser");
+    if (!found)
+        return false;
+    hasGroup = true;
+    return group.toString() == QString::fromLatin1(kAdminGroup);
+}
+
+void frmLogin::Form_Load()
+{
+    DbError err;
+    if (!UserState::strCurUser.isEmpty()) {
+        txbLoginName = UserState::strCurUser;
+        UserState::strCurAlias = GetUserAlias(UserState::strCurUser, &err);
+        txbAlias = UserState::strCurAlias;
+        txbGroup = UserState::strCurGroup;
+    } else {
+        UserState::strCurUser = GetWindowsUserName();
+        txbLoginName = UserState::strCurUser;
+        UserState::strCurAlias = GetMyAlias(&err);
+        txbAlias = UserState::strCurAlias;
+        if (!err.IsSet())
+            txbGroup = GetCurrentUserGroup(&err);
+    }
+    ReportDbError(err, "Form_Load");
+    emit changed();
+}
+
+void frmLogin::cmdLogin_Click()
+{
+    const QString name = txbLoginName;
+    // Nobody can work under an empty name.
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("User name field empty. Please type and retry."), MsgButtons::OK, QStringLiteral("No user name..."));
+        return;
+    }
+    bool hasGroup = false;
+    const bool admin = IsAdminUser(name, hasGroup);
+
+    QString group;
+    if (name != GetWindowsUserName() && admin) {
+        if (txbPassword.isEmpty()) {
+            MsgBox(QStringLiteral("You need to type the password when logging using different user name."), MsgButtons::OK,
+                   QStringLiteral("Password required..."));
+            return;
+        }
+        DbError err;
+        const bool match = VerifyAdminPassword(txbPassword, &err);
+        ReportDbError(err, "cmdLogin_Click");
+        if (!match) {
+            MsgBox(QStringLiteral("Wrong password."), MsgButtons::OK, QStringLiteral("No match?"));
+            return;
+        }
+        UserState::strCurUser = name;
+        group = QString::fromLatin1(kAdminGroup);
+    } else if (hasGroup) {
+        UserState::strCurUser = name;
+        DbError err;
+        group = GetUserGroupName(UserState::strCurUser, &err);
+        ReportDbError(err, "cmdLogin_Click");
+    } else {
+        UserState::strCurUser = name;
+        AddNewUser(UserState::strCurUser, txbAlias);
+        group = QString::fromLatin1(kDefaultGroup);
+    }
+    txbPassword.clear();
+    UserState::strCurGroup = group;
+
+    if (Form* main = Windows().Find(QStringLiteral("Main")))
+        main->Show();
+    if (IsLoaded())
+        Windows().Unload(this);
+}
+
+void frmLogin::cmdCancel_Click()
+{
+    if (MainWindowApi* main = MainWindow())
+        main->cmdExit_Click();
+    else
+        UnloadAllForms();
+}
+
+} // namespace korvane

@@ -1,0 +1,40 @@
+#pragma once
+// The Login window: work under another login name than the logon name. Names in the group
+// "Admin" other than the logon name itself need the admin password. A successful login changes
+// the run-wide login name and group, shows the main window again and unloads the window.
+
+#include "common/WindowRegistry.h"
+
+#include <QString>
+
+namespace korvane {
+
+class frmLogin : public Form {
+    Q_OBJECT
+public:
+    explicit frmLogin(QObject* parent = nullptr);
+
+    QString Caption() const { return QStringLiteral("Login"); }
+
+    // The boxes. txbGroup only shows the group of the login when the window opened.
+    QString txbLoginName;
+    QString txbAlias;
+    QString txbGroup;
+    // Never logged or shown; emptied once the window has used it.
+    QString txbPassword;
+
+    void txbLoginName_Change(const QString& text) { txbLoginName = text; }
+    void txbAlias_Change(const QString& text) { txbAlias = text; }
+    void txbPassword_Change(const QString& text) { txbPassword = text; }
+
+    void Form_Load();
+    void cmdLogin_Click();
+    // Ends the program through the main window's Exit.
+    void cmdCancel_Click();
+
+    // True when `userName`'s group is exactly "Admin". `hasGroup` is set when the user has a row
+    // whose group exists, and left alone otherwise.
+    bool IsAdminUser(const QString& userName, bool& hasGroup);
+};
+
+} // namespace korvane
