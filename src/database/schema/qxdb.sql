@@ -59,7 +59,7 @@ CREATE INDEX "Parttypes_QX_LIBRARY NAME" ON Parttypes ("QX_LIBRARY NAME");
 -- Attributes of part types that have no column of their own.
 CREATE TABLE QX_Attributes (
     ID             INTEGER PRIMARY KEY AUTOINCREMENT,
-    ID_Parttype    INTEGER,
+    ID_Parttype    INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
     AttributeName  VARCHAR(255) COLLATE NOCASE,
     AttributeValue TEXT COLLATE NOCASE
 );
@@ -183,8 +183,8 @@ CREATE TABLE tblLinkedData (
 );
 CREATE TABLE tblAttrList (
     aID    INTEGER PRIMARY KEY AUTOINCREMENT,
-    AttrNm VARCHAR(64) COLLATE NOCASE,
-    tblNm  VARCHAR(64) COLLATE NOCASE
+    AttrNm VARCHAR(64) COLLATE NOCASE NOT NULL,
+    tblNm  VARCHAR(64) COLLATE NOCASE NOT NULL
 );
 CREATE TABLE tblBrowserPrefs (
     pID         INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -241,6 +241,38 @@ CREATE TABLE tblLogs (
 CREATE VIEW `qryQtyVsubst` AS SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID WHERE QX_MG_AV_tbl.Installed <> 0 GROUP BY QX_MG_AV_tbl.Substitute;
 CREATE VIEW `qryQtyProj` AS SELECT QX_MG_parts_table.Parttype, Sum(tblProjQtys.Qty) AS SumOfQty FROM QX_MG_parts_table LEFT JOIN tblProjQtys ON QX_MG_parts_table.DesignProjectID = tblProjQtys.projID GROUP BY QX_MG_parts_table.Parttype HAVING Sum(tblProjQtys.Qty) > 0;
 
+-- ---------------------------------------------------------------------------------------------
+-- The line tables of part types: one row per line of a part type's PADS description, stored
+-- unchanged, in the order the lines were added. A part type's lines go with its Parttypes row
+-- (ON DELETE CASCADE); each ID_Parttype has an index of its own, or every cascading delete would
+-- scan the whole table and replacing a library would grow with the square of its size.
+-- QX_Parttypes_AlphaPins has no key column: its rowid keeps the order of the lines.
+CREATE TABLE QX_Parttypes_Gates (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    GateLine    VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_Parttypes_Gates_ID_Parttype ON QX_Parttypes_Gates (ID_Parttype);
+
+CREATE TABLE QX_Parttypes_SigPins (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    SigLine     VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_Parttypes_SigPins_ID_Parttype ON QX_Parttypes_SigPins (ID_Parttype);
+
+CREATE TABLE QX_Parttypes_AlphaPins (
+    AlphaLine   VARCHAR(255) COLLATE NOCASE,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE
+);
+CREATE INDEX QX_Parttypes_AlphaPins_ID_Parttype ON QX_Parttypes_AlphaPins (ID_Parttype);
+
+CREATE TABLE QX_Parttypes_Unusedpins (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    UnusedPin   VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_Parttypes_Unusedpins_ID_Parttype ON QX_Parttypes_Unusedpins (ID_Parttype);
 
 -- ---------------------------------------------------------------------------------------------
 -- PCB decals of the loaded decal libraries. Every row of a decal carries the ID of its
@@ -346,3 +378,13 @@ CREATE TABLE QX_PCB_Decals_Labels (
     FLAGS         INTEGER
 );
 CREATE INDEX QX_PCB_Decals_Labels_DecalID ON QX_PCB_Decals_Labels (DecalID);
+
+
+-- ---------------------------------------------------------------------------------------------
+-- Local attributes: attribute names that belong to designs only, which the library-attribute
+-- readers and the design-versus-library comparison can leave out.
+-- ---------------------------------------------------------------------------------------------
+CREATE TABLE QX_Local_attributes (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    AttributeName VARCHAR(255) COLLATE NOCASE
+);
