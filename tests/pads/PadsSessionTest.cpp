@@ -216,7 +216,9 @@ TEST_F(PadsSessionTest, GetIniSettingIgnoresCaseOfSectionAndKey)
 
 TEST_F(PadsSessionTest, LibrariesAreTheLibRowsInSearchOrder)
 {
-    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    PadsStartOptions options;
+    options.ProgramFolder = path(QStringLiteral("pads"));
+    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
     const auto logic = session.Logic();
     QFile ini(logic->DefaultSystemPath() + QStringLiteral("/powerlogic.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
