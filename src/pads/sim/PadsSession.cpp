@@ -380,6 +380,8 @@ PadsStatus PadsSession::Quit(PadsApp app)
 PadsStatus PadsSession::OpenDocument(PadsApp app, const QString& path)
 {
     const QString file = path.isEmpty() ? QString() : QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath();
+    if (!State(app).Running)
+        return PadsStatus::Error(PadsStatus::NoDocument, AppName(app) + QStringLiteral(" is not running"));
     if (!file.isEmpty())
         if (PadsStatus check = CheckDesignFile(app, file); !check)
             return check;
