@@ -11,8 +11,8 @@ namespace korvane {
 
 // The attribute-list table, created by a statement of its own.
 inline constexpr const char* kCreateTblAttrList =
-    "CREATE TABLE tblAttrList (aID INTEGER PRIMARY KEY AUTOINCREMENT, AttrNm VARCHAR(64) COLLATE NOCASE, "
-    "tblNm VARCHAR(64) COLLATE NOCASE)";
+    "CREATE TABLE tblAttrList (aID INTEGER PRIMARY KEY AUTOINCREMENT, AttrNm VARCHAR(64) COLLATE NOCASE NOT NULL, "
+    "tblNm VARCHAR(64) COLLATE NOCASE NOT NULL)";
 
 // The CREATE TABLE and CREATE INDEX statements of one upkeep table, in the order they run.
 QStringList UpkeepTableStatements(const QString& table);

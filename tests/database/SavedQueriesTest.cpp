@@ -133,6 +133,7 @@ TEST(SavedQueries, SharedConnectionFormsWorkOnTheCurrentBackEnd)
 {
     test::TempBackend be;
     ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
+    be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName) VALUES (4, 'IC4')"));
     be.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (4, 'Pkg', 'SO8')"));
     ASSERT_TRUE(AddAttrsCrosstabQuery());
     EXPECT_EQ(Scalar(be.Db(), QStringLiteral("SELECT Pkg FROM qryAttrsCrosstab WHERE ID_Parttype = 4")).toString(),

@@ -27,6 +27,7 @@ using test::TableSchema;
 void MakeOldBackEnd(const QSqlDatabase& db)
 {
     // The crosstab reads QX_Attributes, whose table the upkeep rebuilds.
+    Exec(db, QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName) VALUES (1, 'R1K')"));
     Exec(db, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'Tol', '5%')"));
     ASSERT_TRUE(RefreshAttrsCrosstab(db));
     for (const char* view : {"qryQtyVsubst", "qryQtyProj"})

@@ -59,17 +59,35 @@ CREATE INDEX "Parttypes_QX_LIBRARY NAME" ON Parttypes ("QX_LIBRARY NAME");
 -- Attributes of part types that have no column of their own.
 CREATE TABLE QX_Attributes (
     ID             INTEGER PRIMARY KEY AUTOINCREMENT,
-    ID_Parttype    INTEGER,
+    ID_Parttype    INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
     AttributeName  VARCHAR(255) COLLATE NOCASE,
     AttributeValue TEXT COLLATE NOCASE
 );
 CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype);
 CREATE INDEX QX_Attributes_AttributeName ON QX_Attributes (AttributeName);
 
--- One searchable geometry row per stored PCB decal.
+-- One searchable geometry row per stored PCB decal; lengths in millimetres, QX_Unit "M" or "I"
+-- for the decal's own units, QX_Height the height as text (empty: none).
 CREATE TABLE Decals (
-    QX_ID INTEGER PRIMARY KEY AUTOINCREMENT
+    QX_ID              INTEGER PRIMARY KEY AUTOINCREMENT,
+    QX_DECAL           VARCHAR(255) COLLATE NOCASE,
+    QX_PinCount        INTEGER,
+    QX_PinPitch        REAL,
+    "QX_RowPitch c-c"  REAL,
+    "QX_RowPitch i-i"  REAL,
+    "QX_RowPitch o-o"  REAL,
+    QX_Dx              REAL,
+    QX_Dy              REAL,
+    QX_Dim_X           REAL,
+    QX_Dim_Y           REAL,
+    QX_Height          VARCHAR(50) COLLATE NOCASE,
+    QX_Unit            VARCHAR(1) COLLATE NOCASE,
+    QX_Angle           REAL,
+    Decal_ID           INTEGER,
+    "QX_LIBRARY NAME"  VARCHAR(255) COLLATE NOCASE
 );
+CREATE INDEX Decals_Decal_ID ON Decals (Decal_ID);
+CREATE INDEX Decals_QX_DECAL ON Decals (QX_DECAL);
 
 -- One row per placed part of a stored design version; every column beyond the eleven fixed
 -- ones is a user field of design parts.
@@ -165,8 +183,8 @@ CREATE TABLE tblLinkedData (
 );
 CREATE TABLE tblAttrList (
     aID    INTEGER PRIMARY KEY AUTOINCREMENT,
-    AttrNm VARCHAR(64) COLLATE NOCASE,
-    tblNm  VARCHAR(64) COLLATE NOCASE
+    AttrNm VARCHAR(64) COLLATE NOCASE NOT NULL,
+    tblNm  VARCHAR(64) COLLATE NOCASE NOT NULL
 );
 CREATE TABLE tblBrowserPrefs (
     pID         INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -222,3 +240,151 @@ CREATE TABLE tblLogs (
 -- with tblPartQtys, in the same words).
 CREATE VIEW `qryQtyVsubst` AS SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID WHERE QX_MG_AV_tbl.Installed <> 0 GROUP BY QX_MG_AV_tbl.Substitute;
 CREATE VIEW `qryQtyProj` AS SELECT QX_MG_parts_table.Parttype, Sum(tblProjQtys.Qty) AS SumOfQty FROM QX_MG_parts_table LEFT JOIN tblProjQtys ON QX_MG_parts_table.DesignProjectID = tblProjQtys.projID GROUP BY QX_MG_parts_table.Parttype HAVING Sum(tblProjQtys.Qty) > 0;
+
+-- ---------------------------------------------------------------------------------------------
+-- The line tables of part types: one row per line of a part type's PADS description, stored
+-- unchanged, in the order the lines were added. A part type's lines go with its Parttypes row
+-- (ON DELETE CASCADE); each ID_Parttype has an index of its own, or every cascading delete would
+-- scan the whole table and replacing a library would grow with the square of its size.
+-- QX_Parttypes_AlphaPins has no key column: its rowid keeps the order of the lines.
+CREATE TABLE QX_Parttypes_Gates (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    GateLine    VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_Parttypes_Gates_ID_Parttype ON QX_Parttypes_Gates (ID_Parttype);
+
+CREATE TABLE QX_Parttypes_SigPins (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    SigLine     VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_Parttypes_SigPins_ID_Parttype ON QX_Parttypes_SigPins (ID_Parttype);
+
+CREATE TABLE QX_Parttypes_AlphaPins (
+    AlphaLine   VARCHAR(255) COLLATE NOCASE,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE
+);
+CREATE INDEX QX_Parttypes_AlphaPins_ID_Parttype ON QX_Parttypes_AlphaPins (ID_Parttype);
+
+CREATE TABLE QX_Parttypes_Unusedpins (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    UnusedPin   VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_Parttypes_Unusedpins_ID_Parttype ON QX_Parttypes_Unusedpins (ID_Parttype);
+
+-- ---------------------------------------------------------------------------------------------
+-- PCB decals of the loaded decal libraries. Every row of a decal carries the ID of its
+-- QX_PCB_Decals row; the seven detail tables hold a decal's drawing and are written only when a
+-- load asks for more than the header.
+-- ---------------------------------------------------------------------------------------------
+CREATE TABLE QX_PCB_Decals (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    DecalName    VARCHAR(255) COLLATE NOCASE,
+    UnitsType    INTEGER,
+    X            REAL,
+    Y            REAL,
+    QX_TimeStamp DATETIME,
+    LibraryName  VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX QX_PCB_Decals_DecalName ON QX_PCB_Decals (DecalName);
+CREATE INDEX QX_PCB_Decals_LibraryName ON QX_PCB_Decals (LibraryName);
+
+CREATE TABLE QX_PCB_Decals_Attributes (
+    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name     VARCHAR(255) COLLATE NOCASE,
+    Value    TEXT COLLATE NOCASE,
+    ID_Decal INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Attributes_ID_Decal ON QX_PCB_Decals_Attributes (ID_Decal);
+
+CREATE TABLE QX_PCB_Decals_Pieces (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    Type      VARCHAR(50) COLLATE NOCASE,
+    Width     REAL,
+    Layer     INTEGER,
+    LineStyle INTEGER,
+    ID_Decal  INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Pieces_ID_Decal ON QX_PCB_Decals_Pieces (ID_Decal);
+
+CREATE TABLE QX_PCB_Decals_Pieces_Coords (
+    X        REAL,
+    Y        REAL,
+    AB       REAL,
+    AA       REAL,
+    AX1      REAL,
+    AY1      REAL,
+    AX2      REAL,
+    AY2      REAL,
+    ID_Piece INTEGER,
+    isArc    INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX QX_PCB_Decals_Pieces_Coords_ID_Piece ON QX_PCB_Decals_Pieces_Coords (ID_Piece);
+
+CREATE TABLE QX_PCB_Decals_Terminals (
+    X        REAL,
+    Y        REAL,
+    ID_Decal INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Terminals_ID_Decal ON QX_PCB_Decals_Terminals (ID_Decal);
+
+CREATE TABLE QX_PCB_Decals_Texts (
+    LabelHeader TEXT COLLATE NOCASE,
+    TextLine    TEXT COLLATE NOCASE,
+    Decal_ID    INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Texts_Decal_ID ON QX_PCB_Decals_Texts (Decal_ID);
+
+CREATE TABLE QX_PCB_Decals_Stacks (
+    ID               INTEGER PRIMARY KEY AUTOINCREMENT,
+    PinNumber        INTEGER,
+    Plated           INTEGER,
+    DrillDiameter    REAL,
+    DrillOrientation REAL,
+    DrillOffset      REAL,
+    DrillLength      REAL,
+    ID_Decal         INTEGER,
+    Header           TEXT COLLATE NOCASE
+);
+CREATE INDEX QX_PCB_Decals_Stacks_ID_Decal ON QX_PCB_Decals_Stacks (ID_Decal);
+
+CREATE TABLE QX_PCB_Decals_Stacks_LayerLines (
+    LayerNumber        INTEGER,
+    Width              REAL,
+    Shape              INTEGER,
+    InternalDiameter   REAL,
+    FingerOrientation  REAL,
+    FingerLength       REAL,
+    FingerOffset       REAL,
+    ThermalSpokeWidth  REAL,
+    NumOfThermalSpokes INTEGER,
+    ID_Stack           INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Stacks_LayerLines_ID_Stack ON QX_PCB_Decals_Stacks_LayerLines (ID_Stack);
+
+CREATE TABLE QX_PCB_Decals_Labels (
+    X             REAL,
+    Y             REAL,
+    Rotation      REAL,
+    Mirror        INTEGER NOT NULL DEFAULT 0,
+    Height        REAL,
+    Width         REAL,
+    Layer         INTEGER,
+    Justification INTEGER,
+    LabelText     TEXT COLLATE NOCASE,
+    DecalID       INTEGER,
+    FLAGS         INTEGER
+);
+CREATE INDEX QX_PCB_Decals_Labels_DecalID ON QX_PCB_Decals_Labels (DecalID);
+
+
+-- ---------------------------------------------------------------------------------------------
+-- Local attributes: attribute names that belong to designs only, which the library-attribute
+-- readers and the design-versus-library comparison can leave out.
+-- ---------------------------------------------------------------------------------------------
+CREATE TABLE QX_Local_attributes (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    AttributeName VARCHAR(255) COLLATE NOCASE
+);

@@ -1,0 +1,286 @@
+#include "library/formats/AttrSideTables.h"
+
+#include "common/MessageBox.h"
+#include "common/StringArrays.h"
+#include "database/Backend.h"
+#include "database/SchemaPrimitives.h"
+#include "database/UpkeepTables.h"
+#include "library/formats/PartTypeTables.h"
+
+#include <QSet>
+#include <QSqlError>
+
+namespace korvane {
+
+namespace {
+
+const QString kListTable = QStringLiteral("tblAttrList");
+
+QString ErrorText(const DbError& e)
+{
+    return QStringLiteral("Error ") + QString::number(e.number) + u' ' + e.description;
+}
+
+// The list as the back end holds it, in aID order.
+bool ReadAttrList(QList<AttrTableRec>& tables, DbError* err)
+{
+    tables.clear();
+    QSqlQuery q(adoConn());
+    if (!RunQuery(q, QStringLiteral("SELECT aID, AttrNm, tblNm FROM tblAttrList ORDER BY aID"), {}, err))
+        return false;
+    while (q.next())
+        tables.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    return true;
+}
+
+// The listed table names, each once (ignoring case), in list order.
+bool ListedTableNames(QStringList& names, DbError* err)
+{
+    names.clear();
+    QList<AttrTableRec> tables;
+    if (!ReadAttrList(tables, err))
+        return false;
+    QSet<QString> seen;
+    for (const AttrTableRec& t : tables) {
+        if (!t.tblNm.isEmpty() && !seen.contains(t.tblNm.toLower())) {
+            seen.insert(t.tblNm.toLower());
+            names.append(t.tblNm);
+        }
+    }
+    return true;
+}
+
+// The rule's name, or the first of name_2, name_3, ... that no entry's table has (ignoring case).
+QString UniqueTableName(const QString& wanted, const QSet<QString>& takenLower)
+{
+    if (!takenLower.contains(wanted.toLower()))
+        return wanted;
+    for (int n = 2;; ++n) {
+        const QString candidate = wanted + QStringLiteral("_") + QString::number(n);
+        if (!takenLower.contains(candidate.toLower()))
+            return candidate;
+    }
+}
+
+} // namespace
+
+QString AttrSideTableName(const QString& storedName)
+{
+    QString name = storedName;
+    return QStringLiteral("tbl_") + name.replace(u' ', u'_');
+}
+
+bool PrepareAttrTables(QList<PtypeItemRec>& items, QStringList& registered, QList<AttrTableRec>& tables,
+                       DbError* err)
+{
+    DbError openError;
+    if (!TableExistsInDBFile(Backend::strCurDBPath, kListTable, &openError)) {
+        if (openError.IsSet()) {
+            SetDbError(err, openError);
+            return false;
+        }
+        if (!CreateTblSqlAttrs(kListTable)) {
+            MsgBox(QStringLiteral("Could not create table 'tblAttrlist'. Make sure that the back end database is not "
+                                  "reserved. Exitin."),
+                   MsgButtons::OK, QStringLiteral("Could not create table"));
+            return false;
+        }
+    }
+    if (!ReadAttrList(tables, err))
+        return false;
+
+    QSet<QString> takenLower;
+    for (const AttrTableRec& t : tables)
+        takenLower.insert(t.tblNm.toLower());
+
+    QSqlQuery insert(adoConn());
+    if (!insert.prepare(QStringLiteral("INSERT INTO tblAttrList (AttrNm, tblNm) VALUES (:name, :table)"))) {
+        SetDbError(err, DbError::From(insert.lastError()));
+        return false;
+    }
+    for (PtypeItemRec& item : items) {
+        const qsizetype count = qMin(item.AttrCount, item.Attributes.size());
+        for (qsizetype a = 0; a < count; ++a) {
+            NameValueRec& attr = item.Attributes[a];
+            qsizetype index = -1;
+            for (qsizetype t = 0; t < tables.size(); ++t) {
+                if (tables[t].AttrNm == attr.SourceName) {
+                    index = t;
+                    break;
+                }
+            }
+            if (index < 0) {
+                AttrTableRec entry;
+                entry.AttrNm = attr.SourceName;
+                entry.tblNm = UniqueTableName(AttrSideTableName(attr.Name), takenLower);
+                insert.bindValue(QStringLiteral(":name"), entry.AttrNm.isNull() ? QStringLiteral("") : entry.AttrNm);
+                insert.bindValue(QStringLiteral(":table"), entry.tblNm);
+                if (!insert.exec()) {
+                    SetDbError(err, DbError::From(insert.lastError()));
+                    return false;
+                }
+                entry.aID = insert.lastInsertId().toLongLong();
+                takenLower.insert(entry.tblNm.toLower());
+                tables.append(entry);
+                index = tables.size() - 1;
+                AddStrIfNew(attr.SourceName, registered);
+            }
+            attr.AttrTableIdx = index;
+        }
+    }
+    return CheckAndAddTables(tables);
+}
+
+bool CheckAndAddTables(const QList<AttrTableRec>& tables)
+{
+    QStringList existing;
+    GetTableNames(existing);
+    QSet<QString> existingLower;
+    for (const QString& name : existing)
+        existingLower.insert(name.toLower());
+    for (const AttrTableRec& t : tables) {
+        if (existingLower.contains(t.tblNm.toLower()))
+            continue;
+        if (!CreateAttrValueTable(t.tblNm))
+            return false;
+        existingLower.insert(t.tblNm.toLower());
+    }
+    return true;
+}
+
+bool CreateTblSqlAttrs(const QString& table)
+{
+    QString sql = QString::fromLatin1(kCreateTblAttrList);
+    sql.replace(QStringLiteral("CREATE TABLE tblAttrList"), QStringLiteral("CREATE TABLE ") + QuoteIdent(table));
+    DbError e;
+    if (!RunStatement(adoConn(), sql, {}, &e)) {
+        MsgBox(ErrorText(e) + QStringLiteral(" in function 'CreateTblSqlAttrs'."));
+        return false;
+    }
+    return true;
+}
+
+bool CreateAttrValueTable(const QString& table)
+{
+    const QString quoted = QuoteIdent(table);
+    DbError e;
+    const bool ok =
+        RunStatement(adoConn(),
+                     QStringLiteral("CREATE TABLE %1 (lID INTEGER PRIMARY KEY AUTOINCREMENT, aID INTEGER NOT NULL, "
+                                    "ptID INTEGER NOT NULL, AttrVal TEXT COLLATE NOCASE)")
+                         .arg(quoted),
+                     {}, &e)
+        && RunStatement(adoConn(),
+                        QStringLiteral("CREATE INDEX %1 ON %2 (ptID)").arg(QuoteIdent(table + QStringLiteral("_ptID")), quoted),
+                        {}, &e);
+    if (!ok) {
+        MsgBox(QStringLiteral("Error in creating table '") + table + QStringLiteral("', ") + QString::number(e.number)
+               + u' ' + e.description);
+        return false;
+    }
+    return true;
+}
+
+bool AddAttributesToAttrTbls(qint64 qxId, const QList<NameValueRec>& attrs, const QList<AttrTableRec>& tables,
+                             QStringList& tooLong, DbError* err)
+{
+    const QSqlDatabase db = adoConn();
+    for (const NameValueRec& attr : attrs) {
+        if (attr.AttrTableIdx < 0 || attr.AttrTableIdx >= tables.size()) {
+            SetDbError(err, DbError::Refused(QStringLiteral("The attribute '%1' has no side table.").arg(attr.Name)));
+            return false;
+        }
+        const AttrTableRec& table = tables[attr.AttrTableIdx];
+        const QString quoted = QuoteIdent(table.tblNm);
+        bool cut = false;
+        const QString value = CutAttrValue(attr.Value, cut);
+        if (cut)
+            tooLong.append(attr.Name);
+        const QVariantMap keys{{QStringLiteral(":pt"), qxId}, {QStringLiteral(":a"), table.aID}, {QStringLiteral(":v"), value}};
+        QSqlQuery update(db);
+        if (!RunQuery(update, QStringLiteral("UPDATE %1 SET AttrVal = :v WHERE ptID = :pt AND aID = :a").arg(quoted), keys,
+                      err))
+            return false;
+        if (update.numRowsAffected() > 0)
+            continue;
+        if (!RunStatement(db, QStringLiteral("INSERT INTO %1 (aID, ptID, AttrVal) VALUES (:a, :pt, :v)").arg(quoted),
+                          keys, err))
+            return false;
+    }
+    return true;
+}
+
+bool DeletePtypeFromAllAttrTbls(qint64 qxId, DbError* err)
+{
+    QStringList names;
+    if (!ListedTableNames(names, err))
+        return false;
+    for (const QString& name : names) {
+        if (!RunStatement(adoConn(), QStringLiteral("DELETE FROM %1 WHERE ptID = :pt").arg(QuoteIdent(name)),
+                          {{QStringLiteral(":pt"), qxId}}, err))
+            return false;
+    }
+    return true;
+}
+
+bool GetAttrTableNames(QStringList& names)
+{
+    names.clear();
+    if (!TableExistsInSchema(kListTable))
+        return false;
+    QList<AttrTableRec> tables;
+    if (!ReadAttrList(tables, nullptr))
+        return false;
+    for (const AttrTableRec& t : tables)
+        names.append(t.tblNm);
+    return !names.isEmpty();
+}
+
+bool DeletePtypeFromAttrTbls(qint64 qxId, const QStringList& tableNames)
+{
+    QStringList listed;
+    if (!ListedTableNames(listed, nullptr))
+        return false;
+    for (const QString& name : tableNames) {
+        if (!listed.contains(name, Qt::CaseInsensitive))
+            return false;
+        if (!RunStatement(adoConn(), QStringLiteral("DELETE FROM %1 WHERE ptID = :pt").arg(QuoteIdent(name)),
+                          {{QStringLiteral(":pt"), qxId}}))
+            return false;
+    }
+    return true;
+}
+
+void ClearAttrTbls()
+{
+    QStringList listed;
+    if (!ListedTableNames(listed, nullptr))
+        return;
+    for (const QString& name : listed)
+        RunStatement(adoConn(), QStringLiteral("DELETE FROM %1").arg(QuoteIdent(name)));
+}
+
+bool PartTypeTableServices::GetParttypesFieldNames(QStringList& names)
+{
+    QStringList columns;
+    if (!ColumnNames(adoConn(), QStringLiteral("Parttypes"), columns))
+        return false;
+    names.clear();
+    for (const QString& column : columns) {
+        if (column != QLatin1String("QX_ID") && column != QLatin1String("QX_ELECTFIELD"))
+            names.append(column);
+    }
+    return !names.isEmpty();
+}
+
+bool PartTypeTableServices::GetAttrTableNames(QStringList& names)
+{
+    return korvane::GetAttrTableNames(names);
+}
+
+bool PartTypeTableServices::DeletePtypeFromAttrTbls(qint64 partTypeKey, const QStringList& tableNames)
+{
+    return korvane::DeletePtypeFromAttrTbls(partTypeKey, tableNames);
+}
+
+} // namespace korvane

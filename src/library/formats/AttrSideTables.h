@@ -1,0 +1,68 @@
+#pragma once
+// Attribute side tables: one table per attribute name ("tbl_" + the stored name, blanks as "_"),
+// listed in tblAttrList by the name as the library file wrote it. A side table holds one row per
+// part type and attribute (ptID = the part type's QX_ID, aID = the list row). Table names are
+// unique without regard to letter case: a name that would meet another entry's table gets "_2",
+// "_3", ... appended. Tables are never dropped, only emptied or thinned by part type.
+
+#include "common/db/PartTableServices.h"
+#include "database/SqlHelpers.h"
+#include "library/formats/PtypeRecords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// One entry of the side-table list a load works with.
+struct AttrTableRec {
+    qint64 aID = 0;
+    QString AttrNm;
+    QString tblNm;
+};
+
+// "tbl_" + the stored attribute name with every blank as "_".
+QString AttrSideTableName(const QString& storedName);
+
+// Makes sure every attribute of the records has a list entry and a side table: reads tblAttrList
+// (creating it when the back end lacks it), adds an entry per new attribute name (exact
+// comparison of SourceName), sets each attribute's AttrTableIdx and creates the missing tables.
+// `registered` gets the names added to the list. False when anything failed (a box has said what,
+// or `err` has it).
+bool PrepareAttrTables(QList<PtypeItemRec>& items, QStringList& registered, QList<AttrTableRec>& tables,
+                       DbError* err = nullptr);
+// Creates every listed side table the back end lacks (names compared ignoring case). False after
+// a failed creation.
+bool CheckAndAddTables(const QList<AttrTableRec>& tables);
+// Creates the list table under that name (in the one form tblAttrList has everywhere).
+bool CreateTblSqlAttrs(const QString& table);
+// Creates one side table with its index on ptID.
+bool CreateAttrValueTable(const QString& table);
+
+// Writes the part type's attribute values into their side tables: the row of (ptID, aID) is
+// updated, or added when there is none; a value is cut to 2000 characters and its name appended
+// to `tooLong`.
+bool AddAttributesToAttrTbls(qint64 qxId, const QList<NameValueRec>& attrs, const QList<AttrTableRec>& tables,
+                             QStringList& tooLong, DbError* err = nullptr);
+// Deletes the part type's rows from every side table listed in tblAttrList.
+bool DeletePtypeFromAllAttrTbls(qint64 qxId, DbError* err = nullptr);
+
+// Library management's operations, run only on names that tblAttrList lists.
+// Every tblNm of tblAttrList; false when the table is missing, cannot be read or has no rows.
+bool GetAttrTableNames(QStringList& names);
+// Deletes the part type's rows from each named side table, in order; stops (false) at a name
+// tblAttrList does not list or at a failing delete.
+bool DeletePtypeFromAttrTbls(qint64 qxId, const QStringList& tableNames);
+// Empties every side table listed in tblAttrList; a failure on one table does not stop the rest.
+void ClearAttrTbls();
+
+// The part-table services the back-end helpers below the library formats need.
+class PartTypeTableServices : public IPartTableServices {
+public:
+    bool GetParttypesFieldNames(QStringList& names) override;
+    bool GetAttrTableNames(QStringList& names) override;
+    bool DeletePtypeFromAttrTbls(qint64 partTypeKey, const QStringList& tableNames) override;
+};
+
+} // namespace korvane

@@ -1,0 +1,55 @@
+#include "library/formats/DecalGeometryTable.h"
+
+#include "common/MessageBox.h"
+#include "common/PathHelpers.h"
+#include "database/SqlHelpers.h"
+
+namespace korvane {
+
+namespace {
+
+const QString kInsertGeometry = QStringLiteral(
+    "INSERT INTO Decals (QX_DECAL, QX_PinCount, QX_PinPitch, `QX_RowPitch c-c`, `QX_RowPitch i-i`, "
+    "`QX_RowPitch o-o`, QX_Dx, QX_Dy, QX_Dim_X, QX_Dim_Y, QX_Height, QX_Unit, QX_Angle, Decal_ID, "
+    "`QX_LIBRARY NAME`) VALUES (:decal, :pinCount, :pinPitch, :cc, :ii, :oo, :dx, :dy, :dimX, :dimY, "
+    ":height, :unit, :angle, :decalId, :library)");
+
+} // namespace
+
+bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec& geometry, qint64 decalKey,
+                                  const QString& decalName, const QString& libraryName, int unitsFlag)
+{
+    const bool metric = unitsFlag == 1;
+    const auto mm = [metric](double length) { return metric ? length : MilsToMm(length); };
+    const QVariantMap values = {
+        {QStringLiteral(":decal"), decalName},
+        {QStringLiteral(":pinCount"), geometry.PinCount},
+        {QStringLiteral(":pinPitch"), mm(geometry.PinPitch)},
+        {QStringLiteral(":cc"), mm(geometry.RowPitchCC)},
+        {QStringLiteral(":ii"), mm(geometry.RowPitchII)},
+        {QStringLiteral(":oo"), mm(geometry.RowPitchOO)},
+        {QStringLiteral(":dx"), mm(geometry.Dx)},
+        {QStringLiteral(":dy"), mm(geometry.Dy)},
+        {QStringLiteral(":dimX"), mm(geometry.BodyX2 - geometry.BodyX1)},
+        {QStringLiteral(":dimY"), mm(geometry.BodyY2 - geometry.BodyY1)},
+        {QStringLiteral(":height"), geometry.Height},
+        {QStringLiteral(":unit"), metric ? QStringLiteral("M") : QStringLiteral("I")},
+        {QStringLiteral(":angle"), geometry.Angle},
+        {QStringLiteral(":decalId"), decalKey},
+        {QStringLiteral(":library"), libraryName},
+    };
+
+    // Inside a load this is a savepoint: a refused row leaves the rest of the load standing.
+    SqlTransaction tx(db);
+    DbError err;
+    if (!tx.IsActive())
+        err = tx.Error();
+    else if (RunStatement(db, kInsertGeometry, values, &err) && tx.Commit(&err))
+        return true;
+    tx.Rollback();
+    MsgBox(QStringLiteral("Error %1 %2 in function 'AddGeometriesToGeometryTable'.").arg(err.number).arg(err.description),
+           MsgButtons::OK);
+    return false;
+}
+
+} // namespace korvane

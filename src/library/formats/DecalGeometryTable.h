@@ -1,0 +1,19 @@
+#pragma once
+// The geometry row of a stored PCB decal in the table Decals: what the decal browser searches and
+// lists. Lengths are stored in millimetres whatever the decal's units; QX_Unit keeps the units.
+
+#include "library/formats/DecalRecords.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace korvane {
+
+// Adds one row to Decals for the decal whose QX_PCB_Decals key is `decalKey`. A mils decal's
+// lengths go through MilsToMm (body sizes are formed in mils first); a metric decal's lengths,
+// the height text and the angle are stored unchanged. On failure shows "Error <n> <description>
+// in function 'AddGeometriesToGeometryTable'." and returns false, leaving no part of the row.
+bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec& geometry, qint64 decalKey,
+                                  const QString& decalName, const QString& libraryName, int unitsFlag);
+
+} // namespace korvane

@@ -1,0 +1,429 @@
+#include "library/formats/DecalTables.h"
+
+#include "common/MessageBox.h"
+#include "database/Backend.h"
+#include "library/formats/DecalGeometryTable.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <limits>
+
+namespace korvane {
+
+namespace {
+
+const QString kPieces = QStringLiteral("QX_PCB_Decals_Pieces");
+const QString kCoords = QStringLiteral("QX_PCB_Decals_Pieces_Coords");
+const QString kTerminals = QStringLiteral("QX_PCB_Decals_Terminals");
+const QString kTexts = QStringLiteral("QX_PCB_Decals_Texts");
+const QString kStacks = QStringLiteral("QX_PCB_Decals_Stacks");
+const QString kLayerLines = QStringLiteral("QX_PCB_Decals_Stacks_LayerLines");
+const QString kLabels = QStringLiteral("QX_PCB_Decals_Labels");
+
+// What each table holds of a decal, and how its rows reach the decal: the deletes of a replaced
+// decal, detail tables first.
+struct DecalRowsOf {
+    QString table;
+    QString deleteSql;
+};
+
+const QList<DecalRowsOf>& ReplacedDecalDeletes()
+{
+    static const QList<DecalRowsOf> deletes = {
+        {kCoords, QStringLiteral("DELETE FROM QX_PCB_Decals_Pieces_Coords WHERE ID_Piece IN "
+                                 "(SELECT ID FROM QX_PCB_Decals_Pieces WHERE ID_Decal = :id)")},
+        {kPieces, QStringLiteral("DELETE FROM QX_PCB_Decals_Pieces WHERE ID_Decal = :id")},
+        {kTerminals, QStringLiteral("DELETE FROM QX_PCB_Decals_Terminals WHERE ID_Decal = :id")},
+        {kTexts, QStringLiteral("DELETE FROM QX_PCB_Decals_Texts WHERE Decal_ID = :id")},
+        {kLayerLines, QStringLiteral("DELETE FROM QX_PCB_Decals_Stacks_LayerLines WHERE ID_Stack IN "
+                                     "(SELECT ID FROM QX_PCB_Decals_Stacks WHERE ID_Decal = :id)")},
+        {kStacks, QStringLiteral("DELETE FROM QX_PCB_Decals_Stacks WHERE ID_Decal = :id")},
+        {kLabels, QStringLiteral("DELETE FROM QX_PCB_Decals_Labels WHERE DecalID = :id")},
+        {QStringLiteral("QX_PCB_Decals_Attributes"),
+         QStringLiteral("DELETE FROM QX_PCB_Decals_Attributes WHERE ID_Decal = :id")},
+        {QStringLiteral("Decals"), QStringLiteral("DELETE FROM Decals WHERE Decal_ID = :id")},
+        {QStringLiteral("QX_PCB_Decals"), QStringLiteral("DELETE FROM QX_PCB_Decals WHERE ID = :id")},
+    };
+    return deletes;
+}
+
+const QString kFindDecal = QStringLiteral(
+    "SELECT ID, LibraryName FROM QX_PCB_Decals WHERE DecalName = :name ORDER BY ID LIMIT 1");
+const QString kMarkGone = QStringLiteral(
+    "UPDATE QX_PCB_Decals SET LibraryName = 'Ex_' || LibraryName WHERE ID = "
+    "(SELECT ID FROM QX_PCB_Decals WHERE DecalName = :name AND LibraryName = :library ORDER BY ID LIMIT 1)");
+
+bool Insert(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, qint64* key, DbError* err)
+{
+    QSqlQuery query(db);
+    if (!RunQuery(query, sql, values, err))
+        return false;
+    if (key)
+        *key = query.lastInsertId().toLongLong();
+    return true;
+}
+
+QVariant TimeStampValue(const QDateTime& moment)
+{
+    return moment.isNull() ? QVariant() : QVariant(DateToDbText(moment));
+}
+
+bool IsDieAttribute(const QString& name)
+{
+    QString head = name.left(5);
+    head.remove(u'"');
+    return head == QStringLiteral("DIE.");
+}
+
+bool TableReadable(const QSqlDatabase& db, const QString& table, DbError* err)
+{
+    QSqlQuery query(db);
+    return RunQuery(query, QStringLiteral("SELECT * FROM ") + QuoteIdent(table) + QStringLiteral(" LIMIT 0"), {}, err);
+}
+
+// Stores one decal under a new key: header row, drawing, attributes, geometry row, labels.
+bool StoreDecal(const QSqlDatabase& db, const DecalItemRec& decal, const QString& library, bool headerOnly,
+                QStringList& geometryNames, DbError* err)
+{
+    const DecalHeaderRec& h = decal.Header;
+    qint64 key = 0;
+    if (!AddDecalRow(db, decal, library, key, err))
+        return false;
+    if (!headerOnly) {
+        for (int i = 0; i < std::min<qsizetype>(h.PieceCount, decal.Pieces.size()); ++i) {
+            const DecalPieceRec& piece = decal.Pieces.at(i);
+            qint64 pieceKey = 0;
+            if (!AddDecalPieceRow(db, piece, key, pieceKey, err))
+                return false;
+            for (int c = 0; c < std::min<qsizetype>(piece.CoordCount, piece.Coords.size()); ++c) {
+                if (!AddPieceCoordRow(db, piece.Coords.at(c), pieceKey, err))
+                    return false;
+            }
+        }
+    }
+    if (!AddDecalAttributeRows(db, decal.Attributes, h.AttrCount, key, err))
+        return false;
+    if (!headerOnly) {
+        if (!AddDecalTerminalRows(db, decal.Terminals, h.TerminalCount, key, err)
+            || !AddDecalTextRows(db, decal.Texts, key, err))
+            return false;
+        for (int i = 0; i < std::min<qsizetype>(h.StackCount, decal.Stacks.size()); ++i) {
+            const DecalStackRec& stack = decal.Stacks.at(i);
+            qint64 stackKey = 0;
+            if (!AddDecalStackRow(db, stack, key, stackKey, err))
+                return false;
+            for (int l = 0; l < std::min<qsizetype>(stack.LayerLineCount, stack.LayerLines.size()); ++l) {
+                if (!AddStackLayerLineRow(db, stack.LayerLines.at(l), stackKey, err))
+                    return false;
+            }
+        }
+    }
+    // A refused geometry row is reported by its writer and leaves the decal out of the list only.
+    if (AddGeometriesToGeometryTable(db, decal.Geometry, key, h.Name, library, h.UnitsFlag))
+        geometryNames.append(h.Name);
+    if (!headerOnly && !AddDecalLabelRows(db, decal.Labels, h.LabelCount, key, err))
+        return false;
+    return true;
+}
+
+} // namespace
+
+const QStringList& DecalDetailTables()
+{
+    static const QStringList tables = {kPieces, kCoords, kTerminals, kTexts, kStacks, kLayerLines, kLabels};
+    return tables;
+}
+
+QStringList AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QString& library,
+                                  const QStringList& goneNames, bool headerOnly, bool& duplicatesFound,
+                                  IProgress* progress, QStringList& geometryNames)
+{
+    geometryNames.clear();
+    const QSqlDatabase db = adoConn();
+    QString processing;
+    DbError err;
+    int newCount = 0;
+    int updatedCount = 0;
+    QStringList duplicateLines;
+    QStringList storedGeometry;
+
+    const auto finish = [&](bool ok) {
+        if (progress)
+            progress->SetValue(0);
+        if (!ok)
+            MsgBox(QStringLiteral("Error %1 %2 in function AddDecalsToDecalTable' (processing '%3').")
+                       .arg(err.number)
+                       .arg(err.description, processing),
+                   MsgButtons::OK);
+        return ok;
+    };
+
+    SqlTransaction tx(db);
+    if (!tx.IsActive()) {
+        err = tx.Error();
+        finish(false);
+        return {};
+    }
+    QStringList required = {QStringLiteral("QX_PCB_Decals"), QStringLiteral("QX_PCB_Decals_Attributes"),
+                            QStringLiteral("Decals")};
+    if (!headerOnly)
+        required += DecalDetailTables();
+    for (const QString& table : required) {
+        if (!TableReadable(db, table, &err)) {
+            finish(false);
+            return {};
+        }
+    }
+    // A replaced decal loses its rows in every table the back end has; header-only back ends
+    // may lack the detail tables.
+    QList<DecalRowsOf> deletes;
+    for (const DecalRowsOf& d : ReplacedDecalDeletes()) {
+        if (SchemaObjectType(db, d.table) == QStringLiteral("table"))
+            deletes.append(d);
+    }
+
+    if (progress && !decals.isEmpty())
+        progress->SetMax(static_cast<int>(std::min<qsizetype>(decals.size(), std::numeric_limits<int>::max())));
+    int step = 0;
+    for (const DecalItemRec& decal : decals) {
+        processing = decal.Header.Name;
+        QSqlQuery find(db);
+        if (!RunQuery(find, kFindDecal, {{QStringLiteral(":name"), processing}}, &err)) {
+            finish(false);
+            return {};
+        }
+        bool store = true;
+        if (find.next()) {
+            const qint64 oldKey = find.value(0).toLongLong();
+            const QString holder = find.value(1).toString();
+            find.finish();
+            if (holder == library) {
+                for (const DecalRowsOf& d : deletes) {
+                    if (!RunStatement(db, d.deleteSql, {{QStringLiteral(":id"), oldKey}}, &err)) {
+                        finish(false);
+                        return {};
+                    }
+                }
+                ++updatedCount;
+            } else {
+                store = false;
+                duplicateLines.append(QStringLiteral("Dropped ") + processing + QStringLiteral(": ") + library
+                                      + QStringLiteral(", exists in ") + holder);
+            }
+        } else {
+            ++newCount;
+        }
+        if (store && !StoreDecal(db, decal, library, headerOnly, storedGeometry, &err)) {
+            finish(false);
+            return {};
+        }
+        if (progress)
+            progress->SetValue(++step);
+    }
+
+    for (const QString& name : goneNames) {
+        processing = name;
+        if (!RunStatement(db, kMarkGone, {{QStringLiteral(":name"), name}, {QStringLiteral(":library"), library}}, &err)) {
+            finish(false);
+            return {};
+        }
+    }
+    const qsizetype removedCount = goneNames.size();
+
+    if (!tx.Commit(&err)) {
+        finish(false);
+        return {};
+    }
+    finish(true);
+
+    QStringList report = {QStringLiteral(" "), QStringLiteral("Library '") + library + QStringLiteral("' loaded.."),
+                          QString(47, u'-')};
+    if (updatedCount > 0)
+        report << QString::number(updatedCount) + QStringLiteral(" decals updated");
+    if (newCount > 0)
+        report << QString::number(newCount) + QStringLiteral(" new decals added");
+    if (removedCount > 0)
+        report << QString::number(removedCount) + QStringLiteral(" decals removed");
+    if (!duplicateLines.isEmpty()) {
+        report << QString() << QStringLiteral("Duplicates:") << QString(10, u'-');
+        report += duplicateLines;
+        duplicatesFound = true;
+    }
+    geometryNames = storedGeometry;
+    return report;
+}
+
+bool AddDecalRow(const QSqlDatabase& db, const DecalItemRec& decal, const QString& libraryName, qint64& decalKey,
+                 DbError* err)
+{
+    const DecalHeaderRec& h = decal.Header;
+    return Insert(db,
+                  QStringLiteral("INSERT INTO QX_PCB_Decals (DecalName, UnitsType, X, Y, QX_TimeStamp, LibraryName) "
+                                 "VALUES (:name, :units, :x, :y, :stamp, :library)"),
+                  {{QStringLiteral(":name"), h.Name},
+                   {QStringLiteral(":units"), h.UnitsFlag},
+                   {QStringLiteral(":x"), h.X},
+                   {QStringLiteral(":y"), h.Y},
+                   {QStringLiteral(":stamp"), TimeStampValue(decal.TimeStamp.TimeStamp)},
+                   {QStringLiteral(":library"), libraryName}},
+                  &decalKey, err);
+}
+
+bool AddDecalAttributeRows(const QSqlDatabase& db, const QList<NameValueRec>& attrs, int count, qint64 decalKey,
+                           DbError* err)
+{
+    for (qsizetype i = 0; i < std::min<qsizetype>(count, attrs.size()); ++i) {
+        const NameValueRec& attr = attrs.at(i);
+        if (IsDieAttribute(attr.Name))
+            continue;
+        if (!Insert(db,
+                    QStringLiteral("INSERT INTO QX_PCB_Decals_Attributes (Name, Value, ID_Decal) "
+                                   "VALUES (:name, :value, :decal)"),
+                    {{QStringLiteral(":name"), StripQuotes(attr.Name)},
+                     {QStringLiteral(":value"), attr.Value},
+                     {QStringLiteral(":decal"), decalKey}},
+                    nullptr, err))
+            return false;
+    }
+    return true;
+}
+
+bool AddDecalPieceRow(const QSqlDatabase& db, const DecalPieceRec& piece, qint64 decalKey, qint64& pieceKey,
+                      DbError* err)
+{
+    return Insert(db,
+                  QStringLiteral("INSERT INTO QX_PCB_Decals_Pieces (Type, Width, Layer, LineStyle, ID_Decal) "
+                                 "VALUES (:type, :width, :layer, :style, :decal)"),
+                  {{QStringLiteral(":type"), piece.PieceType},
+                   {QStringLiteral(":width"), piece.Width},
+                   {QStringLiteral(":layer"), piece.Layer},
+                   {QStringLiteral(":style"), piece.LineStyle},
+                   {QStringLiteral(":decal"), decalKey}},
+                  &pieceKey, err);
+}
+
+bool AddPieceCoordRow(const QSqlDatabase& db, const DecalCoordRec& coord, qint64 pieceKey, DbError* err)
+{
+    return Insert(db,
+                  QStringLiteral("INSERT INTO QX_PCB_Decals_Pieces_Coords (X, Y, AB, AA, AX1, AY1, AX2, AY2, "
+                                 "ID_Piece, isArc) VALUES (:x, :y, :ab, :aa, :ax1, :ay1, :ax2, :ay2, :piece, :arc)"),
+                  {{QStringLiteral(":x"), coord.X},
+                   {QStringLiteral(":y"), coord.Y},
+                   {QStringLiteral(":ab"), coord.AB},
+                   {QStringLiteral(":aa"), coord.AA},
+                   {QStringLiteral(":ax1"), coord.AX1},
+                   {QStringLiteral(":ay1"), coord.AY1},
+                   {QStringLiteral(":ax2"), coord.AX2},
+                   {QStringLiteral(":ay2"), coord.AY2},
+                   {QStringLiteral(":piece"), pieceKey},
+                   {QStringLiteral(":arc"), coord.IsArc ? 1 : 0}},
+                  nullptr, err);
+}
+
+bool AddDecalTerminalRows(const QSqlDatabase& db, const QList<DecalTerminalRec>& terminals, int count,
+                          qint64 decalKey, DbError* err)
+{
+    for (qsizetype i = 0; i < std::min<qsizetype>(count, terminals.size()); ++i) {
+        if (!Insert(db, QStringLiteral("INSERT INTO QX_PCB_Decals_Terminals (X, Y, ID_Decal) VALUES (:x, :y, :decal)"),
+                    {{QStringLiteral(":x"), terminals.at(i).X},
+                     {QStringLiteral(":y"), terminals.at(i).Y},
+                     {QStringLiteral(":decal"), decalKey}},
+                    nullptr, err))
+            return false;
+    }
+    return true;
+}
+
+bool AddDecalTextRows(const QSqlDatabase& db, const QList<DecalTextRec>& texts, qint64 decalKey, DbError* err)
+{
+    for (const DecalTextRec& text : texts) {
+        if (!Insert(db,
+                    QStringLiteral("INSERT INTO QX_PCB_Decals_Texts (LabelHeader, TextLine, Decal_ID) "
+                                   "VALUES (:header, :text, :decal)"),
+                    {{QStringLiteral(":header"), text.HeaderLine},
+                     {QStringLiteral(":text"), text.TextLine},
+                     {QStringLiteral(":decal"), decalKey}},
+                    nullptr, err))
+            return false;
+    }
+    return true;
+}
+
+bool AddDecalStackRow(const QSqlDatabase& db, const DecalStackRec& stack, qint64 decalKey, qint64& stackKey,
+                      DbError* err)
+{
+    return Insert(db,
+                  QStringLiteral("INSERT INTO QX_PCB_Decals_Stacks (PinNumber, Plated, DrillDiameter, "
+                                 "DrillOrientation, DrillOffset, DrillLength, ID_Decal, Header) VALUES (:pin, "
+                                 ":plated, :diameter, :orientation, :offset, :length, :decal, :header)"),
+                  {{QStringLiteral(":pin"), stack.PinNumber},
+                   {QStringLiteral(":plated"), stack.Plated},
+                   {QStringLiteral(":diameter"), stack.DrillDiameter},
+                   {QStringLiteral(":orientation"), stack.DrillOrientation},
+                   {QStringLiteral(":offset"), stack.DrillOffset},
+                   {QStringLiteral(":length"), stack.DrillLength},
+                   {QStringLiteral(":decal"), decalKey},
+                   {QStringLiteral(":header"), stack.HeaderLine}},
+                  &stackKey, err);
+}
+
+bool AddStackLayerLineRow(const QSqlDatabase& db, const DecalStackLayerRec& layer, qint64 stackKey, DbError* err)
+{
+    return Insert(db,
+                  QStringLiteral("INSERT INTO QX_PCB_Decals_Stacks_LayerLines (LayerNumber, Width, Shape, "
+                                 "InternalDiameter, FingerOrientation, FingerLength, FingerOffset, ThermalSpokeWidth, "
+                                 "NumOfThermalSpokes, ID_Stack) VALUES (:layer, :width, :shape, :internal, "
+                                 ":orientation, :length, :offset, :spoke, :spokes, :stack)"),
+                  {{QStringLiteral(":layer"), layer.LayerNumber},
+                   {QStringLiteral(":width"), layer.Width},
+                   {QStringLiteral(":shape"), layer.Shape},
+                   {QStringLiteral(":internal"), layer.InternalDiameter},
+                   {QStringLiteral(":orientation"), layer.FingerOrientation},
+                   {QStringLiteral(":length"), layer.FingerLength},
+                   {QStringLiteral(":offset"), layer.FingerOffset},
+                   {QStringLiteral(":spoke"), layer.ThermalSpokeWidth},
+                   {QStringLiteral(":spokes"), layer.NumOfThermalSpokes},
+                   {QStringLiteral(":stack"), stackKey}},
+                  nullptr, err);
+}
+
+bool AddDecalLabelRows(const QSqlDatabase& db, const QList<DecalLabelRec>& labels, int count, qint64 decalKey,
+                       DbError* err)
+{
+    for (qsizetype i = 0; i < std::min<qsizetype>(count, labels.size()); ++i) {
+        const DecalLabelRec& l = labels.at(i);
+        if (!Insert(db,
+                    QStringLiteral("INSERT INTO QX_PCB_Decals_Labels (X, Y, Rotation, Mirror, Height, Width, Layer, "
+                                   "Justification, LabelText, DecalID, FLAGS) VALUES (:x, :y, :rotation, :mirror, "
+                                   ":height, :width, :layer, :justification, :text, :decal, :flags)"),
+                    {{QStringLiteral(":x"), l.X},
+                     {QStringLiteral(":y"), l.Y},
+                     {QStringLiteral(":rotation"), l.Rotation},
+                     {QStringLiteral(":mirror"), l.Mirror ? 1 : 0},
+                     {QStringLiteral(":height"), l.Height},
+                     {QStringLiteral(":width"), l.Width},
+                     {QStringLiteral(":layer"), l.Layer},
+                     {QStringLiteral(":justification"), l.Justification},
+                     {QStringLiteral(":text"), l.Text},
+                     {QStringLiteral(":decal"), decalKey},
+                     {QStringLiteral(":flags"), l.Flags}},
+                    nullptr, err))
+            return false;
+    }
+    return true;
+}
+
+QString StripQuotes(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (!trimmed.startsWith(u'"'))
+        return name;
+    QString stripped = trimmed.mid(1);
+    if (stripped.endsWith(u'"'))
+        stripped.chop(1);
+    return stripped;
+}
+
+} // namespace korvane

@@ -1,0 +1,301 @@
+#include "library/formats/PartDataLookups.h"
+
+#include "common/StringArrays.h"
+#include "common/db/IgnoreLists.h"
+#include "database/Backend.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace korvane {
+
+namespace {
+
+const QString kParttypes = QStringLiteral("Parttypes");
+
+// The first row's first value of a one-value query; `found` false when there is no row.
+QVariant FirstValue(const QString& sql, const QVariantMap& values, bool& found, DbError* err)
+{
+    found = false;
+    const QSqlDatabase db = adoConn();
+    if (!db.isOpen()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
+        return QVariant();
+    }
+    return QueryScalar(db, sql, values, &found, err);
+}
+
+bool IsPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+qint64 PtypeIdByName(const QString& ptypeName, bool& found, DbError* err)
+{
+    const QVariant id = FirstValue(
+        QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID LIMIT 1"),
+        {{QStringLiteral(":name"), ptypeName}}, found, err);
+    return found ? id.toLongLong() : 0;
+}
+
+// The attribute rows of one decal, in stored order, as (Name, Value).
+bool ReadDecalAttrRows(const QSqlDatabase& db, qint64 decalId, QList<NameValueRec>& rows, DbError* err)
+{
+    QSqlQuery q(db);
+    if (!RunQuery(q, QStringLiteral("SELECT Name, Value FROM QX_PCB_Decals_Attributes WHERE ID_Decal = :id ORDER BY ID"),
+                  {{QStringLiteral(":id"), decalId}}, err))
+        return false;
+    while (q.next()) {
+        NameValueRec rec;
+        rec.Name = q.value(0).toString();
+        rec.Value = q.value(1).toString();
+        rows.append(rec);
+    }
+    return true;
+}
+
+} // namespace
+
+QString FindPtypeColumn(const QString& name, DbError* err)
+{
+    QStringList columns;
+    if (name.isEmpty() || !ColumnNames(adoConn(), kParttypes, columns, err))
+        return QString();
+    for (const QString& c : columns) {
+        if (c.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return QString();
+}
+
+bool GetPtypeFieldValue(const QString& ptypeName, const QString& column, QString& value)
+{
+    const QString found = FindPtypeColumn(column);
+    if (found.isEmpty())
+        return false;
+    bool hasRow = false;
+    const QVariant v = FirstValue(QStringLiteral("SELECT %1 FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID LIMIT 1")
+                                      .arg(QuoteIdent(found)),
+                                  {{QStringLiteral(":name"), ptypeName}}, hasRow, nullptr);
+    if (!hasRow || v.isNull())
+        return false;
+    value = v.toString();
+    return true;
+}
+
+QList<NameValueRec> GetPartAttrValues(const QStringList& attrNames, const QString& ptypeName, DbError* err)
+{
+    QList<NameValueRec> out;
+    if (attrNames.isEmpty())
+        return out;
+    bool found = false;
+    DbError failure;
+    const qint64 id = PtypeIdByName(ptypeName, found, &failure);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return {};
+    }
+    for (const QString& name : attrNames) {
+        QString value;
+        if (!GetPtypeFieldValue(ptypeName, name, value)) {
+            const QVariant v = FirstValue(
+                QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = :attr AND ID_Parttype = :id "
+                               "ORDER BY ID LIMIT 1"),
+                {{QStringLiteral(":attr"), name}, {QStringLiteral(":id"), id}}, found, &failure);
+            if (failure.IsSet()) {
+                SetDbError(err, failure);
+                return {};
+            }
+            value = v.toString();
+        }
+        if (value.isEmpty() || value == QLatin1String("---"))
+            continue;
+        NameValueRec rec;
+        rec.Name = name;
+        rec.Value = value;
+        out.append(rec);
+    }
+    return out;
+}
+
+bool PtypeExists(const QString& ptypeName, DbError* err)
+{
+    bool found = false;
+    PtypeIdByName(ptypeName, found, err);
+    return found;
+}
+
+qint64 GetDecalIDByName(const QString& decalName, const QString& libraryName, DbError* err)
+{
+    QString sql = QStringLiteral("SELECT ID FROM QX_PCB_Decals WHERE DecalName = :decal");
+    QVariantMap values{{QStringLiteral(":decal"), decalName}};
+    if (!libraryName.isEmpty()) {
+        sql += QStringLiteral(" AND LibraryName = :library");
+        values.insert(QStringLiteral(":library"), libraryName);
+    }
+    sql += QStringLiteral(" ORDER BY ID LIMIT 1");
+    bool found = false;
+    const QVariant id = FirstValue(sql, values, found, err);
+    return found ? id.toLongLong() : 0;
+}
+
+QList<NameValueRec> GetDecalAttrsFromDb(const QSqlDatabase& db, const QStringList& skipNames, qint64 decalId,
+                                        DbError* err)
+{
+    QList<NameValueRec> rows;
+    if (!ReadDecalAttrRows(db, decalId, rows, err))
+        return {};
+    QList<NameValueRec> out;
+    for (const NameValueRec& rec : rows) {
+        if (!skipNames.contains(rec.Name, Qt::CaseSensitive))
+            out.append(rec);
+    }
+    NameValueRec decal;
+    decal.Name = QStringLiteral("Decal");
+    out.append(decal);
+    return out;
+}
+
+QList<NameValueRec> GetDecalAttrsFromQX(const QString& decalName, const QString& libraryName,
+                                        const QString& decalIdText, DbError* err)
+{
+    qint64 id = 0;
+    if (!decalIdText.isEmpty()) {
+        bool ok = false;
+        id = decalIdText.trimmed().toLongLong(&ok);
+        if (!ok) {
+            SetDbError(err, DbError::Refused(QStringLiteral("The decal ID '%1' is not a number.").arg(decalIdText)));
+            return {};
+        }
+    } else {
+        DbError failure;
+        id = GetDecalIDByName(decalName, libraryName, &failure);
+        if (failure.IsSet()) {
+            SetDbError(err, failure);
+            return {};
+        }
+    }
+    QList<NameValueRec> rows;
+    if (!ReadDecalAttrRows(adoConn(), id, rows, err))
+        return {};
+    QList<NameValueRec> out;
+    if (rows.isEmpty())
+        return out;
+    // One read of the global list for all rows; the match is the one IsAttrIgnored makes.
+    DbError failure;
+    const QStringList ignored = GetIgnoredAttrs(QStringLiteral("QX_Global"), &failure);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return {};
+    }
+    for (const NameValueRec& rec : rows) {
+        bool skip = false;
+        for (const QString& pattern : ignored) {
+            if (IsLikeIgnoreCase(rec.Name, pattern)) {
+                skip = true;
+                break;
+            }
+        }
+        if (!skip)
+            out.append(rec);
+    }
+    return out;
+}
+
+QStringList GetLocalAttrNames(DbError* err)
+{
+    QStringList names;
+    const QSqlDatabase db = adoConn();
+    QSqlQuery q(db);
+    if (!db.isOpen() || !RunQuery(q, QStringLiteral("SELECT AttributeName FROM QX_Local_attributes ORDER BY rowid"), {}, err))
+        return names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+bool IsLocalAttribute(const QStringList& localNames, const QString& name)
+{
+    return isStringFoundInStringArr(localNames, name);
+}
+
+bool IsLegalFieldName(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c == u'.' || c == u'!' || c == u'[' || c == u']')
+            return false;
+    }
+    return true;
+}
+
+bool GetPtypeFieldOrID(const QString& ptypeName, const QString& column, QString& value, qint64& ptypeId)
+{
+    const QString found = IsPlainIdentifier(column) ? FindPtypeColumn(column) : QString();
+    if (!found.isEmpty()) {
+        bool hasRow = false;
+        DbError failure;
+        const QVariant v = FirstValue(
+            QStringLiteral("SELECT %1 FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID LIMIT 1").arg(QuoteIdent(found)),
+            {{QStringLiteral(":name"), ptypeName}}, hasRow, &failure);
+        if (!failure.IsSet()) {
+            if (!hasRow)
+                return false;
+            if (!v.isNull()) {
+                value = v.toString();
+                return true;
+            }
+        }
+    }
+    // Not a column, or no value: the caller looks among the attribute rows by the part type's ID.
+    bool hasRow = false;
+    const qint64 id = PtypeIdByName(ptypeName, hasRow, nullptr);
+    if (hasRow)
+        ptypeId = id;
+    return false;
+}
+
+bool GetAttrValueByID(qint64 ptypeId, const QString& attrName, QString& value)
+{
+    bool found = false;
+    DbError failure;
+    const QVariant v = FirstValue(
+        QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id AND AttributeName = :attr "
+                       "ORDER BY ID LIMIT 1"),
+        {{QStringLiteral(":id"), ptypeId}, {QStringLiteral(":attr"), attrName}}, found, &failure);
+    if (!found || failure.IsSet() || v.isNull())
+        return false;
+    value = v.toString();
+    return true;
+}
+
+QString GetPtypeOrAttrValue(const QString& ptypeName, const QString& attrName)
+{
+    QString value;
+    qint64 id = 0;
+    if (GetPtypeFieldOrID(ptypeName, attrName, value, id))
+        return value;
+    QString idText;
+    qint64 unused = 0;
+    if (GetPtypeFieldOrID(ptypeName, QStringLiteral("QX_ID"), idText, unused) && GetAttrValueByID(id, attrName, value))
+        return value;
+    return QString();
+}
+
+bool GetParttypesFieldNames(QStringList& names)
+{
+    QStringList columns;
+    if (!ColumnNames(adoConn(), kParttypes, columns))
+        return false;
+    QStringList out;
+    for (const QString& c : columns) {
+        if (c != QLatin1String("QX_ID") && c != QLatin1String("QX_ELECTFIELD"))
+            out << c;
+    }
+    if (out.isEmpty())
+        return false;
+    names = out;
+    return true;
+}
+
+} // namespace korvane

@@ -1,0 +1,53 @@
+#pragma once
+// Reader of PADS part-type library files (".p", "*PADS-LIBRARY-PART-TYPES-V2007*" and the other
+// versions). PADS writes no keywords that could be searched for: after the first header line each
+// part type is consumed by the counts of its header line, and the next non-empty line is the next
+// part type's header line.
+
+#include "common/Records.h"
+#include "common/StringArrays.h"
+#include "library/formats/PtypeRecords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// Reads the file into one record per part type, in file order, each carrying `libraryName`.
+// False with `empty` set: the file holds no part-type header line (an empty library export); the list
+// and the error text are left alone. False otherwise: nothing usable was read; after a syntax error
+// (already shown in a box) `errorText` is empty, after any other fault it names the last part type,
+// the file and the line.
+bool AsciitoPartttypeItems(const QString& path, const QString& libraryName, QList<PtypeItemRec>& items,
+                           QString& errorText, bool& empty);
+
+// The same over lines already read (line i of the list is line i + 1 of `path`, which only goes
+// into messages). `valueAttrs` pairs logic families (Name) with their value attribute (Content);
+// empty means no value attributes are configured and every AbsValue is -1.
+bool PartTypesFromLines(const QStringList& lines, const QString& path, const QString& libraryName,
+                        const PairTable& valueAttrs, const QString& defaultValueAttr,
+                        QList<PtypeItemRec>& items, QString& errorText, bool& empty);
+
+// The n-th word (from 1) of the line; runs of spaces are one separator and a leading space makes an
+// empty first word. "ENDOFLINE" when the line has fewer words.
+QString GetNthWord(const QString& line, int n);
+// Collapses the runs of spaces of the header line in place and returns its words from the fifth on.
+QString GetHeaderRest(QString& headerLine);
+// The text between the first and the second double quote; empty without a second one.
+QString GetQuotedText(const QString& line);
+// "@" when the line holds no double quote; else the quoted text, or its first non-empty tab-separated
+// part when it holds a tab.
+QString GetQuotedAttrName(const QString& line);
+// The whole line without a double quote; the last non-empty tab-separated part of a quoted text with
+// a tab; else the text after the closing quote without its leading and trailing blanks.
+QString GetAttrValueFrLine(const QString& line);
+// Element `index` (from 0) of the line split at every single space; empty past the end.
+QString GetWordAt(const QString& line, qsizetype index);
+// Sets AbsValue from the value attribute of the record's logic family (or the default one).
+void SetPtypeAbsValue(PtypeItemRec& item, const PairTable& valueAttrs, const QString& defaultValueAttr);
+
+// "File: <path>, line <n>": the line that follows every message about a malformed file.
+QString FileLineText(const QString& path, qsizetype lineNumber);
+
+} // namespace korvane

@@ -1,0 +1,98 @@
+#include "library/formats/PartTypeImport.h"
+
+#include "common/DebugLog.h"
+#include "common/MessageBox.h"
+#include "common/RunState.h"
+#include "common/StringArrays.h"
+#include "common/TextFiles.h"
+#include "common/db/LibraryRows.h"
+#include "library/formats/AttrSideTables.h"
+#include "library/formats/PartTypeAsciiReader.h"
+#include "library/formats/PartTypeSideTableWriter.h"
+#include "library/formats/PartTypeTableWriter.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+QString DebugLogPath()
+{
+    const QString path = CurrentRun().strDebugLogPath;
+    return path.isEmpty() ? DebugLogFilePath() : path;
+}
+
+// A PADS library export starts with its "*PADS-LIBRARY-..." line, whatever its version word. A
+// file without it (a zero-byte or cut-off export) is no library at all.
+bool HoldsLibraryHeader(const QString& path)
+{
+    QString text;
+    if (!ReadAnsiText(path, text))
+        return false;
+    const QStringList lines = SplitFileLines(text);
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [](const QString& line) { return line.startsWith(QLatin1String("*PADS-LIBRARY-")); });
+}
+
+void ShowImportError(const DbError& err)
+{
+    MsgBox(QStringLiteral("Error in function ImportParttypeAsciiToQX:  ") + QString::number(err.number)
+           + QStringLiteral(" ") + err.description);
+}
+
+} // namespace
+
+bool ImportParttypeAsciiToQX(const QString& path, const QStringList& attrColumns, const QString& library,
+                             bool updateOnlyChanged, QStringList& notInLibNames, bool debug, IProgress* progress,
+                             QStringList& messages, bool& duplicates)
+{
+    const QString logPath = DebugLogPath();
+    if (debug)
+        AppendToLog(QStringLiteral("Function 'ImportParttypeAsciitoQX' loading file ") + path, logPath);
+
+    QList<PtypeItemRec> items;
+    QString errorText;
+    bool empty = false;
+    if (AsciitoPartttypeItems(path, library, items, errorText, empty)) {
+        if (debug)
+            AppendToLog(QStringLiteral("Function 'ImportParttypeAsciitoQX' loading file ") + path
+                            + QStringLiteral(" completed. Next: 'PtypeItemsToParttypeTable'"),
+                        logPath);
+        if (CurrentRun().blnAttrTables) {
+            WritePtypeItemsToParttypeTableS(items, QStringLiteral("parttypes"), updateOnlyChanged, library,
+                                            notInLibNames, messages, duplicates, progress);
+        } else {
+            DbError err;
+            if (!PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), attrColumns, updateOnlyChanged, library,
+                                           notInLibNames, messages, duplicates, progress, &err))
+                ShowImportError(err);
+        }
+        if (debug)
+            AppendToLog(QStringLiteral("ImportParttypeAsciiToQX: Return from function."), logPath);
+        return true;
+    }
+
+    if (empty && HoldsLibraryHeader(path)) {
+        AppendToStringArray(messages, QStringLiteral("Library ") + library + QStringLiteral(": Empty"));
+        PartTypeTableServices parts;
+        DbError err;
+        if (!DeleteLibraryRows(library, QStringLiteral("Parttypes"), 0, progress, parts, &err))
+            ShowImportError(err);
+        return true;
+    }
+
+    if (empty) {
+        errorText = QStringLiteral("The file '") + path
+                    + QStringLiteral("' holds no PADS library header line (\"*PADS-LIBRARY-...\"): the export is "
+                                     "missing or incomplete.");
+    }
+    if (!errorText.isEmpty() && !errorText.endsWith(u'\n'))
+        errorText += u'\n';
+    MsgBox(errorText + QStringLiteral("Recommendation: Use PADS library manager to ascii export/import library '")
+               + library + QStringLiteral("'."),
+           MsgButtons::OK, QStringLiteral("Problem with library..."));
+    return false;
+}
+
+} // namespace korvane

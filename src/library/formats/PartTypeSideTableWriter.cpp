@@ -1,0 +1,159 @@
+#include "library/formats/PartTypeSideTableWriter.h"
+
+#include "common/MessageBox.h"
+#include "common/UiServices.h"
+#include "common/db/IgnoreLists.h"
+#include "database/Backend.h"
+#include "library/formats/AttrSideTables.h"
+#include "library/formats/PartTypeTables.h"
+
+namespace korvane {
+
+namespace {
+
+enum class LoadOutcome { Done, Failed, NotPrepared };
+
+struct LoadResult {
+    QStringList notInLib;
+    QStringList dropped;
+    QStringList tooLong;
+    int added = 0;
+    int replaced = 0;
+};
+
+LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const QString& library, IProgress* progress,
+                      LoadResult& r, DbError& err)
+{
+    const QSqlDatabase db = adoConn();
+    if (!items.isEmpty() && progress) {
+        progress->SetMax(static_cast<int>(items.size()));
+        progress->SetValue(0);
+    }
+    r.notInLib = MarkPtypesNotInLib(items, library, progress, &err);
+    if (err.IsSet())
+        return LoadOutcome::Failed;
+
+    QStringList registered;
+    QList<AttrTableRec> tables;
+    if (!PrepareAttrTables(items, registered, tables, &err))
+        return LoadOutcome::NotPrepared;
+
+    PtypeLineInserts inserts(db);
+    if (!inserts.Prepare(false, &err))
+        return LoadOutcome::Failed;
+    const QStringList suppressedFamilies = GetIgnoredAttrs(QStringLiteral("SuppressedLF"), &err);
+    if (err.IsSet())
+        return LoadOutcome::Failed;
+
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        PtypeItemRec& item = items[i];
+        QString otherLibrary;
+        if (!FindDuplicateLibrary(db, item.Name, item.LibraryName, otherLibrary, &err))
+            return LoadOutcome::Failed;
+        if (!otherLibrary.isEmpty()) {
+            r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
+        } else if (!IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
+            CheckPtypeName(item);
+            CheckDecalNames(item, QStringLiteral("decal name"));
+            if (item.DecalList.size() > kMaxDecalListLength) {
+                MsgBox(QStringLiteral("Warning: Library: '") + item.LibraryName
+                           + QStringLiteral("', Decal list in Parttype ") + item.Name
+                           + QStringLiteral(" too long for Korvane.") + u'\n'
+                           + QStringLiteral("Will be truncated to 255, do not write it back to PADS library from "
+                                            "Korvane."),
+                       MsgButtons::OK);
+                item.DecalList = TrimDecalListTo255(item.DecalList);
+            }
+            const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
+
+            LibraryRow row;
+            if (!FindLibraryRow(db, library, item.Name, row, &err))
+                return LoadOutcome::Failed;
+            const bool unchanged = updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
+            if (!unchanged) {
+                if (PtypeWriteFailureDue(i, &err))
+                    return LoadOutcome::Failed;
+                if (row.found) {
+                    // The side-table rows of the row found in this library, and of no other.
+                    if (!DeleteParttypeRow(db, row.qxId, &err) || !DeletePtypeFromAllAttrTbls(row.qxId, &err))
+                        return LoadOutcome::Failed;
+                    ++r.replaced;
+                } else {
+                    ++r.added;
+                }
+                if (item.AttrCount > 0)
+                    RemoveAttrsByName(item.Attributes, {kPtypeNameAttr});
+                qint64 qxId = 0;
+                if (!InsertParttypeRow(db, item, rowLibrary, {}, qxId, &err)
+                    || !AddGateLinesToQX(inserts.gates, qxId, item.GateLines, &err)
+                    || !AddSigPinsToQX(inserts.sigPins, qxId, item.SigPinLines, &err)
+                    || !AddUnusedPinsToQX(inserts.unusedPins, qxId, item.UnusedPinLines, &err)
+                    || !AddAlphaPinsToQX(inserts.alphaPins, qxId, item.AlphaPinLines, &err))
+                    return LoadOutcome::Failed;
+                if (item.AttrCount > 0) {
+                    QStringList tooLong;
+                    if (!AddAttributesToAttrTbls(qxId, item.Attributes, tables, tooLong, &err))
+                        return LoadOutcome::Failed;
+                    for (const QString& name : tooLong)
+                        r.tooLong << QStringLiteral("Attribute ") + name + QStringLiteral(" in part ") + item.Name;
+                }
+            }
+        }
+        if (progress)
+            progress->SetValue(progress->Value() + 1);
+    }
+    return LoadOutcome::Done;
+}
+
+} // namespace
+
+bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& /*tableName*/, bool updateOnlyChanged,
+                                     const QString& library, QStringList& notInLibNames, QStringList& messages,
+                                     bool& duplicates, IProgress* progress)
+{
+    LoadResult r;
+    DbError err;
+    LoadOutcome outcome = LoadOutcome::Failed;
+    {
+        SqlTransaction tx(adoConn());
+        if (!tx.IsActive()) {
+            err = tx.Error();
+        } else {
+            outcome = WriteLoad(items, updateOnlyChanged, library, progress, r, err);
+            if (outcome == LoadOutcome::Done && !tx.Commit(&err))
+                outcome = LoadOutcome::Failed;
+        }
+    }
+    if (progress)
+        progress->SetValue(0);
+    if (outcome != LoadOutcome::Done) {
+        notInLibNames.clear();
+        if (outcome == LoadOutcome::NotPrepared) {
+            messages << QStringLiteral("Library '") + library
+                            + QStringLiteral("': attribute tables could not be prepared. Nothing loaded.");
+        }
+        if (!err.IsSet()) {
+            // What failed has been shown where it failed.
+        } else if (IsBusyError(err)) {
+            MsgBox(QStringLiteral("Database is currently in use. Data cannot be loaded"), MsgButtons::OK, QString(),
+                   MsgIcon::Information);
+        } else {
+            MsgBox(QStringLiteral("Error ") + QString::number(err.number) + u' ' + err.description
+                       + QStringLiteral(" in function 'WritePtypeItemsToParttypeTableS'."),
+                   MsgButtons::OK, QStringLiteral("kRV "), MsgIcon::Information);
+        }
+        return false;
+    }
+    notInLibNames = r.notInLib;
+
+    QStringList report = LoadReportHead(library, r.replaced, r.added, r.notInLib.size(), r.tooLong);
+    if (!r.dropped.isEmpty()) {
+        duplicates = true;
+        report << DashLine(47) << QStringLiteral("Dropped duplicate Ptypes:") << r.dropped;
+    }
+    report << QString();
+    messages = report;
+    return true;
+}
+
+} // namespace korvane

@@ -1,0 +1,31 @@
+#pragma once
+// Stores the part types of one PADS library while attribute side tables are on: part types and
+// their lines as the plain writer stores them, their attributes in the side tables only (no
+// attribute columns, no QX_Attributes rows).
+
+#include "library/formats/PtypeRecords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+class IProgress;
+
+// Decides per record as the plain writer does (dropped, ignored, skipped, replaced, added; a part
+// type of a suppressed family that the library holds stays as it is). A replaced part type loses
+// its side-table rows with its row. The report replaces `messages`: library line, counts,
+// too-long block, the dropped duplicates ("Dropped duplicate Ptypes:", then `duplicates` is set)
+// and a closing blank line.
+//
+// The whole load is one transaction. False when it failed: every table is as before,
+// `notInLibNames` is empty; a database error has been shown in a box and `messages` and
+// `duplicates` are as on entry; side tables that could not be prepared add the line
+// "Library '<L>': attribute tables could not be prepared. Nothing loaded." to `messages`.
+// `tableName` is not used.
+bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& tableName, bool updateOnlyChanged,
+                                     const QString& library, QStringList& notInLibNames, QStringList& messages,
+                                     bool& duplicates, IProgress* progress);
+
+} // namespace korvane

@@ -1,0 +1,177 @@
+#include "library/formats/PartTypeTableWriter.h"
+
+#include "common/MessageBox.h"
+#include "common/UiServices.h"
+#include "common/db/IgnoreLists.h"
+#include "database/Backend.h"
+#include "library/formats/PartTypeTables.h"
+
+namespace korvane {
+
+namespace {
+
+const QString kNoValue = QStringLiteral("---");
+
+struct LoadResult {
+    QStringList notInLib;
+    QStringList suppressed;
+    QStringList dropped;
+    QStringList stored;
+    QStringList tooLong;
+    int added = 0;
+    int replaced = 0;
+};
+
+// The attribute columns of one part type; the attributes that went to a column leave the list.
+QList<ColumnValue> TakeColumnValues(PtypeItemRec& item, const QStringList& attrColumns, QStringList& tooLong)
+{
+    QList<ColumnValue> values;
+    for (const QString& column : attrColumns) {
+        if (column.isEmpty())
+            continue;
+        const NameValueRec attr = FindAttrByName(item.Attributes, column);
+        if (attr.Name.isEmpty()) {
+            values.append({column, kNoValue});
+        } else if (attr.Name == QLatin1String("qxObsolete")) {
+            values.append({column, TextToBool(attr.Value) ? 1 : 0});
+        } else {
+            // The matched column itself: an attribute named "Value" in double quotes matches the
+            // column Value, and a column of that quoted name does not exist.
+            bool cut = false;
+            values.append({column, CutAttrValue(attr.Value, cut)});
+            if (cut)
+                tooLong.append(attr.Name);
+        }
+    }
+    RemoveAttrsByName(item.Attributes, attrColumns);
+    return values;
+}
+
+bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool updateOnlyChanged,
+               const QString& library, QStringList& messages, IProgress* progress, LoadResult& r, DbError* err)
+{
+    const QSqlDatabase db = adoConn();
+    if (!items.isEmpty() && progress) {
+        progress->SetMax(static_cast<int>(items.size()));
+        progress->SetValue(0);
+    }
+    DbError e;
+    r.notInLib = MarkPtypesNotInLib(items, library, progress, &e);
+    if (e.IsSet()) {
+        SetDbError(err, e);
+        return false;
+    }
+
+    PtypeLineInserts inserts(db);
+    if (!inserts.Prepare(true, err))
+        return false;
+    const QStringList suppressedFamilies = GetIgnoredAttrs(QStringLiteral("SuppressedLF"), &e);
+    if (e.IsSet()) {
+        SetDbError(err, e);
+        return false;
+    }
+
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        PtypeItemRec& item = items[i];
+        QString otherLibrary;
+        if (!FindDuplicateLibrary(db, item.Name, item.LibraryName, otherLibrary, err))
+            return false;
+        if (!otherLibrary.isEmpty()) {
+            r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
+        } else if (IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
+            // Nothing is written and a row the library holds stays as it is.
+            r.suppressed << item.LogicFamily + QStringLiteral(": ") + item.Name;
+            messages << r.suppressed.last();
+        } else {
+            CheckPtypeName(item);
+            CheckDecalNames(item, QStringLiteral("decalname"));
+            if (item.DecalList.size() > kMaxDecalListLength) {
+                MsgBox(QStringLiteral("Warning: Library: '") + item.LibraryName
+                           + QStringLiteral("', Decal list in Parttype ") + item.Name
+                           + QStringLiteral(" too long for Korvane.") + u'\n'
+                           + QStringLiteral("Some alternates will be truncated, do not write it back to PADS library "
+                                            "from Korvane."),
+                       MsgButtons::OK);
+                item.DecalList = TrimDecalListTo255(item.DecalList);
+            }
+            const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
+
+            LibraryRow row;
+            if (!FindLibraryRow(db, library, item.Name, row, err))
+                return false;
+            const bool unchanged = updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
+            if (!unchanged) {
+                if (PtypeWriteFailureDue(i, err))
+                    return false;
+                if (row.found) {
+                    if (!DeleteParttypeRow(db, row.qxId, err))
+                        return false;
+                    ++r.replaced;
+                } else {
+                    ++r.added;
+                }
+                r.stored << rowLibrary + QStringLiteral(": ") + item.Name;
+
+                RemoveAttrsByName(item.Attributes, {kPtypeNameAttr});
+                QStringList columnTooLong;
+                const QList<ColumnValue> columns = TakeColumnValues(item, attrColumns, columnTooLong);
+                qint64 qxId = 0;
+                QStringList attrTooLong;
+                if (!InsertParttypeRow(db, item, rowLibrary, columns, qxId, err)
+                    || !AddGateLinesToQX(inserts.gates, qxId, item.GateLines, err)
+                    || !AddSigPinsToQX(inserts.sigPins, qxId, item.SigPinLines, err)
+                    || !AddUnusedPinsToQX(inserts.unusedPins, qxId, item.UnusedPinLines, err)
+                    || !AddAlphaPinsToQX(inserts.alphaPins, qxId, item.AlphaPinLines, err)
+                    || !AddAttrsToQX(inserts.attributes, qxId, item.Attributes, attrTooLong, err))
+                    return false;
+                for (const QString& name : attrTooLong + columnTooLong)
+                    r.tooLong << QStringLiteral("Attribute ") + name + QStringLiteral(" in part ") + item.Name;
+            }
+        }
+        if (progress)
+            progress->SetValue(progress->Value() + 1);
+    }
+    return true;
+}
+
+} // namespace
+
+bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& /*tableName*/, const QStringList& attrColumns,
+                               bool updateOnlyChanged, const QString& library, QStringList& notInLibNames,
+                               QStringList& messages, bool& duplicates, IProgress* progress, DbError* err)
+{
+    const QStringList entryMessages = messages;
+    LoadResult r;
+    bool ok = false;
+    {
+        SqlTransaction tx(adoConn());
+        if (!tx.IsActive())
+            SetDbError(err, tx.Error());
+        else
+            ok = WriteLoad(items, attrColumns, updateOnlyChanged, library, messages, progress, r, err) && tx.Commit(err);
+    }
+    if (progress)
+        progress->SetValue(0);
+    if (!ok) {
+        notInLibNames.clear();
+        messages = entryMessages;
+        return false;
+    }
+    notInLibNames = r.notInLib;
+
+    QStringList report = LoadReportHead(library, r.replaced, r.added, r.notInLib.size(), r.tooLong);
+    report << r.stored;
+    report << QString();
+    report << entryMessages;
+    report << QStringLiteral("Ignored parttypes by logic family:");
+    report << r.suppressed;
+    if (!r.dropped.isEmpty()) {
+        duplicates = true;
+        report << DashLine(47) << QStringLiteral("Dropped duplicate ptypes:") << r.dropped;
+    }
+    report << QString();
+    messages = report;
+    return true;
+}
+
+} // namespace korvane

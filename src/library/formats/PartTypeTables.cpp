@@ -1,0 +1,343 @@
+#include "library/formats/PartTypeTables.h"
+
+#include "common/MessageBox.h"
+#include "common/UiServices.h"
+#include "database/Backend.h"
+
+#include <QSet>
+#include <QSqlError>
+
+namespace korvane {
+
+namespace {
+
+qsizetype g_failAtRecord = -1;
+
+// A text bound as a text: a null QString would otherwise become Null.
+QVariant Text(const QString& text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+bool PrepareSql(QSqlQuery& query, const QString& sql, DbError* err)
+{
+    if (!query.prepare(sql)) {
+        SetDbError(err, DbError::From(query.lastError()));
+        return false;
+    }
+    return true;
+}
+
+bool Exec(QSqlQuery& query, DbError* err)
+{
+    if (!query.exec()) {
+        SetDbError(err, DbError::From(query.lastError()));
+        return false;
+    }
+    return true;
+}
+
+// One row per line through a prepared insert of (:id, :line).
+bool InsertLines(QSqlQuery& insert, qint64 qxId, const QStringList& lines, bool skipEmpty, bool stopAtEmpty,
+                 DbError* err)
+{
+    for (const QString& line : lines) {
+        if (line.isEmpty()) {
+            if (stopAtEmpty)
+                break;
+            if (skipEmpty)
+                continue;
+        }
+        insert.bindValue(QStringLiteral(":id"), qxId);
+        insert.bindValue(QStringLiteral(":line"), Text(line));
+        if (!Exec(insert, err))
+            return false;
+    }
+    return true;
+}
+
+const QString kLibColumn = QStringLiteral("\"QX_LIBRARY NAME\"");
+
+} // namespace
+
+QStringList MarkPtypesNotInLib(const QList<PtypeItemRec>& items, const QString& library, IProgress* progress,
+                               DbError* err)
+{
+    QSet<QString> names;
+    for (const PtypeItemRec& item : items)
+        names.insert(item.Name);
+    if (progress) {
+        progress->SetMax(static_cast<int>(items.size()));
+        progress->SetValue(0);
+    }
+
+    const QSqlDatabase db = adoConn();
+    QList<qint64> keys;
+    QStringList marked;
+    {
+        QSqlQuery q(db);
+        if (!RunQuery(q,
+                      QStringLiteral("SELECT QX_ID, QX_PTypeName FROM Parttypes WHERE ") + kLibColumn
+                          + QStringLiteral(" = :lib ORDER BY QX_ID"),
+                      {{QStringLiteral(":lib"), library}}, err))
+            return {};
+        while (q.next()) {
+            const QString name = q.value(1).toString();
+            if (!names.contains(name)) {
+                keys.append(q.value(0).toLongLong());
+                marked.append(name);
+            }
+        }
+    }
+    QSqlQuery mark(db);
+    if (!PrepareSql(mark,
+                 QStringLiteral("UPDATE Parttypes SET ") + kLibColumn + QStringLiteral(" = :mark WHERE QX_ID = :id"),
+                 err))
+        return {};
+    for (qint64 key : keys) {
+        mark.bindValue(QStringLiteral(":mark"), kNotInPadsLib);
+        mark.bindValue(QStringLiteral(":id"), key);
+        if (!Exec(mark, err))
+            return {};
+    }
+    return marked;
+}
+
+QString TrimDecalListTo255(const QString& decalList)
+{
+    const QStringList alternates = decalList.split(u':');
+    QStringList kept;
+    qsizetype length = 0;
+    for (const QString& alternate : alternates) {
+        const qsizetype next = length + (kept.isEmpty() ? 0 : 1) + alternate.size();
+        if (next > kMaxDecalListLength)
+            break;
+        kept.append(alternate);
+        length = next;
+    }
+    return kept.join(u':');
+}
+
+PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db)
+    : gates(db), sigPins(db), unusedPins(db), alphaPins(db), attributes(db)
+{
+}
+
+bool PtypeLineInserts::Prepare(bool withAttributes, DbError* err)
+{
+    return PrepareSql(gates,
+                            QStringLiteral("INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (:id, :line)"),
+                            err)
+           && PrepareSql(sigPins,
+                               QStringLiteral("INSERT INTO QX_Parttypes_SigPins (ID_Parttype, SigLine) VALUES (:id, :line)"),
+                               err)
+           && PrepareSql(
+               unusedPins,
+               QStringLiteral("INSERT INTO QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin) VALUES (:id, :line)"), err)
+           && PrepareSql(
+               alphaPins, QStringLiteral("INSERT INTO QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype) VALUES (:line, :id)"),
+               err)
+           && (!withAttributes
+               || PrepareSql(attributes,
+                                   QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                                  "VALUES (:id, :name, :value)"),
+                                   err));
+}
+
+bool AddGateLinesToQX(QSqlQuery& gateInsert, qint64 qxId, const QStringList& lines, DbError* err)
+{
+    return InsertLines(gateInsert, qxId, lines, true, false, err);
+}
+
+bool AddSigPinsToQX(QSqlQuery& sigPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
+{
+    return InsertLines(sigPinInsert, qxId, lines, false, true, err);
+}
+
+bool AddUnusedPinsToQX(QSqlQuery& unusedPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
+{
+    return InsertLines(unusedPinInsert, qxId, lines, false, true, err);
+}
+
+bool AddAlphaPinsToQX(QSqlQuery& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
+{
+    return InsertLines(alphaPinInsert, qxId, lines, false, false, err);
+}
+
+bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
+                  DbError* err)
+{
+    for (const NameValueRec& attr : attrs) {
+        if (attr.Name.isEmpty())
+            continue;
+        bool cut = false;
+        const QString value = CutAttrValue(attr.Value, cut);
+        if (cut)
+            tooLong.append(attr.Name);
+        attrInsert.bindValue(QStringLiteral(":id"), qxId);
+        attrInsert.bindValue(QStringLiteral(":name"), Text(attr.Name));
+        attrInsert.bindValue(QStringLiteral(":value"), Text(value));
+        if (!Exec(attrInsert, err))
+            return false;
+    }
+    return true;
+}
+
+bool FindDuplicateLibrary(const QSqlDatabase& db, const QString& name, const QString& ownLibrary, QString& otherLibrary,
+                          DbError* err)
+{
+    otherLibrary.clear();
+    DbError e;
+    bool found = false;
+    const QVariant lib = QueryScalar(db,
+                                     QStringLiteral("SELECT ") + kLibColumn
+                                         + QStringLiteral(" FROM Parttypes WHERE QX_PTypeName = :name AND ") + kLibColumn
+                                         + QStringLiteral(" <> :lib ORDER BY QX_ID LIMIT 1"),
+                                     {{QStringLiteral(":name"), name}, {QStringLiteral(":lib"), ownLibrary}}, &found, &e);
+    if (e.IsSet()) {
+        SetDbError(err, e);
+        return false;
+    }
+    if (found)
+        otherLibrary = lib.toString();
+    return true;
+}
+
+bool FindLibraryRow(const QSqlDatabase& db, const QString& library, const QString& name, LibraryRow& row, DbError* err)
+{
+    row = LibraryRow();
+    QSqlQuery q(db);
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT QX_ID, QX_TimeStamp FROM Parttypes WHERE ") + kLibColumn
+                      + QStringLiteral(" = :lib AND QX_PTypeName = :name ORDER BY QX_ID LIMIT 1"),
+                  {{QStringLiteral(":lib"), library}, {QStringLiteral(":name"), name}}, err))
+        return false;
+    if (q.next()) {
+        row.found = true;
+        row.qxId = q.value(0).toLongLong();
+        row.timeStamp = DateFromDbValue(q.value(1));
+    } else if (q.lastError().isValid()) {
+        SetDbError(err, DbError::From(q.lastError()));
+        return false;
+    }
+    return true;
+}
+
+bool DeleteParttypeRow(const QSqlDatabase& db, qint64 qxId, DbError* err)
+{
+    return RunStatement(db, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = :id"), {{QStringLiteral(":id"), qxId}},
+                        err);
+}
+
+bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const QString& library,
+                       const QList<ColumnValue>& attrColumns, qint64& qxId, DbError* err)
+{
+    QString columns = QStringLiteral("QX_PTypeName, QX_DECAL, QX_LogicFamily, QX_ELECTFIELD, ") + kLibColumn
+                      + QStringLiteral(", QX_TimeStamp, QX_Abs_value");
+    QString places = QStringLiteral(":name, :decal, :family, :elect, :lib, :stamp, :abs");
+    QVariantMap values{{QStringLiteral(":name"), item.Name},
+                       {QStringLiteral(":decal"), item.DecalList},
+                       {QStringLiteral(":family"), item.LogicFamily},
+                       {QStringLiteral(":elect"), item.HeaderRest},
+                       {QStringLiteral(":lib"), library},
+                       {QStringLiteral(":stamp"), item.TimeStamp.TimeStamp.isValid()
+                                                      ? QVariant(DateToDbText(item.TimeStamp.TimeStamp))
+                                                      : QVariant()},
+                       {QStringLiteral(":abs"), item.AbsValue}};
+    for (qsizetype i = 0; i < attrColumns.size(); ++i) {
+        const QString quoted = QuoteIdent(attrColumns[i].column);
+        if (quoted.isEmpty()) {
+            SetDbError(err, DbError::Refused(QStringLiteral("Invalid column name '%1'.").arg(attrColumns[i].column)));
+            return false;
+        }
+        const QString place = QStringLiteral(":c%1").arg(i);
+        columns += QStringLiteral(", ") + quoted;
+        places += QStringLiteral(", ") + place;
+        values.insert(place, attrColumns[i].value);
+    }
+    QSqlQuery q(db);
+    if (!RunQuery(q, QStringLiteral("INSERT INTO Parttypes (%1) VALUES (%2)").arg(columns, places), values, err))
+        return false;
+    qxId = q.lastInsertId().toLongLong();
+    return true;
+}
+
+void CheckPtypeName(PtypeItemRec& item)
+{
+    if (item.Name.contains(u'"')) {
+        MsgBox(QStringLiteral("Warning: Illegal character found in parttypename ") + item.Name
+                   + QStringLiteral(". Will appear as __ in Korvane."),
+               MsgButtons::OK);
+        item.Name.replace(u'"', QStringLiteral("__"));
+    }
+    if (item.Name.contains(u'\'')) {
+        MsgBox(QStringLiteral("Warning: Illegal character found in parttypename ") + item.Name
+                   + QStringLiteral(". Will appear as _/_ in Korvane."),
+               MsgButtons::OK);
+        item.Name.replace(u'\'', QStringLiteral("_/_"));
+    }
+}
+
+void CheckDecalNames(PtypeItemRec& item, const QString& decalNameWords)
+{
+    for (const QChar c : {QChar(u'"'), QChar(u'\'')}) {
+        if (item.DecalList.contains(c)) {
+            MsgBox(QStringLiteral("Warning: Illegal character found in decal reference in ") + decalNameWords
+                       + QStringLiteral(" ") + item.Name + QStringLiteral(". Will appear as __ in Korvane."),
+                   MsgButtons::OK);
+            item.DecalList.replace(c, QStringLiteral("__"));
+        }
+    }
+}
+
+QString CutAttrValue(const QString& value, bool& cut)
+{
+    cut = value.size() > kMaxAttrValueLength;
+    return cut ? value.left(kMaxAttrValueLength) : value;
+}
+
+bool IsBusyError(const DbError& error)
+{
+    const int primary = error.number & 0xff;
+    return primary == 5 || primary == 6;  // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+QString DashLine(int count)
+{
+    return QString(count, u'-');
+}
+
+QStringList LoadReportHead(const QString& library, int replaced, int added, qsizetype notInLib,
+                           const QStringList& tooLong)
+{
+    QStringList report;
+    report << QStringLiteral("Library '") + library + QStringLiteral("' processed.") << DashLine(47);
+    if (replaced > 0)
+        report << QString::number(replaced) + QStringLiteral(" parts updated");
+    if (added > 0)
+        report << QString::number(added) + QStringLiteral(" new parts added");
+    if (notInLib > 0)
+        report << QString::number(notInLib)
+                      + QStringLiteral(" parts set to 'NotInPadsLib'. (Use Unload to remove form DB.) ");
+    if (!tooLong.isEmpty()) {
+        report << QStringLiteral("Following attributes were too long") << DashLine(98);
+        report << tooLong;
+        report << DashLine(97) << QStringLiteral("Surplus data is removed");
+    }
+    return report;
+}
+
+void SetPtypeWriteFailureForTests(qsizetype recordIndex)
+{
+    g_failAtRecord = recordIndex;
+}
+
+bool PtypeWriteFailureDue(qsizetype recordIndex, DbError* err)
+{
+    if (g_failAtRecord < 0 || recordIndex != g_failAtRecord)
+        return false;
+    SetDbError(err, DbError{1, QStringLiteral("Write failure injected at part type %1.").arg(recordIndex + 1)});
+    return true;
+}
+
+} // namespace korvane

@@ -1,0 +1,127 @@
+#pragma once
+// The part-type tables of the back end and the steps both library writers share: Parttypes (one
+// row per part type), QX_Attributes (attributes without a column of their own) and the four line
+// tables of gates, signal pins, alphanumeric pins and unused pins. Child rows point at
+// Parttypes.QX_ID and go with their part type when its row is deleted.
+//
+// Every function here runs on the connection it is given and fails with a DbError; the writers
+// run them inside one transaction per library, so a failure anywhere leaves the tables as they
+// were before the load.
+
+#include "database/SqlHelpers.h"
+#include "library/formats/PtypeRecords.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+class IProgress;
+
+// The library name of part types that their library no longer holds.
+inline const QString kNotInPadsLib = QStringLiteral("NotInPadsLib");
+// The longest attribute value stored; longer ones are cut and reported.
+inline constexpr qsizetype kMaxAttrValueLength = 2000;
+// The longest decal list stored in QX_DECAL.
+inline constexpr qsizetype kMaxDecalListLength = 255;
+// The attribute that is never stored: it repeats the part type's name.
+inline const QString kPtypeNameAttr = QStringLiteral("PtypeName");
+
+// Gives every part type of `library` whose name none of the records carries the library name
+// "NotInPadsLib" and returns those names (in QX_ID order). Names are compared exactly. The
+// progress bar, when given, gets the number of records as its maximum and 0 as its value.
+// Empty with `err` filled on failure.
+QStringList MarkPtypesNotInLib(const QList<PtypeItemRec>& items, const QString& library, IProgress* progress,
+                               DbError* err = nullptr);
+
+// The longest run of leading whole alternates whose joined text stays within 255 characters;
+// empty when the first alternate alone is longer.
+QString TrimDecalListTo255(const QString& decalList);
+
+// The inserts a load keeps prepared for the whole library, in place of open recordsets.
+class PtypeLineInserts {
+public:
+    explicit PtypeLineInserts(const QSqlDatabase& db);
+    // Prepares the statements; `withAttributes` false leaves the QX_Attributes insert out (loads
+    // with attribute side tables write none).
+    bool Prepare(bool withAttributes, DbError* err = nullptr);
+
+    QSqlQuery gates;       // QX_Parttypes_Gates (ID_Parttype, GateLine)
+    QSqlQuery sigPins;     // QX_Parttypes_SigPins (ID_Parttype, SigLine)
+    QSqlQuery unusedPins;  // QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin)
+    QSqlQuery alphaPins;   // QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype)
+    QSqlQuery attributes;  // QX_Attributes (ID_Parttype, AttributeName, AttributeValue)
+};
+
+// One row per non-empty gate line.
+bool AddGateLinesToQX(QSqlQuery& gateInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+// One row per signal-pin line up to the first empty one.
+bool AddSigPinsToQX(QSqlQuery& sigPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+// One row per unused-pin line up to the first empty one.
+bool AddUnusedPinsToQX(QSqlQuery& unusedPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+// One row per alphanumeric line, empty ones included; every line is stored as it stands.
+bool AddAlphaPinsToQX(QSqlQuery& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+// One row per attribute with a name, the value cut to 2000 characters; the names of the cut
+// values are appended to `tooLong`.
+bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
+                  DbError* err = nullptr);
+
+// ---- steps shared by the two writers
+
+// The library of another part type of that name (any letter case) outside `ownLibrary`; "" when
+// there is none. A row marked "NotInPadsLib" counts as another library.
+bool FindDuplicateLibrary(const QSqlDatabase& db, const QString& name, const QString& ownLibrary, QString& otherLibrary,
+                          DbError* err = nullptr);
+
+struct LibraryRow {
+    bool found = false;
+    qint64 qxId = 0;
+    QDateTime timeStamp;
+};
+// The part type of that name (any letter case) in the library, the first by QX_ID.
+bool FindLibraryRow(const QSqlDatabase& db, const QString& library, const QString& name, LibraryRow& row,
+                    DbError* err = nullptr);
+
+// Deletes a part type's row; its child rows go with it.
+bool DeleteParttypeRow(const QSqlDatabase& db, qint64 qxId, DbError* err = nullptr);
+
+// A column of Parttypes and the value it receives.
+struct ColumnValue {
+    QString column;
+    QVariant value;
+};
+// Adds the part type's row with the fixed columns from the record (the library `library`) and the
+// given attribute columns; `qxId` is the new row's key.
+bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const QString& library,
+                       const QList<ColumnValue>& attrColumns, qint64& qxId, DbError* err = nullptr);
+
+// Warns about and encodes a double quote or an apostrophe in the part type's name: a double quote
+// becomes "__", an apostrophe "_/_".
+void CheckPtypeName(PtypeItemRec& item);
+// Warns about and replaces a double quote or an apostrophe in the decal list by "__"
+// (`decalNameWords` is the wording of the warning: "decalname" or "decal name").
+void CheckDecalNames(PtypeItemRec& item, const QString& decalNameWords);
+
+// The value cut to the longest length the tables keep; `cut` tells whether it was.
+QString CutAttrValue(const QString& value, bool& cut);
+
+// True for the back end's busy and locked results (another user holds the file).
+bool IsBusyError(const DbError& error);
+
+// The report lines both writers start with: "Library '<L>' processed.", 47 dashes, the counts and
+// the too-long block.
+QStringList LoadReportHead(const QString& library, int replaced, int added, qsizetype notInLib,
+                           const QStringList& tooLong);
+QString DashLine(int count);
+
+// A failure that a test makes the writers meet when they are about to write the record at that
+// position of the list (from 0); -1 switches it off.
+void SetPtypeWriteFailureForTests(qsizetype recordIndex);
+// The failure for this record, when one was asked for.
+bool PtypeWriteFailureDue(qsizetype recordIndex, DbError* err);
+
+} // namespace korvane

@@ -1,0 +1,74 @@
+#pragma once
+// Part types rebuilt from the back end: records of a library or of one part type, their PADS
+// part-type file lines, a whole library written as a ".p" file for PADS, and a part type's
+// attribute list with the filters the change check and the design verification use.
+//
+// Part types come in QX_ID order and alphanumeric lines in the order they were stored, so an
+// export is repeatable and gives the lines in their loaded order. Names stored with "__" for a
+// full stop come back with the full stop. A Null reads as an empty text.
+
+#include "common/Records.h"
+#include "common/UiServices.h"
+#include "database/SqlHelpers.h"
+#include "library/formats/PtypeRecords.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// Writes every part type of the library to "<folder>/<library>.p" (CR LF, Windows-1252, through a
+// temporary file renamed over the target). True with "<n> parts from library <L> exported to
+// <path>."; false with "Failed to export library <L>." when the library cannot be read or the
+// file cannot be written (an existing file is then left as it was).
+bool ExpLibraryToPtypeFile(const QString& library, const QString& folder, IProgress* progress, QString& message);
+
+// The records of every part type of the library, or of the part type of that name in it. `count`
+// becomes the number of rows found (left alone when none). A failed read shows "<n> <description>
+// function ExpLibraryFromQXToPtypeItems", gives the empty list and sets `*ok` false.
+QList<PtypeItemRec> ExpLibraryFromQXToPtypeItems(const QString& library, IProgress* progress, int& count,
+                                                 const QString& ptypeName = QString(), bool* ok = nullptr);
+
+// The part-type file lines of one part type, found by name (and library when `library` is not
+// empty) or, with an empty name, by the QX_ID the text gives. `library` comes back as the part
+// type's library. With `useGivenTime` the record carries `moment` as its time stamp. No matching
+// part type gives the file header and "*END*" with `withHeader`, no line without it.
+QStringList ExpPtypeFromQXToAscii(bool withHeader, const QString& ptypeName, QString& library, const QString& qxIdText,
+                                  bool useGivenTime, const QDateTime& moment, DbError* err = nullptr);
+
+// One record built like those of a library export, its attribute count aligned with the
+// attributes found. Empty when no part type matches.
+PtypeItemRec GetPtypeItemFromQX(const QString& ptypeName, const QString& library, const QStringList& attrColumns,
+                                const QString& qxIdText, bool useGivenTime, const QDateTime& moment,
+                                DbError* err = nullptr);
+
+// The attributes written to a file: the listed columns whose value is not "---" (a Null one with
+// an empty value), then the part type's QX_Attributes rows. Empty on a failed read.
+QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrColumns, DbError* err = nullptr);
+
+// The part type's QX_Attributes rows, then the listed Parttypes columns (Null and "---" left out).
+// Rows are left out when globally ignored (unless `includeIgnored`); rows and columns when
+// `nameFilter` is not empty and lacks the name (any case), or when `skipLocal` is set and the
+// name is a local attribute. A value "<number>mm" becomes the number written with the locale's
+// decimal mark: for the rows only with `mmFlag`, for the columns always. A listed name that is not
+// a column of Parttypes is refused.
+QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& columns, const QStringList& nameFilter,
+                                   bool includeIgnored, bool skipLocal, DbError* err = nullptr);
+
+// Makes the first word of `headerRest` the number of attributes and sets `attrCount` to it. A
+// header rest that does not start with a number shows a box and is left alone.
+void AdjustAttrCountIfNecessary(QList<NameValueRec>& attrs, QString& headerRest, qsizetype& attrCount);
+
+// The line tables of one part type, in stored order; empty when there are none.
+QStringList GetGateLinesFromQX(qint64 qxId, DbError* err = nullptr);
+QStringList GetSigPinsFromQX(qint64 qxId, DbError* err = nullptr);
+QStringList GetAlphaPinsFromQX(qint64 qxId, DbError* err = nullptr);
+QStringList GetUnusedPinsFromQX(qint64 qxId, DbError* err = nullptr);
+
+// A value "<number>mm" (more than the two letters, lower case) as the number written with the
+// locale's decimal mark, when the number reads and is not negative; any other value unchanged.
+QString ConvertMmValue(const QString& value);
+
+} // namespace korvane

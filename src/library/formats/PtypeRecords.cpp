@@ -1,0 +1,78 @@
+#include "library/formats/PtypeRecords.h"
+
+#include "library/formats/AbsValue.h"
+
+namespace korvane {
+
+QString EncodeAttrName(const QString& padsName)
+{
+    QString stored = padsName;
+    return stored.replace(u'.', QStringLiteral("__"));
+}
+
+QString DecodeAttrName(const QString& storedName)
+{
+    QString pads = storedName;
+    return pads.replace(QStringLiteral("__"), QStringLiteral("."));
+}
+
+QString EncodePtypeName(const QString& padsName)
+{
+    QString stored = padsName;
+    stored.replace(u'"', QStringLiteral("__"));
+    stored.replace(u'\'', QStringLiteral("_/_"));
+    return stored;
+}
+
+bool IsPtypeItemArrayEmpty(const QList<PtypeItemRec>& items)
+{
+    return items.isEmpty();
+}
+
+bool IsInStringArrayExact(const QStringList& list, const QString& text)
+{
+    return !text.isEmpty() && list.contains(text, Qt::CaseSensitive);
+}
+
+bool TextToBool(const QString& text)
+{
+    if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    double number = 0.0;
+    return ReadPadsNumber(text, number) && number != 0.0;
+}
+
+NameValueRec FindAttrByName(const QList<NameValueRec>& attrs, const QString& name)
+{
+    const QString quoted = u'"' + name + u'"';
+    for (const NameValueRec& attr : attrs) {
+        if (attr.Name.compare(name, Qt::CaseInsensitive) == 0 || attr.Name.compare(quoted, Qt::CaseInsensitive) == 0)
+            return attr;
+    }
+    return NameValueRec();
+}
+
+void AddToAttrArray(const NameValueRec& attr, QList<NameValueRec>& attrs)
+{
+    attrs.append(attr);
+}
+
+void RemoveAttrsByName(QList<NameValueRec>& attrs, const QStringList& names)
+{
+    for (const QString& name : names) {
+        for (NameValueRec& attr : attrs) {
+            if (attr.Name.compare(name, Qt::CaseInsensitive) == 0) {
+                attr.Name.clear();
+                attr.Value.clear();
+            }
+        }
+    }
+    RemoveEmptyPADSAttributes(attrs);
+}
+
+void RemoveEmptyPADSAttributes(QList<NameValueRec>& attrs)
+{
+    attrs.removeIf([](const NameValueRec& attr) { return attr.Name.isEmpty(); });
+}
+
+} // namespace korvane

@@ -1,0 +1,57 @@
+#pragma once
+// One PADS part type as it travels between library files, the back end and Excel sheets, with the
+// operations on attribute lists and the name encodings every move between PADS and the tables uses.
+
+#include "common/Records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+struct PtypeItemRec {
+    QString Name;              // stored form: see EncodePtypeName
+    QString DecalList;         // PCB decals, alternates joined by ":"
+    QString LogicFamily;
+    QString HeaderRest;        // header words from the attribute count on, joined by single spaces
+    double AbsValue = 0.0;     // -999999: unreadable value text; -1: no value attribute
+    QString UnitsWord;
+    QString LibraryName;
+    QList<NameValueRec> Attributes;  // the prefix list is the element named "QX_PrefixList"
+    QStringList GateLines;     // every line of every gate block
+    qsizetype GateCount = 0;
+    QStringList SigPinLines;
+    QStringList AlphaPinLines;
+    QStringList UnusedPinLines;  // filled from the back end only
+    ItemTimeStampRec TimeStamp;  // only its moment is used here
+    qsizetype AttrCount = 0;
+};
+
+// The attribute that holds a part type's prefix list line.
+inline const QString kPrefixListAttr = QStringLiteral("QX_PrefixList");
+
+// Attribute names: a full stop is stored as "__" (column names, QX_Attributes) and comes back as a
+// full stop whenever a name goes to PADS or to the user.
+QString EncodeAttrName(const QString& padsName);
+QString DecodeAttrName(const QString& storedName);
+// Part-type names: a double quote is stored as "__", then an apostrophe as "_/_", so that a name
+// can stand in SQL texts and file names. The encoding is one-way.
+QString EncodePtypeName(const QString& padsName);
+
+bool IsPtypeItemArrayEmpty(const QList<PtypeItemRec>& items);
+// Exact, case-sensitive; never true for an empty text.
+bool IsInStringArrayExact(const QStringList& list, const QString& text);
+// "True" in any case or a number other than 0; anything else is false.
+bool TextToBool(const QString& text);
+
+// The first attribute named `name`, ignoring case, bare or between double quotes; an empty record
+// when there is none.
+NameValueRec FindAttrByName(const QList<NameValueRec>& attrs, const QString& name);
+void AddToAttrArray(const NameValueRec& attr, QList<NameValueRec>& attrs);
+// Drops every attribute named like one of `names` (ignoring case); the others keep their order.
+void RemoveAttrsByName(QList<NameValueRec>& attrs, const QStringList& names);
+// Keeps, in order, the attributes with a name.
+void RemoveEmptyPADSAttributes(QList<NameValueRec>& attrs);
+
+} // namespace korvane

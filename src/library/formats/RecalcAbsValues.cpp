@@ -1,0 +1,313 @@
+#include "library/formats/RecalcAbsValues.h"
+
+#include "common/MessageBox.h"
+#include "common/db/RecordsetHelpers.h"
+#include "database/Backend.h"
+#include "database/Preferences.h"
+#include "library/formats/AbsValue.h"
+#include "library/formats/AbsValueSettings.h"
+
+#include <QList>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
+
+namespace korvane {
+
+namespace {
+
+const QString kParttypes = QStringLiteral("Parttypes");
+
+// One part type of a batch.
+struct WalkRow {
+    qint64 id = 0;
+    QString family;
+    QString name;
+    QString columnText;   // the value column's text ("" for Null) when the step reads a column
+};
+
+// What a step reads and how it reports. Exactly one of `column` and `attrName` is used: a step
+// reads the value from the column when `fromColumn` is set.
+struct StepSpec {
+    bool fromColumn = false;
+    QString column;                 // a column of Parttypes (exact name)
+    QString attrName;               // a QX_Attributes name
+    bool byFamily = false;          // only the part types of `family`
+    QString family;
+    const PairTable* pairs = nullptr;  // when set: only part types whose family has no pair
+    std::function<QString(const WalkRow&, const QString& failedText)> messageLine;
+};
+
+bool FamilyHasPair(const QString& family, const PairTable& pairs)
+{
+    for (const StringPairRec& pair : pairs) {
+        if (pair.Name == family)
+            return true;
+    }
+    return false;
+}
+
+// Walks Parttypes in batches and writes each value as it goes; the caller's transaction keeps the
+// writes together. Returns the count the step reports; a failure leaves `err` set.
+int Walk(const StepSpec& spec, IProgress* progress, QStringList& messages, DbError* callerErr)
+{
+    DbError local;
+    DbError* err = callerErr ? callerErr : &local;
+    const QSqlDatabase db = adoConn();
+    if (!db.isOpen()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
+        return 0;
+    }
+    SqlTransaction tx(db);
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return 0;
+    }
+    QString sql = QStringLiteral("SELECT QX_ID, QX_LogicFamily, QX_PTypeName");
+    if (spec.fromColumn)
+        sql += QStringLiteral(", ") + QuoteIdent(spec.column);
+    sql += QStringLiteral(" FROM Parttypes WHERE QX_ID > :last");
+    if (spec.byFamily)
+        sql += QStringLiteral(" AND QX_LogicFamily = :family");
+    // One row past the batch tells whether another batch follows.
+    sql += QStringLiteral(" ORDER BY QX_ID LIMIT %1").arg(kRecalcBatchSize + 1);
+
+    QSqlQuery update(db);
+    if (!update.prepare(QStringLiteral("UPDATE Parttypes SET QX_Abs_value = :value WHERE QX_ID = :id"))) {
+        SetDbError(err, DbError::From(update.lastError()));
+        return 0;
+    }
+
+    int count = 0;
+    qint64 last = 0;
+    for (;;) {
+        QList<WalkRow> rows;
+        {
+            QSqlQuery q(db);
+            QVariantMap values{{QStringLiteral(":last"), last}};
+            if (spec.byFamily)
+                values.insert(QStringLiteral(":family"), spec.family);
+            if (!RunQuery(q, sql, values, err))
+                return 0;
+            while (q.next()) {
+                WalkRow row;
+                row.id = q.value(0).toLongLong();
+                row.family = q.value(1).toString();
+                row.name = q.value(2).toString();
+                if (spec.fromColumn)
+                    row.columnText = q.value(3).isNull() ? QString() : q.value(3).toString();
+                rows << row;
+            }
+            if (q.lastError().isValid()) {
+                SetDbError(err, DbError::From(q.lastError()));
+                return 0;
+            }
+        }
+        const bool more = rows.size() > kRecalcBatchSize;
+        if (more)
+            rows.resize(kRecalcBatchSize);
+        if (progress)
+            progress->SetMax(kRecalcBatchSize + 1);
+
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const WalkRow& row = rows.at(i);
+            if (!spec.pairs || !FamilyHasPair(row.family, *spec.pairs)) {
+                QString text;
+                bool haveText = true;
+                if (spec.fromColumn) {
+                    text = row.columnText;
+                } else {
+                    haveText = GetAttrValueForPtypeID(spec.attrName, text, row.id, err);
+                    if (err->IsSet())
+                        return 0;
+                }
+                double value = kNoAbsValue;
+                QString failed;
+                if (haveText)
+                    value = GetAbsValueFrString(text, failed);
+                update.bindValue(QStringLiteral(":value"), value);
+                update.bindValue(QStringLiteral(":id"), row.id);
+                if (!update.exec()) {
+                    SetDbError(err, DbError::From(update.lastError()));
+                    return 0;
+                }
+                if (!failed.isEmpty())
+                    messages << spec.messageLine(row, failed);
+                ++count;
+            }
+            if (progress)
+                progress->SetValue(int(i + 1));
+        }
+        if (!more)
+            break;
+        last = rows.last().id;
+    }
+    if (!tx.Commit(err))
+        return 0;
+    return count;
+}
+
+} // namespace
+
+bool GetAttrValueForPtypeID(const QString& attrName, QString& value, qint64 ptypeId, DbError* err)
+{
+    bool found = false;
+    const QVariant v = QueryScalar(
+        adoConn(),
+        QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id AND AttributeName = :attr "
+                       "ORDER BY ID LIMIT 1"),
+        {{QStringLiteral(":id"), ptypeId}, {QStringLiteral(":attr"), attrName}}, &found, err);
+    if (!found)
+        return false;
+    value = v.isNull() ? QString() : v.toString();
+    return true;
+}
+
+int CalcFrPtypetblByLF(const QString& column, const QString& logicFamily, IProgress* progress, QStringList& messages,
+                       DbError* err)
+{
+    StepSpec spec;
+    spec.fromColumn = true;
+    spec.column = column;
+    spec.byFamily = true;
+    spec.family = logicFamily;
+    spec.messageLine = [&column](const WalkRow&, const QString& failed) {
+        return QStringLiteral("Failed to interpret value in attribute '") + column + QStringLiteral("': contents:'")
+               + failed;
+    };
+    return Walk(spec, progress, messages, err);
+}
+
+int CalcFrAttrsByLF(const QString& attrName, const QString& logicFamily, IProgress* progress, QStringList& messages)
+{
+    StepSpec spec;
+    spec.attrName = attrName;
+    spec.byFamily = true;
+    spec.family = logicFamily;
+    spec.messageLine = [](const WalkRow&, const QString& failed) { return failed; };
+    DbError failure;
+    QStringList lines;
+    const int count = Walk(spec, progress, lines, &failure);
+    if (failure.IsSet()) {
+        MsgBox(QStringLiteral("Error in function 'CalcFrAttrsByLF': ") + QString::number(failure.number)
+               + QLatin1Char(' ') + failure.description + QLatin1Char('.'));
+        return 0;
+    }
+    messages << lines;
+    return count;
+}
+
+int CalcDefault(const QString& column, const PairTable& pairs, IProgress* progress, QStringList& messages,
+                DbError* err)
+{
+    StepSpec spec;
+    spec.fromColumn = true;
+    spec.column = column;
+    spec.pairs = &pairs;
+    spec.messageLine = [&column](const WalkRow& row, const QString& failed) {
+        return row.name + QStringLiteral(", Attribute '") + column + QStringLiteral("': '") + failed;
+    };
+    return Walk(spec, progress, messages, err);
+}
+
+int CalcFrAttrs(const QString& attrName, const PairTable& pairs, IProgress* progress, QStringList& messages,
+                DbError* err)
+{
+    StepSpec spec;
+    spec.attrName = attrName;
+    spec.pairs = &pairs;
+    spec.messageLine = [&attrName](const WalkRow& row, const QString& failed) {
+        return row.name + QStringLiteral(" Attribute:'") + attrName + QStringLiteral("': '") + failed
+               + QStringLiteral("'.");
+    };
+    return Walk(spec, progress, messages, err);
+}
+
+void RemoveDupAbsValAttrnms()
+{
+    DbError failure;
+    PairTable pairs;
+    QString defaultAttr;
+    GetAbsValAttrPairs(pairs, defaultAttr, &failure);
+    const QSqlDatabase db = adoConn();
+    SqlTransaction tx(db);
+    if (!failure.IsSet() && !tx.IsActive())
+        failure = tx.Error();
+    for (qsizetype i = 0; !failure.IsSet() && i < pairs.size(); ++i) {
+        if (pairs.at(i).Content.compare(defaultAttr, Qt::CaseInsensitive) != 0)
+            continue;
+        // The first stored row naming the default; a pair whose row holds "<family>:<attribute>"
+        // finds none, and nothing is deleted for it.
+        RunStatement(db,
+                     QStringLiteral("DELETE FROM QX_Preferences WHERE ID = (SELECT ID FROM QX_Preferences "
+                                    "WHERE Setting = 'PrefAttrForAbsValue' AND Value = :attr ORDER BY ID LIMIT 1)"),
+                     {{QStringLiteral(":attr"), defaultAttr}}, &failure);
+    }
+    if (!failure.IsSet())
+        tx.Commit(&failure);
+    if (failure.IsSet()) {
+        tx.Rollback();
+        MsgBox(QStringLiteral("Error in function 'RemoveDupAbsValAttrnms': ") + QString::number(failure.number)
+               + QLatin1Char(' ') + failure.description + QLatin1Char('.'));
+    }
+}
+
+int RecalcAbsValues(bool allFamilies, const QString& attrName, const QString& logicFamily, IProgress* progress,
+                    QStringList& messages, DbError* err)
+{
+    const QSqlDatabase db = adoConn();
+    SqlTransaction tx(db);
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return 0;
+    }
+    const QStringList messagesBefore = messages;
+    RemoveDupAbsValAttrnms();
+
+    DbError failure;
+    // The step for one attribute: from the column named exactly like it, else from QX_Attributes.
+    auto byFamily = [&](const QString& attr, const QString& family) {
+        const bool isColumn = IsFieldInTable(kParttypes, attr, &failure);
+        if (failure.IsSet())
+            return 0;
+        return isColumn ? CalcFrPtypetblByLF(attr, family, progress, messages, &failure)
+                        : CalcFrAttrsByLF(attr, family, progress, messages);
+    };
+    auto others = [&](const QString& attr, const PairTable& pairs) {
+        const bool isColumn = IsFieldInTable(kParttypes, attr, &failure);
+        if (failure.IsSet())
+            return 0;
+        return isColumn ? CalcDefault(attr, pairs, progress, messages, &failure)
+                        : CalcFrAttrs(attr, pairs, progress, messages, &failure);
+    };
+
+    int count = 0;
+    if (!allFamilies) {
+        count = byFamily(attrName, logicFamily);
+    } else {
+        PairTable pairs;
+        QString defaultAttr;
+        const bool anyPair = GetAbsValAttrPairs(pairs, defaultAttr, &failure);
+        if (!failure.IsSet() && !anyPair) {
+            const QString general = GetPrefValue(QStringLiteral("AbsValAttributeNm"), &failure);
+            if (!failure.IsSet())
+                count = others(general, PairTable());
+        } else if (!failure.IsSet()) {
+            count = others(defaultAttr, pairs);
+            for (qsizetype i = 0; !failure.IsSet() && i < pairs.size(); ++i)
+                count += byFamily(pairs.at(i).Content, pairs.at(i).Name);
+        }
+    }
+    if (!failure.IsSet())
+        tx.Commit(&failure);
+    if (failure.IsSet()) {
+        tx.Rollback();
+        messages = messagesBefore;
+        SetDbError(err, failure);
+        return 0;
+    }
+    return count;
+}
+
+} // namespace korvane

@@ -1,0 +1,58 @@
+#include "pads/ListProbes.h"
+
+#include "common/StringArrays.h"
+#include "common/db/RecordsetHelpers.h"
+
+namespace korvane {
+
+bool GetUBAttrArr(const QList<StringPairRec>& list, int& upperBound)
+{
+    return GetUBArr(list, upperBound, EmptyBound::MinusOne);
+}
+
+bool GetUBAttrArr(const QList<NameValueRec>& list, int& upperBound)
+{
+    return GetUBArr(list, upperBound, EmptyBound::MinusOne);
+}
+
+bool GetUBVariantArr(const QList<VariantRec>& list, int& upperBound)
+{
+    return GetUBArr(list, upperBound, EmptyBound::Unchanged);
+}
+
+bool GetUBVarPropArr(const QList<VariantPropertyRec>& list, int& upperBound)
+{
+    return GetUBArr(list, upperBound, EmptyBound::MinusOne);
+}
+
+bool IsStrInArr(const QString& text, const QStringList& list)
+{
+    return IsInStringArray(list, text);
+}
+
+bool IsStrInArrNoCase(const QString& text, const QStringList& list)
+{
+    const QString wanted = text.toLower();
+    for (const QString& element : list) {
+        if (element.toLower() == wanted)
+            return true;
+    }
+    return false;
+}
+
+QString StripEnclosingQuotes(const QString& text)
+{
+    if (text.size() > 1 && text.startsWith(u'"') && text.endsWith(u'"')) {
+        QString stripped = text;
+        stripped.remove(u'"');
+        return stripped;
+    }
+    return text;
+}
+
+void CloseRsQuiet(QSqlQuery& query)
+{
+    CloseRsSafe(query);
+}
+
+} // namespace korvane

@@ -1,0 +1,206 @@
+// Loading with attribute side tables: the list table, one table per attribute name, replaced part
+// types, and the removal operations library management calls.
+
+#include "library/formats/AttrSideTables.h"
+
+#include "library/formats/LoadTestSupport.h"
+#include "library/formats/PartTypeSideTableWriter.h"
+#include "library/formats/PartTypeTables.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+using test::Dashes;
+using test::One;
+using test::Rows;
+
+class SideTableLoad : public test::LoadTest {
+protected:
+    void SetUp() override
+    {
+        test::LoadTest::SetUp();
+        CurrentRun().blnAttrTables = true;
+    }
+    void TearDown() override { SetPtypeWriteFailureForTests(-1); }
+
+    QString SideValue(const QString& table, const QString& ptId)
+    {
+        return One(QStringLiteral("SELECT AttrVal FROM `%1` WHERE ptID = %2").arg(table, ptId));
+    }
+};
+
+TEST_F(SideTableLoad, AttributesGoToTheirOwnTables)
+{
+    const test::LoadRun run = Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1"));
+    ASSERT_TRUE(run.read);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AttrNm, tblNm FROM tblAttrList ORDER BY aID")),
+              (QStringList{QStringLiteral("Tol. Class|tbl_Tol___Class"), QStringLiteral("Cost|tbl_Cost"),
+                           QStringLiteral("COST|tbl_COST_2"), QStringLiteral("A-B|tbl_A-B"),
+                           QStringLiteral("Long300|tbl_Long300"), QStringLiteral("Long2500|tbl_Long2500"),
+                           QStringLiteral("PtypeName|tbl_PtypeName")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Attributes")), "0");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Value, Manufacturer FROM Parttypes")),
+              (QStringList{QStringLiteral("<null>|<null>"), QStringLiteral("<null>|<null>")}));
+
+    const QString side1 = Id(QStringLiteral("SIDE1"));
+    const QString side2 = Id(QStringLiteral("SIDE2"));
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_Tol___Class"), side1), "1%");
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_Cost"), side1), "0.10");
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_COST_2"), side1), "0.12");
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_Cost"), side2), "0.20");
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_A-B"), side1), "ab-value");
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_Long300"), side1).size(), 300);
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_Long2500"), side1).size(), 2000);
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tbl_PtypeName")), "0");
+    // Each value row carries its list entry.
+    EXPECT_EQ(One(QStringLiteral("SELECT aID FROM tbl_COST_2")), One(QStringLiteral("SELECT aID FROM tblAttrList WHERE tblNm = 'tbl_COST_2'")));
+
+    EXPECT_EQ(run.messages, (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47),
+                                         QStringLiteral("2 new parts added"),
+                                         QStringLiteral("Following attributes were too long"), Dashes(98),
+                                         QStringLiteral("Attribute Long2500 in part SIDE1"), Dashes(97),
+                                         QStringLiteral("Surplus data is removed"), QString()}));
+}
+
+TEST_F(SideTableLoad, ReplacedPartTypeKeepsNoOldSideRows)
+{
+    ASSERT_TRUE(Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1")).read);
+    const QString oldId = Id(QStringLiteral("SIDE1"));
+    const test::LoadRun again = Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1"));
+    EXPECT_EQ(again.messages.value(2), QStringLiteral("2 parts updated"));
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tblAttrList")), "7");
+    QStringList tables;
+    ASSERT_TRUE(GetAttrTableNames(tables));
+    for (const QString& table : tables) {
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM `%1` WHERE ptID = %2").arg(table, oldId)), "0");
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM `%1` WHERE ptID NOT IN (SELECT QX_ID FROM Parttypes)").arg(table)),
+                  "0");
+    }
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_Cost"), Id(QStringLiteral("SIDE1"))), "0.10");
+
+    // Unchanged with update-only-changed: nothing written.
+    const QStringList before = test::DumpAllTables();
+    EXPECT_EQ(Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1"), true).messages,
+              (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47), QString()}));
+    EXPECT_EQ(test::DumpAllTables(), before);
+}
+
+TEST_F(SideTableLoad, DuplicatesByEqualityIgnoringCase)
+{
+    QList<PtypeItemRec> libA(2);
+    libA[0].Name = QStringLiteral("A-1");
+    libA[1].Name = QStringLiteral("Cap1");
+    for (PtypeItemRec& item : libA)
+        item.LibraryName = QStringLiteral("LibA");
+    QStringList notInLib, messages;
+    bool duplicates = false;
+    ASSERT_TRUE(WritePtypeItemsToParttypeTableS(libA, {}, false, QStringLiteral("LibA"), notInLib, messages, duplicates,
+                                                nullptr));
+    QList<PtypeItemRec> libB(2);
+    libB[0].Name = QStringLiteral("A_1");
+    libB[1].Name = QStringLiteral("CAP1");
+    for (PtypeItemRec& item : libB)
+        item.LibraryName = QStringLiteral("LibB");
+    ASSERT_TRUE(WritePtypeItemsToParttypeTableS(libB, {}, false, QStringLiteral("LibB"), notInLib, messages, duplicates,
+                                                nullptr));
+    EXPECT_TRUE(duplicates);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE \"QX_LIBRARY NAME\" = 'LibB'")),
+              QStringList{QStringLiteral("A_1")});
+    EXPECT_EQ(messages.mid(messages.size() - 4),
+              (QStringList{Dashes(47), QStringLiteral("Dropped duplicate Ptypes:"), QStringLiteral("LibA and LibB: CAP1"),
+                           QString()}));
+}
+
+TEST_F(SideTableLoad, SuppressedPartTypeKeepsItsRow)
+{
+    QList<PtypeItemRec> items(1);
+    items[0].Name = QStringLiteral("U1");
+    items[0].LogicFamily = QStringLiteral("UND");
+    items[0].LibraryName = QStringLiteral("Lib1");
+    QStringList notInLib, messages;
+    bool duplicates = false;
+    ASSERT_TRUE(WritePtypeItemsToParttypeTableS(items, {}, false, QStringLiteral("Lib1"), notInLib, messages, duplicates,
+                                                nullptr));
+    const QString row = One(QStringLiteral("SELECT * FROM Parttypes"));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_IgnoredSettings (ID, SettingName) VALUES (7, 'SuppressedLF')")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_IgnoredAttributes (ID_Setting, IgnoredAttr) VALUES (7, 'UND')")));
+    ASSERT_TRUE(WritePtypeItemsToParttypeTableS(items, {}, false, QStringLiteral("Lib1"), notInLib, messages, duplicates,
+                                                nullptr));
+    EXPECT_EQ(One(QStringLiteral("SELECT * FROM Parttypes")), row);
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47), QString()}));
+}
+
+TEST_F(SideTableLoad, FailureInTheMiddleLeavesEveryTableAsItWas)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QStringList before = test::DumpAllTables();
+    SetPtypeWriteFailureForTests(2);
+    const test::LoadRun run = Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1"), false, {"kept"});
+    EXPECT_EQ(test::DumpAllTables(), before);
+    EXPECT_TRUE(run.notInLib.isEmpty());
+    EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV "));
+    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'WritePtypeItemsToParttypeTableS'.")));
+}
+
+TEST_F(SideTableLoad, TablesThatCannotBePreparedLoadNothing)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    // A view of the side table's name keeps the table from being made.
+    ASSERT_TRUE(backend.Exec(QStringLiteral("CREATE VIEW tbl_Cost AS SELECT 1 AS x")));
+    const QStringList before = test::DumpAllTables();
+    const test::LoadRun run = Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1"), false, {"kept"});
+    EXPECT_EQ(test::DumpAllTables(), before);
+    EXPECT_TRUE(run.notInLib.isEmpty());
+    EXPECT_EQ(run.messages, (QStringList{QStringLiteral("kept"),
+                                         QStringLiteral("Library 'Lib1': attribute tables could not be prepared. Nothing loaded.")}));
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error in creating table 'tbl_Cost', ")));
+}
+
+TEST_F(SideTableLoad, ListThinAndEmptyTheSideTables)
+{
+    QStringList names;
+    EXPECT_FALSE(GetAttrTableNames(names));
+    ASSERT_TRUE(Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1")).read);
+    ASSERT_TRUE(GetAttrTableNames(names));
+    EXPECT_EQ(names.size(), 7);
+    EXPECT_EQ(names.value(2), QStringLiteral("tbl_COST_2"));
+
+    const QString side1 = Id(QStringLiteral("SIDE1"));
+    const QString side2 = Id(QStringLiteral("SIDE2"));
+    EXPECT_TRUE(DeletePtypeFromAttrTbls(side1.toLongLong(), {QStringLiteral("tbl_Cost"), QStringLiteral("tbl_A-B")}));
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_Cost"), side1), "<none>");
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_COST_2"), side1), "0.12");
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_Cost"), side2), "0.20");
+    // Only listed side tables are touched.
+    EXPECT_FALSE(DeletePtypeFromAttrTbls(side1.toLongLong(), {QStringLiteral("Parttypes")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes")), "2");
+
+    ClearAttrTbls();
+    for (const QString& table : names)
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM `%1`").arg(table)), "0");
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tblAttrList")), "7");
+}
+
+TEST_F(SideTableLoad, MissingListTableIsCreatedInTheOneForm)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TABLE tblAttrList")));
+    ASSERT_TRUE(Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1")).read);
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tblAttrList")), "7");
+    const QString sql = One(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tblAttrList'"));
+    EXPECT_TRUE(sql.contains(QStringLiteral("AttrNm VARCHAR(64) COLLATE NOCASE NOT NULL"))) << sql.toStdString();
+}
+
+TEST_F(SideTableLoad, EmptyLibraryTakesItsSideRowsAlong)
+{
+    ASSERT_TRUE(Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1")).read);
+    const test::LoadRun run = Import(QStringLiteral("empty.p"), QStringLiteral("Lib1"));
+    EXPECT_EQ(run.messages, QStringList{QStringLiteral("Library Lib1: Empty")});
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes")), "0");
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tbl_Cost")), "0");
+}
+
+} // namespace
+} // namespace korvane

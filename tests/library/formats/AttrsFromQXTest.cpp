@@ -1,0 +1,102 @@
+#include "library/formats/PtypeExport.h"
+
+#include "common/db/IgnoredAttributes.h"
+#include "library/formats/ExportTestSupport.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+using test::TempBackend;
+
+QString Joined(const QList<NameValueRec>& attrs)
+{
+    QStringList out;
+    for (const NameValueRec& a : attrs)
+        out << a.Name + QLatin1Char('=') + a.Value;
+    return out.join(QStringLiteral("; "));
+}
+
+// One part type with promoted columns and attribute rows of every kind the filters tell apart.
+class AttrsFromQX : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_backend.IsValid()) << m_backend.ErrorText().toStdString();
+        test::AddPromotedColumns(m_backend);
+        m_backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Pitch__Row VARCHAR(255)"));
+        m_backend.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, QX_ELECTFIELD, Value, Manufacturer, Pitch__Row) "
+                                      "VALUES ('P1', '0 0 0 0 0', '2.54mm', '---', NULL)"));
+        m_id = test::PtypeId(QStringLiteral("P1"));
+        m_backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES "
+                                      "(:id, 'Tol__Class', '5%'), (:id, 'Height', '2.54mm'), (:id, 'Pad', 'mm'), "
+                                      "(:id, 'Code', 'abcmm'), (:id, 'Rules_Height', 'x'), (:id, 'LocalNote', 'n'), "
+                                      "(:id, 'Empty', NULL)"),
+                       {{":id", m_id}});
+        ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("rules*"), QStringLiteral("QX_Global")));
+        m_backend.Exec(QStringLiteral("INSERT INTO QX_Local_attributes (AttributeName) VALUES ('localnote')"));
+    }
+
+    TempBackend m_backend;
+    qint64 m_id = 0;
+};
+
+TEST_F(AttrsFromQX, FiltersAndConversions)
+{
+    const QStringList columns{"Value", "Manufacturer", "Pitch.Row"};
+    const struct {
+        const char* what;
+        bool mm;
+        QStringList columns;
+        QStringList filter;
+        bool includeIgnored;
+        bool skipLocal;
+        const char* expected;
+    } cases[] = {
+        {"plain", false, columns, {}, false, false,
+         "Tol.Class=5%; Height=2.54mm; Pad=mm; Code=abcmm; LocalNote=n; Empty=; Value=2.54"},
+        {"mm flag", true, {}, {}, false, false, "Tol.Class=5%; Height=2.54; Pad=mm; Code=abcmm; LocalNote=n; Empty="},
+        {"ignored included", false, {}, {}, true, false,
+         "Tol.Class=5%; Height=2.54mm; Pad=mm; Code=abcmm; Rules_Height=x; LocalNote=n; Empty="},
+        {"locals skipped", false, {"Value"}, {}, false, true,
+         "Tol.Class=5%; Height=2.54mm; Pad=mm; Code=abcmm; Empty=; Value=2.54"},
+        {"name filter in other case keeps table order", false, columns, {"VALUE", "code", "tol__class"}, false, false,
+         "Tol.Class=5%; Code=abcmm; Value=2.54"},
+        {"filter holds only a column", false, columns, {"manufacturer"}, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        DbError err;
+        const QList<NameValueRec> attrs = GetAttrsFromQX(m_id, c.mm, c.columns, c.filter, c.includeIgnored, c.skipLocal, &err);
+        EXPECT_FALSE(err.IsSet()) << c.what;
+        EXPECT_EQ(Joined(attrs).toStdString(), c.expected) << c.what;
+    }
+
+    DbError err;
+    EXPECT_TRUE(GetAttrsFromQX(m_id, false, {"NoSuchColumn"}, {}, false, false, &err).isEmpty());
+    EXPECT_TRUE(err.IsSet());
+}
+
+TEST_F(AttrsFromQX, MillimetresAreWrittenWithTheLocaleMark)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString converted = Joined(GetAttrsFromQX(m_id, true, {"Value"}, {"Height", "Value"}, false, false));
+    QLocale::setDefault(before);
+    EXPECT_EQ(converted, QStringLiteral("Height=2,54; Value=2,54"));
+    EXPECT_EQ(ConvertMmValue(QStringLiteral("-1mm")), QStringLiteral("-1mm"));
+    EXPECT_EQ(ConvertMmValue(QStringLiteral("2.54MM")), QStringLiteral("2.54MM"));
+}
+
+TEST_F(AttrsFromQX, AttributesForAFileKeepNullColumnsAndIgnoredRows)
+{
+    const QList<NameValueRec> attrs = GetPtypeAttrsForAscii(m_id, {"Value", "Manufacturer", "Pitch__Row"});
+    EXPECT_EQ(Joined(attrs), QStringLiteral("Value=2.54mm; Pitch.Row=; Tol.Class=5%; Height=2.54mm; Pad=mm; Code=abcmm; "
+                                            "Rules_Height=x; LocalNote=n; Empty="));
+    EXPECT_EQ(GetPtypeAttrsForAscii(m_id, {}).size(), 7);
+}
+
+} // namespace
+} // namespace korvane

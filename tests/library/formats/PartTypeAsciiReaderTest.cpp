@@ -1,0 +1,370 @@
+#include "library/formats/PartTypeAsciiReader.h"
+
+#include "library/formats/AbsValue.h"
+#include "library/formats/PtypeTestSupport.h"
+#include "support/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+using test::LibraryFixtureLines;
+using test::ScriptedMessageBox;
+
+const QString kLib = QStringLiteral("mylib");
+
+NameValueRec Attr(const QString& source, const QString& name, const QString& value)
+{
+    NameValueRec rec;
+    rec.SourceName = source;
+    rec.Name = name;
+    rec.Value = value;
+    return rec;
+}
+
+QStringList NandGate(int a, int b, int y)
+{
+    return {QStringLiteral("GATE 1 3 0"), QStringLiteral("NAND2"), QStringLiteral("%1 0 L A").arg(a),
+            QStringLiteral("%1 0 L B").arg(b), QStringLiteral("%1 0 S Y").arg(y)};
+}
+
+PtypeItemRec Part(const char* name, const char* decals, const char* family, const char* rest, QDateTime stamp)
+{
+    PtypeItemRec p;
+    p.Name = QString::fromLatin1(name);
+    p.DecalList = QString::fromLatin1(decals);
+    p.UnitsWord = QStringLiteral("I");
+    p.LogicFamily = QString::fromLatin1(family);
+    p.HeaderRest = QString::fromLatin1(rest);
+    p.LibraryName = kLib;
+    p.TimeStamp.TimeStamp = stamp;
+    p.GateCount = 1;
+    return p;
+}
+
+QDateTime At(int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+
+// The records of small.p with the TTL family valued by "Manufacturer" and the rest by "Value".
+QList<PtypeItemRec> SmallRecords()
+{
+    QList<PtypeItemRec> all;
+
+    PtypeItemRec res = Part("\\RES0805", "R0805:R0603", "RES", "4 1 0 0 0", At(2021, 4, 14, 5, 57, 4));
+    res.Attributes = {Attr({}, QStringLiteral("QX_PrefixList"), QStringLiteral("RC RM ?C")),
+                      Attr(QStringLiteral("Value"), QStringLiteral("Value"), QStringLiteral("4k7")),
+                      Attr(QStringLiteral("Tol. Class"), QStringLiteral("Tol__ Class"), QString::fromLatin1("\xb1" "1%")),
+                      Attr(QStringLiteral("Description"), QStringLiteral("Description"),
+                           QStringLiteral("Thick film  resistor"))};
+    res.AttrCount = 4;
+    res.GateLines = {QStringLiteral("GATE 2 2 0"), QStringLiteral("RES"), QStringLiteral("RES-V"),
+                     QStringLiteral("1 0 U"), QStringLiteral("2 0 U")};
+    res.AbsValue = 4700;
+    all.append(res);
+
+    PtypeItemRec nand = Part("74HC00", "SO14", "TTL", "2 4 2 0 0", At(2020, 1, 2, 3, 4, 5));
+    nand.Attributes = {Attr(QStringLiteral("Value"), QStringLiteral("Value"), QStringLiteral("74HC00")),
+                       Attr(QStringLiteral("Color"), QStringLiteral("Color"), QStringLiteral("Blue"))};
+    nand.AttrCount = 2;
+    nand.GateLines = NandGate(1, 2, 3) + NandGate(4, 5, 6) + NandGate(9, 10, 8) + NandGate(12, 13, 11);
+    nand.GateCount = 4;
+    nand.SigPinLines = {QStringLiteral("14 VCC"), QStringLiteral("7 GND")};
+    nand.AbsValue = -1;  // no "Manufacturer"
+    all.append(nand);
+
+    PtypeItemRec conn = Part("CONN3", "HDR3:HDR3-SMD", "CON", "1 3 0 0 1", At(2019, 12, 31, 23, 59, 59));
+    conn.Attributes = {Attr(QStringLiteral("Value"), QStringLiteral("Value"), QStringLiteral("CONN3"))};
+    conn.AttrCount = 1;
+    conn.GateLines = {QStringLiteral("GATE 1 3 0"), QStringLiteral("CONN3"), QStringLiteral("1 0 U"),
+                      QStringLiteral("2 0 U"), QStringLiteral("3 0 U")};
+    conn.AbsValue = kNoAbsValue;
+    all.append(conn);
+
+    PtypeItemRec led = Part("LED-RED", "LED0805", "DIO", "1 1 0 0 2", At(2019, 6, 7, 8, 9, 10));
+    led.Attributes = {Attr(QStringLiteral("Value"), QStringLiteral("Value"), QStringLiteral("RED"))};
+    led.AttrCount = 1;
+    led.GateLines = {QStringLiteral("GATE 1 2 0"), QStringLiteral("LED")};
+    led.AbsValue = kNoAbsValue;
+    all.append(led);
+
+    PtypeItemRec bga = Part("BGA4", "BGA4", "UND", "0 1 0 1 0", At(2018, 5, 6, 7, 8, 9));
+    bga.GateLines = {QStringLiteral("GATE 1 4 0"), QStringLiteral("BGA4"), QStringLiteral("1 0 U"),
+                     QStringLiteral("2 0 U"),      QStringLiteral("3 0 U"), QStringLiteral("4 0 U")};
+    bga.AlphaPinLines = {QStringLiteral("A1 1"), QStringLiteral("A2 2"), QStringLiteral("B1 3")};
+    bga.AbsValue = -1;
+    all.append(bga);
+
+    PtypeItemRec cap = Part("CAP__47_/_X", "C0603", "CAP", "1 1 0 0 0", At(2017, 1, 1, 0, 0, 0));
+    cap.Attributes = {Attr(QStringLiteral("Value"), QStringLiteral("Value"), QStringLiteral("47pF"))};
+    cap.AttrCount = 1;
+    cap.GateLines = {QStringLiteral("GATE 1 2 0"), QStringLiteral("CAP"), QStringLiteral("1 0 U"),
+                     QStringLiteral("2 0 U")};
+    cap.AbsValue = 4.7e-11;
+    all.append(cap);
+    return all;
+}
+
+const PairTable kValueAttrs{{QStringLiteral("TTL"), QStringLiteral("Manufacturer")}};
+
+// The two warnings about the name CAP"47'X, the second already showing the double quote encoded.
+void ExpectNameWarnings(ScriptedMessageBox& boxes)
+{
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Warning: Illegal character found in parttypename CAP\"47'X. "
+                                               "Will appear as __ in Korvane."))
+        .Expect(MsgAnswer::OK, QStringLiteral("Warning: Illegal character found in parttypename CAP__47'X. "
+                                              "Will appear as _/_ in Korvane."));
+}
+
+bool ReadLines(const QStringList& lines, QList<PtypeItemRec>& items, QString& error, bool& empty,
+               const PairTable& valueAttrs = kValueAttrs)
+{
+    return PartTypesFromLines(lines, QStringLiteral("/x/lib.p"), kLib, valueAttrs, QStringLiteral("Value"), items,
+                              error, empty);
+}
+
+TEST(PartTypeReader, ReadsEveryFieldOfTheSmallLibrary)
+{
+    const QStringList lines = LibraryFixtureLines(QStringLiteral("small.p"));
+    ASSERT_FALSE(lines.isEmpty());
+    ScriptedMessageBox boxes;
+    ExpectNameWarnings(boxes);
+    QList<PtypeItemRec> items;
+    QString error;
+    bool empty = false;
+    ASSERT_TRUE(ReadLines(lines, items, error, empty));
+    EXPECT_FALSE(empty);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Shown().at(0).title, QStringLiteral("Korvane:"));
+
+    const QList<PtypeItemRec> expected = SmallRecords();
+    ASSERT_EQ(items.size(), expected.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        test::ExpectSamePartType(items[i], expected[i], true);
+}
+
+TEST(PartTypeReader, TheFileHeaderIsNotChecked)
+{
+    const QStringList lines = LibraryFixtureLines(QStringLiteral("small.p"));
+    const QStringList body = lines.mid(1);
+    const QList<QStringList> variants{
+        QStringList{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V9*")} + body,
+        QStringList{QStringLiteral("*PADS2000-PARTTYPES*")} + body,
+        body,
+    };
+    const QList<PtypeItemRec> expected = SmallRecords();
+    for (const QStringList& variant : variants) {
+        SCOPED_TRACE(test::Str(variant.first()));
+        ScriptedMessageBox boxes;
+        ExpectNameWarnings(boxes);
+        QList<PtypeItemRec> items;
+        QString error;
+        bool empty = false;
+        ASSERT_TRUE(ReadLines(variant, items, error, empty));
+        ASSERT_EQ(items.size(), expected.size());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            test::ExpectSamePartType(items[i], expected[i], true);
+    }
+}
+
+TEST(PartTypeReader, NoValueAttributesConfiguredGivesMinusOne)
+{
+    ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    QList<PtypeItemRec> items;
+    QString error;
+    bool empty = false;
+    ASSERT_TRUE(ReadLines(LibraryFixtureLines(QStringLiteral("small.p")), items, error, empty, PairTable()));
+    for (const PtypeItemRec& item : items)
+        EXPECT_EQ(item.AbsValue, -1.0) << test::Str(item.Name);
+}
+
+TEST(PartTypeReader, AnEightWordHeaderLoadsNothing)
+{
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Syntax error in PADS library mylib on row PT3 DEC3 I TTL 1 1 0 0. \n"
+                                               "Please run Library ascii export/import using PADS Library Manager "
+                                               "and try again. No data loaded.\nFile: /x/lib.p, line 17"));
+    QList<PtypeItemRec> items{PtypeItemRec()};
+    QString error = QStringLiteral("stale");
+    bool empty = false;
+    EXPECT_FALSE(ReadLines(LibraryFixtureLines(QStringLiteral("syntax.p")), items, error, empty));
+    EXPECT_TRUE(items.isEmpty());
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane:"));
+}
+
+TEST(PartTypeReader, AFileWithoutPartTypesIsEmpty)
+{
+    QList<PtypeItemRec> items{PtypeItemRec()};
+    QString error = QStringLiteral("kept");
+    bool empty = false;
+    EXPECT_FALSE(ReadLines(LibraryFixtureLines(QStringLiteral("empty.p")), items, error, empty));
+    EXPECT_TRUE(empty);
+    EXPECT_EQ(items.size(), 1);
+    EXPECT_EQ(error, QStringLiteral("kept"));
+}
+
+TEST(PartTypeReader, MalformedPartTypesNameTheirLine)
+{
+    struct Case {
+        const char* what;
+        QStringList lines;
+        QString error;
+    };
+    const QString head = QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*");
+    const QString stamp = QStringLiteral("TIMESTAMP 2021.04.14.05.57.04");
+    const Case cases[] = {
+        {"count not a number",
+         {head, QStringLiteral("PT1 D I TTL x 1 0 0 0"), stamp, QStringLiteral("GATE 1 0 0"), QStringLiteral("S"),
+          QStringLiteral("*END*")},
+         QStringLiteral("Error when reading parttype 'PT1'. Please check for syntax errors.\nFile: /x/lib.p, line 2")},
+        {"lone double quote",
+         {head, QStringLiteral("PT2 D I TTL 1 1 0 0 0"), stamp, QStringLiteral("\"Value 10k"),
+          QStringLiteral("GATE 1 0 0"), QStringLiteral("S"), QStringLiteral("*END*")},
+         QStringLiteral("Error when reading parttype 'PT2'. Please check for syntax errors.\nFile: /x/lib.p, line 4")},
+        {"gate count word not a number",
+         {head, QStringLiteral("PT3 D I TTL 0 1 0 0 0"), stamp, QStringLiteral("GATE one 0 0"), QStringLiteral("S"),
+          QStringLiteral("*END*")},
+         QStringLiteral("Error when reading parttype 'PT3'. Please check for syntax errors.\nFile: /x/lib.p, line 4")},
+        {"gate lines past the end",
+         {head, QStringLiteral("PT4 D I TTL 0 1 0 0 0"), stamp, QStringLiteral("GATE 1 9 0"), QStringLiteral("S"),
+          QStringLiteral("*END*")},
+         QStringLiteral("Error when reading parttype 'PT4'. Please check for syntax errors.\nFile: /x/lib.p, line 4")},
+        {"signal pins past the end", LibraryFixtureLines(QStringLiteral("past-end.p")),
+         QStringLiteral("Error when reading parttype 'PT1'. Please check for syntax errors.\nFile: /x/lib.p, line 3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<PtypeItemRec> items{PtypeItemRec()};
+        QString error;
+        bool empty = false;
+        EXPECT_FALSE(ReadLines(c.lines, items, error, empty));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(items.isEmpty());
+        EXPECT_FALSE(empty);
+    }
+}
+
+// One part type of the given header counts and flags with `blocks` gate blocks of 1 decal and 3 pins.
+QStringList GatePart(const QString& counts, int blocks)
+{
+    QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QStringLiteral("G D I TTL ") + counts,
+                      QStringLiteral("TIMESTAMP 2021.04.14.05.57.04")};
+    for (int b = 0; b < blocks; ++b)
+        lines += NandGate(3 * b + 1, 3 * b + 2, 3 * b + 3);
+    lines.append(QStringLiteral("*END*"));
+    return lines;
+}
+
+TEST(PartTypeReader, FlagBitsChooseTheGateBlocks)
+{
+    struct Case {
+        const char* counts;
+        int blocksInFile;
+        qsizetype gateLines;
+        qsizetype gateCount;
+    };
+    const Case cases[] = {
+        {"0 3 0 0 0", 3, 15, 3},  // G blocks
+        {"0 3 0 0 1", 1, 5, 1},   // flag 1: one block whatever G says
+        {"0 3 0 0 3", 3, 15, 3},  // both bits: G blocks
+        {"0 2 0 0 5", 1, 5, 1},   // bit 1 among others
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counts);
+        QList<PtypeItemRec> items;
+        QString error;
+        bool empty = false;
+        ASSERT_TRUE(ReadLines(GatePart(QString::fromLatin1(c.counts), c.blocksInFile), items, error, empty)) << test::Str(error);
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items[0].GateLines.size(), c.gateLines);
+        EXPECT_EQ(items[0].GateCount, c.gateCount);
+    }
+}
+
+TEST(PartTypeReader, FlagsTwoAndTenDoNotCountThePins)
+{
+    for (const char* flags : {"2", "10"}) {
+        SCOPED_TRACE(flags);
+        const QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"),
+                                QStringLiteral("L D I DIO 0 4 0 0 ") + QString::fromLatin1(flags),
+                                QStringLiteral("TIMESTAMP 2021.04.14.05.57.04"), QStringLiteral("GATE 1 2 0"),
+                                QStringLiteral("LED"), QString(), QStringLiteral("N D I DIO 0 0 0 0 0"),
+                                QStringLiteral("TIMESTAMP 2021.04.14.05.57.04"), QStringLiteral("*END*")};
+        QList<PtypeItemRec> items;
+        QString error;
+        bool empty = false;
+        ASSERT_TRUE(ReadLines(lines, items, error, empty)) << test::Str(error);
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_EQ(items[0].GateLines, (QStringList{QStringLiteral("GATE 1 2 0"), QStringLiteral("LED")}));
+        EXPECT_EQ(items[1].Name, QStringLiteral("N"));
+    }
+}
+
+TEST(PartTypeReader, ExtraLinesAreTheNextHeader)
+{
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("on row 2 0 U. "));
+    QStringList lines = GatePart(QStringLiteral("0 1 0 0 0"), 1);
+    lines.insert(lines.size() - 1, QStringLiteral("2 0 U"));
+    QList<PtypeItemRec> items;
+    QString error;
+    bool empty = false;
+    EXPECT_FALSE(ReadLines(lines, items, error, empty));
+    EXPECT_TRUE(items.isEmpty());
+}
+
+TEST(PartTypeReader, TheLastLineIsDroppedWhateverItHolds)
+{
+    const QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QStringLiteral("B D I UND 0 1 0 1 0"),
+                            QStringLiteral("TIMESTAMP 2021.04.14.05.57.04"), QStringLiteral("GATE 1 0 0"),
+                            QStringLiteral("SYM"), QStringLiteral("A1 1"), QStringLiteral("A2 2")};
+    QList<PtypeItemRec> items;
+    QString error;
+    bool empty = false;
+    ASSERT_TRUE(ReadLines(lines, items, error, empty));
+    EXPECT_EQ(items[0].AlphaPinLines, QStringList{QStringLiteral("A1 1")});
+}
+
+TEST(PartTypeReader, LineHelpers)
+{
+    EXPECT_EQ(GetNthWord(QStringLiteral("A  B C"), 2), QStringLiteral("B"));
+    EXPECT_EQ(GetNthWord(QStringLiteral(" A B"), 1), QString());
+    EXPECT_EQ(GetNthWord(QStringLiteral("A B"), 3), QStringLiteral("ENDOFLINE"));
+    QString header = QStringLiteral("N  D I  F 1 2  3 4 5  x ");
+    EXPECT_EQ(GetHeaderRest(header), QStringLiteral("1 2 3 4 5 x"));
+    EXPECT_EQ(header, QStringLiteral("N D I F 1 2 3 4 5 x "));
+    EXPECT_EQ(GetQuotedText(QStringLiteral("\"Tol. Class\" 5%")), QStringLiteral("Tol. Class"));
+    EXPECT_EQ(GetQuotedText(QStringLiteral("\"open")), QString());
+    EXPECT_EQ(GetQuotedAttrName(QStringLiteral("74LS 74HC")), QStringLiteral("@"));
+    EXPECT_EQ(GetQuotedAttrName(QStringLiteral("\"\tColor\t\tRed\t\" x")), QStringLiteral("Color"));
+    EXPECT_EQ(GetAttrValueFrLine(QStringLiteral("\"\tColor\t\tRed\t\" x")), QStringLiteral("Red"));
+    EXPECT_EQ(GetAttrValueFrLine(QStringLiteral("\"Value\"   10k  ")), QStringLiteral("10k"));
+    EXPECT_EQ(GetAttrValueFrLine(QStringLiteral("\"Value\" ")), QString());
+    EXPECT_EQ(GetAttrValueFrLine(QStringLiteral("74LS 74HC")), QStringLiteral("74LS 74HC"));
+    EXPECT_EQ(GetWordAt(QStringLiteral("GATE 4 2 0"), 1), QStringLiteral("4"));
+    EXPECT_EQ(GetWordAt(QStringLiteral("GATE  4"), 1), QString());
+    EXPECT_EQ(GetWordAt(QStringLiteral("GATE"), 3), QString());
+}
+
+TEST(PartTypeReader, ValueAttributeOfTheFamilyOrTheDefault)
+{
+    PtypeItemRec item;
+    item.LogicFamily = QStringLiteral("CAP");
+    item.Attributes = {Attr({}, QStringLiteral("Value"), QStringLiteral("10k")),
+                       Attr({}, QStringLiteral("CapValue"), QStringLiteral("100nF"))};
+    SetPtypeAbsValue(item, {{QStringLiteral("cap"), QStringLiteral("Other")}, {QStringLiteral("CAP"), QStringLiteral("capvalue")}},
+                     QStringLiteral("Value"));
+    EXPECT_DOUBLE_EQ(item.AbsValue, 1e-7);
+    SetPtypeAbsValue(item, {{QStringLiteral("RES"), QStringLiteral("Other")}}, QStringLiteral("VALUE"));
+    EXPECT_DOUBLE_EQ(item.AbsValue, 10000);
+    SetPtypeAbsValue(item, {{QStringLiteral("CAP"), QStringLiteral("Missing")}}, QStringLiteral("Value"));
+    EXPECT_EQ(item.AbsValue, -1.0);
+    SetPtypeAbsValue(item, {}, QStringLiteral("Value"));
+    EXPECT_EQ(item.AbsValue, -1.0);
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,156 @@
+#include "library/formats/PartTypeAsciiWriter.h"
+
+#include "library/formats/PartTypeAsciiReader.h"
+#include "library/formats/PtypeTestSupport.h"
+#include "support/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+NameValueRec Attr(const QString& name, const QString& value)
+{
+    NameValueRec rec;
+    rec.Name = name;
+    rec.Value = value;
+    return rec;
+}
+
+PtypeItemRec Record(const QString& name, const QString& rest)
+{
+    PtypeItemRec item;
+    item.Name = name;
+    item.DecalList = QStringLiteral("C0603:C0805");
+    item.UnitsWord = QStringLiteral("I");
+    item.LogicFamily = QStringLiteral("CAP");
+    item.HeaderRest = rest;
+    item.TimeStamp.TimeStamp = QDateTime(QDate(2009, 3, 5), QTime(14, 7, 9));
+    return item;
+}
+
+TEST(PartTypeWriter, AnEmptyListGivesOnlyTheFileFrame)
+{
+    QList<PtypeItemRec> none;
+    QStringList lines{QStringLiteral("stale")};
+    QString error;
+    ASSERT_TRUE(PtypeItemsToAscii(none, true, lines, error));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QStringLiteral("*END*")}));
+    ASSERT_TRUE(PtypeItemsToAscii(none, false, lines, error));
+    EXPECT_TRUE(lines.isEmpty());
+
+    QList<PtypeItemRec> headless{Record(QStringLiteral("A"), QString())};
+    ASSERT_TRUE(PtypeItemsToAscii(headless, true, lines, error));
+    EXPECT_EQ(lines.size(), 2);
+}
+
+TEST(PartTypeWriter, WritesPartTypesSeparatedByOneEmptyLine)
+{
+    PtypeItemRec cap = Record(QStringLiteral("CAP__47_/_X"), QStringLiteral("3 1 0 1 0 extra"));
+    cap.Attributes = {Attr(QStringLiteral("QX_PrefixList"), QStringLiteral("C CC")),
+                      Attr(QStringLiteral("Tol__ Class"), QStringLiteral("5%")),
+                      Attr(QStringLiteral("Sim.Model"), QString())};
+    cap.GateLines = {QStringLiteral("GATE 1 2 0"), QStringLiteral("CAP"), QStringLiteral("1 0 U"), QStringLiteral("2 0 U")};
+    cap.AlphaPinLines = {QStringLiteral("A1 1"), QString()};
+    cap.UnusedPinLines = {QStringLiteral("UNUSED 3")};
+    PtypeItemRec skipped = Record(QStringLiteral("SKIP"), QString());
+    PtypeItemRec pin = Record(QStringLiteral("PIN"), QStringLiteral("0 0 1 0 0"));
+    pin.SigPinLines = {QStringLiteral("1 GND")};
+    QList<PtypeItemRec> items{cap, skipped, pin};
+
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(PtypeItemsToAscii(items, true, lines, error));
+    const QStringList expected{
+        QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"),
+        QStringLiteral("CAP__47_/_X C0603:C0805 I CAP 3 1 0 1 0 extra"),
+        QStringLiteral("TIMESTAMP 2009.03.05.14.07.09"),
+        QStringLiteral("C CC"),
+        QStringLiteral("\"Tol. Class\" 5%"),
+        QStringLiteral("\"Sim.Model\" "),
+        QStringLiteral("GATE 1 2 0"), QStringLiteral("CAP"), QStringLiteral("1 0 U"), QStringLiteral("2 0 U"),
+        QStringLiteral("A1 1"), QString(),
+        QStringLiteral("UNUSED 3"),
+        QString(),
+        QStringLiteral("PIN C0603:C0805 I CAP 0 0 1 0 0"),
+        QStringLiteral("TIMESTAMP 2009.03.05.14.07.09"),
+        QStringLiteral("1 GND"),
+        QStringLiteral("*END*"),
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(error.isEmpty());
+}
+
+TEST(PartTypeWriter, CorrectsTheAttributeCountInLineAndRecord)
+{
+    PtypeItemRec item = Record(QStringLiteral("R1"), QStringLiteral("4 1 0 0 0"));
+    item.Attributes = {Attr(QStringLiteral("Value"), QStringLiteral("1k")), Attr(QString(), QStringLiteral("lost")),
+                       Attr(QStringLiteral("Tol"), QStringLiteral("1%")), Attr(QStringLiteral("Cost"), QString())};
+    QList<PtypeItemRec> items{item};
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(PtypeItemsToAscii(items, false, lines, error));
+    EXPECT_EQ(lines.first(), QStringLiteral("R1 C0603:C0805 I CAP 3 1 0 0 0"));
+    EXPECT_EQ(lines.size(), 5);
+    EXPECT_EQ(items[0].HeaderRest, QStringLiteral("3 1 0 0 0"));
+}
+
+TEST(PartTypeWriter, AHeaderRestWithoutACountIsAnError)
+{
+    struct Case {
+        const char* rest;
+        bool ok;
+    };
+    const Case cases[] = {{"x 1 0 0 0", false}, {"1", false}, {"0", true}, {"", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rest);
+        PtypeItemRec item = Record(QStringLiteral("R1"), QString::fromLatin1(c.rest));
+        item.Attributes = {Attr(QStringLiteral("A"), QStringLiteral("1")), Attr(QStringLiteral("B"), QStringLiteral("2"))};
+        if (QByteArray(c.rest) == "0")
+            item.Attributes.clear();
+        QList<PtypeItemRec> items{item};
+        QStringList lines{QStringLiteral("stale")};
+        QString error;
+        EXPECT_EQ(PtypeItemsToAscii(items, true, lines, error), c.ok);
+        EXPECT_EQ(error.isEmpty(), c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(lines.isEmpty());
+            EXPECT_TRUE(error.contains(QStringLiteral("R1")));
+        }
+    }
+}
+
+TEST(PartTypeWriter, ReplaceFirstWordWithNum)
+{
+    QString rest = QStringLiteral("7 1 2 0 0");
+    ASSERT_TRUE(ReplaceFirstWordWithNum(5, rest));
+    EXPECT_EQ(rest, QStringLiteral("5 1 2 0 0"));
+    QString single = QStringLiteral("7");
+    EXPECT_FALSE(ReplaceFirstWordWithNum(5, single));
+    EXPECT_EQ(single, QStringLiteral("7"));
+}
+
+TEST(PartTypeWriter, ReadingWhatWasWrittenGivesTheSameRecords)
+{
+    const PairTable valueAttrs{{QStringLiteral("TTL"), QStringLiteral("Manufacturer")}};
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    QList<PtypeItemRec> first;
+    QString error;
+    bool empty = false;
+    ASSERT_TRUE(PartTypesFromLines(test::LibraryFixtureLines(QStringLiteral("small.p")), QStringLiteral("small.p"),
+                                   QStringLiteral("lib"), valueAttrs, QStringLiteral("Value"), first, error, empty));
+
+    QList<PtypeItemRec> written = first;
+    QStringList lines;
+    ASSERT_TRUE(PtypeItemsToAscii(written, true, lines, error));
+    QList<PtypeItemRec> again;
+    ASSERT_TRUE(PartTypesFromLines(lines, QStringLiteral("again.p"), QStringLiteral("other"), {}, QStringLiteral("Value"),
+                                   again, error, empty));
+    ASSERT_EQ(again.size(), first.size());
+    for (qsizetype i = 0; i < again.size(); ++i)
+        test::ExpectSamePartType(again[i], first[i], false);
+}
+
+} // namespace
+} // namespace korvane

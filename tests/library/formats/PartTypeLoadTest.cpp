@@ -1,0 +1,448 @@
+// Loading a part-type library export into the back end with attribute columns and QX_Attributes:
+// what each table holds afterwards, updates, the report, and files that must change nothing.
+
+#include "library/formats/PartTypeImport.h"
+
+#include "common/DebugLog.h"
+#include "common/TextFiles.h"
+#include "common/UiServices.h"
+#include "common/db/IgnoredAttributes.h"
+#include "library/formats/LoadTestSupport.h"
+#include "library/formats/PartTypeAsciiReader.h"
+#include "library/formats/PartTypeTableWriter.h"
+#include "library/formats/PartTypeTables.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+using test::Dashes;
+using test::One;
+using test::Rows;
+
+class PartTypeLoad : public test::LoadTest {
+protected:
+    void TearDown() override { SetPtypeWriteFailureForTests(-1); }
+};
+
+TEST_F(PartTypeLoad, SmallLibraryFillsEveryTable)
+{
+    const test::LoadRun run = Import(QStringLiteral("small.p"), QStringLiteral("Lib1"));
+    ASSERT_TRUE(run.read);
+
+    EXPECT_EQ(Rows(QStringLiteral("SELECT QX_PTypeName, QX_DECAL, QX_LogicFamily, QX_ELECTFIELD, \"QX_LIBRARY NAME\", "
+                                  "QX_TimeStamp, Value, Manufacturer, qxObsolete FROM Parttypes ORDER BY QX_ID")),
+              (QStringList{
+                  QStringLiteral("\\RES0805|R0805:R0603|RES|4 1 0 0 0|Lib1|2021-04-14T05:57:04|4k7|---|0"),
+                  QStringLiteral("74HC00|SO14|TTL|2 4 2 0 0|Lib1|2020-01-02T03:04:05|74HC00|---|0"),
+                  QStringLiteral("CONN3|HDR3:HDR3-SMD|CON|1 3 0 0 1|Lib1|2019-12-31T23:59:59|CONN3|---|0"),
+                  QStringLiteral("LED-RED|LED0805|DIO|1 1 0 0 2|Lib1|2019-06-07T08:09:10|RED|---|0"),
+                  QStringLiteral("BGA4|BGA4|UND|0 1 0 1 0|Lib1|2018-05-06T07:08:09|---|---|0"),
+                  QStringLiteral("CAP__47_/_X|C0603|CAP|1 1 0 0 0|Lib1|2017-01-01T00:00:00|47pF|---|0"),
+              }));
+
+    // The numeric value is the one the reader computed.
+    QList<PtypeItemRec> items;
+    QString error;
+    bool empty = false;
+    ASSERT_TRUE(AsciitoPartttypeItems(test::FixturePath(QStringLiteral("library/small.p")), QStringLiteral("Lib1"),
+                                      items, error, empty));
+    for (const PtypeItemRec& item : items) {
+        EXPECT_DOUBLE_EQ(One(QStringLiteral("SELECT QX_Abs_value FROM Parttypes WHERE QX_PTypeName = '%1'")
+                                 .arg(QString(item.Name).replace(u'\'', QStringLiteral("''"))))
+                             .toDouble(),
+                         item.AbsValue)
+            << item.Name.toStdString();
+    }
+
+    const QString res = Id(QStringLiteral("\\RES0805"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE ID_Parttype = %1 "
+                                  "ORDER BY ID")
+                       .arg(res)),
+              (QStringList{QStringLiteral("QX_PrefixList|RC RM ?C"), QString::fromUtf8("Tol__ Class|\u00b11%"),
+                           QStringLiteral("Description|Thick film  resistor")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT GateLine FROM QX_Parttypes_Gates WHERE ID_Parttype = %1 ORDER BY ID").arg(res)),
+              (QStringList{"GATE 2 2 0", "RES", "RES-V", "1 0 U", "2 0 U"}));
+    const QString nand = Id(QStringLiteral("74HC00"));
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_Gates WHERE ID_Parttype = %1").arg(nand)), "20");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SigLine FROM QX_Parttypes_SigPins WHERE ID_Parttype = %1 ORDER BY ID").arg(nand)),
+              (QStringList{"14 VCC", "7 GND"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE ID_Parttype = %1").arg(nand)),
+              QStringList{QStringLiteral("Color|Blue")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AlphaLine FROM QX_Parttypes_AlphaPins WHERE ID_Parttype = %1 ORDER BY rowid")
+                       .arg(Id(QStringLiteral("BGA4")))),
+              (QStringList{"A1 1", "A2 2", "B1 3"}));
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_AlphaPins")), "3");
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_Unusedpins")), "0");
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_PTypeName = 'PtypeName'")), "0");
+
+    EXPECT_EQ(run.messages, (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47),
+                                         QStringLiteral("6 new parts added"), QStringLiteral("Lib1: \\RES0805"),
+                                         QStringLiteral("Lib1: 74HC00"), QStringLiteral("Lib1: CONN3"),
+                                         QStringLiteral("Lib1: LED-RED"), QStringLiteral("Lib1: BGA4"),
+                                         QStringLiteral("Lib1: CAP__47_/_X"), QString(),
+                                         QStringLiteral("Ignored parttypes by logic family:"), QString()}));
+    EXPECT_TRUE(run.notInLib.isEmpty());
+    EXPECT_FALSE(run.duplicates);
+}
+
+TEST_F(PartTypeLoad, UnchangedLibraryWithUpdateOnlyChangedWritesNothing)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QStringList before = test::DumpAllTables();
+    const test::LoadRun again = Import(QStringLiteral("small.p"), QStringLiteral("Lib1"), true, {"earlier line"});
+    EXPECT_EQ(test::DumpAllTables(), before);
+    EXPECT_EQ(again.messages,
+              (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47), QString(), QStringLiteral("earlier line"),
+                           QStringLiteral("Ignored parttypes by logic family:"), QString()}));
+}
+
+TEST_F(PartTypeLoad, ReloadReplacesEveryPartTypeAndLeavesNoOrphans)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QStringList oldIds = Rows(QStringLiteral("SELECT QX_ID FROM Parttypes ORDER BY QX_ID"));
+    QStringList childCounts;
+    for (const QString& table : test::kPartTypeTables.mid(1))
+        childCounts << One(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+
+    const test::LoadRun again = Import(QStringLiteral("small.p"), QStringLiteral("Lib1"));
+    EXPECT_EQ(again.messages.value(2), QStringLiteral("6 parts updated"));
+    EXPECT_EQ(again.messages.value(3), QStringLiteral("Lib1: \\RES0805"));
+    const QStringList newIds = Rows(QStringLiteral("SELECT QX_ID FROM Parttypes ORDER BY QX_ID"));
+    ASSERT_EQ(newIds.size(), 6);
+    for (const QString& id : newIds)
+        EXPECT_FALSE(oldIds.contains(id));
+    for (qsizetype i = 0; i < test::kPartTypeTables.size() - 1; ++i) {
+        const QString& table = test::kPartTypeTables[i + 1];
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM %1").arg(table)), childCounts[i]) << table.toStdString();
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM %1 WHERE ID_Parttype NOT IN (SELECT QX_ID FROM Parttypes)")
+                          .arg(table)),
+                  "0")
+            << table.toStdString();
+    }
+}
+
+TEST_F(PartTypeLoad, NewVersionMarksReplacesAndAdds)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QString ledBefore = Id(QStringLiteral("LED-RED"));
+    const QString capBefore = Id(QStringLiteral("CAP__47_/_X"));
+    const test::LoadRun v2 = Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1"), true);
+
+    EXPECT_EQ(v2.notInLib, QStringList{QStringLiteral("CONN3")});
+    EXPECT_EQ(One(QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_PTypeName = 'CONN3'")), "NotInPadsLib");
+    EXPECT_NE(Id(QStringLiteral("LED-RED")), ledBefore);
+    EXPECT_EQ(Id(QStringLiteral("CAP__47_/_X")), capBefore);
+    EXPECT_EQ(One(QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_PTypeName = 'LED-RED'")), "2022-02-03T04:05:06");
+    EXPECT_EQ(v2.messages,
+              (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47), QStringLiteral("1 parts updated"),
+                           QStringLiteral("1 new parts added"),
+                           QStringLiteral("1 parts set to 'NotInPadsLib'. (Use Unload to remove form DB.) "),
+                           QStringLiteral("Lib1: LED-RED"), QStringLiteral("Lib1: DIODE1"), QString(),
+                           QStringLiteral("Ignored parttypes by logic family:"), QString()}));
+}
+
+TEST_F(PartTypeLoad, NameHeldElsewhereInAnyCaseIsDropped)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("LibA")).read);
+    const test::LoadRun other = Import(QStringLiteral("other-lib.p"), QStringLiteral("LibB"));
+    EXPECT_TRUE(other.duplicates);
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes WHERE \"QX_LIBRARY NAME\" = 'LibB'")), "1");
+    EXPECT_EQ(other.messages.mid(other.messages.size() - 4),
+              (QStringList{Dashes(47), QStringLiteral("Dropped duplicate ptypes:"), QStringLiteral("LibA and LibB: 74hc00"),
+                           QString()}));
+
+    // A part type marked "NotInPadsLib" still holds its name.
+    ASSERT_TRUE(Import(QStringLiteral("small-v2.p"), QStringLiteral("LibA")).read);
+    QList<PtypeItemRec> items(1);
+    items[0].Name = QStringLiteral("conn3");
+    items[0].LibraryName = QStringLiteral("LibC");
+    QStringList notInLib, messages;
+    bool duplicates = false;
+    ASSERT_TRUE(PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), Columns(), false, QStringLiteral("LibC"),
+                                          notInLib, messages, duplicates, nullptr));
+    EXPECT_TRUE(duplicates);
+    EXPECT_EQ(messages.value(messages.size() - 2), QStringLiteral("NotInPadsLib and LibC: conn3"));
+}
+
+TEST_F(PartTypeLoad, SuppressedFamilyIsNeitherWrittenNorChanged)
+{
+    PtypeItemRec und;
+    und.Name = QStringLiteral("U1");
+    und.LogicFamily = QStringLiteral("UND");
+    und.DecalList = QStringLiteral("OLD");
+    und.LibraryName = QStringLiteral("Lib1");
+    QList<PtypeItemRec> first{und};
+    QStringList notInLib, messages;
+    bool duplicates = false;
+    ASSERT_TRUE(PtypeItemsToParttypeTable(first, {}, Columns(), false, QStringLiteral("Lib1"), notInLib, messages,
+                                          duplicates, nullptr));
+    const QString oldRow = One(QStringLiteral("SELECT * FROM Parttypes WHERE QX_PTypeName = 'U1'"));
+
+    ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("UND"), QStringLiteral("SuppressedLF")));
+    PtypeItemRec lower = und;
+    lower.Name = QStringLiteral("U2");
+    lower.LogicFamily = QStringLiteral("und");
+    und.DecalList = QStringLiteral("NEW");
+    QList<PtypeItemRec> second{und, lower};
+    messages = QStringList{QStringLiteral("before")};
+    ASSERT_TRUE(PtypeItemsToParttypeTable(second, {}, Columns(), false, QStringLiteral("Lib1"), notInLib, messages,
+                                          duplicates, nullptr));
+    EXPECT_EQ(One(QStringLiteral("SELECT * FROM Parttypes WHERE QX_PTypeName = 'U1'")), oldRow);
+    EXPECT_EQ(One(QStringLiteral("SELECT QX_LogicFamily FROM Parttypes WHERE QX_PTypeName = 'U2'")), "und");
+    EXPECT_EQ(messages.mid(messages.size() - 5),
+              (QStringList{QString(), QStringLiteral("before"), QStringLiteral("Ignored parttypes by logic family:"),
+                           QStringLiteral("UND: U1"), QString()}));
+}
+
+TEST(TrimDecalList, KeepsWholeAlternates)
+{
+    const QString forty(40, u'D');
+    QStringList seven;
+    for (int i = 0; i < 7; ++i)
+        seven << forty;
+    struct Case {
+        QString list;
+        QString kept;
+    } const cases[] = {
+        {seven.join(u':'), seven.mid(0, 6).join(u':')},
+        {QString(300, u'X') + QStringLiteral(":A"), QString()},
+        {QStringLiteral("A:B"), QStringLiteral("A:B")},
+        {QString(255, u'Y'), QString(255, u'Y')},
+        {QString(254, u'Y') + QStringLiteral(":Z"), QString(254, u'Y')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrimDecalListTo255(c.list), c.kept) << c.list.size();
+    EXPECT_EQ(TrimDecalListTo255(seven.join(u':')).size(), 245);
+}
+
+TEST_F(PartTypeLoad, LongDecalListsAndValuesAreCutAndReported)
+{
+    const QString forty(40, u'D');
+    PtypeItemRec longDecals;
+    longDecals.Name = QStringLiteral("P1");
+    longDecals.LibraryName = QStringLiteral("Lib1");
+    longDecals.DecalList = QStringList(7, forty).join(u':');
+    PtypeItemRec hugeDecal = longDecals;
+    hugeDecal.Name = QStringLiteral("P2");
+    hugeDecal.DecalList = QString(300, u'H');
+    PtypeItemRec values = longDecals;
+    values.Name = QStringLiteral("P3");
+    values.DecalList = QStringLiteral("R0603");
+    const QString big(2500, u'v');
+    values.Attributes = {{QString(), QStringLiteral("Value"), big, {}, 0},
+                         {QString(), QStringLiteral("Notes"), big, {}, 0},
+                         {QString(), QStringLiteral("PTYPENAME"), QStringLiteral("P3"), {}, 0}};
+    values.AttrCount = 3;
+    QList<PtypeItemRec> items{longDecals, hugeDecal, values};
+    boxes.AnswerAll(MsgAnswer::OK);
+    QStringList notInLib, messages;
+    bool duplicates = false;
+    ASSERT_TRUE(PtypeItemsToParttypeTable(items, {}, Columns(), false, QStringLiteral("Lib1"), notInLib, messages,
+                                          duplicates, nullptr));
+    EXPECT_EQ(One(QStringLiteral("SELECT length(QX_DECAL) FROM Parttypes WHERE QX_PTypeName = 'P1'")), "245");
+    EXPECT_EQ(One(QStringLiteral("SELECT QX_DECAL FROM Parttypes WHERE QX_PTypeName = 'P2'")), "");
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(BoxTexts().value(0).startsWith(QStringLiteral("Warning: Library: 'Lib1', Decal list in Parttype P1 too long")));
+    EXPECT_EQ(One(QStringLiteral("SELECT Value, Manufacturer FROM Parttypes WHERE QX_PTypeName = 'P3'")),
+              QString(2000, u'v') + QStringLiteral("|---"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AttributeName, length(AttributeValue) FROM QX_Attributes")),
+              QStringList{QStringLiteral("Notes|2000")});
+    EXPECT_EQ(messages.mid(0, 9),
+              (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47), QStringLiteral("3 new parts added"),
+                           QStringLiteral("Following attributes were too long"), Dashes(98),
+                           QStringLiteral("Attribute Notes in part P3"), QStringLiteral("Attribute Value in part P3"),
+                           Dashes(97), QStringLiteral("Surplus data is removed")}));
+}
+
+TEST_F(PartTypeLoad, QuotedAttributeNameWritesToTheMatchedColumn)
+{
+    PtypeItemRec item;
+    item.Name = QStringLiteral("Q1");
+    item.LibraryName = QStringLiteral("Lib1");
+    item.Attributes = {{QString(), QStringLiteral("\"value\""), QStringLiteral("10k"), {}, 0},
+                       {QString(), QStringLiteral("qxObsolete"), QStringLiteral("True"), {}, 0}};
+    QList<PtypeItemRec> items{item};
+    QStringList notInLib, messages;
+    bool duplicates = false;
+    ASSERT_TRUE(PtypeItemsToParttypeTable(items, {}, Columns() << QStringLiteral("qxObsolete"), false,
+                                          QStringLiteral("Lib1"), notInLib, messages, duplicates, nullptr));
+    EXPECT_EQ(One(QStringLiteral("SELECT Value, qxObsolete FROM Parttypes")), "10k|1");
+}
+
+TEST_F(PartTypeLoad, ApostrophesInLinesAndLibraryNamesLoadIntact)
+{
+    const test::LoadRun run = Import(QStringLiteral("quotes.p"), QStringLiteral("O'Brien lib"));
+    ASSERT_TRUE(run.read);
+    EXPECT_EQ(One(QStringLiteral("SELECT QX_PTypeName, \"QX_LIBRARY NAME\", Value FROM Parttypes")),
+              QStringLiteral("O_/_NEIL|O'Brien lib|it's 5V"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AlphaLine FROM QX_Parttypes_AlphaPins ORDER BY rowid")),
+              (QStringList{QStringLiteral("A1 pin 'one'"), QStringLiteral("B2 it's two"), QStringLiteral("C3 three")}));
+    // Loading it again finds the row of that library.
+    const test::LoadRun again = Import(QStringLiteral("quotes.p"), QStringLiteral("O'Brien lib"), true);
+    EXPECT_EQ(again.messages.value(2), QString());
+}
+
+// Runs a query on a second connection when the load reaches a chosen part type.
+class PeekingProgress : public ProgressState {
+public:
+    PeekingProgress(QString path, int at) : m_path(std::move(path)), m_at(at) {}
+    void SetValue(int value) override
+    {
+        ProgressState::SetValue(value);
+        if (value == m_at && seen.isEmpty()) {
+            QSqlDatabase second;
+            if (SetNewDBConn(m_path, second)) {
+                seen = test::Rows(QStringLiteral("SELECT QX_ID, QX_PTypeName FROM Parttypes ORDER BY QX_ID"), second);
+                CloseDBConn(second);
+            }
+        }
+    }
+    QStringList seen;
+
+private:
+    QString m_path;
+    int m_at;
+};
+
+TEST_F(PartTypeLoad, SecondConnectionSeesTheOldRowsUntilTheLoadCommits)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QStringList before = Rows(QStringLiteral("SELECT QX_ID, QX_PTypeName FROM Parttypes ORDER BY QX_ID"));
+    PeekingProgress progress(backend.Path(), 3);
+    QStringList notInLib, messages;
+    bool duplicates = false;
+    ImportParttypeAsciiToQX(test::FixturePath(QStringLiteral("library/small.p")), Columns(), QStringLiteral("Lib1"),
+                            false, notInLib, false, &progress, messages, duplicates);
+    EXPECT_EQ(progress.seen, before);
+    EXPECT_NE(Rows(QStringLiteral("SELECT QX_ID, QX_PTypeName FROM Parttypes ORDER BY QX_ID")), before);
+    EXPECT_EQ(progress.Value(), 0);
+}
+
+TEST_F(PartTypeLoad, FailureInTheMiddleLeavesEveryTableAsItWas)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QStringList before = test::DumpAllTables();
+    SetPtypeWriteFailureForTests(2);
+    const test::LoadRun run = Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1"), false, {"kept"});
+    EXPECT_EQ(test::DumpAllTables(), before);
+    EXPECT_TRUE(run.notInLib.isEmpty());
+    EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
+    EXPECT_FALSE(run.duplicates);
+    EXPECT_TRUE(BoxTexts().last().startsWith(QStringLiteral("Error in function ImportParttypeAsciiToQX:  1 ")));
+}
+
+TEST_F(PartTypeLoad, EmptyLibraryExportDeletesTheLibrary)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    ASSERT_TRUE(Import(QStringLiteral("other-lib.p"), QStringLiteral("Lib2")).read);
+    const test::LoadRun run = Import(QStringLiteral("empty.p"), QStringLiteral("Lib1"), false, {"first"});
+    EXPECT_EQ(run.messages, (QStringList{QStringLiteral("first"), QStringLiteral("Library Lib1: Empty")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT \"QX_LIBRARY NAME\" FROM Parttypes")), QStringList{"Lib2"});
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_Gates WHERE ID_Parttype NOT IN "
+                                 "(SELECT QX_ID FROM Parttypes)")),
+              "0");
+}
+
+TEST_F(PartTypeLoad, UnreadableFilesChangeNothing)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QStringList before = test::DumpAllTables();
+    QTemporaryDir dir;
+    const QString zeroBytes = dir.filePath(QStringLiteral("$$$korvanetmp.p"));
+    QFile(zeroBytes).open(QIODevice::WriteOnly);
+    const QString blankLines = dir.filePath(QStringLiteral("blank.p"));
+    {
+        QFile f(blankLines);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\r\n\r\n");
+    }
+    struct Case {
+        QString file;
+        int readerBoxes;  // boxes the reader shows before the entry's own
+        QString start;    // how the entry's box text begins
+    } const cases[] = {
+        {test::FixturePath(QStringLiteral("library/syntax.p")), 1, QStringLiteral("Recommendation: Use PADS library manager")},
+        {zeroBytes, 0, QStringLiteral("The file '") + zeroBytes},
+        {blankLines, 0, QStringLiteral("The file '") + blankLines},
+        {dir.filePath(QStringLiteral("missing.p")), 0, QStringLiteral("Error when reading parttype ''")},
+    };
+    for (const Case& c : cases) {
+        const int shown = boxes.Count();
+        const test::LoadRun run = Import(c.file, QStringLiteral("Lib1"), false, {"kept"});
+        EXPECT_FALSE(run.read) << c.file.toStdString();
+        EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
+        ASSERT_EQ(boxes.Count(), shown + c.readerBoxes + 1) << c.file.toStdString();
+        if (c.readerBoxes > 0)
+            EXPECT_TRUE(boxes.Shown().at(shown).text.startsWith(QStringLiteral("Syntax error in PADS library Lib1")));
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem with library..."));
+        EXPECT_TRUE(boxes.Last().text.startsWith(c.start)) << boxes.Last().text.toStdString();
+        EXPECT_TRUE(boxes.Last().text.endsWith(
+            QStringLiteral("Recommendation: Use PADS library manager to ascii export/import library 'Lib1'.")));
+        EXPECT_EQ(test::DumpAllTables(), before) << c.file.toStdString();
+    }
+}
+
+TEST_F(PartTypeLoad, DebugLogLinesOnlyWithTheFlag)
+{
+    QTemporaryDir dir;
+    CurrentRun().strDebugLogPath = dir.filePath(QStringLiteral("kRVDebugLog.txt"));
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    EXPECT_FALSE(QFile::exists(CurrentRun().strDebugLogPath));
+
+    const QString path = test::FixturePath(QStringLiteral("library/small.p"));
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1"), false, {}, true).read);
+    QString text;
+    ASSERT_TRUE(ReadAnsiText(CurrentRun().strDebugLogPath, text));
+    EXPECT_EQ(SplitFileLines(text).mid(0, 3),
+              (QStringList{QStringLiteral("Function 'ImportParttypeAsciitoQX' loading file ") + path,
+                           QStringLiteral("Function 'ImportParttypeAsciitoQX' loading file ") + path +
+                               QStringLiteral(" completed. Next: 'PtypeItemsToParttypeTable'"),
+                           QStringLiteral("ImportParttypeAsciiToQX: Return from function.")}));
+}
+
+TEST_F(PartTypeLoad, RealExportsLoadAndUpdate)
+{
+    KORVANE_REQUIRE_SAMPLE(passives, "drl_passives.p");
+    KORVANE_REQUIRE_SAMPLE(camera, "OV7725_SCH.p");
+    struct Sample {
+        QString path;
+        QString library;
+        int partTypes;
+    } const samples[] = {{passives, QStringLiteral("drl_passives"), 4}, {camera, QStringLiteral("OV7725_SCH"), 18}};
+    for (const Sample& s : samples) {
+        const test::LoadRun run = Import(s.path, s.library);
+        ASSERT_TRUE(run.read) << s.path.toStdString();
+        EXPECT_EQ(run.messages.value(2), QString::number(s.partTypes) + QStringLiteral(" new parts added"));
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes WHERE \"QX_LIBRARY NAME\" = '%1'").arg(s.library)),
+                  QString::number(s.partTypes));
+    }
+    EXPECT_EQ(One(QStringLiteral("SELECT Value FROM Parttypes WHERE QX_PTypeName = 'RESISTOR-SMALL'")), "681");
+    EXPECT_EQ(One(QStringLiteral("SELECT AttributeValue FROM QX_Attributes a JOIN Parttypes p ON p.QX_ID = a.ID_Parttype "
+                                 "WHERE p.QX_PTypeName = 'LED' AND a.AttributeName = 'Color'")),
+              "Green");
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeName = 'Sim__Analog__Prefix'")), "4");
+
+    // Unchanged: nothing written; without update-only-changed every part type is replaced.
+    const QStringList before = test::DumpAllTables();
+    EXPECT_EQ(Import(passives, QStringLiteral("drl_passives"), true).messages.value(2), QString());
+    EXPECT_EQ(test::DumpAllTables(), before);
+    EXPECT_EQ(Import(passives, QStringLiteral("drl_passives")).messages.value(2), QStringLiteral("4 parts updated"));
+
+    // A cut-off export changes nothing.
+    QString text;
+    ASSERT_TRUE(ReadAnsiText(camera, text));
+    QTemporaryDir dir;
+    const QString cut = dir.filePath(QStringLiteral("cut.p"));
+    ASSERT_TRUE(WriteArrayToFile(SplitFileLines(text).mid(0, 40), cut));
+    const QStringList loaded = test::DumpAllTables();
+    EXPECT_FALSE(Import(cut, QStringLiteral("OV7725_SCH")).read);
+    EXPECT_EQ(test::DumpAllTables(), loaded);
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,89 @@
+#include "library/formats/PtypeRecords.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+NameValueRec Attr(const QString& name, const QString& value)
+{
+    NameValueRec rec;
+    rec.Name = name;
+    rec.Value = value;
+    return rec;
+}
+
+QStringList NamesOf(const QList<NameValueRec>& attrs)
+{
+    QStringList names;
+    for (const NameValueRec& a : attrs)
+        names.append(a.Name);
+    return names;
+}
+
+TEST(NameEncodings, PartTypeAndAttributeNames)
+{
+    EXPECT_EQ(EncodePtypeName(QStringLiteral("CAP\"47'X")), QStringLiteral("CAP__47_/_X"));
+    EXPECT_EQ(EncodePtypeName(QStringLiteral("RES__0805")), QStringLiteral("RES__0805"));
+    EXPECT_EQ(EncodeAttrName(QStringLiteral("Tol. Class")), QStringLiteral("Tol__ Class"));
+    EXPECT_EQ(DecodeAttrName(QStringLiteral("Sim__Analog__Prefix")), QStringLiteral("Sim.Analog.Prefix"));
+}
+
+TEST(PtypeRecords, EmptinessAndExactMembership)
+{
+    EXPECT_TRUE(IsPtypeItemArrayEmpty({}));
+    EXPECT_FALSE(IsPtypeItemArrayEmpty({PtypeItemRec()}));
+
+    const QStringList families{QStringLiteral("RES"), QStringLiteral("CAP"), QString()};
+    EXPECT_TRUE(IsInStringArrayExact(families, QStringLiteral("CAP")));
+    EXPECT_FALSE(IsInStringArrayExact(families, QStringLiteral("cap")));
+    EXPECT_FALSE(IsInStringArrayExact(families, QString()));
+    EXPECT_FALSE(IsInStringArrayExact({}, QStringLiteral("CAP")));
+}
+
+TEST(PtypeRecords, TextToBool)
+{
+    struct Case {
+        const char* text;
+        bool expected;
+    };
+    const Case cases[] = {{"True", true},   {"TRUE", true},  {"true", true}, {"-1", true}, {"2.5", true},
+                          {"False", false}, {"0", false},    {"0.0", false}, {"", false},  {"yes", false},
+                          {"Truex", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TextToBool(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST(AttrLists, FindAttrByNameIgnoresCaseAndQuotes)
+{
+    const QList<NameValueRec> attrs{Attr(QStringLiteral("Tol"), QStringLiteral("5%")),
+                                    Attr(QStringLiteral("\"VALUE\""), QStringLiteral("quoted")),
+                                    Attr(QStringLiteral("Value"), QStringLiteral("bare"))};
+    EXPECT_EQ(FindAttrByName(attrs, QStringLiteral("value")).Value, QStringLiteral("quoted"));
+    EXPECT_EQ(FindAttrByName(attrs.mid(2), QStringLiteral("value")).Value, QStringLiteral("bare"));
+    const NameValueRec none = FindAttrByName({}, QStringLiteral("value"));
+    EXPECT_TRUE(none.Name.isEmpty());
+    EXPECT_TRUE(none.Value.isEmpty());
+    EXPECT_TRUE(FindAttrByName(attrs, QStringLiteral("Cost")).Name.isEmpty());
+}
+
+TEST(AttrLists, AddRemoveKeepOrder)
+{
+    QList<NameValueRec> attrs;
+    for (const char* name : {"Value", "Tol", "VALUE", "", "Cost", "value"})
+        AddToAttrArray(Attr(QString::fromLatin1(name), QStringLiteral("x")), attrs);
+    ASSERT_EQ(attrs.size(), 6);
+
+    RemoveAttrsByName(attrs, {QStringLiteral("value")});
+    EXPECT_EQ(NamesOf(attrs), (QStringList{QStringLiteral("Tol"), QStringLiteral("Cost")}));
+
+    RemoveAttrsByName(attrs, {});
+    EXPECT_EQ(attrs.size(), 2);
+    RemoveAttrsByName(attrs, {QStringLiteral("tol"), QStringLiteral("COST")});
+    EXPECT_TRUE(attrs.isEmpty());
+    RemoveEmptyPADSAttributes(attrs);
+    EXPECT_TRUE(attrs.isEmpty());
+}
+
+} // namespace
+} // namespace korvane
