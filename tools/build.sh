@@ -36,6 +36,8 @@ cmake --build "$build" -j "$jobs"
 
 case "$mode" in
   run)
+    # A user without a back end yet gets "korvane.mdb" in the per-user data folder as DefaultDB.
+    "$build/bin/korvane_defaultdb"
     exec "$build/bin/korvane"
     ;;
   test)

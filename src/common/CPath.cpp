@@ -65,26 +65,26 @@ qsizetype FindFileName(const QString& p)
 bool RemoveFileSpec(QString& p)
 {
     qsizetype i = 0;
-    qsizetype spec = 0;
+    qsizetype cut = 0;
     if (i < p.size() && IsSep(p.at(i)))
-        spec = ++i;
+        cut = ++i;
     if (i < p.size() && IsSep(p.at(i)))
-        spec = ++i;
+        cut = ++i;
     while (i < p.size()) {
         const QChar ch = p.at(i);
         if (IsSep(ch)) {
-            spec = i;
+            cut = i;
         } else if (ch == u':') {
-            spec = ++i;
+            cut = ++i;
             if (i < p.size() && IsSep(p.at(i)))
-                ++spec;
-            // The separator after the drive belongs to the root and is stepped over.
+                ++cut;
+            // The separator after the drive belongs to the root and is cutped over.
         }
         ++i;
     }
-    if (spec >= p.size())
+    if (cut >= p.size())
         return false;
-    p.truncate(spec);
+    p.truncate(cut);
     return true;
 }
 
@@ -177,7 +177,7 @@ QString Canonicalize(const QString& p)
     return result;
 }
 
-// One wildcard spec against the whole text, letter case ignored.
+// One wildcard pattern against the whole text, letter case ignored.
 bool MatchOne(QStringView text, QStringView mask)
 {
     qsizetype t = 0, m = 0, starMask = -1, starText = 0;
@@ -462,11 +462,11 @@ bool CPath::IsURL() const
     return HasUrlScheme(m_path);
 }
 
-bool CPath::MatchSpec(const QString& Spec) const
+bool CPath::MatchSpec(const QString& Pattern) const
 {
-    if (Spec == u"*.*")
+    if (Pattern == u"*.*")
         return true;
-    const QStringView specs(Spec);
+    const QStringView specs(Pattern);
     qsizetype start = 0;
     while (start < specs.size()) {
         while (start < specs.size() && specs.at(start) == u' ')

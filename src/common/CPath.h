@@ -61,7 +61,7 @@ public:
     bool IsUNCServerShare() const;
     bool IsURL() const;
     // Wildcards "*" and "?", letter case ignored; ";" separates several specs.
-    bool MatchSpec(const QString& Spec) const;
+    bool MatchSpec(const QString& Pattern) const;
 
 private:
     QString m_path;

@@ -1,11 +1,15 @@
-// The korvane program.
+// The korvane program: the main window's load brings the run to a back end, then the window shows.
 
+#include "common/UiServices.h"
+#include "common/WindowRegistry.h"
+#include "common/db/ui/QtKeyState.h"
 #include "common/ui/QtDesktopService.h"
 #include "common/ui/QtMessageBox.h"
+#include "common/ui/QtUiServices.h"
+#include "shell/Main.h"
+#include "shell/ui/MainView.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
@@ -17,14 +21,19 @@ int main(int argc, char** argv)
     korvane::SetMessageBoxService(&boxes);
     korvane::QtDesktopService desktop;
     korvane::SetDesktopService(&desktop);
+    korvane::InstallQtKeyState();
+    korvane::QtFileDialogs dialogs;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Korvane"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Korvane"), &window));
-    window.resize(640, 400);
-    window.show();
+    // The registry owns the window's logic; the view follows it.
+    auto* main = new korvane::Main(dialogs);
+    korvane::Windows().Load(main);
+    korvane::MainView view(main);
 
-    const int rc = app.exec();
+    int rc = 0;
+    if (main->Form_Load() && !korvane::Windows().RunEnded()) {
+        main->Show();
+        rc = app.exec();
+    }
     korvane::SetDesktopService(nullptr);
     korvane::SetMessageBoxService(nullptr);
     return rc;

@@ -174,7 +174,7 @@ TEST(CPath, PrefixAndSpecMatchIgnoreLetterCase)
     EXPECT_TRUE(p.MatchSpec("C:\\Designs\\B?ard.*"));
     EXPECT_TRUE(p.MatchSpec("*.*"));
     EXPECT_TRUE(CPath("README").MatchSpec("*.*"));
-    EXPECT_FALSE(p.MatchSpec("board.sch")); // the spec covers the whole path
+    EXPECT_FALSE(p.MatchSpec("board.sch")); // the pattern covers the whole path
     EXPECT_FALSE(p.MatchSpec("*.pcb"));
     EXPECT_FALSE(p.MatchSpec(""));
     EXPECT_TRUE(CPath("a*b").MatchSpec("a*b*"));

@@ -29,7 +29,7 @@ struct WalkRow {
 
 // What a step reads and how it reports. Exactly one of `column` and `attrName` is used: a step
 // reads the value from the column when `fromColumn` is set.
-struct StepSpec {
+struct WalkStep {
     bool fromColumn = false;
     QString column;                 // a column of Parttypes (exact name)
     QString attrName;               // a QX_Attributes name
@@ -50,7 +50,7 @@ bool FamilyHasPair(const QString& family, const PairTable& pairs)
 
 // Walks Parttypes in batches and writes each value as it goes; the caller's transaction keeps the
 // writes together. Returns the count the step reports; a failure leaves `err` set.
-int Walk(const StepSpec& spec, IProgress* progress, QStringList& messages, DbError* callerErr)
+int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbError* callerErr)
 {
     DbError local;
     DbError* err = callerErr ? callerErr : &local;
@@ -65,10 +65,10 @@ int Walk(const StepSpec& spec, IProgress* progress, QStringList& messages, DbErr
         return 0;
     }
     QString sql = QStringLiteral("SELECT QX_ID, QX_LogicFamily, QX_PTypeName");
-    if (spec.fromColumn)
-        sql += QStringLiteral(", ") + QuoteIdent(spec.column);
+    if (step.fromColumn)
+        sql += QStringLiteral(", ") + QuoteIdent(step.column);
     sql += QStringLiteral(" FROM Parttypes WHERE QX_ID > :last");
-    if (spec.byFamily)
+    if (step.byFamily)
         sql += QStringLiteral(" AND QX_LogicFamily = :family");
     // One row past the batch tells whether another batch follows.
     sql += QStringLiteral(" ORDER BY QX_ID LIMIT %1").arg(kRecalcBatchSize + 1);
@@ -86,8 +86,8 @@ int Walk(const StepSpec& spec, IProgress* progress, QStringList& messages, DbErr
         {
             QSqlQuery q(db);
             QVariantMap values{{QStringLiteral(":last"), last}};
-            if (spec.byFamily)
-                values.insert(QStringLiteral(":family"), spec.family);
+            if (step.byFamily)
+                values.insert(QStringLiteral(":family"), step.family);
             if (!RunQuery(q, sql, values, err))
                 return 0;
             while (q.next()) {
@@ -95,7 +95,7 @@ int Walk(const StepSpec& spec, IProgress* progress, QStringList& messages, DbErr
                 row.id = q.value(0).toLongLong();
                 row.family = q.value(1).toString();
                 row.name = q.value(2).toString();
-                if (spec.fromColumn)
+                if (step.fromColumn)
                     row.columnText = q.value(3).isNull() ? QString() : q.value(3).toString();
                 rows << row;
             }
@@ -112,13 +112,13 @@ int Walk(const StepSpec& spec, IProgress* progress, QStringList& messages, DbErr
 
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const WalkRow& row = rows.at(i);
-            if (!spec.pairs || !FamilyHasPair(row.family, *spec.pairs)) {
+            if (!step.pairs || !FamilyHasPair(row.family, *step.pairs)) {
                 QString text;
                 bool haveText = true;
-                if (spec.fromColumn) {
+                if (step.fromColumn) {
                     text = row.columnText;
                 } else {
-                    haveText = GetAttrValueForPtypeID(spec.attrName, text, row.id, err);
+                    haveText = GetAttrValueForPtypeID(step.attrName, text, row.id, err);
                     if (err->IsSet())
                         return 0;
                 }
@@ -133,7 +133,7 @@ int Walk(const StepSpec& spec, IProgress* progress, QStringList& messages, DbErr
                     return 0;
                 }
                 if (!failed.isEmpty())
-                    messages << spec.messageLine(row, failed);
+                    messages << step.messageLine(row, failed);
                 ++count;
             }
             if (progress)
@@ -167,28 +167,28 @@ bool GetAttrValueForPtypeID(const QString& attrName, QString& value, qint64 ptyp
 int CalcFrPtypetblByLF(const QString& column, const QString& logicFamily, IProgress* progress, QStringList& messages,
                        DbError* err)
 {
-    StepSpec spec;
-    spec.fromColumn = true;
-    spec.column = column;
-    spec.byFamily = true;
-    spec.family = logicFamily;
-    spec.messageLine = [&column](const WalkRow&, const QString& failed) {
+    WalkStep step;
+    step.fromColumn = true;
+    step.column = column;
+    step.byFamily = true;
+    step.family = logicFamily;
+    step.messageLine = [&column](const WalkRow&, const QString& failed) {
         return QStringLiteral("Failed to interpret value in attribute '") + column + QStringLiteral("': contents:'")
                + failed;
     };
-    return Walk(spec, progress, messages, err);
+    return Walk(step, progress, messages, err);
 }
 
 int CalcFrAttrsByLF(const QString& attrName, const QString& logicFamily, IProgress* progress, QStringList& messages)
 {
-    StepSpec spec;
-    spec.attrName = attrName;
-    spec.byFamily = true;
-    spec.family = logicFamily;
-    spec.messageLine = [](const WalkRow&, const QString& failed) { return failed; };
+    WalkStep step;
+    step.attrName = attrName;
+    step.byFamily = true;
+    step.family = logicFamily;
+    step.messageLine = [](const WalkRow&, const QString& failed) { return failed; };
     DbError failure;
     QStringList lines;
-    const int count = Walk(spec, progress, lines, &failure);
+    const int count = Walk(step, progress, lines, &failure);
     if (failure.IsSet()) {
         MsgBox(QStringLiteral("Error in function 'CalcFrAttrsByLF': ") + QString::number(failure.number)
                + QLatin1Char(' ') + failure.description + QLatin1Char('.'));
@@ -201,27 +201,27 @@ int CalcFrAttrsByLF(const QString& attrName, const QString& logicFamily, IProgre
 int CalcDefault(const QString& column, const PairTable& pairs, IProgress* progress, QStringList& messages,
                 DbError* err)
 {
-    StepSpec spec;
-    spec.fromColumn = true;
-    spec.column = column;
-    spec.pairs = &pairs;
-    spec.messageLine = [&column](const WalkRow& row, const QString& failed) {
+    WalkStep step;
+    step.fromColumn = true;
+    step.column = column;
+    step.pairs = &pairs;
+    step.messageLine = [&column](const WalkRow& row, const QString& failed) {
         return row.name + QStringLiteral(", Attribute '") + column + QStringLiteral("': '") + failed;
     };
-    return Walk(spec, progress, messages, err);
+    return Walk(step, progress, messages, err);
 }
 
 int CalcFrAttrs(const QString& attrName, const PairTable& pairs, IProgress* progress, QStringList& messages,
                 DbError* err)
 {
-    StepSpec spec;
-    spec.attrName = attrName;
-    spec.pairs = &pairs;
-    spec.messageLine = [&attrName](const WalkRow& row, const QString& failed) {
+    WalkStep step;
+    step.attrName = attrName;
+    step.pairs = &pairs;
+    step.messageLine = [&attrName](const WalkRow& row, const QString& failed) {
         return row.name + QStringLiteral(" Attribute:'") + attrName + QStringLiteral("': '") + failed
                + QStringLiteral("'.");
     };
-    return Walk(spec, progress, messages, err);
+    return Walk(step, progress, messages, err);
 }
 
 void RemoveDupAbsValAttrnms()

@@ -1,0 +1,49 @@
+#pragma once
+// The libraries of a PADS application: the LIB rows of its INI's "[Library_List]" in search
+// order, each a set of PADS ASCII library files (part types, PCB decals, CAE decals, lines).
+
+#include "pads/PadsCollection.h"
+#include "pads/PadsStatus.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace korvane {
+
+// The numbers PADS gives the kinds of library item.
+enum class PadsLibraryItemKind : int { PartTypes = 0, PcbDecals = 1, CaeDecals = 2, Lines = 3 };
+
+class IPadsLibraryItem {
+public:
+    virtual ~IPadsLibraryItem() = default;
+    virtual QString Name() const = 0;
+    virtual PadsLibraryItemKind Kind() const = 0;
+};
+
+class IPadsLibraryItems : public IPadsCollection<IPadsLibraryItem> {
+public:
+    virtual PadsLibraryItemKind Kind() const = 0;
+};
+
+class IPadsLibrary {
+public:
+    virtual ~IPadsLibrary() = default;
+    // The LIB row's name.
+    virtual QString Name() const = 0;
+    // Folder + name: the library's files are this plus their extensions.
+    virtual QString fullName() const = 0;
+    // Filter "" or "*" gives every item, any other text the one item of that name (ignoring case).
+    virtual std::shared_ptr<IPadsLibraryItems> GetLibraryItems(PadsLibraryItemKind kind,
+                                                               const QString& filter) const = 0;
+    // Imports the items of an exported library file (its kind from its header). Flag 1 replaces
+    // items of the same name in place and appends the new ones; other flags add new ones only.
+    // The value is the names imported.
+    virtual PadsResult<QStringList> Import(const QString& path, int flag) = 0;
+    PadsResult<QStringList> ImportLibraryItems2(const QString& path, int flag) { return Import(path, flag); }
+};
+
+class IPadsLibraries : public IPadsCollection<IPadsLibrary> {};
+
+} // namespace korvane

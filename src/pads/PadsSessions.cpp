@@ -1,0 +1,301 @@
+#include "pads/PadsSessions.h"
+
+#include "common/Files.h"
+#include "common/MessageBox.h"
+#include "common/RunState.h"
+#include "database/Backend.h"
+#include "database/OpenBEdatabase.h"
+#include "database/RegistrySettings.h"
+#include "database/SchemaCheck.h"
+#include "pads/sim/PadsSession.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+// The classic number and description of a failed conversion of text to a number.
+constexpr int kTypeMismatch = 13;
+const QString kTypeMismatchText = QStringLiteral("Type mismatch");
+
+// The titles of the desktop's windows, as the platform's enumeration gives them: at most 255
+// characters, cut at the first NUL.
+QString TrimAtNul(const QString& title)
+{
+    QString t = title.left(255);
+    const qsizetype nul = t.indexOf(QChar(u'\0'));
+    return nul < 0 ? t : t.left(nul);
+}
+
+} // namespace
+
+PadsRunState& PadsRun()
+{
+    static PadsRunState state;
+    return state;
+}
+
+bool GetLogicApp(std::shared_ptr<ILogicApplication>& app)
+{
+    std::shared_ptr<ILogicApplication> running = PadsSession().Logic();
+    if (!running)
+        return false;
+    app = std::move(running);
+    return true;
+}
+
+bool GetLogicAppObject(std::shared_ptr<ILogicApplication>& app) { return GetLogicApp(app); }
+
+bool GetLayoutApp(std::shared_ptr<ILayoutApplication>& app)
+{
+    std::shared_ptr<ILayoutApplication> running = PadsSession().Layout();
+    if (!running)
+        return false;
+    app = std::move(running);
+    return true;
+}
+
+bool GetLayoutApp2(std::shared_ptr<ILayoutApplication>& app) { return GetLayoutApp(app); }
+bool GetLayoutAppObject(std::shared_ptr<ILayoutApplication>& app) { return GetLayoutApp(app); }
+
+bool IsLogicRunning()
+{
+    std::shared_ptr<ILogicApplication> app;
+    return GetLogicApp(app);
+}
+
+bool IsLayoutRunning()
+{
+    std::shared_ptr<ILayoutApplication> app;
+    return GetLayoutApp(app);
+}
+
+bool LaunchLogic()
+{
+    std::shared_ptr<ILogicApplication> app;
+    if (PadsSession().Start(PadsApp::Logic).ok && GetLogicAppObject(app) && !app->Name().isEmpty()) {
+        app->SetVisible(true);
+        return true;
+    }
+    MsgBox(QStringLiteral("Launching Logic not successful using API. Please start Logic manually and retry."));
+    return false;
+}
+
+bool RequireLogicSession(const QString& prompt, const QString& designFile)
+{
+    std::shared_ptr<ILogicApplication> app;
+    if (GetLogicAppObject(app))
+        return designFile.isEmpty() || OpenDocInLogic(designFile);
+    const QString text = prompt.isEmpty()
+                             ? QStringLiteral("PADS Logic session required to use this feature. Press OK to open PADS Logic.")
+                             : prompt;
+    if (MsgBox(text, MsgButtons::YesNo, QStringLiteral("kRV ")) != MsgAnswer::Yes)
+        return false;
+    const bool launched = LaunchLogic();
+    if (launched && !designFile.isEmpty())
+        OpenDocInLogic(designFile);
+    return launched;
+}
+
+bool OpenDocInLogic(const QString& designFile)
+{
+    std::shared_ptr<ILogicApplication> app;
+    if (GetLogicAppObject(app) && app->OpenDocument(designFile).ok)
+        return true;
+    MsgBox(QStringLiteral("Opening file ") + designFile + QStringLiteral(" failed."), MsgButtons::OK,
+           QStringLiteral("Error in opening file..."));
+    return false;
+}
+
+void CheckPADSRootEnv()
+{
+    const QString root = qEnvironmentVariable("PADS_ROOT");
+    if (!root.isEmpty())
+        PadsRun().blnPadsRootEnvExists = FolderExists(root);
+}
+
+void StripLastCharIfBackslash(QString& text)
+{
+    if (text.endsWith(QLatin1Char('\\')))
+        text.chop(1);
+}
+
+bool SetstrLibExtensionByVersion(QString& folderOrVersion)
+{
+    if (folderOrVersion.isEmpty())
+        return false;
+    StripLastCharIfBackslash(folderOrVersion);
+    QString& extension = CurrentRun().strLibExtension;
+    if (folderOrVersion.startsWith(QLatin1Char('9'))) {
+        extension = QStringLiteral("9");
+        return true;
+    }
+    if (folderOrVersion.startsWith(QLatin1String("2007"))) {
+        extension = QStringLiteral("07");
+        return true;
+    }
+    const QString last = folderOrVersion.section(QLatin1Char('\\'), -1);
+    if (last.startsWith(QLatin1Char('9')) || last.left(6).toUpper() == QLatin1String("PADSVX")) {
+        extension = QStringLiteral("9");
+        return true;
+    }
+    return false;
+}
+
+double VersionTextToNumber(const QString& text, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    if (!text.contains(QLatin1Char('.')))
+        return 0;
+    const QStringList parts = text.split(QLatin1Char('.'));
+    const auto number = [&](const QString& part, double& value) {
+        bool good = false;
+        value = part.trimmed().toLongLong(&good);
+        if (!good && ok)
+            *ok = false;
+        return good;
+    };
+    double result = 0;
+    if (!number(parts[0], result))
+        return 0;
+    int digits = 0;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        digits += static_cast<int>(parts[i].size());
+        double value = 0;
+        if (!number(parts[i], value))
+            return 0;
+        result += value / std::pow(10.0, digits);
+    }
+    return result;
+}
+
+bool IsPt9Library(const QStringList& libraryPaths)
+{
+    return !libraryPaths.isEmpty() && FileExists(libraryPaths.first() + QStringLiteral(".pt9"));
+}
+
+namespace {
+
+// The common steps of the two version checks; `debugBox` shows the version found first.
+bool CheckPadsVersion(IPadsApplication& app, const QString& noLibraries, const QString& function, bool debugBox)
+{
+    const std::shared_ptr<IPadsLibraries> libraries = app.Libraries();
+    if (!libraries || libraries->Count() == 0) {
+        CurrentRun().strLibExtension = noLibraries;
+        return false;
+    }
+    const QString version = app.Version();
+    bool ok = false;
+    const double number = VersionTextToNumber(version, &ok);
+    if (!ok) {
+        MsgBox(QStringLiteral("Error %1, %2 in function '%3'.").arg(kTypeMismatch).arg(kTypeMismatchText, function));
+        return false;
+    }
+    if (debugBox && GetDebugMode())
+        MsgBox(QStringLiteral("Detected layout version: ") + version);
+    if (number > 9) {
+        PadsRun().strPadsVersion = QStringLiteral("9");
+        CurrentRun().strLibExtension = QStringLiteral("9");
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CheckPadsVerByLogic(ILogicApplication& app)
+{
+    return CheckPadsVersion(app, QStringLiteral("No libraries in Logic?"), QStringLiteral("CheckPadsVerByLogic"), false);
+}
+
+bool CheckPadsVerByLayout(ILayoutApplication& app)
+{
+    return CheckPadsVersion(app, QStringLiteral("No libraries in Layout?"), QStringLiteral("CheckPadsVerByLayout"), true);
+}
+
+bool LogicTests(IFileDialogs& owner)
+{
+    if (!IsLogicRunning()) {
+        MsgBox(QStringLiteral("You need a Logic session to use this function. Please launch and retry."), MsgButtons::OK,
+               QStringLiteral("No Logic session..."));
+        return false;
+    }
+    std::shared_ptr<ILogicApplication> app;
+    // PADS may have quit between the two calls; the version check then has nothing to look at.
+    PadsRun().blnPadsVerOk = GetLogicApp(app) && CheckPadsVerByLogic(*app);
+    if (!PadsRun().blnPadsVerOk)
+        MsgBox(QStringLiteral("Warning! The current Logic session system folder doesn't look like 2007 or 9 version. "
+                              "Korvane might not work properly due to format differences."));
+    bool daoOpened = false;
+    bool upkeep = false;
+    if (checkDB(Backend::strCurDBPath, daoOpened, upkeep, QStringLiteral("LogicTests")))
+        return true;
+    // Only a back end that was chosen and accepted makes the feature ready: a cancelled dialog
+    // leaves it unready.
+    return OpenBEdatabase(owner);
+}
+
+void CollectWindowTitles()
+{
+    PadsRunState& run = PadsRun();
+    for (const QString& raw : PadsSession().WindowTitles()) {
+        const QString title = TrimAtNul(raw);
+        if (title.contains(run.strTitleSought))
+            run.strFoundTitles << title;
+    }
+}
+
+int CountPadsMainWindows(QStringList& titles, const QString& appText)
+{
+    const QString app = appText.toLower();
+    QString untitled;
+    QString suffix;
+    if (app.contains(QLatin1String("logic"))) {
+        untitled = QStringLiteral("untitled - pads logic");
+        suffix = QStringLiteral(".sch - pads logic");
+    } else if (app.contains(QLatin1String("layout"))) {
+        untitled = QStringLiteral("untitled - pads layout");
+        suffix = QStringLiteral(".pcb - pads layout");
+    } else {
+        MsgBox(QStringLiteral("Unknown title to detect. Please report to kRV vendor."));
+        return 0;
+    }
+    int count = 0;
+    QStringList counted;
+    for (const QString& title : titles) {
+        const QString t = QString(title).remove(QLatin1Char('*')).toLower();
+        if (t == untitled || (t.size() > suffix.size() && t.endsWith(suffix))) {
+            ++count;
+            if (!counted.contains(title))
+                counted << title;
+        }
+    }
+    titles = counted;
+    return count;
+}
+
+bool IsSeveralPadsSessions(const QString& appText)
+{
+    PadsRunState& run = PadsRun();
+    run.strFoundTitles.clear();
+    run.strTitleSought = appText;
+    CollectWindowTitles();
+    if (run.strFoundTitles.size() < 2)
+        return false;
+    return CountPadsMainWindows(run.strFoundTitles, appText) > 1;
+}
+
+bool IsWindowTitleFound(const QString& text)
+{
+    PadsRunState& run = PadsRun();
+    run.strFoundTitles.clear();
+    run.strTitleSought = text;
+    CollectWindowTitles();
+    return !run.strFoundTitles.isEmpty();
+}
+
+} // namespace korvane

@@ -1,0 +1,127 @@
+#include "pads/sim/PadsSimCommand.h"
+
+#include "pads/sim/PadsSession.h"
+
+#include <QTextStream>
+
+#include <optional>
+
+namespace korvane {
+
+namespace {
+
+const char* const kUsage =
+    "usage: padssim start logic|layout [--version V] [--program-folder F] [--ini-folder F] [--file-folder F]"
+    " [--demo] [design]\n"
+    "       padssim quit logic|layout\n"
+    "       padssim open logic|layout [file]\n"
+    "       padssim close logic|layout\n"
+    "       padssim window add \"<title>\"\n"
+    "       padssim window clear\n"
+    "       padssim status\n";
+
+std::optional<PadsApp> AppArg(const QString& word)
+{
+    if (word.compare(QLatin1String("logic"), Qt::CaseInsensitive) == 0)
+        return PadsApp::Logic;
+    if (word.compare(QLatin1String("layout"), Qt::CaseInsensitive) == 0)
+        return PadsApp::Layout;
+    return std::nullopt;
+}
+
+int Fail(QTextStream& err, const QString& message)
+{
+    err << "padssim: " << message << '\n';
+    err.flush();
+    return 1;
+}
+
+int Done(QTextStream& err, const PadsStatus& status)
+{
+    if (status)
+        return 0;
+    return Fail(err, status.description.isEmpty() ? QStringLiteral("error %1").arg(status.number) : status.description);
+}
+
+int Start(PadsSession& session, PadsApp app, const QStringList& rest, QTextStream& err)
+{
+    PadsStartOptions options;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QString& word = rest[i];
+        QString* target = nullptr;
+        if (word == QLatin1String("--version"))
+            target = &options.Version;
+        else if (word == QLatin1String("--program-folder"))
+            target = &options.ProgramFolder;
+        else if (word == QLatin1String("--ini-folder"))
+            target = &options.IniFolder;
+        else if (word == QLatin1String("--file-folder"))
+            target = &options.FileFolder;
+        else if (word == QLatin1String("--demo")) {
+            options.Demo = true;
+            continue;
+        } else if (word.startsWith(QLatin1String("--")))
+            return Fail(err, QStringLiteral("unknown option ") + word);
+        else if (options.Design.isEmpty()) {
+            options.Design = word;
+            continue;
+        } else
+            return Fail(err, QStringLiteral("more than one design given: ") + word);
+        if (i + 1 >= rest.size() || rest[i + 1].isEmpty())
+            return Fail(err, word + QStringLiteral(" needs a value"));
+        *target = rest[++i];
+    }
+    return Done(err, session.Start(app, options));
+}
+
+} // namespace
+
+int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.isEmpty())
+        return Fail(err, QStringLiteral("no command\n") + QString::fromLatin1(kUsage));
+    const QString command = args[0].toLower();
+
+    if (command == QLatin1String("status")) {
+        if (args.size() != 1)
+            return Fail(err, QStringLiteral("status takes no arguments"));
+        out << session.StatusText();
+        out.flush();
+        return 0;
+    }
+    if (command == QLatin1String("window")) {
+        if (args.size() == 3 && args[1] == QLatin1String("add"))
+            return Done(err, session.AddWindow(args[2]));
+        if (args.size() == 2 && args[1] == QLatin1String("clear"))
+            return Done(err, session.ClearWindows());
+        return Fail(err, QStringLiteral("usage: padssim window add \"<title>\" | padssim window clear"));
+    }
+
+    const bool known = command == QLatin1String("start") || command == QLatin1String("quit")
+                       || command == QLatin1String("open") || command == QLatin1String("close");
+    if (!known)
+        return Fail(err, QStringLiteral("unknown command ") + args[0] + QLatin1Char('\n') + QString::fromLatin1(kUsage));
+    const std::optional<PadsApp> app = args.size() > 1 ? AppArg(args[1]) : std::nullopt;
+    if (!app)
+        return Fail(err, command + QStringLiteral(" needs logic or layout"));
+    const QStringList rest = args.mid(2);
+
+    if (command == QLatin1String("start"))
+        return Start(session, *app, rest, err);
+    if (command == QLatin1String("quit")) {
+        if (!rest.isEmpty())
+            return Fail(err, QStringLiteral("quit takes no further arguments"));
+        return Done(err, session.Quit(*app));
+    }
+    if (command == QLatin1String("close")) {
+        if (!rest.isEmpty())
+            return Fail(err, QStringLiteral("close takes no further arguments"));
+        return Done(err, session.OpenDocument(*app, QString()));
+    }
+    // open
+    if (rest.size() > 1)
+        return Fail(err, QStringLiteral("open takes one file"));
+    return Done(err, session.OpenDocument(*app, rest.value(0)));
+}
+
+} // namespace korvane

@@ -1,0 +1,215 @@
+#include "pads/sim/SimApplications.h"
+
+#include "common/TextFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace korvane {
+
+namespace {
+
+PadsStatus NotInThisSession(const QString& what)
+{
+    return PadsStatus::Error(PadsStatus::Failed, what + QStringLiteral(" is not available in this PADS session"));
+}
+
+// Appends to the macro log beside the session file.
+void LogMacro(const QString& sessionFile, const QString& line)
+{
+    QFile log(QFileInfo(sessionFile).absolutePath() + QStringLiteral("/padsmacro.log"));
+    if (!log.open(QIODevice::Append | QIODevice::Text))
+        return;
+    log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8());
+}
+
+class SimLibrary : public IPadsLibrary {
+public:
+    explicit SimLibrary(SimLibraryRow row) : m_row(std::move(row)) {}
+    QString Name() const override { return m_row.name; }
+    QString fullName() const override { return m_row.folder + QLatin1Char('/') + m_row.name; }
+    std::shared_ptr<IPadsLibraryItems> GetLibraryItems(PadsLibraryItemKind, const QString&) const override
+    {
+        return nullptr;
+    }
+    PadsResult<QStringList> Import(const QString&, int) override
+    {
+        return {NotInThisSession(QStringLiteral("Importing library items")), {}};
+    }
+
+private:
+    SimLibraryRow m_row;
+};
+
+class SimLibraries : public IPadsLibraries {
+public:
+    explicit SimLibraries(const QList<SimLibraryRow>& rows)
+    {
+        for (const SimLibraryRow& row : rows)
+            m_items << std::make_shared<SimLibrary>(row);
+    }
+    int Count() const override { return m_items.size(); }
+    std::shared_ptr<IPadsLibrary> Item(int index) const override
+    {
+        return index >= 1 && index <= m_items.size() ? m_items[index - 1] : nullptr;
+    }
+    // The exact name first, then ignoring case.
+    std::shared_ptr<IPadsLibrary> Item(const QString& name) const override
+    {
+        for (const auto& lib : m_items)
+            if (lib->Name() == name)
+                return lib;
+        for (const auto& lib : m_items)
+            if (lib->Name().compare(name, Qt::CaseInsensitive) == 0)
+                return lib;
+        return nullptr;
+    }
+
+private:
+    QList<std::shared_ptr<IPadsLibrary>> m_items;
+};
+
+QString CleanLibraryFolder(QString folder)
+{
+    folder = folder.trimmed().replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+// One LIB row: `Lib1="common" "C:\Libs\" YYY` or the unquoted `Lib1=common "C:\Libs\" YYY`.
+bool ParseLibRow(const QString& row, SimLibraryRow& lib)
+{
+    const qsizetype eq = row.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return false;
+    const QChar quote = QLatin1Char('"');
+    qsizetype folderOpen = -1;
+    if (eq + 1 < row.size() && row[eq + 1] == quote) {
+        const qsizetype nameClose = row.indexOf(quote, eq + 2);
+        if (nameClose < 0)
+            return false;
+        lib.name = row.mid(eq + 2, nameClose - eq - 2).trimmed();
+        folderOpen = row.indexOf(quote, nameClose + 1);
+    } else {
+        const qsizetype blank = row.indexOf(QLatin1Char(' '), eq + 1);
+        lib.name = row.mid(eq + 1, blank < 0 ? -1 : blank - eq - 1).trimmed();
+        folderOpen = row.indexOf(quote, eq + 1);
+    }
+    if (folderOpen < 0)
+        return false;
+    // The folder's closing quote is sought from the folder's second character on.
+    const qsizetype folderClose = row.indexOf(quote, folderOpen + 2);
+    if (folderClose < 0)
+        return false;
+    lib.folder = CleanLibraryFolder(row.mid(folderOpen + 1, folderClose - folderOpen - 1));
+    return !lib.name.isEmpty();
+}
+
+} // namespace
+
+QList<SimLibraryRow> ReadLibraryRows(const QString& iniFile)
+{
+    QList<SimLibraryRow> rows;
+    const QStringList lines = ReadTextFileToArray(iniFile);
+    bool inList = false;
+    for (const QString& line : lines) {
+        if (!inList) {
+            inList = line.startsWith(QLatin1String("[Library_List]"));
+            continue;
+        }
+        const QString head = line.left(3).toUpper();
+        if (head == QLatin1String("SYN"))
+            continue;
+        if (head != QLatin1String("LIB"))
+            break;
+        SimLibraryRow row;
+        if (ParseLibRow(line, row))
+            rows << row;
+    }
+    return rows;
+}
+
+QString ReadIniSetting(const QString& iniFile, const QString& section, const QString& key, const QString& defaultValue)
+{
+    bool inSection = false;
+    for (const QString& raw : ReadTextFileToArray(iniFile)) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            inSection = close > 0 && line.mid(1, close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return defaultValue;
+}
+
+template <class Interface>
+std::shared_ptr<IPadsLibraries> SimApplication<Interface>::Libraries()
+{
+    return std::make_shared<SimLibraries>(ReadLibraryRows(IniFile()));
+}
+
+template <class Interface>
+PadsStatus SimApplication<Interface>::ExportLibraryItems(const QString&, const IPadsLibraryItems&)
+{
+    return NotInThisSession(QStringLiteral("Exporting library items"));
+}
+
+template <class Interface>
+PadsStatus SimApplication<Interface>::CreateLibrary(const QString&, bool)
+{
+    return NotInThisSession(QStringLiteral("Creating a library"));
+}
+
+// Runs to the end before returning; every statement is logged with its outcome.
+template <class Interface>
+PadsStatus SimApplication<Interface>::RunMacro(const QString& path, const QString& macroName)
+{
+    bool ok = false;
+    const QStringList lines = QFileInfo(path).isFile() ? ReadTextFileToArray(path, &ok) : QStringList();
+    const QString head = Name() + QStringLiteral(" | ") + macroName + QStringLiteral(" | ") + path + QStringLiteral(" | ");
+    if (!ok) {
+        LogMacro(m_session.SessionFile(), head + QStringLiteral("(file) | file not found"));
+        return PadsStatus::Error(PadsStatus::FileNotFound, QStringLiteral("File not found: ") + path);
+    }
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        LogMacro(m_session.SessionFile(), head + line.trimmed() + QStringLiteral(" | logged"));
+    }
+    return PadsStatus::Success();
+}
+
+template class SimApplication<ILogicApplication>;
+template class SimApplication<ILayoutApplication>;
+
+PadsStatus SimLogicApplication::OpenDocument(const QString& path) { return m_session.OpenDocument(m_app, path); }
+
+std::shared_ptr<ILogicDocument> SimLogicApplication::ActiveDocument()
+{
+    // The design model is not part of this session yet.
+    return nullptr;
+}
+
+void SimLogicApplication::StartPlacement(const QString& partType)
+{
+    SetVisible(true);
+    LogMacro(m_session.SessionFile(), Name() + QStringLiteral(" | placement of ") + partType + QStringLiteral(" requested"));
+}
+
+PadsStatus SimLogicApplication::DrawDecals(const QString&, QImage*, QImage*)
+{
+    return NotInThisSession(QStringLiteral("Drawing decals"));
+}
+
+std::shared_ptr<ILayoutDocument> SimLayoutApplication::ActiveDocument() { return nullptr; }
+
+} // namespace korvane

@@ -1,0 +1,87 @@
+#pragma once
+// PADS Logic and PADS Layout as the simulated session gives them. An application object is a
+// view of the session file: every member reads the file, so it always answers for the
+// application as it runs now.
+
+#include "pads/PadsApplications.h"
+#include "pads/sim/PadsSession.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace korvane {
+
+// The LIB rows of an application's INI "[Library_List]", in search order.
+struct SimLibraryRow {
+    QString name;
+    QString folder; // without a trailing separator, "/" between its parts
+};
+QList<SimLibraryRow> ReadLibraryRows(const QString& iniFile);
+
+// `key` of "[section]" in an INI file, both ignoring case; the default when either is absent.
+QString ReadIniSetting(const QString& iniFile, const QString& section, const QString& key, const QString& defaultValue);
+
+// What PADS Logic and PADS Layout answer alike.
+template <class Interface>
+class SimApplication : public Interface {
+public:
+    SimApplication(const QString& sessionFile, PadsApp app) : m_session(sessionFile), m_app(app) {}
+
+    QString Name() const override { return PadsSession::AppName(m_app); }
+    QString Caption() const override { return m_session.MainWindowTitle(m_app); }
+    QString FullName() const override
+    {
+        return state().programFolder() + QLatin1Char('/') + PadsSession::ProgramFileName(m_app);
+    }
+    QString Version() const override { return state().version(); }
+    QString DefaultSystemPath() const override { return state().iniFolder(); }
+    QString DefaultFilePath() const override { return state().fileFolder(); }
+    bool Visible() const override { return state().Visible; }
+    void SetVisible(bool visible) override
+    {
+        m_session.Update(m_app, [visible](PadsAppState& s) {
+            s.Visible = visible;
+            return PadsStatus::Success();
+        });
+    }
+    void BringToFront() override { SetVisible(true); }
+    QString GetIniSetting(const QString& section, const QString& key, const QString& defaultValue) const override
+    {
+        return ReadIniSetting(IniFile(), section, key, defaultValue);
+    }
+    std::shared_ptr<IPadsLibraries> Libraries() override;
+    PadsStatus ExportLibraryItems(const QString& path, const IPadsLibraryItems& items) override;
+    PadsStatus CreateLibrary(const QString& path, bool replace) override;
+    PadsStatus RunMacro(const QString& path, const QString& macroName) override;
+
+    QString IniFile() const { return state().iniFolder() + QLatin1Char('/') + PadsSession::IniFileName(m_app); }
+
+protected:
+    PadsAppState state() const { return m_session.State(m_app); }
+
+    PadsSession m_session;
+    PadsApp m_app;
+};
+
+class SimLogicApplication : public SimApplication<ILogicApplication> {
+public:
+    explicit SimLogicApplication(const QString& sessionFile) : SimApplication(sessionFile, PadsApp::Logic) {}
+
+    PadsStatus OpenDocument(const QString& path) override;
+    std::shared_ptr<ILogicDocument> ActiveDocument() override;
+    void StartPlacement(const QString& partType) override;
+    PadsStatus DrawDecals(const QString& partType, QImage* schImage, QImage* pcbImage) override;
+};
+
+class SimLayoutApplication : public SimApplication<ILayoutApplication> {
+public:
+    explicit SimLayoutApplication(const QString& sessionFile) : SimApplication(sessionFile, PadsApp::Layout) {}
+
+    std::shared_ptr<ILayoutDocument> ActiveDocument() override;
+};
+
+extern template class SimApplication<ILogicApplication>;
+extern template class SimApplication<ILayoutApplication>;
+
+} // namespace korvane

@@ -1,0 +1,131 @@
+#pragma once
+// The main window "Main": the program's start-up object. Its load brings the run to a connected
+// back end; its controls show and change the back end, the database counts and the PADS status;
+// its menu bar opens the other windows; its Exit and unload end the run.
+//
+// The window's state lives here as plain members that the view draws; sizes are twips.
+
+#include "common/ListModels.h"
+#include "common/MainWindowApi.h"
+#include "common/WindowRegistry.h"
+#include "shell/MainMenus.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+class IFileDialogs;
+
+class Main : public Form, public MainWindowApi {
+    Q_OBJECT
+public:
+    // The key code of Del in lstBEDBs_KeyUp.
+    static constexpr int kKeyDelete = 46;
+    // Size rules of the frame, in twips.
+    static constexpr qint32 kMinHeight = 7150;
+    static constexpr qint32 kMinWidth = 8415;
+    static constexpr qint32 kCompactHeight = 820;
+    static constexpr qint32 kRestoreHeight = 7000;
+    static constexpr qint32 kDefaultWidth = 10275;
+    static constexpr qint32 kDefaultHeight = 6345;
+
+    explicit Main(IFileDialogs& dialogs, QObject* parent = nullptr);
+    ~Main() override;
+
+    // Where the template "qxdb.1" is read from; the program folder unless a test points it elsewhere.
+    QString strProgramFolder;
+
+    // ---- State the view draws ----
+    QString Caption;
+    QStringList strKnownDBs;
+    ListViewModel lstBEDBs;
+    QString txbCurDB;
+    QString txbParttypeCount = QStringLiteral("0");
+    QString txbDecalCount = QStringLiteral("0");
+    QString txbLibCount = QStringLiteral("0");
+    QString txbLogicStatus;
+    QString txbLayoutstatus;
+    QString txbPadsFolder;
+    QString txbLatestProject;
+    QString txbLatestProjectDate;
+    bool blnLatestProjectVisible = false; // the two latest-design boxes and their labels
+    QString lblLoginstat;
+    QList<MainMenuItem> menus;
+    // The counts of UpdDBstatus, read by other windows.
+    qint32 lngParttypeCount = 0;
+    qint32 lngDecalCount = 0;
+
+    // The frame.
+    qint32 Width = kDefaultWidth;
+    qint32 Height = kDefaultHeight;
+    bool Minimized = false;
+    bool blnCompact = false;
+    qint32 lngNormalHeight = 0;
+
+    // The menu entry or menu of that control name; a missing name is a programming error.
+    MainMenuItem& Menu(const QString& name);
+    const MainMenuItem& Menu(const QString& name) const;
+
+    // ---- Start-up ----
+    // Runs once per run. False when the run ended during it (the user gave up, declined or
+    // cancelled); true when the window goes on, connected or not.
+    bool Form_Load();
+    // One pass of the back-end file dialog; true when a back end was chosen, validated, connected
+    // and made current.
+    bool SelectBackEnd(bool& daoOpened, bool& gaveUp, QString& message);
+    // A new back end at `path` from the template of strProgramFolder.
+    bool CopyTemplateBackEnd(QString& path, QString& message);
+    QString KnownDbListPath() const;
+    void UpdateFilelist() override;
+    // Makes a validated back end current: list, box, connection, DefaultDB, counts and status.
+    void UpdateMainStatus(const QString& path);
+
+    // ---- The back-end list and the status boxes ----
+    void cmdSelect_Click();
+    void cmdBrowse_Click();
+    void cmdNewDB_Click();
+    void mnuOpenDatabase_Click();
+    void lstBEDBs_KeyUp(int keyCode);
+    void lstBEDBs_OLEDragDrop(const QStringList& files);
+    void txbCurDB_Click();
+    // Selects the first item whose text equals `text` exactly; false when there is none.
+    static bool SelectListItemByText(ListViewModel& list, const QString& text);
+    void UpdPADSstatus() override;
+    bool GetLatestLoadedDesign(QString& designFile, QDateTime& fileDate);
+
+    // ---- The size check ----
+    void cmdTst_Click();
+
+    // ---- The frame ----
+    void UpdDBstatus(const QString& sCaller) override;
+    // The per-run Aton menu state and the user-group rights; every activation runs it.
+    void SetMenusForRun();
+    void ApplyMenuRights();
+    // The size rules for the current Width and Height.
+    void ArrangeControls();
+    // The window was resized to these twips.
+    void Form_Resize(qint32 width, qint32 height);
+    void mnuResize_Click();
+    void cmdExit_Click() override;
+    void Form_Unload() override;
+    void Unref(QPointer<Form>& frm) override;
+
+private:
+    void RefillKnownList();
+    bool WriteKnownList();
+    void RemoveKnown(const QStringList& entries);
+    // The back-end file dialog; "" when nothing was chosen.
+    QString AskBackEndFile();
+    void OpenLibPathsWindow(const QString& caller, bool bDisp, bool disableCloseOnFail);
+    // Registers the login user in the current back end's user table ("New").
+    void RegisterCurrentUserInBackEnd();
+    void ReleasePartBrowserResultSet();
+
+    IFileDialogs& m_dialogs;
+    MainWindowApi* m_previousMain = nullptr;
+};
+
+} // namespace korvane

@@ -1,0 +1,113 @@
+// The size check of the back end ("Test file size") and its compaction.
+//
+// Compaction is VACUUM on the shared connection; the run goes on afterwards, since there is no
+// outside program that needs the file to itself.
+
+#include "shell/SizeCheck.h"
+
+#include "shell/Main.h"
+
+#include "browser/PartBrowserState.h"
+#include "common/Files.h"
+#include "common/MessageBox.h"
+#include "database/Backend.h"
+#include "database/Preferences.h"
+#include "database/SchemaCheck.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+// A preference holding a whole number; `fallback` when it is missing, empty, not a number or 0.
+qint64 PrefWholeNumber(const QString& key, qint64 fallback)
+{
+    const QString text = GetPrefValue(key).trimmed();
+    bool ok = false;
+    qint64 value = text.toLongLong(&ok);
+    if (!ok) {
+        const double number = QLocale::c().toDouble(text, &ok);
+        if (ok && std::isfinite(number) && std::fabs(number) < 9.0e18)
+            value = static_cast<qint64>(std::llround(number));
+        else
+            ok = false;
+    }
+    return ok && value != 0 ? value : fallback;
+}
+
+qint64 CountRowsOf(const QString& statement)
+{
+    bool found = false;
+    const QVariant n = QueryScalar(adoConn(), QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(statement), {}, &found);
+    return found ? n.toLongLong() : 0;
+}
+
+// Bytes as megabytes of 1000000, to one decimal, in the user's general number format.
+QString Megabytes(qint64 bytes)
+{
+    const double mb = std::round(static_cast<double>(bytes) / 1000000.0 * 10.0) / 10.0;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(mb, 'f', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+qint64 SizeCheckAllowance()
+{
+    const qint64 nominal = PrefWholeNumber(QStringLiteral("DBSizeNominal"), 6000000);
+    const qint64 factor = PrefWholeNumber(QStringLiteral("DBSizeFactor"), 255);
+    const qint64 rows = CountRowsOf(QStringLiteral("Select QX_ID from Parttypes")) +
+                        CountRowsOf(QStringLiteral("Select ID from QX_Attributes")) +
+                        CountRowsOf(QStringLiteral("Select ID from QX_MG_Parts_table"));
+    return nominal + factor * rows;
+}
+
+QString MegabytesText(qint64 bytes) { return Megabytes(bytes); }
+
+void Main::cmdTst_Click()
+{
+    bool daoOpened = false;
+    bool upkeep = true;
+    if (!checkDB(Backend::strCurDBPath, daoOpened, upkeep, QStringLiteral("cmdTest")))
+        return;
+    const qint64 allowance = SizeCheckAllowance();
+    const qint64 fileSize = GetFileSizeIfExists(Backend::strCurDBPath);
+    const QString crlf = QStringLiteral("\r\n");
+    MsgAnswer answer;
+    QString title;
+    if (allowance < fileSize) {
+        title = QStringLiteral("Database size check:");
+        answer = MsgBox(QStringLiteral("It might be a good idea to compact the Back end database.") + crlf +
+                            QStringLiteral("Current size: ") + Megabytes(fileSize) + QStringLiteral("MB.  Recommended: ") +
+                            Megabytes(allowance) + QStringLiteral(" MB") + crlf +
+                            QStringLiteral("Do you want to compact now?"),
+                        MsgButtons::YesNo, title);
+    } else {
+        title = QStringLiteral("Compress?");
+        answer = MsgBox(QStringLiteral("Back end database size looks ok. No need for compress.") + crlf +
+                            QStringLiteral(" Click \"Yes\" to compress anyway."),
+                        MsgButtons::YesNo, title);
+    }
+    if (answer != MsgAnswer::Yes)
+        return;
+
+    // Nothing of this run may hold the file while it is rewritten.
+    if (PartBrowserState())
+        PartBrowserState()->ReleaseAdoRs();
+    DbError err;
+    if (!RunStatement(adoConn(), QStringLiteral("VACUUM"), {}, &err) ||
+        !RunStatement(adoConn(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, &err)) {
+        MsgBox(err.description, MsgButtons::OK, title);
+        return;
+    }
+    MsgBox(QStringLiteral("Compacted. Current size: ") + Megabytes(GetFileSizeIfExists(Backend::strCurDBPath)) +
+               QStringLiteral(" MB."),
+           MsgButtons::OK, title);
+}
+
+} // namespace korvane

@@ -1,0 +1,188 @@
+#include "pads/PadsMacroFile.h"
+
+#include "common/TextFiles.h"
+#include "pads/sim/PadsSession.h"
+#include "pads/sim/SimApplications.h"
+#include "support/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+
+namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A design open under a given name; nothing else of it is used by the macros.
+class NamedDocument : public ILogicDocument {
+public:
+    explicit NamedDocument(QString fullName) : m_fullName(std::move(fullName)) {}
+    QString Name() const override { return QFileInfo(m_fullName).fileName(); }
+    QString FullName() const override { return m_fullName; }
+    QString Path() const override { return QFileInfo(m_fullName).absolutePath(); }
+    bool Modified() const override { return false; }
+    PadsStatus Save() override { return {}; }
+    PadsStatus SaveNoLock() override { return {}; }
+    PadsStatus SaveAs(const QString&) override { return {}; }
+    PadsStatus ExportASCII(const QString&, int) override { return {}; }
+    PadsStatus ImportECO(const QString&) override { return {}; }
+    std::shared_ptr<ILogicComponents> Components() override { return nullptr; }
+    std::shared_ptr<ILogicPartTypes> Parttypes() override { return nullptr; }
+    std::shared_ptr<IPadsFields> Fields() override { return nullptr; }
+    std::shared_ptr<ILogicSheets> Sheets() override { return nullptr; }
+    std::shared_ptr<ILogicSheet> ActiveSheet() override { return nullptr; }
+    std::shared_ptr<ILogicView> ActiveView() override { return nullptr; }
+    PadsStatus SelectObjects(int, const QString&, bool) override { return {}; }
+    QList<std::shared_ptr<ILogicComponent>> GetObjects(int, const QString&, bool) override { return {}; }
+    void Activate() override {}
+    int ConnectSelectionChange(std::function<void()>) override { return 0; }
+    void DisconnectSelectionChange(int) override {}
+
+private:
+    QString m_fullName;
+};
+
+class LogicWithDesign : public SimLogicApplication {
+public:
+    LogicWithDesign(const QString& sessionFile, const QString& design) : SimLogicApplication(sessionFile), m_design(design) {}
+    std::shared_ptr<ILogicDocument> ActiveDocument() override
+    {
+        return m_design.isEmpty() ? nullptr : std::make_shared<NamedDocument>(m_design);
+    }
+
+private:
+    QString m_design;
+};
+
+class PadsMacroFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+    PadsSession session{dir.filePath(QStringLiteral("padssession.ini"))};
+    QString designs = dir.filePath(QStringLiteral("designs"));
+
+    void SetUp() override
+    {
+        PadsStartOptions options;
+        options.FileFolder = designs;
+        options.ProgramFolder = path(QStringLiteral("pads"));
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    }
+    QStringList MacroLog() const { return ReadTextFileToArray(path(QStringLiteral("padsmacro.log"))); }
+};
+
+} // namespace
+
+TEST_F(PadsMacroFileTest, EditorMacroFilesTakeTurns)
+{
+    const QString folder = path(QStringLiteral("macros"));
+    QDir().mkpath(folder);
+    EXPECT_EQ(PickOpenDEMacroFile(folder), folder + QStringLiteral("/OpenDE1.mcr"));
+    WriteBytes(folder + QStringLiteral("/OpenDE1.mcr"), "x");
+    EXPECT_EQ(PickOpenDEMacroFile(folder), folder + QStringLiteral("/OpenDE2.mcr"));
+    WriteBytes(folder + QStringLiteral("/OpenDE2.mcr"), "x");
+    EXPECT_EQ(PickOpenDEMacroFile(folder), folder + QStringLiteral("/OpenDE1.mcr"));
+    // A first file that cannot be read (PADS holds it) gives the second.
+    QFile::setPermissions(folder + QStringLiteral("/OpenDE1.mcr"), QFileDevice::Permissions());
+    if (!QFile(folder + QStringLiteral("/OpenDE1.mcr")).open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(PickOpenDEMacroFile(folder), folder + QStringLiteral("/OpenDE2.mcr"));
+    }
+}
+
+TEST_F(PadsMacroFileTest, PartEditorMacroIsWrittenAndRun)
+{
+    const QString folder = path(QStringLiteral("macros"));
+    QDir().mkpath(folder);
+    SimLogicApplication logic(session.SessionFile());
+    ASSERT_TRUE(OpenPtypeInLogicPartEditor(logic, QStringLiteral("74hc00-so14"), QStringLiteral("common"), folder).ok);
+    EXPECT_EQ(ReadBytes(folder + QStringLiteral("/OpenDE1.mcr")),
+              ReadBytes(test::FixturePath(QStringLiteral("pads/OpenDE-74hc00.mcr"))));
+    const QStringList log = MacroLog();
+    ASSERT_EQ(log.size(), 9);
+    EXPECT_TRUE(log[0].contains(QStringLiteral(" | Mac1 | ") + folder + QStringLiteral("/OpenDE1.mcr | ")));
+
+    // A name that would break out of its quotes is refused before anything is written or run.
+    for (const char* bad : {"A\"B", "A\r\nB", "A\nB"}) {
+        const PadsStatus status = OpenPtypeInLogicPartEditor(logic, QString::fromLatin1(bad), QString(), folder);
+        EXPECT_FALSE(status.ok);
+        EXPECT_EQ(status.number, PadsStatus::Failed);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/OpenDE2.mcr")));
+    EXPECT_EQ(MacroLog().size(), 9);
+}
+
+TEST_F(PadsMacroFileTest, PdfPathReplacesTheExtension)
+{
+    struct Case {
+        const char* design;
+        const char* pdf;
+    } cases[] = {
+        {"/d/amp.sch", "/d/amp.pdf"},
+        {"/d/amp.SCH", "/d/amp.pdf"},
+        {"/d/amp.asc", "/d/amp.pdf"},
+        {"/d/v1.2/amp", "/d/v1.2/amp.pdf"},
+        {"C:\\d\\amp.txt", "C:\\d\\amp.pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PdfPathOfDesign(QString::fromLatin1(c.design)), QString::fromLatin1(c.pdf)) << c.design;
+}
+
+TEST_F(PadsMacroFileTest, PdfMacroGoesToTheFirstFreeNumber)
+{
+    LogicWithDesign logic(session.SessionFile(), designs + QStringLiteral("/amp.sch"));
+    WriteBytes(designs + QStringLiteral("/$$var0.mcr"), "old");
+    WriteBytes(designs + QStringLiteral("/$$var1.mcr"), "held");
+    QSet<QString> refused = {designs + QStringLiteral("/$$var1.mcr")};
+    const MacroFileDeleter deleter = [&](const QString& p) {
+        if (refused.contains(p))
+            return false;
+        QFile::remove(p);
+        return true;
+    };
+    QByteArray expected = ReadBytes(test::FixturePath(QStringLiteral("pads/CreatePdf-amp.mcr")));
+    expected.replace("{FOLDER}", designs.toUtf8());
+
+    ASSERT_TRUE(CreatePdfOfDesign(logic, deleter));
+    EXPECT_EQ(ReadBytes(designs + QStringLiteral("/$$var0.mcr")), expected);
+    EXPECT_TRUE(MacroLog().first().contains(QStringLiteral(" | cPDF | ") + designs + QStringLiteral("/$$var0.mcr")));
+
+    refused.insert(designs + QStringLiteral("/$$var0.mcr"));
+    QString used;
+    ASSERT_TRUE(WriteAndRunPdfMacro(logic, {QStringLiteral("DlgPDFOut.Ok.Click()")}, used, deleter));
+    EXPECT_EQ(used, designs + QStringLiteral("/$$var2.mcr"));
+    EXPECT_EQ(ReadBytes(designs + QStringLiteral("/$$var1.mcr")), QByteArray("held"));
+}
+
+TEST_F(PadsMacroFileTest, NoFreeNumberOrNoDesignRunsNothing)
+{
+    LogicWithDesign logic(session.SessionFile(), designs + QStringLiteral("/amp.sch"));
+    const MacroFileDeleter refuseAll = [](const QString&) { return false; };
+    EXPECT_FALSE(CreatePdfOfDesign(logic, refuseAll));
+    QString used = QStringLiteral("unchanged");
+    EXPECT_FALSE(WriteAndRunPdfMacro(logic, {QStringLiteral("x")}, used, refuseAll));
+    EXPECT_EQ(used, designs + QStringLiteral("/$$var9.mcr"));
+
+    LogicWithDesign quoted(session.SessionFile(), designs + QStringLiteral("/a\"b.sch"));
+    EXPECT_FALSE(CreatePdfOfDesign(quoted));
+    LogicWithDesign none(session.SessionFile(), QString());
+    EXPECT_FALSE(CreatePdfOfDesign(none));
+    EXPECT_TRUE(MacroLog().isEmpty());
+    EXPECT_TRUE(QDir(designs).entryList(QDir::Files).isEmpty());
+}

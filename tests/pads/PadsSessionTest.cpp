@@ -1,0 +1,257 @@
+#include "pads/sim/PadsSession.h"
+
+#include "common/Folders.h"
+#include "common/TextFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+
+namespace {
+
+class PadsSessionTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+    PadsSession session{dir.filePath(QStringLiteral("settings/padssession.ini"))};
+
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path(name)).absolutePath());
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void setModified(PadsApp app)
+    {
+        session.Update(app, [](PadsAppState& s) {
+            s.Modified = true;
+            return PadsStatus::Success();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(PadsSessionTest, NothingRunsWithoutASessionFile)
+{
+    EXPECT_EQ(session.Logic(), nullptr);
+    EXPECT_EQ(session.Layout(), nullptr);
+    EXPECT_TRUE(session.WindowTitles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(session.SessionFile()));
+}
+
+TEST_F(PadsSessionTest, StartWithDefaultsMakesTheFoldersAndTheIni)
+{
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    const auto logic = session.Logic();
+    ASSERT_NE(logic, nullptr);
+    EXPECT_EQ(session.Layout(), nullptr);
+
+    const QString program = UserDataFolder() + QStringLiteral("/pads/9.5");
+    EXPECT_EQ(logic->Name(), QStringLiteral("PADS Logic"));
+    EXPECT_EQ(logic->Version(), QStringLiteral("9.5"));
+    EXPECT_EQ(logic->FullName(), program + QStringLiteral("/powerlogic.exe"));
+    EXPECT_EQ(logic->DefaultSystemPath(), program);
+    EXPECT_EQ(logic->DefaultFilePath(), UserDataFolder() + QStringLiteral("/pads/designs"));
+    EXPECT_TRUE(QFileInfo(logic->DefaultFilePath()).isDir());
+    EXPECT_TRUE(logic->Visible());
+    EXPECT_EQ(ReadTextFileToArray(program + QStringLiteral("/powerlogic.ini")), QStringList{QStringLiteral("[Library_List]")});
+    EXPECT_EQ(logic->Caption(), QStringLiteral("Untitled - PADS Logic"));
+}
+
+TEST_F(PadsSessionTest, OptionsReplaceTheStoredOnesAndARunningApplicationStaysAsItIs)
+{
+    PadsStartOptions options;
+    options.Version = QStringLiteral("2007.0.1");
+    options.ProgramFolder = path(QStringLiteral("PADS2007/")); // the trailing separator is dropped
+    options.FileFolder = path(QStringLiteral("designs"));
+    options.Demo = true;
+    ASSERT_TRUE(session.Start(PadsApp::Layout, options).ok);
+    auto layout = session.Layout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->Name(), QStringLiteral("PADS Layout"));
+    EXPECT_EQ(layout->Version(), QStringLiteral("2007.0.1"));
+    EXPECT_EQ(layout->FullName(), path(QStringLiteral("PADS2007/powerpcb.exe")));
+    EXPECT_EQ(layout->DefaultSystemPath(), path(QStringLiteral("PADS2007")));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("PADS2007/powerpcb.ini"))));
+    EXPECT_EQ(layout->DefaultFilePath(), path(QStringLiteral("designs")));
+    EXPECT_EQ(layout->Caption(), QStringLiteral("Untitled - Demonstration - PADS Layout"));
+
+    layout->SetVisible(false);
+    PadsStartOptions other;
+    other.Version = QStringLiteral("9.5");
+    ASSERT_TRUE(session.Start(PadsApp::Layout, other).ok);
+    EXPECT_EQ(layout->Version(), QStringLiteral("2007.0.1"));
+    EXPECT_FALSE(layout->Visible());
+    layout->BringToFront();
+    EXPECT_TRUE(layout->Visible());
+}
+
+TEST_F(PadsSessionTest, AQuitAndRestartedApplicationIsFoundAgain)
+{
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    const auto before = session.Logic();
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+    EXPECT_EQ(session.Logic(), nullptr);
+    // A second session object over the same file sees what the first one did.
+    PadsSession other(session.SessionFile());
+    ASSERT_TRUE(other.Start(PadsApp::Logic).ok);
+    EXPECT_NE(session.Logic(), nullptr);
+    EXPECT_TRUE(before->Visible());
+}
+
+TEST_F(PadsSessionTest, StartByProgramFileStartsTheApplicationItNames)
+{
+    QDir().mkpath(path(QStringLiteral("MentorGraphics/9.5PADS/bin")));
+    struct Case {
+        QString file;
+        bool ok;
+        bool logic;
+        QString programFolder; // "" = the default
+    } cases[] = {
+        {path(QStringLiteral("MentorGraphics/9.5PADS/bin/PowerLogic.EXE")), true, true,
+         path(QStringLiteral("MentorGraphics/9.5PADS/bin"))},
+        {QStringLiteral("C:\\MentorGraphics\\9.5PADS\\bin\\powerpcb.exe"), true, false, QString()},
+        {QStringLiteral("powerpcb"), true, false, QString()},
+        {QStringLiteral("C:\\Windows\\notepad.exe"), false, false, QString()},
+    };
+    for (const Case& c : cases) {
+        PadsSession s(path(QStringLiteral("case-%1/padssession.ini").arg(&c - cases)));
+        const PadsStatus status = s.StartByProgramFile(c.file);
+        EXPECT_EQ(status.ok, c.ok) << c.file.toStdString();
+        if (!c.ok) {
+            EXPECT_EQ(status.number, PadsStatus::Failed);
+            EXPECT_EQ(s.Logic(), nullptr);
+            EXPECT_EQ(s.Layout(), nullptr);
+            continue;
+        }
+        const PadsApp app = c.logic ? PadsApp::Logic : PadsApp::Layout;
+        EXPECT_TRUE(s.State(app).Running) << c.file.toStdString();
+        EXPECT_FALSE(s.State(c.logic ? PadsApp::Layout : PadsApp::Logic).Running);
+        EXPECT_EQ(s.State(app).ProgramFolder, c.programFolder) << c.file.toStdString();
+    }
+}
+
+TEST_F(PadsSessionTest, WindowTitlesFollowDocumentDemoAndModified)
+{
+    writeFile(QStringLiteral("designs/amp.sch"), "*PADS-LOGIC-V9.0*\r\n");
+    writeFile(QStringLiteral("designs/amp.asc"), "!PADS-POWERPCB-V9.0-MILS!\r\n");
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    PadsStartOptions demo;
+    demo.Demo = true;
+    demo.Design = path(QStringLiteral("designs/amp.asc"));
+    ASSERT_TRUE(session.Start(PadsApp::Layout, demo).ok);
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, path(QStringLiteral("designs/amp.sch"))).ok);
+    setModified(PadsApp::Logic);
+    ASSERT_TRUE(session.AddWindow(QStringLiteral("Find - PADS Logic")).ok);
+    ASSERT_TRUE(session.AddWindow(QStringLiteral("Untitled - Notepad")).ok);
+
+    EXPECT_EQ(session.WindowTitles(),
+              (QStringList{QStringLiteral("*amp.sch - PADS Logic"), QStringLiteral("amp.asc - Demonstration - PADS Layout"),
+                           QStringLiteral("Find - PADS Logic"), QStringLiteral("Untitled - Notepad")}));
+
+    EXPECT_FALSE(session.AddWindow(QStringLiteral("two\nlines")).ok);
+    ASSERT_TRUE(session.ClearWindows().ok);
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+    EXPECT_EQ(session.WindowTitles(), QStringList{QStringLiteral("amp.asc - Demonstration - PADS Layout")});
+}
+
+TEST_F(PadsSessionTest, OpenDocumentChecksTheFileAndKeepsUnsavedEdits)
+{
+    writeFile(QStringLiteral("designs/amp.sch"), "*PADS-LOGIC-V9.0*\r\n");
+    writeFile(QStringLiteral("designs/old.sch"), "*PADS-POWERLOGIC-V5.0-MILS*\r\n");
+    writeFile(QStringLiteral("designs/board.asc"), "!PADS-POWERPCB-V9.0-MILS!\r\n");
+    const auto logic = [&] { return session.Logic(); };
+    EXPECT_EQ(session.OpenDocument(PadsApp::Logic, path(QStringLiteral("designs/amp.sch"))).number, PadsStatus::NoDocument);
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+
+    const PadsStatus missing = logic()->OpenDocument(path(QStringLiteral("designs/none.sch")));
+    EXPECT_EQ(missing.number, PadsStatus::FileNotFound);
+    const PadsStatus wrong = logic()->OpenDocument(path(QStringLiteral("designs/board.asc")));
+    EXPECT_EQ(wrong.number, PadsStatus::Failed);
+    EXPECT_TRUE(wrong.description.contains(QStringLiteral("board.asc")));
+    EXPECT_TRUE(wrong.description.contains(QStringLiteral("line 1")));
+    EXPECT_TRUE(logic()->OpenDocument(path(QStringLiteral("designs/old.sch"))).ok);
+    ASSERT_TRUE(logic()->OpenDocument(path(QStringLiteral("designs/amp.sch"))).ok);
+    EXPECT_EQ(session.State(PadsApp::Logic).Document, path(QStringLiteral("designs/amp.sch")));
+
+    // Edits in the working copy that were never saved survive the next open in a recovery file.
+    writeFile(QStringLiteral("settings/padssim/logic.asc"), "*PADS-LOGIC-V9.0*\r\nedited\r\n");
+    setModified(PadsApp::Logic);
+    ASSERT_TRUE(logic()->OpenDocument(QString()).ok);
+    EXPECT_EQ(session.State(PadsApp::Logic).Document, QString());
+    EXPECT_FALSE(session.State(PadsApp::Logic).Modified);
+    const QStringList recovered = QDir(session.RecoveryFolder()).entryList(QDir::Files);
+    ASSERT_EQ(recovered.size(), 1);
+    EXPECT_TRUE(recovered[0].startsWith(QStringLiteral("amp-")));
+    QFile copy(session.RecoveryFolder() + QLatin1Char('/') + recovered[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("*PADS-LOGIC-V9.0*\r\nedited\r\n"));
+    QFile log(session.WorkFolder() + QStringLiteral("/padssim.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(recovered[0].toUtf8()));
+}
+
+TEST_F(PadsSessionTest, GetIniSettingIgnoresCaseOfSectionAndKey)
+{
+    PadsStartOptions options;
+    options.IniFolder = path(QStringLiteral("ini"));
+    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    writeFile(QStringLiteral("ini/powerlogic.ini"),
+              "[Library_List]\r\nLib1=\"common\" \"C:\\Libs\\\" YYY\r\n\r\n[Options]\r\n FileDir = C:\\Designs \r\n"
+              "[Other]\r\nLibDir=x\r\n");
+    const auto logic = session.Logic();
+    EXPECT_EQ(logic->GetIniSetting(QStringLiteral("options"), QStringLiteral("FILEDIR"), QStringLiteral("-")),
+              QStringLiteral("C:\\Designs"));
+    EXPECT_EQ(logic->GetIniSetting(QStringLiteral("Options"), QStringLiteral("LibDir"), QStringLiteral("-")),
+              QStringLiteral("-"));
+    EXPECT_EQ(logic->GetIniSetting(QStringLiteral("Missing"), QStringLiteral("FileDir"), QString()), QString());
+}
+
+TEST_F(PadsSessionTest, LibrariesAreTheLibRowsInSearchOrder)
+{
+    PadsStartOptions options;
+    options.ProgramFolder = path(QStringLiteral("pads"));
+    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    const auto logic = session.Logic();
+    QFile ini(logic->DefaultSystemPath() + QStringLiteral("/powerlogic.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Library_List]\r\n"
+              "Lib1=\"common\" \"C:\\Libs\\\" YYY\r\n"
+              "Synchronize=3\r\n"
+              "lib2=Common \"/home/pads/libs/\" YYY\r\n"
+              "LIB3=\" spaced \" \"/data\" YYY\r\n"
+              "\r\n"
+              "Lib4=\"after\" \"/x/\" YYY\r\n");
+    ini.close();
+
+    const auto libs = logic->Libraries();
+    ASSERT_EQ(libs->Count(), 3);
+    EXPECT_EQ(libs->Item(1)->fullName(), QStringLiteral("C:/Libs/common"));
+    EXPECT_EQ(libs->Item(2)->fullName(), QStringLiteral("/home/pads/libs/Common"));
+    EXPECT_EQ(libs->Item(3)->Name(), QStringLiteral("spaced"));
+    EXPECT_EQ(libs->Item(QStringLiteral("Common"))->fullName(), QStringLiteral("/home/pads/libs/Common"));
+    EXPECT_EQ(libs->Item(QStringLiteral("COMMON"))->fullName(), QStringLiteral("C:/Libs/common"));
+    EXPECT_EQ(libs->Item(QStringLiteral("after")), nullptr);
+    EXPECT_EQ(libs->Item(4), nullptr);
+}
+
+TEST_F(PadsSessionTest, RunMacroLogsEachStatement)
+{
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    writeFile(QStringLiteral("m.mcr"), "Application.ExecuteCommand (\"Part Editor\")\r\nDlgOpenPart.Ok.Click()\r\n");
+    const auto logic = session.Logic();
+    EXPECT_TRUE(logic->RunMacro(path(QStringLiteral("m.mcr")), QStringLiteral("Mac1")).ok);
+    EXPECT_EQ(logic->RunMacro(path(QStringLiteral("none.mcr")), QStringLiteral("Mac1")).number, PadsStatus::FileNotFound);
+    const QStringList log = ReadTextFileToArray(QFileInfo(session.SessionFile()).absolutePath() + QStringLiteral("/padsmacro.log"));
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("PADS Logic | Mac1 | ")));
+    EXPECT_TRUE(log[1].contains(QStringLiteral("DlgOpenPart.Ok.Click()")));
+    EXPECT_TRUE(log[2].contains(QStringLiteral("file not found")));
+}

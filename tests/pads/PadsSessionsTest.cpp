@@ -1,0 +1,310 @@
+#include "pads/PadsSessions.h"
+
+#include "common/Folders.h"
+#include "common/RunState.h"
+#include "database/Backend.h"
+#include "database/RegistrySettings.h"
+#include "pads/sim/PadsSession.h"
+#include "pads/sim/SimApplications.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ScriptedUiServices.h"
+#include "support/TempBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using korvane::test::ScriptedMessageBox;
+
+namespace {
+
+// Every test starts with no session of the current user and fresh run-wide state.
+class PadsSessionsTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    PadsSession session;
+
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    void Reset()
+    {
+        QFile::remove(PadsSession::DefaultSessionFile());
+        QDir(UserDataFolder() + QStringLiteral("/pads")).removeRecursively();
+        PadsRun() = PadsRunState{};
+        CurrentRun() = RunState{};
+        Backend::strCurDBPath.clear();
+        qunsetenv("PADS_ROOT");
+        SetDebugMode(false);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void writeFile(const QString& file, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void StartWithLibraries(PadsApp app, const QString& version)
+    {
+        PadsStartOptions options;
+        options.Version = version;
+        options.ProgramFolder = path(QStringLiteral("pads-") + version);
+        ASSERT_TRUE(session.Start(app, options).ok);
+        writeFile(options.ProgramFolder + QLatin1Char('/') + PadsSession::IniFileName(app),
+                  "[Library_List]\r\nLib1=\"common\" \"C:\\Libs\\\" YYY\r\n");
+    }
+};
+
+} // namespace
+
+TEST_F(PadsSessionsTest, AttachFindsOnlyARunningApplication)
+{
+    auto kept = std::make_shared<SimLogicApplication>(QStringLiteral("/elsewhere/padssession.ini"));
+    std::shared_ptr<ILogicApplication> logic = kept;
+    std::shared_ptr<ILayoutApplication> layout;
+    EXPECT_FALSE(GetLogicApp(logic));
+    EXPECT_FALSE(GetLogicAppObject(logic));
+    EXPECT_EQ(logic, kept);
+    EXPECT_FALSE(GetLayoutApp(layout));
+    EXPECT_FALSE(GetLayoutApp2(layout));
+    EXPECT_FALSE(GetLayoutAppObject(layout));
+    EXPECT_EQ(layout, nullptr);
+    EXPECT_FALSE(IsLogicRunning());
+
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    EXPECT_TRUE(GetLogicApp(logic));
+    EXPECT_NE(logic, kept);
+    EXPECT_EQ(logic->Name(), QStringLiteral("PADS Logic"));
+    EXPECT_TRUE(IsLogicRunning());
+    EXPECT_FALSE(IsLayoutRunning());
+
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+    EXPECT_FALSE(IsLogicRunning());
+    ASSERT_TRUE(session.Start(PadsApp::Layout).ok);
+    EXPECT_TRUE(GetLayoutAppObject(layout));
+    EXPECT_EQ(layout->Name(), QStringLiteral("PADS Layout"));
+}
+
+TEST_F(PadsSessionsTest, LibraryExtensionFromFolderOrVersion)
+{
+    struct Case {
+        const char* text;
+        bool result;
+        const char* extension; // after the call, starting from "old"
+        const char* textAfter;
+    } cases[] = {
+        {"", false, "old", ""},
+        {"9.5", true, "9", "9.5"},
+        {"2007.0.1", true, "07", "2007.0.1"},
+        {"C:\\MentorGraphics\\9.5PADS\\", true, "9", "C:\\MentorGraphics\\9.5PADS"},
+        {"C:\\Mentor\\padsVX.2.1", true, "9", "C:\\Mentor\\padsVX.2.1"},
+        {"C:\\Mentor\\PADSV", false, "old", "C:\\Mentor\\PADSV"},
+        {"C:\\MentorGraphics\\2007PADS", false, "old", "C:\\MentorGraphics\\2007PADS"},
+    };
+    for (const Case& c : cases) {
+        CurrentRun().strLibExtension = QStringLiteral("old");
+        QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(SetstrLibExtensionByVersion(text), c.result) << c.text;
+        EXPECT_EQ(CurrentRun().strLibExtension, QString::fromLatin1(c.extension)) << c.text;
+        EXPECT_EQ(text, QString::fromLatin1(c.textAfter)) << c.text;
+    }
+    QString once = QStringLiteral("a\\\\");
+    StripLastCharIfBackslash(once);
+    EXPECT_EQ(once, QStringLiteral("a\\"));
+}
+
+TEST_F(PadsSessionsTest, VersionTextToNumber)
+{
+    struct Case {
+        const char* text;
+        double number;
+        bool ok;
+    } cases[] = {
+        {"9.5", 9.5, true},     {"9.5.1", 9.51, true}, {"9.10", 9.1, true}, {"9.0", 9.0, true},
+        {"2007.0.1", 2007.01, true}, {"9", 0, true},   {"VX.2", 0, false},  {"9.5a", 0, false},
+    };
+    for (const Case& c : cases) {
+        bool ok = true;
+        EXPECT_DOUBLE_EQ(VersionTextToNumber(QString::fromLatin1(c.text), &ok), c.number) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+}
+
+TEST_F(PadsSessionsTest, VersionChecks)
+{
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    std::shared_ptr<ILogicApplication> logic;
+    ASSERT_TRUE(GetLogicApp(logic));
+    // No libraries listed.
+    EXPECT_FALSE(CheckPadsVerByLogic(*logic));
+    EXPECT_EQ(CurrentRun().strLibExtension, QStringLiteral("No libraries in Logic?"));
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+
+    StartWithLibraries(PadsApp::Logic, QStringLiteral("9.0"));
+    ASSERT_TRUE(GetLogicApp(logic));
+    CurrentRun().strLibExtension = QStringLiteral("07");
+    EXPECT_FALSE(CheckPadsVerByLogic(*logic));
+    EXPECT_EQ(CurrentRun().strLibExtension, QStringLiteral("07"));
+    EXPECT_EQ(PadsRun().strPadsVersion, QString());
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+
+    StartWithLibraries(PadsApp::Logic, QStringLiteral("9.5"));
+    ASSERT_TRUE(GetLogicApp(logic));
+    EXPECT_TRUE(CheckPadsVerByLogic(*logic));
+    EXPECT_EQ(CurrentRun().strLibExtension, QStringLiteral("9"));
+    EXPECT_EQ(PadsRun().strPadsVersion, QStringLiteral("9"));
+
+    std::shared_ptr<ILayoutApplication> layout;
+    ASSERT_TRUE(session.Start(PadsApp::Layout).ok);
+    ASSERT_TRUE(GetLayoutApp(layout));
+    EXPECT_FALSE(CheckPadsVerByLayout(*layout));
+    EXPECT_EQ(CurrentRun().strLibExtension, QStringLiteral("No libraries in Layout?"));
+    ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
+
+    StartWithLibraries(PadsApp::Layout, QStringLiteral("VX.2"));
+    ASSERT_TRUE(GetLayoutApp(layout));
+    {
+        ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 13, Type mismatch in function 'CheckPadsVerByLayout'."));
+        EXPECT_FALSE(CheckPadsVerByLayout(*layout));
+    }
+    ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
+    StartWithLibraries(PadsApp::Layout, QStringLiteral("9.5"));
+    ASSERT_TRUE(GetLayoutApp(layout));
+    SetDebugMode(true);
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Detected layout version: 9.5"));
+    EXPECT_TRUE(CheckPadsVerByLayout(*layout));
+}
+
+TEST_F(PadsSessionsTest, PadsRootAndPt9Library)
+{
+    CheckPADSRootEnv();
+    EXPECT_FALSE(PadsRun().blnPadsRootEnvExists);
+    qputenv("PADS_ROOT", dir.path().toLocal8Bit());
+    CheckPADSRootEnv();
+    EXPECT_TRUE(PadsRun().blnPadsRootEnvExists);
+    qputenv("PADS_ROOT", "");
+    CheckPADSRootEnv();
+    EXPECT_TRUE(PadsRun().blnPadsRootEnvExists);
+    qputenv("PADS_ROOT", path(QStringLiteral("missing")).toLocal8Bit());
+    CheckPADSRootEnv();
+    EXPECT_FALSE(PadsRun().blnPadsRootEnvExists);
+
+    writeFile(path(QStringLiteral("libs/common.pt9")), "");
+    EXPECT_TRUE(IsPt9Library({path(QStringLiteral("libs/common")), path(QStringLiteral("libs/other"))}));
+    EXPECT_FALSE(IsPt9Library({path(QStringLiteral("libs/other")), path(QStringLiteral("libs/common"))}));
+    EXPECT_FALSE(IsPt9Library({}));
+}
+
+TEST_F(PadsSessionsTest, RequireLogicSessionAsksBeforeStarting)
+{
+    writeFile(path(QStringLiteral("amp.sch")), "*PADS-LOGIC-V9.0*\r\n");
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::No, QStringLiteral("PADS Logic session required to use this feature. Press OK to open PADS Logic."));
+    EXPECT_FALSE(RequireLogicSession(QString(), path(QStringLiteral("amp.sch"))));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV "));
+    EXPECT_EQ(boxes.Last().buttons, MsgButtons::YesNo);
+    EXPECT_FALSE(IsLogicRunning());
+
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("Open it?"));
+    EXPECT_TRUE(RequireLogicSession(QStringLiteral("Open it?"), path(QStringLiteral("amp.sch"))));
+    EXPECT_TRUE(IsLogicRunning());
+    EXPECT_EQ(session.State(PadsApp::Logic).Document, path(QStringLiteral("amp.sch")));
+
+    // Running: no question, the file is opened or the failure shown.
+    EXPECT_TRUE(RequireLogicSession(QString(), QString()));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Opening file ") + path(QStringLiteral("none.sch")) + QStringLiteral(" failed."));
+    EXPECT_FALSE(RequireLogicSession(QString(), path(QStringLiteral("none.sch"))));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Error in opening file..."));
+}
+
+TEST_F(PadsSessionsTest, OpenDocInLogicWithoutLogicFails)
+{
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Opening file x.sch failed."));
+    EXPECT_FALSE(OpenDocInLogic(QStringLiteral("x.sch")));
+    EXPECT_TRUE(LaunchLogic());
+    EXPECT_TRUE(IsLogicRunning());
+}
+
+TEST_F(PadsSessionsTest, LogicTestsNeedsLogicAndABackEnd)
+{
+    test::ScriptedFileDialogs dialogs;
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("You need a Logic session to use this function. Please launch and retry."));
+    EXPECT_FALSE(LogicTests(dialogs));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No Logic session..."));
+
+    // A version warning lets the test go on; a cancelled back-end dialog leaves it unready.
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Warning! The current Logic session system folder doesn't look like 2007 or 9 version."));
+    dialogs.Expect(test::FileDialogKind::Open, std::nullopt);
+    EXPECT_FALSE(LogicTests(dialogs));
+    EXPECT_FALSE(PadsRun().blnPadsVerOk);
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+
+    StartWithLibraries(PadsApp::Logic, QStringLiteral("9.5"));
+    test::TempBackend backend;
+    ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+    EXPECT_TRUE(LogicTests(dialogs));
+    EXPECT_TRUE(PadsRun().blnPadsVerOk);
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+TEST_F(PadsSessionsTest, SeveralPadsSessionsCountsMainWindowTitlesOnly)
+{
+    struct Case {
+        QStringList titles;
+        const char* app;
+        bool several;
+        QStringList found;
+        bool unknownBox = false;
+    } cases[] = {
+        {{QStringLiteral("Untitled - PADS Logic"), QStringLiteral("*amp.sch - PADS Logic")}, "PADS Logic", true,
+         {QStringLiteral("Untitled - PADS Logic"), QStringLiteral("*amp.sch - PADS Logic")}},
+        {{QStringLiteral("amp.sch - PADS Logic"), QStringLiteral("Find - PADS Logic")}, "PADS Logic", false,
+         {QStringLiteral("amp.sch - PADS Logic")}},
+        {{QStringLiteral("a.sch - PADS Logic"), QStringLiteral(".sch - PADS Logic")}, "PADS Logic", false,
+         {QStringLiteral("a.sch - PADS Logic")}},
+        {{QStringLiteral("a.sch - PADS Logic"), QStringLiteral("a.sch - PADS Logic")}, "PADS Logic", true,
+         {QStringLiteral("a.sch - PADS Logic")}},
+        {{QStringLiteral("x - Demonstration - PADS Logic"), QStringLiteral("b.SCH - pads logic")}, "PADS Logic", false,
+         {QStringLiteral("x - Demonstration - PADS Logic")}},
+        {{QStringLiteral("*b.pcb - PADS Layout"), QStringLiteral("Untitled - PADS Layout")}, "PADS Layout", true,
+         {QStringLiteral("*b.pcb - PADS Layout"), QStringLiteral("Untitled - PADS Layout")}},
+        {{QStringLiteral("a - Editor"), QStringLiteral("b - Editor")}, "Editor", false, {}, true},
+        {{QStringLiteral("a - Editor")}, "Editor", false, {QStringLiteral("a - Editor")}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(session.ClearWindows().ok);
+        for (const QString& t : c.titles)
+            ASSERT_TRUE(session.AddWindow(t).ok);
+        ScriptedMessageBox boxes;
+        if (c.unknownBox)
+            boxes.Expect(MsgAnswer::OK, QStringLiteral("Unknown title to detect. Please report to kRV vendor."));
+        EXPECT_EQ(IsSeveralPadsSessions(QString::fromLatin1(c.app)), c.several) << c.titles.join(u'|').toStdString();
+        if (!c.unknownBox) {
+            EXPECT_EQ(PadsRun().strFoundTitles, c.found) << c.titles.join(u'|').toStdString();
+        }
+    }
+}
+
+TEST_F(PadsSessionsTest, WindowTitlesOfTheRunningApplicationsAreSeen)
+{
+    PadsStartOptions demo;
+    demo.Demo = true;
+    ASSERT_TRUE(session.Start(PadsApp::Logic, demo).ok);
+    EXPECT_TRUE(IsWindowTitleFound(QStringLiteral("- Demonstration - PADS Logic")));
+    EXPECT_FALSE(IsWindowTitleFound(QStringLiteral("- demonstration - PADS Logic")));
+    ASSERT_TRUE(session.AddWindow(QStringLiteral("Untitled - PADS Logic")).ok);
+    EXPECT_FALSE(IsSeveralPadsSessions(QStringLiteral("PADS Logic")));
+    ASSERT_TRUE(session.AddWindow(QStringLiteral("*other.sch - PADS Logic")).ok);
+    EXPECT_TRUE(IsSeveralPadsSessions(QStringLiteral("PADS Logic")));
+    EXPECT_EQ(PadsRun().strFoundTitles,
+              (QStringList{QStringLiteral("Untitled - PADS Logic"), QStringLiteral("*other.sch - PADS Logic")}));
+}

@@ -1,0 +1,156 @@
+#include "pads/sim/PadsSimCommand.h"
+
+#include "common/Folders.h"
+#include "pads/PadsSessions.h"
+#include "pads/sim/PadsSession.h"
+#include "pads/sim/SimApplications.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+
+namespace {
+
+struct CommandRun {
+    int rc = 0;
+    QString out;
+    QString err;
+};
+
+CommandRun Padssim(PadsSession& session, const QStringList& args)
+{
+    CommandRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.rc = RunPadssim(session, args, out, err);
+    return run;
+}
+
+// padssim as its own process, on the session of this test process's user.
+CommandRun PadssimProcess(const QStringList& args)
+{
+    QProcess process;
+    process.start(QDir(QStringLiteral(KORVANE_BIN_DIR)).filePath(QStringLiteral("padssim")), args);
+    CommandRun run;
+    if (!process.waitForFinished(30000)) {
+        run.rc = -1;
+        return run;
+    }
+    run.rc = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+TEST(Padssim, CommandsChangeTheSession)
+{
+    QTemporaryDir dir;
+    PadsSession session(dir.filePath(QStringLiteral("padssession.ini")));
+    QDir().mkpath(dir.filePath(QStringLiteral("designs")));
+    QFile design(dir.filePath(QStringLiteral("designs/amp.sch")));
+    ASSERT_TRUE(design.open(QIODevice::WriteOnly));
+    design.write("*PADS-LOGIC-V9.0*\r\n");
+    design.close();
+
+    EXPECT_EQ(Padssim(session, {QStringLiteral("start"), QStringLiteral("logic"), QStringLiteral("--version"),
+                                QStringLiteral("9.5.1"), QStringLiteral("--program-folder"), dir.filePath(QStringLiteral("pads")),
+                                QStringLiteral("--demo"), dir.filePath(QStringLiteral("designs/amp.sch"))})
+                  .rc,
+              0);
+    const PadsAppState logic = session.State(PadsApp::Logic);
+    EXPECT_TRUE(logic.Running);
+    EXPECT_EQ(logic.version(), QStringLiteral("9.5.1"));
+    EXPECT_EQ(logic.programFolder(), dir.filePath(QStringLiteral("pads")));
+    EXPECT_EQ(logic.Document, dir.filePath(QStringLiteral("designs/amp.sch")));
+    EXPECT_TRUE(logic.Demo);
+
+    EXPECT_EQ(Padssim(session, {QStringLiteral("window"), QStringLiteral("add"), QStringLiteral("Find - PADS Logic")}).rc, 0);
+    const CommandRun status = Padssim(session, {QStringLiteral("status")});
+    EXPECT_EQ(status.rc, 0);
+    EXPECT_TRUE(status.out.contains(QStringLiteral("PADS Logic: running")));
+    EXPECT_TRUE(status.out.contains(QStringLiteral("amp.sch - Demonstration - PADS Logic")));
+    EXPECT_TRUE(status.out.contains(QStringLiteral("  Find - PADS Logic")));
+
+    EXPECT_EQ(Padssim(session, {QStringLiteral("close"), QStringLiteral("logic")}).rc, 0);
+    EXPECT_EQ(session.State(PadsApp::Logic).Document, QString());
+    EXPECT_EQ(Padssim(session, {QStringLiteral("window"), QStringLiteral("clear")}).rc, 0);
+    EXPECT_EQ(Padssim(session, {QStringLiteral("quit"), QStringLiteral("logic")}).rc, 0);
+    EXPECT_EQ(session.WindowTitles(), QStringList());
+}
+
+TEST(Padssim, BadCommandsExitOneWithAMessage)
+{
+    QTemporaryDir dir;
+    PadsSession session(dir.filePath(QStringLiteral("padssession.ini")));
+    QFile bad(dir.filePath(QStringLiteral("bad.sch")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a design\r\n");
+    bad.close();
+    struct Case {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{}, QStringLiteral("no command")},
+        {{QStringLiteral("begin"), QStringLiteral("logic")}, QStringLiteral("unknown command begin")},
+        {{QStringLiteral("start"), QStringLiteral("router")}, QStringLiteral("start needs logic or layout")},
+        {{QStringLiteral("start"), QStringLiteral("logic"), QStringLiteral("--version")}, QStringLiteral("--version needs a value")},
+        {{QStringLiteral("start"), QStringLiteral("logic"), QStringLiteral("--colour")}, QStringLiteral("unknown option --colour")},
+        {{QStringLiteral("open"), QStringLiteral("logic"), dir.filePath(QStringLiteral("bad.sch"))},
+         QStringLiteral("is not running")},
+        {{QStringLiteral("start"), QStringLiteral("logic"), dir.filePath(QStringLiteral("bad.sch"))},
+         dir.filePath(QStringLiteral("bad.sch")) + QStringLiteral(", line 1")},
+        {{QStringLiteral("open"), QStringLiteral("logic"), dir.filePath(QStringLiteral("none.sch"))},
+         QStringLiteral("File not found: ") + dir.filePath(QStringLiteral("none.sch"))},
+        {{QStringLiteral("window"), QStringLiteral("add")}, QStringLiteral("usage: padssim window")},
+        {{QStringLiteral("window"), QStringLiteral("add"), QStringLiteral("a\nb")}, QStringLiteral("one line")},
+        {{QStringLiteral("status"), QStringLiteral("now")}, QStringLiteral("status takes no arguments")},
+    };
+    for (const Case& c : cases) {
+        const CommandRun run = Padssim(session, c.args);
+        EXPECT_EQ(run.rc, 1) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("padssim: "))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
+}
+
+// The attach forms find PADS Logic that another process started and lose it when it quits.
+TEST(Padssim, AttachFollowsStartAndQuitOfAnotherProcess)
+{
+    if (!QFileInfo::exists(QDir(QStringLiteral(KORVANE_BIN_DIR)).filePath(QStringLiteral("padssim"))))
+        GTEST_SKIP() << "padssim is not built";
+    QFile::remove(PadsSession::DefaultSessionFile());
+    auto before = std::make_shared<SimLogicApplication>(QStringLiteral("/elsewhere/padssession.ini"));
+    std::shared_ptr<ILogicApplication> logic = before;
+    std::shared_ptr<ILayoutApplication> layout;
+    EXPECT_FALSE(GetLogicApp(logic));
+    EXPECT_FALSE(GetLayoutApp(layout));
+    EXPECT_EQ(logic, before);
+
+    CommandRun run = PadssimProcess({QStringLiteral("start"), QStringLiteral("logic")});
+    ASSERT_EQ(run.rc, 0) << run.err.toStdString();
+    EXPECT_TRUE(GetLogicApp(logic));
+    EXPECT_TRUE(GetLogicAppObject(logic));
+    EXPECT_EQ(logic->FullName(), UserDataFolder() + QStringLiteral("/pads/9.5/powerlogic.exe"));
+    EXPECT_FALSE(IsLayoutRunning());
+
+    run = PadssimProcess({QStringLiteral("quit"), QStringLiteral("logic")});
+    ASSERT_EQ(run.rc, 0) << run.err.toStdString();
+    EXPECT_FALSE(IsLogicRunning());
+    run = PadssimProcess({QStringLiteral("start"), QStringLiteral("logic")});
+    ASSERT_EQ(run.rc, 0) << run.err.toStdString();
+    EXPECT_TRUE(IsLogicRunning());
+    run = PadssimProcess({QStringLiteral("status")});
+    EXPECT_EQ(run.rc, 0);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("PADS Logic: running")));
+    PadssimProcess({QStringLiteral("quit"), QStringLiteral("logic")});
+    QFile::remove(PadsSession::DefaultSessionFile());
+}

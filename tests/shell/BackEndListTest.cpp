@@ -1,0 +1,245 @@
+// The back-end list and its handlers: Set, Browse, New, Select Database, Del, drops and the
+// current back-end box. Validating a file never moves the back end shown and connected.
+
+#include "MainFixture.h"
+
+#include "database/SchemaCheck.h"
+#include "support/ScriptedDesktop.h"
+
+#include <QFileInfo>
+
+namespace korvane::test {
+namespace {
+
+class BackEndList : public MainFixture {
+protected:
+    // The window started on `current`, with the list file holding `list`.
+    void StartOn(const QString& current, const QStringList& list)
+    {
+        WriteListFile(list);
+        SaveRegSetting(QStringLiteral("DefaultDB"), current);
+        ASSERT_TRUE(main->Form_Load());
+        ASSERT_EQ(ConnectedFile(), current);
+    }
+    void ExpectStillOn(const QString& current)
+    {
+        EXPECT_EQ(ConnectedFile(), current);
+        EXPECT_EQ(main->txbCurDB, current);
+        EXPECT_EQ(Backend::strCurDBPath, current);
+    }
+};
+
+TEST_F(BackEndList, SetMakesAnAcceptedEntryCurrent)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    const QString b = MakeBackEnd(QStringLiteral("b.mdb"));
+    StartOn(a, {a, b});
+    SaveRegBool(QStringLiteral("TrackLibPaths"), true);
+    libs.settings.loadChecksAnswer = false;
+    browser.activated = true;
+    SelectInList(b);
+
+    main->cmdSelect_Click();
+    ExpectStillOn(b);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), b);
+    EXPECT_EQ(ListTexts(), (QStringList{a, b}));
+    EXPECT_EQ(browser.releases, 1);
+    EXPECT_EQ(libs.settings.caller, main);
+    EXPECT_TRUE(libs.settings.bShowFromDB);
+    EXPECT_TRUE(libs.settings.optDB);
+    EXPECT_EQ(libs.settings.loadChecksCalls, QStringList{QStringLiteral("Main, select db|False")});
+    EXPECT_EQ(libs.settings.shown, 1);
+    EXPECT_TRUE(libs.settings.cmdCloseEnabled);
+}
+
+TEST_F(BackEndList, SetOnMissingFile)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    const QString gone = Path(QStringLiteral("gone.mdb"));
+    const QString missingText = QStringLiteral("File \"") + gone +
+                                QStringLiteral("\" does not exist. Click \"OK\" to remove from list?");
+
+    // OK removes the entry from the list and the file.
+    StartOn(a, {gone, a});
+    SelectInList(gone);
+    boxes.Expect(MsgAnswer::OK, missingText);
+    main->cmdSelect_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV: File not found..."));
+    EXPECT_EQ(boxes.Last().buttons, MsgButtons::OKCancel);
+    EXPECT_EQ(ListTexts(), QStringList{a});
+    EXPECT_EQ(ReadListFile(), QStringList{a});
+    ExpectStillOn(a);
+
+    // Cancel goes on to the check, whose refusal asks the second question; No keeps the entry.
+    TearDown();
+    SetUp();
+    StartOn(a, {gone, a});
+    SelectInList(gone);
+    boxes.Expect(MsgAnswer::Cancel, missingText);
+    boxes.Expect(MsgAnswer::No, QStringLiteral("The database \"") + gone +
+                                    QStringLiteral("\" does not look like a proper back end database. Please try "
+                                                   "another database or create a new one.\r\nDo you want to remove it "
+                                                   "from the list?"));
+    main->cmdSelect_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No valid BE database..."));
+    EXPECT_EQ(ListTexts(), (QStringList{gone, a}));
+    ExpectStillOn(a);
+}
+
+TEST_F(BackEndList, RefusedCandidateKeepsTheCurrentBackEndConnected)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    const QString text = MakeTextFile(QStringLiteral("text.mdb"));
+    StartOn(a, {a, text});
+    SelectInList(text);
+    ExpectCheckRefusal(text);
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("does not look like a proper back end database"));
+
+    main->cmdSelect_Click();
+    EXPECT_EQ(ListTexts(), QStringList{a});
+    EXPECT_EQ(ReadListFile(), QStringList{a});
+    ExpectStillOn(a);
+}
+
+TEST_F(BackEndList, BrowseToExistingNameWithoutExtensionSortsSavesAndSets)
+{
+    const QString z = MakeBackEnd(QStringLiteral("z.mdb"));
+    const QString m = MakeBackEnd(QStringLiteral("m.mdb"));
+    // A mark the template does not carry: the file is validated, not replaced by a copy.
+    {
+        bool daoOpened = false;
+        bool upkeep = true;
+        ASSERT_TRUE(checkDB(m, daoOpened, upkeep));
+        QSqlDatabase db = OpenBackendFile(m);
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO Decals DEFAULT VALUES")));
+        CloseDBConn(db);
+    }
+    StartOn(z, {z});
+    dialogs.ExpectOpen({Path(QStringLiteral("m"))});
+
+    main->cmdBrowse_Click();
+    EXPECT_EQ(ListTexts(), (QStringList{m, z}));
+    EXPECT_EQ(ReadListFile(), (QStringList{m, z}));
+    ExpectStillOn(m);
+    EXPECT_TRUE(main->lstBEDBs.Item(0).Selected);
+    EXPECT_EQ(main->txbDecalCount, QStringLiteral("1"));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("m.mdb.mdb"))));
+}
+
+TEST_F(BackEndList, BrowseRefusals)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    const QString ro = MakeBackEnd(QStringLiteral("ro.mdb"));
+    QFile(ro).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    const QString text = MakeTextFile(QStringLiteral("text.mdb"));
+    StartOn(a, {a});
+
+    dialogs.ExpectOpen({ro});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The selected file \r\n") + ro +
+                                    QStringLiteral("\r\nis Read Only. Please check and retry."));
+    main->cmdBrowse_Click();
+
+    dialogs.ExpectOpen({text});
+    ExpectCheckRefusal(text);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Selected file does not look like a valid back end database."));
+    main->cmdBrowse_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No back end file?"));
+
+    main->strProgramFolder = Path(QStringLiteral("nowhere"));
+    dialogs.ExpectOpen({Path(QStringLiteral("new"))});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Initial database "));
+    main->cmdBrowse_Click();
+
+    dialogs.Expect(FileDialogKind::Open, std::nullopt); // nothing chosen: nothing happens
+    main->cmdBrowse_Click();
+
+    EXPECT_EQ(ListTexts(), QStringList{a});
+    ExpectStillOn(a);
+}
+
+TEST_F(BackEndList, NewWritesTheListAndSelectDatabaseChecksLibraryPaths)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    StartOn(a, {a});
+    dialogs.ExpectOpen({Path(QStringLiteral("fresh"))});
+    main->cmdNewDB_Click();
+    const QString fresh = Path(QStringLiteral("fresh.mdb"));
+    ExpectStillOn(fresh);
+    EXPECT_EQ(ReadListFile(), (QStringList{a, fresh}));
+
+    CurrentRun().blnTrackLibPaths = true;
+    libs.settings.loadChecksAnswer = false;
+    dialogs.ExpectOpen({a});
+    main->mnuOpenDatabase_Click();
+    ExpectStillOn(a);
+    EXPECT_EQ(libs.settings.loadChecksCalls, QStringList{QStringLiteral("Main, menu|True")});
+    EXPECT_EQ(libs.settings.shown, 1);
+    EXPECT_FALSE(libs.settings.cmdCloseEnabled);
+
+    // A cancelled dialog shows its message and changes nothing.
+    dialogs.Expect(FileDialogKind::Open, std::nullopt);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Database not found"));
+    main->cmdNewDB_Click();
+    ExpectStillOn(a);
+}
+
+TEST_F(BackEndList, DelRemovesSelectedEntriesButKeepsTheCurrentBackEnd)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    const QString b = MakeBackEnd(QStringLiteral("b.mdb"));
+    StartOn(a, {a, b});
+    SelectInList(a);
+    main->lstBEDBs_KeyUp(65); // other keys do nothing
+    EXPECT_EQ(ListTexts(), (QStringList{a, b}));
+
+    main->lstBEDBs_KeyUp(Main::kKeyDelete);
+    EXPECT_EQ(ListTexts(), QStringList{b});
+    EXPECT_EQ(ReadListFile(), QStringList{b});
+    ExpectStillOn(a);
+}
+
+TEST_F(BackEndList, DropAddsBackEndsAndReportsTheOthers)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    const QString b = MakeBackEnd(QStringLiteral("b.mdb"));
+    const QString t1 = MakeTextFile(QStringLiteral("t1.txt"));
+    const QString t2 = MakeTextFile(QStringLiteral("t2.mdb"));
+    StartOn(a, {a});
+    ExpectCheckRefusal(t1);
+    ExpectCheckRefusal(t2);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Files: \r\n") + t1 + QStringLiteral("\r\n") + t2 +
+                                    QStringLiteral("\r\n\r\ndid not look like back end databases and were not added "
+                                                   "to list."));
+
+    main->lstBEDBs_OLEDragDrop({t1, b, t2});
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Database check report:"));
+    EXPECT_EQ(ListTexts(), (QStringList{a, b}));
+    EXPECT_EQ(ReadListFile(), (QStringList{a, b}));
+    ExpectStillOn(a);
+
+    ExpectCheckRefusal(t1);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("File \"") + t1 +
+                                    QStringLiteral("\" did not look like back end databases and was not added to "
+                                                   "list."));
+    main->lstBEDBs_OLEDragDrop({t1});
+}
+
+TEST_F(BackEndList, CurrentBackEndBoxOpensTheFileOnYes)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    StartOn(a, {a});
+    ScriptedDesktop desktop;
+    const QString question =
+        QStringLiteral("Open the file '") + a + QStringLiteral(" with the windows app associated to the extension?");
+    boxes.Expect(MsgAnswer::No, question);
+    main->txbCurDB_Click();
+    EXPECT_TRUE(desktop.Opened().isEmpty());
+
+    boxes.Expect(MsgAnswer::Yes, question);
+    desktop.Expect(a);
+    main->txbCurDB_Click();
+    EXPECT_EQ(desktop.Opened(), QStringList{a});
+}
+
+} // namespace
+} // namespace korvane::test

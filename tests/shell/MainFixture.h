@@ -1,0 +1,125 @@
+#pragma once
+// The main window on a clean slate: a window registry of its own, fresh run state and settings,
+// the known-back-end list in a temporary folder, scripted boxes and dialogs, and fake services of
+// the later subsystems. Back ends are copies of the built template.
+
+#include "ShellFakes.h"
+
+#include "common/RunState.h"
+#include "common/WindowRegistry.h"
+#include "database/Backend.h"
+#include "database/RegistrySettings.h"
+#include "shell/Main.h"
+#include "shell/openfolder.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ScriptedUiServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvane::test {
+
+// The template the build made, beside the test programs.
+inline QString BuiltTemplatePath() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qxdb.1")); }
+
+class MainFixture : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::exists(BuiltTemplatePath())) << "the template qxdb.1 is not built";
+        QSettings(QStringLiteral("Varnholt"), QStringLiteral("Korvane")).clear();
+        ReleaseSharedConnection();
+        Backend::strCurDBPath.clear();
+        Backend::strDBStatus.clear();
+        CurrentRun() = RunState{};
+        ResetOpenFileDlgMemory();
+        registry = std::make_unique<WindowRegistry>();
+        previousRegistry = SetWindowRegistry(registry.get());
+        SaveRegSetting(QStringLiteral("KrvFilelistLocation"), dir.path());
+        main = new Main(dialogs);
+        registry->Load(main);
+    }
+
+    void TearDown() override
+    {
+        ReleaseSharedConnection();
+        Backend::strCurDBPath.clear();
+        SetWindowRegistry(previousRegistry);
+        registry.reset(); // deletes the window's logic
+        main = nullptr;
+    }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString ListFile() const { return Path(QStringLiteral("krvfilelist.txt")); }
+
+    // A valid back end: a copy of the template, brought up to date by the first check that sees it.
+    QString MakeBackEnd(const QString& name)
+    {
+        const QString path = Path(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(BuiltTemplatePath(), path));
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+    // A text file that only carries a back end's name.
+    QString MakeTextFile(const QString& name)
+    {
+        const QString path = Path(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a back end\n");
+        return path;
+    }
+    // The list file with LF line ends, as another editor would leave it.
+    void WriteListFile(const QStringList& lines)
+    {
+        QFile f(ListFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((lines.join(u'\n') + u'\n').toLocal8Bit());
+    }
+    QStringList ReadListFile() const
+    {
+        QFile f(ListFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+        return QString::fromLocal8Bit(f.readAll()).split(lineEnd, Qt::SkipEmptyParts);
+    }
+    QStringList ListTexts() const
+    {
+        QStringList texts;
+        for (const ListViewItem& item : main->lstBEDBs.Items())
+            texts.append(item.Text);
+        return texts;
+    }
+    // The box with which the schema check refuses a file that is no back end.
+    void ExpectCheckRefusal(const QString& path)
+    {
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database '") + path);
+    }
+    void SelectInList(const QString& text) { ASSERT_TRUE(Main::SelectListItemByText(main->lstBEDBs, text)); }
+    // The file the shared connection is open on ("" when closed).
+    static QString ConnectedFile() { return adoConn().isOpen() ? ConnectionFilePath(adoConn()) : QString(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<WindowRegistry> registry;
+    WindowRegistry* previousRegistry = nullptr;
+    ScriptedMessageBox boxes;
+    ScriptedFileDialogs dialogs;
+    FakePadsAttach pads;
+    FakeLibManage libs;
+    FakePartBrowser browser;
+    FakeAtonModuleCheck aton;
+    Main* main = nullptr;
+};
+
+} // namespace korvane::test

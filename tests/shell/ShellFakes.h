@@ -1,0 +1,114 @@
+#pragma once
+// Fakes of the later subsystems' services that the main window uses: PADS sessions, library
+// management with its library-paths window, the part browser and the Aton module check. Each
+// installs itself for its lifetime and records the calls it gets.
+
+#include "aton/workflows/AtonModuleCheck.h"
+#include "browser/PartBrowserState.h"
+#include "library/manage/LibManageServices.h"
+#include "pads/PadsAttach.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace korvane::test {
+
+class FakePadsAttach : public IPadsAttach {
+public:
+    FakePadsAttach() { m_previous = SetPadsAttach(this); }
+    ~FakePadsAttach() override { SetPadsAttach(m_previous); }
+
+    std::optional<PadsAppInfo> logic;
+    std::optional<PadsAppInfo> layout;
+
+    bool GetLogicApp(PadsAppInfo& app) override { return Give(logic, app); }
+    bool GetLogicAppObject(PadsAppInfo& app) override { return Give(logic, app); }
+    bool GetLayoutApp(PadsAppInfo& app) override { return Give(layout, app); }
+    bool GetLayoutAppObject(PadsAppInfo& app) override { return Give(layout, app); }
+
+private:
+    static bool Give(const std::optional<PadsAppInfo>& session, PadsAppInfo& app)
+    {
+        if (!session)
+            return false;
+        app = *session;
+        return true;
+    }
+    IPadsAttach* m_previous = nullptr;
+};
+
+class FakeLibSettings : public frmLibSettingsApi {
+public:
+    Form* caller = nullptr;
+    bool loadChecksAnswer = true;
+    QStringList loadChecksCalls; // "<caller>|<bDisp>"
+    int shown = 0;
+
+    void SetFrmCaller(Form* form) override { caller = form; }
+    bool LoadChecks(bool showFromDB, const QString& strCaller, bool bDisp) override
+    {
+        Q_UNUSED(showFromDB);
+        loadChecksCalls.append(strCaller + (bDisp ? QStringLiteral("|True") : QStringLiteral("|False")));
+        blnLibPathsOK = loadChecksAnswer;
+        return loadChecksAnswer;
+    }
+    void Show() override { ++shown; }
+};
+
+class FakeLibManage : public ILibManageServices {
+public:
+    FakeLibManage() { m_previous = SetLibManageServices(this); }
+    ~FakeLibManage() override { SetLibManageServices(m_previous); }
+
+    QList<bool> replications; // showMessages of each ReplicateNow
+    FakeLibSettings settings;
+
+    void ReplicateNow(bool showMessages) override { replications.append(showMessages); }
+    frmLibSettingsApi* frmLibSettings() override { return &settings; }
+
+private:
+    ILibManageServices* m_previous = nullptr;
+};
+
+class FakePartBrowser : public IPartBrowserState {
+public:
+    FakePartBrowser() { m_previous = SetPartBrowserState(this); }
+    ~FakePartBrowser() override { SetPartBrowserState(m_previous); }
+
+    bool activated = false;
+    // What happened, in order: "release" for each release of the result set; a test may append
+    // its own marks through the hooks it installs.
+    QStringList* log = nullptr;
+    int releases = 0;
+
+    bool blnIsActivated() const override { return activated; }
+    void ReleaseAdoRs() override
+    {
+        ++releases;
+        if (log)
+            log->append(QStringLiteral("release"));
+    }
+
+private:
+    IPartBrowserState* m_previous = nullptr;
+};
+
+class FakeAtonModuleCheck : public IAtonModuleCheck {
+public:
+    FakeAtonModuleCheck() { m_previous = SetAtonModuleCheck(this); }
+    ~FakeAtonModuleCheck() override { SetAtonModuleCheck(m_previous); }
+
+    bool ok = false;
+    int calls = 0;
+    bool IsAtonModulePathOK() override
+    {
+        ++calls;
+        return ok;
+    }
+
+private:
+    IAtonModuleCheck* m_previous = nullptr;
+};
+
+} // namespace korvane::test

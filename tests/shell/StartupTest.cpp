@@ -1,0 +1,285 @@
+// Start-up of the main window: the first connection attempt, the dialog loop and the state the
+// load leaves behind.
+
+#include "MainFixture.h"
+
+#include "common/DebugLog.h"
+#include "common/Folders.h"
+#include "database/Preferences.h"
+#include "database/SqlHelpers.h"
+
+#include <QFileInfo>
+
+namespace korvane::test {
+namespace {
+
+class Startup : public MainFixture {};
+
+TEST_F(Startup, FirstRunCreatesTypedBackEndFromTemplate)
+{
+    pads.logic = PadsAppInfo{QStringLiteral("/opt/PADS2007/bin/powerlogic"), QStringLiteral("/designs/a.sch")};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Tip: If you are using the tool for the first time"));
+    dialogs.ExpectOpen({Path(QStringLiteral("parts"))});
+
+    ASSERT_TRUE(main->Form_Load());
+
+    const QString created = Path(QStringLiteral("parts.mdb"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Tip:"));
+    EXPECT_EQ(boxes.Shown()[0].text,
+              QStringLiteral("Tip: If you are using the tool for the first time and don't have a backend database,\r\n"
+                             "please select a location and type a new name in the next dialog."));
+    ASSERT_EQ(dialogs.Calls().size(), 1);
+    EXPECT_EQ(dialogs.Last().title,
+              QStringLiteral("Please browse and select the back end database or type a new database name."));
+    ASSERT_EQ(dialogs.Last().filters.size(), 1);
+    EXPECT_EQ(dialogs.Last().filters[0].description, QStringLiteral("Databases (*.mdb)"));
+    EXPECT_EQ(dialogs.Last().filters[0].pattern, QStringLiteral("*.mdb"));
+    EXPECT_FALSE(dialogs.Last().multiSelect);
+    // With no current back end the dialog starts where a new one can be typed.
+    EXPECT_EQ(QDir(dialogs.Last().folder).absolutePath(), QDir(UserDataFolder()).absolutePath());
+
+    EXPECT_TRUE(QFileInfo::exists(created));
+    EXPECT_EQ(ConnectedFile(), created);
+    EXPECT_EQ(Backend::strCurDBPath, created);
+    EXPECT_EQ(main->txbCurDB, created);
+    EXPECT_EQ(GetPrefValue(QStringLiteral("AppVerChk")), ProgramVersion()); // the upkeep ran
+    EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), created);
+    EXPECT_EQ(ListTexts(), QStringList{created});
+    EXPECT_FALSE(QFileInfo::exists(ListFile())); // only list changes write the file
+    EXPECT_EQ(main->Caption, ProgramVersionText());
+    EXPECT_EQ(Backend::strDBStatus, ProgramVersionText() + QStringLiteral(" connected to ") + created);
+    EXPECT_EQ(CurrentRun().strPadsRoot, QStringLiteral("/opt/PADS2007/bin"));
+    EXPECT_EQ(CurrentRun().strLibExtension, QString()); // the folder does not exist here
+    EXPECT_EQ(CurrentRun().strAtonLogPath, DebugLogFilePath());
+    EXPECT_FALSE(registry->RunEnded());
+}
+
+TEST_F(Startup, PadsFolderAndVersionWordFollowTheSession)
+{
+    const QString padsFolder = Path(QStringLiteral("PADS9.5/bin"));
+    ASSERT_TRUE(QDir().mkpath(padsFolder));
+    pads.layout = PadsAppInfo{padsFolder + QStringLiteral("/powerpcb"), QString()};
+    SaveRegSetting(QStringLiteral("DefaultDB"), MakeBackEnd(QStringLiteral("good.mdb")));
+
+    ASSERT_TRUE(main->Form_Load());
+    EXPECT_EQ(main->txbPadsFolder, padsFolder);
+    EXPECT_EQ(CurrentRun().strLibExtension, QStringLiteral("9"));
+}
+
+TEST_F(Startup, VersionWordOfThePadsFolder)
+{
+    const struct {
+        const char* folder;
+        const char* current;
+        const char* expected;
+    } cases[] = {
+        {"/opt/PADS9.5/bin", "", "9"},
+        {"/opt/PADS2007/bin", "", "07"},
+        {"/opt/PADSVX.2.7/bin", "", "9"},
+        {"/opt/Pads/bin", "07", "07"},
+        {"/opt/Pads/bin", "", ""},
+        {"/opt/padsvx/bin", "", ""},
+        {"/opt/PADS2007/9.5", "", "07"}, // "2007" is tested first
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LibExtensionForPadsRoot(QString::fromLatin1(c.folder), QString::fromLatin1(c.current)),
+                  QString::fromLatin1(c.expected))
+            << c.folder;
+}
+
+TEST_F(Startup, DefaultDbConnectsWithoutDialogAndListsItInMemoryOnly)
+{
+    const QString good = MakeBackEnd(QStringLiteral("good.mdb"));
+    const QString missing = Path(QStringLiteral("gone.mdb"));
+    const QString text = MakeTextFile(QStringLiteral("notes.mdb"));
+    WriteListFile({missing, text});
+    SaveRegSetting(QStringLiteral("DefaultDB"), good);
+    libs.replications.clear();
+    SaveRegBool(QStringLiteral("UseReplicas"), true);
+
+    ASSERT_TRUE(main->Form_Load());
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(ConnectedFile(), good);
+    EXPECT_EQ(main->txbCurDB, good);
+    EXPECT_EQ(ListTexts(), (QStringList{missing, text, good}));
+    EXPECT_EQ(ReadListFile(), (QStringList{missing, text})); // not written by the start-up
+    EXPECT_EQ(libs.replications, QList<bool>{false});
+    EXPECT_EQ(main->txbParttypeCount, QStringLiteral("0"));
+}
+
+TEST_F(Startup, DeletedDefaultDbShowsNotAvailableThenTheDialog)
+{
+    const QString gone = Path(QStringLiteral("gone.mdb"));
+    SaveRegSetting(QStringLiteral("DefaultDB"), gone);
+    const QString other = MakeBackEnd(QStringLiteral("other.mdb"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Database '") + gone + QStringLiteral("' not available?."));
+    dialogs.ExpectOpen({other});
+
+    ASSERT_TRUE(main->Form_Load());
+    EXPECT_EQ(ConnectedFile(), other);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), other);
+    // The dialog starts in the folder of the back end that was named.
+    EXPECT_EQ(QDir(dialogs.Last().folder).absolutePath(), QDir(dir.path()).absolutePath());
+}
+
+TEST_F(Startup, EndingStates)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Startup&)> arrange;
+    };
+    // Each case ends the run: the window unloads and nothing is left connected.
+    const Case cases[] = {
+        {"cancel",
+         [](Startup& t) {
+             t.boxes.Expect(MsgAnswer::OK, QStringLiteral("Tip:"));
+             t.dialogs.Expect(FileDialogKind::Open, std::nullopt);
+             t.boxes.Expect(MsgAnswer::OK, QStringLiteral("Database not found"));
+         }},
+        {"template missing",
+         [](Startup& t) {
+             t.main->strProgramFolder = t.Path(QStringLiteral("empty"));
+             QDir().mkpath(t.main->strProgramFolder);
+             t.boxes.Expect(MsgAnswer::OK, QStringLiteral("Tip:"));
+             t.dialogs.ExpectOpen({t.Path(QStringLiteral("fresh"))});
+             t.boxes.Expect(MsgAnswer::OK, QStringLiteral("Initial database ") +
+                                               QDir(t.main->strProgramFolder).filePath(QStringLiteral("qxdb.1")) +
+                                               QStringLiteral(" not found."));
+         }},
+        {"existing file refused",
+         [](Startup& t) {
+             t.boxes.Expect(MsgAnswer::OK, QStringLiteral("Tip:"));
+             const QString text = t.MakeTextFile(QStringLiteral("text.mdb"));
+             t.dialogs.ExpectOpen({text});
+             t.ExpectCheckRefusal(text);
+             t.boxes.Expect(MsgAnswer::OK, QStringLiteral("No valid backend database selected."));
+         }},
+        {"new file refused, No",
+         [](Startup& t) {
+             // A template that is no back end: the copy is made, the check refuses it.
+             t.main->strProgramFolder = t.Path(QStringLiteral("badtemplate"));
+             QDir().mkpath(t.main->strProgramFolder);
+             QFile f(QDir(t.main->strProgramFolder).filePath(QStringLiteral("qxdb.1")));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("garbage");
+             f.close();
+             t.boxes.Expect(MsgAnswer::OK, QStringLiteral("Tip:"));
+             t.dialogs.ExpectOpen({t.Path(QStringLiteral("fresh"))});
+             t.ExpectCheckRefusal(t.Path(QStringLiteral("fresh.mdb")));
+             t.boxes.Expect(MsgAnswer::No, QStringLiteral("does not appear to be a valid back end database."));
+         }},
+        {"both connects fail, Cancel",
+         [](Startup& t) {
+             SaveRegSetting(QStringLiteral("DefaultDB"), t.MakeTextFile(QStringLiteral("text.mdb")));
+             t.boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Could not establish adodb connection to database "));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange(*this);
+        EXPECT_FALSE(main->Form_Load());
+        EXPECT_TRUE(registry->RunEnded());
+        EXPECT_FALSE(main->IsLoaded());
+        EXPECT_FALSE(adoConn().isOpen());
+        EXPECT_EQ(boxes.Pending(), 0);
+        EXPECT_EQ(dialogs.Pending(), 0);
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
+TEST_F(Startup, RefusedNewFileAsksAgainAndYesOpensTheDialog)
+{
+    main->strProgramFolder = Path(QStringLiteral("badtemplate"));
+    QDir().mkpath(main->strProgramFolder);
+    QFile f(QDir(main->strProgramFolder).filePath(QStringLiteral("qxdb.1")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("garbage");
+    f.close();
+    const QString good = MakeBackEnd(QStringLiteral("good.mdb"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Tip:"));
+    dialogs.ExpectOpen({Path(QStringLiteral("fresh"))});
+    ExpectCheckRefusal(Path(QStringLiteral("fresh.mdb")));
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("The file \"\" does not appear to be a valid back end database.\r\n\r\n"
+                                                "Please click \"Yes\" to type a new name or browse to another file "
+                                                "(or click \"No\" to exit application.)"));
+    dialogs.ExpectOpen({good});
+
+    ASSERT_TRUE(main->Form_Load());
+    EXPECT_EQ(boxes.Shown()[2].title, QStringLiteral("No database"));
+    EXPECT_EQ(boxes.Shown()[2].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(ConnectedFile(), good);
+}
+
+TEST_F(Startup, BothConnectsFailAndOkContinuesUnconnected)
+{
+    const QString text = MakeTextFile(QStringLiteral("text.mdb"));
+    SaveRegSetting(QStringLiteral("DefaultDB"), text);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database ") + text +
+                                    QStringLiteral("'.\r\nClick 'Cancel' to exit."));
+
+    ASSERT_TRUE(main->Form_Load());
+    EXPECT_EQ(boxes.Last().buttons, MsgButtons::OKCancel);
+    EXPECT_FALSE(adoConn().isOpen());
+    EXPECT_FALSE(registry->RunEnded());
+    EXPECT_TRUE(main->txbCurDB.isEmpty());
+    EXPECT_EQ(main->Caption, ProgramVersionText());
+}
+
+TEST_F(Startup, AtonSettingsMenuFollowsDebugModeAndTheModule)
+{
+    const QString good = MakeBackEnd(QStringLiteral("good.mdb"));
+    const struct {
+        bool debug;
+        bool module;
+        bool visible;
+    } cases[] = {{false, true, false}, {true, true, true}, {true, false, true /* unchanged */}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        SaveRegSetting(QStringLiteral("DefaultDB"), good);
+        SetDebugMode(c.debug);
+        aton.ok = c.module;
+        ASSERT_TRUE(main->Form_Load());
+        EXPECT_EQ(main->Menu(QStringLiteral("mnuPadsAtonSettings")).Visible, c.visible);
+        EXPECT_EQ(main->Menu(QStringLiteral("mnuPadsAtonSettings")).Enabled, c.visible);
+        EXPECT_EQ(CurrentRun().blnAtonEnabled, c.debug);
+        EXPECT_EQ(CurrentRun().blnAtonModuleOK, c.module);
+    }
+}
+
+TEST_F(Startup, SelectBackEndExtensionsAndResults)
+{
+    const QString good = MakeBackEnd(QStringLiteral("upper.MDB"));
+    MakeBackEnd(QStringLiteral("odd.mdbx.mdb"));
+    const struct {
+        const char* typed;
+        const char* expected;
+    } cases[] = {{"upper.MDB", "upper.MDB"}, {"odd.mdbx", "odd.mdbx.mdb"}, {"plain", "plain.mdb"}};
+    for (const auto& c : cases) {
+        dialogs.ExpectOpen({Path(QString::fromLatin1(c.typed))});
+        bool daoOpened = false;
+        bool gaveUp = true;
+        QString message = QStringLiteral("stale");
+        EXPECT_TRUE(main->SelectBackEnd(daoOpened, gaveUp, message)) << c.typed;
+        EXPECT_FALSE(gaveUp);
+        EXPECT_TRUE(message.isEmpty());
+        EXPECT_EQ(Backend::strCurDBPath, Path(QString::fromLatin1(c.expected)));
+    }
+    Q_UNUSED(good);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("upper.MDB.mdb"))));
+
+    // Nothing chosen.
+    dialogs.Expect(FileDialogKind::Open, std::nullopt);
+    bool daoOpened = false;
+    bool gaveUp = false;
+    QString message;
+    EXPECT_FALSE(main->SelectBackEnd(daoOpened, gaveUp, message));
+    EXPECT_TRUE(gaveUp);
+    EXPECT_EQ(message, QStringLiteral("Database not found"));
+}
+
+} // namespace
+} // namespace korvane::test
