@@ -202,6 +202,9 @@ print("width|B|%s" % ws.column_dimensions["B"].width)
 
 TEST(WorkbookInterop, LibreOfficeOpensComputesAndKeepsTemplates)
 {
+    // A headless LibreOffice start can take minutes on a cold profile, so this check runs only on request.
+    if (qEnvironmentVariableIsEmpty("KORVANE_INTEROP_TESTS"))
+        GTEST_SKIP() << "set KORVANE_INTEROP_TESTS=1 to run the LibreOffice check";
     const QString soffice = Soffice();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
