@@ -6,25 +6,40 @@
 #include <QInputDialog>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace korvane {
 namespace {
 
-// Runs `act` on the modal dialog once it is open (the dialogs run their own event loop).
+// Runs `act` on the modal dialog once it is open (the dialogs run their own event loop), and again
+// while that same dialog stays open: a file dialog can still be reading its folder when first
+// asked to accept, and then stays open.
 template <class Dialog>
 void WhenOpen(std::function<void(Dialog*)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto target = std::make_shared<QPointer<Dialog>>();
+    auto acted = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, target, acted] {
+        if (*acted) {
+            if (target->isNull() || !(*target)->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                return;
+            }
+            act(target->data());
+            return;
+        }
         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
+            *target = dialog;
+            *acted = true;
             act(dialog);
         }
     });
