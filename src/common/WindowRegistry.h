@@ -31,6 +31,8 @@ public:
     // Kept above other windows; the view turns it into Qt::WindowStaysOnTopHint.
     bool Topmost() const { return m_topmost; }
     void SetTopmost(bool on);
+    // Asks the view to raise the window and give it the focus ("focus to it").
+    void SetFocus() { emit focusRequested(); }
 
     // The window to show again when this one closes.
     QPointer<Form> frmCaller;
@@ -45,6 +47,8 @@ signals:
     // The window was unloaded: the view closes. The Form is deleted once control returns to the
     // event loop.
     void unloaded();
+    // SetFocus was called: the view raises and activates its window.
+    void focusRequested();
 
 private:
     friend class WindowRegistry;

@@ -96,6 +96,57 @@ public:
     void UpdPADSstatus() override;
     bool GetLatestLoadedDesign(QString& designFile, QDateTime& fileDate);
 
+    // ---- Activation ----
+    // The command line of a run: the program's arguments after its name, joined by single blanks.
+    static QString CommandLineFromArguments(const QStringList& arguments);
+    // The command line, set once before the first activation; "" for a run without one.
+    QString strCommandLine;
+    // The command text handed on to the opened windows: the command line without the debug
+    // suffix, cleared once blnSkip is set.
+    QString strCommandText;
+    // Runs after the load and whenever the window protocol shows the window again: login line,
+    // connection, menu state, then the command line (dispatched once per run) or the start-up
+    // checks.
+    void Form_Activate();
+    // True once the command line has been dispatched in this run.
+    bool CommandLineDispatched() const { return m_commandDispatched; }
+
+    // ---- The menu entries ----
+    // Runs the handler of the menu entry of that control name; false for a name without one.
+    bool MenuClick(const QString& name);
+    void mnuLogin_Click();
+    void mnuLibPaths_Click();
+    void mnuReportBuilder_Click();
+    void mnuReportWriter_Click();
+    void mnuExit_Click() { cmdExit_Click(); }
+    void mnuLoadUpdateUnloadLib_Click();
+    void mnuDupCheck_Click();
+    void mnuUpdateLibFrExcel_Click();
+    void mnuOpenGeneralSettings_Click();
+    void mnuPartBrowserSettings_Click();
+    void mnuVariantSettings_Click();
+    void mnuPadsAtonSettings_Click();
+    void mnuUserSettings_Click();
+    void mnuLinkedTables_Click();
+    void mnuVerifyNewitems_Click();
+    void mnuVerifyAttributes_Click();
+    void mnuVerifyLocalattributes_Click();
+    void mnuUpdateSelectedAttributes_Click();
+    void mnuPartFinder_Click();
+    void mnuDecalFinder_Click();
+    void mnuFindByAnyAttribute_Click();
+    void mnuProjects_Click();
+    void mnuProjectBatchload_Click();
+    void mnuOpenVariants_Click();
+    void mnuFields_Click();
+    void mnuPartsVsLib_Click();
+    void mnuAtonDocLogic_Click();
+    void mnuCreateNewAtonPart_Click();
+    void mnuAtonLibUpds_Click();
+    void mnuAddRemap_Click();
+    void mnuLibExcel_Click();
+    void mnuDxdbsettings_Click();
+
     // ---- The size check ----
     void cmdTst_Click();
 
@@ -124,8 +175,22 @@ private:
     void RegisterCurrentUserInBackEnd();
     void ReleasePartBrowserResultSet();
 
+    // Activation steps. False when the user chose to end the run.
+    bool ReconnectSharedConnection(const QString& tag12, const QString& tag16);
+    void ShowLatestLoadedDesign();
+    void DispatchCommandLine();
+    void RunStartupChecks();
+    // A window of a later subsystem by name, loaded (not shown); nullptr, with a debug-log line,
+    // when this build has no such window.
+    Form* TargetWindow(const QString& name);
+    bool TargetAvailable(const QString& name);
+    // The usual entry: frmCaller set before or after showing, optionally the focus.
+    enum class CallerOrder { BeforeShow, AfterShow };
+    Form* OpenWithCaller(const QString& name, CallerOrder order, bool focus = false);
+
     IFileDialogs& m_dialogs;
     MainWindowApi* m_previousMain = nullptr;
+    bool m_commandDispatched = false;
 };
 
 } // namespace korvane

@@ -8,6 +8,7 @@
 #include "common/ui/QtUiServices.h"
 #include "shell/Main.h"
 #include "shell/ui/MainView.h"
+#include "shell/ui/ShellWindowOpeners.h"
 
 #include <QApplication>
 
@@ -23,10 +24,13 @@ int main(int argc, char** argv)
     korvane::SetDesktopService(&desktop);
     korvane::InstallQtKeyState();
     korvane::QtFileDialogs dialogs;
+    korvane::RegisterShellWindowOpeners();
 
-    // The registry owns the window's logic; the view follows it.
+    // The registry owns the window's logic; the view follows it and runs the activation each time
+    // the window is shown.
     auto* main = new korvane::Main(dialogs);
     korvane::Windows().Load(main);
+    main->strCommandLine = korvane::Main::CommandLineFromArguments(QApplication::arguments());
     korvane::MainView view(main);
 
     int rc = 0;

@@ -45,7 +45,10 @@ public:
     QStringList loadChecksCalls; // "<caller>|<bDisp>"
     int shown = 0;
 
+    int setINis = 0;
+
     void SetFrmCaller(Form* form) override { caller = form; }
+    void SetINis() override { ++setINis; }
     bool LoadChecks(bool showFromDB, const QString& strCaller, bool bDisp) override
     {
         Q_UNUSED(showFromDB);

@@ -20,6 +20,8 @@ public:
 
     // The window to show again when this one closes.
     virtual void SetFrmCaller(Form* caller) = 0;
+    // Finds the PADS INI file the paths are compared with.
+    virtual void SetINis() = 0;
     // Compares the paths; false when the user must look at the window.
     virtual bool LoadChecks(bool bShowFromDB, const QString& strCaller, bool bDisp) = 0;
     virtual void Show() = 0;

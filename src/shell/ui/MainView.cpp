@@ -65,6 +65,10 @@ MainView::MainView(Main* main, QWidget* parent) : QMainWindow(parent), m_main(ma
     BuildMenus();
     BuildControls();
     connect(main, &Form::changed, this, &MainView::Refresh);
+    connect(main, &Form::focusRequested, this, [this] {
+        raise();
+        activateWindow();
+    });
     connect(main, &Form::unloaded, this, [this] {
         m_closing = true;
         close();
@@ -97,13 +101,18 @@ void MainView::BuildMenus()
         action->setObjectName(item.name);
         m_actions.insert(item.name, action);
     }
+    // Every entry and the compact toggle go to the handler of their control name; the menus of
+    // the bar only open.
     QPointer<Main> main = m_main;
-    connect(m_actions.value(QStringLiteral("mnuOpenDatabase")), &QAction::triggered, this,
-            [main] { if (main) main->mnuOpenDatabase_Click(); });
-    connect(m_actions.value(QStringLiteral("mnuExit")), &QAction::triggered, this,
-            [main] { if (main) main->cmdExit_Click(); });
-    connect(m_actions.value(QStringLiteral("mnuResize")), &QAction::triggered, this,
-            [main] { if (main) main->mnuResize_Click(); });
+    for (const MainMenuItem& item : m_main->menus) {
+        if (!item.menu.isEmpty() || item.name == QLatin1String("mnuResize")) {
+            const QString name = item.name;
+            connect(m_actions.value(name), &QAction::triggered, this, [main, name] {
+                if (main)
+                    main->MenuClick(name);
+            });
+        }
+    }
 }
 
 void MainView::BuildControls()
@@ -231,8 +240,29 @@ void MainView::Refresh()
         }
     }
     ApplySize();
-    if (main.Visible() != isVisible() && !m_closing)
+    if (main.Visible() != isVisible() && !m_closing) {
         setVisible(main.Visible());
+        if (main.Visible())
+            ScheduleActivation();
+    }
+}
+
+void MainView::ScheduleActivation()
+{
+    // The window protocol showed the main window (after the load, or a window returned to it).
+    // Qt's own activation and focus changes are no such event: every closed message box would
+    // run the start-up checks again.
+    if (m_activationPending)
+        return;
+    m_activationPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_activationPending = false;
+            if (m_main && m_main->IsLoaded() && m_main->Visible() && !m_closing)
+                m_main->Form_Activate();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainView::ApplySize()

@@ -40,6 +40,8 @@ private:
     void BuildControls();
     void Refresh();
     void ApplySize();
+    // Runs Main's activation once control returns to the event loop.
+    void ScheduleActivation();
 
     QPointer<Main> m_main;
     QMap<QString, QAction*> m_actions;
@@ -59,6 +61,7 @@ private:
     QWidget* m_body = nullptr;
     bool m_syncing = false;
     bool m_closing = false;
+    bool m_activationPending = false;
 };
 
 } // namespace korvane

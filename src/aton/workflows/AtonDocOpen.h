@@ -1,0 +1,52 @@
+#pragma once
+// The Aton document window frmAtonDoc as the shell drives it, and the Aton services of the
+// start-up and the command line. The window registers under "frmAtonDoc"; the new-part window
+// "frmAddNewPartviaAton" and the file list "frmAtonFileList" are opened by name alone
+// (common/WindowOpeners.h).
+
+#include <QString>
+
+namespace korvane {
+
+class frmAtonDocApi {
+public:
+    virtual ~frmAtonDocApi() = default;
+    QString sKomentorivi; // the command text handed on; the window's activation acts on its word
+    int intApp = 0;       // 1 Logic, 2 Layout
+
+    // Choose the Logic or the Layout option, with what a click on it does.
+    virtual void optLogic_Click() = 0;
+    virtual void optLayout_Click() = 0;
+    virtual void RegisterDoc() = 0;
+    virtual void OpenMainDocWindow() = 0;
+    virtual void OpenItemMainwindow() = 0;
+    virtual void cmdOpenDoc_Click() = 0;
+    virtual void cmdOpenComponentMainInformation_Click() = 0;
+    // Applies an Aton command message to the open Logic design's fields.
+    virtual void UpdateAtonFields(const QString& strCmd, bool blnTest) = 0;
+};
+
+class IAtonServices {
+public:
+    virtual ~IAtonServices() = default;
+    // True when the stored date of the last Aton library update equals the export file's date;
+    // otherwise false with the reason.
+    virtual bool CheckAtonLibFileDate(QString& reason) = 0;
+    // The project BOM check for a command line beginning "BOM".
+    virtual void ShowProjectItemCodes(const QString& commandText) = 0;
+};
+
+namespace detail {
+inline IAtonServices* g_atonServices = nullptr;
+}
+
+// nullptr when none is installed: the date check has nothing to report and no BOM is checked.
+inline IAtonServices* AtonServices() { return detail::g_atonServices; }
+inline IAtonServices* SetAtonServices(IAtonServices* services)
+{
+    IAtonServices* old = detail::g_atonServices;
+    detail::g_atonServices = services;
+    return old;
+}
+
+} // namespace korvane

@@ -1,0 +1,15 @@
+#pragma once
+// The part browser frmPartFinder as its openers drive it: the members they set before showing it.
+// The window registers under the name "frmPartFinder" (common/WindowOpeners.h); the decal browser
+// "frmDecalFinder", "frmFindByAnyAttribute" and "frmPartBrowserSettings" are opened by name alone.
+
+namespace korvane {
+
+class frmPartFinderApi {
+public:
+    virtual ~frmPartFinderApi() = default;
+    bool blnSortAsc = false; // sort the result ascending
+    bool blnNoEnd = false;   // closing returns to frmCaller instead of ending a command-line run
+};
+
+} // namespace korvane

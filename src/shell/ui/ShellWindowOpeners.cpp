@@ -1,0 +1,36 @@
+#include "shell/ui/ShellWindowOpeners.h"
+
+#include "common/WindowOpeners.h"
+#include "common/WindowRegistry.h"
+#include "database/ui/frmLoginView.h"
+#include "database/ui/frmUsersView.h"
+
+namespace korvane {
+
+void RegisterShellWindowOpeners()
+{
+    // Loaded and filled, not shown: the opener shows them. Each view deletes itself when its
+    // window is unloaded.
+    SetWindowOpener(QStringLiteral("frmLogin"), [] {
+        auto* form = new frmLogin;
+        Windows().Load(form);
+        new frmLoginView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmUsers"), [] {
+        auto* form = new frmUsers;
+        Windows().Load(form);
+        new frmUsersView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+}
+
+void UnregisterShellWindowOpeners()
+{
+    SetWindowOpener(QStringLiteral("frmLogin"), {});
+    SetWindowOpener(QStringLiteral("frmUsers"), {});
+}
+
+} // namespace korvane
