@@ -4,6 +4,7 @@
 // does not have leaves everything as it is (and says so in the debug log).
 
 #include "shell/Main.h"
+#include "shell/frmGeneralSettings.h"
 
 #include "browser/PartBrowserOpen.h"
 #include "common/MessageBox.h"
@@ -121,8 +122,14 @@ void Main::mnuOpenGeneralSettings_Click()
 {
     if (!TargetAvailable(QStringLiteral("frmGeneralSettings")))
         return;
+    Form* settings = TargetWindow(QStringLiteral("frmGeneralSettings"));
+    if (auto* general = qobject_cast<frmGeneralSettings*>(settings)) {
+        // Hides the main window, shows the settings and runs their activation steps.
+        general->ShowFromMain();
+        return;
+    }
     Hide();
-    if (Form* settings = TargetWindow(QStringLiteral("frmGeneralSettings")))
+    if (settings)
         settings->Show();
 }
 

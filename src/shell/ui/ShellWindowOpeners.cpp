@@ -4,6 +4,7 @@
 #include "common/WindowRegistry.h"
 #include "database/ui/frmLoginView.h"
 #include "database/ui/frmUsersView.h"
+#include "shell/ui/frmGeneralSettingsView.h"
 
 namespace korvane {
 
@@ -25,12 +26,18 @@ void RegisterShellWindowOpeners()
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmGeneralSettings"), [] {
+        frmGeneralSettings* form = frmGeneralSettingsView::QtInstance();
+        frmGeneralSettingsView::ViewFor(form, nullptr);
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterShellWindowOpeners()
 {
     SetWindowOpener(QStringLiteral("frmLogin"), {});
     SetWindowOpener(QStringLiteral("frmUsers"), {});
+    SetWindowOpener(QStringLiteral("frmGeneralSettings"), {});
 }
 
 } // namespace korvane

@@ -76,6 +76,14 @@ frmGeneralSettingsView::~frmGeneralSettingsView()
         g_view = nullptr;
 }
 
+// The window keeps its dialog services for its whole life, so they live as long as the program.
+frmGeneralSettings* frmGeneralSettingsView::QtInstance()
+{
+    static QtFileDialogs dialogs;
+    static QtInputBox input;
+    return frmGeneralSettings::Instance(dialogs, input);
+}
+
 frmGeneralSettingsView* frmGeneralSettingsView::ViewFor(frmGeneralSettings* form, QWidget* parent)
 {
     if (g_view && g_view->Logic() == form)
@@ -85,9 +93,7 @@ frmGeneralSettingsView* frmGeneralSettingsView::ViewFor(frmGeneralSettings* form
 
 frmGeneralSettingsView* frmGeneralSettingsView::Open(QWidget* parent)
 {
-    QtFileDialogs dialogs;
-    QtInputBox input;
-    frmGeneralSettings* form = frmGeneralSettings::Instance(dialogs, input);
+    frmGeneralSettings* form = QtInstance();
     frmGeneralSettingsView* view = ViewFor(form, parent);
     form->ShowFromMain();
     return view;
@@ -95,9 +101,7 @@ frmGeneralSettingsView* frmGeneralSettingsView::Open(QWidget* parent)
 
 frmGeneralSettingsView* frmGeneralSettingsView::OpenFromVariantManager(Form* caller, QWidget* parent)
 {
-    QtFileDialogs dialogs;
-    QtInputBox input;
-    frmGeneralSettings* form = frmGeneralSettings::Instance(dialogs, input);
+    frmGeneralSettings* form = QtInstance();
     frmGeneralSettingsView* view = ViewFor(form, parent);
     form->ShowFromVariantManager(caller);
     return view;
@@ -105,9 +109,7 @@ frmGeneralSettingsView* frmGeneralSettingsView::OpenFromVariantManager(Form* cal
 
 frmGeneralSettingsView* frmGeneralSettingsView::OpenFromIndexSelector(Form* caller, QWidget* parent)
 {
-    QtFileDialogs dialogs;
-    QtInputBox input;
-    frmGeneralSettings* form = frmGeneralSettings::Instance(dialogs, input);
+    frmGeneralSettings* form = QtInstance();
     frmGeneralSettingsView* view = ViewFor(form, parent);
     form->ShowFromIndexSelector(caller);
     return view;
@@ -115,9 +117,7 @@ frmGeneralSettingsView* frmGeneralSettingsView::OpenFromIndexSelector(Form* call
 
 frmGeneralSettingsView* frmGeneralSettingsView::OpenFromDxSettings(Form* caller, QWidget* parent)
 {
-    QtFileDialogs dialogs;
-    QtInputBox input;
-    frmGeneralSettings* form = frmGeneralSettings::Instance(dialogs, input);
+    frmGeneralSettings* form = QtInstance();
     frmGeneralSettingsView* view = ViewFor(form, parent);
     form->ShowFromDxSettings(caller);
     return view;

@@ -39,11 +39,15 @@ public:
     QTabWidget* Tabs() const { return m_tabs; }
     QCheckBox* Check(const frmGeneralSettings::CheckBox* box) const { return m_checks.value(box); }
 
+    // The one settings window of the run, made with the Qt dialog services on first use.
+    static frmGeneralSettings* QtInstance();
+    // The view of that window, made once.
+    static frmGeneralSettingsView* ViewFor(frmGeneralSettings* form, QWidget* parent);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    static frmGeneralSettingsView* ViewFor(frmGeneralSettings* form, QWidget* parent);
     QWidget* BuildGeneralPage();
     QWidget* BuildMainTablePage();
     QWidget* BuildFieldsPage();
