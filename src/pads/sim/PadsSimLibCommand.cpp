@@ -59,7 +59,8 @@ int Add(PadsSession& session, const QList<PadsApp>& apps, const QString& name, c
 
 int List(PadsSession& session, PadsApp app, QTextStream& out)
 {
-    for (const auto& library : *LibrariesOfIni(IniOf(session, app), VersionWordOf(session, app)))
+    const auto libraries = LibrariesOfIni(IniOf(session, app), VersionWordOf(session, app));
+    for (const auto& library : *libraries)
         out << library->Name() << '\t' << library->fullName() << '\n';
     out.flush();
     return 0;
