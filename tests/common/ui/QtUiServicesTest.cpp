@@ -23,7 +23,7 @@ namespace {
 template <class Dialog>
 void WhenOpen(std::function<void(Dialog*)> act)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     auto target = std::make_shared<QPointer<Dialog>>();
     auto acted = std::make_shared<bool>(false);
