@@ -1,6 +1,9 @@
 #include "pads/sim/PadsSimCommand.h"
 
 #include "pads/sim/PadsSession.h"
+#include "pads/sim/SimLogicDocument.h"
+#include "pads/sim/PadsSimLibCommand.h"
+#include "pads/sim/SimLayoutDocument.h"
 
 #include <QTextStream>
 
@@ -16,9 +19,13 @@ const char* const kUsage =
     "       padssim quit logic|layout\n"
     "       padssim open logic|layout [file]\n"
     "       padssim close logic|layout\n"
+    "       padssim save logic [file]\n"
+    "       padssim select logic|layout [refdes...]\n"
     "       padssim window add \"<title>\"\n"
     "       padssim window clear\n"
-    "       padssim status\n";
+    "       padssim status\n"
+    "       padssim busy layout on|off\n"
+    "       padssim save layout\n";
 
 std::optional<PadsApp> AppArg(const QString& word)
 {
@@ -74,12 +81,49 @@ int Start(PadsSession& session, PadsApp app, const QStringList& rest, QTextStrea
     return Done(err, session.Start(app, options));
 }
 
+// The user's Save (or Save As with a file) in PADS.
+int Save(PadsSession& session, PadsApp app, const QStringList& rest, QTextStream& err)
+{
+    if (rest.size() > 1)
+        return Fail(err, QStringLiteral("save takes one file"));
+    if (app != PadsApp::Logic)
+        return Fail(err, QStringLiteral("PADS Layout has no design to save in this session"));
+    if (!session.State(app).Running)
+        return Fail(err, QStringLiteral("PADS Logic is not running"));
+    auto doc = std::make_shared<SimLogicDocument>(session.SessionFile());
+    return Done(err, rest.isEmpty() ? doc->Save() : doc->SaveAs(rest[0]));
+}
+
+// The user's selection in PADS: the parts named, in that order; none clears it.
+int Select(PadsSession& session, PadsApp app, const QStringList& rest, QTextStream& err)
+{
+    if (!session.State(app).Running)
+        return Fail(err, PadsSession::AppName(app) + QStringLiteral(" is not running"));
+    if (app == PadsApp::Layout)
+        return Done(err, session.Update(app, [&](PadsAppState& s) {
+            s.Selection = rest;
+            return PadsStatus::Success();
+        }));
+    auto doc = std::make_shared<SimLogicDocument>(session.SessionFile());
+    if (PadsStatus loaded = doc->Load(); !loaded)
+        return Done(err, loaded);
+    QStringList selection;
+    for (const QString& ref : rest) {
+        const int c = doc->Design().FindComponent(ref);
+        if (c < 0)
+            return Fail(err, QStringLiteral("no part ") + ref + QStringLiteral(" in the design"));
+        if (!selection.contains(doc->Design().Components()[c].refdes))
+            selection << doc->Design().Components()[c].refdes;
+    }
+    return Done(err, doc->SetSelection(selection));
+}
+
 } // namespace
 
 int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (args.isEmpty())
-        return Fail(err, QStringLiteral("no command\n") + QString::fromLatin1(kUsage));
+        return Fail(err, QStringLiteral("no command\n") + QString::fromLatin1(kUsage) + QString::fromLatin1(kPadssimLibUsage));
     const QString command = args[0].toLower();
 
     if (command == QLatin1String("status")) {
@@ -89,6 +133,8 @@ int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, 
         out.flush();
         return 0;
     }
+    if (command == QLatin1String("lib"))
+        return RunPadssimLib(session, args.mid(1), out, err);
     if (command == QLatin1String("window")) {
         if (args.size() == 3 && args[1] == QLatin1String("add"))
             return Done(err, session.AddWindow(args[2]));
@@ -97,10 +143,22 @@ int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, 
         return Fail(err, QStringLiteral("usage: padssim window add \"<title>\" | padssim window clear"));
     }
 
+    if (command == QLatin1String("busy")) {
+        const bool on = args.size() == 3 && args[2].compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+        const bool off = args.size() == 3 && args[2].compare(QLatin1String("off"), Qt::CaseInsensitive) == 0;
+        if (args.size() != 3 || AppArg(args[1]) != PadsApp::Layout || (!on && !off))
+            return Fail(err, QStringLiteral("usage: padssim busy layout on|off"));
+        return Done(err, SetLayoutBusy(session.SessionFile(), on));
+    }
+    if (command == QLatin1String("save") && args.size() == 2 && AppArg(args[1]) == PadsApp::Layout)
+        return Done(err, SaveLayoutBoard(session.SessionFile()));
+
     const bool known = command == QLatin1String("start") || command == QLatin1String("quit")
-                       || command == QLatin1String("open") || command == QLatin1String("close");
+                       || command == QLatin1String("open") || command == QLatin1String("close")
+                       || command == QLatin1String("save") || command == QLatin1String("select");
     if (!known)
-        return Fail(err, QStringLiteral("unknown command ") + args[0] + QLatin1Char('\n') + QString::fromLatin1(kUsage));
+        return Fail(err, QStringLiteral("unknown command ") + args[0] + QLatin1Char('\n') + QString::fromLatin1(kUsage)
+                             + QString::fromLatin1(kPadssimLibUsage));
     const std::optional<PadsApp> app = args.size() > 1 ? AppArg(args[1]) : std::nullopt;
     if (!app)
         return Fail(err, command + QStringLiteral(" needs logic or layout"));
@@ -118,6 +176,10 @@ int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, 
             return Fail(err, QStringLiteral("close takes no further arguments"));
         return Done(err, session.OpenDocument(*app, QString()));
     }
+    if (command == QLatin1String("save"))
+        return Save(session, *app, rest, err);
+    if (command == QLatin1String("select"))
+        return Select(session, *app, rest, err);
     // open
     if (rest.size() > 1)
         return Fail(err, QStringLiteral("open takes one file"));
