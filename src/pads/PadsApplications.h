@@ -3,6 +3,7 @@
 // application object is obtained per operation (PadsSessions.h) and dropped at its end; dropping
 // it never closes PADS.
 
+#include "pads/LayoutObjects.h"
 #include "pads/LogicObjects.h"
 #include "pads/PadsLibraries.h"
 #include "pads/PadsStatus.h"
@@ -60,17 +61,12 @@ public:
     virtual PadsStatus DrawDecals(const QString& partType, QImage* schImage, QImage* pcbImage) = 0;
 };
 
-class ILayoutDocument {
-public:
-    virtual ~ILayoutDocument() = default;
-    virtual QString Name() const = 0;
-    virtual QString FullName() const = 0;
-    virtual QString Path() const = 0;
-};
-
 class ILayoutApplication : public IPadsApplication {
 public:
-    // The open board; null when there is none.
+    // Reads a board file as the active document; "" leaves an untitled empty board.
+    // 53 for a missing file, 5 for a file that is not a PADS Layout design.
+    virtual PadsStatus OpenDocument(const QString& path) = 0;
+    // The open board; an untitled empty one when none was opened.
     virtual std::shared_ptr<ILayoutDocument> ActiveDocument() = 0;
 };
 

@@ -58,6 +58,8 @@ void ReadKey(PadsAppState& s, const QString& key, const QString& value)
         s.Visible = ReadBool(value);
     else if (k == QLatin1String("demo"))
         s.Demo = ReadBool(value);
+    else if (k == QLatin1String("busy"))
+        s.Busy = ReadBool(value);
     else if (k == QLatin1String("selected"))
         s.Selection << value;
     else if (k == QLatin1String("activesheet"))
@@ -118,6 +120,7 @@ void WriteGroup(QTextStream& out, const QString& name, const PadsAppState& s)
     out << "Modified=" << BoolText(s.Modified) << '\n';
     out << "Visible=" << BoolText(s.Visible) << '\n';
     out << "Demo=" << BoolText(s.Demo) << '\n';
+    out << "Busy=" << BoolText(s.Busy) << '\n';
     for (const QString& ref : s.Selection)
         out << "Selected=" << ref << '\n';
     out << "ActiveSheet=" << s.ActiveSheet << '\n';

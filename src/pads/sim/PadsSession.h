@@ -31,6 +31,7 @@ struct PadsAppState {
     bool Modified = false;
     bool Visible = false;
     bool Demo = false;
+    bool Busy = false;      // busy with a command of its own: changes are refused
     QStringList Selection;  // designators in selection order
     QString ActiveSheet;
     QString View;           // view centre and extents, as the design model writes them

@@ -1,8 +1,9 @@
 #include "pads/sim/PadsSimCommand.h"
 
 #include "pads/sim/PadsSession.h"
-#include "pads/sim/SimLogicDocument.h"
 #include "pads/sim/PadsSimLibCommand.h"
+#include "pads/sim/SimLayoutDocument.h"
+#include "pads/sim/SimLogicDocument.h"
 
 #include <QTextStream>
 
@@ -22,7 +23,9 @@ const char* const kUsage =
     "       padssim select logic|layout [refdes...]\n"
     "       padssim window add \"<title>\"\n"
     "       padssim window clear\n"
-    "       padssim status\n";
+    "       padssim status\n"
+    "       padssim busy layout on|off\n"
+    "       padssim save layout\n";
 
 std::optional<PadsApp> AppArg(const QString& word)
 {
@@ -139,6 +142,16 @@ int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, 
             return Done(err, session.ClearWindows());
         return Fail(err, QStringLiteral("usage: padssim window add \"<title>\" | padssim window clear"));
     }
+
+    if (command == QLatin1String("busy")) {
+        const bool on = args.size() == 3 && args[2].compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+        const bool off = args.size() == 3 && args[2].compare(QLatin1String("off"), Qt::CaseInsensitive) == 0;
+        if (args.size() != 3 || AppArg(args[1]) != PadsApp::Layout || (!on && !off))
+            return Fail(err, QStringLiteral("usage: padssim busy layout on|off"));
+        return Done(err, SetLayoutBusy(session.SessionFile(), on));
+    }
+    if (command == QLatin1String("save") && args.size() == 2 && AppArg(args[1]) == PadsApp::Layout)
+        return Done(err, SaveLayoutBoard(session.SessionFile()));
 
     const bool known = command == QLatin1String("start") || command == QLatin1String("quit")
                        || command == QLatin1String("open") || command == QLatin1String("close")

@@ -68,6 +68,8 @@ bool ParseLibRow(const QString& row, SimLibraryRow& lib)
 
 } // namespace
 
+void AppendMacroLog(const QString& sessionFile, const QString& line) { LogMacro(sessionFile, line); }
+
 QList<SimLibraryRow> ReadLibraryRows(const QString& iniFile)
 {
     QList<SimLibraryRow> rows;
@@ -180,7 +182,5 @@ PadsStatus SimLogicApplication::DrawDecals(const QString&, QImage*, QImage*)
 {
     return NotInThisSession(QStringLiteral("Drawing decals"));
 }
-
-std::shared_ptr<ILayoutDocument> SimLayoutApplication::ActiveDocument() { return nullptr; }
 
 } // namespace korvane

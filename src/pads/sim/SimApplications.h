@@ -22,6 +22,9 @@ QList<SimLibraryRow> ReadLibraryRows(const QString& iniFile);
 // `key` of "[section]" in an INI file, both ignoring case; the default when either is absent.
 QString ReadIniSetting(const QString& iniFile, const QString& section, const QString& key, const QString& defaultValue);
 
+// Appends one line to the macro log beside the session file.
+void AppendMacroLog(const QString& sessionFile, const QString& line);
+
 // What PADS Logic and PADS Layout answer alike.
 template <class Interface>
 class SimApplication : public Interface {
@@ -78,7 +81,10 @@ class SimLayoutApplication : public SimApplication<ILayoutApplication> {
 public:
     explicit SimLayoutApplication(const QString& sessionFile) : SimApplication(sessionFile, PadsApp::Layout) {}
 
+    PadsStatus OpenDocument(const QString& path) override;
     std::shared_ptr<ILayoutDocument> ActiveDocument() override;
+    // Runs the decal-editor steps of a macro; every other statement is only logged.
+    PadsStatus RunMacro(const QString& path, const QString& macroName) override;
 };
 
 extern template class SimApplication<ILogicApplication>;

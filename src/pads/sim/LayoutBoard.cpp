@@ -1,0 +1,764 @@
+#include "pads/sim/LayoutBoard.h"
+
+#include "common/Cp1252.h"
+#include "pads/PadsLineWords.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <functional>
+
+namespace korvane {
+
+namespace {
+
+bool IsSectionHeader(const QString& line)
+{
+    return line.startsWith(QLatin1Char('*')) && !line.startsWith(QLatin1String("*REMARK*"));
+}
+
+QString SectionName(const QString& line)
+{
+    const qsizetype close = line.indexOf(QLatin1Char('*'), 1);
+    return close < 0 ? line : line.left(close + 1);
+}
+
+double Number(const QString& word, bool* ok = nullptr) { return word.toDouble(ok); }
+
+// The drill of a pad stack: later exports give it on the "PAD" line after the plating letter,
+// older ones on the stack's first layer line at a place that depends on the pad shape.
+double StackDrill(const QStringList& padWords, const QString& firstLayerLine)
+{
+    if (padWords.size() >= 5 && (padWords[3] == QLatin1String("P") || padWords[3] == QLatin1String("N")))
+        return Number(padWords[4]);
+    const QStringList w = SplitToWords(firstLayerLine);
+    if (w.size() < 3)
+        return 0;
+    const QString shape = w[2];
+    int at = -1;
+    if (shape == QLatin1String("R") || shape == QLatin1String("S"))
+        at = 3;
+    else if (shape == QLatin1String("A"))
+        at = 4;
+    else if (shape == QLatin1String("OF") || shape == QLatin1String("RF"))
+        at = 6;
+    return at >= 0 && at < w.size() ? Number(w[at]) : 0;
+}
+
+const char* const kEmptyBoard[] = {
+    "!PADS-POWERPCB-V9.0-MILS! DESIGN DATABASE ASCII FILE 1.0",
+    "*PARTDECAL*  ITEMS",
+    "",
+    "*REMARK* NAME UNITS ORIX ORIY ATTRS LABELS PIECES TEXT TERMINALS STACKS MAXLAYERS",
+    "",
+    "*PARTTYPE*   ITEMS",
+    "",
+    "*REMARK* NAME DECALNM UNITS TYPE GATES SIGPINS PINNMS FLAGS ECO",
+    "*REMARK* G/S SWAPTYPE PINS",
+    "*REMARK* PIN.SWAPTYPE.PINTYPE.FUNCNAME",
+    "*REMARK* SIGPIN PIN WIDTH SIGNAME",
+    "",
+    "*PART*       ITEMS",
+    "",
+    "*REMARK* REFNM PTYPENM X Y ORI GLUE MIRROR ALT CLSTID CLSTATTR BROTHERID LABELS",
+    "*REMARK* .REUSE. INSTANCE RPART",
+    "*REMARK* VISIBLE XLOC YLOC ORI HEIGTH WIDTH LEVEL MIRRORED HJUST VJUST RIGHTREADING",
+    "",
+    "*END*     OF ASCII OUTPUT FILE",
+};
+
+} // namespace
+
+int DecalHeaderWords(const QString& header) { return SplitToWords(header).size(); }
+
+LayoutDecalInfo ReadDecalEntry(const QStringList& entry)
+{
+    LayoutDecalInfo info;
+    if (entry.isEmpty())
+        return info;
+    const QStringList head = SplitToWords(entry[0]);
+    info.name = head.value(0);
+    // Terminal count: word 6 of the older header, word 9 of the later one.
+    const int terminals = head.size() >= 11 ? head.value(8).toInt() : head.value(5).toInt();
+    int firstPad = entry.size();
+    for (int i = 1; i < entry.size(); ++i)
+        if (entry[i].startsWith(QLatin1String("PAD "))) {
+            firstPad = i;
+            break;
+        }
+    // The terminals stand right before the pad stacks.
+    const int count = std::max(0, std::min(terminals, firstPad - 1));
+    double defaultDrill = 0;
+    QHash<int, double> drills;
+    for (int i = firstPad; i < entry.size(); ++i) {
+        const QStringList w = SplitToWords(entry[i]);
+        if (w.size() < 3 || w[0] != QLatin1String("PAD"))
+            continue;
+        const double drill = StackDrill(w, entry.value(i + 1));
+        const int pin = w[1].toInt();
+        if (pin == 0)
+            defaultDrill = drill;
+        else
+            drills.insert(pin, drill);
+        i += w[2].toInt();
+    }
+    for (int pin = 1; pin <= count; ++pin)
+        info.pinDrills << drills.value(pin, defaultDrill);
+    return info;
+}
+
+QList<LayoutOptionToken> SplitOptionTokens(const QString& value)
+{
+    QList<LayoutOptionToken> tokens;
+    if (value.trimmed().isEmpty())
+        return tokens;
+    for (const QString& text : value.split(QLatin1Char(';'))) {
+        const QStringList fields = text.split(QLatin1Char(','));
+        LayoutOptionToken token;
+        token.text = text;
+        token.label = fields.value(0).trimmed();
+        token.state = fields.value(1).trimmed();
+        token.substitute = fields.value(2).trimmed();
+        tokens << token;
+    }
+    return tokens;
+}
+
+bool SplitAttrLine(const QString& line, QString& name, QString& value)
+{
+    if (line.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+        if (close < 0)
+            return false;
+        name = line.mid(1, close - 1);
+        value = line.mid(close + 1).trimmed();
+        return true;
+    }
+    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    name = blank < 0 ? line : line.left(blank);
+    value = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
+    return !name.isEmpty();
+}
+
+QString AttrLineText(const QString& name, const QString& value)
+{
+    const QString n = name.contains(QLatin1Char(' ')) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+    return n + QLatin1Char(' ') + value;
+}
+
+LayoutBoard::LayoutBoard() = default;
+
+LayoutBoard LayoutBoard::Empty()
+{
+    QByteArray bytes;
+    for (const char* line : kEmptyBoard)
+        bytes += QByteArray(line) + "\r\n";
+    return Parse(bytes, QString()).value;
+}
+
+PadsResult<LayoutBoard> LayoutBoard::Read(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        return {PadsStatus::Error(PadsStatus::FileNotFound, QStringLiteral("File not found: ") + path), {}};
+    if (!file.open(QIODevice::ReadOnly))
+        return {PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path), {}};
+    return Parse(file.readAll(), path);
+}
+
+PadsResult<LayoutBoard> LayoutBoard::Parse(const QByteArray& bytes, const QString& path)
+{
+    PadsResult<LayoutBoard> result;
+    LayoutBoard& board = result.value;
+    const QString text = DecodeCp1252(bytes);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        const qsizetype endLength = (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
+        board.m_lines << text.mid(start, i - start);
+        board.m_ends << text.mid(i, endLength);
+        i += endLength - 1;
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        board.m_lines << text.mid(start);
+        board.m_ends << QString();
+    }
+    if (!board.m_ends.isEmpty() && !board.m_ends[0].isEmpty())
+        board.m_newline = board.m_ends[0];
+    result.status = board.Index(path);
+    return result;
+}
+
+QByteArray LayoutBoard::Bytes() const
+{
+    QString text;
+    for (int i = 0; i < m_lines.size(); ++i)
+        text += m_lines[i] + m_ends[i];
+    return EncodeCp1252(text);
+}
+
+QString LayoutBoard::UnitsWord() const
+{
+    // "!PADS-POWERPCB-V9.0-MILS!": the word after the version.
+    const QString head = m_lines.value(0).section(QLatin1Char('!'), 1, 1);
+    return head.section(QLatin1Char('-'), -1);
+}
+
+int LayoutBoard::SectionStart(const QString& name) const
+{
+    for (int i = 1; i < m_lines.size(); ++i)
+        if (IsSectionHeader(m_lines[i]) && SectionName(m_lines[i]) == name)
+            return i;
+    return -1;
+}
+
+int LayoutBoard::SectionEnd(int start) const
+{
+    for (int i = start + 1; i < m_lines.size(); ++i)
+        if (IsSectionHeader(m_lines[i]))
+            return i;
+    return m_lines.size();
+}
+
+int LayoutBoard::LastNonEmpty(int from, int to) const
+{
+    int last = from;
+    for (int i = from; i < to; ++i)
+        if (!m_lines[i].trimmed().isEmpty())
+            last = i;
+    return last;
+}
+
+PadsStatus LayoutBoard::Index(const QString& path)
+{
+    m_decals.clear();
+    m_partTypes.clear();
+    m_parts.clear();
+    m_blocks.clear();
+    m_dictNames.clear();
+    m_valuesLine = m_valuesClose = m_dictLine = m_dictClose = -1;
+    if (m_lines.isEmpty() || !m_lines[0].startsWith(QLatin1String("!PADS-")))
+        return PadsStatus::BadFile(path, 1, QStringLiteral("Not a PADS Layout design"));
+
+    // Entries of the decal and part-type sections: runs of lines between empty lines.
+    auto entries = [&](const QString& section, const std::function<void(int, int)>& take) {
+        const int start = SectionStart(section);
+        if (start < 0)
+            return;
+        const int end = SectionEnd(start);
+        int i = start + 1;
+        while (i < end) {
+            if (m_lines[i].trimmed().isEmpty() || m_lines[i].startsWith(QLatin1Char('*'))) {
+                ++i;
+                continue;
+            }
+            int last = i;
+            while (last + 1 < end && !m_lines[last + 1].trimmed().isEmpty())
+                ++last;
+            take(i, last);
+            i = last + 1;
+        }
+    };
+    entries(QStringLiteral("*PARTDECAL*"), [&](int first, int last) {
+        LayoutDecalInfo info = ReadDecalEntry(m_lines.mid(first, last - first + 1));
+        info.first = first;
+        info.last = last;
+        m_decals << info;
+    });
+    entries(QStringLiteral("*PARTTYPE*"), [&](int first, int last) {
+        const QStringList w = SplitToWords(m_lines[first]);
+        LayoutPartTypeInfo info;
+        info.name = w.value(0);
+        info.decals = w.value(1).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        info.logic = w.value(2);
+        info.ecoRegistered = w.size() < 9 || w[8] != QLatin1String("N");
+        info.first = first;
+        info.last = last;
+        m_partTypes << info;
+    });
+
+    const int partStart = SectionStart(QStringLiteral("*PART*"));
+    if (partStart >= 0) {
+        const int end = SectionEnd(partStart);
+        for (int i = partStart + 1; i < end; ++i) {
+            const QStringList w = SplitToWords(m_lines[i]);
+            if (w.size() != 12 || m_lines[i].startsWith(QLatin1Char('*')))
+                continue;
+            LayoutPartInfo part;
+            bool ok = false;
+            part.labels = w[11].toInt(&ok);
+            if (!ok || part.labels < 0)
+                return PadsStatus::BadFile(path, i + 1, QStringLiteral("The label count is not a number"));
+            const int perLabel = LinesPerLabel(i + 1);
+            if (i + perLabel * part.labels >= end)
+                return PadsStatus::BadFile(path, i + 1, QStringLiteral("The part's labels run past its section"));
+            part.line = i;
+            part.refDes = w[0];
+            part.partType = w[1].section(QLatin1Char('@'), 0, 0);
+            part.atDecal = w[1].contains(QLatin1Char('@')) ? w[1].section(QLatin1Char('@'), 1) : QString();
+            part.x = Number(w[2]);
+            part.y = Number(w[3]);
+            part.orientation = Number(w[4]);
+            part.mirror = w[6];
+            part.alternate = w[7].toInt();
+            part.labelLines = perLabel * part.labels;
+            m_parts << part;
+            i += part.labelLines;
+        }
+    }
+
+    const int misc = SectionStart(QStringLiteral("*MISC*"));
+    if (misc < 0)
+        return PadsStatus::Success();
+    const int miscEnd = SectionEnd(misc);
+    auto expectOpen = [&](int at) { return at < miscEnd && m_lines[at].trimmed() == QLatin1String("{"); };
+    for (int i = misc + 1; i < miscEnd; ++i) {
+        const QString line = m_lines[i].trimmed();
+        if (line == QLatin1String("ATTRIBUTES DICTIONARY")) {
+            if (!expectOpen(i + 1))
+                return PadsStatus::BadFile(path, i + 2, QStringLiteral("\"{\" expected"));
+            m_dictLine = i;
+            int j = i + 2;
+            for (; j < miscEnd && m_lines[j].trimmed() != QLatin1String("}"); ++j) {
+                const QStringList w = SplitToWords(m_lines[j].trimmed());
+                if (w.value(0) != QLatin1String("ATTRIBUTE") || !expectOpen(j + 1))
+                    return PadsStatus::BadFile(path, j + 1, QStringLiteral("Attribute dictionary entry expected"));
+                m_dictNames << m_lines[j].trimmed().mid(10).trimmed().remove(QLatin1Char('"'));
+                j += 2;
+                while (j < miscEnd && m_lines[j].trimmed() != QLatin1String("}"))
+                    ++j;
+            }
+            if (j >= miscEnd)
+                return PadsStatus::BadFile(path, j, QStringLiteral("The attribute dictionary is not closed"));
+            m_dictClose = j;
+            i = j;
+        } else if (line == QLatin1String("ATTRIBUTE VALUES")) {
+            if (!expectOpen(i + 1))
+                return PadsStatus::BadFile(path, i + 2, QStringLiteral("\"{\" expected"));
+            m_valuesLine = i;
+            int j = i + 2;
+            for (; j < miscEnd && m_lines[j].trimmed() != QLatin1String("}"); ++j) {
+                LayoutAttrBlock block;
+                block.header = j;
+                const QString header = m_lines[j].trimmed();
+                if (header == QLatin1String("PCB DEFAULT"))
+                    block.owner = LayoutAttrOwner::PcbDefault;
+                else if (header.startsWith(QLatin1String("PART ")))
+                    block.owner = LayoutAttrOwner::Part;
+                else if (header.startsWith(QLatin1String("DECAL ")))
+                    block.owner = LayoutAttrOwner::Decal;
+                else if (header.startsWith(QLatin1String("PARTTYPE ")))
+                    block.owner = LayoutAttrOwner::PartType;
+                if (block.owner != LayoutAttrOwner::PcbDefault)
+                    block.name = header.section(QLatin1Char(' '), 1).trimmed();
+                if (!expectOpen(j + 1))
+                    return PadsStatus::BadFile(path, j + 2, QStringLiteral("\"{\" expected"));
+                j += 2;
+                for (; j < miscEnd && m_lines[j].trimmed() != QLatin1String("}"); ++j) {
+                    LayoutAttrLine attr;
+                    attr.line = j;
+                    if (SplitAttrLine(m_lines[j], attr.name, attr.value))
+                        block.attrs << attr;
+                }
+                if (j >= miscEnd)
+                    return PadsStatus::BadFile(path, block.header + 1, QStringLiteral("The attribute block is not closed"));
+                block.close = j;
+                m_blocks << block;
+            }
+            if (j >= miscEnd)
+                return PadsStatus::BadFile(path, i + 1, QStringLiteral("The attribute values are not closed"));
+            m_valuesClose = j;
+            i = j;
+        }
+    }
+    return PadsStatus::Success();
+}
+
+// Exports before the fonts came write a label as its position line and its text; later ones put
+// the font line between them.
+int LayoutBoard::LinesPerLabel(int labelLine) const
+{
+    const QString version = m_lines.value(0).section(QStringLiteral("-V"), 1).section(QLatin1Char('.'), 0, 0);
+    bool ok = false;
+    const int major = version.toInt(&ok);
+    if (ok && major < 6)
+        return 2;
+    const QString font = m_lines.value(labelLine + 1).trimmed();
+    return font.contains(QLatin1Char('<')) && font.endsWith(QLatin1Char('>')) ? 3 : 2;
+}
+
+void LayoutBoard::Reindex() { Index(QString()); }
+
+void LayoutBoard::Insert(int at, const QStringList& lines)
+{
+    // A file whose last line had no line end gets one before anything follows it.
+    if (at == m_lines.size() && at > 0 && m_ends[at - 1].isEmpty())
+        m_ends[at - 1] = m_newline;
+    for (int i = 0; i < lines.size(); ++i) {
+        m_lines.insert(at + i, lines[i]);
+        m_ends.insert(at + i, m_newline);
+    }
+    Reindex();
+}
+
+void LayoutBoard::Replace(int at, const QString& line)
+{
+    m_lines[at] = line;
+    Reindex();
+}
+
+void LayoutBoard::Remove(int at, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        m_lines.removeAt(at);
+        m_ends.removeAt(at);
+    }
+    Reindex();
+}
+
+QStringList LayoutBoard::DictionaryNames() const { return m_dictNames; }
+
+int LayoutBoard::FindPart(const QString& refDes) const
+{
+    for (int i = 0; i < m_parts.size(); ++i)
+        if (m_parts[i].refDes.compare(refDes, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int LayoutBoard::FindPartType(const QString& name) const
+{
+    for (int i = 0; i < m_partTypes.size(); ++i)
+        if (m_partTypes[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int LayoutBoard::FindDecal(const QString& name) const
+{
+    for (int i = 0; i < m_decals.size(); ++i)
+        if (m_decals[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int LayoutBoard::FindBlock(LayoutAttrOwner owner, const QString& name) const
+{
+    for (int i = 0; i < m_blocks.size(); ++i)
+        if (m_blocks[i].owner == owner
+            && (owner == LayoutAttrOwner::PcbDefault || m_blocks[i].name.compare(name, Qt::CaseInsensitive) == 0))
+            return i;
+    return -1;
+}
+
+QString LayoutBoard::PartDecal(const LayoutPartInfo& part) const
+{
+    if (!part.atDecal.isEmpty())
+        return part.atDecal;
+    const int type = FindPartType(part.partType);
+    if (type < 0 || m_partTypes[type].decals.isEmpty())
+        return QString();
+    const QStringList& decals = m_partTypes[type].decals;
+    return part.alternate >= 0 && part.alternate < decals.size() ? decals[part.alternate] : decals[0];
+}
+
+const LayoutDecalInfo* LayoutBoard::PartDecalInfo(const LayoutPartInfo& part) const
+{
+    const int decal = FindDecal(PartDecal(part));
+    return decal < 0 ? nullptr : &m_decals[decal];
+}
+
+QStringList LayoutBoard::DecalLines(int decalIndex) const
+{
+    const LayoutDecalInfo& d = m_decals[decalIndex];
+    return m_lines.mid(d.first, d.last - d.first + 1);
+}
+
+int LayoutBoard::DecalGrammarWords() const
+{
+    if (!m_decals.isEmpty())
+        return DecalHeaderWords(m_lines[m_decals[0].first]);
+    const int start = SectionStart(QStringLiteral("*PARTDECAL*"));
+    for (int i = start + 1; start >= 0 && i < SectionEnd(start); ++i)
+        if (m_lines[i].startsWith(QLatin1String("*REMARK* NAME ")))
+            return SplitToWords(m_lines[i]).size() - 1;
+    return 11;
+}
+
+void LayoutBoard::AddPart(const QString& refDes, const QString& partTypeWord)
+{
+    int at;
+    QStringList lines;
+    if (!m_parts.isEmpty()) {
+        const LayoutPartInfo& last = m_parts.last();
+        at = last.line + last.labelLines + 1;
+    } else {
+        int start = SectionStart(QStringLiteral("*PART*"));
+        if (start < 0) {
+            start = SectionStart(QStringLiteral("*MISC*"));
+            if (start < 0)
+                start = SectionStart(QStringLiteral("*END*"));
+            if (start < 0)
+                start = m_lines.size();
+            Insert(start, {QStringLiteral("*PART*       ITEMS"), QString(), QString()});
+        }
+        at = LastNonEmpty(start, SectionEnd(start)) + 1;
+        lines << QString();
+    }
+    lines << QStringLiteral("%1 %2 0 0 0.000 U N 0 -1 0 -1 0").arg(refDes.leftJustified(15), partTypeWord);
+    Insert(at, lines);
+}
+
+// An entry goes after the section's last entry, an empty line between them.
+static int EntryInsertPoint(const QStringList& lines, int start, int end, int lastEntryEnd)
+{
+    if (lastEntryEnd >= 0)
+        return lastEntryEnd + 1;
+    int last = start;
+    for (int i = start; i < end; ++i)
+        if (!lines[i].trimmed().isEmpty())
+            last = i;
+    return last + 1;
+}
+
+void LayoutBoard::AddPartTypeEntry(const QStringList& lines)
+{
+    int start = SectionStart(QStringLiteral("*PARTTYPE*"));
+    if (start < 0) {
+        int before = SectionStart(QStringLiteral("*PART*"));
+        Insert(before < 0 ? m_lines.size() : before, {QStringLiteral("*PARTTYPE*   ITEMS"), QString(), QString()});
+        start = SectionStart(QStringLiteral("*PARTTYPE*"));
+    }
+    const int at = EntryInsertPoint(m_lines, start, SectionEnd(start), m_partTypes.isEmpty() ? -1 : m_partTypes.last().last);
+    Insert(at, QStringList{QString()} + lines);
+}
+
+void LayoutBoard::AddDecalEntry(const QStringList& lines)
+{
+    int start = SectionStart(QStringLiteral("*PARTDECAL*"));
+    if (start < 0) {
+        Insert(1, {QStringLiteral("*PARTDECAL*  ITEMS"), QString(), QString()});
+        start = 1;
+    }
+    const int at = EntryInsertPoint(m_lines, start, SectionEnd(start), m_decals.isEmpty() ? -1 : m_decals.last().last);
+    Insert(at, QStringList{QString()} + lines);
+}
+
+int LayoutBoard::EnsureMisc()
+{
+    int misc = SectionStart(QStringLiteral("*MISC*"));
+    if (misc >= 0)
+        return misc;
+    int end = SectionStart(QStringLiteral("*END*"));
+    if (end < 0)
+        end = m_lines.size();
+    Insert(end, {QStringLiteral("*MISC*      MISCELLANEOUS PARAMETERS"), QString()});
+    return SectionStart(QStringLiteral("*MISC*"));
+}
+
+int LayoutBoard::EnsureAttributeValues()
+{
+    if (m_valuesLine >= 0)
+        return m_valuesLine;
+    const int misc = EnsureMisc();
+    const int at = m_dictClose >= 0 ? m_dictClose + 1 : LastNonEmpty(misc, SectionEnd(misc)) + 1;
+    Insert(at, {QStringLiteral("ATTRIBUTE VALUES"), QStringLiteral("{"), QStringLiteral("}")});
+    return m_valuesLine;
+}
+
+// PART, DECAL and PARTTYPE blocks each go at the end of their own run, the runs in that order;
+// "PCB DEFAULT" last.
+int LayoutBoard::NewBlockPosition(LayoutAttrOwner owner) const
+{
+    auto rank = [](LayoutAttrOwner o) {
+        switch (o) {
+        case LayoutAttrOwner::Part: return 0;
+        case LayoutAttrOwner::Decal: return 1;
+        case LayoutAttrOwner::PartType: return 2;
+        default: return 3;
+        }
+    };
+    if (owner == LayoutAttrOwner::PcbDefault)
+        return m_valuesClose;
+    for (int r = rank(owner); r >= 0; --r)
+        for (int i = m_blocks.size() - 1; i >= 0; --i)
+            if (rank(m_blocks[i].owner) == r)
+                return m_blocks[i].close + 1;
+    return m_valuesLine + 2;
+}
+
+void LayoutBoard::SetAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr, const QString& value)
+{
+    int block = FindBlock(owner, ownerName);
+    if (block < 0) {
+        EnsureAttributeValues();
+        QString header;
+        switch (owner) {
+        case LayoutAttrOwner::Part: header = QStringLiteral("PART ") + ownerName; break;
+        case LayoutAttrOwner::Decal: header = QStringLiteral("DECAL ") + ownerName; break;
+        case LayoutAttrOwner::PartType: header = QStringLiteral("PARTTYPE ") + ownerName; break;
+        default: header = QStringLiteral("PCB DEFAULT"); break;
+        }
+        Insert(NewBlockPosition(owner), {header, QStringLiteral("{"), AttrLineText(attr, value), QStringLiteral("}")});
+        return;
+    }
+    for (const LayoutAttrLine& line : m_blocks[block].attrs)
+        if (line.name.compare(attr, Qt::CaseInsensitive) == 0) {
+            Replace(line.line, AttrLineText(line.name, value));
+            return;
+        }
+    Insert(m_blocks[block].close, {AttrLineText(attr, value)});
+}
+
+bool LayoutBoard::RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr)
+{
+    const int block = FindBlock(owner, ownerName);
+    if (block < 0)
+        return false;
+    for (const LayoutAttrLine& line : m_blocks[block].attrs)
+        if (line.name.compare(attr, Qt::CaseInsensitive) == 0) {
+            Remove(line.line, 1);
+            return true;
+        }
+    return false;
+}
+
+bool LayoutBoard::HasDictionaryEntry(const QString& name) const
+{
+    for (const QString& n : m_dictNames)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void LayoutBoard::AddDictionaryEntry(const QStringList& lines)
+{
+    if (m_dictLine < 0) {
+        const int misc = EnsureMisc();
+        const int at = m_valuesLine >= 0 ? m_valuesLine : LastNonEmpty(misc, SectionEnd(misc)) + 1;
+        Insert(at, {QStringLiteral("ATTRIBUTES DICTIONARY"), QStringLiteral("{"), QStringLiteral("}")});
+    }
+    Insert(m_dictClose, lines);
+}
+
+void LayoutBoard::AddDictionaryEntryFor(const QString& name)
+{
+    const QString n = name.contains(QLatin1Char(' ')) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+    AddDictionaryEntry({QStringLiteral("ATTRIBUTE ") + n, QStringLiteral("{"), QStringLiteral("TYPE FREETEXT N"),
+                        QStringLiteral("INHERITANCE PCB"), QStringLiteral("ECO_REGISTRATION Y"),
+                        QStringLiteral("READONLY N"), QStringLiteral("SYSTEM N"), QStringLiteral("HIDDEN N"),
+                        QStringLiteral("}")});
+}
+
+QString LayoutBoard::OptionValue(LayoutAttrOwner owner, const QString& name, int* line) const
+{
+    const int block = FindBlock(owner, name);
+    if (block >= 0)
+        for (const LayoutAttrLine& attr : m_blocks[block].attrs)
+            if (attr.name == kAssemblyOptions) {
+                if (line)
+                    *line = attr.line;
+                return attr.value;
+            }
+    if (line)
+        *line = -1;
+    return QString();
+}
+
+void LayoutBoard::SetOptionValue(LayoutAttrOwner owner, const QString& name, const QString& value)
+{
+    int line = -1;
+    OptionValue(owner, name, &line);
+    if (line >= 0 && value.isEmpty())
+        Remove(line, 1);
+    else if (line >= 0)
+        Replace(line, AttrLineText(kAssemblyOptions, value));
+    else if (!value.isEmpty())
+        SetAttr(owner, name, kAssemblyOptions, value);
+}
+
+QStringList LayoutBoard::AssemblyOptionList() const
+{
+    QStringList labels;
+    for (const LayoutOptionToken& token : SplitOptionTokens(OptionValue(LayoutAttrOwner::PcbDefault, QString(), nullptr)))
+        labels << token.label;
+    return labels;
+}
+
+bool LayoutBoard::PartOptionToken(const QString& refDes, const QString& option, LayoutOptionToken& token) const
+{
+    for (const LayoutOptionToken& t : SplitOptionTokens(OptionValue(LayoutAttrOwner::Part, refDes, nullptr)))
+        if (t.label == option) {
+            token = t;
+            return true;
+        }
+    return false;
+}
+
+void LayoutBoard::SetPartOption(const QString& refDes, const LayoutOptionToken& token)
+{
+    QStringList texts;
+    bool replaced = false;
+    for (const LayoutOptionToken& t : SplitOptionTokens(OptionValue(LayoutAttrOwner::Part, refDes, nullptr))) {
+        if (t.label == token.label && !replaced) {
+            texts << token.text;
+            replaced = true;
+        } else {
+            texts << t.text;
+        }
+    }
+    if (!replaced)
+        texts << token.text;
+    SetOptionValue(LayoutAttrOwner::Part, refDes, texts.join(QLatin1Char(';')));
+}
+
+void LayoutBoard::AppendBoardOptions(const QStringList& labels)
+{
+    QStringList texts;
+    QStringList present;
+    for (const LayoutOptionToken& t : SplitOptionTokens(OptionValue(LayoutAttrOwner::PcbDefault, QString(), nullptr))) {
+        texts << t.text;
+        present << t.label;
+    }
+    bool changed = false;
+    for (const QString& label : labels)
+        if (!present.contains(label)) {
+            texts << label + QStringLiteral(",I");
+            present << label;
+            changed = true;
+        }
+    if (changed)
+        SetOptionValue(LayoutAttrOwner::PcbDefault, QString(), texts.join(QLatin1Char(';')));
+}
+
+bool LayoutBoard::RemoveOption(const QString& option)
+{
+    if (!AssemblyOptionList().contains(option))
+        return false;
+    auto without = [&](const QString& value) {
+        QStringList texts;
+        for (const LayoutOptionToken& t : SplitOptionTokens(value))
+            if (t.label != option)
+                texts << t.text;
+        return texts.join(QLatin1Char(';'));
+    };
+    SetOptionValue(LayoutAttrOwner::PcbDefault, QString(),
+                   without(OptionValue(LayoutAttrOwner::PcbDefault, QString(), nullptr)));
+    QStringList parts;
+    for (const LayoutAttrBlock& block : m_blocks)
+        if (block.owner == LayoutAttrOwner::Part)
+            parts << block.name;
+    for (const QString& ref : parts) {
+        const QString value = OptionValue(LayoutAttrOwner::Part, ref, nullptr);
+        const QString next = without(value);
+        if (next != value)
+            SetOptionValue(LayoutAttrOwner::Part, ref, next);
+    }
+    return true;
+}
+
+} // namespace korvane

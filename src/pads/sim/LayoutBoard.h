@@ -1,0 +1,173 @@
+#pragma once
+// A PADS Layout board as its design ASCII file: every line of the file is kept with its own line
+// end, the sections the session serves are indexed (decals, part types, part lines, the attribute
+// dictionary and attribute values), and an edit rewrites only the lines it touches, in the grammar
+// of the real exports. An unchanged board gives back the bytes it was read from.
+//
+// Words of a line are counted from 1 in the comments, as the readers of these exports count them.
+
+#include "pads/PadsStatus.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// A decal entry: its name and the drill of each pin, in terminal order.
+struct LayoutDecalInfo {
+    QString name;
+    int first = 0; // header line
+    int last = 0;  // last line of the entry
+    QList<double> pinDrills;
+};
+
+// The pins of a decal entry (its lines from the header on) with the drill of each pin's pad
+// stack, else of the default stack "PAD 0".
+LayoutDecalInfo ReadDecalEntry(const QStringList& entry);
+// How many words the header line of a decal entry has: the older exports write 9, the later
+// ones 11 (attribute and label counts first).
+int DecalHeaderWords(const QString& header);
+
+struct LayoutPartTypeInfo {
+    QString name;        // word 1
+    QStringList decals;  // word 2 split at ":"
+    QString logic;       // word 3
+    bool ecoRegistered = true;
+    int first = 0;
+    int last = 0;
+};
+
+struct LayoutPartInfo {
+    int line = 0;
+    QString refDes;   // word 1
+    QString partType; // word 2 up to "@"
+    QString atDecal;  // word 2 after "@"
+    double x = 0;
+    double y = 0;
+    double orientation = 0;
+    QString mirror;   // word 7
+    int alternate = 0; // word 8
+    int labels = 0;    // word 12
+    int labelLines = 0; // the lines of its labels below the part line
+};
+
+struct LayoutAttrLine {
+    int line = 0;
+    QString name;
+    QString value;
+};
+
+enum class LayoutAttrOwner { Part, Decal, PartType, PcbDefault, Other };
+
+struct LayoutAttrBlock {
+    LayoutAttrOwner owner = LayoutAttrOwner::Other;
+    QString name; // designator, decal or part type; "" for "PCB DEFAULT"
+    int header = 0;
+    int close = 0;
+    QList<LayoutAttrLine> attrs;
+};
+
+// One "label,state[,part type]" token of an ASSEMBLY_OPTIONS value.
+struct LayoutOptionToken {
+    QString label;
+    QString state;      // "I", "U", "S"; "" when the token has none
+    QString substitute; // the third field
+    QString text;       // the token as written
+};
+QList<LayoutOptionToken> SplitOptionTokens(const QString& value);
+
+// The name and value of an attribute line: the name in double quotes or up to the first blank.
+bool SplitAttrLine(const QString& line, QString& name, QString& value);
+QString AttrLineText(const QString& name, const QString& value);
+
+inline const QString kAssemblyOptions = QStringLiteral("ASSEMBLY_OPTIONS");
+
+class LayoutBoard {
+public:
+    LayoutBoard();
+    // An untitled empty board.
+    static LayoutBoard Empty();
+    // 5 with the file and line when the text is not a board or a section is malformed.
+    static PadsResult<LayoutBoard> Parse(const QByteArray& bytes, const QString& path);
+    // 53 for a missing file.
+    static PadsResult<LayoutBoard> Read(const QString& path);
+
+    QByteArray Bytes() const;
+    QString UnitsWord() const;
+
+    const QList<LayoutDecalInfo>& Decals() const { return m_decals; }
+    const QList<LayoutPartTypeInfo>& PartTypes() const { return m_partTypes; }
+    const QList<LayoutPartInfo>& Parts() const { return m_parts; }
+    const QList<LayoutAttrBlock>& Blocks() const { return m_blocks; }
+    QStringList DictionaryNames() const;
+
+    // Indexes ignoring letter case; -1 when absent.
+    int FindPart(const QString& refDes) const;
+    int FindPartType(const QString& name) const;
+    int FindDecal(const QString& name) const;
+    int FindBlock(LayoutAttrOwner owner, const QString& name) const;
+
+    // The part's decal: its "@" decal, else the alternate entry of its part type's list (the
+    // first when the index is out of range); "" when the part type is unknown.
+    QString PartDecal(const LayoutPartInfo& part) const;
+    const LayoutDecalInfo* PartDecalInfo(const LayoutPartInfo& part) const;
+    QStringList DecalLines(int decalIndex) const;
+    int DecalGrammarWords() const;
+
+    // The board's option list: the labels of the "PCB DEFAULT" ASSEMBLY_OPTIONS value.
+    QStringList AssemblyOptionList() const;
+    // The part's token of the option (exact label); false when it has none.
+    bool PartOptionToken(const QString& refDes, const QString& option, LayoutOptionToken& token) const;
+
+    // Edits. Each keeps the index current.
+    void AddPart(const QString& refDes, const QString& partTypeWord);
+    void AddPartTypeEntry(const QStringList& lines);
+    void AddDecalEntry(const QStringList& lines);
+    // Sets the attribute's value (name ignoring case) or adds the line, making the block first.
+    void SetAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr, const QString& value);
+    bool RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr);
+    bool HasDictionaryEntry(const QString& name) const;
+    void AddDictionaryEntry(const QStringList& lines);
+    // A free-text entry for a board attribute.
+    void AddDictionaryEntryFor(const QString& name);
+    // The part's token of the option replaced, or appended when it has none.
+    void SetPartOption(const QString& refDes, const LayoutOptionToken& token);
+    // Options the list lacks appended, in order.
+    void AppendBoardOptions(const QStringList& labels);
+    // The option out of the list and out of every part's value; false when it is not listed.
+    bool RemoveOption(const QString& option);
+
+private:
+    PadsStatus Index(const QString& path);
+    void Reindex();
+    void Insert(int at, const QStringList& lines);
+    void Replace(int at, const QString& line);
+    void Remove(int at, int count);
+    int LinesPerLabel(int labelLine) const;
+    int SectionStart(const QString& name) const;
+    int SectionEnd(int start) const;
+    int LastNonEmpty(int from, int to) const;
+    int EnsureAttributeValues();
+    int EnsureMisc();
+    int NewBlockPosition(LayoutAttrOwner owner) const;
+    QString OptionValue(LayoutAttrOwner owner, const QString& name, int* line) const;
+    void SetOptionValue(LayoutAttrOwner owner, const QString& name, const QString& value);
+
+    QStringList m_lines;
+    QStringList m_ends;
+    QString m_newline = QStringLiteral("\r\n");
+
+    QList<LayoutDecalInfo> m_decals;
+    QList<LayoutPartTypeInfo> m_partTypes;
+    QList<LayoutPartInfo> m_parts;
+    QList<LayoutAttrBlock> m_blocks;
+    int m_valuesLine = -1;  // "ATTRIBUTE VALUES"
+    int m_valuesClose = -1; // its closing "}"
+    int m_dictLine = -1;    // "ATTRIBUTES DICTIONARY"
+    int m_dictClose = -1;
+    QStringList m_dictNames;
+};
+
+} // namespace korvane

@@ -1,0 +1,383 @@
+#include "pads/sim/LayoutImport.h"
+
+#include "common/Cp1252.h"
+#include "pads/PadsLineWords.h"
+#include "pads/sim/LayoutBoard.h"
+#include "pads/sim/LayoutLibraryFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace korvane {
+
+namespace {
+
+struct NewPart {
+    QString refDes;
+    QString partTypeWord; // as written, with any "@decal"
+};
+
+struct AttrSet {
+    LayoutAttrOwner owner;
+    QString ownerName;
+    QString name;
+    QString value;
+};
+
+struct OptionSet {
+    QString refDes;
+    LayoutOptionToken token;
+};
+
+struct ImportPlan {
+    QList<NewPart> parts;
+    QList<QStringList> partTypes; // board-grammar entries to add
+    QList<QStringList> decals;
+    QList<QStringList> dictionary;
+    QList<AttrSet> attrs;
+    QList<OptionSet> options;
+    QStringList boardOptions;
+};
+
+class ImportReader {
+public:
+    ImportReader(const LayoutBoard& board, const LayoutLibraryLookup& libraries, const QString& path)
+        : m_board(board), m_libraries(libraries), m_path(path)
+    {
+    }
+
+    void Read(const QStringList& lines);
+    QStringList problems;
+    ImportPlan plan;
+
+private:
+    void Problem(int index, const QString& what)
+    {
+        problems << QStringLiteral("%1, line %2: %3").arg(m_path).arg(index + 1).arg(what);
+    }
+    int ReadPartSection(const QStringList& lines, int i);
+    int ReadMisc(const QStringList& lines, int i);
+    int ReadDictionary(const QStringList& lines, int i);
+    int ReadValues(const QStringList& lines, int i);
+    void TakePart(int index, const QString& refDes, const QString& word);
+    bool PartTypeKnown(const QString& name) const;
+    void NeedDecal(int index, const QString& name);
+    bool HasPart(const QString& refDes) const;
+
+    const LayoutBoard& m_board;
+    const LayoutLibraryLookup& m_libraries;
+    QString m_path;
+    QStringList m_newTypes;  // part types taken from a library, in order
+    QStringList m_newDecals; // decals taken from a library, in order
+};
+
+bool IsSection(const QString& line) { return line.startsWith(QLatin1Char('*')) && !line.startsWith(QLatin1String("*REMARK*")); }
+
+void ImportReader::Read(const QStringList& lines)
+{
+    if (lines.isEmpty() || !lines[0].startsWith(QLatin1String("!PADS-"))) {
+        Problem(0, QStringLiteral("not a PADS design ASCII file"));
+        return;
+    }
+    int i = 1;
+    bool ended = false;
+    while (i < lines.size() && !ended) {
+        const QString line = lines[i];
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1String("*REMARK*"))) {
+            ++i;
+            continue;
+        }
+        if (line.startsWith(QLatin1String("*PART*")))
+            i = ReadPartSection(lines, i + 1);
+        else if (line.startsWith(QLatin1String("*MISC*")))
+            i = ReadMisc(lines, i + 1);
+        else if (line.startsWith(QLatin1String("*END*")))
+            ended = true;
+        else if (IsSection(line)) {
+            Problem(i, QStringLiteral("the section %1 cannot be imported").arg(SplitToWords(line).value(0)));
+            ++i;
+            while (i < lines.size() && !IsSection(lines[i]))
+                ++i;
+        } else {
+            Problem(i, QStringLiteral("malformed line \"%1\"").arg(line));
+            ++i;
+        }
+    }
+}
+
+bool ImportReader::HasPart(const QString& refDes) const
+{
+    if (m_board.FindPart(refDes) >= 0)
+        return true;
+    for (const NewPart& p : plan.parts)
+        if (p.refDes.compare(refDes, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool ImportReader::PartTypeKnown(const QString& name) const
+{
+    return m_board.FindPartType(name) >= 0 || m_newTypes.contains(name, Qt::CaseInsensitive);
+}
+
+void ImportReader::NeedDecal(int index, const QString& name)
+{
+    if (m_board.FindDecal(name) >= 0 || m_newDecals.contains(name, Qt::CaseInsensitive))
+        return;
+    LayoutLibraryItem item;
+    if (!m_libraries.FindDecal(name, item)) {
+        Problem(index, QStringLiteral("the decal %1 is neither on the board nor in a library").arg(name));
+        return;
+    }
+    if (DecalHeaderWords(item.lines.value(0)) != m_board.DecalGrammarWords()) {
+        Problem(index, QStringLiteral("the decal %1 of library %2 is written in another format than the board")
+                           .arg(name, item.library));
+        return;
+    }
+    m_newDecals << name;
+    plan.decals << item.lines;
+}
+
+void ImportReader::TakePart(int index, const QString& refDes, const QString& word)
+{
+    const QString partType = word.section(QLatin1Char('@'), 0, 0);
+    const QString atDecal = word.contains(QLatin1Char('@')) ? word.section(QLatin1Char('@'), 1) : QString();
+    const int existing = m_board.FindPart(refDes);
+    if (existing >= 0) {
+        if (m_board.Parts()[existing].partType.compare(partType, Qt::CaseInsensitive) != 0)
+            Problem(index, QStringLiteral("%1 is on the board with the part type %2, not %3")
+                               .arg(refDes, m_board.Parts()[existing].partType, partType));
+        return;
+    }
+    if (HasPart(refDes)) {
+        Problem(index, QStringLiteral("%1 is named twice").arg(refDes));
+        return;
+    }
+    const int problemsBefore = problems.size();
+    QStringList decals;
+    if (const int type = m_board.FindPartType(partType); type >= 0) {
+        decals = m_board.PartTypes()[type].decals;
+    } else if (!m_newTypes.contains(partType, Qt::CaseInsensitive)) {
+        LayoutLibraryItem item;
+        if (!m_libraries.FindPartType(partType, item)) {
+            Problem(index, QStringLiteral("the part type %1 is neither on the board nor in a library").arg(partType));
+            return;
+        }
+        decals = SplitToWords(item.lines[0]).value(1).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        for (const QString& decal : decals)
+            NeedDecal(index, decal);
+        if (problems.size() > problemsBefore)
+            return;
+        m_newTypes << partType;
+        plan.partTypes << item.lines;
+    }
+    if (!atDecal.isEmpty())
+        NeedDecal(index, atDecal);
+    if (problems.size() == problemsBefore)
+        plan.parts << NewPart{refDes, word};
+}
+
+int ImportReader::ReadPartSection(const QStringList& lines, int i)
+{
+    for (; i < lines.size() && !IsSection(lines[i]); ++i) {
+        const QString line = lines[i];
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1String("*REMARK*")))
+            continue;
+        const QStringList w = SplitToWords(line);
+        if (w.size() == 2) {
+            TakePart(i, w[0], w[1]);
+        } else if (w.size() == 12) {
+            bool ok = false;
+            const int labels = w[11].toInt(&ok);
+            if (!ok || labels < 0) {
+                Problem(i, QStringLiteral("the label count is not a number"));
+                continue;
+            }
+            TakePart(i, w[0], w[1]);
+            i += 3 * labels;
+        } else {
+            Problem(i, QStringLiteral("malformed part line \"%1\"").arg(line));
+        }
+    }
+    return i;
+}
+
+int ImportReader::ReadMisc(const QStringList& lines, int i)
+{
+    for (; i < lines.size() && !IsSection(lines[i]); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line == QLatin1String("ATTRIBUTES DICTIONARY"))
+            i = ReadDictionary(lines, i + 1);
+        else if (line == QLatin1String("ATTRIBUTE VALUES"))
+            i = ReadValues(lines, i + 1);
+        else
+            Problem(i, QStringLiteral("malformed line \"%1\"").arg(lines[i]));
+    }
+    return i;
+}
+
+// Returns the line of the closing "}".
+int ImportReader::ReadDictionary(const QStringList& lines, int i)
+{
+    if (i >= lines.size() || lines[i].trimmed() != QLatin1String("{")) {
+        Problem(i, QStringLiteral("\"{\" expected"));
+        return i - 1;
+    }
+    for (++i; i < lines.size() && lines[i].trimmed() != QLatin1String("}"); ++i) {
+        const QString head = lines[i].trimmed();
+        if (!head.startsWith(QLatin1String("ATTRIBUTE ")) || i + 1 >= lines.size()
+            || lines[i + 1].trimmed() != QLatin1String("{")) {
+            Problem(i, QStringLiteral("attribute dictionary entry expected"));
+            return lines.size();
+        }
+        const int start = i;
+        i += 2;
+        while (i < lines.size() && lines[i].trimmed() != QLatin1String("}"))
+            ++i;
+        if (i >= lines.size()) {
+            Problem(start, QStringLiteral("the entry is not closed"));
+            return i;
+        }
+        const QString name = head.mid(10).trimmed().remove(QLatin1Char('"'));
+        bool known = m_board.HasDictionaryEntry(name);
+        for (const QStringList& added : plan.dictionary)
+            known = known || added[0].mid(10).trimmed().remove(QLatin1Char('"')).compare(name, Qt::CaseInsensitive) == 0;
+        if (!known) {
+            QStringList entry;
+            for (int j = start; j <= i; ++j)
+                entry << lines[j].trimmed();
+            plan.dictionary << entry;
+        }
+    }
+    if (i >= lines.size())
+        Problem(i - 1, QStringLiteral("the attribute dictionary is not closed"));
+    return i;
+}
+
+int ImportReader::ReadValues(const QStringList& lines, int i)
+{
+    if (i >= lines.size() || lines[i].trimmed() != QLatin1String("{")) {
+        Problem(i, QStringLiteral("\"{\" expected"));
+        return i - 1;
+    }
+    for (++i; i < lines.size() && lines[i].trimmed() != QLatin1String("}"); ++i) {
+        const int headerLine = i;
+        const QString header = lines[i].trimmed();
+        LayoutAttrOwner owner = LayoutAttrOwner::Other;
+        QString name = header.section(QLatin1Char(' '), 1).trimmed();
+        bool valid = true;
+        if (header == QLatin1String("PCB DEFAULT")) {
+            owner = LayoutAttrOwner::PcbDefault;
+            name.clear();
+        } else if (header.startsWith(QLatin1String("PART "))) {
+            owner = LayoutAttrOwner::Part;
+            if (!HasPart(name)) {
+                Problem(i, QStringLiteral("%1 is not on the board").arg(name));
+                valid = false;
+            }
+        } else if (header.startsWith(QLatin1String("PARTTYPE "))) {
+            owner = LayoutAttrOwner::PartType;
+            if (!PartTypeKnown(name)) {
+                Problem(i, QStringLiteral("the part type %1 is not on the board").arg(name));
+                valid = false;
+            }
+        } else if (header.startsWith(QLatin1String("DECAL "))) {
+            owner = LayoutAttrOwner::Decal;
+            if (m_board.FindDecal(name) < 0 && !m_newDecals.contains(name, Qt::CaseInsensitive)) {
+                Problem(i, QStringLiteral("the decal %1 is not on the board").arg(name));
+                valid = false;
+            }
+        } else {
+            Problem(i, QStringLiteral("malformed attribute block header \"%1\"").arg(lines[i]));
+            valid = false;
+        }
+        if (i + 1 >= lines.size() || lines[i + 1].trimmed() != QLatin1String("{")) {
+            Problem(i + 1, QStringLiteral("\"{\" expected"));
+            return lines.size();
+        }
+        for (i += 2; i < lines.size() && lines[i].trimmed() != QLatin1String("}"); ++i) {
+            QString attr, value;
+            if (!SplitAttrLine(lines[i].trimmed(), attr, value)) {
+                Problem(i, QStringLiteral("malformed attribute line \"%1\"").arg(lines[i]));
+                continue;
+            }
+            if (!valid)
+                continue;
+            if (attr != kAssemblyOptions || owner == LayoutAttrOwner::PartType || owner == LayoutAttrOwner::Decal) {
+                plan.attrs << AttrSet{owner, name, attr, value};
+                continue;
+            }
+            for (const LayoutOptionToken& token : SplitOptionTokens(value)) {
+                const bool known = token.state == QLatin1String("I") || token.state == QLatin1String("U")
+                                   || token.state == QLatin1String("S");
+                if (token.label.isEmpty() || token.state.isEmpty())
+                    Problem(i, QStringLiteral("the option token \"%1\" has no state").arg(token.text));
+                else if (!known)
+                    Problem(i, QStringLiteral("the option token \"%1\" has an unknown state").arg(token.text));
+                else if (token.state == QLatin1String("S") && token.substitute.isEmpty())
+                    Problem(i, QStringLiteral("the option token \"%1\" names no substitute").arg(token.text));
+                else if (owner == LayoutAttrOwner::PcbDefault)
+                    plan.boardOptions << token.label;
+                else
+                    plan.options << OptionSet{name, token};
+            }
+        }
+        if (i >= lines.size()) {
+            Problem(headerLine, QStringLiteral("the attribute block is not closed"));
+            return i;
+        }
+    }
+    if (i >= lines.size())
+        Problem(i - 1, QStringLiteral("the attribute values are not closed"));
+    return i;
+}
+
+} // namespace
+
+PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const LayoutLibraryLookup& libraries)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        return PadsStatus::Error(PadsStatus::FileNotFound, QStringLiteral("File not found: ") + path);
+    if (!file.open(QIODevice::ReadOnly))
+        return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
+    QStringList lines = DecodeCp1252(file.readAll()).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+
+    ImportReader reader(board, libraries, path);
+    reader.Read(lines);
+    if (!reader.problems.isEmpty())
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The import was not applied:\n")
+                                                         + reader.problems.join(QLatin1Char('\n')));
+
+    LayoutBoard next = board;
+    const ImportPlan& plan = reader.plan;
+    for (const QStringList& entry : plan.decals)
+        next.AddDecalEntry(entry);
+    for (const QStringList& entry : plan.partTypes)
+        next.AddPartTypeEntry(entry);
+    for (const NewPart& part : plan.parts)
+        next.AddPart(part.refDes, part.partTypeWord);
+    for (const QStringList& entry : plan.dictionary)
+        next.AddDictionaryEntry(entry);
+    for (const AttrSet& attr : plan.attrs) {
+        QString owner = attr.ownerName;
+        // A block keeps the spelling the board gives the designator.
+        if (attr.owner == LayoutAttrOwner::Part)
+            owner = next.Parts()[next.FindPart(owner)].refDes;
+        next.SetAttr(attr.owner, owner, attr.name, attr.value);
+    }
+    for (const OptionSet& option : plan.options)
+        next.SetPartOption(next.Parts()[next.FindPart(option.refDes)].refDes, option.token);
+    next.AppendBoardOptions(plan.boardOptions);
+    board = next;
+    return PadsStatus::Success();
+}
+
+} // namespace korvane

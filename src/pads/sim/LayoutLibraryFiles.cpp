@@ -1,0 +1,105 @@
+#include "pads/sim/LayoutLibraryFiles.h"
+
+#include "common/TextFiles.h"
+#include "pads/PadsLineWords.h"
+#include "pads/sim/SimApplications.h"
+
+#include <QFileInfo>
+
+namespace korvane {
+
+QList<QStringList> ReadLibraryEntries(const QString& path)
+{
+    QList<QStringList> entries;
+    if (!QFileInfo(path).isFile())
+        return entries;
+    bool ok = false;
+    const QStringList lines = ReadTextFileToArray(path, &ok);
+    if (!ok)
+        return entries;
+    QStringList entry;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('*'))) {
+            if (!entry.isEmpty())
+                entries << entry;
+            entry.clear();
+            continue;
+        }
+        entry << line;
+    }
+    if (!entry.isEmpty())
+        entries << entry;
+    return entries;
+}
+
+QStringList LibraryPartTypeToBoard(const QStringList& entry)
+{
+    QStringList out;
+    if (entry.isEmpty())
+        return out;
+    // Library header: name decals units family attributes gates signal-pins pin-names flags.
+    const QStringList h = SplitToWords(entry[0]);
+    auto word = [&](int i) { return h.value(i, QStringLiteral("0")); };
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 Y")
+               .arg(h.value(0), h.value(1), h.value(2, QStringLiteral("I")), h.value(3, QStringLiteral("UND")),
+                    word(5), word(6), word(7), word(8));
+    for (int i = 1; i < entry.size(); ++i) {
+        const QStringList w = SplitToWords(entry[i]);
+        if (w.value(0) == QLatin1String("SIGPIN")) {
+            out << entry[i];
+            continue;
+        }
+        if (w.value(0) != QLatin1String("GATE") || w.size() < 3)
+            continue;
+        const int decals = w[1].toInt();
+        const int pins = w[2].toInt();
+        out << QStringLiteral("G %1 %2").arg(w.value(3, QStringLiteral("0"))).arg(pins);
+        i += decals;
+        QString row;
+        int inRow = 0;
+        for (int p = 0; p < pins && i + 1 < entry.size(); ++p) {
+            row += SplitToWords(entry[++i]).join(QLatin1Char('.')) + QLatin1Char(' ');
+            if (++inRow == 6) {
+                out << row;
+                row.clear();
+                inRow = 0;
+            }
+        }
+        if (!row.isEmpty())
+            out << row;
+    }
+    return out;
+}
+
+LayoutLibraryLookup::LayoutLibraryLookup(const QList<SimLibraryRow>& rows)
+{
+    for (const SimLibraryRow& row : rows)
+        m_libraries << qMakePair(row.name, row.folder + QLatin1Char('/') + row.name);
+}
+
+bool LayoutLibraryLookup::Find(const QString& extension, const QString& name, LayoutLibraryItem& item) const
+{
+    for (const auto& [library, fullName] : m_libraries)
+        for (const QStringList& entry : ReadLibraryEntries(fullName + extension))
+            if (SplitToWords(entry[0]).value(0).compare(name, Qt::CaseInsensitive) == 0) {
+                item.library = library;
+                item.lines = entry;
+                return true;
+            }
+    return false;
+}
+
+bool LayoutLibraryLookup::FindPartType(const QString& name, LayoutLibraryItem& item) const
+{
+    if (!Find(QStringLiteral(".p"), name, item))
+        return false;
+    item.lines = LibraryPartTypeToBoard(item.lines);
+    return true;
+}
+
+bool LayoutLibraryLookup::FindDecal(const QString& name, LayoutLibraryItem& item) const
+{
+    return Find(QStringLiteral(".d"), name, item);
+}
+
+} // namespace korvane

@@ -1,0 +1,286 @@
+#include "pads/sim/SimLayoutDocument.h"
+
+#include "pads/PadsApplications.h"
+#include "pads/sim/LayoutImport.h"
+#include "pads/sim/LayoutLibraryFiles.h"
+#include "pads/sim/SimApplications.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSaveFile>
+
+namespace korvane {
+
+namespace {
+
+// The last board read, kept while the bytes it was read from stay the same: the callers walk
+// hundreds of components, each of which reads the board.
+struct BoardCache {
+    QMutex mutex;
+    QString path;
+    QByteArray bytes;
+    LayoutBoard board;
+};
+
+BoardCache& Cache()
+{
+    static BoardCache cache;
+    return cache;
+}
+
+PadsResult<LayoutBoard> ReadCached(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        return {PadsStatus::Error(PadsStatus::FileNotFound, QStringLiteral("File not found: ") + path), {}};
+    if (!file.open(QIODevice::ReadOnly))
+        return {PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path), {}};
+    const QByteArray bytes = file.readAll();
+    BoardCache& cache = Cache();
+    QMutexLocker lock(&cache.mutex);
+    if (cache.path == path && cache.bytes == bytes)
+        return {PadsStatus::Success(), cache.board};
+    PadsResult<LayoutBoard> read = LayoutBoard::Parse(bytes, path);
+    if (read) {
+        cache.path = path;
+        cache.bytes = bytes;
+        cache.board = read.value;
+    }
+    return read;
+}
+
+} // namespace
+
+PadsStatus WriteBoardFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
+    file.write(bytes);
+    if (!file.commit())
+        return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
+    return PadsStatus::Success();
+}
+
+PadsResult<LayoutBoard> LayoutBoardStore::Load() const
+{
+    const QString working = m_session.WorkingCopy(PadsApp::Layout);
+    if (QFileInfo::exists(working))
+        return ReadCached(working);
+    const PadsAppState state = State();
+    if (!state.Document.isEmpty())
+        return ReadCached(state.Document);
+    return {PadsStatus::Success(), LayoutBoard::Empty()};
+}
+
+PadsStatus LayoutBoardStore::CheckNotBusy() const
+{
+    if (State().Busy)
+        return PadsStatus::Error(kLayoutRefusedChange, QStringLiteral("PADS Layout refused the change"));
+    return PadsStatus::Success();
+}
+
+PadsStatus LayoutBoardStore::Change(const std::function<PadsStatus(LayoutBoard&)>& change)
+{
+    if (PadsStatus busy = CheckNotBusy(); !busy)
+        return busy;
+    PadsResult<LayoutBoard> board = Load();
+    if (!board)
+        return board.status;
+    if (PadsStatus changed = change(board.value); !changed)
+        return changed;
+    if (PadsStatus written = WriteBoardFile(m_session.WorkingCopy(PadsApp::Layout), board.value.Bytes()); !written)
+        return written;
+    return m_session.Update(PadsApp::Layout, [](PadsAppState& s) {
+        s.Modified = true;
+        return PadsStatus::Success();
+    });
+}
+
+void LayoutBoardStore::Log(const QString& line) const
+{
+    const QString folder = m_session.WorkFolder();
+    QDir().mkpath(folder);
+    QFile log(folder + QStringLiteral("/padssim.log"));
+    if (!log.open(QIODevice::Append | QIODevice::Text))
+        return;
+    log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(" PADS Layout: ") + line
+               + QLatin1Char('\n'))
+                  .toUtf8());
+}
+
+SimLayoutDocument::SimLayoutDocument(const QString& sessionFile)
+    : m_store(std::make_shared<LayoutBoardStore>(sessionFile)), m_sessionFile(sessionFile)
+{
+}
+
+QString SimLayoutDocument::Name() const
+{
+    const QString doc = m_store->State().Document;
+    return doc.isEmpty() ? QString() : QFileInfo(doc).fileName();
+}
+
+QString SimLayoutDocument::FullName() const { return m_store->State().Document; }
+
+QString SimLayoutDocument::Path() const
+{
+    const QString doc = m_store->State().Document;
+    return doc.isEmpty() ? QString() : QFileInfo(doc).absolutePath();
+}
+
+bool SimLayoutDocument::Modified() const { return m_store->State().Modified; }
+
+std::shared_ptr<ILayoutApplication> SimLayoutDocument::Application() const
+{
+    return m_store->State().Running ? std::make_shared<SimLayoutApplication>(m_sessionFile) : nullptr;
+}
+
+std::shared_ptr<ILayoutComponents> SimLayoutDocument::Components()
+{
+    const PadsResult<LayoutBoard> board = m_store->Load();
+    QStringList refs;
+    for (const LayoutPartInfo& part : board.value.Parts())
+        refs << part.refDes;
+    return MakeLayoutComponents(m_store, shared_from_this(), refs);
+}
+
+std::shared_ptr<ILayoutPartTypes> SimLayoutDocument::Parttypes() { return MakeLayoutPartTypes(m_store, shared_from_this()); }
+
+std::shared_ptr<IPadsAttributes> SimLayoutDocument::Attributes()
+{
+    return MakeLayoutAttributes(m_store, LayoutAttrOwner::PcbDefault, QString());
+}
+
+std::shared_ptr<ILayoutAssemblyOptions> SimLayoutDocument::AssemblyOptions() { return MakeLayoutAssemblyOptions(m_store); }
+
+std::shared_ptr<ILayoutView> SimLayoutDocument::ActiveView() { return MakeLayoutView(m_store); }
+
+namespace {
+
+// The designators an object-type code picks; false for a code that picks nothing.
+bool PickedBy(const LayoutBoard& board, int objectType, const QString& name, QStringList& refs)
+{
+    for (const LayoutPartInfo& part : board.Parts()) {
+        bool take = false;
+        switch (objectType) {
+        case LayoutObjectComponent: take = name.isEmpty() || part.refDes.compare(name, Qt::CaseInsensitive) == 0; break;
+        case LayoutObjectPartType: take = part.partType.compare(name, Qt::CaseInsensitive) == 0; break;
+        case LayoutObjectPcbDecal: take = board.PartDecal(part).compare(name, Qt::CaseInsensitive) == 0; break;
+        case LayoutObjectAll: take = true; break;
+        default: return false;
+        }
+        if (take)
+            refs << part.refDes;
+    }
+    return true;
+}
+
+} // namespace
+
+PadsStatus SimLayoutDocument::SelectObjects(int objectType, const QString& name, bool select)
+{
+    if (PadsStatus busy = m_store->CheckNotBusy(); !busy)
+        return busy;
+    const PadsResult<LayoutBoard> board = m_store->Load();
+    if (!board)
+        return board.status;
+    QStringList picked;
+    if (!PickedBy(board.value, objectType, name, picked))
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Unknown object type %1").arg(objectType));
+    QStringList selection = LayoutSelection(*m_store);
+    if (objectType == LayoutObjectAll && !select)
+        selection.clear();
+    for (const QString& ref : picked) {
+        if (select && !selection.contains(ref))
+            selection << ref;
+        else if (!select)
+            selection.removeAll(ref);
+    }
+    return SetLayoutSelection(*m_store, selection);
+}
+
+QList<std::shared_ptr<ILayoutComponent>> SimLayoutDocument::GetObjects(int objectType, const QString& name, bool selectedOnly)
+{
+    QList<std::shared_ptr<ILayoutComponent>> objects;
+    const PadsResult<LayoutBoard> board = m_store->Load();
+    QStringList picked;
+    if (!board || (objectType != LayoutObjectComponent && objectType != LayoutObjectPcbDecal)
+        || !PickedBy(board.value, objectType, name, picked))
+        return objects;
+    QStringList refs = picked;
+    if (selectedOnly) {
+        refs.clear();
+        for (const QString& ref : LayoutSelection(*m_store))
+            if (picked.contains(ref))
+                refs << ref;
+    }
+    for (const QString& ref : refs)
+        objects << MakeLayoutComponent(m_store, shared_from_this(), ref);
+    return objects;
+}
+
+PadsStatus SimLayoutDocument::ExportASCII(const QString& path, int flags)
+{
+    if (m_store->State().Demo)
+        return PadsStatus::Error(PadsStatus::DemoMode, QStringLiteral("Not available in demonstration mode"));
+    const PadsResult<LayoutBoard> board = m_store->Load();
+    if (!board)
+        return board.status;
+    const QString target = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath();
+    const PadsStatus written = WriteBoardFile(target, board.value.Bytes());
+    m_store->Log(QStringLiteral("ASCII export to %1 with flags %2: %3")
+                     .arg(target)
+                     .arg(flags)
+                     .arg(written ? QStringLiteral("written") : written.description));
+    return written;
+}
+
+PadsStatus SimLayoutDocument::ImportNetList(const QString& path)
+{
+    const QString source = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const LayoutLibraryLookup libraries(
+        ReadLibraryRows(SimLayoutApplication(m_sessionFile).IniFile()));
+    return m_store->Change([&](LayoutBoard& board) { return ImportDesignAscii(board, source, libraries); });
+}
+
+PadsStatus SimLayoutDocument::SaveNoLock() { return SaveLayoutBoard(m_sessionFile); }
+
+PadsStatus SaveLayoutBoard(const QString& sessionFile)
+{
+    LayoutBoardStore store(sessionFile);
+    const PadsAppState state = store.State();
+    if (!state.Running)
+        return PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("PADS Layout is not running"));
+    if (state.Demo)
+        return PadsStatus::Error(PadsStatus::DemoMode, QStringLiteral("Not available in demonstration mode"));
+    if (PadsStatus busy = store.CheckNotBusy(); !busy)
+        return busy;
+    if (state.Document.isEmpty())
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The board has no file name yet"));
+    const QFileInfo info(state.Document);
+    if (info.exists() && !info.isWritable())
+        return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The board file is read-only: ") + state.Document);
+    const PadsResult<LayoutBoard> board = store.Load();
+    if (!board)
+        return board.status;
+    if (PadsStatus written = WriteBoardFile(state.Document, board.value.Bytes()); !written)
+        return written;
+    return store.Session().Update(PadsApp::Layout, [](PadsAppState& s) {
+        s.Modified = false;
+        return PadsStatus::Success();
+    });
+}
+
+PadsStatus SetLayoutBusy(const QString& sessionFile, bool busy)
+{
+    return PadsSession(sessionFile).Update(PadsApp::Layout, [busy](PadsAppState& s) {
+        s.Busy = busy;
+        return PadsStatus::Success();
+    });
+}
+
+} // namespace korvane
