@@ -1,6 +1,7 @@
 // The library store of the simulated PADS Logic and PADS Layout: libraries from the INI, items,
 // export, import, new libraries and "padssim lib add".
 
+#include "pads/sim/LayoutLibraryFiles.h"
 #include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimCommand.h"
@@ -372,4 +373,19 @@ TEST_F(SimLibraryStoreTest, AMalformedLibraryFileGivesNoItemList)
     WriteBytes(path(QStringLiteral("libs/tiny.ln9")), CrLf({"*PADS-LIBRARY-LINE-ITEMS-V9*", "L1 LINES 0 0 3 0", "*END*"}));
     EXPECT_EQ(lib->GetLibraryItems(PadsLibraryItemKind::Lines, QString()), nullptr);
     EXPECT_NE(lib->GetLibraryItems(PadsLibraryItemKind::PartTypes, QString()), nullptr);
+}
+
+// A board takes its decals from the library files, also when no export lies beside them.
+TEST_F(SimLibraryStoreTest, BoardLookupsReadTheLibraryFiles)
+{
+    const auto logic = session.Logic();
+    ASSERT_TRUE(logic->CreateLibrary(path(QStringLiteral("libs/only")), false).ok);
+    const auto lib = logic->Libraries()->Item(QStringLiteral("only"));
+    ASSERT_TRUE(lib->Import(test::FixturePath(QStringLiteral("pads/lib/tiny.d")), 1).status.ok);
+    ASSERT_FALSE(QFileInfo::exists(path(QStringLiteral("libs/only.d"))));
+
+    LayoutLibraryItem item;
+    ASSERT_TRUE(LayoutLibraryLookup(ReadLibraryRows(iniFile())).FindDecal(QStringLiteral("hdr2"), item));
+    EXPECT_EQ(item.library, QStringLiteral("only"));
+    EXPECT_EQ(item.lines, lib->GetLibraryItems(PadsLibraryItemKind::PcbDecals, QStringLiteral("HDR2"))->Item(1)->Lines());
 }

@@ -2,6 +2,7 @@
 
 #include "common/TextFiles.h"
 #include "pads/PadsLineWords.h"
+#include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 
 #include <QFileInfo>
@@ -79,13 +80,26 @@ LayoutLibraryLookup::LayoutLibraryLookup(const QList<SimLibraryRow>& rows)
 
 bool LayoutLibraryLookup::Find(const QString& extension, const QString& name, LayoutLibraryItem& item) const
 {
-    for (const auto& [library, fullName] : m_libraries)
+    const PadsLibraryItemKind kind =
+        extension == QLatin1String(".p") ? PadsLibraryItemKind::PartTypes : PadsLibraryItemKind::PcbDecals;
+    for (const auto& [library, fullName] : m_libraries) {
+        // The library's own files (".pt9", ".pd9" or the "07" forms) first, then an export beside it.
+        for (const QString& versionWord : {QStringLiteral("9"), QStringLiteral("07")}) {
+            const PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(fullName + LibraryFileExtension(kind, versionWord));
+            for (const PadsLibraryItemText& text : read.value.items)
+                if (text.name.compare(name, Qt::CaseInsensitive) == 0) {
+                    item.library = library;
+                    item.lines = text.lines;
+                    return true;
+                }
+        }
         for (const QStringList& entry : ReadLibraryEntries(fullName + extension))
             if (SplitToWords(entry[0]).value(0).compare(name, Qt::CaseInsensitive) == 0) {
                 item.library = library;
                 item.lines = entry;
                 return true;
             }
+    }
     return false;
 }
 

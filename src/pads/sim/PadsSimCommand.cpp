@@ -1,9 +1,9 @@
 #include "pads/sim/PadsSimCommand.h"
 
 #include "pads/sim/PadsSession.h"
-#include "pads/sim/SimLogicDocument.h"
 #include "pads/sim/PadsSimLibCommand.h"
 #include "pads/sim/SimLayoutDocument.h"
+#include "pads/sim/SimLogicDocument.h"
 
 #include <QTextStream>
 
