@@ -368,6 +368,8 @@ PadsStatus PadsSession::Quit(PadsApp app)
             return PadsStatus::Success();
         if (PadsStatus saved = SaveRecovery(app, s); !saved)
             return saved;
+        // PADS starts empty again: the working copy belonged to the design that was open.
+        QFile::remove(WorkingCopy(app));
         s.Running = false;
         s.Visible = false;
         s.Document.clear();

@@ -2,6 +2,7 @@
 
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLayoutDocument.h"
+#include "pads/sim/SimLogicDocument.h"
 
 #include <QTextStream>
 
@@ -17,6 +18,8 @@ const char* const kUsage =
     "       padssim quit logic|layout\n"
     "       padssim open logic|layout [file]\n"
     "       padssim close logic|layout\n"
+    "       padssim save logic [file]\n"
+    "       padssim select logic|layout [refdes...]\n"
     "       padssim window add \"<title>\"\n"
     "       padssim window clear\n"
     "       padssim status\n"
@@ -77,6 +80,43 @@ int Start(PadsSession& session, PadsApp app, const QStringList& rest, QTextStrea
     return Done(err, session.Start(app, options));
 }
 
+// The user's Save (or Save As with a file) in PADS.
+int Save(PadsSession& session, PadsApp app, const QStringList& rest, QTextStream& err)
+{
+    if (rest.size() > 1)
+        return Fail(err, QStringLiteral("save takes one file"));
+    if (app != PadsApp::Logic)
+        return Fail(err, QStringLiteral("padssim save layout takes no file"));
+    if (!session.State(app).Running)
+        return Fail(err, QStringLiteral("PADS Logic is not running"));
+    auto doc = std::make_shared<SimLogicDocument>(session.SessionFile());
+    return Done(err, rest.isEmpty() ? doc->Save() : doc->SaveAs(rest[0]));
+}
+
+// The user's selection in PADS: the parts named, in that order; none clears it.
+int Select(PadsSession& session, PadsApp app, const QStringList& rest, QTextStream& err)
+{
+    if (!session.State(app).Running)
+        return Fail(err, PadsSession::AppName(app) + QStringLiteral(" is not running"));
+    if (app == PadsApp::Layout)
+        return Done(err, session.Update(app, [&](PadsAppState& s) {
+            s.Selection = rest;
+            return PadsStatus::Success();
+        }));
+    auto doc = std::make_shared<SimLogicDocument>(session.SessionFile());
+    if (PadsStatus loaded = doc->Load(); !loaded)
+        return Done(err, loaded);
+    QStringList selection;
+    for (const QString& ref : rest) {
+        const int c = doc->Design().FindComponent(ref);
+        if (c < 0)
+            return Fail(err, QStringLiteral("no part ") + ref + QStringLiteral(" in the design"));
+        if (!selection.contains(doc->Design().Components()[c].refdes))
+            selection << doc->Design().Components()[c].refdes;
+    }
+    return Done(err, doc->SetSelection(selection));
+}
+
 } // namespace
 
 int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, QTextStream& err)
@@ -111,7 +151,8 @@ int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, 
         return Done(err, SaveLayoutBoard(session.SessionFile()));
 
     const bool known = command == QLatin1String("start") || command == QLatin1String("quit")
-                       || command == QLatin1String("open") || command == QLatin1String("close");
+                       || command == QLatin1String("open") || command == QLatin1String("close")
+                       || command == QLatin1String("save") || command == QLatin1String("select");
     if (!known)
         return Fail(err, QStringLiteral("unknown command ") + args[0] + QLatin1Char('\n') + QString::fromLatin1(kUsage));
     const std::optional<PadsApp> app = args.size() > 1 ? AppArg(args[1]) : std::nullopt;
@@ -131,6 +172,10 @@ int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, 
             return Fail(err, QStringLiteral("close takes no further arguments"));
         return Done(err, session.OpenDocument(*app, QString()));
     }
+    if (command == QLatin1String("save"))
+        return Save(session, *app, rest, err);
+    if (command == QLatin1String("select"))
+        return Select(session, *app, rest, err);
     // open
     if (rest.size() > 1)
         return Fail(err, QStringLiteral("open takes one file"));

@@ -1,6 +1,8 @@
 #include "pads/sim/SimApplications.h"
 
 #include "common/TextFiles.h"
+#include "pads/sim/LogicDesign.h"
+#include "pads/sim/SimLogicDocument.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -193,12 +195,25 @@ PadsStatus SimApplication<Interface>::RunMacro(const QString& path, const QStrin
 template class SimApplication<ILogicApplication>;
 template class SimApplication<ILayoutApplication>;
 
-PadsStatus SimLogicApplication::OpenDocument(const QString& path) { return m_session.OpenDocument(m_app, path); }
+PadsStatus SimLogicApplication::OpenDocument(const QString& path)
+{
+    // A design that cannot be read is refused before it replaces the open one.
+    if (!path.isEmpty() && QFileInfo(path).isFile() && state().Running) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
+        LogicDesign design;
+        if (PadsStatus parsed = design.Parse(file.readAll(), path); !parsed)
+            return parsed;
+    }
+    return m_session.OpenDocument(m_app, path);
+}
 
 std::shared_ptr<ILogicDocument> SimLogicApplication::ActiveDocument()
 {
-    // The design model is not part of this session yet.
-    return nullptr;
+    if (!state().Running)
+        return nullptr;
+    return std::make_shared<SimLogicDocument>(m_session.SessionFile());
 }
 
 void SimLogicApplication::StartPlacement(const QString& partType)

@@ -12,9 +12,10 @@ namespace korvane {
 
 PadsStatus SimLayoutApplication::OpenDocument(const QString& path)
 {
-    if (!path.isEmpty()) {
+    const QString file = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!file.isEmpty() && QFileInfo(file).isFile() && state().Running) {
         // The board must read before it replaces the open one.
-        const PadsResult<LayoutBoard> board = LayoutBoard::Read(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        const PadsResult<LayoutBoard> board = LayoutBoard::Read(file);
         if (!board)
             return board.status;
     }

@@ -1,0 +1,717 @@
+#include "pads/sim/LogicDesign.h"
+
+#include "common/Cp1252.h"
+#include "pads/PadsLineWords.h"
+
+#include <QRegularExpression>
+
+namespace korvane {
+
+namespace {
+
+const QString kPcbDecal = QStringLiteral("PCB DECAL");
+
+enum class Section { None, Fields, CaeDecals, PartTypes, Parts };
+
+// "*BUSSES*", "*OFFPAGE REFS*": a keyword between asterisks opens a section. A lone "*" (an
+// unnamed label) does not.
+bool IsSectionHeader(const QString& line)
+{
+    static const QRegularExpression header(QStringLiteral("^\\*[A-Z][A-Z0-9 _-]*\\*"));
+    return header.match(line).hasMatch();
+}
+
+bool IsBlank(const QString& line) { return line.trimmed().isEmpty(); }
+
+// An attribute or field line: the name in double quotes (or the first word) and the text after
+// the blank that follows it.
+LogicNameValue SplitNameValue(const QString& line)
+{
+    LogicNameValue nv;
+    if (line.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+        if (close > 0) {
+            nv.name = line.mid(1, close - 1);
+            QString rest = line.mid(close + 1);
+            if (rest.startsWith(QLatin1Char(' ')))
+                rest.remove(0, 1);
+            nv.value = rest;
+            return nv;
+        }
+    }
+    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    nv.name = blank < 0 ? line : line.left(blank);
+    nv.value = blank < 0 ? QString() : line.mid(blank + 1);
+    return nv;
+}
+
+QString NameValueLine(const QString& name, const QString& value)
+{
+    return QLatin1Char('"') + name + QStringLiteral("\" ") + value;
+}
+
+int ToInt(const QString& word, bool* ok)
+{
+    return word.toInt(ok);
+}
+
+QString Coordinate(double v) { return QString::number(qRound64(v)); }
+
+// The pieces of a part item, as its header's counts lay them out.
+struct ItemText {
+    QString header;
+    QStringList fonts;
+    QStringList labelPairs; // position line, name line, ...
+    QStringList attrLines;
+    QStringList pinLines;
+};
+
+ItemText SplitItem(const QStringList& lines)
+{
+    ItemText t;
+    const QStringList w = SplitToWords(lines.value(0));
+    const int labels = w.value(10).toInt();
+    const int attrs = qMax(w.value(11).toInt(), 1);
+    const int pins = w.value(12).toInt();
+    t.header = lines.value(0);
+    int at = 1;
+    t.fonts = lines.mid(at, 2);
+    at += 2;
+    t.labelPairs = lines.mid(at, 2 * labels);
+    at += 2 * labels;
+    t.attrLines = lines.mid(at, attrs);
+    at += attrs;
+    t.pinLines = lines.mid(at, pins);
+    return t;
+}
+
+QString EmptyDesignText()
+{
+    const QStringList lines = {
+        QStringLiteral("*PADS-LOGIC-V9.0* DESIGN EXPORT FILE FROM PADS LOGIC V9.5"),
+        QStringLiteral("*SCH*        GENERAL PARAMETERS OF THE SCHEMATIC DESIGN"),
+        QString(),
+        QStringLiteral("CUR SHEET    0              Current Active Sheet"),
+        QStringLiteral("SHEET SIZE   B"),
+        QString(),
+        QStringLiteral("*FIELDS*    USER FIELDS"),
+        QString(),
+        QStringLiteral("*SHT*   1 $$$NONE -1 $$$NONE"),
+        QStringLiteral("*CAEDECAL*  ITEMS"),
+        QString(),
+        QStringLiteral("*PARTTYPE*   ITEMS"),
+        QString(),
+        QStringLiteral("*PART*       ITEMS"),
+        QString(),
+        QString(),
+        QString(),
+        QStringLiteral("*BUSSES*"),
+        QString(),
+        QStringLiteral("*END*     OF ASCII OUTPUT FILE"),
+    };
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+int LogicPartItem::gateNumber() const
+{
+    if (gateSuffix.isEmpty())
+        return 1;
+    int n = 0;
+    for (const QChar c : gateSuffix) {
+        const QChar u = c.toUpper();
+        if (u < QLatin1Char('A') || u > QLatin1Char('Z'))
+            return 1;
+        n = n * 26 + (u.unicode() - 'A' + 1);
+    }
+    return n;
+}
+
+QString ReplaceLineWord(const QString& line, int index, const QString& word)
+{
+    QList<QPair<int, int>> spans;
+    const int n = line.size();
+    int i = 0;
+    while (i < n) {
+        while (i < n && line[i] == QLatin1Char(' '))
+            ++i;
+        if (i >= n)
+            break;
+        const int start = i;
+        while (i < n && line[i] != QLatin1Char(' '))
+            ++i;
+        spans.append({start, i - start});
+    }
+    if (index >= spans.size())
+        return line + QLatin1Char(' ') + word;
+    const auto [start, len] = spans[index];
+    QString after = line.mid(start + len);
+    const int diff = int(word.size()) - len;
+    const bool last = index + 1 >= spans.size();
+    if (diff > 0 && !last) {
+        int blanks = 0;
+        while (blanks < after.size() && after[blanks] == QLatin1Char(' '))
+            ++blanks;
+        after.remove(0, qMax(0, qMin(diff, blanks - 1)));
+    } else if (diff < 0 && !last) {
+        after.prepend(QString(-diff, QLatin1Char(' ')));
+    }
+    return line.left(start) + word + after;
+}
+
+QByteArray LogicDesign::EmptyDesignBytes() { return EncodeCp1252(EmptyDesignText()); }
+
+PadsStatus LogicDesign::Parse(const QByteArray& bytes, const QString& fileName)
+{
+    const QString text = DecodeCp1252(bytes);
+    QStringList lines;
+    QStringList ends;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
+            ends << QStringLiteral("\r\n");
+            ++i;
+        } else {
+            ends << QString(c);
+        }
+        start = i + 1;
+    }
+    if (start < n) {
+        lines << text.mid(start);
+        ends << QString();
+    }
+    if (lines.isEmpty() || !(lines[0].startsWith(QLatin1String("*PADS-LOGIC"))
+                             || lines[0].startsWith(QLatin1String("*PADS-POWERLOGIC"))))
+        return PadsStatus::BadFile(fileName, 1, QStringLiteral("Not a PADS Logic design"));
+    LogicDesign parsed;
+    parsed.m_lines = lines;
+    parsed.m_ends = ends;
+    parsed.m_newLineEnd = ends.value(0).isEmpty() ? QStringLiteral("\r\n") : ends[0];
+    if (PadsStatus indexed = parsed.Index(fileName); !indexed)
+        return indexed;
+    *this = std::move(parsed);
+    return PadsStatus::Success();
+}
+
+QByteArray LogicDesign::Bytes() const
+{
+    QString text;
+    for (int i = 0; i < m_lines.size(); ++i)
+        text += m_lines[i] + m_ends[i];
+    return EncodeCp1252(text);
+}
+
+void LogicDesign::Reindex() { Index(QStringLiteral("(design in memory)")); }
+
+PadsStatus LogicDesign::Index(const QString& fileName)
+{
+    m_fields.clear();
+    m_fieldsHeader = -1;
+    m_sheets.clear();
+    m_partTypes.clear();
+    m_caeDecals.clear();
+    m_items.clear();
+    m_partSections.clear();
+    m_components.clear();
+
+    auto bad = [&](int line, const QString& what) { return PadsStatus::BadFile(fileName, line + 1, what); };
+    Section section = Section::None;
+    const int n = int(m_lines.size());
+    int i = 0;
+    while (i < n) {
+        const QString& line = m_lines[i];
+        if (line.startsWith(QLatin1String("*SHT* "))) {
+            const QStringList w = SplitToWords(line);
+            LogicSheetEntry sheet;
+            sheet.line = i;
+            sheet.number = w.value(1);
+            sheet.name = w.value(2).contains(QLatin1String("$$$NONE")) ? QStringLiteral("Sheet ") + w.value(1) : w.value(2);
+            m_sheets << sheet;
+            if (section == Section::Parts)
+                m_partSections.last().end = i;
+            section = Section::None;
+            ++i;
+            continue;
+        }
+        if (IsSectionHeader(line)) {
+            if (section == Section::Parts)
+                m_partSections.last().end = i;
+            if (line.startsWith(QLatin1String("*FIELDS*"))) {
+                section = Section::Fields;
+                m_fieldsHeader = i;
+            } else if (line.startsWith(QLatin1String("*CAEDECAL*"))) {
+                section = Section::CaeDecals;
+            } else if (line.startsWith(QLatin1String("*PARTT"))) {
+                section = Section::PartTypes;
+            } else if (line.startsWith(QLatin1String("*PART*"))) {
+                section = Section::Parts;
+                m_partSections << LogicPartSection{i, n, int(m_sheets.size()) - 1};
+            } else {
+                section = Section::None;
+            }
+            ++i;
+            continue;
+        }
+        if (IsBlank(line)) {
+            ++i;
+            continue;
+        }
+        switch (section) {
+        case Section::None:
+            ++i;
+            break;
+        case Section::Fields:
+            if (line.startsWith(QLatin1Char('"'))) {
+                const LogicNameValue nv = SplitNameValue(line);
+                m_fields << LogicFieldEntry{i, nv.name, nv.value};
+            }
+            ++i;
+            break;
+        case Section::PartTypes: {
+            LogicPartTypeEntry pt;
+            pt.first = i;
+            const QStringList w = SplitToWords(line);
+            pt.name = w.value(0);
+            pt.family = w.value(1);
+            int j = i;
+            while (j < n && !IsBlank(m_lines[j]) && (j == i || !IsSectionHeader(m_lines[j])))
+                ++j;
+            pt.count = j - i;
+            for (int k = i + 1; k < j; ++k) {
+                if (!m_lines[k].startsWith(QLatin1String("GATE")))
+                    continue;
+                const QStringList g = SplitToWords(m_lines[k]);
+                LogicGateDef gate;
+                const int decals = g.value(1).toInt();
+                gate.pinCount = g.value(2).toInt();
+                for (int d = 1; d <= decals && k + d < j; ++d)
+                    gate.decals << m_lines[k + d].trimmed();
+                pt.gates << gate;
+            }
+            m_partTypes << pt;
+            i = j;
+            break;
+        }
+        case Section::CaeDecals: {
+            // Header: name x y and four sizes, then the counts of labels, pieces, texts and pins.
+            const QStringList w = SplitToWords(line);
+            bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
+            const int labels = ToInt(w.value(7), &ok1);
+            const int pieces = ToInt(w.value(8), &ok2);
+            const int texts = ToInt(w.value(9), &ok3);
+            const int pins = ToInt(w.value(10), &ok4);
+            if (w.size() < 12 || !ok1 || !ok2 || !ok3 || !ok4)
+                return bad(i, QStringLiteral("Malformed CAE decal header"));
+            int j = i + 2 + 2 + 2 * labels;
+            for (int p = 0; p < pieces; ++p) {
+                if (j >= n)
+                    return bad(i, QStringLiteral("CAE decal runs past the end of the file"));
+                j += 1 + qMax(0, SplitToWords(m_lines[j]).value(1).toInt());
+            }
+            j += 2 * texts + 2 * pins;
+            if (j > n)
+                return bad(i, QStringLiteral("CAE decal runs past the end of the file"));
+            m_caeDecals << LogicCaeDecalEntry{i, j - i, w.value(0)};
+            i = j;
+            break;
+        }
+        case Section::Parts: {
+            const QStringList w = SplitToWords(line);
+            if (w.size() < 14)
+                return bad(i, QStringLiteral("Malformed part line"));
+            bool ok[5] = {};
+            LogicPartItem item;
+            item.first = i;
+            item.name = w[0];
+            item.partType = w[1];
+            item.x = w[2].toDouble(&ok[0]);
+            item.y = w[3].toDouble(&ok[1]);
+            const int labels = w[10].toInt(&ok[2]);
+            const int attrs = w[11].toInt(&ok[3]);
+            const int pins = w[12].toInt(&ok[4]);
+            item.kind = w[13].toInt();
+            for (bool b : ok)
+                if (!b)
+                    return bad(i, QStringLiteral("Malformed part line"));
+            item.count = item.isPart() ? 1 + 2 + 2 * labels + qMax(attrs, 1) + pins : 1 + pins + 6;
+            if (i + item.count > n)
+                return bad(i, QStringLiteral("Part item runs past the end of the file"));
+            const qsizetype dash = item.name.indexOf(QLatin1Char('-'));
+            if (dash > 0 && dash < item.name.size() - 1) {
+                item.refdes = item.name.left(dash);
+                item.gateSuffix = item.name.mid(dash + 1);
+            } else {
+                item.refdes = item.name;
+            }
+            item.sheet = int(m_sheets.size()) - 1;
+            item.section = int(m_partSections.size()) - 1;
+            if (item.isPart()) {
+                const ItemText t = SplitItem(m_lines.mid(i, item.count));
+                for (int k = 1; k < t.labelPairs.size(); k += 2)
+                    item.labels << t.labelPairs[k].trimmed();
+                if (attrs <= 1) {
+                    item.decal = SplitNameValue(t.attrLines.value(0)).value;
+                } else {
+                    for (const QString& a : t.attrLines) {
+                        const LogicNameValue nv = SplitNameValue(a);
+                        if (nv.name == kPcbDecal)
+                            item.decal = nv.value;
+                        else
+                            item.attributes << nv;
+                    }
+                }
+            }
+            m_items << item;
+            i += item.count;
+            break;
+        }
+        }
+    }
+    for (int k = 0; k < m_items.size(); ++k) {
+        if (!m_items[k].isPart())
+            continue;
+        const int c = FindComponent(m_items[k].refdes);
+        if (c < 0)
+            m_components << LogicComponentEntry{m_items[k].refdes, {k}};
+        else
+            m_components[c].items << k;
+    }
+    return PadsStatus::Success();
+}
+
+int LogicDesign::FindComponent(const QString& refdes) const
+{
+    for (int i = 0; i < m_components.size(); ++i)
+        if (m_components[i].refdes.compare(refdes, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int LogicDesign::FindPartType(const QString& name) const
+{
+    for (int i = 0; i < m_partTypes.size(); ++i)
+        if (m_partTypes[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int LogicDesign::FindField(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int LogicDesign::FindSheet(const QString& name) const
+{
+    for (int i = 0; i < m_sheets.size(); ++i)
+        if (m_sheets[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QPair<double, double> LogicDesign::SheetSize() const
+{
+    struct Size {
+        const char* name;
+        double w, h;
+    };
+    static const Size sizes[] = {{"A", 11000, 8500},  {"B", 17000, 11000}, {"C", 22000, 17000},
+                                 {"D", 34000, 22000}, {"E", 44000, 34000}, {"A4", 11690, 8270},
+                                 {"A3", 16540, 11690}, {"A2", 23390, 16540}, {"A1", 33110, 23390},
+                                 {"A0", 46810, 33110}};
+    for (const QString& line : m_lines) {
+        if (!line.startsWith(QLatin1String("SHEET SIZE")))
+            continue;
+        const QString size = SplitToWords(line).value(2);
+        for (const Size& s : sizes)
+            if (size.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0)
+                return {s.w, s.h};
+        break;
+    }
+    return {17000, 11000};
+}
+
+void LogicDesign::Replace(int first, int count, const QStringList& lines)
+{
+    // Replaced lines that are left as they were keep their own ends.
+    QStringList ends;
+    for (int k = 0; k < lines.size(); ++k)
+        ends << (k < count ? m_ends[first + k] : m_newLineEnd);
+    if (first + count == m_lines.size() && count > 0 && lines.size() > count)
+        ends[count - 1] = m_newLineEnd; // a last line without an end gets one once lines follow it
+    for (int k = 0; k < count; ++k) {
+        m_lines.removeAt(first);
+        m_ends.removeAt(first);
+    }
+    for (int k = 0; k < lines.size(); ++k) {
+        m_lines.insert(first + k, lines[k]);
+        m_ends.insert(first + k, ends[k]);
+    }
+    Reindex();
+}
+
+void LogicDesign::SetField(const QString& name, const QString& value)
+{
+    const int f = FindField(name);
+    if (f >= 0) {
+        Replace(m_fields[f].line, 1, {NameValueLine(m_fields[f].name, value)});
+        return;
+    }
+    if (!m_fields.isEmpty()) {
+        Replace(m_fields.last().line + 1, 0, {NameValueLine(name, value)});
+    } else if (m_fieldsHeader >= 0) {
+        Replace(m_fieldsHeader + 1, 0, {QString(), NameValueLine(name, value)});
+    } else {
+        const int at = m_sheets.isEmpty() ? int(m_lines.size()) - 1 : m_sheets.first().line;
+        Replace(qMax(at, 0), 0, {QStringLiteral("*FIELDS*    USER FIELDS"), QString(), NameValueLine(name, value), QString()});
+    }
+}
+
+bool LogicDesign::DeleteField(const QString& name)
+{
+    const int f = FindField(name);
+    if (f < 0)
+        return false;
+    Replace(m_fields[f].line, 1, {});
+    return true;
+}
+
+// The attribute lines rebuilt: the attributes, then "PCB DECAL". Lines of attributes that did not
+// change are kept as written.
+QStringList LogicDesign::RenderItem(int itemIndex, const QList<LogicNameValue>& attributes, const QString& decal,
+                                    const QStringList* labelPairs) const
+{
+    const LogicPartItem& item = m_items[itemIndex];
+    ItemText t = SplitItem(m_lines.mid(item.first, item.count));
+    const QStringList w = SplitToWords(t.header);
+    const bool oneLine = w.value(11).toInt() <= 1;
+    if (!(oneLine && attributes.isEmpty())) {
+        QStringList attrLines;
+        for (const LogicNameValue& nv : attributes) {
+            QString kept;
+            for (const QString& old : t.attrLines) {
+                const LogicNameValue o = SplitNameValue(old);
+                if (o.name == nv.name && o.value == nv.value)
+                    kept = old;
+            }
+            attrLines << (kept.isEmpty() ? NameValueLine(nv.name, nv.value) : kept);
+        }
+        attrLines << NameValueLine(kPcbDecal, decal);
+        t.attrLines = attrLines;
+        t.header = ReplaceLineWord(t.header, 11, QString::number(attrLines.size()));
+    } else if (SplitNameValue(t.attrLines.value(0)).value != decal) {
+        t.attrLines = {NameValueLine(kPcbDecal, decal)};
+    }
+    if (labelPairs) {
+        t.labelPairs = *labelPairs;
+        t.header = ReplaceLineWord(t.header, 10, QString::number(labelPairs->size() / 2));
+    }
+    return QStringList{t.header} + t.fonts + t.labelPairs + t.attrLines + t.pinLines;
+}
+
+bool LogicDesign::SetAttribute(const QString& refdes, const QString& name, const QString& value)
+{
+    const int c = FindComponent(refdes);
+    if (c < 0)
+        return false;
+    if (name == kPcbDecal) {
+        for (int k = m_components[c].items.size() - 1; k >= 0; --k) {
+            const int it = m_components[c].items[k];
+            Replace(m_items[it].first, m_items[it].count, RenderItem(it, m_items[it].attributes, value));
+        }
+        return true;
+    }
+    // Later items first, so the line numbers of the earlier ones stay valid.
+    const QList<int> items = m_components[c].items;
+    for (int k = items.size() - 1; k >= 0; --k) {
+        const LogicPartItem& item = m_items[items[k]];
+        QList<LogicNameValue> attrs = item.attributes;
+        bool found = false;
+        for (LogicNameValue& nv : attrs)
+            if (nv.name.compare(name, Qt::CaseInsensitive) == 0) {
+                nv.value = value;
+                found = true;
+            }
+        if (!found)
+            attrs << LogicNameValue{name, value};
+        Replace(item.first, item.count, RenderItem(items[k], attrs, item.decal));
+    }
+    return true;
+}
+
+bool LogicDesign::DeleteAttribute(const QString& refdes, const QString& name)
+{
+    const int c = FindComponent(refdes);
+    if (c < 0)
+        return false;
+    const QList<int> items = m_components[c].items;
+    bool any = false;
+    for (int k = items.size() - 1; k >= 0; --k) {
+        const LogicPartItem& item = m_items[items[k]];
+        QList<LogicNameValue> attrs = item.attributes;
+        const qsizetype before = attrs.size();
+        attrs.removeIf([&](const LogicNameValue& nv) { return nv.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (attrs.size() == before)
+            continue;
+        any = true;
+        Replace(item.first, item.count, RenderItem(items[k], attrs, item.decal));
+    }
+    return any;
+}
+
+bool LogicDesign::SetLabelVisible(int itemIndex, const QString& attribute, bool visible)
+{
+    if (itemIndex < 0 || itemIndex >= m_items.size())
+        return false;
+    const LogicPartItem& item = m_items[itemIndex];
+    const ItemText t = SplitItem(m_lines.mid(item.first, item.count));
+    QStringList pairs = t.labelPairs;
+    int at = -1;
+    for (int k = 1; k < pairs.size(); k += 2)
+        if (pairs[k].trimmed().compare(attribute, Qt::CaseInsensitive) == 0)
+            at = k - 1;
+    if ((at >= 0) == visible)
+        return true;
+    if (visible) {
+        // A new label shows at the gate's origin in the size of the part's labels.
+        const QStringList w = SplitToWords(t.header);
+        pairs << QStringLiteral("0 0 0 0 %1 %2 3 \"Default Font\"").arg(w.value(6), w.value(7)) << attribute;
+    } else {
+        pairs.remove(at, 2);
+    }
+    Replace(item.first, item.count, RenderItem(itemIndex, item.attributes, item.decal, &pairs));
+    return true;
+}
+
+bool LogicDesign::RemoveComponent(const QString& refdes)
+{
+    const int c = FindComponent(refdes);
+    if (c < 0)
+        return false;
+    const QList<int> items = m_components[c].items;
+    for (int k = items.size() - 1; k >= 0; --k) {
+        const LogicPartItem item = m_items[items[k]];
+        // The blank line that separated the item from the one before goes with it.
+        const bool blankBefore = item.first > 0 && IsBlank(m_lines[item.first - 1]);
+        Replace(blankBefore ? item.first - 1 : item.first, item.count + (blankBefore ? 1 : 0), {});
+    }
+    return true;
+}
+
+bool LogicDesign::RenameComponent(const QString& refdes, const QString& newRefdes)
+{
+    const int c = FindComponent(refdes);
+    if (c < 0)
+        return false;
+    const QList<int> items = m_components[c].items;
+    for (int k = items.size() - 1; k >= 0; --k) {
+        const LogicPartItem& item = m_items[items[k]];
+        const QString name = item.gateSuffix.isEmpty() ? newRefdes : newRefdes + QLatin1Char('-') + item.gateSuffix;
+        Replace(item.first, 1, {ReplaceLineWord(m_lines[item.first], 0, name)});
+    }
+    return true;
+}
+
+bool LogicDesign::SetPartType(const QString& refdes, const QString& partType, const QString& pcbDecal)
+{
+    const int c = FindComponent(refdes);
+    if (c < 0)
+        return false;
+    const QList<int> items = m_components[c].items;
+    for (int k = items.size() - 1; k >= 0; --k) {
+        const LogicPartItem& item = m_items[items[k]];
+        QStringList lines = RenderItem(items[k], item.attributes, pcbDecal.isEmpty() ? item.decal : pcbDecal);
+        lines[0] = ReplaceLineWord(lines[0], 1, partType);
+        // The pins follow the new part type's gate.
+        const int pt = FindPartType(partType);
+        const int gate = item.gateNumber() - 1;
+        if (pt >= 0 && gate >= 0 && gate < m_partTypes[pt].gates.size()) {
+            const int pins = m_partTypes[pt].gates[gate].pinCount;
+            const int oldPins = SplitToWords(lines[0]).value(12).toInt();
+            if (pins != oldPins) {
+                lines = lines.mid(0, lines.size() - oldPins);
+                for (int p = 0; p < pins; ++p)
+                    lines << QStringLiteral("%1 0 0 0 1").arg(p);
+                lines[0] = ReplaceLineWord(lines[0], 12, QString::number(pins));
+            }
+        }
+        Replace(item.first, item.count, lines);
+    }
+    return true;
+}
+
+int LogicDesign::PartSectionOf(int sheet) const
+{
+    for (int s = 0; s < m_partSections.size(); ++s)
+        if (m_partSections[s].sheet == sheet)
+            return s;
+    return -1;
+}
+
+bool LogicDesign::AddComponent(const QString& refdes, int partType, int sheet, double x, double y,
+                               const QList<LogicNameValue>& attributes, const QString& pcbDecal)
+{
+    if (partType < 0 || partType >= m_partTypes.size())
+        return false;
+    const LogicPartTypeEntry pt = m_partTypes[partType];
+    const int gates = qMax(1, int(pt.gates.size()));
+    QStringList lines;
+    for (int g = 0; g < gates; ++g) {
+        const QString name = gates == 1 ? refdes : refdes + QLatin1Char('-') + QChar(u'A' + g);
+        const int pins = g < pt.gates.size() ? pt.gates[g].pinCount : 0;
+        QStringList attrLines;
+        for (const LogicNameValue& nv : attributes)
+            attrLines << NameValueLine(nv.name, nv.value);
+        attrLines << NameValueLine(kPcbDecal, pcbDecal);
+        const QString header = name.leftJustified(12) + QLatin1Char(' ') + pt.name.leftJustified(16) + QLatin1Char(' ')
+                               + Coordinate(x).leftJustified(5) + QLatin1Char(' ') + Coordinate(y).leftJustified(5)
+                               + QStringLiteral("   0 0 100 10 100 10 2 %1 %2 0 0 0").arg(attrLines.size()).arg(pins);
+        lines << QString() << header << QStringLiteral("\"Default Font\"") << QStringLiteral("\"Default Font\"")
+              << QStringLiteral("0 100 0 0 100 10 0 \"Default Font\"") << QStringLiteral("REF-DES")
+              << QStringLiteral("0 -100 0 0 100 10 0 \"Default Font\"") << QStringLiteral("PART-TYPE") << attrLines;
+        for (int p = 0; p < pins; ++p)
+            lines << QStringLiteral("%1 0 0 0 1").arg(p);
+    }
+    const int section = PartSectionOf(sheet);
+    if (section >= 0) {
+        // After the section's last item, or after the blank lines that open an empty section.
+        int at = m_partSections[section].header + 1;
+        for (const LogicPartItem& item : m_items)
+            if (item.section == section)
+                at = item.first + item.count;
+        if (at == m_partSections[section].header + 1)
+            lines = QStringList{QString(), QString()} + lines;
+        Replace(at, 0, lines);
+        return true;
+    }
+    // A sheet without parts gets a part section before the first of the sections that follow it.
+    if (sheet < 0 || sheet >= m_sheets.size())
+        return false;
+    static const char* const following[] = {"*BUSSES*", "*OFFPAGE", "*TIEDOTS*", "*CONNECTION*", "*NETNAMES*", "*SHT*", "*END*"};
+    int at = int(m_lines.size());
+    bool busses = false;
+    for (int i = m_sheets[sheet].line + 1; i < m_lines.size() && at == m_lines.size(); ++i)
+        for (const char* h : following)
+            if (m_lines[i].startsWith(QLatin1String(h))) {
+                at = i;
+                busses = m_lines[i].startsWith(QLatin1String("*BUSSES*"));
+                break;
+            }
+    QStringList section0 = {QStringLiteral("*PART*       ITEMS"), QString(), QString()};
+    section0 += lines;
+    section0 << QString() << QString();
+    if (!busses)
+        section0 << QStringLiteral("*BUSSES*") << QString();
+    Replace(at, 0, section0);
+    return true;
+}
+
+} // namespace korvane

@@ -1,0 +1,154 @@
+#pragma once
+// A PADS Logic design ASCII file held in memory the way the simulated PADS Logic edits it. Every
+// line of the file is kept with its own line end; the sections the object model serves (fields,
+// sheets, part types, part items, CAE decals) are indexed over those lines. An edit re-renders
+// only the items it touches and then indexes the file again, so whatever it did not touch is
+// written back byte for byte, and the counts of an item's header (labels, attributes, pins)
+// always match the lines that follow it.
+
+#include "pads/PadsStatus.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+struct LogicNameValue {
+    QString name;
+    QString value;
+};
+
+struct LogicFieldEntry {
+    int line = 0;
+    QString name;
+    QString value;
+};
+
+struct LogicSheetEntry {
+    int line = 0;
+    QString number; // word 1 of the "*SHT*" line
+    QString name;   // word 2, or "Sheet " + word 1 when word 2 holds "$$$NONE"
+};
+
+struct LogicGateDef {
+    QStringList decals; // the gate's CAE decals
+    int pinCount = 0;
+};
+
+struct LogicPartTypeEntry {
+    int first = 0;
+    int count = 0;
+    QString name;
+    QString family;
+    QList<LogicGateDef> gates;
+};
+
+struct LogicCaeDecalEntry {
+    int first = 0;
+    int count = 0;
+    QString name;
+};
+
+// One item of a part section: a gate of a component ("U1-A") or a whole one-gate component.
+struct LogicPartItem {
+    int first = 0;
+    int count = 0;
+    QString name;       // as written: "U1-A"
+    QString refdes;     // "U1"
+    QString gateSuffix; // "A"; "" for a one-gate component
+    QString partType;
+    double x = 0;
+    double y = 0;
+    int kind = 0;
+    int sheet = -1; // index into Sheets()
+    int section = -1;
+    QStringList labels; // the label names, "REF-DES", "PART-TYPE", "*" or an attribute name
+    QList<LogicNameValue> attributes; // without "PCB DECAL"
+    QString decal;
+
+    bool isPart() const { return kind == 0 || kind == 2 || kind == 32; }
+    int gateNumber() const;
+};
+
+struct LogicPartSection {
+    int header = 0; // the "*PART*" line
+    int end = 0;    // the line of the next section's header
+    int sheet = -1;
+};
+
+// A component: the part items of one designator, in file order.
+struct LogicComponentEntry {
+    QString refdes;
+    QList<int> items; // indexes into Items()
+};
+
+class LogicDesign {
+public:
+    // Reads the bytes of a design file; 5 naming the file and line when it is not one.
+    PadsStatus Parse(const QByteArray& bytes, const QString& fileName);
+    // The empty design of an untitled document.
+    static QByteArray EmptyDesignBytes();
+    QByteArray Bytes() const;
+
+    const QList<LogicFieldEntry>& Fields() const { return m_fields; }
+    const QList<LogicSheetEntry>& Sheets() const { return m_sheets; }
+    const QList<LogicPartTypeEntry>& PartTypes() const { return m_partTypes; }
+    const QList<LogicCaeDecalEntry>& CaeDecals() const { return m_caeDecals; }
+    const QList<LogicPartItem>& Items() const { return m_items; }
+    const QList<LogicComponentEntry>& Components() const { return m_components; }
+    QStringList Lines(int first, int count) const { return m_lines.mid(first, count); }
+
+    // Lookups ignoring letter case; -1 when absent.
+    int FindComponent(const QString& refdes) const;
+    int FindPartType(const QString& name) const;
+    int FindField(const QString& name) const;
+    int FindSheet(const QString& name) const;
+    // Sheet width and height from the design's sheet-size setting; 17000 x 11000 without one.
+    QPair<double, double> SheetSize() const;
+
+    // Edits. Each keeps the rest of the file as it was.
+    void SetField(const QString& name, const QString& value);
+    bool DeleteField(const QString& name);
+    // Sets the attribute on every gate of the component (added when absent).
+    bool SetAttribute(const QString& refdes, const QString& name, const QString& value);
+    bool DeleteAttribute(const QString& refdes, const QString& name);
+    bool SetLabelVisible(int item, const QString& attribute, bool visible);
+    bool RemoveComponent(const QString& refdes);
+    // The gates keep their suffixes.
+    bool RenameComponent(const QString& refdes, const QString& newRefdes);
+    // The part type on every gate, its "PCB DECAL" the given one when not empty.
+    bool SetPartType(const QString& refdes, const QString& partType, const QString& pcbDecal);
+    // Adds a component of a part type of the design with all its gates at (x, y) on the sheet;
+    // the attributes are given, "PCB DECAL" last.
+    bool AddComponent(const QString& refdes, int partType, int sheet, double x, double y,
+                      const QList<LogicNameValue>& attributes, const QString& pcbDecal);
+
+private:
+    void Reindex();
+    PadsStatus Index(const QString& fileName);
+    void Replace(int first, int count, const QStringList& lines);
+    QStringList RenderItem(int item, const QList<LogicNameValue>& attributes, const QString& decal,
+                           const QStringList* labelPairs = nullptr) const;
+    int PartSectionOf(int sheet) const;
+
+    QStringList m_lines;
+    QStringList m_ends; // each line's own end; "" for a last line without one
+    QString m_newLineEnd = QStringLiteral("\r\n");
+
+    QList<LogicFieldEntry> m_fields;
+    int m_fieldsHeader = -1;
+    QList<LogicSheetEntry> m_sheets;
+    QList<LogicPartTypeEntry> m_partTypes;
+    QList<LogicCaeDecalEntry> m_caeDecals;
+    QList<LogicPartItem> m_items;
+    QList<LogicPartSection> m_partSections;
+    QList<LogicComponentEntry> m_components;
+};
+
+// Word `index` of a blank-separated line replaced; the columns after it keep their places where
+// the blanks allow.
+QString ReplaceLineWord(const QString& line, int index, const QString& word);
+
+} // namespace korvane

@@ -1,0 +1,428 @@
+#include "pads/sim/SimLogicDocument.h"
+
+#include "common/Files.h"
+#include "common/TextFiles.h"
+#include "pads/sim/LogicEco.h"
+#include "pads/sim/SimLogicObjects.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLockFile>
+#include <QSaveFile>
+
+namespace korvane {
+
+namespace {
+
+PadsStatus NotRunning()
+{
+    return PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("PADS Logic is not running"));
+}
+
+// Written whole or not at all, under the lock of the file when asked.
+PadsStatus WriteWhole(const QString& path, const QByteArray& bytes, bool lock)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QFileInfo info(path);
+    if (info.exists() && (!info.isWritable() || IsFileReadOnly(path)))
+        return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The file is read-only: ") + path);
+    QLockFile fileLock(path + QStringLiteral(".lock"));
+    if (lock) {
+        fileLock.setStaleLockTime(30000);
+        if (!fileLock.tryLock(5000))
+            return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The file is locked: ") + path);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
+    file.write(bytes);
+    if (!file.commit())
+        return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
+    return PadsStatus::Success();
+}
+
+QString AbsolutePath(const QString& path)
+{
+    return QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath();
+}
+
+} // namespace
+
+SimLogicDocument::SimLogicDocument(const QString& sessionFile) : m_session(sessionFile) {}
+
+SimLogicDocument::~SimLogicDocument() { delete m_watcher; }
+
+QString SimLogicDocument::Name() const
+{
+    const QString doc = m_session.State(PadsApp::Logic).Document;
+    return doc.isEmpty() ? QString() : QFileInfo(doc).fileName();
+}
+
+QString SimLogicDocument::FullName() const { return m_session.State(PadsApp::Logic).Document; }
+
+QString SimLogicDocument::Path() const
+{
+    const QString doc = m_session.State(PadsApp::Logic).Document;
+    return doc.isEmpty() ? QString() : QFileInfo(doc).absolutePath();
+}
+
+bool SimLogicDocument::Modified() const { return m_session.State(PadsApp::Logic).Modified; }
+
+PadsStatus SimLogicDocument::Load()
+{
+    const PadsAppState s = m_session.State(PadsApp::Logic);
+    if (!s.Running)
+        return NotRunning();
+    const QString working = m_session.WorkingCopy(PadsApp::Logic);
+    QByteArray bytes;
+    QString source = working;
+    if (!QFileInfo::exists(working)) {
+        // First use of the document: the working copy starts as the design file.
+        if (s.Document.isEmpty()) {
+            bytes = LogicDesign::EmptyDesignBytes();
+        } else {
+            QFile file(s.Document);
+            if (!file.open(QIODevice::ReadOnly))
+                return PadsStatus::Error(PadsStatus::FileNotFound, QStringLiteral("File not found: ") + s.Document);
+            bytes = file.readAll();
+            source = s.Document;
+        }
+        if (PadsStatus written = WriteWhole(working, bytes, true); !written)
+            return written;
+    } else {
+        QFile file(working);
+        if (!file.open(QIODevice::ReadOnly))
+            return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + working);
+        bytes = file.readAll();
+    }
+    if (m_loaded && bytes == m_bytes)
+        return PadsStatus::Success();
+    LogicDesign design;
+    if (PadsStatus parsed = design.Parse(bytes, source); !parsed)
+        return parsed;
+    m_design = std::move(design);
+    m_bytes = bytes;
+    m_loaded = true;
+    return PadsStatus::Success();
+}
+
+PadsStatus SimLogicDocument::Edit(const std::function<PadsStatus(LogicDesign&)>& edit)
+{
+    if (PadsStatus loaded = Load(); !loaded)
+        return loaded;
+    LogicDesign changed = m_design;
+    if (PadsStatus done = edit(changed); !done)
+        return done;
+    const QByteArray bytes = changed.Bytes();
+    if (bytes == m_bytes)
+        return PadsStatus::Success();
+    if (PadsStatus written = WriteWhole(m_session.WorkingCopy(PadsApp::Logic), bytes, true); !written)
+        return written;
+    m_design = std::move(changed);
+    m_bytes = bytes;
+    return m_session.Update(PadsApp::Logic, [](PadsAppState& s) {
+        s.Modified = true;
+        return PadsStatus::Success();
+    });
+}
+
+PadsStatus SimLogicDocument::WriteDesignTo(const QString& path, bool lock)
+{
+    const PadsAppState s = m_session.State(PadsApp::Logic);
+    if (!s.Running)
+        return NotRunning();
+    if (s.Demo)
+        return PadsStatus::Error(PadsStatus::DemoMode, QStringLiteral("Saving is not allowed in demonstration mode"));
+    if (path.isEmpty())
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The design is untitled: save it under a name"));
+    if (PadsStatus loaded = Load(); !loaded)
+        return loaded;
+    if (PadsStatus written = WriteWhole(path, m_bytes, lock); !written)
+        return written;
+    return m_session.Update(PadsApp::Logic, [&](PadsAppState& st) {
+        st.Document = path;
+        st.Modified = false;
+        return PadsStatus::Success();
+    });
+}
+
+PadsStatus SimLogicDocument::Save() { return WriteDesignTo(m_session.State(PadsApp::Logic).Document, true); }
+
+PadsStatus SimLogicDocument::SaveNoLock() { return WriteDesignTo(m_session.State(PadsApp::Logic).Document, false); }
+
+PadsStatus SimLogicDocument::SaveAs(const QString& path)
+{
+    if (path.isEmpty())
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("No file name given"));
+    return WriteDesignTo(AbsolutePath(path), true);
+}
+
+PadsStatus SimLogicDocument::ExportASCII(const QString& path, int)
+{
+    const PadsAppState s = m_session.State(PadsApp::Logic);
+    if (!s.Running)
+        return NotRunning();
+    if (s.Demo)
+        return PadsStatus::Error(PadsStatus::DemoMode, QStringLiteral("Export is not allowed in demonstration mode"));
+    if (path.isEmpty())
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("No file name given"));
+    if (PadsStatus loaded = Load(); !loaded)
+        return loaded;
+    return WriteWhole(AbsolutePath(path), m_bytes, false);
+}
+
+PadsStatus SimLogicDocument::ImportECO(const QString& path)
+{
+    const PadsAppState s = m_session.State(PadsApp::Logic);
+    if (!s.Running)
+        return NotRunning();
+    // A report left from an earlier import must never pass for this one.
+    const QString report = s.fileFolder() + QStringLiteral("/eco.err");
+    QFile::remove(report);
+    if (QFileInfo::exists(report))
+        return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The old ECO report cannot be deleted: ") + report);
+    bool read = false;
+    const QStringList lines = QFileInfo(path).isFile() ? ReadTextFileToArray(path, &read) : QStringList();
+    LogicEcoResult result;
+    PadsStatus status;
+    if (!read) {
+        result.report << QStringLiteral("File not found: ") + path << QStringLiteral("1 problems found. No changes were made.");
+        status = PadsStatus::Error(PadsStatus::FileNotFound, QStringLiteral("File not found: ") + path);
+    } else {
+        status = Edit([&](LogicDesign& d) {
+            result = ApplyLogicEco(d, lines, path);
+            return PadsStatus::Success();
+        });
+        if (!status)
+            result.report << status.description << QStringLiteral("1 problems found. No changes were made.");
+        else if (!result.applied)
+            status = PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The ECO file has problems; see ") + report);
+    }
+    if (!WriteArrayToFile(result.report, report) && status)
+        return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The ECO report cannot be written: ") + report);
+    return status;
+}
+
+std::shared_ptr<ILogicComponents> SimLogicDocument::Components() { return MakeSimComponents(shared_from_this(), QString()); }
+
+std::shared_ptr<ILogicPartTypes> SimLogicDocument::Parttypes() { return MakeSimPartTypes(shared_from_this()); }
+
+std::shared_ptr<IPadsFields> SimLogicDocument::Fields() { return MakeSimFields(shared_from_this()); }
+
+std::shared_ptr<ILogicSheets> SimLogicDocument::Sheets() { return MakeSimSheets(shared_from_this()); }
+
+std::shared_ptr<ILogicSheet> SimLogicDocument::ActiveSheet()
+{
+    const int s = ActiveSheetIndex();
+    return s < 0 ? nullptr : MakeSimSheet(shared_from_this(), m_design.Sheets()[s].name);
+}
+
+std::shared_ptr<ILogicView> SimLogicDocument::ActiveView() { return MakeSimView(shared_from_this()); }
+
+int SimLogicDocument::ActiveSheetIndex()
+{
+    if (!Load() || m_design.Sheets().isEmpty())
+        return -1;
+    const int s = m_design.FindSheet(m_session.State(PadsApp::Logic).ActiveSheet);
+    return s < 0 ? 0 : s;
+}
+
+std::shared_ptr<ILogicComponent> SimLogicDocument::ComponentObject(const QString& refdes)
+{
+    return MakeSimComponent(shared_from_this(), refdes);
+}
+
+PadsResult<QStringList> SimLogicDocument::Pick(int objectType, const QString& name)
+{
+    if (PadsStatus loaded = Load(); !loaded)
+        return {loaded, {}};
+    QStringList picked;
+    const bool all = name.isEmpty() || objectType == LogicObjectAll;
+    for (const LogicComponentEntry& e : m_design.Components()) {
+        const LogicPartItem& item = m_design.Items()[e.items.first()];
+        bool match = false;
+        switch (objectType) {
+        case LogicObjectAll:
+            match = true;
+            break;
+        case LogicObjectComponent:
+            match = all || e.refdes.compare(name, Qt::CaseInsensitive) == 0;
+            break;
+        case LogicObjectPartType:
+            match = all || item.partType.compare(name, Qt::CaseInsensitive) == 0;
+            break;
+        case LogicObjectPcbDecal:
+            match = all || item.decal.compare(name, Qt::CaseInsensitive) == 0;
+            break;
+        default:
+            return {PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Unknown object type %1").arg(objectType)), {}};
+        }
+        if (match)
+            picked << e.refdes;
+    }
+    if (objectType == LogicObjectComponent && !all && picked.isEmpty())
+        return {PadsStatus::Error(PadsStatus::NotFound, QStringLiteral("Component %1 not found").arg(name)), {}};
+    return {PadsStatus::Success(), picked};
+}
+
+PadsStatus SimLogicDocument::SelectObjects(int objectType, const QString& name, bool select)
+{
+    if (objectType == LogicObjectAll && !select) {
+        if (PadsStatus loaded = Load(); !loaded)
+            return loaded;
+        return SetSelection({});
+    }
+    const PadsResult<QStringList> picked = Pick(objectType, name);
+    if (!picked)
+        return picked.status;
+    QStringList selection = Selection();
+    for (const QString& ref : picked.value) {
+        const bool present = selection.contains(ref, Qt::CaseInsensitive);
+        if (select && !present)
+            selection << ref;
+        else if (!select && present)
+            selection.removeIf([&](const QString& s) { return s.compare(ref, Qt::CaseInsensitive) == 0; });
+    }
+    return SetSelection(selection);
+}
+
+QList<std::shared_ptr<ILogicComponent>> SimLogicDocument::GetObjects(int objectType, const QString& name, bool selectedOnly)
+{
+    QList<std::shared_ptr<ILogicComponent>> objects;
+    const PadsResult<QStringList> picked = Pick(objectType, name);
+    if (!picked)
+        return objects;
+    if (!selectedOnly) {
+        for (const QString& ref : picked.value)
+            objects << ComponentObject(ref);
+        return objects;
+    }
+    for (const QString& ref : Selection())
+        if (picked.value.contains(ref, Qt::CaseInsensitive))
+            objects << ComponentObject(m_design.Components()[m_design.FindComponent(ref)].refdes);
+    return objects;
+}
+
+QStringList SimLogicDocument::Selection() const { return m_session.State(PadsApp::Logic).Selection; }
+
+PadsStatus SimLogicDocument::SetSelection(const QStringList& refdes)
+{
+    bool changed = false;
+    const PadsStatus status = m_session.Update(PadsApp::Logic, [&](PadsAppState& s) {
+        if (!s.Running)
+            return NotRunning();
+        changed = s.Selection != refdes;
+        s.Selection = refdes;
+        return PadsStatus::Success();
+    });
+    if (status && changed) {
+        m_lastSelection = refdes;
+        const auto handlers = m_handlers;
+        for (const auto& [id, handler] : handlers)
+            handler();
+    }
+    return status;
+}
+
+QList<double> SimLogicDocument::ViewState()
+{
+    const QStringList words = m_session.State(PadsApp::Logic).View.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QList<double> view;
+    for (const QString& w : words)
+        view << w.toDouble();
+    if (view.size() == 6)
+        return view;
+    // No view stored: the whole sheet.
+    QPair<double, double> size{17000, 11000};
+    if (Load())
+        size = m_design.SheetSize();
+    return {size.first / 2, size.second / 2, 0, size.second, size.first, 0};
+}
+
+PadsStatus SimLogicDocument::SetViewState(const QList<double>& view)
+{
+    QStringList words;
+    for (double v : view)
+        words << QString::number(v, 'g', 12);
+    return m_session.Update(PadsApp::Logic, [&](PadsAppState& s) {
+        s.View = words.join(QLatin1Char(' '));
+        return PadsStatus::Success();
+    });
+}
+
+void SimLogicDocument::NewComponentAttributes(const QString& partType, QList<LogicNameValue>& attributes, QString& decal) const
+{
+    // A part type of the design carries no attributes of its own: a component of the same part
+    // type shows what the part type brought into the design.
+    for (const LogicComponentEntry& e : m_design.Components()) {
+        const LogicPartItem& item = m_design.Items()[e.items.first()];
+        if (item.partType.compare(partType, Qt::CaseInsensitive) == 0) {
+            attributes = item.attributes;
+            decal = item.decal;
+            return;
+        }
+    }
+}
+
+PadsResult<QString> SimLogicDocument::AddComponentAt(const QString& partType, const QString& name, int sheet, double x, double y)
+{
+    QString added;
+    const PadsStatus status = Edit([&](LogicDesign& d) {
+        const int pt = d.FindPartType(partType);
+        if (pt < 0)
+            return PadsStatus::Error(PadsStatus::NotFound, QStringLiteral("Part type %1 not found").arg(partType));
+        QString refdes = name;
+        const bool usable = !refdes.isEmpty() && !refdes.contains(QLatin1Char(' ')) && !refdes.contains(QLatin1Char('-'));
+        if (!usable || d.FindComponent(refdes) >= 0) {
+            int n = 1;
+            while (d.FindComponent(QStringLiteral("U%1").arg(n)) >= 0)
+                ++n;
+            refdes = QStringLiteral("U%1").arg(n);
+        }
+        QList<LogicNameValue> attributes;
+        QString decal;
+        NewComponentAttributes(d.PartTypes()[pt].name, attributes, decal);
+        if (!d.AddComponent(refdes, pt, sheet, x, y, attributes, decal))
+            return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The component cannot be added"));
+        added = refdes;
+        return PadsStatus::Success();
+    });
+    return {status, status ? added : QString()};
+}
+
+int SimLogicDocument::ConnectSelectionChange(std::function<void()> handler)
+{
+    const int id = m_nextHandler++;
+    m_handlers[id] = std::move(handler);
+    WatchSelection();
+    return id;
+}
+
+void SimLogicDocument::DisconnectSelectionChange(int connection) { m_handlers.erase(connection); }
+
+// The user's selection in PADS (padssim select) arrives through the session file; its folder is
+// watched, since the file is replaced whole on every change.
+void SimLogicDocument::WatchSelection()
+{
+    if (m_watcher)
+        return;
+    m_lastSelection = Selection();
+    m_watcher = new QFileSystemWatcher;
+    m_watcher->addPath(QFileInfo(m_session.SessionFile()).absolutePath());
+    QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_watcher, [this](const QString&) { CheckSelection(); });
+}
+
+void SimLogicDocument::CheckSelection()
+{
+    const QStringList now = Selection();
+    if (now == m_lastSelection)
+        return;
+    m_lastSelection = now;
+    const auto handlers = m_handlers;
+    for (const auto& [id, handler] : handlers)
+        handler();
+}
+
+} // namespace korvane

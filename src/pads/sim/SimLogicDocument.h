@@ -1,0 +1,92 @@
+#pragma once
+// The design open in the simulated PADS Logic. The document object reads the application's
+// working copy ("logic.asc", made from the design file when first used) and writes every change
+// back to it at once, so edits outlive the process and reach padssim; the design file itself
+// changes only on Save, SaveNoLock and SaveAs. The model is read again whenever the working copy
+// changed since it was read, so a document object always answers for the design as it is now.
+
+#include "pads/LogicObjects.h"
+#include "pads/sim/LogicDesign.h"
+#include "pads/sim/PadsSession.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QFileSystemWatcher;
+
+namespace korvane {
+
+class SimLogicDocument : public ILogicDocument, public std::enable_shared_from_this<SimLogicDocument> {
+public:
+    explicit SimLogicDocument(const QString& sessionFile);
+    ~SimLogicDocument() override;
+
+    QString Name() const override;
+    QString FullName() const override;
+    QString Path() const override;
+    bool Modified() const override;
+
+    PadsStatus Save() override;
+    PadsStatus SaveNoLock() override;
+    PadsStatus SaveAs(const QString& path) override;
+    PadsStatus ExportASCII(const QString& path, int options = 0) override;
+    PadsStatus ImportECO(const QString& path) override;
+
+    std::shared_ptr<ILogicComponents> Components() override;
+    std::shared_ptr<ILogicPartTypes> Parttypes() override;
+    std::shared_ptr<IPadsFields> Fields() override;
+    std::shared_ptr<ILogicSheets> Sheets() override;
+    std::shared_ptr<ILogicSheet> ActiveSheet() override;
+    std::shared_ptr<ILogicView> ActiveView() override;
+
+    PadsStatus SelectObjects(int objectType, const QString& name, bool select) override;
+    QList<std::shared_ptr<ILogicComponent>> GetObjects(int objectType, const QString& name, bool selectedOnly) override;
+    void Activate() override {}
+
+    int ConnectSelectionChange(std::function<void()> handler) override;
+    void DisconnectSelectionChange(int connection) override;
+
+    // For the objects of this document: the design as it is now (91 when PADS Logic does not run,
+    // 5 for a design that cannot be read).
+    PadsStatus Load();
+    const LogicDesign& Design() const { return m_design; }
+    // Lets `edit` change the design and writes the working copy; nothing is written when it fails.
+    PadsStatus Edit(const std::function<PadsStatus(LogicDesign&)>& edit);
+    PadsSession& Session() { return m_session; }
+
+    QStringList Selection() const;
+    PadsStatus SetSelection(const QStringList& refdes);
+    // The view as stored: centre x, y and the extents left, top, right, bottom.
+    QList<double> ViewState();
+    PadsStatus SetViewState(const QList<double>& view);
+    int ActiveSheetIndex();
+
+    std::shared_ptr<ILogicComponent> ComponentObject(const QString& refdes);
+    // Components picked as SelectObjects picks them; 9 for a named component that is absent.
+    PadsResult<QStringList> Pick(int objectType, const QString& name);
+    // The "PCB DECAL" and attributes a new component of the part type gets.
+    void NewComponentAttributes(const QString& partType, QList<LogicNameValue>& attributes, QString& decal) const;
+    PadsResult<QString> AddComponentAt(const QString& partType, const QString& name, int sheet, double x, double y);
+
+private:
+    PadsStatus WriteDesignTo(const QString& path, bool lock);
+    void WatchSelection();
+    void CheckSelection();
+
+    PadsSession m_session;
+    LogicDesign m_design;
+    QByteArray m_bytes;
+    bool m_loaded = false;
+
+    std::map<int, std::function<void()>> m_handlers;
+    int m_nextHandler = 1;
+    QStringList m_lastSelection;
+    QFileSystemWatcher* m_watcher = nullptr;
+};
+
+} // namespace korvane

@@ -1,0 +1,421 @@
+#include "pads/sim/LogicDesign.h"
+#include "pads/sim/PadsSession.h"
+#include "pads/sim/PadsSimCommand.h"
+#include "pads/sim/SimLogicDocument.h"
+#include "support/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using korvane::test::FixturePath;
+
+namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+LogicDesign Parsed(const QByteArray& bytes)
+{
+    LogicDesign d;
+    EXPECT_TRUE(d.Parse(bytes, QStringLiteral("test")).ok);
+    return d;
+}
+
+class LogicDocumentTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    PadsSession session{dir.filePath(QStringLiteral("settings/padssession.ini"))};
+    QString design = dir.filePath(QStringLiteral("amp.txt"));
+    QString designs = dir.filePath(QStringLiteral("designs"));
+
+    void SetUp() override
+    {
+        PadsStartOptions options;
+        options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+        options.FileFolder = designs;
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+        WriteBytes(design, ReadBytes(FixturePath(QStringLiteral("pads/logic-design.txt"))));
+    }
+
+    std::shared_ptr<ILogicDocument> Open(const QString& path)
+    {
+        auto logic = session.Logic();
+        EXPECT_TRUE(logic->OpenDocument(path).ok);
+        return logic->ActiveDocument();
+    }
+
+    LogicDesign Exported(const std::shared_ptr<ILogicDocument>& doc)
+    {
+        const QString out = dir.filePath(QStringLiteral("export.txt"));
+        EXPECT_TRUE(doc->ExportASCII(out).ok);
+        return Parsed(ReadBytes(out));
+    }
+
+    int Padssim(const QStringList& args)
+    {
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        return RunPadssim(session, args, out, err);
+    }
+};
+
+} // namespace
+
+TEST_F(LogicDocumentTest, UnchangedDesignExportsByteForByte)
+{
+    auto doc = Open(design);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Name(), QStringLiteral("amp.txt"));
+    EXPECT_EQ(doc->FullName(), QFileInfo(design).absoluteFilePath());
+    EXPECT_EQ(doc->Path(), QFileInfo(design).absolutePath());
+    const QString out = dir.filePath(QStringLiteral("export.txt"));
+    ASSERT_TRUE(doc->ExportASCII(out).ok);
+    EXPECT_EQ(ReadBytes(out), ReadBytes(design));
+    EXPECT_FALSE(doc->Modified());
+}
+
+TEST_F(LogicDocumentTest, RealExportOpensAndExportsByteForByte)
+{
+    KORVANE_REQUIRE_SAMPLE(sample, "logic_v9_schematic.txt");
+    auto doc = Open(sample);
+    ASSERT_NE(doc, nullptr);
+    const QString out = dir.filePath(QStringLiteral("export.txt"));
+    ASSERT_TRUE(doc->ExportASCII(out).ok);
+    EXPECT_EQ(ReadBytes(out), ReadBytes(sample));
+
+    const LogicDesign d = Parsed(ReadBytes(sample));
+    EXPECT_EQ(doc->Components()->Count(), 42);
+    EXPECT_EQ(doc->Parttypes()->Count(), 13);
+    EXPECT_EQ(d.CaeDecals().size(), 36);
+    EXPECT_EQ(doc->Fields()->Count(), 14);
+    ASSERT_EQ(doc->Sheets()->Count(), 1);
+    EXPECT_EQ(doc->Sheets()->Item(1)->Name(), QStringLiteral("Sheet 1"));
+
+    auto r7 = doc->Components()->Item(QStringLiteral("r7"));
+    ASSERT_NE(r7, nullptr);
+    EXPECT_EQ(r7->Name(), QStringLiteral("R7"));
+    EXPECT_EQ(r7->Parttype(), QStringLiteral("71=B2010"));
+    EXPECT_EQ(r7->PartTypeLogic(), QStringLiteral("RES"));
+    EXPECT_EQ(r7->PCBDecal(), QStringLiteral("71=B2010"));
+    EXPECT_EQ(r7->Attributes()->Count(), 4);
+    EXPECT_EQ(r7->Attributes()->Item(QStringLiteral("VALUE"))->Value(), QStringLiteral("10K"));
+    EXPECT_EQ(r7->Attributes()->Item(QStringLiteral("SCH-Critical Specs"))->Value(), QString());
+    auto gate = r7->Gates()->Item(1);
+    EXPECT_EQ(gate->PositionX(), 3500);
+    EXPECT_EQ(gate->PositionY(), 8700);
+    EXPECT_TRUE(gate->Visibility(QStringLiteral("Value")));
+    EXPECT_FALSE(gate->Visibility(QStringLiteral("Description")));
+}
+
+TEST_F(LogicDocumentTest, RealExportKeepsEverythingButTheEdits)
+{
+    KORVANE_REQUIRE_SAMPLE(sample, "logic_v9_schematic.txt");
+    auto doc = Open(sample);
+    ASSERT_TRUE(doc->Components()->Item(QStringLiteral("Q1"))->Attributes()->Item(QStringLiteral("Value"))->SetValue(QStringLiteral("MMBT4401")).ok);
+    ASSERT_TRUE(doc->Fields()->Item(QStringLiteral("Title"))->SetValue(QStringLiteral("Relay board")).ok);
+    const QString eco = dir.filePath(QStringLiteral("x.eco"));
+    WriteBytes(eco, "*PADS-ECO-V2007.0-MILS*\r\n\r\n*SET_ATTRIBUTE* PART C1\r\n\"Value\"  220NF\r\n\r\n*END*\r\n");
+    ASSERT_TRUE(doc->ImportECO(eco).ok);
+
+    const QString out = dir.filePath(QStringLiteral("export.txt"));
+    ASSERT_TRUE(doc->ExportASCII(out).ok);
+    const QStringList before = QString::fromLatin1(ReadBytes(sample)).split(QLatin1Char('\n'));
+    const QStringList after = QString::fromLatin1(ReadBytes(out)).split(QLatin1Char('\n'));
+    ASSERT_EQ(before.size(), after.size());
+    QStringList changed;
+    for (int i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            changed << after[i];
+    EXPECT_EQ(changed, (QStringList{QStringLiteral("\"Title\" Relay board"), QStringLiteral("\"Value\" MMBT4401"),
+                                    QStringLiteral("\"Value\" 220NF")}));
+    // The design file itself changes only on Save.
+    EXPECT_TRUE(doc->Modified());
+    EXPECT_EQ(ReadBytes(sample).size(), QFileInfo(sample).size());
+}
+
+TEST_F(LogicDocumentTest, ComponentsGatesAndSheetsOfTheFixture)
+{
+    auto doc = Open(design);
+    auto comps = doc->Components();
+    QStringList names;
+    for (const auto& c : *comps)
+        names << c->Name();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("R1"), QStringLiteral("U1"), QStringLiteral("R2")}));
+
+    auto u1 = comps->Item(QStringLiteral("U1"));
+    EXPECT_EQ(u1->PartTypeLogic(), QStringLiteral("TTL"));
+    EXPECT_EQ(u1->PCBDecal(), QStringLiteral("SO14"));
+    auto gates = u1->Gates();
+    ASSERT_EQ(gates->Count(), 2);
+    EXPECT_EQ(gates->Item(1)->Name(), QStringLiteral("U1-A"));
+    EXPECT_EQ(gates->Item(2)->Number(), 2);
+    EXPECT_EQ(gates->Item(1)->Sheet()->Name(), QStringLiteral("Sheet 1"));
+    EXPECT_EQ(gates->Item(2)->Sheet()->Name(), QStringLiteral("Power"));
+    EXPECT_EQ(gates->Item(2)->PositionX(), 5000);
+
+    // A part with one line after its labels: that line is the decal, there are no attributes.
+    auto r2 = comps->Item(QStringLiteral("R2"));
+    EXPECT_EQ(r2->PCBDecal(), QStringLiteral("R0805"));
+    EXPECT_EQ(r2->Attributes()->Count(), 0);
+
+    auto types = doc->Parttypes();
+    ASSERT_EQ(types->Count(), 3);
+    EXPECT_EQ(types->Item(QStringLiteral("res-10k"))->Components()->Count(), 2);
+    EXPECT_EQ(types->Item(3)->Components()->Count(), 0);
+
+    EXPECT_EQ(doc->ActiveSheet()->Name(), QStringLiteral("Sheet 1"));
+    ASSERT_TRUE(doc->Sheets()->Item(QStringLiteral("power"))->Activate().ok);
+    EXPECT_EQ(doc->ActiveSheet()->Name(), QStringLiteral("Power"));
+}
+
+TEST_F(LogicDocumentTest, AttributesGoToEveryGateAndStayOutOfTheFileUntilSave)
+{
+    auto doc = Open(design);
+    const QByteArray original = ReadBytes(design);
+    auto attrs = doc->Components()->Item(QStringLiteral("U1"))->Attributes();
+    ASSERT_TRUE(attrs->Add(QStringLiteral("value"), QStringLiteral("74HCT00")).ok);
+    ASSERT_TRUE(attrs->Add(QStringLiteral("Tolerance"), QString()).ok);
+    EXPECT_EQ(attrs->Item(QStringLiteral("VALUE"))->Name(), QStringLiteral("Value"));
+    EXPECT_EQ(attrs->Count(), 3);
+    EXPECT_EQ(attrs->Delete(QStringLiteral("Missing")).number, PadsStatus::NotFound);
+    ASSERT_TRUE(attrs->Remove(QStringLiteral("Description")).ok);
+
+    const LogicDesign d = Exported(doc);
+    for (int i : d.Components()[d.FindComponent(QStringLiteral("U1"))].items) {
+        const LogicPartItem& item = d.Items()[i];
+        ASSERT_EQ(item.attributes.size(), 2) << item.name.toStdString();
+        EXPECT_EQ(item.attributes[0].value, QStringLiteral("74HCT00"));
+        EXPECT_EQ(item.attributes[1].name, QStringLiteral("Tolerance"));
+        EXPECT_EQ(item.decal, QStringLiteral("SO14"));
+    }
+    EXPECT_EQ(ReadBytes(design), original);
+    EXPECT_TRUE(doc->Modified());
+
+    // A new document object of a later call reads the working copy.
+    auto again = session.Logic()->ActiveDocument();
+    EXPECT_EQ(again->Components()->Item(QStringLiteral("U1"))->Attributes()->Item(QStringLiteral("Value"))->Value(),
+              QStringLiteral("74HCT00"));
+    ASSERT_TRUE(again->Save().ok);
+    EXPECT_FALSE(doc->Modified());
+    EXPECT_EQ(Parsed(ReadBytes(design)).Items()[1].attributes[0].value, QStringLiteral("74HCT00"));
+}
+
+TEST_F(LogicDocumentTest, AttributesOfAPartWithOnlyItsDecal)
+{
+    auto doc = Open(design);
+    auto r2 = doc->Components()->Item(QStringLiteral("R2"));
+    ASSERT_TRUE(r2->Attributes()->Add(QStringLiteral("Value"), QStringLiteral("1K")).ok);
+    EXPECT_EQ(r2->Attributes()->Count(), 1);
+    EXPECT_EQ(r2->PCBDecal(), QStringLiteral("R0805"));
+    const LogicDesign d = Exported(doc);
+    EXPECT_EQ(d.Items()[d.Components()[d.FindComponent(QStringLiteral("R2"))].items[0]].decal, QStringLiteral("R0805"));
+}
+
+TEST_F(LogicDocumentTest, FieldsKeepTheirOrderAndSpelling)
+{
+    auto doc = Open(design);
+    auto fields = doc->Fields();
+    ASSERT_TRUE(fields->Add(QStringLiteral("TITLE"), QStringLiteral("Preamp")).ok);
+    ASSERT_TRUE(fields->Add(QStringLiteral("Drawn By"), QStringLiteral("K. M.")).ok);
+    EXPECT_EQ(fields->Delete(QStringLiteral("Checked By")).number, PadsStatus::NotFound);
+    ASSERT_EQ(fields->Count(), 3);
+    EXPECT_EQ(fields->Item(1)->Name(), QStringLiteral("Title"));
+    EXPECT_EQ(fields->Item(1)->Value(), QStringLiteral("Preamp"));
+    EXPECT_EQ(fields->Item(3)->Name(), QStringLiteral("Drawn By"));
+    ASSERT_TRUE(fields->Delete(QStringLiteral("revision")).ok);
+    const LogicDesign d = Exported(doc);
+    ASSERT_EQ(d.Fields().size(), 2);
+    EXPECT_EQ(d.Fields()[1].value, QStringLiteral("K. M."));
+}
+
+TEST_F(LogicDocumentTest, DeleteRemovesEveryGateAndTheObjectAnswers91)
+{
+    auto doc = Open(design);
+    auto u1 = doc->Components()->Item(QStringLiteral("U1"));
+    ASSERT_TRUE(doc->SelectObjects(LogicObjectComponent, QStringLiteral("U1"), true).ok);
+    ASSERT_TRUE(u1->Delete().ok);
+    EXPECT_FALSE(u1->IsValid());
+    EXPECT_EQ(u1->Delete().number, PadsStatus::NoDocument);
+    EXPECT_EQ(u1->SetSelected(true).number, PadsStatus::NoDocument);
+    EXPECT_EQ(doc->Components()->Item(QStringLiteral("U1")), nullptr);
+    EXPECT_TRUE(doc->GetObjects(LogicObjectComponent, QString(), true).isEmpty());
+    const LogicDesign d = Exported(doc);
+    EXPECT_EQ(d.Components().size(), 2);
+    for (const LogicPartItem& item : d.Items())
+        EXPECT_FALSE(item.name.startsWith(QLatin1String("U1")));
+}
+
+TEST_F(LogicDocumentTest, AddGatePlacesEveryGateOnTheActiveSheet)
+{
+    auto doc = Open(design);
+    auto sheet = doc->ActiveSheet();
+    const auto added = sheet->AddGate(QStringLiteral("74hc00"), QStringLiteral("U1"));
+    ASSERT_TRUE(added.status.ok);
+    EXPECT_EQ(added.value->Name(), QStringLiteral("U2"));
+    auto gates = added.value->Gates();
+    ASSERT_EQ(gates->Count(), 2);
+    EXPECT_EQ(gates->Item(2)->Name(), QStringLiteral("U2-B"));
+    EXPECT_EQ(gates->Item(2)->PositionX(), 0);
+    EXPECT_EQ(gates->Item(2)->Sheet()->Name(), QStringLiteral("Sheet 1"));
+    EXPECT_EQ(added.value->PCBDecal(), QStringLiteral("SO14"));
+    EXPECT_EQ(added.value->Attributes()->Item(QStringLiteral("Value"))->Value(), QStringLiteral("74HC00"));
+
+    ASSERT_TRUE(doc->Sheets()->Item(2)->Activate().ok);
+    const auto named = doc->ActiveSheet()->AddComponent(QStringLiteral("RES-22K"), 1200, -300);
+    ASSERT_TRUE(named.status.ok);
+    EXPECT_EQ(named.value, QStringLiteral("U3"));
+    auto u3 = doc->Components()->Item(QStringLiteral("U3"));
+    EXPECT_EQ(u3->Gates()->Item(1)->PositionY(), -300);
+    EXPECT_EQ(u3->Gates()->Item(1)->Sheet()->Name(), QStringLiteral("Power"));
+    EXPECT_EQ(doc->ActiveSheet()->AddGate(QStringLiteral("NOPE")).status.number, PadsStatus::NotFound);
+
+    const auto free = sheet->AddGate(QStringLiteral("RES-10K"), QStringLiteral("R5"), 0, 100, 200);
+    EXPECT_EQ(free.value->Name(), QStringLiteral("R5"));
+    const LogicDesign d = Exported(doc);
+    EXPECT_EQ(d.Components().size(), 6);
+}
+
+TEST_F(LogicDocumentTest, AddGateToAnEmptyUntitledDesign)
+{
+    auto logic = session.Logic();
+    ASSERT_TRUE(logic->OpenDocument(QString()).ok);
+    auto doc = logic->ActiveDocument();
+    EXPECT_EQ(doc->Name(), QString());
+    EXPECT_EQ(doc->Components()->Count(), 0);
+    EXPECT_EQ(doc->Sheets()->Count(), 1);
+    EXPECT_EQ(doc->ActiveSheet()->AddGate(QStringLiteral("RES-10K")).status.number, PadsStatus::NotFound);
+    EXPECT_EQ(doc->Save().number, PadsStatus::Failed);
+}
+
+TEST_F(LogicDocumentTest, ChangePartTypeKeepsValuesAndChecksGates)
+{
+    auto doc = Open(design);
+    auto r1 = doc->Components()->Item(QStringLiteral("R1"));
+    ASSERT_TRUE(r1->ChangePartType(0, 0, QStringLiteral("res-22k")).ok);
+    EXPECT_EQ(r1->Parttype(), QStringLiteral("RES-22K"));
+    EXPECT_EQ(r1->Attributes()->Item(QStringLiteral("Value"))->Value(), QStringLiteral("10K"));
+    EXPECT_EQ(r1->ChangePartType(0, 0, QStringLiteral("74HC00")).number, PadsStatus::Failed);
+    EXPECT_EQ(r1->ChangePartType(0, 0, QStringLiteral("NOPE")).number, PadsStatus::NotFound);
+}
+
+TEST_F(LogicDocumentTest, SelectionByCodesAndInSelectionOrder)
+{
+    auto doc = Open(design);
+    int changes = 0;
+    const int connection = doc->ConnectSelectionChange([&] { ++changes; });
+    ASSERT_TRUE(doc->SelectObjects(LogicObjectComponent, QStringLiteral("R2"), true).ok);
+    ASSERT_TRUE(doc->SelectObjects(LogicObjectPcbDecal, QStringLiteral("so14"), true).ok);
+    ASSERT_TRUE(doc->SelectObjects(LogicObjectPartType, QStringLiteral("RES-10K"), true).ok);
+    QStringList selected;
+    for (const auto& c : doc->GetObjects(LogicObjectComponent, QString(), true))
+        selected << c->Name();
+    EXPECT_EQ(selected, (QStringList{QStringLiteral("R2"), QStringLiteral("U1"), QStringLiteral("R1")}));
+    EXPECT_EQ(doc->GetObjects(LogicObjectPartType, QStringLiteral("RES-10K"), false).size(), 2);
+    EXPECT_EQ(doc->SelectObjects(LogicObjectComponent, QStringLiteral("X9"), true).number, PadsStatus::NotFound);
+    EXPECT_EQ(doc->SelectObjects(3, QString(), true).number, PadsStatus::Failed);
+    EXPECT_TRUE(doc->Components()->Item(QStringLiteral("U1"))->Selected());
+    ASSERT_TRUE(doc->Components()->Select(false).ok);
+    EXPECT_TRUE(doc->GetObjects(LogicObjectComponent, QString(), true).isEmpty());
+    EXPECT_EQ(changes, 4);
+    doc->DisconnectSelectionChange(connection);
+    ASSERT_TRUE(doc->SelectObjects(LogicObjectAll, QString(), true).ok);
+    EXPECT_EQ(changes, 4);
+
+    // The user's selection in PADS.
+    ASSERT_EQ(Padssim({QStringLiteral("select"), QStringLiteral("logic"), QStringLiteral("u1"), QStringLiteral("R1")}), 0);
+    EXPECT_EQ(session.State(PadsApp::Logic).Selection, (QStringList{QStringLiteral("U1"), QStringLiteral("R1")}));
+    EXPECT_EQ(Padssim({QStringLiteral("select"), QStringLiteral("logic"), QStringLiteral("Q7")}), 1);
+}
+
+TEST_F(LogicDocumentTest, ViewExtentsFollowTheSheetSize)
+{
+    auto doc = Open(design);
+    auto view = doc->ActiveView();
+    view->SetExtentsToSheet();
+    EXPECT_EQ(view->TopLeftX(2), 0);
+    EXPECT_EQ(view->TopLeftY(2), 17000);
+    EXPECT_EQ(view->BottomRightX(2), 22000);
+    EXPECT_EQ(view->BottomRightY(2), 0);
+    view->Pan(1000, 500);
+    EXPECT_EQ(view->TopLeftX(2), 1000 - 11000);
+    ASSERT_TRUE(doc->Components()->Item(QStringLiteral("U1"))->ZoomSelected(true).ok);
+    EXPECT_EQ(view->TopLeftX(2), 3000 - 11000);
+}
+
+TEST_F(LogicDocumentTest, SaveAsDemoReadOnlyAndUntitled)
+{
+    auto doc = Open(design);
+    const QByteArray original = ReadBytes(design);
+    ASSERT_TRUE(doc->Fields()->Add(QStringLiteral("Title"), QStringLiteral("New")).ok);
+    const QString copy = dir.filePath(QStringLiteral("copy.txt"));
+    ASSERT_TRUE(doc->SaveAs(copy).ok);
+    EXPECT_EQ(ReadBytes(design), original);
+    EXPECT_EQ(doc->FullName(), QFileInfo(copy).absoluteFilePath());
+    EXPECT_FALSE(doc->Modified());
+    ASSERT_TRUE(doc->SaveAs(copy).ok);
+
+    QFile::setPermissions(copy, QFileDevice::ReadOwner);
+    EXPECT_EQ(doc->Save().number, PadsStatus::PermissionDenied);
+    EXPECT_EQ(doc->SaveNoLock().number, PadsStatus::PermissionDenied);
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    session.Update(PadsApp::Logic, [](PadsAppState& s) {
+        s.Demo = true;
+        return PadsStatus::Success();
+    });
+    const QString out = dir.filePath(QStringLiteral("demo.txt"));
+    EXPECT_EQ(doc->Save().number, PadsStatus::DemoMode);
+    EXPECT_EQ(doc->ExportASCII(out).number, PadsStatus::DemoMode);
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(LogicDocumentTest, PadssimSaveIsTheUsersSave)
+{
+    auto doc = Open(design);
+    ASSERT_TRUE(doc->Fields()->Add(QStringLiteral("Title"), QStringLiteral("Saved")).ok);
+    ASSERT_EQ(Padssim({QStringLiteral("save"), QStringLiteral("logic")}), 0);
+    EXPECT_EQ(Parsed(ReadBytes(design)).Fields()[0].value, QStringLiteral("Saved"));
+    EXPECT_FALSE(doc->Modified());
+}
+
+TEST_F(LogicDocumentTest, UnsavedEditsGoToARecoveryFileWhenAnotherDesignOpens)
+{
+    auto doc = Open(design);
+    ASSERT_TRUE(doc->Fields()->Add(QStringLiteral("Title"), QStringLiteral("Lost?")).ok);
+    ASSERT_TRUE(session.Logic()->OpenDocument(QString()).ok);
+    const QStringList kept = QDir(session.RecoveryFolder()).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(ReadBytes(session.RecoveryFolder() + QLatin1Char('/') + kept[0]).contains("\"Title\" Lost?"));
+    EXPECT_EQ(session.Logic()->ActiveDocument()->Components()->Count(), 0);
+}
+
+TEST_F(LogicDocumentTest, BadDesignIsRefusedNamingTheLine)
+{
+    auto doc = Open(design);
+    QByteArray bytes = ReadBytes(design);
+    bytes.replace("R2           RES-10K          1000  3000    0 0 150 20 150 20 2 1 2 0 0 0",
+                  "R2           RES-10K          1000  3000");
+    const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+    WriteBytes(bad, bytes);
+    const PadsStatus status = session.Logic()->OpenDocument(bad);
+    EXPECT_EQ(status.number, PadsStatus::Failed);
+    EXPECT_TRUE(status.description.contains(QStringLiteral("line 119"))) << status.description.toStdString();
+    EXPECT_EQ(doc->FullName(), QFileInfo(design).absoluteFilePath());
+}
