@@ -5,6 +5,7 @@
 #include "pads/PadsCollection.h"
 #include "pads/PadsStatus.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,10 @@ public:
     virtual ~IPadsLibraryItem() = default;
     virtual QString Name() const = 0;
     virtual PadsLibraryItemKind Kind() const = 0;
+    // The date-time of the item's "TIMESTAMP" line; invalid when it has none.
+    virtual QDateTime TimeStamp() const = 0;
+    // The item's PADS ASCII lines as its library holds them, header line first.
+    virtual QStringList Lines() const = 0;
 };
 
 class IPadsLibraryItems : public IPadsCollection<IPadsLibraryItem> {

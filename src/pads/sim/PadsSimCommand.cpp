@@ -3,6 +3,7 @@
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLayoutDocument.h"
 #include "pads/sim/SimLogicDocument.h"
+#include "pads/sim/PadsSimLibCommand.h"
 
 #include <QTextStream>
 
@@ -122,7 +123,7 @@ int Select(PadsSession& session, PadsApp app, const QStringList& rest, QTextStre
 int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (args.isEmpty())
-        return Fail(err, QStringLiteral("no command\n") + QString::fromLatin1(kUsage));
+        return Fail(err, QStringLiteral("no command\n") + QString::fromLatin1(kUsage) + QString::fromLatin1(kPadssimLibUsage));
     const QString command = args[0].toLower();
 
     if (command == QLatin1String("status")) {
@@ -132,6 +133,8 @@ int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, 
         out.flush();
         return 0;
     }
+    if (command == QLatin1String("lib"))
+        return RunPadssimLib(session, args.mid(1), out, err);
     if (command == QLatin1String("window")) {
         if (args.size() == 3 && args[1] == QLatin1String("add"))
             return Done(err, session.AddWindow(args[2]));
@@ -154,7 +157,8 @@ int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, 
                        || command == QLatin1String("open") || command == QLatin1String("close")
                        || command == QLatin1String("save") || command == QLatin1String("select");
     if (!known)
-        return Fail(err, QStringLiteral("unknown command ") + args[0] + QLatin1Char('\n') + QString::fromLatin1(kUsage));
+        return Fail(err, QStringLiteral("unknown command ") + args[0] + QLatin1Char('\n') + QString::fromLatin1(kUsage)
+                             + QString::fromLatin1(kPadssimLibUsage));
     const std::optional<PadsApp> app = args.size() > 1 ? AppArg(args[1]) : std::nullopt;
     if (!app)
         return Fail(err, command + QStringLiteral(" needs logic or layout"));

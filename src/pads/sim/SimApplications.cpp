@@ -3,6 +3,8 @@
 #include "common/TextFiles.h"
 #include "pads/sim/LogicDesign.h"
 #include "pads/sim/SimLogicDocument.h"
+#include "pads/sim/PadsLibraryText.h"
+#include "pads/sim/SimLibraryStore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,52 +28,6 @@ void LogMacro(const QString& sessionFile, const QString& line)
         return;
     log.write((QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8());
 }
-
-class SimLibrary : public IPadsLibrary {
-public:
-    explicit SimLibrary(SimLibraryRow row) : m_row(std::move(row)) {}
-    QString Name() const override { return m_row.name; }
-    QString fullName() const override { return m_row.folder + QLatin1Char('/') + m_row.name; }
-    std::shared_ptr<IPadsLibraryItems> GetLibraryItems(PadsLibraryItemKind, const QString&) const override
-    {
-        return nullptr;
-    }
-    PadsResult<QStringList> Import(const QString&, int) override
-    {
-        return {NotInThisSession(QStringLiteral("Importing library items")), {}};
-    }
-
-private:
-    SimLibraryRow m_row;
-};
-
-class SimLibraries : public IPadsLibraries {
-public:
-    explicit SimLibraries(const QList<SimLibraryRow>& rows)
-    {
-        for (const SimLibraryRow& row : rows)
-            m_items << std::make_shared<SimLibrary>(row);
-    }
-    int Count() const override { return m_items.size(); }
-    std::shared_ptr<IPadsLibrary> Item(int index) const override
-    {
-        return index >= 1 && index <= m_items.size() ? m_items[index - 1] : nullptr;
-    }
-    // The exact name first, then ignoring case.
-    std::shared_ptr<IPadsLibrary> Item(const QString& name) const override
-    {
-        for (const auto& lib : m_items)
-            if (lib->Name() == name)
-                return lib;
-        for (const auto& lib : m_items)
-            if (lib->Name().compare(name, Qt::CaseInsensitive) == 0)
-                return lib;
-        return nullptr;
-    }
-
-private:
-    QList<std::shared_ptr<IPadsLibrary>> m_items;
-};
 
 QString CleanLibraryFolder(QString folder)
 {
@@ -158,19 +114,19 @@ QString ReadIniSetting(const QString& iniFile, const QString& section, const QSt
 template <class Interface>
 std::shared_ptr<IPadsLibraries> SimApplication<Interface>::Libraries()
 {
-    return std::make_shared<SimLibraries>(ReadLibraryRows(IniFile()));
+    return LibrariesOfIni(IniFile(), LibraryVersionWord(Version()));
 }
 
 template <class Interface>
-PadsStatus SimApplication<Interface>::ExportLibraryItems(const QString&, const IPadsLibraryItems&)
+PadsStatus SimApplication<Interface>::ExportLibraryItems(const QString& path, const IPadsLibraryItems& items)
 {
-    return NotInThisSession(QStringLiteral("Exporting library items"));
+    return ExportLibraryItemsToFile(path, items, LibraryVersionWord(Version()));
 }
 
 template <class Interface>
-PadsStatus SimApplication<Interface>::CreateLibrary(const QString&, bool)
+PadsStatus SimApplication<Interface>::CreateLibrary(const QString& path, bool replace)
 {
-    return NotInThisSession(QStringLiteral("Creating a library"));
+    return CreateLibraryFiles(path, replace, IniFile(), LibraryVersionWord(Version()));
 }
 
 // Runs to the end before returning; every statement is logged with its outcome.

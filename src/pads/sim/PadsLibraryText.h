@@ -1,0 +1,67 @@
+#pragma once
+// The PADS ASCII text of library items: the four kinds of library file (part types, PCB decals,
+// CAE decals, lines), their headers and extensions, and the split of a file into items. PADS
+// writes no keyword that marks where an item ends, so each item is consumed by the counts of its
+// header line (and of its gate, piece and pad-stack lines); empty lines between items carry no
+// meaning. Item lines are kept as they stand, trailing blanks and foreign bytes included.
+
+#include "pads/PadsLibraries.h"
+#include "pads/PadsStatus.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace korvane {
+
+// One item of a library file as it stands in the file.
+struct PadsLibraryItemText {
+    QString name;        // the first word of its header line
+    QStringList lines;   // header line first, no empty lines
+    QDateTime timeStamp; // from its "TIMESTAMP" line; invalid when it has none
+    int firstLine = 0;   // 1-based line of the header in the file read
+};
+
+// The items of one library file with what its header says.
+struct PadsLibraryFileText {
+    PadsLibraryItemKind kind = PadsLibraryItemKind::PartTypes;
+    QString headerLine;
+    QList<PadsLibraryItemText> items;
+};
+
+// "07" for PADS 2007 (a version text beginning "2007"), else "9".
+QString LibraryVersionWord(const QString& padsVersion);
+// ".pt9", ".pd9", ".ld9", ".ln9" or the "07" forms: the files of a library.
+QString LibraryFileExtension(PadsLibraryItemKind kind, const QString& versionWord);
+// ".p", ".d", ".c", ".l": the files an export writes and an import reads.
+QString ExportFileExtension(PadsLibraryItemKind kind);
+// "*PADS-LIBRARY-PART-TYPES-V9*" and the other kinds; "V2007" for the version word "07".
+QString LibraryHeaderLine(PadsLibraryItemKind kind, const QString& versionWord);
+// The kind a "*PADS-LIBRARY-...*" header line names; none for any other line.
+std::optional<PadsLibraryItemKind> KindOfHeaderLine(const QString& line);
+// A kind number as PADS numbers them (0 to 3); none for any other number.
+std::optional<PadsLibraryItemKind> KindOfNumber(int number);
+
+// Splits the lines that follow a file's header line into items of the kind. `firstLineNumber` is
+// the file line of lines[0], `path` only names the file in messages. A header line with too few
+// words, a count that is no number or one that runs past the end is status 5 naming the file and
+// the line that holds it; nothing is returned then.
+PadsResult<QList<PadsLibraryItemText>> SplitLibraryItems(const QStringList& lines, PadsLibraryItemKind kind,
+                                                         const QString& path, int firstLineNumber);
+
+// Reads a library or export file: its first line must be a "*PADS-LIBRARY-" header. 53 when the
+// file is missing, 70 when it cannot be read, 5 when it is malformed.
+PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path);
+
+// The whole text of a library file or export: the header, then per item an empty line and its
+// lines, then an empty line and "*END*".
+QStringList LibraryFileLines(const QString& headerLine, const QList<QStringList>& itemLines);
+
+// Writes the lines with CR LF through a temporary file renamed over the target, so the file is
+// written whole or not at all. 70 when the file is read-only or cannot be written.
+PadsStatus WriteLibraryFileLines(const QString& path, const QStringList& lines);
+
+} // namespace korvane

@@ -1,0 +1,397 @@
+#include "pads/sim/SimLibraryStore.h"
+
+#include "common/Files.h"
+#include "common/TextFiles.h"
+#include "pads/sim/PadsLibraryText.h"
+#include "pads/sim/SimApplications.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace korvane {
+
+namespace {
+
+const PadsLibraryItemKind kAllKinds[] = {PadsLibraryItemKind::PartTypes, PadsLibraryItemKind::PcbDecals,
+                                         PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines};
+
+// Writes of one library or one INI by several processes follow one another.
+class FileLock {
+public:
+    explicit FileLock(const QString& lockFile) : m_lock(lockFile)
+    {
+        m_lock.setStaleLockTime(30000);
+        m_locked = m_lock.tryLock(10000);
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    QLockFile m_lock;
+    bool m_locked = false;
+};
+
+// Why a lock beside `what` could not be had: its folder is missing, or another writer holds it.
+PadsStatus Locked(const QString& what)
+{
+    const QString folder = QFileInfo(what).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return PadsStatus::Error(PadsStatus::FileNotFound, QStringLiteral("Folder not found: ") + folder);
+    return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The file is locked: ") + what);
+}
+
+class SimLibraryItem : public IPadsLibraryItem {
+public:
+    SimLibraryItem(PadsLibraryItemKind kind, PadsLibraryItemText text) : m_kind(kind), m_text(std::move(text)) {}
+    QString Name() const override { return m_text.name; }
+    PadsLibraryItemKind Kind() const override { return m_kind; }
+    QDateTime TimeStamp() const override { return m_text.timeStamp; }
+    QStringList Lines() const override { return m_text.lines; }
+
+private:
+    PadsLibraryItemKind m_kind;
+    PadsLibraryItemText m_text;
+};
+
+class SimLibraryItems : public IPadsLibraryItems {
+public:
+    SimLibraryItems(PadsLibraryItemKind kind, const QList<PadsLibraryItemText>& items) : m_kind(kind)
+    {
+        for (const PadsLibraryItemText& item : items)
+            m_items << std::make_shared<SimLibraryItem>(kind, item);
+    }
+    PadsLibraryItemKind Kind() const override { return m_kind; }
+    int Count() const override { return static_cast<int>(m_items.size()); }
+    std::shared_ptr<IPadsLibraryItem> Item(int index) const override
+    {
+        return index >= 1 && index <= m_items.size() ? m_items[index - 1] : nullptr;
+    }
+    std::shared_ptr<IPadsLibraryItem> Item(const QString& name) const override
+    {
+        for (const auto& item : m_items)
+            if (item->Name().compare(name, Qt::CaseInsensitive) == 0)
+                return item;
+        return nullptr;
+    }
+
+private:
+    PadsLibraryItemKind m_kind;
+    QList<std::shared_ptr<IPadsLibraryItem>> m_items;
+};
+
+bool IsAllFilter(const QString& filter) { return filter.isEmpty() || filter == QLatin1String("*"); }
+
+// The same name in the stored spelling: the first word of the header line is the name.
+QStringList WithStoredName(QStringList lines, const QString& storedName)
+{
+    if (!lines.isEmpty() && lines[0].startsWith(storedName, Qt::CaseInsensitive))
+        lines[0] = storedName + lines[0].mid(storedName.size());
+    return lines;
+}
+
+// The library file of a kind read for a change: no file is a library without items, headed as
+// this session writes library files.
+PadsResult<PadsLibraryFileText> ReadForChange(const QString& file, PadsLibraryItemKind kind, const QString& versionWord)
+{
+    if (!QFileInfo::exists(file)) {
+        PadsLibraryFileText empty;
+        empty.kind = kind;
+        empty.headerLine = LibraryHeaderLine(kind, versionWord);
+        return {PadsStatus::Success(), empty};
+    }
+    if (IsFileReadOnly(file))
+        return {PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("Permission denied: ") + file), {}};
+    PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(file);
+    if (read && read.value.kind != kind)
+        return {PadsStatus::BadFile(file, 1, QStringLiteral("The library file holds items of another kind")), {}};
+    return read;
+}
+
+QStringList LinesOfFile(const PadsLibraryFileText& file)
+{
+    QList<QStringList> items;
+    for (const PadsLibraryItemText& item : file.items)
+        items << item.lines;
+    return LibraryFileLines(file.headerLine, items);
+}
+
+class SimLibrary : public IPadsLibrary {
+public:
+    SimLibrary(SimLibraryRow row, QString versionWord) : m_row(std::move(row)), m_versionWord(std::move(versionWord))
+    {
+    }
+    QString Name() const override { return m_row.name; }
+    QString fullName() const override { return m_row.folder + QLatin1Char('/') + m_row.name; }
+
+    // A library without the file of the kind has no items of it; an unreadable or malformed
+    // file gives null, which callers take as the failed call.
+    std::shared_ptr<IPadsLibraryItems> GetLibraryItems(PadsLibraryItemKind kind, const QString& filter) const override
+    {
+        const QString file = FileOf(kind);
+        if (!QFileInfo::exists(file))
+            return std::make_shared<SimLibraryItems>(kind, QList<PadsLibraryItemText>());
+        const PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(file);
+        if (!read || read.value.kind != kind)
+            return nullptr;
+        QList<PadsLibraryItemText> items;
+        for (const PadsLibraryItemText& item : read.value.items)
+            if (IsAllFilter(filter) || item.name.compare(filter, Qt::CaseInsensitive) == 0)
+                items << item;
+        return std::make_shared<SimLibraryItems>(kind, items);
+    }
+
+    PadsResult<QStringList> Import(const QString& path, int flag) override
+    {
+        const PadsResult<PadsLibraryFileText> incoming = ReadLibraryFileText(path);
+        if (!incoming)
+            return {incoming.status, {}};
+        const PadsLibraryItemKind kind = incoming.value.kind;
+        const QString file = FileOf(kind);
+        FileLock lock(fullName() + QStringLiteral(".lock"));
+        if (!lock.locked())
+            return {Locked(file), {}};
+        PadsResult<PadsLibraryFileText> stored = ReadForChange(file, kind, m_versionWord);
+        if (!stored)
+            return {stored.status, {}};
+        QList<PadsLibraryItemText>& items = stored.value.items;
+        QStringList imported;
+        for (const PadsLibraryItemText& item : incoming.value.items) {
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < items.size() && at < 0; ++i)
+                if (items[i].name.compare(item.name, Qt::CaseInsensitive) == 0)
+                    at = i;
+            if (at < 0) {
+                items << item;
+            } else if (flag == 1) {
+                const QString storedName = items[at].name;
+                items[at] = item;
+                items[at].name = storedName;
+                items[at].lines = WithStoredName(item.lines, storedName);
+            } else {
+                continue;
+            }
+            imported << (at < 0 ? item.name : items[at].name);
+        }
+        if (imported.isEmpty())
+            return {PadsStatus::Success(), {}};
+        if (PadsStatus written = WriteLibraryFileLines(file, LinesOfFile(stored.value)); !written)
+            return {written, {}};
+        return {PadsStatus::Success(), imported};
+    }
+
+    QString FileOf(PadsLibraryItemKind kind) const { return fullName() + LibraryFileExtension(kind, m_versionWord); }
+
+private:
+    SimLibraryRow m_row;
+    QString m_versionWord;
+};
+
+class SimLibraries : public IPadsLibraries {
+public:
+    SimLibraries(const QList<SimLibraryRow>& rows, const QString& versionWord)
+    {
+        for (const SimLibraryRow& row : rows)
+            m_items << std::make_shared<SimLibrary>(row, versionWord);
+    }
+    int Count() const override { return static_cast<int>(m_items.size()); }
+    std::shared_ptr<IPadsLibrary> Item(int index) const override
+    {
+        return index >= 1 && index <= m_items.size() ? m_items[index - 1] : nullptr;
+    }
+    // The exact name first, then ignoring case.
+    std::shared_ptr<IPadsLibrary> Item(const QString& name) const override
+    {
+        for (const auto& lib : m_items)
+            if (lib->Name() == name)
+                return lib;
+        for (const auto& lib : m_items)
+            if (lib->Name().compare(name, Qt::CaseInsensitive) == 0)
+                return lib;
+        return nullptr;
+    }
+
+private:
+    QList<std::shared_ptr<IPadsLibrary>> m_items;
+};
+
+bool HasLineBreakOrQuote(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('"'));
+}
+
+// Folders are compared and written with "/" and without a trailing separator; a relative folder
+// is taken from the current folder, a drive-letter folder is kept as written.
+QString CleanFolder(const QString& folder)
+{
+    QString f = QString(folder).trimmed().replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool drive = f.size() >= 2 && f[1] == QLatin1Char(':');
+    if (!drive && QDir::isRelativePath(f))
+        f = QDir::current().absoluteFilePath(f);
+    f = QDir::cleanPath(f);
+    while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+        f.chop(1);
+    return f;
+}
+
+bool IsLibRow(const QString& line)
+{
+    const QString head = line.left(3).toUpper();
+    return head == QLatin1String("LIB") || head == QLatin1String("SYN");
+}
+
+} // namespace
+
+std::shared_ptr<IPadsLibraries> LibrariesOfIni(const QString& iniFile, const QString& versionWord)
+{
+    return std::make_shared<SimLibraries>(ReadLibraryRows(iniFile), versionWord);
+}
+
+PadsStatus ExportLibraryItemsToFile(const QString& path, const IPadsLibraryItems& items, const QString& versionWord)
+{
+    const PadsLibraryItemKind kind = items.Kind();
+    const QString extension = ExportFileExtension(kind);
+    QString file = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!file.endsWith(extension, Qt::CaseInsensitive))
+        file += extension;
+    QList<QStringList> itemLines;
+    for (const auto& item : items) {
+        if (!item || item->Kind() != kind || item->Lines().isEmpty())
+            return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("An item to export is not an item of its list"));
+        itemLines << item->Lines();
+    }
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The folder does not exist: ") + file);
+    return WriteLibraryFileLines(file, LibraryFileLines(LibraryHeaderLine(kind, versionWord), itemLines));
+}
+
+PadsStatus CreateLibraryFiles(const QString& path, bool replace, const QString& iniFile, const QString& versionWord)
+{
+    const QString full = CleanFolder(path);
+    const QFileInfo info(full);
+    const QString name = info.fileName();
+    const QString folder = info.absolutePath();
+    if (name.isEmpty() || HasLineBreakOrQuote(full))
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Not a library path: ") + path);
+    if (!QDir().mkpath(folder))
+        return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The folder cannot be made: ") + folder);
+    {
+        FileLock lock(full + QStringLiteral(".lock"));
+        if (!lock.locked())
+            return Locked(full);
+        QList<PadsLibraryItemKind> toWrite;
+        for (PadsLibraryItemKind kind : kAllKinds) {
+            const QFileInfo file(full + LibraryFileExtension(kind, versionWord));
+            if (!file.exists())
+                toWrite << kind;
+            else if (replace && IsFileReadOnly(file.filePath()))
+                return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("Permission denied: ") + file.filePath());
+            else if (replace)
+                toWrite << kind;
+        }
+        for (PadsLibraryItemKind kind : toWrite)
+            if (PadsStatus written = WriteLibraryFileLines(full + LibraryFileExtension(kind, versionWord),
+                                                           LibraryFileLines(LibraryHeaderLine(kind, versionWord), {}));
+                !written)
+                return written;
+    }
+    for (const SimLibraryRow& row : ReadLibraryRows(iniFile))
+        if (row.name.compare(name, Qt::CaseInsensitive) == 0)
+            return PadsStatus::Success();
+    return AddLibraryRow(iniFile, name, folder);
+}
+
+PadsStatus AddLibraryRow(const QString& iniFile, const QString& name, const QString& folder)
+{
+    if (name.trimmed().isEmpty() || HasLineBreakOrQuote(name) || name.contains(QLatin1Char(' '))
+        || HasLineBreakOrQuote(folder) || folder.trimmed().isEmpty())
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("A library row cannot hold the name %1 and the folder %2")
+                                                         .arg(name, folder));
+    const QString cleanFolder = CleanFolder(folder);
+    QDir().mkpath(QFileInfo(iniFile).absolutePath());
+    FileLock lock(iniFile + QStringLiteral(".lock"));
+    if (!lock.locked())
+        return Locked(iniFile);
+
+    for (const SimLibraryRow& row : ReadLibraryRows(iniFile)) {
+        if (row.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (row.folder == cleanFolder)
+            return PadsStatus::Success();
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The library %1 is listed already, in %2: %3")
+                                                         .arg(row.name, row.folder, iniFile));
+    }
+
+    QString text;
+    if (QFileInfo::exists(iniFile)) {
+        FileFailure failure;
+        if (!ReadAnsiText(iniFile, text, &failure))
+            return PadsStatus::Error(PadsStatus::PermissionDenied, failure.description + QStringLiteral(": ") + iniFile);
+        if (IsFileReadOnly(iniFile))
+            return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("Permission denied: ") + iniFile);
+    }
+    // The file keeps its own line ends.
+    const QString eol = text.contains(QLatin1String("\r\n")) || !text.contains(QLatin1Char('\n'))
+                            ? QStringLiteral("\r\n")
+                            : QStringLiteral("\n");
+    QStringList lines = SplitFileLines(text);
+    qsizetype header = -1;
+    for (qsizetype i = 0; i < lines.size() && header < 0; ++i)
+        if (lines[i].startsWith(QLatin1String("[Library_List]")))
+            header = i;
+    if (header < 0) {
+        if (!lines.isEmpty() && !lines.last().isEmpty())
+            lines << QString();
+        lines << QStringLiteral("[Library_List]");
+        header = lines.size() - 1;
+    }
+    qsizetype end = header + 1;
+    int libRows = 0;
+    for (; end < lines.size() && IsLibRow(lines[end]); ++end)
+        if (lines[end].left(3).compare(QLatin1String("LIB"), Qt::CaseInsensitive) == 0)
+            ++libRows;
+    lines.insert(end, QStringLiteral("Lib%1=\"%2\" \"%3/\" YYY").arg(libRows + 1).arg(name, cleanFolder));
+    // PADS's own readers never take the file's last line as a row of the list.
+    if (end + 1 == lines.size())
+        lines << QString();
+    if (!WriteAnsiText(iniFile, lines.join(eol) + eol))
+        return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The INI file cannot be written: ") + iniFile);
+    return PadsStatus::Success();
+}
+
+PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, const QString& name, const QString& versionWord)
+{
+    const QString full = CleanFolder(folder) + QLatin1Char('/') + name;
+    struct Pending {
+        QString file;
+        QStringList lines;
+    };
+    QList<Pending> pending;
+    for (PadsLibraryItemKind kind : kAllKinds) {
+        const QString exported = full + ExportFileExtension(kind);
+        const QString file = full + LibraryFileExtension(kind, versionWord);
+        if (!QFileInfo::exists(exported) || QFileInfo::exists(file))
+            continue;
+        const PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(exported);
+        if (!read)
+            return {read.status, {}};
+        if (read.value.kind != kind)
+            return {PadsStatus::BadFile(exported, 1, QStringLiteral("The file holds items of another kind")), {}};
+        PadsLibraryFileText text = read.value;
+        text.headerLine = LibraryHeaderLine(kind, versionWord);
+        pending << Pending{file, LinesOfFile(text)};
+    }
+    if (pending.isEmpty())
+        return {PadsStatus::Success(), {}};
+    FileLock lock(full + QStringLiteral(".lock"));
+    if (!lock.locked())
+        return {Locked(full), {}};
+    QStringList written;
+    for (const Pending& p : pending) {
+        if (PadsStatus status = WriteLibraryFileLines(p.file, p.lines); !status)
+            return {status, written};
+        written << p.file;
+    }
+    return {PadsStatus::Success(), written};
+}
+
+} // namespace korvane
