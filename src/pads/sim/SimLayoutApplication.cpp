@@ -3,6 +3,7 @@
 #include "common/TextFiles.h"
 #include "pads/PadsLineWords.h"
 #include "pads/sim/LayoutLibraryFiles.h"
+#include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 #include "pads/sim/SimLayoutDocument.h"
 
@@ -85,7 +86,7 @@ PadsStatus SimLayoutApplication::RunMacro(const QString& path, const QString& ma
             if (!all)
                 rows.removeIf([&](const SimLibraryRow& row) { return row.name.compare(library, Qt::CaseInsensitive) != 0; });
             LayoutLibraryItem item;
-            if (!editorOpen || decal.isEmpty() || !LayoutLibraryLookup(rows).FindDecal(decal, item))
+            if (!editorOpen || decal.isEmpty() || !LayoutLibraryLookup(rows, LibraryVersionWord(Version())).FindDecal(decal, item))
                 failure = PadsStatus::Error(PadsStatus::NotFound, QStringLiteral("No Layout library holds the decal ") + decal);
             else {
                 found = SplitToWords(item.lines.value(0)).value(0);
