@@ -1,0 +1,39 @@
+#pragma once
+// The PADS launch scripts: six-line scripts in the PADS macro language that start korvane from a
+// PADS macro menu with a command-line mode word, and the folder creation their installation uses.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// One launch script as the settings windows list it.
+struct LaunchScriptRec {
+    bool Selected = false;  // write this script and register it
+    QString Caption;        // the script's name as the settings window shows it
+    QString ScriptFile;     // file name of the script, ending ".bas"
+    QString CommandWord;    // the mode word passed on the command line; may be empty
+    QString ExeFile;        // file name of the program that the script starts
+};
+
+// The file name of the program the scripts start.
+QString KorvaneExeFile();
+// The folder of the running korvane executable, written with "/" and without a trailing one.
+QString KorvaneExeFolder();
+
+// The six lines of a script starting `exeFolder`/ExeFile with the record's command word. The
+// program path is quoted inside the command text, so a folder with blanks names one program.
+QStringList LaunchScriptLines(const LaunchScriptRec& rec, const QString& exeFolder);
+
+// Writes one script per selected record into `folder` (CR LF, Windows-1252), each replacing a file
+// of that name. Stops at the first file that cannot be written with "Failed to write script
+// '<file>'. Action interrupted."; the scripts written before it stay. True when every selected
+// script was written.
+bool WriteLaunchScripts(const QList<LaunchScriptRec>& scripts, const QString& folder);
+
+// Makes the folder, whose parent must exist. False, with no message, when the folder exists
+// already or cannot be made.
+bool CreateFolderFso(const QString& path);
+
+} // namespace korvane

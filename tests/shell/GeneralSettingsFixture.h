@@ -1,0 +1,85 @@
+#pragma once
+// The General Settings window beside the main window, on a back end copied from the template,
+// with scripted boxes, dialogs and input boxes and the fakes of the later subsystems.
+
+#include "MainFixture.h"
+
+#include "database/Preferences.h"
+#include "pads/LogicDesignFields.h"
+#include "pads/sim/PadsSession.h"
+#include "shell/frmGeneralSettings.h"
+
+#include <QSqlQuery>
+
+namespace korvane::test {
+
+class FakeLogicFields : public ILogicDesignFields {
+public:
+    FakeLogicFields() { m_previous = SetLogicDesignFieldsService(this); }
+    ~FakeLogicFields() override { SetLogicDesignFieldsService(m_previous); }
+    QStringList names;
+    bool ActiveDocumentFieldNames(QStringList& out) override
+    {
+        out = names;
+        return true;
+    }
+
+private:
+    ILogicDesignFields* m_previous = nullptr;
+};
+
+class GeneralSettingsFixture : public MainFixture {
+public:
+    void SetUp() override
+    {
+        MainFixture::SetUp();
+        backEnd = MakeBackEnd(QStringLiteral("gs.mdb"));
+        ASSERT_TRUE(SetDBConnACE12(backEnd));
+        Backend::strCurDBPath = backEnd;
+        PadsSession session;
+        session.Quit(PadsApp::Logic);
+        session.Quit(PadsApp::Layout);
+    }
+    void TearDown() override
+    {
+        form = nullptr;
+        MainFixture::TearDown();
+    }
+
+    // Loads the window as the main menu opens it.
+    frmGeneralSettings* Open()
+    {
+        form = frmGeneralSettings::Instance(dialogs, input);
+        form->ShowFromMain();
+        return form;
+    }
+    bool Exec(const QString& sql, const QVariantMap& values = {})
+    {
+        DbError err;
+        const bool ok = RunStatement(adoConn(), sql, values, &err);
+        EXPECT_TRUE(ok) << sql.toStdString() << ": " << err.description.toStdString();
+        return ok;
+    }
+    QVariant Scalar(const QString& sql, const QVariantMap& values = {})
+    {
+        return QueryScalar(adoConn(), sql, values);
+    }
+    static QStringList Texts(const ListViewModel& list)
+    {
+        QStringList texts;
+        for (const ListViewItem& item : list.Items())
+            texts.append(item.Text);
+        return texts;
+    }
+    static void Select(ListViewModel& list, const QStringList& texts)
+    {
+        for (int row = 0; row < list.Count(); ++row)
+            list.SetSelected(row, texts.contains(list.Item(row).Text));
+    }
+
+    QString backEnd;
+    ScriptedInputBox input;
+    frmGeneralSettings* form = nullptr;
+};
+
+} // namespace korvane::test

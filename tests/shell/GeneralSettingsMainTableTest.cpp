@@ -1,0 +1,168 @@
+// Main-table attributes: moving values between QX_Attributes rows and Parttypes columns in one
+// transaction, and the numeric-value fields of the DxDatabook migration.
+
+#include "GeneralSettingsFixture.h"
+
+#include "common/db/ColumnLists.h"
+#include "conversions/UpdateLibIndex.h"
+
+namespace korvane::test {
+namespace {
+
+class MainTableTest : public GeneralSettingsFixture {
+public:
+    void SetUp() override
+    {
+        GeneralSettingsFixture::SetUp();
+        for (int id : {1, 2, 3})
+            Exec(QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName) VALUES (:id, :n)"),
+                 {{QStringLiteral(":id"), id}, {QStringLiteral(":n"), QStringLiteral("P%1").arg(id)}});
+        AddAttr(1, "A", QStringLiteral("a1"));
+        AddAttr(2, "A", QStringLiteral("a2"));
+        AddAttr(1, "qx_decal", QStringLiteral("D"));
+        AddAttr(1, "tol", QStringLiteral("5%"));
+    }
+    void AddAttr(int id, const char* name, const QVariant& value)
+    {
+        Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (:id, :n, :v)"),
+             {{QStringLiteral(":id"), id}, {QStringLiteral(":n"), QString::fromLatin1(name)}, {QStringLiteral(":v"), value}});
+    }
+    QStringList Columns()
+    {
+        QStringList names;
+        GetParttypesUserFields(names, false);
+        return names;
+    }
+    int Rows(const char* name)
+    {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE AttributeName = :n"),
+                      {{QStringLiteral(":n"), QString::fromLatin1(name)}})
+            .toInt();
+    }
+    void MoveRight(const QStringList& names)
+    {
+        Select(form->lstAttributes, names);
+        form->cmdAddSearchAttribute_Click();
+    }
+};
+
+TEST_F(MainTableTest, MovingAToTheMainTableAndBack)
+{
+    Open();
+    form->SelectMainTableAttributesTab();
+    EXPECT_EQ(Texts(form->lstAttributes), (QStringList{"A", "qx_decal", "tol"}));
+    MoveRight({QStringLiteral("A")});
+    EXPECT_EQ(form->MainTableList, QStringList{QStringLiteral("A")});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Attributes rearranged."));
+    form->cmdSet_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Set completed"));
+    EXPECT_EQ(Columns(), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(Rows("A"), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT A FROM Parttypes WHERE QX_ID = 2")).toString(), QStringLiteral("a2"));
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT A FROM Parttypes WHERE QX_ID = 3")).isNull());
+    EXPECT_FALSE(form->prgbar.Visible());
+
+    // Back: "---" and Null stay behind, an empty text moves.
+    Exec(QStringLiteral("UPDATE Parttypes SET A = '---' WHERE QX_ID = 1"));
+    Exec(QStringLiteral("UPDATE Parttypes SET A = '' WHERE QX_ID = 3"));
+    Select(form->lstSearchAttributes, {QStringLiteral("A")});
+    form->cmdRemoveSearchAttribute_Click();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Attributes rearranged."));
+    form->cmdSet_Click();
+    EXPECT_TRUE(Columns().isEmpty());
+    EXPECT_EQ(Rows("A"), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE AttributeName = 'A' AND AttributeValue = ''")).toInt(), 1);
+}
+
+TEST_F(MainTableTest, FailedColumnDropLeavesEverythingAsBefore)
+{
+    Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN B TEXT COLLATE NOCASE"));
+    Exec(QStringLiteral("UPDATE Parttypes SET B = 'b' || QX_ID"));
+    // A view that names the column makes its drop fail after the values were copied.
+    Exec(QStringLiteral("CREATE VIEW vB AS SELECT B FROM Parttypes"));
+    Open();
+    form->SelectMainTableAttributesTab();
+    MoveRight({QStringLiteral("A")});
+    Select(form->lstSearchAttributes, {QStringLiteral("B")});
+    form->cmdRemoveSearchAttribute_Click();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to remove a column in table 'Parttypes'."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'cmdSet_Click'."));
+    form->cmdSet_Click();
+    EXPECT_EQ(Columns(), QStringList{QStringLiteral("B")});
+    EXPECT_EQ(Rows("A"), 2);
+    EXPECT_EQ(Rows("B"), 0);
+    EXPECT_EQ(boxes.Count(), 2) << "no \"Attributes rearranged.\"";
+}
+
+TEST_F(MainTableTest, FixedColumnNamesAreRefusedAndCaseIsIgnored)
+{
+    Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Tol TEXT COLLATE NOCASE"));
+    Open();
+    form->SelectMainTableAttributesTab();
+    MoveRight({QStringLiteral("qx_decal"), QStringLiteral("tol")});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("qx_decal"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Fields found already as defined. Nothing to modify."));
+    form->cmdSet_Click();
+    EXPECT_EQ(Columns(), QStringList{QStringLiteral("Tol")}) << "\"Tol\" is neither added again nor moved out";
+    EXPECT_EQ(Rows("qx_decal"), 1);
+    EXPECT_TRUE(Scalar(QStringLiteral("SELECT QX_DECAL FROM Parttypes WHERE QX_ID = 1")).isNull());
+}
+
+class FakeUpdateLib : public Form, public IUpdateLibIndex {
+public:
+    FakeUpdateLib() : Form(QStringLiteral("frmUpdateLib")) {}
+    int calls = 0;
+    void SetIndexFrAttrs() override { ++calls; }
+};
+
+TEST_F(MainTableTest, OpenedFromTheIndexSelectorSetEndsByRefreshingTheIndexChoice)
+{
+    auto* updateLib = new FakeUpdateLib;
+    registry->Load(updateLib);
+    auto* selector = new Form(QStringLiteral("frmIndexSelector"));
+    registry->Load(selector);
+    form = frmGeneralSettings::Instance(dialogs, input);
+    form->ShowFromIndexSelector(selector);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Nothing to modify"));
+    form->cmdSet_Click();
+    EXPECT_EQ(updateLib->calls, 1);
+}
+
+TEST_F(MainTableTest, NoPartsGivesNoPartsMessage)
+{
+    Exec(QStringLiteral("DELETE FROM QX_Attributes"));
+    Exec(QStringLiteral("DELETE FROM Parttypes"));
+    Open();
+    form->SelectMainTableAttributesTab();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No parts loaded in the database. Please load parts first and retry."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Nothing to modify"));
+    form->cmdSet_Click();
+    EXPECT_EQ(boxes.Shown().first().title, QStringLiteral("No parts?"));
+}
+
+TEST_F(MainTableTest, NumericModeStoresTheListInItsOrder)
+{
+    Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN C TEXT COLLATE NOCASE"));
+    Open();
+    form->SetCheck(form->chkShowAbsValFields, true);
+    EXPECT_EQ(form->Label5, QStringLiteral("Fields for numerical values"));
+    EXPECT_EQ(Texts(form->lstAttributes), (QStringList{"C", "A", "qx_decal", "tol"}));
+    MoveRight({QStringLiteral("C")});
+    MoveRight({QStringLiteral("A"), QStringLiteral("tol")});
+    Select(form->lstSearchAttributes, {QStringLiteral("tol")});
+    form->cmdRemoveSearchAttribute_Click();
+    EXPECT_EQ(Texts(form->lstSearchAttributes), (QStringList{"C", "A"}));
+    MoveRight({QStringLiteral("qx_decal")});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Saved."));
+    form->cmdSet_Click();
+    EXPECT_EQ(GetPrefList(QStringLiteral("dxAbsAttrs")), (QStringList{"C", "A", "qx_decal"}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT MOrder FROM QX_Preferences WHERE Setting = 'dxAbsAttrs' AND Value = 'qx_decal'")).toInt(), 3);
+    EXPECT_EQ(Columns(), QStringList{QStringLiteral("C")}) << "no table changes in the numeric mode";
+
+    form->SetCheck(form->chkShowAbsValFields, false);
+    EXPECT_EQ(form->Label5, QStringLiteral("Main table attributes"));
+    EXPECT_EQ(Texts(form->lstSearchAttributes), QStringList{QStringLiteral("C")});
+}
+
+} // namespace
+} // namespace korvane::test

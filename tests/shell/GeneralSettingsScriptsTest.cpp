@@ -1,0 +1,120 @@
+// The launch-scripts tab: the PADS INI folder and installing the scripts for PADS.
+
+#include "GeneralSettingsFixture.h"
+
+#include "common/Folders.h"
+#include "common/TextFiles.h"
+#include "support/Paths.h"
+
+namespace korvane::test {
+namespace {
+
+class ScriptsTabTest : public GeneralSettingsFixture {
+public:
+    void SetUp() override
+    {
+        GeneralSettingsFixture::SetUp();
+        iniFolder = Path(QStringLiteral("pads ini"));
+        programFolder = Path(QStringLiteral("pads prog"));
+        QDir().mkpath(iniFolder);
+        QDir().mkpath(programFolder);
+        QFile::copy(FixturePath(QStringLiteral("shell/powerlogic.ini")), iniFolder + QStringLiteral("/powerlogic.ini"));
+        QFile::copy(FixturePath(QStringLiteral("shell/powerlogic.ini")), iniFolder + QStringLiteral("/powerpcb.ini"));
+        for (const char* name : {"/powerlogic.ini", "/powerpcb.ini"})
+            QFile::setPermissions(iniFolder + QLatin1String(name), QFile::ReadOwner | QFile::WriteOwner);
+        QDir(frmGeneralSettings::LogicScriptFolder()).removeRecursively();
+        QDir(frmGeneralSettings::LayoutScriptFolder()).removeRecursively();
+    }
+    void StartLogic()
+    {
+        PadsStartOptions options;
+        options.ProgramFolder = programFolder;
+        options.IniFolder = iniFolder;
+        ASSERT_TRUE(PadsSession().Start(PadsApp::Logic, options).ok);
+    }
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    QString iniFolder;
+    QString programFolder;
+};
+
+TEST_F(ScriptsTabTest, InstallWritesScriptsAndRegistersThemOnceInBothIniFiles)
+{
+    StartLogic();
+    Open();
+    EXPECT_EQ(form->LogicScripts.size(), 5);
+    EXPECT_EQ(form->LayoutScripts[3].CommandWord, QStringLiteral("ReportsLayout"));
+    EXPECT_EQ(form->LogicScripts[4].Caption, QStringLiteral("Reports"));
+    const QString message = QStringLiteral("Completed. If Logic or Layout is running");
+    boxes.Expect(MsgAnswer::OK, message);
+    form->cmdAddScriptsToPads_Click();
+    EXPECT_EQ(GetRegSetting(QStringLiteral("PadsIniPath")), iniFolder);
+    EXPECT_EQ(form->txbINIpath, iniFolder);
+
+    const QStringList logic = ReadTextFileToArray(iniFolder + QStringLiteral("/powerlogic.ini"));
+    const QString logicFolder = frmGeneralSettings::LogicScriptFolder();
+    EXPECT_TRUE(logic.contains(QStringLiteral("VBScript2=") + logicFolder + QStringLiteral("/Verify.bas|1")));
+    EXPECT_TRUE(logic.contains(QStringLiteral("VBScript7=") + logicFolder + QStringLiteral("/Reports.bas|1")));
+    EXPECT_TRUE(logic.contains(QStringLiteral("ScriptCount=7")));
+    EXPECT_TRUE(QFile::exists(logicFolder + QStringLiteral("/Variants.bas")));
+    EXPECT_TRUE(QFile::exists(frmGeneralSettings::LayoutScriptFolder() + QStringLiteral("/Reports.bas")));
+    EXPECT_TRUE(Bytes(frmGeneralSettings::LayoutScriptFolder() + QStringLiteral("/Reports.bas")).contains("\"\" ReportsLayout\"\r\n"));
+    EXPECT_TRUE(ReadTextFileToArray(iniFolder + QStringLiteral("/powerpcb.ini")).contains(QStringLiteral("ScriptCount=6")));
+
+    const QByteArray first = Bytes(iniFolder + QStringLiteral("/powerlogic.ini"));
+    boxes.Expect(MsgAnswer::OK, message);
+    form->cmdAddScriptsToPads_Click();
+    EXPECT_EQ(Bytes(iniFolder + QStringLiteral("/powerlogic.ini")), first);
+}
+
+TEST_F(ScriptsTabTest, OnlyLayoutTickedLeavesPowerlogicIniAloneButMakesBasLogic)
+{
+    SaveRegSetting(QStringLiteral("PadsIniPath"), QString(iniFolder).replace(u'/', QStringLiteral("//")));
+    Open();
+    form->cmdNoneLogic_Click();
+    const QByteArray before = Bytes(iniFolder + QStringLiteral("/powerlogic.ini"));
+    QFile::setPermissions(iniFolder + QStringLiteral("/powerlogic.ini"), QFileDevice::Permissions());
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed."));
+    form->cmdAddScriptsToPads_Click();
+    QFile::setPermissions(iniFolder + QStringLiteral("/powerlogic.ini"), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(Bytes(iniFolder + QStringLiteral("/powerlogic.ini")), before);
+    EXPECT_TRUE(QDir(frmGeneralSettings::LogicScriptFolder()).exists());
+    EXPECT_TRUE(QDir(frmGeneralSettings::LogicScriptFolder()).isEmpty());
+    EXPECT_TRUE(ReadTextFileToArray(iniFolder + QStringLiteral("/powerpcb.ini")).contains(QStringLiteral("ScriptCount=6")));
+}
+
+TEST_F(ScriptsTabTest, NoIniFolderAndNoLogicGivesItsMessage)
+{
+    Open();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not define the location of PADS ini files. Please launch Logic and retry."));
+    form->cmdAddScriptsToPads_Click();
+    EXPECT_FALSE(QDir(frmGeneralSettings::LogicScriptFolder()).exists());
+}
+
+TEST_F(ScriptsTabTest, RefreshClearsAVanishedFolderAndTakesTheRunningLogicsFolder)
+{
+    SaveRegSetting(QStringLiteral("PadsIniPath"), Path(QStringLiteral("gone")));
+    StartLogic();
+    Open();
+    form->TabStrip1_Click(4);
+    EXPECT_EQ(form->txbINIpath, programFolder + u'/');
+    EXPECT_EQ(GetRegSetting(QStringLiteral("PadsIniPath")), programFolder + u'/');
+    form->cmdEraseInipath_Click();
+    EXPECT_EQ(GetRegSetting(QStringLiteral("PadsIniPath")), QString());
+    EXPECT_TRUE(form->txbINIpath.isEmpty());
+}
+
+TEST(IniFileInFolder, DoubledOrMixedSeparators)
+{
+    EXPECT_EQ(frmGeneralSettings::IniFileInFolder(QStringLiteral("/a//b//"), QStringLiteral("powerpcb.ini")),
+              QStringLiteral("/a/b/powerpcb.ini"));
+    EXPECT_EQ(frmGeneralSettings::IniFileInFolder(QStringLiteral("C:\\\\PADS\\\\ini"), QStringLiteral("powerlogic.ini")),
+              QStringLiteral("C:/PADS/ini/powerlogic.ini"));
+}
+
+} // namespace
+} // namespace korvane::test

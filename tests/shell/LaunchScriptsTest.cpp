@@ -1,0 +1,84 @@
+// The six-line launch scripts and the folder creation of their installation.
+
+#include "shell/LaunchScripts.h"
+#include "support/ScriptedMessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST(LaunchScripts, LineThreeQuotesTheProgramPathAndKeepsTheBlankBeforeAnEmptyWord)
+{
+    const struct {
+        const char* word;
+        const char* line3;
+    } cases[] = {
+        {"PartBrowser", "strKRV=\"\"\"/opt/my tools/korvane\"\" PartBrowser\""},
+        {"", "strKRV=\"\"\"/opt/my tools/korvane\"\" \""},
+    };
+    for (const auto& c : cases) {
+        const LaunchScriptRec rec{true, QStringLiteral("x"), QStringLiteral("x.bas"), QString::fromLatin1(c.word),
+                                  QStringLiteral("korvane")};
+        const QStringList lines = LaunchScriptLines(rec, QStringLiteral("/opt/my tools"));
+        ASSERT_EQ(lines.size(), 6);
+        EXPECT_EQ(lines[2], QString::fromLatin1(c.line3));
+    }
+}
+
+TEST(LaunchScripts, WritesSelectedScriptsWithCrLfAndLeavesOthersAlone)
+{
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("Verify.bas"));
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    const QList<LaunchScriptRec> scripts = {
+        {true, QStringLiteral("KRV Main"), QStringLiteral("kRV.bas"), QString(), KorvaneExeFile()},
+        {false, QStringLiteral("Verify"), QStringLiteral("Verify.bas"), QStringLiteral("Verify"), KorvaneExeFile()},
+    };
+    ASSERT_TRUE(WriteLaunchScripts(scripts, dir.path()));
+    const QByteArray expected = "Sub Main()\r\nDim strKRV As String\r\nstrKRV=\"\"\"" + KorvaneExeFolder().toLocal8Bit() +
+                                "/korvane\"\" \"\r\nX = Shell(strKRV, vbNormalFocus)\r\nAppActivate X\r\nEnd Sub\r\n";
+    EXPECT_EQ(Bytes(dir.filePath(QStringLiteral("kRV.bas"))), expected);
+    EXPECT_EQ(Bytes(kept), QByteArray("old"));
+}
+
+TEST(LaunchScripts, FailedWriteStopsWithItsMessage)
+{
+    QTemporaryDir dir;
+    const QList<LaunchScriptRec> scripts = {
+        {true, QString(), QStringLiteral("a.bas"), QString(), KorvaneExeFile()},
+        {true, QString(), QStringLiteral("b.bas"), QString(), KorvaneExeFile()},
+    };
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to write script 'a.bas'. Action interrupted."));
+    EXPECT_FALSE(WriteLaunchScripts(scripts, dir.filePath(QStringLiteral("missing"))));
+    EXPECT_EQ(boxes.Count(), 1);
+}
+
+TEST(LaunchScripts, CreateFolderFso)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("basLogic"));
+    EXPECT_TRUE(CreateFolderFso(folder));
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_FALSE(CreateFolderFso(folder)) << "exists already";
+    EXPECT_FALSE(CreateFolderFso(dir.filePath(QStringLiteral("no/parent"))));
+}
+
+} // namespace
+} // namespace korvane::test

@@ -1,0 +1,213 @@
+// Registering launch scripts in the [macros] section of the PADS INI files, and the INI file
+// round trip that never cuts or half-writes the user's file.
+
+#include "common/TextFiles.h"
+#include "shell/PadsIniMacros.h"
+#include "support/Paths.h"
+#include "support/ScriptedMessageBox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+namespace {
+
+const QString kFolder = QStringLiteral("/home/u/.local/share/Korvane/basLogic");
+
+QList<MacroScriptItem> Scripts(std::initializer_list<const char*> files)
+{
+    QList<MacroScriptItem> items;
+    for (const char* f : files)
+        items.append({true, QString::fromLatin1(f)});
+    return items;
+}
+
+QStringList FixtureLines() { return ReadTextFileToArray(FixturePath(QStringLiteral("shell/powerlogic.ini"))); }
+
+TEST(PadsIniMacros, NewScriptIsAppendedAndCountRewrittenKeepingOtherSections)
+{
+    QStringList lines = FixtureLines();
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(AddScriptsToIniMacros(lines, Scripts({"kRV.bas"}), kFolder), 0);
+    const QStringList expected = {
+        QStringLiteral("[GENERAL]"),
+        QStringLiteral("UNITS=MILS"),
+        QStringLiteral("[MACROS]"),
+        QStringLiteral("vbscript1=C:\\PADS\\Macros\\Report.bas|1"),
+        QStringLiteral("VBScript2=C:\\Old\\basLogic\\VERIFY.BAS|1"),
+        QStringLiteral("VBSCRIPT3=D:\\Tools\\Export.bas|1"),
+        QStringLiteral("VBScript4=") + kFolder + QStringLiteral("/kRV.bas|1"),
+        QStringLiteral("ScriptCount=4"),
+        QStringLiteral("[Library_List]"),
+        QStringLiteral("LIB1=\"Main\" \"C:\\Libs\\\""),
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(PadsIniMacros, RegisteredScriptInOtherFolderOrCaseIsRewrittenInPlace)
+{
+    QStringList lines = FixtureLines();
+    AddScriptsToIniMacros(lines, Scripts({"Verify.bas"}), kFolder);
+    EXPECT_EQ(lines[4], QStringLiteral("VBScript2=") + kFolder + QStringLiteral("/Verify.bas|1"));
+    EXPECT_EQ(lines[6], QStringLiteral("ScriptCount=3"));
+    EXPECT_EQ(lines.size(), 9);
+}
+
+TEST(PadsIniMacros, RegisteringTwiceGivesTheSameLines)
+{
+    QStringList once = FixtureLines();
+    const auto scripts = Scripts({"kRV.bas", "Part Browser.bas", "Verify.bas"});
+    AddScriptsToIniMacros(once, scripts, kFolder);
+    QStringList twice = once;
+    AddScriptsToIniMacros(twice, scripts, kFolder);
+    EXPECT_EQ(twice, once);
+}
+
+TEST(PadsIniMacros, BlankLineInBlockStaysAndCountsAndSameNewNameTwiceGetsTwoLines)
+{
+    QStringList lines = {QStringLiteral("[macros]"), QStringLiteral("VBScript1=a/x.bas|1"), QString(),
+                         QStringLiteral("ScriptCount=2")};
+    AddScriptsToIniMacros(lines, Scripts({"n.bas", "n.bas"}), QStringLiteral("/f"));
+    const QStringList expected = {QStringLiteral("[macros]"), QStringLiteral("VBScript1=a/x.bas|1"), QString(),
+                                  QStringLiteral("VBScript3=/f/n.bas|1"), QStringLiteral("VBScript4=/f/n.bas|1"),
+                                  QStringLiteral("ScriptCount=4")};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(PadsIniMacros, UnselectedScriptsAreNotRegistered)
+{
+    QStringList lines = FixtureLines();
+    QStringList expected = lines;
+    expected[6] = QStringLiteral("ScriptCount=3"); // the count line is always written anew
+    AddScriptsToIniMacros(lines, QList<MacroScriptItem>{{false, QStringLiteral("kRV.bas")}}, kFolder);
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(PadsIniMacros, SectionsThatCannotBeSplitGiveFailedAndNoChange)
+{
+    const struct {
+        const char* what;
+        QStringList lines;
+    } cases[] = {
+        {"no [macros] section", {QStringLiteral("[General]"), QStringLiteral("VBScript1=x.bas|1"), QStringLiteral("ScriptCount=1")}},
+        {"[macros] without script lines", {QStringLiteral("[macros]"), QStringLiteral("ScriptCount=0"), QStringLiteral("[Other]")}},
+        {"count line only in a later section",
+         {QStringLiteral("[macros]"), QStringLiteral("VBScript1=a\\x.bas|1"), QStringLiteral("[Other]"),
+          QStringLiteral("Key=1"), QStringLiteral("ScriptCount=5")}},
+        {"empty file", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed"));
+        QStringList lines = c.lines;
+        AddScriptsToIniMacros(lines, Scripts({"kRV.bas"}), kFolder);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(boxes.Count(), 1);
+    }
+}
+
+TEST(PadsIniMacros, SplitPieces)
+{
+    QStringList head, block, tail;
+    ASSERT_TRUE(SplitIniAtMacros(FixtureLines(), head, block, tail));
+    EXPECT_EQ(head.size(), 3);
+    EXPECT_EQ(block.size(), 3);
+    EXPECT_EQ(tail.first(), QStringLiteral("SCRIPTCOUNT=3"));
+    EXPECT_EQ(tail.size(), 3);
+}
+
+TEST(PadsIniMacros, ScriptFileFrVbLine)
+{
+    const struct {
+        const char* line;
+        const char* file;
+    } cases[] = {
+        {"VBScript1=C:\\PADS\\kRV.bas|1", "kRV.bas"},
+        {"VBScript1=/home/u/basLogic/Part Browser.bas|1", "Part Browser.bas"},
+        {"kRV.bas|1", "kRV.bas"},
+        {"", ""},
+        {"x", ""},
+        {"C:\\a\\|", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptFileFrVbLine(QString::fromLatin1(c.line)), QString::fromLatin1(c.file)) << c.line;
+}
+
+class IniFileTest : public ::testing::Test {
+public:
+    QTemporaryDir dir;
+    QString Copy()
+    {
+        const QString path = dir.filePath(QStringLiteral("powerlogic.ini"));
+        QFile::copy(FixturePath(QStringLiteral("shell/powerlogic.ini")), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+};
+
+TEST_F(IniFileTest, SecondInstallLeavesTheFileByteIdentical)
+{
+    const QString ini = Copy();
+    const auto scripts = Scripts({"kRV.bas", "Verify.bas"});
+    EXPECT_EQ(RegisterScriptsInIniFile(ini, scripts, kFolder, QStringLiteral("t")), IniRegistration::Written);
+    const QByteArray first = Bytes(ini);
+    EXPECT_TRUE(first.contains("VBScript4=" + kFolder.toLatin1() + "/kRV.bas|1\r\nScriptCount=4\r\n[Library_List]\r\n"));
+    EXPECT_EQ(RegisterScriptsInIniFile(ini, scripts, kFolder, QStringLiteral("t")), IniRegistration::Unchanged);
+    EXPECT_EQ(Bytes(ini), first);
+}
+
+TEST_F(IniFileTest, MissingFileIsNotMade)
+{
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed"));
+    const QString ini = dir.filePath(QStringLiteral("powerpcb.ini"));
+    EXPECT_EQ(RegisterScriptsInIniFile(ini, Scripts({"kRV.bas"}), kFolder, QStringLiteral("t")), IniRegistration::Unchanged);
+    EXPECT_FALSE(QFile::exists(ini));
+}
+
+TEST_F(IniFileTest, UnreadableFileIsLeftAlone)
+{
+    const QString ini = Copy();
+    const QByteArray before = Bytes(ini);
+    QFile::setPermissions(ini, QFileDevice::Permissions());
+    QFile probe(ini);
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the file stays readable (running as root)";
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("cmdAddScriptsToPads Logic"));
+    EXPECT_EQ(RegisterScriptsInIniFile(ini, Scripts({"kRV.bas"}), kFolder, QStringLiteral("cmdAddScriptsToPads Logic")),
+              IniRegistration::ReadFailed);
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(Bytes(ini), before);
+}
+
+TEST_F(IniFileTest, FailedWriteIsReportedAndFileStaysWhole)
+{
+    const QString ini = Copy();
+    const QByteArray before = Bytes(ini);
+    // A folder that refuses new files: the temporary file cannot be made beside the INI file.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(dir.filePath(QStringLiteral("probe")));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.close();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "the folder stays writable (running as root)";
+    }
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to write '") + ini + QStringLiteral("'."));
+    EXPECT_EQ(RegisterScriptsInIniFile(ini, Scripts({"kRV.bas"}), kFolder, QStringLiteral("t")), IniRegistration::WriteFailed);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(Bytes(ini), before);
+}
+
+} // namespace
+} // namespace korvane::test

@@ -1,0 +1,42 @@
+// The Qt General Settings window, offscreen: its four pages, and check boxes and text boxes that
+// store through the window's logic.
+
+#include "../GeneralSettingsFixture.h"
+
+#include "shell/ui/frmGeneralSettingsView.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace korvane::test {
+namespace {
+
+class GeneralSettingsViewTest : public GeneralSettingsFixture {};
+
+TEST_F(GeneralSettingsViewTest, OpensWithFourPagesAndStoresWhatTheUserChanges)
+{
+    frmGeneralSettingsView* view = frmGeneralSettingsView::Open();
+    form = view->Logic();
+    ASSERT_EQ(view->Tabs()->count(), 4);
+    EXPECT_EQ(view->Tabs()->tabText(3), QStringLiteral("Launch scripts"));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(main->Visible());
+
+    view->Check(&form->chkUseVolumes)->click();
+    EXPECT_EQ(GetPrefValue(QStringLiteral("UseVolumes")), QStringLiteral("1"));
+    EXPECT_TRUE(form->chkUseVolumes.Value);
+
+    // The Field Settings tab shows the fields to collect again.
+    view->Tabs()->setCurrentIndex(2);
+    EXPECT_EQ(form->TabStrip1, 3);
+
+    form->cmdClose_Click();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(main->Visible());
+    EXPECT_EQ(frmGeneralSettingsView::Open(), view) << "the same window opens again";
+    delete view;
+}
+
+} // namespace
+} // namespace korvane::test
