@@ -3,6 +3,7 @@
 #include "pads/PadsLineWords.h"
 #include "pads/sim/LayoutBoard.h"
 #include "pads/sim/PadsSimCommand.h"
+#include "pads/sim/PadsSimLibCommand.h"
 #include "pads/sim/SimApplications.h"
 #include "support/Paths.h"
 
@@ -60,9 +61,10 @@ protected:
         QDir().mkpath(libs);
         QFile::copy(FixturePath(QStringLiteral("pads/atonlib.p")), libs + QStringLiteral("/atonlib.p"));
         QFile::copy(FixturePath(QStringLiteral("pads/atonlib.d")), libs + QStringLiteral("/atonlib.d"));
-        QFile ini(path(QStringLiteral("pads/powerpcb.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Library_List]\r\nLib1=\"atonlib\" \"%1\" YYY\r\n").arg(libs).toUtf8());
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        ASSERT_EQ(RunPadssimLib(session, {QStringLiteral("add"), QStringLiteral("layout"), QStringLiteral("atonlib"), libs}, o, e), 0)
+            << err.toStdString();
     }
 };
 
@@ -307,6 +309,7 @@ TEST_F(SimLayoutTest, TheHolderFileAddsAComponentFromALayoutLibrary)
     EXPECT_TRUE(yaton->IsSMD());
     EXPECT_EQ(yaton->Layer(), 1);
     EXPECT_EQ(doc()->Parttypes()->Item(QStringLiteral("ATONHOLDER"))->Components()->Count(), 1);
+    EXPECT_EQ(app()->Libraries()->Item(1)->GetLibraryItems(PadsLibraryItemKind::PartTypes, QStringLiteral("ATONHOLDER"))->Count(), 1);
 
     const QString second = path(QStringLiteral("holder2.asc"));
     QFile f(second);

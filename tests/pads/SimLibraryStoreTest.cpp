@@ -385,7 +385,7 @@ TEST_F(SimLibraryStoreTest, BoardLookupsReadTheLibraryFiles)
     ASSERT_FALSE(QFileInfo::exists(path(QStringLiteral("libs/only.d"))));
 
     LayoutLibraryItem item;
-    ASSERT_TRUE(LayoutLibraryLookup(ReadLibraryRows(iniFile())).FindDecal(QStringLiteral("hdr2"), item));
+    ASSERT_TRUE(LayoutLibraryLookup(ReadLibraryRows(iniFile()), QStringLiteral("9")).FindDecal(QStringLiteral("hdr2"), item));
     EXPECT_EQ(item.library, QStringLiteral("only"));
     EXPECT_EQ(item.lines, lib->GetLibraryItems(PadsLibraryItemKind::PcbDecals, QStringLiteral("HDR2"))->Item(1)->Lines());
 }

@@ -1,37 +1,11 @@
 #include "pads/sim/LayoutLibraryFiles.h"
 
-#include "common/TextFiles.h"
 #include "pads/PadsLineWords.h"
 #include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 
-#include <QFileInfo>
 
 namespace korvane {
-
-QList<QStringList> ReadLibraryEntries(const QString& path)
-{
-    QList<QStringList> entries;
-    if (!QFileInfo(path).isFile())
-        return entries;
-    bool ok = false;
-    const QStringList lines = ReadTextFileToArray(path, &ok);
-    if (!ok)
-        return entries;
-    QStringList entry;
-    for (const QString& line : lines) {
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('*'))) {
-            if (!entry.isEmpty())
-                entries << entry;
-            entry.clear();
-            continue;
-        }
-        entry << line;
-    }
-    if (!entry.isEmpty())
-        entries << entry;
-    return entries;
-}
 
 QStringList LibraryPartTypeToBoard(const QStringList& entry)
 {
@@ -72,7 +46,8 @@ QStringList LibraryPartTypeToBoard(const QStringList& entry)
     return out;
 }
 
-LayoutLibraryLookup::LayoutLibraryLookup(const QList<SimLibraryRow>& rows)
+LayoutLibraryLookup::LayoutLibraryLookup(const QList<SimLibraryRow>& rows, const QString& versionWord)
+    : m_versionWord(versionWord)
 {
     for (const SimLibraryRow& row : rows)
         m_libraries << qMakePair(row.name, row.folder + QLatin1Char('/') + row.name);
@@ -80,23 +55,14 @@ LayoutLibraryLookup::LayoutLibraryLookup(const QList<SimLibraryRow>& rows)
 
 bool LayoutLibraryLookup::Find(const QString& extension, const QString& name, LayoutLibraryItem& item) const
 {
-    const PadsLibraryItemKind kind =
-        extension == QLatin1String(".p") ? PadsLibraryItemKind::PartTypes : PadsLibraryItemKind::PcbDecals;
     for (const auto& [library, fullName] : m_libraries) {
-        // The library's own files (".pt9", ".pd9" or the "07" forms) first, then an export beside it.
-        for (const QString& versionWord : {QStringLiteral("9"), QStringLiteral("07")}) {
-            const PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(fullName + LibraryFileExtension(kind, versionWord));
-            for (const PadsLibraryItemText& text : read.value.items)
-                if (text.name.compare(name, Qt::CaseInsensitive) == 0) {
-                    item.library = library;
-                    item.lines = text.lines;
-                    return true;
-                }
-        }
-        for (const QStringList& entry : ReadLibraryEntries(fullName + extension))
-            if (SplitToWords(entry[0]).value(0).compare(name, Qt::CaseInsensitive) == 0) {
+        const PadsResult<PadsLibraryFileText> file = ReadLibraryFileText(fullName + extension);
+        if (!file)
+            continue;
+        for (const PadsLibraryItemText& entry : file.value.items)
+            if (entry.name.compare(name, Qt::CaseInsensitive) == 0) {
                 item.library = library;
-                item.lines = entry;
+                item.lines = entry.lines;
                 return true;
             }
     }
@@ -105,7 +71,7 @@ bool LayoutLibraryLookup::Find(const QString& extension, const QString& name, La
 
 bool LayoutLibraryLookup::FindPartType(const QString& name, LayoutLibraryItem& item) const
 {
-    if (!Find(QStringLiteral(".p"), name, item))
+    if (!Find(LibraryFileExtension(PadsLibraryItemKind::PartTypes, m_versionWord), name, item))
         return false;
     item.lines = LibraryPartTypeToBoard(item.lines);
     return true;
@@ -113,7 +79,7 @@ bool LayoutLibraryLookup::FindPartType(const QString& name, LayoutLibraryItem& i
 
 bool LayoutLibraryLookup::FindDecal(const QString& name, LayoutLibraryItem& item) const
 {
-    return Find(QStringLiteral(".d"), name, item);
+    return Find(LibraryFileExtension(PadsLibraryItemKind::PcbDecals, m_versionWord), name, item);
 }
 
 } // namespace korvane

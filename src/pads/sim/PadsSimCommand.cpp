@@ -87,7 +87,7 @@ int Save(PadsSession& session, PadsApp app, const QStringList& rest, QTextStream
     if (rest.size() > 1)
         return Fail(err, QStringLiteral("save takes one file"));
     if (app != PadsApp::Logic)
-        return Fail(err, QStringLiteral("PADS Layout has no design to save in this session"));
+        return Fail(err, QStringLiteral("padssim save layout takes no file"));
     if (!session.State(app).Running)
         return Fail(err, QStringLiteral("PADS Logic is not running"));
     auto doc = std::make_shared<SimLogicDocument>(session.SessionFile());

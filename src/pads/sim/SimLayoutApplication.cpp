@@ -3,6 +3,7 @@
 #include "common/TextFiles.h"
 #include "pads/PadsLineWords.h"
 #include "pads/sim/LayoutLibraryFiles.h"
+#include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 #include "pads/sim/SimLayoutDocument.h"
 
@@ -12,9 +13,10 @@ namespace korvane {
 
 PadsStatus SimLayoutApplication::OpenDocument(const QString& path)
 {
-    if (!path.isEmpty()) {
+    const QString file = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!file.isEmpty() && QFileInfo(file).isFile() && state().Running) {
         // The board must read before it replaces the open one.
-        const PadsResult<LayoutBoard> board = LayoutBoard::Read(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        const PadsResult<LayoutBoard> board = LayoutBoard::Read(file);
         if (!board)
             return board.status;
     }
@@ -84,7 +86,7 @@ PadsStatus SimLayoutApplication::RunMacro(const QString& path, const QString& ma
             if (!all)
                 rows.removeIf([&](const SimLibraryRow& row) { return row.name.compare(library, Qt::CaseInsensitive) != 0; });
             LayoutLibraryItem item;
-            if (!editorOpen || decal.isEmpty() || !LayoutLibraryLookup(rows).FindDecal(decal, item))
+            if (!editorOpen || decal.isEmpty() || !LayoutLibraryLookup(rows, LibraryVersionWord(Version())).FindDecal(decal, item))
                 failure = PadsStatus::Error(PadsStatus::NotFound, QStringLiteral("No Layout library holds the decal ") + decal);
             else {
                 found = SplitToWords(item.lines.value(0)).value(0);

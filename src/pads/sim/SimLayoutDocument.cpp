@@ -3,6 +3,7 @@
 #include "pads/PadsApplications.h"
 #include "pads/sim/LayoutImport.h"
 #include "pads/sim/LayoutLibraryFiles.h"
+#include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 
 #include <QDateTime>
@@ -242,8 +243,8 @@ PadsStatus SimLayoutDocument::ExportASCII(const QString& path, int flags)
 PadsStatus SimLayoutDocument::ImportNetList(const QString& path)
 {
     const QString source = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const LayoutLibraryLookup libraries(
-        ReadLibraryRows(SimLayoutApplication(m_sessionFile).IniFile()));
+    const SimLayoutApplication app(m_sessionFile);
+    const LayoutLibraryLookup libraries(ReadLibraryRows(app.IniFile()), LibraryVersionWord(app.Version()));
     return m_store->Change([&](LayoutBoard& board) { return ImportDesignAscii(board, source, libraries); });
 }
 
