@@ -68,6 +68,8 @@ public:
     virtual PadsStatus OpenDocument(const QString& path) = 0;
     // The open board; an untitled empty one when none was opened.
     virtual std::shared_ptr<ILayoutDocument> ActiveDocument() = 0;
+    // PADS Layout's "Application" object: the application itself.
+    virtual std::shared_ptr<ILayoutApplication> Application() = 0;
 };
 
 } // namespace korvane

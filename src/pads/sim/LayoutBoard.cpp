@@ -380,15 +380,20 @@ PadsStatus LayoutBoard::Index(const QString& path)
 
 // Exports before the fonts came write a label as its position line and its text; later ones put
 // the font line between them.
-int LayoutBoard::LinesPerLabel(int labelLine) const
+int LinesPerPartLabel(const QString& header, const QString& lineAfterLabel)
 {
-    const QString version = m_lines.value(0).section(QStringLiteral("-V"), 1).section(QLatin1Char('.'), 0, 0);
+    const QString version = header.section(QStringLiteral("-V"), 1).section(QLatin1Char('.'), 0, 0);
     bool ok = false;
     const int major = version.toInt(&ok);
     if (ok && major < 6)
         return 2;
-    const QString font = m_lines.value(labelLine + 1).trimmed();
+    const QString font = lineAfterLabel.trimmed();
     return font.contains(QLatin1Char('<')) && font.endsWith(QLatin1Char('>')) ? 3 : 2;
+}
+
+int LayoutBoard::LinesPerLabel(int labelLine) const
+{
+    return LinesPerPartLabel(m_lines.value(0), m_lines.value(labelLine + 1));
 }
 
 void LayoutBoard::Reindex() { Index(QString()); }
@@ -645,11 +650,11 @@ void LayoutBoard::AddDictionaryEntry(const QStringList& lines)
     Insert(m_dictClose, lines);
 }
 
-void LayoutBoard::AddDictionaryEntryFor(const QString& name)
+void LayoutBoard::AddDictionaryEntryFor(const QString& name, const QString& inheritance)
 {
     const QString n = name.contains(QLatin1Char(' ')) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
     AddDictionaryEntry({QStringLiteral("ATTRIBUTE ") + n, QStringLiteral("{"), QStringLiteral("TYPE FREETEXT N"),
-                        QStringLiteral("INHERITANCE PCB"), QStringLiteral("ECO_REGISTRATION Y"),
+                        QStringLiteral("INHERITANCE ") + inheritance, QStringLiteral("ECO_REGISTRATION Y"),
                         QStringLiteral("READONLY N"), QStringLiteral("SYSTEM N"), QStringLiteral("HIDDEN N"),
                         QStringLiteral("}")});
 }

@@ -30,6 +30,10 @@ LayoutDecalInfo ReadDecalEntry(const QStringList& entry);
 // ones 11 (attribute and label counts first).
 int DecalHeaderWords(const QString& header);
 
+// How many lines a part label takes in a file whose first line is `header`: two in exports older
+// than version 6, else three when the line after the label's first one is a font ("<...>").
+int LinesPerPartLabel(const QString& header, const QString& lineAfterLabel);
+
 struct LayoutPartTypeInfo {
     QString name;        // word 1
     QStringList decals;  // word 2 split at ":"
@@ -130,8 +134,9 @@ public:
     bool RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr);
     bool HasDictionaryEntry(const QString& name) const;
     void AddDictionaryEntry(const QStringList& lines);
-    // A free-text entry for a board attribute.
-    void AddDictionaryEntryFor(const QString& name);
+    // A free-text entry for an attribute the owners of `inheritance` carry ("PCB" for a board
+    // attribute, "PART PARTTYPE" for one of a part type).
+    void AddDictionaryEntryFor(const QString& name, const QString& inheritance = QStringLiteral("PCB"));
     // The part's token of the option replaced, or appended when it has none.
     void SetPartOption(const QString& refDes, const LayoutOptionToken& token);
     // Options the list lacks appended, in order.

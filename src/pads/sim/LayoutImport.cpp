@@ -34,6 +34,7 @@ struct ImportPlan {
     QList<QStringList> partTypes; // board-grammar entries to add
     QList<QStringList> decals;
     QList<QStringList> dictionary;
+    QList<AttrSet> libraryAttrs; // of the part types taken from a library
     QList<AttrSet> attrs;
     QList<OptionSet> options;
     QStringList boardOptions;
@@ -170,6 +171,9 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
             return;
         m_newTypes << partType;
         plan.partTypes << item.lines;
+        const QString boardName = SplitToWords(item.lines.value(0)).value(0);
+        for (const auto& [name, value] : item.attributes)
+            plan.libraryAttrs << AttrSet{LayoutAttrOwner::PartType, boardName, name, value};
     }
     if (!atDecal.isEmpty())
         NeedDecal(index, atDecal);
@@ -193,8 +197,18 @@ int ImportReader::ReadPartSection(const QStringList& lines, int i)
                 Problem(i, QStringLiteral("the label count is not a number"));
                 continue;
             }
+            // Only the designator and the part type count: a new component is placed like
+            // one of a short line, and its labels are passed over.
             TakePart(i, w[0], w[1]);
-            i += 3 * labels;
+            const int partLine = i;
+            for (int label = 0; label < labels; ++label)
+                i += LinesPerPartLabel(lines[0], lines.value(i + 2));
+            for (int j = partLine + 1; j <= i; ++j)
+                if (j >= lines.size() || IsSection(lines[j])) {
+                    Problem(partLine, QStringLiteral("the part's labels run past its section"));
+                    i = j - 1;
+                    break;
+                }
         } else {
             Problem(i, QStringLiteral("malformed part line \"%1\"").arg(line));
         }
@@ -366,6 +380,14 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
         next.AddPart(part.refDes, part.partTypeWord);
     for (const QStringList& entry : plan.dictionary)
         next.AddDictionaryEntry(entry);
+    // The library's attributes of a part type come first, so that the file's own PARTTYPE block
+    // sets them; every name the board does not know yet gets its dictionary entry, as in a
+    // board PADS writes.
+    for (const AttrSet& attr : plan.libraryAttrs) {
+        if (!next.HasDictionaryEntry(attr.name))
+            next.AddDictionaryEntryFor(attr.name, QStringLiteral("PART PARTTYPE"));
+        next.SetAttr(attr.owner, attr.ownerName, attr.name, attr.value);
+    }
     for (const AttrSet& attr : plan.attrs) {
         QString owner = attr.ownerName;
         // A block keeps the spelling the board gives the designator.

@@ -1,6 +1,7 @@
 #include "pads/sim/LayoutLibraryFiles.h"
 
 #include "pads/PadsLineWords.h"
+#include "pads/sim/LayoutBoard.h"
 #include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 
@@ -46,6 +47,18 @@ QStringList LibraryPartTypeToBoard(const QStringList& entry)
     return out;
 }
 
+QList<QPair<QString, QString>> LibraryPartTypeAttributes(const QStringList& entry)
+{
+    QList<QPair<QString, QString>> attributes;
+    const int count = SplitToWords(entry.value(0)).value(4).toInt();
+    for (int i = 2; i < 2 + count && i < entry.size(); ++i) {
+        QString name, value;
+        if (SplitAttrLine(entry[i].trimmed(), name, value))
+            attributes << qMakePair(name, value);
+    }
+    return attributes;
+}
+
 LayoutLibraryLookup::LayoutLibraryLookup(const QList<SimLibraryRow>& rows, const QString& versionWord)
     : m_versionWord(versionWord)
 {
@@ -73,6 +86,7 @@ bool LayoutLibraryLookup::FindPartType(const QString& name, LayoutLibraryItem& i
 {
     if (!Find(LibraryFileExtension(PadsLibraryItemKind::PartTypes, m_versionWord), name, item))
         return false;
+    item.attributes = LibraryPartTypeAttributes(item.lines);
     item.lines = LibraryPartTypeToBoard(item.lines);
     return true;
 }

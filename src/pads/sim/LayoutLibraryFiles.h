@@ -6,6 +6,7 @@
 #include "pads/PadsStatus.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +19,14 @@ struct SimLibraryRow;
 // line, the signal pins as they stand.
 QStringList LibraryPartTypeToBoard(const QStringList& entry);
 
+// The attribute lines of a library part-type entry (the count of its header's word 5, after the
+// time stamp) as name and value; a board keeps them in the part type's "PARTTYPE" block.
+QList<QPair<QString, QString>> LibraryPartTypeAttributes(const QStringList& entry);
+
 struct LayoutLibraryItem {
     QString library; // the library's name
     QStringList lines;
+    QList<QPair<QString, QString>> attributes; // of a part type: name, value
 };
 
 class LayoutLibraryLookup {

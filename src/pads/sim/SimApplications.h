@@ -83,6 +83,10 @@ public:
 
     PadsStatus OpenDocument(const QString& path) override;
     std::shared_ptr<ILayoutDocument> ActiveDocument() override;
+    std::shared_ptr<ILayoutApplication> Application() override
+    {
+        return std::make_shared<SimLayoutApplication>(m_session.SessionFile());
+    }
     // Runs the decal-editor steps of a macro; every other statement is only logged.
     PadsStatus RunMacro(const QString& path, const QString& macroName) override;
 };
