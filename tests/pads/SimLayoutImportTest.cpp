@@ -175,3 +175,32 @@ TEST_F(SimLayoutImportTest, OpeningAnotherBoardKeepsTheUnsavedEditsAndABadFileNa
     EXPECT_TRUE(recovered[0].startsWith(QStringLiteral("board"))) << recovered[0].toStdString();
     EXPECT_EQ(ReadBytes(session.RecoveryFolder() + QLatin1Char('/') + recovered[0]), edited);
 }
+
+TEST_F(SimLayoutImportTest, RemovingTheOnlyOptionLeavesNoOptionLine)
+{
+    auto options = doc()->AssemblyOptions();
+    for (const char* name : {"Var2__A", "BaseOption:1"})
+        ASSERT_TRUE(options->Remove(QLatin1String(name)).ok);
+    ASSERT_EQ(options->Count(), 1);
+    ASSERT_TRUE(options->Remove(QStringLiteral("Var1__A")).ok);
+    EXPECT_EQ(options->Count(), 0);
+    EXPECT_EQ(options->Remove(QStringLiteral("Var1__A")).number, PadsStatus::NotFound);
+    const QStringList lines = AsLines(exported());
+    EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^ASSEMBLY_OPTIONS"))).isEmpty());
+    // R1's other attribute stays in its block.
+    EXPECT_EQ(doc()->Components()->Item(QStringLiteral("R1"))->Attributes()->Count(), 1);
+    EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("PART R1")), 4), (QStringList{"PART R1", "{", "Value 10K", "}"}));
+}
+
+TEST_F(SimLayoutImportTest, SelectingTheComponentsAndClearingThem)
+{
+    auto components = doc()->Components();
+    ASSERT_TRUE(components->Item(QStringLiteral("Q1"))->SetSelected(true).ok);
+    ASSERT_TRUE(components->Select(true).ok);
+    QStringList names;
+    for (const auto& c : doc()->GetObjects(LayoutObjectComponent, QString(), true))
+        names << c->Name();
+    EXPECT_EQ(names, (QStringList{"Q1", "U1", "U2", "R1", "R2", "H1"}));
+    ASSERT_TRUE(components->Select(false).ok);
+    EXPECT_TRUE(doc()->GetObjects(LayoutObjectComponent, QString(), true).isEmpty());
+}
