@@ -216,6 +216,8 @@ PadsStatus LogicDesign::Index(const QString& fileName)
     m_sheets.clear();
     m_partTypes.clear();
     m_caeDecals.clear();
+    m_partTypesHeader = -1;
+    m_caeDecalsHeader = -1;
     m_items.clear();
     m_partSections.clear();
     m_components.clear();
@@ -247,8 +249,10 @@ PadsStatus LogicDesign::Index(const QString& fileName)
                 m_fieldsHeader = i;
             } else if (line.startsWith(QLatin1String("*CAEDECAL*"))) {
                 section = Section::CaeDecals;
+                m_caeDecalsHeader = i;
             } else if (line.startsWith(QLatin1String("*PARTT"))) {
                 section = Section::PartTypes;
+                m_partTypesHeader = i;
             } else if (line.startsWith(QLatin1String("*PART*"))) {
                 section = Section::Parts;
                 m_partSections << LogicPartSection{i, n, int(m_sheets.size()) - 1};
@@ -299,14 +303,15 @@ PadsStatus LogicDesign::Index(const QString& fileName)
             break;
         }
         case Section::CaeDecals: {
-            // Header: name x y and four sizes, then the counts of labels, pieces, texts and pins.
+            // Header: name x y and four sizes, then the counts of labels, pieces, texts and pins
+            // (and, from version 9 on, one word more).
             const QStringList w = SplitToWords(line);
             bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
             const int labels = ToInt(w.value(7), &ok1);
             const int pieces = ToInt(w.value(8), &ok2);
             const int texts = ToInt(w.value(9), &ok3);
             const int pins = ToInt(w.value(10), &ok4);
-            if (w.size() < 12 || !ok1 || !ok2 || !ok3 || !ok4)
+            if (w.size() < 11 || !ok1 || !ok2 || !ok3 || !ok4)
                 return bad(i, QStringLiteral("Malformed CAE decal header"));
             int j = i + 2 + 2 + 2 * labels;
             for (int p = 0; p < pieces; ++p) {
@@ -397,6 +402,14 @@ int LogicDesign::FindPartType(const QString& name) const
 {
     for (int i = 0; i < m_partTypes.size(); ++i)
         if (m_partTypes[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int LogicDesign::FindCaeDecal(const QString& name) const
+{
+    for (int i = 0; i < m_caeDecals.size(); ++i)
+        if (m_caeDecals[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -712,6 +725,28 @@ bool LogicDesign::AddComponent(const QString& refdes, int partType, int sheet, d
         section0 << QStringLiteral("*BUSSES*") << QString();
     Replace(at, 0, section0);
     return true;
+}
+
+bool LogicDesign::AddEntry(int header, int lastEnd, const QStringList& lines)
+{
+    if (header < 0 || lines.isEmpty())
+        return false;
+    // After the section's last entry, one empty line between; the empty lines that close the
+    // section stay after the new entry.
+    Replace(lastEnd < 0 ? header + 1 : lastEnd, 0, QStringList{QString()} + lines);
+    return true;
+}
+
+bool LogicDesign::AddPartTypeEntry(const QStringList& lines)
+{
+    const int lastEnd = m_partTypes.isEmpty() ? -1 : m_partTypes.last().first + m_partTypes.last().count;
+    return AddEntry(m_partTypesHeader, lastEnd, lines);
+}
+
+bool LogicDesign::AddCaeDecalEntry(const QStringList& lines)
+{
+    const int lastEnd = m_caeDecals.isEmpty() ? -1 : m_caeDecals.last().first + m_caeDecals.last().count;
+    return AddEntry(m_caeDecalsHeader, lastEnd, lines);
 }
 
 } // namespace korvane

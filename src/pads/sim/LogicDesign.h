@@ -105,6 +105,7 @@ public:
     int FindPartType(const QString& name) const;
     int FindField(const QString& name) const;
     int FindSheet(const QString& name) const;
+    int FindCaeDecal(const QString& name) const;
     // Sheet width and height from the design's sheet-size setting; 17000 x 11000 without one.
     QPair<double, double> SheetSize() const;
 
@@ -124,6 +125,10 @@ public:
     // the attributes are given, "PCB DECAL" last.
     bool AddComponent(const QString& refdes, int partType, int sheet, double x, double y,
                       const QList<LogicNameValue>& attributes, const QString& pcbDecal);
+    // Appends an entry (its lines, no empty line) to the "*PARTTYPE*" or "*CAEDECAL*" section;
+    // false when the design has no such section.
+    bool AddPartTypeEntry(const QStringList& lines);
+    bool AddCaeDecalEntry(const QStringList& lines);
 
 private:
     void Reindex();
@@ -132,6 +137,7 @@ private:
     QStringList RenderItem(int item, const QList<LogicNameValue>& attributes, const QString& decal,
                            const QStringList* labelPairs = nullptr) const;
     int PartSectionOf(int sheet) const;
+    bool AddEntry(int header, int lastEnd, const QStringList& lines);
 
     QStringList m_lines;
     QStringList m_ends; // each line's own end; "" for a last line without one
@@ -140,6 +146,8 @@ private:
     QList<LogicFieldEntry> m_fields;
     int m_fieldsHeader = -1;
     QList<LogicSheetEntry> m_sheets;
+    int m_partTypesHeader = -1;
+    int m_caeDecalsHeader = -1;
     QList<LogicPartTypeEntry> m_partTypes;
     QList<LogicCaeDecalEntry> m_caeDecals;
     QList<LogicPartItem> m_items;

@@ -2,6 +2,8 @@
 
 #include "pads/PadsLineWords.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
@@ -26,7 +28,10 @@ bool SplitEcoAttribute(const QString& line, QString& name, QString& value)
 
 class EcoRun {
 public:
-    EcoRun(LogicDesign& design, const QString& fileName) : m_design(design), m_file(fileName) {}
+    EcoRun(LogicDesign& design, const QString& fileName, const LogicLibraryParts& libraries)
+        : m_design(design), m_file(fileName), m_libraries(libraries)
+    {
+    }
 
     void Problem(int line, const QString& what)
     {
@@ -57,17 +62,20 @@ public:
         const LogicPartItem& first = m_design.Items()[m_design.Components()[c].items.first()];
         if (first.partType.compare(oldType, Qt::CaseInsensitive) != 0)
             return Problem(line, QStringLiteral("Part %1 is of part type %2, not %3").arg(ref, first.partType, oldType));
-        const int pt = m_design.FindPartType(newType);
-        if (pt < 0)
-            return Problem(line, QStringLiteral("Part type %1 not found").arg(newType));
-        const int gates = qMax(1, int(m_design.PartTypes()[pt].gates.size()));
+        const bool known = m_design.FindPartType(newType) >= 0;
+        const PadsResult<int> pt = EnsureDesignPartType(m_design, newType, m_libraries);
+        if (!pt)
+            return Problem(line, pt.status.description);
+        if (!known)
+            Change(QStringLiteral("Part type %1 copied from the libraries").arg(m_design.PartTypes()[pt.value].name));
+        const int gates = qMax(1, int(m_design.PartTypes()[pt.value].gates.size()));
         if (gates != m_design.Components()[c].items.size())
             return Problem(line, QStringLiteral("Part type %1 has %2 gates, part %3 has %4")
                                      .arg(newType)
                                      .arg(gates)
                                      .arg(ref)
                                      .arg(m_design.Components()[c].items.size()));
-        ChangeLogicPartType(m_design, ref, m_design.PartTypes()[pt].name);
+        ChangeLogicPartType(m_design, ref, m_design.PartTypes()[pt.value].name, m_libraries);
         Change(QStringLiteral("Part %1 changed from %2 to %3").arg(ref, oldType, newType));
     }
 
@@ -106,20 +114,37 @@ public:
 private:
     LogicDesign& m_design;
     QString m_file;
+    const LogicLibraryParts& m_libraries;
 };
 
 } // namespace
 
-void ChangeLogicPartType(LogicDesign& design, const QString& refdes, const QString& partType)
+void ChangeLogicPartType(LogicDesign& design, const QString& refdes, const QString& partType,
+                         const LogicLibraryParts& libraries)
 {
-    // Values kept; what the part items carry of the old part type stays with the part.
-    design.SetPartType(refdes, partType, QString());
+    QList<LogicNameValue> attributes;
+    QString decal;
+    PartTypeDefaults(design, partType, libraries, attributes, decal);
+    design.SetPartType(refdes, partType, decal);
+    const int c = design.FindComponent(refdes);
+    if (c < 0)
+        return;
+    // Values the part has win over the part type's.
+    const QList<LogicNameValue> has = design.Items()[design.Components()[c].items.first()].attributes;
+    for (const LogicNameValue& nv : attributes) {
+        const bool present = std::any_of(has.begin(), has.end(), [&](const LogicNameValue& h) {
+            return h.name.compare(nv.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!present)
+            design.SetAttribute(refdes, nv.name, nv.value);
+    }
 }
 
-LogicEcoResult ApplyLogicEco(LogicDesign& design, const QStringList& lines, const QString& fileName)
+LogicEcoResult ApplyLogicEco(LogicDesign& design, const QStringList& lines, const QString& fileName,
+                             const LogicLibraryParts& libraries)
 {
     LogicDesign work = design;
-    EcoRun run(work, fileName);
+    EcoRun run(work, fileName, libraries);
     enum class Statement { None, SetAttribute, ChangePart, DeletePart, RenamePart } statement = Statement::None;
     QString attrPart;
     bool ended = false;

@@ -3,6 +3,8 @@
 #include "common/Files.h"
 #include "common/TextFiles.h"
 #include "pads/sim/LogicEco.h"
+#include "pads/sim/PadsLibraryText.h"
+#include "pads/sim/SimApplications.h"
 #include "pads/sim/SimLogicObjects.h"
 
 #include <QDir>
@@ -191,8 +193,9 @@ PadsStatus SimLogicDocument::ImportECO(const QString& path)
         result.report << QStringLiteral("File not found: ") + path << QStringLiteral("1 problems found. No changes were made.");
         status = PadsStatus::Error(PadsStatus::FileNotFound, QStringLiteral("File not found: ") + path);
     } else {
+        const LogicLibraryParts libraries = Libraries();
         status = Edit([&](LogicDesign& d) {
-            result = ApplyLogicEco(d, lines, path);
+            result = ApplyLogicEco(d, lines, path, libraries);
             return PadsStatus::Success();
         });
         if (!status)
@@ -352,27 +355,22 @@ PadsStatus SimLogicDocument::SetViewState(const QList<double>& view)
     });
 }
 
-void SimLogicDocument::NewComponentAttributes(const QString& partType, QList<LogicNameValue>& attributes, QString& decal) const
+LogicLibraryParts SimLogicDocument::Libraries() const
 {
-    // A part type of the design carries no attributes of its own: a component of the same part
-    // type shows what the part type brought into the design.
-    for (const LogicComponentEntry& e : m_design.Components()) {
-        const LogicPartItem& item = m_design.Items()[e.items.first()];
-        if (item.partType.compare(partType, Qt::CaseInsensitive) == 0) {
-            attributes = item.attributes;
-            decal = item.decal;
-            return;
-        }
-    }
+    const PadsAppState s = m_session.State(PadsApp::Logic);
+    return LogicLibraryParts(ReadLibraryRows(s.iniFolder() + QLatin1Char('/') + PadsSession::IniFileName(PadsApp::Logic)),
+                             LibraryVersionWord(s.version()));
 }
 
 PadsResult<QString> SimLogicDocument::AddComponentAt(const QString& partType, const QString& name, int sheet, double x, double y)
 {
     QString added;
+    const LogicLibraryParts libraries = Libraries();
     const PadsStatus status = Edit([&](LogicDesign& d) {
-        const int pt = d.FindPartType(partType);
-        if (pt < 0)
-            return PadsStatus::Error(PadsStatus::NotFound, QStringLiteral("Part type %1 not found").arg(partType));
+        const PadsResult<int> type = EnsureDesignPartType(d, partType, libraries);
+        if (!type)
+            return type.status;
+        const int pt = type.value;
         QString refdes = name;
         const bool usable = !refdes.isEmpty() && !refdes.contains(QLatin1Char(' ')) && !refdes.contains(QLatin1Char('-'));
         if (!usable || d.FindComponent(refdes) >= 0) {
@@ -383,7 +381,7 @@ PadsResult<QString> SimLogicDocument::AddComponentAt(const QString& partType, co
         }
         QList<LogicNameValue> attributes;
         QString decal;
-        NewComponentAttributes(d.PartTypes()[pt].name, attributes, decal);
+        PartTypeDefaults(d, d.PartTypes()[pt].name, libraries, attributes, decal);
         if (!d.AddComponent(refdes, pt, sheet, x, y, attributes, decal))
             return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The component cannot be added"));
         added = refdes;

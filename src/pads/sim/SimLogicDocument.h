@@ -7,6 +7,7 @@
 
 #include "pads/LogicObjects.h"
 #include "pads/sim/LogicDesign.h"
+#include "pads/sim/LogicLibraryParts.h"
 #include "pads/sim/PadsSession.h"
 
 #include <QObject>
@@ -69,8 +70,8 @@ public:
     std::shared_ptr<ILogicComponent> ComponentObject(const QString& refdes);
     // Components picked as SelectObjects picks them; 9 for a named component that is absent.
     PadsResult<QStringList> Pick(int objectType, const QString& name);
-    // The "PCB DECAL" and attributes a new component of the part type gets.
-    void NewComponentAttributes(const QString& partType, QList<LogicNameValue>& attributes, QString& decal) const;
+    // The libraries of PADS Logic, where part types the design lacks come from.
+    LogicLibraryParts Libraries() const;
     PadsResult<QString> AddComponentAt(const QString& partType, const QString& name, int sheet, double x, double y);
 
 private:

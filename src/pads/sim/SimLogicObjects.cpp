@@ -272,15 +272,17 @@ public:
     {
         if (!IsValid())
             return Gone(m_refdes);
+        const LogicLibraryParts libraries = m_doc->Libraries();
         return m_doc->Edit([&](LogicDesign& d) {
             const int c = d.FindComponent(m_refdes);
-            const int pt = d.FindPartType(newPartType);
-            if (pt < 0)
-                return Missing(QStringLiteral("Part type ") + newPartType);
+            const PadsResult<int> type = EnsureDesignPartType(d, newPartType, libraries);
+            if (!type)
+                return type.status;
+            const int pt = type.value;
             if (qMax(1, int(d.PartTypes()[pt].gates.size())) != d.Components()[c].items.size())
                 return PadsStatus::Error(PadsStatus::Failed,
                                          QStringLiteral("Part type %1 has another number of gates than %2").arg(newPartType, m_refdes));
-            ChangeLogicPartType(d, m_refdes, d.PartTypes()[pt].name);
+            ChangeLogicPartType(d, m_refdes, d.PartTypes()[pt].name, libraries);
             return PadsStatus::Success();
         });
     }
