@@ -75,6 +75,8 @@ public:
     std::shared_ptr<ILogicDocument> ActiveDocument() override;
     void StartPlacement(const QString& partType) override;
     PadsStatus DrawDecals(const QString& partType, QImage* schImage, QImage* pcbImage) override;
+    // Runs the PDF dialog's steps of a macro; every other statement is only logged.
+    PadsStatus RunMacro(const QString& path, const QString& macroName) override;
 };
 
 class SimLayoutApplication : public SimApplication<ILayoutApplication> {
