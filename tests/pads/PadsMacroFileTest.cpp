@@ -200,7 +200,10 @@ TEST_F(PadsMacroFileTest, PdfMacroGoesToTheFirstFreeNumber)
 
     refused.insert(designs + QStringLiteral("/$$var0.mcr"));
     QString used;
-    ASSERT_TRUE(WriteAndRunPdfMacro(logic, {QStringLiteral("DlgPDFOut.Ok.Click()")}, used, deleter));
+    // The dialog's Ok prints only after CreatePDF opened it.
+    const QStringList lines = {QStringLiteral("Application.CreatePDF (\"%1/amp.pdf\")").arg(designs),
+                               QStringLiteral("DlgPDFOut.Ok.Click()")};
+    ASSERT_TRUE(WriteAndRunPdfMacro(logic, lines, used, deleter));
     EXPECT_EQ(used, designs + QStringLiteral("/$$var2.mcr"));
     EXPECT_EQ(ReadBytes(designs + QStringLiteral("/$$var1.mcr")), QByteArray("held"));
 }

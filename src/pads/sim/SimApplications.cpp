@@ -15,11 +15,6 @@ namespace korvane {
 
 namespace {
 
-PadsStatus NotInThisSession(const QString& what)
-{
-    return PadsStatus::Error(PadsStatus::Failed, what + QStringLiteral(" is not available in this PADS session"));
-}
-
 // Appends to the macro log beside the session file.
 void LogMacro(const QString& sessionFile, const QString& line)
 {
@@ -183,11 +178,6 @@ void SimLogicApplication::StartPlacement(const QString& partType)
 {
     SetVisible(true);
     LogMacro(m_session.SessionFile(), Name() + QStringLiteral(" | placement of ") + partType + QStringLiteral(" requested"));
-}
-
-PadsStatus SimLogicApplication::DrawDecals(const QString&, QImage*, QImage*)
-{
-    return NotInThisSession(QStringLiteral("Drawing decals"));
 }
 
 } // namespace korvane

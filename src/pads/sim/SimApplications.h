@@ -32,6 +32,7 @@ struct SimMacroRun {
     QString library; // the library filter of the item dialog
     QString item;    // the item name typed into the dialog
     QString found;   // the item the dialog found in a library
+    QString pdfFile; // set while the PDF dialog is open
 };
 
 // What PADS Logic and PADS Layout answer alike.
@@ -94,7 +95,8 @@ public:
     PadsStatus DrawDecals(const QString& partType, QImage* schImage, QImage* pcbImage) override;
 
 protected:
-    // The part-editor steps: opening the editor, the part-type dialog of the libraries and its Ok.
+    // The part-editor steps (the editor, the part-type dialog of the libraries and its Ok) and the
+    // PDF dialog that prints the open design.
     PadsStatus RunMacroStatement(const QString& statement, SimMacroRun& run) override;
 };
 
