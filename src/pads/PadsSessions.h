@@ -16,6 +16,9 @@
 namespace korvane {
 
 class IFileDialogs;
+namespace workbook {
+class Workbook;
+}
 
 // Run-wide PADS state. The library-file version word `strLibExtension` is the run's
 // (CurrentRun().strLibExtension), shared with the main window that sets it at start-up.
@@ -25,6 +28,7 @@ struct PadsRunState {
     bool blnPadsRootEnvExists = false; // PADS_ROOT names an existing folder
     QString strTitleSought;           // what the window enumeration looks for
     QStringList strFoundTitles;       // titles collected by the last enumeration
+    QString strExcelSourceWorkbook;   // the workbook file the user chose as source in this run
 };
 
 // The state of this run. Tests reset it with `PadsRun() = PadsRunState{}`.
@@ -58,6 +62,21 @@ bool CheckPadsVerByLogic(ILogicApplication& app);
 bool CheckPadsVerByLayout(ILayoutApplication& app);
 // The new-part feature is ready: PADS Logic runs and a valid back end is open at the end.
 bool LogicTests(IFileDialogs& owner);
+
+// Excel as the system has it: workbooks of the workbook layer. The "running Excel" is the
+// workbook file the user chose as source in this run (PadsRun().strExcelSourceWorkbook); a
+// started Excel is a new workbook that the caller fills and hands to the user.
+struct ExcelApplication {
+    std::shared_ptr<workbook::Workbook> ActiveWorkbook;
+    bool Visible = false;
+};
+// True when a source workbook was chosen and opens, with `app` holding it; false, `app` untouched
+// and nothing shown otherwise.
+bool GetExcelApp(std::shared_ptr<ExcelApplication>& app);
+bool IsExcelRunning();
+// The source workbook when one is open, else a new, visible workbook; false only when the
+// workbook layer fails.
+bool GetOrStartExcel(std::shared_ptr<ExcelApplication>& app);
 
 // More than one PADS main window of the application ("PADS Logic" or "PADS Layout") is open.
 bool IsSeveralPadsSessions(const QString& appText);

@@ -1,7 +1,9 @@
 #include "pads/PadsMacroFile.h"
 
 #include "common/TextFiles.h"
+#include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/PadsSession.h"
+#include "pads/sim/SimLibraryStore.h"
 #include "pads/sim/SimApplications.h"
 #include "support/Paths.h"
 
@@ -86,6 +88,21 @@ protected:
         ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
     }
     QStringList MacroLog() const { return ReadTextFileToArray(path(QStringLiteral("padsmacro.log"))); }
+
+    // A Logic library "common" holding the part type.
+    void AddLibraryWith(const QString& partType)
+    {
+        const QString folder = path(QStringLiteral("libs"));
+        QDir().mkpath(folder);
+        const QStringList lines = LibraryFileLines(
+            LibraryHeaderLine(PadsLibraryItemKind::PartTypes, QStringLiteral("9")),
+            {{partType + QStringLiteral(" SO14 I TTL 0 1 0 0 0"), QStringLiteral("TIMESTAMP 2021.04.14.05.57.04"),
+              QStringLiteral("GATE 1 1 0"), QStringLiteral("NAND2"), QStringLiteral("1 0 U")}});
+        ASSERT_TRUE(WriteLibraryFileLines(folder + QStringLiteral("/common.pt9"), lines).ok);
+        ASSERT_TRUE(AddLibraryRow(session.Logic()->DefaultSystemPath() + QStringLiteral("/powerlogic.ini"),
+                                  QStringLiteral("common"), folder)
+                        .ok);
+    }
 };
 
 } // namespace
@@ -110,6 +127,7 @@ TEST_F(PadsMacroFileTest, PartEditorMacroIsWrittenAndRun)
 {
     const QString folder = path(QStringLiteral("macros"));
     QDir().mkpath(folder);
+    AddLibraryWith(QStringLiteral("74HC00-so14"));
     SimLogicApplication logic(session.SessionFile());
     ASSERT_TRUE(OpenPtypeInLogicPartEditor(logic, QStringLiteral("74hc00-so14"), QStringLiteral("common"), folder).ok);
     EXPECT_EQ(ReadBytes(folder + QStringLiteral("/OpenDE1.mcr")),
@@ -117,6 +135,9 @@ TEST_F(PadsMacroFileTest, PartEditorMacroIsWrittenAndRun)
     const QStringList log = MacroLog();
     ASSERT_EQ(log.size(), 9);
     EXPECT_TRUE(log[0].contains(QStringLiteral(" | Mac1 | ") + folder + QStringLiteral("/OpenDE1.mcr | ")));
+    EXPECT_TRUE(log[7].endsWith(QStringLiteral(" | found in common"))) << log[7].toStdString();
+    // The editor holds the part type as the library spells it.
+    EXPECT_EQ(session.State(PadsApp::Logic).EditorItem, QStringLiteral("74HC00-so14"));
 
     // A name that would break out of its quotes is refused before anything is written or run.
     for (const char* bad : {"A\"B", "A\r\nB", "A\nB"}) {
@@ -126,6 +147,20 @@ TEST_F(PadsMacroFileTest, PartEditorMacroIsWrittenAndRun)
     }
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/OpenDE2.mcr")));
     EXPECT_EQ(MacroLog().size(), 9);
+}
+
+TEST_F(PadsMacroFileTest, PartEditorMacroStopsWhenNoLibraryHoldsThePartType)
+{
+    const QString folder = path(QStringLiteral("macros"));
+    QDir().mkpath(folder);
+    AddLibraryWith(QStringLiteral("OTHER"));
+    SimLogicApplication logic(session.SessionFile());
+    const PadsStatus status = OpenPtypeInLogicPartEditor(logic, QStringLiteral("74hc00-so14"), QString(), folder);
+    EXPECT_EQ(status.number, PadsStatus::NotFound);
+    const QStringList log = MacroLog();
+    ASSERT_EQ(log.size(), 8); // the Ok of the dialog is never reached
+    EXPECT_TRUE(log[7].contains(QStringLiteral("DlgGetPartTypeFromLibrary.Apply.Click() | stopped: "))) << log[7].toStdString();
+    EXPECT_EQ(session.State(PadsApp::Logic).EditorItem, QString());
 }
 
 TEST_F(PadsMacroFileTest, PdfPathReplacesTheExtension)
@@ -165,7 +200,10 @@ TEST_F(PadsMacroFileTest, PdfMacroGoesToTheFirstFreeNumber)
 
     refused.insert(designs + QStringLiteral("/$$var0.mcr"));
     QString used;
-    ASSERT_TRUE(WriteAndRunPdfMacro(logic, {QStringLiteral("DlgPDFOut.Ok.Click()")}, used, deleter));
+    // The dialog's Ok prints only after CreatePDF opened it.
+    const QStringList lines = {QStringLiteral("Application.CreatePDF (\"%1/amp.pdf\")").arg(designs),
+                               QStringLiteral("DlgPDFOut.Ok.Click()")};
+    ASSERT_TRUE(WriteAndRunPdfMacro(logic, lines, used, deleter));
     EXPECT_EQ(used, designs + QStringLiteral("/$$var2.mcr"));
     EXPECT_EQ(ReadBytes(designs + QStringLiteral("/$$var1.mcr")), QByteArray("held"));
 }

@@ -135,10 +135,17 @@ PadsStatus SimApplication<Interface>::RunMacro(const QString& path, const QStrin
         LogMacro(m_session.SessionFile(), head + QStringLiteral("(file) | file not found"));
         return PadsStatus::Error(PadsStatus::FileNotFound, QStringLiteral("File not found: ") + path);
     }
+    SimMacroRun run;
     for (const QString& line : lines) {
-        if (line.trimmed().isEmpty())
+        const QString statement = line.trimmed();
+        if (statement.isEmpty())
             continue;
-        LogMacro(m_session.SessionFile(), head + line.trimmed() + QStringLiteral(" | logged"));
+        run.outcome = QStringLiteral("logged");
+        if (const PadsStatus done = RunMacroStatement(statement, run); !done) {
+            LogMacro(m_session.SessionFile(), head + statement + QStringLiteral(" | stopped: ") + done.description);
+            return done;
+        }
+        LogMacro(m_session.SessionFile(), head + statement + QStringLiteral(" | ") + run.outcome);
     }
     return PadsStatus::Success();
 }

@@ -25,6 +25,16 @@ QString ReadIniSetting(const QString& iniFile, const QString& section, const QSt
 // Appends one line to the macro log beside the session file.
 void AppendMacroLog(const QString& sessionFile, const QString& line);
 
+// The state of one macro run that its statements share.
+struct SimMacroRun {
+    QString outcome = QStringLiteral("logged"); // logged with the statement
+    bool editorOpen = false;
+    QString library; // the library filter of the item dialog
+    QString item;    // the item name typed into the dialog
+    QString found;   // the item the dialog found in a library
+    QString pdfFile; // set while the PDF dialog is open
+};
+
 // What PADS Logic and PADS Layout answer alike.
 template <class Interface>
 class SimApplication : public Interface {
@@ -62,6 +72,14 @@ public:
 
 protected:
     PadsAppState state() const { return m_session.State(m_app); }
+    // Runs one statement (blanks trimmed) of a macro; a failure stops the macro. Statements the
+    // application does not know are only logged.
+    virtual PadsStatus RunMacroStatement(const QString& statement, SimMacroRun& run)
+    {
+        Q_UNUSED(statement);
+        Q_UNUSED(run);
+        return PadsStatus::Success();
+    }
 
     PadsSession m_session;
     PadsApp m_app;
@@ -75,6 +93,11 @@ public:
     std::shared_ptr<ILogicDocument> ActiveDocument() override;
     void StartPlacement(const QString& partType) override;
     PadsStatus DrawDecals(const QString& partType, QImage* schImage, QImage* pcbImage) override;
+
+protected:
+    // The part-editor steps (the editor, the part-type dialog of the libraries and its Ok) and the
+    // PDF dialog that prints the open design.
+    PadsStatus RunMacroStatement(const QString& statement, SimMacroRun& run) override;
 };
 
 class SimLayoutApplication : public SimApplication<ILayoutApplication> {
