@@ -293,7 +293,9 @@ public:
     std::shared_ptr<ILayoutComponents> Components() const override
     {
         QStringList refs;
-        for (const LayoutPartInfo& part : m_store->Load().value.Parts())
+        // The loaded board must outlive the loop: its parts are a reference into it.
+        const auto loaded = m_store->Load();
+        for (const LayoutPartInfo& part : loaded.value.Parts())
             if (part.partType.compare(m_name, Qt::CaseInsensitive) == 0)
                 refs << part.refDes;
         return std::make_shared<SimLayoutComponents>(m_store, m_document, refs);
@@ -310,7 +312,8 @@ public:
     SimLayoutPartTypes(Store store, std::shared_ptr<ILayoutDocument> document)
         : m_store(std::move(store)), m_document(std::move(document))
     {
-        for (const LayoutPartTypeInfo& type : m_store->Load().value.PartTypes())
+        const auto loaded = m_store->Load();
+        for (const LayoutPartTypeInfo& type : loaded.value.PartTypes())
             m_names << type.name;
     }
     int Count() const override { return m_names.size(); }
