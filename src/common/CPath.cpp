@@ -13,17 +13,6 @@ bool IsSep(QChar ch) { return IsPathSeparator(ch); }
 
 bool EndsWithSep(const QString& p) { return !p.isEmpty() && IsSep(p.back()); }
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 bool HasDrive(const QString& p)
 {
     return p.size() >= 2 && p.at(1) == u':' && p.at(0).unicode() < 128 && p.at(0).isLetter();

@@ -24,18 +24,6 @@ bool EndsWithSeparator(const QString& text)
     return !text.isEmpty() && IsPathSeparator(text.back());
 }
 
-// Blanks only (character 32): other white space never reaches the callers' trims as such.
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 // Rounds to `decimals` places with ties to the even digit. The product of a unit conversion
 // carries binary noise (1/16 inch is 1.5875 mm only within a few units of the last bit), so a value
 // within that noise of a tie counts as the tie it stands for.
@@ -222,6 +210,17 @@ double MilsToMm(double mils)
 double InchToMm(double inches)
 {
     return RoundHalfEven(inches * 25.4, 3);
+}
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
 }
 
 } // namespace korvane

@@ -47,6 +47,9 @@ QString ValidFieldNameChar(QChar ch);
 
 // Every run of blanks reduced to one blank.
 QString CollapseSpaces(const QString& text);
+// Leading and trailing blanks removed: spaces only (character 32), as PADS pads its values and the
+// original's Trim did; a tab or a non-breaking space is part of the text.
+QString TrimBlanks(const QString& text);
 
 // True when the text starts with a URL scheme (a letter, then letters, digits, "+", "-" or ".",
 // two characters at least) and ":". "C:" is a drive, not a scheme.

@@ -1,4 +1,5 @@
 #include "database/Preferences.h"
+#include "common/PathHelpers.h"
 
 #include "database/Backend.h"
 
@@ -12,18 +13,6 @@ DbError TooLong(const QString& key)
 {
     // SQLITE_TOOBIG: the original engine refused a value wider than the column.
     return DbError{18, QStringLiteral("The value for '%1' is longer than %2 characters.").arg(key).arg(kPrefValueMaxLength)};
-}
-
-// Removes leading and trailing blanks (spaces only, as the original's Trim).
-QString TrimBlanks(const QString& text)
-{
-    int b = 0;
-    int e = text.size();
-    while (b < e && text.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && text.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return text.mid(b, e - b);
 }
 
 } // namespace

@@ -16,18 +16,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Korvane:");
 
-// Spaces only, as PADS pads its values; a tab or a Windows-1252 blank is part of the value.
-QString TrimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // A malformed spot of the file; caught inside the reader, never thrown to its callers.
 struct ReadFault {
     qsizetype lineIndex;  // 0-based index into the file's lines

@@ -55,15 +55,8 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
         } else if (!IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
             CheckPtypeName(item);
             CheckDecalNames(item, QStringLiteral("decal name"));
-            if (item.DecalList.size() > kMaxDecalListLength) {
-                MsgBox(QStringLiteral("Warning: Library: '") + item.LibraryName
-                           + QStringLiteral("', Decal list in Parttype ") + item.Name
-                           + QStringLiteral(" too long for Korvane.") + u'\n'
-                           + QStringLiteral("Will be truncated to 255, do not write it back to PADS library from "
-                                            "Korvane."),
-                       MsgButtons::OK);
-                item.DecalList = TrimDecalListTo255(item.DecalList);
-            }
+            WarnAndTrimDecalList(item, QStringLiteral("Will be truncated to 255, do not write it back to PADS library from "
+                                            "Korvane."));
             const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
 
             LibraryRow row;

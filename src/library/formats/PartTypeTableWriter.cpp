@@ -85,15 +85,8 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
         } else {
             CheckPtypeName(item);
             CheckDecalNames(item, QStringLiteral("decalname"));
-            if (item.DecalList.size() > kMaxDecalListLength) {
-                MsgBox(QStringLiteral("Warning: Library: '") + item.LibraryName
-                           + QStringLiteral("', Decal list in Parttype ") + item.Name
-                           + QStringLiteral(" too long for Korvane.") + u'\n'
-                           + QStringLiteral("Some alternates will be truncated, do not write it back to PADS library "
-                                            "from Korvane."),
-                       MsgButtons::OK);
-                item.DecalList = TrimDecalListTo255(item.DecalList);
-            }
+            WarnAndTrimDecalList(item, QStringLiteral("Some alternates will be truncated, do not write it back to PADS library "
+                                            "from Korvane."));
             const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
 
             LibraryRow row;

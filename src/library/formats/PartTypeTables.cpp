@@ -340,4 +340,14 @@ bool PtypeWriteFailureDue(qsizetype recordIndex, DbError* err)
     return true;
 }
 
+void WarnAndTrimDecalList(PtypeItemRec& item, const QString& note)
+{
+    if (item.DecalList.size() <= kMaxDecalListLength)
+        return;
+    MsgBox(QStringLiteral("Warning: Library: '") + item.LibraryName + QStringLiteral("', Decal list in Parttype ")
+               + item.Name + QStringLiteral(" too long for Korvane.") + u'\n' + note,
+           MsgButtons::OK);
+    item.DecalList = TrimDecalListTo255(item.DecalList);
+}
+
 } // namespace korvane

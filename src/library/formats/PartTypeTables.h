@@ -41,6 +41,9 @@ QStringList MarkPtypesNotInLib(const QList<PtypeItemRec>& items, const QString& 
 // The longest run of leading whole alternates whose joined text stays within 255 characters;
 // empty when the first alternate alone is longer.
 QString TrimDecalListTo255(const QString& decalList);
+// A decal list longer than the column holds: warns with the library, the part type and `note`,
+// then trims the list to whole alternates.
+void WarnAndTrimDecalList(PtypeItemRec& item, const QString& note);
 
 // The inserts a load keeps prepared for the whole library, in place of open recordsets.
 class PtypeLineInserts {

@@ -390,44 +390,43 @@ PadsStatus LogicDesign::Index(const QString& fileName)
     return PadsStatus::Success();
 }
 
-int LogicDesign::FindComponent(const QString& refdes) const
+namespace {
+
+// The position of the entry whose name matches, ignoring case, as PADS matches names; -1 when none.
+template <class Entry>
+int IndexByName(const QList<Entry>& entries, QString Entry::*name, const QString& wanted)
 {
-    for (int i = 0; i < m_components.size(); ++i)
-        if (m_components[i].refdes.compare(refdes, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < entries.size(); ++i)
+        if ((entries[i].*name).compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+} // namespace
+
+int LogicDesign::FindComponent(const QString& refdes) const
+{
+    return IndexByName(m_components, &LogicComponentEntry::refdes, refdes);
 }
 
 int LogicDesign::FindPartType(const QString& name) const
 {
-    for (int i = 0; i < m_partTypes.size(); ++i)
-        if (m_partTypes[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return IndexByName(m_partTypes, &LogicPartTypeEntry::name, name);
 }
 
 int LogicDesign::FindCaeDecal(const QString& name) const
 {
-    for (int i = 0; i < m_caeDecals.size(); ++i)
-        if (m_caeDecals[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return IndexByName(m_caeDecals, &LogicCaeDecalEntry::name, name);
 }
 
 int LogicDesign::FindField(const QString& name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return IndexByName(m_fields, &LogicFieldEntry::name, name);
 }
 
 int LogicDesign::FindSheet(const QString& name) const
 {
-    for (int i = 0; i < m_sheets.size(); ++i)
-        if (m_sheets[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return IndexByName(m_sheets, &LogicSheetEntry::name, name);
 }
 
 QPair<double, double> LogicDesign::SheetSize() const
