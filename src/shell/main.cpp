@@ -6,6 +6,7 @@
 #include "common/ui/QtDesktopService.h"
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
+#include "pads/SessionPadsAttach.h"
 #include "shell/Main.h"
 #include "shell/ui/MainView.h"
 #include "shell/ui/ShellWindowOpeners.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     korvane::QtDesktopService desktop;
     korvane::SetDesktopService(&desktop);
     korvane::InstallQtKeyState();
+    korvane::SessionPadsAttach pads;
+    korvane::SetPadsAttach(&pads);
     korvane::QtFileDialogs dialogs;
     korvane::RegisterShellWindowOpeners();
 
@@ -38,6 +41,7 @@ int main(int argc, char** argv)
         main->Show();
         rc = app.exec();
     }
+    korvane::SetPadsAttach(nullptr);
     korvane::SetDesktopService(nullptr);
     korvane::SetMessageBoxService(nullptr);
     return rc;
