@@ -1,5 +1,7 @@
 #include "common/Clock.h"
 
+#include "common/Services.h"
+
 namespace korvane {
 
 namespace {
@@ -13,6 +15,8 @@ QDateTime& FixedMoment()
 
 QDateTime Now()
 {
+    if (IClock* clock = AppServices().clock)
+        return clock->Now();
     const QDateTime& fixed = FixedMoment();
     return fixed.isNull() ? QDateTime::currentDateTime() : fixed;
 }

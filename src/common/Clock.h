@@ -6,7 +6,15 @@
 
 namespace korvane {
 
-// The current local date and time, or the moment a test has set.
+// A clock the service bundle may carry in place of the system's.
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual QDateTime Now() = 0;
+};
+
+// The current local date and time: the bundle's clock when it has one, else the moment a test
+// has set, else the system clock.
 QDateTime Now();
 
 // Stands the clock still at `moment` (local time); a null value lets it run with the system clock

@@ -1,7 +1,7 @@
 #pragma once
 // "Open with the default program": reports, load lists and saved workbooks are handed to the
-// viewer that the desktop associates with them. Views install the Qt implementation; tests install
-// a recording double, so that no test starts a viewer.
+// viewer that the desktop associates with them. The program puts the Qt implementation into the
+// service bundle; tests put a recording double there, so that no test starts a viewer.
 
 #include <QString>
 
@@ -14,19 +14,11 @@ public:
     virtual bool OpenWithDefaultProgram(const QString& path) = 0;
 };
 
-namespace detail {
-inline IDesktopService* g_desktopService = nullptr;
-}
+// The desktop of the run's service bundle; nullptr when none is there, in which case nothing is
+// opened.
+IDesktopService* DesktopService();
 
-// The service in force; nullptr when none is installed, in which case nothing is opened.
-inline IDesktopService* DesktopService() { return detail::g_desktopService; }
-
-// Installs the service and returns the one it replaces; nullptr removes it.
-inline IDesktopService* SetDesktopService(IDesktopService* service)
-{
-    IDesktopService* old = detail::g_desktopService;
-    detail::g_desktopService = service;
-    return old;
-}
+// Puts the service into the run's bundle and returns the one it replaces; nullptr removes it.
+IDesktopService* SetDesktopService(IDesktopService* service);
 
 } // namespace korvane

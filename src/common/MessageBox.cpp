@@ -1,10 +1,10 @@
 #include "common/MessageBox.h"
 
+#include "common/Services.h"
+
 namespace korvane {
 
 namespace {
-IMessageBox* g_service = nullptr;
-
 MsgAnswer FirstButton(MsgButtons buttons)
 {
     switch (buttons) {
@@ -17,20 +17,21 @@ MsgAnswer FirstButton(MsgButtons buttons)
 }
 } // namespace
 
-IMessageBox* MessageBoxService() { return g_service; }
+IMessageBox* MessageBoxService() { return AppServices().messageBox; }
 
 IMessageBox* SetMessageBoxService(IMessageBox* service)
 {
-    IMessageBox* old = g_service;
-    g_service = service;
+    IMessageBox* old = AppServices().messageBox;
+    AppServices().messageBox = service;
     return old;
 }
 
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon)
 {
-    if (!g_service)
+    IMessageBox* service = AppServices().messageBox;
+    if (!service)
         return FirstButton(buttons);
-    return g_service->Show(text, title, buttons, icon);
+    return service->Show(text, title, buttons, icon);
 }
 
 } // namespace korvane

@@ -17,10 +17,10 @@ public:
     virtual MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) = 0;
 };
 
-// The service in force for the run (or the test). Never null once an implementation is installed;
-// with none installed a box is answered with the first button and otherwise ignored.
+// The message box of the run's service bundle (common/Services.h). With none, a box is answered
+// with the first button and otherwise ignored.
 IMessageBox* MessageBoxService();
-// Installs the service and returns the one it replaces; nullptr removes it.
+// Puts the service into the run's bundle and returns the one it replaces; nullptr removes it.
 IMessageBox* SetMessageBoxService(IMessageBox* service);
 
 // Shows a box through the service in force, in the order of the original's MsgBox(prompt, buttons, title).

@@ -26,6 +26,9 @@ struct RunState {
     QString strLibExtension;     // PADS version word of library file names: "07" or "9"
     bool blnUseLog = false;      // preference UseLog: usage rows go to tblLogs
 
+    // Excel.
+    QString strExcelSourceWorkbook; // the workbook file the user chose as source in this run
+
     // Aton.
     bool blnAtonEnabled = false;
     bool blnAtonModuleOK = false;
@@ -48,7 +51,7 @@ struct RunState {
     QStringList strUrlPaths;     // the datasheet folders
 };
 
-// The state of this run. Tests reset it with `CurrentRun() = RunState{}`.
+// The state of this run; the test main resets it before every test.
 RunState& CurrentRun();
 
 } // namespace korvane

@@ -1,36 +1,37 @@
 #include "common/WindowOpeners.h"
 
+#include "common/Services.h"
 #include "common/WindowRegistry.h"
-
-#include <QHash>
 
 namespace korvane {
 
-namespace {
-QHash<QString, WindowOpener>& Openers()
+WindowOpener WindowOpeners::Set(const QString& name, WindowOpener opener)
 {
-    static QHash<QString, WindowOpener> openers;
-    return openers;
-}
-} // namespace
-
-WindowOpener SetWindowOpener(const QString& name, WindowOpener opener)
-{
-    WindowOpener old = Openers().value(name);
+    WindowOpener old = m_openers.value(name);
     if (opener)
-        Openers().insert(name, std::move(opener));
+        m_openers.insert(name, std::move(opener));
     else
-        Openers().remove(name);
+        m_openers.remove(name);
     return old;
 }
 
-bool CanLoadWindow(const QString& name) { return Windows().Find(name) || Openers().contains(name); }
+WindowOpeners& Openers()
+{
+    if (WindowOpeners* openers = AppServices().openers)
+        return *openers;
+    static WindowOpeners runOpeners;
+    return runOpeners;
+}
+
+WindowOpener SetWindowOpener(const QString& name, WindowOpener opener) { return Openers().Set(name, std::move(opener)); }
+
+bool CanLoadWindow(const QString& name) { return Windows().Find(name) || Openers().Has(name); }
 
 Form* LoadWindow(const QString& name)
 {
     if (Form* loaded = Windows().Find(name))
         return loaded;
-    const WindowOpener opener = Openers().value(name);
+    const WindowOpener opener = Openers().Get(name);
     if (!opener)
         return nullptr;
     Form* form = opener();

@@ -5,7 +5,7 @@
 #include "common/Folders.h"
 #include "common/PathHelpers.h"
 #include "database/Backend.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 #include "database/SchemaCheck.h"
 
 namespace korvane {

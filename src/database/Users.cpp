@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "common/MessageBox.h"
 #include "database/Backend.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 
 #include <QSqlQuery>
 

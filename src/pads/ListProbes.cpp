@@ -1,7 +1,6 @@
 #include "pads/ListProbes.h"
 
 #include "common/StringArrays.h"
-#include "common/db/RecordsetHelpers.h"
 
 namespace korvane {
 
@@ -48,11 +47,6 @@ QString StripEnclosingQuotes(const QString& text)
         return stripped;
     }
     return text;
-}
-
-void CloseRsQuiet(QSqlQuery& query)
-{
-    CloseRsSafe(query);
 }
 
 } // namespace korvane

@@ -1,12 +1,11 @@
 #pragma once
 // Small routines the design side calls on lists and texts read from PADS, the design store and the
 // variant tables: upper-bound probes for lists that may never have been filled, two membership
-// tests, the removal of enclosing double quotes, and finishing a query quietly.
+// tests and the removal of enclosing double quotes.
 
 #include "common/Records.h"
 
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -57,7 +56,5 @@ bool IsStrInArrNoCase(const QString& text, const QStringList& list);
 // A text of two or more characters that starts and ends with a double quote loses every double
 // quote it holds, inner ones too; any other text comes back unchanged.
 QString StripEnclosingQuotes(const QString& text);
-// Finishes the query; harmless on one that is finished or never ran.
-void CloseRsQuiet(QSqlQuery& query);
 
 } // namespace korvane

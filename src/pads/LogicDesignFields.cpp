@@ -4,24 +4,9 @@
 
 namespace korvane {
 
-namespace {
-ILogicDesignFields* g_service = nullptr;
-}
-
-ILogicDesignFields* LogicDesignFieldsService() { return g_service; }
-
-ILogicDesignFields* SetLogicDesignFieldsService(ILogicDesignFields* service)
-{
-    ILogicDesignFields* old = g_service;
-    g_service = service;
-    return old;
-}
-
 bool GetActiveLogicFieldNames(QStringList& names)
 {
     names.clear();
-    if (g_service)
-        return g_service->ActiveDocumentFieldNames(names);
     std::shared_ptr<ILogicApplication> app;
     if (!GetLogicAppObject(app))
         return false;

@@ -2,13 +2,9 @@
 
 #include "common/Files.h"
 #include "common/MessageBox.h"
+#include "common/RegistrySettings.h"
 #include "common/RunState.h"
-#include "common/workbook/Workbook.h"
-#include "database/Backend.h"
-#include "database/OpenBEdatabase.h"
-#include "database/RegistrySettings.h"
-#include "database/SchemaCheck.h"
-#include "pads/sim/PadsSession.h"
+#include "pads/PadsSessionService.h"
 
 #include <QFileInfo>
 
@@ -41,7 +37,7 @@ PadsRunState& PadsRun()
 
 bool GetLogicApp(std::shared_ptr<ILogicApplication>& app)
 {
-    std::shared_ptr<ILogicApplication> running = PadsSession().Logic();
+    std::shared_ptr<ILogicApplication> running = PadsSessionInForce().Logic();
     if (!running)
         return false;
     app = std::move(running);
@@ -52,7 +48,7 @@ bool GetLogicAppObject(std::shared_ptr<ILogicApplication>& app) { return GetLogi
 
 bool GetLayoutApp(std::shared_ptr<ILayoutApplication>& app)
 {
-    std::shared_ptr<ILayoutApplication> running = PadsSession().Layout();
+    std::shared_ptr<ILayoutApplication> running = PadsSessionInForce().Layout();
     if (!running)
         return false;
     app = std::move(running);
@@ -74,44 +70,10 @@ bool IsLayoutRunning()
     return GetLayoutApp(app);
 }
 
-bool GetExcelApp(std::shared_ptr<ExcelApplication>& app)
-{
-    const QString source = PadsRun().strExcelSourceWorkbook;
-    if (source.isEmpty() || !QFileInfo(source).isFile())
-        return false;
-    auto running = std::make_shared<ExcelApplication>();
-    running->ActiveWorkbook = std::make_shared<workbook::Workbook>();
-    QString error;
-    if (!running->ActiveWorkbook->open(source, error))
-        return false;
-    app = std::move(running);
-    return true;
-}
-
-bool IsExcelRunning()
-{
-    std::shared_ptr<ExcelApplication> app;
-    return GetExcelApp(app);
-}
-
-bool GetOrStartExcel(std::shared_ptr<ExcelApplication>& app)
-{
-    if (GetExcelApp(app))
-        return true;
-    // A new workbook stands for the Excel the original started; a running one is not made visible.
-    auto started = std::make_shared<ExcelApplication>();
-    started->ActiveWorkbook = std::make_shared<workbook::Workbook>();
-    if (!started->ActiveWorkbook->activeSheet())
-        return false;
-    started->Visible = true;
-    app = std::move(started);
-    return true;
-}
-
 bool LaunchLogic()
 {
     std::shared_ptr<ILogicApplication> app;
-    if (PadsSession().Start(PadsApp::Logic).ok && GetLogicAppObject(app) && !app->Name().isEmpty()) {
+    if (PadsSessionInForce().StartLogic() && GetLogicAppObject(app) && !app->Name().isEmpty()) {
         app->SetVisible(true);
         return true;
     }
@@ -252,32 +214,10 @@ bool CheckPadsVerByLayout(ILayoutApplication& app)
     return CheckPadsVersion(app, QStringLiteral("No libraries in Layout?"), QStringLiteral("CheckPadsVerByLayout"), true);
 }
 
-bool LogicTests(IFileDialogs& owner)
-{
-    if (!IsLogicRunning()) {
-        MsgBox(QStringLiteral("You need a Logic session to use this function. Please launch and retry."), MsgButtons::OK,
-               QStringLiteral("No Logic session..."));
-        return false;
-    }
-    std::shared_ptr<ILogicApplication> app;
-    // PADS may have quit between the two calls; the version check then has nothing to look at.
-    PadsRun().blnPadsVerOk = GetLogicApp(app) && CheckPadsVerByLogic(*app);
-    if (!PadsRun().blnPadsVerOk)
-        MsgBox(QStringLiteral("Warning! The current Logic session system folder doesn't look like 2007 or 9 version. "
-                              "Korvane might not work properly due to format differences."));
-    bool daoOpened = false;
-    bool upkeep = false;
-    if (checkDB(Backend::strCurDBPath, daoOpened, upkeep, QStringLiteral("LogicTests")))
-        return true;
-    // Only a back end that was chosen and accepted makes the feature ready: a cancelled dialog
-    // leaves it unready.
-    return OpenBEdatabase(owner);
-}
-
 void CollectWindowTitles()
 {
     PadsRunState& run = PadsRun();
-    for (const QString& raw : PadsSession().WindowTitles()) {
+    for (const QString& raw : PadsSessionInForce().WindowTitles()) {
         const QString title = TrimAtNul(raw);
         if (title.contains(run.strTitleSought))
             run.strFoundTitles << title;

@@ -1,7 +1,8 @@
 #pragma once
 // Reaching PADS Logic and PADS Layout: attach and running tests, starting PADS Logic and opening
-// a design in it, the PADS version checks and the library-file version word, the readiness test
-// of the new-part feature, and the test for several open PADS main windows.
+// a design in it, the PADS version checks and the library-file version word, and the test for
+// several open PADS main windows. All of it goes through the session of the service bundle
+// (pads/PadsSessionService.h).
 //
 // An application object is obtained per operation and dropped at its end; every attach reads the
 // session anew, so a PADS that quit and started again is found again.
@@ -15,11 +16,6 @@
 
 namespace korvane {
 
-class IFileDialogs;
-namespace workbook {
-class Workbook;
-}
-
 // Run-wide PADS state. The library-file version word `strLibExtension` is the run's
 // (CurrentRun().strLibExtension), shared with the main window that sets it at start-up.
 struct PadsRunState {
@@ -28,10 +24,9 @@ struct PadsRunState {
     bool blnPadsRootEnvExists = false; // PADS_ROOT names an existing folder
     QString strTitleSought;           // what the window enumeration looks for
     QStringList strFoundTitles;       // titles collected by the last enumeration
-    QString strExcelSourceWorkbook;   // the workbook file the user chose as source in this run
 };
 
-// The state of this run. Tests reset it with `PadsRun() = PadsRunState{}`.
+// The state of this run; the test main resets it before every test.
 PadsRunState& PadsRun();
 
 // Attach: true when the application runs, with `app` set to it; false, `app` untouched and
@@ -43,6 +38,13 @@ bool GetLayoutApp2(std::shared_ptr<ILayoutApplication>& app);
 bool GetLayoutAppObject(std::shared_ptr<ILayoutApplication>& app);
 bool IsLogicRunning();
 bool IsLayoutRunning();
+// The file of the application's open design; "" for an untitled one or none.
+template <class App>
+QString ActiveDocumentFullName(App& app)
+{
+    const auto document = app.ActiveDocument();
+    return document ? document->FullName() : QString();
+}
 
 // Makes sure PADS Logic runs, asking first, and opens the design file when one is given.
 bool RequireLogicSession(const QString& prompt, const QString& designFile);
@@ -60,23 +62,6 @@ double VersionTextToNumber(const QString& text, bool* ok = nullptr);
 bool IsPt9Library(const QStringList& libraryPaths);
 bool CheckPadsVerByLogic(ILogicApplication& app);
 bool CheckPadsVerByLayout(ILayoutApplication& app);
-// The new-part feature is ready: PADS Logic runs and a valid back end is open at the end.
-bool LogicTests(IFileDialogs& owner);
-
-// Excel as the system has it: workbooks of the workbook layer. The "running Excel" is the
-// workbook file the user chose as source in this run (PadsRun().strExcelSourceWorkbook); a
-// started Excel is a new workbook that the caller fills and hands to the user.
-struct ExcelApplication {
-    std::shared_ptr<workbook::Workbook> ActiveWorkbook;
-    bool Visible = false;
-};
-// True when a source workbook was chosen and opens, with `app` holding it; false, `app` untouched
-// and nothing shown otherwise.
-bool GetExcelApp(std::shared_ptr<ExcelApplication>& app);
-bool IsExcelRunning();
-// The source workbook when one is open, else a new, visible workbook; false only when the
-// workbook layer fails.
-bool GetOrStartExcel(std::shared_ptr<ExcelApplication>& app);
 
 // More than one PADS main window of the application ("PADS Logic" or "PADS Layout") is open.
 bool IsSeveralPadsSessions(const QString& appText);

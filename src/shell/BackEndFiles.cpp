@@ -3,7 +3,7 @@
 #include "common/Files.h"
 #include "common/Folders.h"
 #include "common/PathHelpers.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 
 namespace korvane {
 

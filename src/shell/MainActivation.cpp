@@ -15,15 +15,15 @@
 #include "common/MessageBox.h"
 #include "common/RunState.h"
 #include "common/WindowOpeners.h"
-#include "common/db/RecordsetHelpers.h"
+#include "database/RecordsetHelpers.h"
 #include "database/Backend.h"
 #include "database/Preferences.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 #include "database/SavedQueries.h"
 #include "database/Users.h"
 #include "library/manage/LibLoadOpen.h"
 #include "library/manage/LibManageServices.h"
-#include "pads/PadsAttach.h"
+#include "pads/PadsSessions.h"
 #include "reports/ReportWindowsOpen.h"
 #include "variants/model/VariantManagerOpen.h"
 
@@ -344,7 +344,7 @@ void Main::RunStartupChecks()
     const bool pathsOK = paths && paths->blnLibPathsOK;
     if (!run.blnChecklibdates || (run.blnTrackLibPaths && !pathsOK))
         return;
-    PadsAppInfo logic;
+    std::shared_ptr<ILogicApplication> logic;
     if (!GetLogicApp(logic)) {
         MsgBox(QStringLiteral("Automatic db update setting selected but Logic not running. DB update skipped."),
                MsgButtons::OK, QStringLiteral("No Logic..."));

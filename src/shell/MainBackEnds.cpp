@@ -18,10 +18,10 @@
 #include "database/Backend.h"
 #include "database/ColumnChanges.h"
 #include "database/Preferences.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 #include "database/SchemaCheck.h"
 #include "library/manage/LibManageServices.h"
-#include "pads/PadsAttach.h"
+#include "pads/PadsSessions.h"
 #include "shell/BackEndFiles.h"
 #include "shell/openfolder.h"
 
@@ -224,15 +224,15 @@ void Main::UpdPADSstatus()
         Menu(QString::fromLatin1(name)).Visible = aton;
 
     const QString noSession = QStringLiteral("No session");
-    PadsAppInfo logic;
+    std::shared_ptr<ILogicApplication> logic;
     const bool hasLogic = GetLogicAppObject(logic);
-    txbLogicStatus = hasLogic ? logic.ActiveDocumentFullName : noSession;
-    const QString logicFolder = hasLogic ? GetFolderFrPath(logic.FullName) : QString();
+    txbLogicStatus = hasLogic ? ActiveDocumentFullName(*logic) : noSession;
+    const QString logicFolder = hasLogic ? GetFolderFrPath(logic->FullName()) : QString();
 
-    PadsAppInfo layout;
+    std::shared_ptr<ILayoutApplication> layout;
     const bool hasLayout = GetLayoutAppObject(layout);
-    txbLayoutstatus = hasLayout ? layout.ActiveDocumentFullName : noSession;
-    const QString layoutFolder = hasLayout ? GetFolderFrPath(layout.FullName) : QString();
+    txbLayoutstatus = hasLayout ? ActiveDocumentFullName(*layout) : noSession;
+    const QString layoutFolder = hasLayout ? GetFolderFrPath(layout->FullName()) : QString();
 
     if (!hasLogic && !hasLayout) {
         if (run.strPadsRoot.isEmpty())

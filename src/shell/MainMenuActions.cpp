@@ -11,7 +11,7 @@
 #include "common/WindowOpeners.h"
 #include "conversions/RemapOpen.h"
 #include "library/manage/LibManageServices.h"
-#include "pads/LogicTests.h"
+#include "pads/load/LogicTests.h"
 #include "projects/ProjectWindowsOpen.h"
 
 #include <QHash>
@@ -236,7 +236,7 @@ void Main::mnuCreateNewAtonPart_Click()
 {
     if (!TargetAvailable(QStringLiteral("frmAddNewPartviaAton")))
         return;
-    if (!LogicTests(this))
+    if (!LogicTests(m_dialogs))
         return;
     Hide();
     if (Form* newPart = TargetWindow(QStringLiteral("frmAddNewPartviaAton"))) {

@@ -3,9 +3,9 @@
 #include "shell/Main.h"
 
 #include "common/RunState.h"
-#include "common/db/RecordsetHelpers.h"
+#include "database/RecordsetHelpers.h"
 #include "database/MenuRights.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 #include "database/Users.h"
 
 namespace korvane {

@@ -9,7 +9,7 @@
 #include "common/MessageBox.h"
 #include "common/RunState.h"
 #include "database/Preferences.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 #include "database/SchemaPrimitives.h"
 #include "library/formats/RecalcAbsValues.h"
 #include "shell/Main.h"

@@ -9,7 +9,7 @@
 #include "common/RunState.h"
 #include "common/Sorting.h"
 #include "common/StringArrays.h"
-#include "common/db/IgnoredAttributes.h"
+#include "database/IgnoredAttributes.h"
 #include "database/Backend.h"
 #include "database/Preferences.h"
 #include "pads/LogicDesignFields.h"

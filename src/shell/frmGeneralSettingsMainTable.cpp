@@ -8,7 +8,7 @@
 #include "common/MessageBox.h"
 #include "common/Sorting.h"
 #include "common/StringArrays.h"
-#include "common/db/ColumnLists.h"
+#include "database/ColumnLists.h"
 #include "conversions/UpdateLibIndex.h"
 #include "database/Backend.h"
 #include "database/Preferences.h"

@@ -8,7 +8,7 @@
 #include "common/Folders.h"
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 #include "pads/PadsSessions.h"
 #include "shell/PadsIniMacros.h"
 

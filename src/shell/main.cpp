@@ -2,11 +2,10 @@
 
 #include "common/UiServices.h"
 #include "common/WindowRegistry.h"
-#include "common/db/ui/QtKeyState.h"
+#include "common/ui/QtKeyState.h"
 #include "common/ui/QtDesktopService.h"
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
-#include "pads/SessionPadsAttach.h"
 #include "shell/Main.h"
 #include "shell/ui/MainView.h"
 #include "shell/ui/ShellWindowOpeners.h"
@@ -24,8 +23,6 @@ int main(int argc, char** argv)
     korvane::QtDesktopService desktop;
     korvane::SetDesktopService(&desktop);
     korvane::InstallQtKeyState();
-    korvane::SessionPadsAttach pads;
-    korvane::SetPadsAttach(&pads);
     korvane::QtFileDialogs dialogs;
     korvane::RegisterShellWindowOpeners();
 
@@ -41,7 +38,6 @@ int main(int argc, char** argv)
         main->Show();
         rc = app.exec();
     }
-    korvane::SetPadsAttach(nullptr);
     korvane::SetDesktopService(nullptr);
     korvane::SetMessageBoxService(nullptr);
     return rc;

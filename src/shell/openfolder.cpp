@@ -4,7 +4,7 @@
 #include "common/PathHelpers.h"
 #include "common/RunState.h"
 #include "common/UiServices.h"
-#include "pads/PadsAttach.h"
+#include "pads/PadsSessions.h"
 
 namespace korvane {
 
@@ -17,11 +17,12 @@ bool FindPADSRoot()
     RunState& run = CurrentRun();
     run.strPadsRoot.clear();
     QString folder;
-    PadsAppInfo app;
-    if (GetLogicApp(app))
-        folder = GetFolderFrPath(app.FullName);
-    else if (PadsAppInfo layout; GetLayoutApp(layout))
-        folder = GetFolderFrPath(layout.FullName);
+    std::shared_ptr<ILogicApplication> logic;
+    std::shared_ptr<ILayoutApplication> layout;
+    if (GetLogicApp(logic))
+        folder = GetFolderFrPath(logic->FullName());
+    else if (GetLayoutApp(layout))
+        folder = GetFolderFrPath(layout->FullName());
     run.strPadsRoot = StripTrailingBackslash(folder);
     return !run.strPadsRoot.isEmpty();
 }

@@ -2,7 +2,7 @@
 
 #include "SchemaTestFiles.h"
 #include "database/Backend.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempBackend.h"

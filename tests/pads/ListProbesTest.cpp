@@ -2,8 +2,6 @@
 
 #include "pads/ListProbes.h"
 
-#include "support/TempBackend.h"
-
 #include <gtest/gtest.h>
 
 namespace korvane {
@@ -63,21 +61,6 @@ TEST(ListProbes, StripEnclosingQuotes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(StripEnclosingQuotes(QString::fromUtf8(c.text)), QString::fromUtf8(c.result)) << c.text;
-}
-
-TEST(ListProbes, CloseRsQuietOnAnyQuery)
-{
-    test::TempBackend backend;
-    ASSERT_TRUE(backend.IsValid());
-    QSqlQuery neverRan(backend.Db());
-    CloseRsQuiet(neverRan);
-    QSqlQuery open(backend.Db());
-    ASSERT_TRUE(open.exec(QStringLiteral("SELECT 1 UNION SELECT 2")));
-    ASSERT_TRUE(open.next());
-    CloseRsQuiet(open);
-    EXPECT_FALSE(open.isActive());
-    CloseRsQuiet(open);
-    EXPECT_FALSE(open.isActive());
 }
 
 } // namespace

@@ -2,13 +2,10 @@
 
 #include "common/Folders.h"
 #include "common/RunState.h"
-#include "database/Backend.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimApplications.h"
 #include "support/ScriptedMessageBox.h"
-#include "support/ScriptedUiServices.h"
-#include "support/TempBackend.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +33,6 @@ protected:
         QDir(UserDataFolder() + QStringLiteral("/pads")).removeRecursively();
         PadsRun() = PadsRunState{};
         CurrentRun() = RunState{};
-        Backend::strCurDBPath.clear();
         qunsetenv("PADS_ROOT");
         SetDebugMode(false);
     }
@@ -230,30 +226,6 @@ TEST_F(PadsSessionsTest, OpenDocInLogicWithoutLogicFails)
     EXPECT_FALSE(OpenDocInLogic(QStringLiteral("x.sch")));
     EXPECT_TRUE(LaunchLogic());
     EXPECT_TRUE(IsLogicRunning());
-}
-
-TEST_F(PadsSessionsTest, LogicTestsNeedsLogicAndABackEnd)
-{
-    test::ScriptedFileDialogs dialogs;
-    ScriptedMessageBox boxes;
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("You need a Logic session to use this function. Please launch and retry."));
-    EXPECT_FALSE(LogicTests(dialogs));
-    EXPECT_EQ(boxes.Last().title, QStringLiteral("No Logic session..."));
-
-    // A version warning lets the test go on; a cancelled back-end dialog leaves it unready.
-    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Warning! The current Logic session system folder doesn't look like 2007 or 9 version."));
-    dialogs.Expect(test::FileDialogKind::Open, std::nullopt);
-    EXPECT_FALSE(LogicTests(dialogs));
-    EXPECT_FALSE(PadsRun().blnPadsVerOk);
-    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
-
-    StartWithLibraries(PadsApp::Logic, QStringLiteral("9.5"));
-    test::TempBackend backend;
-    ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
-    EXPECT_TRUE(LogicTests(dialogs));
-    EXPECT_TRUE(PadsRun().blnPadsVerOk);
-    EXPECT_EQ(dialogs.Pending(), 0);
 }
 
 TEST_F(PadsSessionsTest, SeveralPadsSessionsCountsMainWindowTitlesOnly)

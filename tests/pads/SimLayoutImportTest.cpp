@@ -1,5 +1,5 @@
 #include "pads/SimLayoutFixture.h"
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 #include "pads/sim/LayoutBoard.h"
 
 #include <QFileInfo>

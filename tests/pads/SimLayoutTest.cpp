@@ -1,6 +1,6 @@
 #include "pads/sim/SimLayoutDocument.h"
 
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 #include "pads/sim/LayoutBoard.h"
 #include "pads/sim/PadsSimCommand.h"
 #include "pads/sim/PadsSimLibCommand.h"

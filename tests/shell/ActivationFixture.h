@@ -1,6 +1,6 @@
 #pragma once
 // The main window loaded on a valid back end and shown, with fake windows for every target, fake
-// Aton services and LogicTests, all writing to one log together with the main window's own
+// Aton services, all writing to one log together with the main window's own
 // "Main shown" and "Main hidden".
 
 #include "MainFixture.h"
@@ -44,7 +44,6 @@ protected:
     bool mainVisible = true;
     std::unique_ptr<FakeWindows> windows;
     FakeAtonServices atonServices{log};
-    FakeLogicTests logicTests{log};
 };
 
 } // namespace korvane::test

@@ -5,28 +5,12 @@
 #include "MainFixture.h"
 
 #include "database/Preferences.h"
-#include "pads/LogicDesignFields.h"
 #include "pads/sim/PadsSession.h"
 #include "shell/frmGeneralSettings.h"
 
 #include <QSqlQuery>
 
 namespace korvane::test {
-
-class FakeLogicFields : public ILogicDesignFields {
-public:
-    FakeLogicFields() { m_previous = SetLogicDesignFieldsService(this); }
-    ~FakeLogicFields() override { SetLogicDesignFieldsService(m_previous); }
-    QStringList names;
-    bool ActiveDocumentFieldNames(QStringList& out) override
-    {
-        out = names;
-        return true;
-    }
-
-private:
-    ILogicDesignFields* m_previous = nullptr;
-};
 
 class GeneralSettingsFixture : public MainFixture {
 public:
@@ -36,6 +20,8 @@ public:
         backEnd = MakeBackEnd(QStringLiteral("gs.mdb"));
         ASSERT_TRUE(SetDBConnACE12(backEnd));
         Backend::strCurDBPath = backEnd;
+        // These tests drive the machine's simulated session, not the main window's double.
+        previousPads = SetPadsSession(nullptr);
         PadsSession session;
         session.Quit(PadsApp::Logic);
         session.Quit(PadsApp::Layout);
@@ -43,6 +29,7 @@ public:
     void TearDown() override
     {
         form = nullptr;
+        SetPadsSession(previousPads);
         MainFixture::TearDown();
     }
 
@@ -78,6 +65,7 @@ public:
     }
 
     QString backEnd;
+    IPadsSession* previousPads = nullptr;
     ScriptedInputBox input;
     frmGeneralSettings* form = nullptr;
 };

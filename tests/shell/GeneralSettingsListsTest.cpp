@@ -3,19 +3,26 @@
 
 #include "GeneralSettingsFixture.h"
 
+#include "pads/PadsFields.h"
+#include "pads/sim/PadsSession.h"
+
 namespace korvane::test {
 namespace {
 
 class ListsTest : public GeneralSettingsFixture {
 public:
     int PadsFieldRows() { return Scalar(QStringLiteral("SELECT COUNT(*) FROM QX_Preferences WHERE Setting = 'PadsField'")).toInt(); }
+    // PADS Logic runs with an untitled design that has these fields, and the window reads them.
     void ReadFields(const QStringList& names)
     {
-        PadsSession().Start(PadsApp::Logic);
-        fields.names = names;
+        PadsSession session;
+        ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+        const std::shared_ptr<IPadsFields> fields = session.Logic()->ActiveDocument()->Fields();
+        ASSERT_TRUE(fields);
+        for (const QString& name : names)
+            ASSERT_TRUE(fields->Add(name, QStringLiteral("x")).ok) << name.toStdString();
         form->cmdReadFields_Click();
     }
-    FakeLogicFields fields;
 };
 
 TEST_F(ListsTest, IgnoredAttributesAreAddedOnceAndDeleted)

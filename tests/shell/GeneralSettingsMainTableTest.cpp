@@ -3,7 +3,7 @@
 
 #include "GeneralSettingsFixture.h"
 
-#include "common/db/ColumnLists.h"
+#include "database/ColumnLists.h"
 #include "conversions/UpdateLibIndex.h"
 
 namespace korvane::test {

@@ -8,7 +8,7 @@
 #include "common/RunState.h"
 #include "common/WindowRegistry.h"
 #include "database/Backend.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 #include "shell/Main.h"
 #include "shell/openfolder.h"
 #include "support/ScriptedMessageBox.h"
@@ -115,7 +115,7 @@ public:
     WindowRegistry* previousRegistry = nullptr;
     ScriptedMessageBox boxes;
     ScriptedFileDialogs dialogs;
-    FakePadsAttach pads;
+    FakePadsSession pads;
     FakeLibManage libs;
     FakePartBrowser browser;
     FakeAtonModuleCheck aton;

@@ -13,6 +13,13 @@ protected:
         ActivationFixture::SetUp();
         main->lngParttypeCount = 3;
     }
+    // PADS Logic runs (of a version the check does not know, which it only warns about) on the
+    // valid back end of the fixture.
+    void LogicReadyForNewPart()
+    {
+        pads.logic = PadsAppInfo{QStringLiteral("/opt/pads/powerlogic"), QString()};
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Warning! The current Logic session system folder"));
+    }
 };
 
 TEST_F(MenuActions, EachEntryOpensItsWindowInTheTablesOrder)
@@ -55,7 +62,7 @@ TEST_F(MenuActions, EachEntryOpensItsWindowInTheTablesOrder)
         {"mnuPartsVsLib", {"frmProjectPartsCheck shown", "frmProjectPartsCheck focus caller"}, "frmProjectPartsCheck", true, true},
         {"mnuAtonDocLogic", {"frmAtonDoc shown"}, "frmAtonDoc", true, true},
         {"mnuCreateNewAtonPart",
-         {"LogicTests(Main)", "Main hidden", "frmAddNewPartviaAton shown", "frmAddNewPartviaAton focus"},
+         {"Main hidden", "frmAddNewPartviaAton shown", "frmAddNewPartviaAton focus"},
          "frmAddNewPartviaAton",
          false,
          false},
@@ -68,6 +75,8 @@ TEST_F(MenuActions, EachEntryOpensItsWindowInTheTablesOrder)
         SCOPED_TRACE(row.entry);
         TearDown();
         SetUp();
+        if (QLatin1String(row.entry) == QLatin1String("mnuCreateNewAtonPart"))
+            LogicReadyForNewPart();
         ASSERT_TRUE(main->MenuClick(QString::fromLatin1(row.entry)));
         EXPECT_EQ(log, row.expected);
         FakeTarget* target = windows->Made(QString::fromLatin1(row.target));
@@ -114,9 +123,9 @@ TEST_F(MenuActions, VisibleFieldsWindowOnlyHidesMain)
 
 TEST_F(MenuActions, NewAtonPartGoesOnOnlyWhenLogicTestsPass)
 {
-    logicTests.answer = false;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("You need a Logic session to use this function. Please launch and retry."));
     main->MenuClick(QStringLiteral("mnuCreateNewAtonPart"));
-    EXPECT_EQ(log, QStringList{QStringLiteral("LogicTests(Main)")});
+    EXPECT_EQ(log, QStringList{});
     EXPECT_TRUE(main->Visible());
 }
 

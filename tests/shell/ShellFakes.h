@@ -1,42 +1,18 @@
 #pragma once
-// Fakes of the later subsystems' services that the main window uses: PADS sessions, library
-// management with its library-paths window, the part browser and the Aton module check. Each
-// installs itself for its lifetime and records the calls it gets.
+// Fakes of the later subsystems' services that the main window uses: library management with its
+// library-paths window, the part browser and the Aton module check (PADS sessions come from
+// support/FakePadsSession.h). Each installs itself for its lifetime and records the calls it gets.
 
 #include "aton/workflows/AtonModuleCheck.h"
 #include "browser/PartBrowserState.h"
 #include "library/manage/LibManageServices.h"
-#include "pads/PadsAttach.h"
+#include "support/FakePadsSession.h"
 
 #include <QStringList>
 
 #include <optional>
 
 namespace korvane::test {
-
-class FakePadsAttach : public IPadsAttach {
-public:
-    FakePadsAttach() { m_previous = SetPadsAttach(this); }
-    ~FakePadsAttach() override { SetPadsAttach(m_previous); }
-
-    std::optional<PadsAppInfo> logic;
-    std::optional<PadsAppInfo> layout;
-
-    bool GetLogicApp(PadsAppInfo& app) override { return Give(logic, app); }
-    bool GetLogicAppObject(PadsAppInfo& app) override { return Give(logic, app); }
-    bool GetLayoutApp(PadsAppInfo& app) override { return Give(layout, app); }
-    bool GetLayoutAppObject(PadsAppInfo& app) override { return Give(layout, app); }
-
-private:
-    static bool Give(const std::optional<PadsAppInfo>& session, PadsAppInfo& app)
-    {
-        if (!session)
-            return false;
-        app = *session;
-        return true;
-    }
-    IPadsAttach* m_previous = nullptr;
-};
 
 class FakeLibSettings : public frmLibSettingsApi {
 public:

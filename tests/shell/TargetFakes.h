@@ -1,6 +1,6 @@
 #pragma once
 // Fake windows of the later subsystems that the main window opens by name, and fakes of the Aton
-// services and LogicTests. Everything they see goes to one shared log, in order: "<window> shown",
+// services. Everything they see goes to one shared log, in order: "<window> shown",
 // "<window> hidden", "<window> focus" and each call, every entry followed by the members that were
 // set at that moment ("caller" when frmCaller is set), so a test sees whether members came first.
 
@@ -10,7 +10,6 @@
 #include "common/WindowRegistry.h"
 #include "conversions/RemapOpen.h"
 #include "library/manage/LibLoadOpen.h"
-#include "pads/LogicTests.h"
 #include "projects/ProjectWindowsOpen.h"
 #include "reports/ReportWindowsOpen.h"
 #include "variants/model/VariantManagerOpen.h"
@@ -166,23 +165,6 @@ public:
 private:
     QStringList& m_log;
     IAtonServices* m_previous = nullptr;
-};
-
-class FakeLogicTests : public ILogicTests {
-public:
-    explicit FakeLogicTests(QStringList& log) : m_log(log) { m_previous = SetLogicTestsService(this); }
-    ~FakeLogicTests() override { SetLogicTestsService(m_previous); }
-
-    bool answer = true;
-    bool LogicTests(Form* owner) override
-    {
-        m_log.append(QStringLiteral("LogicTests(") + (owner ? owner->Name() : QString()) + u')');
-        return answer;
-    }
-
-private:
-    QStringList& m_log;
-    ILogicTests* m_previous = nullptr;
 };
 
 } // namespace korvane::test

@@ -5,7 +5,7 @@
 // unique without regard to letter case: a name that would meet another entry's table gets "_2",
 // "_3", ... appended. Tables are never dropped, only emptied or thinned by part type.
 
-#include "common/db/PartTableServices.h"
+#include "database/PartTableServices.h"
 #include "database/SqlHelpers.h"
 #include "library/formats/PtypeRecords.h"
 

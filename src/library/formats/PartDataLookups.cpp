@@ -1,7 +1,7 @@
 #include "library/formats/PartDataLookups.h"
 
 #include "common/StringArrays.h"
-#include "common/db/IgnoreLists.h"
+#include "database/IgnoreLists.h"
 #include "database/Backend.h"
 
 #include <QRegularExpression>

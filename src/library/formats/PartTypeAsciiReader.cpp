@@ -6,7 +6,7 @@
 #include "common/TimeStamps.h"
 #include "library/formats/AbsValue.h"
 #include "library/formats/AbsValueSettings.h"
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "common/RunState.h"
 #include "common/StringArrays.h"
 #include "common/TextFiles.h"
-#include "common/db/LibraryRows.h"
+#include "database/LibraryRows.h"
 #include "library/formats/AttrSideTables.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeSideTableWriter.h"

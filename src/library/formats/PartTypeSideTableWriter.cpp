@@ -2,7 +2,7 @@
 
 #include "common/MessageBox.h"
 #include "common/UiServices.h"
-#include "common/db/IgnoreLists.h"
+#include "database/IgnoreLists.h"
 #include "database/Backend.h"
 #include "library/formats/AttrSideTables.h"
 #include "library/formats/PartTypeTables.h"

@@ -8,7 +8,7 @@
 #include "library/formats/DecalGeometry.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PtypeRecords.h"
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 
 #include <cmath>
 #include <limits>

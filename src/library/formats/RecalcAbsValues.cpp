@@ -1,7 +1,7 @@
 #include "library/formats/RecalcAbsValues.h"
 
 #include "common/MessageBox.h"
-#include "common/db/RecordsetHelpers.h"
+#include "database/RecordsetHelpers.h"
 #include "database/Backend.h"
 #include "database/Preferences.h"
 #include "library/formats/AbsValue.h"

@@ -1,6 +1,6 @@
 #include "pads/sim/DecalPainter.h"
 
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 
 #include <QImage>
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "pads/sim/LayoutBoard.h"
 
 #include "common/Cp1252.h"
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "pads/sim/LayoutImport.h"
 
 #include "common/Cp1252.h"
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 #include "pads/sim/LayoutBoard.h"
 #include "pads/sim/LayoutLibraryFiles.h"
 

@@ -1,6 +1,6 @@
 #include "pads/sim/LayoutLibraryFiles.h"
 
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 #include "pads/sim/LayoutBoard.h"
 #include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"

@@ -1,6 +1,6 @@
 #include "pads/sim/LogicEco.h"
 
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 
 #include <algorithm>
 

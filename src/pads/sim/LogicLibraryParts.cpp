@@ -1,6 +1,6 @@
 #include "pads/sim/LogicLibraryParts.h"
 
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 #include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/Files.h"
 #include "common/TextFiles.h"
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // PADS Layout's own members: the board, and the decal editor opened by a macro.
 
 #include "common/TextFiles.h"
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 #include "pads/sim/LayoutLibraryFiles.h"
 #include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"

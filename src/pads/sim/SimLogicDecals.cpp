@@ -1,7 +1,7 @@
 // PADS Logic's pictures of a part type's decals: the first gate's CAE decal and the first PCB
 // decal, found in the open design or else in the libraries of PADS Logic.
 
-#include "pads/PadsLineWords.h"
+#include "common/PadsLineWords.h"
 #include "pads/sim/DecalPainter.h"
 #include "pads/sim/SimApplications.h"
 #include "pads/sim/SimLogicDocument.h"

@@ -7,7 +7,7 @@
 // A user who already has DefaultDB is left alone; an existing "korvane.mdb" is never replaced.
 
 #include "common/Folders.h"
-#include "database/RegistrySettings.h"
+#include "common/RegistrySettings.h"
 #include "shell/BackEndFiles.h"
 
 #include <QCoreApplication>

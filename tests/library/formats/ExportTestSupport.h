@@ -2,7 +2,7 @@
 // A back end for the readers of stored part data: the part types of small.p loaded as a library,
 // with the promoted attribute columns Value and Manufacturer.
 
-#include "common/db/ColumnLists.h"
+#include "database/ColumnLists.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"
 #include "support/Paths.h"

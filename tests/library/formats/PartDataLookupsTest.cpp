@@ -1,6 +1,6 @@
 #include "library/formats/PartDataLookups.h"
 
-#include "common/db/IgnoredAttributes.h"
+#include "database/IgnoredAttributes.h"
 #include "library/formats/DecalTables.h"
 #include "library/formats/DecalTestSupport.h"
 #include "library/formats/ExportTestSupport.h"

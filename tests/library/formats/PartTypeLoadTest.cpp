@@ -6,7 +6,7 @@
 #include "common/DebugLog.h"
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
-#include "common/db/IgnoredAttributes.h"
+#include "database/IgnoredAttributes.h"
 #include "library/formats/LoadTestSupport.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"

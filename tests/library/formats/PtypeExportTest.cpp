@@ -1,6 +1,6 @@
 #include "library/formats/PtypeExport.h"
 
-#include "common/db/IgnoredAttributes.h"
+#include "database/IgnoredAttributes.h"
 #include "library/formats/ExportTestSupport.h"
 #include "library/formats/PtypeTestSupport.h"
 

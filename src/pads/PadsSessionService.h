@@ -1,0 +1,41 @@
+#pragma once
+// The PADS session as the service bundle carries it: the one road by which the system reaches
+// PADS Logic and PADS Layout. The program leaves the bundle's member empty, which stands for the
+// machine's own session (the session file that padssim and the simulated applications share);
+// tests put a double there.
+
+#include "pads/PadsApplications.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace korvane {
+
+class IPadsSession {
+public:
+    virtual ~IPadsSession() = default;
+    // The running application; null when it does not run. Never starts anything, never reports.
+    virtual std::shared_ptr<ILogicApplication> Logic() = 0;
+    virtual std::shared_ptr<ILayoutApplication> Layout() = 0;
+    // Starts PADS Logic (a running one is left as it is); false when it could not be started.
+    virtual bool StartLogic() = 0;
+    // The titles of the desktop's windows: one main window per running application, then others.
+    virtual QStringList WindowTitles() = 0;
+};
+
+// The session of this machine.
+class MachinePadsSession : public IPadsSession {
+public:
+    std::shared_ptr<ILogicApplication> Logic() override;
+    std::shared_ptr<ILayoutApplication> Layout() override;
+    bool StartLogic() override;
+    QStringList WindowTitles() override;
+};
+
+// The bundle's session, or the machine's when the bundle has none.
+IPadsSession& PadsSessionInForce();
+// Puts the session into the run's bundle and returns the one it replaces; nullptr removes it.
+IPadsSession* SetPadsSession(IPadsSession* session);
+
+} // namespace korvane

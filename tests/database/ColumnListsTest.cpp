@@ -1,0 +1,130 @@
+// Column lists of Parttypes and QX_MG_parts_table, and name lists read from the data.
+
+#include "database/ColumnLists.h"
+#include "database/DbFixture.h"
+
+#include "support/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace {
+
+class ColumnLists : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
+        ASSERT_TRUE(LoadDbFixture(be));
+    }
+    TempBackend be;
+};
+
+QStringList L(std::initializer_list<const char*> items)
+{
+    QStringList out;
+    for (const char* i : items)
+        out << QString::fromUtf8(i);
+    return out;
+}
+
+} // namespace
+
+TEST_F(ColumnLists, FieldNamesOfAnyTable)
+{
+    EXPECT_EQ(GetFieldNamesFrTbl(QStringLiteral("tblDates"), QStringLiteral("dID")), L({"dteNm", "dte"}));
+    EXPECT_EQ(GetFieldNamesFrTbl(QStringLiteral("tblDates"), QStringLiteral("did")), L({"dID", "dteNm", "dte"}));
+    EXPECT_EQ(GetFieldNamesFrTbl(QStringLiteral("tblDates"), QStringLiteral("Nope")), L({"dID", "dteNm", "dte"}));
+    ScriptedMessageBox box;
+    box.Expect(MsgAnswer::OK, QStringLiteral("no such table: Missing in function 'GetFieldNamesFrTbl'."));
+    EXPECT_TRUE(GetFieldNamesFrTbl(QStringLiteral("Missing"), QString()).isEmpty());
+    EXPECT_TRUE(box.Last().text.startsWith(QStringLiteral("Error 1 ")));
+}
+
+TEST_F(ColumnLists, PartTypeAttributeColumns)
+{
+    ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN `Part Number` TEXT")));
+    EXPECT_EQ(GetPtypeAttrColumns(), L({"Tol__pct", "Part Number"}));
+    QStringList names{QStringLiteral("old")};
+    EXPECT_TRUE(GetParttypesUserFields(names, false));
+    EXPECT_EQ(names, L({"Tol__pct", "Part Number"}));
+    EXPECT_TRUE(GetParttypesUserFields(names, true));
+    EXPECT_EQ(names, L({"Tol.pct", "Part Number"}));
+}
+
+// SQLite column names ignore case, so the lower-case decal column needs a Parttypes of its own.
+TEST(ColumnListsVariant, FixedColumnsInOtherCase)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    ASSERT_TRUE(be.ExecScript(QStringLiteral(
+        "DROP TABLE Parttypes;"
+        "CREATE TABLE Parttypes (QX_ID INTEGER PRIMARY KEY AUTOINCREMENT, QX_PTypeName TEXT, qx_decal TEXT, QX_LogicFamily TEXT,"
+        "  QX_ELECTFIELD TEXT, `QX_LIBRARY NAME` TEXT, QX_TimeStamp DATETIME, QX_Abs_value REAL, qxObsolete INTEGER);")));
+    EXPECT_EQ(GetPtypeAttrColumns(), L({"qx_decal"}));
+    QStringList names{QStringLiteral("kept")};
+    EXPECT_FALSE(GetParttypesUserFields(names, true));
+    EXPECT_EQ(names, L({"kept"}));
+
+    ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE Parttypes DROP COLUMN qx_decal")));
+    EXPECT_TRUE(GetPtypeAttrColumns().isEmpty());
+    ReleaseSharedConnection();
+    EXPECT_FALSE(GetParttypesUserFields(names, false));
+    DbError err;
+    EXPECT_TRUE(GetPtypeAttrColumns(&err).isEmpty());
+    EXPECT_TRUE(err.IsSet());
+}
+
+TEST_F(ColumnLists, DesignPartsFields)
+{
+    int count = -1;
+    EXPECT_EQ(GetDesignPartsFields(count),
+              L({"Decal", "SMT", "Parttype", "Xloc", "Yloc", "Rotation", "Layer", "RefDes", "NonCAD", "Part__Version", "Supplier"}));
+    EXPECT_EQ(count, 11);
+    EXPECT_EQ(GetDesignPartsUserFields(count, true), L({"Part.Version", "Supplier"}));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(GetDesignPartsUserFields(count, false), L({"Part__Version", "Supplier"}));
+
+    // A fixed column missing: the names found, and exactly as many.
+    ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE QX_MG_parts_table DROP COLUMN NonCAD")));
+    EXPECT_EQ(GetDesignPartsUserFields(count, false), L({"Part__Version", "Supplier"}));
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(ColumnLists, AttributeNamesSortedWithoutNulls)
+{
+    QStringList names{QStringLiteral("old")};
+    EXPECT_EQ(GetAttrNamesList(names, false), 3);
+    EXPECT_EQ(names, L({"Description", "Mfr__PN", "Value"}));
+    EXPECT_EQ(GetAttrNamesList(names, true), 3);
+    EXPECT_EQ(names, L({"Description", "Mfr.PN", "Value"}));
+
+    ASSERT_TRUE(be.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE AttributeName IS NOT NULL")));
+    names = L({"kept"});
+    EXPECT_EQ(GetAttrNamesList(names, true), -1);
+    EXPECT_EQ(names, L({"kept"}));
+}
+
+TEST_F(ColumnLists, BrowserPrefLogicFamilies)
+{
+    QStringList families{QStringLiteral("old")};
+    EXPECT_EQ(GetBrowserPrefLogicFamilies(families), 2);
+    ASSERT_EQ(families.size(), 2);
+    EXPECT_EQ(families[0], QStringLiteral("CMOS"));
+    EXPECT_EQ(families[1].toUpper(), QStringLiteral("TTL"));   // "ttl" and "TTL" are one family
+
+    ASSERT_TRUE(be.Exec(QStringLiteral("DELETE FROM tblBrowserPrefs WHERE LogicFamily <> 'Default'")));
+    families = L({"kept"});
+    EXPECT_EQ(GetBrowserPrefLogicFamilies(families), 0);
+    EXPECT_EQ(families, L({"kept"}));
+}
+
+TEST_F(ColumnLists, LogicFamiliesNotInLeavesOutExactMatchesOnly)
+{
+    ASSERT_TRUE(be.Exec(QStringLiteral("DELETE FROM Parttypes WHERE QX_LogicFamily = 'TTL' AND QX_PTypeName = 'U1'")));
+    EXPECT_EQ(GetLogicFamiliesNotIn(L({"TTL"})), L({"CMOS", "ttl"}));
+    EXPECT_EQ(GetLogicFamiliesNotIn(L({"ttl", "CMOS"})), QStringList());
+    EXPECT_EQ(GetLogicFamiliesNotIn({}), L({"CMOS", "ttl"}));
+}

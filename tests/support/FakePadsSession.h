@@ -1,0 +1,43 @@
+#pragma once
+// A PADS session double for tests: which applications run, with which program file and open
+// design. Everything else an application does is the simulated session's, on the test's private
+// session file (where nothing runs), so a test sees exactly the two texts it set. Puts itself into
+// the service bundle for its lifetime.
+
+#include "pads/PadsSessionService.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace korvane::test {
+
+// What a test sets of one running application.
+struct PadsAppInfo {
+    QString FullName;               // the program file, with its folder
+    QString ActiveDocumentFullName; // the open design's file, "" when none is open
+};
+
+class FakePadsSession : public IPadsSession {
+public:
+    FakePadsSession();
+    ~FakePadsSession() override;
+    FakePadsSession(const FakePadsSession&) = delete;
+    FakePadsSession& operator=(const FakePadsSession&) = delete;
+
+    std::optional<PadsAppInfo> logic;
+    std::optional<PadsAppInfo> layout;
+    QStringList windowTitles;
+    int startLogicCalls = 0;
+
+    std::shared_ptr<ILogicApplication> Logic() override;
+    std::shared_ptr<ILayoutApplication> Layout() override;
+    // Starting leaves an application with an empty program file and no design running.
+    bool StartLogic() override;
+    QStringList WindowTitles() override { return windowTitles; }
+
+private:
+    IPadsSession* m_previous = nullptr;
+};
+
+} // namespace korvane::test
