@@ -20,8 +20,7 @@ struct RunState {
     bool blnCmdLineRun = false;  // a mode word started this activation: its window ends the program
     bool blnEndWhenDone = false; // the opened window ends the program when its work is done
 
-    // Back end and PADS.
-    QString strDBStatus;         // "kRV 9.7.59 connected to <back end>"
+    // PADS (the back end's own status is Backend::strDBStatus).
     QString strPadsRoot;         // the PADS installation folder
     QString strLibExtension;     // PADS version word of library file names: "07" or "9"
     bool blnUseLog = false;      // preference UseLog: usage rows go to tblLogs

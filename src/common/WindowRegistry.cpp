@@ -17,6 +17,8 @@ void Form::SetVisible(bool visible)
         return;
     m_visible = visible;
     emit changed();
+    if (visible && m_visible)
+        emit shown();
 }
 
 void Form::SetTopmost(bool on)
@@ -36,7 +38,27 @@ Form* WindowRegistry::Load(Form* form)
     form->setParent(this);
     form->m_loaded = true;
     m_forms.append(form);
+    connect(form, &Form::shown, this, [this, form] { ScheduleActivation(form); });
+    // A window shown before it was registered activates like one shown afterwards.
+    if (form->Visible())
+        ScheduleActivation(form);
     return form;
+}
+
+void WindowRegistry::ScheduleActivation(Form* form)
+{
+    if (form->m_activationPending)
+        return;
+    form->m_activationPending = true;
+    // Queued on the window itself: a window deleted meanwhile takes the call with it.
+    QMetaObject::invokeMethod(
+        form,
+        [form] {
+            form->m_activationPending = false;
+            if (form->IsLoaded() && form->Visible())
+                form->Form_Activate();
+        },
+        Qt::QueuedConnection);
 }
 
 void WindowRegistry::Unload(Form* form)

@@ -40,6 +40,11 @@ public:
     // Runs when the window is unloaded, before it leaves the list (IsLoaded is already false, so
     // a reference to it no longer counts as valid).
     virtual void Form_Unload() {}
+    // Runs each time the window protocol shows the window: after Show() made a hidden window
+    // visible, once control is back in the event loop, while the window is still loaded and
+    // visible. Several shows before that run it once. Qt's own activation and focus changes are no
+    // such event (every closed message box would run it again).
+    virtual void Form_Activate() {}
 
 signals:
     // The window's state changed: the view redraws.
@@ -49,6 +54,8 @@ signals:
     void unloaded();
     // SetFocus was called: the view raises and activates its window.
     void focusRequested();
+    // Show() made the hidden window visible; the registry runs Form_Activate.
+    void shown();
 
 private:
     friend class WindowRegistry;
@@ -56,6 +63,7 @@ private:
     bool m_visible = false;
     bool m_loaded = false;
     bool m_topmost = false;
+    bool m_activationPending = false;
 };
 
 class WindowRegistry : public QObject {
@@ -87,6 +95,7 @@ public:
     bool RunEnded() const { return m_runEnded; }
 
 private:
+    void ScheduleActivation(Form* form);
     struct Step {
         int id;
         std::function<void()> run;

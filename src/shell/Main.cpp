@@ -256,7 +256,6 @@ void Main::UpdateMainStatus(const QString& path)
     UpdDBstatus(QStringLiteral("updatemainstatus"));
     ReleasePartBrowserResultSet();
     SetDBStatus(Backend::strCurDBPath);
-    CurrentRun().strDBStatus = Backend::strDBStatus;
     emit changed();
 }
 

@@ -107,7 +107,7 @@ public:
     // Runs after the load and whenever the window protocol shows the window again: login line,
     // connection, menu state, then the command line (dispatched once per run) or the start-up
     // checks.
-    void Form_Activate();
+    void Form_Activate() override;
     // True once the command line has been dispatched in this run.
     bool CommandLineDispatched() const { return m_commandDispatched; }
 

@@ -71,7 +71,6 @@ void frmGeneralSettings::ShowWithCaller(Form* caller)
 {
     frmCaller = caller;
     Show();
-    Form_Activate();
 }
 
 void frmGeneralSettings::ShowFromMain()
@@ -88,13 +87,11 @@ void frmGeneralSettings::ShowFromIndexSelector(Form* indexSelector)
     frmCaller = indexSelector;
     SelectMainTableAttributesTab();
     Show();
-    Form_Activate();
 }
 
 void frmGeneralSettings::ShowFromDxSettings(Form* dxSettings)
 {
     Show();
-    Form_Activate();
     TabStrip1 = 2;
     VisibleFrame = 2;
     SetCheck(chkShowAbsValFields, true);

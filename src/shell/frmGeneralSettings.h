@@ -64,7 +64,7 @@ public:
     int VisibleFrame = 1;
 
     void Form_Load();
-    void Form_Activate();
+    void Form_Activate() override;
     void TabStrip1_Click(int tab);
     // Close hides the window; unloading by the frame chooses the window to show the same way.
     void cmdClose_Click();

@@ -1,6 +1,8 @@
 #include "common/WindowRegistry.h"
 
 #include "common/MainWindowApi.h"
+#include "common/WindowOpeners.h"
+#include "support/CountingWindow.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -225,4 +227,51 @@ TEST_F(WindowProtocol, MainWindowIsReachedThroughItsInterface)
 }
 
 } // namespace
+
+TEST_F(WindowProtocol, ShowingAWindowActivatesItOnceControlReturnsToTheEventLoop)
+{
+    auto* window = new test::CountingWindow(QStringLiteral("frmProbe"));
+    registry.Load(window);
+    window->Show();
+    window->Show(); // already visible: no second activation
+    EXPECT_EQ(window->activations, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->activations, 1);
+    EXPECT_TRUE(window->visibleWhenActivated);
+
+    // Hidden and shown again before the loop runs: one activation; hidden again: none.
+    window->Hide();
+    window->Show();
+    window->Hide();
+    window->Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->activations, 2);
+    window->Hide();
+    window->Show();
+    window->Hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->activations, 2);
+}
+
+TEST_F(WindowProtocol, AWindowOpenedByNameActivatesLikeAnyOther)
+{
+    test::CountingWindow* made = nullptr;
+    const WindowOpener previous = SetWindowOpener(QStringLiteral("frmProbe"), [&made] {
+        made = new test::CountingWindow(QStringLiteral("frmProbe"));
+        return made;
+    });
+    Form* window = LoadWindow(QStringLiteral("frmProbe"));
+    ASSERT_EQ(window, made);
+    window->Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(made->activations, 1);
+
+    // A window unloaded before the loop runs is not activated.
+    window->Hide();
+    window->Show();
+    registry.Unload(window);
+    QCoreApplication::processEvents();
+    SetWindowOpener(QStringLiteral("frmProbe"), previous);
+}
+
 } // namespace korvane

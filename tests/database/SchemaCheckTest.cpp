@@ -78,7 +78,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(current.IsValid()) << current.ErrorText().toStdString();
-        CurrentRun() = RunState{};
     }
 
     // The check leaves the current back end and the shared connection where they were.
@@ -367,7 +366,6 @@ TEST_F(SchemaCheckTest, DebugModeLogsTheMenuAndVariantSteps)
                              "about to check and add 'tblVarAttrNms', 'AttrTitleHeader'\r\n"
                              "about to modify 'tblMenuGroups'\r\n"
                              "about to check and add 'tblVarAttrNms', 'AttrTitleHeader'\r\n"));
-    CurrentRun() = RunState{};
 }
 
 } // namespace

@@ -31,8 +31,6 @@ protected:
     {
         QFile::remove(PadsSession::DefaultSessionFile());
         QDir(UserDataFolder() + QStringLiteral("/pads")).removeRecursively();
-        PadsRun() = PadsRunState{};
-        CurrentRun() = RunState{};
         qunsetenv("PADS_ROOT");
         SetDebugMode(false);
     }

@@ -38,6 +38,7 @@ public:
     {
         form = frmGeneralSettings::Instance(dialogs, input);
         form->ShowFromMain();
+        Settle();
         return form;
     }
     bool Exec(const QString& sql, const QVariantMap& values = {})

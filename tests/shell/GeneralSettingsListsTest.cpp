@@ -77,6 +77,7 @@ TEST_F(ListsTest, FieldsToCollectKeepTheSelectionOrderThenSortOrdinally)
 
     form->cmdClose_Click();
     form->ShowFromMain();
+    Settle();
     EXPECT_EQ(form->txbFldProjNm, QStringLiteral("C"));
     EXPECT_EQ(form->CollectedFields.size(), 4);
     for (int row = 0; row < form->lstCollectedFields.Count(); ++row)

@@ -123,6 +123,7 @@ TEST_F(MainTableTest, OpenedFromTheIndexSelectorSetEndsByRefreshingTheIndexChoic
     registry->Load(selector);
     form = frmGeneralSettings::Instance(dialogs, input);
     form->ShowFromIndexSelector(selector);
+    Settle();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Nothing to modify"));
     form->cmdSet_Click();
     EXPECT_EQ(updateLib->calls, 1);

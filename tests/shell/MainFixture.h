@@ -11,6 +11,7 @@
 #include "common/RegistrySettings.h"
 #include "shell/Main.h"
 #include "shell/openfolder.h"
+#include "support/RunStateReset.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 
@@ -38,9 +39,7 @@ public:
         ASSERT_TRUE(QFile::exists(BuiltTemplatePath())) << "the template qxdb.1 is not built";
         QSettings(QStringLiteral("Varnholt"), QStringLiteral("Korvane")).clear();
         ReleaseSharedConnection();
-        Backend::strCurDBPath.clear();
-        Backend::strDBStatus.clear();
-        CurrentRun() = RunState{};
+        ResetRunState();
         ResetOpenFileDlgMemory();
         registry = std::make_unique<WindowRegistry>();
         previousRegistry = SetWindowRegistry(registry.get());
@@ -56,6 +55,13 @@ public:
         SetWindowRegistry(previousRegistry);
         registry.reset(); // deletes the window's logic
         main = nullptr;
+    }
+
+    // Lets the event loop run what the window protocol queued (the activation of a shown window).
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     }
 
     QString Path(const QString& name) const { return dir.filePath(name); }

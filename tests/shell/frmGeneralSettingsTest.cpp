@@ -47,6 +47,7 @@ TEST_F(GeneralSettingsTest, EachOptionIsStoredWhenItChangesAndShownAgainAtActiva
 
     form->cmdClose_Click();
     form->ShowFromMain();
+    Settle();
     EXPECT_TRUE(form->chkUseInventory.Value);
     EXPECT_TRUE(form->chkAutoupdateLibDB.Value);
     EXPECT_EQ(GetRegSetting(QStringLiteral("AutoupdateLibDB")), QStringLiteral("-1"));
@@ -103,6 +104,7 @@ TEST_F(GeneralSettingsTest, AtonInDebugModeWithoutModuleEndsOff)
     form = frmGeneralSettings::Instance(dialogs, input);
     EXPECT_TRUE(form->chkPADSAton.Value) << "the load turns the box on";
     form->ShowFromMain();
+    Settle();
     EXPECT_FALSE(form->chkPADSAton.Value);
     EXPECT_EQ(form->chkPADSAton.Caption, QStringLiteral("PADS-Aton interface"));
     EXPECT_EQ(GetPrefValue(QStringLiteral("PADSAton")), QStringLiteral("0"));
@@ -235,6 +237,7 @@ TEST_F(GeneralSettingsTest, CloseShowsTheCallerOrTheMainWindowAndKeepsTheState)
     EXPECT_TRUE(again->blnNumericMode);
     main->Hide();
     again->ShowFromIndexSelector(selector);
+    Settle();
     EXPECT_EQ(again->VisibleFrame, 2);
     again->cmdClose_Click();
     EXPECT_TRUE(selector->Visible());

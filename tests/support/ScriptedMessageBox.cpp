@@ -21,6 +21,19 @@ ScriptedMessageBox& ScriptedMessageBox::AnswerAll(MsgAnswer answer)
     return *this;
 }
 
+const ShownBox& ScriptedMessageBox::Last() const
+{
+    if (!m_shown.isEmpty())
+        return m_shown.last();
+    static const ShownBox none;
+    if (!m_script.isEmpty())
+        ADD_FAILURE() << "no message box was shown; expected one containing \""
+                      << m_script.first().textContains.toStdString() << "\"";
+    else
+        ADD_FAILURE() << "no message box was shown";
+    return none;
+}
+
 MsgAnswer ScriptedMessageBox::Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon)
 {
     m_shown.append({text, title, buttons, icon});

@@ -34,7 +34,9 @@ public:
 
     const QList<ShownBox>& Shown() const { return m_shown; }
     int Count() const { return static_cast<int>(m_shown.size()); }
-    const ShownBox& Last() const { return m_shown.last(); }
+    // The last box shown. With none shown the test fails, naming the box the script still waits
+    // for, and an empty box is returned, so the test goes on to its other checks.
+    const ShownBox& Last() const;
     // Scripted answers that no box has taken yet.
     int Pending() const { return static_cast<int>(m_script.size()); }
 

@@ -110,4 +110,14 @@ std::optional<QString> ScriptedFileDialogs::PickFolder(const QString& title, con
     return Answer(call);
 }
 
+const FileDialogCall& ScriptedFileDialogs::Last() const
+{
+    static const FileDialogCall none;
+    if (m_calls.isEmpty()) {
+        ADD_FAILURE() << "no file dialog was opened";
+        return none;
+    }
+    return m_calls.last();
+}
+
 } // namespace korvane::test

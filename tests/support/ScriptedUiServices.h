@@ -68,7 +68,8 @@ public:
     std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override;
 
     const QList<FileDialogCall>& Calls() const { return m_calls; }
-    const FileDialogCall& Last() const { return m_calls.last(); }
+    // The last dialog; with none the test fails and an empty call is returned.
+    const FileDialogCall& Last() const;
     int Pending() const { return static_cast<int>(m_script.size()); }
 
 private:

@@ -1,6 +1,7 @@
 // The one main of every test executable: a QApplication without a display, and a private home
 // for settings, data and temporary files so that no test touches the real user's.
 
+#include "support/RunStateReset.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     korvane::SetMessageBoxService(&strict);
 
     ::testing::InitGoogleTest(&argc, argv);
+    // The listener list owns it.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new korvane::test::RunStateReset);
     const int rc = RUN_ALL_TESTS();
     korvane::SetMessageBoxService(nullptr);
     return rc;

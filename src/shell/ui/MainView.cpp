@@ -242,27 +242,7 @@ void MainView::Refresh()
     ApplySize();
     if (main.Visible() != isVisible() && !m_closing) {
         setVisible(main.Visible());
-        if (main.Visible())
-            ScheduleActivation();
     }
-}
-
-void MainView::ScheduleActivation()
-{
-    // The window protocol showed the main window (after the load, or a window returned to it).
-    // Qt's own activation and focus changes are no such event: every closed message box would
-    // run the start-up checks again.
-    if (m_activationPending)
-        return;
-    m_activationPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_activationPending = false;
-            if (m_main && m_main->IsLoaded() && m_main->Visible() && !m_closing)
-                m_main->Form_Activate();
-        },
-        Qt::QueuedConnection);
 }
 
 void MainView::ApplySize()

@@ -41,7 +41,6 @@ private:
     void Refresh();
     void ApplySize();
     // Runs Main's activation once control returns to the event loop.
-    void ScheduleActivation();
 
     QPointer<Main> m_main;
     QMap<QString, QAction*> m_actions;
@@ -61,7 +60,6 @@ private:
     QWidget* m_body = nullptr;
     bool m_syncing = false;
     bool m_closing = false;
-    bool m_activationPending = false;
 };
 
 } // namespace korvane

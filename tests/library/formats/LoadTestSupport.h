@@ -72,7 +72,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
-        CurrentRun() = RunState{};
         ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255) COLLATE NOCASE")));
         ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Manufacturer VARCHAR(255) COLLATE NOCASE")));
     }

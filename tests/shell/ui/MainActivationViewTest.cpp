@@ -32,11 +32,6 @@ protected:
         UserState::Reset();
         MainFixture::TearDown();
     }
-    static void Settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
 };
 
 TEST_F(MainActivationView, RunsOnceWhenShownAndNotOnQtActivation)
