@@ -11,8 +11,6 @@ namespace {
 
 const QString kPcbDecal = QStringLiteral("PCB DECAL");
 
-enum class Section { None, Fields, CaeDecals, PartTypes, Parts };
-
 // "*BUSSES*", "*OFFPAGE REFS*": a keyword between asterisks opens a section. A lone "*" (an
 // unnamed label) does not.
 bool IsSectionHeader(const QString& line)
@@ -209,7 +207,94 @@ QByteArray LogicDesign::Bytes() const
 
 void LogicDesign::Reindex() { Index(QStringLiteral("(design in memory)")); }
 
+namespace {
+
+PadsResult<int> BadEntry(const QString& fileName, int line, const QString& what)
+{
+    return {PadsStatus::BadFile(fileName, line + 1, what), 0};
+}
+
+// "U1-A" is gate A of U1; a dash that opens or closes the name ("-5V", "X-") is part of the
+// designator.
+void SplitDesignator(LogicPartItem& item)
+{
+    const qsizetype dash = item.name.indexOf(QLatin1Char('-'));
+    if (dash > 0 && dash < item.name.size() - 1) {
+        item.refdes = item.name.left(dash);
+        item.gateSuffix = item.name.mid(dash + 1);
+    } else {
+        item.refdes = item.name;
+    }
+}
+
+// The label names and attributes of a part. A part with a single attribute line holds only its
+// "PCB DECAL", whatever that line names it.
+void ReadLabelsAndAttributes(LogicPartItem& item, const ItemText& text, int attributeLines)
+{
+    for (int k = 1; k < text.labelPairs.size(); k += 2)
+        item.labels << text.labelPairs[k].trimmed();
+    if (attributeLines <= 1) {
+        item.decal = SplitNameValue(text.attrLines.value(0)).value;
+        return;
+    }
+    for (const QString& a : text.attrLines) {
+        const LogicNameValue nv = SplitNameValue(a);
+        if (nv.name == kPcbDecal)
+            item.decal = nv.value;
+        else
+            item.attributes << nv;
+    }
+}
+
+} // namespace
+
+// The file is read section by section: a header line opens a section, and that section's reader
+// takes each entry from its first line and answers the line after it.
 PadsStatus LogicDesign::Index(const QString& fileName)
+{
+    ClearIndexes();
+    IndexSection section = IndexSection::None;
+    const int n = int(m_lines.size());
+    int i = 0;
+    while (i < n) {
+        const QString& line = m_lines[i];
+        const bool sheet = line.startsWith(QLatin1String("*SHT* "));
+        if (sheet || IsSectionHeader(line)) {
+            // Whatever header follows a part section closes it.
+            if (section == IndexSection::Parts)
+                m_partSections.last().end = i;
+            section = sheet ? IndexSheet(i) : OpenSection(i);
+            ++i;
+            continue;
+        }
+        PadsResult<int> next{PadsStatus::Success(), i + 1};
+        if (!IsBlank(line)) {
+            switch (section) {
+            case IndexSection::None:
+                break;
+            case IndexSection::Fields:
+                IndexField(i);
+                break;
+            case IndexSection::PartTypes:
+                next.value = IndexPartType(i);
+                break;
+            case IndexSection::CaeDecals:
+                next = IndexCaeDecal(i, fileName);
+                break;
+            case IndexSection::Parts:
+                next = IndexPartItem(i, fileName);
+                break;
+            }
+        }
+        if (!next)
+            return next.status;
+        i = next.value;
+    }
+    IndexComponents();
+    return PadsStatus::Success();
+}
+
+void LogicDesign::ClearIndexes()
 {
     m_fields.clear();
     m_fieldsHeader = -1;
@@ -221,173 +306,161 @@ PadsStatus LogicDesign::Index(const QString& fileName)
     m_items.clear();
     m_partSections.clear();
     m_components.clear();
+    m_componentByRefdes.clear();
+}
 
-    auto bad = [&](int line, const QString& what) { return PadsStatus::BadFile(fileName, line + 1, what); };
-    Section section = Section::None;
-    const int n = int(m_lines.size());
-    int i = 0;
-    while (i < n) {
-        const QString& line = m_lines[i];
-        if (line.startsWith(QLatin1String("*SHT* "))) {
-            const QStringList w = SplitToWords(line);
-            LogicSheetEntry sheet;
-            sheet.line = i;
-            sheet.number = w.value(1);
-            sheet.name = w.value(2).contains(QLatin1String("$$$NONE")) ? QStringLiteral("Sheet ") + w.value(1) : w.value(2);
-            m_sheets << sheet;
-            if (section == Section::Parts)
-                m_partSections.last().end = i;
-            section = Section::None;
-            ++i;
-            continue;
-        }
-        if (IsSectionHeader(line)) {
-            if (section == Section::Parts)
-                m_partSections.last().end = i;
-            if (line.startsWith(QLatin1String("*FIELDS*"))) {
-                section = Section::Fields;
-                m_fieldsHeader = i;
-            } else if (line.startsWith(QLatin1String("*CAEDECAL*"))) {
-                section = Section::CaeDecals;
-                m_caeDecalsHeader = i;
-            } else if (line.startsWith(QLatin1String("*PARTT"))) {
-                section = Section::PartTypes;
-                m_partTypesHeader = i;
-            } else if (line.startsWith(QLatin1String("*PART*"))) {
-                section = Section::Parts;
-                m_partSections << LogicPartSection{i, n, int(m_sheets.size()) - 1};
-            } else {
-                section = Section::None;
-            }
-            ++i;
-            continue;
-        }
-        if (IsBlank(line)) {
-            ++i;
-            continue;
-        }
-        switch (section) {
-        case Section::None:
-            ++i;
-            break;
-        case Section::Fields:
-            if (line.startsWith(QLatin1Char('"'))) {
-                const LogicNameValue nv = SplitNameValue(line);
-                m_fields << LogicFieldEntry{i, nv.name, nv.value};
-            }
-            ++i;
-            break;
-        case Section::PartTypes: {
-            LogicPartTypeEntry pt;
-            pt.first = i;
-            const QStringList w = SplitToWords(line);
-            pt.name = w.value(0);
-            pt.family = w.value(1);
-            int j = i;
-            while (j < n && !IsBlank(m_lines[j]) && (j == i || !IsSectionHeader(m_lines[j])))
-                ++j;
-            pt.count = j - i;
-            for (int k = i + 1; k < j; ++k) {
-                if (!m_lines[k].startsWith(QLatin1String("GATE")))
-                    continue;
-                const QStringList g = SplitToWords(m_lines[k]);
-                LogicGateDef gate;
-                const int decals = g.value(1).toInt();
-                gate.pinCount = g.value(2).toInt();
-                for (int d = 1; d <= decals && k + d < j; ++d)
-                    gate.decals << m_lines[k + d].trimmed();
-                pt.gates << gate;
-            }
-            m_partTypes << pt;
-            i = j;
-            break;
-        }
-        case Section::CaeDecals: {
-            // Header: name x y and four sizes, then the counts of labels, pieces, texts and pins
-            // (and, from version 9 on, one word more).
-            const QStringList w = SplitToWords(line);
-            bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
-            const int labels = ToInt(w.value(7), &ok1);
-            const int pieces = ToInt(w.value(8), &ok2);
-            const int texts = ToInt(w.value(9), &ok3);
-            const int pins = ToInt(w.value(10), &ok4);
-            if (w.size() < 11 || !ok1 || !ok2 || !ok3 || !ok4)
-                return bad(i, QStringLiteral("Malformed CAE decal header"));
-            int j = i + 2 + 2 + 2 * labels;
-            for (int p = 0; p < pieces; ++p) {
-                if (j >= n)
-                    return bad(i, QStringLiteral("CAE decal runs past the end of the file"));
-                j += 1 + qMax(0, SplitToWords(m_lines[j]).value(1).toInt());
-            }
-            j += 2 * texts + 2 * pins;
-            if (j > n)
-                return bad(i, QStringLiteral("CAE decal runs past the end of the file"));
-            m_caeDecals << LogicCaeDecalEntry{i, j - i, w.value(0)};
-            i = j;
-            break;
-        }
-        case Section::Parts: {
-            const QStringList w = SplitToWords(line);
-            if (w.size() < 14)
-                return bad(i, QStringLiteral("Malformed part line"));
-            bool ok[5] = {};
-            LogicPartItem item;
-            item.first = i;
-            item.name = w[0];
-            item.partType = w[1];
-            item.x = w[2].toDouble(&ok[0]);
-            item.y = w[3].toDouble(&ok[1]);
-            const int labels = w[10].toInt(&ok[2]);
-            const int attrs = w[11].toInt(&ok[3]);
-            const int pins = w[12].toInt(&ok[4]);
-            item.kind = w[13].toInt();
-            for (bool b : ok)
-                if (!b)
-                    return bad(i, QStringLiteral("Malformed part line"));
-            item.count = item.isPart() ? 1 + 2 + 2 * labels + qMax(attrs, 1) + pins : 1 + pins + 6;
-            if (i + item.count > n)
-                return bad(i, QStringLiteral("Part item runs past the end of the file"));
-            const qsizetype dash = item.name.indexOf(QLatin1Char('-'));
-            if (dash > 0 && dash < item.name.size() - 1) {
-                item.refdes = item.name.left(dash);
-                item.gateSuffix = item.name.mid(dash + 1);
-            } else {
-                item.refdes = item.name;
-            }
-            item.sheet = int(m_sheets.size()) - 1;
-            item.section = int(m_partSections.size()) - 1;
-            if (item.isPart()) {
-                const ItemText t = SplitItem(m_lines.mid(i, item.count));
-                for (int k = 1; k < t.labelPairs.size(); k += 2)
-                    item.labels << t.labelPairs[k].trimmed();
-                if (attrs <= 1) {
-                    item.decal = SplitNameValue(t.attrLines.value(0)).value;
-                } else {
-                    for (const QString& a : t.attrLines) {
-                        const LogicNameValue nv = SplitNameValue(a);
-                        if (nv.name == kPcbDecal)
-                            item.decal = nv.value;
-                        else
-                            item.attributes << nv;
-                    }
-                }
-            }
-            m_items << item;
-            i += item.count;
-            break;
-        }
-        }
+LogicDesign::IndexSection LogicDesign::OpenSection(int header)
+{
+    const QString& line = m_lines[header];
+    if (line.startsWith(QLatin1String("*FIELDS*"))) {
+        m_fieldsHeader = header;
+        return IndexSection::Fields;
     }
+    if (line.startsWith(QLatin1String("*CAEDECAL*"))) {
+        m_caeDecalsHeader = header;
+        return IndexSection::CaeDecals;
+    }
+    if (line.startsWith(QLatin1String("*PARTT"))) {
+        m_partTypesHeader = header;
+        return IndexSection::PartTypes;
+    }
+    if (line.startsWith(QLatin1String("*PART*"))) {
+        // The section runs to the end of the file until a header closes it; its parts lie on
+        // the sheet read last.
+        m_partSections << LogicPartSection{header, int(m_lines.size()), int(m_sheets.size()) - 1};
+        return IndexSection::Parts;
+    }
+    return IndexSection::None;
+}
+
+// A sheet header names the sheet and ends the section before it; the lines up to the next
+// header belong to no indexed section.
+LogicDesign::IndexSection LogicDesign::IndexSheet(int line)
+{
+    const QStringList w = SplitToWords(m_lines[line]);
+    LogicSheetEntry sheet;
+    sheet.line = line;
+    sheet.number = w.value(1);
+    sheet.name = w.value(2).contains(QLatin1String("$$$NONE")) ? QStringLiteral("Sheet ") + w.value(1) : w.value(2);
+    m_sheets << sheet;
+    return IndexSection::None;
+}
+
+// A user field is one quoted name and its value; other lines of the section are not fields.
+void LogicDesign::IndexField(int line)
+{
+    if (!m_lines[line].startsWith(QLatin1Char('"')))
+        return;
+    const LogicNameValue nv = SplitNameValue(m_lines[line]);
+    m_fields << LogicFieldEntry{line, nv.name, nv.value};
+}
+
+// A part type runs to the next empty line or header; each "GATE" line is followed by the names
+// of the gate's CAE decals.
+int LogicDesign::IndexPartType(int first)
+{
+    const int n = int(m_lines.size());
+    LogicPartTypeEntry pt;
+    pt.first = first;
+    const QStringList w = SplitToWords(m_lines[first]);
+    pt.name = w.value(0);
+    pt.family = w.value(1);
+    int j = first;
+    while (j < n && !IsBlank(m_lines[j]) && (j == first || !IsSectionHeader(m_lines[j])))
+        ++j;
+    pt.count = j - first;
+    for (int k = first + 1; k < j; ++k) {
+        if (!m_lines[k].startsWith(QLatin1String("GATE")))
+            continue;
+        const QStringList g = SplitToWords(m_lines[k]);
+        LogicGateDef gate;
+        const int decals = g.value(1).toInt();
+        gate.pinCount = g.value(2).toInt();
+        for (int d = 1; d <= decals && k + d < j; ++d)
+            gate.decals << m_lines[k + d].trimmed();
+        pt.gates << gate;
+    }
+    m_partTypes << pt;
+    return j;
+}
+
+// Header: name x y and four sizes, then the counts of labels, pieces, texts and pins (and, from
+// version 9 on, one word more). The timestamp and the two font lines follow it, then two lines a
+// label, each piece's line and its points, two lines a text and two a pin.
+PadsResult<int> LogicDesign::IndexCaeDecal(int first, const QString& fileName)
+{
+    const int n = int(m_lines.size());
+    const QStringList w = SplitToWords(m_lines[first]);
+    bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
+    const int labels = ToInt(w.value(7), &ok1);
+    const int pieces = ToInt(w.value(8), &ok2);
+    const int texts = ToInt(w.value(9), &ok3);
+    const int pins = ToInt(w.value(10), &ok4);
+    if (w.size() < 11 || !ok1 || !ok2 || !ok3 || !ok4)
+        return BadEntry(fileName, first, QStringLiteral("Malformed CAE decal header"));
+    int j = first + 2 + 2 + 2 * labels;
+    for (int p = 0; p < pieces; ++p) {
+        if (j >= n)
+            return BadEntry(fileName, first, QStringLiteral("CAE decal runs past the end of the file"));
+        j += 1 + qMax(0, SplitToWords(m_lines[j]).value(1).toInt());
+    }
+    j += 2 * texts + 2 * pins;
+    if (j > n)
+        return BadEntry(fileName, first, QStringLiteral("CAE decal runs past the end of the file"));
+    m_caeDecals << LogicCaeDecalEntry{first, j - first, w.value(0)};
+    return {PadsStatus::Success(), j};
+}
+
+// A part item's header counts its label pairs (word 10), attribute lines (11) and pins (12); word
+// 13 tells a part (a gate or a whole component) from the other items of the section, which are
+// their header, their pins and six lines more.
+PadsResult<int> LogicDesign::IndexPartItem(int first, const QString& fileName)
+{
+    const QStringList w = SplitToWords(m_lines[first]);
+    if (w.size() < 14)
+        return BadEntry(fileName, first, QStringLiteral("Malformed part line"));
+    bool ok[5] = {};
+    LogicPartItem item;
+    item.first = first;
+    item.name = w[0];
+    item.partType = w[1];
+    item.x = w[2].toDouble(&ok[0]);
+    item.y = w[3].toDouble(&ok[1]);
+    const int labels = w[10].toInt(&ok[2]);
+    const int attrs = w[11].toInt(&ok[3]);
+    const int pins = w[12].toInt(&ok[4]);
+    item.kind = w[13].toInt();
+    for (bool b : ok)
+        if (!b)
+            return BadEntry(fileName, first, QStringLiteral("Malformed part line"));
+    item.count = item.isPart() ? 1 + 2 + 2 * labels + qMax(attrs, 1) + pins : 1 + pins + 6;
+    if (first + item.count > m_lines.size())
+        return BadEntry(fileName, first, QStringLiteral("Part item runs past the end of the file"));
+    SplitDesignator(item);
+    item.sheet = int(m_sheets.size()) - 1;
+    item.section = int(m_partSections.size()) - 1;
+    if (item.isPart())
+        ReadLabelsAndAttributes(item, SplitItem(m_lines.mid(first, item.count)), attrs);
+    m_items << item;
+    return {PadsStatus::Success(), first + item.count};
+}
+
+// The gates of a designator make one component, whatever sheet they lie on. Designators match
+// ignoring case, as PADS matches them; the spelling read first names the component.
+void LogicDesign::IndexComponents()
+{
     for (int k = 0; k < m_items.size(); ++k) {
         if (!m_items[k].isPart())
             continue;
-        const int c = FindComponent(m_items[k].refdes);
-        if (c < 0)
+        const QString key = m_items[k].refdes.toCaseFolded();
+        const auto found = m_componentByRefdes.constFind(key);
+        if (found == m_componentByRefdes.cend()) {
+            m_componentByRefdes.insert(key, int(m_components.size()));
             m_components << LogicComponentEntry{m_items[k].refdes, {k}};
-        else
-            m_components[c].items << k;
+        } else {
+            m_components[*found].items << k;
+        }
     }
-    return PadsStatus::Success();
 }
 
 namespace {
@@ -404,9 +477,11 @@ int IndexByName(const QList<Entry>& entries, QString Entry::*name, const QString
 
 } // namespace
 
+// Case folding matches exactly the names a case-blind comparison matches, so the table answers
+// what a search of the list would.
 int LogicDesign::FindComponent(const QString& refdes) const
 {
-    return IndexByName(m_components, &LogicComponentEntry::refdes, refdes);
+    return m_componentByRefdes.value(refdes.toCaseFolded(), -1);
 }
 
 int LogicDesign::FindPartType(const QString& name) const

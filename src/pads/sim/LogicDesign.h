@@ -9,6 +9,7 @@
 #include "pads/PadsStatus.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -131,8 +132,19 @@ public:
     bool AddCaeDecalEntry(const QStringList& lines);
 
 private:
+    // The sections of the file whose entries are indexed.
+    enum class IndexSection { None, Fields, CaeDecals, PartTypes, Parts };
+
     void Reindex();
     PadsStatus Index(const QString& fileName);
+    void ClearIndexes();
+    IndexSection OpenSection(int header);
+    IndexSection IndexSheet(int line);
+    void IndexField(int line);
+    int IndexPartType(int first);
+    PadsResult<int> IndexCaeDecal(int first, const QString& fileName);
+    PadsResult<int> IndexPartItem(int first, const QString& fileName);
+    void IndexComponents();
     void Replace(int first, int count, const QStringList& lines);
     QStringList RenderItem(int item, const QList<LogicNameValue>& attributes, const QString& decal,
                            const QStringList* labelPairs = nullptr) const;
@@ -153,6 +165,9 @@ private:
     QList<LogicPartItem> m_items;
     QList<LogicPartSection> m_partSections;
     QList<LogicComponentEntry> m_components;
+    // The case-folded designator of each component: its index in m_components. Built with the
+    // list and only there, so the two always agree.
+    QHash<QString, int> m_componentByRefdes;
 };
 
 // Word `index` of a blank-separated line replaced; the columns after it keep their places where

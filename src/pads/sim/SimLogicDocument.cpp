@@ -54,7 +54,8 @@ QString AbsolutePath(const QString& path)
 
 SimLogicDocument::SimLogicDocument(const QString& sessionFile) : m_session(sessionFile) {}
 
-SimLogicDocument::~SimLogicDocument() { delete m_watcher; }
+// Defined here, where the watcher's type is complete.
+SimLogicDocument::~SimLogicDocument() = default;
 
 QString SimLogicDocument::Name() const
 {
@@ -407,9 +408,10 @@ void SimLogicDocument::WatchSelection()
     if (m_watcher)
         return;
     m_lastSelection = Selection();
-    m_watcher = new QFileSystemWatcher;
+    m_watcher = std::make_unique<QFileSystemWatcher>();
     m_watcher->addPath(QFileInfo(m_session.SessionFile()).absolutePath());
-    QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_watcher, [this](const QString&) { CheckSelection(); });
+    QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, m_watcher.get(),
+                     [this](const QString&) { CheckSelection(); });
 }
 
 void SimLogicDocument::CheckSelection()

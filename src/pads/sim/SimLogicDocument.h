@@ -26,6 +26,9 @@ class SimLogicDocument : public ILogicDocument, public std::enable_shared_from_t
 public:
     explicit SimLogicDocument(const QString& sessionFile);
     ~SimLogicDocument() override;
+    // The selection watcher calls back into this very object.
+    SimLogicDocument(const SimLogicDocument&) = delete;
+    SimLogicDocument& operator=(const SimLogicDocument&) = delete;
 
     QString Name() const override;
     QString FullName() const override;
@@ -87,7 +90,8 @@ private:
     std::map<int, std::function<void()>> m_handlers;
     int m_nextHandler = 1;
     QStringList m_lastSelection;
-    QFileSystemWatcher* m_watcher = nullptr;
+    // Last, so it goes first and no change of the session folder reaches a half-destroyed document.
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
 };
 
 } // namespace korvane
