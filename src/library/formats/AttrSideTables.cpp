@@ -1,6 +1,5 @@
 #include "library/formats/AttrSideTables.h"
 
-#include "common/MessageBox.h"
 #include "common/StringArrays.h"
 #include "database/Backend.h"
 #include "database/SchemaPrimitives.h"
@@ -71,7 +70,7 @@ QString AttrSideTableName(const QString& storedName)
 }
 
 bool PrepareAttrTables(QList<PtypeItemRec>& items, QStringList& registered, QList<AttrTableRec>& tables,
-                       DbError* err)
+                       PendingBoxes& failures, DbError* err)
 {
     DbError openError;
     if (!TableExistsInDBFile(Backend::strCurDBPath, kListTable, &openError)) {
@@ -79,10 +78,10 @@ bool PrepareAttrTables(QList<PtypeItemRec>& items, QStringList& registered, QLis
             SetDbError(err, openError);
             return false;
         }
-        if (!CreateTblSqlAttrs(kListTable)) {
-            MsgBox(QStringLiteral("Could not create table 'tblAttrlist'. Make sure that the back end database is not "
-                                  "reserved. Exitin."),
-                   MsgButtons::OK, QStringLiteral("Could not create table"));
+        if (!CreateTblSqlAttrs(kListTable, failures)) {
+            failures.Add(QStringLiteral("Could not create table 'tblAttrlist'. Make sure that the back end database "
+                                        "is not reserved. Exitin."),
+                         MsgButtons::OK, QStringLiteral("Could not create table"));
             return false;
         }
     }
@@ -128,10 +127,10 @@ bool PrepareAttrTables(QList<PtypeItemRec>& items, QStringList& registered, QLis
             attr.AttrTableIdx = index;
         }
     }
-    return CheckAndAddTables(tables);
+    return CheckAndAddTables(tables, failures);
 }
 
-bool CheckAndAddTables(const QList<AttrTableRec>& tables)
+bool CheckAndAddTables(const QList<AttrTableRec>& tables, PendingBoxes& failures)
 {
     QStringList existing;
     GetTableNames(existing);
@@ -141,26 +140,26 @@ bool CheckAndAddTables(const QList<AttrTableRec>& tables)
     for (const AttrTableRec& t : tables) {
         if (existingLower.contains(t.tblNm.toLower()))
             continue;
-        if (!CreateAttrValueTable(t.tblNm))
+        if (!CreateAttrValueTable(t.tblNm, failures))
             return false;
         existingLower.insert(t.tblNm.toLower());
     }
     return true;
 }
 
-bool CreateTblSqlAttrs(const QString& table)
+bool CreateTblSqlAttrs(const QString& table, PendingBoxes& failures)
 {
     QString sql = QString::fromLatin1(kCreateTblAttrList);
     sql.replace(QStringLiteral("CREATE TABLE tblAttrList"), QStringLiteral("CREATE TABLE ") + QuoteIdent(table));
     DbError e;
     if (!RunStatement(adoConn(), sql, {}, &e)) {
-        MsgBox(ErrorText(e) + QStringLiteral(" in function 'CreateTblSqlAttrs'."));
+        failures.Add(ErrorText(e) + QStringLiteral(" in function 'CreateTblSqlAttrs'."));
         return false;
     }
     return true;
 }
 
-bool CreateAttrValueTable(const QString& table)
+bool CreateAttrValueTable(const QString& table, PendingBoxes& failures)
 {
     const QString quoted = QuoteIdent(table);
     DbError e;
@@ -174,8 +173,8 @@ bool CreateAttrValueTable(const QString& table)
                         QStringLiteral("CREATE INDEX %1 ON %2 (ptID)").arg(QuoteIdent(table + QStringLiteral("_ptID")), quoted),
                         {}, &e);
     if (!ok) {
-        MsgBox(QStringLiteral("Error in creating table '") + table + QStringLiteral("', ") + QString::number(e.number)
-               + u' ' + e.description);
+        failures.Add(QStringLiteral("Error in creating table '") + table + QStringLiteral("', ")
+                     + QString::number(e.number) + u' ' + e.description);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 
 #include "database/PartTableServices.h"
 #include "database/SqlHelpers.h"
+#include "library/formats/PendingBoxes.h"
 #include "library/formats/PtypeRecords.h"
 
 #include <QList>
@@ -28,17 +29,20 @@ QString AttrSideTableName(const QString& storedName);
 // Makes sure every attribute of the records has a list entry and a side table: reads tblAttrList
 // (creating it when the back end lacks it), adds an entry per new attribute name (exact
 // comparison of SourceName), sets each attribute's AttrTableIdx and creates the missing tables.
-// `registered` gets the names added to the list. False when anything failed (a box has said what,
-// or `err` has it).
+// `registered` gets the names added to the list. False when anything failed (a box in `failures`
+// says what, or `err` has it).
+//
+// A load runs this inside its transaction, so the boxes about a table that could not be made wait
+// in `failures` until the transaction has ended; so do those of the three functions below.
 bool PrepareAttrTables(QList<PtypeItemRec>& items, QStringList& registered, QList<AttrTableRec>& tables,
-                       DbError* err = nullptr);
+                       PendingBoxes& failures, DbError* err = nullptr);
 // Creates every listed side table the back end lacks (names compared ignoring case). False after
 // a failed creation.
-bool CheckAndAddTables(const QList<AttrTableRec>& tables);
+bool CheckAndAddTables(const QList<AttrTableRec>& tables, PendingBoxes& failures);
 // Creates the list table under that name (in the one form tblAttrList has everywhere).
-bool CreateTblSqlAttrs(const QString& table);
+bool CreateTblSqlAttrs(const QString& table, PendingBoxes& failures);
 // Creates one side table with its index on ptID.
-bool CreateAttrValueTable(const QString& table);
+bool CreateAttrValueTable(const QString& table, PendingBoxes& failures);
 
 // Writes the part type's attribute values into their side tables: the row of (ptID, aID) is
 // updated, or added when there is none; a value is cut to 2000 characters and its name appended

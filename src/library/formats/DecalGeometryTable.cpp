@@ -1,6 +1,5 @@
 #include "library/formats/DecalGeometryTable.h"
 
-#include "common/MessageBox.h"
 #include "common/PathHelpers.h"
 #include "database/SqlHelpers.h"
 
@@ -17,7 +16,8 @@ const QString kInsertGeometry = QStringLiteral(
 } // namespace
 
 bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec& geometry, qint64 decalKey,
-                                  const QString& decalName, const QString& libraryName, int unitsFlag)
+                                  const QString& decalName, const QString& libraryName, int unitsFlag,
+                                  PendingBoxes* pending)
 {
     const bool metric = unitsFlag == 1;
     const auto mm = [metric](double length) { return metric ? length : MilsToMm(length); };
@@ -47,8 +47,13 @@ bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec
     else if (RunStatement(db, kInsertGeometry, values, &err) && tx.Commit(&err))
         return true;
     tx.Rollback();
-    MsgBox(QStringLiteral("Error %1 %2 in function 'AddGeometriesToGeometryTable'.").arg(err.number).arg(err.description),
-           MsgButtons::OK);
+    PendingBoxes own;
+    PendingBoxes& boxes = pending ? *pending : own;
+    boxes.Add(QStringLiteral("Error %1 %2 in function 'AddGeometriesToGeometryTable'.")
+                  .arg(err.number)
+                  .arg(err.description),
+              MsgButtons::OK);
+    own.Show();
     return false;
 }
 

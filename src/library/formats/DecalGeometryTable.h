@@ -3,6 +3,7 @@
 // lists. Lengths are stored in millimetres whatever the decal's units; QX_Unit keeps the units.
 
 #include "library/formats/DecalRecords.h"
+#include "library/formats/PendingBoxes.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -12,8 +13,10 @@ namespace korvane {
 // Adds one row to Decals for the decal whose QX_PCB_Decals key is `decalKey`. A mils decal's
 // lengths go through MilsToMm (body sizes are formed in mils first); a metric decal's lengths,
 // the height text and the angle are stored unchanged. On failure shows "Error <n> <description>
-// in function 'AddGeometriesToGeometryTable'." and returns false, leaving no part of the row.
+// in function 'AddGeometriesToGeometryTable'." and returns false, leaving no part of the row. A
+// decal load passes `pending`: the box then waits there until the load's transaction has ended.
 bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec& geometry, qint64 decalKey,
-                                  const QString& decalName, const QString& libraryName, int unitsFlag);
+                                  const QString& decalName, const QString& libraryName, int unitsFlag,
+                                  PendingBoxes* pending = nullptr);
 
 } // namespace korvane

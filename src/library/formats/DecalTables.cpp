@@ -3,6 +3,7 @@
 #include "common/MessageBox.h"
 #include "database/Backend.h"
 #include "library/formats/DecalGeometryTable.h"
+#include "library/formats/PendingBoxes.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -85,7 +86,7 @@ bool TableReadable(const QSqlDatabase& db, const QString& table, DbError* err)
 
 // Stores one decal under a new key: header row, drawing, attributes, geometry row, labels.
 bool StoreDecal(const QSqlDatabase& db, const DecalItemRec& decal, const QString& library, bool headerOnly,
-                QStringList& geometryNames, DbError* err)
+                QStringList& geometryNames, PendingBoxes& boxes, DbError* err)
 {
     const DecalHeaderRec& h = decal.Header;
     qint64 key = 0;
@@ -121,60 +122,41 @@ bool StoreDecal(const QSqlDatabase& db, const DecalItemRec& decal, const QString
         }
     }
     // A refused geometry row is reported by its writer and leaves the decal out of the list only.
-    if (AddGeometriesToGeometryTable(db, decal.Geometry, key, h.Name, library, h.UnitsFlag))
+    if (AddGeometriesToGeometryTable(db, decal.Geometry, key, h.Name, library, h.UnitsFlag, &boxes))
         geometryNames.append(h.Name);
     if (!headerOnly && !AddDecalLabelRows(db, decal.Labels, h.LabelCount, key, err))
         return false;
     return true;
 }
 
-} // namespace
-
-const QStringList& DecalDetailTables()
-{
-    static const QStringList tables = {kPieces, kCoords, kTerminals, kTexts, kStacks, kLayerLines, kLabels};
-    return tables;
-}
-
-QStringList AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QString& library,
-                                  const QStringList& goneNames, bool headerOnly, bool& duplicatesFound,
-                                  IProgress* progress, QStringList& geometryNames)
-{
-    geometryNames.clear();
-    const QSqlDatabase db = adoConn();
-    QString processing;
-    DbError err;
-    int newCount = 0;
-    int updatedCount = 0;
+// What one decal load did, for its report.
+struct DecalLoadCounts {
+    int added = 0;
+    int updated = 0;
     QStringList duplicateLines;
     QStringList storedGeometry;
+};
 
-    const auto finish = [&](bool ok) {
-        if (progress)
-            progress->SetValue(0);
-        if (!ok)
-            MsgBox(QStringLiteral("Error %1 %2 in function AddDecalsToDecalTable' (processing '%3').")
-                       .arg(err.number)
-                       .arg(err.description, processing),
-                   MsgButtons::OK);
-        return ok;
-    };
-
+// The load's transaction: begun, filled and committed here, and over (committed or rolled back)
+// when this returns, so that the caller can show its boxes. Boxes about refused geometry rows go
+// to `boxes`; on failure `processing` names the decal or gone name at hand and `err` says why.
+bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, const QStringList& goneNames,
+                 bool headerOnly, IProgress* progress, DecalLoadCounts& counts, PendingBoxes& boxes,
+                 QString& processing, DbError& err)
+{
+    const QSqlDatabase db = adoConn();
     SqlTransaction tx(db);
     if (!tx.IsActive()) {
         err = tx.Error();
-        finish(false);
-        return {};
+        return false;
     }
     QStringList required = {QStringLiteral("QX_PCB_Decals"), QStringLiteral("QX_PCB_Decals_Attributes"),
                             QStringLiteral("Decals")};
     if (!headerOnly)
         required += DecalDetailTables();
     for (const QString& table : required) {
-        if (!TableReadable(db, table, &err)) {
-            finish(false);
-            return {};
-        }
+        if (!TableReadable(db, table, &err))
+            return false;
     }
     // A replaced decal loses its rows in every table the back end has; header-only back ends
     // may lack the detail tables.
@@ -190,10 +172,8 @@ QStringList AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QStri
     for (const DecalItemRec& decal : decals) {
         processing = decal.Header.Name;
         QSqlQuery find(db);
-        if (!RunQuery(find, kFindDecal, {{QStringLiteral(":name"), processing}}, &err)) {
-            finish(false);
-            return {};
-        }
+        if (!RunQuery(find, kFindDecal, {{QStringLiteral(":name"), processing}}, &err))
+            return false;
         bool store = true;
         if (find.next()) {
             const qint64 oldKey = find.value(0).toLongLong();
@@ -201,57 +181,77 @@ QStringList AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QStri
             find.finish();
             if (holder == library) {
                 for (const DecalRowsOf& d : deletes) {
-                    if (!RunStatement(db, d.deleteSql, {{QStringLiteral(":id"), oldKey}}, &err)) {
-                        finish(false);
-                        return {};
-                    }
+                    if (!RunStatement(db, d.deleteSql, {{QStringLiteral(":id"), oldKey}}, &err))
+                        return false;
                 }
-                ++updatedCount;
+                ++counts.updated;
             } else {
                 store = false;
-                duplicateLines.append(QStringLiteral("Dropped ") + processing + QStringLiteral(": ") + library
-                                      + QStringLiteral(", exists in ") + holder);
+                counts.duplicateLines.append(QStringLiteral("Dropped ") + processing + QStringLiteral(": ") + library
+                                             + QStringLiteral(", exists in ") + holder);
             }
         } else {
-            ++newCount;
+            ++counts.added;
         }
-        if (store && !StoreDecal(db, decal, library, headerOnly, storedGeometry, &err)) {
-            finish(false);
-            return {};
-        }
+        if (store && !StoreDecal(db, decal, library, headerOnly, counts.storedGeometry, boxes, &err))
+            return false;
         if (progress)
             progress->SetValue(++step);
     }
 
     for (const QString& name : goneNames) {
         processing = name;
-        if (!RunStatement(db, kMarkGone, {{QStringLiteral(":name"), name}, {QStringLiteral(":library"), library}}, &err)) {
-            finish(false);
-            return {};
-        }
+        if (!RunStatement(db, kMarkGone, {{QStringLiteral(":name"), name}, {QStringLiteral(":library"), library}},
+                          &err))
+            return false;
     }
-    const qsizetype removedCount = goneNames.size();
+    return tx.Commit(&err);
+}
 
-    if (!tx.Commit(&err)) {
-        finish(false);
+} // namespace
+
+const QStringList& DecalDetailTables()
+{
+    static const QStringList tables = {kPieces, kCoords, kTerminals, kTexts, kStacks, kLayerLines, kLabels};
+    return tables;
+}
+
+QStringList AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QString& library,
+                                  const QStringList& goneNames, bool headerOnly, bool& duplicatesFound,
+                                  IProgress* progress, QStringList& geometryNames)
+{
+    geometryNames.clear();
+    DecalLoadCounts counts;
+    PendingBoxes boxes;
+    QString processing;
+    DbError err;
+    const bool ok = StoreDecals(decals, library, goneNames, headerOnly, progress, counts, boxes, processing, err);
+    if (progress)
+        progress->SetValue(0);
+    // The transaction has ended: the refused geometry rows, then what stopped the load.
+    boxes.Show();
+    if (!ok) {
+        MsgBox(QStringLiteral("Error %1 %2 in function AddDecalsToDecalTable' (processing '%3').")
+                   .arg(err.number)
+                   .arg(err.description, processing),
+               MsgButtons::OK);
         return {};
     }
-    finish(true);
 
     QStringList report = {QStringLiteral(" "), QStringLiteral("Library '") + library + QStringLiteral("' loaded.."),
                           QString(47, u'-')};
-    if (updatedCount > 0)
-        report << QString::number(updatedCount) + QStringLiteral(" decals updated");
-    if (newCount > 0)
-        report << QString::number(newCount) + QStringLiteral(" new decals added");
-    if (removedCount > 0)
-        report << QString::number(removedCount) + QStringLiteral(" decals removed");
-    if (!duplicateLines.isEmpty()) {
+    if (counts.updated > 0)
+        report << QString::number(counts.updated) + QStringLiteral(" decals updated");
+    if (counts.added > 0)
+        report << QString::number(counts.added) + QStringLiteral(" new decals added");
+    if (!goneNames.isEmpty())
+        report << QString::number(goneNames.size()) + QStringLiteral(" decals removed");
+    if (!counts.duplicateLines.isEmpty()) {
         report << QString() << QStringLiteral("Duplicates:") << QString(10, u'-');
-        report += duplicateLines;
+        report += counts.duplicateLines;
         duplicatesFound = true;
     }
-    geometryNames = storedGeometry;
+    geometryNames = counts.storedGeometry;
     return report;
 }
 

@@ -24,7 +24,9 @@ const QStringList& DecalDetailTables();
 // get "Ex_" + library. Returns the report lines; `duplicatesFound` is set when a decal was
 // dropped (never cleared) and `geometryNames` gets the names whose geometry row was written.
 // Any other failure shows "Error <n> <description> in function AddDecalsToDecalTable' (processing
-// '<name>')." and returns an empty list with nothing of the load stored.
+// '<name>')." and returns an empty list with nothing of the load stored. The boxes of a refused
+// geometry row, then that of the failure, come once the transaction has ended, so that no box
+// waits for its answer while the load holds the back end's write lock.
 QStringList AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QString& library,
                                   const QStringList& goneNames, bool headerOnly, bool& duplicatesFound,
                                   IProgress* progress, QStringList& geometryNames);

@@ -11,6 +11,10 @@ namespace korvane {
 
 namespace {
 
+const QString kDecalNameWords = QStringLiteral("decal name");
+const QString kTrimNote =
+    QStringLiteral("Will be truncated to 255, do not write it back to PADS library from Korvane.");
+
 enum class LoadOutcome { Done, Failed, NotPrepared };
 
 struct LoadResult {
@@ -21,8 +25,9 @@ struct LoadResult {
     int replaced = 0;
 };
 
-LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const QString& library, IProgress* progress,
-                      LoadResult& r, DbError& err)
+// Boxes about what failed inside the transaction go to `failures`, to be shown once it has ended.
+LoadOutcome WriteLoad(QList<PtypeItemRec>& items, const QList<PtypeStoredNames>& storedNames, bool updateOnlyChanged,
+                      const QString& library, IProgress* progress, LoadResult& r, PendingBoxes& failures, DbError& err)
 {
     const QSqlDatabase db = adoConn();
     if (!items.isEmpty() && progress) {
@@ -35,7 +40,7 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
 
     QStringList registered;
     QList<AttrTableRec> tables;
-    if (!PrepareAttrTables(items, registered, tables, &err))
+    if (!PrepareAttrTables(items, registered, tables, failures, &err))
         return LoadOutcome::NotPrepared;
 
     PtypeLineInserts inserts(db);
@@ -53,10 +58,9 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
         if (!otherLibrary.isEmpty()) {
             r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
         } else if (!IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
-            CheckPtypeName(item);
-            CheckDecalNames(item, QStringLiteral("decal name"));
-            WarnAndTrimDecalList(item, QStringLiteral("Will be truncated to 255, do not write it back to PADS library from "
-                                            "Korvane."));
+            // The checks before the transaction gave the name and decal list and showed their warnings.
+            item.Name = storedNames[i].name;
+            item.DecalList = storedNames[i].decalList;
             const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
 
             LibraryRow row;
@@ -64,8 +68,6 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
                 return LoadOutcome::Failed;
             const bool unchanged = updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
             if (!unchanged) {
-                if (PtypeWriteFailureDue(i, &err))
-                    return LoadOutcome::Failed;
                 if (row.found) {
                     // The side-table rows of the row found in this library, and of no other.
                     if (!DeleteParttypeRow(db, row.qxId, &err) || !DeletePtypeFromAllAttrTbls(row.qxId, &err))
@@ -107,18 +109,21 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
     LoadResult r;
     DbError err;
     LoadOutcome outcome = LoadOutcome::Failed;
-    {
+    PendingBoxes failures;
+    QList<PtypeStoredNames> storedNames;
+    if (CheckPtypeNamesBeforeLoad(items, library, kDecalNameWords, kTrimNote, storedNames, &err)) {
         SqlTransaction tx(adoConn());
         if (!tx.IsActive()) {
             err = tx.Error();
         } else {
-            outcome = WriteLoad(items, updateOnlyChanged, library, progress, r, err);
+            outcome = WriteLoad(items, storedNames, updateOnlyChanged, library, progress, r, failures, err);
             if (outcome == LoadOutcome::Done && !tx.Commit(&err))
                 outcome = LoadOutcome::Failed;
         }
     }
     if (progress)
         progress->SetValue(0);
+    failures.Show();
     if (outcome != LoadOutcome::Done) {
         notInLibNames.clear();
         if (outcome == LoadOutcome::NotPrepared) {
@@ -126,7 +131,7 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
                             + QStringLiteral("': attribute tables could not be prepared. Nothing loaded.");
         }
         if (!err.IsSet()) {
-            // What failed has been shown where it failed.
+            // What failed is in the boxes shown above.
         } else if (IsBusyError(err)) {
             MsgBox(QStringLiteral("Database is currently in use. Data cannot be loaded"), MsgButtons::OK, QString(),
                    MsgIcon::Information);

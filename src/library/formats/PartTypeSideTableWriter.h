@@ -14,15 +14,16 @@ namespace korvane {
 class IProgress;
 
 // Decides per record as the plain writer does (dropped, ignored, skipped, replaced, added; a part
-// type of a suppressed family that the library holds stays as it is). A replaced part type loses
-// its side-table rows with its row. The report replaces `messages`: library line, counts,
-// too-long block, the dropped duplicates ("Dropped duplicate Ptypes:", then `duplicates` is set)
-// and a closing blank line.
+// type of a suppressed family that the library holds stays as it is) and warns as it does, before
+// the transaction begins. A replaced part type loses its side-table rows with its row. The report
+// replaces `messages`: library line, counts, too-long block, the dropped duplicates ("Dropped
+// duplicate Ptypes:", then `duplicates` is set) and a closing blank line.
 //
 // The whole load is one transaction. False when it failed: every table is as before,
 // `notInLibNames` is empty; a database error has been shown in a box and `messages` and
 // `duplicates` are as on entry; side tables that could not be prepared add the line
-// "Library '<L>': attribute tables could not be prepared. Nothing loaded." to `messages`.
+// "Library '<L>': attribute tables could not be prepared. Nothing loaded." to `messages`. The
+// boxes of a failure come once the transaction has ended.
 // `tableName` is not used.
 bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& tableName, bool updateOnlyChanged,
                                      const QString& library, QStringList& notInLibNames, QStringList& messages,

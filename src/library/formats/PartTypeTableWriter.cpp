@@ -1,6 +1,5 @@
 #include "library/formats/PartTypeTableWriter.h"
 
-#include "common/MessageBox.h"
 #include "common/UiServices.h"
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
@@ -11,6 +10,9 @@ namespace korvane {
 namespace {
 
 const QString kNoValue = QStringLiteral("---");
+const QString kDecalNameWords = QStringLiteral("decalname");
+const QString kTrimNote =
+    QStringLiteral("Some alternates will be truncated, do not write it back to PADS library from Korvane.");
 
 struct LoadResult {
     QStringList notInLib;
@@ -47,8 +49,9 @@ QList<ColumnValue> TakeColumnValues(PtypeItemRec& item, const QStringList& attrC
     return values;
 }
 
-bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool updateOnlyChanged,
-               const QString& library, QStringList& messages, IProgress* progress, LoadResult& r, DbError* err)
+bool WriteLoad(QList<PtypeItemRec>& items, const QList<PtypeStoredNames>& storedNames, const QStringList& attrColumns,
+               bool updateOnlyChanged, const QString& library, QStringList& messages, IProgress* progress,
+               LoadResult& r, DbError* err)
 {
     const QSqlDatabase db = adoConn();
     if (!items.isEmpty() && progress) {
@@ -83,10 +86,9 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
             r.suppressed << item.LogicFamily + QStringLiteral(": ") + item.Name;
             messages << r.suppressed.last();
         } else {
-            CheckPtypeName(item);
-            CheckDecalNames(item, QStringLiteral("decalname"));
-            WarnAndTrimDecalList(item, QStringLiteral("Some alternates will be truncated, do not write it back to PADS library "
-                                            "from Korvane."));
+            // The checks before the transaction gave the name and decal list and showed their warnings.
+            item.Name = storedNames[i].name;
+            item.DecalList = storedNames[i].decalList;
             const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
 
             LibraryRow row;
@@ -94,8 +96,6 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
                 return false;
             const bool unchanged = updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
             if (!unchanged) {
-                if (PtypeWriteFailureDue(i, err))
-                    return false;
                 if (row.found) {
                     if (!DeleteParttypeRow(db, row.qxId, err))
                         return false;
@@ -135,13 +135,15 @@ bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& /*tabl
 {
     const QStringList entryMessages = messages;
     LoadResult r;
+    QList<PtypeStoredNames> storedNames;
     bool ok = false;
-    {
+    if (CheckPtypeNamesBeforeLoad(items, library, kDecalNameWords, kTrimNote, storedNames, err)) {
         SqlTransaction tx(adoConn());
         if (!tx.IsActive())
             SetDbError(err, tx.Error());
         else
-            ok = WriteLoad(items, attrColumns, updateOnlyChanged, library, messages, progress, r, err) && tx.Commit(err);
+            ok = WriteLoad(items, storedNames, attrColumns, updateOnlyChanged, library, messages, progress, r, err)
+                 && tx.Commit(err);
     }
     if (progress)
         progress->SetValue(0);

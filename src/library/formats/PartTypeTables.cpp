@@ -1,8 +1,8 @@
 #include "library/formats/PartTypeTables.h"
 
-#include "common/MessageBox.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
+#include "database/IgnoreLists.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -10,8 +10,6 @@
 namespace korvane {
 
 namespace {
-
-qsizetype g_failAtRecord = -1;
 
 // A text bound as a text: a null QString would otherwise become Null.
 QVariant Text(const QString& text)
@@ -57,6 +55,42 @@ bool InsertLines(QSqlQuery& insert, qint64 qxId, const QStringList& lines, bool 
 }
 
 const QString kLibColumn = QStringLiteral("\"QX_LIBRARY NAME\"");
+
+// Whether the load of `library` will drop the record because another library holds its name, read
+// before the load begins. By the time the load asks (FindDuplicateLibrary), MarkPtypesNotInLib has
+// given the part types of `library` that none of the records names (`loadNames`, exact) the library
+// "NotInPadsLib"; the back end compares the names and libraries (NOCASE columns) as it will then.
+// The part types the load writes before the record carry the records' own library, so they never
+// count.
+bool HeldElsewhereOnceMarked(const QSqlDatabase& db, const PtypeItemRec& item, const QString& library,
+                             const QSet<QString>& loadNames, bool& held, DbError* err)
+{
+    held = false;
+    QSqlQuery q(db);
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT QX_PTypeName, ") + kLibColumn + QStringLiteral(" = :lib, ") + kLibColumn
+                      + QStringLiteral(" <> :own, :mark <> :markOwn COLLATE NOCASE FROM Parttypes "
+                                       "WHERE QX_PTypeName = :name ORDER BY QX_ID"),
+                  {{QStringLiteral(":lib"), library},
+                   {QStringLiteral(":own"), item.LibraryName},
+                   {QStringLiteral(":mark"), kNotInPadsLib},
+                   {QStringLiteral(":markOwn"), item.LibraryName},
+                   {QStringLiteral(":name"), item.Name}},
+                  err))
+        return false;
+    while (q.next()) {
+        const bool marked = q.value(1).toBool() && !loadNames.contains(q.value(0).toString());
+        if (marked ? q.value(3).toBool() : q.value(2).toBool()) {
+            held = true;
+            return true;
+        }
+    }
+    if (q.lastError().isValid()) {
+        SetDbError(err, DbError::From(q.lastError()));
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -262,32 +296,77 @@ bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const Q
     return true;
 }
 
-void CheckPtypeName(PtypeItemRec& item)
+void CheckPtypeName(PtypeItemRec& item, PendingBoxes& warnings)
 {
     if (item.Name.contains(u'"')) {
-        MsgBox(QStringLiteral("Warning: Illegal character found in parttypename ") + item.Name
-                   + QStringLiteral(". Will appear as __ in Korvane."),
-               MsgButtons::OK);
+        warnings.Add(QStringLiteral("Warning: Illegal character found in parttypename ") + item.Name
+                         + QStringLiteral(". Will appear as __ in Korvane."),
+                     MsgButtons::OK);
         item.Name.replace(u'"', QStringLiteral("__"));
     }
     if (item.Name.contains(u'\'')) {
-        MsgBox(QStringLiteral("Warning: Illegal character found in parttypename ") + item.Name
-                   + QStringLiteral(". Will appear as _/_ in Korvane."),
-               MsgButtons::OK);
+        warnings.Add(QStringLiteral("Warning: Illegal character found in parttypename ") + item.Name
+                         + QStringLiteral(". Will appear as _/_ in Korvane."),
+                     MsgButtons::OK);
         item.Name.replace(u'\'', QStringLiteral("_/_"));
     }
 }
 
-void CheckDecalNames(PtypeItemRec& item, const QString& decalNameWords)
+void CheckDecalNames(PtypeItemRec& item, const QString& decalNameWords, PendingBoxes& warnings)
 {
     for (const QChar c : {QChar(u'"'), QChar(u'\'')}) {
         if (item.DecalList.contains(c)) {
-            MsgBox(QStringLiteral("Warning: Illegal character found in decal reference in ") + decalNameWords
-                       + QStringLiteral(" ") + item.Name + QStringLiteral(". Will appear as __ in Korvane."),
-                   MsgButtons::OK);
+            warnings.Add(QStringLiteral("Warning: Illegal character found in decal reference in ") + decalNameWords
+                             + QStringLiteral(" ") + item.Name + QStringLiteral(". Will appear as __ in Korvane."),
+                         MsgButtons::OK);
             item.DecalList.replace(c, QStringLiteral("__"));
         }
     }
+}
+
+bool CheckPtypeNamesBeforeLoad(const QList<PtypeItemRec>& items, const QString& library,
+                               const QString& decalNameWords, const QString& trimNote,
+                               QList<PtypeStoredNames>& stored, DbError* err)
+{
+    stored.clear();
+    const QSqlDatabase db = adoConn();
+    QSet<QString> loadNames;
+    for (const PtypeItemRec& item : items)
+        loadNames.insert(item.Name);
+    QStringList suppressedFamilies;
+    bool familiesRead = false;
+    PendingBoxes warnings;
+    QList<PtypeStoredNames> names;
+    names.reserve(items.size());
+    for (const PtypeItemRec& item : items) {
+        PtypeItemRec checked = item;
+        PendingBoxes itemWarnings;
+        CheckPtypeName(checked, itemWarnings);
+        CheckDecalNames(checked, decalNameWords, itemWarnings);
+        WarnAndTrimDecalList(checked, trimNote, itemWarnings);
+        names.append({checked.Name, checked.DecalList});
+        if (itemWarnings.IsEmpty())
+            continue;
+
+        // A part type the load drops or ignores is never written, so it has nothing to warn about.
+        if (!familiesRead) {
+            DbError e;
+            suppressedFamilies = GetIgnoredAttrs(QStringLiteral("SuppressedLF"), &e);
+            if (e.IsSet()) {
+                SetDbError(err, e);
+                return false;
+            }
+            familiesRead = true;
+        }
+        bool held = false;
+        if (!HeldElsewhereOnceMarked(db, item, library, loadNames, held, err))
+            return false;
+        if (!held && !IsInStringArrayExact(suppressedFamilies, item.LogicFamily))
+            warnings.Append(itemWarnings);
+    }
+    warnings.Show();
+    stored = names;
+    return true;
 }
 
 QString CutAttrValue(const QString& value, bool& cut)
@@ -327,26 +406,13 @@ QStringList LoadReportHead(const QString& library, int replaced, int added, qsiz
     return report;
 }
 
-void SetPtypeWriteFailureForTests(qsizetype recordIndex)
-{
-    g_failAtRecord = recordIndex;
-}
-
-bool PtypeWriteFailureDue(qsizetype recordIndex, DbError* err)
-{
-    if (g_failAtRecord < 0 || recordIndex != g_failAtRecord)
-        return false;
-    SetDbError(err, DbError{1, QStringLiteral("Write failure injected at part type %1.").arg(recordIndex + 1)});
-    return true;
-}
-
-void WarnAndTrimDecalList(PtypeItemRec& item, const QString& note)
+void WarnAndTrimDecalList(PtypeItemRec& item, const QString& note, PendingBoxes& warnings)
 {
     if (item.DecalList.size() <= kMaxDecalListLength)
         return;
-    MsgBox(QStringLiteral("Warning: Library: '") + item.LibraryName + QStringLiteral("', Decal list in Parttype ")
-               + item.Name + QStringLiteral(" too long for Korvane.") + u'\n' + note,
-           MsgButtons::OK);
+    warnings.Add(QStringLiteral("Warning: Library: '") + item.LibraryName + QStringLiteral("', Decal list in Parttype ")
+                     + item.Name + QStringLiteral(" too long for Korvane.") + u'\n' + note,
+                 MsgButtons::OK);
     item.DecalList = TrimDecalListTo255(item.DecalList);
 }
 

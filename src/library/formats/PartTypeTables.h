@@ -6,9 +6,11 @@
 //
 // Every function here runs on the connection it is given and fails with a DbError; the writers
 // run them inside one transaction per library, so a failure anywhere leaves the tables as they
-// were before the load.
+// were before the load. None of them shows a box: the checks that warn run before the
+// transaction begins (CheckPtypeNamesBeforeLoad).
 
 #include "database/SqlHelpers.h"
+#include "library/formats/PendingBoxes.h"
 #include "library/formats/PtypeRecords.h"
 
 #include <QDateTime>
@@ -41,9 +43,9 @@ QStringList MarkPtypesNotInLib(const QList<PtypeItemRec>& items, const QString& 
 // The longest run of leading whole alternates whose joined text stays within 255 characters;
 // empty when the first alternate alone is longer.
 QString TrimDecalListTo255(const QString& decalList);
-// A decal list longer than the column holds: warns with the library, the part type and `note`,
-// then trims the list to whole alternates.
-void WarnAndTrimDecalList(PtypeItemRec& item, const QString& note);
+// A decal list longer than the column holds: adds the warning with the library, the part type and
+// `note` to `warnings`, then trims the list to whole alternates.
+void WarnAndTrimDecalList(PtypeItemRec& item, const QString& note, PendingBoxes& warnings);
 
 // The inserts a load keeps prepared for the whole library, in place of open recordsets.
 class PtypeLineInserts {
@@ -102,12 +104,32 @@ struct ColumnValue {
 bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const QString& library,
                        const QList<ColumnValue>& attrColumns, qint64& qxId, DbError* err = nullptr);
 
-// Warns about and encodes a double quote or an apostrophe in the part type's name: a double quote
-// becomes "__", an apostrophe "_/_".
-void CheckPtypeName(PtypeItemRec& item);
-// Warns about and replaces a double quote or an apostrophe in the decal list by "__"
-// (`decalNameWords` is the wording of the warning: "decalname" or "decal name").
-void CheckDecalNames(PtypeItemRec& item, const QString& decalNameWords);
+// Encodes a double quote or an apostrophe in the part type's name, each with its warning added to
+// `warnings`: a double quote becomes "__", an apostrophe "_/_".
+void CheckPtypeName(PtypeItemRec& item, PendingBoxes& warnings);
+// Replaces a double quote or an apostrophe in the decal list by "__", each with its warning added
+// to `warnings` (`decalNameWords` is the wording of the warning: "decalname" or "decal name").
+void CheckDecalNames(PtypeItemRec& item, const QString& decalNameWords, PendingBoxes& warnings);
+
+// The part-type name and decal list a load stores for one record.
+struct PtypeStoredNames {
+    QString name;
+    QString decalList;
+};
+// Runs before a load opens its transaction, so that no warning waits for its answer while the
+// load holds the back end's write lock. Checks each record's name and decal list as the writers
+// store them (CheckPtypeName, CheckDecalNames with `decalNameWords`, WarnAndTrimDecalList with
+// `trimNote`) and shows the warnings of the records the load of `library` will store, record by
+// record: not those it will drop because another library holds the name (a part type of `library`
+// that none of the records names counts as "NotInPadsLib", as the load will have marked it) nor
+// those of a suppressed logic family. `stored` gets, per record, the name and decal list to store.
+// False with `err` when the back end could not be read; then no box has been shown.
+// The writers decide again inside their transaction, and that decision is what is stored: should
+// another user change the back end in between, a part type may be stored with its name made safe
+// but without its warning, or a warning may have been shown for one that is then dropped.
+bool CheckPtypeNamesBeforeLoad(const QList<PtypeItemRec>& items, const QString& library,
+                               const QString& decalNameWords, const QString& trimNote,
+                               QList<PtypeStoredNames>& stored, DbError* err = nullptr);
 
 // The value cut to the longest length the tables keep; `cut` tells whether it was.
 QString CutAttrValue(const QString& value, bool& cut);
@@ -120,11 +142,5 @@ bool IsBusyError(const DbError& error);
 QStringList LoadReportHead(const QString& library, int replaced, int added, qsizetype notInLib,
                            const QStringList& tooLong);
 QString DashLine(int count);
-
-// A failure that a test makes the writers meet when they are about to write the record at that
-// position of the list (from 0); -1 switches it off.
-void SetPtypeWriteFailureForTests(qsizetype recordIndex);
-// The failure for this record, when one was asked for.
-bool PtypeWriteFailureDue(qsizetype recordIndex, DbError* err);
 
 } // namespace korvane

@@ -23,7 +23,6 @@ protected:
         test::LoadTest::SetUp();
         CurrentRun().blnAttrTables = true;
     }
-    void TearDown() override { SetPtypeWriteFailureForTests(-1); }
 
     QString SideValue(const QString& table, const QString& ptId)
     {
@@ -135,14 +134,16 @@ TEST_F(SideTableLoad, SuppressedPartTypeKeepsItsRow)
 TEST_F(SideTableLoad, FailureInTheMiddleLeavesEveryTableAsItWas)
 {
     ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    // The back end refuses the third part type, after the marking and two replaced part types.
+    ASSERT_TRUE(backend.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Parttypes WHEN NEW.QX_PTypeName = "
+                                            "'LED-RED' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const QStringList before = test::DumpAllTables();
-    SetPtypeWriteFailureForTests(2);
     const test::LoadRun run = Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1"), false, {"kept"});
     EXPECT_EQ(test::DumpAllTables(), before);
     EXPECT_TRUE(run.notInLib.isEmpty());
     EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
     EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV "));
-    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'WritePtypeItemsToParttypeTableS'.")));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Error 1811 refused in function 'WritePtypeItemsToParttypeTableS'."));
 }
 
 TEST_F(SideTableLoad, TablesThatCannotBePreparedLoadNothing)

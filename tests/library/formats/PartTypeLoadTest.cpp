@@ -24,10 +24,7 @@ using test::Dashes;
 using test::One;
 using test::Rows;
 
-class PartTypeLoad : public test::LoadTest {
-protected:
-    void TearDown() override { SetPtypeWriteFailureForTests(-1); }
-};
+class PartTypeLoad : public test::LoadTest {};
 
 TEST_F(PartTypeLoad, SmallLibraryFillsEveryTable)
 {
@@ -326,14 +323,17 @@ TEST_F(PartTypeLoad, SecondConnectionSeesTheOldRowsUntilTheLoadCommits)
 TEST_F(PartTypeLoad, FailureInTheMiddleLeavesEveryTableAsItWas)
 {
     ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    // The back end refuses the third part type, after the marking and two replaced part types.
+    ASSERT_TRUE(backend.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Parttypes WHEN NEW.QX_PTypeName = "
+                                            "'LED-RED' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const QStringList before = test::DumpAllTables();
-    SetPtypeWriteFailureForTests(2);
     const test::LoadRun run = Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1"), false, {"kept"});
     EXPECT_EQ(test::DumpAllTables(), before);
     EXPECT_TRUE(run.notInLib.isEmpty());
     EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
     EXPECT_FALSE(run.duplicates);
-    EXPECT_TRUE(BoxTexts().last().startsWith(QStringLiteral("Error in function ImportParttypeAsciiToQX:  1 ")));
+    // 1811: the back end's code for a statement a trigger refused.
+    EXPECT_EQ(BoxTexts().last(), QStringLiteral("Error in function ImportParttypeAsciiToQX:  1811 refused"));
 }
 
 TEST_F(PartTypeLoad, EmptyLibraryExportDeletesTheLibrary)
