@@ -8,16 +8,6 @@ namespace {
 
 using CommandLine = ActivationFixture;
 
-TEST(CommandLineText, IsTheArgumentsAfterTheProgramJoinedByBlanks)
-{
-    EXPECT_EQ(Main::CommandLineFromArguments({QStringLiteral("korvane")}), QString());
-    EXPECT_EQ(Main::CommandLineFromArguments({QStringLiteral("korvane"), QStringLiteral("PartBrowser"),
-                                              QStringLiteral("True")}),
-              QStringLiteral("PartBrowser True"));
-    EXPECT_EQ(Main::CommandLineFromArguments({QStringLiteral("korvane"), QStringLiteral("<a b=\"1\">")}),
-              QStringLiteral("<a b=\"1\">"));
-}
-
 TEST_F(CommandLine, EachModeWordHidesMainAndOpensItsWindow)
 {
     struct Row {

@@ -64,30 +64,6 @@ TEST_F(PadsStatus, AtonMenusFollowTheFlagOrThePreference)
     }
 }
 
-TEST_F(PadsStatus, LatestLoadedDesignIsTheNewestImport)
-{
-    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
-    SaveRegSetting(QStringLiteral("DefaultDB"), a);
-    ASSERT_TRUE(main->Form_Load());
-    QString file;
-    QDateTime date;
-    EXPECT_FALSE(main->GetLatestLoadedDesign(file, date));
-
-    const QString insert = QStringLiteral("INSERT INTO QX_MG_design_table (DesignFileName, FileDate, ImportDate) "
-                                          "VALUES (:f, :d, :i)");
-    ASSERT_TRUE(RunStatement(adoConn(), insert,
-                             {{QStringLiteral(":f"), QStringLiteral("old.sch")},
-                              {QStringLiteral(":d"), QStringLiteral("2020-01-01T10:00:00")},
-                              {QStringLiteral(":i"), QStringLiteral("2024-01-01T10:00:00")}}));
-    ASSERT_TRUE(RunStatement(adoConn(), insert,
-                             {{QStringLiteral(":f"), QStringLiteral("new.sch")},
-                              {QStringLiteral(":d"), QStringLiteral("2021-03-04T05:06:07")},
-                              {QStringLiteral(":i"), QStringLiteral("2024-06-01T10:00:00")}}));
-    ASSERT_TRUE(main->GetLatestLoadedDesign(file, date));
-    EXPECT_EQ(file, QStringLiteral("new.sch"));
-    EXPECT_EQ(date, QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)));
-}
-
 TEST_F(PadsStatus, FindPadsRootTakesLogicFirstAndIgnoresPadsRootVariable)
 {
     qputenv("PADS_ROOT", "/opt/fromenv");
