@@ -22,8 +22,8 @@ class MainWindowApi;
 QString CommandLineFromArguments(const QStringList& arguments);
 
 // A command line split into the text handed on and the debug switch: a line ending in "True"
-// (case-sensitive) switches debug on, and that suffix and the blank before it are cut, so that
-// "PartBrowser True" still opens the part browser.
+// (case-sensitive) switches debug on, and that suffix is cut with the character before it (the
+// blank), so that "PartBrowser True" still opens the part browser.
 struct CommandText {
     QString text;
     bool debug = false;

@@ -1,10 +1,11 @@
-// The PADS status boxes, the latest loaded design and the shell's folder and file dialogs.
+// The PADS status boxes and the shell's folder and file dialogs.
 
 #include "MainFixture.h"
 
 #include "common/UiServices.h"
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
+#include "shell/PadsStatus.h"
 
 namespace korvane::test {
 namespace {
@@ -38,11 +39,20 @@ TEST_F(PadsStatus, BoxesFollowTheSessions)
         pads.logic = c.logic;
         pads.layout = c.layout;
         CurrentRun().strPadsRoot = QString::fromLatin1(c.root);
-        main->UpdPADSstatus();
-        EXPECT_EQ(main->txbLogicStatus, QString::fromLatin1(c.logicBox));
-        EXPECT_EQ(main->txbLayoutstatus, QString::fromLatin1(c.layoutBox));
-        EXPECT_EQ(main->txbPadsFolder, QString::fromLatin1(c.folderBox));
+        const PadsStatusTexts status = ReadPadsStatus();
+        EXPECT_EQ(status.logic, QString::fromLatin1(c.logicBox));
+        EXPECT_EQ(status.layout, QString::fromLatin1(c.layoutBox));
+        EXPECT_EQ(status.folder, QString::fromLatin1(c.folderBox));
     }
+}
+
+TEST_F(PadsStatus, TheWindowShowsWhatTheSessionSays)
+{
+    pads.logic = PadsAppInfo{QStringLiteral("/opt/PADS2007/bin/powerlogic"), QStringLiteral("/d/a.sch")};
+    main->UpdPADSstatus();
+    EXPECT_EQ(main->txbLogicStatus, QStringLiteral("/d/a.sch"));
+    EXPECT_EQ(main->txbLayoutstatus, QStringLiteral("No session"));
+    EXPECT_EQ(main->txbPadsFolder, QStringLiteral("/opt/PADS2007/bin/"));
 }
 
 TEST_F(PadsStatus, AtonMenusFollowTheFlagOrThePreference)
