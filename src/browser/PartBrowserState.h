@@ -1,7 +1,7 @@
 #pragma once
 // What the shell needs of the part browser frmPartFinder: whether it has been activated, and
-// releasing its result set adoRs, which holds the back end open. The windows that use it are handed it
-// when they are made; none stands for a run without a part browser.
+// releasing its result set adoRs, which holds the back end open. The windows that use it are
+// handed it when they are made; none stands for a run without a part browser.
 
 namespace korvane {
 

@@ -2,9 +2,8 @@
 // The Aton document window frmAtonDoc as the shell drives it, and the Aton services of the
 // start-up and the command line. The window registers under "frmAtonDoc"; the new-part window
 // "frmAddNewPartviaAton" and the file list "frmAtonFileList" are opened by name alone
-// (common/WindowOpeners.h). The Aton services are handed to the
-// windows that use them when they are made; without them the library date check has nothing to
-// report and no BOM is checked.
+// (common/WindowOpeners.h). The Aton services are handed to the windows that use them when they
+// are made; without them the library date check has nothing to report and no BOM is checked.
 
 #include <QString>
 
