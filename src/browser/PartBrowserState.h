@@ -1,6 +1,7 @@
 #pragma once
 // What the shell needs of the part browser frmPartFinder: whether it has been activated, and
-// releasing its result set adoRs, which holds the back end open.
+// releasing its result set adoRs, which holds the back end open. The windows that use it are
+// handed it when they are made; none stands for a run without a part browser.
 
 namespace korvane {
 
@@ -12,18 +13,5 @@ public:
     // Releases the part browser's result set (adoRs); harmless when it holds none.
     virtual void ReleaseAdoRs() = 0;
 };
-
-namespace detail {
-inline IPartBrowserState* g_partBrowser = nullptr;
-}
-
-// nullptr while no part browser exists.
-inline IPartBrowserState* PartBrowserState() { return detail::g_partBrowser; }
-inline IPartBrowserState* SetPartBrowserState(IPartBrowserState* browser)
-{
-    IPartBrowserState* old = detail::g_partBrowser;
-    detail::g_partBrowser = browser;
-    return old;
-}
 
 } // namespace korvane

@@ -1,41 +1,73 @@
+// The main window: its load, its activation, the back-end list with the buttons beside it, the
+// status boxes and the frame.
+//
+// Validating a file works on a connection of its own (shell/BackEndChoice.h), so a refused
+// candidate or a dropped file never moves the shared connection away from the back end the window
+// shows; only an accepted file that a handler makes current moves it.
+//
+// The command line is dispatched once per run. Every window that returns to the main window sets
+// blnSkip and shows it, which activates it again; dispatching again there would reopen the window
+// the user just closed (the variant manager of "VariantsLogic" would never let the user reach the
+// main window). A run started with a command line stays one: the start-up checks never run in it.
+
 #include "shell/Main.h"
 
 #include "aton/workflows/AtonModuleCheck.h"
 #include "browser/PartBrowserState.h"
 #include "common/DebugLog.h"
-#include "common/FileDialogs.h"
+#include "common/DesktopService.h"
 #include "common/Files.h"
 #include "common/Folders.h"
 #include "common/ListHelpers.h"
 #include "common/MessageBox.h"
-#include "common/PathHelpers.h"
+#include "common/RegistrySettings.h"
 #include "common/RunState.h"
-#include "common/StringArrays.h"
-#include "common/TextFiles.h"
-#include "database/RecordsetHelpers.h"
+#include "common/UiServices.h"
 #include "database/Backend.h"
+#include "database/BackendSummary.h"
 #include "database/ColumnChanges.h"
 #include "database/Preferences.h"
-#include "common/RegistrySettings.h"
-#include "database/SchemaCheck.h"
+#include "database/Users.h"
 #include "library/manage/LibManageServices.h"
-#include "shell/BackEndFiles.h"
+#include "shell/BackEndChoice.h"
+#include "shell/CommandLineModes.h"
+#include "shell/MainMenuRights.h"
+#include "shell/PadsStatus.h"
+#include "shell/SizeCheck.h"
+#include "shell/StartupChecks.h"
 #include "shell/openfolder.h"
 
-#include <QSqlQuery>
-
-#include <stdexcept>
+#include <QLocale>
 
 namespace korvane {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
+
 const QChar kQuote = u'"';
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString Quoted(const QString& text) { return kQuote + text + kQuote; }
+
+// The dialogs of a bundle without any: every dialog is cancelled.
+class NoFileDialogs : public IFileDialogs {
+public:
+    std::optional<QString> OpenFileName(const QString&, const QString&, const QList<FileFilter>&, bool) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> SaveFileName(const QString&, const QString&, const QList<FileFilter>&, const QString&,
+                                        const QString&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> PickFolder(const QString&, const QString&) override { return std::nullopt; }
+};
+
 } // namespace
 
-Main::Main(IFileDialogs& dialogs, QObject* parent)
+Main::Main(const Services& services, const ShellLinks& links, QObject* parent)
     : Form(QStringLiteral("Main"), parent), strProgramFolder(ProgramFolder()), menus(MainMenuBar()),
-      m_dialogs(dialogs)
+      m_services(services), m_links(links)
 {
     lstBEDBs.SetColumns({{QString(), 5000}});
     lstBEDBs.SetLabelEdit(1);
@@ -48,13 +80,15 @@ Main::~Main()
         SetMainWindow(m_previousMain);
 }
 
-MainMenuItem& Main::Menu(const QString& name)
+IFileDialogs& Main::Dialogs() const
 {
-    for (MainMenuItem& item : menus)
-        if (item.name == name)
-            return item;
-    throw std::out_of_range("no menu entry " + name.toStdString());
+    static NoFileDialogs none;
+    return m_services.fileDialogs ? *m_services.fileDialogs : none;
 }
+
+bool Main::IsAtonModuleOK() const { return m_links.atonModule && m_links.atonModule->IsAtonModulePathOK(); }
+
+MainMenuItem& Main::Menu(const QString& name) { return MenuItem(menus, name); }
 
 const MainMenuItem& Main::Menu(const QString& name) const { return const_cast<Main*>(this)->Menu(name); }
 
@@ -62,8 +96,7 @@ const MainMenuItem& Main::Menu(const QString& name) const { return const_cast<Ma
 
 bool Main::Form_Load()
 {
-    RunState& run = CurrentRun();
-    run.blnLibLoadClosed = false;
+    CurrentRun().blnLibLoadClosed = false;
     Caption = ProgramVersionText();
     const QString rememberedCaption = Caption;
     emit changed();
@@ -72,89 +105,24 @@ bool Main::Form_Load()
     Backend::strCurDBPath = GetRegSetting(QStringLiteral("DefaultDB"));
     const QString path = Backend::strCurDBPath;
 
-    bool connected = false;
-    bool unconnectedRun = false;
     bool daoOpened = false;
-    if (path.isEmpty()) {
-        MsgBox(QStringLiteral("Tip: If you are using the tool for the first time and don't have a backend database,") +
-                   kCrLf + QStringLiteral("please select a location and type a new name in the next dialog."),
-               MsgButtons::OK, QStringLiteral("Tip:"));
-    } else if (FileExists(path)) {
-        if (!SetDBConnACE12(path, QStringLiteral("Main-Load 1")) && !SetDBConnACE16(path, QStringLiteral("Main-Load 1"))) {
-            const MsgAnswer answer = MsgBox(QStringLiteral("Could not establish adodb connection to database ") + path +
-                                                QStringLiteral("'.") + kCrLf + QStringLiteral("Click 'Cancel' to exit."),
-                                            MsgButtons::OKCancel);
-            if (answer == MsgAnswer::Cancel) {
-                cmdExit_Click();
-                return false;
-            }
-            unconnectedRun = true;
-        } else {
-            bool upkeep = false; // only a back end older than the program is brought up to date
-            if (checkDB(path, daoOpened, upkeep, QStringLiteral("Main Load"))) {
-                if (SetDBConnACE12(path, QStringLiteral("Main-Load 2"))) {
-                    strKnownDBs = ReadFileToArray(KnownDbListPath(), QStringLiteral("Main-Load"));
-                    AddStrIfNew(path, strKnownDBs);
-                    UpdateMainStatus(path);
-                    connected = true;
-                } else {
-                    MsgBox(QStringLiteral("Problem to connect to the backend database ") + path + QStringLiteral("."));
-                }
-            }
-        }
-    } else {
-        MsgBox(QStringLiteral("Database '") + path + QStringLiteral("' not available?."));
+    const DefaultBackEndOpen opened = OpenDefaultBackEnd(path, daoOpened);
+    if (opened == DefaultBackEndOpen::EndRun) {
+        cmdExit_Click();
+        return false;
     }
-
-    if (!unconnectedRun) {
+    if (opened == DefaultBackEndOpen::Connected) {
+        knownDBs.Read(QStringLiteral("Main-Load"));
+        knownDBs.Add(path);
+        UpdateMainStatus(path);
+    }
+    if (opened != DefaultBackEndOpen::Unconnected) {
         Caption = QStringLiteral("Connecting to ") + path + QStringLiteral("...");
         emit changed();
-        while (!connected) {
-            bool gaveUp = false;
-            QString message;
-            if (SelectBackEnd(daoOpened, gaveUp, message)) {
-                connected = true;
-                break;
-            }
-            if (!message.isEmpty())
-                MsgBox(message);
-            if (gaveUp) {
-                cmdExit_Click();
-                return false;
-            }
-            const MsgAnswer again = MsgBox(
-                QStringLiteral("The file ") + kQuote + Backend::strCurDBPath + kQuote +
-                    QStringLiteral(" does not appear to be a valid back end database.") + kCrLf + kCrLf +
-                    QStringLiteral("Please click ") + kQuote + QStringLiteral("Yes") + kQuote +
-                    QStringLiteral(" to type a new name or browse to another file (or click ") + kQuote +
-                    QStringLiteral("No") + kQuote + QStringLiteral(" to exit application.)"),
-                MsgButtons::YesNo, QStringLiteral("No database"));
-            if (again == MsgAnswer::No) {
-                cmdExit_Click();
-                return false;
-            }
-        }
-
+        if (opened != DefaultBackEndOpen::Connected && !ConnectThroughDialog(daoOpened))
+            return false;
         Caption = rememberedCaption;
-        if (FindPADSRoot() && FolderExists(run.strPadsRoot)) {
-            txbPadsFolder = run.strPadsRoot;
-            run.strLibExtension = LibExtensionForPadsRoot(run.strPadsRoot, run.strLibExtension);
-        }
-        run.blnAtonModuleOK = IsAtonModulePathOK();
-        const bool debugMode = GetDebugMode();
-        run.blnAtonEnabled = debugMode;
-        MainMenuItem& atonSettings = Menu(QStringLiteral("mnuPadsAtonSettings"));
-        if (!debugMode) {
-            atonSettings.Enabled = false;
-            atonSettings.Visible = false;
-        } else if (run.blnAtonModuleOK) {
-            atonSettings.Enabled = true;
-            atonSettings.Visible = true;
-        }
-        run.blnUseLog = GetPrefBool(QStringLiteral("UseLog"));
-        run.strAtonLogPath = DebugLogFilePath();
-        if (GetRegBool(QStringLiteral("UseReplicas")) && LibManageServices())
-            LibManageServices()->ReplicateNow(false);
+        ReadRunSettings();
     }
 
     if (!Minimized)
@@ -163,96 +131,89 @@ bool Main::Form_Load()
     return true;
 }
 
-QString Main::AskBackEndFile()
+bool Main::ConnectThroughDialog(bool& daoOpened)
 {
-    QString folder = GetFolderFrPath(Backend::strCurDBPath);
-    if (folder.isEmpty() || !FolderExists(folder))
-        folder = UserDataFolder(); // a place where a new back end can be typed
-    bool cancelled = false;
-    return GetOpenFileNameDlg(folder,
-                              QStringLiteral("Please browse and select the back end database or type a new database name."),
-                              DlgFilter(QStringLiteral("Databases (*.mdb)"), QStringLiteral("*.mdb")), m_dialogs, false,
-                              cancelled);
+    for (;;) {
+        bool gaveUp = false;
+        QString message;
+        if (SelectBackEnd(daoOpened, gaveUp, message))
+            return true;
+        if (!message.isEmpty())
+            MsgBox(message);
+        if (gaveUp || !AskForAnotherBackEnd()) {
+            cmdExit_Click();
+            return false;
+        }
+    }
+}
+
+void Main::ReadRunSettings()
+{
+    RunState& run = CurrentRun();
+    if (FindPADSRoot() && FolderExists(run.strPadsRoot)) {
+        txbPadsFolder = run.strPadsRoot;
+        run.strLibExtension = LibExtensionForPadsRoot(run.strPadsRoot, run.strLibExtension);
+    }
+    run.blnAtonModuleOK = IsAtonModuleOK();
+    const bool debugMode = GetDebugMode();
+    run.blnAtonEnabled = debugMode;
+    ShowAtonSettingsEntry(debugMode, run.blnAtonModuleOK);
+    run.blnUseLog = GetPrefBool(QStringLiteral("UseLog"));
+    run.strAtonLogPath = DebugLogFilePath();
+    if (GetRegBool(QStringLiteral("UseReplicas")) && m_links.libManage)
+        m_links.libManage->ReplicateNow(false);
+}
+
+void Main::ShowAtonSettingsEntry(bool atonOn, bool allowed)
+{
+    MainMenuItem& atonSettings = Menu(QStringLiteral("mnuPadsAtonSettings"));
+    if (!atonOn) {
+        atonSettings.Enabled = false;
+        atonSettings.Visible = false;
+    } else if (allowed) {
+        atonSettings.Enabled = true;
+        atonSettings.Visible = true;
+    }
 }
 
 bool Main::SelectBackEnd(bool& daoOpened, bool& gaveUp, QString& message)
 {
-    gaveUp = false;
-    message.clear();
-    const QString chosen = AskBackEndFile();
-    if (chosen.isEmpty()) {
-        gaveUp = true;
-        message = QStringLiteral("Database not found");
+    const BackEndPick pick = PickBackEnd(Dialogs(), strProgramFolder, daoOpened);
+    gaveUp = pick.gaveUp;
+    message = pick.message;
+    if (!pick.accepted)
         return false;
-    }
-    QString path = WithMdbExtension(chosen);
-    bool upkeep = true;
-    if (FileExists(path)) {
-        if (!checkDB(path, daoOpened, upkeep, QStringLiteral("LinkToDatabase"))) {
-            gaveUp = true;
-            message = QStringLiteral("No valid backend database selected.");
-            return false;
-        }
-    } else {
-        if (!CopyTemplateBackEnd(path, message)) {
-            gaveUp = true;
-            return false;
-        }
-        if (!checkDB(path, daoOpened, upkeep, QStringLiteral("LinkToDatabase")))
-            return false;
-    }
-    if (!SetDBConnACE12(path, QStringLiteral("LinkToDatabase"))) {
-        // The shared connection stays with the back end the window shows.
-        if (!Backend::strCurDBPath.isEmpty() && FileExists(Backend::strCurDBPath))
-            SetDBConnACE12(Backend::strCurDBPath, QStringLiteral("LinkToDatabase"));
-        message = QStringLiteral("Could not connect to ") + kQuote + path + kQuote + QStringLiteral(".");
-        return false;
-    }
     // A failed field upgrade has shown its own warning; the file is connected and accepted, so it
     // becomes fully current rather than leaving the window, the list and DefaultDB on the old one.
-    UpgradeBEFields(path);
-    UpdateMainStatus(path);
+    UpgradeBEFields(pick.path);
+    UpdateMainStatus(pick.path);
     return true;
 }
 
-bool Main::CopyTemplateBackEnd(QString& path, QString& message)
-{
-    return korvane::CopyTemplateBackEnd(strProgramFolder, path, message);
-}
-
-QString Main::KnownDbListPath() const { return korvane::KnownDbListPath(); }
-
 void Main::UpdateFilelist()
 {
-    strKnownDBs = ReadFileToArray(KnownDbListPath(), QStringLiteral("Main Load"));
+    knownDBs.Read(QStringLiteral("Main Load"));
     RefillKnownList();
 }
 
 void Main::RefillKnownList()
 {
-    FillListViewFromArray(lstBEDBs, strKnownDBs);
-    ClearListViewSelection(lstBEDBs);
+    knownDBs.FillList(lstBEDBs);
     emit changed();
 }
 
-bool Main::WriteKnownList() { return WriteArrayToFile(strKnownDBs, KnownDbListPath()); }
-
 void Main::RemoveKnown(const QStringList& entries)
 {
-    bool anyLeft = false;
-    strKnownDBs = ArrayAMinusArrayB(strKnownDBs, entries, anyLeft);
+    knownDBs.Remove(entries);
     RefillKnownList();
-    WriteKnownList();
 }
 
 void Main::UpdateMainStatus(const QString& path)
 {
-    AddStrIfNew(path, strKnownDBs);
+    knownDBs.Add(path);
     RefillKnownList();
     txbCurDB = path;
-    Backend::strCurDBPath = path;
-    SetDBConnACE12(Backend::strCurDBPath, QStringLiteral("UpdateMainStatus"));
-    SaveRegSetting(QStringLiteral("DefaultDB"), path);
+    MakeBackEndCurrent(path, QStringLiteral("UpdateMainStatus"));
     UpdDBstatus(QStringLiteral("updatemainstatus"));
     ReleasePartBrowserResultSet();
     SetDBStatus(Backend::strCurDBPath);
@@ -261,35 +222,254 @@ void Main::UpdateMainStatus(const QString& path)
 
 void Main::ReleasePartBrowserResultSet()
 {
-    if (IPartBrowserState* browser = PartBrowserState(); browser && browser->blnIsActivated())
-        browser->ReleaseAdoRs();
+    if (m_links.partBrowser && m_links.partBrowser->blnIsActivated())
+        m_links.partBrowser->ReleaseAdoRs();
 }
+
+// ---- Activation ----
+
+void Main::ShowLatestLoadedDesign()
+{
+    QString designFile;
+    QDateTime fileDate;
+    blnLatestProjectVisible = GetLatestLoadedDesign(designFile, fileDate);
+    if (blnLatestProjectVisible) {
+        txbLatestProject = designFile;
+        txbLatestProjectDate = QLocale().toString(fileDate, QLocale::ShortFormat);
+    }
+}
+
+void Main::Form_Activate()
+{
+    RunState& run = CurrentRun();
+    try {
+        run.blnCmdLineRun = false;
+        const bool hasCommandLine = !strCommandLine.isEmpty();
+        run.blnAtonModuleOK = IsAtonModuleOK();
+
+        if (!hasCommandLine) {
+            if (SharedConnectionOnCurrent() ||
+                SetDBConnACE12(Backend::strCurDBPath, QStringLiteral("Main-Activate 1"))) {
+                ShowLatestLoadedDesign();
+            } else if (!SetDBConnACE16(Backend::strCurDBPath, QStringLiteral("Main-Activate 1")) &&
+                       !GoOnUnconnected(Backend::strCurDBPath)) {
+                cmdExit_Click();
+                return;
+            }
+            ShowAtonSettingsEntry(run.blnAtonEnabled, GetDebugMode() || run.blnAtonModuleOK);
+        }
+
+        const CommandText command = SplitDebugSuffix(strCommandLine);
+        strCommandText = command.text;
+        run.blnDebug = command.debug;
+        if (GetDebugMode())
+            run.strDebugLogPath = DebugLogFilePath();
+
+        if (!ReconnectCurrentBackEnd(QStringLiteral("Main-Activate 3"), QStringLiteral("Main-Activate 64")) &&
+            !GoOnUnconnected(Backend::strCurDBPath)) {
+            cmdExit_Click();
+            return;
+        }
+
+        SetMenusForRun();
+        lblLoginstat = QStringLiteral("'") + GetWindowsUserName() + QStringLiteral("' logged in as '") +
+                       UserState::strCurUser + QStringLiteral("'. Member of '") + UserState::strCurGroup +
+                       QStringLiteral("'.");
+        run.blnTrackLibPaths = GetRegBool(QStringLiteral("TrackLibPaths"));
+        if (blnSkip)
+            strCommandText.clear();
+        emit changed();
+
+        if (hasCommandLine) {
+            if (!m_commandDispatched && !blnSkip) {
+                m_commandDispatched = true;
+                run.blnCmdLineRun = true;
+                DispatchCommandLine(strCommandText, *this, *this, m_links.aton);
+            }
+        } else {
+            RunStartupChecks(*this, *this, m_links);
+        }
+        emit changed();
+    } catch (const std::exception& e) {
+        // The port's own failures carry no error number; 0 keeps the message's shape.
+        MsgBox(QStringLiteral("Error 0 ") + QString::fromLocal8Bit(e.what()) +
+               QStringLiteral(", activating form 'Main'."));
+    }
+}
+
+// ---- The back-end list and the status boxes ----
+
+void Main::OpenLibPathsWindow(const QString& caller, bool bDisp, bool disableCloseOnFail)
+{
+    frmLibSettingsApi* window = m_links.libManage ? m_links.libManage->frmLibSettings() : nullptr;
+    if (!window)
+        return;
+    window->SetFrmCaller(this);
+    window->bShowFromDB = true;
+    window->optDB = true;
+    if (!window->LoadChecks(true, caller, bDisp)) {
+        if (disableCloseOnFail)
+            window->cmdCloseEnabled = false;
+        window->Show();
+    }
+}
+
+void Main::cmdSelect_Click()
+{
+    QStringList selected;
+    if (!GetSelFrListViewPlain(lstBEDBs, selected) || selected.isEmpty())
+        return;
+    const QString candidate = selected.first();
+    if (!FileExists(candidate)) {
+        const MsgAnswer answer =
+            MsgBox(QStringLiteral("File ") + Quoted(candidate) + QStringLiteral(" does not exist. Click ") +
+                       Quoted(QStringLiteral("OK")) + QStringLiteral(" to remove from list?"),
+                   MsgButtons::OKCancel, QStringLiteral("kRV: File not found..."));
+        if (answer == MsgAnswer::OK) {
+            RemoveKnown(selected);
+            return;
+        }
+    }
+    if (IsUsableBackEnd(candidate, QStringLiteral("Select database cmd"))) {
+        txbCurDB = candidate;
+        MakeBackEndCurrent(candidate, QStringLiteral("cmdSelect"), true);
+        UpdDBstatus(QStringLiteral("select"));
+        ReleasePartBrowserResultSet();
+        RunState& run = CurrentRun();
+        run.blnTrackLibPaths = GetRegBool(QStringLiteral("TrackLibPaths"));
+        // Shown with its Close button enabled: the user chose this back end on purpose.
+        if (run.blnTrackLibPaths)
+            OpenLibPathsWindow(QStringLiteral("Main, select db"), false, false);
+        emit changed();
+        return;
+    }
+    const MsgAnswer remove =
+        MsgBox(QStringLiteral("The database ") + Quoted(candidate) +
+                   QStringLiteral(" does not look like a proper back end database. Please try another database or "
+                                  "create a new one.") +
+                   kCrLf + QStringLiteral("Do you want to remove it from the list?"),
+               MsgButtons::YesNo, QStringLiteral("No valid BE database..."));
+    if (remove != MsgAnswer::Yes)
+        return;
+    QStringList now;
+    GetSelFrListViewPlain(lstBEDBs, now);
+    RemoveKnown(now);
+}
+
+void Main::cmdBrowse_Click()
+{
+    const QString path = BrowseBackEnd(Dialogs(), strProgramFolder);
+    if (path.isEmpty())
+        return;
+    knownDBs.AddSorted(path);
+    RefillKnownList();
+    knownDBs.Write();
+    SelectListItemByText(lstBEDBs, path);
+    cmdSelect_Click();
+}
+
+void Main::cmdNewDB_Click()
+{
+    bool daoOpened = false;
+    bool gaveUp = false;
+    QString message;
+    if (!SelectBackEnd(daoOpened, gaveUp, message)) {
+        if (!message.isEmpty())
+            MsgBox(message);
+        return;
+    }
+    knownDBs.Write();
+    RegisterLoginInBackEnd();
+}
+
+void Main::mnuOpenDatabase_Click()
+{
+    bool daoOpened = false;
+    bool gaveUp = false;
+    QString message;
+    if (!SelectBackEnd(daoOpened, gaveUp, message)) {
+        if (!message.isEmpty())
+            MsgBox(message);
+        return;
+    }
+    if (CurrentRun().blnTrackLibPaths)
+        OpenLibPathsWindow(QStringLiteral("Main, menu"), true, true);
+}
+
+void Main::lstBEDBs_KeyUp(int keyCode)
+{
+    if (keyCode != kKeyDelete)
+        return;
+    QStringList selected;
+    if (!GetSelFrListViewPlain(lstBEDBs, selected) || selected.isEmpty())
+        return;
+    RemoveKnown(selected);
+}
+
+void Main::lstBEDBs_OLEDragDrop(const QStringList& files)
+{
+    QStringList refused;
+    for (const QString& file : SortOutBackEnds(files, refused))
+        knownDBs.Add(file);
+    RefillKnownList();
+    knownDBs.Write();
+    ReportRefusedBackEnds(refused);
+}
+
+void Main::txbCurDB_Click()
+{
+    const QString path = txbCurDB;
+    const MsgAnswer answer = MsgBox(QStringLiteral("Open the file '") + path +
+                                        QStringLiteral(" with the windows app associated to the extension?"),
+                                    MsgButtons::YesNo);
+    if (answer == MsgAnswer::Yes && m_services.desktop)
+        m_services.desktop->OpenWithDefaultProgram(path);
+}
+
+bool Main::SelectListItemByText(ListViewModel& list, const QString& text)
+{
+    for (int row = 0; row < list.Count(); ++row) {
+        if (list.Item(row).Text == text) {
+            list.SetSelected(row, true);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Main::UpdPADSstatus()
+{
+    const bool aton = CurrentRun().blnAtonEnabled || GetPrefValue(QStringLiteral("PADSAton")).startsWith(u'1');
+    for (const char* name : {"mnuAtonDocLogic", "mnuPadsAtonSettings", "mnuAton"})
+        Menu(QString::fromLatin1(name)).Visible = aton;
+    const PadsStatusTexts status = ReadPadsStatus();
+    txbLogicStatus = status.logic;
+    txbLayoutstatus = status.layout;
+    txbPadsFolder = status.folder;
+    emit changed();
+}
+
+// ---- The size check ----
+
+void Main::cmdTst_Click() { RunSizeCheck(m_links.partBrowser); }
 
 // ---- The frame ----
 
 void Main::UpdDBstatus(const QString& sCaller)
 {
     Q_UNUSED(sCaller);
-    const qint32 parttypes = CountParttypes();
-    const qint32 decals = CountDecals();
-    QSqlQuery libs(adoConn());
+    BackendCounts counts;
     DbError err;
-    if (!RunQuery(libs,
-                  QStringLiteral("select distinct %1 from Parttypes order by %1 ")
-                      .arg(QuoteIdent(QStringLiteral("QX_LIBRARY NAME"))),
-                  {}, &err)) {
+    if (!ReadBackendCounts(counts, &err)) {
         MsgBox(QStringLiteral("Could not check item count in database, error: ") + QString::number(err.number) +
                QStringLiteral(", ") + err.description);
         return;
     }
-    qint32 libCount = 0;
-    while (libs.next())
-        ++libCount;
-    lngParttypeCount = parttypes;
-    lngDecalCount = decals;
-    txbParttypeCount = QString::number(parttypes);
-    txbDecalCount = QString::number(decals);
-    txbLibCount = QString::number(libCount);
+    lngParttypeCount = counts.parttypes;
+    lngDecalCount = counts.decals;
+    txbParttypeCount = QString::number(counts.parttypes);
+    txbDecalCount = QString::number(counts.decals);
+    txbLibCount = QString::number(counts.libraries);
     emit changed();
 }
 
@@ -300,6 +480,8 @@ void Main::SetMenusForRun()
     ApplyMenuRights();
     emit changed();
 }
+
+void Main::ApplyMenuRights() { korvane::ApplyMenuRights(menus); }
 
 void Main::ArrangeControls()
 {
@@ -342,15 +524,15 @@ void Main::mnuResize_Click()
 
 void Main::cmdExit_Click()
 {
-    if (PartBrowserState())
-        PartBrowserState()->ReleaseAdoRs();
+    if (m_links.partBrowser)
+        m_links.partBrowser->ReleaseAdoRs();
     UnloadAllForms();
 }
 
 void Main::Form_Unload()
 {
-    if (PartBrowserState())
-        PartBrowserState()->ReleaseAdoRs();
+    if (m_links.partBrowser)
+        m_links.partBrowser->ReleaseAdoRs();
     ReleaseSharedConnection();
 }
 

@@ -3,14 +3,20 @@
 // back end; its controls show and change the back end, the database counts and the PADS status;
 // its menu bar opens the other windows; its Exit and unload end the run.
 //
-// The window's state lives here as plain members that the view draws; sizes are twips.
+// The window's state lives here as plain members that the view draws; sizes are twips. The
+// work behind the handlers lives in units of its own: the known back-end list (KnownBackEnds),
+// choosing and validating a back end (BackEndChoice), the start-up checks (StartupChecks), the
+// command line's mode words (CommandLineModes), the menu rights (MainMenuRights), the PADS
+// status (PadsStatus) and the size check (SizeCheck). The menu entries are in MainMenuActions.cpp.
 
 #include "common/ListModels.h"
 #include "common/MainWindowApi.h"
+#include "common/Services.h"
 #include "common/WindowRegistry.h"
+#include "shell/KnownBackEnds.h"
 #include "shell/MainMenus.h"
+#include "shell/ShellLinks.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,7 +38,10 @@ public:
     static constexpr qint32 kDefaultWidth = 10275;
     static constexpr qint32 kDefaultHeight = 6345;
 
-    explicit Main(IFileDialogs& dialogs, QObject* parent = nullptr);
+    // `services` answers the window's file dialog and "open with the default program"; `links`
+    // are the later subsystems it reaches (library management, the part browser, the Aton module
+    // check and the Aton windows), each null where this build has none.
+    explicit Main(const Services& services, const ShellLinks& links = {}, QObject* parent = nullptr);
     ~Main() override;
 
     // Where the template "qxdb.1" is read from; the program folder unless a test points it elsewhere.
@@ -40,7 +49,7 @@ public:
 
     // ---- State the view draws ----
     QString Caption;
-    QStringList strKnownDBs;
+    KnownBackEnds knownDBs; // what lstBEDBs shows
     ListViewModel lstBEDBs;
     QString txbCurDB;
     QString txbParttypeCount = QStringLiteral("0");
@@ -76,9 +85,7 @@ public:
     // One pass of the back-end file dialog; true when a back end was chosen, validated, connected
     // and made current.
     bool SelectBackEnd(bool& daoOpened, bool& gaveUp, QString& message);
-    // A new back end at `path` from the template of strProgramFolder.
-    bool CopyTemplateBackEnd(QString& path, QString& message);
-    QString KnownDbListPath() const;
+    QString KnownDbListPath() const { return KnownBackEnds::FilePath(); }
     void UpdateFilelist() override;
     // Makes a validated back end current: list, box, connection, DefaultDB, counts and status.
     void UpdateMainStatus(const QString& path);
@@ -94,11 +101,8 @@ public:
     // Selects the first item whose text equals `text` exactly; false when there is none.
     static bool SelectListItemByText(ListViewModel& list, const QString& text);
     void UpdPADSstatus() override;
-    bool GetLatestLoadedDesign(QString& designFile, QDateTime& fileDate);
 
     // ---- Activation ----
-    // The command line of a run: the program's arguments after its name, joined by single blanks.
-    static QString CommandLineFromArguments(const QStringList& arguments);
     // The command line, set once before the first activation; "" for a run without one.
     QString strCommandLine;
     // The command text handed on to the opened windows: the command line without the debug
@@ -111,7 +115,7 @@ public:
     // True once the command line has been dispatched in this run.
     bool CommandLineDispatched() const { return m_commandDispatched; }
 
-    // ---- The menu entries ----
+    // ---- The menu entries (MainMenuActions.cpp) ----
     // Runs the handler of the menu entry of that control name; false for a name without one.
     bool MenuClick(const QString& name);
     void mnuLogin_Click();
@@ -165,30 +169,24 @@ public:
     void Unref(QPointer<Form>& frm) override;
 
 private:
+    // The dialog service of the bundle; one that answers nothing when the bundle has none.
+    IFileDialogs& Dialogs() const;
+    bool IsAtonModuleOK() const;
     void RefillKnownList();
-    bool WriteKnownList();
     void RemoveKnown(const QStringList& entries);
-    // The back-end file dialog; "" when nothing was chosen.
-    QString AskBackEndFile();
+    // The start-up's back-end dialog, asked again after each refused file; false when the user
+    // ended the run.
+    bool ConnectThroughDialog(bool& daoOpened);
+    // The PADS folder, the Aton switches and the logs of a connected start.
+    void ReadRunSettings();
+    // The Aton settings entry at load and activation: hidden without Aton, shown where allowed.
+    void ShowAtonSettingsEntry(bool atonOn, bool allowed);
     void OpenLibPathsWindow(const QString& caller, bool bDisp, bool disableCloseOnFail);
-    // Registers the login user in the current back end's user table ("New").
-    void RegisterCurrentUserInBackEnd();
     void ReleasePartBrowserResultSet();
-
-    // Activation steps. False when the user chose to end the run.
-    bool ReconnectSharedConnection(const QString& tag12, const QString& tag16);
     void ShowLatestLoadedDesign();
-    void DispatchCommandLine();
-    void RunStartupChecks();
-    // A window of a later subsystem by name, loaded (not shown); nullptr, with a debug-log line,
-    // when this build has no such window.
-    Form* TargetWindow(const QString& name);
-    bool TargetAvailable(const QString& name);
-    // The usual entry: frmCaller set before or after showing, optionally the focus.
-    enum class CallerOrder { BeforeShow, AfterShow };
-    Form* OpenWithCaller(const QString& name, CallerOrder order, bool focus = false);
 
-    IFileDialogs& m_dialogs;
+    Services m_services;
+    ShellLinks m_links;
     MainWindowApi* m_previousMain = nullptr;
     bool m_commandDispatched = false;
 };

@@ -4,34 +4,19 @@
 // does not have leaves everything as it is (and says so in the debug log).
 
 #include "shell/Main.h"
-#include "shell/frmGeneralSettings.h"
 
 #include "browser/PartBrowserOpen.h"
 #include "common/MessageBox.h"
-#include "common/WindowOpeners.h"
 #include "conversions/RemapOpen.h"
 #include "library/manage/LibManageServices.h"
 #include "pads/load/LogicTests.h"
 #include "projects/ProjectWindowsOpen.h"
+#include "shell/TargetWindows.h"
+#include "shell/frmGeneralSettings.h"
 
 #include <QHash>
 
 namespace korvane {
-
-Form* Main::OpenWithCaller(const QString& name, CallerOrder order, bool focus)
-{
-    Form* window = TargetWindow(name);
-    if (!window)
-        return nullptr;
-    if (order == CallerOrder::BeforeShow)
-        window->frmCaller = this;
-    window->Show();
-    if (order == CallerOrder::AfterShow)
-        window->frmCaller = this;
-    if (focus)
-        window->SetFocus();
-    return window;
-}
 
 bool Main::MenuClick(const QString& name)
 {
@@ -90,8 +75,7 @@ void Main::mnuLogin_Click()
 
 void Main::mnuLibPaths_Click()
 {
-    ILibManageServices* libs = LibManageServices();
-    frmLibSettingsApi* paths = libs ? libs->frmLibSettings() : nullptr;
+    frmLibSettingsApi* paths = m_links.libManage ? m_links.libManage->frmLibSettings() : nullptr;
     if (!paths) {
         TargetAvailable(QStringLiteral("frmLibSettings"));
         return;
@@ -100,21 +84,24 @@ void Main::mnuLibPaths_Click()
     paths->Show();
 }
 
-void Main::mnuReportBuilder_Click() { OpenWithCaller(QStringLiteral("frmReportBuilder"), CallerOrder::AfterShow); }
+void Main::mnuReportBuilder_Click()
+{
+    OpenWithCaller(QStringLiteral("frmReportBuilder"), *this, CallerOrder::AfterShow);
+}
 
-void Main::mnuReportWriter_Click() { OpenWithCaller(QStringLiteral("frmReportWriter"), CallerOrder::AfterShow); }
+void Main::mnuReportWriter_Click() { OpenWithCaller(QStringLiteral("frmReportWriter"), *this, CallerOrder::AfterShow); }
 
 void Main::mnuLoadUpdateUnloadLib_Click()
 {
-    if (OpenWithCaller(QStringLiteral("frmLibLoad"), CallerOrder::AfterShow))
+    if (OpenWithCaller(QStringLiteral("frmLibLoad"), *this, CallerOrder::AfterShow))
         Hide();
 }
 
-void Main::mnuDupCheck_Click() { OpenWithCaller(QStringLiteral("frmDupCheck"), CallerOrder::AfterShow); }
+void Main::mnuDupCheck_Click() { OpenWithCaller(QStringLiteral("frmDupCheck"), *this, CallerOrder::AfterShow); }
 
 void Main::mnuUpdateLibFrExcel_Click()
 {
-    if (OpenWithCaller(QStringLiteral("frmUpdateLib"), CallerOrder::BeforeShow))
+    if (OpenWithCaller(QStringLiteral("frmUpdateLib"), *this, CallerOrder::BeforeShow))
         Hide();
 }
 
@@ -142,14 +129,17 @@ void Main::mnuPartBrowserSettings_Click()
     if (!TargetAvailable(QStringLiteral("frmPartBrowserSettings")))
         return;
     Hide();
-    OpenWithCaller(QStringLiteral("frmPartBrowserSettings"), CallerOrder::AfterShow);
+    OpenWithCaller(QStringLiteral("frmPartBrowserSettings"), *this, CallerOrder::AfterShow);
 }
 
-void Main::mnuVariantSettings_Click() { OpenWithCaller(QStringLiteral("frmVariantSettings"), CallerOrder::AfterShow); }
+void Main::mnuVariantSettings_Click()
+{
+    OpenWithCaller(QStringLiteral("frmVariantSettings"), *this, CallerOrder::AfterShow);
+}
 
 void Main::mnuPadsAtonSettings_Click()
 {
-    if (OpenWithCaller(QStringLiteral("frmAtonSetup"), CallerOrder::AfterShow))
+    if (OpenWithCaller(QStringLiteral("frmAtonSetup"), *this, CallerOrder::AfterShow))
         Hide();
 }
 
@@ -159,25 +149,34 @@ void Main::mnuUserSettings_Click()
         users->Show();
 }
 
-void Main::mnuLinkedTables_Click() { OpenWithCaller(QStringLiteral("frmLinkedData"), CallerOrder::AfterShow, true); }
+void Main::mnuLinkedTables_Click()
+{
+    OpenWithCaller(QStringLiteral("frmLinkedData"), *this, CallerOrder::AfterShow, true);
+}
 
-void Main::mnuVerifyNewitems_Click() { OpenWithCaller(QStringLiteral("frmDesignVerifyNew"), CallerOrder::AfterShow); }
+void Main::mnuVerifyNewitems_Click()
+{
+    OpenWithCaller(QStringLiteral("frmDesignVerifyNew"), *this, CallerOrder::AfterShow);
+}
 
-void Main::mnuVerifyAttributes_Click() { OpenWithCaller(QStringLiteral("frmDesignVerifyAttrs"), CallerOrder::AfterShow); }
+void Main::mnuVerifyAttributes_Click()
+{
+    OpenWithCaller(QStringLiteral("frmDesignVerifyAttrs"), *this, CallerOrder::AfterShow);
+}
 
 void Main::mnuVerifyLocalattributes_Click()
 {
-    OpenWithCaller(QStringLiteral("frmDesignVerifyLocalAttrs"), CallerOrder::AfterShow);
+    OpenWithCaller(QStringLiteral("frmDesignVerifyLocalAttrs"), *this, CallerOrder::AfterShow);
 }
 
 void Main::mnuUpdateSelectedAttributes_Click()
 {
-    OpenWithCaller(QStringLiteral("frmVerifyUpdateSelAttrs"), CallerOrder::AfterShow);
+    OpenWithCaller(QStringLiteral("frmVerifyUpdateSelAttrs"), *this, CallerOrder::AfterShow);
 }
 
 void Main::mnuPartFinder_Click()
 {
-    Form* browser = OpenWithCaller(QStringLiteral("frmPartFinder"), CallerOrder::AfterShow);
+    Form* browser = OpenWithCaller(QStringLiteral("frmPartFinder"), *this, CallerOrder::AfterShow);
     if (!browser)
         return;
     if (auto* api = dynamic_cast<frmPartFinderApi*>(browser))
@@ -185,7 +184,10 @@ void Main::mnuPartFinder_Click()
     browser->SetFocus();
 }
 
-void Main::mnuDecalFinder_Click() { OpenWithCaller(QStringLiteral("frmDecalFinder"), CallerOrder::BeforeShow, true); }
+void Main::mnuDecalFinder_Click()
+{
+    OpenWithCaller(QStringLiteral("frmDecalFinder"), *this, CallerOrder::BeforeShow, true);
+}
 
 void Main::mnuFindByAnyAttribute_Click()
 {
@@ -195,7 +197,7 @@ void Main::mnuFindByAnyAttribute_Click()
 
 void Main::mnuProjects_Click()
 {
-    Form* projects = OpenWithCaller(QStringLiteral("frmProjectBrowser"), CallerOrder::AfterShow);
+    Form* projects = OpenWithCaller(QStringLiteral("frmProjectBrowser"), *this, CallerOrder::AfterShow);
     if (!projects)
         return;
     if (auto* api = dynamic_cast<frmProjectBrowserApi*>(projects))
@@ -203,7 +205,10 @@ void Main::mnuProjects_Click()
     projects->SetFocus();
 }
 
-void Main::mnuProjectBatchload_Click() { OpenWithCaller(QStringLiteral("frmBatchLoad"), CallerOrder::AfterShow); }
+void Main::mnuProjectBatchload_Click()
+{
+    OpenWithCaller(QStringLiteral("frmBatchLoad"), *this, CallerOrder::AfterShow);
+}
 
 void Main::mnuOpenVariants_Click()
 {
@@ -228,15 +233,18 @@ void Main::mnuFields_Click()
     }
 }
 
-void Main::mnuPartsVsLib_Click() { OpenWithCaller(QStringLiteral("frmProjectPartsCheck"), CallerOrder::AfterShow, true); }
+void Main::mnuPartsVsLib_Click()
+{
+    OpenWithCaller(QStringLiteral("frmProjectPartsCheck"), *this, CallerOrder::AfterShow, true);
+}
 
-void Main::mnuAtonDocLogic_Click() { OpenWithCaller(QStringLiteral("frmAtonDoc"), CallerOrder::AfterShow); }
+void Main::mnuAtonDocLogic_Click() { OpenWithCaller(QStringLiteral("frmAtonDoc"), *this, CallerOrder::AfterShow); }
 
 void Main::mnuCreateNewAtonPart_Click()
 {
     if (!TargetAvailable(QStringLiteral("frmAddNewPartviaAton")))
         return;
-    if (!LogicTests(m_dialogs))
+    if (!LogicTests(Dialogs()))
         return;
     Hide();
     if (Form* newPart = TargetWindow(QStringLiteral("frmAddNewPartviaAton"))) {
@@ -268,14 +276,14 @@ void Main::mnuAddRemap_Click()
 
 void Main::mnuLibExcel_Click()
 {
-    OpenWithCaller(QStringLiteral("frmLibraryExcelConversion"), CallerOrder::BeforeShow);
+    OpenWithCaller(QStringLiteral("frmLibraryExcelConversion"), *this, CallerOrder::BeforeShow);
 }
 
 void Main::mnuDxdbsettings_Click()
 {
     // A migration settings window that fails to open leaves the main window as it was.
     try {
-        OpenWithCaller(QStringLiteral("frmDxSettings"), CallerOrder::BeforeShow, true);
+        OpenWithCaller(QStringLiteral("frmDxSettings"), *this, CallerOrder::BeforeShow, true);
     } catch (...) {
     }
 }

@@ -1,5 +1,7 @@
 #include "shell/MainMenus.h"
 
+#include <stdexcept>
+
 namespace korvane {
 
 QList<MainMenuItem> MainMenuBar()
@@ -56,6 +58,14 @@ QList<MainMenuItem> MainMenuBar()
     for (const Row& r : rows)
         items.append({QString::fromLatin1(r.name), QString::fromLatin1(r.caption), QString::fromLatin1(r.menu)});
     return items;
+}
+
+MainMenuItem& MenuItem(QList<MainMenuItem>& menus, const QString& name)
+{
+    for (MainMenuItem& item : menus)
+        if (item.name == name)
+            return item;
+    throw std::out_of_range("no menu entry " + name.toStdString());
 }
 
 } // namespace korvane

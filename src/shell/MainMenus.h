@@ -19,4 +19,7 @@ struct MainMenuItem {
 // The bar in order: each menu followed by its entries. "<<-" is a bar item without entries.
 QList<MainMenuItem> MainMenuBar();
 
+// The entry or menu of that control name; a missing name is a programming error (std::out_of_range).
+MainMenuItem& MenuItem(QList<MainMenuItem>& menus, const QString& name);
+
 } // namespace korvane

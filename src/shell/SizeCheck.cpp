@@ -1,21 +1,17 @@
-// The size check of the back end ("Test file size") and its compaction.
-//
-// Compaction is VACUUM on the shared connection; the run goes on afterwards, since there is no
-// outside program that needs the file to itself.
+// Compaction runs on the shared connection; the run goes on afterwards, since there is no outside
+// program that needs the file to itself.
 
 #include "shell/SizeCheck.h"
-
-#include "shell/Main.h"
 
 #include "browser/PartBrowserState.h"
 #include "common/Files.h"
 #include "common/MessageBox.h"
 #include "database/Backend.h"
+#include "database/BackendSize.h"
 #include "database/Preferences.h"
 #include "database/SchemaCheck.h"
 
 #include <QLocale>
-#include <QSqlQuery>
 
 #include <cmath>
 
@@ -39,15 +35,16 @@ qint64 PrefWholeNumber(const QString& key, qint64 fallback)
     return ok && value != 0 ? value : fallback;
 }
 
-qint64 CountRowsOf(const QString& statement)
+} // namespace
+
+qint64 SizeCheckAllowance()
 {
-    bool found = false;
-    const QVariant n = QueryScalar(adoConn(), QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(statement), {}, &found);
-    return found ? n.toLongLong() : 0;
+    const qint64 nominal = PrefWholeNumber(QStringLiteral("DBSizeNominal"), 6000000);
+    const qint64 factor = PrefWholeNumber(QStringLiteral("DBSizeFactor"), 255);
+    return nominal + factor * CountSizeCheckRows();
 }
 
-// Bytes as megabytes of 1000000, to one decimal, in the user's general number format.
-QString Megabytes(qint64 bytes)
+QString MegabytesText(qint64 bytes)
 {
     const double mb = std::round(static_cast<double>(bytes) / 1000000.0 * 10.0) / 10.0;
     QLocale locale;
@@ -55,21 +52,7 @@ QString Megabytes(qint64 bytes)
     return locale.toString(mb, 'f', QLocale::FloatingPointShortest);
 }
 
-} // namespace
-
-qint64 SizeCheckAllowance()
-{
-    const qint64 nominal = PrefWholeNumber(QStringLiteral("DBSizeNominal"), 6000000);
-    const qint64 factor = PrefWholeNumber(QStringLiteral("DBSizeFactor"), 255);
-    const qint64 rows = CountRowsOf(QStringLiteral("Select QX_ID from Parttypes")) +
-                        CountRowsOf(QStringLiteral("Select ID from QX_Attributes")) +
-                        CountRowsOf(QStringLiteral("Select ID from QX_MG_Parts_table"));
-    return nominal + factor * rows;
-}
-
-QString MegabytesText(qint64 bytes) { return Megabytes(bytes); }
-
-void Main::cmdTst_Click()
+void RunSizeCheck(IPartBrowserState* browser)
 {
     bool daoOpened = false;
     bool upkeep = true;
@@ -83,9 +66,9 @@ void Main::cmdTst_Click()
     if (allowance < fileSize) {
         title = QStringLiteral("Database size check:");
         answer = MsgBox(QStringLiteral("It might be a good idea to compact the Back end database.") + crlf +
-                            QStringLiteral("Current size: ") + Megabytes(fileSize) + QStringLiteral("MB.  Recommended: ") +
-                            Megabytes(allowance) + QStringLiteral(" MB") + crlf +
-                            QStringLiteral("Do you want to compact now?"),
+                            QStringLiteral("Current size: ") + MegabytesText(fileSize) +
+                            QStringLiteral("MB.  Recommended: ") + MegabytesText(allowance) + QStringLiteral(" MB") +
+                            crlf + QStringLiteral("Do you want to compact now?"),
                         MsgButtons::YesNo, title);
     } else {
         title = QStringLiteral("Compress?");
@@ -97,15 +80,14 @@ void Main::cmdTst_Click()
         return;
 
     // Nothing of this run may hold the file while it is rewritten.
-    if (PartBrowserState())
-        PartBrowserState()->ReleaseAdoRs();
+    if (browser)
+        browser->ReleaseAdoRs();
     DbError err;
-    if (!RunStatement(adoConn(), QStringLiteral("VACUUM"), {}, &err) ||
-        !RunStatement(adoConn(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, &err)) {
+    if (!CompactBackend(&err)) {
         MsgBox(err.description, MsgButtons::OK, title);
         return;
     }
-    MsgBox(QStringLiteral("Compacted. Current size: ") + Megabytes(GetFileSizeIfExists(Backend::strCurDBPath)) +
+    MsgBox(QStringLiteral("Compacted. Current size: ") + MegabytesText(GetFileSizeIfExists(Backend::strCurDBPath)) +
                QStringLiteral(" MB."),
            MsgButtons::OK, title);
 }

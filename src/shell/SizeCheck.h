@@ -1,9 +1,12 @@
 #pragma once
-// The size allowance of the current back end and the way its sizes are shown.
+// The size check of the back end ("Test file size"): its size allowance, the way its sizes are
+// shown, and the question whether to compact it.
 
 #include <QString>
 
 namespace korvane {
+
+class IPartBrowserState;
 
 // Bytes a back end may take: DBSizeNominal + DBSizeFactor x (rows of Parttypes, QX_Attributes
 // and QX_MG_Parts_table). A preference that is missing, empty, not a number or 0 reads as its
@@ -13,5 +16,12 @@ qint64 SizeCheckAllowance();
 // Bytes as megabytes of 1000000, rounded to one decimal, in the user's general number format
 // ("12.3", "12").
 QString MegabytesText(qint64 bytes);
+
+// The check of the current back end: refused quietly when the schema check refuses the file;
+// otherwise compares the file with its allowance and asks whether to compact (recommending it
+// when the file is larger). Yes releases the part browser's result set (`browser` may be null),
+// compacts and shows the new size, or the database's error, under the question's title. The run
+// goes on, on the same back end.
+void RunSizeCheck(IPartBrowserState* browser);
 
 } // namespace korvane

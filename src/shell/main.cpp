@@ -1,12 +1,14 @@
 // The korvane program: the main window's load brings the run to a back end, then the window shows.
 
-#include "common/UiServices.h"
+#include "common/Services.h"
 #include "common/WindowRegistry.h"
-#include "common/ui/QtKeyState.h"
 #include "common/ui/QtDesktopService.h"
+#include "common/ui/QtKeyState.h"
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
+#include "shell/CommandLineModes.h"
 #include "shell/Main.h"
+#include "shell/ShellLinks.h"
 #include "shell/ui/MainView.h"
 #include "shell/ui/ShellWindowOpeners.h"
 
@@ -18,19 +20,27 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Varnholt"));
     QApplication::setApplicationName(QStringLiteral("Korvane"));
 
+    // The run's one bundle of services. PADS stays the machine's session (no double in force).
     korvane::QtMessageBox boxes;
-    korvane::SetMessageBoxService(&boxes);
-    korvane::QtDesktopService desktop;
-    korvane::SetDesktopService(&desktop);
-    korvane::InstallQtKeyState();
+    korvane::QtInputBox input;
     korvane::QtFileDialogs dialogs;
+    korvane::QtDesktopService desktop;
+    korvane::Services& services = korvane::AppServices();
+    services.messageBox = &boxes;
+    services.inputBox = &input;
+    services.fileDialogs = &dialogs;
+    services.desktop = &desktop;
+    korvane::InstallQtKeyState();
     korvane::RegisterShellWindowOpeners();
 
-    // The registry owns the window's logic; the view follows it and runs the activation each time
-    // the window is shown.
-    auto* main = new korvane::Main(dialogs);
+    // The later subsystems are not part of this build yet: the main window goes without them.
+    const korvane::ShellLinks links;
+
+    // The registry owns the window's logic; the registry runs its activation each time the window
+    // protocol shows it, and the view follows it.
+    auto* main = new korvane::Main(services, links);
     korvane::Windows().Load(main);
-    main->strCommandLine = korvane::Main::CommandLineFromArguments(QApplication::arguments());
+    main->strCommandLine = korvane::CommandLineFromArguments(QApplication::arguments());
     korvane::MainView view(main);
 
     int rc = 0;
@@ -38,7 +48,6 @@ int main(int argc, char** argv)
         main->Show();
         rc = app.exec();
     }
-    korvane::SetDesktopService(nullptr);
-    korvane::SetMessageBoxService(nullptr);
+    korvane::AppServices() = korvane::Services();
     return rc;
 }

@@ -1,10 +1,9 @@
 #pragma once
-// The main window loaded on a valid back end and shown, with fake windows for every target, fake
-// Aton services, all writing to one log together with the main window's own
+// The main window loaded on a valid back end and shown, with fake windows for every target; they
+// and the fixture's Aton services write to one log together with the main window's own
 // "Main shown" and "Main hidden".
 
 #include "MainFixture.h"
-#include "TargetFakes.h"
 
 #include "database/Users.h"
 
@@ -40,10 +39,8 @@ protected:
     }
 
     QString backEnd;
-    QStringList log;
     bool mainVisible = true;
     std::unique_ptr<FakeWindows> windows;
-    FakeAtonServices atonServices{log};
 };
 
 } // namespace korvane::test

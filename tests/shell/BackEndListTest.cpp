@@ -4,7 +4,6 @@
 #include "MainFixture.h"
 
 #include "database/SchemaCheck.h"
-#include "support/ScriptedDesktop.h"
 
 #include <QFileInfo>
 
@@ -228,7 +227,6 @@ TEST_F(BackEndList, CurrentBackEndBoxOpensTheFileOnYes)
 {
     const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
     StartOn(a, {a});
-    ScriptedDesktop desktop;
     const QString question =
         QStringLiteral("Open the file '") + a + QStringLiteral(" with the windows app associated to the extension?");
     boxes.Expect(MsgAnswer::No, question);

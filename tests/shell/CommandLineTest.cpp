@@ -2,6 +2,9 @@
 // debug suffix, and one dispatch per run.
 
 #include "ActivationFixture.h"
+#include "MainStandIn.h"
+
+#include "shell/CommandLineModes.h"
 
 namespace korvane::test {
 namespace {
@@ -10,12 +13,79 @@ using CommandLine = ActivationFixture;
 
 TEST(CommandLineText, IsTheArgumentsAfterTheProgramJoinedByBlanks)
 {
-    EXPECT_EQ(Main::CommandLineFromArguments({QStringLiteral("korvane")}), QString());
-    EXPECT_EQ(Main::CommandLineFromArguments({QStringLiteral("korvane"), QStringLiteral("PartBrowser"),
-                                              QStringLiteral("True")}),
+    EXPECT_EQ(CommandLineFromArguments({QStringLiteral("korvane")}), QString());
+    EXPECT_EQ(CommandLineFromArguments(
+                  {QStringLiteral("korvane"), QStringLiteral("PartBrowser"), QStringLiteral("True")}),
               QStringLiteral("PartBrowser True"));
-    EXPECT_EQ(Main::CommandLineFromArguments({QStringLiteral("korvane"), QStringLiteral("<a b=\"1\">")}),
+    EXPECT_EQ(CommandLineFromArguments({QStringLiteral("korvane"), QStringLiteral("<a b=\"1\">")}),
               QStringLiteral("<a b=\"1\">"));
+}
+
+TEST(CommandLineText, TheDebugSuffixAndTheCharacterBeforeItAreCut)
+{
+    const struct {
+        const char* line;
+        const char* text;
+        bool debug;
+    } cases[] = {
+        {"PartBrowser True", "PartBrowser", true},
+        {"PartBrowser true", "PartBrowser true", false}, // case-sensitive
+        {"True", "", true},
+        {"VerifyTrue", "Verif", true},
+        {"Verify", "Verify", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        const CommandText command = SplitDebugSuffix(QString::fromLatin1(c.line));
+        EXPECT_EQ(command.text, QString::fromLatin1(c.text)) << c.line;
+        EXPECT_EQ(command.debug, c.debug) << c.line;
+    }
+}
+
+// The dispatch on its own, over a stand-in for the main window.
+class CommandLineModesTest : public MainFixture {
+protected:
+    void SetUp() override
+    {
+        MainFixture::SetUp();
+        log.clear();
+    }
+    MainStandIn stand{log};
+};
+
+TEST_F(CommandLineModesTest, ModeWordsMarkTheRunWhileDocumentWordsDoNot)
+{
+    const struct {
+        const char* word;
+        QStringList expected;
+        bool frCmdline;
+    } cases[] = {
+        {"PartBrowser", {"Main hidden", "frmPartFinder shown sortAsc"}, true},
+        {"OpenMainLogic", {"Main hidden", "frmAtonDoc optLogic", "frmAtonDoc OpenMainDocWindow app=1"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        FakeWindows windows(log);
+        stand.Show();
+        stand.blnFrCmdline = false;
+        CurrentRun().blnEndWhenDone = false;
+        log.clear();
+        DispatchCommandLine(QString::fromLatin1(c.word), stand, stand, &atonServices);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(stand.blnFrCmdline, c.frCmdline);
+        EXPECT_TRUE(CurrentRun().blnEndWhenDone);
+    }
+}
+
+TEST_F(CommandLineModesTest, WithoutAtonServicesABomTextAndShortUnknownWordsDoNothing)
+{
+    FakeWindows windows(log);
+    for (const char* word : {"BOMLayout", "Anything", "BOM"}) {
+        DispatchCommandLine(QString::fromLatin1(word), stand, stand, nullptr);
+        EXPECT_TRUE(log.isEmpty()) << word;
+        EXPECT_TRUE(stand.Visible());
+        EXPECT_FALSE(CurrentRun().blnEndWhenDone);
+    }
 }
 
 TEST_F(CommandLine, EachModeWordHidesMainAndOpensItsWindow)

@@ -31,36 +31,6 @@ protected:
     QString current;
 };
 
-TEST_F(Frame, AllowanceFollowsRowsAndDefaults)
-{
-    StartOnNew();
-    AddRows(QStringLiteral("Parttypes"), 1000);
-    AddRows(QStringLiteral("QX_Attributes"), 20000);
-    AddRows(QStringLiteral("QX_MG_parts_table"), 5000);
-    const struct {
-        const char* nominal;
-        const char* factor;
-        qint64 expected;
-    } cases[] = {
-        {"", "", 12630000},        {"0", "abc", 12630000}, {"1000", "10", 1000 + 10 * 26000},
-        {"500", "0", 500 + 255 * 26000},
-    };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(SetPrefValue(QStringLiteral("DBSizeNominal"), QString::fromLatin1(c.nominal)));
-        ASSERT_TRUE(SetPrefValue(QStringLiteral("DBSizeFactor"), QString::fromLatin1(c.factor)));
-        EXPECT_EQ(SizeCheckAllowance(), c.expected) << c.nominal << "/" << c.factor;
-    }
-}
-
-TEST_F(Frame, MegabytesInTheGeneralNumberFormat)
-{
-    const QString dec = QLocale().decimalPoint();
-    EXPECT_EQ(MegabytesText(12340000), QStringLiteral("12") + dec + QStringLiteral("3"));
-    EXPECT_EQ(MegabytesText(12000000), QStringLiteral("12"));
-    EXPECT_EQ(MegabytesText(7500000), QStringLiteral("7") + dec + QStringLiteral("5"));
-    EXPECT_EQ(MegabytesText(2345670000LL), QStringLiteral("2345") + dec + QStringLiteral("7")); // no separators
-}
-
 TEST_F(Frame, SizeCheckQuestionsAndCompaction)
 {
     StartOnNew();

@@ -1,19 +1,21 @@
 #pragma once
 // The main window on a clean slate: a window registry of its own, fresh run state and settings,
-// the known-back-end list in a temporary folder, scripted boxes and dialogs, and fake services of
-// the later subsystems. Back ends are copies of the built template.
+// the known-back-end list in a temporary folder, one bundle of scripted services (boxes, dialogs,
+// desktop, PADS session) and fakes of the later subsystems handed to it as its ShellLinks. Back
+// ends are copies of the built template.
 
 #include "ShellFakes.h"
+#include "TargetFakes.h"
 
 #include "common/RunState.h"
 #include "common/WindowRegistry.h"
 #include "database/Backend.h"
 #include "common/RegistrySettings.h"
 #include "shell/Main.h"
+#include "shell/ShellLinks.h"
 #include "shell/openfolder.h"
 #include "support/RunStateReset.h"
-#include "support/ScriptedMessageBox.h"
-#include "support/ScriptedUiServices.h"
+#include "support/ScriptedServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,12 +46,15 @@ public:
         registry = std::make_unique<WindowRegistry>();
         previousRegistry = SetWindowRegistry(registry.get());
         SaveRegSetting(QStringLiteral("KrvFilelistLocation"), dir.path());
-        main = new Main(dialogs);
+        // The General Settings window still asks the run's module check.
+        previousModuleCheck = SetAtonModuleCheck(&aton);
+        main = new Main(services.Bundle(), Links());
         registry->Load(main);
     }
 
     void TearDown() override
     {
+        SetAtonModuleCheck(previousModuleCheck);
         ReleaseSharedConnection();
         Backend::strCurDBPath.clear();
         SetWindowRegistry(previousRegistry);
@@ -63,6 +68,9 @@ public:
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
+
+    // The later subsystems as the main window reaches them.
+    ShellLinks Links() { return ShellLinks{&libs, &browser, &aton, &atonServices}; }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
     QString ListFile() const { return Path(QStringLiteral("krvfilelist.txt")); }
@@ -119,12 +127,18 @@ public:
     QTemporaryDir dir;
     std::unique_ptr<WindowRegistry> registry;
     WindowRegistry* previousRegistry = nullptr;
-    ScriptedMessageBox boxes;
-    ScriptedFileDialogs dialogs;
-    FakePadsSession pads;
+    ScriptedServices services;
+    ScriptedMessageBox& boxes = services.boxes;
+    ScriptedFileDialogs& dialogs = services.dialogs;
+    ScriptedDesktop& desktop = services.desktop;
+    FakePadsSession& pads = services.pads;
     FakeLibManage libs;
     FakePartBrowser browser;
     FakeAtonModuleCheck aton;
+    IAtonModuleCheck* previousModuleCheck = nullptr;
+    // What the Aton services are asked, with whatever else a test logs beside them.
+    QStringList log;
+    FakeAtonServices atonServices{log};
     Main* main = nullptr;
 };
 

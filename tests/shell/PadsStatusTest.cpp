@@ -1,10 +1,11 @@
-// The PADS status boxes, the latest loaded design and the shell's folder and file dialogs.
+// The PADS status boxes and the shell's folder and file dialogs.
 
 #include "MainFixture.h"
 
 #include "common/UiServices.h"
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
+#include "shell/PadsStatus.h"
 
 namespace korvane::test {
 namespace {
@@ -38,11 +39,20 @@ TEST_F(PadsStatus, BoxesFollowTheSessions)
         pads.logic = c.logic;
         pads.layout = c.layout;
         CurrentRun().strPadsRoot = QString::fromLatin1(c.root);
-        main->UpdPADSstatus();
-        EXPECT_EQ(main->txbLogicStatus, QString::fromLatin1(c.logicBox));
-        EXPECT_EQ(main->txbLayoutstatus, QString::fromLatin1(c.layoutBox));
-        EXPECT_EQ(main->txbPadsFolder, QString::fromLatin1(c.folderBox));
+        const PadsStatusTexts status = ReadPadsStatus();
+        EXPECT_EQ(status.logic, QString::fromLatin1(c.logicBox));
+        EXPECT_EQ(status.layout, QString::fromLatin1(c.layoutBox));
+        EXPECT_EQ(status.folder, QString::fromLatin1(c.folderBox));
     }
+}
+
+TEST_F(PadsStatus, TheWindowShowsWhatTheSessionSays)
+{
+    pads.logic = PadsAppInfo{QStringLiteral("/opt/PADS2007/bin/powerlogic"), QStringLiteral("/d/a.sch")};
+    main->UpdPADSstatus();
+    EXPECT_EQ(main->txbLogicStatus, QStringLiteral("/d/a.sch"));
+    EXPECT_EQ(main->txbLayoutstatus, QStringLiteral("No session"));
+    EXPECT_EQ(main->txbPadsFolder, QStringLiteral("/opt/PADS2007/bin/"));
 }
 
 TEST_F(PadsStatus, AtonMenusFollowTheFlagOrThePreference)
@@ -62,30 +72,6 @@ TEST_F(PadsStatus, AtonMenusFollowTheFlagOrThePreference)
         for (const char* name : {"mnuAtonDocLogic", "mnuPadsAtonSettings", "mnuAton"})
             EXPECT_EQ(main->Menu(QString::fromLatin1(name)).Visible, c.visible) << name << " " << c.pref;
     }
-}
-
-TEST_F(PadsStatus, LatestLoadedDesignIsTheNewestImport)
-{
-    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
-    SaveRegSetting(QStringLiteral("DefaultDB"), a);
-    ASSERT_TRUE(main->Form_Load());
-    QString file;
-    QDateTime date;
-    EXPECT_FALSE(main->GetLatestLoadedDesign(file, date));
-
-    const QString insert = QStringLiteral("INSERT INTO QX_MG_design_table (DesignFileName, FileDate, ImportDate) "
-                                          "VALUES (:f, :d, :i)");
-    ASSERT_TRUE(RunStatement(adoConn(), insert,
-                             {{QStringLiteral(":f"), QStringLiteral("old.sch")},
-                              {QStringLiteral(":d"), QStringLiteral("2020-01-01T10:00:00")},
-                              {QStringLiteral(":i"), QStringLiteral("2024-01-01T10:00:00")}}));
-    ASSERT_TRUE(RunStatement(adoConn(), insert,
-                             {{QStringLiteral(":f"), QStringLiteral("new.sch")},
-                              {QStringLiteral(":d"), QStringLiteral("2021-03-04T05:06:07")},
-                              {QStringLiteral(":i"), QStringLiteral("2024-06-01T10:00:00")}}));
-    ASSERT_TRUE(main->GetLatestLoadedDesign(file, date));
-    EXPECT_EQ(file, QStringLiteral("new.sch"));
-    EXPECT_EQ(date, QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)));
 }
 
 TEST_F(PadsStatus, FindPadsRootTakesLogicFirstAndIgnoresPadsRootVariable)

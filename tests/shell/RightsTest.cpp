@@ -4,6 +4,7 @@
 
 #include "database/SqlHelpers.h"
 #include "database/Users.h"
+#include "shell/MainMenuRights.h"
 
 namespace korvane::test {
 namespace {
@@ -71,6 +72,51 @@ TEST_F(Rights, NewRegistersTheLoginInTheNewBackEnd)
                                                     "u.GroupID WHERE u.UserName = 'alice'"))
                   .toString(),
               QStringLiteral("Default"));
+}
+
+TEST_F(Rights, EachRightRulesItsOwnEntry)
+{
+    const struct {
+        const char* item;
+        const char* entry;
+        bool enabledOnly; // the right enables the entry rather than showing it
+    } cases[] = {
+        {"Select Database", "mnuOpenDatabase", false},
+        {"Library Functions", "mnuLibraryFunctions", false},
+        {"PADS-Aton Settings", "mnuPadsAtonSettings", false},
+        {"Update Library (Aton)", "mnuAtonLibUpds", false},
+        {"Create New Part (Aton)", "mnuCreateNewAtonPart", false},
+        {"User Settings", "mnuUserSettings", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        TearDown();
+        SetUp();
+        Deny(QString::fromLatin1(c.item));
+        QList<MainMenuItem> menus = MainMenuBar();
+        ApplyMenuRights(menus);
+        for (const MainMenuItem& item : menus) {
+            const bool denied = item.name == QLatin1String(c.entry);
+            // "Aton tools" follows the run's Aton switch, which is off here.
+            const bool shown = !(denied && !c.enabledOnly) && item.name != QLatin1String("mnuAton");
+            EXPECT_EQ(item.Visible, shown) << item.name.toStdString();
+            EXPECT_EQ(item.Enabled, !(denied && c.enabledOnly)) << item.name.toStdString();
+        }
+    }
+}
+
+TEST_F(Rights, ABackEndWithoutTheRightsTableLeavesTheMenusButResolvesTheLogin)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("DROP TABLE tblMenuGroups")));
+    QList<MainMenuItem> menus = MainMenuBar();
+    MenuItem(menus, QStringLiteral("mnuOpenDatabase")).Visible = false;
+    MenuItem(menus, QStringLiteral("mnuUserSettings")).Enabled = false;
+    ApplyMenuRights(menus);
+    EXPECT_FALSE(MenuItem(menus, QStringLiteral("mnuOpenDatabase")).Visible);
+    EXPECT_FALSE(MenuItem(menus, QStringLiteral("mnuUserSettings")).Enabled);
+    EXPECT_TRUE(MenuItem(menus, QStringLiteral("mnuLibraryFunctions")).Visible);
+    EXPECT_EQ(UserState::strCurUser, GetWindowsUserName());
+    EXPECT_EQ(UserState::strCurGroup, QStringLiteral("Default"));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Fakes of the later subsystems' services that the main window uses: library management with its
 // library-paths window, the part browser and the Aton module check (PADS sessions come from
-// support/FakePadsSession.h). Each installs itself for its lifetime and records the calls it gets.
+// support/FakePadsSession.h). Each records the calls it gets; a test hands them to the window in
+// its ShellLinks.
 
 #include "aton/workflows/AtonModuleCheck.h"
 #include "browser/PartBrowserState.h"
@@ -9,8 +10,6 @@
 #include "support/FakePadsSession.h"
 
 #include <QStringList>
-
-#include <optional>
 
 namespace korvane::test {
 
@@ -37,24 +36,15 @@ public:
 
 class FakeLibManage : public ILibManageServices {
 public:
-    FakeLibManage() { m_previous = SetLibManageServices(this); }
-    ~FakeLibManage() override { SetLibManageServices(m_previous); }
-
     QList<bool> replications; // showMessages of each ReplicateNow
     FakeLibSettings settings;
 
     void ReplicateNow(bool showMessages) override { replications.append(showMessages); }
     frmLibSettingsApi* frmLibSettings() override { return &settings; }
-
-private:
-    ILibManageServices* m_previous = nullptr;
 };
 
 class FakePartBrowser : public IPartBrowserState {
 public:
-    FakePartBrowser() { m_previous = SetPartBrowserState(this); }
-    ~FakePartBrowser() override { SetPartBrowserState(m_previous); }
-
     bool activated = false;
     // What happened, in order: "release" for each release of the result set; a test may append
     // its own marks through the hooks it installs.
@@ -68,16 +58,10 @@ public:
         if (log)
             log->append(QStringLiteral("release"));
     }
-
-private:
-    IPartBrowserState* m_previous = nullptr;
 };
 
 class FakeAtonModuleCheck : public IAtonModuleCheck {
 public:
-    FakeAtonModuleCheck() { m_previous = SetAtonModuleCheck(this); }
-    ~FakeAtonModuleCheck() override { SetAtonModuleCheck(m_previous); }
-
     bool ok = false;
     int calls = 0;
     bool IsAtonModulePathOK() override
@@ -85,9 +69,6 @@ public:
         ++calls;
         return ok;
     }
-
-private:
-    IAtonModuleCheck* m_previous = nullptr;
 };
 
 } // namespace korvane::test

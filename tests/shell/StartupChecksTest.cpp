@@ -2,9 +2,12 @@
 // start-up checks with their gates.
 
 #include "ActivationFixture.h"
+#include "MainStandIn.h"
 
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
+#include "shell/BackEndChoice.h"
+#include "shell/StartupChecks.h"
 
 namespace korvane::test {
 namespace {
@@ -163,6 +166,63 @@ TEST_F(StartupChecks, ARunTimeFailureEndsTheActivationWithItsBox)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 0 broker gone, activating form 'Main'."));
     main->Form_Activate();
     EXPECT_EQ(boxes.Pending(), 0);
+}
+
+// The checks on their own, over a stand-in for the main window, on a back end brought up to date.
+class StartupChecksAlone : public MainFixture {
+protected:
+    void SetUp() override
+    {
+        MainFixture::SetUp();
+        log.clear();
+        const QString backEnd = MakeBackEnd(QStringLiteral("a.mdb"));
+        ASSERT_TRUE(IsUsableBackEnd(backEnd, QStringLiteral("test")));
+        MakeBackEndCurrent(backEnd, QStringLiteral("test"));
+        windows = std::make_unique<FakeWindows>(log);
+    }
+    void TearDown() override
+    {
+        windows.reset();
+        MainFixture::TearDown();
+    }
+    MainStandIn stand{log};
+    std::unique_ptr<FakeWindows> windows;
+};
+
+TEST_F(StartupChecksAlone, CountsComeFirstAndThePadsStatusFollowsTheLibraryComparison)
+{
+    SaveRegBool(QStringLiteral("Checklibdates"), true);
+    pads.logic = PadsAppInfo{QStringLiteral("/opt/pads/powerlogic"), QStringLiteral("/designs/a.sch")};
+    RunStartupChecks(stand, stand, Links());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("Main UpdDBstatus(formActivate)"),
+                                QStringLiteral("frmLibLoad updX(F,T,F)"), QStringLiteral("Main UpdPADSstatus")}));
+    EXPECT_EQ(windows->Made(QStringLiteral("frmLibLoad"))->frmCaller, nullptr) << "nothing changed: not shown";
+}
+
+TEST_F(StartupChecksAlone, WithoutLibraryManagementTrackedPathsHoldTheDatesCheckBack)
+{
+    SaveRegBool(QStringLiteral("Checklibdates"), true);
+    const struct {
+        bool track;
+        bool noLogicBox;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        SaveRegBool(QStringLiteral("TrackLibPaths"), c.track);
+        const int before = boxes.Count();
+        if (c.noLogicBox)
+            boxes.Expect(MsgAnswer::OK, QStringLiteral("Logic not running"));
+        RunStartupChecks(stand, stand, ShellLinks{});
+        EXPECT_EQ(boxes.Count() - before, c.noLogicBox ? 1 : 0) << "track " << c.track;
+        EXPECT_EQ(CurrentRun().blnTrackLibPaths, c.track);
+    }
+}
+
+TEST_F(StartupChecksAlone, WithoutAtonServicesTheLibraryDateCheckHasNothingToSay)
+{
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonLibStartupCheck"), QStringLiteral("1")));
+    atonServices.dateOK = false;
+    RunStartupChecks(stand, stand, ShellLinks{&libs, &browser, &aton, nullptr});
+    EXPECT_EQ(log, QStringList{QStringLiteral("Main UpdDBstatus(formActivate)")});
 }
 
 } // namespace

@@ -142,8 +142,7 @@ private:
 
 class FakeAtonServices : public IAtonServices {
 public:
-    explicit FakeAtonServices(QStringList& log) : m_log(log) { m_previous = SetAtonServices(this); }
-    ~FakeAtonServices() override { SetAtonServices(m_previous); }
+    explicit FakeAtonServices(QStringList& log) : m_log(log) {}
 
     bool dateOK = true;
     QString reason;
@@ -164,7 +163,6 @@ public:
 
 private:
     QStringList& m_log;
-    IAtonServices* m_previous = nullptr;
 };
 
 } // namespace korvane::test

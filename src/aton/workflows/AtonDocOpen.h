@@ -2,7 +2,8 @@
 // The Aton document window frmAtonDoc as the shell drives it, and the Aton services of the
 // start-up and the command line. The window registers under "frmAtonDoc"; the new-part window
 // "frmAddNewPartviaAton" and the file list "frmAtonFileList" are opened by name alone
-// (common/WindowOpeners.h).
+// (common/WindowOpeners.h). The Aton services are handed to the windows that use them when they
+// are made; without them the library date check has nothing to report and no BOM is checked.
 
 #include <QString>
 
@@ -35,18 +36,5 @@ public:
     // The project BOM check for a command line beginning "BOM".
     virtual void ShowProjectItemCodes(const QString& commandText) = 0;
 };
-
-namespace detail {
-inline IAtonServices* g_atonServices = nullptr;
-}
-
-// nullptr when none is installed: the date check has nothing to report and no BOM is checked.
-inline IAtonServices* AtonServices() { return detail::g_atonServices; }
-inline IAtonServices* SetAtonServices(IAtonServices* services)
-{
-    IAtonServices* old = detail::g_atonServices;
-    detail::g_atonServices = services;
-    return old;
-}
 
 } // namespace korvane

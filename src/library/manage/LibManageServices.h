@@ -1,6 +1,8 @@
 #pragma once
 // What the main window uses of library management: the replication of library files and the
 // library-paths window frmLibSettings, which compares the PADS INI paths with the back end's.
+// The program hands the implementation to the windows that use it when it makes them; none stands
+// for a build without library management.
 
 #include <QString>
 
@@ -35,18 +37,5 @@ public:
     // The library-paths window, loaded on demand; nullptr when it cannot be had.
     virtual frmLibSettingsApi* frmLibSettings() = 0;
 };
-
-namespace detail {
-inline ILibManageServices* g_libManage = nullptr;
-}
-
-// The service in force; nullptr when none is installed (nothing is replicated or checked).
-inline ILibManageServices* LibManageServices() { return detail::g_libManage; }
-inline ILibManageServices* SetLibManageServices(ILibManageServices* service)
-{
-    ILibManageServices* old = detail::g_libManage;
-    detail::g_libManage = service;
-    return old;
-}
 
 } // namespace korvane

@@ -40,7 +40,6 @@ private:
     void BuildControls();
     void Refresh();
     void ApplySize();
-    // Runs Main's activation once control returns to the event loop.
 
     QPointer<Main> m_main;
     QMap<QString, QAction*> m_actions;

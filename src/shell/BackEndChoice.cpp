@@ -1,0 +1,208 @@
+#include "shell/BackEndChoice.h"
+
+#include "common/FileDialogs.h"
+#include "common/Files.h"
+#include "common/Folders.h"
+#include "common/MessageBox.h"
+#include "common/PathHelpers.h"
+#include "common/RegistrySettings.h"
+#include "common/UiServices.h"
+#include "database/Backend.h"
+#include "database/ColumnChanges.h"
+#include "database/SchemaCheck.h"
+#include "database/Users.h"
+#include "shell/BackEndFiles.h"
+
+#include <QFileInfo>
+
+namespace korvane {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QChar kQuote = u'"';
+
+QString Quoted(const QString& text) { return kQuote + text + kQuote; }
+
+bool SameFile(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+} // namespace
+
+QString AskBackEndFile(IFileDialogs& dialogs)
+{
+    QString folder = GetFolderFrPath(Backend::strCurDBPath);
+    if (folder.isEmpty() || !FolderExists(folder))
+        folder = UserDataFolder(); // a place where a new back end can be typed
+    bool cancelled = false;
+    return GetOpenFileNameDlg(folder,
+                              QStringLiteral("Please browse and select the back end database or type a new database name."),
+                              DlgFilter(QStringLiteral("Databases (*.mdb)"), QStringLiteral("*.mdb")), dialogs, false,
+                              cancelled);
+}
+
+bool IsUsableBackEnd(const QString& path, const QString& callerTag)
+{
+    bool daoOpened = false;
+    bool upkeep = true;
+    return checkDB(path, daoOpened, upkeep, callerTag);
+}
+
+BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, bool& daoOpened)
+{
+    BackEndPick pick;
+    const QString chosen = AskBackEndFile(dialogs);
+    if (chosen.isEmpty()) {
+        pick.gaveUp = true;
+        pick.message = QStringLiteral("Database not found");
+        return pick;
+    }
+    pick.path = WithMdbExtension(chosen);
+    bool upkeep = true;
+    if (FileExists(pick.path)) {
+        if (!checkDB(pick.path, daoOpened, upkeep, QStringLiteral("LinkToDatabase"))) {
+            pick.gaveUp = true;
+            pick.message = QStringLiteral("No valid backend database selected.");
+            return pick;
+        }
+    } else {
+        if (!CopyTemplateBackEnd(programFolder, pick.path, pick.message)) {
+            pick.gaveUp = true;
+            return pick;
+        }
+        if (!checkDB(pick.path, daoOpened, upkeep, QStringLiteral("LinkToDatabase")))
+            return pick;
+    }
+    if (!SetDBConnACE12(pick.path, QStringLiteral("LinkToDatabase"))) {
+        // The shared connection stays with the back end the window shows.
+        if (!Backend::strCurDBPath.isEmpty() && FileExists(Backend::strCurDBPath))
+            SetDBConnACE12(Backend::strCurDBPath, QStringLiteral("LinkToDatabase"));
+        pick.message = QStringLiteral("Could not connect to ") + Quoted(pick.path) + QStringLiteral(".");
+        return pick;
+    }
+    pick.accepted = true;
+    return pick;
+}
+
+QString BrowseBackEnd(IFileDialogs& dialogs, const QString& programFolder)
+{
+    const QString chosen = AskBackEndFile(dialogs);
+    if (chosen.isEmpty())
+        return QString();
+    QString path = WithMdbExtension(chosen);
+    if (!FileExists(path)) {
+        QString message;
+        if (!CopyTemplateBackEnd(programFolder, path, message)) {
+            MsgBox(message.isEmpty() ? QStringLiteral("Database not found") : message);
+            return QString();
+        }
+    }
+    if (IsFileReadOnly(path)) {
+        MsgBox(QStringLiteral("The selected file ") + kCrLf + path + kCrLf +
+               QStringLiteral("is Read Only. Please check and retry."));
+        return QString();
+    }
+    if (!IsUsableBackEnd(path, QStringLiteral("Main, Browse db"))) {
+        MsgBox(QStringLiteral("Selected file does not look like a valid back end database."), MsgButtons::OK,
+               QStringLiteral("No back end file?"));
+        return QString();
+    }
+    return path;
+}
+
+QStringList SortOutBackEnds(const QStringList& files, QStringList& refused)
+{
+    QStringList accepted;
+    for (const QString& file : files) {
+        if (IsUsableBackEnd(file, QStringLiteral("lstBEDB")))
+            accepted.append(file);
+        else
+            refused.append(file);
+    }
+    return accepted;
+}
+
+void ReportRefusedBackEnds(const QStringList& refused)
+{
+    const QString title = QStringLiteral("Database check report:");
+    if (refused.size() == 1) {
+        MsgBox(QStringLiteral("File ") + Quoted(refused.first()) +
+                   QStringLiteral(" did not look like back end databases and was not added to list."),
+               MsgButtons::OK, title);
+    } else if (refused.size() > 1) {
+        MsgBox(QStringLiteral("Files: ") + kCrLf + refused.join(kCrLf) + kCrLf + kCrLf +
+                   QStringLiteral("did not look like back end databases and were not added to list."),
+               MsgButtons::OK, title);
+    }
+}
+
+void MakeBackEndCurrent(const QString& path, const QString& connectTag, bool upgradeFields)
+{
+    Backend::strCurDBPath = path;
+    SetDBConnACE12(path, connectTag);
+    if (upgradeFields)
+        UpgradeBEFields(path);
+    SaveRegSetting(QStringLiteral("DefaultDB"), path);
+}
+
+bool SharedConnectionOnCurrent()
+{
+    return adoConn().isOpen() && SameFile(ConnectionFilePath(adoConn()), Backend::strCurDBPath);
+}
+
+bool ReconnectCurrentBackEnd(const QString& tag12, const QString& tag16)
+{
+    return SharedConnectionOnCurrent() || SetDBConnACE12(Backend::strCurDBPath, tag12) ||
+           SetDBConnACE16(Backend::strCurDBPath, tag16);
+}
+
+bool GoOnUnconnected(const QString& path)
+{
+    return MsgBox(QStringLiteral("Could not establish adodb connection to database ") + path + QStringLiteral("'.") +
+                      kCrLf + QStringLiteral("Click 'Cancel' to exit."),
+                  MsgButtons::OKCancel) != MsgAnswer::Cancel;
+}
+
+DefaultBackEndOpen OpenDefaultBackEnd(const QString& path, bool& daoOpened)
+{
+    if (path.isEmpty()) {
+        MsgBox(QStringLiteral("Tip: If you are using the tool for the first time and don't have a backend database,") +
+                   kCrLf + QStringLiteral("please select a location and type a new name in the next dialog."),
+               MsgButtons::OK, QStringLiteral("Tip:"));
+        return DefaultBackEndOpen::Ask;
+    }
+    if (!FileExists(path)) {
+        MsgBox(QStringLiteral("Database '") + path + QStringLiteral("' not available?."));
+        return DefaultBackEndOpen::Ask;
+    }
+    if (!SetDBConnACE12(path, QStringLiteral("Main-Load 1")) && !SetDBConnACE16(path, QStringLiteral("Main-Load 1")))
+        return GoOnUnconnected(path) ? DefaultBackEndOpen::Unconnected : DefaultBackEndOpen::EndRun;
+    bool upkeep = false; // only a back end older than the program is brought up to date
+    if (!checkDB(path, daoOpened, upkeep, QStringLiteral("Main Load")))
+        return DefaultBackEndOpen::Ask;
+    if (!SetDBConnACE12(path, QStringLiteral("Main-Load 2"))) {
+        MsgBox(QStringLiteral("Problem to connect to the backend database ") + path + QStringLiteral("."));
+        return DefaultBackEndOpen::Ask;
+    }
+    return DefaultBackEndOpen::Connected;
+}
+
+bool AskForAnotherBackEnd()
+{
+    return MsgBox(QStringLiteral("The file ") + Quoted(Backend::strCurDBPath) +
+                      QStringLiteral(" does not appear to be a valid back end database.") + kCrLf + kCrLf +
+                      QStringLiteral("Please click ") + Quoted(QStringLiteral("Yes")) +
+                      QStringLiteral(" to type a new name or browse to another file (or click ") +
+                      Quoted(QStringLiteral("No")) + QStringLiteral(" to exit application.)"),
+                  MsgButtons::YesNo, QStringLiteral("No database")) != MsgAnswer::No;
+}
+
+void RegisterLoginInBackEnd()
+{
+    if (!UserState::strCurUser.isEmpty())
+        AddNewUser(UserState::strCurUser, QString());
+}
+
+} // namespace korvane

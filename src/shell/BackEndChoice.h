@@ -1,0 +1,81 @@
+#pragma once
+// Choosing a back end: the back-end dialog, the validation of a file (the schema check, on a
+// connection of its own), a new back end copied from the template, moving the shared connection
+// onto an accepted file and making it the current one (strCurDBPath and DefaultDB), and the first
+// connection of a run to the DefaultDB of the last one.
+//
+// Validation never moves the back end: a refused candidate leaves the shared connection, the
+// current path and DefaultDB with the back end the main window shows. Each step shows its own
+// boxes; what the caller shows is handed back.
+
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+class IFileDialogs;
+
+// The back-end dialog, starting in the current back end's folder, else in the per-user data
+// folder where a new back end can be typed. The name chosen or typed; "" when nothing was chosen.
+QString AskBackEndFile(IFileDialogs& dialogs);
+
+// True when the file is a usable back end (the schema check with the whole upkeep).
+bool IsUsableBackEnd(const QString& path, const QString& callerTag);
+
+// What one pass of the back-end dialog came to.
+struct BackEndPick {
+    bool accepted = false; // valid, and the shared connection open on it
+    bool gaveUp = false;   // nothing usable was chosen: a start-up ends instead of asking again
+    QString message;       // for the caller to show; "" when there is nothing more to say
+    QString path;          // the file, ".mdb" appended to a name typed without it
+};
+
+// One pass: the name chosen in the dialog; an existing file must pass the schema check, a new
+// name first becomes a copy of the template in `programFolder`. An accepted file gets the shared
+// connection; when that fails the connection goes back to the current back end.
+BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, bool& daoOpened);
+
+// Browse: the name chosen in the dialog, a new name copied from the template first. A read-only
+// file or one that is no back end is refused with its box. The file to add to the known list, or
+// "" when there is none.
+QString BrowseBackEnd(IFileDialogs& dialogs, const QString& programFolder);
+
+// Dropped files split into the back ends (returned, in order) and the `refused` others.
+QStringList SortOutBackEnds(const QStringList& files, QStringList& refused);
+// The report of the files a drop refused: one box naming them; nothing when there are none.
+void ReportRefusedBackEnds(const QStringList& refused);
+
+// Makes an accepted file current: strCurDBPath, the shared connection on it, with upgradeFields
+// its fields brought up to date (a failure has shown its warning and the file stays current), and
+// DefaultDB.
+void MakeBackEndCurrent(const QString& path, const QString& connectTag, bool upgradeFields = false);
+
+// True while the shared connection is open on the current back end.
+bool SharedConnectionOnCurrent();
+// Keeps the shared connection when it is open on the current back end (reopening would pull it
+// from under the queries and models of the open windows); otherwise opens it there. False when
+// neither way of connecting succeeds.
+bool ReconnectCurrentBackEnd(const QString& tag12, const QString& tag16);
+// "Could not establish adodb connection ... Click 'Cancel' to exit.": true when the user goes on
+// (OK) without a connected back end, false for Cancel.
+bool GoOnUnconnected(const QString& path);
+
+// How the run's first connection, to the DefaultDB of the last run, came out.
+enum class DefaultBackEndOpen {
+    Connected,   // validated and the shared connection open on it
+    Ask,         // none, gone, refused or not connectable: the back-end dialog follows
+    Unconnected, // not openable, and the user goes on without a back end
+    EndRun,      // not openable, and the user chose to end the run
+};
+// The first connection of a run to `path` (DefaultDB), with the tip for a first run, the box for
+// a back end that is gone and the question when it cannot be opened. A back end of this program's
+// version is not upkept again.
+DefaultBackEndOpen OpenDefaultBackEnd(const QString& path, bool& daoOpened);
+// After a refused file at start-up: true when the user wants to try another (Yes), false to end
+// the run.
+bool AskForAnotherBackEnd();
+
+// Registers the login in the current back end's user table (a new back end knows nobody yet).
+void RegisterLoginInBackEnd();
+
+} // namespace korvane

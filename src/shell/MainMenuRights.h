@@ -1,0 +1,15 @@
+#pragma once
+// The rights of the login's group on the main window's menu bar: which entries it shows and
+// which it enables. Debug mode opens the Aton entries and the user settings whatever the rights
+// say.
+
+#include "shell/MainMenus.h"
+
+namespace korvane {
+
+// Resolves the login first (strCurUser and strCurGroup when no one is logged in yet, then
+// lngCurUserID), then applies the group's rights to `menus`. A back end without the rights table
+// leaves the menus as they were; an item without a row for the group is allowed.
+void ApplyMenuRights(QList<MainMenuItem>& menus);
+
+} // namespace korvane
