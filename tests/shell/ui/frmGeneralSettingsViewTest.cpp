@@ -27,6 +27,11 @@ TEST_F(GeneralSettingsViewTest, OpensWithFourPagesAndStoresWhatTheUserChanges)
     EXPECT_EQ(GetPrefValue(QStringLiteral("UseVolumes")), QStringLiteral("1"));
     EXPECT_TRUE(form->chkUseVolumes.Value);
 
+    // The window the view made asks through the run's bundle.
+    input.Expect(QStringLiteral("Tol*"), QStringLiteral("Ignored Attribute Name"));
+    form->cmdAddIgnored_Click();
+    EXPECT_EQ(Texts(form->lstIgnored), QStringList{QStringLiteral("Tol*")});
+
     // The Field Settings tab shows the fields to collect again.
     view->Tabs()->setCurrentIndex(2);
     EXPECT_EQ(form->TabStrip1, 3);
