@@ -38,6 +38,7 @@ public:
     bool IsAdminUser(const QString& userName, bool& hasGroup);
 
 private:
+    // The bundle the window was made with; it asks nothing beyond the run's message boxes.
     Services m_services;
 };
 
