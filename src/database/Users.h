@@ -1,14 +1,18 @@
 #pragma once
 // Who is working: the run-wide identity, the lookups that resolve it from the back end's
-// tblUsers and tblGroups, the registration of a user, and the usage log tblLogs.
+// tblUsers and tblGroups, the registration of a user, the users, groups and menu rights as the
+// Users and Groups window edits them, and the usage log tblLogs.
 //
 // User and group names are compared by the back end without regard to case (the columns fold
-// case). Lookups answer their "nothing found" value and report a back-end failure through `err`
-// for the caller to show; AddNewUser shows its own boxes.
+// case). Where a name was stored twice, its first row (lowest pID) counts. Lookups answer their
+// "nothing found" value and report a back-end failure through `err` for the caller to show;
+// AddNewUser shows its own boxes, never while its transaction is open.
 
 #include "database/SqlHelpers.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace korvane {
 
@@ -55,6 +59,51 @@ qint32 GetCurrentGroupID(DbError* err = nullptr);
 // the back end has no such group and the engine's error on a failure; false then. An empty name
 // is never registered (false, no box).
 bool AddNewUser(const QString& userName, const QString& alias);
+
+// ---- Users, groups and their menu rights, as the Users and Groups window edits them ----
+
+// A user as the user list shows it; a Null alias reads "".
+struct UserListRow {
+    QString name;
+    QString alias;
+};
+// Every user in the order of registration.
+QList<UserListRow> GetUserList(DbError* err = nullptr);
+// Every group name, ascending.
+QStringList GetGroupNames(DbError* err = nullptr);
+
+// The group of the user (the first row among the user's rows whose group exists); false when
+// there is none.
+bool FindUserGroupName(const QString& userName, QString& groupName, DbError* err = nullptr);
+// The group of the user's first row, when that row names a group that exists; false otherwise.
+bool FindGroupOfFirstUserRow(const QString& userName, QString& groupName, DbError* err = nullptr);
+// gID of the group of that name (the lowest of them); false without one.
+bool FindGroupID(const QString& groupName, qint32& groupID, DbError* err = nullptr);
+// The name of group `groupID`; false without one.
+bool FindGroupName(qint32 groupID, QString& groupName, DbError* err = nullptr);
+// The names of the group's users, ascending.
+QStringList GetGroupMembers(qint32 groupID, DbError* err = nullptr);
+
+// Stores the user with its alias in the group: the user's first row is rewritten (its name
+// spelt as given), a name not stored yet gets a row. One transaction.
+bool SaveUser(const QString& userName, const QString& alias, qint32 groupID, DbError* err = nullptr);
+// Deletes the user's first row.
+bool DeleteUser(const QString& userName, DbError* err = nullptr);
+// Adds a group of that name (the caller makes sure the name is new).
+bool AddGroup(const QString& groupName, DbError* err = nullptr);
+// Deletes the group's row; its users and its rights rows are left alone.
+bool DeleteGroup(qint32 groupID, DbError* err = nullptr);
+
+// One menu right of a group: the menu item and whether the group may use it.
+struct GroupRight {
+    QString item;
+    bool enabled = false;
+};
+// The group's rights in the order they were stored.
+QList<GroupRight> GetGroupRights(qint32 groupID, DbError* err = nullptr);
+// Stores one right of the group: the group's first row of the item carries it; without one, the
+// right gets a row, so what the window shows is what is stored. One transaction.
+bool SetGroupRight(qint32 groupID, const QString& item, bool enabled, DbError* err = nullptr);
 
 // Adds a tblLogs row for the current user (lngCurUserID) with the action text, cut to 50
 // characters, stamped with the current time. The caller decides whether usage is logged.

@@ -3,7 +3,6 @@
 #include "common/MainWindowApi.h"
 #include "common/MessageBox.h"
 #include "database/AdminPassword.h"
-#include "database/Backend.h"
 #include "database/Users.h"
 
 namespace korvane {
@@ -18,22 +17,21 @@ void ReportDbError(const DbError& err, const char* function)
 
 } // namespace
 
-frmLogin::frmLogin(QObject* parent) : Form(QStringLiteral("frmLogin"), parent) {}
+frmLogin::frmLogin(const Services& services, QObject* parent)
+    : Form(QStringLiteral("frmLogin"), parent), m_services(services)
+{
+}
 
 bool frmLogin::IsAdminUser(const QString& userName, bool& hasGroup)
 {
     DbError err;
-    bool found = false;
-    const QVariant group = QueryScalar(
-        adoConn(),
-        QStringLiteral("SELECT tblGroups.GroupName FROM tblUsers INNER JOIN tblGroups ON tblUsers.GroupID = tblGroups.gID "
-                       "WHERE tblUsers.UserName = :name ORDER BY tblUsers.pID LIMIT 1"),
-        {{QStringLiteral(":name"), userName}}, &found, &err);
+    QString group;
+    const bool found = FindUserGroupName(userName, group, &err);
     ReportDbError(err, "IsAdminUser");
     if (!found)
         return false;
     hasGroup = true;
-    return group.toString() == QString::fromLatin1(kAdminGroup);
+    return group == QString::fromLatin1(kAdminGroup);
 }
 
 void frmLogin::Form_Load()

@@ -3,6 +3,7 @@
 // "Admin" other than the logon name itself need the admin password. A successful login changes
 // the run-wide login name and group, shows the main window again and unloads the window.
 
+#include "common/Services.h"
 #include "common/WindowRegistry.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ namespace korvane {
 class frmLogin : public Form {
     Q_OBJECT
 public:
-    explicit frmLogin(QObject* parent = nullptr);
+    explicit frmLogin(const Services& services, QObject* parent = nullptr);
 
     QString Caption() const { return QStringLiteral("Login"); }
 
@@ -35,6 +36,10 @@ public:
     // True when `userName`'s group is exactly "Admin". `hasGroup` is set when the user has a row
     // whose group exists, and left alone otherwise.
     bool IsAdminUser(const QString& userName, bool& hasGroup);
+
+private:
+    // The bundle the window was made with; it asks nothing beyond the run's message boxes.
+    Services m_services;
 };
 
 } // namespace korvane

@@ -4,18 +4,12 @@
 #include "common/MessageBox.h"
 #include "common/UiServices.h"
 #include "database/AdminPassword.h"
-#include "database/Backend.h"
 #include "database/MenuRights.h"
 #include "database/Users.h"
-
-#include <QSqlQuery>
 
 namespace korvane {
 
 namespace {
-
-const QString kName = QStringLiteral(":name");
-const QString kGid = QStringLiteral(":gid");
 
 int FirstSelectedRow(const ListViewModel& lv)
 {
@@ -27,8 +21,8 @@ int FirstSelectedRow(const ListViewModel& lv)
 
 } // namespace
 
-frmUsers::frmUsers(IInputBox* inputBox, QObject* parent)
-    : Form(QStringLiteral("frmUsers"), parent), m_inputBox(inputBox)
+frmUsers::frmUsers(const Services& services, QObject* parent)
+    : Form(QStringLiteral("frmUsers"), parent), m_services(services)
 {
     lstUsers.SetColumns({{QStringLiteral("User name"), 2400}, {QStringLiteral("Alias"), 1800}});
     lstUsers.SetLabelEdit(1);
@@ -99,18 +93,14 @@ void frmUsers::lstUsers_ItemClick(int row)
     txbUserAlias = item.ListSubItems.value(0);
 
     DbError err;
-    const QVariant groupID = QueryScalar(adoConn(), QStringLiteral("SELECT GroupID FROM tblUsers WHERE UserName = :name ORDER BY pID LIMIT 1"),
-                                         {{kName, item.Text}}, nullptr, &err);
-    if (!Report(err, "lstUsers_ItemClick") && !groupID.isNull() && groupID.toLongLong() != 0) {
-        bool found = false;
-        const QVariant group = QueryScalar(adoConn(), QStringLiteral("SELECT GroupName FROM tblGroups WHERE gID = :gid ORDER BY gID LIMIT 1"),
-                                           {{kGid, groupID}}, &found, &err);
-        if (!Report(err, "lstUsers_ItemClick") && found) {
-            const qsizetype at = cmbMember.indexOf(group.toString());
-            if (at >= 0)
-                cmbMemberText = cmbMember.at(at);
-        }
+    QString group;
+    // A user whose group is gone leaves the combo box as it was.
+    if (FindGroupOfFirstUserRow(item.Text, group, &err)) {
+        const qsizetype at = cmbMember.indexOf(group);
+        if (at >= 0)
+            cmbMemberText = cmbMember.at(at);
     }
+    Report(err, "lstUsers_ItemClick");
     emit changed();
 }
 
@@ -130,32 +120,17 @@ void frmUsers::cmdSave_Click()
         return;
     }
     DbError err;
-    bool found = false;
-    const QVariant groupID = QueryScalar(adoConn(), QStringLiteral("SELECT gID FROM tblGroups WHERE GroupName = :name ORDER BY gID LIMIT 1"),
-                                         {{kName, cmbMemberText}}, &found, &err);
+    qint32 groupID = 0;
+    const bool found = FindGroupID(cmbMemberText, groupID, &err);
     if (Report(err, "cmdSave_Click"))
         return;
     if (!found) {
         MsgBox(QStringLiteral("Problem in finding ID for Group name ") + cmbMemberText, MsgButtons::OK, QStringLiteral("Problem:"));
         return;
     }
-
-    const QVariantMap values{{kName, txbUserNm}, {QStringLiteral(":alias"), txbUserAlias}, {kGid, groupID}};
-    {
-        SqlTransaction tx(adoConn());
-        QSqlQuery q(adoConn());
-        // An existing user (the first row of the name) is updated; a new one gets a row.
-        const bool ok = tx.IsActive()
-            && RunQuery(q, QStringLiteral("UPDATE tblUsers SET UserName = :name, Alias = :alias, GroupID = :gid WHERE pID = "
-                                          "(SELECT pID FROM tblUsers WHERE UserName = :name ORDER BY pID LIMIT 1)"),
-                        values, &err)
-            && (q.numRowsAffected() > 0
-                || RunStatement(adoConn(), QStringLiteral("INSERT INTO tblUsers (UserName, Alias, GroupID) VALUES (:name, :alias, :gid)"),
-                                values, &err))
-            && tx.Commit(&err);
-        if (!ok && Report(tx.IsActive() ? err : tx.Error(), "cmdSave_Click"))
-            return;
-    }
+    // An existing user (the first row of the name) is updated; a new one gets a row.
+    if (!SaveUser(txbUserNm, txbUserAlias, groupID, &err) && Report(err, "cmdSave_Click"))
+        return;
     FillUserList();
     emit changed();
 }
@@ -165,9 +140,7 @@ void frmUsers::cmdDelete_Click()
     if (txbUserNm.isEmpty())
         return;
     DbError err;
-    RunStatement(adoConn(), QStringLiteral("DELETE FROM tblUsers WHERE pID = "
-                                           "(SELECT pID FROM tblUsers WHERE UserName = :name ORDER BY pID LIMIT 1)"),
-                 {{kName, txbUserNm}}, &err);
+    DeleteUser(txbUserNm, &err);
     if (Report(err, "cmdDelete_Click"))
         return;
     txbUserNm.clear();
@@ -196,42 +169,29 @@ void frmUsers::lstMenus_ItemCheck(int row, bool checked)
         MsgBox(QStringLiteral("No selected user group?"), MsgButtons::OK, QStringLiteral("Selection..."));
         return;
     }
-    const QVariantMap values{{kGid, m_groupID}, {QStringLiteral(":item"), lstMenus.Item(row).Text},
-                             {QStringLiteral(":enabled"), checked ? 1 : 0}};
     DbError err;
-    SqlTransaction tx(adoConn());
-    QSqlQuery q(adoConn());
-    // The group's first row of the item carries the right; without one, the right gets a row,
-    // so that what the list shows is what is stored.
-    const bool ok = tx.IsActive()
-        && RunQuery(q, QStringLiteral("UPDATE tblMenuGroups SET Enabled = :enabled WHERE pID = "
-                                      "(SELECT pID FROM tblMenuGroups WHERE GroupID = :gid AND MenuItem = :item ORDER BY pID LIMIT 1)"),
-                    values, &err)
-        && (q.numRowsAffected() > 0
-            || RunStatement(adoConn(), QStringLiteral("INSERT INTO tblMenuGroups (GroupID, MenuItem, Enabled) VALUES (:gid, :item, :enabled)"),
-                            values, &err))
-        && tx.Commit(&err);
-    if (!ok)
-        Report(tx.IsActive() ? err : tx.Error(), "lstMenus_ItemCheck");
+    if (!SetGroupRight(m_groupID, lstMenus.Item(row).Text, checked, &err))
+        Report(err, "lstMenus_ItemCheck");
     emit changed();
 }
 
 void frmUsers::cmdNewGroup_Click()
 {
-    const QString name = m_inputBox ? m_inputBox->InputBox(QStringLiteral("Type the name of the new Group:"),
-                                                           QStringLiteral("Define a new user group..."), QString())
-                                    : QString();
+    // Without an input box the question counts as cancelled.
+    const QString name = m_services.inputBox ? m_services.inputBox->InputBox(QStringLiteral("Type the name of the new Group:"),
+                                                                             QStringLiteral("Define a new user group..."), QString())
+                                             : QString();
     if (!name.isEmpty()) {
         DbError err;
-        bool found = false;
-        QueryScalar(adoConn(), QStringLiteral("SELECT gID FROM tblGroups WHERE GroupName = :name LIMIT 1"), {{kName, name}}, &found, &err);
+        qint32 existing = 0;
+        const bool found = FindGroupID(name, existing, &err);
         if (Report(err, "cmdNewGroup_Click"))
             return;
         if (found) {
             MsgBox(QStringLiteral("Group name exists. Try another one."), MsgButtons::OK, QStringLiteral("Duplicate name..."));
             return;
         }
-        RunStatement(adoConn(), QStringLiteral("INSERT INTO tblGroups (GroupName) VALUES (:name)"), {{kName, name}}, &err);
+        AddGroup(name, &err);
         if (Report(err, "cmdNewGroup_Click"))
             return;
     }
@@ -247,27 +207,19 @@ void frmUsers::cmdRemoveGroup_Click()
         return;
     }
     DbError err;
-    bool found = false;
-    const QVariant name = QueryScalar(adoConn(), QStringLiteral("SELECT GroupName FROM tblGroups WHERE gID = :gid"),
-                                      {{kGid, m_groupID}}, &found, &err);
+    QString name;
+    const bool found = FindGroupName(m_groupID, name, &err);
     if (Report(err, "cmdRemoveGroup_Click") || !found)
         return;
     // Users registered by the system land in "Default"; without it nobody new could be registered.
-    if (name.toString().compare(QString::fromLatin1(kDefaultGroup), Qt::CaseInsensitive) == 0) {
+    if (name.compare(QString::fromLatin1(kDefaultGroup), Qt::CaseInsensitive) == 0) {
         MsgBox(QStringLiteral("The group 'Default' cannot be removed."), MsgButtons::OK, QStringLiteral("No selection..."));
         return;
     }
 
-    QStringList users;
-    {
-        QSqlQuery q(adoConn());
-        if (!RunQuery(q, QStringLiteral("SELECT UserName FROM tblUsers WHERE GroupID = :gid ORDER BY UserName"), {{kGid, m_groupID}}, &err)) {
-            Report(err, "cmdRemoveGroup_Click");
-            return;
-        }
-        while (q.next())
-            users << q.value(0).toString();
-    }
+    const QStringList users = GetGroupMembers(m_groupID, &err);
+    if (Report(err, "cmdRemoveGroup_Click"))
+        return;
     if (!users.isEmpty()) {
         MsgBox(QStringLiteral("Cannot remove this group because there are users. Please change the following users to another "
                               "group and retry:\r\n")
@@ -276,7 +228,7 @@ void frmUsers::cmdRemoveGroup_Click()
         return;
     }
 
-    RunStatement(adoConn(), QStringLiteral("DELETE FROM tblGroups WHERE gID = :gid"), {{kGid, m_groupID}}, &err);
+    DeleteGroup(m_groupID, &err);
     if (Report(err, "cmdRemoveGroup_Click"))
         return;
     // Nothing is shown any more: a later tick must not write rights for the removed group.
@@ -318,15 +270,13 @@ void frmUsers::Form_Terminate()
 void frmUsers::FillUserList()
 {
     lstUsers.Clear();
-    QSqlQuery q(adoConn());
     DbError err;
-    if (!RunQuery(q, QStringLiteral("SELECT UserName, Alias FROM tblUsers ORDER BY pID"), {}, &err)) {
-        Report(err, "FillUserList");
+    const QList<UserListRow> users = GetUserList(&err);
+    if (Report(err, "FillUserList"))
         return;
-    }
-    while (q.next()) {
-        const int row = lstUsers.Add(q.value(0).toString());
-        lstUsers.SetSubItem(row, 1, q.value(1).toString());
+    for (const UserListRow& user : users) {
+        const int row = lstUsers.Add(user.name);
+        lstUsers.SetSubItem(row, 1, user.alias);
     }
     ClearListViewSelection(lstUsers);
 }
@@ -335,27 +285,22 @@ void frmUsers::FillGroupCombo()
 {
     cmbMember.clear();
     cmbMemberText.clear();
-    QSqlQuery q(adoConn());
     DbError err;
-    if (!RunQuery(q, QStringLiteral("SELECT GroupName, gID FROM tblGroups ORDER BY GroupName"), {}, &err)) {
-        Report(err, "FillGroupCombo");
+    const QStringList groups = GetGroupNames(&err);
+    if (Report(err, "FillGroupCombo"))
         return;
-    }
-    while (q.next())
-        cmbMember << q.value(0).toString();
+    cmbMember = groups;
 }
 
 void frmUsers::FillGroupList()
 {
     lstGroups.Clear();
-    QSqlQuery q(adoConn());
     DbError err;
-    if (!RunQuery(q, QStringLiteral("SELECT GroupName, gID FROM tblGroups ORDER BY GroupName"), {}, &err)) {
-        Report(err, "FillGroupList");
+    const QStringList groups = GetGroupNames(&err);
+    if (Report(err, "FillGroupList"))
         return;
-    }
-    while (q.next())
-        lstGroups.Add(q.value(0).toString());
+    for (const QString& group : groups)
+        lstGroups.Add(group);
     ClearListViewSelection(lstGroups);
     SeedMenuRights(&err);
     Report(err, "FillGroupList");
@@ -369,25 +314,19 @@ void frmUsers::ShowGroupRights()
         return;
     txbSelectedGroup = name;
     DbError err;
-    bool found = false;
-    const QVariant id = QueryScalar(adoConn(), QStringLiteral("SELECT gID FROM tblGroups WHERE GroupName = :name ORDER BY gID LIMIT 1"),
-                                    {{kName, name}}, &found, &err);
+    FindGroupID(name, m_groupID, &err);
     if (Report(err, "ShowGroupRights"))
         return;
-    if (found)
-        m_groupID = id.toInt();
     lstMenus.Clear();
     if (m_groupID != 0) {
-        QSqlQuery q(adoConn());
-        if (!RunQuery(q, QStringLiteral("SELECT MenuItem, Enabled FROM tblMenuGroups WHERE GroupID = :gid ORDER BY pID"),
-                      {{kGid, m_groupID}}, &err)) {
-            Report(err, "ShowGroupRights");
+        const QList<GroupRight> rights = GetGroupRights(m_groupID, &err);
+        if (Report(err, "ShowGroupRights")) {
             emit changed();
             return;
         }
-        while (q.next()) {
-            const int item = lstMenus.Add(q.value(0).toString());
-            lstMenus.SetChecked(item, q.value(1).toInt() != 0);
+        for (const GroupRight& right : rights) {
+            const int item = lstMenus.Add(right.item);
+            lstMenus.SetChecked(item, right.enabled);
         }
         ClearListViewSelection(lstMenus);
 

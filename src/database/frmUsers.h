@@ -1,8 +1,10 @@
 #pragma once
 // The Users and Groups window: users with their aliases and groups, the groups with their menu
-// rights, and the admin password. Every change is written to the back end at once.
+// rights, and the admin password. Every change is written to the back end at once, through the
+// operations of database/Users and database/AdminPassword.
 
 #include "common/ListModels.h"
+#include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "database/SqlHelpers.h"
 
@@ -11,14 +13,12 @@
 
 namespace korvane {
 
-class IInputBox;
-
 class frmUsers : public Form {
     Q_OBJECT
 public:
-    // The input box asks for a new group's name; without one the question counts as cancelled.
-    explicit frmUsers(IInputBox* inputBox = nullptr, QObject* parent = nullptr);
-    void SetInputBox(IInputBox* inputBox) { m_inputBox = inputBox; }
+    // The input box of `services` asks for a new group's name; without one the question counts as
+    // cancelled.
+    explicit frmUsers(const Services& services, QObject* parent = nullptr);
 
     // Caption and size (twips).
     static constexpr int kWidth = 7700;
@@ -86,7 +86,7 @@ private:
     // Shows the engine's error named after the handler; true when there was one.
     bool Report(const DbError& err, const char* function);
 
-    IInputBox* m_inputBox;
+    Services m_services;
     int m_width = kWidth;
     int m_height = kHeight;
     int m_tab = 1;

@@ -1,5 +1,6 @@
 #include "shell/LaunchScripts.h"
 
+#include "common/Folders.h"
 #include "common/MessageBox.h"
 #include "common/TextFiles.h"
 
@@ -7,7 +8,47 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace korvane {
+
+namespace {
+
+LaunchScriptRec Script(const char* caption, const char* file, const char* word)
+{
+    return {true, QString::fromLatin1(caption), QString::fromLatin1(file), QString::fromLatin1(word), KorvaneExeFile()};
+}
+
+} // namespace
+
+QList<LaunchScriptRec> LogicLaunchScripts()
+{
+    return {
+        Script("KRV Main", "kRV.bas", ""),
+        Script("Part Browser", "Part Browser.bas", "PartBrowser"),
+        Script("Verify", "Verify.bas", "Verify"),
+        Script("Variants", "Variants.bas", "VariantsLogic"),
+        Script("Reports", "Reports.bas", "ReportsLogic"),
+    };
+}
+
+QList<LaunchScriptRec> LayoutLaunchScripts()
+{
+    return {
+        Script("KRV Main", "kRV.bas", ""),
+        Script("Part Browser", "Part Browser.bas", "PartBrowser"),
+        Script("Verify", "Verify.bas", "Verify"),
+        Script("Reports", "Reports.bas", "ReportsLayout"),
+    };
+}
+
+bool AnyScriptSelected(const QList<LaunchScriptRec>& scripts)
+{
+    return std::any_of(scripts.begin(), scripts.end(), [](const LaunchScriptRec& r) { return r.Selected; });
+}
+
+QString LogicScriptFolder() { return UserDataFolder() + QStringLiteral("/basLogic"); }
+QString LayoutScriptFolder() { return UserDataFolder() + QStringLiteral("/basLayout"); }
 
 QString KorvaneExeFile() { return QStringLiteral("korvane"); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The PADS launch scripts: six-line scripts in the PADS macro language that start korvane from a
-// PADS macro menu with a command-line mode word, and the folder creation their installation uses.
+// PADS macro menu with a command-line mode word, the scripts offered for PADS Logic and PADS
+// Layout, the folders they are installed in, and the folder creation their installation uses.
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,19 @@ struct LaunchScriptRec {
     QString CommandWord;    // the mode word passed on the command line; may be empty
     QString ExeFile;        // file name of the program that the script starts
 };
+
+// The scripts offered for PADS Logic: KRV Main, Part Browser, Verify, Variants and Reports, each
+// selected.
+QList<LaunchScriptRec> LogicLaunchScripts();
+// The scripts offered for PADS Layout: KRV Main, Part Browser, Verify and Reports, each selected.
+QList<LaunchScriptRec> LayoutLaunchScripts();
+// True when at least one of the scripts is selected.
+bool AnyScriptSelected(const QList<LaunchScriptRec>& scripts);
+
+// The folders the scripts for PADS Logic ("basLogic") and PADS Layout ("basLayout") are written
+// to, in the per-user data folder.
+QString LogicScriptFolder();
+QString LayoutScriptFolder();
 
 // The file name of the program the scripts start.
 QString KorvaneExeFile();

@@ -1,5 +1,6 @@
 #include "shell/PadsIniMacros.h"
 
+#include "common/Files.h"
 #include "common/MessageBox.h"
 #include "common/TextFiles.h"
 
@@ -109,6 +110,53 @@ IniRegistration RegisterScriptsInIniFile(const QString& iniFile, const QList<Mac
         return IniRegistration::WriteFailed;
     }
     return IniRegistration::Written;
+}
+
+QString IniFileInFolder(const QString& folder, const QString& name)
+{
+    QString clean = QString(folder).replace(u'\\', u'/');
+    // Doubled separators stand for one; a leading pair (a network path) is kept.
+    for (qsizetype i = clean.indexOf(QLatin1String("//"), 1); i > 0; i = clean.indexOf(QLatin1String("//"), 1))
+        clean.remove(i, 1);
+    while (clean.size() > 1 && clean.endsWith(u'/'))
+        clean.chop(1);
+    return clean + u'/' + name;
+}
+
+bool InstallLaunchScripts(const QList<LaunchScriptRec>& logicScripts, const QList<LaunchScriptRec>& layoutScripts,
+                          const QString& iniFolder, const QString& callerTag)
+{
+    const QString logicFolder = LogicScriptFolder();
+    const QString layoutFolder = LayoutScriptFolder();
+    if (!FolderExists(logicFolder) && !CreateFolderFso(logicFolder)) {
+        MsgBox(QStringLiteral("Could not create a folder for Logic macros at '") + logicFolder +
+                   QStringLiteral("'. Please check and retry."),
+               MsgButtons::OK, QStringLiteral("Folder problem..."));
+        return false;
+    }
+    if (!FolderExists(layoutFolder) && !CreateFolderFso(layoutFolder)) {
+        MsgBox(QStringLiteral("Could not create a folder for Layout macros at '") + layoutFolder +
+                   QStringLiteral("'. Please check and retry."),
+               MsgButtons::OK, QStringLiteral("Folder problem..."));
+        return false;
+    }
+
+    bool allDone = true;
+    const auto install = [&allDone](const QList<LaunchScriptRec>& scripts, const QString& ini,
+                                    const QString& scriptFolder, const QString& tag) {
+        const IniRegistration result = RegisterScriptsInIniFile(ini, scripts, scriptFolder, tag);
+        if (result == IniRegistration::ReadFailed || result == IniRegistration::WriteFailed)
+            allDone = false;
+        if (!WriteLaunchScripts(scripts, scriptFolder))
+            allDone = false;
+    };
+    if (AnyScriptSelected(logicScripts))
+        install(logicScripts, IniFileInFolder(iniFolder, QStringLiteral("powerlogic.ini")), logicFolder,
+                callerTag + QStringLiteral(" Logic"));
+    if (AnyScriptSelected(layoutScripts))
+        install(layoutScripts, IniFileInFolder(iniFolder, QStringLiteral("powerpcb.ini")), layoutFolder,
+                callerTag + QStringLiteral(" Layout"));
+    return allDone;
 }
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #pragma once
-// Registering launch scripts in the [macros] section of a PADS INI file ("powerlogic.ini",
-// "powerpcb.ini"), which PADS reads when it starts. The section is read as three pieces: the head
+// Installing the launch scripts for PADS: writing them and registering them in the [macros]
+// section of the PADS INI files ("powerlogic.ini", "powerpcb.ini"), which PADS reads when it
+// starts. The section is read as three pieces: the head
 // (everything up to the first script line), the script block (every line from the first
 // "VBScript" line up to the count line; each counts as a script line, blank ones too) and the tail
 // (from the "ScriptCount=" line to the end of the file). Keys are recognised in any letter case.
@@ -68,5 +69,19 @@ IniRegistration RegisterScriptsInIniFile(const QString& iniFile, const QList<Rec
         items.append({static_cast<bool>(rec.Selected), rec.ScriptFile});
     return RegisterScriptsInIniFile(iniFile, items, folder, callerTag);
 }
+
+// The INI file `name` in the INI folder as stored: either separator, a doubled one (an escaped
+// path stored as typed) counting once except at the start, no trailing one.
+QString IniFileInFolder(const QString& folder, const QString& name);
+
+// Installs the selected scripts: makes the folders "basLogic" and "basLayout" (a folder that
+// cannot be made stops everything with "Could not create a folder for Logic macros at '<folder>'.
+// Please check and retry.", or Layout's), then, for PADS Logic and for PADS Layout when any of
+// its scripts is selected, registers them in "powerlogic.ini" or "powerpcb.ini" of `iniFolder`
+// and writes them. The read errors name `callerTag` followed by " Logic" or " Layout". True only
+// when every folder, INI file and script was made, read and written as needed, which is what the
+// message that PADS finds the scripts promises.
+bool InstallLaunchScripts(const QList<LaunchScriptRec>& logicScripts, const QList<LaunchScriptRec>& layoutScripts,
+                          const QString& iniFolder, const QString& callerTag);
 
 } // namespace korvane

@@ -1,18 +1,31 @@
+// The window's state and handlers: opening and closing, load and activation, the "General
+// Settings" tab, the lists of the "Field Settings" tab and the "Launch scripts" tab. The
+// "Main table Attributes And DxDatabook" tab is in frmGeneralSettingsMainTable.cpp.
+
 #include "shell/frmGeneralSettings.h"
 
 #include "aton/workflows/AtonModuleCheck.h"
+#include "browser/UrlPaths.h"
 #include "common/DebugLog.h"
-#include "common/Files.h"
 #include "common/FileDialogs.h"
+#include "common/Files.h"
 #include "common/Folders.h"
+#include "common/ListHelpers.h"
 #include "common/MainWindowApi.h"
 #include "common/MessageBox.h"
-#include "common/RunState.h"
-#include "database/Preferences.h"
+#include "common/PathHelpers.h"
 #include "common/RegistrySettings.h"
+#include "common/RunState.h"
+#include "database/IgnoredAttributes.h"
+#include "database/Preferences.h"
 #include "database/SchemaPrimitives.h"
 #include "library/formats/RecalcAbsValues.h"
+#include "pads/LogicDesignFields.h"
+#include "pads/PadsSessions.h"
+#include "shell/GeneralSettingsLists.h"
 #include "shell/Main.h"
+#include "shell/PadsIniMacros.h"
+#include "shell/openfolder.h"
 #include "variants/model/VariantManagerWindow.h"
 
 namespace korvane {
@@ -22,17 +35,32 @@ namespace {
 const QString kWindowName = QStringLiteral("frmGeneralSettings");
 const QString kAtonCaption = QStringLiteral("PADS-Aton interface");
 const QString kAtonMissingCaption = QStringLiteral("PADS-Aton interface module not installed");
+const QString kIniPathKey = QStringLiteral("PadsIniPath");
+const QString kNoIniFolder = QStringLiteral("Could not define the location of PADS ini files. Please launch Logic and retry.");
 
 // The General Settings frame; the window is this plus its borders and the tab strip.
 constexpr qint32 kFrameWidth = 9600;
 constexpr qint32 kFrameHeight = 7200;
 
+void ReportDbError(const DbError& err, const char* function)
+{
+    MsgBox(QStringLiteral("Error ") + QString::number(err.number) + u' ' + err.description +
+           QStringLiteral(" in function '") + QLatin1String(function) + QStringLiteral("'."));
+}
+
+QStringList Selected(const ListViewModel& list)
+{
+    QStringList texts;
+    GetSelFrListViewPlain(list, texts);
+    return texts;
+}
+
 } // namespace
 
-frmGeneralSettings::frmGeneralSettings(IFileDialogs& dialogs, IInputBox& inputBox, QObject* parent)
+frmGeneralSettings::frmGeneralSettings(const Services& services, const ShellLinks& links, QObject* parent)
     : Form(kWindowName, parent)
-    , m_dialogs(&dialogs)
-    , m_inputBox(&inputBox)
+    , m_services(services)
+    , m_links(links)
 {
     chkUpdateLibdates = {QStringLiteral("Check library dates on load"), false, true, true,
                          &frmGeneralSettings::chkUpdateLibdates_Click};
@@ -55,14 +83,25 @@ frmGeneralSettings::frmGeneralSettings(IFileDialogs& dialogs, IInputBox& inputBo
     prgbar.SetVisible(false);
 }
 
-frmGeneralSettings* frmGeneralSettings::Instance(IFileDialogs& dialogs, IInputBox& inputBox)
+frmGeneralSettings* frmGeneralSettings::Instance(const Services& services, const ShellLinks& links)
 {
     if (auto* loaded = qobject_cast<frmGeneralSettings*>(Windows().Find(kWindowName)))
         return loaded;
-    auto* form = new frmGeneralSettings(dialogs, inputBox);
+    auto* form = new frmGeneralSettings(services, links);
     Windows().Load(form);
     form->Form_Load();
     return form;
+}
+
+bool frmGeneralSettings::AtonModulePathOK() const
+{
+    return m_links.atonModule && m_links.atonModule->IsAtonModulePathOK();
+}
+
+QString frmGeneralSettings::AskInputBox(const QString& prompt, const QString& title)
+{
+    // Without an input box the question counts as cancelled.
+    return m_services.inputBox ? m_services.inputBox->InputBox(prompt, title, QString()) : QString();
 }
 
 // ---- Opening and closing ----
@@ -156,7 +195,7 @@ void frmGeneralSettings::Form_Load()
     // The per-user PADSAton value is written by nothing, so the box starts off.
     SetCheck(chkPADSAton, false);
     chkPADSAton.Enabled = true;
-    if (IsAtonModulePathOK()) {
+    if (AtonModulePathOK()) {
         chkPADSAton.Caption = kAtonCaption;
     } else {
         chkPADSAton.Caption = kAtonMissingCaption;
@@ -181,7 +220,7 @@ void frmGeneralSettings::Form_Load()
 void frmGeneralSettings::Form_Activate()
 {
     RunState& run = CurrentRun();
-    const bool moduleOK = IsAtonModulePathOK();
+    const bool moduleOK = AtonModulePathOK();
     run.blnAtonModuleOK = moduleOK;
     if (GetRegBool(QStringLiteral("DebugMode")) || moduleOK) {
         if (GetPrefValue(QStringLiteral("PADSAton")).startsWith(u'1')) {
@@ -308,7 +347,7 @@ void frmGeneralSettings::chkUseRemapping_Click()
 void frmGeneralSettings::chkPADSAton_Click()
 {
     RunState& run = CurrentRun();
-    run.blnAtonModuleOK = IsAtonModulePathOK();
+    run.blnAtonModuleOK = AtonModulePathOK();
     if (chkPADSAton.Value && !run.blnAtonModuleOK) {
         chkPADSAton.Caption = kAtonMissingCaption;
         SetCheck(chkPADSAton, false);
@@ -388,7 +427,7 @@ void frmGeneralSettings::cmdBrowseFileList_Click()
     QString start = GetRegSetting(QStringLiteral("KrvFilelistLocation"));
     if (start.isEmpty() || !FolderExists(start))
         start = UserDataFolder();
-    const QString chosen = BrowseForFolder(start, *m_dialogs);
+    const QString chosen = m_services.fileDialogs ? BrowseForFolder(start, *m_services.fileDialogs) : QString();
     if (chosen.isEmpty() &&
         MsgBox(QStringLiteral("Do you want to reset Filelist location?"), MsgButtons::YesNo,
                QStringLiteral("Cancelled"), MsgIcon::Question) != MsgAnswer::Yes) {
@@ -451,6 +490,299 @@ void frmGeneralSettings::cmdResetVMsize_Click()
     }
     SetVariantMgW(kVariantMgWidth);
     SetVariantMgH(kVariantMgHeight);
+}
+
+// ---- Ignored attributes ----
+
+void frmGeneralSettings::LoadIgnoredAttrs()
+{
+    lstIgnored.Clear();
+    DbError err;
+    const QStringList entries = ReadGlobalIgnoredAttrs(&err);
+    if (err.IsSet()) {
+        ReportDbError(err, "LoadIgnoredAttrs");
+        return;
+    }
+    for (const QString& entry : entries)
+        lstIgnored.Add(entry);
+    emit changed();
+}
+
+void frmGeneralSettings::cmdAddIgnored_Click()
+{
+    const QString name = AskInputBox(QStringLiteral("Ignored Attribute Name"), QString()).trimmed();
+    if (name.isEmpty())
+        return;
+    DbError err;
+    if (!SetIgnoredAttr(name, kGlobalIgnoreList, &err))
+        ReportDbError(err, "cmdAddIgnored_Click");
+    LoadIgnoredAttrs();
+}
+
+void frmGeneralSettings::cmdDelete_Click()
+{
+    for (const QString& entry : Selected(lstIgnored)) {
+        DbError err;
+        if (!DeleteIgnoredAttr(entry, kGlobalIgnoreList, &err)) {
+            ReportDbError(err, "cmdDelete_Click");
+            break;
+        }
+    }
+    LoadIgnoredAttrs();
+}
+
+// ---- Datasheet folders ----
+
+void frmGeneralSettings::LoadUrlPaths()
+{
+    lstPaths.Clear();
+    DbError err;
+    const QStringList folders = ReadUrlPaths(&err);
+    if (err.IsSet()) {
+        ReportDbError(err, "LoadUrlPaths");
+        return;
+    }
+    for (const QString& folder : folders)
+        lstPaths.Add(folder);
+    emit changed();
+}
+
+void frmGeneralSettings::cmdAddPath_Click()
+{
+    const QString folder = m_services.fileDialogs
+        ? PickFolderDlg(*m_services.fileDialogs, QStringLiteral("Browse to datasheet folder.")).trimmed()
+        : QString();
+    if (folder.isEmpty())
+        return;
+    DbError err;
+    if (!AddUrlPath(folder, &err))
+        ReportDbError(err, "AddUrlPath");
+    LoadUrlPaths();
+    CurrentRun().strUrlPaths = GetUrlPaths();
+}
+
+void frmGeneralSettings::cmdDeletePath_Click()
+{
+    for (const QString& folder : Selected(lstPaths)) {
+        DbError err;
+        if (!DeleteUrlPath(folder, &err)) {
+            ReportDbError(err, "DeleteUrlPath");
+            break;
+        }
+    }
+    LoadUrlPaths();
+    CurrentRun().strUrlPaths = GetUrlPaths();
+}
+
+// ---- Fields to collect ----
+
+void frmGeneralSettings::SetCollectedFields(const QStringList& list)
+{
+    CollectedFields = list;
+    FillListViewFromArray(lstCollectedFields, CollectedFields);
+    ClearListViewSelection(lstCollectedFields);
+    emit changed();
+}
+
+void frmGeneralSettings::LoadPadsFields()
+{
+    DbError err;
+    const QStringList list = ReadPadsFields(&err);
+    if (err.IsSet())
+        ReportDbError(err, "LoadPadsFields");
+    SetCollectedFields(list);
+}
+
+void frmGeneralSettings::cmdReadFields_Click()
+{
+    lstFields.Clear();
+    emit changed();
+    QStringList names;
+    if (!RequireLogicSession(QString(), QString()) || !GetActiveLogicFieldNames(names)) {
+        MsgBox(QStringLiteral("No Logic session detected. Please open a schematic to see Logic fields."),
+               MsgButtons::OK, QStringLiteral("No Logic running..."));
+        return;
+    }
+    if (names.isEmpty()) {
+        MsgBox(QStringLiteral("Current Logic document has no Fields."));
+        return;
+    }
+    for (const QString& name : names)
+        lstFields.Add(name);
+    emit changed();
+}
+
+void frmGeneralSettings::cmdAddToCollectedFieldsList_Click()
+{
+    QStringList selected;
+    if (!GetSelFrListViewPlain(lstFields, selected))
+        return;
+    const QStringList list = AddCollectedFields(CollectedFields, selected);
+    DbError err;
+    if (!SavePadsFields(list, &err))
+        ReportDbError(err, "SavePadsFields");
+    SetCollectedFields(list);
+}
+
+void frmGeneralSettings::cmdRemoveFromCollectedFieldsList_Click()
+{
+    QStringList selected;
+    if (!GetSelFrListViewPlain(lstCollectedFields, selected))
+        return;
+    const QStringList list = RemoveCollectedFields(CollectedFields, selected);
+    SetCollectedFields(list);
+    DbError err;
+    if (!SavePadsFields(list, &err))
+        ReportDbError(err, "SavePadsFields");
+}
+
+void frmGeneralSettings::cmdType_Click()
+{
+    const QString name =
+        AskInputBox(QStringLiteral("Type the name of field to be collected:"), QStringLiteral("Enter name..."));
+    if (name.isEmpty())
+        return;
+    const QStringList list = AddCollectedField(CollectedFields, name);
+    DbError err;
+    if (!SavePadsFields(list, &err))
+        ReportDbError(err, "SavePadsFields");
+    SetCollectedFields(list);
+}
+
+void frmGeneralSettings::cmdSetProjectNm_Click()
+{
+    QStringList selected;
+    if (!GetSelFrListViewPlain(lstCollectedFields, selected))
+        return;
+    txbFldProjNm = selected.first();
+    SetPrefValue(QStringLiteral("ProjectNameField"), txbFldProjNm);
+    emit changed();
+}
+
+void frmGeneralSettings::cmdSetProjectRevFldNm_Click()
+{
+    QStringList selected;
+    if (!GetSelFrListViewPlain(lstCollectedFields, selected))
+        return;
+    txbFldNmForProjectRevision = selected.first();
+    SetPrefValue(QStringLiteral("RevField"), txbFldNmForProjectRevision);
+    emit changed();
+}
+
+// ---- "Launch scripts" tab ----
+
+void frmGeneralSettings::InitLaunchScriptTables()
+{
+    LogicScripts = LogicLaunchScripts();
+    LayoutScripts = LayoutLaunchScripts();
+    chkKRVCaptions = {QStringLiteral("KRV Main"), QStringLiteral("Part Browser"), QStringLiteral("Verify"),
+                      QStringLiteral("Variants"), QStringLiteral("Bills of Materials")};
+    chkPCBLayoutCaptions = {QStringLiteral("KRV Main"), QStringLiteral("Part Browser"), QStringLiteral("Verify"),
+                            QStringLiteral("Bills of Materials")};
+    chkKRV = QList<bool>(LogicScripts.size(), true);
+    chkPCBLayout = QList<bool>(LayoutScripts.size(), true);
+    emit changed();
+}
+
+void frmGeneralSettings::ReadScriptChecks()
+{
+    for (qsizetype i = 0; i < LogicScripts.size(); ++i)
+        LogicScripts[i].Selected = chkKRV.value(i);
+    for (qsizetype i = 0; i < LayoutScripts.size(); ++i)
+        LayoutScripts[i].Selected = chkPCBLayout.value(i);
+}
+
+void frmGeneralSettings::SetLogicScriptCheck(int index, bool on)
+{
+    if (index >= 0 && index < chkKRV.size())
+        chkKRV[index] = on;
+    emit changed();
+}
+
+void frmGeneralSettings::SetLayoutScriptCheck(int index, bool on)
+{
+    if (index >= 0 && index < chkPCBLayout.size())
+        chkPCBLayout[index] = on;
+    emit changed();
+}
+
+void frmGeneralSettings::cmdAllLogic_Click()
+{
+    chkKRV.fill(true);
+    emit changed();
+}
+
+void frmGeneralSettings::cmdNoneLogic_Click()
+{
+    chkKRV.fill(false);
+    emit changed();
+}
+
+void frmGeneralSettings::cmdAllLayout_Click()
+{
+    chkPCBLayout.fill(true);
+    emit changed();
+}
+
+void frmGeneralSettings::cmdNoneLayout_Click()
+{
+    chkPCBLayout.fill(false);
+    emit changed();
+}
+
+void frmGeneralSettings::RefreshIniPath()
+{
+    QString folder = GetRegSetting(kIniPathKey);
+    if (!FolderExists(folder)) {
+        folder.clear();
+        SaveRegSetting(kIniPathKey, QString());
+    }
+    if (folder.isEmpty()) {
+        QString program;
+        std::shared_ptr<ILogicApplication> logic;
+        std::shared_ptr<ILayoutApplication> layout;
+        if (GetLogicApp(logic)) {
+            program = logic->FullName();
+        } else if (GetLayoutApp(layout)) {
+            program = layout->FullName();
+        } else {
+            MsgBox(kNoIniFolder, MsgButtons::OK, ProgramVersionText());
+            return;
+        }
+        folder = PickPathFromFullFilename(program);
+        SaveRegSetting(kIniPathKey, folder);
+    }
+    txbINIpath = folder;
+    emit changed();
+}
+
+void frmGeneralSettings::cmdEraseInipath_Click()
+{
+    SaveRegSetting(kIniPathKey, QString());
+    txbINIpath.clear();
+    emit changed();
+}
+
+void frmGeneralSettings::cmdAddScriptsToPads_Click()
+{
+    QString folder = GetRegSetting(kIniPathKey);
+    if (folder.isEmpty()) {
+        std::shared_ptr<ILogicApplication> logic;
+        if (!GetLogicApp(logic)) {
+            MsgBox(kNoIniFolder, MsgButtons::OK, ProgramVersionText());
+            return;
+        }
+        folder = logic->DefaultSystemPath();
+        SaveRegSetting(kIniPathKey, folder);
+        txbINIpath = folder;
+        emit changed();
+    }
+    ReadScriptChecks();
+    // The completion message promises that PADS finds the scripts.
+    if (InstallLaunchScripts(LogicScripts, LayoutScripts, folder, QStringLiteral("cmdAddScriptsToPads")))
+        MsgBox(QStringLiteral("Completed. If Logic or Layout is running please close and restart without doing anything "
+                              "else to enable macros."),
+               MsgButtons::OK, ProgramVersionText());
 }
 
 } // namespace korvane

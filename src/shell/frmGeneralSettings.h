@@ -5,18 +5,23 @@
 // again. Four tabs: 1 "General Settings", 2 "Main table Attributes And DxDatabook", 3 "Field
 // Settings", 4 "Launch scripts".
 //
+// The window holds the state and the handlers; what it changes lives in units of its own: the
+// main-table moves in library/formats/PartTypeColumns, the back-end lists in
+// shell/GeneralSettingsLists, the launch scripts and their registration in shell/LaunchScripts and
+// shell/PadsIniMacros.
+//
 // Check boxes follow one rule: SetCheck changes a box and, unless the window is loading, runs the
 // box's change steps before it returns, whoever set it (the user through the view, or the
 // window's own code).
 
 #include "common/ListModels.h"
+#include "common/Services.h"
 #include "common/UiServices.h"
 #include "common/WindowRegistry.h"
-#include "database/SqlHelpers.h"
 #include "shell/LaunchScripts.h"
+#include "shell/ShellLinks.h"
 
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -37,11 +42,14 @@ public:
     static constexpr int kVariantMgWidth = 11415;
     static constexpr int kVariantMgHeight = 9105;
 
-    explicit frmGeneralSettings(IFileDialogs& dialogs, IInputBox& inputBox, QObject* parent = nullptr);
+    // The folder and file dialogs and the input boxes are asked through `services`; `links` tells
+    // whether the Aton interface module is there.
+    explicit frmGeneralSettings(const Services& services, const ShellLinks& links = {}, QObject* parent = nullptr);
 
     // ---- Opening, by the four callers ----
-    // The loaded window, or a new one loaded into the registry (its load steps run).
-    static frmGeneralSettings* Instance(IFileDialogs& dialogs, IInputBox& inputBox);
+    // The loaded window, or a new one made with these services and loaded into the registry (its
+    // load steps run).
+    static frmGeneralSettings* Instance(const Services& services, const ShellLinks& links = {});
     // Main menu "General Settings": hides the main window, shows this one; frmCaller stays unset.
     void ShowFromMain();
     // Variant manager menu "General Settings".
@@ -50,9 +58,6 @@ public:
     void ShowFromIndexSelector(Form* indexSelector);
     // DxDatabook settings menu "Select number type fields": the numeric-value-field mode.
     void ShowFromDxSettings(Form* dxSettings);
-
-    void SetDialogs(IFileDialogs& dialogs) { m_dialogs = &dialogs; }
-    void SetInputBox(IInputBox& inputBox) { m_inputBox = &inputBox; }
 
     // ---- The window ----
     QString Caption() const { return QStringLiteral("General Settings"); }
@@ -140,10 +145,7 @@ public:
 
     void LoadIgnoredAttrs();
     void LoadUrlPaths();
-    bool AddUrlPath(const QString& folder);
-    bool DeleteUrlPath(const QString& folder);
     void LoadPadsFields();
-    bool SavePadsFields(const QStringList& list);
 
     // ---- "Main table Attributes And DxDatabook" tab ----
     ListViewModel lstAttributes;
@@ -169,13 +171,7 @@ public:
 
     void FillAttrNameList();
     void FillMainTableAttrList();
-    // Each runs inside the caller's transaction on `db`; false with `err` on a database failure.
-    bool MoveAttrsToMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress,
-                              DbError* err = nullptr);
-    bool MoveAttrsFromMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress,
-                                DbError* err = nullptr);
-    bool RemoveFieldsFrTable(const QSqlDatabase& db, const QString& table, const QStringList& names,
-                             DbError* err = nullptr);
+    // The number of part types of the current back end; -1 without any.
     qint32 GetItemCount();
     bool CollectAllAttrs(QStringList& list);
     void ShowAbsValFields(bool takeList, const QStringList& list);
@@ -194,8 +190,6 @@ public:
 
     void InitLaunchScriptTables();
     void ReadScriptChecks();
-    bool AnyLogicScriptSelected() const;
-    bool AnyLayoutScriptSelected() const;
     void RefreshIniPath();
     void SetLogicScriptCheck(int index, bool on);
     void SetLayoutScriptCheck(int index, bool on);
@@ -206,22 +200,19 @@ public:
     void cmdRefreshInipath_Click() { RefreshIniPath(); }
     void cmdEraseInipath_Click();
     void cmdAddScriptsToPads_Click();
-    // The script folders, in the per-user data folder.
-    static QString LogicScriptFolder();
-    static QString LayoutScriptFolder();
-    // The INI file `name` in the INI folder as stored (either separator, doubled ones too).
-    static QString IniFileInFolder(const QString& folder, const QString& name);
 
 private:
     void ShowWithCaller(Form* caller);
     void ShowCallerOrMain();
     void SetAtonMenus(bool enabled);
     void SetCheckQuiet(CheckBox& box, bool on);
-    bool RunMainTableSet(const QStringList& toAdd, const QStringList& toRemove, DbError& err);
+    // The Aton module check the window was made with; no check reads as no module.
+    bool AtonModulePathOK() const;
     void SetCollectedFields(const QStringList& list);
+    QString AskInputBox(const QString& prompt, const QString& title);
 
-    IFileDialogs* m_dialogs;
-    IInputBox* m_inputBox;
+    Services m_services;
+    ShellLinks m_links;
     bool m_loading = false;
     bool m_fillingFilelist = false;
 };

@@ -19,7 +19,7 @@ protected:
         UsersBackend::SetUp();
         // The main window hid itself to show the Login window.
         main->Hide();
-        form = new frmLogin;
+        form = new frmLogin(AppServices());
         registry.Load(form);
         form->Show();
         QObject::connect(form, &Form::unloaded, [this] { unloaded = true; });

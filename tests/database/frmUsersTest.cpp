@@ -6,9 +6,12 @@
 #include "database/MenuRights.h"
 #include "database/Preferences.h"
 
+#include "library/formats/WriteLockProbe.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 #include "UsersFixture.h"
+
+#include <functional>
 
 using namespace korvane;
 using korvane::test::ScriptedInputBox;
@@ -21,7 +24,9 @@ protected:
     void SetUp() override
     {
         UsersBackend::SetUp();
-        form = new frmUsers(&input);
+        Services services = AppServices();
+        services.inputBox = &input;
+        form = new frmUsers(services);
         registry.Load(form);
         form->Form_Load();
     }
@@ -332,6 +337,37 @@ TEST_F(UsersWindow, SettingThePasswordStoresAHashOrRemovesIt)
     form->txbPassword_Change(QString());
     form->cmdSet_Click();
     EXPECT_EQ(StoredPassword(), QString());
+}
+
+TEST_F(UsersWindow, AWriteTheBackEndRefusesIsReportedOnceItsTransactionHasEnded)
+{
+    ASSERT_TRUE(be.ExecScript(QStringLiteral(
+        "CREATE TRIGGER refuseUser BEFORE INSERT ON tblUsers BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+        "CREATE TRIGGER refuseRight BEFORE UPDATE ON tblMenuGroups BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+    form->tbs_Click(2);
+    ShowGroup(QStringLiteral("Eng"));
+    const struct {
+        const char* handler;
+        std::function<void()> act;
+    } cases[] = {
+        {"cmdSave_Click",
+         [this] {
+             form->txbUserNm_Change(QStringLiteral("Anna"));
+             form->cmbMember_Change(QStringLiteral("Eng"));
+             form->cmdSave_Click();
+         }},
+        {"lstMenus_ItemCheck", [this] { form->lstMenus_ItemCheck(Row(form->lstMenus, QStringLiteral("User Settings")), false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handler);
+        ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("refused in function '") + QLatin1String(c.handler) + QStringLiteral("'."));
+        korvane::test::WriteLockProbeBox probe(be.Path());
+        c.act();
+        EXPECT_EQ(probe.Boxes(), 1);
+    }
+    EXPECT_EQ(UserRow(QStringLiteral("Anna")), QStringLiteral("<none>"));
+    EXPECT_TRUE(Enabled(3, QStringLiteral("User Settings")));
 }
 
 TEST_F(UsersWindow, CloseUnloadsTheWindowAndLeavesMainShown)

@@ -1,14 +1,19 @@
 #pragma once
 // The General Settings window beside the main window, on a back end copied from the template,
-// with scripted boxes, dialogs and input boxes and the fakes of the later subsystems.
+// with scripted boxes, dialogs and input boxes and the fakes of the later subsystems. The scripted
+// input box and dialogs are put into the run's bundle too, so the window's view, which makes the
+// window from that bundle, asks them as well.
 
 #include "MainFixture.h"
 
+#include "common/Services.h"
 #include "database/Preferences.h"
 #include "pads/sim/PadsSession.h"
 #include "shell/frmGeneralSettings.h"
 
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace korvane::test {
 
@@ -25,18 +30,34 @@ public:
         PadsSession session;
         session.Quit(PadsApp::Logic);
         session.Quit(PadsApp::Layout);
+        Services services = AppServices();
+        services.inputBox = &input;
+        services.fileDialogs = &dialogs;
+        bundle.emplace(services);
     }
     void TearDown() override
     {
         form = nullptr;
+        bundle.reset();
         SetPadsSession(previousPads);
         MainFixture::TearDown();
     }
 
+    // What the window is made with: the run's bundle and the Aton module check of the fixture.
+    static Services Bundle() { return AppServices(); }
+    ShellLinks Links()
+    {
+        ShellLinks links;
+        links.atonModule = &aton;
+        return links;
+    }
+    // The window, made and loaded on first use.
+    frmGeneralSettings* Instance() { return frmGeneralSettings::Instance(Bundle(), Links()); }
+
     // Loads the window as the main menu opens it.
     frmGeneralSettings* Open()
     {
-        form = frmGeneralSettings::Instance(dialogs, input);
+        form = Instance();
         form->ShowFromMain();
         Settle();
         return form;
@@ -68,6 +89,7 @@ public:
     QString backEnd;
     IPadsSession* previousPads = nullptr;
     ScriptedInputBox input;
+    std::optional<ScopedServices> bundle;
     frmGeneralSettings* form = nullptr;
 };
 

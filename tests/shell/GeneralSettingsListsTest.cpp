@@ -1,13 +1,90 @@
 // The General Settings lists: ignored attributes, datasheet folders, the design fields to collect
-// and the project fields.
+// and the project fields; first the back-end lists and the list rules, then the window's tab.
 
 #include "GeneralSettingsFixture.h"
 
+#include "database/IgnoredAttributes.h"
+#include "library/formats/WriteLockProbe.h"
 #include "pads/PadsFields.h"
 #include "pads/sim/PadsSession.h"
+#include "shell/GeneralSettingsLists.h"
 
 namespace korvane::test {
 namespace {
+
+TEST(CollectedFields, SelectionOrderIntoAnEmptyListElseOrdinalOrder)
+{
+    const struct {
+        const char* what;
+        QStringList current;
+        QStringList selected;
+        QStringList added;   // AddCollectedFields
+        QStringList removed; // RemoveCollectedFields
+    } cases[] = {
+        {"empty list takes the selection as it is", {}, {"b", "A", "b"}, {"b", "A", "b"}, {}},
+        {"new names appended, then sorted", {"B", "a"}, {"C", "a", "A"}, {"A", "B", "C", "a"}, {"B"}},
+        {"nothing selected sorts all the same", {"b", "A"}, {}, {"A", "b"}, {"b", "A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AddCollectedFields(c.current, c.selected), c.added);
+        EXPECT_EQ(RemoveCollectedFields(c.current, c.selected), c.removed);
+    }
+    EXPECT_EQ(AddCollectedField({}, QStringLiteral("x")), QStringList{QStringLiteral("x")});
+    EXPECT_EQ(AddCollectedField({QStringLiteral("b"), QStringLiteral("C")}, QStringLiteral("b")),
+              (QStringList{"C", "b"}));
+    EXPECT_EQ(AddCollectedField({QStringLiteral("b")}, QStringLiteral("B")), (QStringList{"B", "b"}));
+}
+
+class ListStoreTest : public GeneralSettingsFixture {};
+
+TEST_F(ListStoreTest, DatasheetFoldersAreListedOnceAndDeletedByTheirFirstRow)
+{
+    EXPECT_TRUE(AddUrlPath(QStringLiteral("/data/b")));
+    EXPECT_TRUE(AddUrlPath(QStringLiteral("/data/a")));
+    EXPECT_TRUE(AddUrlPath(QStringLiteral("/DATA/B"))) << "listed already, in another case";
+    EXPECT_EQ(ReadUrlPaths(), (QStringList{"/data/b", "/data/a"}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Selected FROM QX_urlpaths WHERE path = '/data/a'")).toInt(), 1);
+    Exec(QStringLiteral("INSERT INTO QX_urlpaths (path) VALUES ('/data/b')"));
+    EXPECT_TRUE(DeleteUrlPath(QStringLiteral("/data/b")));
+    EXPECT_EQ(ReadUrlPaths(), (QStringList{"/data/a", "/data/b"}));
+    EXPECT_TRUE(DeleteUrlPath(QStringLiteral("/nowhere")));
+}
+
+TEST_F(ListStoreTest, GlobalIgnoredAttributesAreThoseOfQxGlobalOnly)
+{
+    ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("Tol*"), kGlobalIgnoreList));
+    ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("Cost"), QStringLiteral("SuppressedLF")));
+    EXPECT_EQ(ReadGlobalIgnoredAttrs(), QStringList{QStringLiteral("Tol*")});
+}
+
+TEST_F(ListStoreTest, PadsFieldsAreReplacedWholeAndReadSortedWithoutEmptyOnes)
+{
+    ASSERT_TRUE(SavePadsFields({QStringLiteral("Rev"), QString(), QStringLiteral("Customer")}));
+    EXPECT_EQ(ReadPadsFields(), (QStringList{"Customer", "Rev"}));
+    ASSERT_TRUE(SavePadsFields({QStringLiteral("Project")}));
+    EXPECT_EQ(ReadPadsFields(), QStringList{QStringLiteral("Project")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM QX_Preferences WHERE Setting = 'PadsField'")).toInt(), 1);
+
+    // A refused row takes the whole list back with it.
+    Exec(QStringLiteral("CREATE TRIGGER refuseX BEFORE INSERT ON QX_Preferences WHEN NEW.Value = 'X' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    DbError err;
+    EXPECT_FALSE(SavePadsFields({QStringLiteral("A"), QStringLiteral("X")}, &err));
+    EXPECT_TRUE(err.description.contains(QStringLiteral("refused")));
+    EXPECT_EQ(ReadPadsFields(), QStringList{QStringLiteral("Project")});
+}
+
+TEST_F(ListStoreTest, AFailedReadGivesAnEmptyListAndItsError)
+{
+    Exec(QStringLiteral("DROP TABLE QX_urlpaths"));
+    DbError err;
+    EXPECT_TRUE(ReadUrlPaths(&err).isEmpty());
+    EXPECT_TRUE(err.IsSet());
+    DbError addErr;
+    EXPECT_FALSE(AddUrlPath(QStringLiteral("/x"), &addErr));
+    EXPECT_TRUE(addErr.IsSet());
+}
 
 class ListsTest : public GeneralSettingsFixture {
 public:
@@ -85,6 +162,20 @@ TEST_F(ListsTest, FieldsToCollectKeepTheSelectionOrderThenSortOrdinally)
     form->cmdRemoveFromCollectedFieldsList_Click();
     EXPECT_TRUE(form->CollectedFields.isEmpty());
     EXPECT_EQ(PadsFieldRows(), 0);
+}
+
+TEST_F(ListsTest, AFieldListThatCannotBeStoredIsReportedWithTheBackEndFree)
+{
+    Open();
+    Exec(QStringLiteral("CREATE TRIGGER refuseX BEFORE INSERT ON QX_Preferences WHEN NEW.Value = 'X' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    input.Expect(QStringLiteral("X"), QStringLiteral("Type the name of field to be collected:"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("refused in function 'SavePadsFields'."));
+    WriteLockProbeBox probe(backEnd);
+    form->cmdType_Click();
+    EXPECT_EQ(probe.Boxes(), 1);
+    EXPECT_EQ(PadsFieldRows(), 0);
+    EXPECT_EQ(form->CollectedFields, QStringList{QStringLiteral("X")}) << "the list shows what was asked for";
 }
 
 TEST_F(ListsTest, ReadFieldNamesMessages)

@@ -3,8 +3,9 @@
 
 #include "GeneralSettingsFixture.h"
 
-#include "database/ColumnLists.h"
 #include "conversions/UpdateLibIndex.h"
+#include "database/ColumnLists.h"
+#include "library/formats/WriteLockProbe.h"
 
 namespace korvane::test {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(MainTableTest, MovingAToTheMainTableAndBack)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE AttributeName = 'A' AND AttributeValue = ''")).toInt(), 1);
 }
 
-TEST_F(MainTableTest, FailedColumnDropLeavesEverythingAsBefore)
+TEST_F(MainTableTest, FailedColumnDropLeavesEverythingAsBeforeAndItsBoxWaitsForTheRollback)
 {
     Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN B TEXT COLLATE NOCASE"));
     Exec(QStringLiteral("UPDATE Parttypes SET B = 'b' || QX_ID"));
@@ -87,7 +88,11 @@ TEST_F(MainTableTest, FailedColumnDropLeavesEverythingAsBefore)
     form->cmdRemoveSearchAttribute_Click();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to remove a column in table 'Parttypes'."));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'cmdSet_Click'."));
+    // Every box finds the back end free: another user is never locked out while one waits.
+    WriteLockProbeBox probe(backEnd);
     form->cmdSet_Click();
+    EXPECT_EQ(probe.Boxes(), 2);
+    EXPECT_EQ(boxes.Shown().first().title, QStringLiteral("Problem in removing column"));
     EXPECT_EQ(Columns(), QStringList{QStringLiteral("B")});
     EXPECT_EQ(Rows("A"), 2);
     EXPECT_EQ(Rows("B"), 0);
@@ -121,7 +126,7 @@ TEST_F(MainTableTest, OpenedFromTheIndexSelectorSetEndsByRefreshingTheIndexChoic
     registry->Load(updateLib);
     auto* selector = new Form(QStringLiteral("frmIndexSelector"));
     registry->Load(selector);
-    form = frmGeneralSettings::Instance(dialogs, input);
+    form = Instance();
     form->ShowFromIndexSelector(selector);
     Settle();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Nothing to modify"));

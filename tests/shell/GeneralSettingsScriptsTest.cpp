@@ -22,8 +22,8 @@ public:
         QFile::copy(FixturePath(QStringLiteral("shell/powerlogic.ini")), iniFolder + QStringLiteral("/powerpcb.ini"));
         for (const char* name : {"/powerlogic.ini", "/powerpcb.ini"})
             QFile::setPermissions(iniFolder + QLatin1String(name), QFile::ReadOwner | QFile::WriteOwner);
-        QDir(frmGeneralSettings::LogicScriptFolder()).removeRecursively();
-        QDir(frmGeneralSettings::LayoutScriptFolder()).removeRecursively();
+        QDir(LogicScriptFolder()).removeRecursively();
+        QDir(LayoutScriptFolder()).removeRecursively();
     }
     void StartLogic()
     {
@@ -56,13 +56,13 @@ TEST_F(ScriptsTabTest, InstallWritesScriptsAndRegistersThemOnceInBothIniFiles)
     EXPECT_EQ(form->txbINIpath, iniFolder);
 
     const QStringList logic = ReadTextFileToArray(iniFolder + QStringLiteral("/powerlogic.ini"));
-    const QString logicFolder = frmGeneralSettings::LogicScriptFolder();
+    const QString logicFolder = LogicScriptFolder();
     EXPECT_TRUE(logic.contains(QStringLiteral("VBScript2=") + logicFolder + QStringLiteral("/Verify.bas|1")));
     EXPECT_TRUE(logic.contains(QStringLiteral("VBScript7=") + logicFolder + QStringLiteral("/Reports.bas|1")));
     EXPECT_TRUE(logic.contains(QStringLiteral("ScriptCount=7")));
     EXPECT_TRUE(QFile::exists(logicFolder + QStringLiteral("/Variants.bas")));
-    EXPECT_TRUE(QFile::exists(frmGeneralSettings::LayoutScriptFolder() + QStringLiteral("/Reports.bas")));
-    EXPECT_TRUE(Bytes(frmGeneralSettings::LayoutScriptFolder() + QStringLiteral("/Reports.bas")).contains("\"\" ReportsLayout\"\r\n"));
+    EXPECT_TRUE(QFile::exists(LayoutScriptFolder() + QStringLiteral("/Reports.bas")));
+    EXPECT_TRUE(Bytes(LayoutScriptFolder() + QStringLiteral("/Reports.bas")).contains("\"\" ReportsLayout\"\r\n"));
     EXPECT_TRUE(ReadTextFileToArray(iniFolder + QStringLiteral("/powerpcb.ini")).contains(QStringLiteral("ScriptCount=6")));
 
     const QByteArray first = Bytes(iniFolder + QStringLiteral("/powerlogic.ini"));
@@ -82,8 +82,8 @@ TEST_F(ScriptsTabTest, OnlyLayoutTickedLeavesPowerlogicIniAloneButMakesBasLogic)
     form->cmdAddScriptsToPads_Click();
     QFile::setPermissions(iniFolder + QStringLiteral("/powerlogic.ini"), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(Bytes(iniFolder + QStringLiteral("/powerlogic.ini")), before);
-    EXPECT_TRUE(QDir(frmGeneralSettings::LogicScriptFolder()).exists());
-    EXPECT_TRUE(QDir(frmGeneralSettings::LogicScriptFolder()).isEmpty());
+    EXPECT_TRUE(QDir(LogicScriptFolder()).exists());
+    EXPECT_TRUE(QDir(LogicScriptFolder()).isEmpty());
     EXPECT_TRUE(ReadTextFileToArray(iniFolder + QStringLiteral("/powerpcb.ini")).contains(QStringLiteral("ScriptCount=6")));
 }
 
@@ -92,7 +92,7 @@ TEST_F(ScriptsTabTest, NoIniFolderAndNoLogicGivesItsMessage)
     Open();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not define the location of PADS ini files. Please launch Logic and retry."));
     form->cmdAddScriptsToPads_Click();
-    EXPECT_FALSE(QDir(frmGeneralSettings::LogicScriptFolder()).exists());
+    EXPECT_FALSE(QDir(LogicScriptFolder()).exists());
 }
 
 TEST_F(ScriptsTabTest, RefreshClearsAVanishedFolderAndTakesTheRunningLogicsFolder)
@@ -106,14 +106,6 @@ TEST_F(ScriptsTabTest, RefreshClearsAVanishedFolderAndTakesTheRunningLogicsFolde
     form->cmdEraseInipath_Click();
     EXPECT_EQ(GetRegSetting(QStringLiteral("PadsIniPath")), QString());
     EXPECT_TRUE(form->txbINIpath.isEmpty());
-}
-
-TEST(IniFileInFolder, DoubledOrMixedSeparators)
-{
-    EXPECT_EQ(frmGeneralSettings::IniFileInFolder(QStringLiteral("/a//b//"), QStringLiteral("powerpcb.ini")),
-              QStringLiteral("/a/b/powerpcb.ini"));
-    EXPECT_EQ(frmGeneralSettings::IniFileInFolder(QStringLiteral("C:\\\\PADS\\\\ini"), QStringLiteral("powerlogic.ini")),
-              QStringLiteral("C:/PADS/ini/powerlogic.ini"));
 }
 
 } // namespace

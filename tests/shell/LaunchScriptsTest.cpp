@@ -1,5 +1,7 @@
-// The six-line launch scripts and the folder creation of their installation.
+// The six-line launch scripts, the scripts offered for PADS Logic and PADS Layout, their folders
+// and the folder creation of their installation.
 
+#include "common/Folders.h"
 #include "shell/LaunchScripts.h"
 #include "support/ScriptedMessageBox.h"
 
@@ -68,6 +70,43 @@ TEST(LaunchScripts, FailedWriteStopsWithItsMessage)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to write script 'a.bas'. Action interrupted."));
     EXPECT_FALSE(WriteLaunchScripts(scripts, dir.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(boxes.Count(), 1);
+}
+
+TEST(LaunchScripts, TheScriptsOfferedForLogicAndLayout)
+{
+    const auto describe = [](const QList<LaunchScriptRec>& scripts) {
+        QStringList lines;
+        for (const LaunchScriptRec& r : scripts)
+            lines << QStringList{r.Caption, r.ScriptFile, r.CommandWord, r.ExeFile, r.Selected ? "on" : "off"}.join(u'|');
+        return lines;
+    };
+    EXPECT_EQ(describe(LogicLaunchScripts()), (QStringList{
+                                                  "KRV Main|kRV.bas||korvane|on",
+                                                  "Part Browser|Part Browser.bas|PartBrowser|korvane|on",
+                                                  "Verify|Verify.bas|Verify|korvane|on",
+                                                  "Variants|Variants.bas|VariantsLogic|korvane|on",
+                                                  "Reports|Reports.bas|ReportsLogic|korvane|on",
+                                              }));
+    EXPECT_EQ(describe(LayoutLaunchScripts()), (QStringList{
+                                                   "KRV Main|kRV.bas||korvane|on",
+                                                   "Part Browser|Part Browser.bas|PartBrowser|korvane|on",
+                                                   "Verify|Verify.bas|Verify|korvane|on",
+                                                   "Reports|Reports.bas|ReportsLayout|korvane|on",
+                                               }));
+    EXPECT_EQ(LogicScriptFolder(), UserDataFolder() + QStringLiteral("/basLogic"));
+    EXPECT_EQ(LayoutScriptFolder(), UserDataFolder() + QStringLiteral("/basLayout"));
+}
+
+TEST(LaunchScripts, AnyScriptSelected)
+{
+    QList<LaunchScriptRec> scripts = LayoutLaunchScripts();
+    EXPECT_TRUE(AnyScriptSelected(scripts));
+    for (LaunchScriptRec& r : scripts)
+        r.Selected = false;
+    EXPECT_FALSE(AnyScriptSelected(scripts));
+    scripts.last().Selected = true;
+    EXPECT_TRUE(AnyScriptSelected(scripts));
+    EXPECT_FALSE(AnyScriptSelected({}));
 }
 
 TEST(LaunchScripts, CreateFolderFso)

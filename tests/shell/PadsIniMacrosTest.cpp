@@ -2,10 +2,12 @@
 // round trip that never cuts or half-writes the user's file.
 
 #include "common/TextFiles.h"
+#include "shell/LaunchScripts.h"
 #include "shell/PadsIniMacros.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -136,6 +138,22 @@ TEST(PadsIniMacros, ScriptFileFrVbLine)
         EXPECT_EQ(ScriptFileFrVbLine(QString::fromLatin1(c.line)), QString::fromLatin1(c.file)) << c.line;
 }
 
+TEST(PadsIniMacros, IniFileInFolderTakesEitherSeparatorAndDoubledOnes)
+{
+    const struct {
+        const char* folder;
+        const char* file;
+    } cases[] = {
+        {"/a//b//", "/a/b/powerpcb.ini"},
+        {"C:\\\\PADS\\\\ini", "C:/PADS/ini/powerpcb.ini"},
+        {"C:\\PADS\\ini\\", "C:/PADS/ini/powerpcb.ini"},
+        {"//server/pads", "//server/pads/powerpcb.ini"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IniFileInFolder(QString::fromLatin1(c.folder), QStringLiteral("powerpcb.ini")), QString::fromLatin1(c.file))
+            << c.folder;
+}
+
 class IniFileTest : public ::testing::Test {
 public:
     QTemporaryDir dir;
@@ -207,6 +225,44 @@ TEST_F(IniFileTest, FailedWriteIsReportedAndFileStaysWhole)
     EXPECT_EQ(RegisterScriptsInIniFile(ini, Scripts({"kRV.bas"}), kFolder, QStringLiteral("t")), IniRegistration::WriteFailed);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(Bytes(ini), before);
+}
+
+TEST_F(IniFileTest, InstallRegistersInBothIniFilesAndWritesTheScripts)
+{
+    const QString logicIni = Copy();
+    QFile::copy(logicIni, dir.filePath(QStringLiteral("powerpcb.ini")));
+    QDir(LogicScriptFolder()).removeRecursively();
+    QDir(LayoutScriptFolder()).removeRecursively();
+    QList<LaunchScriptRec> layout = LayoutLaunchScripts();
+    for (LaunchScriptRec& r : layout)
+        r.Selected = r.ScriptFile == QLatin1String("Verify.bas");
+    ASSERT_TRUE(InstallLaunchScripts(LogicLaunchScripts(), layout, dir.path() + u'/', QStringLiteral("t")));
+    const QStringList logicLines = ReadTextFileToArray(logicIni);
+    EXPECT_TRUE(logicLines.contains(QStringLiteral("ScriptCount=7")));
+    EXPECT_TRUE(logicLines.contains(QStringLiteral("VBScript2=") + LogicScriptFolder() + QStringLiteral("/Verify.bas|1")));
+    const QStringList layoutLines = ReadTextFileToArray(dir.filePath(QStringLiteral("powerpcb.ini")));
+    EXPECT_TRUE(layoutLines.contains(QStringLiteral("VBScript2=") + LayoutScriptFolder() + QStringLiteral("/Verify.bas|1")));
+    EXPECT_TRUE(layoutLines.contains(QStringLiteral("ScriptCount=3")));
+    EXPECT_EQ(QDir(LogicScriptFolder()).entryList(QDir::Files).size(), 5);
+    EXPECT_EQ(QDir(LayoutScriptFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Verify.bas")});
+}
+
+TEST_F(IniFileTest, AScriptFolderThatCannotBeMadeStopsTheInstallBeforeAnyIniFile)
+{
+    const QString ini = Copy();
+    const QByteArray before = Bytes(ini);
+    QDir(LogicScriptFolder()).removeRecursively();
+    {
+        QFile blocker(LogicScriptFolder()); // a file where the folder would be
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not create a folder for Logic macros at '") + LogicScriptFolder() +
+                                    QStringLiteral("'. Please check and retry."));
+    EXPECT_FALSE(InstallLaunchScripts(LogicLaunchScripts(), LayoutLaunchScripts(), dir.path(), QStringLiteral("t")));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Folder problem..."));
+    EXPECT_EQ(Bytes(ini), before);
+    QFile::remove(LogicScriptFolder());
 }
 
 } // namespace

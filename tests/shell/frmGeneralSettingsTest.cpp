@@ -101,7 +101,7 @@ TEST_F(GeneralSettingsTest, AtonInDebugModeWithoutModuleEndsOff)
     SaveRegBool(QStringLiteral("DebugMode"), true);
     SetPrefValue(QStringLiteral("PADSAton"), QStringLiteral("0"));
     aton.ok = false;
-    form = frmGeneralSettings::Instance(dialogs, input);
+    form = Instance();
     EXPECT_TRUE(form->chkPADSAton.Value) << "the load turns the box on";
     form->ShowFromMain();
     Settle();
@@ -127,6 +127,20 @@ TEST_F(GeneralSettingsTest, AtonWithModuleTicksOffAndOn)
     EXPECT_EQ(GetPrefValue(QStringLiteral("PADSAton")), QStringLiteral("1"));
     EXPECT_TRUE(main->Menu(QStringLiteral("mnuPadsAtonSettings")).Enabled);
     EXPECT_TRUE(CurrentRun().blnAtonEnabled);
+}
+
+TEST_F(GeneralSettingsTest, TheAtonModuleIsTheOneTheWindowWasMadeWith)
+{
+    // The run's check says the module is there; the window was made without one.
+    aton.ok = true;
+    SetPrefValue(QStringLiteral("PADSAton"), QStringLiteral("1"));
+    form = frmGeneralSettings::Instance(Bundle(), ShellLinks{});
+    form->ShowFromMain();
+    Settle();
+    EXPECT_EQ(aton.calls, 0);
+    EXPECT_FALSE(form->chkPADSAton.Value);
+    EXPECT_EQ(form->chkPADSAton.Caption, QStringLiteral("PADS-Aton interface module not installed"));
+    EXPECT_FALSE(CurrentRun().blnAtonModuleOK);
 }
 
 TEST_F(GeneralSettingsTest, AtonTickedWithoutModuleShowsNotInstalled)
@@ -232,7 +246,7 @@ TEST_F(GeneralSettingsTest, CloseShowsTheCallerOrTheMainWindowAndKeepsTheState)
 
     auto* selector = new Form(QStringLiteral("frmIndexSelector"));
     registry->Load(selector);
-    frmGeneralSettings* again = frmGeneralSettings::Instance(dialogs, input);
+    frmGeneralSettings* again = Instance();
     EXPECT_EQ(again, form);
     EXPECT_TRUE(again->blnNumericMode);
     main->Hide();

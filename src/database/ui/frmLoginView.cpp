@@ -1,5 +1,6 @@
 #include "database/ui/frmLoginView.h"
 
+#include "common/Services.h"
 #include "database/frmLogin.h"
 
 #include <QCloseEvent>
@@ -78,7 +79,7 @@ frmLoginView::frmLoginView(frmLogin* form, QWidget* parent) : QWidget(parent, Qt
 
 frmLoginView* frmLoginView::Open(QWidget* parent)
 {
-    auto* form = new frmLogin;
+    auto* form = new frmLogin(AppServices());
     Windows().Load(form);
     auto* view = new frmLoginView(form, parent);
     form->Form_Load();

@@ -15,8 +15,8 @@ class frmLoginView : public QWidget {
 public:
     explicit frmLoginView(frmLogin* form, QWidget* parent = nullptr);
 
-    // Loads the window into the window registry, fills and shows it; the view is deleted when the
-    // window is unloaded.
+    // Makes the window with the program's service bundle, loads it into the window registry, fills
+    // and shows it; the view is deleted when the window is unloaded.
     static frmLoginView* Open(QWidget* parent = nullptr);
 
     frmLogin* Logic() const { return m_form; }

@@ -2,6 +2,7 @@
 
 #include "common/ListModels.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/QtUiServices.h"
 #include "database/frmUsers.h"
 
 #include <QCloseEvent>
@@ -53,10 +54,9 @@ void SetTextIfChanged(QLineEdit* edit, const QString& text)
 } // namespace
 
 frmUsersView::frmUsersView(frmUsers* form, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_form(form), m_inputBox(this)
+    : QWidget(parent, Qt::Window), m_form(form)
 {
     setObjectName(QStringLiteral("frmUsers"));
-    m_form->SetInputBox(&m_inputBox);
 
     m_tbs = new QTabBar(this);
     m_tbs->setObjectName(QStringLiteral("tbs"));
@@ -202,15 +202,19 @@ frmUsersView::frmUsersView(frmUsers* form, QWidget* parent)
     Redraw();
 }
 
-frmUsersView::~frmUsersView()
+Services frmUsersView::ProgramServices()
 {
-    if (m_form)
-        m_form->SetInputBox(nullptr);
+    // Lives as long as the program, as the window that asks through it may.
+    static QtInputBox input;
+    Services services = AppServices();
+    if (!services.inputBox)
+        services.inputBox = &input;
+    return services;
 }
 
 frmUsersView* frmUsersView::Open(QWidget* parent)
 {
-    auto* form = new frmUsers;
+    auto* form = new frmUsers(ProgramServices());
     Windows().Load(form);
     auto* view = new frmUsersView(form, parent);
     form->Form_Load();

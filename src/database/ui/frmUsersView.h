@@ -2,7 +2,7 @@
 // The Users and Groups window drawn with Qt Widgets. Every widget event goes to the handler of
 // the same name on frmUsers; the widgets are redrawn from frmUsers' state when it changes.
 
-#include "common/ui/QtUiServices.h"
+#include "common/Services.h"
 #include "database/frmUsers.h"
 
 #include <QPointer>
@@ -22,11 +22,13 @@ class frmUsersView : public QWidget {
     Q_OBJECT
 public:
     explicit frmUsersView(frmUsers* form, QWidget* parent = nullptr);
-    ~frmUsersView() override;
 
-    // Loads the window into the window registry, shows it and returns its view (deleted when the
-    // window is unloaded).
+    // Makes the window with the program's service bundle, loads it into the window registry,
+    // shows it and returns its view (deleted when the window is unloaded).
     static frmUsersView* Open(QWidget* parent = nullptr);
+    // The program's service bundle (AppServices()), with Qt's input box when it has none, so that
+    // the name of a new group can always be asked.
+    static Services ProgramServices();
 
     frmUsers* Logic() const { return m_form; }
 
@@ -41,7 +43,6 @@ private:
     bool Syncing() const { return m_sync > 0; }
 
     QPointer<frmUsers> m_form;
-    QtInputBox m_inputBox;
     int m_sync = 0;
 
     QTabBar* m_tbs = nullptr;

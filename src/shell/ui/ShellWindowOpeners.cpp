@@ -1,5 +1,6 @@
 #include "shell/ui/ShellWindowOpeners.h"
 
+#include "common/Services.h"
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
 #include "database/ui/frmLoginView.h"
@@ -8,26 +9,26 @@
 
 namespace korvane {
 
-void RegisterShellWindowOpeners()
+void RegisterShellWindowOpeners(const ShellLinks& links)
 {
     // Loaded and filled, not shown: the opener shows them. Each view deletes itself when its
     // window is unloaded.
     SetWindowOpener(QStringLiteral("frmLogin"), [] {
-        auto* form = new frmLogin;
+        auto* form = new frmLogin(AppServices());
         Windows().Load(form);
         new frmLoginView(form);
         form->Form_Load();
         return static_cast<Form*>(form);
     });
     SetWindowOpener(QStringLiteral("frmUsers"), [] {
-        auto* form = new frmUsers;
+        auto* form = new frmUsers(frmUsersView::ProgramServices());
         Windows().Load(form);
         new frmUsersView(form);
         form->Form_Load();
         return static_cast<Form*>(form);
     });
-    SetWindowOpener(QStringLiteral("frmGeneralSettings"), [] {
-        frmGeneralSettings* form = frmGeneralSettingsView::QtInstance();
+    SetWindowOpener(QStringLiteral("frmGeneralSettings"), [links] {
+        frmGeneralSettings* form = frmGeneralSettingsView::QtInstance(links);
         frmGeneralSettingsView::ViewFor(form, nullptr);
         return static_cast<Form*>(form);
     });

@@ -1,6 +1,7 @@
 #include "shell/ui/frmGeneralSettingsView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/QtUiServices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,17 +37,27 @@ protected:
 
 frmGeneralSettingsView* g_view = nullptr;
 
+// The program's bundle; a question the window asks is never lost for want of a dialog, so Qt's
+// answer where the bundle has none. They live as long as the window, that is, the program.
+Services ProgramServices()
+{
+    static QtFileDialogs dialogs;
+    static QtInputBox input;
+    Services services = AppServices();
+    if (!services.fileDialogs)
+        services.fileDialogs = &dialogs;
+    if (!services.inputBox)
+        services.inputBox = &input;
+    return services;
+}
+
 } // namespace
 
 frmGeneralSettingsView::frmGeneralSettingsView(frmGeneralSettings* form, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_form(form)
-    , m_dialogs(this)
-    , m_inputBox(this)
 {
     ++m_sync;
-    form->SetDialogs(m_dialogs);
-    form->SetInputBox(m_inputBox);
     setWindowTitle(form->Caption());
 
     auto* layout = new QVBoxLayout(this);
@@ -76,12 +87,9 @@ frmGeneralSettingsView::~frmGeneralSettingsView()
         g_view = nullptr;
 }
 
-// The window keeps its dialog services for its whole life, so they live as long as the program.
-frmGeneralSettings* frmGeneralSettingsView::QtInstance()
+frmGeneralSettings* frmGeneralSettingsView::QtInstance(const ShellLinks& links)
 {
-    static QtFileDialogs dialogs;
-    static QtInputBox input;
-    return frmGeneralSettings::Instance(dialogs, input);
+    return frmGeneralSettings::Instance(ProgramServices(), links);
 }
 
 frmGeneralSettingsView* frmGeneralSettingsView::ViewFor(frmGeneralSettings* form, QWidget* parent)
@@ -91,33 +99,33 @@ frmGeneralSettingsView* frmGeneralSettingsView::ViewFor(frmGeneralSettings* form
     return new frmGeneralSettingsView(form, parent);
 }
 
-frmGeneralSettingsView* frmGeneralSettingsView::Open(QWidget* parent)
+frmGeneralSettingsView* frmGeneralSettingsView::Open(QWidget* parent, const ShellLinks& links)
 {
-    frmGeneralSettings* form = QtInstance();
+    frmGeneralSettings* form = QtInstance(links);
     frmGeneralSettingsView* view = ViewFor(form, parent);
     form->ShowFromMain();
     return view;
 }
 
-frmGeneralSettingsView* frmGeneralSettingsView::OpenFromVariantManager(Form* caller, QWidget* parent)
+frmGeneralSettingsView* frmGeneralSettingsView::OpenFromVariantManager(Form* caller, QWidget* parent, const ShellLinks& links)
 {
-    frmGeneralSettings* form = QtInstance();
+    frmGeneralSettings* form = QtInstance(links);
     frmGeneralSettingsView* view = ViewFor(form, parent);
     form->ShowFromVariantManager(caller);
     return view;
 }
 
-frmGeneralSettingsView* frmGeneralSettingsView::OpenFromIndexSelector(Form* caller, QWidget* parent)
+frmGeneralSettingsView* frmGeneralSettingsView::OpenFromIndexSelector(Form* caller, QWidget* parent, const ShellLinks& links)
 {
-    frmGeneralSettings* form = QtInstance();
+    frmGeneralSettings* form = QtInstance(links);
     frmGeneralSettingsView* view = ViewFor(form, parent);
     form->ShowFromIndexSelector(caller);
     return view;
 }
 
-frmGeneralSettingsView* frmGeneralSettingsView::OpenFromDxSettings(Form* caller, QWidget* parent)
+frmGeneralSettingsView* frmGeneralSettingsView::OpenFromDxSettings(Form* caller, QWidget* parent, const ShellLinks& links)
 {
-    frmGeneralSettings* form = QtInstance();
+    frmGeneralSettings* form = QtInstance(links);
     frmGeneralSettingsView* view = ViewFor(form, parent);
     form->ShowFromDxSettings(caller);
     return view;

@@ -2,7 +2,6 @@
 // The General Settings window drawn with Qt Widgets: a tab widget with the four pages. Widget
 // events go to the handlers of frmGeneralSettings; the widgets are redrawn from its state.
 
-#include "common/ui/QtUiServices.h"
 #include "shell/frmGeneralSettings.h"
 
 #include <QHash>
@@ -28,19 +27,23 @@ public:
 
     // Opens the window for the main window's menu entry "General Settings": the main window hides,
     // this one shows (made and loaded on first use, afterwards the same window with its state).
-    // Returns its view.
-    static frmGeneralSettingsView* Open(QWidget* parent = nullptr);
+    // Returns its view. `links` are the later subsystems the window is made with on first use.
+    static frmGeneralSettingsView* Open(QWidget* parent = nullptr, const ShellLinks& links = {});
     // The same for the other callers: `caller` is shown again on Close.
-    static frmGeneralSettingsView* OpenFromVariantManager(Form* caller, QWidget* parent = nullptr);
-    static frmGeneralSettingsView* OpenFromIndexSelector(Form* caller, QWidget* parent = nullptr);
-    static frmGeneralSettingsView* OpenFromDxSettings(Form* caller, QWidget* parent = nullptr);
+    static frmGeneralSettingsView* OpenFromVariantManager(Form* caller, QWidget* parent = nullptr,
+                                                          const ShellLinks& links = {});
+    static frmGeneralSettingsView* OpenFromIndexSelector(Form* caller, QWidget* parent = nullptr,
+                                                         const ShellLinks& links = {});
+    static frmGeneralSettingsView* OpenFromDxSettings(Form* caller, QWidget* parent = nullptr,
+                                                      const ShellLinks& links = {});
 
     frmGeneralSettings* Logic() const { return m_form; }
     QTabWidget* Tabs() const { return m_tabs; }
     QCheckBox* Check(const frmGeneralSettings::CheckBox* box) const { return m_checks.value(box); }
 
-    // The one settings window of the run, made with the Qt dialog services on first use.
-    static frmGeneralSettings* QtInstance();
+    // The one settings window of the run, made on first use with the program's service bundle
+    // (AppServices()), whose missing input box or file dialogs are made good with Qt's.
+    static frmGeneralSettings* QtInstance(const ShellLinks& links = {});
     // The view of that window, made once.
     static frmGeneralSettingsView* ViewFor(frmGeneralSettings* form, QWidget* parent);
 
@@ -61,8 +64,6 @@ private:
     void Redraw();
 
     QPointer<frmGeneralSettings> m_form;
-    QtFileDialogs m_dialogs;
-    QtInputBox m_inputBox;
     int m_sync = 0;
 
     QTabWidget* m_tabs = nullptr;

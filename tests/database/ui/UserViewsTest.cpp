@@ -7,6 +7,7 @@
 #include "database/frmUsers.h"
 
 #include "support/ScriptedMessageBox.h"
+#include "support/ScriptedServices.h"
 #include "../UsersFixture.h"
 
 #include <QLabel>
@@ -109,6 +110,18 @@ TEST_F(UserViews, TheUsersPageSendsTypingAndClicksToTheLogic)
     Child<QPushButton>(view, "cmdSave")->click();
     EXPECT_EQ(UserRow(QStringLiteral("Boss")), QStringLiteral("Boss|BX|2"));
     form->Form_Terminate();
+}
+
+TEST_F(UserViews, TheUsersWindowAsksThroughTheRunsServiceBundle)
+{
+    korvane::test::ScriptedServices services;
+    frmUsersView* view = frmUsersView::Open();
+    Child<QTabBar>(view, "tbs")->setCurrentIndex(1);
+    services.input.Expect(QStringLiteral("Layout"), QStringLiteral("Type the name of the new Group:"));
+    Child<QPushButton>(view, "cmdNewGroup")->click();
+    EXPECT_EQ(services.input.Pending(), 0);
+    EXPECT_NE(ItemOf(Child<QTreeWidget>(view, "lstGroups"), QStringLiteral("Layout")), nullptr);
+    view->Logic()->Form_Terminate();
 }
 
 TEST_F(UserViews, TheLoginWindowMasksThePasswordAndLogsIn)

@@ -3,6 +3,8 @@
 
 #include "../GeneralSettingsFixture.h"
 
+#include "common/WindowOpeners.h"
+#include "shell/ui/ShellWindowOpeners.h"
 #include "shell/ui/frmGeneralSettingsView.h"
 
 #include <QCheckBox>
@@ -27,6 +29,11 @@ TEST_F(GeneralSettingsViewTest, OpensWithFourPagesAndStoresWhatTheUserChanges)
     EXPECT_EQ(GetPrefValue(QStringLiteral("UseVolumes")), QStringLiteral("1"));
     EXPECT_TRUE(form->chkUseVolumes.Value);
 
+    // The window the view made asks through the run's bundle.
+    input.Expect(QStringLiteral("Tol*"), QStringLiteral("Ignored Attribute Name"));
+    form->cmdAddIgnored_Click();
+    EXPECT_EQ(Texts(form->lstIgnored), QStringList{QStringLiteral("Tol*")});
+
     // The Field Settings tab shows the fields to collect again.
     view->Tabs()->setCurrentIndex(2);
     EXPECT_EQ(form->TabStrip1, 3);
@@ -35,6 +42,20 @@ TEST_F(GeneralSettingsViewTest, OpensWithFourPagesAndStoresWhatTheUserChanges)
     EXPECT_FALSE(view->isVisible());
     EXPECT_TRUE(main->Visible());
     EXPECT_EQ(frmGeneralSettingsView::Open(), view) << "the same window opens again";
+    delete view;
+}
+
+TEST_F(GeneralSettingsViewTest, TheOpenerMakesTheWindowWithTheLinksItWasGiven)
+{
+    RegisterShellWindowOpeners(Links());
+    aton.ok = true;
+    form = qobject_cast<frmGeneralSettings*>(LoadWindow(QStringLiteral("frmGeneralSettings")));
+    ASSERT_NE(form, nullptr);
+    EXPECT_GT(aton.calls, 0) << "the load asks the module check of the links";
+    EXPECT_EQ(form->chkPADSAton.Caption, QStringLiteral("PADS-Aton interface"));
+    frmGeneralSettingsView* view = frmGeneralSettingsView::ViewFor(form, nullptr);
+    EXPECT_EQ(view->Logic(), form) << "made with its view";
+    UnregisterShellWindowOpeners();
     delete view;
 }
 

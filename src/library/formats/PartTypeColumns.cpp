@@ -1,0 +1,208 @@
+#include "library/formats/PartTypeColumns.h"
+
+#include "common/StringArrays.h"
+#include "common/UiServices.h"
+#include "database/SchemaPrimitives.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <utility>
+
+namespace korvane {
+
+namespace {
+
+const QString kParttypes = QStringLiteral("Parttypes");
+const QString kName = QStringLiteral(":name");
+
+const QString kSelectAttrValues = QStringLiteral(
+    "SELECT ID_Parttype, AttributeValue FROM QX_Attributes WHERE AttributeName = :name ORDER BY ID");
+const QString kUpdateColumn = QStringLiteral("UPDATE Parttypes SET %1 = :value WHERE QX_ID = :id");
+const QString kDeleteAttrRows = QStringLiteral("DELETE FROM QX_Attributes WHERE AttributeName = :name");
+const QString kSelectColumns = QStringLiteral("SELECT %1, QX_ID FROM Parttypes ORDER BY QX_ID");
+const QString kInsertAttrRow = QStringLiteral(
+    "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (:id, :name, :value)");
+const QString kAddColumn = QStringLiteral("ALTER TABLE Parttypes ADD COLUMN %1 %2");
+const QString kDropColumn = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2");
+const QString kCountParttypes = QStringLiteral("SELECT COUNT(*) FROM Parttypes");
+
+ColumnChangeResult Failed(const DbError& err, const QString& message = QString(), const QString& title = QString())
+{
+    return {false, err, message, title};
+}
+
+QString ErrorText(const DbError& err)
+{
+    return QStringLiteral("Error ") + QString::number(err.number) + u' ' + err.description;
+}
+
+// A long-text column of Parttypes for the attribute, unless one of that name exists in any case.
+bool AddAttrColumn(const QSqlDatabase& db, const QString& name, DbError& err)
+{
+    if (name.isEmpty())
+        return true;
+    QStringList columns;
+    if (!ColumnNames(db, kParttypes, columns, &err))
+        return false;
+    for (const QString& column : columns)
+        if (column.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    const QString quoted = QuoteIdent(name);
+    if (quoted.isEmpty()) {
+        err = DbError{1, QStringLiteral("invalid table or column name")};
+        return false;
+    }
+    return RunStatement(db, kAddColumn.arg(quoted, ColumnDeclarationForDaoType(dbMemo, 0)), {}, &err);
+}
+
+} // namespace
+
+const QStringList& FixedParttypesColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("QX_ID"),          QStringLiteral("QX_PTypeName"),  QStringLiteral("QX_DECAL"),
+        QStringLiteral("QX_LogicFamily"), QStringLiteral("QX_ELECTFIELD"), QStringLiteral("QX_LIBRARY NAME"),
+        QStringLiteral("QX_Abs_value"),   QStringLiteral("QX_TimeStamp"),  QStringLiteral("qxObsolete"),
+    };
+    return columns;
+}
+
+MainTableChanges PlanMainTableChanges(const QStringList& wanted, const QStringList& present)
+{
+    MainTableChanges changes;
+    bool anyLeft = false;
+    changes.toAdd = ArrayAMinusArrayBNoCase(wanted, present, anyLeft);
+    changes.toRemove = ArrayAMinusArrayBNoCase(present, wanted, anyLeft);
+    for (const QString& fixed : FixedParttypesColumns())
+        for (qsizetype i = changes.toAdd.size() - 1; i >= 0; --i)
+            if (changes.toAdd[i].compare(fixed, Qt::CaseInsensitive) == 0)
+                changes.refused.prepend(changes.toAdd.takeAt(i));
+    return changes;
+}
+
+ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress)
+{
+    if (progress)
+        progress->SetValue(0);
+    if (names.isEmpty())
+        return {};
+    for (const QString& name : names) {
+        DbError err;
+        if (!AddAttrColumn(db, name, err))
+            return Failed(DbError::Refused(QStringLiteral("Could not add the column '") + name +
+                                           QStringLiteral("' to 'Parttypes'.")),
+                          ErrorText(err) + QStringLiteral(" in function 'AddMemoFieldToTable'."));
+    }
+    for (const QString& name : names) {
+        DbError err;
+        QList<std::pair<QVariant, QVariant>> rows; // part type, value
+        {
+            QSqlQuery query(db);
+            if (!RunQuery(query, kSelectAttrValues, {{kName, name}}, &err))
+                return Failed(err);
+            while (query.next())
+                rows.append({query.value(0), query.value(1)});
+        }
+        if (progress)
+            progress->SetMax(static_cast<int>(rows.size()) + 1);
+        const QString update = kUpdateColumn.arg(QuoteIdent(name));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (progress)
+                progress->SetValue(static_cast<int>(i) + 1);
+            if (!RunStatement(db, update, {{QStringLiteral(":value"), rows[i].second}, {QStringLiteral(":id"), rows[i].first}},
+                              &err))
+                return Failed(err);
+        }
+        if (!RunStatement(db, kDeleteAttrRows, {{kName, name}}, &err))
+            return Failed(err);
+    }
+    if (progress)
+        progress->SetValue(0);
+    return {};
+}
+
+ColumnChangeResult MoveAttrsFromMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted.append(QuoteIdent(name));
+    DbError err;
+    QList<QList<QVariant>> rows; // the named columns, then QX_ID
+    {
+        QSqlQuery query(db);
+        if (!RunQuery(query, kSelectColumns.arg(quoted.join(u',')), {}, &err))
+            return Failed(err);
+        while (query.next()) {
+            QList<QVariant> row;
+            for (int c = 0; c <= names.size(); ++c)
+                row.append(query.value(c));
+            rows.append(row);
+        }
+    }
+    if (!rows.isEmpty()) {
+        if (progress)
+            progress->SetMax(static_cast<int>(rows.size()));
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (progress)
+                progress->SetValue(static_cast<int>(r) + 1);
+            const QList<QVariant>& row = rows[r];
+            for (qsizetype c = 0; c < names.size(); ++c) {
+                if (row[c].isNull() || row[c].toString() == QLatin1String("---"))
+                    continue;
+                if (!RunStatement(db, kInsertAttrRow,
+                                  {{QStringLiteral(":id"), row.last()},
+                                   {kName, names[c]},
+                                   {QStringLiteral(":value"), row[c].toString()}},
+                                  &err))
+                    return Failed(err);
+            }
+        }
+    }
+    ColumnChangeResult removed = RemoveFieldsFrTable(db, kParttypes, names);
+    if (progress)
+        progress->SetValue(0);
+    return removed;
+}
+
+ColumnChangeResult RemoveFieldsFrTable(const QSqlDatabase& db, const QString& table, const QStringList& names)
+{
+    for (const QString& name : names) {
+        DbError err;
+        if (!RunStatement(db, kDropColumn.arg(QuoteIdent(table), QuoteIdent(name)), {}, &err))
+            return Failed(err, QStringLiteral("Failed to remove a column in table '") + table + QStringLiteral("'."),
+                          QStringLiteral("Problem in removing column"));
+    }
+    return {};
+}
+
+ColumnChangeResult RearrangeMainTable(const QSqlDatabase& db, const QStringList& toAdd, const QStringList& toRemove,
+                                      IProgress* progress)
+{
+    // The transaction ends (committed or rolled back) before the result reaches the caller.
+    SqlTransaction tx(db);
+    if (!tx.IsActive())
+        return Failed(tx.Error());
+    if (!toAdd.isEmpty()) {
+        ColumnChangeResult added = MoveAttrsToMainTable(db, toAdd, progress);
+        if (!added.ok)
+            return added;
+    }
+    if (!toRemove.isEmpty()) {
+        ColumnChangeResult removed = MoveAttrsFromMainTable(db, toRemove, progress);
+        if (!removed.ok)
+            return removed;
+    }
+    DbError err;
+    if (!tx.Commit(&err))
+        return Failed(err);
+    return {};
+}
+
+qint64 CountParttypes(const QSqlDatabase& db, DbError* err)
+{
+    return QueryScalar(db, kCountParttypes, {}, nullptr, err).toLongLong();
+}
+
+} // namespace korvane

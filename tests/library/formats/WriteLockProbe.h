@@ -1,0 +1,73 @@
+#pragma once
+// Whether the back end is free for another user to write: what a box must never keep from him.
+// A second connection on the same file with a busy timeout of 0 tries to take the write lock
+// (BEGIN IMMEDIATE) and gives it back at once (ROLLBACK). WriteLockProbeBox runs that test
+// whenever a box is shown and passes the box on to the service it replaced.
+
+#include "common/MessageBox.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+
+// True when another connection could begin a write transaction on the file now; `why` gets the
+// engine's answer otherwise.
+inline bool BackEndFreeForWriting(const QString& path, QString* why = nullptr)
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("korvane-write-lock-probe-%1").arg(++counter);
+    bool free = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (!db.open()) {
+            if (why)
+                *why = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            free = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (free)
+                q.exec(QStringLiteral("ROLLBACK"));
+            else if (why)
+                *why = q.lastError().text();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return free;
+}
+
+// Fails the test for each box shown while the back end at `path` is locked for writing.
+class WriteLockProbeBox : public IMessageBox {
+public:
+    explicit WriteLockProbeBox(const QString& path) : m_path(path), m_previous(SetMessageBoxService(this)) {}
+    ~WriteLockProbeBox() override { SetMessageBoxService(m_previous); }
+    WriteLockProbeBox(const WriteLockProbeBox&) = delete;
+    WriteLockProbeBox& operator=(const WriteLockProbeBox&) = delete;
+
+    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override
+    {
+        ++m_boxes;
+        QString why;
+        EXPECT_TRUE(BackEndFreeForWriting(m_path, &why))
+            << "the box \"" << text.toStdString() << "\" was shown while the back end was locked for writing: "
+            << why.toStdString();
+        return m_previous ? m_previous->Show(text, title, buttons, icon) : MsgAnswer::OK;
+    }
+    // The boxes the probe saw.
+    int Boxes() const { return m_boxes; }
+
+private:
+    QString m_path;
+    IMessageBox* m_previous;
+    int m_boxes = 0;
+};
+
+} // namespace korvane::test
