@@ -31,10 +31,10 @@ int main(int argc, char** argv)
     services.fileDialogs = &dialogs;
     services.desktop = &desktop;
     korvane::InstallQtKeyState();
-    korvane::RegisterShellWindowOpeners();
 
-    // The later subsystems are not part of this build yet: the main window goes without them.
+    // The later subsystems are not part of this build yet: the shell's windows go without them.
     const korvane::ShellLinks links;
+    korvane::RegisterShellWindowOpeners(links);
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

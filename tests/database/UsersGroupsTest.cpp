@@ -3,7 +3,7 @@
 
 #include "database/Users.h"
 
-#include "library/formats/WriteLockProbe.h"
+#include "support/WriteLockProbe.h"
 #include "support/ScriptedMessageBox.h"
 #include "UsersFixture.h"
 

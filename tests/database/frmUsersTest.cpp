@@ -6,7 +6,7 @@
 #include "database/MenuRights.h"
 #include "database/Preferences.h"
 
-#include "library/formats/WriteLockProbe.h"
+#include "support/WriteLockProbe.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 #include "UsersFixture.h"

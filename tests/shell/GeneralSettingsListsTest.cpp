@@ -4,7 +4,7 @@
 #include "GeneralSettingsFixture.h"
 
 #include "database/IgnoredAttributes.h"
-#include "library/formats/WriteLockProbe.h"
+#include "support/WriteLockProbe.h"
 #include "pads/PadsFields.h"
 #include "pads/sim/PadsSession.h"
 #include "shell/GeneralSettingsLists.h"

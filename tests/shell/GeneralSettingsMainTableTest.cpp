@@ -5,7 +5,7 @@
 
 #include "conversions/UpdateLibIndex.h"
 #include "database/ColumnLists.h"
-#include "library/formats/WriteLockProbe.h"
+#include "support/WriteLockProbe.h"
 
 namespace korvane::test {
 namespace {

@@ -46,15 +46,12 @@ public:
         registry = std::make_unique<WindowRegistry>();
         previousRegistry = SetWindowRegistry(registry.get());
         SaveRegSetting(QStringLiteral("KrvFilelistLocation"), dir.path());
-        // The General Settings window still asks the run's module check.
-        previousModuleCheck = SetAtonModuleCheck(&aton);
         main = new Main(services.Bundle(), Links());
         registry->Load(main);
     }
 
     void TearDown() override
     {
-        SetAtonModuleCheck(previousModuleCheck);
         ReleaseSharedConnection();
         Backend::strCurDBPath.clear();
         SetWindowRegistry(previousRegistry);
@@ -135,7 +132,6 @@ public:
     FakeLibManage libs;
     FakePartBrowser browser;
     FakeAtonModuleCheck aton;
-    IAtonModuleCheck* previousModuleCheck = nullptr;
     // What the Aton services are asked, with whatever else a test logs beside them.
     QStringList log;
     FakeAtonServices atonServices{log};

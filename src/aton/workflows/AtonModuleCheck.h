@@ -11,19 +11,4 @@ public:
     virtual bool IsAtonModulePathOK() = 0;
 };
 
-namespace detail {
-inline IAtonModuleCheck* g_atonModuleCheck = nullptr;
-}
-
-// nullptr when none is installed, which reads as no Aton module.
-inline IAtonModuleCheck* AtonModuleCheck() { return detail::g_atonModuleCheck; }
-inline IAtonModuleCheck* SetAtonModuleCheck(IAtonModuleCheck* check)
-{
-    IAtonModuleCheck* old = detail::g_atonModuleCheck;
-    detail::g_atonModuleCheck = check;
-    return old;
-}
-
-inline bool IsAtonModulePathOK() { return AtonModuleCheck() && AtonModuleCheck()->IsAtonModulePathOK(); }
-
 } // namespace korvane

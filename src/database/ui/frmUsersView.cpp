@@ -2,7 +2,6 @@
 
 #include "common/ListModels.h"
 #include "common/ui/ListAdapters.h"
-#include "common/ui/QtUiServices.h"
 #include "database/frmUsers.h"
 
 #include <QCloseEvent>
@@ -202,19 +201,9 @@ frmUsersView::frmUsersView(frmUsers* form, QWidget* parent)
     Redraw();
 }
 
-Services frmUsersView::ProgramServices()
-{
-    // Lives as long as the program, as the window that asks through it may.
-    static QtInputBox input;
-    Services services = AppServices();
-    if (!services.inputBox)
-        services.inputBox = &input;
-    return services;
-}
-
 frmUsersView* frmUsersView::Open(QWidget* parent)
 {
-    auto* form = new frmUsers(ProgramServices());
+    auto* form = new frmUsers(AppServices());
     Windows().Load(form);
     auto* view = new frmUsersView(form, parent);
     form->Form_Load();

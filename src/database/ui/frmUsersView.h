@@ -26,9 +26,6 @@ public:
     // Makes the window with the program's service bundle, loads it into the window registry,
     // shows it and returns its view (deleted when the window is unloaded).
     static frmUsersView* Open(QWidget* parent = nullptr);
-    // The program's service bundle (AppServices()), with Qt's input box when it has none, so that
-    // the name of a new group can always be asked.
-    static Services ProgramServices();
 
     frmUsers* Logic() const { return m_form; }
 

@@ -21,7 +21,7 @@ void RegisterShellWindowOpeners(const ShellLinks& links)
         return static_cast<Form*>(form);
     });
     SetWindowOpener(QStringLiteral("frmUsers"), [] {
-        auto* form = new frmUsers(frmUsersView::ProgramServices());
+        auto* form = new frmUsers(AppServices());
         Windows().Load(form);
         new frmUsersView(form);
         form->Form_Load();

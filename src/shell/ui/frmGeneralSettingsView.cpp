@@ -1,7 +1,6 @@
 #include "shell/ui/frmGeneralSettingsView.h"
 
 #include "common/ui/ListAdapters.h"
-#include "common/ui/QtUiServices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,20 +35,6 @@ protected:
 };
 
 frmGeneralSettingsView* g_view = nullptr;
-
-// The program's bundle; a question the window asks is never lost for want of a dialog, so Qt's
-// answer where the bundle has none. They live as long as the window, that is, the program.
-Services ProgramServices()
-{
-    static QtFileDialogs dialogs;
-    static QtInputBox input;
-    Services services = AppServices();
-    if (!services.fileDialogs)
-        services.fileDialogs = &dialogs;
-    if (!services.inputBox)
-        services.inputBox = &input;
-    return services;
-}
 
 } // namespace
 
@@ -89,7 +74,7 @@ frmGeneralSettingsView::~frmGeneralSettingsView()
 
 frmGeneralSettings* frmGeneralSettingsView::QtInstance(const ShellLinks& links)
 {
-    return frmGeneralSettings::Instance(ProgramServices(), links);
+    return frmGeneralSettings::Instance(AppServices(), links);
 }
 
 frmGeneralSettingsView* frmGeneralSettingsView::ViewFor(frmGeneralSettings* form, QWidget* parent)

@@ -9,6 +9,7 @@
 #include "library/formats/LoadTestSupport.h"
 #include "library/formats/PartTypeSideTableWriter.h"
 #include "library/formats/PartTypeTableWriter.h"
+#include "support/WriteLockProbe.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -26,38 +27,21 @@ using test::TempBackend;
 // own, without waiting: a box shown inside a load's transaction fails the test.
 class LockProbingBoxes : public test::ScriptedMessageBox {
 public:
-    explicit LockProbingBoxes(const QString& path)
-    {
-        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kProbe);
-        probe.setDatabaseName(path);
-        probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        EXPECT_TRUE(probe.open());
-        AnswerAll(MsgAnswer::OK);
-    }
-    ~LockProbingBoxes() override
-    {
-        QSqlDatabase::database(kProbe, false).close();
-        QSqlDatabase::removeDatabase(kProbe);
-    }
+    explicit LockProbingBoxes(const QString& path) : m_path(path) { AnswerAll(MsgAnswer::OK); }
 
     // True when the back end takes a write at once: no transaction of the load is open.
-    bool BackendFree() const
-    {
-        QSqlQuery q(QSqlDatabase::database(kProbe, false));
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            return false;
-        q.exec(QStringLiteral("ROLLBACK"));
-        return true;
-    }
+    bool BackendFree() const { return test::BackEndFreeForWriting(m_path); }
 
     MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override
     {
-        EXPECT_TRUE(BackendFree()) << "box shown while the load holds the back end: " << text.toStdString();
+        QString why;
+        EXPECT_TRUE(test::BackEndFreeForWriting(m_path, &why))
+            << "box shown while the load holds the back end: " << text.toStdString() << " (" << why.toStdString() << ")";
         return ScriptedMessageBox::Show(text, title, buttons, icon);
     }
 
 private:
-    static inline const QString kProbe = QStringLiteral("lock-probe");
+    QString m_path;
 };
 
 PtypeItemRec Record(const QString& name, const QString& decals, const QString& family = QString())

@@ -6,7 +6,7 @@
 #include "database/Backend.h"
 #include "database/SchemaPrimitives.h"
 #include "library/formats/LoadTestSupport.h"
-#include "library/formats/WriteLockProbe.h"
+#include "support/WriteLockProbe.h"
 #include "support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
