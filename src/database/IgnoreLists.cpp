@@ -5,7 +5,7 @@
 
 namespace korvane {
 
-QStringList GetIgnoredAttrs(const QString& listName, DbError* err)
+QStringList ReadIgnoredAttrs(const QString& listName, DbError* err)
 {
     QStringList entries;
     QSqlQuery q(adoConn());
@@ -17,6 +17,12 @@ QStringList GetIgnoredAttrs(const QString& listName, DbError* err)
         while (q.next())
             entries.append(q.value(0).toString());
     }
+    return entries;
+}
+
+QStringList GetIgnoredAttrs(const QString& listName, DbError* err)
+{
+    QStringList entries = ReadIgnoredAttrs(listName, err);
     if (entries.isEmpty())
         entries.append(QString());
     return entries;
@@ -25,7 +31,7 @@ QStringList GetIgnoredAttrs(const QString& listName, DbError* err)
 bool IsAttrIgnored(const QString& attrName, const QString& listName, DbError* err)
 {
     const QStringList entries =
-        GetIgnoredAttrs(listName.isEmpty() ? QStringLiteral("QX_Global") : listName, err);
+        GetIgnoredAttrs(listName.isEmpty() ? kGlobalIgnoreList : listName, err);
     for (const QString& entry : entries) {
         if (IsLikeIgnoreCase(attrName, entry))
             return true;

@@ -10,7 +10,14 @@
 
 namespace korvane {
 
-// The entries of the list in the order the back end yields them; one empty text when the list has
+// The name of the ignore list that applies to every library.
+inline const QString kGlobalIgnoreList = QStringLiteral("QX_Global");
+
+// The entries of the list as stored, in the order stored; empty when it has none, does not exist
+// or cannot be read (then with `err` filled).
+QStringList ReadIgnoredAttrs(const QString& listName, DbError* err = nullptr);
+
+// The entries of the list in the order stored; one empty text when the list has
 // none or does not exist, so the result is never empty. A failing query gives that too, with
 // `err` filled.
 QStringList GetIgnoredAttrs(const QString& listName, DbError* err = nullptr);

@@ -131,4 +131,38 @@ bool SetPrefFromControl(const QVariant& controlValue, const QString& key)
     return SetPrefValue(key, TrimBlanks(controlValue.toString()));
 }
 
+namespace {
+const QString kPadsField = QStringLiteral("PadsField");
+const QString kSelectPadsFields = QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :key ORDER BY Value");
+const QString kDeletePadsFields = QStringLiteral("DELETE FROM QX_Preferences WHERE Setting = :key");
+const QString kInsertPadsField = QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES (:key, :value)");
+} // namespace
+
+QStringList ReadPadsFields(DbError* err)
+{
+    QStringList fields;
+    QSqlQuery q(adoConn());
+    if (RunQuery(q, kSelectPadsFields, {{kKey, kPadsField}}, err))
+        while (q.next())
+            if (const QString field = q.value(0).toString(); !field.isEmpty())
+                fields.append(field);
+    return fields;
+}
+
+bool SavePadsFields(const QStringList& list, DbError* err)
+{
+    const QSqlDatabase db = adoConn();
+    SqlTransaction tx(db);
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    if (!RunStatement(db, kDeletePadsFields, {{kKey, kPadsField}}, err))
+        return false;
+    for (const QString& field : list)
+        if (!RunStatement(db, kInsertPadsField, {{kKey, kPadsField}, {QStringLiteral(":value"), field}}, err))
+            return false;
+    return tx.Commit(err);
+}
+
 } // namespace korvane

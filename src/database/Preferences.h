@@ -38,4 +38,10 @@ bool SetPrefList(const QString& key, const QStringList& items, DbError* err = nu
 // cannot be stored, the previous value stays and the result is false.
 bool SetPrefFromControl(const QVariant& controlValue, const QString& key);
 
+// The PADS Logic design fields to collect with a project (the "PadsField" rows), ascending as
+// the back end sorts them, empty values left out; empty on a failed read (with `err` filled).
+QStringList ReadPadsFields(DbError* err = nullptr);
+// Replaces the design fields to collect by `list`, all or nothing.
+bool SavePadsFields(const QStringList& list, DbError* err = nullptr);
+
 } // namespace korvane

@@ -368,30 +368,30 @@ void Main::cmdBrowse_Click()
     cmdSelect_Click();
 }
 
-void Main::cmdNewDB_Click()
+bool Main::SelectBackEndOrSayWhy()
 {
     bool daoOpened = false;
     bool gaveUp = false;
     QString message;
-    if (!SelectBackEnd(daoOpened, gaveUp, message)) {
-        if (!message.isEmpty())
-            MsgBox(message);
+    if (SelectBackEnd(daoOpened, gaveUp, message))
+        return true;
+    if (!message.isEmpty())
+        MsgBox(message);
+    return false;
+}
+
+void Main::cmdNewDB_Click()
+{
+    if (!SelectBackEndOrSayWhy())
         return;
-    }
     knownDBs.Write();
     RegisterLoginInBackEnd();
 }
 
 void Main::mnuOpenDatabase_Click()
 {
-    bool daoOpened = false;
-    bool gaveUp = false;
-    QString message;
-    if (!SelectBackEnd(daoOpened, gaveUp, message)) {
-        if (!message.isEmpty())
-            MsgBox(message);
+    if (!SelectBackEndOrSayWhy())
         return;
-    }
     if (CurrentRun().blnTrackLibPaths)
         OpenLibPathsWindow(QStringLiteral("Main, menu"), true, true);
 }

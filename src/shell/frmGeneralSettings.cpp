@@ -16,6 +16,7 @@
 #include "common/PathHelpers.h"
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
+#include "database/IgnoreLists.h"
 #include "database/IgnoredAttributes.h"
 #include "database/Preferences.h"
 #include "database/SchemaPrimitives.h"
@@ -498,7 +499,7 @@ void frmGeneralSettings::LoadIgnoredAttrs()
 {
     lstIgnored.Clear();
     DbError err;
-    const QStringList entries = ReadGlobalIgnoredAttrs(&err);
+    const QStringList entries = ReadIgnoredAttrs(kGlobalIgnoreList, &err);
     if (err.IsSet()) {
         ReportDbError(err, "LoadIgnoredAttrs");
         return;
@@ -537,7 +538,7 @@ void frmGeneralSettings::LoadUrlPaths()
 {
     lstPaths.Clear();
     DbError err;
-    const QStringList folders = ReadUrlPaths(&err);
+    const QStringList folders = GetUrlPaths(&err);
     if (err.IsSet()) {
         ReportDbError(err, "LoadUrlPaths");
         return;

@@ -50,5 +50,14 @@ TEST_F(IgnoreLists, NamesMatchAsPatternsIgnoringCase)
     EXPECT_FALSE(IsAttrIgnored(QStringLiteral("Rules"), QStringLiteral("SuppressedLF")));
 }
 
+TEST_F(IgnoreLists, ReadGivesTheEntriesAsStoredOfThatListOnly)
+{
+    EXPECT_TRUE(ReadIgnoredAttrs(kGlobalIgnoreList).isEmpty());
+    ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("Tol*"), kGlobalIgnoreList));
+    ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("Cost"), QStringLiteral("SuppressedLF")));
+    ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("Rating"), kGlobalIgnoreList));
+    EXPECT_EQ(ReadIgnoredAttrs(kGlobalIgnoreList), (QStringList{"Tol*", "Rating"}));
+}
+
 } // namespace
 } // namespace korvane

@@ -148,3 +148,20 @@ TEST(PreferencesWithoutBackend, FailTowardsTheCaller)
     EXPECT_TRUE(err.IsSet());
     EXPECT_FALSE(GetPrefBool(QStringLiteral("k")));
 }
+
+TEST_F(Preferences, PadsFieldsAreReplacedWholeAndReadSortedWithoutEmptyOnes)
+{
+    ASSERT_TRUE(SavePadsFields({QStringLiteral("Rev"), QString(), QStringLiteral("Customer")}));
+    EXPECT_EQ(ReadPadsFields(), (QStringList{"Customer", "Rev"}));
+    ASSERT_TRUE(SavePadsFields({QStringLiteral("Project")}));
+    EXPECT_EQ(ReadPadsFields(), QStringList{QStringLiteral("Project")});
+    EXPECT_EQ(QueryScalar(be.Db(), QStringLiteral("SELECT COUNT(*) FROM QX_Preferences WHERE Setting = 'PadsField'")).toInt(), 1);
+
+    // A refused row takes the whole list back with it.
+    ASSERT_TRUE(be.Exec(QStringLiteral("CREATE TRIGGER refuseX BEFORE INSERT ON QX_Preferences WHEN NEW.Value = 'X' "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    DbError err;
+    EXPECT_FALSE(SavePadsFields({QStringLiteral("A"), QStringLiteral("X")}, &err));
+    EXPECT_TRUE(err.description.contains(QStringLiteral("refused")));
+    EXPECT_EQ(ReadPadsFields(), QStringList{QStringLiteral("Project")});
+}

@@ -1,9 +1,10 @@
 // The General Settings lists: ignored attributes, datasheet folders, the design fields to collect
-// and the project fields; first the back-end lists and the list rules, then the window's tab.
+// and the project fields; first the list rules, then the window's tab.
 
 #include "GeneralSettingsFixture.h"
 
 #include "database/IgnoredAttributes.h"
+#include "database/Preferences.h"
 #include "support/WriteLockProbe.h"
 #include "pads/PadsFields.h"
 #include "pads/sim/PadsSession.h"
@@ -34,56 +35,6 @@ TEST(CollectedFields, SelectionOrderIntoAnEmptyListElseOrdinalOrder)
     EXPECT_EQ(AddCollectedField({QStringLiteral("b"), QStringLiteral("C")}, QStringLiteral("b")),
               (QStringList{"C", "b"}));
     EXPECT_EQ(AddCollectedField({QStringLiteral("b")}, QStringLiteral("B")), (QStringList{"B", "b"}));
-}
-
-class ListStoreTest : public GeneralSettingsFixture {};
-
-TEST_F(ListStoreTest, DatasheetFoldersAreListedOnceAndDeletedByTheirFirstRow)
-{
-    EXPECT_TRUE(AddUrlPath(QStringLiteral("/data/b")));
-    EXPECT_TRUE(AddUrlPath(QStringLiteral("/data/a")));
-    EXPECT_TRUE(AddUrlPath(QStringLiteral("/DATA/B"))) << "listed already, in another case";
-    EXPECT_EQ(ReadUrlPaths(), (QStringList{"/data/b", "/data/a"}));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT Selected FROM QX_urlpaths WHERE path = '/data/a'")).toInt(), 1);
-    Exec(QStringLiteral("INSERT INTO QX_urlpaths (path) VALUES ('/data/b')"));
-    EXPECT_TRUE(DeleteUrlPath(QStringLiteral("/data/b")));
-    EXPECT_EQ(ReadUrlPaths(), (QStringList{"/data/a", "/data/b"}));
-    EXPECT_TRUE(DeleteUrlPath(QStringLiteral("/nowhere")));
-}
-
-TEST_F(ListStoreTest, GlobalIgnoredAttributesAreThoseOfQxGlobalOnly)
-{
-    ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("Tol*"), kGlobalIgnoreList));
-    ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("Cost"), QStringLiteral("SuppressedLF")));
-    EXPECT_EQ(ReadGlobalIgnoredAttrs(), QStringList{QStringLiteral("Tol*")});
-}
-
-TEST_F(ListStoreTest, PadsFieldsAreReplacedWholeAndReadSortedWithoutEmptyOnes)
-{
-    ASSERT_TRUE(SavePadsFields({QStringLiteral("Rev"), QString(), QStringLiteral("Customer")}));
-    EXPECT_EQ(ReadPadsFields(), (QStringList{"Customer", "Rev"}));
-    ASSERT_TRUE(SavePadsFields({QStringLiteral("Project")}));
-    EXPECT_EQ(ReadPadsFields(), QStringList{QStringLiteral("Project")});
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM QX_Preferences WHERE Setting = 'PadsField'")).toInt(), 1);
-
-    // A refused row takes the whole list back with it.
-    Exec(QStringLiteral("CREATE TRIGGER refuseX BEFORE INSERT ON QX_Preferences WHEN NEW.Value = 'X' "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    DbError err;
-    EXPECT_FALSE(SavePadsFields({QStringLiteral("A"), QStringLiteral("X")}, &err));
-    EXPECT_TRUE(err.description.contains(QStringLiteral("refused")));
-    EXPECT_EQ(ReadPadsFields(), QStringList{QStringLiteral("Project")});
-}
-
-TEST_F(ListStoreTest, AFailedReadGivesAnEmptyListAndItsError)
-{
-    Exec(QStringLiteral("DROP TABLE QX_urlpaths"));
-    DbError err;
-    EXPECT_TRUE(ReadUrlPaths(&err).isEmpty());
-    EXPECT_TRUE(err.IsSet());
-    DbError addErr;
-    EXPECT_FALSE(AddUrlPath(QStringLiteral("/x"), &addErr));
-    EXPECT_TRUE(addErr.IsSet());
 }
 
 class ListsTest : public GeneralSettingsFixture {
