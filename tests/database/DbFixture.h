@@ -1,6 +1,6 @@
 #pragma once
-// A back end with the fixture rows the helpers of common/db are tested on, and a stand-in for
-// the part-table services of the library formats that works on that fixture.
+// A back end with the fixture rows that the helpers over the library tables are tested on, and a
+// stand-in for the part-table services of the library formats that works on that fixture.
 
 #include "database/PartTableServices.h"
 #include "database/Backend.h"
