@@ -1,6 +1,6 @@
 // The module graph: every `#include "..."` under src/ goes to the file's own module or to one its
-// module declares in src/CMakeLists.txt, logic never includes a view, and the declared graph has
-// no cycle. docs/architecture.md explains the edges. A program's main.cpp may use views.
+// module declares in src/CMakeLists.txt, every declared edge is used, logic never includes a view,
+// and the declared graph has no cycle. docs/architecture.md explains the edges. A program's main.cpp may use views.
 
 #include <QDir>
 #include <QDirIterator>
@@ -86,6 +86,7 @@ QStringList CheckTree(const QString& srcRoot)
                 problems << QStringLiteral("module %1 declares an unknown module %2").arg(m.name, d);
 
     static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""));
+    QHash<QString, QSet<QString>> used; // module -> the modules its files include
     const QDir root(srcRoot);
     QDirIterator it(srcRoot, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     QStringList files;
@@ -118,11 +119,23 @@ QStringList CheckTree(const QString& srcRoot)
             const Module* other = ModuleOf(modules, target);
             if (!other || other == own)
                 continue;
+            used[own->name].insert(other->name);
             if (!own->deps.contains(other->name))
                 problems << where + QStringLiteral(" of module %1, but module %2 does not declare %1 (the edge %2 -> %1 "
                                                    "is missing from src/CMakeLists.txt and docs/architecture.md)")
                                         .arg(other->name, own->name);
         }
+    }
+
+    // Each list stays minimal: an edge that no include uses goes.
+    for (const Module& m : modules) {
+        QStringList unused;
+        for (const QString& d : m.deps)
+            if (!used.value(m.name).contains(d))
+                unused << d;
+        unused.sort();
+        for (const QString& d : unused)
+            problems << QStringLiteral("module %1 declares %2, but no file of it includes %2").arg(m.name, d);
     }
 
     // Cycles of the declared graph, by depth-first search.
@@ -175,7 +188,9 @@ TEST(Architecture, TheCheckNamesTheFileTheLineAndTheMissingEdge)
               "korvane_module(low  low)\n"
               "korvane_module(mid  mid   DEPS low)\n"
               "korvane_module(high high  DEPS mid\n"
-              "                          EXCLUDE tools)\n");
+              "                          EXCLUDE tools)\n"
+              "korvane_module(side side  DEPS low)\n");
+    WriteFile(src + QStringLiteral("/side/S.cpp"), "#include \"side/S.h\"\n");
     WriteFile(src + QStringLiteral("/low/A.h"), "#pragma once\n#include <QString>\n");
     WriteFile(src + QStringLiteral("/mid/B.cpp"), "#include \"mid/B.h\"\n#include \"low/A.h\"\n");
     WriteFile(src + QStringLiteral("/high/C.cpp"), "#include \"mid/B.h\"\n\n#include \"low/A.h\"\n");
@@ -184,12 +199,13 @@ TEST(Architecture, TheCheckNamesTheFileTheLineAndTheMissingEdge)
     WriteFile(src + QStringLiteral("/low/ui/EView.cpp"), "#include \"low/E.h\"\n");
 
     QStringList problems = CheckTree(src);
-    ASSERT_EQ(problems.size(), 2) << problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(problems.size(), 3) << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(problems[0].startsWith(QStringLiteral("src/high/C.cpp:3: includes \"low/A.h\" of module low, but module "
                                                       "high does not declare low")))
         << problems[0].toStdString();
     EXPECT_TRUE(problems[1].startsWith(QStringLiteral("src/low/E.cpp:1: includes \"low/ui/EView.h\", a view, from logic")))
         << problems[1].toStdString();
+    EXPECT_EQ(problems[2], QStringLiteral("module side declares low, but no file of it includes low"));
 
     // An edge back down the graph closes a cycle.
     WriteFile(src + QStringLiteral("/CMakeLists.txt"),
@@ -198,7 +214,8 @@ TEST(Architecture, TheCheckNamesTheFileTheLineAndTheMissingEdge)
               "korvane_module(high high  DEPS mid low)\n");
     WriteFile(src + QStringLiteral("/low/E.cpp"), "#include \"low/E.h\"\n");
     problems = CheckTree(src);
-    ASSERT_EQ(problems.size(), 2) << problems.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(problems[0], QStringLiteral("cycle: low -> high -> low"));
-    EXPECT_EQ(problems[1], QStringLiteral("cycle: low -> high -> mid -> low"));
+    ASSERT_EQ(problems.size(), 3) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(problems[0], QStringLiteral("module low declares high, but no file of it includes high"));
+    EXPECT_EQ(problems[1], QStringLiteral("cycle: low -> high -> low"));
+    EXPECT_EQ(problems[2], QStringLiteral("cycle: low -> high -> mid -> low"));
 }
