@@ -17,6 +17,7 @@ void Form::SetVisible(bool visible)
         return;
     m_visible = visible;
     emit changed();
+    // A view that hid the window again on `changed` has the last word: no activation then.
     if (visible && m_visible)
         emit shown();
 }

@@ -135,11 +135,8 @@ bool Main::ConnectThroughDialog(bool& daoOpened)
 {
     for (;;) {
         bool gaveUp = false;
-        QString message;
-        if (SelectBackEnd(daoOpened, gaveUp, message))
+        if (SelectBackEndOrSayWhy(daoOpened, gaveUp))
             return true;
-        if (!message.isEmpty())
-            MsgBox(message);
         if (gaveUp || !AskForAnotherBackEnd()) {
             cmdExit_Click();
             return false;
@@ -368,10 +365,8 @@ void Main::cmdBrowse_Click()
     cmdSelect_Click();
 }
 
-bool Main::SelectBackEndOrSayWhy()
+bool Main::SelectBackEndOrSayWhy(bool& daoOpened, bool& gaveUp)
 {
-    bool daoOpened = false;
-    bool gaveUp = false;
     QString message;
     if (SelectBackEnd(daoOpened, gaveUp, message))
         return true;
@@ -382,7 +377,9 @@ bool Main::SelectBackEndOrSayWhy()
 
 void Main::cmdNewDB_Click()
 {
-    if (!SelectBackEndOrSayWhy())
+    bool daoOpened = false;
+    bool gaveUp = false;
+    if (!SelectBackEndOrSayWhy(daoOpened, gaveUp))
         return;
     knownDBs.Write();
     RegisterLoginInBackEnd();
@@ -390,7 +387,9 @@ void Main::cmdNewDB_Click()
 
 void Main::mnuOpenDatabase_Click()
 {
-    if (!SelectBackEndOrSayWhy())
+    bool daoOpened = false;
+    bool gaveUp = false;
+    if (!SelectBackEndOrSayWhy(daoOpened, gaveUp))
         return;
     if (CurrentRun().blnTrackLibPaths)
         OpenLibPathsWindow(QStringLiteral("Main, menu"), true, true);

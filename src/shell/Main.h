@@ -85,9 +85,8 @@ public:
     // One pass of the back-end file dialog; true when a back end was chosen, validated, connected
     // and made current.
     bool SelectBackEnd(bool& daoOpened, bool& gaveUp, QString& message);
-    // One pass of the dialog from the New and Open entries: false, after showing why when there is
-    // something to say, when no back end was made current.
-    bool SelectBackEndOrSayWhy();
+    // The same, showing its message when it has one; false when no back end was made current.
+    bool SelectBackEndOrSayWhy(bool& daoOpened, bool& gaveUp);
     QString KnownDbListPath() const { return KnownBackEnds::FilePath(); }
     void UpdateFilelist() override;
     // Makes a validated back end current: list, box, connection, DefaultDB, counts and status.

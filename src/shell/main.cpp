@@ -1,6 +1,7 @@
 // The korvane program: the main window's load brings the run to a back end, then the window shows.
 
 #include "common/Services.h"
+#include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
 #include "common/ui/QtDesktopService.h"
 #include "common/ui/QtKeyState.h"
@@ -25,11 +26,13 @@ int main(int argc, char** argv)
     korvane::QtInputBox input;
     korvane::QtFileDialogs dialogs;
     korvane::QtDesktopService desktop;
+    korvane::WindowOpeners openers;
     korvane::Services& services = korvane::AppServices();
     services.messageBox = &boxes;
     services.inputBox = &input;
     services.fileDialogs = &dialogs;
     services.desktop = &desktop;
+    services.openers = &openers;
     korvane::InstallQtKeyState();
 
     // The later subsystems are not part of this build yet: the shell's windows go without them.

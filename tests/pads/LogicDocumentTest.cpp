@@ -3,6 +3,7 @@
 #include "pads/sim/PadsSimCommand.h"
 #include "pads/sim/SimLogicDocument.h"
 #include "support/Paths.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,22 +15,10 @@
 
 using namespace korvane;
 using korvane::test::FixturePath;
+using korvane::test::ReadBytes;
+using korvane::test::WriteBytes;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 LogicDesign Parsed(const QByteArray& bytes)
 {

@@ -2,6 +2,7 @@
 #include "pads/sim/LogicDesign.h"
 #include "pads/sim/PadsSession.h"
 #include "support/Paths.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,14 +13,9 @@
 
 using namespace korvane;
 using korvane::test::FixturePath;
+using korvane::test::ReadBytes;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class LogicEcoTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimCommand.h"
 #include "support/Paths.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,22 +18,10 @@
 
 using namespace korvane;
 using korvane::test::FixturePath;
+using korvane::test::ReadBytes;
+using korvane::test::WriteBytes;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A second library: a part type with attributes whose gate uses a decal the design has, and one
 // whose decal no library holds.

@@ -6,6 +6,7 @@
 #include "pads/sim/SimLibraryStore.h"
 #include "pads/sim/SimApplications.h"
 #include "support/Paths.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,21 +17,10 @@
 #include <gtest/gtest.h>
 
 using namespace korvane;
+using korvane::test::ReadBytes;
+using korvane::test::WriteBytes;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A design open under a given name; nothing else of it is used by the macros.
 class NamedDocument : public ILogicDocument {

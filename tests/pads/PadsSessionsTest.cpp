@@ -6,6 +6,7 @@
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimApplications.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/SimSessionFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,37 +20,14 @@ using korvane::test::ScriptedMessageBox;
 
 namespace {
 
-// Every test starts with no session of the current user and fresh run-wide state.
-class PadsSessionsTest : public ::testing::Test {
+// Every test starts with no session of the current user, no PADS_ROOT and debug mode off.
+class PadsSessionsTest : public test::SimSessionFixture {
 protected:
-    QTemporaryDir dir;
-    PadsSession session;
-
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    void Reset()
+    void Reset() override
     {
-        QFile::remove(PadsSession::DefaultSessionFile());
-        QDir(UserDataFolder() + QStringLiteral("/pads")).removeRecursively();
+        SimSessionFixture::Reset();
         qunsetenv("PADS_ROOT");
         SetDebugMode(false);
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    void writeFile(const QString& file, const QByteArray& bytes) const
-    {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    void StartWithLibraries(PadsApp app, const QString& version)
-    {
-        PadsStartOptions options;
-        options.Version = version;
-        options.ProgramFolder = path(QStringLiteral("pads-") + version);
-        ASSERT_TRUE(session.Start(app, options).ok);
-        writeFile(options.ProgramFolder + QLatin1Char('/') + PadsSession::IniFileName(app),
-                  "[Library_List]\r\nLib1=\"common\" \"C:\\Libs\\\" YYY\r\n");
     }
 };
 

@@ -8,6 +8,7 @@
 #include "pads/sim/SimApplications.h"
 
 #include "support/Paths.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,25 +19,13 @@
 #include <gtest/gtest.h>
 
 using namespace korvane;
+using korvane::test::ReadBytes;
+using korvane::test::WriteBytes;
 
 namespace {
 
 const PadsLibraryItemKind kKinds[] = {PadsLibraryItemKind::PartTypes, PadsLibraryItemKind::PcbDecals,
                                       PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines};
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray CrLf(const QStringList& lines) { return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(); }
 

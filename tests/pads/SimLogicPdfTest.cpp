@@ -6,6 +6,7 @@
 #include "pads/sim/SimApplications.h"
 
 #include "support/Paths.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,14 +18,9 @@
 
 using namespace korvane;
 using korvane::test::FixturePath;
+using korvane::test::ReadBytes;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Page objects of a PDF ("/Type /Page", not the "/Pages" tree).
 qsizetype PageCount(const QByteArray& pdf)

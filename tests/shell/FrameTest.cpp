@@ -21,13 +21,6 @@ protected:
         SaveRegSetting(QStringLiteral("DefaultDB"), current);
         ASSERT_TRUE(main->Form_Load());
     }
-    void AddRows(const QString& table, int count)
-    {
-        SqlTransaction tx(adoConn());
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdent(table))));
-        ASSERT_TRUE(tx.Commit());
-    }
     QString current;
 };
 

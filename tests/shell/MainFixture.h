@@ -7,10 +7,11 @@
 #include "ShellFakes.h"
 #include "TargetFakes.h"
 
+#include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "common/WindowRegistry.h"
 #include "database/Backend.h"
-#include "common/RegistrySettings.h"
+#include "database/SqlHelpers.h"
 #include "shell/Main.h"
 #include "shell/ShellLinks.h"
 #include "shell/openfolder.h"
@@ -70,6 +71,14 @@ public:
     ShellLinks Links() { return ShellLinks{&libs, &browser, &aton, &atonServices}; }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
+    // `count` rows of defaults in a table of the current back end.
+    static void AddRows(const QString& table, int count)
+    {
+        SqlTransaction tx(adoConn());
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdent(table))));
+        ASSERT_TRUE(tx.Commit());
+    }
     QString ListFile() const { return Path(QStringLiteral("krvfilelist.txt")); }
 
     // A valid back end: a copy of the template, brought up to date by the first check that sees it.

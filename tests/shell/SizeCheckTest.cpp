@@ -23,13 +23,6 @@ protected:
         ASSERT_TRUE(IsUsableBackEnd(current, QStringLiteral("test")));
         MakeBackEndCurrent(current, QStringLiteral("test"));
     }
-    void AddRows(const QString& table, int count)
-    {
-        SqlTransaction tx(adoConn());
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdent(table))));
-        ASSERT_TRUE(tx.Commit());
-    }
     QString current;
 };
 

@@ -9,61 +9,35 @@ namespace korvane::test {
 
 namespace {
 
-class FakeLogicDocument : public SimLogicDocument {
+// A design of the simulated session that answers the file name the test set.
+template <class Document>
+class FakeDocument : public Document {
 public:
-    FakeLogicDocument(const QString& sessionFile, QString fullName)
-        : SimLogicDocument(sessionFile), m_fullName(std::move(fullName))
-    {
-    }
+    FakeDocument(const QString& sessionFile, QString fullName) : Document(sessionFile), m_fullName(std::move(fullName)) {}
     QString FullName() const override { return m_fullName; }
 
 private:
     QString m_fullName;
 };
 
-class FakeLayoutDocument : public SimLayoutDocument {
+// An application of the simulated session on the test's own session file that answers the
+// program file and the open design the test set.
+template <class Application, class Document, class DocumentInterface>
+class FakeApplication : public Application {
 public:
-    FakeLayoutDocument(const QString& sessionFile, QString fullName)
-        : SimLayoutDocument(sessionFile), m_fullName(std::move(fullName))
-    {
-    }
-    QString FullName() const override { return m_fullName; }
-
-private:
-    QString m_fullName;
-};
-
-class FakeLogicApplication : public SimLogicApplication {
-public:
-    explicit FakeLogicApplication(PadsAppInfo info)
-        : SimLogicApplication(PadsSession::DefaultSessionFile()), m_info(std::move(info))
-    {
-    }
+    explicit FakeApplication(PadsAppInfo info) : Application(PadsSession::DefaultSessionFile()), m_info(std::move(info)) {}
     QString FullName() const override { return m_info.FullName; }
-    std::shared_ptr<ILogicDocument> ActiveDocument() override
+    std::shared_ptr<DocumentInterface> ActiveDocument() override
     {
-        return std::make_shared<FakeLogicDocument>(m_session.SessionFile(), m_info.ActiveDocumentFullName);
+        return std::make_shared<FakeDocument<Document>>(this->m_session.SessionFile(), m_info.ActiveDocumentFullName);
     }
 
 private:
     PadsAppInfo m_info;
 };
 
-class FakeLayoutApplication : public SimLayoutApplication {
-public:
-    explicit FakeLayoutApplication(PadsAppInfo info)
-        : SimLayoutApplication(PadsSession::DefaultSessionFile()), m_info(std::move(info))
-    {
-    }
-    QString FullName() const override { return m_info.FullName; }
-    std::shared_ptr<ILayoutDocument> ActiveDocument() override
-    {
-        return std::make_shared<FakeLayoutDocument>(m_session.SessionFile(), m_info.ActiveDocumentFullName);
-    }
-
-private:
-    PadsAppInfo m_info;
-};
+using FakeLogicApplication = FakeApplication<SimLogicApplication, SimLogicDocument, ILogicDocument>;
+using FakeLayoutApplication = FakeApplication<SimLayoutApplication, SimLayoutDocument, ILayoutDocument>;
 
 } // namespace
 

@@ -25,9 +25,10 @@ struct LoadResult {
     int replaced = 0;
 };
 
-// Boxes about what failed inside the transaction go to `failures`, to be shown once it has ended.
-LoadOutcome WriteLoad(QList<PtypeItemRec>& items, const QList<PtypeStoredNames>& storedNames, bool updateOnlyChanged,
-                      const QString& library, IProgress* progress, LoadResult& r, PendingBoxes& failures, DbError& err)
+// The boxes of the load (warnings about names and decal lists, side tables that could not be made)
+// go to `boxes` in the order they come, to be shown once the transaction has ended.
+LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const QString& library,
+                      IProgress* progress, LoadResult& r, PendingBoxes& boxes, DbError& err)
 {
     const QSqlDatabase db = adoConn();
     if (!items.isEmpty() && progress) {
@@ -40,7 +41,7 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, const QList<PtypeStoredNames>&
 
     QStringList registered;
     QList<AttrTableRec> tables;
-    if (!PrepareAttrTables(items, registered, tables, failures, &err))
+    if (!PrepareAttrTables(items, registered, tables, boxes, &err))
         return LoadOutcome::NotPrepared;
 
     PtypeLineInserts inserts(db);
@@ -50,17 +51,16 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, const QList<PtypeStoredNames>&
     if (err.IsSet())
         return LoadOutcome::Failed;
 
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        PtypeItemRec& item = items[i];
+    for (PtypeItemRec& item : items) {
         QString otherLibrary;
         if (!FindDuplicateLibrary(db, item.Name, item.LibraryName, otherLibrary, &err))
             return LoadOutcome::Failed;
         if (!otherLibrary.isEmpty()) {
             r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
         } else if (!IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
-            // The checks before the transaction gave the name and decal list and showed their warnings.
-            item.Name = storedNames[i].name;
-            item.DecalList = storedNames[i].decalList;
+            CheckPtypeName(item, boxes);
+            CheckDecalNames(item, kDecalNameWords, boxes);
+            WarnAndTrimDecalList(item, kTrimNote, boxes);
             const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
 
             LibraryRow row;
@@ -109,21 +109,20 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
     LoadResult r;
     DbError err;
     LoadOutcome outcome = LoadOutcome::Failed;
-    PendingBoxes failures;
-    QList<PtypeStoredNames> storedNames;
-    if (CheckPtypeNamesBeforeLoad(items, library, kDecalNameWords, kTrimNote, storedNames, &err)) {
+    PendingBoxes boxes;
+    {
         SqlTransaction tx(adoConn());
         if (!tx.IsActive()) {
             err = tx.Error();
         } else {
-            outcome = WriteLoad(items, storedNames, updateOnlyChanged, library, progress, r, failures, err);
+            outcome = WriteLoad(items, updateOnlyChanged, library, progress, r, boxes, err);
             if (outcome == LoadOutcome::Done && !tx.Commit(&err))
                 outcome = LoadOutcome::Failed;
         }
     }
     if (progress)
         progress->SetValue(0);
-    failures.Show();
+    boxes.Show();
     if (outcome != LoadOutcome::Done) {
         notInLibNames.clear();
         if (outcome == LoadOutcome::NotPrepared) {

@@ -49,9 +49,11 @@ QList<ColumnValue> TakeColumnValues(PtypeItemRec& item, const QStringList& attrC
     return values;
 }
 
-bool WriteLoad(QList<PtypeItemRec>& items, const QList<PtypeStoredNames>& storedNames, const QStringList& attrColumns,
-               bool updateOnlyChanged, const QString& library, QStringList& messages, IProgress* progress,
-               LoadResult& r, DbError* err)
+// The warnings about names and decal lists go to `warnings`, to be shown once the transaction has
+// ended.
+bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool updateOnlyChanged,
+               const QString& library, QStringList& messages, IProgress* progress, LoadResult& r,
+               PendingBoxes& warnings, DbError* err)
 {
     const QSqlDatabase db = adoConn();
     if (!items.isEmpty() && progress) {
@@ -74,8 +76,7 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QList<PtypeStoredNames>& stored
         return false;
     }
 
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        PtypeItemRec& item = items[i];
+    for (PtypeItemRec& item : items) {
         QString otherLibrary;
         if (!FindDuplicateLibrary(db, item.Name, item.LibraryName, otherLibrary, err))
             return false;
@@ -86,9 +87,9 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QList<PtypeStoredNames>& stored
             r.suppressed << item.LogicFamily + QStringLiteral(": ") + item.Name;
             messages << r.suppressed.last();
         } else {
-            // The checks before the transaction gave the name and decal list and showed their warnings.
-            item.Name = storedNames[i].name;
-            item.DecalList = storedNames[i].decalList;
+            CheckPtypeName(item, warnings);
+            CheckDecalNames(item, kDecalNameWords, warnings);
+            WarnAndTrimDecalList(item, kTrimNote, warnings);
             const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
 
             LibraryRow row;
@@ -135,16 +136,17 @@ bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& /*tabl
 {
     const QStringList entryMessages = messages;
     LoadResult r;
-    QList<PtypeStoredNames> storedNames;
+    PendingBoxes warnings;
     bool ok = false;
-    if (CheckPtypeNamesBeforeLoad(items, library, kDecalNameWords, kTrimNote, storedNames, err)) {
+    {
         SqlTransaction tx(adoConn());
         if (!tx.IsActive())
             SetDbError(err, tx.Error());
         else
-            ok = WriteLoad(items, storedNames, attrColumns, updateOnlyChanged, library, messages, progress, r, err)
+            ok = WriteLoad(items, attrColumns, updateOnlyChanged, library, messages, progress, r, warnings, err)
                  && tx.Commit(err);
     }
+    warnings.Show();
     if (progress)
         progress->SetValue(0);
     if (!ok) {

@@ -21,7 +21,7 @@ class IProgress;
 // in double quotes) go to that column, a column without one gets "---"; the others go to
 // QX_Attributes; "PtypeName" is stored nowhere. The records are changed in place (encoded names,
 // trimmed decal lists, thinned attribute lists). The warnings about the names and decal lists of
-// the part types it stores are shown before the transaction begins (CheckPtypeNamesBeforeLoad).
+// the part types it stores are shown once the transaction has ended.
 //
 // The report replaces `messages`: library line, counts, too-long block, the stored part types, a
 // blank line, the lines `messages` held, the suppressed block, the dropped duplicates (then

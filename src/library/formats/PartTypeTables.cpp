@@ -56,42 +56,6 @@ bool InsertLines(QSqlQuery& insert, qint64 qxId, const QStringList& lines, bool 
 
 const QString kLibColumn = QStringLiteral("\"QX_LIBRARY NAME\"");
 
-// Whether the load of `library` will drop the record because another library holds its name, read
-// before the load begins. By the time the load asks (FindDuplicateLibrary), MarkPtypesNotInLib has
-// given the part types of `library` that none of the records names (`loadNames`, exact) the library
-// "NotInPadsLib"; the back end compares the names and libraries (NOCASE columns) as it will then.
-// The part types the load writes before the record carry the records' own library, so they never
-// count.
-bool HeldElsewhereOnceMarked(const QSqlDatabase& db, const PtypeItemRec& item, const QString& library,
-                             const QSet<QString>& loadNames, bool& held, DbError* err)
-{
-    held = false;
-    QSqlQuery q(db);
-    if (!RunQuery(q,
-                  QStringLiteral("SELECT QX_PTypeName, ") + kLibColumn + QStringLiteral(" = :lib, ") + kLibColumn
-                      + QStringLiteral(" <> :own, :mark <> :markOwn COLLATE NOCASE FROM Parttypes "
-                                       "WHERE QX_PTypeName = :name ORDER BY QX_ID"),
-                  {{QStringLiteral(":lib"), library},
-                   {QStringLiteral(":own"), item.LibraryName},
-                   {QStringLiteral(":mark"), kNotInPadsLib},
-                   {QStringLiteral(":markOwn"), item.LibraryName},
-                   {QStringLiteral(":name"), item.Name}},
-                  err))
-        return false;
-    while (q.next()) {
-        const bool marked = q.value(1).toBool() && !loadNames.contains(q.value(0).toString());
-        if (marked ? q.value(3).toBool() : q.value(2).toBool()) {
-            held = true;
-            return true;
-        }
-    }
-    if (q.lastError().isValid()) {
-        SetDbError(err, DbError::From(q.lastError()));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QStringList MarkPtypesNotInLib(const QList<PtypeItemRec>& items, const QString& library, IProgress* progress,
@@ -322,51 +286,6 @@ void CheckDecalNames(PtypeItemRec& item, const QString& decalNameWords, PendingB
             item.DecalList.replace(c, QStringLiteral("__"));
         }
     }
-}
-
-bool CheckPtypeNamesBeforeLoad(const QList<PtypeItemRec>& items, const QString& library,
-                               const QString& decalNameWords, const QString& trimNote,
-                               QList<PtypeStoredNames>& stored, DbError* err)
-{
-    stored.clear();
-    const QSqlDatabase db = adoConn();
-    QSet<QString> loadNames;
-    for (const PtypeItemRec& item : items)
-        loadNames.insert(item.Name);
-    QStringList suppressedFamilies;
-    bool familiesRead = false;
-    PendingBoxes warnings;
-    QList<PtypeStoredNames> names;
-    names.reserve(items.size());
-    for (const PtypeItemRec& item : items) {
-        PtypeItemRec checked = item;
-        PendingBoxes itemWarnings;
-        CheckPtypeName(checked, itemWarnings);
-        CheckDecalNames(checked, decalNameWords, itemWarnings);
-        WarnAndTrimDecalList(checked, trimNote, itemWarnings);
-        names.append({checked.Name, checked.DecalList});
-        if (itemWarnings.IsEmpty())
-            continue;
-
-        // A part type the load drops or ignores is never written, so it has nothing to warn about.
-        if (!familiesRead) {
-            DbError e;
-            suppressedFamilies = GetIgnoredAttrs(QStringLiteral("SuppressedLF"), &e);
-            if (e.IsSet()) {
-                SetDbError(err, e);
-                return false;
-            }
-            familiesRead = true;
-        }
-        bool held = false;
-        if (!HeldElsewhereOnceMarked(db, item, library, loadNames, held, err))
-            return false;
-        if (!held && !IsInStringArrayExact(suppressedFamilies, item.LogicFamily))
-            warnings.Append(itemWarnings);
-    }
-    warnings.Show();
-    stored = names;
-    return true;
 }
 
 QString CutAttrValue(const QString& value, bool& cut)

@@ -6,8 +6,8 @@
 //
 // Every function here runs on the connection it is given and fails with a DbError; the writers
 // run them inside one transaction per library, so a failure anywhere leaves the tables as they
-// were before the load. None of them shows a box: the checks that warn run before the
-// transaction begins (CheckPtypeNamesBeforeLoad).
+// were before the load. None of them shows a box: the checks that warn add their warnings
+// to a PendingBoxes that the writer shows once the transaction has ended.
 
 #include "database/SqlHelpers.h"
 #include "library/formats/PendingBoxes.h"
@@ -110,26 +110,6 @@ void CheckPtypeName(PtypeItemRec& item, PendingBoxes& warnings);
 // Replaces a double quote or an apostrophe in the decal list by "__", each with its warning added
 // to `warnings` (`decalNameWords` is the wording of the warning: "decalname" or "decal name").
 void CheckDecalNames(PtypeItemRec& item, const QString& decalNameWords, PendingBoxes& warnings);
-
-// The part-type name and decal list a load stores for one record.
-struct PtypeStoredNames {
-    QString name;
-    QString decalList;
-};
-// Runs before a load opens its transaction, so that no warning waits for its answer while the
-// load holds the back end's write lock. Checks each record's name and decal list as the writers
-// store them (CheckPtypeName, CheckDecalNames with `decalNameWords`, WarnAndTrimDecalList with
-// `trimNote`) and shows the warnings of the records the load of `library` will store, record by
-// record: not those it will drop because another library holds the name (a part type of `library`
-// that none of the records names counts as "NotInPadsLib", as the load will have marked it) nor
-// those of a suppressed logic family. `stored` gets, per record, the name and decal list to store.
-// False with `err` when the back end could not be read; then no box has been shown.
-// The writers decide again inside their transaction, and that decision is what is stored: should
-// another user change the back end in between, a part type may be stored with its name made safe
-// but without its warning, or a warning may have been shown for one that is then dropped.
-bool CheckPtypeNamesBeforeLoad(const QList<PtypeItemRec>& items, const QString& library,
-                               const QString& decalNameWords, const QString& trimNote,
-                               QList<PtypeStoredNames>& stored, DbError* err = nullptr);
 
 // The value cut to the longest length the tables keep; `cut` tells whether it was.
 QString CutAttrValue(const QString& value, bool& cut);

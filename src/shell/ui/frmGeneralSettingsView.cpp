@@ -2,6 +2,7 @@
 
 #include "common/ui/ListAdapters.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
@@ -15,6 +16,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace korvane {
 
@@ -34,7 +37,15 @@ protected:
     }
 };
 
-frmGeneralSettingsView* g_view = nullptr;
+// Makes the one settings window and its view on first use and lets `show` open it for its caller.
+frmGeneralSettingsView* OpenWith(QWidget* parent, const ShellLinks& links,
+                                 const std::function<void(frmGeneralSettings&)>& show)
+{
+    frmGeneralSettings* form = frmGeneralSettingsView::QtInstance(links);
+    frmGeneralSettingsView* view = frmGeneralSettingsView::ViewFor(form, parent);
+    show(*form);
+    return view;
+}
 
 } // namespace
 
@@ -62,14 +73,7 @@ frmGeneralSettingsView::frmGeneralSettingsView(frmGeneralSettings* form, QWidget
     connect(form, &Form::changed, this, &frmGeneralSettingsView::Redraw);
     connect(form, &Form::unloaded, this, &QWidget::deleteLater);
     --m_sync;
-    g_view = this;
     Redraw();
-}
-
-frmGeneralSettingsView::~frmGeneralSettingsView()
-{
-    if (g_view == this)
-        g_view = nullptr;
 }
 
 frmGeneralSettings* frmGeneralSettingsView::QtInstance(const ShellLinks& links)
@@ -79,41 +83,31 @@ frmGeneralSettings* frmGeneralSettingsView::QtInstance(const ShellLinks& links)
 
 frmGeneralSettingsView* frmGeneralSettingsView::ViewFor(frmGeneralSettings* form, QWidget* parent)
 {
-    if (g_view && g_view->Logic() == form)
-        return g_view;
+    // The view is a window of its own (also with a parent), so the application's windows hold it.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* view = qobject_cast<frmGeneralSettingsView*>(window); view && view->Logic() == form)
+            return view;
     return new frmGeneralSettingsView(form, parent);
 }
 
 frmGeneralSettingsView* frmGeneralSettingsView::Open(QWidget* parent, const ShellLinks& links)
 {
-    frmGeneralSettings* form = QtInstance(links);
-    frmGeneralSettingsView* view = ViewFor(form, parent);
-    form->ShowFromMain();
-    return view;
+    return OpenWith(parent, links, [](frmGeneralSettings& form) { form.ShowFromMain(); });
 }
 
 frmGeneralSettingsView* frmGeneralSettingsView::OpenFromVariantManager(Form* caller, QWidget* parent, const ShellLinks& links)
 {
-    frmGeneralSettings* form = QtInstance(links);
-    frmGeneralSettingsView* view = ViewFor(form, parent);
-    form->ShowFromVariantManager(caller);
-    return view;
+    return OpenWith(parent, links, [caller](frmGeneralSettings& form) { form.ShowFromVariantManager(caller); });
 }
 
 frmGeneralSettingsView* frmGeneralSettingsView::OpenFromIndexSelector(Form* caller, QWidget* parent, const ShellLinks& links)
 {
-    frmGeneralSettings* form = QtInstance(links);
-    frmGeneralSettingsView* view = ViewFor(form, parent);
-    form->ShowFromIndexSelector(caller);
-    return view;
+    return OpenWith(parent, links, [caller](frmGeneralSettings& form) { form.ShowFromIndexSelector(caller); });
 }
 
 frmGeneralSettingsView* frmGeneralSettingsView::OpenFromDxSettings(Form* caller, QWidget* parent, const ShellLinks& links)
 {
-    frmGeneralSettings* form = QtInstance(links);
-    frmGeneralSettingsView* view = ViewFor(form, parent);
-    form->ShowFromDxSettings(caller);
-    return view;
+    return OpenWith(parent, links, [caller](frmGeneralSettings& form) { form.ShowFromDxSettings(caller); });
 }
 
 void frmGeneralSettingsView::closeEvent(QCloseEvent* event)

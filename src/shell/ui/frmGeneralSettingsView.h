@@ -23,7 +23,6 @@ class frmGeneralSettingsView : public QWidget {
     Q_OBJECT
 public:
     explicit frmGeneralSettingsView(frmGeneralSettings* form, QWidget* parent = nullptr);
-    ~frmGeneralSettingsView() override;
 
     // Opens the window for the main window's menu entry "General Settings": the main window hides,
     // this one shows (made and loaded on first use, afterwards the same window with its state).
@@ -42,9 +41,9 @@ public:
     QCheckBox* Check(const frmGeneralSettings::CheckBox* box) const { return m_checks.value(box); }
 
     // The one settings window of the run, made on first use with the program's service bundle
-    // (AppServices()), whose missing input box or file dialogs are made good with Qt's.
+    // (AppServices()).
     static frmGeneralSettings* QtInstance(const ShellLinks& links = {});
-    // The view of that window, made once.
+    // The view of that window: the open one, else a new one.
     static frmGeneralSettingsView* ViewFor(frmGeneralSettings* form, QWidget* parent);
 
 protected:

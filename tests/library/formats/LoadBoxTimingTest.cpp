@@ -54,7 +54,7 @@ PtypeItemRec Record(const QString& name, const QString& decals, const QString& f
     return item;
 }
 
-// Two part types that warn, and three that would warn but are never written.
+// Two part types that warn, and three that would warn but are never written, so never warn.
 QList<PtypeItemRec> RecordsThatWarn(const TempBackend& backend)
 {
     EXPECT_TRUE(SetIgnoredAttr(QStringLiteral("UND"), QStringLiteral("SuppressedLF")));
@@ -117,7 +117,8 @@ TEST(LoadBoxTiming, NoBoxWhileTheLoadHoldsTheBackEnd)
              EXPECT_FALSE(WritePtypeItemsToParttypeTableS(items, {}, false, QStringLiteral("Lib1"), notInLib, messages,
                                                           duplicates, nullptr));
          },
-         {nameWarning, QStringLiteral("Error in creating table 'tbl_Cost', ")}},
+         // The side tables are made before any part type is reached: only their box.
+         {QStringLiteral("Error in creating table 'tbl_Cost', ")}},
         {"decals with a refused geometry row and a refused attribute",
          [](const TempBackend& backend) {
              EXPECT_TRUE(backend.Exec(QStringLiteral(

@@ -2,19 +2,11 @@
 
 #include "pads/load/LogicTests.h"
 
-#include "common/Folders.h"
-#include "common/RunState.h"
-#include "database/Backend.h"
 #include "pads/PadsSessions.h"
-#include "pads/sim/PadsSession.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
+#include "support/SimSessionFixture.h"
 #include "support/TempBackend.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,32 +15,7 @@ using korvane::test::ScriptedMessageBox;
 
 namespace {
 
-class LogicTestsTest : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    PadsSession session;
-
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    void Reset()
-    {
-        QFile::remove(PadsSession::DefaultSessionFile());
-        QDir(UserDataFolder() + QStringLiteral("/pads")).removeRecursively();
-        Backend::strCurDBPath.clear();
-    }
-    void StartWithLibraries(PadsApp app, const QString& version)
-    {
-        PadsStartOptions options;
-        options.Version = version;
-        options.ProgramFolder = dir.filePath(QStringLiteral("pads-") + version);
-        ASSERT_TRUE(session.Start(app, options).ok);
-        const QString ini = options.ProgramFolder + QLatin1Char('/') + PadsSession::IniFileName(app);
-        QDir().mkpath(QFileInfo(ini).absolutePath());
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Library_List]\r\nLib1=\"common\" \"C:\\Libs\\\" YYY\r\n");
-    }
-};
+class LogicTestsTest : public test::SimSessionFixture {};
 
 } // namespace
 
