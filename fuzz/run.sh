@@ -1,0 +1,27 @@
+#!/bin/sh
+# Runs one fuzz target over its corpus for a while; what it finds goes to
+# <build dir>/fuzz/artifacts/<target>/, its log to <build dir>/fuzz/logs/<target>.log.
+#   fuzz/run.sh <build dir> <target without "fuzz_"> [seconds (600)] [more libFuzzer options]
+set -eu
+
+build=${1:?usage: fuzz/run.sh <build dir> <target> [seconds] [libFuzzer options]}
+target=${2:?usage: fuzz/run.sh <build dir> <target> [seconds] [libFuzzer options]}
+seconds=${3:-600}
+shift 2
+[ $# -gt 0 ] && shift
+dir=$build/fuzz
+mkdir -p "$dir/corpus/$target" "$dir/artifacts/$target" "$dir/logs"
+export QT_QPA_PLATFORM=offscreen
+# Qt keeps caches for the life of the program; leaks are looked for within each input.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The words of the target's input: the workbook's XML names or those of PADS files.
+here=$(cd "$(dirname "$0")" && pwd)
+case $target in
+workbook_*) dict=$here/workbook.dict ;;
+*) dict=$here/pads.dict ;;
+esac
+exec "$dir/fuzz_$target" "$dir/corpus/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+    -max_len=131072 -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" \
+    -dict="$dict" "$@" \
+    > "$dir/logs/$target.log" 2>&1
