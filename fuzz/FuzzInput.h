@@ -31,13 +31,21 @@ inline QString AnsiText(const uint8_t* data, size_t size) { return DecodeCp1252(
 // The input as the readers' line split gives it.
 inline QStringList Lines(const uint8_t* data, size_t size) { return SplitFileLines(AnsiText(data, size)); }
 
-// A folder of this process for the scratch files; made once.
+inline QString ScratchFolderPath()
+{
+    static const QString path =
+        QDir::tempPath() + QStringLiteral("/korvane-fuzz-%1").arg(QCoreApplication::applicationPid());
+    return path;
+}
+
+// A folder of this process for the scratch files; made once, removed when the process ends
+// normally (libFuzzer's fork mode starts a process for every job).
 inline QString ScratchFolder()
 {
     static const QString folder = [] {
-        const QString path = QDir::tempPath() + QStringLiteral("/korvane-fuzz-%1").arg(QCoreApplication::applicationPid());
-        QDir().mkpath(path);
-        return path;
+        QDir().mkpath(ScratchFolderPath());
+        std::atexit([] { QDir(ScratchFolderPath()).removeRecursively(); });
+        return ScratchFolderPath();
     }();
     return folder;
 }

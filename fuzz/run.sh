@@ -12,6 +12,8 @@ shift 2
 dir=$build/fuzz
 mkdir -p "$dir/corpus/$target" "$dir/artifacts/$target" "$dir/logs"
 export QT_QPA_PLATFORM=offscreen
+# The targets that take a path write each input to a scratch file: in memory where there is room.
+[ -n "${TMPDIR:-}" ] || { [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm; } || true
 # Qt keeps caches for the life of the program; leaks are looked for within each input.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
