@@ -19,7 +19,7 @@ struct NameValueRec {
     QString Name;
     QString Value;
     QString Spare;                 // a marker some callers set; never read by the attribute helpers
-    qsizetype AttrTableIdx = 0;    // entry in the attribute side-table list during a load with side tables
+    qsizetype AttrTableIdx = -1;   // entry in the attribute side-table list during a load with side tables; -1 none
 };
 
 // A name with a text: per-variant attribute pairs, pair tables, gate visibility entries.
