@@ -231,7 +231,15 @@ PtypeItemRec PartTypeReader::ReadPartType(qsizetype& pos, bool emptyDecal)
     item.TimeStamp = GetTimStampfrString(LineAt(pos, headerIndex));
     ++pos;
 
-    const bool lfValues = LfValuesInBlock(pos, attrCount);
+    // Flag bits 1 and 2 mark a part type of one gate block whatever the gate count says; with both
+    // or neither set the gate count holds. Flags 2 and 10 have no pin lines counted in the block.
+    const bool oneBlock = ((flags & 1) != 0) != ((flags & 2) != 0);
+    const qint64 blocks = oneBlock ? 1 : gateCount;
+    const bool pinsNotCounted = flags == 2 || flags == 10;
+
+    // Values spanning lines in LF form are told by the gate line after them: only a part type with
+    // a gate block has one of its own.
+    const bool lfValues = blocks > 0 && LfValuesInBlock(pos, attrCount);
     for (qint64 n = 0; n < attrCount; ++n) {
         NameValueRec attr = ReadAttribute(pos, headerIndex, lfValues);
         RememberAttrName(attr.Name);
@@ -240,11 +248,6 @@ PtypeItemRec PartTypeReader::ReadPartType(qsizetype& pos, bool emptyDecal)
     item.AttrCount = static_cast<qsizetype>(attrCount);
     SetPtypeAbsValue(item, m_valueAttrs, m_defaultValueAttr);
 
-    // Flag bits 1 and 2 mark a part type of one gate block whatever the gate count says; with both
-    // or neither set the gate count holds. Flags 2 and 10 have no pin lines counted in the block.
-    const bool oneBlock = ((flags & 1) != 0) != ((flags & 2) != 0);
-    const qint64 blocks = oneBlock ? 1 : gateCount;
-    const bool pinsNotCounted = flags == 2 || flags == 10;
     for (qint64 b = 0; b < blocks; ++b) {
         const qsizetype blockIndex = pos;
         const QString& first = LineAt(pos, headerIndex);
