@@ -326,10 +326,10 @@ bool ParseAssyOptionLabel(const QString& optionName, VariantRec& variant, const 
     const QString label = optionName.section(kColon, 0, 0);
     if (label.isEmpty())
         return false;
-    const QStringList pieces = delimiter.isEmpty() ? QStringList{label} : label.split(delimiter);
-    variant.Name = pieces.first();
-    if (pieces.size() == 2)
-        variant.Rev = pieces.at(1);
+    const QStringList fields = delimiter.isEmpty() ? QStringList{label} : label.split(delimiter);
+    variant.Name = fields.first();
+    if (fields.size() == 2)
+        variant.Rev = fields.at(1);
     return true;
 }
 

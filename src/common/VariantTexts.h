@@ -143,8 +143,8 @@ VariantText BuildVarPropertyField(const VariantRec& variant);
 // ---- PADS Layout assembly-option names ----
 
 // The one rule for every option name read from PADS Layout: the part before the first ":" is
-// split at `delimiter` (an empty delimiter splits nothing); the first piece is the name, and with
-// exactly two pieces the second is the revision. False (the record cleared) when the part before
+// split at `delimiter` (an empty delimiter splits nothing); the first field is the name, and with
+// exactly two fields the second is the revision. False (the record cleared) when the part before
 // ":" is empty.
 bool ParseAssyOptionLabel(const QString& optionName, VariantRec& variant, const QString& delimiter);
 // The same rule for a component's per-option entry: the name, and the revision ("" when none).

@@ -4,6 +4,7 @@
 #include "database/Preferences.h"
 #include "pads/PadsApplications.h"
 #include "pads/sim/PadsSession.h"
+#include "pads/sim/SimApplications.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -181,6 +182,31 @@ TEST_F(VariantsFrPadsTest, AnEmptyPrefixReadsNothing)
     EXPECT_EQ(variants[0].Name, QStringLiteral("kept"));
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_EQ(progress.Max(), 42);
+}
+
+// PADS Logic answering without a document, as after the design was closed under the caller.
+class NoDocumentLogic : public SimLogicApplication {
+public:
+    using SimLogicApplication::SimLogicApplication;
+    std::shared_ptr<ILogicDocument> ActiveDocument() override { return nullptr; }
+};
+
+TEST_F(VariantsFrPadsTest, ADocumentThatCannotBeReadChangesNothingAndGivesItsStatus)
+{
+    NoDocumentLogic logic(session.SessionFile());
+    QList<VariantPropertyRec> rows;
+    QList<VariantRec> variants{Variant(QStringLiteral("kept"), 0)};
+    for (bool withProgress : {true, false}) {
+        PadsStatus status;
+        const bool read = withProgress ? ReadVarsFrLogicFieldsShowProgress(logic, rows, variants, nullptr, &status)
+                                       : ReadVarsFrLogicFields(logic, rows, variants, nullptr, &status);
+        EXPECT_FALSE(read);
+        EXPECT_FALSE(status.ok);
+        EXPECT_EQ(status.number, PadsStatus::NoDocument);
+        ASSERT_EQ(variants.size(), 1);
+        EXPECT_TRUE(rows.isEmpty());
+    }
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 TEST_F(VariantsFrPadsTest, TheQuietReaderNumbersOrderZeroBeforeSorting)
