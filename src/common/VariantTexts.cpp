@@ -91,7 +91,8 @@ VariantTextCheck CheckVariantTexts(const QStringList& texts, const QStringList& 
             check.Refused << text;
     }
     if (!check.ok())
-        check.Message = QStringLiteral("Variant texts cannot contain %1. Please change:\n").arg(SeparatorList(separators))
+        check.Message = QStringLiteral("Variant texts cannot contain %1. Please change:\n")
+                            .arg(SeparatorList(separators))
                         + check.Refused.join(QLatin1Char('\n'));
     return check;
 }
@@ -254,7 +255,8 @@ void ParseVariantListField(const QString& value, QList<VariantRec>& variants)
         v.Source = QStringLiteral("Logic");
         read.append(v);
     }
-    std::stable_sort(read.begin(), read.end(), [](const VariantRec& a, const VariantRec& b) { return a.Order < b.Order; });
+    std::stable_sort(read.begin(), read.end(),
+                     [](const VariantRec& a, const VariantRec& b) { return a.Order < b.Order; });
     variants = read;
 }
 

@@ -84,7 +84,8 @@ TEST(VariantIdentity, NameAndRevisionCompareExactly)
                   c.same)
             << c.nameA << "/" << c.revA << " vs " << c.nameB << "/" << c.revB;
     // A null revision is the empty revision.
-    EXPECT_TRUE(IsSameVariant(Variant(QStringLiteral("A"), QString()), Variant(QStringLiteral("A"), QStringLiteral(""))));
+    EXPECT_TRUE(
+        IsSameVariant(Variant(QStringLiteral("A"), QString()), Variant(QStringLiteral("A"), QStringLiteral(""))));
     EXPECT_EQ(VariantLabel(Variant(QStringLiteral("A"), QStringLiteral("1"))), QStringLiteral("A:1"));
     EXPECT_EQ(VariantLabel(Variant(QStringLiteral("B"), QString())), QStringLiteral("B"));
 }
@@ -155,7 +156,8 @@ TEST(VariantAttrValue, TheLenientReaderKeepsShortItemsAndNamesThem)
     for (const Case& c : cases) {
         QStringList malformed;
         qsizetype count = -1;
-        const auto read = VariantEntriesFrAttrValue(QString::fromUtf8(c.text), count, QStringLiteral("PNUM"), &malformed);
+        const auto read =
+            VariantEntriesFrAttrValue(QString::fromUtf8(c.text), count, QStringLiteral("PNUM"), &malformed);
         EXPECT_EQ(Describe(read), c.entries) << c.text;
         EXPECT_EQ(count, c.entries.size()) << c.text;
         EXPECT_EQ(malformed, c.malformed) << c.text;

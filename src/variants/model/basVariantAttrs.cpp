@@ -56,11 +56,11 @@ void UpdateAoptsFrAttributes(QList<DesignPartRec>& parts, const QString& variant
                 part.CodeGroups = groups.Groups;
             } else {
                 const QString text = FindAttrByName(part.Attributes, visAttr).Value;
-                problems.CodeGroupErrors << QStringLiteral("Error in function 'UpdateAoptsFrAttributes', error %1 part %2: "
-                                                           "the code-group text '%3' of the attribute %4 cannot be read "
-                                                           "(%5); the part keeps its code groups.")
-                                                .arg(kBadArgument)
-                                                .arg(part.RefDes, text, visAttr, groups.Problem);
+                problems.CodeGroupErrors
+                    << QStringLiteral("Error in function 'UpdateAoptsFrAttributes', error %1 part %2: the code-group "
+                                      "text '%3' of the attribute %4 cannot be read (%5); the part keeps its code groups.")
+                           .arg(kBadArgument)
+                           .arg(part.RefDes, text, visAttr, groups.Problem);
             }
         }
         if (count > 0)

@@ -50,7 +50,8 @@ protected:
         ASSERT_TRUE(SetPrefValue(QStringLiteral("AVAttrName"), V));
         ASSERT_TRUE(SetPrefValue(QStringLiteral("VarSubstAttr"), PNUM));
         ASSERT_TRUE(SetPrefValue(QStringLiteral("AttrNmForSMDdata"), PKG));
-        ASSERT_TRUE(SetPrefList(QStringLiteral("VarSplitInstallNever"), {QStringLiteral("FID"), QStringLiteral("LOGO")}));
+        ASSERT_TRUE(
+            SetPrefList(QStringLiteral("VarSplitInstallNever"), {QStringLiteral("FID"), QStringLiteral("LOGO")}));
     }
 };
 
@@ -79,8 +80,9 @@ TEST_F(VariantAttrsTest, EveryPartsEntriesAreReplacedAndABadCodeGroupTextStopsNo
     UpdateAoptsFrAttributes(parts, V, PNUM, VIS);
     ASSERT_EQ(boxes.Count(), 2);
     EXPECT_EQ(boxes.Shown()[0].text,
-              QStringLiteral("Error in function 'UpdateAoptsFrAttributes', error 5 part R3: the code-group text '2;x:' "
-                             "of the attribute ORIGVIS cannot be read (an empty item); the part keeps its code groups."));
+              QStringLiteral("Error in function 'UpdateAoptsFrAttributes', error 5 part R3: the code-group text "
+                             "'2;x:' of the attribute ORIGVIS cannot be read (an empty item); the part keeps its code "
+                             "groups."));
     EXPECT_EQ(boxes.Shown()[1].title, QStringLiteral("Variant attribute content problem..."));
 
     // R1: two entries, three groups in two codes, never installed by its LOGO package.
@@ -129,8 +131,9 @@ TEST_F(VariantAttrsTest, WithoutASplitAttributeTheEcoFlagDecidesNeverInstall)
 
 TEST_F(VariantAttrsTest, AQuietCallerCollectsTheProblems)
 {
-    QList<DesignPartRec> parts{Part(QStringLiteral("R1"), {{V, QStringLiteral("A:1:-NI-:;;B:2")}, {VIS, QStringLiteral("a;x")}}),
-                               Part(QStringLiteral("R2"), {{V, QStringLiteral("Z")}})};
+    QList<DesignPartRec> parts{
+        Part(QStringLiteral("R1"), {{V, QStringLiteral("A:1:-NI-:;;B:2")}, {VIS, QStringLiteral("a;x")}}),
+        Part(QStringLiteral("R2"), {{V, QStringLiteral("Z")}})};
     VariantAttrProblems problems;
     UpdateAoptsFrAttributes(parts, V, PNUM, VIS, &problems);
     EXPECT_EQ(boxes.Count(), 0);
@@ -148,7 +151,8 @@ TEST_F(VariantAttrsTest, TheStrictReaderShowsTheSyntaxBoxAndGivesNothing)
     const PartVarUpdate bad = ParseVariantAttrValue(QStringLiteral("A:1:-NI-:;B:2"), count, V);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(bad.Items.isEmpty());
-    EXPECT_EQ(boxes.Last().text, QStringLiteral("Variant string syntax problem in 'A:1:-NI-:;B:2'. Press OK to continue."));
+    EXPECT_EQ(boxes.Last().text,
+              QStringLiteral("Variant string syntax problem in 'A:1:-NI-:;B:2'. Press OK to continue."));
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Variant attribute content problem..."));
 
     const PartVarUpdate one = ParseVariantAttrValue(QStringLiteral("A:1:-NI-:;"), count, V);

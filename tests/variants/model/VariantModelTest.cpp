@@ -72,7 +72,8 @@ TEST(VariantModel, PartHasSubstituteGivesTheFirstSubstitutesDecalFlag)
     EXPECT_TRUE(PartHasSubstitute(second, mismatch));
     EXPECT_TRUE(mismatch);
 
-    const DesignPartRec none = Part(QStringLiteral("R2"), {Entry(QStringLiteral("A")), Entry(QStringLiteral("B"), true)});
+    const DesignPartRec none =
+        Part(QStringLiteral("R2"), {Entry(QStringLiteral("A")), Entry(QStringLiteral("B"), true)});
     bool untouched = true;
     EXPECT_FALSE(PartHasSubstitute(none, untouched));
     EXPECT_TRUE(untouched);
