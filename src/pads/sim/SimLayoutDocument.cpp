@@ -89,6 +89,11 @@ PadsStatus LayoutBoardStore::Change(const std::function<PadsStatus(LayoutBoard&)
 {
     if (PadsStatus busy = CheckNotBusy(); !busy)
         return busy;
+    // Read, changed and written under one lock: another process editing the board at the same
+    // time keeps its edit and this one.
+    const PadsDocumentLock lock(m_session, PadsApp::Layout);
+    if (!lock.locked())
+        return lock.Refusal();
     PadsResult<LayoutBoard> board = Load();
     if (!board)
         return board.status;
@@ -265,6 +270,10 @@ PadsStatus SaveLayoutBoard(const QString& sessionFile)
     const QFileInfo info(state.Document);
     if (info.exists() && !info.isWritable())
         return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The board file is read-only: ") + state.Document);
+    // An edit between reading the working copy and clearing Modified would pass for saved.
+    const PadsDocumentLock lock(store.Session(), PadsApp::Layout);
+    if (!lock.locked())
+        return lock.Refusal();
     const PadsResult<LayoutBoard> board = store.Load();
     if (!board)
         return board.status;

@@ -113,6 +113,11 @@ PadsStatus SimLogicDocument::Load()
 
 PadsStatus SimLogicDocument::Edit(const std::function<PadsStatus(LogicDesign&)>& edit)
 {
+    // Another process may edit the same working copy: it is read, changed and written under one
+    // lock, so neither edit is lost.
+    const PadsDocumentLock lock(m_session, PadsApp::Logic);
+    if (!lock.locked())
+        return lock.Refusal();
     if (PadsStatus loaded = Load(); !loaded)
         return loaded;
     LogicDesign changed = m_design;
@@ -140,6 +145,10 @@ PadsStatus SimLogicDocument::WriteDesignTo(const QString& path, bool lock)
         return PadsStatus::Error(PadsStatus::DemoMode, QStringLiteral("Saving is not allowed in demonstration mode"));
     if (path.isEmpty())
         return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The design is untitled: save it under a name"));
+    // An edit between reading the working copy and clearing Modified would pass for saved.
+    const PadsDocumentLock editLock(m_session, PadsApp::Logic);
+    if (!editLock.locked())
+        return editLock.Refusal();
     if (PadsStatus loaded = Load(); !loaded)
         return loaded;
     if (PadsStatus written = WriteWhole(path, m_bytes, lock); !written)
@@ -365,6 +374,9 @@ LogicLibraryParts SimLogicDocument::Libraries() const
 
 PadsResult<QString> SimLogicDocument::AddComponentAt(const QString& partType, const QString& name, int sheet, double x, double y)
 {
+    for (const QString& text : {partType, name})
+        if (PadsStatus writable = CheckWritableName(text); !writable)
+            return {writable, {}};
     QString added;
     const LogicLibraryParts libraries = Libraries();
     const PadsStatus status = Edit([&](LogicDesign& d) {
