@@ -280,9 +280,11 @@ bool WriteWholeFile(const QString& path, const std::function<bool(QFileDevice&)>
     // A device or pipe is written, never replaced by a regular file.
     const bool special = target.exists() && !target.isFile();
     if (!special) {
+        // Unbuffered, so that a write that does not fit fails at once: a buffered one is flushed
+        // inside commit(), which then renames a cut temporary file over the target all the same.
         QSaveFile save(local);
-        if (save.open(QIODevice::WriteOnly)) {
-            if (!produce(save)) {
+        if (save.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            if (!produce(save) || save.error() != QFileDevice::NoError) {
                 save.cancelWriting();
                 save.commit();
                 return false;
@@ -297,7 +299,7 @@ bool WriteWholeFile(const QString& path, const std::function<bool(QFileDevice&)>
     // No temporary file beside the target: the content is at hand, so the target itself is
     // written.
     QFile file(local);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
     const bool produced = produce(file);
     const bool flushed = file.flush();

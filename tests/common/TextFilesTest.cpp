@@ -133,6 +133,13 @@ TEST_F(TextFiles, WithNoTemporaryFileBesideItTheTargetIsWrittenInPlace)
         test::FileSizeLimit limit(8);
         EXPECT_FALSE(WriteArrayToFile({QStringLiteral("a line longer than the limit")}, longName));
     }
+    {
+        // Through a temporary file the same failure leaves the target as it was.
+        const QString path = Make(QStringLiteral("whole.ini"), "[macros]\r\nScriptCount=0\r\n");
+        test::FileSizeLimit limit(8);
+        EXPECT_FALSE(WriteArrayToFile({QStringLiteral("a line longer than the limit")}, path));
+        EXPECT_EQ(Bytes(path), QByteArray("[macros]\r\nScriptCount=0\r\n"));
+    }
     // A device is written, never replaced by a regular file; a full one fails the write.
     if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
         EXPECT_FALSE(WriteArrayToFile({QStringLiteral("x")}, QStringLiteral("/dev/full")));

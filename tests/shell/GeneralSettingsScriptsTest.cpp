@@ -82,6 +82,7 @@ TEST_F(ScriptsTabTest, InstallRegistersTheScriptsInTheSessionsOwnIniFiles)
 {
     PadsStartOptions options;
     options.ProgramFolder = programFolder;
+    options.IniFolder = programFolder;
     ASSERT_TRUE(PadsSession().Start(PadsApp::Logic, options).ok);
     ASSERT_TRUE(PadsSession().Start(PadsApp::Layout, options).ok);
     Open();
@@ -106,6 +107,7 @@ TEST_F(ScriptsTabTest, AScriptThatCouldNotBeRegisteredIsNamedAndNothingIsCalledC
 {
     PadsStartOptions options;
     options.ProgramFolder = programFolder;
+    options.IniFolder = programFolder;
     ASSERT_TRUE(PadsSession().Start(PadsApp::Logic, options).ok);
     Open();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed"));
