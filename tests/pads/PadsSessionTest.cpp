@@ -4,7 +4,9 @@
 #include "common/TextFiles.h"
 #include "pads/LayoutObjects.h"
 #include "pads/LogicObjects.h"
+#include "support/FileSizeLimit.h"
 #include "support/Paths.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -205,6 +207,31 @@ TEST_F(PadsSessionTest, OpenDocumentChecksTheFileAndKeepsUnsavedEdits)
     QFile log(session.WorkFolder() + QStringLiteral("/padssim.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains(recovered[0].toUtf8()));
+}
+
+// A write that does not fit (files may not grow past 160 bytes here, for root too; the lock files
+// fit) is reported and leaves the session file and the working copy as they were, never cut.
+TEST_F(PadsSessionTest, AWriteThatDoesNotFitLeavesTheFilesWhole)
+{
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    auto doc = session.Logic()->ActiveDocument();
+    ASSERT_TRUE(doc->Fields()->Add(QStringLiteral("Title"), QStringLiteral("Amp")).ok);
+    const QString working = session.WorkingCopy(PadsApp::Logic);
+    const QByteArray sessionBefore = korvane::test::ReadBytes(session.SessionFile());
+    const QByteArray workingBefore = korvane::test::ReadBytes(working);
+    ASSERT_GT(sessionBefore.size(), 160);
+    ASSERT_GT(workingBefore.size(), 160);
+    PadsStatus window;
+    PadsStatus field;
+    {
+        korvane::test::FileSizeLimit limit(160);
+        window = session.AddWindow(QStringLiteral("Find - PADS Logic"));
+        field = doc->Fields()->Add(QStringLiteral("Drawn By"), QStringLiteral("K. M."));
+    }
+    EXPECT_EQ(window.number, PadsStatus::PermissionDenied);
+    EXPECT_EQ(field.number, PadsStatus::PermissionDenied);
+    EXPECT_EQ(korvane::test::ReadBytes(session.SessionFile()), sessionBefore);
+    EXPECT_EQ(korvane::test::ReadBytes(working), workingBefore);
 }
 
 TEST_F(PadsSessionTest, GetIniSettingIgnoresCaseOfSectionAndKey)

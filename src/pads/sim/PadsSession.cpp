@@ -157,8 +157,10 @@ PadsStatus WriteSession(const QString& path, const SessionData& data)
     if (PadsStatus check = CheckStorable(data); !check)
         return check;
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Unbuffered: a write that does not fit fails at the flush below, before commit() could rename
+    // a cut file over the session.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
@@ -168,6 +170,12 @@ PadsStatus WriteSession(const QString& path, const SessionData& data)
     for (const QString& title : data.windows)
         out << "Title=" << title << '\n';
     out.flush();
+    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return PadsStatus::Error(PadsStatus::PermissionDenied, error + QStringLiteral(": ") + path);
+    }
     if (!file.commit())
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
     return PadsStatus::Success();

@@ -36,10 +36,16 @@ PadsStatus WriteWhole(const QString& path, const QByteArray& bytes, bool lock)
         if (!fileLock.tryLock(5000))
             return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The file is locked: ") + path);
     }
+    // Unbuffered: a write that does not fit fails here, before commit() could rename a cut file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
-    file.write(bytes);
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return PadsStatus::Error(PadsStatus::PermissionDenied, error + QStringLiteral(": ") + path);
+    }
     if (!file.commit())
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
     return PadsStatus::Success();
