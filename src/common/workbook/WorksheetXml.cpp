@@ -505,8 +505,11 @@ bool Worksheet::write(QIODevice& out) const
     QDomElement sheetData = FirstChild(root, QStringLiteral("sheetData"));
     sheetData.appendChild(doc.createComment(kSheetDataMarker));
     QString xml = doc.toString(-1);
-    if (!xml.startsWith(QLatin1String("<?xml")))
-        xml.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"));
+    if (xml.startsWith(QLatin1String("<?xml")))
+        xml.remove(0, xml.indexOf(QLatin1String("?>")) + 2); // the skeleton's own names no encoding
+    while (xml.startsWith(u'\n'))
+        xml.remove(0, 1);
+    xml.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"));
     const QString marker = QStringLiteral("<!--") + kSheetDataMarker + QStringLiteral("-->");
     const qsizetype at = xml.indexOf(marker);
 

@@ -222,6 +222,30 @@ TEST_F(WorkbookWrite, SaveIntoAMissingFolderFailsAndLeavesNothing)
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
+TEST_F(WorkbookWrite, EverySaveKeepsEveryEditSoFar)
+{
+    // After a save the workbook works on the file just written; a failed save forgets nothing.
+    Workbook book;
+    Worksheet* s = book.activeSheet();
+    s->setText(1, 1, QStringLiteral("first"));
+    QString error;
+    ASSERT_TRUE(book.save(Path("one.xlsx"), error)) << error.toStdString();
+    s->setNumber(2, 1, 42);
+    EXPECT_FALSE(book.save(Path("no/such/folder/two.xlsx"), error));
+    ASSERT_TRUE(book.save(Path("two.xlsx"), error)) << error.toStdString();
+    ASSERT_TRUE(book.save(Path("three.xlsx"), error)) << error.toStdString(); // nothing new: copied as it is
+    EXPECT_EQ(Part("two.xlsx", "xl/worksheets/sheet1.xml"), Part("three.xlsx", "xl/worksheets/sheet1.xml"));
+    for (const char* file : {"two.xlsx", "three.xlsx"}) {
+        Workbook again;
+        ASSERT_TRUE(again.open(Path(file), error)) << error.toStdString();
+        EXPECT_EQ(again.activeSheet()->text(1, 1), QStringLiteral("first")) << file;
+        EXPECT_EQ(again.activeSheet()->text(2, 1), QStringLiteral("42")) << file;
+    }
+    Workbook one;
+    ASSERT_TRUE(one.open(Path("one.xlsx"), error));
+    EXPECT_EQ(one.activeSheet()->text(2, 1), QString());
+}
+
 TEST_F(WorkbookWrite, SavingSetsTheLastSaveTime)
 {
     const QDateTime moment(QDate(2025, 6, 30), QTime(17, 5, 9));
