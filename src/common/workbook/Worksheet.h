@@ -97,7 +97,7 @@ private:
         QString formula;
         QList<Attr> formulaAttrs;
         QList<Attr> attrs;
-        QString inlineXml; // the <is> element as read when it holds more than one plain text
+        QString inlineXml; // the <is> element as read when it holds more than plain text (runs, phonetics)
         QString xml;       // children the layer does not interpret, kept as read
     };
     // A cell in a few bytes: the texts live in the sheet's text arena, the rare parts in extras_.
