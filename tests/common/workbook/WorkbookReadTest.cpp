@@ -352,6 +352,39 @@ TEST_F(WorkbookRead, PartsBeyondASaneSizeAreRefused)
     }
 }
 
+TEST_F(WorkbookRead, APartLongerThanItsDirectorySaysIsDamaged)
+{
+    // The sizes checked on opening are the directory's claims: a part that unpacks to more than
+    // it claims is stopped where the claim ends and refused as damaged.
+    QString data;
+    for (int r = 1; r <= 2000; ++r)
+        data += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(r);
+    const QString path = Built(korvane::test::MinimalPackage(data), QStringLiteral("forged.xlsx"));
+    QByteArray zip = korvane::test::FileBytes(path);
+    bool forged = false;
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
+        const auto nameLength = quint16(quint8(zip[at + 28]) | quint8(zip[at + 29]) << 8);
+        if (zip.mid(at + 46, nameLength) == "xl/worksheets/sheet1.xml") {
+            const char claimed[4] = {char(0x00), char(0x01), 0, 0}; // 256 bytes
+            zip.replace(at + 24, 4, claimed, 4);
+            forged = true;
+        }
+    }
+    ASSERT_TRUE(forged);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zip);
+    }
+    Workbook book;
+    QString error;
+    EXPECT_FALSE(book.open(path, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("forged.xlsx"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("xl/worksheets/sheet1.xml"))) << error.toStdString();
+    EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("Sheet1")});
+}
+
 TEST_F(WorkbookRead, LastSaveTimeOrNone)
 {
     Workbook book;
