@@ -258,6 +258,7 @@ int StyleSheet::numFmtIdForCode(const QString& code)
     numFmts.appendChild(f);
     UpdateCount(numFmts);
     dirty_ = true;
+    dateKinds_.clear(); // a style that named this id before it existed reads it from now on
     return next;
 }
 
