@@ -86,7 +86,8 @@ QString StyleSheet::numFmtCode(int xf) const
 int StyleSheet::xfCount() const
 {
     if (xfCount_ < 0)
-        xfCount_ = int(ChildElements(FirstChild(doc_.documentElement(), QStringLiteral("cellXfs")), QStringLiteral("xf")).size());
+        xfCount_ = int(
+            ChildElements(FirstChild(doc_.documentElement(), QStringLiteral("cellXfs")), QStringLiteral("xf")).size());
     return xfCount_;
 }
 

@@ -188,7 +188,8 @@ bool Workbook::loadPackage(QString& error)
         error = QStringLiteral("\"%1\" is not an .xlsx workbook: it has no workbook part.").arg(file);
         return false;
     }
-    if (!package_.readPart(workbookPart_, bytes, error) || !ParseXmlPart(bytes, workbookXml_, what(workbookPart_), error))
+    if (!package_.readPart(workbookPart_, bytes, error)
+        || !ParseXmlPart(bytes, workbookXml_, what(workbookPart_), error))
         return false;
     if (LocalName(workbookXml_.documentElement()) != QLatin1String("workbook")) {
         error = QStringLiteral("\"%1\" is not an .xlsx workbook: it has no workbook part.").arg(file);

@@ -90,7 +90,9 @@ private:
         QString value;
     };
     // The t attribute of a cell; Other keeps its text among the cell's extras.
-    enum class Type : quint8 { None, Number, SharedString, InlineString, FormulaString, Boolean, Error, IsoDate, Other };
+    enum class Type : quint8 {
+        None, Number, SharedString, InlineString, FormulaString, Boolean, Error, IsoDate, Other
+    };
     // What few cells have: formulas, rich text, attributes and children the layer does not read.
     struct Extra {
         QString typeText; // an unknown t attribute

@@ -305,8 +305,8 @@ bool XlsxPackage::write(const QString& path, QString& error, const std::map<QStr
                 int method = 0;
                 int level = 0;
                 QuaZipFileInfo64 original;
-                if (!source->setCurrentFile(name, QuaZip::csSensitive) || !in.open(QIODevice::ReadOnly, &method, &level, true)
-                    || !in.getFileInfo(&original)) {
+                if (!source->setCurrentFile(name, QuaZip::csSensitive)
+                    || !in.open(QIODevice::ReadOnly, &method, &level, true) || !in.getFileInfo(&original)) {
                     error = cannotBuild;
                     return false;
                 }

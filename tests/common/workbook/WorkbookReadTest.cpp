@@ -263,7 +263,8 @@ TEST_F(WorkbookRead, LibreOfficeTimeCodesReadAsTimes)
     korvane::test::ZipEntries entries = korvane::test::MinimalPackage(
         QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0.354166666666667</v></c>"
                        "<c r=\"B1\" s=\"2\"><v>0.5732638888889</v></c><c r=\"C1\" s=\"3\"><v>2.5</v></c></row>"),
-        QString(), QStringLiteral("<xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/>"));
+        QString(),
+        QStringLiteral("<xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/>"));
     for (auto& [name, bytes] : entries) {
         if (name == QLatin1String("xl/styles.xml"))
             bytes.replace("<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>",
@@ -301,13 +302,13 @@ TEST_F(WorkbookRead, NumbersBeyondTheDatesOfADateCellShowAsNumbers)
     };
     QString data;
     for (int i = 0; i < int(std::size(cases)); ++i)
-        data += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" s=\"1\"><v>%2</v></c></row>").arg(i + 1).arg(QLatin1String(cases[i].stored));
+        data += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" s=\"1\"><v>%2</v></c></row>")
+                    .arg(i + 1)
+                    .arg(QLatin1String(cases[i].stored));
     Workbook book;
     QString error;
-    ASSERT_TRUE(book.open(Built(korvane::test::MinimalPackage(data, QString(),
-                                                              QStringLiteral("<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"))),
-                          error))
-        << error.toStdString();
+    const QString xfs = QStringLiteral("<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>");
+    ASSERT_TRUE(book.open(Built(korvane::test::MinimalPackage(data, QString(), xfs)), error)) << error.toStdString();
     for (int i = 0; i < int(std::size(cases)); ++i) {
         EXPECT_EQ(book.activeSheet()->text(i + 1, 1), cases[i].shown) << cases[i].stored;
         EXPECT_EQ(book.activeSheet()->value(i + 1, 1).kind, cases[i].kind) << cases[i].stored;
