@@ -73,12 +73,13 @@ bool FreshBackend(const QTemporaryDir& dir)
                            QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Manufacturer VARCHAR(255) COLLATE NOCASE"));
 }
 
-void Load()
+bool Load()
 {
     QStringList notInLib, messages;
     bool duplicates = false;
-    ImportParttypeAsciiToQX(LibraryFile(), {QStringLiteral("Value"), QStringLiteral("Manufacturer")}, kLibrary, false,
-                            notInLib, false, nullptr, messages, duplicates);
+    return ImportParttypeAsciiToQX(LibraryFile(), {QStringLiteral("Value"), QStringLiteral("Manufacturer")}, kLibrary,
+                                   false, notInLib, false, nullptr, messages, duplicates)
+        .Loaded();
 }
 
 // A load that stored fewer part types than the file holds measured nothing worth reporting.
@@ -98,9 +99,9 @@ void BM_LoadIntoFreshBackend(benchmark::State& state)
             break;
         }
         state.ResumeTiming();
-        Load();
+        const bool loaded = Load();
         state.PauseTiming();
-        if (!AllStored()) {
+        if (!loaded || !AllStored()) {
             state.SkipWithError("the load did not store every part type");
             break;
         }
@@ -121,9 +122,15 @@ void BM_ReloadReplacingEveryPartType(benchmark::State& state)
             state.SkipWithError("could not make a back end from the template");
             break;
         }
-        Load();
+        if (!Load()) {
+            state.SkipWithError("the first load failed");
+            break;
+        }
         state.ResumeTiming();
-        Load();
+        if (!Load()) {
+            state.SkipWithError("the reload failed");
+            break;
+        }
     }
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * kPartTypes);

@@ -246,25 +246,20 @@ bool CopyFileByApi(const QString& source, const QString& target, bool overwrite)
     QFile in(src);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(dst);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray chunk;
-    constexpr qint64 kChunk = 1 << 20;
-    while (!in.atEnd()) {
-        chunk = in.read(kChunk);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            out.commit();
+    const bool copied = WriteWholeFile(dst, [&in](QFileDevice& out) {
+        if (!in.seek(0))
             return false;
+        constexpr qint64 kChunk = 1 << 20;
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(kChunk);
+            if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+                return false;
+            if (out.write(chunk) != chunk.size())
+                return false;
         }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            out.commit();
-            return false;
-        }
-    }
-    if (in.error() != QFileDevice::NoError || !out.commit())
+        return in.error() == QFileDevice::NoError;
+    });
+    if (!copied)
         return false;
 
     // Replication compares modification times, so the copy must carry the source's.
@@ -274,6 +269,43 @@ bool CopyFileByApi(const QString& source, const QString& target, bool overwrite)
     copy.close();
     QFile::setPermissions(dst, in.permissions());
     return true;
+}
+
+bool WriteWholeFile(const QString& path, const std::function<bool(QFileDevice&)>& produce)
+{
+    const QString local = ToLocalPath(path);
+    const QFileInfo target(local);
+    if (target.isDir())
+        return false;
+    // A device or pipe is written, never replaced by a regular file.
+    const bool special = target.exists() && !target.isFile();
+    if (!special) {
+        // Unbuffered, so that a write that does not fit fails at once: a buffered one is flushed
+        // inside commit(), which then renames a cut temporary file over the target all the same.
+        QSaveFile save(local);
+        if (save.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            if (!produce(save) || save.error() != QFileDevice::NoError) {
+                save.cancelWriting();
+                save.commit();
+                return false;
+            }
+            if (save.commit())
+                return true;
+            // The content did not fit on the disk: the target stays as it was.
+            if (save.error() == QFileDevice::WriteError)
+                return false;
+        }
+    }
+    // No temporary file beside the target: the content is at hand, so the target itself is
+    // written.
+    QFile file(local);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return false;
+    const bool produced = produce(file);
+    const bool flushed = file.flush();
+    const bool healthy = file.error() == QFileDevice::NoError;
+    file.close();
+    return produced && flushed && healthy;
 }
 
 void ShellOpenFile(const QString& file)

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QFileDevice;
 
 namespace korvane {
@@ -62,8 +64,18 @@ bool IsFileReadOnly(const QString& path);
 bool DeleteFileIfExists(const QString& path);
 // Copies source to target, keeping the source's modification time and permissions. False for a
 // blank source or target, and, unless overwrite, for an existing target, which stays untouched.
-// The target appears whole or not at all.
+// Written by WriteWholeFile: the target appears whole or not at all, unless it had to be written
+// in place.
 bool CopyFileByApi(const QString& source, const QString& target, bool overwrite);
+// Replaces a whole file with what `produce` writes into the device it is given (it answers true
+// when all of it was written). The content goes to a temporary file beside the target that is
+// renamed over it, so a crash never leaves half a file. When no temporary file can be made or put
+// in place there (a folder the user may not create files in, such as a shared PADS INI folder, or
+// a name too long for the temporary's) `produce` is called again for the target itself, truncated;
+// a target that is no regular file (a device) is always written so. True only when the content
+// reached the target whole; a failed write in place may leave the target cut.
+bool WriteWholeFile(const QString& path, const std::function<bool(QFileDevice&)>& produce);
+
 // Opens the file with the desktop's default program; nothing for an empty text. Never reports.
 void ShellOpenFile(const QString& file);
 

@@ -19,13 +19,30 @@ struct NameValueRec {
     QString Name;
     QString Value;
     QString Spare;                 // a marker some callers set; never read by the attribute helpers
-    qsizetype AttrTableIdx = 0;    // entry in the attribute side-table list during a load with side tables
+    qsizetype AttrTableIdx = -1;   // entry in the attribute side-table list during a load with side tables; -1 none
 };
 
-// A name with a text: per-variant attribute pairs, pair tables, gate visibility entries.
+// A name with a text: per-variant attribute pairs, pair tables.
 struct StringPairRec {
     QString Name;
     QString Content;
+};
+
+// The header of one design version: read from the open PADS document or from the design store.
+struct ProjectHeaderRec {
+    qint32 ID = 0;                 // the version's row in the design store
+    QString DesignName;            // design file name with its extension
+    QDateTime FileDate;            // last change of the design file
+    QString FileDateText;
+    bool Active = false;
+    QString ProjectName;
+    QString Version;
+    QString DesignPath;            // folder of the design file
+    QString FullFileName;
+    QDateTime ImportDate;          // when the design was read
+    QString ImportDateText;
+    QString Description;
+    QString ImportApp;             // "Logic" or "Layout"
 };
 
 // One variant's state for one part.
@@ -73,6 +90,22 @@ struct VariantRec {
     bool HasContent = false;
 };
 
+// One member of a code group. For the attribute visibility that the variant output saves and
+// restores, a group is one gate of the part (`Code` is the gate number) and a member one attribute
+// whose label that gate shows.
+struct CodeGroupMemberRec {
+    qint32 AttrIndex = 0;          // the variant output's own index; the code-group reader leaves it 0
+    QString Text;                  // the attribute name
+    bool IsSet = false;            // set when the member is added: the label is visible
+};
+
+// The members that share one code in a part's code-group text, in item order.
+struct CodeGroupRec {
+    int Code = 0;
+    qsizetype MemberCount = 0;
+    QList<CodeGroupMemberRec> Members;
+};
+
 // One placed part of a loaded design or of a stored project.
 struct DesignPartRec {
     qint32 PartID = 0;
@@ -103,7 +136,7 @@ struct DesignPartRec {
     qsizetype SheetCount = 0;
     QStringList SheetNames;
     QString LogicFamily;
-    QList<StringPairRec> GateVisibility;  // working data of the variant output; empty after loading
+    QList<CodeGroupRec> CodeGroups;  // the code-group text of the visibility attribute, read at load
     bool NeverInstall = false;     // never installed in split variants
 };
 

@@ -48,6 +48,14 @@ struct RunState {
     bool blnDxTables = false;
     QString strUrlAttributeName; // the part-type datasheet attribute
     QStringList strUrlPaths;     // the datasheet folders
+
+    // The design loaded in the variant manager. The variant manager sets blnVariantsFromLayout at
+    // each load from PADS (true from PADS Layout, false from PADS Logic; a load from the back end
+    // leaves it); the design loader adds the split attribute while it is true. blnUse1pinSmd is
+    // the last value of the preference Use1pinSmd, set by the Layout parts reader and the variant
+    // manager, and by the variant settings window from its two SMD check boxes.
+    bool blnVariantsFromLayout = false;
+    bool blnUse1pinSmd = false;
 };
 
 // The state of this run; the test main resets it before every test.

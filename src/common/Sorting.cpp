@@ -100,7 +100,10 @@ void SortStringArray(QStringList& list, bool descending)
 
 void SortStringArrayIndex(const QStringList& texts, QList<qint32>& index, bool descending)
 {
-    if (index.isEmpty() || (index.first() == 0 && index.last() == 0))
+    // An index left from a longer list names texts that are not there: it is filled anew.
+    const bool stale = index.size() > texts.size() ||
+                       std::any_of(index.begin(), index.end(), [&texts](qint32 i) { return i < 0 || i >= texts.size(); });
+    if (index.isEmpty() || (index.first() == 0 && index.last() == 0) || stale)
         FillIndexIdentity(index, texts);
     ShellSort(index, [&texts](qint32 i) -> const QString& { return texts.at(i); },
               [descending](const QString& lower, const QString& x) { return ShellMustMove(lower, x, descending); });

@@ -20,7 +20,8 @@ namespace korvane {
 // texts in reverse input order.
 void SortStringArray(QStringList& list, bool descending);
 // Rearranges `index` so that the texts it points to are in exact order; the texts stay in place. An
-// index list that is empty, or whose first and last entries are both 0, is filled 0, 1, 2 ... first.
+// index list that is empty, or whose first and last entries are both 0, is filled 0, 1, 2 ... first,
+// and so is one left from a longer list (longer than the texts, or naming a text they lack).
 void SortStringArrayIndex(const QStringList& texts, QList<qint32>& index, bool descending);
 
 // Sizes `index` to the other list and sets entry i to i.

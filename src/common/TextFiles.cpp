@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 
@@ -132,20 +133,17 @@ bool ReadAnsiText(const QString& path, QString& text, FileFailure* failure)
 
 bool WriteAnsiText(const QString& path, const QString& text)
 {
-    QSaveFile file(ToLocalPath(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray bytes = EncodeCp1252(text);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return WriteWholeFile(path, [&bytes](QFileDevice& file) { return file.write(bytes) == bytes.size(); });
 }
 
 QStringList ReadFileToArray(const QString& path, const QString& callerTag, bool* readOk)
 {
     if (readOk)
         *readOk = true;
-    if (!FileExists(path))
+    // Nothing at the path is an empty file; a folder or anything else there that cannot be read is
+    // an error, so that a caller never takes it for an empty file it may write.
+    if (!FileExists(path) && !QFileInfo::exists(ToLocalPath(path)))
         return {};
     QByteArray bytes;
     FileFailure failure;

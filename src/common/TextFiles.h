@@ -4,8 +4,9 @@
 //
 // Files are 8-bit Windows-1252 text. Readers end a line at CR LF, a lone CR or a lone LF; a last
 // line without a terminator is read, and a file that ends in a terminator gives no extra empty
-// line. Writers end every line with CR LF, replace the whole file, and write through a temporary
-// file in the same folder that is renamed over the target, so a crash never leaves half a file.
+// line. Writers end every line with CR LF and replace the whole file through WriteWholeFile (a
+// temporary file in the same folder renamed over the target, so a crash never leaves half a file;
+// the target itself when no temporary file can be made there).
 
 #include "common/Files.h"
 
@@ -20,12 +21,13 @@ QStringList SplitFileLines(const QString& text);
 
 // The whole file decoded; false (with the failure when asked) when it could not be read.
 bool ReadAnsiText(const QString& path, QString& text, FileFailure* failure = nullptr);
-// Replaces the file with the encoded text, through a temporary file in the same folder.
+// Replaces the file with the encoded text (WriteWholeFile); false when any of it failed.
 bool WriteAnsiText(const QString& path, const QString& text);
 
-// The lines of the file; an empty list, and no box, when the file does not exist. A read error
-// shows its box naming `callerTag`, returns the lines read so far and sets *readOk false, so that
-// a caller that rewrites the file can leave it alone.
+// The lines of the file; an empty list, and no box, when nothing exists at the path. A read error
+// (a folder where the file should be counts as one) shows its box naming `callerTag`, returns the
+// lines read so far and sets *readOk false, so that a caller that rewrites the file can leave it
+// alone.
 QStringList ReadFileToArray(const QString& path, const QString& callerTag, bool* readOk = nullptr);
 
 // Stores the file's lines at lines[count], lines[count + 1], ... of a list the caller has sized,

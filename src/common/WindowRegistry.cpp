@@ -255,10 +255,9 @@ bool TryGetDefaultPropLong(const QVariant& property, qint32& value)
         const QString text = property.toString().trimmed();
         if (text.isEmpty())
             return false;
+        // The user's own notation only: "2.5" in a locale that writes "2,5" is no number.
         bool ok = false;
-        double number = QLocale().toDouble(text, &ok);
-        if (!ok)
-            number = QLocale::c().toDouble(text, &ok);
+        const double number = QLocale().toDouble(text, &ok);
         if (!ok || !DoubleToLong(number, result))
             return false;
         break;

@@ -126,7 +126,7 @@ qint32 SetWindowTopmost(Form* form, bool topmost, qint32 x, qint32 y);
 // The value of a control or field as text; "" for Null or a value that has no text form.
 QString GetDefaultPropText(const QVariant& value);
 // The value as a 32-bit whole number; false (and `value` untouched) for Null, empty or
-// non-numeric text and overflow.
+// non-numeric text and overflow. Text is read in the default locale's notation only.
 bool TryGetDefaultPropLong(const QVariant& property, qint32& value);
 
 

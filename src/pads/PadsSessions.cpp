@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvane {
@@ -116,7 +117,8 @@ void CheckPADSRootEnv()
 
 void StripLastCharIfBackslash(QString& text)
 {
-    if (text.endsWith(QLatin1Char('\\')))
+    // Paths of this port end in "/" as often as in "\".
+    if (text.endsWith(QLatin1Char('\\')) || text.endsWith(QLatin1Char('/')))
         text.chop(1);
 }
 
@@ -134,7 +136,8 @@ bool SetstrLibExtensionByVersion(QString& folderOrVersion)
         extension = QStringLiteral("07");
         return true;
     }
-    const QString last = folderOrVersion.section(QLatin1Char('\\'), -1);
+    const qsizetype separator = std::max(folderOrVersion.lastIndexOf(QLatin1Char('\\')), folderOrVersion.lastIndexOf(QLatin1Char('/')));
+    const QString last = folderOrVersion.mid(separator + 1);
     if (last.startsWith(QLatin1Char('9')) || last.left(6).toUpper() == QLatin1String("PADSVX")) {
         extension = QStringLiteral("9");
         return true;

@@ -62,13 +62,27 @@ QString KorvaneExeFolder()
 
 QStringList LaunchScriptLines(const LaunchScriptRec& rec, const QString& exeFolder)
 {
-    // The macro language doubles a quote inside a quoted text: the command text holds the quoted
-    // program path, a blank and the mode word (the blank stays when the word is empty).
+    // The command text holds the quoted program path, a blank and the mode word (the blank stays
+    // when the word is empty). A quote inside the path is written \" as command lines quote it,
+    // with the backslashes right before it doubled; the macro language then doubles every quote
+    // of the command text inside its own quoted text.
     const QString program = exeFolder + u'/' + rec.ExeFile;
+    QString quotedPath;
+    qsizetype backslashes = 0;
+    for (const QChar c : program) {
+        if (c == u'"') {
+            quotedPath += QString(backslashes + 1, u'\\');
+            backslashes = 0;
+        } else {
+            backslashes = c == u'\\' ? backslashes + 1 : 0;
+        }
+        quotedPath += c;
+    }
+    const QString command = u'"' + quotedPath + QStringLiteral("\" ") + rec.CommandWord;
     return {
         QStringLiteral("Sub Main()"),
         QStringLiteral("Dim strKRV As String"),
-        QStringLiteral("strKRV=\"\"\"") + program + QStringLiteral("\"\" ") + rec.CommandWord + u'"',
+        QStringLiteral("strKRV=\"") + QString(command).replace(u'"', QStringLiteral("\"\"")) + u'"',
         QStringLiteral("X = Shell(strKRV, vbNormalFocus)"),
         QStringLiteral("AppActivate X"),
         QStringLiteral("End Sub"),

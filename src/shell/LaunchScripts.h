@@ -37,7 +37,8 @@ QString KorvaneExeFile();
 QString KorvaneExeFolder();
 
 // The six lines of a script starting `exeFolder`/ExeFile with the record's command word. The
-// program path is quoted inside the command text, so a folder with blanks names one program.
+// program path is quoted inside the command text, so a folder with blanks names one program; a
+// quote in the folder is written \" (backslashes right before it doubled), so it stays inside.
 QStringList LaunchScriptLines(const LaunchScriptRec& rec, const QString& exeFolder);
 
 // Writes one script per selected record into `folder` (CR LF, Windows-1252), each replacing a file

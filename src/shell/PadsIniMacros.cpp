@@ -30,30 +30,29 @@ bool SplitIniAtMacros(const QStringList& lines, QStringList& head, QStringList& 
     if (header < 0)
         return false;
 
-    qsizetype firstScript = -1;
-    for (qsizetype i = header + 1; i < lines.size() && firstScript < 0; ++i)
-        if (StartsWithNoCase(lines[i], QLatin1StringView("vbscript")))
-            firstScript = i;
-    if (firstScript < 0)
-        return false;
+    // Script and count lines belong to the section: every search ends where the next one begins.
+    qsizetype sectionEnd = header + 1;
+    while (sectionEnd < lines.size() && !lines[sectionEnd].startsWith(u'['))
+        ++sectionEnd;
+    const auto find = [&](qsizetype from, QLatin1StringView key) {
+        for (qsizetype i = from; i < sectionEnd; ++i)
+            if (StartsWithNoCase(lines[i], key))
+                return i;
+        return qsizetype(-1);
+    };
 
-    // The count line belongs to the section: the search ends where the next section begins.
-    qsizetype countLine = -1;
-    for (qsizetype i = firstScript; i < lines.size(); ++i) {
-        if (i > firstScript && lines[i].startsWith(u'['))
-            break;
-        if (StartsWithNoCase(lines[i], QLatin1StringView("scriptcount="))) {
-            countLine = i;
-            break;
-        }
-    }
+    qsizetype firstScript = find(header + 1, QLatin1StringView("vbscript"));
+    const qsizetype countLine = find(firstScript < 0 ? header + 1 : firstScript, QLatin1StringView("scriptcount="));
     if (countLine < 0)
         return false;
+    // A section without scripts yet: the block is empty and new lines go before the count line.
+    if (firstScript < 0)
+        firstScript = countLine;
 
     head = lines.mid(0, firstScript);
     block = lines.mid(firstScript, countLine - firstScript);
     tail = lines.mid(countLine);
-    return !head.isEmpty() && !block.isEmpty() && !tail.isEmpty();
+    return !head.isEmpty() && !tail.isEmpty();
 }
 
 QString ScriptFileFrVbLine(const QString& line)
@@ -63,13 +62,18 @@ QString ScriptFileFrVbLine(const QString& line)
     return name.size() < 2 ? QString() : name.left(name.size() - 2);
 }
 
-int AddScriptsToIniMacros(QStringList& lines, const QList<MacroScriptItem>& scripts, const QString& folder)
+int AddScriptsToIniMacros(QStringList& lines, const QList<MacroScriptItem>& scripts, const QString& folder,
+                          QList<ScriptRegistration>* outcomes)
 {
     QStringList head;
     QStringList block;
     QStringList tail;
     if (!SplitIniAtMacros(lines, head, block, tail)) {
         MsgBox(QStringLiteral("Failed"));
+        if (outcomes)
+            for (const MacroScriptItem& script : scripts)
+                if (script.Selected)
+                    outcomes->append(ScriptRegistration::Failed);
         return 0;
     }
     QStringList newBlock = block;
@@ -80,10 +84,17 @@ int AddScriptsToIniMacros(QStringList& lines, const QList<MacroScriptItem>& scri
         for (qsizetype k = 0; k < block.size() && match < 0; ++k)
             if (ScriptFileFrVbLine(block[k]).compare(script.ScriptFile, Qt::CaseInsensitive) == 0)
                 match = k;
-        if (match >= 0)
-            newBlock[match] = ScriptLine(match + 1, folder, script.ScriptFile);
-        else
+        ScriptRegistration result = ScriptRegistration::Registered;
+        if (match >= 0) {
+            const QString line = ScriptLine(match + 1, folder, script.ScriptFile);
+            if (block[match] == line)
+                result = ScriptRegistration::AlreadyRegistered;
+            newBlock[match] = line;
+        } else {
             newBlock.append(ScriptLine(newBlock.size() + 1, folder, script.ScriptFile));
+        }
+        if (outcomes)
+            outcomes->append(result);
     }
     QStringList result = head;
     result += newBlock;
@@ -94,22 +105,33 @@ int AddScriptsToIniMacros(QStringList& lines, const QList<MacroScriptItem>& scri
 }
 
 IniRegistration RegisterScriptsInIniFile(const QString& iniFile, const QList<MacroScriptItem>& scripts,
-                                         const QString& folder, const QString& callerTag)
+                                         const QString& folder, const QString& callerTag,
+                                         QList<ScriptRegistration>* outcomes)
 {
+    const auto allFailed = [&] {
+        if (outcomes)
+            for (const MacroScriptItem& script : scripts)
+                if (script.Selected)
+                    outcomes->append(ScriptRegistration::Failed);
+    };
     bool readOk = true;
     QStringList lines = ReadFileToArray(iniFile, callerTag, &readOk);
     // Lines read before an error are not the file: writing them back would cut the user's INI.
-    if (!readOk)
+    if (!readOk) {
+        allFailed();
         return IniRegistration::ReadFailed;
+    }
     const QStringList before = lines;
-    AddScriptsToIniMacros(lines, scripts, folder);
-    if (lines == before)
-        return IniRegistration::Unchanged;
-    if (!WriteArrayToFile(lines, iniFile)) {
+    QList<ScriptRegistration> results;
+    AddScriptsToIniMacros(lines, scripts, folder, &results);
+    if (lines != before && !WriteArrayToFile(lines, iniFile)) {
         MsgBox(QStringLiteral("Failed to write '") + iniFile + QStringLiteral("'."));
+        allFailed();
         return IniRegistration::WriteFailed;
     }
-    return IniRegistration::Written;
+    if (outcomes)
+        *outcomes += results;
+    return lines == before ? IniRegistration::Unchanged : IniRegistration::Written;
 }
 
 QString IniFileInFolder(const QString& folder, const QString& name)
@@ -124,7 +146,7 @@ QString IniFileInFolder(const QString& folder, const QString& name)
 }
 
 bool InstallLaunchScripts(const QList<LaunchScriptRec>& logicScripts, const QList<LaunchScriptRec>& layoutScripts,
-                          const QString& iniFolder, const QString& callerTag)
+                          const QString& iniFolder, const QString& callerTag, QList<ScriptOutcome>* outcomes)
 {
     const QString logicFolder = LogicScriptFolder();
     const QString layoutFolder = LayoutScriptFolder();
@@ -142,21 +164,68 @@ bool InstallLaunchScripts(const QList<LaunchScriptRec>& logicScripts, const QLis
     }
 
     bool allDone = true;
-    const auto install = [&allDone](const QList<LaunchScriptRec>& scripts, const QString& ini,
-                                    const QString& scriptFolder, const QString& tag) {
-        const IniRegistration result = RegisterScriptsInIniFile(ini, scripts, scriptFolder, tag);
+    const auto install = [&](const QList<LaunchScriptRec>& scripts, const QString& ini, const QString& scriptFolder,
+                             const QString& tag, const QString& app) {
+        QList<ScriptRegistration> results;
+        const IniRegistration result = RegisterScriptsInIniFile(ini, scripts, scriptFolder, tag, &results);
         if (result == IniRegistration::ReadFailed || result == IniRegistration::WriteFailed)
             allDone = false;
-        if (!WriteLaunchScripts(scripts, scriptFolder))
+        // A registered script whose file is missing is no script PADS can run.
+        const bool written = WriteLaunchScripts(scripts, scriptFolder);
+        if (!written)
             allDone = false;
+        qsizetype k = 0;
+        for (const LaunchScriptRec& rec : scripts) {
+            if (!rec.Selected)
+                continue;
+            ScriptRegistration r = k < results.size() ? results[k] : ScriptRegistration::Failed;
+            ++k;
+            if (r == ScriptRegistration::Failed)
+                allDone = false;
+            if (outcomes)
+                outcomes->append({app, rec.ScriptFile, written ? r : ScriptRegistration::Failed});
+        }
     };
     if (AnyScriptSelected(logicScripts))
         install(logicScripts, IniFileInFolder(iniFolder, QStringLiteral("powerlogic.ini")), logicFolder,
-                callerTag + QStringLiteral(" Logic"));
+                callerTag + QStringLiteral(" Logic"), QStringLiteral("PADS Logic"));
     if (AnyScriptSelected(layoutScripts))
         install(layoutScripts, IniFileInFolder(iniFolder, QStringLiteral("powerpcb.ini")), layoutFolder,
-                callerTag + QStringLiteral(" Layout"));
+                callerTag + QStringLiteral(" Layout"), QStringLiteral("PADS Layout"));
     return allDone;
+}
+
+QString LaunchScriptsReport(const QList<ScriptOutcome>& outcomes)
+{
+    bool anyFailed = false;
+    bool anyRegistered = false;
+    QStringList lines;
+    for (const ScriptOutcome& o : outcomes) {
+        QString what;
+        switch (o.result) {
+        case ScriptRegistration::Registered:
+            anyRegistered = true;
+            what = QStringLiteral(" registered.");
+            break;
+        case ScriptRegistration::AlreadyRegistered:
+            what = QStringLiteral(" was registered already.");
+            break;
+        case ScriptRegistration::Failed:
+            anyFailed = true;
+            what = QStringLiteral(" could not be registered.");
+            break;
+        }
+        lines << o.app + QStringLiteral(": ") + o.ScriptFile + what;
+    }
+    QString head;
+    if (anyFailed)
+        head = QStringLiteral("Not every launch script could be registered:");
+    else if (anyRegistered || outcomes.isEmpty())
+        head = QStringLiteral("Completed. If Logic or Layout is running please close and restart without doing anything "
+                              "else to enable macros.");
+    else
+        head = QStringLiteral("Nothing was changed: every launch script was registered already.");
+    return lines.isEmpty() ? head : head + QStringLiteral("\n\n") + lines.join(u'\n');
 }
 
 } // namespace korvane

@@ -4,7 +4,10 @@
 // starts. The section is read as three pieces: the head
 // (everything up to the first script line), the script block (every line from the first
 // "VBScript" line up to the count line; each counts as a script line, blank ones too) and the tail
-// (from the "ScriptCount=" line to the end of the file). Keys are recognised in any letter case.
+// (from the "ScriptCount=" line to the end of the file). A section that holds no script line yet
+// but its count line (as a fresh PADS INI has it) has an empty block that ends at the count line.
+// The section ends at the next line that begins with "["; section names and keys are recognised
+// in any letter case, as PADS reads them.
 
 #include "shell/LaunchScripts.h"
 
@@ -20,9 +23,10 @@ struct MacroScriptItem {
     QString ScriptFile;
 };
 
-// Splits the lines into head, script block and tail; false when the "[macros]" header, a script
-// line after it, or a count line after that within the section is missing. The count line is
-// sought only up to the next line that begins with "[", so a later section is never taken apart.
+// Splits the lines into head, script block and tail; false when the "[macros]" header or its count
+// line is missing, or when its script lines have no count line after them. Script and count lines
+// are sought only up to the next line that begins with "[", so a later section is never taken
+// apart.
 bool SplitIniAtMacros(const QStringList& lines, QStringList& head, QStringList& block, QStringList& tail);
 
 // The file name a script line registers: the text after its last "\" or "/", less the closing
@@ -30,21 +34,37 @@ bool SplitIniAtMacros(const QStringList& lines, QStringList& head, QStringList& 
 // shorter than that.
 QString ScriptFileFrVbLine(const QString& line);
 
+// What became of one selected script in the registration.
+enum class ScriptRegistration {
+    Registered,        // a new entry, or an entry of another folder brought up to date
+    AlreadyRegistered, // its entry was there as it would be written
+    Failed,            // the INI file could not be read, split or written
+};
+
+// One selected script and what became of it; `app` is "PADS Logic" or "PADS Layout".
+struct ScriptOutcome {
+    QString app;
+    QString ScriptFile;
+    ScriptRegistration result = ScriptRegistration::Failed;
+};
+
 // Registers every selected script: an entry of the same file name (any case, any folder) is
 // rewritten in place with `folder`, a new script gets the next "VBScript<n>" line, and the count
 // line is rewritten. When the lines cannot be split, shows "Failed" and leaves them unchanged.
-// Returns 0.
-int AddScriptsToIniMacros(QStringList& lines, const QList<MacroScriptItem>& scripts, const QString& folder);
+// `outcomes`, when given, gets one result per selected script in order. Returns 0.
+int AddScriptsToIniMacros(QStringList& lines, const QList<MacroScriptItem>& scripts, const QString& folder,
+                          QList<ScriptRegistration>* outcomes = nullptr);
 
 // The same for any record with Selected and ScriptFile members.
 template <class Rec>
-int AddScriptsToIniMacros(QStringList& lines, const QList<Rec>& scripts, const QString& folder)
+int AddScriptsToIniMacros(QStringList& lines, const QList<Rec>& scripts, const QString& folder,
+                          QList<ScriptRegistration>* outcomes = nullptr)
 {
     QList<MacroScriptItem> items;
     items.reserve(scripts.size());
     for (const Rec& rec : scripts)
         items.append({static_cast<bool>(rec.Selected), rec.ScriptFile});
-    return AddScriptsToIniMacros(lines, items, folder);
+    return AddScriptsToIniMacros(lines, items, folder, outcomes);
 }
 
 // What became of one INI file in RegisterScriptsInIniFile.
@@ -55,19 +75,22 @@ enum class IniRegistration {
     WriteFailed, // "Failed to write '<file>'." was shown: the file is as it was
 };
 
-// Reads the INI file, registers the scripts and writes the file back, through a temporary file
-// renamed over it, only when it was read whole and its lines changed. A missing file is not made.
+// Reads the INI file, registers the scripts and writes the file back (WriteArrayToFile) only when
+// it was read whole and its lines changed. A missing file is not made. `outcomes`, when given,
+// gets one result per selected script: every one Failed when the file was not read, split or
+// written.
 IniRegistration RegisterScriptsInIniFile(const QString& iniFile, const QList<MacroScriptItem>& scripts,
-                                         const QString& folder, const QString& callerTag);
+                                         const QString& folder, const QString& callerTag,
+                                         QList<ScriptRegistration>* outcomes = nullptr);
 
 template <class Rec>
 IniRegistration RegisterScriptsInIniFile(const QString& iniFile, const QList<Rec>& scripts, const QString& folder,
-                                         const QString& callerTag)
+                                         const QString& callerTag, QList<ScriptRegistration>* outcomes = nullptr)
 {
     QList<MacroScriptItem> items;
     for (const Rec& rec : scripts)
         items.append({static_cast<bool>(rec.Selected), rec.ScriptFile});
-    return RegisterScriptsInIniFile(iniFile, items, folder, callerTag);
+    return RegisterScriptsInIniFile(iniFile, items, folder, callerTag, outcomes);
 }
 
 // The INI file `name` in the INI folder as stored: either separator, a doubled one (an escaped
@@ -80,8 +103,17 @@ QString IniFileInFolder(const QString& folder, const QString& name);
 // its scripts is selected, registers them in "powerlogic.ini" or "powerpcb.ini" of `iniFolder`
 // and writes them. The read errors name `callerTag` followed by " Logic" or " Layout". True only
 // when every folder, INI file and script was made, read and written as needed, which is what the
-// message that PADS finds the scripts promises.
+// message that PADS finds the scripts promises. `outcomes`, when given, gets what became of each
+// selected script, Logic's first; a script whose file could not be written counts as Failed.
 bool InstallLaunchScripts(const QList<LaunchScriptRec>& logicScripts, const QList<LaunchScriptRec>& layoutScripts,
-                          const QString& iniFolder, const QString& callerTag);
+                          const QString& iniFolder, const QString& callerTag,
+                          QList<ScriptOutcome>* outcomes = nullptr);
+
+// The message that ends an installation, one line per script: "<app>: <file> registered.",
+// "... was registered already." or "... could not be registered.". Below the restart request
+// ("Completed. If Logic or Layout is running ...") when a script was registered or none was
+// selected; below "Nothing was changed: every launch script was registered already." when each
+// was there; below "Not every launch script could be registered:" when one failed.
+QString LaunchScriptsReport(const QList<ScriptOutcome>& outcomes);
 
 } // namespace korvane

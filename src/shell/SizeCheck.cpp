@@ -13,13 +13,16 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace korvane {
 
 namespace {
 
-// A preference holding a whole number; `fallback` when it is missing, empty, not a number or 0.
+// A preference holding a whole number; `fallback` when it is missing, empty, not a number, 0 or
+// negative (no size, nor bytes per row, is below 0).
 qint64 PrefWholeNumber(const QString& key, qint64 fallback)
 {
     const QString text = GetPrefValue(key).trimmed();
@@ -32,7 +35,7 @@ qint64 PrefWholeNumber(const QString& key, qint64 fallback)
         else
             ok = false;
     }
-    return ok && value != 0 ? value : fallback;
+    return ok && value > 0 ? value : fallback;
 }
 
 } // namespace
@@ -41,7 +44,13 @@ qint64 SizeCheckAllowance()
 {
     const qint64 nominal = PrefWholeNumber(QStringLiteral("DBSizeNominal"), 6000000);
     const qint64 factor = PrefWholeNumber(QStringLiteral("DBSizeFactor"), 255);
-    return nominal + factor * CountSizeCheckRows();
+    // A huge preference makes every back end small enough, never a wrapped-round allowance.
+    const qint64 rows = std::max<qint64>(CountSizeCheckRows(), 0);
+    qint64 perRows = 0;
+    qint64 allowance = 0;
+    if (__builtin_mul_overflow(factor, rows, &perRows) || __builtin_add_overflow(nominal, perRows, &allowance))
+        return std::numeric_limits<qint64>::max();
+    return allowance;
 }
 
 QString MegabytesText(qint64 bytes)

@@ -9,8 +9,8 @@ namespace korvane {
 class IPartBrowserState;
 
 // Bytes a back end may take: DBSizeNominal + DBSizeFactor x (rows of Parttypes, QX_Attributes
-// and QX_MG_Parts_table). A preference that is missing, empty, not a number or 0 reads as its
-// default (6000000 and 255).
+// and QX_MG_Parts_table). A preference that is missing, empty, not a number, 0 or negative reads
+// as its default (6000000 and 255); an allowance beyond the 64-bit range is the largest one.
 qint64 SizeCheckAllowance();
 
 // Bytes as megabytes of 1000000, rounded to one decimal, in the user's general number format

@@ -779,11 +779,12 @@ void frmGeneralSettings::cmdAddScriptsToPads_Click()
         emit changed();
     }
     ReadScriptChecks();
-    // The completion message promises that PADS finds the scripts.
-    if (InstallLaunchScripts(LogicScripts, LayoutScripts, folder, QStringLiteral("cmdAddScriptsToPads")))
-        MsgBox(QStringLiteral("Completed. If Logic or Layout is running please close and restart without doing anything "
-                              "else to enable macros."),
-               MsgButtons::OK, ProgramVersionText());
+    // The message says of each script what became of it: registered, there already or failed.
+    // A missing script folder has said so already and nothing was installed.
+    QList<ScriptOutcome> outcomes;
+    if (InstallLaunchScripts(LogicScripts, LayoutScripts, folder, QStringLiteral("cmdAddScriptsToPads"), &outcomes) ||
+        !outcomes.isEmpty())
+        MsgBox(LaunchScriptsReport(outcomes), MsgButtons::OK, ProgramVersionText());
 }
 
 } // namespace korvane

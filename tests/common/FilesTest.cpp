@@ -178,6 +178,11 @@ TEST_F(FilesFolder, CopyKeepsTheSourceTimeAndRefusesToOverwrite)
     EXPECT_FALSE(CopyFileByApi(P("missing"), P("sub/m.xml"), true));
     // Nothing but the copies is left in the target folder.
     EXPECT_EQ(QDir(P("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copy.xml")});
+    // No temporary file can be made beside a target whose name is that long: it is written in place.
+    const QString longName = P(QString(250, u'c'));
+    WriteFile(longName, "a longer older target");
+    EXPECT_TRUE(CopyFileByApi(P("A.XML"), longName, true));
+    EXPECT_EQ(ReadFile(longName), QByteArray("<a/>"));
 }
 
 TEST_F(FilesFolder, ShellOpenFileGoesThroughTheDesktopService)

@@ -77,6 +77,8 @@ TEST(SortStringArrayIndex, SortsTheIndexAndLeavesTheTexts)
         {{}, false, {1, 0, 2}},
         {{0, 0, 0}, true, {2, 0, 1}},
         {{2, 1}, false, {1, 2}},        // a caller's own subset is sorted as given
+        {{3, 1, 0, 2}, false, {1, 0, 2}}, // left from a longer list: filled anew
+        {{4, 1}, false, {1, 0, 2}},
     };
     for (Case& c : cases) {
         SortStringArrayIndex(texts, c.index, c.descending);

@@ -1,10 +1,12 @@
 #include "common/TextFiles.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -105,6 +107,44 @@ TEST_F(TextFiles, WritersReplaceTheWholeFileWithCrLfLines)
     }
     // The temporary files of the writes are gone.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.txt")});
+}
+
+// A shared PADS INI lies in a folder the user may not create files in: with no temporary file
+// beside it, the target itself is written, and a failure of that write is reported. A name too
+// long for the temporary file's ".XXXXXX" stands in for such a folder, for root too.
+TEST_F(TextFiles, WithNoTemporaryFileBesideItTheTargetIsWrittenInPlace)
+{
+    const QString longName = P(QString(250, u'i'));
+    const QString inLockedFolder = P(QStringLiteral("shared/powerlogic.ini"));
+    QDir().mkpath(P(QStringLiteral("shared")));
+    Make(QStringLiteral("shared/powerlogic.ini"), "old\r\n");
+    QFile::setPermissions(P(QStringLiteral("shared")), QFile::ReadOwner | QFile::ExeOwner);
+    for (const QString& path : {longName, inLockedFolder}) {
+        if (path == longName)
+            Make(QString(250, u'i'), "a much longer earlier content\r\n");
+        EXPECT_TRUE(WriteArrayToFile({QStringLiteral("[macros]"), QStringLiteral("ScriptCount=0")}, path)) << path.size();
+        EXPECT_EQ(Bytes(path), QByteArray("[macros]\r\nScriptCount=0\r\n"));
+    }
+    QFile::setPermissions(P(QStringLiteral("shared")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QDir(P(QStringLiteral("shared"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("powerlogic.ini")});
+    {
+        // The write in place fails part way: reported, not taken for done.
+        test::FileSizeLimit limit(8);
+        EXPECT_FALSE(WriteArrayToFile({QStringLiteral("a line longer than the limit")}, longName));
+    }
+    {
+        // Through a temporary file the same failure leaves the target as it was.
+        const QString path = Make(QStringLiteral("whole.ini"), "[macros]\r\nScriptCount=0\r\n");
+        test::FileSizeLimit limit(8);
+        EXPECT_FALSE(WriteArrayToFile({QStringLiteral("a line longer than the limit")}, path));
+        EXPECT_EQ(Bytes(path), QByteArray("[macros]\r\nScriptCount=0\r\n"));
+    }
+    // A device is written, never replaced by a regular file; a full one fails the write.
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        EXPECT_FALSE(WriteArrayToFile({QStringLiteral("x")}, QStringLiteral("/dev/full")));
+        EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+    }
 }
 
 TEST_F(TextFiles, EveryByteSurvivesAReadAndAWrite)

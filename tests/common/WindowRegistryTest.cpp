@@ -5,6 +5,7 @@
 #include "support/CountingWindow.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -193,6 +194,25 @@ TEST(DefaultProperty, TryGetDefaultPropLong)
         EXPECT_EQ(TryGetDefaultPropLong(c.value, value), c.ok) << c.value.toString().toStdString();
         EXPECT_EQ(value, c.ok ? c.result : 99) << c.value.toString().toStdString();
     }
+
+    // Text is read in the user's notation, never in another one behind the user's back.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* text;
+        bool ok;
+        qint32 result;
+    } german[] = {
+        {"3,5", true, 4},
+        {"2.5", false, 0},
+        {"1.234", true, 1234},
+    };
+    for (const auto& c : german) {
+        qint32 value = 99;
+        EXPECT_EQ(TryGetDefaultPropLong(QVariant(QString::fromLatin1(c.text)), value), c.ok) << c.text;
+        EXPECT_EQ(value, c.ok ? c.result : 99) << c.text;
+    }
+    QLocale::setDefault(saved);
 }
 
 // The shell's main window, as other windows reach it.

@@ -234,6 +234,41 @@ TEST_F(LogicDocumentTest, FieldsKeepTheirOrderAndSpelling)
     EXPECT_EQ(d.Fields()[1].value, QStringLiteral("K. M."));
 }
 
+// A line break would split the design's line, a double quote would end a quoted name early:
+// such a text is refused by every setter before the working copy changes.
+TEST_F(LogicDocumentTest, EverySetterRefusesTextTheFileCannotHoldAndChangesNothing)
+{
+    auto doc = Open(design);
+    ASSERT_TRUE(doc->Fields()->Add(QStringLiteral("Title"), QStringLiteral("Amp")).ok);
+    const QString working = session.WorkingCopy(PadsApp::Logic);
+    const QByteArray before = ReadBytes(working);
+    auto u1 = doc->Components()->Item(QStringLiteral("U1"));
+    auto r1 = doc->Components()->Item(QStringLiteral("R1"));
+    auto sim = std::dynamic_pointer_cast<SimLogicDocument>(doc);
+    ASSERT_TRUE(sim);
+    const struct {
+        const char* what;
+        PadsStatus status;
+    } cases[] = {
+        {"attribute value with LF", u1->Attributes()->Item(QStringLiteral("Description"))->SetValue(QStringLiteral("A\nB"))},
+        {"attribute value with CR", u1->Attributes()->Item(QStringLiteral("Description"))->SetValue(QStringLiteral("A\rB"))},
+        {"new attribute value", u1->Attributes()->Add(QStringLiteral("Tolerance"), QStringLiteral("1%\r\n5%"))},
+        {"new attribute name with LF", u1->Attributes()->Add(QStringLiteral("Tol\nerance"), QStringLiteral("1%"))},
+        {"new attribute name with a quote", u1->Attributes()->Add(QStringLiteral("Tol\"erance"), QStringLiteral("1%"))},
+        {"field value", doc->Fields()->Item(QStringLiteral("Title"))->SetValue(QStringLiteral("Amp\nPre"))},
+        {"new field value", doc->Fields()->Add(QStringLiteral("Drawn By"), QStringLiteral("K.\nM."))},
+        {"new field name", doc->Fields()->Add(QStringLiteral("Drawn\nBy"), QStringLiteral("K. M."))},
+        {"new field name with a quote", doc->Fields()->Add(QStringLiteral("Drawn \"By\""), QStringLiteral("K. M."))},
+        {"label name", u1->Gates()->Item(1)->SetVisibility(QStringLiteral("Val\nue"), true)},
+        {"part type name", r1->ChangePartType(0, 0, QStringLiteral("RES-22K\n"))},
+        {"new part's designator", sim->AddComponentAt(QStringLiteral("RES-22K"), QStringLiteral("R9\nR10"), 1, 0, 0).status},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.status.number, PadsStatus::Failed) << c.what;
+    EXPECT_EQ(ReadBytes(working), before);
+    EXPECT_EQ(Padssim({QStringLiteral("save"), QStringLiteral("logic")}), 0);
+}
+
 TEST_F(LogicDocumentTest, DeleteRemovesEveryGateAndTheObjectAnswers91)
 {
     auto doc = Open(design);

@@ -2,10 +2,17 @@
 
 #include "common/Folders.h"
 #include "common/TextFiles.h"
+#include "pads/LayoutObjects.h"
+#include "pads/LogicObjects.h"
+#include "support/FileSizeLimit.h"
+#include "support/Paths.h"
+#include "support/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,7 +68,11 @@ TEST_F(PadsSessionTest, StartWithDefaultsMakesTheFoldersAndTheIni)
     EXPECT_EQ(logic->DefaultFilePath(), UserDataFolder() + QStringLiteral("/pads/designs"));
     EXPECT_TRUE(QFileInfo(logic->DefaultFilePath()).isDir());
     EXPECT_TRUE(logic->Visible());
-    EXPECT_EQ(ReadTextFileToArray(program + QStringLiteral("/powerlogic.ini")), QStringList{QStringLiteral("[Library_List]")});
+    // The sections a PADS INI has, so that the library list and the launch scripts can be written.
+    const QStringList sections = {QStringLiteral("[General]"), QStringLiteral("[Logic_Family_List]"),
+                                  QStringLiteral("[macros]"), QStringLiteral("ScriptCount=0"),
+                                  QStringLiteral("[Library_List]"), QString(), QStringLiteral("[Options]")};
+    EXPECT_EQ(ReadTextFileToArray(program + QStringLiteral("/powerlogic.ini")), sections);
     EXPECT_EQ(logic->Caption(), QStringLiteral("Untitled - PADS Logic"));
 }
 
@@ -198,6 +209,31 @@ TEST_F(PadsSessionTest, OpenDocumentChecksTheFileAndKeepsUnsavedEdits)
     EXPECT_TRUE(log.readAll().contains(recovered[0].toUtf8()));
 }
 
+// A write that does not fit (files may not grow past 160 bytes here, for root too; the lock files
+// fit) is reported and leaves the session file and the working copy as they were, never cut.
+TEST_F(PadsSessionTest, AWriteThatDoesNotFitLeavesTheFilesWhole)
+{
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    auto doc = session.Logic()->ActiveDocument();
+    ASSERT_TRUE(doc->Fields()->Add(QStringLiteral("Title"), QStringLiteral("Amp")).ok);
+    const QString working = session.WorkingCopy(PadsApp::Logic);
+    const QByteArray sessionBefore = korvane::test::ReadBytes(session.SessionFile());
+    const QByteArray workingBefore = korvane::test::ReadBytes(working);
+    ASSERT_GT(sessionBefore.size(), 160);
+    ASSERT_GT(workingBefore.size(), 160);
+    PadsStatus window;
+    PadsStatus field;
+    {
+        korvane::test::FileSizeLimit limit(160);
+        window = session.AddWindow(QStringLiteral("Find - PADS Logic"));
+        field = doc->Fields()->Add(QStringLiteral("Drawn By"), QStringLiteral("K. M."));
+    }
+    EXPECT_EQ(window.number, PadsStatus::PermissionDenied);
+    EXPECT_EQ(field.number, PadsStatus::PermissionDenied);
+    EXPECT_EQ(korvane::test::ReadBytes(session.SessionFile()), sessionBefore);
+    EXPECT_EQ(korvane::test::ReadBytes(working), workingBefore);
+}
+
 TEST_F(PadsSessionTest, GetIniSettingIgnoresCaseOfSectionAndKey)
 {
     PadsStartOptions options;
@@ -254,4 +290,69 @@ TEST_F(PadsSessionTest, RunMacroLogsEachStatement)
     EXPECT_TRUE(log[0].contains(QStringLiteral("PADS Logic | Mac1 | ")));
     EXPECT_TRUE(log[1].contains(QStringLiteral("DlgOpenPart.Ok.Click()")));
     EXPECT_TRUE(log[2].contains(QStringLiteral("file not found")));
+}
+
+namespace {
+
+const char* const kWorkerSession = "KORVANE_EDIT_WORKER_SESSION";
+
+// Run only by the test below, in processes of their own: 50 changes of the open document, each
+// adding a field (Logic) or board attribute (Layout) named after the worker.
+TEST(SimDocumentEdits, DISABLED_Worker)
+{
+    PadsSession session(qEnvironmentVariable(kWorkerSession));
+    const QString tag = qEnvironmentVariable("KORVANE_EDIT_WORKER_TAG");
+    const bool layout = qEnvironmentVariable("KORVANE_EDIT_WORKER_APP") == QLatin1String("layout");
+    for (int i = 0; i < 50; ++i) {
+        const QString name = tag + QString::number(i);
+        const PadsStatus added = layout ? session.Layout()->ActiveDocument()->Attributes()->Add(name, QStringLiteral("1"))
+                                        : session.Logic()->ActiveDocument()->Fields()->Add(name, QStringLiteral("1"));
+        ASSERT_TRUE(added.ok) << added.description.toStdString();
+    }
+}
+
+// Two processes each make 50 changes of the same document at once; every change is kept.
+void RunTwoWorkers(const QString& sessionFile, const char* app)
+{
+    QProcess workers[2];
+    for (int w = 0; w < 2; ++w) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kWorkerSession), sessionFile);
+        env.insert(QStringLiteral("KORVANE_EDIT_WORKER_TAG"), w == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+        env.insert(QStringLiteral("KORVANE_EDIT_WORKER_APP"), QString::fromLatin1(app));
+        workers[w].setProcessEnvironment(env);
+        workers[w].start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_also_run_disabled_tests"),
+                          QStringLiteral("--gtest_filter=SimDocumentEdits.DISABLED_Worker")});
+    }
+    for (QProcess& worker : workers) {
+        ASSERT_TRUE(worker.waitForFinished(240000));
+        EXPECT_EQ(worker.exitCode(), 0) << worker.readAllStandardOutput().toStdString();
+    }
+}
+
+} // namespace
+
+TEST_F(PadsSessionTest, TwoProcessesEditingTheLogicDesignAtOnceKeepEveryEdit)
+{
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    RunTwoWorkers(session.SessionFile(), "logic");
+    auto fields = session.Logic()->ActiveDocument()->Fields();
+    for (const char* tag : {"A", "B"})
+        for (int i = 0; i < 50; ++i)
+            EXPECT_TRUE(fields->Item(QString::fromLatin1(tag) + QString::number(i))) << tag << i;
+}
+
+TEST_F(PadsSessionTest, TwoProcessesEditingTheBoardAtOnceKeepEveryEdit)
+{
+    ASSERT_TRUE(session.Start(PadsApp::Layout).ok);
+    const QString board = path(QStringLiteral("board.pcb"));
+    ASSERT_TRUE(QFile::copy(korvane::test::FixturePath(QStringLiteral("pads/layout-board.asc")), board));
+    QFile::setPermissions(board, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Layout, board).ok);
+    RunTwoWorkers(session.SessionFile(), "layout");
+    auto attributes = session.Layout()->ActiveDocument()->Attributes();
+    for (const char* tag : {"A", "B"})
+        for (int i = 0; i < 50; ++i)
+            EXPECT_TRUE(attributes->Item(QString::fromLatin1(tag) + QString::number(i))) << tag << i;
 }

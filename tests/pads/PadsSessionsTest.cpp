@@ -76,6 +76,10 @@ TEST_F(PadsSessionsTest, LibraryExtensionFromFolderOrVersion)
         {"C:\\Mentor\\padsVX.2.1", true, "9", "C:\\Mentor\\padsVX.2.1"},
         {"C:\\Mentor\\PADSV", false, "old", "C:\\Mentor\\PADSV"},
         {"C:\\MentorGraphics\\2007PADS", false, "old", "C:\\MentorGraphics\\2007PADS"},
+        {"/home/u/pads/9.5/", true, "9", "/home/u/pads/9.5"},
+        {"/opt/PADSVX.2.7", true, "9", "/opt/PADSVX.2.7"},
+        {"/opt/mentor\\PADSVX.2.7", true, "9", "/opt/mentor\\PADSVX.2.7"},
+        {"C:\\Mentor/pads\\tools", false, "old", "C:\\Mentor/pads\\tools"},
     };
     for (const Case& c : cases) {
         CurrentRun().strLibExtension = QStringLiteral("old");
@@ -87,6 +91,9 @@ TEST_F(PadsSessionsTest, LibraryExtensionFromFolderOrVersion)
     QString once = QStringLiteral("a\\\\");
     StripLastCharIfBackslash(once);
     EXPECT_EQ(once, QStringLiteral("a\\"));
+    QString slash = QStringLiteral("/opt/pads//");
+    StripLastCharIfBackslash(slash);
+    EXPECT_EQ(slash, QStringLiteral("/opt/pads/"));
 }
 
 TEST_F(PadsSessionsTest, VersionTextToNumber)

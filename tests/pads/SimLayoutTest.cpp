@@ -326,6 +326,24 @@ TEST_F(SimLayoutTest, SelectionByPartTypeAndDecalFramesTheComponents)
     ASSERT_TRUE(doc()->Components()->Item(QStringLiteral("Q1"))->SetSelected(true).ok);
     ASSERT_TRUE(doc()->SelectObjects().ok);
     EXPECT_FALSE(doc()->Components()->Item(QStringLiteral("Q1"))->Selected());
+
+    // The user's selection in PADS: parts of the board only, as the board spells them.
+    const struct {
+        QStringList refs;
+        int rc;
+        QStringList selected;
+    } selections[] = {
+        {{QStringLiteral("u2"), QStringLiteral("R1"), QStringLiteral("U2")}, 0, {QStringLiteral("U2"), QStringLiteral("R1")}},
+        {{QStringLiteral("R1"), QStringLiteral("R99")}, 1, {QStringLiteral("U2"), QStringLiteral("R1")}},
+        {{}, 0, {}},
+    };
+    for (const auto& c : selections) {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        EXPECT_EQ(RunPadssim(session, QStringList{QStringLiteral("select"), QStringLiteral("layout")} + c.refs, o, e), c.rc)
+            << c.refs.join(u' ').toStdString();
+        EXPECT_EQ(session.State(PadsApp::Layout).Selection, c.selected) << c.refs.join(u' ').toStdString();
+    }
 }
 
 TEST_F(SimLayoutTest, ABusyLayoutRefusesEveryChange)
@@ -351,6 +369,30 @@ TEST_F(SimLayoutTest, ABusyLayoutRefusesEveryChange)
     EXPECT_FALSE(r1->Selected());
     ASSERT_EQ(RunPadssim(session, {QStringLiteral("busy"), QStringLiteral("layout"), QStringLiteral("off")}, o, e), 0);
     EXPECT_TRUE(doc()->AssemblyOptions()->Remove(QStringLiteral("Var2__A")).ok);
+}
+
+// A line break would split the board's attribute line, a double quote would end a quoted name
+// early: such a text is refused before the working copy changes.
+TEST_F(SimLayoutTest, EverySetterRefusesTextTheBoardCannotHoldAndChangesNothing)
+{
+    auto r1 = doc()->Components()->Item(QStringLiteral("R1"));
+    ASSERT_TRUE(r1->Attributes()->Add(QStringLiteral("Tolerance"), QStringLiteral("5%")).ok);
+    const QByteArray before = exported();
+    const struct {
+        const char* what;
+        PadsStatus status;
+    } cases[] = {
+        {"value with LF", r1->Attributes()->Item(QStringLiteral("Tolerance"))->SetValue(QStringLiteral("A\nB"))},
+        {"value with CR", r1->Attributes()->Item(QStringLiteral("Tolerance"))->SetValue(QStringLiteral("A\rB"))},
+        {"board attribute value", doc()->Attributes()->Add(QStringLiteral("Project"), QStringLiteral("KV\n2"))},
+        {"name with a quote", r1->Attributes()->Add(QStringLiteral("Tol\"x"), QStringLiteral("1"))},
+        {"name with LF", r1->Attributes()->Add(QStringLiteral("Tol\nx"), QStringLiteral("1"))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.status.number, PadsStatus::Failed) << c.what;
+    EXPECT_EQ(exported(), before);
+    EXPECT_EQ(r1->Attributes()->Item(QStringLiteral("Tolerance"))->Value(), QStringLiteral("5%"));
+    EXPECT_FALSE(r1->Attributes()->Item(QStringLiteral("B")));
 }
 
 TEST_F(SimLayoutTest, DemonstrationModeWritesNothingAndSavingNeedsAWritableNamedBoard)

@@ -89,7 +89,8 @@ TEST_F(SimLibraryStoreTest, LibAddListsTheLibraryAndWritesItsFilesFromTheExports
     const QString folder = path(QStringLiteral("libs"));
     EXPECT_EQ(lib->Name(), QStringLiteral("tiny"));
     EXPECT_EQ(lib->fullName(), folder + QStringLiteral("/tiny"));
-    EXPECT_EQ(ReadBytes(iniFile()), CrLf({"[Library_List]", "Lib1=\"tiny\" \"" + folder + "/\" YYY", ""}));
+    EXPECT_EQ(ReadBytes(iniFile()), CrLf({"[General]", "[Logic_Family_List]", "[macros]", "ScriptCount=0", "[Library_List]",
+                                          "Lib1=\"tiny\" \"" + folder + "/\" YYY", "", "[Options]"}));
     for (PadsLibraryItemKind kind : kKinds) {
         SCOPED_TRACE(int(kind));
         const QString file = folder + QStringLiteral("/tiny") + LibraryFileExtension(kind, QStringLiteral("9"));
@@ -172,7 +173,7 @@ TEST_F(SimLibraryStoreTest, LibAddOfABadExportChangesNothing)
     QString err;
     EXPECT_EQ(padssim({"lib", "add", "logic", "bad", folder}, &err), 1);
     EXPECT_TRUE(err.contains(folder + QStringLiteral("/bad.d, line 5"))) << err.toStdString();
-    EXPECT_EQ(ReadBytes(iniFile()), CrLf({"[Library_List]"}));
+    EXPECT_EQ(ReadBytes(iniFile()), CrLf(PadsSession::NewIniLines()));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/bad.pt9")));
 }
 

@@ -65,10 +65,58 @@ TEST_F(ScriptsTabTest, InstallWritesScriptsAndRegistersThemOnceInBothIniFiles)
     EXPECT_TRUE(Bytes(LayoutScriptFolder() + QStringLiteral("/Reports.bas")).contains("\"\" ReportsLayout\"\r\n"));
     EXPECT_TRUE(ReadTextFileToArray(iniFolder + QStringLiteral("/powerpcb.ini")).contains(QStringLiteral("ScriptCount=6")));
 
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("PADS Logic: Reports.bas registered.")));
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("PADS Layout: Verify.bas registered.")));
+
+    // Nothing new the second time: the message says so, and asks for no restart.
     const QByteArray first = Bytes(iniFolder + QStringLiteral("/powerlogic.ini"));
-    boxes.Expect(MsgAnswer::OK, message);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Nothing was changed: every launch script was registered already."));
     form->cmdAddScriptsToPads_Click();
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("PADS Logic: kRV.bas was registered already.")));
     EXPECT_EQ(Bytes(iniFolder + QStringLiteral("/powerlogic.ini")), first);
+}
+
+// Against the simulated PADS's own INI files, as a new user meets them: every script is
+// registered, and PADS Logic finds the first script in its macro section.
+TEST_F(ScriptsTabTest, InstallRegistersTheScriptsInTheSessionsOwnIniFiles)
+{
+    PadsStartOptions options;
+    options.ProgramFolder = programFolder;
+    options.IniFolder = programFolder;
+    ASSERT_TRUE(PadsSession().Start(PadsApp::Logic, options).ok);
+    ASSERT_TRUE(PadsSession().Start(PadsApp::Layout, options).ok);
+    Open();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed. If Logic or Layout is running"));
+    form->cmdAddScriptsToPads_Click();
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("could not")));
+    const QStringList logic = ReadTextFileToArray(programFolder + QStringLiteral("/powerlogic.ini"));
+    EXPECT_EQ(logic.mid(2, 7), (QStringList{QStringLiteral("[macros]"),
+                                            QStringLiteral("VBScript1=") + LogicScriptFolder() + QStringLiteral("/kRV.bas|1"),
+                                            QStringLiteral("VBScript2=") + LogicScriptFolder() + QStringLiteral("/Part Browser.bas|1"),
+                                            QStringLiteral("VBScript3=") + LogicScriptFolder() + QStringLiteral("/Verify.bas|1"),
+                                            QStringLiteral("VBScript4=") + LogicScriptFolder() + QStringLiteral("/Variants.bas|1"),
+                                            QStringLiteral("VBScript5=") + LogicScriptFolder() + QStringLiteral("/Reports.bas|1"),
+                                            QStringLiteral("ScriptCount=5")}));
+    EXPECT_TRUE(ReadTextFileToArray(programFolder + QStringLiteral("/powerpcb.ini")).contains(QStringLiteral("ScriptCount=4")));
+}
+
+// With only PADS Logic started there is no powerpcb.ini: the Layout scripts are named as not
+// registered and "Completed." is not shown.
+TEST_F(ScriptsTabTest, AScriptThatCouldNotBeRegisteredIsNamedAndNothingIsCalledComplete)
+{
+    PadsStartOptions options;
+    options.ProgramFolder = programFolder;
+    options.IniFolder = programFolder;
+    ASSERT_TRUE(PadsSession().Start(PadsApp::Logic, options).ok);
+    Open();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Not every launch script could be registered:"));
+    form->cmdAddScriptsToPads_Click();
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("PADS Logic: kRV.bas registered.")));
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("PADS Layout: kRV.bas could not be registered.")));
+    EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("Completed")));
 }
 
 TEST_F(ScriptsTabTest, OnlyLayoutTickedLeavesPowerlogicIniAloneButMakesBasLogic)

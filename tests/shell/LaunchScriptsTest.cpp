@@ -24,16 +24,20 @@ QByteArray Bytes(const QString& path)
 TEST(LaunchScripts, LineThreeQuotesTheProgramPathAndKeepsTheBlankBeforeAnEmptyWord)
 {
     const struct {
+        const char* folder;
         const char* word;
         const char* line3;
     } cases[] = {
-        {"PartBrowser", "strKRV=\"\"\"/opt/my tools/korvane\"\" PartBrowser\""},
-        {"", "strKRV=\"\"\"/opt/my tools/korvane\"\" \""},
+        {"/opt/my tools", "PartBrowser", "strKRV=\"\"\"/opt/my tools/korvane\"\" PartBrowser\""},
+        {"/opt/my tools", "", "strKRV=\"\"\"/opt/my tools/korvane\"\" \""},
+        // A quote in the folder stays inside the quoted path: \" in the command, doubled in the macro.
+        {"/opt/my \"tools\"", "Verify", "strKRV=\"\"\"/opt/my \\\"\"tools\\\"\"/korvane\"\" Verify\""},
+        {"/opt/a\\\"b", "Verify", "strKRV=\"\"\"/opt/a\\\\\\\"\"b/korvane\"\" Verify\""},
     };
     for (const auto& c : cases) {
         const LaunchScriptRec rec{true, QStringLiteral("x"), QStringLiteral("x.bas"), QString::fromLatin1(c.word),
                                   QStringLiteral("korvane")};
-        const QStringList lines = LaunchScriptLines(rec, QStringLiteral("/opt/my tools"));
+        const QStringList lines = LaunchScriptLines(rec, QString::fromLatin1(c.folder));
         ASSERT_EQ(lines.size(), 6);
         EXPECT_EQ(lines[2], QString::fromLatin1(c.line3));
     }

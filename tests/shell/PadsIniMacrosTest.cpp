@@ -4,11 +4,13 @@
 #include "common/TextFiles.h"
 #include "shell/LaunchScripts.h"
 #include "shell/PadsIniMacros.h"
+#include "support/FileSizeLimit.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,10 +96,14 @@ TEST(PadsIniMacros, SectionsThatCannotBeSplitGiveFailedAndNoChange)
         QStringList lines;
     } cases[] = {
         {"no [macros] section", {QStringLiteral("[General]"), QStringLiteral("VBScript1=x.bas|1"), QStringLiteral("ScriptCount=1")}},
-        {"[macros] without script lines", {QStringLiteral("[macros]"), QStringLiteral("ScriptCount=0"), QStringLiteral("[Other]")}},
+        {"[macros] without script lines or count line",
+         {QStringLiteral("[macros]"), QStringLiteral("[Other]"), QStringLiteral("ScriptCount=0")}},
         {"count line only in a later section",
          {QStringLiteral("[macros]"), QStringLiteral("VBScript1=a\\x.bas|1"), QStringLiteral("[Other]"),
           QStringLiteral("Key=1"), QStringLiteral("ScriptCount=5")}},
+        {"script and count lines only in a later section",
+         {QStringLiteral("[macros]"), QStringLiteral("Key=1"), QStringLiteral("[Other]"),
+          QStringLiteral("VBScript1=a\\x.bas|1"), QStringLiteral("ScriptCount=1")}},
         {"empty file", {}},
     };
     for (const auto& c : cases) {
@@ -109,6 +115,64 @@ TEST(PadsIniMacros, SectionsThatCannotBeSplitGiveFailedAndNoChange)
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(boxes.Count(), 1);
     }
+}
+
+// A fresh PADS INI holds the section with its count line and no script yet.
+TEST(PadsIniMacros, SectionWithOnlyItsCountLineGetsTheFirstScript)
+{
+    QStringList lines = {QStringLiteral("[General]"), QStringLiteral("[MACROS]"), QStringLiteral("ScriptCount=0"),
+                         QStringLiteral("[Other]"), QStringLiteral("VBScript1=a\\x.bas|1"), QStringLiteral("ScriptCount=1")};
+    QList<ScriptRegistration> outcomes;
+    AddScriptsToIniMacros(lines, Scripts({"kRV.bas"}), QStringLiteral("/f"), &outcomes);
+    const QStringList expected = {QStringLiteral("[General]"), QStringLiteral("[MACROS]"), QStringLiteral("VBScript1=/f/kRV.bas|1"),
+                                  QStringLiteral("ScriptCount=1"), QStringLiteral("[Other]"), QStringLiteral("VBScript1=a\\x.bas|1"),
+                                  QStringLiteral("ScriptCount=1")};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(outcomes, QList<ScriptRegistration>{ScriptRegistration::Registered});
+}
+
+TEST(PadsIniMacros, EachSelectedScriptSaysWhatBecameOfIt)
+{
+    QStringList lines = FixtureLines();
+    const QList<MacroScriptItem> scripts = {{true, QStringLiteral("kRV.bas")},
+                                            {false, QStringLiteral("Report.bas")},
+                                            {true, QStringLiteral("Verify.bas")}};
+    QList<ScriptRegistration> first;
+    AddScriptsToIniMacros(lines, scripts, kFolder, &first);
+    EXPECT_EQ(first, (QList<ScriptRegistration>{ScriptRegistration::Registered, ScriptRegistration::Registered}));
+    QList<ScriptRegistration> second;
+    AddScriptsToIniMacros(lines, scripts, kFolder, &second);
+    EXPECT_EQ(second, (QList<ScriptRegistration>{ScriptRegistration::AlreadyRegistered, ScriptRegistration::AlreadyRegistered}));
+
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed"));
+    QStringList noSection = {QStringLiteral("[General]")};
+    QList<ScriptRegistration> failed;
+    AddScriptsToIniMacros(noSection, scripts, kFolder, &failed);
+    EXPECT_EQ(failed, (QList<ScriptRegistration>{ScriptRegistration::Failed, ScriptRegistration::Failed}));
+}
+
+TEST(PadsIniMacros, TheReportNamesEveryScriptAndNeverCallsAFailureComplete)
+{
+    const QString completed = QStringLiteral("Completed. If Logic or Layout is running please close and restart without "
+                                             "doing anything else to enable macros.");
+    const ScriptOutcome registered{QStringLiteral("PADS Logic"), QStringLiteral("kRV.bas"), ScriptRegistration::Registered};
+    const ScriptOutcome there{QStringLiteral("PADS Logic"), QStringLiteral("Verify.bas"), ScriptRegistration::AlreadyRegistered};
+    const ScriptOutcome failed{QStringLiteral("PADS Layout"), QStringLiteral("kRV.bas"), ScriptRegistration::Failed};
+    const struct {
+        QList<ScriptOutcome> outcomes;
+        QString text;
+    } cases[] = {
+        {{}, completed},
+        {{registered, there},
+         completed + QStringLiteral("\n\nPADS Logic: kRV.bas registered.\nPADS Logic: Verify.bas was registered already.")},
+        {{there}, QStringLiteral("Nothing was changed: every launch script was registered already.\n\n"
+                                 "PADS Logic: Verify.bas was registered already.")},
+        {{registered, failed}, QStringLiteral("Not every launch script could be registered:\n\nPADS Logic: kRV.bas registered.\n"
+                                              "PADS Layout: kRV.bas could not be registered.")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LaunchScriptsReport(c.outcomes), c.text);
 }
 
 TEST(PadsIniMacros, SplitPieces)
@@ -192,39 +256,42 @@ TEST_F(IniFileTest, MissingFileIsNotMade)
     EXPECT_FALSE(QFile::exists(ini));
 }
 
+// A folder where the INI file should be cannot be read, for root as for anyone: it is reported
+// and nothing is written there.
 TEST_F(IniFileTest, UnreadableFileIsLeftAlone)
 {
-    const QString ini = Copy();
-    const QByteArray before = Bytes(ini);
-    QFile::setPermissions(ini, QFileDevice::Permissions());
-    QFile probe(ini);
-    if (probe.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "the file stays readable (running as root)";
+    const QString ini = dir.filePath(QStringLiteral("powerlogic.ini"));
+    ASSERT_TRUE(QDir().mkpath(ini));
     ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, QStringLiteral("cmdAddScriptsToPads Logic"));
-    EXPECT_EQ(RegisterScriptsInIniFile(ini, Scripts({"kRV.bas"}), kFolder, QStringLiteral("cmdAddScriptsToPads Logic")),
+    QList<ScriptRegistration> outcomes;
+    EXPECT_EQ(RegisterScriptsInIniFile(ini, Scripts({"kRV.bas"}), kFolder, QStringLiteral("cmdAddScriptsToPads Logic"),
+                                       &outcomes),
               IniRegistration::ReadFailed);
-    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(Bytes(ini), before);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(outcomes, QList<ScriptRegistration>{ScriptRegistration::Failed});
+    EXPECT_TRUE(QFileInfo(ini).isDir());
+    EXPECT_TRUE(QDir(ini).isEmpty());
 }
 
+// The new content cannot be written whole (files of the process may not grow past 64 bytes, which
+// holds for root too): the failure is reported and the INI file keeps every byte.
 TEST_F(IniFileTest, FailedWriteIsReportedAndFileStaysWhole)
 {
     const QString ini = Copy();
     const QByteArray before = Bytes(ini);
-    // A folder that refuses new files: the temporary file cannot be made beside the INI file.
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(dir.filePath(QStringLiteral("probe")));
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.close();
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "the folder stays writable (running as root)";
-    }
+    ASSERT_GT(before.size(), 64);
     ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to write '") + ini + QStringLiteral("'."));
-    EXPECT_EQ(RegisterScriptsInIniFile(ini, Scripts({"kRV.bas"}), kFolder, QStringLiteral("t")), IniRegistration::WriteFailed);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QList<ScriptRegistration> outcomes;
+    {
+        FileSizeLimit limit(64);
+        EXPECT_EQ(RegisterScriptsInIniFile(ini, Scripts({"kRV.bas"}), kFolder, QStringLiteral("t"), &outcomes),
+                  IniRegistration::WriteFailed);
+    }
+    EXPECT_EQ(outcomes, QList<ScriptRegistration>{ScriptRegistration::Failed});
     EXPECT_EQ(Bytes(ini), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("powerlogic.ini")});
 }
 
 TEST_F(IniFileTest, InstallRegistersInBothIniFilesAndWritesTheScripts)

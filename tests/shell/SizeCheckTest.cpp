@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <limits>
+
 namespace korvane::test {
 namespace {
 
@@ -38,6 +40,10 @@ TEST_F(SizeCheckTest, AllowanceFollowsRowsAndDefaults)
     } cases[] = {
         {"", "", 12630000},        {"0", "abc", 12630000}, {"1000", "10", 1000 + 10 * 26000},
         {"500", "0", 500 + 255 * 26000},
+        // Out of range: a negative size is no size, a huge one allows any back end.
+        {"-5000000", "-1", 12630000},
+        {"1000", "9000000000000000000", std::numeric_limits<qint64>::max()},
+        {"9000000000000000000", "10000000000000", std::numeric_limits<qint64>::max()},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(SetPrefValue(QStringLiteral("DBSizeNominal"), QString::fromLatin1(c.nominal)));

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvane::workbook {
@@ -33,7 +34,8 @@ constexpr Builtin kBuiltins[] = {
     {48, "##0.0E+0"}, {49, "@"},
 };
 
-// The letters of a code outside quoted text, "[...]" and escaped characters, in lower case.
+// The letters of a code outside quoted text, "[...]" and escaped characters, in lower case. An
+// elapsed-time bracket ("[h]", "[mm]", "[ss]") is a time part and gives an "h".
 QString BareLetters(const QString& code)
 {
     QString out;
@@ -42,7 +44,13 @@ QString BareLetters(const QString& code)
         if (c == u'"') {
             while (++i < code.size() && code[i] != u'"') {}
         } else if (c == u'[') {
+            const qsizetype start = i + 1;
             while (++i < code.size() && code[i] != u']') {}
+            const QString inside = code.mid(start, i - start).toLower();
+            if (!inside.isEmpty()
+                && std::all_of(inside.begin(), inside.end(), [&](QChar x) { return x == inside.front(); })
+                && (inside.front() == u'h' || inside.front() == u'm' || inside.front() == u's'))
+                out += u'h';
         } else if (c == u'\\' || c == u'_' || c == u'*') {
             ++i; // the next character is literal or padding
         } else if (c.isLetter()) {
@@ -50,6 +58,19 @@ QString BareLetters(const QString& code)
         }
     }
     return out;
+}
+
+// What the code shows, read once for both questions: a date part (year or day), a time part
+// (hours or seconds; minutes alone could be months).
+struct DateParts {
+    bool date = false;
+    bool time = false;
+};
+
+DateParts PartsOf(const QString& code)
+{
+    const QString letters = BareLetters(code);
+    return {letters.contains(u'y') || letters.contains(u'd'), letters.contains(u'h') || letters.contains(u's')};
 }
 
 bool IsBuiltinDateId(int id)
@@ -94,8 +115,8 @@ bool IsDateFormat(int id, const QString& code)
     id = EffectiveId(id, code);
     if (IsBuiltinDateId(id))
         return true;
-    const QString letters = BareLetters(code);
-    return letters.contains(u'y') || letters.contains(u'd');
+    const DateParts parts = PartsOf(code);
+    return parts.date || parts.time;
 }
 
 bool IsTimeOnlyFormat(int id, const QString& code)
@@ -105,9 +126,8 @@ bool IsTimeOnlyFormat(int id, const QString& code)
         return true;
     if (IsBuiltinDateId(id))
         return false;
-    const QString letters = BareLetters(code);
-    return !letters.contains(u'y') && !letters.contains(u'd')
-           && (letters.contains(u'h') || letters.contains(u's'));
+    const DateParts parts = PartsOf(code);
+    return parts.time && !parts.date;
 }
 
 QString NumberText(double value)
@@ -171,11 +191,22 @@ const QDate kEpoch1900(1899, 12, 30);
 const QDate kEpoch1904(1904, 1, 1);
 // Serials below this one count from a day later: the 1900 system holds a 29 February 1900.
 constexpr int kFirstTrueSerial = 61;
+// 31 December 9999, the last day a workbook holds.
+constexpr double kLastSerial1900 = 2958465;
+constexpr double kLastSerial1904 = 2958465 - 1462;
 
 } // namespace
 
+bool IsDateSerial(double serial, bool date1904)
+{
+    // Written so that NaN fails as well.
+    return serial >= 0 && serial < (date1904 ? kLastSerial1904 : kLastSerial1900) + 1.0;
+}
+
 QDateTime SerialToDateTime(double serial, bool date1904)
 {
+    if (!IsDateSerial(serial, date1904))
+        return {};
     const double whole = std::floor(serial);
     qint64 ms = std::llround((serial - whole) * 86400000.0);
     qint64 days = static_cast<qint64>(whole);

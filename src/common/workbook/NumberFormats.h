@@ -14,10 +14,11 @@ QString BuiltinFormatCode(int id);
 // The built-in id whose code is exactly `code` (14 excluded: it follows the locale); -1 if none.
 int BuiltinFormatId(const QString& code);
 
-// True when the format shows a date or a time: a "y" or "d" outside quoted text and "[...]",
-// or one of the built-in date and time ids.
+// True when the format shows a date or a time: a "y", "d", "h" or "s" outside quoted text and
+// "[...]" (elapsed-time brackets such as "[h]" count), or one of the built-in date and time ids.
 bool IsDateFormat(int id, const QString& code);
-// True for a date format that has no date part (built-in times, or a date code without y and d).
+// True for a date format that has no date part (built-in times, or a code with h or s but
+// without y and d). Never true for a code IsDateFormat refuses.
 bool IsTimeOnlyFormat(int id, const QString& code);
 
 // A number as a cell shows it under General: up to 15 significant digits, no trailing zeros,
@@ -27,7 +28,11 @@ QString NumberText(double value);
 // only the time for a time-only format.
 QString DateTimeText(const QDateTime& value, bool timeOnly);
 
-// Serial days <-> date-times, in the 1900 or the 1904 system.
+// True for a serial from day 0 to 31 December 9999 (2958465, in the 1904 system 2957003);
+// anything else, infinities and NaN included, is no date.
+bool IsDateSerial(double serial, bool date1904);
+// Serial days <-> date-times, in the 1900 or the 1904 system; an invalid date-time for a serial
+// that is no date.
 QDateTime SerialToDateTime(double serial, bool date1904);
 double DateTimeToSerial(const QDateTime& value, bool date1904);
 

@@ -46,6 +46,10 @@ void UpdateCount(QDomElement& list)
 bool StyleSheet::load(const QByteArray& bytes, const QString& what, QString& error)
 {
     dirty_ = false;
+    dateKinds_.clear();
+    xfCount_ = -1;
+    numFmtMemo_.clear();
+    codeMemo_.clear();
     return ParseXmlPart(bytes, doc_, what, error);
 }
 
@@ -79,14 +83,42 @@ QString StyleSheet::numFmtCode(int xf) const
     return builtin.isEmpty() ? QStringLiteral("General") : builtin;
 }
 
+int StyleSheet::xfCount() const
+{
+    if (xfCount_ < 0)
+        xfCount_ = int(
+            ChildElements(FirstChild(doc_.documentElement(), QStringLiteral("cellXfs")), QStringLiteral("xf")).size());
+    return xfCount_;
+}
+
+StyleSheet::DateKind StyleSheet::dateKind(int xf) const
+{
+    // Asked for every number cell read: worked out once per style. Styles are only ever added,
+    // so an answer never goes stale.
+    if (xf < 0 || xf >= xfCount())
+        return DateKind::None; // an unknown style is General
+
+    if (std::size_t(xf) >= dateKinds_.size())
+        dateKinds_.resize(std::size_t(xf) + 1, DateKind::Unknown);
+    DateKind& kind = dateKinds_[std::size_t(xf)];
+    if (kind == DateKind::Unknown) {
+        const int id = numFmtId(xf);
+        const QString code = numFmtCode(xf);
+        kind = !IsDateFormat(id, code)      ? DateKind::None
+               : IsTimeOnlyFormat(id, code) ? DateKind::TimeOnly
+                                            : DateKind::Date;
+    }
+    return kind;
+}
+
 bool StyleSheet::isDateStyle(int xf) const
 {
-    return IsDateFormat(numFmtId(xf), numFmtCode(xf));
+    return dateKind(xf) != DateKind::None;
 }
 
 bool StyleSheet::isTimeOnlyStyle(int xf) const
 {
-    return isDateStyle(xf) && IsTimeOnlyFormat(numFmtId(xf), numFmtCode(xf));
+    return dateKind(xf) == DateKind::TimeOnly;
 }
 
 QDomElement StyleSheet::ensureList(const QString& listName)
@@ -113,6 +145,7 @@ int StyleSheet::addListItem(const QString& listName, const QDomElement& item)
     list.appendChild(item);
     UpdateCount(list);
     dirty_ = true;
+    xfCount_ = -1;
     return int(items.size());
 }
 
@@ -226,20 +259,33 @@ int StyleSheet::numFmtIdForCode(const QString& code)
     numFmts.appendChild(f);
     UpdateCount(numFmts);
     dirty_ = true;
+    dateKinds_.clear(); // a style that named this id before it existed reads it from now on
     return next;
 }
 
 int StyleSheet::withNumberFormat(int xf, const QString& code)
 {
-    return withNumberFormatId(xf, numFmtIdForCode(code));
+    // A writer giving every cell one format asks this for each cell: remember the answers. The
+    // style found for a code never changes, since styles are only added.
+    auto known = codeMemo_.constFind(code);
+    if (known == codeMemo_.constEnd())
+        known = codeMemo_.insert(code, numFmtIdForCode(code));
+    return withNumberFormatId(xf, known.value());
 }
 
 int StyleSheet::withNumberFormatId(int xf, int numFmtId)
 {
-    return derive(xf, [numFmtId](QDomElement& e) {
+    const auto key = std::make_pair(xf, numFmtId);
+    const auto known = numFmtMemo_.find(key);
+    if (known != numFmtMemo_.end())
+        return known->second;
+    const int derived = derive(xf, [numFmtId](QDomElement& e) {
         e.setAttribute(QStringLiteral("numFmtId"), numFmtId);
         e.setAttribute(QStringLiteral("applyNumberFormat"), 1);
     });
+    if (xf >= 0 && xf < xfCount()) // an unknown style derives from style 0, until it exists
+        numFmtMemo_.emplace(key, derived);
+    return derived;
 }
 
 QByteArray StyleSheet::minimalPart()

@@ -5,7 +5,12 @@
 #include <QDomDocument>
 #include <QString>
 
+#include <QHash>
+
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace korvane::workbook {
 
@@ -41,8 +46,16 @@ private:
     QDomElement ensureList(const QString& listName);
     int numFmtIdForCode(const QString& code);
 
+    enum class DateKind : quint8 { Unknown, None, Date, TimeOnly };
+    DateKind dateKind(int xf) const;
+    int xfCount() const;
+
     QDomDocument doc_;
     bool dirty_ = false;
+    mutable std::vector<DateKind> dateKinds_;      // by style
+    mutable int xfCount_ = -1;
+    std::map<std::pair<int, int>, int> numFmtMemo_; // (style, format id) -> derived style
+    QHash<QString, int> codeMemo_;                  // format code -> format id
 };
 
 } // namespace korvane::workbook

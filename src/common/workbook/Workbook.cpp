@@ -163,6 +163,7 @@ bool Workbook::loadPackage(QString& error)
 {
     sheets_.clear();
     sharedStrings_.clear();
+    sharedTexts_.clear();
     activeTab_ = 0;
     date1904_ = false;
     fullCalc_ = false;
@@ -170,9 +171,10 @@ bool Workbook::loadPackage(QString& error)
     const QString file = path_.isEmpty() ? QStringLiteral("(new)") : QDir::toNativeSeparators(path_);
 
     QDomDocument rootRels;
+    QByteArray bytes;
     if (!package_.contains(QStringLiteral("_rels/.rels"))
-        || !ParseXmlPart(package_.part(QStringLiteral("_rels/.rels")), rootRels, what(QStringLiteral("_rels/.rels")),
-                         error)) {
+        || !package_.readPart(QStringLiteral("_rels/.rels"), bytes, error)
+        || !ParseXmlPart(bytes, rootRels, what(QStringLiteral("_rels/.rels")), error)) {
         if (error.isEmpty())
             error = QStringLiteral("\"%1\" is not an .xlsx workbook: it has no package relationships.").arg(file);
         return false;
@@ -186,7 +188,8 @@ bool Workbook::loadPackage(QString& error)
         error = QStringLiteral("\"%1\" is not an .xlsx workbook: it has no workbook part.").arg(file);
         return false;
     }
-    if (!ParseXmlPart(package_.part(workbookPart_), workbookXml_, what(workbookPart_), error))
+    if (!package_.readPart(workbookPart_, bytes, error)
+        || !ParseXmlPart(bytes, workbookXml_, what(workbookPart_), error))
         return false;
     if (LocalName(workbookXml_.documentElement()) != QLatin1String("workbook")) {
         error = QStringLiteral("\"%1\" is not an .xlsx workbook: it has no workbook part.").arg(file);
@@ -203,7 +206,7 @@ bool Workbook::loadPackage(QString& error)
     const QString relsPart = RelationshipsPartOf(workbookPart_);
     if (package_.contains(relsPart)) {
         QDomDocument relsDoc;
-        if (!ParseXmlPart(package_.part(relsPart), relsDoc, what(relsPart), error))
+        if (!package_.readPart(relsPart, bytes, error) || !ParseXmlPart(bytes, relsDoc, what(relsPart), error))
             return false;
         rels = ReadRels(relsDoc);
     }
@@ -217,7 +220,7 @@ bool Workbook::loadPackage(QString& error)
             sharedPart = ResolvePartTarget(workbookPart_, rel.target);
     }
     if (!stylesPart_.isEmpty() && package_.contains(stylesPart_)) {
-        if (!styles_.load(package_.part(stylesPart_), what(stylesPart_), error))
+        if (!package_.readPart(stylesPart_, bytes, error) || !styles_.load(bytes, what(stylesPart_), error))
             return false;
     } else {
         stylesPart_.clear();
@@ -225,7 +228,10 @@ bool Workbook::loadPackage(QString& error)
     }
 
     if (!sharedPart.isEmpty() && package_.contains(sharedPart)) {
-        QXmlStreamReader r(package_.part(sharedPart));
+        const std::unique_ptr<QIODevice> device = package_.openPart(sharedPart, error);
+        if (!device)
+            return false;
+        QXmlStreamReader r(device.get());
         r.setNamespaceProcessing(false);
         QString current;
         bool inItem = false, inT = false;
@@ -251,7 +257,7 @@ bool Workbook::loadPackage(QString& error)
                 }
             } else if (token == QXmlStreamReader::EndElement) {
                 if (local == QLatin1String("si")) {
-                    sharedStrings_.push_back(DecodeEscapes(current));
+                    sharedStrings_.push_back(sharedTexts_.append(DecodeEscapes(current)));
                     inItem = false;
                 } else if (local == QLatin1String("rPh")) {
                     --phonetic;
@@ -263,10 +269,13 @@ bool Workbook::loadPackage(QString& error)
             }
         }
         if (r.hasError()) {
-            error = QStringLiteral("%1 is not well-formed XML (line %2): %3")
-                        .arg(what(sharedPart))
-                        .arg(r.lineNumber())
-                        .arg(r.errorString());
+            error = PartFailure(*device);
+            if (error.isEmpty()) {
+                error = QStringLiteral("%1 is not well-formed XML (line %2): %3")
+                            .arg(what(sharedPart))
+                            .arg(r.lineNumber())
+                            .arg(r.errorString());
+            }
             return false;
         }
     }
@@ -287,7 +296,8 @@ bool Workbook::loadPackage(QString& error)
                 return false;
             }
             entry.sheet.reset(new Worksheet(this, entry.name, entry.partName));
-            if (!entry.sheet->load(package_.part(entry.partName), error))
+            const std::unique_ptr<QIODevice> device = package_.openPart(entry.partName, error);
+            if (!device || !entry.sheet->load(*device, error))
                 return false;
             if (thisTab == activeTab)
                 activeTab_ = int(sheets_.size());
@@ -338,7 +348,8 @@ Worksheet* Workbook::activeSheet()
 
 QString Workbook::sharedString(int index) const
 {
-    return index >= 0 && index < int(sharedStrings_.size()) ? sharedStrings_[index] : QString();
+    return index >= 0 && index < int(sharedStrings_.size()) ? sharedTexts_.text(sharedStrings_[std::size_t(index)])
+                                                            : QString();
 }
 
 std::optional<QDateTime> Workbook::lastSaveTime() const
@@ -481,15 +492,15 @@ void Workbook::setCoreModified(const QDateTime& utc)
 bool Workbook::save(const QString& path, QString& error)
 {
     const QString full = QFileInfo(path).absoluteFilePath();
-    bool anySheet = false;
+    // Edited sheets are written straight into the new package, never held whole in memory.
+    std::map<QString, XlsxPackage::PartWriter> generated;
     for (const SheetEntry& e : sheets_) {
         if (e.sheet->dirty_) {
-            package_.setPart(e.partName, e.sheet->save());
-            e.sheet->dirty_ = false;
-            anySheet = true;
+            const Worksheet* sheet = e.sheet.get();
+            generated[e.partName] = [sheet](QIODevice& out) { return sheet->write(out); };
         }
     }
-    if (anySheet)
+    if (!generated.empty())
         dropCalcChain(); // the cell order it records may no longer hold
     if (styles_.isDirty()) {
         if (stylesPart_.isEmpty()) {
@@ -523,8 +534,10 @@ bool Workbook::save(const QString& path, QString& error)
     if (workbookDirty_)
         package_.setPart(workbookPart_, SerializeXmlPart(workbookXml_));
     setCoreModified(Now().toUTC());
-    if (!package_.write(full, error))
+    if (!package_.write(full, error, generated))
         return false;
+    for (const SheetEntry& e : sheets_)
+        e.sheet->dirty_ = false;
     path_ = full;
     return true;
 }

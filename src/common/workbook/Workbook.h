@@ -3,6 +3,7 @@
 // saving keep every part the layer did not change exactly as it was.
 
 #include "common/workbook/StyleSheet.h"
+#include "common/workbook/TextArena.h"
 #include "common/workbook/Worksheet.h"
 #include "common/workbook/XlsxPackage.h"
 
@@ -72,7 +73,8 @@ private:
     QString workbookPart_;
     StyleSheet styles_;
     QString stylesPart_;
-    std::vector<QString> sharedStrings_;
+    TextArena sharedTexts_;
+    std::vector<quint64> sharedStrings_; // handles into sharedTexts_
     std::vector<SheetEntry> sheets_;
     int activeTab_ = 0;
     bool date1904_ = false;

@@ -7,110 +7,13 @@
 #include "common/workbook/XlsxPackage.h"
 
 #include <QLocale>
-#include <QRegularExpression>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace korvane::workbook {
 
 namespace {
-
-const QString kSheetDataMarker = QStringLiteral("KORVANE_SHEETDATA");
-
-QString Local(QStringView qualified)
-{
-    const qsizetype colon = qualified.indexOf(u':');
-    return (colon >= 0 ? qualified.mid(colon + 1) : qualified).toString();
-}
-
-// Copies the element the reader stands on, with everything inside it, as XML text. Element
-// text is collected into `text` for <t> elements outside phonetic runs.
-QString CaptureElement(QXmlStreamReader& r, QString* text = nullptr)
-{
-    QString out;
-    QXmlStreamWriter w(&out);
-    int depth = 0;
-    int phonetic = 0;
-    bool inT = false;
-    do {
-        switch (r.tokenType()) {
-        case QXmlStreamReader::StartElement: {
-            ++depth;
-            w.writeStartElement(r.qualifiedName().toString());
-            for (const QXmlStreamAttribute& a : r.attributes())
-                w.writeAttribute(a.qualifiedName().toString(), a.value().toString());
-            const QString local = Local(r.qualifiedName());
-            if (local == QLatin1String("rPh"))
-                ++phonetic;
-            inT = local == QLatin1String("t") && phonetic == 0;
-            break;
-        }
-        case QXmlStreamReader::EndElement: {
-            --depth;
-            w.writeEndElement();
-            if (Local(r.qualifiedName()) == QLatin1String("rPh"))
-                --phonetic;
-            inT = false;
-            break;
-        }
-        case QXmlStreamReader::Characters:
-            w.writeCharacters(r.text().toString());
-            if (inT && text)
-                *text += r.text();
-            break;
-        default:
-            break;
-        }
-        if (depth == 0)
-            break;
-        r.readNext();
-    } while (!r.atEnd());
-    return out;
-}
-
-bool IsHex(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
-void AppendEscaped(QString& out, QStringView text, bool attribute, bool cellText = false)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        // A typed "_x0041_" must not read back as "A": its underscore is escaped in turn.
-        if (cellText && c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && IsHex(text[i + 2])
-            && IsHex(text[i + 3]) && IsHex(text[i + 4]) && IsHex(text[i + 5]) && text[i + 6] == u'_') {
-            out += QLatin1String("_x005F_");
-            continue;
-        }
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"':
-            if (attribute)
-                out += QLatin1String("&quot;");
-            else
-                out += c;
-            break;
-        default:
-            if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-                out += QStringLiteral("_x%1_").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper().replace(
-                    QLatin1String("_X"), QLatin1String("_x"));
-            else if (attribute && (c == u'\n' || c == u'\r' || c == u'\t'))
-                out += QStringLiteral("&#%1;").arg(int(c.unicode()));
-            else
-                out += c;
-        }
-    }
-}
-
-void AppendAttr(QString& out, const QString& name, const QString& value)
-{
-    out += u' ' + name + QLatin1String("=\"");
-    AppendEscaped(out, value, true);
-    out += u'"';
-}
 
 QString AttrValue(const auto& attrs, const QString& name)
 {
@@ -121,228 +24,11 @@ QString AttrValue(const auto& attrs, const QString& name)
     return {};
 }
 
-bool HasPrefixedSpace(const QString& text)
-{
-    return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace() || text.contains(u'\n'));
-}
-
 } // namespace
 
 Worksheet::Worksheet(Workbook* book, const QString& name, const QString& partName)
     : book_(book), name_(name), partName_(partName)
 {
-}
-
-// ------------------------------------------------------------------ loading and saving
-
-bool Worksheet::load(const QByteArray& bytes, QString& error)
-{
-    const QString what = book_->what(partName_);
-    const QString text = QString::fromUtf8(bytes);
-    QXmlStreamReader r(text);
-    r.setNamespaceProcessing(false);
-    QString sheetDataName;
-    while (!r.atEnd()) {
-        const auto token = r.readNext();
-        if (token == QXmlStreamReader::DTD) {
-            error = QStringLiteral("%1 holds a document type declaration, which workbooks never use.").arg(what);
-            return false;
-        }
-        if (token != QXmlStreamReader::StartElement || Local(r.qualifiedName()) != QLatin1String("sheetData"))
-            continue;
-        sheetDataName = r.qualifiedName().toString();
-        int nextRow = 1;
-        while (r.readNextStartElement()) {
-            if (Local(r.qualifiedName()) != QLatin1String("row")) {
-                r.skipCurrentElement();
-                continue;
-            }
-            int rowNumber = nextRow;
-            QList<Attr> attrs;
-            for (const QXmlStreamAttribute& a : r.attributes()) {
-                if (a.qualifiedName() == QLatin1String("r"))
-                    rowNumber = a.value().toInt();
-                else
-                    attrs.append({a.qualifiedName().toString(), a.value().toString()});
-            }
-            if (rowNumber < 1 || rowNumber > kMaxRows) {
-                error = QStringLiteral("%1 has a row number out of range (line %2).").arg(what).arg(r.lineNumber());
-                return false;
-            }
-            nextRow = rowNumber + 1;
-            Row& row = rows_[rowNumber];
-            row.attrs = attrs;
-            int nextColumn = 1;
-            while (r.readNextStartElement()) {
-                if (Local(r.qualifiedName()) != QLatin1String("c")) {
-                    r.skipCurrentElement();
-                    continue;
-                }
-                Cell cell;
-                int column = nextColumn;
-                for (const QXmlStreamAttribute& a : r.attributes()) {
-                    const QStringView n = a.qualifiedName();
-                    if (n == QLatin1String("r")) {
-                        CellPos pos;
-                        if (!ParseCellRef(a.value(), pos)) {
-                            error = QStringLiteral("%1 has a bad cell reference \"%2\" (line %3).")
-                                        .arg(what, a.value().toString())
-                                        .arg(r.lineNumber());
-                            return false;
-                        }
-                        column = pos.col;
-                    } else if (n == QLatin1String("t")) {
-                        cell.type = a.value().toString();
-                    } else if (n == QLatin1String("s")) {
-                        cell.style = a.value().toInt();
-                    } else {
-                        cell.extraAttrs.append({n.toString(), a.value().toString()});
-                    }
-                }
-                nextColumn = column + 1;
-                while (r.readNextStartElement()) {
-                    const QString local = Local(r.qualifiedName());
-                    if (local == QLatin1String("v")) {
-                        cell.value = r.readElementText();
-                    } else if (local == QLatin1String("f")) {
-                        cell.hasFormula = true;
-                        for (const QXmlStreamAttribute& a : r.attributes())
-                            cell.formulaAttrs.append({a.qualifiedName().toString(), a.value().toString()});
-                        cell.formula = r.readElementText();
-                        if (AttrValue(cell.formulaAttrs, QStringLiteral("t")) == QLatin1String("shared")
-                            && !cell.formula.isEmpty()) {
-                            sharedMasters_[AttrValue(cell.formulaAttrs, QStringLiteral("si"))] = {rowNumber, column,
-                                                                                                  cell.formula};
-                        }
-                    } else if (local == QLatin1String("is")) {
-                        cell.inlineXml = CaptureElement(r, &cell.inlineText);
-                        cell.inlineText = DecodeEscapes(cell.inlineText);
-                    } else {
-                        cell.extraXml += CaptureElement(r);
-                    }
-                }
-                row.cells[column] = std::move(cell);
-            }
-        }
-        break;
-    }
-    if (r.hasError()) {
-        error = QStringLiteral("%1 is not well-formed XML (line %2): %3")
-                    .arg(what)
-                    .arg(r.lineNumber())
-                    .arg(r.errorString());
-        return false;
-    }
-    if (sheetDataName.isEmpty()) {
-        error = QStringLiteral("%1 has no cell data.").arg(what);
-        return false;
-    }
-
-    // The rest of the part, with an empty cell-data element, becomes a small document.
-    const QRegularExpression open(u'<' + QRegularExpression::escape(sheetDataName) + QStringLiteral("[\\s/>]"));
-    const qsizetype start = text.indexOf(open);
-    const qsizetype openEnd = text.indexOf(u'>', start);
-    qsizetype end = openEnd + 1;
-    if (text[openEnd - 1] != u'/') {
-        const qsizetype close = text.indexOf(QStringLiteral("</") + sheetDataName, openEnd);
-        end = text.indexOf(u'>', close) + 1;
-    }
-    const QString skeleton = text.left(start) + u'<' + sheetDataName + QStringLiteral("/>") + text.mid(end);
-    return ParseXmlPart(skeleton.toUtf8(), skeleton_, what, error);
-}
-
-QByteArray Worksheet::save() const
-{
-    QDomDocument doc = skeleton_.cloneNode(true).toDocument();
-    QDomElement root = doc.documentElement();
-
-    int minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;
-    for (const auto& [r, row] : rows_) {
-        for (const auto& [c, cell] : row.cells) {
-            Q_UNUSED(cell);
-            minRow = minRow ? qMin(minRow, r) : r;
-            maxRow = qMax(maxRow, r);
-            minCol = minCol ? qMin(minCol, c) : c;
-            maxCol = qMax(maxCol, c);
-        }
-    }
-    QDomElement dimension = FirstChild(root, QStringLiteral("dimension"));
-    if (!dimension.isNull()) {
-        QString ref = QStringLiteral("A1");
-        if (minRow > 0) {
-            ref = CellRefText(minRow, minCol);
-            if (minRow != maxRow || minCol != maxCol)
-                ref += u':' + CellRefText(maxRow, maxCol);
-        }
-        dimension.setAttribute(QStringLiteral("ref"), ref);
-    }
-    QDomElement sheetData = FirstChild(root, QStringLiteral("sheetData"));
-    sheetData.appendChild(doc.createComment(kSheetDataMarker));
-
-    QString cells;
-    cells.reserve(int(rows_.size()) * 64);
-    for (const auto& [r, row] : rows_) {
-        cells += QLatin1String("<row");
-        AppendAttr(cells, QStringLiteral("r"), QString::number(r));
-        for (const Attr& a : row.attrs) {
-            if (a.name != QLatin1String("spans")) // a hint that edits would make stale
-                AppendAttr(cells, a.name, a.value);
-        }
-        if (row.cells.empty()) {
-            cells += QLatin1String("/>");
-            continue;
-        }
-        cells += u'>';
-        for (const auto& [c, cell] : row.cells) {
-            cells += QLatin1String("<c");
-            AppendAttr(cells, QStringLiteral("r"), CellRefText(r, c));
-            if (cell.style != 0)
-                AppendAttr(cells, QStringLiteral("s"), QString::number(cell.style));
-            if (!cell.type.isEmpty())
-                AppendAttr(cells, QStringLiteral("t"), cell.type);
-            for (const Attr& a : cell.extraAttrs)
-                AppendAttr(cells, a.name, a.value);
-            cells += u'>';
-            if (cell.hasFormula) {
-                cells += QLatin1String("<f");
-                for (const Attr& a : cell.formulaAttrs)
-                    AppendAttr(cells, a.name, a.value);
-                if (cell.formula.isEmpty()) {
-                    cells += QLatin1String("/>");
-                } else {
-                    cells += u'>';
-                    AppendEscaped(cells, cell.formula, false);
-                    cells += QLatin1String("</f>");
-                }
-            }
-            if (!cell.value.isEmpty()) {
-                cells += QLatin1String("<v>");
-                AppendEscaped(cells, cell.value, false);
-                cells += QLatin1String("</v>");
-            }
-            if (cell.type == QLatin1String("inlineStr")) {
-                if (!cell.inlineXml.isEmpty()) {
-                    cells += cell.inlineXml;
-                } else {
-                    cells += HasPrefixedSpace(cell.inlineText) ? QLatin1String("<is><t xml:space=\"preserve\">")
-                                                               : QLatin1String("<is><t>");
-                    AppendEscaped(cells, cell.inlineText, false, true);
-                    cells += QLatin1String("</t></is>");
-                }
-            }
-            cells += cell.extraXml;
-            cells += QLatin1String("</c>");
-        }
-        cells += QLatin1String("</row>");
-    }
-
-    QString xml = doc.toString(-1);
-    const QString marker = QStringLiteral("<!--") + kSheetDataMarker + QStringLiteral("-->");
-    const qsizetype at = xml.indexOf(marker);
-    xml.replace(at, marker.size(), cells);
-    if (!xml.startsWith(QLatin1String("<?xml")))
-        xml.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"));
-    return xml.toUtf8();
 }
 
 // ------------------------------------------------------------------ reading
@@ -352,18 +38,26 @@ const Worksheet::Cell* Worksheet::findCell(int row, int column) const
     const auto r = rows_.find(row);
     if (r == rows_.end())
         return nullptr;
-    const auto c = r->second.cells.find(column);
-    return c == r->second.cells.end() ? nullptr : &c->second;
+    const std::vector<Cell>& cells = r->second.cells;
+    const auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const Cell& c, int col) { return c.column < col; });
+    return at != cells.end() && at->column == column ? &*at : nullptr;
+}
+
+bool Worksheet::isSharedFormula(const Cell& cell) const
+{
+    const Extra* extra = extraOf(cell);
+    return cell.hasFormula && extra && AttrValue(extra->formulaAttrs, QStringLiteral("t")) == QLatin1String("shared");
 }
 
 QString Worksheet::formulaOf(int row, int column, const Cell& cell) const
 {
-    if (!cell.hasFormula)
+    const Extra* extra = extraOf(cell);
+    if (!cell.hasFormula || !extra)
         return {};
-    if (!cell.formula.isEmpty()
-        || AttrValue(cell.formulaAttrs, QStringLiteral("t")) != QLatin1String("shared"))
-        return cell.formula;
-    const auto m = sharedMasters_.find(AttrValue(cell.formulaAttrs, QStringLiteral("si")));
+    if (!extra->formula.isEmpty() || !isSharedFormula(cell))
+        return extra->formula;
+    const auto m = sharedMasters_.find(AttrValue(extra->formulaAttrs, QStringLiteral("si")));
     if (m == sharedMasters_.end())
         return {};
     return TranslateFormula(m->second.formula, row - m->second.row, column - m->second.column);
@@ -372,52 +66,64 @@ QString Worksheet::formulaOf(int row, int column, const Cell& cell) const
 CellValue Worksheet::valueOf(const Cell& cell) const
 {
     CellValue v;
-    const QString& t = cell.type;
-    if (t == QLatin1String("s")) {
+    const QStringView text = texts_.view(cell.text);
+    switch (cell.type) {
+    case Type::SharedString: {
         bool ok = false;
-        const int index = cell.value.toInt(&ok);
+        const int index = text.trimmed().toInt(&ok);
         if (ok) {
             v.kind = CellValue::Kind::String;
             v.text = book_->sharedString(index);
         }
-    } else if (t == QLatin1String("inlineStr")) {
+        break;
+    }
+    case Type::InlineString:
         v.kind = CellValue::Kind::String;
-        v.text = cell.inlineText;
-    } else if (t == QLatin1String("str")) {
-        v.kind = cell.value.isEmpty() && !cell.hasFormula ? CellValue::Kind::Empty : CellValue::Kind::String;
-        v.text = cell.value;
-    } else if (t == QLatin1String("b")) {
-        if (!cell.value.isEmpty()) {
+        v.text = text.toString();
+        break;
+    case Type::FormulaString:
+        v.kind = text.isEmpty() && !cell.hasFormula ? CellValue::Kind::Empty : CellValue::Kind::String;
+        v.text = text.toString();
+        break;
+    case Type::Boolean:
+        if (!text.isEmpty()) {
             v.kind = CellValue::Kind::Boolean;
-            v.boolean = cell.value.trimmed() != QLatin1String("0")
-                        && cell.value.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+            v.boolean = text.trimmed() != QLatin1String("0")
+                        && text.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
         }
-    } else if (t == QLatin1String("e")) {
-        if (!cell.value.isEmpty()) {
+        break;
+    case Type::Error:
+        if (!text.isEmpty()) {
             v.kind = CellValue::Kind::Error;
-            v.text = cell.value;
+            v.text = text.toString();
         }
-    } else if (t == QLatin1String("d")) {
-        const QDateTime when = QDateTime::fromString(cell.value.trimmed(), Qt::ISODateWithMs);
+        break;
+    case Type::IsoDate: {
+        const QDateTime when = QDateTime::fromString(text.trimmed().toString(), Qt::ISODateWithMs);
         if (when.isValid()) {
             v.kind = CellValue::Kind::Date;
             v.date = QDateTime(when.date(), when.time());
             v.number = DateTimeToSerial(v.date, book_->uses1904Dates());
         }
-    } else if (!cell.value.isEmpty()) {
-        bool ok = false;
-        v.number = cell.value.trimmed().toDouble(&ok);
-        if (ok) {
-            if (book_->styles().isDateStyle(cell.style)) {
+        break;
+    }
+    case Type::None:
+    case Type::Number:
+    case Type::Other:
+        if (!text.isEmpty()) {
+            bool ok = false;
+            v.number = text.trimmed().toDouble(&ok);
+            if (!ok) {
+                v.kind = CellValue::Kind::String; // not a number after all: show what is stored
+                v.text = text.toString();
+            } else if (book_->styles().isDateStyle(cell.style) && IsDateSerial(v.number, book_->uses1904Dates())) {
                 v.kind = CellValue::Kind::Date;
                 v.date = SerialToDateTime(v.number, book_->uses1904Dates());
             } else {
-                v.kind = CellValue::Kind::Number;
+                v.kind = CellValue::Kind::Number; // a number beyond the last date is no date
             }
-        } else {
-            v.kind = CellValue::Kind::String; // not a number after all: show what is stored
-            v.text = cell.value;
         }
+        break;
     }
     return v;
 }
@@ -463,25 +169,16 @@ QList<QStringList> Worksheet::texts(int firstRow, int firstColumn, int rows, int
     return out;
 }
 
-namespace {
-
-template<typename CellT>
-bool HasValue(const CellT& cell)
+bool Worksheet::hasValue(const Cell& cell) const
 {
-    if (cell.hasFormula)
-        return true;
-    if (cell.type == QLatin1String("inlineStr"))
-        return !cell.inlineText.isEmpty();
-    return !cell.value.isEmpty();
+    return cell.hasFormula || !texts_.isEmpty(cell.text);
 }
-
-} // namespace
 
 int Worksheet::lastRowInColumn(int column) const
 {
     for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
-        const auto c = it->second.cells.find(column);
-        if (c != it->second.cells.end() && HasValue(c->second))
+        const Cell* cell = findCell(it->first, column);
+        if (cell && hasValue(*cell))
             return it->first;
     }
     return 1;
@@ -493,8 +190,8 @@ int Worksheet::lastColumnInRow(int row) const
     if (r == rows_.end())
         return 1;
     for (auto it = r->second.cells.rbegin(); it != r->second.cells.rend(); ++it) {
-        if (HasValue(it->second))
-            return it->first;
+        if (hasValue(*it))
+            return it->column;
     }
     return 1;
 }
@@ -518,8 +215,9 @@ int Worksheet::cellStyle(int row, int column) const
         return cell->style;
     const auto r = rows_.find(row);
     if (r != rows_.end()) {
-        const QString custom = AttrValue(r->second.attrs, QStringLiteral("customFormat"));
-        const QString s = AttrValue(r->second.attrs, QStringLiteral("s"));
+        const QList<Attr>& attrs = rowAttrs(r->second);
+        const QString custom = AttrValue(attrs, QStringLiteral("customFormat"));
+        const QString s = AttrValue(attrs, QStringLiteral("s"));
         if ((custom == QLatin1String("1") || custom == QLatin1String("true")) && !s.isEmpty())
             return s.toInt();
     }
@@ -558,13 +256,26 @@ Worksheet::Cell& Worksheet::cellForWrite(int row, int column)
     Q_ASSERT(row >= 1 && row <= kMaxRows && column >= 1 && column <= kMaxColumns);
     dirty_ = true;
     if (const Cell* existing = findCell(row, column)) {
-        if (existing->hasFormula && AttrValue(existing->formulaAttrs, QStringLiteral("t")) == QLatin1String("shared"))
+        if (isSharedFormula(*existing))
             unshareFormulas(); // its neighbours may depend on its text
-        return rows_[row].cells[column];
+        return *const_cast<Cell*>(findCell(row, column));
     }
-    const int inherited = cellStyle(row, column);
-    Cell& cell = rows_[row].cells[column];
-    cell.style = inherited;
+    Cell cell;
+    cell.style = cellStyle(row, column);
+    cell.column = quint16(column);
+    Row& target = rows_[row];
+    placeCell(target, cell);
+    return *const_cast<Cell*>(findCell(row, column));
+}
+
+Worksheet::Cell& Worksheet::resetCell(int row, int column)
+{
+    Cell& cell = cellForWrite(row, column);
+    releaseExtra(cell);
+    const qint32 style = cell.style;
+    cell = Cell();
+    cell.column = quint16(column);
+    cell.style = style;
     return cell;
 }
 
@@ -576,46 +287,41 @@ void Worksheet::applyWriteFormat(int row, int column)
 
 void Worksheet::setText(int row, int column, const QString& text)
 {
-    Cell& cell = cellForWrite(row, column);
-    const int style = cell.style;
-    cell = Cell();
-    cell.style = style;
-    cell.type = QStringLiteral("inlineStr");
-    cell.inlineText = text;
+    Cell& cell = resetCell(row, column);
+    cell.type = Type::InlineString;
+    cell.text = texts_.append(text);
     applyWriteFormat(row, column);
 }
 
 void Worksheet::setNumber(int row, int column, double value)
 {
-    Cell& cell = cellForWrite(row, column);
-    const int style = cell.style;
-    cell = Cell();
-    cell.style = style;
-    cell.value = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    Cell& cell = resetCell(row, column);
+    if (std::isfinite(value)) {
+        cell.text = texts_.append(QString::number(value, 'g', QLocale::FloatingPointShortest));
+    } else {
+        // No reader takes "nan" or "inf" for a number: such a value is the error it stands for.
+        cell.type = Type::Error;
+        cell.text = texts_.append(u"#NUM!");
+    }
     applyWriteFormat(row, column);
 }
 
 void Worksheet::setDate(int row, int column, const QDateTime& value)
 {
-    Cell& cell = cellForWrite(row, column);
-    const int style = cell.style;
-    cell = Cell();
-    cell.style = style;
-    cell.value = QString::number(DateTimeToSerial(value, book_->uses1904Dates()), 'g', QLocale::FloatingPointShortest);
-    if (!book_->styles().isDateStyle(style)) {
+    Cell& cell = resetCell(row, column);
+    cell.text = texts_.append(
+        QString::number(DateTimeToSerial(value, book_->uses1904Dates()), 'g', QLocale::FloatingPointShortest));
+    if (!book_->styles().isDateStyle(cell.style)) {
         const bool hasTime = value.time().msecsSinceStartOfDay() != 0;
-        cell.style = book_->styles().withNumberFormatId(style, hasTime ? 22 : 14);
+        cell.style = book_->styles().withNumberFormatId(cell.style, hasTime ? 22 : 14);
     }
 }
 
 void Worksheet::setFormula(int row, int column, const QString& formula)
 {
-    Cell& cell = cellForWrite(row, column);
-    const int style = cell.style;
-    cell = Cell();
-    cell.style = style;
+    Cell& cell = resetCell(row, column);
     cell.hasFormula = true;
-    cell.formula = formula.startsWith(u'=') ? formula.mid(1) : formula;
+    extraFor(cell).formula = formula.startsWith(u'=') ? formula.mid(1) : formula;
     book_->markFormulasWritten();
     applyWriteFormat(row, column);
 }
@@ -624,10 +330,7 @@ void Worksheet::clearCell(int row, int column)
 {
     if (!findCell(row, column))
         return;
-    Cell& cell = cellForWrite(row, column);
-    const int style = cell.style;
-    cell = Cell();
-    cell.style = style;
+    resetCell(row, column);
 }
 
 void Worksheet::fillFromTabLines(const QStringList& lines, int firstRow, int firstColumn)
@@ -729,23 +432,25 @@ void Worksheet::copyRowStyles(int sourceRow, int firstRow, int lastRow)
     if (src == rows_.end())
         return;
     const Row source = src->second; // the loop may add rows
+    const QList<Attr> sourceAttrs = rowAttrs(source);
     for (int r = firstRow; r <= lastRow; ++r) {
         if (r == sourceRow)
             continue;
-        for (const auto& [c, cell] : source.cells) {
-            if (findCell(r, c) || cell.style != cellStyle(r, c))
-                setCellStyle(r, c, cell.style);
+        for (const Cell& cell : source.cells) {
+            if (findCell(r, cell.column) || cell.style != cellStyle(r, cell.column))
+                setCellStyle(r, cell.column, cell.style);
         }
         Row& target = rows_[r];
+        QList<Attr> attrs = rowAttrs(target);
         for (const char* name : {"s", "customFormat", "ht", "customHeight"}) {
             const QString key = QString::fromLatin1(name);
-            target.attrs.erase(std::remove_if(target.attrs.begin(), target.attrs.end(),
-                                              [&](const Attr& a) { return a.name == key; }),
-                               target.attrs.end());
-            const QString v = AttrValue(source.attrs, key);
+            attrs.erase(std::remove_if(attrs.begin(), attrs.end(), [&](const Attr& a) { return a.name == key; }),
+                        attrs.end());
+            const QString v = AttrValue(sourceAttrs, key);
             if (!v.isEmpty())
-                target.attrs.append({key, v});
+                attrs.append({key, v});
         }
+        target.attrs = internAttrs(attrs);
     }
     dirty_ = true;
 }
@@ -757,21 +462,22 @@ void Worksheet::unshareFormulas()
     if (sharedMasters_.empty())
         return;
     // Work out every text first: the masters lose their role in the second pass.
-    std::vector<std::pair<Cell*, QString>> texts;
+    std::vector<std::pair<quint32, QString>> texts;
     for (auto& [r, row] : rows_) {
-        for (auto& [c, cell] : row.cells) {
-            if (cell.hasFormula && AttrValue(cell.formulaAttrs, QStringLiteral("t")) == QLatin1String("shared"))
-                texts.emplace_back(&cell, formulaOf(r, c, cell));
+        for (const Cell& cell : row.cells) {
+            if (isSharedFormula(cell))
+                texts.emplace_back(cell.extra, formulaOf(r, cell.column, cell));
         }
     }
-    for (auto& [cell, text] : texts) {
-        cell->formula = text;
-        cell->formulaAttrs.erase(std::remove_if(cell->formulaAttrs.begin(), cell->formulaAttrs.end(),
-                                                [](const Attr& a) {
-                                                    return a.name == QLatin1String("t") || a.name == QLatin1String("ref")
-                                                           || a.name == QLatin1String("si");
-                                                }),
-                                 cell->formulaAttrs.end());
+    for (auto& [extra, text] : texts) {
+        Extra& e = extras_[extra];
+        e.formula = text;
+        e.formulaAttrs.erase(std::remove_if(e.formulaAttrs.begin(), e.formulaAttrs.end(),
+                                            [](const Attr& a) {
+                                                return a.name == QLatin1String("t") || a.name == QLatin1String("ref")
+                                                       || a.name == QLatin1String("si");
+                                            }),
+                             e.formulaAttrs.end());
     }
     sharedMasters_.clear();
     dirty_ = true;
@@ -822,16 +528,21 @@ void Worksheet::insertRows(int atRow, int count)
     std::map<int, Row> moved;
     for (auto& [r, row] : rows_) {
         const int target = r >= atRow ? r + count : r;
-        if (target <= kMaxRows)
+        if (target <= kMaxRows) {
             moved.emplace(target, std::move(row));
+        } else {
+            for (Cell& cell : row.cells)
+                releaseExtra(cell);
+        }
     }
     rows_ = std::move(moved);
     for (auto& [r, row] : rows_) {
-        for (auto& [c, cell] : row.cells) {
-            if (!cell.hasFormula)
+        for (const Cell& cell : row.cells) {
+            if (!cell.hasFormula || cell.extra == kNoExtra)
                 continue;
-            cell.formula = ShiftFormulaRows(cell.formula, name_, true, atRow, count);
-            for (Attr& a : cell.formulaAttrs) {
+            Extra& extra = extras_[cell.extra];
+            extra.formula = ShiftFormulaRows(extra.formula, name_, true, atRow, count);
+            for (Attr& a : extra.formulaAttrs) {
                 if (a.name == QLatin1String("ref"))
                     a.value = ShiftRowsInRangeList(a.value, atRow, count);
             }
@@ -854,18 +565,30 @@ void Worksheet::duplicateRow(int row, int times)
     bool formulas = false;
     for (int k = 1; k <= times && row + k <= kMaxRows; ++k) {
         Row copy = source;
-        for (auto& [c, cell] : copy.cells) {
-            if (!cell.hasFormula)
+        for (Cell& cell : copy.cells) {
+            if (cell.extra == kNoExtra)
                 continue;
-            formulas = true;
-            cell.formula = TranslateFormula(cell.formula, k, 0);
-            cell.value.clear(); // the cached result belongs to the original row
-            if (cell.type == QLatin1String("str") || cell.type == QLatin1String("e") || cell.type == QLatin1String("b"))
-                cell.type.clear();
-            for (Attr& a : cell.formulaAttrs) {
-                if (a.name == QLatin1String("ref"))
-                    a.value = ShiftRowsInRangeList(a.value, 1, k);
+            // A copy gets extras of its own.
+            Extra extra = extras_[cell.extra];
+            cell.extra = kNoExtra;
+            if (cell.hasFormula) {
+                formulas = true;
+                extra.formula = TranslateFormula(extra.formula, k, 0);
+                cell.text = TextArena::kNone; // the cached result belongs to the original row
+                if (cell.type == Type::FormulaString || cell.type == Type::Error || cell.type == Type::Boolean) {
+                    cell.type = Type::None;
+                }
+                for (Attr& a : extra.formulaAttrs) {
+                    if (a.name == QLatin1String("ref"))
+                        a.value = ShiftRowsInRangeList(a.value, 1, k);
+                }
             }
+            extraFor(cell) = std::move(extra);
+        }
+        const auto old = rows_.find(row + k);
+        if (old != rows_.end()) {
+            for (Cell& cell : old->second.cells)
+                releaseExtra(cell);
         }
         rows_[row + k] = std::move(copy);
     }

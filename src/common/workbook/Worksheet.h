@@ -2,8 +2,13 @@
 // One worksheet of a workbook: reading cells and their shown text, writing values and styles,
 // and the row edits that filling a template needs (insert, duplicate, copy styles).
 
+#include "common/workbook/TextArena.h"
+
 #include <QDateTime>
 #include <QDomDocument>
+#include <QHash>
+#include <QIODevice>
+#include <QXmlStreamReader>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -11,6 +16,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace korvane::workbook {
 
@@ -83,34 +89,62 @@ private:
         QString name;
         QString value;
     };
-    struct Cell {
-        QString type; // the t attribute
-        int style = 0;
-        QString value;      // the <v> text
-        QString inlineText; // an inline string's text, runs joined
-        QString inlineXml;  // the <is> element as read, so rich text survives
-        bool hasFormula = false;
+    // The t attribute of a cell; Other keeps its text among the cell's extras.
+    enum class Type : quint8 {
+        None, Number, SharedString, InlineString, FormulaString, Boolean, Error, IsoDate, Other
+    };
+    // What few cells have: formulas, rich text, attributes and children the layer does not read.
+    struct Extra {
+        QString typeText; // an unknown t attribute
         QString formula;
         QList<Attr> formulaAttrs;
-        QList<Attr> extraAttrs;
-        QString extraXml; // children the layer does not interpret, kept as read
+        QList<Attr> attrs;
+        QString inlineXml; // the <is> element as read when it holds more than plain text (runs, phonetics)
+        QString xml;       // children the layer does not interpret, kept as read
     };
+    // A cell in a few bytes: the texts live in the sheet's text arena, the rare parts in extras_.
+    struct Cell {
+        quint64 text = ~quint64(0); // the <v> text, or an inline string's text, runs joined
+        qint32 style = 0;
+        quint32 extra = kNoExtra;
+        quint16 column = 0;
+        Type type = Type::None;
+        bool hasFormula = false;
+    };
+    static constexpr quint32 kNoExtra = ~quint32(0);
     struct Row {
-        QList<Attr> attrs; // everything but r
-        std::map<int, Cell> cells;
+        quint32 attrs = 0;       // index into attrSets_: everything of the row element but r
+        std::vector<Cell> cells; // by column
     };
 
     Worksheet(Workbook* book, const QString& name, const QString& partName);
-    bool load(const QByteArray& bytes, QString& error);
-    QByteArray save() const;
+    // Streams the sheet part: the cells go into the compact store, the rest into the skeleton.
+    bool load(QIODevice& device, QString& error);
+    bool loadCells(QXmlStreamReader& r, const QString& what, QString& error);
+    void loadInlineString(QXmlStreamReader& r, Cell& cell);
+    void placeCell(Row& row, const Cell& cell);
+    // Writes the sheet part in pieces, never the whole part as one text.
+    bool write(QIODevice& out) const;
+
+    static Type TypeOf(QStringView t);
+    QString typeText(const Cell& cell) const;
+    bool hasValue(const Cell& cell) const;
 
     const Cell* findCell(int row, int column) const;
     Cell& cellForWrite(int row, int column);
+    // A fresh cell with the style the old one had; the extras of the old one are let go.
+    Cell& resetCell(int row, int column);
     int cellStyle(int row, int column) const;
     void setCellStyle(int row, int column, int style);
     void applyWriteFormat(int row, int column);
     CellValue valueOf(const Cell& cell) const;
     QString formulaOf(int row, int column, const Cell& cell) const;
+    bool isSharedFormula(const Cell& cell) const;
+    Extra& extraFor(Cell& cell);
+    const Extra* extraOf(const Cell& cell) const;
+    void releaseExtra(Cell& cell);
+    const QList<Attr>& rowAttrs(const Row& row) const { return attrSets_[row.attrs]; }
+    quint32 internAttrs(const QList<Attr>& attrs);
     void unshareFormulas();
     void shiftElementsBelow(int atRow, int count);
     QDomElement ensureCols();
@@ -120,6 +154,11 @@ private:
     QString partName_;
     QDomDocument skeleton_; // the sheet part without its cell data
     std::map<int, Row> rows_;
+    TextArena texts_;
+    std::vector<Extra> extras_;
+    std::vector<quint32> freeExtras_;
+    std::vector<QList<Attr>> attrSets_{QList<Attr>()}; // rows share their attribute lists
+    QHash<QString, quint32> attrSetIndex_;
     struct SharedMaster {
         int row = 0;
         int column = 0;

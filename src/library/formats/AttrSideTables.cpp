@@ -6,8 +6,11 @@
 #include "database/UpkeepTables.h"
 #include "library/formats/PartTypeTables.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -218,6 +221,74 @@ bool DeletePtypeFromAllAttrTbls(qint64 qxId, DbError* err)
         if (!RunStatement(adoConn(), QStringLiteral("DELETE FROM %1 WHERE ptID = :pt").arg(QuoteIdent(name)),
                           {{QStringLiteral(":pt"), qxId}}, err))
             return false;
+    }
+    return true;
+}
+
+bool ReadAttrsFromAttrTbls(qint64 qxId, QList<NameValueRec>& attrs, DbError* err)
+{
+    attrs.clear();
+    if (!TableExistsInSchema(kListTable))
+        return true;
+    QList<AttrTableRec> tables;
+    if (!ReadAttrList(tables, err))
+        return false;
+    QStringList existing;
+    GetTableNames(existing);
+    QSet<QString> existingLower;
+    for (const QString& name : existing)
+        existingLower.insert(name.toLower());
+
+    // One statement over every side table; each table is named once whatever entries share it.
+    QStringList selects;
+    QSet<QString> seen;
+    for (const AttrTableRec& t : tables) {
+        const QString lower = t.tblNm.toLower();
+        if (t.tblNm.isEmpty() || seen.contains(lower) || !existingLower.contains(lower))
+            continue;
+        seen.insert(lower);
+        selects << QStringLiteral("SELECT aID, lID, AttrVal FROM %1 WHERE ptID = :pt").arg(QuoteIdent(t.tblNm));
+    }
+    // The engine joins at most 500 selects in one statement: the tables are read in batches.
+    struct Row {
+        qint64 aID;
+        qint64 lID;
+        QString value;
+    };
+    QList<Row> rows;
+    constexpr qsizetype kBatch = 200;
+    for (qsizetype from = 0; from < selects.size(); from += kBatch) {
+        QSqlQuery q(adoConn());
+        if (!RunQuery(q, selects.mid(from, kBatch).join(QStringLiteral(" UNION ALL ")), {{QStringLiteral(":pt"), qxId}},
+                      err))
+            return false;
+        while (q.next())
+            rows.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).isNull() ? QString() : q.value(2).toString()});
+        if (q.lastError().isValid()) {
+            SetDbError(err, DbError::From(q.lastError()));
+            return false;
+        }
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const Row& a, const Row& b) { return a.aID != b.aID ? a.aID < b.aID : a.lID < b.lID; });
+
+    QHash<qint64, qsizetype> byId;
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        byId.insert(tables.at(i).aID, i);
+    for (const Row& row : rows) {
+        const auto found = byId.constFind(row.aID);
+        if (found == byId.constEnd())
+            continue;
+        const AttrTableRec& entry = tables.at(*found);
+        NameValueRec attr;
+        if (entry.AttrNm.isEmpty()) {
+            attr.Name = kPrefixListAttr;
+        } else {
+            attr.SourceName = entry.AttrNm;
+            attr.Name = EncodeAttrName(entry.AttrNm);
+        }
+        attr.Value = row.value;
+        attrs.append(attr);
     }
     return true;
 }

@@ -52,6 +52,13 @@ bool AddAttributesToAttrTbls(qint64 qxId, const QList<NameValueRec>& attrs, cons
 // Deletes the part type's rows from every side table listed in tblAttrList.
 bool DeletePtypeFromAllAttrTbls(qint64 qxId, DbError* err = nullptr);
 
+// The part type's attributes as the side tables hold them, in list order (aID): Name the stored
+// name ("__" for a full stop), SourceName the name as the library file wrote it, or the prefix
+// list (QX_PrefixList) for an entry without a name. Empty when the back end has no tblAttrList or
+// the part type has no side-table row; listed tables that do not exist are passed over. False only
+// for a failed read.
+bool ReadAttrsFromAttrTbls(qint64 qxId, QList<NameValueRec>& attrs, DbError* err = nullptr);
+
 // Library management's operations, run only on names that tblAttrList lists.
 // Every tblNm of tblAttrList; false when the table is missing, cannot be read or has no rows.
 bool GetAttrTableNames(QStringList& names);

@@ -15,19 +15,29 @@
 namespace korvane {
 
 // Reads the file into one record per part type, in file order, each carrying `libraryName`.
-// False with `empty` set: the file holds no part-type header line (an empty library export); the list
-// and the error text are left alone. False otherwise: nothing usable was read; after a syntax error
-// (already shown in a box) `errorText` is empty, after any other fault it names the last part type,
-// the file and the line.
+// A file is complete only when its last non-blank line is "*END*"; any other file (cut off while
+// PADS wrote it) is refused whole with an error text naming the file and its last line.
+// False with `empty` set: the file holds no part-type header line (an empty library export, or a
+// file of blank lines only); the list and the error text are left alone. False otherwise: nothing
+// usable was read; after a syntax error (already shown in a box) `errorText` is empty, after any
+// other fault it names the last part type, the file and the line. A header of eight words whose
+// name is followed by two blanks is a part type without PCB decal (an empty DecalList).
 bool AsciitoPartttypeItems(const QString& path, const QString& libraryName, QList<PtypeItemRec>& items,
                            QString& errorText, bool& empty);
 
 // The same over lines already read (line i of the list is line i + 1 of `path`, which only goes
 // into messages). `valueAttrs` pairs logic families (Name) with their value attribute (Content);
-// empty means no value attributes are configured and every AbsValue is -1.
+// empty means no value attributes are configured and every AbsValue is -1. `lineEnds`, when given,
+// holds the line end after each line (SplitLinesKeepingEnds): only with them is a value's CR CR LF
+// line break told from an empty line; without them a value's inner line breaks read as LF.
 bool PartTypesFromLines(const QStringList& lines, const QString& path, const QString& libraryName,
                         const PairTable& valueAttrs, const QString& defaultValueAttr,
-                        QList<PtypeItemRec>& items, QString& errorText, bool& empty);
+                        QList<PtypeItemRec>& items, QString& errorText, bool& empty,
+                        const QStringList& lineEnds = {});
+
+// The lines of a text as SplitFileLines cuts them (CR LF, CR or LF ends a line), with the end of
+// each line in `lineEnds` ("\r\n", "\r", "\n", or empty for a last line without one).
+QStringList SplitLinesKeepingEnds(const QString& text, QStringList& lineEnds);
 
 // The n-th word (from 1) of the line; runs of spaces are one separator and a leading space makes an
 // empty first word. "ENDOFLINE" when the line has fewer words.

@@ -12,6 +12,82 @@ QString HeaderLine(const PtypeItemRec& item)
            + item.HeaderRest;
 }
 
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+bool StartsGateBlock(const QString& line)
+{
+    return line.startsWith(QLatin1String("GATE ")) || line == QLatin1String("GATE") || line.startsWith(QLatin1String("G:"));
+}
+
+// A value the reader takes back as it stands: one line, or the multi-line form PADS writes - every
+// inner break CR CR LF, or every inner break LF with each further line not empty, not starting
+// with a double quote and not a gate line, and a gate block after the attributes.
+bool IsWritableValue(const QString& value, const PtypeItemRec& item)
+{
+    if (!HasLineBreak(value))
+        return true;
+    const QString crForm = QStringLiteral("\r\r\n");
+    if (value.contains(crForm))
+        return !HasLineBreak(QString(value).remove(crForm));
+    if (value.contains(u'\r'))
+        return false;
+    if (item.GateLines.isEmpty() || !StartsGateBlock(item.GateLines.first()))
+        return false;
+    const QStringList parts = value.split(u'\n');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString& line = parts.at(i);
+        if (line.isEmpty() || line.startsWith(u'"') || StartsGateBlock(line))
+            return false;
+    }
+    return true;
+}
+
+// Text that would change the file's fields or lines for PADS: the part type is refused whole.
+bool CheckWritable(const PtypeItemRec& item, QString& errorText)
+{
+    auto refuse = [&](const QString& what) {
+        errorText = QStringLiteral("Part type '%1' cannot be written to a PADS library: %2.").arg(item.Name, what);
+        return false;
+    };
+    auto isWord = [](const QString& text) { return !HasLineBreak(text) && !text.contains(u' ') && !text.contains(u'\t'); };
+    if (item.Name.isEmpty())
+        return refuse(QStringLiteral("the part-type name is empty"));
+    if (!isWord(item.Name))
+        return refuse(QStringLiteral("the part-type name holds a blank or a line break"));
+    if (!isWord(item.DecalList))
+        return refuse(QStringLiteral("the PCB decal name \"%1\" holds a blank or a line break").arg(item.DecalList));
+    if (!isWord(item.UnitsWord))
+        return refuse(QStringLiteral("the units word \"%1\" holds a blank or a line break").arg(item.UnitsWord));
+    if (!isWord(item.LogicFamily))
+        return refuse(QStringLiteral("the logic family \"%1\" holds a blank or a line break").arg(item.LogicFamily));
+    if (HasLineBreak(item.HeaderRest))
+        return refuse(QStringLiteral("the header counts hold a line break"));
+    for (const NameValueRec& attr : item.Attributes) {
+        if (attr.Name == kPrefixListAttr) {
+            if (HasLineBreak(attr.Value))
+                return refuse(QStringLiteral("the prefix list holds a line break"));
+            continue;
+        }
+        const QString name = DecodeAttrName(attr.Name);
+        if (name.contains(u'"') || name.contains(u'\t') || HasLineBreak(name))
+            return refuse(QStringLiteral("the attribute name \"%1\" holds a double quote, a tab or a line break").arg(name));
+        if (!IsWritableValue(attr.Value, item))
+            return refuse(QStringLiteral("the value of attribute \"%1\" holds a line break PADS cannot read back").arg(name));
+    }
+    const QList<const QStringList*> blocks{&item.GateLines, &item.SigPinLines, &item.AlphaPinLines, &item.UnusedPinLines};
+    const char* const blockNames[] = {"gate", "signal-pin", "alphanumeric pin", "unused-pin"};
+    for (qsizetype b = 0; b < blocks.size(); ++b) {
+        for (const QString& line : *blocks.at(b)) {
+            if (HasLineBreak(line))
+                return refuse(QStringLiteral("a %1 line holds a line break").arg(QLatin1String(blockNames[b])));
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReplaceFirstWordWithNum(qint64 number, QString& text)
@@ -33,6 +109,10 @@ bool PtypeItemsToAscii(QList<PtypeItemRec>& items, bool withHeader, QStringList&
     for (PtypeItemRec& item : items) {
         if (item.HeaderRest.isEmpty())
             continue;
+        if (!CheckWritable(item, errorText)) {
+            lines.clear();
+            return false;
+        }
 
         QStringList attrLines;
         for (const NameValueRec& attr : item.Attributes) {

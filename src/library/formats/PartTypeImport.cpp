@@ -43,10 +43,11 @@ void ShowImportError(const DbError& err)
 
 } // namespace
 
-bool ImportParttypeAsciiToQX(const QString& path, const QStringList& attrColumns, const QString& library,
-                             bool updateOnlyChanged, QStringList& notInLibNames, bool debug, IProgress* progress,
-                             QStringList& messages, bool& duplicates)
+PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringList& attrColumns, const QString& library,
+                                           bool updateOnlyChanged, QStringList& notInLibNames, bool debug,
+                                           IProgress* progress, QStringList& messages, bool& duplicates)
 {
+    PartTypeLoadResult result;
     const QString logPath = DebugLogPath();
     if (debug)
         AppendToLog(QStringLiteral("Function 'ImportParttypeAsciitoQX' loading file ") + path, logPath);
@@ -59,27 +60,37 @@ bool ImportParttypeAsciiToQX(const QString& path, const QStringList& attrColumns
             AppendToLog(QStringLiteral("Function 'ImportParttypeAsciitoQX' loading file ") + path
                             + QStringLiteral(" completed. Next: 'PtypeItemsToParttypeTable'"),
                         logPath);
+        const qsizetype read = items.size();
+        bool stored = false;
         if (CurrentRun().blnAttrTables) {
-            WritePtypeItemsToParttypeTableS(items, QStringLiteral("parttypes"), updateOnlyChanged, library,
-                                            notInLibNames, messages, duplicates, progress);
+            stored = WritePtypeItemsToParttypeTableS(items, QStringLiteral("parttypes"), updateOnlyChanged, library,
+                                                     notInLibNames, messages, duplicates, progress);
         } else {
             DbError err;
-            if (!PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), attrColumns, updateOnlyChanged, library,
-                                           notInLibNames, messages, duplicates, progress, &err))
+            stored = PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), attrColumns, updateOnlyChanged,
+                                               library, notInLibNames, messages, duplicates, progress, &err);
+            if (!stored)
                 ShowImportError(err);
         }
         if (debug)
             AppendToLog(QStringLiteral("ImportParttypeAsciiToQX: Return from function."), logPath);
-        return true;
+        if (stored) {
+            result.status = LibraryLoadStatus::Loaded;
+            result.partTypesRead = read;
+            result.notInLib = notInLibNames.size();
+        }
+        return result;
     }
 
     if (empty && HoldsLibraryHeader(path)) {
         AppendToStringArray(messages, QStringLiteral("Library ") + library + QStringLiteral(": Empty"));
         PartTypeTableServices parts;
         DbError err;
-        if (!DeleteLibraryRows(library, QStringLiteral("Parttypes"), 0, progress, parts, &err))
+        if (DeleteLibraryRows(library, QStringLiteral("Parttypes"), 0, progress, parts, &err))
+            result.status = LibraryLoadStatus::Empty;
+        else
             ShowImportError(err);
-        return true;
+        return result;
     }
 
     if (empty) {
@@ -92,7 +103,7 @@ bool ImportParttypeAsciiToQX(const QString& path, const QStringList& attrColumns
     MsgBox(errorText + QStringLiteral("Recommendation: Use PADS library manager to ascii export/import library '")
                + library + QStringLiteral("'."),
            MsgButtons::OK, QStringLiteral("Problem with library..."));
-    return false;
+    return result;
 }
 
 } // namespace korvane

@@ -3,6 +3,8 @@
 // back end: read the file, then store the part types with the writer the setting AttrTables
 // chooses.
 
+#include "library/formats/LibraryLoadStatus.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,15 +12,26 @@ namespace korvane {
 
 class IProgress;
 
+// The outcome of one part-type library load.
+struct PartTypeLoadResult {
+    LibraryLoadStatus status = LibraryLoadStatus::Failed;
+    qsizetype partTypesRead = 0;   // part types read from the file (Loaded)
+    qsizetype notInLib = 0;        // part types of the library set to "NotInPadsLib" (Loaded)
+
+    bool Loaded() const { return status == LibraryLoadStatus::Loaded; }
+};
+
 // Reads the export at `path` for `library` and hands the part types to the plain writer (with the
 // attribute columns `attrColumns`) or, with attribute side tables on, to the side-table writer;
 // the report goes to `messages`, the names set to "NotInPadsLib" to `notInLibNames`.
-// An export that holds its "*PADS-LIBRARY-" header line and no part type is an empty library:
-// "Library <L>: Empty" and every part type of the library is deleted. Any other file that yields
-// no part type (a zero-byte or cut-off export, a syntax error) shows "Problem with library..."
-// and changes nothing. With `debug` set, progress lines go to the debug log.
-// True when the file was read.
-bool ImportParttypeAsciiToQX(const QString& path, const QStringList& attrColumns, const QString& library,
+// An export that holds its "*PADS-LIBRARY-" header line, no part type and its "*END*" line is an
+// empty library: "Library <L>: Empty" and every part type of the library is deleted (status
+// Empty). Any other file that yields no part type (a zero-byte export, one cut off before its
+// "*END*", a syntax error) shows "Problem with library..." naming the file and changes nothing.
+// With `debug` set, progress lines go to the debug log.
+// Loaded when the part types were read and stored; Failed when the file was refused, or the
+// writer or the deletion of an empty library failed and rolled back (its box has been shown).
+PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringList& attrColumns, const QString& library,
                              bool updateOnlyChanged, QStringList& notInLibNames, bool debug, IProgress* progress,
                              QStringList& messages, bool& duplicates);
 

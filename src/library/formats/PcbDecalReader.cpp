@@ -237,9 +237,11 @@ QList<DecalFileLine> ReadDecalAsciiToArray(const QString& path, FileFailure* fai
     return kept;
 }
 
-QList<DecalItemRec> PCBDecalAsciiToPD_Items(const QList<DecalFileLine>& lines, IProgress* progress, const QString& path)
+DecalReadResult PCBDecalAsciiToPD_Items(const QList<DecalFileLine>& lines, IProgress* progress, const QString& path)
 {
+    DecalReadResult result;
     QList<DecalItemRec> items;
+    bool failed = false;
     if (progress)
         progress->SetMax(static_cast<int>(std::min<qsizetype>(lines.size(), std::numeric_limits<int>::max())));
     DecalBlockReader reader(lines);
@@ -254,10 +256,15 @@ QList<DecalItemRec> PCBDecalAsciiToPD_Items(const QList<DecalFileLine>& lines, I
                    + u'\n' + FileLineText(path, reader.FaultLine()),
                MsgButtons::OK, kTitle);
         items.clear();
+        failed = true;
     }
     if (progress)
         progress->SetValue(0);
-    return items;
+    if (!failed) {
+        result.status = items.isEmpty() ? LibraryLoadStatus::Empty : LibraryLoadStatus::Loaded;
+        result.decals = items;
+    }
+    return result;
 }
 
 DecalHeaderRec ParseDecalHeaderLine(const QString& line)

@@ -7,6 +7,7 @@
 #include "common/Files.h"
 #include "common/UiServices.h"
 #include "library/formats/DecalRecords.h"
+#include "library/formats/LibraryLoadStatus.h"
 
 #include <QList>
 #include <QString>
@@ -27,11 +28,19 @@ inline constexpr double kArcAngleUnitsPerDegree = 10.0;
 // An unreadable file gives an empty list with `failure` set (number 0 after a good read).
 QList<DecalFileLine> ReadDecalAsciiToArray(const QString& path, FileFailure* failure = nullptr);
 
-// One record per decal block, in file order, each with its geometry summary. Any malformed block
-// shows "Error <n>: <description> in function 'PCBDecalAsciiToPD_Items' ." with the file and line
-// and gives an empty list, so nothing of the file is stored. `path` only goes into messages.
-QList<DecalItemRec> PCBDecalAsciiToPD_Items(const QList<DecalFileLine>& lines, IProgress* progress,
-                                            const QString& path);
+// The decals of a library file and whether the file was read.
+struct DecalReadResult {
+    LibraryLoadStatus status = LibraryLoadStatus::Failed;
+    QList<DecalItemRec> decals;   // empty unless Loaded
+
+    bool Loaded() const { return status == LibraryLoadStatus::Loaded; }
+};
+
+// One record per decal block, in file order, each with its geometry summary (Loaded). Lines that
+// hold no decal block give Empty: a library without decals. Any malformed block shows "Error <n>:
+// <description> in function 'PCBDecalAsciiToPD_Items' ." with the file and line and gives Failed
+// with no record, so nothing of the file is stored. `path` only goes into messages.
+DecalReadResult PCBDecalAsciiToPD_Items(const QList<DecalFileLine>& lines, IProgress* progress, const QString& path);
 
 // Line parsers. They throw DecalReadFault for a word missing (9), a word that is not a number
 // where one is needed (13) or a whole number out of range (6).

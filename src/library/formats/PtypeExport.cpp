@@ -2,12 +2,14 @@
 
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
+#include "common/RunState.h"
 #include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "database/ColumnLists.h"
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
 #include "library/formats/AbsValue.h"
+#include "library/formats/AttrSideTables.h"
 #include "library/formats/PartDataLookups.h"
 #include "library/formats/PartTypeAsciiWriter.h"
 
@@ -158,11 +160,20 @@ QStringList GetUnusedPinsFromQX(qint64 qxId, DbError* err)
 
 QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrColumns, DbError* err)
 {
+    // With attribute side tables on, a load stores the attributes there and leaves the attribute
+    // columns Null: those Nulls are no attributes of the part type.
+    QList<NameValueRec> sideAttrs;
+    if (!ReadAttrsFromAttrTbls(qxId, sideAttrs, err))
+        return {};
+    const bool nullIsNoAttr = !sideAttrs.isEmpty() || CurrentRun().blnAttrTables;
+
     QList<NameValueRec> out;
     QList<QVariant> values;
     if (!ReadColumnValues(qxId, attrColumns, values, err))
         return {};
     for (qsizetype i = 0; i < values.size(); ++i) {
+        if (nullIsNoAttr && values.at(i).isNull())
+            continue;
         const QString value = Text(values.at(i));
         if (value == kNoValue)
             continue;
@@ -179,6 +190,10 @@ QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrCo
         NameValueRec rec;
         rec.Name = DecodeAttrName(Text(q.value(0)));
         rec.Value = Text(q.value(1));
+        out.append(rec);
+    }
+    for (NameValueRec& rec : sideAttrs) {
+        rec.Name = DecodeAttrName(rec.Name);
         out.append(rec);
     }
     return out;
@@ -382,18 +397,49 @@ QList<PtypeItemRec> ExpLibraryFromQXToPtypeItems(const QString& library, IProgre
     return items;
 }
 
+bool IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    // Separators of either system, the characters Windows refuses in a file name (PADS libraries
+    // travel between the two) and control characters.
+    static const QString refused = QStringLiteral("/\\<>:\"|?*");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c == QChar(0x7f) || refused.contains(c))
+            return false;
+    }
+    // Windows drops trailing blanks and full stops, so such a name would write another file there.
+    return !name.endsWith(u' ') && !name.endsWith(u'.');
+}
+
 bool ExpLibraryToPtypeFile(const QString& library, const QString& folder, IProgress* progress, QString& message)
 {
     const QString failedMessage = QStringLiteral("Failed to export library ") + library + QLatin1Char('.');
+    if (!IsPlainFileName(library)) {
+        message = QStringLiteral("The library name '") + library
+                  + QStringLiteral("' is not a plain file name; library not exported.");
+        return false;
+    }
     int count = 0;
     bool ok = false;
     QList<PtypeItemRec> items = ExpLibraryFromQXToPtypeItems(library, progress, count, QString(), &ok);
     if (progress)
         progress->SetValue(0);
+    if (ok && items.isEmpty()) {
+        // An unknown or emptied library: writing the frame alone would wipe the PADS library file.
+        message = QStringLiteral("Library ") + library + QStringLiteral(" holds no part types; library not exported.");
+        return false;
+    }
     QStringList lines;
     QString errorText;
     const QString path = JoinPath(folder, library + QStringLiteral(".p"));
-    if (!ok || !PtypeItemsToAscii(items, true, lines, errorText) || !WriteArrayToFile(lines, path)) {
+    if (!ok || !PtypeItemsToAscii(items, true, lines, errorText)) {
+        message = failedMessage;
+        if (!errorText.isEmpty())
+            message += u'\n' + errorText;
+        return false;
+    }
+    if (!WriteArrayToFile(lines, path)) {
         message = failedMessage;
         return false;
     }

@@ -21,9 +21,18 @@ namespace korvane {
 
 // Writes every part type of the library to "<folder>/<library>.p" (CR LF, Windows-1252, through a
 // temporary file renamed over the target). True with "<n> parts from library <L> exported to
-// <path>."; false with "Failed to export library <L>." when the library cannot be read or the
-// file cannot be written (an existing file is then left as it was).
+// <path>."; false with "Failed to export library <L>." when the library cannot be read, a part
+// type cannot be written as PADS reads it (the writer's reason follows on a second line) or the
+// file cannot be written. Refused before anything is read: a library name that is not a plain
+// file name (IsPlainFileName), "The library name '<L>' is not a plain file name; library not
+// exported."; a library without part types, "Library <L> holds no part types; library not
+// exported.". A refused or failed export leaves an existing file as it was.
 bool ExpLibraryToPtypeFile(const QString& library, const QString& folder, IProgress* progress, QString& message);
+
+// A library name that names a file in the export folder and nothing else: not empty, not "." or
+// "..", no separator ("/", "\\"), no control character, none of the characters Windows refuses
+// (<>:"|?*), and no trailing blank or full stop.
+bool IsPlainFileName(const QString& name);
 
 // The records of every part type of the library, or of the part type of that name in it. `count`
 // becomes the number of rows found (left alone when none). A failed read shows "<n> <description>
@@ -45,7 +54,9 @@ PtypeItemRec GetPtypeItemFromQX(const QString& ptypeName, const QString& library
                                 DbError* err = nullptr);
 
 // The attributes written to a file: the listed columns whose value is not "---" (a Null one with
-// an empty value), then the part type's QX_Attributes rows. Empty on a failed read.
+// an empty value), then the part type's QX_Attributes rows, then its side-table attributes in list
+// order. When the part type has side-table rows or the run has side tables on (AttrTables), a
+// Null column is no attribute. Empty on a failed read.
 QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrColumns, DbError* err = nullptr);
 
 // The part type's QX_Attributes rows, then the listed Parttypes columns (Null and "---" left out).

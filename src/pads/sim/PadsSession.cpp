@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QTextStream>
 
@@ -156,8 +157,10 @@ PadsStatus WriteSession(const QString& path, const SessionData& data)
     if (PadsStatus check = CheckStorable(data); !check)
         return check;
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Unbuffered: a write that does not fit fails at the flush below, before commit() could rename
+    // a cut file over the session.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
@@ -167,6 +170,12 @@ PadsStatus WriteSession(const QString& path, const SessionData& data)
     for (const QString& title : data.windows)
         out << "Title=" << title << '\n';
     out.flush();
+    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return PadsStatus::Error(PadsStatus::PermissionDenied, error + QStringLiteral(": ") + path);
+    }
     if (!file.commit())
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
     return PadsStatus::Success();
@@ -280,6 +289,17 @@ QString PadsSession::ProgramFileName(PadsApp app)
     return app == PadsApp::Logic ? QStringLiteral("powerlogic.exe") : QStringLiteral("powerpcb.exe");
 }
 
+QStringList PadsSession::NewIniLines()
+{
+    // The sections in the order PADS keeps them: the logic families, the macros with their count
+    // line, the library search list, and a section after it (PADS's own readers never take the
+    // file's last line as a row of the list).
+    return {QStringLiteral("[General]"),  QStringLiteral("[Logic_Family_List]"),
+            QStringLiteral("[macros]"),   QStringLiteral("ScriptCount=0"),
+            QStringLiteral("[Library_List]"), QString(),
+            QStringLiteral("[Options]")};
+}
+
 QString PadsSession::IniFileName(PadsApp app)
 {
     return app == PadsApp::Logic ? QStringLiteral("powerlogic.ini") : QStringLiteral("powerpcb.ini");
@@ -330,7 +350,7 @@ PadsStatus PadsSession::Start(PadsApp app, const PadsStartOptions& options)
             if (PadsStatus made = MakeFolder(folder); !made)
                 return made;
         const QString ini = s.iniFolder() + QLatin1Char('/') + IniFileName(app);
-        if (!QFileInfo::exists(ini) && !WriteArrayToFile({QStringLiteral("[Library_List]")}, ini))
+        if (!QFileInfo::exists(ini) && !WriteArrayToFile(PadsSession::NewIniLines(), ini))
             return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The INI file cannot be written: ") + ini);
         s.Running = true;
         s.Visible = true;
@@ -498,6 +518,61 @@ QString PadsSession::StatusText() const
     for (const QString& title : OtherWindows())
         out << "  " << title << '\n';
     return text;
+}
+
+PadsStatus CheckWritableValue(const QString& value)
+{
+    if (HasLineBreak(value))
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("A line break cannot be written: ") + value);
+    return PadsStatus::Success();
+}
+
+PadsStatus CheckWritableName(const QString& name)
+{
+    if (name.contains(QLatin1Char('"')))
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("A double quote cannot be written in a name: ") + name);
+    return CheckWritableValue(name);
+}
+
+namespace {
+
+// The edit locks this thread holds: an edit inside an edit must not wait for itself.
+QSet<QString>& HeldDocumentLocks()
+{
+    thread_local QSet<QString> held;
+    return held;
+}
+
+} // namespace
+
+PadsDocumentLock::PadsDocumentLock(const PadsSession& session, PadsApp app)
+    : m_path(session.WorkingCopy(app) + QStringLiteral(".edit.lock"))
+{
+    if (HeldDocumentLocks().contains(m_path)) {
+        m_locked = true;
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    m_lock = std::make_unique<QLockFile>(m_path);
+    m_lock->setStaleLockTime(30000);
+    m_locked = m_lock->tryLock(30000);
+    if (m_locked) {
+        m_held = true;
+        HeldDocumentLocks().insert(m_path);
+    }
+}
+
+PadsDocumentLock::~PadsDocumentLock()
+{
+    if (m_held) {
+        HeldDocumentLocks().remove(m_path);
+        m_lock->unlock();
+    }
+}
+
+PadsStatus PadsDocumentLock::Refusal() const
+{
+    return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The document is locked: ") + m_path);
 }
 
 } // namespace korvane

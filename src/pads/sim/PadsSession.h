@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QLockFile;
+
 namespace korvane {
 
 enum class PadsApp { Logic, Layout };
@@ -76,7 +78,8 @@ public:
     // Nothing is written when `change` answers a failure.
     PadsStatus Update(PadsApp app, const std::function<PadsStatus(PadsAppState&)>& change);
 
-    // Running and Visible on, the folders and INI files made; a running application is left as it is.
+    // Running and Visible on, the folders and INI file made (NewIniLines, when it is missing); a
+    // running application is left as it is.
     PadsStatus Start(PadsApp app, const PadsStartOptions& options = {});
     // The application named by a program file ("powerlogic", "powerpcb", any case, ".exe"
     // optional); its program folder becomes the file's folder when that exists.
@@ -101,12 +104,43 @@ public:
     static QString AppName(PadsApp app);        // "PADS Logic", "PADS Layout"
     static QString ProgramFileName(PadsApp app); // "powerlogic.exe", "powerpcb.exe"
     static QString IniFileName(PadsApp app);     // "powerlogic.ini", "powerpcb.ini"
+    // The lines of an INI file that Start makes: the sections a PADS INI has, empty ("[General]",
+    // "[Logic_Family_List]", "[macros]" with "ScriptCount=0", "[Library_List]", "[Options]").
+    static QStringList NewIniLines();
 
 private:
     PadsStatus SaveRecovery(PadsApp app, const PadsAppState& state);
     void Log(const QString& line) const;
 
     QString m_file;
+};
+
+// The one check of every setter of the simulated applications: a name or value that the design
+// or board file cannot hold is refused with 5 before anything changes. No text may hold a line
+// break (the files are read line by line); a name may not hold a double quote either, since
+// both files quote names.
+PadsStatus CheckWritableName(const QString& name);
+PadsStatus CheckWritableValue(const QString& value);
+
+// Held across a read, change and write of an application's working copy, so that two processes
+// editing the same document at once both keep their edit. A process that holds it already (an
+// edit inside an edit) passes through. locked() is false when another process kept it for 30 s.
+class PadsDocumentLock {
+public:
+    PadsDocumentLock(const PadsSession& session, PadsApp app);
+    ~PadsDocumentLock();
+    PadsDocumentLock(const PadsDocumentLock&) = delete;
+    PadsDocumentLock& operator=(const PadsDocumentLock&) = delete;
+
+    bool locked() const { return m_locked; }
+    // 70 naming the document when the lock was not had.
+    PadsStatus Refusal() const;
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_locked = false;
+    bool m_held = false; // taken by this object, released by it
 };
 
 } // namespace korvane

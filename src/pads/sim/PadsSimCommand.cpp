@@ -99,11 +99,22 @@ int Select(PadsSession& session, PadsApp app, const QStringList& rest, QTextStre
 {
     if (!session.State(app).Running)
         return Fail(err, PadsSession::AppName(app) + QStringLiteral(" is not running"));
-    if (app == PadsApp::Layout)
-        return Done(err, session.Update(app, [&](PadsAppState& s) {
-            s.Selection = rest;
-            return PadsStatus::Success();
-        }));
+    if (app == PadsApp::Layout) {
+        // Only parts of the board can be selected, as the board spells them.
+        LayoutBoardStore store(session.SessionFile());
+        const PadsResult<LayoutBoard> board = store.Load();
+        if (!board)
+            return Done(err, board.status);
+        QStringList selection;
+        for (const QString& ref : rest) {
+            const int part = board.value.FindPart(ref);
+            if (part < 0)
+                return Fail(err, QStringLiteral("no part ") + ref + QStringLiteral(" on the board"));
+            if (!selection.contains(board.value.Parts()[part].refDes))
+                selection << board.value.Parts()[part].refDes;
+        }
+        return Done(err, SetLayoutSelection(store, selection));
+    }
     auto doc = std::make_shared<SimLogicDocument>(session.SessionFile());
     if (PadsStatus loaded = doc->Load(); !loaded)
         return Done(err, loaded);

@@ -72,7 +72,7 @@ QList<SimLibraryRow> ReadLibraryRows(const QString& iniFile)
     bool inList = false;
     for (const QString& line : lines) {
         if (!inList) {
-            inList = line.startsWith(QLatin1String("[Library_List]"));
+            inList = line.startsWith(QLatin1String("[Library_List]"), Qt::CaseInsensitive);
             continue;
         }
         const QString head = line.left(3).toUpper();

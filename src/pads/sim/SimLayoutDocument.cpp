@@ -58,10 +58,16 @@ PadsResult<LayoutBoard> ReadCached(const QString& path)
 PadsStatus WriteBoardFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Unbuffered: a write that does not fit fails here, before commit() could rename a cut file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
-    file.write(bytes);
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return PadsStatus::Error(PadsStatus::PermissionDenied, error + QStringLiteral(": ") + path);
+    }
     if (!file.commit())
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
     return PadsStatus::Success();
@@ -89,6 +95,11 @@ PadsStatus LayoutBoardStore::Change(const std::function<PadsStatus(LayoutBoard&)
 {
     if (PadsStatus busy = CheckNotBusy(); !busy)
         return busy;
+    // Read, changed and written under one lock: another process editing the board at the same
+    // time keeps its edit and this one.
+    const PadsDocumentLock lock(m_session, PadsApp::Layout);
+    if (!lock.locked())
+        return lock.Refusal();
     PadsResult<LayoutBoard> board = Load();
     if (!board)
         return board.status;
@@ -265,6 +276,10 @@ PadsStatus SaveLayoutBoard(const QString& sessionFile)
     const QFileInfo info(state.Document);
     if (info.exists() && !info.isWritable())
         return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The board file is read-only: ") + state.Document);
+    // An edit between reading the working copy and clearing Modified would pass for saved.
+    const PadsDocumentLock lock(store.Session(), PadsApp::Layout);
+    if (!lock.locked())
+        return lock.Refusal();
     const PadsResult<LayoutBoard> board = store.Load();
     if (!board)
         return board.status;

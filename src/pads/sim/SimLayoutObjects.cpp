@@ -68,6 +68,8 @@ public:
     }
     PadsStatus SetValue(const QString& value) override
     {
+        if (PadsStatus writable = CheckWritableValue(value); !writable)
+            return writable;
         return m_store->Change([&](LayoutBoard& board) {
             board.SetAttr(m_owner, m_ownerName, m_name, value);
             return PadsStatus::Success();
@@ -103,9 +105,12 @@ public:
     }
     PadsStatus Add(const QString& name, const QString& value) override
     {
-        if (name.trimmed().isEmpty() || name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\n'))
-            || name.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
-            return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Not an attribute name and value: ") + name);
+        if (name.trimmed().isEmpty())
+            return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Not an attribute name: ") + name);
+        if (PadsStatus writable = CheckWritableName(name); !writable)
+            return writable;
+        if (PadsStatus writable = CheckWritableValue(value); !writable)
+            return writable;
         if (name == kAssemblyOptions)
             return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Assembly options are set through their own objects"));
         return m_store->Change([&](LayoutBoard& board) {

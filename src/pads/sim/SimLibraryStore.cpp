@@ -336,7 +336,7 @@ PadsStatus AddLibraryRow(const QString& iniFile, const QString& name, const QStr
     QStringList lines = SplitFileLines(text);
     qsizetype header = -1;
     for (qsizetype i = 0; i < lines.size() && header < 0; ++i)
-        if (lines[i].startsWith(QLatin1String("[Library_List]")))
+        if (lines[i].startsWith(QLatin1String("[Library_List]"), Qt::CaseInsensitive))
             header = i;
     if (header < 0) {
         if (!lines.isEmpty() && !lines.last().isEmpty())

@@ -36,10 +36,16 @@ PadsStatus WriteWhole(const QString& path, const QByteArray& bytes, bool lock)
         if (!fileLock.tryLock(5000))
             return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The file is locked: ") + path);
     }
+    // Unbuffered: a write that does not fit fails here, before commit() could rename a cut file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
-    file.write(bytes);
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return PadsStatus::Error(PadsStatus::PermissionDenied, error + QStringLiteral(": ") + path);
+    }
     if (!file.commit())
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
     return PadsStatus::Success();
@@ -113,6 +119,11 @@ PadsStatus SimLogicDocument::Load()
 
 PadsStatus SimLogicDocument::Edit(const std::function<PadsStatus(LogicDesign&)>& edit)
 {
+    // Another process may edit the same working copy: it is read, changed and written under one
+    // lock, so neither edit is lost.
+    const PadsDocumentLock lock(m_session, PadsApp::Logic);
+    if (!lock.locked())
+        return lock.Refusal();
     if (PadsStatus loaded = Load(); !loaded)
         return loaded;
     LogicDesign changed = m_design;
@@ -140,6 +151,10 @@ PadsStatus SimLogicDocument::WriteDesignTo(const QString& path, bool lock)
         return PadsStatus::Error(PadsStatus::DemoMode, QStringLiteral("Saving is not allowed in demonstration mode"));
     if (path.isEmpty())
         return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The design is untitled: save it under a name"));
+    // An edit between reading the working copy and clearing Modified would pass for saved.
+    const PadsDocumentLock editLock(m_session, PadsApp::Logic);
+    if (!editLock.locked())
+        return editLock.Refusal();
     if (PadsStatus loaded = Load(); !loaded)
         return loaded;
     if (PadsStatus written = WriteWhole(path, m_bytes, lock); !written)
@@ -365,6 +380,9 @@ LogicLibraryParts SimLogicDocument::Libraries() const
 
 PadsResult<QString> SimLogicDocument::AddComponentAt(const QString& partType, const QString& name, int sheet, double x, double y)
 {
+    for (const QString& text : {partType, name})
+        if (PadsStatus writable = CheckWritableName(text); !writable)
+            return {writable, {}};
     QString added;
     const LogicLibraryParts libraries = Libraries();
     const PadsStatus status = Edit([&](LogicDesign& d) {

@@ -14,6 +14,13 @@ PadsStatus Gone(const QString& what)
 
 PadsStatus Missing(const QString& what) { return PadsStatus::Error(PadsStatus::NotFound, what + QStringLiteral(" not found")); }
 
+PadsStatus CheckWritable(const QString& name, const QString& value)
+{
+    if (PadsStatus writable = CheckWritableName(name); !writable)
+        return writable;
+    return CheckWritableValue(value);
+}
+
 // The component's entry in the design as it is now; null when it is gone.
 const LogicComponentEntry* FindEntry(const SimDoc& doc, const QString& refdes)
 {
@@ -43,6 +50,8 @@ public:
     }
     PadsStatus SetValue(const QString& value) override
     {
+        if (PadsStatus writable = CheckWritableValue(value); !writable)
+            return writable;
         return m_doc->Edit([&](LogicDesign& d) {
             if (d.FindComponent(m_refdes) < 0)
                 return Gone(m_refdes);
@@ -82,8 +91,10 @@ public:
     }
     PadsStatus Add(const QString& name, const QString& value) override
     {
-        if (name.isEmpty() || name.contains(QLatin1Char('"')) || name == QLatin1String("PCB DECAL"))
+        if (name.isEmpty() || name == QLatin1String("PCB DECAL"))
             return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Not an attribute name: ") + name);
+        if (PadsStatus writable = CheckWritable(name, value); !writable)
+            return writable;
         return m_doc->Edit([&](LogicDesign& d) {
             if (d.FindComponent(m_refdes) < 0)
                 return Gone(m_refdes);
@@ -148,6 +159,8 @@ public:
     }
     PadsStatus SetVisibility(const QString& attributeName, bool visible) override
     {
+        if (PadsStatus writable = CheckWritableName(attributeName); !writable)
+            return writable;
         return m_doc->Edit([&](LogicDesign& d) {
             const int i = IndexIn(d);
             if (i < 0)
@@ -270,6 +283,8 @@ public:
     }
     PadsStatus ChangePartType(int, int, const QString& newPartType) override
     {
+        if (PadsStatus writable = CheckWritableName(newPartType); !writable)
+            return writable;
         if (!IsValid())
             return Gone(m_refdes);
         const LogicLibraryParts libraries = m_doc->Libraries();
@@ -401,6 +416,8 @@ public:
     }
     PadsStatus SetValue(const QString& value) override
     {
+        if (PadsStatus writable = CheckWritableValue(value); !writable)
+            return writable;
         return m_doc->Edit([&](LogicDesign& d) {
             if (d.FindField(m_name) < 0)
                 return Gone(QStringLiteral("Field ") + m_name);
@@ -433,8 +450,10 @@ public:
     }
     PadsStatus Add(const QString& name, const QString& value) override
     {
-        if (name.isEmpty() || name.contains(QLatin1Char('"')))
+        if (name.isEmpty())
             return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Not a field name: ") + name);
+        if (PadsStatus writable = CheckWritable(name, value); !writable)
+            return writable;
         return m_doc->Edit([&](LogicDesign& d) {
             d.SetField(name, value);
             return PadsStatus::Success();

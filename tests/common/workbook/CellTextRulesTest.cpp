@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace korvane::workbook;
 
 namespace {
@@ -87,15 +90,27 @@ TEST(NumberFormats, DateFormatsAreRecognised)
         {164, "[$-409]#,##0", false, false},   // and here inside brackets
         {164, "[Red]0.0", false, false},
         {164, "0\\d", false, false},           // an escaped letter
-        {164, "hh:mm", false, false},          // no y or d: a plain number
         {168, "h:mm", true, true},             // a built-in time code stored under a custom id
         {164, "@", false, false},
+        // LibreOffice's own time codes, and what it gives a CSV "08:30".
+        {164, "hh:mm", true, true},
+        {165, "hh:mm:ss", true, true},
+        {166, "hh:mm:ss AM/PM", true, true},
+        {167, "[hh]:mm", true, true},            // elapsed hours
+        {169, "[mm]:ss", true, true},
+        {170, "mm:ss.00", true, true},
+        {171, "dd.mm.yyyy hh:mm", true, false},
+        {172, "0.0 \"h\"", false, false},      // a quoted unit is not a time
+        {173, "#,##0 \\s", false, false},      // an escaped letter is not a time either
+        {174, "mmm", false, false},              // no day, year, hour or second
+        {175, "General", false, false},
+        {176, "[$-409]h:mm AM/PM", true, true},
     };
     for (const Case& k : cases) {
         const QString code = QString::fromLatin1(k.code);
         EXPECT_EQ(IsDateFormat(k.id, code), k.date) << k.id << " " << k.code;
-        if (k.date)
-            EXPECT_EQ(IsTimeOnlyFormat(k.id, code), k.timeOnly) << k.id << " " << k.code;
+        // A time-only format is always a date format: both answers come from one reading.
+        EXPECT_EQ(IsTimeOnlyFormat(k.id, code), k.timeOnly) << k.id << " " << k.code;
     }
 }
 
@@ -127,6 +142,32 @@ TEST(Serials, NineteenHundredSystemKeepsItsLeapDay)
         EXPECT_EQ(SerialToDateTime(k.serial, false), k.when) << k.serial;
         EXPECT_NEAR(DateTimeToSerial(k.when, false), k.serial, 1e-9) << k.serial;
     }
+}
+
+TEST(Serials, NumbersBeyondTheLastDateAreNoDates)
+{
+    struct Case {
+        double serial;
+        bool date1904;
+        bool valid;
+    } cases[] = {
+        {0, false, true},
+        {2958465, false, true},        // 31 December 9999
+        {2958465.5, false, true},
+        {2958466, false, false},
+        {-1, false, false},
+        {1e300, false, false},
+        {-1e300, false, false},
+        {std::numeric_limits<double>::infinity(), false, false},
+        {std::nan(""), false, false},
+        {2957003, true, true},         // 31 December 9999 counted from 1904
+        {2957004, true, false},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(IsDateSerial(k.serial, k.date1904), k.valid) << k.serial;
+        EXPECT_EQ(SerialToDateTime(k.serial, k.date1904).isValid(), k.valid) << k.serial;
+    }
+    EXPECT_EQ(SerialToDateTime(2958465, false).date(), QDate(9999, 12, 31));
 }
 
 TEST(Serials, NineteenOhFourSystem)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace korvane::workbook;
 using korvane::test::FixturePath;
 
@@ -253,6 +255,135 @@ TEST_F(WorkbookRead, BadFilesFailWithTheirName)
         // The workbook is still the new one it was.
         EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("Sheet1")});
     }
+}
+
+TEST_F(WorkbookRead, LibreOfficeTimeCodesReadAsTimes)
+{
+    // LibreOffice writes its time formats under custom ids with codes Excel has no built-in for.
+    korvane::test::ZipEntries entries = korvane::test::MinimalPackage(
+        QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0.354166666666667</v></c>"
+                       "<c r=\"B1\" s=\"2\"><v>0.5732638888889</v></c><c r=\"C1\" s=\"3\"><v>2.5</v></c></row>"),
+        QString(),
+        QStringLiteral("<xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/>"));
+    for (auto& [name, bytes] : entries) {
+        if (name == QLatin1String("xl/styles.xml"))
+            bytes.replace("<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>",
+                          "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"hh:mm\"/>"
+                          "<numFmt numFmtId=\"165\" formatCode=\"hh:mm:ss AM/PM\"/>"
+                          "<numFmt numFmtId=\"166\" formatCode=\"0.0 &quot;h&quot;\"/></numFmts>");
+    }
+    Workbook book;
+    QString error;
+    ASSERT_TRUE(book.open(Built(entries), error)) << error.toStdString();
+    Worksheet* s = book.activeSheet();
+    EXPECT_EQ(s->value(1, 1).kind, CellValue::Kind::Date);
+    EXPECT_EQ(s->value(1, 1).date.time(), QTime(8, 30));
+    EXPECT_EQ(s->text(1, 1), QStringLiteral("8:30 AM"));
+    EXPECT_EQ(s->text(1, 2), QStringLiteral("1:45:30 PM"));
+    EXPECT_EQ(s->value(1, 3).kind, CellValue::Kind::Number);
+    EXPECT_EQ(s->text(1, 3), QStringLiteral("2.5"));
+}
+
+TEST_F(WorkbookRead, NumbersBeyondTheDatesOfADateCellShowAsNumbers)
+{
+    struct Case {
+        const char* stored;
+        QString shown;
+        CellValue::Kind kind;
+    } cases[] = {
+        {"1E+300", QStringLiteral("1E+300"), CellValue::Kind::Number},
+        {"-1", QStringLiteral("-1"), CellValue::Kind::Number},
+        {"2958466", QStringLiteral("2958466"), CellValue::Kind::Number},
+        {"inf", QStringLiteral("#NUM!"), CellValue::Kind::Number},
+        {"-inf", QStringLiteral("#NUM!"), CellValue::Kind::Number},
+        {"nan", QStringLiteral("#NUM!"), CellValue::Kind::Number},
+        {"2958465", QLocale().toString(QDate(9999, 12, 31), QLocale::ShortFormat), CellValue::Kind::Date},
+        {"45366", ShortDate(2024, 3, 15), CellValue::Kind::Date},
+    };
+    QString data;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        data += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" s=\"1\"><v>%2</v></c></row>")
+                    .arg(i + 1)
+                    .arg(QLatin1String(cases[i].stored));
+    Workbook book;
+    QString error;
+    const QString xfs = QStringLiteral("<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>");
+    ASSERT_TRUE(book.open(Built(korvane::test::MinimalPackage(data, QString(), xfs)), error)) << error.toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(book.activeSheet()->text(i + 1, 1), cases[i].shown) << cases[i].stored;
+        EXPECT_EQ(book.activeSheet()->value(i + 1, 1).kind, cases[i].kind) << cases[i].stored;
+    }
+}
+
+TEST_F(WorkbookRead, PartsBeyondASaneSizeAreRefused)
+{
+    // Whitespace packs at about 1000:1: a small file that would unpack to far more than it holds.
+    const QByteArray filler(24 * 1024 * 1024, ' ');
+    struct Case {
+        const char* part;
+        QByteArray bytes;
+    } cases[] = {
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + filler
+             + "</sheetData></worksheet>"},
+        {"xl/styles.xml", "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + filler
+                              + "</styleSheet>"},
+        {"xl/media/image1.png", filler}, // a part the layer never reads
+    };
+    for (const Case& k : cases) {
+        korvane::test::ZipEntries entries = korvane::test::MinimalPackage(QStringLiteral("<row r=\"1\"/>"));
+        bool replaced = false;
+        for (auto& [name, bytes] : entries) {
+            if (name == QLatin1String(k.part)) {
+                bytes = k.bytes;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            entries.append({QLatin1String(k.part), k.bytes});
+        const QString path = Built(entries, QStringLiteral("bomb.xlsx"));
+        ASSERT_LT(QFileInfo(path).size(), 1024 * 1024) << k.part;
+        Workbook book;
+        QString error;
+        EXPECT_FALSE(book.open(path, error)) << k.part;
+        EXPECT_TRUE(error.contains(QStringLiteral("bomb.xlsx"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(k.part))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();
+        EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("Sheet1")});
+    }
+}
+
+TEST_F(WorkbookRead, APartLongerThanItsDirectorySaysIsDamaged)
+{
+    // The sizes checked on opening are the directory's claims: a part that unpacks to more than
+    // it claims is stopped where the claim ends and refused as damaged.
+    QString data;
+    for (int r = 1; r <= 2000; ++r)
+        data += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(r);
+    const QString path = Built(korvane::test::MinimalPackage(data), QStringLiteral("forged.xlsx"));
+    QByteArray zip = korvane::test::FileBytes(path);
+    bool forged = false;
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
+        const auto nameLength = quint16(quint8(zip[at + 28]) | quint8(zip[at + 29]) << 8);
+        if (zip.mid(at + 46, nameLength) == "xl/worksheets/sheet1.xml") {
+            const char claimed[4] = {char(0x00), char(0x01), 0, 0}; // 256 bytes
+            zip.replace(at + 24, 4, claimed, 4);
+            forged = true;
+        }
+    }
+    ASSERT_TRUE(forged);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zip);
+    }
+    Workbook book;
+    QString error;
+    EXPECT_FALSE(book.open(path, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("forged.xlsx"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("xl/worksheets/sheet1.xml"))) << error.toStdString();
+    EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("Sheet1")});
 }
 
 TEST_F(WorkbookRead, LastSaveTimeOrNone)

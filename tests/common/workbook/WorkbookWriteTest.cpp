@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <limits>
+
 using namespace korvane::workbook;
 
 namespace {
@@ -83,6 +87,56 @@ TEST_F(WorkbookWrite, TextStaysTextAndValuesKeepTheirKind)
     EXPECT_EQ(r->numberFormat(4, 2), QStringLiteral("m/d/yy h:mm"));
     EXPECT_EQ(r->value(5, 2).formula, QStringLiteral("SUM(B1:B2)"));
     EXPECT_TRUE(Part("out.xlsx", "xl/workbook.xml").contains("fullCalcOnLoad=\"1\""));
+}
+
+TEST_F(WorkbookWrite, NumbersWithoutAValueBecomeErrorCells)
+{
+    // "nan" or "inf" in a number cell makes other readers refuse the whole file.
+    const double cases[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+    Workbook book;
+    Worksheet* s = book.activeSheet();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        s->setNumber(i + 1, 1, cases[i]);
+    s->setNumber(9, 1, 1.5);
+    Workbook again;
+    RoundTrip(book, again);
+    const QByteArray sheet = Part("out.xlsx", "xl/worksheets/sheet1.xml").toLower();
+    EXPECT_FALSE(sheet.contains("nan")) << sheet.constData();
+    EXPECT_FALSE(sheet.contains("inf")) << sheet.constData();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const CellValue v = again.activeSheet()->value(i + 1, 1);
+        EXPECT_EQ(v.kind, CellValue::Kind::Error) << cases[i];
+        EXPECT_EQ(v.text, QStringLiteral("#NUM!")) << cases[i];
+        EXPECT_EQ(s->text(i + 1, 1), QStringLiteral("#NUM!")) << cases[i];
+    }
+    EXPECT_DOUBLE_EQ(again.activeSheet()->value(9, 1).number, 1.5);
+}
+
+TEST_F(WorkbookWrite, CharactersXmlCannotCarryAreEscapedAndComeBack)
+{
+    struct Case {
+        QString text;
+        const char* written; // in the sheet part
+    } cases[] = {
+        {QStringLiteral("a\rb"), "a_x000D_b"},
+        {QStringLiteral("line1\r\nline2"), "line1_x000D_\nline2"},
+        {QStringLiteral("x") + QChar(0xFFFE) + QStringLiteral("y"), "x_xFFFE_y"},
+        {QStringLiteral("x") + QChar(0xFFFF), "x_xFFFF_"},
+        {QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" half"), "lone _xD800_ half"},
+        {QString::fromUtf8("pair \xF0\x9F\x98\x80 kept"), "pair \xF0\x9F\x98\x80 kept"},
+    };
+    Workbook book;
+    Worksheet* s = book.activeSheet();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        s->setText(i + 1, 1, cases[i].text);
+    Workbook again;
+    RoundTrip(book, again);
+    const QByteArray sheet = Part("out.xlsx", "xl/worksheets/sheet1.xml");
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_TRUE(sheet.contains(cases[i].written)) << cases[i].written << "\n" << sheet.constData();
+        EXPECT_EQ(again.activeSheet()->text(i + 1, 1), cases[i].text) << cases[i].written;
+    }
 }
 
 TEST_F(WorkbookWrite, DateIntoADateStyledTemplateCellKeepsItsStyle)
@@ -166,6 +220,30 @@ TEST_F(WorkbookWrite, SaveIntoAMissingFolderFailsAndLeavesNothing)
     EXPECT_TRUE(error.contains(QStringLiteral("out.xlsx"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+TEST_F(WorkbookWrite, EverySaveKeepsEveryEditSoFar)
+{
+    // After a save the workbook works on the file just written; a failed save forgets nothing.
+    Workbook book;
+    Worksheet* s = book.activeSheet();
+    s->setText(1, 1, QStringLiteral("first"));
+    QString error;
+    ASSERT_TRUE(book.save(Path("one.xlsx"), error)) << error.toStdString();
+    s->setNumber(2, 1, 42);
+    EXPECT_FALSE(book.save(Path("no/such/folder/two.xlsx"), error));
+    ASSERT_TRUE(book.save(Path("two.xlsx"), error)) << error.toStdString();
+    ASSERT_TRUE(book.save(Path("three.xlsx"), error)) << error.toStdString(); // nothing new: copied as it is
+    EXPECT_EQ(Part("two.xlsx", "xl/worksheets/sheet1.xml"), Part("three.xlsx", "xl/worksheets/sheet1.xml"));
+    for (const char* file : {"two.xlsx", "three.xlsx"}) {
+        Workbook again;
+        ASSERT_TRUE(again.open(Path(file), error)) << error.toStdString();
+        EXPECT_EQ(again.activeSheet()->text(1, 1), QStringLiteral("first")) << file;
+        EXPECT_EQ(again.activeSheet()->text(2, 1), QStringLiteral("42")) << file;
+    }
+    Workbook one;
+    ASSERT_TRUE(one.open(Path("one.xlsx"), error));
+    EXPECT_EQ(one.activeSheet()->text(2, 1), QString());
 }
 
 TEST_F(WorkbookWrite, SavingSetsTheLastSaveTime)

@@ -108,6 +108,26 @@ TEST_F(AbsValueSettings, PairsReadBothRowForms)
     EXPECT_EQ(defaultAttr, QStringLiteral("Wert"));
 }
 
+// "default" in another letter case: a family's lookup takes it as the default row (the engine
+// compares without case), while the pair list, as the recalculation reads it, takes only
+// "default" itself and keeps "Default:<attribute>" as a pair of the family "Default".
+TEST_F(AbsValueSettings, ADefaultRowInAnotherLetterCase)
+{
+    AddRow(QStringLiteral("Default:Wert"), QVariant());
+    bool found = false;
+    EXPECT_EQ(GetAbsValAttrForLF(QStringLiteral("CAP"), found), QStringLiteral("Wert"));
+    EXPECT_TRUE(found);
+
+    PairTable pairs;
+    QString defaultAttr;
+    DbError err;
+    ASSERT_TRUE(GetAbsValAttrPairs(pairs, defaultAttr, &err));
+    ASSERT_EQ(pairs.size(), 1);
+    EXPECT_EQ(pairs[0].Name, QStringLiteral("Default"));
+    EXPECT_EQ(pairs[0].Content, QStringLiteral("Wert"));
+    EXPECT_EQ(defaultAttr, QStringLiteral("Value"));
+}
+
 TEST(AbsValueSettingsWithoutBackend, ADatabaseFailureIsAResult)
 {
     PairTable pairs;

@@ -7,6 +7,8 @@
 #include "library/formats/PartTypeSideTableWriter.h"
 #include "library/formats/PartTypeTables.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 namespace korvane {
@@ -142,6 +144,7 @@ TEST_F(SideTableLoad, FailureInTheMiddleLeavesEveryTableAsItWas)
     EXPECT_EQ(test::DumpAllTables(), before);
     EXPECT_TRUE(run.notInLib.isEmpty());
     EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(run.result.status, LibraryLoadStatus::Failed);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV "));
     EXPECT_EQ(boxes.Last().text, QStringLiteral("Error 1811 refused in function 'WritePtypeItemsToParttypeTableS'."));
 }
@@ -183,6 +186,29 @@ TEST_F(SideTableLoad, ListThinAndEmptyTheSideTables)
     for (const QString& table : names)
         EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM `%1`").arg(table)), "0");
     EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tblAttrList")), "7");
+}
+
+// An attribute that PrepareAttrTables did not index has no side table, whatever the list holds.
+TEST_F(SideTableLoad, AnUnindexedAttributeIsRefused)
+{
+    ASSERT_TRUE(Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1")).read);
+    QList<AttrTableRec> tables;
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT aID, AttrNm, tblNm FROM tblAttrList ORDER BY aID")));
+    while (q.next())
+        tables.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    ASSERT_FALSE(tables.isEmpty());
+    const QStringList before = test::DumpAllTables();
+
+    NameValueRec attr;
+    attr.Name = QStringLiteral("Unlisted");
+    attr.Value = QStringLiteral("x");
+    EXPECT_EQ(attr.AttrTableIdx, -1);
+    QStringList tooLong;
+    DbError err;
+    EXPECT_FALSE(AddAttributesToAttrTbls(1, {attr}, tables, tooLong, &err));
+    EXPECT_EQ(err.description, QStringLiteral("The attribute 'Unlisted' has no side table."));
+    EXPECT_EQ(test::DumpAllTables(), before);
 }
 
 TEST_F(SideTableLoad, MissingListTableIsCreatedInTheOneForm)

@@ -23,7 +23,9 @@ inline QList<DecalItemRec> ReadDecalFixture()
     ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Illegal character found in decal name  CAP\"Q"));
     const QString path = DecalFixture(QStringLiteral("decals.asc"));
-    return PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+    const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+    EXPECT_TRUE(read.Loaded());
+    return read.decals;
 }
 
 inline QString DumpDecal(const DecalItemRec& d)

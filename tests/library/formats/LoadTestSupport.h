@@ -61,7 +61,8 @@ inline QStringList DumpAllTables()
 }
 
 struct LoadRun {
-    bool read = false;
+    bool read = false;            // the result said Loaded
+    PartTypeLoadResult result;
     QStringList messages;
     QStringList notInLib;
     bool duplicates = false;
@@ -86,8 +87,9 @@ protected:
         LoadRun run;
         run.messages = messages;
         boxes.AnswerAll(MsgAnswer::OK);
-        run.read = ImportParttypeAsciiToQX(path, Columns(), library, updateOnlyChanged, run.notInLib, debug, nullptr,
-                                           run.messages, run.duplicates);
+        run.result = ImportParttypeAsciiToQX(path, Columns(), library, updateOnlyChanged, run.notInLib, debug, nullptr,
+                                             run.messages, run.duplicates);
+        run.read = run.result.Loaded();
         return run;
     }
 

@@ -117,9 +117,13 @@ TEST_F(PadsLibraryExportGolden, PcbDecalsReadTheSameFromTheExport)
     KORVANE_REQUIRE_SAMPLE(sample, "OV7725_PCB.d");
     const QString exported =
         RegisterAndExport(sample, QStringLiteral("ov7725"), PadsLibraryItemKind::PcbDecals, QStringLiteral(".d"));
-    const QStringList expected = Digests(PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(sample), nullptr, sample));
+    const DecalReadResult first = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(sample), nullptr, sample);
+    const DecalReadResult again = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(exported), nullptr, exported);
+    ASSERT_TRUE(first.Loaded());
+    ASSERT_TRUE(again.Loaded());
+    const QStringList expected = Digests(first.decals);
     EXPECT_EQ(expected.size(), 14);
-    EXPECT_EQ(Digests(PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(exported), nullptr, exported)), expected);
+    EXPECT_EQ(Digests(again.decals), expected);
 }
 
 } // namespace

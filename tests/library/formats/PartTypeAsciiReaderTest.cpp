@@ -316,16 +316,85 @@ TEST(PartTypeReader, ExtraLinesAreTheNextHeader)
     EXPECT_TRUE(items.isEmpty());
 }
 
-TEST(PartTypeReader, TheLastLineIsDroppedWhateverItHolds)
+// A file whose last non-blank line is not "*END*" was cut off: it is refused, not read short.
+TEST(PartTypeReader, OnlyAFileEndingInEndIsRead)
 {
     const QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QStringLiteral("B D I UND 0 1 0 1 0"),
                             QStringLiteral("TIMESTAMP 2021.04.14.05.57.04"), QStringLiteral("GATE 1 0 0"),
                             QStringLiteral("SYM"), QStringLiteral("A1 1"), QStringLiteral("A2 2")};
+    QList<PtypeItemRec> items{PtypeItemRec()};
+    QString error;
+    bool empty = false;
+    EXPECT_FALSE(ReadLines(lines, items, error, empty));
+    EXPECT_FALSE(empty);
+    EXPECT_TRUE(items.isEmpty());
+    EXPECT_EQ(error, QStringLiteral("The file ends before its \"*END*\" line: the export is incomplete.\n"
+                                    "File: /x/lib.p, line 7"));
+
+    // With its end, and blank lines after it, the same lines read whole.
+    ASSERT_TRUE(ReadLines(lines + QStringList{QString(), QStringLiteral("*END*"), QString(), QStringLiteral("  ")},
+                          items, error, empty));
+    EXPECT_EQ(items[0].AlphaPinLines, (QStringList{QStringLiteral("A1 1"), QStringLiteral("A2 2")}));
+}
+
+// Counts that are negative or larger than the lines left are the syntax error of the part type,
+// never a loop, an overflow or a silent zero.
+TEST(PartTypeReader, CountsBeyondTheFileAreRefused)
+{
+    struct Case {
+        const char* header;
+        const char* gate;
+        int line;
+    } const cases[] = {
+        {"P D I TTL -1 1 0 0 0", "GATE 1 0 0", 2},
+        {"P D I TTL 0 -1 0 0 0", "GATE 1 0 0", 2},
+        {"P D I TTL 0 1 -1 0 0", "GATE 1 0 0", 2},
+        {"P D I TTL 0 1 0 -1 0", "GATE 1 0 0", 2},
+        {"P D I TTL 9223372036854775807 1 0 0 0", "GATE 1 0 0", 2},
+        {"P D I TTL 0 4611686018427387904 0 0 0", "GATE 1 0 0", 2},
+        {"P D I TTL 0 1 0 0 0", "GATE 9223372036854775807 1 0", 4},
+        {"P D I TTL 0 1 0 0 0", "GATE 1 9223372036854775807 0", 4},
+        {"P D I TTL 0 1 0 0 0", "GATE -1 0 0", 4},
+        {"P D I TTL 0 1 0 0 0", "GATE 1 -2 0", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header + std::string(" / ") + c.gate);
+        const QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QString::fromLatin1(c.header),
+                                QStringLiteral("TIMESTAMP 2021.04.14.05.57.04"), QString::fromLatin1(c.gate),
+                                QStringLiteral("S"), QStringLiteral("1 0 U"), QStringLiteral("*END*")};
+        QList<PtypeItemRec> items{PtypeItemRec()};
+        QString error;
+        bool empty = false;
+        EXPECT_FALSE(ReadLines(lines, items, error, empty));
+        EXPECT_EQ(error, QStringLiteral("Error when reading parttype 'P'. Please check for syntax errors.\n"
+                                        "File: /x/lib.p, line %1").arg(c.line));
+        EXPECT_TRUE(items.isEmpty());
+    }
+}
+
+// An eight-word header is a part type without decal only when the name is followed by two blanks.
+TEST(PartTypeReader, AnEmptyDecalFieldNeedsItsTwoBlanks)
+{
+    const QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QStringLiteral("NODEC  I UND 0 1 0 0 0"),
+                            QStringLiteral("TIMESTAMP 2021.04.14.05.57.04"), QStringLiteral("GATE 1 0 0"),
+                            QStringLiteral("S"), QString(), QStringLiteral("SHORT I UND 0 1 0  0 0"),
+                            QStringLiteral("TIMESTAMP 2021.04.14.05.57.04"), QStringLiteral("GATE 1 0 0"),
+                            QStringLiteral("S"), QStringLiteral("*END*")};
     QList<PtypeItemRec> items;
     QString error;
     bool empty = false;
-    ASSERT_TRUE(ReadLines(lines, items, error, empty));
-    EXPECT_EQ(items[0].AlphaPinLines, QStringList{QStringLiteral("A1 1")});
+    ASSERT_TRUE(ReadLines(lines.mid(0, 6) + QStringList{QStringLiteral("*END*")}, items, error, empty)) << test::Str(error);
+    EXPECT_EQ(items[0].Name, QStringLiteral("NODEC"));
+    EXPECT_EQ(items[0].DecalList, QString());
+    EXPECT_EQ(items[0].UnitsWord, QStringLiteral("I"));
+    EXPECT_EQ(items[0].LogicFamily, QStringLiteral("UND"));
+    EXPECT_EQ(items[0].HeaderRest, QStringLiteral("0 1 0 0 0"));
+
+    // Eight words with the double blank elsewhere: a header that lacks a count, refused as before.
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("on row SHORT I UND 0 1 0  0 0. "));
+    EXPECT_FALSE(ReadLines(lines, items, error, empty));
+    EXPECT_TRUE(items.isEmpty());
 }
 
 TEST(PartTypeReader, LineHelpers)

@@ -120,6 +120,101 @@ TEST(PartTypeWriter, AHeaderRestWithoutACountIsAnError)
     }
 }
 
+// Text that would corrupt the file for PADS refuses the whole file, naming the part type and field.
+TEST(PartTypeWriter, TextPadsCannotReadBackIsRefused)
+{
+    struct Case {
+        const char* what;
+        void (*change)(PtypeItemRec&);
+        const char* field;  // nullptr: written
+    };
+    const Case cases[] = {
+        {"blank in the name", [](PtypeItemRec& p) { p.Name = QStringLiteral("R 1"); }, "the part-type name holds"},
+        {"empty name", [](PtypeItemRec& p) { p.Name.clear(); }, "the part-type name is empty"},
+        {"blank in the decal", [](PtypeItemRec& p) { p.DecalList = QStringLiteral("C0603 X"); }, "PCB decal name"},
+        {"line break in the family", [](PtypeItemRec& p) { p.LogicFamily = QStringLiteral("C\nAP"); }, "logic family"},
+        {"quote in an attribute name",
+         [](PtypeItemRec& p) { p.Attributes[0].Name = QStringLiteral("A\"B"); }, "attribute name \"A\"B\""},
+        {"line break in a name", [](PtypeItemRec& p) { p.Attributes[0].Name = QStringLiteral("A\r\nB"); }, "attribute name"},
+        {"CR LF in a value", [](PtypeItemRec& p) { p.Attributes[1].Value = QStringLiteral("one\r\ntwo"); },
+         "value of attribute \"B\""},
+        {"lone CR in a value", [](PtypeItemRec& p) { p.Attributes[1].Value = QStringLiteral("one\rtwo"); },
+         "value of attribute \"B\""},
+        {"both breaks in a value", [](PtypeItemRec& p) { p.Attributes[1].Value = QStringLiteral("a\r\r\nb\nc"); },
+         "value of attribute \"B\""},
+        {"LF line like an attribute", [](PtypeItemRec& p) { p.Attributes[1].Value = QStringLiteral("one\n\"X\" 1"); },
+         "value of attribute \"B\""},
+        {"LF line like a gate", [](PtypeItemRec& p) { p.Attributes[1].Value = QStringLiteral("one\nGATE 1 2 0"); },
+         "value of attribute \"B\""},
+        {"empty LF line", [](PtypeItemRec& p) { p.Attributes[1].Value = QStringLiteral("one\n\ntwo"); },
+         "value of attribute \"B\""},
+        {"LF value without gates", [](PtypeItemRec& p) {
+             p.Attributes[1].Value = QStringLiteral("one\ntwo");
+             p.GateLines.clear();
+         }, "value of attribute \"B\""},
+        {"line break in a pin line", [](PtypeItemRec& p) { p.SigPinLines = {QStringLiteral("1\nVCC")}; }, "signal-pin line"},
+        {"line break in the prefix list",
+         [](PtypeItemRec& p) { p.Attributes.prepend(Attr(kPrefixListAttr, QStringLiteral("RC\nR"))); }, "prefix list"},
+        {"CR CR LF value", [](PtypeItemRec& p) { p.Attributes[1].Value = QStringLiteral("one\r\r\n\r\r\n\"two\""); }, nullptr},
+        {"LF value", [](PtypeItemRec& p) { p.Attributes[1].Value = QStringLiteral("one\ntwo \"2\"\nG3"); }, nullptr},
+        {"empty decal list", [](PtypeItemRec& p) { p.DecalList.clear(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtypeItemRec good = Record(QStringLiteral("C1"), QStringLiteral("0 1 0 0 0"));
+        good.Attributes = {Attr(QStringLiteral("A"), QStringLiteral("1"))};
+        PtypeItemRec item = Record(QStringLiteral("C2"), QStringLiteral("2 1 0 0 0"));
+        item.Attributes = {Attr(QStringLiteral("A"), QStringLiteral("1")), Attr(QStringLiteral("B"), QStringLiteral("2"))};
+        item.GateLines = {QStringLiteral("GATE 1 2 0"), QStringLiteral("CAP"), QStringLiteral("1 0 U"), QStringLiteral("2 0 U")};
+        c.change(item);
+        QList<PtypeItemRec> items{good, item};
+        QStringList lines{QStringLiteral("stale")};
+        QString error;
+        const bool written = PtypeItemsToAscii(items, true, lines, error);
+        if (c.field == nullptr) {
+            EXPECT_TRUE(written) << test::Str(error);
+            EXPECT_EQ(lines.last(), QStringLiteral("*END*"));
+            continue;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(lines.isEmpty());
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Part type '") + item.Name
+                                     + QStringLiteral("' cannot be written to a PADS library: ")))
+            << test::Str(error);
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.field))) << test::Str(error);
+    }
+}
+
+// The values that span lines, written and read again through a file, come back whole.
+TEST(PartTypeWriter, ValuesThatSpanLinesComeBackThroughAFile)
+{
+    for (const QString& value : {QStringLiteral("one\r\r\n\r\r\n\"two\" 2"), QStringLiteral("one\ntwo \"2\"\nG3")}) {
+        SCOPED_TRACE(test::Str(value));
+        PtypeItemRec item = Record(QStringLiteral("C2"), QStringLiteral("2 1 0 0 0"));
+        item.Attributes = {Attr(QStringLiteral("B"), value), Attr(QStringLiteral("A"), QStringLiteral("1"))};
+        item.GateLines = {QStringLiteral("GATE 1 2 0"), QStringLiteral("CAP"), QStringLiteral("1 0 U"), QStringLiteral("2 0 U")};
+        QList<PtypeItemRec> items{item};
+        QStringList lines;
+        QString error;
+        ASSERT_TRUE(PtypeItemsToAscii(items, true, lines, error)) << test::Str(error);
+        QString text;
+        for (const QString& line : lines)
+            text += line + QStringLiteral("\r\n");
+        QStringList ends;
+        const QStringList read = SplitLinesKeepingEnds(text, ends);
+        QList<PtypeItemRec> again;
+        bool empty = false;
+        ASSERT_TRUE(PartTypesFromLines(read, QStringLiteral("w.p"), QStringLiteral("lib"), {}, QStringLiteral("Value"),
+                                       again, error, empty, ends))
+            << test::Str(error);
+        ASSERT_EQ(again.size(), 1);
+        ASSERT_EQ(again[0].Attributes.size(), 2);
+        EXPECT_EQ(again[0].Attributes[0].Value, value);
+        EXPECT_EQ(again[0].Attributes[1].Value, QStringLiteral("1"));
+        EXPECT_EQ(again[0].GateLines, item.GateLines);
+    }
+}
+
 TEST(PartTypeWriter, ReplaceFirstWordWithNum)
 {
     QString rest = QStringLiteral("7 1 2 0 0");

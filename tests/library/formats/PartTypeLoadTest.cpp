@@ -11,6 +11,7 @@
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"
 #include "library/formats/PartTypeTables.h"
+#include "library/formats/PtypeTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@ namespace {
 using test::Dashes;
 using test::One;
 using test::Rows;
+using test::Str;
 
 class PartTypeLoad : public test::LoadTest {};
 
@@ -332,6 +334,7 @@ TEST_F(PartTypeLoad, FailureInTheMiddleLeavesEveryTableAsItWas)
     EXPECT_TRUE(run.notInLib.isEmpty());
     EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
     EXPECT_FALSE(run.duplicates);
+    EXPECT_EQ(run.result.status, LibraryLoadStatus::Failed);
     // 1811: the back end's code for a statement a trigger refused.
     EXPECT_EQ(BoxTexts().last(), QStringLiteral("Error in function ImportParttypeAsciiToQX:  1811 refused"));
 }
@@ -385,6 +388,97 @@ TEST_F(PartTypeLoad, UnreadableFilesChangeNothing)
             QStringLiteral("Recommendation: Use PADS library manager to ascii export/import library 'Lib1'.")));
         EXPECT_EQ(test::DumpAllTables(), before) << c.file.toStdString();
     }
+}
+
+// An export cut off at any line before its "*END*" is refused whole: the back end keeps the
+// library as it was and the box names the file.
+TEST_F(PartTypeLoad, ACutOffExportChangesNothing)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QStringList before = test::DumpAllTables();
+    QString text;
+    ASSERT_TRUE(ReadAnsiText(test::FixturePath(QStringLiteral("library/small.p")), text));
+    const QStringList lines = SplitFileLines(text);
+    const qsizetype end = lines.indexOf(QStringLiteral("*END*"));
+    ASSERT_GT(end, 10);
+    QTemporaryDir dir;
+    for (qsizetype cut = 0; cut < end; ++cut) {
+        SCOPED_TRACE(cut);
+        const QString path = dir.filePath(QStringLiteral("cut%1.p").arg(cut));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (qsizetype i = 0; i < cut; ++i)
+            f.write(lines.at(i).toLatin1() + "\r\n");
+        f.close();
+        const int shown = boxes.Count();
+        const test::LoadRun run = Import(path, QStringLiteral("Lib1"), false, {"kept"});
+        EXPECT_EQ(run.result.status, LibraryLoadStatus::Failed);
+        EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
+        EXPECT_TRUE(run.notInLib.isEmpty());
+        ASSERT_GT(boxes.Count(), shown);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem with library..."));
+        EXPECT_TRUE(boxes.Last().text.contains(path)) << Str(boxes.Last().text);
+        EXPECT_EQ(test::DumpAllTables(), before);
+    }
+}
+
+TEST_F(PartTypeLoad, TheEndLineDecidesBetweenEmptyCompleteAndCutOff)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QStringList before = test::DumpAllTables();
+    QTemporaryDir dir;
+    auto write = [&dir](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+
+    // The file header alone: cut off before "*END*", not an empty library.
+    const test::LoadRun headerOnly =
+        Import(write("header.p", "*PADS-LIBRARY-PART-TYPES-V2007*\r\n\r\n"), QStringLiteral("Lib1"));
+    EXPECT_EQ(headerOnly.result.status, LibraryLoadStatus::Failed);
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("The file ends before its \"*END*\" line: the export is "
+                                                            "incomplete.\nFile: ")))
+        << Str(boxes.Last().text);
+    EXPECT_EQ(test::DumpAllTables(), before);
+
+    // Blank lines after "*END*" are allowed.
+    QString text;
+    ASSERT_TRUE(ReadAnsiText(test::FixturePath(QStringLiteral("library/small.p")), text));
+    const test::LoadRun trailing =
+        Import(write("trailing.p", text.toLatin1() + "\r\n  \r\n\r\n"), QStringLiteral("Lib1"));
+    EXPECT_EQ(trailing.result.status, LibraryLoadStatus::Loaded);
+    EXPECT_EQ(trailing.result.partTypesRead, 6);
+
+    // The header and "*END*": an empty library, whose part types go.
+    const test::LoadRun empty =
+        Import(write("empty.p", "*PADS-LIBRARY-PART-TYPES-V2007*\r\n\r\n*END*\r\n\r\n"), QStringLiteral("Lib1"));
+    EXPECT_EQ(empty.result.status, LibraryLoadStatus::Empty);
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes")), "0");
+}
+
+TEST_F(PartTypeLoad, TheResultTellsLoadedEmptyAndFailedApart)
+{
+    const test::LoadRun first = Import(QStringLiteral("small.p"), QStringLiteral("Lib1"));
+    EXPECT_EQ(first.result.status, LibraryLoadStatus::Loaded);
+    EXPECT_EQ(first.result.partTypesRead, 6);
+    EXPECT_EQ(first.result.notInLib, 0);
+    const test::LoadRun second = Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1"));
+    EXPECT_EQ(second.result.status, LibraryLoadStatus::Loaded);
+    EXPECT_EQ(second.result.notInLib, second.notInLib.size());
+    EXPECT_GT(second.result.notInLib, 0);
+
+    // The deletion of an emptied library fails: nothing deleted, and the load failed.
+    ASSERT_TRUE(backend.Exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Parttypes BEGIN SELECT RAISE(ABORT, "
+                                            "'kept'); END")));
+    const QStringList before = test::DumpAllTables();
+    const test::LoadRun empty = Import(QStringLiteral("empty.p"), QStringLiteral("Lib1"));
+    EXPECT_EQ(empty.result.status, LibraryLoadStatus::Failed);
+    EXPECT_EQ(test::DumpAllTables(), before);
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TRIGGER keep")));
+    EXPECT_EQ(Import(QStringLiteral("empty.p"), QStringLiteral("Lib1")).result.status, LibraryLoadStatus::Empty);
 }
 
 TEST_F(PartTypeLoad, DebugLogLinesOnlyWithTheFlag)

@@ -182,7 +182,7 @@ TEST(PcbDecalReader, VersionWordsAndLineEndsReadTheSame)
         const QString path = WriteTemp(dir, QString::fromLatin1(v.name), text);
         ScriptedMessageBox boxes;
         boxes.Expect(MsgAnswer::OK, "CAP\"Q");
-        const QList<DecalItemRec> read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+        const QList<DecalItemRec> read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path).decals;
         ASSERT_EQ(read.size(), base.size());
         for (qsizetype i = 0; i < read.size(); ++i)
             EXPECT_EQ(DumpDecal(read[i]), DumpDecal(base[i]));
@@ -208,6 +208,26 @@ TEST(PcbDecalReader, KeptLinesCarryTheirFileLineNumbers)
     EXPECT_NE(failure.number, 0);
 }
 
+// A library without decals is a result of its own, told apart from a file that failed.
+TEST(PcbDecalReader, ALibraryWithoutDecalsIsEmptyNotFailed)
+{
+    QTemporaryDir dir;
+    const QString onlyHeader = WriteTemp(dir, "empty.d", "*PADS-LIBRARY-PCB-DECALS-V9*\r\n\r\n*END*\r\n");
+    const DecalReadResult empty = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(onlyHeader), nullptr, onlyHeader);
+    EXPECT_EQ(empty.status, LibraryLoadStatus::Empty);
+    EXPECT_TRUE(empty.decals.isEmpty());
+
+    const QString path = DecalFixture(QStringLiteral("decals-bad-count.asc"));
+    ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    EXPECT_EQ(PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path).status, LibraryLoadStatus::Failed);
+
+    const QList<DecalFileLine> one = {{"A I 0 0 0 0 0 0 0 0", 1}, {"TIMESTAMP 2020.01.01.00.00.00", 2}};
+    const DecalReadResult loaded = PCBDecalAsciiToPD_Items(one, nullptr, "p.d");
+    EXPECT_EQ(loaded.status, LibraryLoadStatus::Loaded);
+    EXPECT_EQ(loaded.decals.size(), 1);
+}
+
 TEST(PcbDecalReader, MalformedBlocksEndTheWholeParse)
 {
     const struct {
@@ -225,7 +245,9 @@ TEST(PcbDecalReader, MalformedBlocksEndTheWholeParse)
         const QString path = DecalFixture(QString::fromLatin1(c.file));
         ScriptedMessageBox boxes;
         boxes.Expect(MsgAnswer::OK, QString::fromLatin1(c.error) + " in function 'PCBDecalAsciiToPD_Items' .");
-        EXPECT_TRUE(PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path).isEmpty());
+        const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+        EXPECT_EQ(read.status, LibraryLoadStatus::Failed);
+        EXPECT_TRUE(read.decals.isEmpty());
         ASSERT_EQ(boxes.Count(), 1);
         EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral("File: %1, line %2").arg(path).arg(c.line)))
             << boxes.Last().text.toStdString();
@@ -237,7 +259,9 @@ TEST(PcbDecalReader, TerminalsWithoutPadStacksEndTheParse)
     const QList<DecalFileLine> lines = {{"NOSTACK I 0 0 0 0 0 0 1 0", 4}, {"TIMESTAMP 2020.01.01.00.00.00", 5}, {"T0 0", 6}};
     ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, "Error 9: Subscript out of range");
-    EXPECT_TRUE(PCBDecalAsciiToPD_Items(lines, nullptr, "lib.d").isEmpty());
+    const DecalReadResult read = PCBDecalAsciiToPD_Items(lines, nullptr, "lib.d");
+    EXPECT_EQ(read.status, LibraryLoadStatus::Failed);
+    EXPECT_TRUE(read.decals.isEmpty());
     EXPECT_TRUE(boxes.Last().text.endsWith("File: lib.d, line 4"));
 }
 
@@ -257,7 +281,7 @@ TEST(PcbDecalReader, ProgressFollowsTheBlocks)
                                         {"B I 0 0 0 0 0 0 0 0", 3}, {"TIMESTAMP 2020.01.01.00.00.00", 4},
                                         {"left over", 5}};
     RecordingProgress progress;
-    EXPECT_EQ(PCBDecalAsciiToPD_Items(lines, &progress, "p.d").size(), 2);  // one line is no block
+    EXPECT_EQ(PCBDecalAsciiToPD_Items(lines, &progress, "p.d").decals.size(), 2);  // one line is no block
     EXPECT_EQ(progress.Max(), 5);
     EXPECT_EQ(progress.values, (QList<int>{2, 4, 0}));
 }

@@ -25,7 +25,9 @@ const DecalItemRec& ByName(const QList<DecalItemRec>& decals, const QString& nam
 TEST(PcbDecalSample, ReadsAllDecalsOfARealExport)
 {
     KORVANE_REQUIRE_SAMPLE(path, "OV7725_PCB.d");
-    const QList<DecalItemRec> decals = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+    const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+    ASSERT_EQ(read.status, LibraryLoadStatus::Loaded);
+    const QList<DecalItemRec>& decals = read.decals;
     ASSERT_EQ(decals.size(), 14);
     EXPECT_EQ(decals.first().Header.Name, "2.0MM");
     EXPECT_EQ(decals.last().Header.Name, "SR0402");
@@ -54,7 +56,7 @@ TEST(PcbDecalSample, ReadsAllDecalsOfARealExport)
 TEST(PcbDecalSample, PadStacksArcsAndTheDecalAttribute)
 {
     KORVANE_REQUIRE_SAMPLE(path, "OV7725_PCB.d");
-    const QList<DecalItemRec> decals = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+    const QList<DecalItemRec> decals = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path).decals;
 
     const DecalItemRec& csp = ByName(decals, "OV7725_CSP2_FIRE");
     ASSERT_EQ(csp.Attributes.size(), 1);

@@ -90,13 +90,18 @@ TEST_F(PtypeExport, LibraryFileReadsBackAsTheFirstReading)
     }
 }
 
-TEST_F(PtypeExport, LibraryWithoutPartTypesGivesHeaderAndEnd)
+// An unknown or emptied library is not exported: the PADS library file it would replace stays.
+TEST_F(PtypeExport, ALibraryWithoutPartTypesIsNotExported)
 {
-    QString message;
-    ASSERT_TRUE(ExpLibraryToPtypeFile(QStringLiteral("NoLib"), m_backend.Folder(), nullptr, message));
     const QString path = FilePath(QStringLiteral("NoLib"));
-    EXPECT_EQ(message, QStringLiteral("0 parts from library NoLib exported to ") + path + QStringLiteral("."));
-    EXPECT_EQ(FileBytes(path), QByteArray("*PADS-LIBRARY-PART-TYPES-V2007*\r\n*END*\r\n"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old content\r\n");
+    f.close();
+    QString message;
+    EXPECT_FALSE(ExpLibraryToPtypeFile(QStringLiteral("NoLib"), m_backend.Folder(), nullptr, message));
+    EXPECT_EQ(message, QStringLiteral("Library NoLib holds no part types; library not exported."));
+    EXPECT_EQ(FileBytes(path), QByteArray("old content\r\n"));
 
     ProgressState progress;
     int count = 7;
@@ -104,6 +109,30 @@ TEST_F(PtypeExport, LibraryWithoutPartTypesGivesHeaderAndEnd)
     EXPECT_TRUE(ExpLibraryFromQXToPtypeItems(QStringLiteral("NoLib"), &progress, count, QString(), &ok).isEmpty());
     EXPECT_TRUE(ok);
     EXPECT_EQ(count, 7);
+}
+
+// A library name that is not a plain file name would write elsewhere than the export folder.
+TEST_F(PtypeExport, ALibraryNameThatIsNoPlainFileNameIsRefused)
+{
+    const QDir folder(m_backend.Folder());
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("sub")));
+    const QStringList before = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& name : {QStringLiteral("sub/Lib1"), QStringLiteral(".."), QStringLiteral("."), QStringLiteral(""),
+                                QStringLiteral("..\\Lib1"), QStringLiteral("a:b"), QStringLiteral("Lib\n1"),
+                                QStringLiteral("Lib1."), QStringLiteral("Lib?")}) {
+        SCOPED_TRACE(Str(name));
+        // A row under that name, so that only the name stops the export.
+        m_backend.Exec(QStringLiteral("UPDATE Parttypes SET \"QX_LIBRARY NAME\" = '%1' WHERE QX_PTypeName = 'CONN3'")
+                           .arg(QString(name).replace(u'\'', QStringLiteral("''"))));
+        QString message;
+        EXPECT_FALSE(ExpLibraryToPtypeFile(name, m_backend.Folder() + QStringLiteral("/sub"), nullptr, message));
+        EXPECT_EQ(message, QStringLiteral("The library name '") + name
+                               + QStringLiteral("' is not a plain file name; library not exported."));
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("sub"))).isEmpty());
+    }
+    for (const char* plain : {"Lib1", "drl_passives", "my lib.v2"})
+        EXPECT_TRUE(IsPlainFileName(QString::fromLatin1(plain))) << plain;
 }
 
 TEST_F(PtypeExport, UnwritableFolderFails)

@@ -1,0 +1,13 @@
+#pragma once
+// What a library loader tells its caller: library management stamps a library as loaded only
+// from a "Loaded" result, and an empty library is a result of its own, not a failure.
+
+namespace korvane {
+
+enum class LibraryLoadStatus {
+    Loaded,  // the file was read and its items stored
+    Empty,   // a complete export that holds no item: the library is empty
+    Failed,  // nothing usable was read, or storing it failed; the back end is as it was
+};
+
+} // namespace korvane
