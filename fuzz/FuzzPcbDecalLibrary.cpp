@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QList<DecalFileLine> lines;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const QString& line = all.at(i);
-        if (line.isEmpty() || line.startsWith(QStringLiteral("*PADS-LIBRARY-")) || line.startsWith(QStringLiteral("*END*")))
+        if (line.isEmpty() || line.startsWith(QStringLiteral("*PADS-LIBRARY-"))
+            || line.startsWith(QStringLiteral("*END*")))
             continue;
         lines.append(DecalFileLine{line, i + 1});
     }

@@ -39,6 +39,16 @@ text() {
     printf '%b' "$3" > "$corpus/$1/$2"
 }
 
+# lines <target> <name> <line end> <line>...: one seed of the lines, each with the line end.
+lines() {
+    mkdir -p "$corpus/$1"
+    file=$corpus/$1/$2
+    end=$3
+    shift 3
+    : > "$file"
+    for l in "$@"; do printf '%s%b' "$l" "$end" >> "$file"; done
+}
+
 # blocks <target> <files>...: every block of lines between empty lines of the files, one seed
 # each (the items of a library file, each header line first).
 blocks() {
@@ -70,8 +80,13 @@ seed logic_eco $(find_in "$fixtures" '*.eco')
 seed layout_board $(find_in "$fixtures/pads" 'layout*.asc') $(find_in "$samples" '*.asc')
 seed layout_import $(find_in "$fixtures/pads" 'layout*.asc') $(find_in "$samples" '*.asc')
 seed pads_ini $(find_in "$fixtures" '*.ini')
-text pads_ini layout.ini '[Library_List]\r\nLib1="common" "C:\\Libs\\" YYY\r\nSYN1=x\r\nLib2=local "D:/pads/lib/" NNN\r\n[macros]\r\nVBScript1=C:\\k\\KorvaneLogic.bas|1\r\n\r\nScriptCount=2\r\n[General]\r\nUnits=2\r\n'
-text session_file running.ini '[Logic]\nRunning=True\nVersion=9.5\nDocument=/tmp/a.txt\nModified=1\nVisible=True\nSelected=U1\nSelected=R2\nActiveSheet=Sheet 1\nView=0 0 100 100\nEditorItem=74HC00\n[Layout]\nRunning=False\nProgramFolder=/opt/pads\nIniFolder=/opt/pads/ini\nFileFolder=/tmp\nDemo=True\nBusy=0\n[Windows]\nTitle=Untitled - Notepad\nTitle=PADS Router\n'
+lines pads_ini layout.ini '\r\n' '[Library_List]' 'Lib1="common" "C:\Libs\" YYY' 'SYN1=x' \
+    'Lib2=local "D:/pads/lib/" NNN' '[macros]' 'VBScript1=C:\k\KorvaneLogic.bas|1' '' 'ScriptCount=2' \
+    '[General]' 'Units=2'
+lines session_file running.ini '\n' '[Logic]' 'Running=True' 'Version=9.5' 'Document=/tmp/a.txt' 'Modified=1' \
+    'Visible=True' 'Selected=U1' 'Selected=R2' 'ActiveSheet=Sheet 1' 'View=0 0 100 100' 'EditorItem=74HC00' \
+    '[Layout]' 'Running=False' 'ProgramFolder=/opt/pads' 'IniFolder=/opt/pads/ini' 'FileFolder=/tmp' 'Demo=True' \
+    'Busy=0' '[Windows]' 'Title=Untitled - Notepad' 'Title=PADS Router'
 text session_file empty.ini ''
 seed workbook_file $(find_in "$fixtures" '*.xlsx')
 text abs_value a 4k7
