@@ -23,7 +23,12 @@ case $target in
 workbook_*) dict=$here/workbook.dict ;;
 *) dict=$here/pads.dict ;;
 esac
+# Every edit of a design indexes it again: the large real exports are fuzzed by their first part.
+case $target in
+logic_design | layout_board | logic_eco | layout_import) max_len=24576 ;;
+*) max_len=131072 ;;
+esac
 exec "$dir/fuzz_$target" "$dir/corpus/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-    -max_len=131072 -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" \
+    -max_len=$max_len -print_final_stats=1 -artifact_prefix="$dir/artifacts/$target/" \
     -dict="$dict" "$@" \
     > "$dir/logs/$target.log" 2>&1
