@@ -44,7 +44,8 @@ TEST(Backend, ConnectsWithForeignKeysWalAndBusyTimeout)
     EXPECT_EQ(ConnectionFilePath(db), QFileInfo(be.Path()).absoluteFilePath());
 }
 
-// A connect that fails creates nothing, and never accepts a file that is not SQLite.
+// A connect that fails creates nothing, keeps the connection that was there, and never accepts a
+// file that is not SQLite.
 TEST(Backend, RefusesMissingAndForeignFiles)
 {
     TempBackend be;
@@ -63,7 +64,9 @@ TEST(Backend, RefusesMissingAndForeignFiles)
         SCOPED_TRACE(c.path.toStdString());
         const QByteArray before = c.exists ? [&] { QFile f(c.path); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
         EXPECT_FALSE(SetDBConnACE12(c.path));
-        EXPECT_FALSE(adoConn().isOpen());
+        EXPECT_TRUE(adoConn().isOpen());
+        EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(be.Path()).absoluteFilePath());
+        EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM QX_Preferences")).toInt(), 0);
         EXPECT_FALSE(SetDBConnACE16(c.path));
         DbError err;
         QSqlDatabase own = OpenBackendFile(c.path, &err);
