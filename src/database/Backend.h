@@ -5,7 +5,8 @@
 //
 // Every connection is an SQLite connection opened only on an existing SQLite file (nothing is
 // ever created here), with foreign keys on, WAL journalling and a busy timeout, so that the
-// users and windows of one machine can share the file.
+// users and windows of one machine can share the file. The write-ahead log is kept small: it is
+// cut back to kWalSizeLimitBytes whenever it starts afresh, and emptied after large writes.
 
 #include "database/SqlHelpers.h"
 
@@ -26,6 +27,13 @@ struct Backend {
     static QString SharedConnectionName();
     // How long a statement waits for another connection's write lock.
     static constexpr int kBusyTimeoutMs = 5000;
+    // What the write-ahead log is cut back to whenever SQLite starts it afresh (journal_size_limit).
+    static constexpr qint64 kWalSizeLimitBytes = 16 * 1024 * 1024;
+    // A log that has grown beyond this after a write is checkpointed and emptied at once
+    // (CheckpointAfterLargeWrite in SqlHelpers), as far as the readers let it.
+    static constexpr qint64 kWalCheckpointBytes = 16 * 1024 * 1024;
+    // How long that checkpoint waits for readers that still use the log.
+    static constexpr int kCheckpointWaitMs = 100;
 };
 
 // The shared connection (adoConn). Closed until a connect succeeded. A failed connect leaves the

@@ -190,3 +190,41 @@ TEST(Backend, EmptyTable)
     EXPECT_FALSE(EmptyTable(QStringLiteral("NoSuchTable")));
     EXPECT_FALSE(EmptyTable(QString()));
 }
+
+// A reader that keeps the log in use while large writes go on must not leave it at its largest
+// once it has let go: the log is emptied after the next write and is never kept beyond the limit.
+TEST(Backend, TheWriteAheadLogIsEmptiedAfterLargeWrites)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("PRAGMA journal_size_limit")).toLongLong(), Backend::kWalSizeLimitBytes);
+    ASSERT_TRUE(be.Exec(QStringLiteral("CREATE TABLE Scratch (b BLOB)")));
+    const QString wal = be.Path() + QStringLiteral("-wal");
+
+    QSqlDatabase reader;
+    ASSERT_TRUE(SetNewDBConn(be.Path(), reader));
+    {
+        QSqlQuery read(reader);
+        ASSERT_TRUE(read.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(read.exec(QStringLiteral("SELECT count(*) FROM QX_Preferences")));
+        ASSERT_TRUE(read.next());
+        // Beyond the limit while the reader holds its snapshot: nothing can be copied back yet.
+        const int chunk = 4 * 1024 * 1024;
+        for (qint64 written = 0; written <= Backend::kWalCheckpointBytes + chunk; written += chunk) {
+            SqlTransaction tx(adoConn());
+            ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO Scratch (b) VALUES (zeroblob(:n))"),
+                                     {{QStringLiteral(":n"), chunk}}));
+            ASSERT_TRUE(tx.Commit());
+        }
+        EXPECT_GT(QFileInfo(wal).size(), Backend::kWalCheckpointBytes);
+        read.finish();
+        ASSERT_TRUE(read.exec(QStringLiteral("COMMIT")));
+    }
+    // The reader stays open, idle; the next write empties the log.
+    SqlTransaction tx(adoConn());
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("DELETE FROM Scratch")));
+    ASSERT_TRUE(tx.Commit());
+    EXPECT_LE(QFileInfo(wal).size(), Backend::kWalSizeLimitBytes);
+    EXPECT_EQ(QueryScalar(reader, QStringLiteral("SELECT count(*) FROM Scratch")).toInt(), 0);
+    CloseDBConn(reader);
+}
