@@ -4,6 +4,8 @@
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace korvane {
@@ -41,6 +43,20 @@ QString StoredViewSql(const QSqlDatabase& db, const QString& name, bool* ok)
 }
 
 } // namespace
+
+QString SchemaViewSql(const QString& viewName)
+{
+    static const QString script = [] {
+        QFile f(QStringLiteral(":/korvane/schema/qxdb.sql"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }();
+    // Each view of the script is one statement: CREATE VIEW `name` AS <select>; to the end of its line.
+    const QRegularExpression view(QStringLiteral("^CREATE VIEW\\s+`?") + QRegularExpression::escape(viewName) +
+                                      QStringLiteral("`?\\s+AS\\s+(.+?);\\s*$"),
+                                  QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = view.match(script);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 
 QString AttrsCrosstabSql(const QStringList& attributeNames)
 {
@@ -93,9 +109,9 @@ bool AddQtyQueries(const QSqlDatabase& db)
         return false;
     }
     if (!IsQueryPresent(db, QStringLiteral("qryQtyVsubst")))
-        AddQuery(db, QStringLiteral("qryQtyVsubst"), QString::fromLatin1(kQryQtyVsubstSql));
+        AddQuery(db, QStringLiteral("qryQtyVsubst"), SchemaViewSql(QStringLiteral("qryQtyVsubst")));
     if (!IsQueryPresent(db, QStringLiteral("qryQtyProj")))
-        AddQuery(db, QStringLiteral("qryQtyProj"), QString::fromLatin1(kQryQtyProjSql));
+        AddQuery(db, QStringLiteral("qryQtyProj"), SchemaViewSql(QStringLiteral("qryQtyProj")));
     return true;
 }
 

@@ -9,23 +9,11 @@
 
 namespace korvane {
 
-// Per substitute part type, the summed variant volumes of the variants in which it is
-// installed. Every installed row counts (flags of -1 from older data included). The joins are
-// written without parentheses: SQLite re-reads every view when a table is altered, and a
-// parenthesised join there loses its table names.
-inline constexpr const char* kQryQtyVsubstSql =
-    "SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty "
-    "FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID "
-    "INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID "
-    "WHERE QX_MG_AV_tbl.Installed <> 0 "
-    "GROUP BY QX_MG_AV_tbl.Substitute";
-
-// Per part type placed in stored projects, the summed project volumes, where that sum is above 0.
-inline constexpr const char* kQryQtyProjSql =
-    "SELECT QX_MG_parts_table.Parttype, Sum(tblProjQtys.Qty) AS SumOfQty "
-    "FROM QX_MG_parts_table LEFT JOIN tblProjQtys ON QX_MG_parts_table.DesignProjectID = tblProjQtys.projID "
-    "GROUP BY QX_MG_parts_table.Parttype "
-    "HAVING Sum(tblProjQtys.Qty) > 0";
+// The SELECT of a view as the schema script (schema/qxdb.sql) defines it; "" for a view the
+// script does not define. The script is the one definition of the production-volume views
+// qryQtyVsubst and qryQtyProj: the template is made from it, and the upkeep of an older back end
+// takes their text from the same script, built into the program.
+QString SchemaViewSql(const QString& viewName);
 
 inline constexpr const char* kQryAttrsCrosstab = "qryAttrsCrosstab";
 

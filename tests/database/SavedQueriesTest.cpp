@@ -1,6 +1,7 @@
 #include "database/SavedQueries.h"
 
 #include "SchemaTestFiles.h"
+#include "database/UpkeepTables.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
@@ -28,7 +29,36 @@ protected:
     QSqlDatabase db;
 };
 
-TEST_F(SavedQueriesTest, QtyVsubstSumsEveryInstalledRowOfASubstitute)
+// The volume views of the template, and of an older back end that the upkeep gave them (with
+// tblPartQtys): one definition, so the same results.
+class VolumeViews : public SavedQueriesTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        SavedQueriesTest::SetUp();
+        if (!GetParam())
+            return;
+        Exec(db, QStringLiteral("DROP VIEW qryQtyVsubst"));
+        Exec(db, QStringLiteral("DROP VIEW qryQtyProj"));
+        Exec(db, QStringLiteral("DROP TABLE tblPartQtys"));
+        ASSERT_TRUE(AddtblPartQtys(db));
+        ASSERT_TRUE(IsQueryPresent(db, QStringLiteral("qryQtyVsubst")));
+        ASSERT_TRUE(IsQueryPresent(db, QStringLiteral("qryQtyProj")));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(TemplateAndUpgraded, VolumeViews, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Upgraded" : "Template"; });
+
+TEST(SavedQueries, TheVolumeViewsComeFromTheSchemaScript)
+{
+    for (const char* view : {"qryQtyVsubst", "qryQtyProj"})
+        EXPECT_TRUE(SchemaViewSql(QLatin1String(view)).startsWith(QStringLiteral("SELECT "))) << view;
+    EXPECT_TRUE(SchemaViewSql(QStringLiteral("qryQtyVsubst")).contains(QStringLiteral("Installed <> 0")));
+    EXPECT_EQ(SchemaViewSql(QStringLiteral("qryNothing")), QString());
+}
+
+TEST_P(VolumeViews, QtyVsubstSumsEveryInstalledRowOfASubstitute)
 {
     Exec(db, QStringLiteral("INSERT INTO QX_MG_AVnames (avID, projID) VALUES (1, 10), (2, 10), (3, 11)"));
     Exec(db, QStringLiteral("INSERT INTO tblProjVarQtys (projID, avID, vQty) VALUES (10, 1, 5), (10, 2, 7), (11, 3, 100)"));
@@ -43,7 +73,7 @@ TEST_F(SavedQueriesTest, QtyVsubstSumsEveryInstalledRowOfASubstitute)
     EXPECT_FALSE(q.next()) << "a substitute installed nowhere has no volume";
 }
 
-TEST_F(SavedQueriesTest, QtyProjKeepsOnlyPositiveSums)
+TEST_P(VolumeViews, QtyProjKeepsOnlyPositiveSums)
 {
     Exec(db, QStringLiteral("INSERT INTO QX_MG_parts_table (DesignProjectID, Parttype) VALUES "
                             "(1, 'R1K'), (1, 'R1K'), (2, 'R1K'), (2, 'C10N'), (3, 'L1U')"));
