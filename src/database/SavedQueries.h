@@ -16,6 +16,10 @@ namespace korvane {
 QString SchemaViewSql(const QString& viewName);
 
 inline constexpr const char* kQryAttrsCrosstab = "qryAttrsCrosstab";
+// SQLite's limit on the columns of a view (SQLITE_MAX_COLUMN), and so the attribute names the
+// crosstab can hold beside ID_Parttype.
+inline constexpr int kMaxCrosstabColumns = 2000;
+inline constexpr int kMaxCrosstabNames = kMaxCrosstabColumns - 1;
 
 // The crosstab's SELECT for the given attribute names: one row per ID_Parttype, one column per
 // name holding the value of the last row (highest rowid) of that name. Names that cannot be a
@@ -36,7 +40,11 @@ bool AddQtyQueries(const QSqlDatabase& db);
 // Makes sure qryAttrsCrosstab exists and follows the current attribute names.
 bool AddAttrsCrosstabQuery(const QSqlDatabase& db);
 // Re-creates qryAttrsCrosstab when the current attribute names differ from its columns (or it is
-// missing). Readers of the view call it before they read. Silent false on failure.
+// missing). Readers of the view call it before they read. Silent false on failure. When the back
+// end holds more names than a view can have columns, the view holds the first kMaxCrosstabNames
+// in alphabetical order and a box says so, naming the count (once per run and back end, and
+// never inside a transaction); readers that need other names build their own crosstab of the
+// columns they show with AttrsCrosstabSql.
 bool RefreshAttrsCrosstab(const QSqlDatabase& db);
 // Drops the view when it is present; an absent name is left alone. Silent false on failure.
 bool DeleteQueryDef(const QSqlDatabase& db, const QString& name);

@@ -139,6 +139,33 @@ TEST_F(SavedQueriesTest, CrosstabFollowsNewNamesOnlyWhenRefreshed)
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT B FROM qryAttrsCrosstab")).toString(), QStringLiteral("y"));
 }
 
+TEST_F(SavedQueriesTest, ACrosstabBeyondTheColumnLimitSaysSoAndKeepsTheNamesThatFit)
+{
+    const int total = kMaxCrosstabNames + 101;
+    Exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                            "SELECT 1, printf('A%04d', i), 'v' || i FROM n")
+                 .arg(total));
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The back end holds %1 attribute names, more than the %2 columns")
+                                    .arg(total)
+                                    .arg(kMaxCrosstabNames));
+    ASSERT_TRUE(RefreshAttrsCrosstab(db));
+    EXPECT_EQ(boxes.Count(), 1);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM qryAttrsCrosstab")));
+    EXPECT_EQ(q.record().count(), kMaxCrosstabColumns);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("A0001")).toString(), QStringLiteral("v1"));
+    q.finish();
+    // Said once; a reader that wants a name left out builds its own crosstab of it.
+    ASSERT_TRUE(RefreshAttrsCrosstab(db));
+    EXPECT_EQ(boxes.Count(), 1);
+    const QString last = QStringLiteral("A%1").arg(total, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT %1 FROM (%2)").arg(last, AttrsCrosstabSql({last}))).toString(),
+              QStringLiteral("v%1").arg(total));
+}
+
 TEST_F(SavedQueriesTest, QueryOperationsOnPresentAndAbsentNames)
 {
     const QString before = test::SchemaDump(db);
