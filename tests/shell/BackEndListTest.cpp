@@ -254,6 +254,33 @@ TEST_F(BackEndList, DropAddsBackEndsAndReportsTheOthers)
     main->lstBEDBs_OLEDragDrop({t1});
 }
 
+TEST_F(BackEndList, AnotherProgramsDatabaseDroppedOnTheListIsRefusedUntouched)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    const QString foreign = Path(QStringLiteral("foreign.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(foreign);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE TABLE Orders (id INTEGER PRIMARY KEY, total REAL)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    StartOn(a, {a});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("File \"") + foreign +
+                                    QStringLiteral("\" did not look like back end databases and was not added to "
+                                                   "list."));
+    main->lstBEDBs_OLEDragDrop({foreign});
+    EXPECT_EQ(ListTexts(), QStringList{a});
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == bytes) << "the refused file was changed";
+    ExpectStillOn(a);
+}
+
 TEST_F(BackEndList, CurrentBackEndBoxOpensTheFileOnYes)
 {
     const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
