@@ -8,6 +8,7 @@
 #include "database/UpkeepTables.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+#include "support/WriteLockProbe.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -258,32 +259,80 @@ TEST_F(SchemaCheckTest, FilesThatAreNoBackEndAreRefused)
     ExpectCurrentBackEndKept();
 }
 
-TEST_F(SchemaCheckTest, StoppingStepKeepsEarlierStepsAndWritesNoMark)
+TEST_F(SchemaCheckTest, StoppingStepLeavesTheFileAsItWasAndShowsItsBoxesOnceTheBackEndIsFree)
 {
     const QString path = Template();
     QSqlDatabase db = files.Open(path);
     MakeOldBackEnd(db);
     Exec(db, QStringLiteral("DROP TABLE tblVarAttrNms"));
+    const QString before = test::SchemaDump(db);
+    const QString rows = Scalar(db, QStringLiteral("SELECT group_concat(GroupID || MenuItem) FROM tblMenuGroups")).toString();
 
     test::ScriptedMessageBox boxes;
     boxes.AnswerAll(MsgAnswer::OK);
+    test::WriteLockProbeBox probe(path);
     bool daoOpened = false;
     bool upkeep = true;
     EXPECT_FALSE(checkDB(path, daoOpened, upkeep));
     EXPECT_TRUE(daoOpened);
     ASSERT_GE(boxes.Count(), 1);
+    EXPECT_EQ(probe.Boxes(), boxes.Count());
     const test::ShownBox& last = boxes.Last();
     EXPECT_EQ(last.title, QStringLiteral("Failed..."));
     EXPECT_EQ(last.text, QStringLiteral("Checking the  table 'tblVarAttrNms' in backend database failed. You might not "
                                         "have exclusive access. Try again later.\nCould not add 'AttrTitleHeader' field "
                                         "to table 'tblVarAttrNms'."));
-    for (const char* table : {"tblLinkedData", "tblAttrList", "tblBrowserPrefs", "tblGroups", "tblPartQtys",
-                              "tblProjQtys", "tblProjVarQtys"})
-        EXPECT_FALSE(TableSchema(db, QLatin1String(table)).isEmpty()) << table;
-    EXPECT_FALSE(DeclaredType(db, QStringLiteral("tblMenuGroups"), QStringLiteral("Enabled")).isEmpty());
-    EXPECT_TRUE(TableSchema(db, QStringLiteral("tblLogs")).isEmpty()) << "later steps did not run";
+    // The earlier steps went with the stopping one.
+    EXPECT_EQ(test::SchemaDump(db).toStdString(), before.toStdString());
+    for (const char* table : {"tblLinkedData", "tblAttrList", "tblBrowserPrefs", "tblGroups", "tblPartQtys"})
+        EXPECT_TRUE(TableSchema(db, QLatin1String(table)).isEmpty()) << table;
+    EXPECT_TRUE(DeclaredType(db, QStringLiteral("tblMenuGroups"), QStringLiteral("Enabled")).isEmpty());
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(GroupID || MenuItem) FROM tblMenuGroups")).toString(), rows);
     EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.40"));
     ExpectCurrentBackEndKept();
+}
+
+TEST_F(SchemaCheckTest, FilesOfOtherProgramsAreRefusedByteForByte)
+{
+    // Another program's SQLite file, in the rollback journal it was made with, and a file that
+    // holds the library tables but not the settings.
+    struct Case {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"foreign.mdb", "CREATE TABLE Customers (id INTEGER PRIMARY KEY, name TEXT);"
+                        "INSERT INTO Customers (name) VALUES ('Acme');"},
+        {"partial.mdb", "CREATE TABLE Parttypes (QX_ID INTEGER PRIMARY KEY);"
+                        "CREATE TABLE QX_Attributes (ID_Parttype INTEGER);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = files.PathOf(QLatin1String(c.name));
+        {
+            QSqlDatabase made = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("made"));
+            made.setDatabaseName(path);
+            ASSERT_TRUE(made.open());
+            for (const QString& sql : QString::fromLatin1(c.script).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                Exec(made, sql);
+            made.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("made"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        for (bool upkeepIn : {true, false}) {
+            bool daoOpened = false;
+            bool upkeep = upkeepIn;
+            EXPECT_FALSE(checkDB(path, daoOpened, upkeep)); // no box: the strict service would fail
+            EXPECT_FALSE(daoOpened);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll() == bytes) << "the refused file was changed";
+            f.close();
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+        }
+        ExpectCurrentBackEndKept();
+    }
 }
 
 TEST_F(SchemaCheckTest, FailingAttributeListStepLetsTheCheckGoOn)
@@ -306,7 +355,7 @@ TEST_F(SchemaCheckTest, FailingAttributeListStepLetsTheCheckGoOn)
     EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59"));
 }
 
-TEST_F(SchemaCheckTest, BusyBackEndStopsTheCheckWithItsExclusiveAccessMessage)
+TEST_F(SchemaCheckTest, BusyBackEndStopsTheCheckBeforeAnyStep)
 {
     const QString path = Template();
     QSqlDatabase db = files.Open(path);
@@ -318,12 +367,11 @@ TEST_F(SchemaCheckTest, BusyBackEndStopsTheCheckWithItsExclusiveAccessMessage)
     ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
 
     test::ScriptedMessageBox boxes;
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Problem in adding table 'tblLinkedData', error 5, "));
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Please check that you have exclusive access to the database"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("5 database is locked"));
     bool daoOpened = false;
     bool upkeep = true;
     EXPECT_FALSE(checkDB(path, daoOpened, upkeep));
-    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Count(), 1);
     lock.exec(QStringLiteral("ROLLBACK"));
     EXPECT_TRUE(TableSchema(db, QStringLiteral("tblLinkedData")).isEmpty());
     EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.40"));

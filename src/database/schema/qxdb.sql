@@ -236,8 +236,12 @@ CREATE TABLE tblLogs (
     lDate  DATETIME
 );
 
--- Production volumes per substitute and per placed part type (the upkeep adds them together
--- with tblPartQtys, in the same words).
+-- Production volumes per substitute and per placed part type. These two statements are their
+-- only definition: the upkeep of an older back end adds them together with tblPartQtys by reading
+-- them from this script (database/SavedQueries), so each stays one statement on one line.
+-- qryQtyVsubst counts every installed row (flags of -1 from older data included). The joins are
+-- written without parentheses: SQLite re-reads every view when a table is altered, and a
+-- parenthesised join there loses its table names.
 CREATE VIEW `qryQtyVsubst` AS SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID WHERE QX_MG_AV_tbl.Installed <> 0 GROUP BY QX_MG_AV_tbl.Substitute;
 CREATE VIEW `qryQtyProj` AS SELECT QX_MG_parts_table.Parttype, Sum(tblProjQtys.Qty) AS SumOfQty FROM QX_MG_parts_table LEFT JOIN tblProjQtys ON QX_MG_parts_table.DesignProjectID = tblProjQtys.projID GROUP BY QX_MG_parts_table.Parttype HAVING Sum(tblProjQtys.Qty) > 0;
 
