@@ -145,6 +145,23 @@ TEST(MalformedLogicDesign, EveryUncheckedCountEndsInTheMalformedMessageAndLoadsN
     }
 }
 
+TEST(MalformedLogicDesign, AnEntryCopiedInThatDoesNotReadLeavesTheDesignAsItWas)
+{
+    LogicDesign design;
+    ASSERT_TRUE(design.Parse(Bytes(kLogicLines), QStringLiteral("sound.txt")).ok);
+    const QByteArray sound = design.Bytes();
+    const QStringList decal = kLogicLines.mid(4, 11);
+    QStringList badDecal = decal;
+    badDecal[0] = DecalHeader("-40", "1", "0", "1").replace(QStringLiteral("BOX "), QStringLiteral("BAD "));
+    EXPECT_FALSE(design.AddCaeDecalEntry(badDecal));
+    EXPECT_FALSE(design.AddPartTypeEntry({QStringLiteral("BAD OLD  1   0   0     0"), QStringLiteral("G:BOX 0 9"),
+                                          QStringLiteral("1.0.U.A")}));
+    EXPECT_EQ(design.Bytes(), sound);
+    EXPECT_EQ(design.CaeDecals().size(), 1);
+    EXPECT_EQ(design.PartTypes().size(), 1);
+    EXPECT_EQ(design.Components().size(), 1);
+}
+
 TEST(MalformedLogicDesign, TheSessionRefusesADamagedDesignAndKeepsTheOpenOne)
 {
     QTemporaryDir dir;
