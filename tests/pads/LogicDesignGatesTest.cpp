@@ -152,3 +152,23 @@ TEST(LogicDesignGates, TheSessionPlacesAnOldFormPartWithAllItsGates)
     const qsizetype parts = original.indexOf("*PART*       ITEMS");
     EXPECT_EQ(ReadBytes(exported).left(parts), original.left(parts));
 }
+
+TEST(LogicDesignGates, EveryPartTypeOfARealExportHasTheGatesItsHeaderCounts)
+{
+    KORVANE_REQUIRE_SAMPLE(sample, "logic_v9_schematic.txt");
+    LogicDesign d;
+    ASSERT_TRUE(d.Parse(ReadBytes(sample), sample).ok);
+    ASSERT_EQ(d.PartTypes().size(), 13);
+    int decals = 0, pins = 0;
+    for (const LogicPartTypeEntry& pt : d.PartTypes()) {
+        SCOPED_TRACE(pt.name.toStdString());
+        EXPECT_EQ(pt.gates.size(), SplitToWords(d.Lines(pt.first, 1).value(0)).value(2).toInt());
+        for (const LogicGateDef& gate : pt.gates) {
+            decals += int(gate.decals.size());
+            pins += gate.pinCount;
+        }
+    }
+    // Ten gates with 18 CAE decals (alternates included) and 36 pins.
+    EXPECT_EQ(decals, 18);
+    EXPECT_EQ(pins, 36);
+}
