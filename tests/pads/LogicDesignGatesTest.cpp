@@ -69,19 +69,26 @@ TEST(LogicDesignGates, BothFormsCountTheirGatesAndPins)
 
 TEST(LogicDesignGates, GateLinesAmongOtherLinesOfAPartType)
 {
-    // Signal-pin lines pass over; the pin lines of a "GATE" block are never read as gates, and
-    // the entries of a "G:" gate may run over several lines.
+    // Signal-pin lines pass over; the pin lines of a "GATE" block are never read as gates, the
+    // entries of a "G:" gate may run over several lines, and a gate whose pins are not listed
+    // (fewer lines than it counts) ends with the lines or at the next gate.
     const LogicGateBlocks read = ReadLogicGates({QStringLiteral("TIMESTAMP 1998.06.02.10.20.30"), QStringLiteral("GATE 1 2 0"),
                                                  QStringLiteral("GATE"), QStringLiteral("GATE 0 U"), QStringLiteral("G:X 0 U"),
                                                  QStringLiteral("G:AND3 0 4"), QStringLiteral("1.0.U.A"),
                                                  QStringLiteral("2.0.U.B 3.0.U.C"), QStringLiteral("4.0.U.Y"),
-                                                 QStringLiteral("GND 7"), QStringLiteral("VCC 14")});
+                                                 QStringLiteral("GND 7"), QStringLiteral("VCC 14"), QStringLiteral("G:CONN 0 40"),
+                                                 QStringLiteral("1.0.U.P1"), QStringLiteral("G:CONN 0 40"),
+                                                 QStringLiteral("GATE 1 100000 0"), QStringLiteral("CONN")});
     EXPECT_EQ(read.badLine, -1);
-    ASSERT_EQ(read.gates.size(), 2);
-    EXPECT_EQ(read.gates[0].decals, QStringList{QStringLiteral("GATE")});
-    EXPECT_EQ(read.gates[0].pinCount, 2);
-    EXPECT_EQ(read.gates[1].decals, QStringList{QStringLiteral("AND3")});
-    EXPECT_EQ(read.gates[1].pinCount, 4);
+    const struct {
+        QStringList decals;
+        int pins;
+    } gates[] = {{{"GATE"}, 2}, {{"AND3"}, 4}, {{"CONN"}, 40}, {{"CONN"}, 40}, {{"CONN"}, 100000}};
+    ASSERT_EQ(read.gates.size(), std::size(gates));
+    for (int g = 0; g < int(std::size(gates)); ++g) {
+        EXPECT_EQ(read.gates[g].decals, gates[g].decals);
+        EXPECT_EQ(read.gates[g].pinCount, gates[g].pins);
+    }
 }
 
 TEST(LogicDesignGates, ComponentsOfBothFormsArePlacedWithAllTheirGates)

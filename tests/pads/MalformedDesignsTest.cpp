@@ -121,14 +121,15 @@ TEST(MalformedLogicDesign, EveryUncheckedCountEndsInTheMalformedMessageAndLoadsN
         {26, PartLine("1", "1", "-1"), 26},
         {26, PartLine("1", "1", "2147483647"), 26},
         {26, PartLine("1", "1", "3").replace(QStringLiteral("1000  2000"), QStringLiteral("nan   2000")), 26},
-        // Gate counts in both forms: negative, no number, more than the part type's lines.
+        // Gate counts in both forms: negative, no number, beyond any package, no decal named.
         {20, QStringLiteral("G:BOX 0 -3"), 20},
+        {20, QStringLiteral("G:BOX 0 100001"), 20},
+        {20, QStringLiteral("GATE 1 2147483647 0"), 20},
         {20, QStringLiteral("G:BOX 0 x"), 20},
-        {20, QStringLiteral("G:BOX 0 4"), 20},
         {20, QStringLiteral("G: 0 3"), 20},
         {20, QStringLiteral("GATE -1 3 0"), 20},
-        {20, QStringLiteral("GATE 1 2147483647 0"), 20},
-        {20, QStringLiteral("GATE 2 1 0"), 20},
+        {20, QStringLiteral("GATE 1 -3 0"), 20},
+        {20, QStringLiteral("GATE 1 3x 0"), 20},
     };
     LogicDesign design;
     ASSERT_TRUE(design.Parse(Bytes(kLogicLines), QStringLiteral("sound.txt")).ok);
@@ -154,7 +155,7 @@ TEST(MalformedLogicDesign, AnEntryCopiedInThatDoesNotReadLeavesTheDesignAsItWas)
     QStringList badDecal = decal;
     badDecal[0] = DecalHeader("-40", "1", "0", "1").replace(QStringLiteral("BOX "), QStringLiteral("BAD "));
     EXPECT_FALSE(design.AddCaeDecalEntry(badDecal));
-    EXPECT_FALSE(design.AddPartTypeEntry({QStringLiteral("BAD OLD  1   0   0     0"), QStringLiteral("G:BOX 0 9"),
+    EXPECT_FALSE(design.AddPartTypeEntry({QStringLiteral("BAD OLD  1   0   0     0"), QStringLiteral("G:BOX 0 -9"),
                                           QStringLiteral("1.0.U.A")}));
     EXPECT_EQ(design.Bytes(), sound);
     EXPECT_EQ(design.CaeDecals().size(), 1);

@@ -58,6 +58,12 @@ bool ReadCount(const QString& word, int& value)
     return ok && value >= 0;
 }
 
+// The most pins a gate may count: a component is placed with a pin line for each, so a count
+// from a damaged file must not make millions of them. The largest packages have a few thousand.
+constexpr int kMaxGatePins = 100000;
+
+bool ReadGatePins(const QString& word, int& value) { return ReadCount(word, value) && value <= kMaxGatePins; }
+
 // A coordinate: a finite number.
 bool ReadCoordinate(const QString& word, double& value)
 {
@@ -145,34 +151,34 @@ LogicGateBlocks ReadLogicGates(const QStringList& lines)
         if (head == QLatin1String("GATE")) {
             LogicGateDef gate;
             int decals = 0;
-            if (!ReadCount(w.value(1), decals) || !ReadCount(w.value(2), gate.pinCount)
-                || qint64(decals) + gate.pinCount > n - k - 1) {
+            if (!ReadCount(w.value(1), decals) || !ReadGatePins(w.value(2), gate.pinCount)) {
                 read.badLine = k;
                 return read;
             }
-            for (int d = 1; d <= decals; ++d)
+            // Some part types (connectors of many pins) count pins their gate block does not
+            // list: the block ends with the lines.
+            for (int d = 1; d <= decals && k + d < n; ++d)
                 gate.decals << lines[k + d].trimmed();
             read.gates << gate;
-            k += 1 + decals + gate.pinCount;
+            k = int(qMin<qint64>(n, qint64(k) + 1 + decals + gate.pinCount));
             continue;
         }
         if (head.startsWith(QLatin1String("G:"))) {
             LogicGateDef gate;
             gate.decals = head.mid(2).split(QLatin1Char(':'));
-            if (!ReadCount(w.value(2), gate.pinCount) || gate.decals.contains(QString())) {
+            if (!ReadGatePins(w.value(2), gate.pinCount) || gate.decals.contains(QString())) {
                 read.badLine = k;
                 return read;
             }
-            // The pin entries fill the lines that follow, as many as the gate counts.
-            int entries = 0;
+            // The pin entries fill the lines that follow, as many as the gate counts; the next
+            // gate or the end of the lines ends them as well.
+            qint64 entries = 0;
             int next = k + 1;
-            while (entries < gate.pinCount) {
-                const QStringList pins = next < n ? SplitToWords(lines[next]) : QStringList();
-                if (pins.isEmpty() || pins[0].startsWith(QLatin1String("G:")) || pins[0] == QLatin1String("GATE")) {
-                    read.badLine = k;
-                    return read;
-                }
-                entries += int(pins.size());
+            while (entries < gate.pinCount && next < n) {
+                const QStringList pins = SplitToWords(lines[next]);
+                if (pins.value(0).startsWith(QLatin1String("G:")) || pins.value(0) == QLatin1String("GATE"))
+                    break;
+                entries += pins.size();
                 ++next;
             }
             read.gates << gate;

@@ -42,8 +42,10 @@ struct LogicGateDef {
 // gate in one of two forms: "GATE <decals> <pins> <swap>" with a line for each CAE decal and one
 // for each pin, or, in exports of older versions, "G:<decal>[:<alternate>...] <swap> <pins>" with
 // the pin entries ("1.0.U.AN 2.0.U.CATH") several to a line. Other lines (signal pins) are passed
-// over. A gate whose counts are no counts, or whose decals and pins run past the lines, stops the
-// reading: `badLine` is then its index in the lines.
+// over; a gate's decals and pins end with the lines (some part types count pins their gate block
+// does not list). A gate whose counts are no counts (a negative number, no number, more than
+// 100,000 pins) or that names no decal stops the reading: `badLine` is then its index in the
+// lines.
 struct LogicGateBlocks {
     QList<LogicGateDef> gates;
     int badLine = -1;
