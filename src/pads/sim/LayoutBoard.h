@@ -24,8 +24,10 @@ struct LayoutDecalInfo {
 };
 
 // The pins of a decal entry (its lines from the header on) with the drill of each pin's pad
-// stack, else of the default stack "PAD 0".
-LayoutDecalInfo ReadDecalEntry(const QStringList& entry);
+// stack, else of the default stack "PAD 0". A pad stack whose layer count is no count of the
+// entry's lines that follow it is status 5 naming `path` and its line (`firstLine` is the index
+// of the entry's header in the file).
+PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QString& path, int firstLine);
 // How many words the header line of a decal entry has: the older exports write 9, the later
 // ones 11 (attribute and label counts first).
 int DecalHeaderWords(const QString& header);
