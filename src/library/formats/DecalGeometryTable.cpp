@@ -3,6 +3,8 @@
 #include "common/PathHelpers.h"
 #include "database/SqlHelpers.h"
 
+#include <QSqlError>
+
 namespace korvane {
 
 namespace {
@@ -15,37 +17,55 @@ const QString kInsertGeometry = QStringLiteral(
 
 } // namespace
 
-bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec& geometry, qint64 decalKey,
-                                  const QString& decalName, const QString& libraryName, int unitsFlag,
-                                  PendingBoxes* pending)
+GeometryRowInsert::GeometryRowInsert(const QSqlDatabase& db) : m_db(db), m_insert(db)
+{
+}
+
+bool GeometryRowInsert::Add(const DecalGeometryRec& geometry, qint64 decalKey, const QString& decalName,
+                            const QString& libraryName, int unitsFlag, PendingBoxes* pending)
 {
     const bool metric = unitsFlag == 1;
     const auto mm = [metric](double length) { return metric ? length : MilsToMm(length); };
-    const QVariantMap values = {
-        {QStringLiteral(":decal"), decalName},
-        {QStringLiteral(":pinCount"), geometry.PinCount},
-        {QStringLiteral(":pinPitch"), mm(geometry.PinPitch)},
-        {QStringLiteral(":cc"), mm(geometry.RowPitchCC)},
-        {QStringLiteral(":ii"), mm(geometry.RowPitchII)},
-        {QStringLiteral(":oo"), mm(geometry.RowPitchOO)},
-        {QStringLiteral(":dx"), mm(geometry.Dx)},
-        {QStringLiteral(":dy"), mm(geometry.Dy)},
-        {QStringLiteral(":dimX"), mm(geometry.BodyX2 - geometry.BodyX1)},
-        {QStringLiteral(":dimY"), mm(geometry.BodyY2 - geometry.BodyY1)},
-        {QStringLiteral(":height"), geometry.Height},
-        {QStringLiteral(":unit"), metric ? QStringLiteral("M") : QStringLiteral("I")},
-        {QStringLiteral(":angle"), geometry.Angle},
-        {QStringLiteral(":decalId"), decalKey},
-        {QStringLiteral(":library"), libraryName},
+    const auto text = [](const QString& t) { return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t); };
+    const QVariant values[] = {
+        text(decalName),
+        geometry.PinCount,
+        mm(geometry.PinPitch),
+        mm(geometry.RowPitchCC),
+        mm(geometry.RowPitchII),
+        mm(geometry.RowPitchOO),
+        mm(geometry.Dx),
+        mm(geometry.Dy),
+        mm(geometry.BodyX2 - geometry.BodyX1),
+        mm(geometry.BodyY2 - geometry.BodyY1),
+        text(geometry.Height),
+        metric ? QStringLiteral("M") : QStringLiteral("I"),
+        geometry.Angle,
+        decalKey,
+        text(libraryName),
     };
 
     // Inside a load this is a savepoint: a refused row leaves the rest of the load standing.
-    SqlTransaction tx(db);
+    SqlTransaction tx(m_db);
     DbError err;
-    if (!tx.IsActive())
+    if (!tx.IsActive()) {
         err = tx.Error();
-    else if (RunStatement(db, kInsertGeometry, values, &err) && tx.Commit(&err))
-        return true;
+    } else {
+        bool ready = m_prepared;
+        if (!ready) {
+            ready = m_insert.prepare(kInsertGeometry);
+            m_prepared = ready;
+        }
+        if (ready) {
+            int place = 0;
+            for (const QVariant& value : values)
+                m_insert.bindValue(place++, value);
+        }
+        if (!ready || !m_insert.exec())
+            err = DbError::From(m_insert.lastError());
+        else if (tx.Commit(&err))
+            return true;
+    }
     tx.Rollback();
     PendingBoxes own;
     PendingBoxes& boxes = pending ? *pending : own;
@@ -55,6 +75,14 @@ bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec
               MsgButtons::OK);
     own.Show();
     return false;
+}
+
+bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec& geometry, qint64 decalKey,
+                                  const QString& decalName, const QString& libraryName, int unitsFlag,
+                                  PendingBoxes* pending)
+{
+    GeometryRowInsert insert(db);
+    return insert.Add(geometry, decalKey, decalName, libraryName, unitsFlag, pending);
 }
 
 } // namespace korvane

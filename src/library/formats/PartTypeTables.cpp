@@ -35,10 +35,15 @@ bool Exec(QSqlQuery& query, DbError* err)
     return true;
 }
 
-// One row per line through a prepared insert of (:id, :line).
+// One row per line through a prepared insert of (:id, :line). The values are bound by name (Qt's
+// binding by place formats a name for every value) and the key once: a bound value stays for the
+// next run of the statement.
 bool InsertLines(QSqlQuery& insert, qint64 qxId, const QStringList& lines, bool skipEmpty, bool stopAtEmpty,
                  DbError* err)
 {
+    const QString idPlace = QStringLiteral(":id");
+    const QString linePlace = QStringLiteral(":line");
+    insert.bindValue(idPlace, qxId);
     for (const QString& line : lines) {
         if (line.isEmpty()) {
             if (stopAtEmpty)
@@ -46,8 +51,7 @@ bool InsertLines(QSqlQuery& insert, qint64 qxId, const QStringList& lines, bool 
             if (skipEmpty)
                 continue;
         }
-        insert.bindValue(QStringLiteral(":id"), qxId);
-        insert.bindValue(QStringLiteral(":line"), Text(line));
+        insert.bindValue(linePlace, Text(line));
         if (!Exec(insert, err))
             return false;
     }
@@ -165,6 +169,9 @@ bool AddAlphaPinsToQX(QSqlQuery& alphaPinInsert, qint64 qxId, const QStringList&
 bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
                   DbError* err)
 {
+    const QString idPlace = QStringLiteral(":id");
+    const QString namePlace = QStringLiteral(":name");
+    const QString valuePlace = QStringLiteral(":value");
     for (const NameValueRec& attr : attrs) {
         if (attr.Name.isEmpty())
             continue;
@@ -172,9 +179,9 @@ bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>&
         const QString value = CutAttrValue(attr.Value, cut);
         if (cut)
             tooLong.append(attr.Name);
-        attrInsert.bindValue(QStringLiteral(":id"), qxId);
-        attrInsert.bindValue(QStringLiteral(":name"), Text(attr.Name));
-        attrInsert.bindValue(QStringLiteral(":value"), Text(value));
+        attrInsert.bindValue(idPlace, qxId);
+        attrInsert.bindValue(namePlace, Text(attr.Name));
+        attrInsert.bindValue(valuePlace, Text(value));
         if (!Exec(attrInsert, err))
             return false;
     }
@@ -257,6 +264,130 @@ bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const Q
     if (!RunQuery(q, QStringLiteral("INSERT INTO Parttypes (%1) VALUES (%2)").arg(columns, places), values, err))
         return false;
     qxId = q.lastInsertId().toLongLong();
+    return true;
+}
+
+bool EqualsNoCase(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = static_cast<char16_t>(x + (u'a' - u'A'));
+        if (y >= u'A' && y <= u'Z')
+            y = static_cast<char16_t>(y + (u'a' - u'A'));
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+QString FoldNoCase(const QString& text)
+{
+    QString folded = text;
+    for (QChar& c : folded) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(static_cast<char16_t>(c.unicode() + (u'a' - u'A')));
+    }
+    return folded;
+}
+
+PtypeRowStatements::PtypeRowStatements(const QSqlDatabase& db) : m_db(db), m_find(db), m_delete(db), m_insert(db)
+{
+}
+
+bool PtypeRowStatements::Prepare(DbError* err)
+{
+    m_find.setForwardOnly(true);
+    m_insertPrepared = false;
+    return PrepareSql(m_find,
+                      QStringLiteral("SELECT QX_ID, QX_TimeStamp, ") + kLibColumn
+                          + QStringLiteral(" FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID"),
+                      err)
+           && PrepareSql(m_delete, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = :id"), err);
+}
+
+bool PtypeRowStatements::FindByName(const QString& name, const QString& ownLibrary, const QString& library,
+                                    QString& otherLibrary, LibraryRow& row, DbError* err)
+{
+    otherLibrary.clear();
+    row = LibraryRow();
+    m_find.bindValue(QStringLiteral(":name"), Text(name));
+    if (!Exec(m_find, err))
+        return false;
+    bool otherFound = false;
+    // The rows come in QX_ID order; a row without a library name matches neither "=" nor "<>".
+    while (m_find.next() && !(otherFound && row.found)) {
+        const QVariant lib = m_find.value(2);
+        if (lib.isNull())
+            continue;
+        const QString libText = lib.toString();
+        if (!otherFound && !EqualsNoCase(libText, ownLibrary)) {
+            otherFound = true;
+            otherLibrary = libText;
+        }
+        if (!row.found && EqualsNoCase(libText, library)) {
+            row.found = true;
+            row.qxId = m_find.value(0).toLongLong();
+            row.timeStamp = DateFromDbValue(m_find.value(1));
+        }
+    }
+    const bool failed = m_find.lastError().isValid();
+    if (failed)
+        SetDbError(err, DbError::From(m_find.lastError()));
+    m_find.finish();
+    return !failed;
+}
+
+bool PtypeRowStatements::DeleteRow(qint64 qxId, DbError* err)
+{
+    m_delete.bindValue(QStringLiteral(":id"), qxId);
+    return Exec(m_delete, err);
+}
+
+bool PtypeRowStatements::InsertRow(const PtypeItemRec& item, const QString& library,
+                                   const QList<ColumnValue>& attrColumns, qint64& qxId, DbError* err)
+{
+    QStringList columnNames;
+    for (const ColumnValue& c : attrColumns)
+        columnNames << c.column;
+    if (!m_insertPrepared || columnNames != m_insertColumns) {
+        QString columns = QStringLiteral("QX_PTypeName, QX_DECAL, QX_LogicFamily, QX_ELECTFIELD, ") + kLibColumn
+                          + QStringLiteral(", QX_TimeStamp, QX_Abs_value");
+        QString places = QStringLiteral("?, ?, ?, ?, ?, ?, ?");
+        for (const QString& column : columnNames) {
+            const QString quoted = QuoteIdent(column);
+            if (quoted.isEmpty()) {
+                SetDbError(err, DbError::Refused(QStringLiteral("Invalid column name '%1'.").arg(column)));
+                return false;
+            }
+            columns += QStringLiteral(", ") + quoted;
+            places += QStringLiteral(", ?");
+        }
+        m_insertPrepared = false;
+        if (!PrepareSql(m_insert, QStringLiteral("INSERT INTO Parttypes (%1) VALUES (%2)").arg(columns, places), err))
+            return false;
+        m_insertColumns = columnNames;
+        m_insertPrepared = true;
+    }
+    m_insert.bindValue(0, Text(item.Name));
+    m_insert.bindValue(1, Text(item.DecalList));
+    m_insert.bindValue(2, Text(item.LogicFamily));
+    m_insert.bindValue(3, Text(item.HeaderRest));
+    m_insert.bindValue(4, Text(library));
+    m_insert.bindValue(5, item.TimeStamp.TimeStamp.isValid() ? QVariant(DateToDbText(item.TimeStamp.TimeStamp))
+                                                             : QVariant());
+    m_insert.bindValue(6, item.AbsValue);
+    for (qsizetype i = 0; i < attrColumns.size(); ++i) {
+        const QVariant& v = attrColumns[i].value;
+        const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
+        m_insert.bindValue(static_cast<int>(7 + i), nullText ? QVariant(QStringLiteral("")) : v);
+    }
+    if (!Exec(m_insert, err))
+        return false;
+    qxId = m_insert.lastInsertId().toLongLong();
     return true;
 }
 

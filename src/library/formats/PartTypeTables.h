@@ -99,6 +99,38 @@ struct ColumnValue {
     QString column;
     QVariant value;
 };
+
+// True when the back end's text comparison without case (SQLite's NOCASE: only the letters A-Z
+// fold) finds the two texts equal.
+bool EqualsNoCase(const QString& a, const QString& b);
+// The text as NOCASE compares it: A-Z folded to a-z, every other character as it stands.
+QString FoldNoCase(const QString& text);
+
+// The per-record statements of a load, prepared once for the whole load and bound per record, in
+// place of FindDuplicateLibrary, FindLibraryRow, DeleteParttypeRow and InsertParttypeRow (which
+// answer the same). Every lookup goes through the index on QX_PTypeName.
+class PtypeRowStatements {
+public:
+    explicit PtypeRowStatements(const QSqlDatabase& db);
+    bool Prepare(DbError* err = nullptr);
+
+    // One lookup for both questions a record asks: `otherLibrary` as FindDuplicateLibrary gives
+    // it for `ownLibrary`, `row` as FindLibraryRow gives it for `library`.
+    bool FindByName(const QString& name, const QString& ownLibrary, const QString& library, QString& otherLibrary,
+                    LibraryRow& row, DbError* err = nullptr);
+    bool DeleteRow(qint64 qxId, DbError* err = nullptr);
+    // As InsertParttypeRow; the insert is prepared again only when the columns change.
+    bool InsertRow(const PtypeItemRec& item, const QString& library, const QList<ColumnValue>& attrColumns,
+                   qint64& qxId, DbError* err = nullptr);
+
+private:
+    QSqlDatabase m_db;
+    QSqlQuery m_find;
+    QSqlQuery m_delete;
+    QSqlQuery m_insert;
+    QStringList m_insertColumns;
+    bool m_insertPrepared = false;
+};
 // Adds the part type's row with the fixed columns from the record (the library `library`) and the
 // given attribute columns; `qxId` is the new row's key.
 bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const QString& library,
