@@ -5,6 +5,8 @@
 
 #include <QSqlError>
 
+#include <utility>
+
 namespace korvane {
 
 namespace {
@@ -27,22 +29,22 @@ bool GeometryRowInsert::Add(const DecalGeometryRec& geometry, qint64 decalKey, c
     const bool metric = unitsFlag == 1;
     const auto mm = [metric](double length) { return metric ? length : MilsToMm(length); };
     const auto text = [](const QString& t) { return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t); };
-    const QVariant values[] = {
-        text(decalName),
-        geometry.PinCount,
-        mm(geometry.PinPitch),
-        mm(geometry.RowPitchCC),
-        mm(geometry.RowPitchII),
-        mm(geometry.RowPitchOO),
-        mm(geometry.Dx),
-        mm(geometry.Dy),
-        mm(geometry.BodyX2 - geometry.BodyX1),
-        mm(geometry.BodyY2 - geometry.BodyY1),
-        text(geometry.Height),
-        metric ? QStringLiteral("M") : QStringLiteral("I"),
-        geometry.Angle,
-        decalKey,
-        text(libraryName),
+    const std::pair<QString, QVariant> values[] = {
+        {QStringLiteral(":decal"), text(decalName)},
+        {QStringLiteral(":pinCount"), geometry.PinCount},
+        {QStringLiteral(":pinPitch"), mm(geometry.PinPitch)},
+        {QStringLiteral(":cc"), mm(geometry.RowPitchCC)},
+        {QStringLiteral(":ii"), mm(geometry.RowPitchII)},
+        {QStringLiteral(":oo"), mm(geometry.RowPitchOO)},
+        {QStringLiteral(":dx"), mm(geometry.Dx)},
+        {QStringLiteral(":dy"), mm(geometry.Dy)},
+        {QStringLiteral(":dimX"), mm(geometry.BodyX2 - geometry.BodyX1)},
+        {QStringLiteral(":dimY"), mm(geometry.BodyY2 - geometry.BodyY1)},
+        {QStringLiteral(":height"), text(geometry.Height)},
+        {QStringLiteral(":unit"), metric ? QStringLiteral("M") : QStringLiteral("I")},
+        {QStringLiteral(":angle"), geometry.Angle},
+        {QStringLiteral(":decalId"), decalKey},
+        {QStringLiteral(":library"), text(libraryName)},
     };
 
     // Inside a load this is a savepoint: a refused row leaves the rest of the load standing.
@@ -57,9 +59,9 @@ bool GeometryRowInsert::Add(const DecalGeometryRec& geometry, qint64 decalKey, c
             m_prepared = ready;
         }
         if (ready) {
-            int place = 0;
-            for (const QVariant& value : values)
-                m_insert.bindValue(place++, value);
+            // By name: Qt's binding by place formats a name for every value it binds.
+            for (const auto& [place, value] : values)
+                m_insert.bindValue(place, value);
         }
         if (!ready || !m_insert.exec())
             err = DbError::From(m_insert.lastError());

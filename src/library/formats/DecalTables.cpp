@@ -83,12 +83,23 @@ bool ExecStatement(QSqlQuery& query, DbError* err)
     return true;
 }
 
-// Binds the values by place and runs the prepared insert; `key` gets the new row's key.
+// The placeholders of the prepared inserts, ":p0", ":p1", ... in the order of their columns. Values
+// are bound by name: Qt's binding by place formats a name for every value it binds.
+const QString& Place(int i)
+{
+    static const QString places[] = {
+        QStringLiteral(":p0"), QStringLiteral(":p1"), QStringLiteral(":p2"), QStringLiteral(":p3"),
+        QStringLiteral(":p4"), QStringLiteral(":p5"), QStringLiteral(":p6"), QStringLiteral(":p7"),
+        QStringLiteral(":p8"), QStringLiteral(":p9"), QStringLiteral(":p10"), QStringLiteral(":p11")};
+    return places[i];
+}
+
+// Binds the values to :p0, :p1, ... and runs the prepared insert; `key` gets the new row's key.
 bool Run(QSqlQuery& insert, std::initializer_list<QVariant> values, qint64* key, DbError* err)
 {
     int place = 0;
     for (const QVariant& value : values)
-        insert.bindValue(place++, value);
+        insert.bindValue(Place(place++), value);
     if (!ExecStatement(insert, err))
         return false;
     if (key)
@@ -212,7 +223,7 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
     int step = 0;
     for (const DecalItemRec& decal : decals) {
         processing = decal.Header.Name;
-        find.bindValue(0, Text(processing));
+        find.bindValue(QStringLiteral(":name"), Text(processing));
         if (!ExecStatement(find, &err))
             return false;
         bool store = true;
@@ -222,7 +233,7 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
             find.finish();
             if (holder == library) {
                 for (const auto& remove : deletes) {
-                    remove->bindValue(0, oldKey);
+                    remove->bindValue(QStringLiteral(":id"), oldKey);
                     if (!ExecStatement(*remove, &err))
                         return false;
                 }
@@ -248,8 +259,8 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
 
     for (const QString& name : goneNames) {
         processing = name;
-        markGone.bindValue(0, Text(name));
-        markGone.bindValue(1, Text(library));
+        markGone.bindValue(QStringLiteral(":name"), Text(name));
+        markGone.bindValue(QStringLiteral(":library"), Text(library));
         if (!ExecStatement(markGone, &err))
             return false;
     }
@@ -320,43 +331,43 @@ bool DecalRowInserts::Prepare(bool headerOnly, DbError* err)
 {
     if (!PrepareStatement(decal,
                           QStringLiteral("INSERT INTO QX_PCB_Decals (DecalName, UnitsType, X, Y, QX_TimeStamp, "
-                                         "LibraryName) VALUES (?, ?, ?, ?, ?, ?)"),
+                                         "LibraryName) VALUES (:p0, :p1, :p2, :p3, :p4, :p5)"),
                           err)
         || !PrepareStatement(
-            attribute, QStringLiteral("INSERT INTO QX_PCB_Decals_Attributes (Name, Value, ID_Decal) VALUES (?, ?, ?)"),
+            attribute, QStringLiteral("INSERT INTO QX_PCB_Decals_Attributes (Name, Value, ID_Decal) VALUES (:p0, :p1, :p2)"),
             err))
         return false;
     if (headerOnly)
         return true;
     return PrepareStatement(piece,
                             QStringLiteral("INSERT INTO QX_PCB_Decals_Pieces (Type, Width, Layer, LineStyle, ID_Decal) "
-                                           "VALUES (?, ?, ?, ?, ?)"),
+                                           "VALUES (:p0, :p1, :p2, :p3, :p4)"),
                             err)
            && PrepareStatement(coord,
                                QStringLiteral("INSERT INTO QX_PCB_Decals_Pieces_Coords (X, Y, AB, AA, AX1, AY1, AX2, "
-                                              "AY2, ID_Piece, isArc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                              "AY2, ID_Piece, isArc) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"),
                                err)
            && PrepareStatement(terminal,
-                               QStringLiteral("INSERT INTO QX_PCB_Decals_Terminals (X, Y, ID_Decal) VALUES (?, ?, ?)"),
+                               QStringLiteral("INSERT INTO QX_PCB_Decals_Terminals (X, Y, ID_Decal) VALUES (:p0, :p1, :p2)"),
                                err)
            && PrepareStatement(
-               text, QStringLiteral("INSERT INTO QX_PCB_Decals_Texts (LabelHeader, TextLine, Decal_ID) VALUES (?, ?, ?)"),
+               text, QStringLiteral("INSERT INTO QX_PCB_Decals_Texts (LabelHeader, TextLine, Decal_ID) VALUES (:p0, :p1, :p2)"),
                err)
            && PrepareStatement(stack,
                                QStringLiteral("INSERT INTO QX_PCB_Decals_Stacks (PinNumber, Plated, DrillDiameter, "
                                               "DrillOrientation, DrillOffset, DrillLength, ID_Decal, Header) VALUES "
-                                              "(?, ?, ?, ?, ?, ?, ?, ?)"),
+                                              "(:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7)"),
                                err)
            && PrepareStatement(layerLine,
                                QStringLiteral("INSERT INTO QX_PCB_Decals_Stacks_LayerLines (LayerNumber, Width, Shape, "
                                               "InternalDiameter, FingerOrientation, FingerLength, FingerOffset, "
-                                              "ThermalSpokeWidth, NumOfThermalSpokes, ID_Stack) VALUES (?, ?, ?, ?, "
-                                              "?, ?, ?, ?, ?, ?)"),
+                                              "ThermalSpokeWidth, NumOfThermalSpokes, ID_Stack) VALUES (:p0, :p1, :p2, :p3, "
+                                              ":p4, :p5, :p6, :p7, :p8, :p9)"),
                                err)
            && PrepareStatement(label,
                                QStringLiteral("INSERT INTO QX_PCB_Decals_Labels (X, Y, Rotation, Mirror, Height, Width, "
-                                              "Layer, Justification, LabelText, DecalID, FLAGS) VALUES (?, ?, ?, ?, ?, "
-                                              "?, ?, ?, ?, ?, ?)"),
+                                              "Layer, Justification, LabelText, DecalID, FLAGS) VALUES (:p0, :p1, :p2, :p3, :p4, "
+                                              ":p5, :p6, :p7, :p8, :p9, :p10)"),
                                err);
 }
 

@@ -356,34 +356,40 @@ bool PtypeRowStatements::InsertRow(const PtypeItemRec& item, const QString& libr
     if (!m_insertPrepared || columnNames != m_insertColumns) {
         QString columns = QStringLiteral("QX_PTypeName, QX_DECAL, QX_LogicFamily, QX_ELECTFIELD, ") + kLibColumn
                           + QStringLiteral(", QX_TimeStamp, QX_Abs_value");
-        QString places = QStringLiteral("?, ?, ?, ?, ?, ?, ?");
-        for (const QString& column : columnNames) {
+        QString places = QStringLiteral(":name, :decal, :family, :elect, :lib, :stamp, :abs");
+        for (qsizetype i = 0; i < columnNames.size(); ++i) {
+            const QString& column = columnNames[i];
             const QString quoted = QuoteIdent(column);
             if (quoted.isEmpty()) {
                 SetDbError(err, DbError::Refused(QStringLiteral("Invalid column name '%1'.").arg(column)));
                 return false;
             }
             columns += QStringLiteral(", ") + quoted;
-            places += QStringLiteral(", ?");
+            places += QStringLiteral(", :c%1").arg(i);
         }
         m_insertPrepared = false;
         if (!PrepareSql(m_insert, QStringLiteral("INSERT INTO Parttypes (%1) VALUES (%2)").arg(columns, places), err))
             return false;
         m_insertColumns = columnNames;
+        m_columnPlaces.clear();
+        for (qsizetype i = 0; i < columnNames.size(); ++i)
+            m_columnPlaces << QStringLiteral(":c%1").arg(i);
         m_insertPrepared = true;
     }
-    m_insert.bindValue(0, Text(item.Name));
-    m_insert.bindValue(1, Text(item.DecalList));
-    m_insert.bindValue(2, Text(item.LogicFamily));
-    m_insert.bindValue(3, Text(item.HeaderRest));
-    m_insert.bindValue(4, Text(library));
-    m_insert.bindValue(5, item.TimeStamp.TimeStamp.isValid() ? QVariant(DateToDbText(item.TimeStamp.TimeStamp))
-                                                             : QVariant());
-    m_insert.bindValue(6, item.AbsValue);
+    // By name: Qt's binding by place formats a name for every value it binds.
+    m_insert.bindValue(QStringLiteral(":name"), Text(item.Name));
+    m_insert.bindValue(QStringLiteral(":decal"), Text(item.DecalList));
+    m_insert.bindValue(QStringLiteral(":family"), Text(item.LogicFamily));
+    m_insert.bindValue(QStringLiteral(":elect"), Text(item.HeaderRest));
+    m_insert.bindValue(QStringLiteral(":lib"), Text(library));
+    m_insert.bindValue(QStringLiteral(":stamp"), item.TimeStamp.TimeStamp.isValid()
+                                                     ? QVariant(DateToDbText(item.TimeStamp.TimeStamp))
+                                                     : QVariant());
+    m_insert.bindValue(QStringLiteral(":abs"), item.AbsValue);
     for (qsizetype i = 0; i < attrColumns.size(); ++i) {
         const QVariant& v = attrColumns[i].value;
         const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
-        m_insert.bindValue(static_cast<int>(7 + i), nullText ? QVariant(QStringLiteral("")) : v);
+        m_insert.bindValue(m_columnPlaces[i], nullText ? QVariant(QStringLiteral("")) : v);
     }
     if (!Exec(m_insert, err))
         return false;

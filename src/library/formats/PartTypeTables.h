@@ -129,6 +129,7 @@ private:
     QSqlQuery m_delete;
     QSqlQuery m_insert;
     QStringList m_insertColumns;
+    QStringList m_columnPlaces;
     bool m_insertPrepared = false;
 };
 // Adds the part type's row with the fixed columns from the record (the library `library`) and the
