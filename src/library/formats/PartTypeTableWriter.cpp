@@ -64,22 +64,28 @@ QString SameNameLine(const QString& library, const QString& dropped, const QStri
 // the record and is named in `dropped`.
 void DropSameNameAttrs(PtypeItemRec& item, QStringList& dropped)
 {
-    QHash<QString, QString> seen;
-    for (NameValueRec& attr : item.Attributes) {
+    // A part type has few attributes: each is compared with the ones before it.
+    bool any = false;
+    for (qsizetype i = 1; i < item.Attributes.size(); ++i) {
+        NameValueRec& attr = item.Attributes[i];
         if (attr.Name.isEmpty())
             continue;
-        const QString written = attr.SourceName.isEmpty() ? attr.Name : attr.SourceName;
-        const auto first = seen.constFind(FoldNoCase(attr.Name));
-        if (first == seen.cend()) {
-            seen.insert(FoldNoCase(attr.Name), written);
-            continue;
+        for (qsizetype j = 0; j < i; ++j) {
+            const NameValueRec& first = item.Attributes.at(j);
+            if (first.Name.isEmpty() || !EqualsNoCase(first.Name, attr.Name))
+                continue;
+            const auto written = [](const NameValueRec& a) { return a.SourceName.isEmpty() ? a.Name : a.SourceName; };
+            dropped << QStringLiteral("Attribute ") + written(attr) + QStringLiteral(" in part ") + item.Name
+                           + QStringLiteral(" (same stored name as ") + written(first)
+                           + QStringLiteral(", which is kept)");
+            attr.Name.clear();
+            attr.Value.clear();
+            any = true;
+            break;
         }
-        dropped << QStringLiteral("Attribute ") + written + QStringLiteral(" in part ") + item.Name
-                       + QStringLiteral(" (same stored name as ") + *first + QStringLiteral(", which is kept)");
-        attr.Name.clear();
-        attr.Value.clear();
     }
-    RemoveEmptyPADSAttributes(item.Attributes);
+    if (any)
+        RemoveEmptyPADSAttributes(item.Attributes);
 }
 
 // The warnings about names and decal lists go to `warnings`, to be shown once the transaction has

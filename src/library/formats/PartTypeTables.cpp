@@ -35,15 +35,23 @@ bool Exec(QSqlQuery& query, DbError* err)
     return true;
 }
 
-// One row per line through a prepared insert of (:id, :line). The values are bound by name (Qt's
-// binding by place formats a name for every value) and the key once: a bound value stays for the
-// next run of the statement.
-bool InsertLines(QSqlQuery& insert, qint64 qxId, const QStringList& lines, bool skipEmpty, bool stopAtEmpty,
+// The placeholders of the lines of a chunk, ":l0" to ":l7".
+const QString& LinePlace(int i)
+{
+    static const QString places[kLineChunk] = {QStringLiteral(":l0"), QStringLiteral(":l1"), QStringLiteral(":l2"),
+                                               QStringLiteral(":l3"), QStringLiteral(":l4"), QStringLiteral(":l5"),
+                                               QStringLiteral(":l6"), QStringLiteral(":l7")};
+    return places[i];
+}
+
+// One row per line, in order: runs of kLineChunk lines through the chunk insert, the rest one by
+// one. The values are bound by name (Qt's binding by place formats a name for every value) and
+// the key once per statement: a bound value stays for the next run of the statement.
+bool InsertLines(LineInsert& insert, qint64 qxId, const QStringList& lines, bool skipEmpty, bool stopAtEmpty,
                  DbError* err)
 {
-    const QString idPlace = QStringLiteral(":id");
-    const QString linePlace = QStringLiteral(":line");
-    insert.bindValue(idPlace, qxId);
+    QStringList kept;
+    kept.reserve(lines.size());
     for (const QString& line : lines) {
         if (line.isEmpty()) {
             if (stopAtEmpty)
@@ -51,9 +59,26 @@ bool InsertLines(QSqlQuery& insert, qint64 qxId, const QStringList& lines, bool 
             if (skipEmpty)
                 continue;
         }
-        insert.bindValue(linePlace, Text(line));
-        if (!Exec(insert, err))
-            return false;
+        kept.append(line);
+    }
+    const QString idPlace = QStringLiteral(":id");
+    qsizetype next = 0;
+    if (kept.size() >= kLineChunk) {
+        insert.chunk.bindValue(idPlace, qxId);
+        for (; next + kLineChunk <= kept.size(); next += kLineChunk) {
+            for (int i = 0; i < kLineChunk; ++i)
+                insert.chunk.bindValue(LinePlace(i), Text(kept.at(next + i)));
+            if (!Exec(insert.chunk, err))
+                return false;
+        }
+    }
+    if (next < kept.size()) {
+        insert.one.bindValue(idPlace, qxId);
+        for (; next < kept.size(); ++next) {
+            insert.one.bindValue(LinePlace(0), Text(kept.at(next)));
+            if (!Exec(insert.one, err))
+                return false;
+        }
     }
     return true;
 }
@@ -120,6 +145,21 @@ QString TrimDecalListTo255(const QString& decalList)
     return kept.join(u':');
 }
 
+bool LineInsert::Prepare(const QString& table, const QString& lineColumn, bool lineFirst, DbError* err)
+{
+    const QString columns = lineFirst ? lineColumn + QStringLiteral(", ID_Parttype")
+                                      : QStringLiteral("ID_Parttype, ") + lineColumn;
+    const auto row = [lineFirst](int i) {
+        return lineFirst ? QStringLiteral("(%1, :id)").arg(LinePlace(i)) : QStringLiteral("(:id, %1)").arg(LinePlace(i));
+    };
+    QStringList rows;
+    for (int i = 0; i < kLineChunk; ++i)
+        rows << row(i);
+    const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns
+                         + QStringLiteral(") VALUES ");
+    return PrepareSql(one, head + row(0), err) && PrepareSql(chunk, head + rows.join(QStringLiteral(", ")), err);
+}
+
 PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db)
     : gates(db), sigPins(db), unusedPins(db), alphaPins(db), attributes(db)
 {
@@ -127,41 +167,33 @@ PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db)
 
 bool PtypeLineInserts::Prepare(bool withAttributes, DbError* err)
 {
-    return PrepareSql(gates,
-                            QStringLiteral("INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (:id, :line)"),
-                            err)
-           && PrepareSql(sigPins,
-                               QStringLiteral("INSERT INTO QX_Parttypes_SigPins (ID_Parttype, SigLine) VALUES (:id, :line)"),
-                               err)
-           && PrepareSql(
-               unusedPins,
-               QStringLiteral("INSERT INTO QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin) VALUES (:id, :line)"), err)
-           && PrepareSql(
-               alphaPins, QStringLiteral("INSERT INTO QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype) VALUES (:line, :id)"),
-               err)
+    return gates.Prepare(QStringLiteral("QX_Parttypes_Gates"), QStringLiteral("GateLine"), false, err)
+           && sigPins.Prepare(QStringLiteral("QX_Parttypes_SigPins"), QStringLiteral("SigLine"), false, err)
+           && unusedPins.Prepare(QStringLiteral("QX_Parttypes_Unusedpins"), QStringLiteral("UnusedPin"), false, err)
+           && alphaPins.Prepare(QStringLiteral("QX_Parttypes_AlphaPins"), QStringLiteral("AlphaLine"), true, err)
            && (!withAttributes
                || PrepareSql(attributes,
-                                   QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
-                                                  "VALUES (:id, :name, :value)"),
-                                   err));
+                             QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                            "VALUES (:id, :name, :value)"),
+                             err));
 }
 
-bool AddGateLinesToQX(QSqlQuery& gateInsert, qint64 qxId, const QStringList& lines, DbError* err)
+bool AddGateLinesToQX(LineInsert& gateInsert, qint64 qxId, const QStringList& lines, DbError* err)
 {
     return InsertLines(gateInsert, qxId, lines, true, false, err);
 }
 
-bool AddSigPinsToQX(QSqlQuery& sigPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
+bool AddSigPinsToQX(LineInsert& sigPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
 {
     return InsertLines(sigPinInsert, qxId, lines, false, true, err);
 }
 
-bool AddUnusedPinsToQX(QSqlQuery& unusedPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
+bool AddUnusedPinsToQX(LineInsert& unusedPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
 {
     return InsertLines(unusedPinInsert, qxId, lines, false, true, err);
 }
 
-bool AddAlphaPinsToQX(QSqlQuery& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
+bool AddAlphaPinsToQX(LineInsert& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
 {
     return InsertLines(alphaPinInsert, qxId, lines, false, false, err);
 }

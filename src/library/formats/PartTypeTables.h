@@ -47,6 +47,19 @@ QString TrimDecalListTo255(const QString& decalList);
 // `note` to `warnings`, then trims the list to whole alternates.
 void WarnAndTrimDecalList(PtypeItemRec& item, const QString& note, PendingBoxes& warnings);
 
+// The insert of one line table, prepared once per load: one statement for a single row and one
+// that adds kLineChunk rows in a run (in their order), so a part type of many lines costs few
+// runs of a statement.
+inline constexpr int kLineChunk = 8;
+struct LineInsert {
+    explicit LineInsert(const QSqlDatabase& db) : one(db), chunk(db) {}
+    // `lineFirst`: the table names the line before the key (QX_Parttypes_AlphaPins).
+    bool Prepare(const QString& table, const QString& lineColumn, bool lineFirst, DbError* err = nullptr);
+
+    QSqlQuery one;
+    QSqlQuery chunk;
+};
+
 // The inserts a load keeps prepared for the whole library, in place of open recordsets.
 class PtypeLineInserts {
 public:
@@ -55,21 +68,21 @@ public:
     // with attribute side tables write none).
     bool Prepare(bool withAttributes, DbError* err = nullptr);
 
-    QSqlQuery gates;       // QX_Parttypes_Gates (ID_Parttype, GateLine)
-    QSqlQuery sigPins;     // QX_Parttypes_SigPins (ID_Parttype, SigLine)
-    QSqlQuery unusedPins;  // QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin)
-    QSqlQuery alphaPins;   // QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype)
-    QSqlQuery attributes;  // QX_Attributes (ID_Parttype, AttributeName, AttributeValue)
+    LineInsert gates;       // QX_Parttypes_Gates (ID_Parttype, GateLine)
+    LineInsert sigPins;     // QX_Parttypes_SigPins (ID_Parttype, SigLine)
+    LineInsert unusedPins;  // QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin)
+    LineInsert alphaPins;   // QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype)
+    QSqlQuery attributes;   // QX_Attributes (ID_Parttype, AttributeName, AttributeValue)
 };
 
 // One row per non-empty gate line.
-bool AddGateLinesToQX(QSqlQuery& gateInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+bool AddGateLinesToQX(LineInsert& gateInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
 // One row per signal-pin line up to the first empty one.
-bool AddSigPinsToQX(QSqlQuery& sigPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+bool AddSigPinsToQX(LineInsert& sigPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
 // One row per unused-pin line up to the first empty one.
-bool AddUnusedPinsToQX(QSqlQuery& unusedPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+bool AddUnusedPinsToQX(LineInsert& unusedPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
 // One row per alphanumeric line, empty ones included; every line is stored as it stands.
-bool AddAlphaPinsToQX(QSqlQuery& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+bool AddAlphaPinsToQX(LineInsert& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
 // One row per attribute with a name, the value cut to 2000 characters; the names of the cut
 // values are appended to `tooLong`.
 bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,

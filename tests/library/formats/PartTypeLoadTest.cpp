@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvane {
 namespace {
 
@@ -196,6 +198,43 @@ TEST_F(PartTypeLoad, NamesThatMeetWhenStoredKeepTheFirstAndNameTheRest)
     EXPECT_EQ(Rows(QStringLiteral("SELECT QX_PTypeName, QX_DECAL FROM Parttypes ORDER BY QX_ID")),
               (QStringList{QStringLiteral("Q_/_1|DEC-A"), QStringLiteral("abc|DEC-C"), QStringLiteral("R1|DEC-E"),
                            QStringLiteral("R2|DEC-F")}));
+}
+
+// The line tables are written in runs of several lines: every line keeps its place and the empty
+// lines go by the rule of their table, whatever the number of lines.
+TEST_F(PartTypeLoad, LinesKeepTheirOrderAcrossRunsOfInserts)
+{
+    for (const int count : {1, 7, 8, 9, 17}) {
+        SCOPED_TRACE(count);
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines << (i % 5 == 3 ? QString() : QStringLiteral("line %1").arg(i));
+        QList<PtypeItemRec> items(1);
+        items[0].Name = QStringLiteral("P%1").arg(count);
+        items[0].LibraryName = QStringLiteral("Lib1");
+        items[0].GateLines = lines;
+        items[0].SigPinLines = lines;
+        items[0].AlphaPinLines = lines;
+        items[0].UnusedPinLines = lines;
+        QStringList notInLib, messages;
+        bool duplicates = false;
+        ASSERT_TRUE(PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), Columns(), false,
+                                              QStringLiteral("Lib1"), notInLib, messages, duplicates, nullptr));
+        const QString id = Id(items[0].Name);
+        QStringList nonEmpty = lines;
+        nonEmpty.removeAll(QString());
+        const QStringList upToEmpty = lines.mid(0, std::min<qsizetype>(count, 3));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT GateLine FROM QX_Parttypes_Gates WHERE ID_Parttype = %1 ORDER BY ID").arg(id)),
+                  nonEmpty);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT SigLine FROM QX_Parttypes_SigPins WHERE ID_Parttype = %1 ORDER BY ID").arg(id)),
+                  upToEmpty);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT UnusedPin FROM QX_Parttypes_Unusedpins WHERE ID_Parttype = %1 ORDER BY ID")
+                           .arg(id)),
+                  upToEmpty);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT AlphaLine FROM QX_Parttypes_AlphaPins WHERE ID_Parttype = %1 ORDER BY rowid")
+                           .arg(id)),
+                  lines);
+    }
 }
 
 TEST_F(PartTypeLoad, SuppressedFamilyIsNeitherWrittenNorChanged)
