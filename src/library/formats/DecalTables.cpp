@@ -55,9 +55,11 @@ const QList<DecalRowsOf>& ReplacedDecalDeletes()
 
 const QString kFindDecal = QStringLiteral(
     "SELECT ID, LibraryName FROM QX_PCB_Decals WHERE DecalName = :name ORDER BY ID LIMIT 1");
+// The unary + keeps LibraryName (NOCASE all the same) off its index, so that the decal name's index
+// serves the search: the library's index would walk every decal of the library per gone name.
 const QString kMarkGone = QStringLiteral(
     "UPDATE QX_PCB_Decals SET LibraryName = 'Ex_' || LibraryName WHERE ID = "
-    "(SELECT ID FROM QX_PCB_Decals WHERE DecalName = :name AND LibraryName = :library ORDER BY ID LIMIT 1)");
+    "(SELECT ID FROM QX_PCB_Decals WHERE DecalName = :name AND +LibraryName = :library ORDER BY ID LIMIT 1)");
 
 // A text bound as a text: a null QString would otherwise become Null.
 QVariant Text(const QString& text)

@@ -244,8 +244,10 @@ bool FindLibraryRow(const QSqlDatabase& db, const QString& library, const QStrin
 {
     row = LibraryRow();
     QSqlQuery q(db);
+    // The unary + keeps the library name (NOCASE all the same) off its index, so that the name's
+    // index serves the search: the library's index would walk every row of the library.
     if (!RunQuery(q,
-                  QStringLiteral("SELECT QX_ID, QX_TimeStamp FROM Parttypes WHERE ") + kLibColumn
+                  QStringLiteral("SELECT QX_ID, QX_TimeStamp FROM Parttypes WHERE +") + kLibColumn
                       + QStringLiteral(" = :lib AND QX_PTypeName = :name ORDER BY QX_ID LIMIT 1"),
                   {{QStringLiteral(":lib"), library}, {QStringLiteral(":name"), name}}, err))
         return false;
