@@ -331,46 +331,41 @@ DecalRowInserts::DecalRowInserts(const QSqlDatabase& db)
 
 bool DecalRowInserts::Prepare(bool headerOnly, DbError* err)
 {
-    if (!PrepareStatement(decal,
-                          QStringLiteral("INSERT INTO QX_PCB_Decals (DecalName, UnitsType, X, Y, QX_TimeStamp, "
-                                         "LibraryName) VALUES (:p0, :p1, :p2, :p3, :p4, :p5)"),
-                          err)
-        || !PrepareStatement(
-            attribute, QStringLiteral("INSERT INTO QX_PCB_Decals_Attributes (Name, Value, ID_Decal) VALUES (:p0, :p1, :p2)"),
-            err))
-        return false;
+    struct Insert {
+        QSqlQuery& query;
+        const char* sql;
+    };
+    const Insert headers[] = {
+        {decal, "INSERT INTO QX_PCB_Decals (DecalName, UnitsType, X, Y, QX_TimeStamp, LibraryName) "
+                "VALUES (:p0, :p1, :p2, :p3, :p4, :p5)"},
+        {attribute, "INSERT INTO QX_PCB_Decals_Attributes (Name, Value, ID_Decal) VALUES (:p0, :p1, :p2)"},
+    };
+    const Insert details[] = {
+        {piece, "INSERT INTO QX_PCB_Decals_Pieces (Type, Width, Layer, LineStyle, ID_Decal) "
+                "VALUES (:p0, :p1, :p2, :p3, :p4)"},
+        {coord, "INSERT INTO QX_PCB_Decals_Pieces_Coords (X, Y, AB, AA, AX1, AY1, AX2, AY2, ID_Piece, isArc) "
+                "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"},
+        {terminal, "INSERT INTO QX_PCB_Decals_Terminals (X, Y, ID_Decal) VALUES (:p0, :p1, :p2)"},
+        {text, "INSERT INTO QX_PCB_Decals_Texts (LabelHeader, TextLine, Decal_ID) VALUES (:p0, :p1, :p2)"},
+        {stack, "INSERT INTO QX_PCB_Decals_Stacks (PinNumber, Plated, DrillDiameter, DrillOrientation, DrillOffset, "
+                "DrillLength, ID_Decal, Header) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7)"},
+        {layerLine, "INSERT INTO QX_PCB_Decals_Stacks_LayerLines (LayerNumber, Width, Shape, InternalDiameter, "
+                    "FingerOrientation, FingerLength, FingerOffset, ThermalSpokeWidth, NumOfThermalSpokes, ID_Stack) "
+                    "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"},
+        {label, "INSERT INTO QX_PCB_Decals_Labels (X, Y, Rotation, Mirror, Height, Width, Layer, Justification, "
+                "LabelText, DecalID, FLAGS) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)"},
+    };
+    for (const Insert& insert : headers) {
+        if (!PrepareStatement(insert.query, QString::fromLatin1(insert.sql), err))
+            return false;
+    }
     if (headerOnly)
         return true;
-    return PrepareStatement(piece,
-                            QStringLiteral("INSERT INTO QX_PCB_Decals_Pieces (Type, Width, Layer, LineStyle, ID_Decal) "
-                                           "VALUES (:p0, :p1, :p2, :p3, :p4)"),
-                            err)
-           && PrepareStatement(coord,
-                               QStringLiteral("INSERT INTO QX_PCB_Decals_Pieces_Coords (X, Y, AB, AA, AX1, AY1, AX2, "
-                                              "AY2, ID_Piece, isArc) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"),
-                               err)
-           && PrepareStatement(terminal,
-                               QStringLiteral("INSERT INTO QX_PCB_Decals_Terminals (X, Y, ID_Decal) VALUES (:p0, :p1, :p2)"),
-                               err)
-           && PrepareStatement(
-               text, QStringLiteral("INSERT INTO QX_PCB_Decals_Texts (LabelHeader, TextLine, Decal_ID) VALUES (:p0, :p1, :p2)"),
-               err)
-           && PrepareStatement(stack,
-                               QStringLiteral("INSERT INTO QX_PCB_Decals_Stacks (PinNumber, Plated, DrillDiameter, "
-                                              "DrillOrientation, DrillOffset, DrillLength, ID_Decal, Header) VALUES "
-                                              "(:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7)"),
-                               err)
-           && PrepareStatement(layerLine,
-                               QStringLiteral("INSERT INTO QX_PCB_Decals_Stacks_LayerLines (LayerNumber, Width, Shape, "
-                                              "InternalDiameter, FingerOrientation, FingerLength, FingerOffset, "
-                                              "ThermalSpokeWidth, NumOfThermalSpokes, ID_Stack) VALUES (:p0, :p1, :p2, :p3, "
-                                              ":p4, :p5, :p6, :p7, :p8, :p9)"),
-                               err)
-           && PrepareStatement(label,
-                               QStringLiteral("INSERT INTO QX_PCB_Decals_Labels (X, Y, Rotation, Mirror, Height, Width, "
-                                              "Layer, Justification, LabelText, DecalID, FLAGS) VALUES (:p0, :p1, :p2, :p3, :p4, "
-                                              ":p5, :p6, :p7, :p8, :p9, :p10)"),
-                               err);
+    for (const Insert& insert : details) {
+        if (!PrepareStatement(insert.query, QString::fromLatin1(insert.sql), err))
+            return false;
+    }
+    return true;
 }
 
 bool AddDecalRow(DecalRowInserts& inserts, const DecalItemRec& decal, const QString& libraryName, qint64& decalKey,

@@ -52,42 +52,6 @@ QList<ColumnValue> TakeColumnValues(PtypeItemRec& item, const QStringList& attrC
     return values;
 }
 
-// A record dropped because this load already kept a part type of the same stored name.
-QString SameNameLine(const QString& library, const QString& dropped, const QString& keptName)
-{
-    return library + QStringLiteral(": ") + dropped + QStringLiteral(" (same stored name as ") + keptName
-           + QStringLiteral(", which is kept)");
-}
-
-// Of attributes whose stored names are equal as the back end compares them ("Sim.Model" and
-// "Sim__Model", or names that differ only in letter case) the first stays; each later one leaves
-// the record and is named in `dropped`.
-void DropSameNameAttrs(PtypeItemRec& item, QStringList& dropped)
-{
-    // A part type has few attributes: each is compared with the ones before it.
-    bool any = false;
-    for (qsizetype i = 1; i < item.Attributes.size(); ++i) {
-        NameValueRec& attr = item.Attributes[i];
-        if (attr.Name.isEmpty())
-            continue;
-        for (qsizetype j = 0; j < i; ++j) {
-            const NameValueRec& first = item.Attributes.at(j);
-            if (first.Name.isEmpty() || !EqualsNoCase(first.Name, attr.Name))
-                continue;
-            const auto written = [](const NameValueRec& a) { return a.SourceName.isEmpty() ? a.Name : a.SourceName; };
-            dropped << QStringLiteral("Attribute ") + written(attr) + QStringLiteral(" in part ") + item.Name
-                           + QStringLiteral(" (same stored name as ") + written(first)
-                           + QStringLiteral(", which is kept)");
-            attr.Name.clear();
-            attr.Value.clear();
-            any = true;
-            break;
-        }
-    }
-    if (any)
-        RemoveEmptyPADSAttributes(item.Attributes);
-}
-
 // The warnings about names and decal lists go to `warnings`, to be shown once the transaction has
 // ended.
 bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool updateOnlyChanged,
@@ -133,7 +97,7 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
             r.suppressed << item.LogicFamily + QStringLiteral(": ") + item.Name;
             messages << r.suppressed.last();
         } else if (first != kept.cend()) {
-            r.dropped << SameNameLine(item.LibraryName.isEmpty() ? library : item.LibraryName, item.Name, *first);
+            r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? library : item.LibraryName, item.Name, *first);
         } else {
             const QString readName = item.Name;
             CheckPtypeName(item, warnings);

@@ -150,7 +150,7 @@ bool LineInsert::Prepare(const QString& table, const QString& lineColumn, bool l
     const QString columns = lineFirst ? lineColumn + QStringLiteral(", ID_Parttype")
                                       : QStringLiteral("ID_Parttype, ") + lineColumn;
     const auto row = [lineFirst](int i) {
-        return lineFirst ? QStringLiteral("(%1, :id)").arg(LinePlace(i)) : QStringLiteral("(:id, %1)").arg(LinePlace(i));
+        return (lineFirst ? QStringLiteral("(%1, :id)") : QStringLiteral("(:id, %1)")).arg(LinePlace(i));
     };
     QStringList rows;
     for (int i = 0; i < kLineChunk; ++i)
@@ -429,6 +429,38 @@ bool PtypeRowStatements::InsertRow(const PtypeItemRec& item, const QString& libr
         return false;
     qxId = m_insert.lastInsertId().toLongLong();
     return true;
+}
+
+QString SameStoredNameLine(const QString& library, const QString& dropped, const QString& keptName)
+{
+    return library + QStringLiteral(": ") + dropped + QStringLiteral(" (same stored name as ") + keptName
+           + QStringLiteral(", which is kept)");
+}
+
+void DropSameNameAttrs(PtypeItemRec& item, QStringList& dropped)
+{
+    // A part type has few attributes: each is compared with the ones before it.
+    bool any = false;
+    for (qsizetype i = 1; i < item.Attributes.size(); ++i) {
+        NameValueRec& attr = item.Attributes[i];
+        if (attr.Name.isEmpty())
+            continue;
+        for (qsizetype j = 0; j < i; ++j) {
+            const NameValueRec& first = item.Attributes.at(j);
+            if (first.Name.isEmpty() || !EqualsNoCase(first.Name, attr.Name))
+                continue;
+            const auto written = [](const NameValueRec& a) { return a.SourceName.isEmpty() ? a.Name : a.SourceName; };
+            dropped << QStringLiteral("Attribute ") + written(attr) + QStringLiteral(" in part ") + item.Name
+                           + QStringLiteral(" (same stored name as ") + written(first)
+                           + QStringLiteral(", which is kept)");
+            attr.Name.clear();
+            attr.Value.clear();
+            any = true;
+            break;
+        }
+    }
+    if (any)
+        RemoveEmptyPADSAttributes(item.Attributes);
 }
 
 void CheckPtypeName(PtypeItemRec& item, PendingBoxes& warnings)

@@ -150,6 +150,16 @@ private:
 bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const QString& library,
                        const QList<ColumnValue>& attrColumns, qint64& qxId, DbError* err = nullptr);
 
+// Names that meet when stored. The report line of a record dropped because the load already kept
+// a part type of the same stored name ("Q'1" and "Q_/_1", "abc" and "ABC"):
+// "<library>: <dropped> (same stored name as <kept>, which is kept)".
+QString SameStoredNameLine(const QString& library, const QString& dropped, const QString& keptName);
+// Of attributes whose stored names are equal as the back end compares them ("Sim.Model" and
+// "Sim__Model", or names that differ only in letter case) the first stays; each later one leaves
+// the record and is named in `dropped` as "Attribute <name as written> in part <part type> (same
+// stored name as <kept name as written>, which is kept)".
+void DropSameNameAttrs(PtypeItemRec& item, QStringList& dropped);
+
 // Encodes a double quote or an apostrophe in the part type's name, each with its warning added to
 // `warnings`: a double quote becomes "__", an apostrophe "_/_".
 void CheckPtypeName(PtypeItemRec& item, PendingBoxes& warnings);
