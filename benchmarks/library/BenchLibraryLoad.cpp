@@ -327,7 +327,7 @@ void BM_BaselinePlainInserts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
-BENCHMARK(BM_BaselinePlainInserts)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselinePlainInserts)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvane
