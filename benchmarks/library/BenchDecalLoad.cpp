@@ -90,14 +90,16 @@ bool FreshBackend(const QTemporaryDir& dir)
 DecalLoadResult Load(int count)
 {
     const QString& path = DecalFile(count);
-    const QList<DecalItemRec> decals = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+    const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+    if (!read.Loaded())
+        return {};
     bool duplicates = false;
-    return AddDecalsToDecalTable(decals, kLibrary, {}, false, duplicates, nullptr);
+    return AddDecalsToDecalTable(read.decals, kLibrary, {}, false, duplicates, nullptr);
 }
 
 bool AllStored(const DecalLoadResult& result, int count)
 {
-    return result.status == DecalLoadStatus::Loaded && result.added + result.updated == count
+    return result.status == LibraryLoadStatus::Loaded && result.added + result.updated == count
            && QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM QX_PCB_Decals")).toInt() == count;
 }
 

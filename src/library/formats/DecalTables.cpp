@@ -296,12 +296,12 @@ DecalLoadResult AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const Q
                    .arg(err.number)
                    .arg(err.description, processing),
                MsgButtons::OK);
-        result.status = DecalLoadStatus::Failed;
+        result.status = LibraryLoadStatus::Failed;
         result.error = err;
         return result;
     }
 
-    result.status = decals.isEmpty() ? DecalLoadStatus::Empty : DecalLoadStatus::Loaded;
+    result.status = decals.isEmpty() ? LibraryLoadStatus::Empty : LibraryLoadStatus::Loaded;
     result.added = counts.added;
     result.updated = counts.updated;
     result.removed = static_cast<int>(goneNames.size());

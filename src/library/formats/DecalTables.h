@@ -6,6 +6,7 @@
 #include "common/UiServices.h"
 #include "database/SqlHelpers.h"
 #include "library/formats/DecalRecords.h"
+#include "library/formats/LibraryLoadStatus.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -20,10 +21,8 @@ const QStringList& DecalDetailTables();
 
 // What a decal load came to: stored (with its counts), a library without decals (stored too: its
 // gone names were marked), or failed (nothing of the load stored).
-enum class DecalLoadStatus { Loaded, Empty, Failed };
-
 struct DecalLoadResult {
-    DecalLoadStatus status = DecalLoadStatus::Failed;
+    LibraryLoadStatus status = LibraryLoadStatus::Failed;
     int added = 0;
     int updated = 0;
     int removed = 0;  // gone names handed in
@@ -32,7 +31,7 @@ struct DecalLoadResult {
     QStringList geometryNames;  // decals whose geometry row was written
     DbError error;              // what stopped a failed load
 
-    bool Stored() const { return status != DecalLoadStatus::Failed; }
+    bool Stored() const { return status != LibraryLoadStatus::Failed; }
 };
 
 // Stores the decals of `library` in one transaction. A decal is new, replaces the decal of the

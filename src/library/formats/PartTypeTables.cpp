@@ -439,7 +439,9 @@ QString SameStoredNameLine(const QString& library, const QString& dropped, const
 
 void DropSameNameAttrs(PtypeItemRec& item, QStringList& dropped)
 {
-    // A part type has few attributes: each is compared with the ones before it.
+    // A part type has few attributes: each is compared with the ones before it. Stored names meet
+    // only through the encoding: names in other letter cases are kept apart, as the side tables
+    // keep them in tables of their own.
     bool any = false;
     for (qsizetype i = 1; i < item.Attributes.size(); ++i) {
         NameValueRec& attr = item.Attributes[i];
@@ -447,7 +449,7 @@ void DropSameNameAttrs(PtypeItemRec& item, QStringList& dropped)
             continue;
         for (qsizetype j = 0; j < i; ++j) {
             const NameValueRec& first = item.Attributes.at(j);
-            if (first.Name.isEmpty() || !EqualsNoCase(first.Name, attr.Name))
+            if (first.Name.isEmpty() || first.Name != attr.Name)
                 continue;
             const auto written = [](const NameValueRec& a) { return a.SourceName.isEmpty() ? a.Name : a.SourceName; };
             dropped << QStringLiteral("Attribute ") + written(attr) + QStringLiteral(" in part ") + item.Name

@@ -154,8 +154,8 @@ bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const Q
 // a part type of the same stored name ("Q'1" and "Q_/_1", "abc" and "ABC"):
 // "<library>: <dropped> (same stored name as <kept>, which is kept)".
 QString SameStoredNameLine(const QString& library, const QString& dropped, const QString& keptName);
-// Of attributes whose stored names are equal as the back end compares them ("Sim.Model" and
-// "Sim__Model", or names that differ only in letter case) the first stays; each later one leaves
+// Of attributes whose stored names are equal ("Sim.Model" and "Sim__Model"; names that differ only
+// in letter case are two attributes, as the side tables keep them) the first stays; each later one leaves
 // the record and is named in `dropped` as "Attribute <name as written> in part <part type> (same
 // stored name as <kept name as written>, which is kept)".
 void DropSameNameAttrs(PtypeItemRec& item, QStringList& dropped);

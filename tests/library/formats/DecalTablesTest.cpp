@@ -108,15 +108,15 @@ TEST(DecalTables, TheResultTellsLoadedEmptyAndFailedApart)
     const QList<DecalItemRec> decals = ReadDecalFixture();
 
     const DecalLoadResult first = Load(decals, "Lib1").result;
-    EXPECT_EQ(first.status, DecalLoadStatus::Loaded);
+    EXPECT_EQ(first.status, LibraryLoadStatus::Loaded);
     EXPECT_EQ((QList<int>{first.added, first.updated, first.removed, first.dropped}), (QList<int>{7, 0, 0, 1}));
 
     const DecalLoadResult again = Load(decals, "Lib1").result;
-    EXPECT_EQ(again.status, DecalLoadStatus::Loaded);
+    EXPECT_EQ(again.status, LibraryLoadStatus::Loaded);
     EXPECT_EQ((QList<int>{again.added, again.updated, again.removed, again.dropped}), (QList<int>{0, 7, 0, 1}));
 
     const DecalLoadResult empty = Load({}, "Lib1", true, {"H118", "H3MM"}).result;
-    EXPECT_EQ(empty.status, DecalLoadStatus::Empty);
+    EXPECT_EQ(empty.status, LibraryLoadStatus::Empty);
     EXPECT_TRUE(empty.Stored());
     EXPECT_EQ((QList<int>{empty.added, empty.updated, empty.removed, empty.dropped}), (QList<int>{0, 0, 2, 0}));
 
@@ -124,7 +124,7 @@ TEST(DecalTables, TheResultTellsLoadedEmptyAndFailedApart)
     ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, "in function AddDecalsToDecalTable' (processing '");
     const DecalLoadResult failed = Load(decals, "Lib2").result;
-    EXPECT_EQ(failed.status, DecalLoadStatus::Failed);
+    EXPECT_EQ(failed.status, LibraryLoadStatus::Failed);
     EXPECT_FALSE(failed.Stored());
     EXPECT_TRUE(failed.error.IsSet());
     EXPECT_EQ((QList<int>{failed.added, failed.updated, failed.removed, failed.dropped}), (QList<int>{0, 0, 0, 0}));
@@ -256,7 +256,7 @@ TEST(DecalTables, AFailingStoreLeavesEveryTableAsItWas)
     bool duplicates = false;
     ProgressState progress;
     const DecalLoadResult result = AddDecalsToDecalTable(decals, "Lib1", {"H118"}, false, duplicates, &progress);
-    EXPECT_EQ(result.status, DecalLoadStatus::Failed);
+    EXPECT_EQ(result.status, LibraryLoadStatus::Failed);
     EXPECT_FALSE(result.Stored());
     EXPECT_EQ(result.error.description, "value refused");
     EXPECT_TRUE(result.report.isEmpty());

@@ -131,7 +131,7 @@ TEST(LoadBoxTiming, NoBoxWhileTheLoadHoldsTheBackEnd)
              EXPECT_EQ(AddDecalsToDecalTable(test::ReadDecalFixture(), QStringLiteral("Lib1"), {}, true, duplicates,
                                              nullptr)
                            .status,
-                       DecalLoadStatus::Failed);
+                       LibraryLoadStatus::Failed);
          },
          {QStringLiteral("Error 1811 geometry refused in function 'AddGeometriesToGeometryTable'."),
           QStringLiteral("Error 1811 value refused in function AddDecalsToDecalTable' (processing 'SOT6_M').")}},

@@ -118,7 +118,7 @@ TEST_F(PartDataLookups, DecalLookupsOverALoadedDecalLibrary)
     bool duplicates = false;
     ASSERT_EQ(AddDecalsToDecalTable(test::ReadDecalFixture(), QStringLiteral("DecLib"), {}, true, duplicates, nullptr)
                   .status,
-              DecalLoadStatus::Loaded);
+              LibraryLoadStatus::Loaded);
     ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("geometry.*"), QStringLiteral("QX_Global")));
 
     const qint64 sot = GetDecalIDByName(QStringLiteral("SOT6_M"), QStringLiteral("DecLib"));

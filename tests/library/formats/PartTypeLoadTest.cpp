@@ -172,6 +172,7 @@ TEST_F(PartTypeLoad, NameHeldElsewhereInAnyCaseIsDropped)
 
 // Names that the stored-name encoding or the comparison without case make equal: the first part
 // type (and the first attribute of a part type) is kept, every later one is named in the report.
+// Attribute names meet only through the encoding: "Cost" and "COST" are two attributes.
 TEST_F(PartTypeLoad, NamesThatMeetWhenStoredKeepTheFirstAndNameTheRest)
 {
     const test::LoadRun run = Import(QStringLiteral("same-names.p"), QStringLiteral("Lib1"));
@@ -181,7 +182,7 @@ TEST_F(PartTypeLoad, NamesThatMeetWhenStoredKeepTheFirstAndNameTheRest)
               (QStringList{QStringLiteral("Q_/_1|DEC-A|first"), QStringLiteral("abc|DEC-C|third"),
                            QStringLiteral("R1|DEC-E|1k"), QStringLiteral("R2|DEC-F|2k")}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes ORDER BY ID")),
-              (QStringList{QStringLiteral("Sim__Model|kept"), QStringLiteral("Cost|0.10")}));
+              (QStringList{QStringLiteral("Sim__Model|kept"), QStringLiteral("Cost|0.10"), QStringLiteral("COST|0.20")}));
     EXPECT_EQ(run.messages,
               (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47), QStringLiteral("4 new parts added"),
                            QStringLiteral("Lib1: Q_/_1"), QStringLiteral("Lib1: abc"), QStringLiteral("Lib1: R1"),
@@ -191,7 +192,6 @@ TEST_F(PartTypeLoad, NamesThatMeetWhenStoredKeepTheFirstAndNameTheRest)
                            QStringLiteral("Lib1: ABC (same stored name as abc, which is kept)"), Dashes(47),
                            QStringLiteral("Dropped duplicate attributes:"),
                            QStringLiteral("Attribute Sim__Model in part R1 (same stored name as Sim.Model, which is kept)"),
-                           QStringLiteral("Attribute COST in part R1 (same stored name as Cost, which is kept)"),
                            QString()}));
 
     // Loaded again, the same names are dropped again and the kept part types are replaced.
