@@ -127,12 +127,13 @@ QList<DesignPartRec> ParseLayoutFile(const QString& path, const QStringList& ign
             DesignPartRec rec;
             rec.RefDes = words.at(0);
             rec.Parttype = StripFromAtSign(words.at(1));
-            const bool known = std::any_of(table.cbegin(), table.cend(),
-                                           [&rec](const LayoutPtypeRow& row) { return row.Name == rec.Parttype; });
             GetPtypeDecalsFrTable(table, rec.Parttype, rec.Decal, rec.LogicFamily);
             if (parser == LayoutParser::PartAttrs) {
                 records.append(rec);
             } else {
+                // The decal records need the part type's decals: an unknown part type is a fault.
+                const bool known = std::any_of(table.cbegin(), table.cend(),
+                                               [&rec](const LayoutPtypeRow& row) { return row.Name == rec.Parttype; });
                 if (!known || rec.Decal.isEmpty())
                     throw LayoutFileFault{pos};
                 const QStringList decals = rec.Decal.split(u':');

@@ -226,6 +226,15 @@ TEST_F(DesignPartsLogicTest, OtherFaultsNameThePartTypeFileAndLine)
     }
 }
 
+TEST_F(DesignPartsLogicTest, AMissingFileIsAnError)
+{
+    const QString path = dir.filePath(QStringLiteral("missing.txt"));
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error '53', 'File not found' in function 'ReadAttrsFrLogicFile', ''."));
+    EXPECT_FALSE(Read(path));
+    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral("File: ") + path));
+}
+
 TEST_F(DesignPartsLogicTest, NoPartTypeSectionOrNoPartsGivesFalse)
 {
     // Without a part-type section: false, no box, the caller's list as it was.

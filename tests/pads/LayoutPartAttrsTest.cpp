@@ -172,6 +172,19 @@ TEST_F(LayoutPartAttrsTest, FaultsNameTheFileAndLineAndKeepTheRecordsSoFar)
         EXPECT_EQ(progress.Value(), 0);
     }
 
+    // The decal records need the part type: one the file does not hold ends the parse at its part.
+    {
+        const QString path = Changed(reader, "Q1              LM7805", "Q1              LM7806");
+        ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral(", line 55"));
+        EXPECT_EQ(Names(ReadDecalAttrsFrLayoutFile(path, {}, {}, nullptr)),
+                  QStringLiteral("U10 0,U10 1,U10 2,U2 0,U2 1,U2 2,U1 0,U1 1,U1 2,R1,R3,R2"));
+        // The part parser keeps such a part, without decal and family.
+        const QList<DesignPartRec> parts = ReadPartAttrsFrLayoutFile(path, {}, {}, nullptr);
+        EXPECT_EQ(Find(parts, QStringLiteral("Q1"))->Decal, QString());
+        EXPECT_EQ(Find(parts, QStringLiteral("Q1"))->LogicFamily, QString());
+    }
+
     // Without the attribute section: parts without attributes, and no box.
     QByteArray bytes = ReadBytes(reader);
     bytes.truncate(bytes.indexOf("ATTRIBUTE VALUES"));
