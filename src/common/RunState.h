@@ -56,6 +56,17 @@ struct RunState {
     // manager, and by the variant settings window from its two SMD check boxes.
     bool blnVariantsFromLayout = false;
     bool blnUse1pinSmd = false;
+
+    // Design loading. strRemapAttribute and strRemapIdxAttribute are the settings RemapAttribute and
+    // RemapIdxAttribute as the design loader last read them while remapping was on (the Logic reader
+    // takes the name it remaps by from its caller and keeps it here); strRevField is the setting
+    // RevField, read once while empty and kept for the run. blnLogicParseProblem is set by the Logic
+    // design reader at a malformed part line; the project window clears it before each load, the
+    // Layout path of the design loader clears it, and the Logic path reads it.
+    QString strRemapAttribute;
+    QString strRemapIdxAttribute;
+    QString strRevField;
+    bool blnLogicParseProblem = false;
 };
 
 // The state of this run; the test main resets it before every test.

@@ -397,17 +397,6 @@ PadsStatus LayoutBoard::Index(const QString& path)
 
 // Exports before the fonts came write a label as its position line and its text; later ones put
 // the font line between them.
-int LinesPerPartLabel(const QString& header, const QString& lineAfterLabel)
-{
-    const QString version = header.section(QStringLiteral("-V"), 1).section(QLatin1Char('.'), 0, 0);
-    bool ok = false;
-    const int major = version.toInt(&ok);
-    if (ok && major < 6)
-        return 2;
-    const QString font = lineAfterLabel.trimmed();
-    return font.contains(QLatin1Char('<')) && font.endsWith(QLatin1Char('>')) ? 3 : 2;
-}
-
 int LayoutBoard::LinesPerLabel(int labelLine) const
 {
     return LinesPerPartLabel(m_lines.value(0), m_lines.value(labelLine + 1));

@@ -6,6 +6,7 @@
 //
 // Words of a line are counted from 1 in the comments, as the readers of these exports count them.
 
+#include "pads/LayoutAsciiRules.h"
 #include "pads/PadsStatus.h"
 
 #include <QByteArray>
@@ -32,9 +33,7 @@ PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QStri
 // ones 11 (attribute and label counts first).
 int DecalHeaderWords(const QString& header);
 
-// How many lines a part label takes in a file whose first line is `header`: two in exports older
-// than version 6, else three when the line after the label's first one is a font ("<...>").
-int LinesPerPartLabel(const QString& header, const QString& lineAfterLabel);
+// LinesPerPartLabel, the label rule the readers of the exports share, is in pads/LayoutAsciiRules.h.
 
 struct LayoutPartTypeInfo {
     QString name;        // word 1
