@@ -28,6 +28,23 @@ struct StringPairRec {
     QString Content;
 };
 
+// The header of one design version: read from the open PADS document or from the design store.
+struct ProjectHeaderRec {
+    qint32 ID = 0;                 // the version's row in the design store
+    QString DesignName;            // design file name with its extension
+    QDateTime FileDate;            // last change of the design file
+    QString FileDateText;
+    bool Active = false;
+    QString ProjectName;
+    QString Version;
+    QString DesignPath;            // folder of the design file
+    QString FullFileName;
+    QDateTime ImportDate;          // when the design was read
+    QString ImportDateText;
+    QString Description;
+    QString ImportApp;             // "Logic" or "Layout"
+};
+
 // One variant's state for one part.
 struct PartVariantEntry {
     QString VariantName;           // empty: the entry belongs to no variant
@@ -105,6 +122,7 @@ struct DesignPartRec {
     QString LogicFamily;
     QList<StringPairRec> GateVisibility;  // working data of the variant output; empty after loading
     bool NeverInstall = false;     // never installed in split variants
+    bool NonCAD = false;           // a stored row added to the version by other means: the save keeps it
 };
 
 // A library item's time stamp and change state.
