@@ -1,12 +1,17 @@
 #include "pads/DesignHeader.h"
 
-#include "SimLayoutFixture.h"
 #include "common/Clock.h"
 #include "pads/LogicDesignFields.h"
 #include "pads/sim/SimApplications.h"
+#include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLayoutDocument.h"
+#include "support/Paths.h"
+#include "support/TestFiles.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace korvane {
 namespace {
@@ -93,11 +98,19 @@ TEST(DesignHeader, PathsOfTheActiveBoard)
     EXPECT_TRUE(DesignDateText(QDateTime()).isEmpty());
 }
 
-class DesignHeaderSessionTest : public test::SimLayoutFixture {};
-
-TEST_F(DesignHeaderSessionTest, BoardOpenInTheSimulatedSession)
+TEST(DesignHeader, BoardOpenInTheSimulatedSession)
 {
-    const ProjectHeaderRec h = ReadDesignHeaderFrApp(*app());
+    QTemporaryDir dir;
+    PadsSession session(dir.filePath(QStringLiteral("settings/padssession.ini")));
+    PadsStartOptions options;
+    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+    ASSERT_TRUE(session.Start(PadsApp::Layout, options).ok);
+    const QString board = dir.filePath(QStringLiteral("board.pcb"));
+    test::WriteBytes(board, test::ReadBytes(test::FixturePath(QStringLiteral("pads/layout-board.asc"))));
+    const std::shared_ptr<ILayoutApplication> app = session.Layout();
+    ASSERT_TRUE(app->OpenDocument(board).ok);
+
+    const ProjectHeaderRec h = ReadDesignHeaderFrApp(*app);
     EXPECT_EQ(h.DesignName, QStringLiteral("board.pcb"));
     EXPECT_EQ(h.ProjectName, QStringLiteral("board"));
     EXPECT_EQ(h.FullFileName, board);
