@@ -3,6 +3,7 @@
 #include "common/workbook/NumberFormats.h"
 #include "database/Backend.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -179,10 +180,24 @@ bool LoadDesignDataFrDB(qint32 projectId, QList<DesignPartRec>& parts, QList<Var
         parts << part;
     }
     q.finish();
+
+    // The designators that have deviation rows, folded as the back end compares them: only their
+    // parts are asked for per-variant entries.
+    QSet<QString> deviating;
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT DISTINCT QX_MG_parts_table.RefDes FROM QX_MG_AV_tbl INNER JOIN QX_MG_parts_table "
+                                 "ON QX_MG_AV_tbl.PartId = QX_MG_parts_table.ID WHERE QX_MG_AV_tbl.PartId > 0 AND "
+                                 "QX_MG_parts_table.DesignProjectID = :p"),
+                  {{QStringLiteral(":p"), projectId}}, err))
+        return false;
+    while (q.next())
+        deviating.insert(q.value(0).toString().toLower());
+    q.finish();
+
     if (progress)
         progress->SetMax(int(parts.size()));
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (!LoadPartVariantsFrDB(parts[i], projectId, err))
+        if (deviating.contains(parts[i].RefDes.toLower()) && !LoadPartVariantsFrDB(parts[i], projectId, err))
             return false;
         if (progress)
             progress->SetValue(int(i));
