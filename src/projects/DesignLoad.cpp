@@ -3,6 +3,7 @@
 #include "common/workbook/NumberFormats.h"
 #include "database/Backend.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -80,7 +81,31 @@ bool LoadVariantPropsFrDB(PartVariantEntry& entry, qint32 avID, DbError* err)
     return true;
 }
 
-bool LoadPartVariantsFrDB(DesignPartRec& part, qint32 projectId, DbError* err)
+namespace {
+
+using ValueCache = QHash<qint32, PartVariantEntry>;
+
+// The entry's values, read once per variant during one load: they belong to the variant, so
+// every part's entry for it gets the same pairs.
+bool LoadEntryValues(PartVariantEntry& entry, qint32 avID, ValueCache* cache, DbError* err)
+{
+    if (!cache)
+        return LoadVariantPropsFrDB(entry, avID, err);
+    auto found = cache->constFind(avID);
+    if (found == cache->cend()) {
+        PartVariantEntry values;
+        if (!LoadVariantPropsFrDB(values, avID, err))
+            return false;
+        found = cache->insert(avID, values);
+    }
+    if (!found->Properties.isEmpty()) {
+        entry.Properties = found->Properties;
+        entry.PropertyCount = found->PropertyCount;
+    }
+    return true;
+}
+
+bool LoadPartVariants(DesignPartRec& part, qint32 projectId, ValueCache* cache, DbError* err)
 {
     QSqlQuery q(adoConn());
     if (!RunQuery(q,
@@ -113,13 +138,20 @@ bool LoadPartVariantsFrDB(DesignPartRec& part, qint32 projectId, DbError* err)
     q.finish();
     QList<PartVariantEntry> entries;
     for (Row& row : rows) {
-        if (!row.entry.VariantName.isEmpty() && !LoadVariantPropsFrDB(row.entry, row.avID, err))
+        if (!row.entry.VariantName.isEmpty() && !LoadEntryValues(row.entry, row.avID, cache, err))
             return false;
         entries << row.entry;
     }
     part.Variants = entries;
     part.VariantCount = entries.size();
     return true;
+}
+
+} // namespace
+
+bool LoadPartVariantsFrDB(DesignPartRec& part, qint32 projectId, DbError* err)
+{
+    return LoadPartVariants(part, projectId, nullptr, err);
 }
 
 bool LoadDesignDataFrDB(qint32 projectId, QList<DesignPartRec>& parts, QList<VariantRec>& variants,
@@ -196,8 +228,9 @@ bool LoadDesignDataFrDB(qint32 projectId, QList<DesignPartRec>& parts, QList<Var
 
     if (progress)
         progress->SetMax(int(parts.size()));
+    ValueCache values;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (deviating.contains(parts[i].RefDes.toLower()) && !LoadPartVariantsFrDB(parts[i], projectId, err))
+        if (deviating.contains(parts[i].RefDes.toLower()) && !LoadPartVariants(parts[i], projectId, &values, err))
             return false;
         if (progress)
             progress->SetValue(int(i));

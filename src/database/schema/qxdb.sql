@@ -128,7 +128,8 @@ CREATE TABLE QX_MG_parts_table (
     SMT             INTEGER NOT NULL DEFAULT 0,
     NonCAD          INTEGER NOT NULL DEFAULT 0
 );
-CREATE INDEX QX_MG_parts_table_DesignProjectID ON QX_MG_parts_table (DesignProjectID);
+-- The version's index also finds a designator within a version (the per-variant entries of a part).
+CREATE INDEX QX_MG_parts_table_DesignProjectID ON QX_MG_parts_table (DesignProjectID, RefDes);
 CREATE INDEX QX_MG_parts_table_Parttype ON QX_MG_parts_table (Parttype);
 
 -- Assembly variants of a stored version, and the parts that deviate in them (QX_MG_AV_tbl has
