@@ -138,6 +138,7 @@ struct DesignPartRec {
     QString LogicFamily;
     QList<CodeGroupRec> CodeGroups;  // the code-group text of the visibility attribute, read at load
     bool NeverInstall = false;     // never installed in split variants
+    bool NonCAD = false;           // a stored row added to the version by other means: the save keeps it
 };
 
 // A library item's time stamp and change state.

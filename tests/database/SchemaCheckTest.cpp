@@ -44,6 +44,7 @@ void MakeOldBackEnd(const QSqlDatabase& db)
         {"QX_RB_Excel_Prefs_tbl", "VarNmInsCell"}, {"QX_Preferences", "SetV"}, {"QX_Preferences", "ValBln"},
         {"QX_Preferences", "ValInt"},     {"QX_MG_AV_tbl", "DesID"},
     };
+    Exec(db, QStringLiteral("DROP INDEX QX_MG_AV_tbl_DesID")); // an indexed column cannot be dropped
     for (const auto& d : dropped)
         Exec(db, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(d[0]), QLatin1String(d[1])));
     ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("QX_Attributes"), QStringLiteral("AttributeValue"),
