@@ -170,6 +170,8 @@ TEST_F(PadsFieldsTest, SaveAndDeleteInLayoutModeChangeNothing)
     fields->lstFields_Click(title);
     fields->txbV_Change(QStringLiteral("changed"));
     fields->cmdSave_Click();
+    // Whatever would be asked is answered Yes: nothing may be asked, nothing deleted.
+    boxes.AnswerAll(MsgAnswer::Yes);
     fields->lstFields.SetSelected(title, true);
     fields->cmdDelete_Click();
     EXPECT_EQ(LogicFields(), (QStringList{QStringLiteral("Title=Amplifier"), QStringLiteral("Revision=B")}));
