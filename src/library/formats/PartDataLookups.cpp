@@ -298,4 +298,32 @@ bool GetParttypesFieldNames(QStringList& names)
     return true;
 }
 
+namespace {
+
+// The part type's QX_ID (0 when it has no row) and, when the name is a column of Parttypes whose
+// value on that row is not Null, its text.
+bool GetPtypeIdAndColumn(const QString& ptypeName, const QString& attrName, qint64& ptypeId, QString& value)
+{
+    bool found = false;
+    ptypeId = PtypeIdByName(ptypeName, found, nullptr);
+    return GetPtypeFieldValue(ptypeName, attrName, value);
+}
+
+QString GetAttrValueByPtypeId(qint64 ptypeId, const QString& attrName)
+{
+    QString value;
+    return GetAttrValueByID(ptypeId, attrName, value) ? value : QString();
+}
+
+} // namespace
+
+QString GetPtypeAttrValue(const QString& ptypeName, const QString& attrName)
+{
+    qint64 ptypeId = 0;
+    QString value;
+    if (GetPtypeIdAndColumn(ptypeName, attrName, ptypeId, value))
+        return value;
+    return GetAttrValueByPtypeId(ptypeId, attrName);
+}
+
 } // namespace korvane

@@ -75,4 +75,11 @@ bool GetParttypesFieldNames(QStringList& names);
 // there is none.
 QString FindPtypeColumn(const QString& name, DbError* err = nullptr);
 
+// The part type's value of the attribute as GetPtypeAttrValue reads it for the variant checks and
+// the PADS Fields users: the Parttypes column of that name (any column the engine finds, blanks in
+// the name included) when the part type has a row and the column holds a value, even an empty
+// one; else its QX_Attributes row of that name; else "". Names are taken as given (no "." to
+// "__").
+QString GetPtypeAttrValue(const QString& ptypeName, const QString& attrName);
+
 } // namespace korvane
