@@ -105,6 +105,14 @@ bool ReadPtypeEntries(const QString& name, PtypeEntries& out, DbError* err)
         NameValueRec e;
         e.Name = attr.SourceName.isEmpty() ? attr.Name : attr.SourceName;
         e.Value = attr.Value;
+        bool listed = false;
+        const QVariant aID = QueryScalar(adoConn(),
+                                         QStringLiteral("SELECT aID FROM tblAttrList WHERE AttrNm = :name COLLATE BINARY "
+                                                        "ORDER BY aID LIMIT 1"),
+                                         {{kName, attr.SourceName}}, &listed, err);
+        if (err && err->IsSet())
+            return false;
+        e.AttrTableIdx = listed ? aID.toLongLong() : -1;
         out.entries.append(e);
     }
     return true;
@@ -164,6 +172,56 @@ bool DeletePtypeAttr(qint64 qxId, const QString& name, DbError* err)
                         QStringLiteral("DELETE FROM QX_Attributes WHERE ID = (SELECT ID FROM QX_Attributes WHERE "
                                        "ID_Parttype = :key AND AttributeName = :name ORDER BY ID LIMIT 1)"),
                         {{kKey, qxId}, {kName, name}}, err);
+}
+
+namespace {
+
+// The side table of a tblAttrList entry; false (with `err` when the read failed) when the entry or
+// its table does not exist.
+bool SideTableOf(qint64 aID, QString& table, DbError* err)
+{
+    bool found = false;
+    table = QueryScalar(adoConn(), QStringLiteral("SELECT tblNm FROM tblAttrList WHERE aID = :a"),
+                        {{QStringLiteral(":a"), aID}}, &found, err)
+                .toString();
+    if (!found || table.isEmpty() || SchemaObjectType(adoConn(), table) != QStringLiteral("table")) {
+        if (err && !err->IsSet())
+            *err = DbError::Refused(QStringLiteral("No attribute side table for entry %1").arg(aID));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SavePtypeSideAttr(qint64 qxId, qint64 aID, const QString& value, DbError* err)
+{
+    QString table;
+    if (!SideTableOf(aID, table, err))
+        return false;
+    const QVariantMap keys{{kKey, qxId}, {QStringLiteral(":a"), aID}, {kValue, value}};
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    bool found = false;
+    QueryScalar(adoConn(), QStringLiteral("SELECT lID FROM %1 WHERE ptID = :key AND aID = :a").arg(QuoteIdent(table)),
+                {{kKey, qxId}, {QStringLiteral(":a"), aID}}, &found, err);
+    if (err && err->IsSet())
+        return false;
+    const QString sql = found ? QStringLiteral("UPDATE %1 SET AttrVal = :value WHERE ptID = :key AND aID = :a")
+                              : QStringLiteral("INSERT INTO %1 (aID, ptID, AttrVal) VALUES (:a, :key, :value)");
+    return RunStatement(adoConn(), sql.arg(QuoteIdent(table)), keys, err) && tx.Commit(err);
+}
+
+bool DeletePtypeSideAttr(qint64 qxId, qint64 aID, DbError* err)
+{
+    QString table;
+    if (!SideTableOf(aID, table, err))
+        return false;
+    return RunStatement(adoConn(), QStringLiteral("DELETE FROM %1 WHERE ptID = :key AND aID = :a").arg(QuoteIdent(table)),
+                        {{kKey, qxId}, {QStringLiteral(":a"), aID}}, err);
 }
 
 } // namespace korvane

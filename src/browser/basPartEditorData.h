@@ -18,8 +18,9 @@ struct PtypeEntries {
     qint64 qxId = 0;      // its QX_ID (the first row of the name)
     int columnCount = 0;  // the columns of the Parttypes row
     // "Parttype", "Decal", "LogicFamily", "Library", the further columns in column order, then
-    // the attribute rows (QX_Attributes in stored order, then the attribute side tables). Nulls
-    // read as "".
+    // the attribute rows (QX_Attributes in stored order, then the attribute side tables, whose
+    // entries carry their tblAttrList aID in AttrTableIdx; -1 for every other entry). Nulls read
+    // as "".
     QList<NameValueRec> entries;
     int mainCount = 0;    // entries taken from the Parttypes row
 };
@@ -44,5 +45,10 @@ bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbErr
 bool ClearPtypeColumn(qint64 qxId, const QString& column, DbError* err = nullptr);
 // Deletes the first attribute row of the part type of that name (any letter case).
 bool DeletePtypeAttr(qint64 qxId, const QString& name, DbError* err = nullptr);
+
+// The same for an attribute a side table holds (`aID` its tblAttrList entry): the value is
+// written into the part type's row of that table (added when there is none), or the row deleted.
+bool SavePtypeSideAttr(qint64 qxId, qint64 aID, const QString& value, DbError* err = nullptr);
+bool DeletePtypeSideAttr(qint64 qxId, qint64 aID, DbError* err = nullptr);
 
 } // namespace korvane

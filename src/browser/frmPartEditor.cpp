@@ -302,7 +302,11 @@ bool frmPartEditor::SaveCurrentAttr()
     }
     aryAttrs[index].Value = txbAttrVal;
     lstAttrs.SetSubItem(row, 1, txbAttrVal);
-    if (!SavePtypeAttr(lngPtypeID, aryAttrs.at(index).Name, txbAttrVal, &err)) {
+    // An attribute the back end keeps in a side table stays there.
+    const qint64 sideEntry = aryAttrs.at(index).AttrTableIdx;
+    const bool saved = sideEntry >= 0 ? SavePtypeSideAttr(lngPtypeID, sideEntry, txbAttrVal, &err)
+                                      : SavePtypeAttr(lngPtypeID, aryAttrs.at(index).Name, txbAttrVal, &err);
+    if (!saved) {
         ReportDbError(DbErrorText(err), "SaveCurrentAttr");
         return false;
     }
@@ -379,7 +383,9 @@ void frmPartEditor::DeleteEntry()
         return;
     const QString name = aryAttrs.at(index).Name;
     DbError err;
+    const qint64 sideEntry = aryAttrs.at(index).AttrTableIdx;
     const bool removed = index < intMainCnt ? ClearPtypeColumn(lngPtypeID, name, &err)
+                         : sideEntry >= 0   ? DeletePtypeSideAttr(lngPtypeID, sideEntry, &err)
                                             : DeletePtypeAttr(lngPtypeID, name, &err);
     if (!removed) {
         // The four fixed entries are no column names: nothing changes.

@@ -157,5 +157,21 @@ TEST_F(Datasheets, TheEditorsButtonIsEnabledExactlyForAUsableLink)
     }
 }
 
+TEST(DatasheetsWindow, ResizeKeepsItsLeastSizeAndLaysOutAboveIt)
+{
+    frmDataSheets sheets{Services()};
+    sheets.Form_Resize(9000, 4000);
+    EXPECT_EQ(sheets.Height, 5000);
+    EXPECT_EQ(sheets.Width, 9000);
+    sheets.Form_Resize(5000, 8000);
+    EXPECT_EQ(sheets.Width, 6000);
+    sheets.Form_Resize(8000, 8000);
+    EXPECT_EQ(sheets.ButtonsLeft, 6500);
+    EXPECT_EQ(sheets.ListWidth, 6000);
+    EXPECT_EQ(sheets.ListHeight, 3500);
+    EXPECT_EQ(sheets.lstDatasheetsNATop, 3900);
+    EXPECT_EQ(sheets.lstDatasheets.ColumnHeaders().at(0).Width, 6000);
+}
+
 } // namespace
 } // namespace korvane

@@ -368,4 +368,67 @@ TEST_F(PartEditor, TheRegisteredOpenerLoadsItAndTheProtocolActivatesIt)
     EXPECT_EQ(CurrentRun().strUrlAttributeName, QStringLiteral("DS"));
 }
 
+TEST_F(PartEditor, AttributesKeptInSideTablesAreListedSavedAndDeletedThere)
+{
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO tblAttrList (aID, AttrNm, tblNm) VALUES (1, 'Voltage', 'tbl_Voltage');\n"
+        "CREATE TABLE tbl_Voltage (lID INTEGER PRIMARY KEY AUTOINCREMENT, aID INTEGER NOT NULL, ptID INTEGER NOT NULL,"
+        " AttrVal TEXT);\n"
+        "INSERT INTO tbl_Voltage (aID, ptID, AttrVal) VALUES (1, 1, '50V');\n"
+        "INSERT INTO tbl_Voltage (aID, ptID, AttrVal) VALUES (1, 2, '100V');\n")));
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    EXPECT_EQ(Names().last(), QStringLiteral("Voltage"));
+    EXPECT_EQ(Value(QStringLiteral("Voltage")), QStringLiteral("50V"));
+    const int attrRows = Count(QStringLiteral("SELECT count(*) FROM QX_Attributes"));
+    editor->txbAttrNm = QStringLiteral("Voltage");
+    editor->txbAttrVal = QStringLiteral("25V");
+    editor->cmdSave_Click();
+    EXPECT_EQ(Text(QStringLiteral("SELECT AttrVal FROM tbl_Voltage WHERE ptID = 1")), QStringLiteral("25V"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Attributes")), attrRows);
+    editor->intCurItem = RowOf(QStringLiteral("Voltage"));
+    editor->cmdDelete_Click();
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tbl_Voltage WHERE ptID = 1")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tbl_Voltage WHERE ptID = 2")), 1);
+    EXPECT_FALSE(Names().contains(QStringLiteral("Voltage")));
+}
+
+TEST_F(PartEditor, RightsThatCannotBeReadAllowNothing)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TABLE tblMenuGroups")));
+    services.boxes.AnswerAll(MsgAnswer::OK);
+    editor->Form_Load();
+    EXPECT_FALSE(editor->cmdSaveEnabled || editor->cmdDeleteEnabled || editor->cmdCopyAsNewEnabled ||
+                 editor->cmdSavetoPADSEnabled);
+    EXPECT_GE(services.boxes.Count(), 1);
+}
+
+TEST_F(PartEditor, SavingTheParttypeEntryRenamesInTheBackEndOnly)
+{
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->txbAttrNm = QStringLiteral("Parttype");
+    editor->txbAttrVal = QStringLiteral("R10K_X");
+    editor->cmdSave_Click();
+    EXPECT_EQ(Text(QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = 1")), QStringLiteral("R10K_X"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = 2")), QStringLiteral("R10K"));
+    EXPECT_EQ(editor->strSelP, QStringLiteral("R10K"));
+    EXPECT_EQ(editor->Caption, QStringLiteral("Part Editor: R10K"));
+    EXPECT_EQ(editor->lngPtypeID, 1);
+}
+
+TEST_F(PartEditor, TheLayoutFollowsTheSizeAboveItsLimits)
+{
+    const int listWidth = editor->lstAttrsWidth;
+    editor->Form_Resize(6000, 9000);
+    editor->Form_Resize(8000, 3000);
+    EXPECT_EQ(editor->lstAttrsWidth, listWidth);
+    EXPECT_EQ(editor->Width, 6840);
+    editor->Form_Resize(8000, 10000);
+    EXPECT_EQ(editor->lstAttrs.ColumnHeaders().at(1).Width, listWidth - editor->lstAttrs.ColumnHeaders().at(0).Width);
+    EXPECT_EQ(editor->lstAttrsHeight, 7600);
+    EXPECT_EQ(editor->ButtonsLeft, 6200);
+    EXPECT_EQ(editor->lstAttrsWidth, 5600);
+    EXPECT_EQ(editor->txbAttrNmWidth, 4000);
+    EXPECT_EQ(editor->txbAttrValWidth, 5600);
+}
+
 } // namespace
