@@ -133,8 +133,11 @@ void frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
     strSelP = spe;
     PtypeEntries read;
     DbError err;
-    if (!ReadPtypeEntries(spe, read, &err))
+    if (!ReadPtypeEntries(spe, read, &err)) {
+        // Half an entry list would take saves for a part type shown wrongly: show none.
+        read = PtypeEntries();
         ReportDbError(DbErrorText(err), "ShowAttrs");
+    }
     if (read.found) {
         lngPtypeID = read.qxId;
         aryAttrs = read.entries;

@@ -91,5 +91,23 @@ TEST_F(PartEditorView, TheDatasheetsWindowShowsBothLists)
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Datasheets"));
 }
 
+TEST_F(PartEditorView, AUsableLinkEnablesTheButtonAndFillsTheDatasheetsWindow)
+{
+    CurrentRun().strUrlAttributeName = QStringLiteral("Maker");
+    ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE QX_Attributes SET AttributeValue = 'http://a;gone.pdf' "
+                                            "WHERE AttributeName = 'Maker' AND ID_Parttype = 1")));
+    auto* form = dynamic_cast<frmPartEditor*>(LoadWindow(QStringLiteral("frmPartEditor")));
+    ASSERT_NE(form, nullptr);
+    form->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    EXPECT_TRUE(form->cmdOpenDataSheetEnabled);
+    EXPECT_TRUE(CurrentRun().SeveralDatasheetLinks);
+    auto* sheets = dynamic_cast<frmDataSheets*>(registry.Find(QStringLiteral("frmDataSheets")));
+    ASSERT_NE(sheets, nullptr);
+    EXPECT_FALSE(sheets->Visible()) << "loaded hidden";
+    EXPECT_EQ(sheets->lstDatasheets.Count(), 1);
+    EXPECT_EQ(sheets->lstDatasheetsNA.Count(), 1);
+    EXPECT_TRUE(ViewOf<frmPartEditorView>(form)->findChild<QPushButton*>(QStringLiteral("cmdOpenDataSheet"))->isEnabled());
+}
+
 } // namespace
 } // namespace korvane
