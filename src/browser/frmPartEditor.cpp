@@ -229,7 +229,9 @@ void frmPartEditor::txbAttrVal_EnterUp()
     if (!cmdSaveEnabled)
         return;
     txbAttrVal.remove(kCrLf);
-    SaveCurrentAttr();
+    // A saved entry reaches a visible part browser here too; Save and refresh does it for Save.
+    if (SaveCurrentAttr())
+        RefreshPartBrowser();
     emit changed();
 }
 

@@ -274,8 +274,10 @@ TEST_F(PartEditor, RightsOfTheGroupSetTheButtonsAtLoad)
     editor->txbAttrVal_EnterUp();
     EXPECT_EQ(Text(QStringLiteral("SELECT QX_DECAL FROM Parttypes WHERE QX_ID = 1")), QStringLiteral("R0603"));
     editor->cmdSaveEnabled = true;
+    browser->Show();
     editor->txbAttrVal_EnterUp();
     EXPECT_EQ(Text(QStringLiteral("SELECT QX_DECAL FROM Parttypes WHERE QX_ID = 1")), QStringLiteral("R2512"));
+    EXPECT_EQ(browser->refreshed, 1);
 }
 
 TEST_F(PartEditor, ClosingShowsTheCallerElseTheMainWindow)
