@@ -10,6 +10,9 @@ public:
     virtual ~frmPartFinderApi() = default;
     bool blnSortAsc = false; // sort the result ascending
     bool blnNoEnd = false;   // closing returns to frmCaller instead of ending a command-line run
+    // After the part editor saved an entry: requery the result set and rebind the grid, its key
+    // column hidden. Whether the window is visible and giving it the focus are its Form's.
+    virtual void RefreshAfterEdit() {}
 };
 
 } // namespace korvane

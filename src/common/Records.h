@@ -150,4 +150,22 @@ struct ItemTimeStampRec {
     QString PtypeName;
 };
 
+// One incoming part of a library comparison: a part of an Aton library file or one row of an
+// update sheet. `Attributes` holds the part's attributes at positions 0 to AttrCount - 1 (a sheet
+// row names them by the title row, in the sheet's column order). `Changed` marks a part that
+// differs from the back end; `PtypeID` is the first matching QX_ID, -1 when none.
+struct AtonPartRec {
+    QList<NameValueRec> Attributes;
+    QString ItemCode;
+    QString ItemVer;
+    bool Changed = false;
+    bool Found = false;
+    qsizetype AttrCount = 0;
+    QString LibraryName;
+    QString PtypeName;
+    qint64 PtypeID = -1;
+    QList<qint64> PtypeIDs;
+    qint32 Spare = 0;
+};
+
 } // namespace korvane

@@ -48,6 +48,11 @@ struct RunState {
     bool blnDxTables = false;
     QString strUrlAttributeName; // the part-type datasheet attribute
     QStringList strUrlPaths;     // the datasheet folders
+    // The datasheet links of the part type selected last in the part editor or the part browser:
+    // its link list (replaced by the full path when its first reachable entry was found in a
+    // datasheet folder), and whether the list holds more than one entry.
+    QString DatasheetLink;
+    bool SeveralDatasheetLinks = false;
 
     // The design loaded in the variant manager. The variant manager sets blnVariantsFromLayout at
     // each load from PADS (true from PADS Layout, false from PADS Logic; a load from the back end
