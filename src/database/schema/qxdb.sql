@@ -89,6 +89,16 @@ CREATE TABLE Decals (
 CREATE INDEX Decals_Decal_ID ON Decals (Decal_ID);
 CREATE INDEX Decals_QX_DECAL ON Decals (QX_DECAL);
 
+-- The file time of each loaded library when it was last loaded, per kind (Type 0 its part-type
+-- file, 1 its PCB decal file): one row per library and kind.
+CREATE TABLE QX_Libraries (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    LibraryName VARCHAR(255) COLLATE NOCASE,
+    TimeStamp   DATETIME,
+    Type        INTEGER
+);
+CREATE UNIQUE INDEX QX_Libraries_LibraryName_Type ON QX_Libraries (LibraryName, Type);
+
 -- One row per placed part of a stored design version; every column beyond the eleven fixed
 -- ones is a user field of design parts.
 CREATE TABLE QX_MG_parts_table (
