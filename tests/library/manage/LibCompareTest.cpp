@@ -28,9 +28,9 @@ protected:
         StartBoth();
         AddLibrary(QStringLiteral("common"));
         AddLibrary(QStringLiteral("misc"));
-        SetModified(LibFile("common", ".pt9"), commonPt);
-        SetModified(LibFile("common", ".pd9"), commonPd);
-        SetModified(LibFile("misc", ".pt9"), miscPt);
+        test::SetModified(LibFile("common", ".pt9"), commonPt);
+        test::SetModified(LibFile("common", ".pd9"), commonPd);
+        test::SetModified(LibFile("misc", ".pt9"), miscPt);
         ASSERT_TRUE(QFile::remove(LibFile("misc", ".pd9")));
     }
     const QDateTime commonPt = At(2024, 3, 1, 10, 0, 0);
@@ -142,7 +142,7 @@ TEST_F(LibCompareSession, FileDateThroughPadsFollowsFullNameKindAndVersionWord)
 
 TEST_F(LibCompareSession, AFileTimeWithAFractionOfASecondEqualsTheStoredWholeSecond)
 {
-    SetModified(LibFile("common", ".pt9"), At(2024, 5, 6, 12, 0, 0, 700));
+    test::SetModified(LibFile("common", ".pt9"), At(2024, 5, 6, 12, 0, 0, 700));
     QList<LibFileRec> pads;
     ASSERT_TRUE(ReadLibListFrSession(*session.Logic(), QStringLiteral(".pt9"), pads));
     const QList<LibFileRec> db{{QString(), QStringLiteral("common"), At(2024, 5, 6, 12, 0, 0), {}}};

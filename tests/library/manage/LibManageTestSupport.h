@@ -50,13 +50,15 @@ protected:
 
     QString LibFile(const QString& name, const QString& ext) const { return libs() + QLatin1Char('/') + name + ext; }
 
-    static void SetModified(const QString& file, const QDateTime& when)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << file.toStdString();
-        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
-    }
 };
+
+// Sets the file's modification time.
+inline void SetModified(const QString& file, const QDateTime& when)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << file.toStdString();
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
 
 inline QDateTime At(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 {
