@@ -14,6 +14,7 @@
 #include "database/SqlHelpers.h"
 #include "shell/Main.h"
 #include "shell/ShellLinks.h"
+#include "pads/PadsRoot.h"
 #include "shell/openfolder.h"
 #include "support/RunStateReset.h"
 #include "support/ScriptedServices.h"
