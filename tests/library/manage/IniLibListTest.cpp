@@ -173,6 +173,14 @@ TEST(IniLibListDb, TheBackEndCopyBecomesRecordsOrFalseWhenThereIsNone)
     EXPECT_EQ(recs[2].LibName, QStringLiteral("bare"));
     EXPECT_EQ(recs[2].Folder, QString());
 
+    ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE QX_Preferences RENAME TO QX_Preferences_gone")));
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error in function ReadLibPathfrDB"));
+    QList<LibraryRec> failed = recs;
+    EXPECT_FALSE(ReadLibPathfrDB(failed));
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(boxes.Pending(), 0);
+
     EXPECT_TRUE(IsLibPathInList(recs[0], {"/x", "C:\\Libs\\common"}));
     EXPECT_FALSE(IsLibPathInList(recs[0], {"c:\\libs\\common"}));
     EXPECT_FALSE(IsLibPathInList(recs[0], {}));

@@ -227,6 +227,24 @@ TEST_F(PadsIniWriterTest, EveryRefusalWritesNeitherFile)
     EXPECT_GT(boxes.Count(), shownBefore);
 }
 
+TEST_F(PadsIniWriterTest, ASecondFileThatCannotBeReadLeavesTheFirstUnwritten)
+{
+    // PADS Logic runs from a folder holding its powerlogic.ini and no powerpcb.ini.
+    const QString programFolder = dir.filePath(QStringLiteral("pads"));
+    QDir().mkpath(programFolder);
+    const QString logicInFolder = programFolder + QStringLiteral("/powerlogic.ini");
+    const QByteArray before = test::ReadBytes(logicIni);
+    test::WriteBytes(logicInFolder, before);
+    pads.logic = test::PadsAppInfo{programFolder + QStringLiteral("/powerlogic.exe"), {}};
+    const SaveToInisResult r = SaveToInis(QStringLiteral("t"), SourceFromIni());
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.text, QString());
+    EXPECT_EQ(BoxesWith(QStringLiteral("Could not find ini file ") + programFolder + QStringLiteral("/powerpcb.ini")), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem:"));
+    EXPECT_EQ(test::ReadBytes(logicInFolder), before);
+    EXPECT_TRUE(pads.startedPrograms.isEmpty()) << "no restart after a refusal of the files";
+}
+
 TEST_F(PadsIniWriterTest, RunningApplicationsAreAskedToCloseAndStartedAgain)
 {
     const IniWriteSource source = SourceFromIni();

@@ -7,6 +7,7 @@
 
 #include "common/RegistrySettings.h"
 #include "common/Services.h"
+#include "common/PathHelpers.h"
 #include "common/RunState.h"
 #include "common/TextFiles.h"
 #include "common/WindowOpeners.h"
@@ -221,6 +222,19 @@ TEST_F(frmLibSettingsCheck, NoIniAndNoLogicKeepsTheLists)
     EXPECT_EQ(boxes.Last().title, QStringLiteral("No Logic?"));
     ASSERT_EQ(window.IniLibArr.size(), 1);
     EXPECT_EQ(window.IniLibArr[0].LibPath, QStringLiteral("/kept/a"));
+}
+
+TEST_F(frmLibSettingsCheck, NoIniWithLogicRunningTakesLogicsSystemFolder)
+{
+    pads.logic = test::PadsAppInfo{dir.filePath(QStringLiteral("pads/powerlogic.exe")), {}};
+    window.SetINis();
+    window.IniLibArr = {Rec("/kept/a")};
+    window.ReadLibPathsFromIni(true);
+    const QString expected = JoinPath(pads.Logic()->DefaultSystemPath(), QStringLiteral("powerlogic.ini"));
+    EXPECT_EQ(window.IniFilePath, expected);
+    EXPECT_EQ(window.txbINI, expected);
+    EXPECT_EQ(window.IniLibArr.size(), 1) << "the lists are read at the next check";
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 TEST(frmLibSettingsServices, TheWindowIsLoadedByNameOncePerRun)
