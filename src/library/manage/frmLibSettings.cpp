@@ -141,6 +141,32 @@ bool frmLibSettings::LoadChecks(bool /*bShowFromDB*/, const QString& strCaller, 
     return false;
 }
 
+const QList<LibraryRec>& frmLibSettings::ActiveList() const
+{
+    static const QList<LibraryRec> none;
+    switch (PadsLibSelect) {
+    case 0: return IniLibArr;
+    case 1: return DbLibArr;
+    case 2: return ReplicaLibArr;
+    case 3: return RemappedLibArr;
+    case 4: return CurLibArr;
+    default: return none;
+    }
+}
+
+SaveToInisResult frmLibSettings::SaveToInis(const QString& strCaller, int /*iPadslibSelect*/)
+{
+    IniWriteSource source;
+    source.libraries = ActiveList();
+    source.bShowFromDB = bShowFromDB;
+    source.DbLogFams = DbLogFams;
+    source.IniLogFams = IniLogFams;
+    source.IniFilePath = IniFilePath;
+    source.IniSynFound = IniSynFound;
+    source.IniSynValue = IniSynValue;
+    return korvane::SaveToInis(strCaller, source);
+}
+
 frmLibSettingsApi* LibManageServices::frmLibSettings()
 {
     return dynamic_cast<korvane::frmLibSettings*>(LoadWindow(kWindowName));

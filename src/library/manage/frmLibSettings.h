@@ -6,6 +6,7 @@
 
 #include "common/WindowRegistry.h"
 #include "library/manage/LibManageServices.h"
+#include "library/manage/PadsIniWriter.h"
 #include "pads/PadsLibraryList.h"
 
 #include <QList>
@@ -41,6 +42,13 @@ public:
     // True when the logic families differ: DbLogFams against IniLogFams on the values after "=",
     // as multisets (order and keys ignored). An empty DbLogFams sets `dbListEmpty` and differs.
     bool CompareLogFams(bool& dbListEmpty) const;
+
+    // Writes the list PadsLibSelect names, with the logic families and the Synchronize row, into
+    // both PADS INI files (PadsIniWriter). `iPadslibSelect` tells which list the caller prepared;
+    // the list written is always PadsLibSelect's.
+    SaveToInisResult SaveToInis(const QString& strCaller, int iPadslibSelect);
+    // The list PadsLibSelect names (an unknown number names none).
+    const QList<LibraryRec>& ActiveList() const;
 
     // The replication check that replaces the path comparison while UseReplicas is on; until the
     // replication is built it is empty and the check only returns.

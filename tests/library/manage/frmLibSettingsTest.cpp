@@ -237,6 +237,29 @@ TEST_F(frmLibSettingsCheck, NoIniWithLogicRunningTakesLogicsSystemFolder)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+TEST_F(frmLibSettingsCheck, SaveToInisWritesTheListPadsLibSelectNames)
+{
+    WriteArrayToFile({"[General]", "[Logic_Family_List]", "[macros]", "[Library_List]", "Lib1=\"a\" \"/srv/libs/\" YYY", ""},
+                     dir.filePath(QStringLiteral("powerpcb.ini")));
+    StoreDbPaths({"/srv/db/x"});
+    window.SetINis();
+    window.LoadChecks(true, QStringLiteral("Load"), false);
+    window.PadsLibSelect = 1;
+    const SaveToInisResult r = window.SaveToInis(QStringLiteral("cmdSave"), 0);
+    EXPECT_TRUE(r.written);
+    bool synFound = false;
+    int synValue = 0;
+    for (const char* name : {"powerlogic.ini", "powerpcb.ini"}) {
+        const QList<LibraryRec> back =
+            GetLibPFrINI(ReadFileToArray(dir.filePath(QLatin1String(name)), QString()), QString(), true, false, synFound, synValue);
+        ASSERT_EQ(back.size(), 1) << name;
+        EXPECT_EQ(back[0].LibPath, QStringLiteral("/srv/db/x")) << name;
+    }
+    EXPECT_EQ(PickLFFrStr(ReadFileToArray(dir.filePath(QStringLiteral("powerpcb.ini")), QString()), QString()),
+              (QStringList{"CAP=C  CAP", "RES=R  RES"}))
+        << "the INI's families while the window shows INI data";
+}
+
 TEST(frmLibSettingsServices, TheWindowIsLoadedByNameOncePerRun)
 {
     WindowOpeners openers;
