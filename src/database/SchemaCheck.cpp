@@ -132,6 +132,10 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
     if (!EnsureTable(db, path, text("tblLogs"), AddtblLogs, text("tblLog")))
         return false;
 
+    // The time stamps of the loaded libraries, which the library change detection compares.
+    if (!EnsureTable(db, path, text("QX_Libraries"), AddQX_Libraries))
+        return false;
+
     // 13 to 23: newer columns, each stopping the check when it cannot be added.
     struct ColumnStep {
         const char* table;

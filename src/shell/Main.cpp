@@ -35,6 +35,7 @@
 #include "shell/PadsStatus.h"
 #include "shell/SizeCheck.h"
 #include "shell/StartupChecks.h"
+#include "pads/PadsRoot.h"
 #include "shell/openfolder.h"
 
 #include <QLocale>

@@ -8,6 +8,7 @@
 #include "common/ui/QtKeyState.h"
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
+#include "library/manage/frmLibSettings.h"
 #include "shell/CommandLineModes.h"
 #include "shell/Main.h"
 #include "shell/ShellLinks.h"
@@ -36,8 +37,12 @@ int main(int argc, char** argv)
     services.openers = &openers;
     korvane::InstallQtKeyState();
 
-    // The later subsystems are not part of this build yet: the shell's windows go without them.
-    const korvane::ShellLinks links;
+    // Library management: the Library Paths window loaded by name. The other later subsystems
+    // are not part of this build yet: the shell's windows go without them.
+    korvane::LibManageServices libManage;
+    korvane::RegisterLibManageWindowOpeners();
+    korvane::ShellLinks links;
+    links.libManage = &libManage;
     korvane::RegisterShellWindowOpeners(links);
     korvane::RegisterBrowserWindowOpeners();
 

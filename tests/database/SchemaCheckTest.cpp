@@ -1,6 +1,7 @@
 #include "database/SchemaCheck.h"
 
 #include "SchemaTestFiles.h"
+#include "common/DebugLog.h"
 #include "common/RunState.h"
 #include "database/Backend.h"
 #include "database/SavedQueries.h"
@@ -22,7 +23,7 @@ using test::Exec;
 using test::Scalar;
 using test::TableSchema;
 
-// Turns a copy of the template into a back end of an older version: without the ten upkeep tables
+// Turns a copy of the template into a back end of an older version: without the eleven upkeep tables
 // and the columns the upkeep adds, with narrower or older column types, mark "9.7.40", and a few
 // variant rows (one whose variant is unknown).
 void MakeOldBackEnd(const QSqlDatabase& db)
@@ -112,7 +113,7 @@ TEST_F(SchemaCheckTest, CopyOfTheTemplatePassesAndASecondRunChangesNothing)
     ExpectCurrentBackEndKept();
 
     QSqlDatabase db = files.Open(path);
-    EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59"));
+    EXPECT_EQ(Mark(db).toString(), ProgramVersion());
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM tblGroups WHERE GroupName = 'Default'")).toInt(), 1);
     const QString schema = test::SchemaDump(db);
     const QString groups = Scalar(db, QStringLiteral("SELECT group_concat(gID || GroupName) FROM tblGroups")).toString();
@@ -169,7 +170,7 @@ TEST_F(SchemaCheckTest, OldBackEndIsBroughtToTheFullSchema)
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 1")).toInt(), 10);
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 2")).toInt(), 20);
     EXPECT_TRUE(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 99")).isNull());
-    EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59"));
+    EXPECT_EQ(Mark(db).toString(), ProgramVersion());
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM tblGroups WHERE GroupName = 'Default'")).toInt(), 1);
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT Tol FROM qryAttrsCrosstab WHERE ID_Parttype = 1")).toString(),
               QStringLiteral("5%"));
@@ -191,7 +192,7 @@ TEST_F(SchemaCheckTest, VersionMarksDecideWhetherTheUpkeepRuns)
         bool upkeepRuns;
     };
     const Case cases[] = {
-        {"9.7.59", false, false}, {"9.7.60", false, false}, {"9.7.100", false, false}, {"9.8.0", false, false},
+        {"9.7.59", false, true},  {"9.7.60", false, false}, {"9.7.100", false, false}, {"9.8.0", false, false},
         {"10.0.0", false, false}, {"9.7.40", false, true},  {"", false, true},         {"abc", false, true},
         {nullptr, false, true},   {"x", true, true},
     };
@@ -213,7 +214,7 @@ TEST_F(SchemaCheckTest, VersionMarksDecideWhetherTheUpkeepRuns)
         EXPECT_EQ(daoOpened, c.upkeepRuns) << c.mark;
         const int defaults = Scalar(db, QStringLiteral("SELECT count(*) FROM tblGroups")).toInt();
         if (c.upkeepRuns) {
-            EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59")) << c.mark;
+            EXPECT_EQ(Mark(db).toString(), ProgramVersion()) << c.mark;
             EXPECT_EQ(defaults, 1) << c.mark;
         } else {
             EXPECT_EQ(test::SchemaDump(db) + Mark(db).toString(), before) << c.mark;
@@ -353,7 +354,7 @@ TEST_F(SchemaCheckTest, FailingAttributeListStepLetsTheCheckGoOn)
     EXPECT_TRUE(checkDB(path, daoOpened, upkeep));
     EXPECT_EQ(boxes.Count(), 2);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem in updating the backend database..."));
-    EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59"));
+    EXPECT_EQ(Mark(db).toString(), ProgramVersion());
 }
 
 TEST_F(SchemaCheckTest, BusyBackEndStopsTheCheckBeforeAnyStep)

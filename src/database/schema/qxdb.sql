@@ -89,6 +89,16 @@ CREATE TABLE Decals (
 CREATE INDEX Decals_Decal_ID ON Decals (Decal_ID);
 CREATE INDEX Decals_QX_DECAL ON Decals (QX_DECAL);
 
+-- The file time of each loaded library when it was last loaded, per kind (Type 0 its part-type
+-- file, 1 its PCB decal file): one row per library and kind.
+CREATE TABLE QX_Libraries (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    LibraryName VARCHAR(255) COLLATE NOCASE,
+    TimeStamp   DATETIME,
+    Type        INTEGER
+);
+CREATE UNIQUE INDEX QX_Libraries_LibraryName_Type ON QX_Libraries (LibraryName, Type);
+
 -- The design store: one row per stored design version, its placed parts, its assembly variants
 -- with the parts that deviate in them, and the variant property values. Rows are tied by IDs
 -- only: no foreign keys and no cascades; whoever removes a version names every table.
