@@ -1,6 +1,6 @@
 #include "verify/engine/AttrCompare.h"
 
-#include "VerifyLibrary.h"
+#include "verify/engine/VerifyLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "verify/engine/LibCompareRecs.h"
 
-#include "VerifyLibrary.h"
 #include "database/Backend.h"
 #include "support/ScriptedMessageBox.h"
+#include "verify/engine/VerifyLibrary.h"
 
 #include <QLocale>
 #include <QSqlQuery>

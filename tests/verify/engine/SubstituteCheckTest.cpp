@@ -1,6 +1,6 @@
 #include "verify/engine/SubstituteCheck.h"
 
-#include "VerifyLibrary.h"
+#include "verify/engine/VerifyLibrary.h"
 #include "verify/engine/VerifyRunState.h"
 
 #include <gtest/gtest.h>
