@@ -141,14 +141,16 @@ void TestBroker::Finish(QTcpSocket* socket)
 bool WaitFor(const std::function<bool()>& done, int ms)
 {
     QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
+    // Events are handled at least once, so a wait of 0 still runs what is queued.
+    for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
         QThread::msleep(1);
     }
-    return true;
 }
 
 void Pump(int ms)

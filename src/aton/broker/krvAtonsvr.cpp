@@ -37,6 +37,7 @@ void krvAtonsvr::Release(krvAtonsvr*& client)
 {
     if (!client)
         return;
+    client->m_released = true;
     client->DropPendingRequest();
     client->deleteLater();
     client = nullptr;
@@ -74,6 +75,7 @@ void krvAtonsvr::DropPendingRequest()
 void krvAtonsvr::SendBrokerRequest(const QString& url, int statusTarget)
 {
     DropPendingRequest();
+    ++m_requestSerial;
     XMLDOM = AtonAnswer{};
     m_pendingUrl = url;
     m_timeoutSeconds = BrokerTimeoutSeconds();
@@ -120,6 +122,8 @@ void krvAtonsvr::TimedOut()
         return;
     const QString url = m_pendingUrl;
     const int seconds = m_timeoutSeconds;
+    const quint64 serial = m_requestSerial;
+    QPointer<krvAtonsvr> self(this);
     DropPendingRequest();
     AtonDebugModeLine(QStringLiteral("Function SendBrokerRequest, AtonStat: %1, no answer within %2 seconds from %3")
                           .arg(AtonStat)
@@ -128,6 +132,10 @@ void krvAtonsvr::TimedOut()
     Box(QStringLiteral("No answer from the Aton broker at ") + url + QStringLiteral(" within ") +
             QString::number(seconds) + QStringLiteral(" seconds. The request was cancelled."),
         QStringLiteral("Aton broker time-out"));
+    // While the box was open the client may have been released or sent another request; the
+    // cancelled request's handler then has nothing left to do.
+    if (!self || m_released || serial != m_requestSerial)
+        return;
     XMLDOM = FailedAtonAnswer(QStringLiteral("time-out"));
     m_endRunAfterDispatch = CurrentRun().blnEndWhenDone;
     XMLDom_onreadystatechange(4);

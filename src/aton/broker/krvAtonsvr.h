@@ -147,6 +147,8 @@ private:
     QString m_pendingUrl;
     int m_timeoutSeconds = kAtonDefaultTimeoutSeconds;
     bool m_endRunAfterDispatch = false;
+    bool m_released = false;     // Release was called: nothing more is dispatched
+    quint64 m_requestSerial = 0; // counts the requests started, so a late step knows it was replaced
 
     std::array<bool, 256> m_urlTable{};
     bool m_urlTableBuilt = false;

@@ -289,6 +289,54 @@ TEST_F(AtonBrokerTimeoutTest, ALateAnswerAfterTheTimeOutIsNeverDispatched)
     EXPECT_EQ(main.exits, 0);
 }
 
+// A box that runs a step of the test while it is open, as a modal box lets the user act.
+class ActingBox : public IMessageBox {
+public:
+    explicit ActingBox(std::function<void()> act) : m_act(std::move(act)), m_previous(SetMessageBoxService(this)) {}
+    ~ActingBox() override { SetMessageBoxService(m_previous); }
+    MsgAnswer Show(const QString&, const QString&, MsgButtons, MsgIcon) override
+    {
+        ++shown;
+        m_act();
+        return MsgAnswer::OK;
+    }
+    int shown = 0;
+
+private:
+    std::function<void()> m_act;
+    IMessageBox* m_previous;
+};
+
+TEST_F(AtonBrokerTimeoutTest, WhatHappensWhileTheTimeOutBoxIsOpenWins)
+{
+    AddFixtureRoute(broker, QStringLiteral("/open"), QStringLiteral("answers/search_wizard_sch.xml"));
+    Record(QStringLiteral("ReleaseDoc"));
+    Record(QStringLiteral("OpenDoc"));
+    CurrentRun().blnEndWhenDone = true;
+
+    // Released while the box is open: nothing is dispatched and the run goes on.
+    {
+        ActingBox box([&] { run.ReleaseAtonClient(); });
+        Send(*run.NewAtonClient(), QStringLiteral("ReleaseDoc"), QStringLiteral("/silent?x=1"));
+        ASSERT_TRUE(WaitFor([&] { return box.shown == 1; }, 10000));
+        Pump(100);
+        EXPECT_TRUE(handled.isEmpty());
+        EXPECT_EQ(main.exits, 0);
+    }
+    // Another request sent while the box is open: only its own answer is handled.
+    {
+        krvAtonsvr* client = run.NewAtonClient();
+        ActingBox box([&] { Send(*client, QStringLiteral("OpenDoc"), QStringLiteral("/open")); });
+        Send(*client, QStringLiteral("ReleaseDoc"), QStringLiteral("/silent?x=1"));
+        ASSERT_TRUE(WaitFor([&] { return !handled.isEmpty(); }, 10000));
+        Pump(100);
+        ASSERT_EQ(handled.size(), 1);
+        EXPECT_EQ(handled.at(0).kind, QStringLiteral("OpenDoc"));
+        EXPECT_FALSE(handled.at(0).parseError);
+        EXPECT_EQ(main.exits, 0);
+    }
+}
+
 TEST_F(AtonBrokerTest, TheTimeOutPreferenceFallsBackTo300Seconds)
 {
     const struct {
