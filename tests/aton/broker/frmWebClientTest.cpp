@@ -4,6 +4,7 @@
 #include "aton/broker/frmWebClient.h"
 #include "aton/broker/ui/frmWebClientView.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/ScriptedUiServices.h"
 #include "support/TestBroker.h"
 
 #include <QLineEdit>
@@ -125,6 +126,22 @@ TEST_F(WebClient, ARefusedConnectionIsShownInTheStatusLine)
     form->cmbPort = QString::number(TestBroker::RefusingPort());
     form->cmdSend_Click();
     ASSERT_TRUE(WaitFor([&] { return form->lblStatus.startsWith(QStringLiteral("Error: ")); }, 5000));
+}
+
+TEST_F(WebClient, BrowsePutsTheChosenFileIntoTheDataBoxAndCancelChangesNothing)
+{
+    ScriptedFileDialogs dialogs;
+    Services services;
+    services.fileDialogs = &dialogs;
+    frmWebClient browsing(services);
+    browsing.txtData = QStringLiteral("old");
+    dialogs.Expect(FileDialogKind::Open, std::nullopt);
+    browsing.cmdBrowse_Click();
+    EXPECT_EQ(browsing.txtData, QStringLiteral("old"));
+    dialogs.ExpectOpen({QStringLiteral("/data/body.txt")});
+    browsing.cmdBrowse_Click();
+    EXPECT_EQ(browsing.txtData, QStringLiteral("/data/body.txt"));
+    EXPECT_EQ(dialogs.Pending(), 0);
 }
 
 TEST_F(WebClient, ReadLogicFilenameWithoutPadsLogicAsksToRetry)
