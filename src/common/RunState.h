@@ -31,6 +31,9 @@ struct RunState {
     // Aton.
     bool blnAtonEnabled = false;
     bool blnAtonModuleOK = false;
+    QString strAtonBaseURL;      // base address of broker requests; set when an Aton window activates
+    bool blnAtonAllFields = false; // document requests take every field of an answer (AtonDesignAllFields)
+    QString strAtonModulePath;   // the separate Aton interface module (per-user setting padsupdatepath)
 
     // Library checks at start-up.
     bool blnTrackLibPaths = false;      // registry TrackLibPaths
