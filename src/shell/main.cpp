@@ -1,5 +1,6 @@
 // The korvane program: the main window's load brings the run to a back end, then the window shows.
 
+#include "browser/ui/BrowserWindowOpeners.h"
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     // The later subsystems are not part of this build yet: the shell's windows go without them.
     const korvane::ShellLinks links;
     korvane::RegisterShellWindowOpeners(links);
+    korvane::RegisterBrowserWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.
