@@ -57,25 +57,24 @@ void AddCrosstabName(PartColumnSet& set, const QString& name)
     set.crosstabNames.append(name);
 }
 
-// The crosstab at the head of the statement; the names are bound, the aliases quoted.
+// The crosstab at the head of the statement; the names are bound, the aliases quoted. Each column
+// is the value of the part type's last row of that name (highest rowid; the NOCASE column compares
+// the names), read per part type through the QX_Attributes index on ID_Parttype. The engine folds
+// this expression into the outer statement, so the values are read for the part types the
+// conditions keep and never for the whole library.
 QString CrosstabHead(const QStringList& names, QVariantMap& values)
 {
-    QStringList cases;
-    QStringList inList;
+    QStringList columns;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString in = QStringLiteral(":x%1").arg(i);
-        const QString when = QStringLiteral(":c%1").arg(i);
-        values.insert(in, names[i]);
-        values.insert(when, names[i]);
-        inList << in;
-        cases << QStringLiteral("MAX(CASE WHEN AttributeName = %1 THEN AttributeValue END) AS %2")
-                     .arg(when, QuoteIdent(names[i]));
+        const QString key = QStringLiteral(":c%1").arg(i);
+        values.insert(key, names[i]);
+        columns << QStringLiteral("(SELECT AttributeValue FROM QX_Attributes WHERE QX_Attributes.ID_Parttype = "
+                                  "xp.QX_ID AND QX_Attributes.AttributeName = %1 ORDER BY QX_Attributes.rowid DESC "
+                                  "LIMIT 1) AS %2")
+                       .arg(key, QuoteIdent(names[i]));
     }
-    return QStringLiteral("WITH qryAttrsCrosstab AS (SELECT ID_Parttype, ") + cases.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM (SELECT ID_Parttype, AttributeName, AttributeValue, ROW_NUMBER() OVER "
-                          "(PARTITION BY ID_Parttype, AttributeName ORDER BY rowid DESC) AS RowNo FROM QX_Attributes "
-                          "WHERE AttributeName IN (") +
-           inList.join(QStringLiteral(", ")) + QStringLiteral(")) WHERE RowNo = 1 GROUP BY ID_Parttype) ");
+    return QStringLiteral("WITH qryAttrsCrosstab AS (SELECT xp.QX_ID AS ID_Parttype, ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM Parttypes AS xp) ");
 }
 
 double ParseValue(const QString& text)
