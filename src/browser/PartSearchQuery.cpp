@@ -90,6 +90,31 @@ double RoundTo15Digits(double value)
     return QString::number(value, 'g', 15).toDouble();
 }
 
+bool GetPartFamilyList(const QSqlDatabase& db, QStringList& families, DbError* err)
+{
+    families.clear();
+    QSqlQuery query(db);
+    if (!RunQuery(query, QStringLiteral("SELECT DISTINCT QX_LogicFamily FROM Parttypes WHERE QX_LogicFamily IS NOT NULL "
+                                        "ORDER BY QX_LogicFamily"),
+                  {}, err))
+        return false;
+    while (query.next())
+        families << query.value(0).toString();
+    return true;
+}
+
+bool BuildLoadStatement(const QSqlDatabase& db, const QString& selectedColumn, bool sortAscending, bool useVolumes,
+                        PartColumnSet& columns, RecordSource& source, DbError* err)
+{
+    PartSearchInputs inputs;
+    inputs.strSelectedColumn = selectedColumn;
+    inputs.blnSortAsc = sortAscending;
+    inputs.blnUseVolumes = useVolumes;
+    QString family = kDefaultFamily;
+    SearchRefusal refusal;
+    return BuildSearchStatement(db, inputs, {}, family, columns, source, refusal, err);
+}
+
 bool FldExist(const QSqlDatabase& db, const QString& table, const QString& field)
 {
     const QString name = StripBrackets(field);

@@ -89,6 +89,15 @@ bool BuildSearchStatement(const QSqlDatabase& db, const PartSearchInputs& inputs
                           QString& family, PartColumnSet& columns, RecordSource& source, SearchRefusal& refusal,
                           DbError* err = nullptr);
 
+// The distinct logic families of the part types, ascending (Null left out); false with `err` on a
+// failed read.
+bool GetPartFamilyList(const QSqlDatabase& db, QStringList& families, DbError* err = nullptr);
+
+// The statement of the first list: every part type with the columns of the 'default' rows
+// (attribute rows included), no condition, and the given sort.
+bool BuildLoadStatement(const QSqlDatabase& db, const QString& selectedColumn, bool sortAscending, bool useVolumes,
+                        PartColumnSet& columns, RecordSource& source, DbError* err = nullptr);
+
 // The 15-significant-digit form of a bound value, as the value's text form always was.
 double RoundTo15Digits(double value);
 
