@@ -5,12 +5,14 @@
 // (Parttype, Decal, Library, LogicFamily) and for RES (Parttype, Decal and three attribute
 // columns), and volumes for a fifth of the part types.
 //
-// Each search builds the statement from the search inputs (BuildSearchStatement), runs it and
-// fetches every row, as the grid does for its exact count. Each case stands beside a baseline: one
+// Each search is CollectRecords of the part browser's headless logic: the statement built from the
+// filter bar, run, and every row fetched into the grid's result for its exact count. Each case stands beside a baseline: one
 // hand-written statement returning the same rows and columns from the same tables with the same
 // indexes. Reports the part types searched (items_per_second) and the rows found.
 
 #include "browser/PartSearchQuery.h"
+#include "browser/frmPartFinder.h"
+#include "common/Services.h"
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
 
@@ -183,24 +185,22 @@ void Search(benchmark::State& state, int which)
         return;
     }
     const PartSearchInputs inputs = Inputs(which);
-    qint64 rows = 0;
+    frmPartFinder finder(AppServices());
+    finder.AdoConnection = adoConn();
+    finder.txtSearchValue = inputs.txtSearchValue;
+    finder.txtPlusMinus = inputs.txtPlusMinus;
+    finder.cboFamilyfilter = inputs.cboFamilyfilter;
+    finder.blnUseVolumes = inputs.blnUseVolumes;
     for (auto _ : state) {
-        QString family = QStringLiteral("default");
-        PartColumnSet columns;
-        RecordSource source;
-        SearchRefusal refusal;
-        if (!BuildSearchStatement(adoConn(), inputs, {}, family, columns, source, refusal)) {
-            state.SkipWithError("the search was refused");
-            return;
-        }
-        rows = RunAll(source);
-        if (rows < 0) {
-            state.SkipWithError("the statement failed");
+        finder.lngRecCount = -1;
+        finder.CollectRecords(true, true);
+        if (finder.lngRecCount < 0) {
+            state.SkipWithError("the search failed");
             return;
         }
     }
     state.SetItemsProcessed(state.iterations() * kPartTypes);
-    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["rows"] = static_cast<double>(finder.lngRecCount);
 }
 
 void BaselineSearch(benchmark::State& state, int which)
