@@ -196,12 +196,33 @@ TEST_F(PartSearch, FamilyAndFiltersNarrowTheRowsAndOrModeWidensThem)
     inputs.arrColFilters = {{QStringLiteral("Decal"), QStringLiteral("DIP")}, {QStringLiteral("Parttype"), QStringLiteral("X5")}};
     EXPECT_EQ(Search(inputs), (QStringList{"C100N", "R9K5", "X5_17", "X5_18"}));
 
-    // Texts are searched as typed, apostrophes included; "_" keeps its wildcard meaning.
+    // OR with attribute columns: the value, the family and an attribute filter, any of them.
+    inputs = {};
+    inputs.b_OR = true;
+    inputs.txtSearchValue = QStringLiteral("100n");
+    inputs.cboFamilyfilter = QStringLiteral("UND");
+    inputs.arrColFilters = {{QStringLiteral("Tol"), QStringLiteral("10")}};
+    QString family = QStringLiteral("RES");
+    PartColumnSet columns;
+    RecordSource source;
+    SearchRefusal refusal;
+    EXPECT_FALSE(BuildSearchStatement(backend.Db(), inputs, shown, family, columns, source, refusal))
+        << "the combo's family UND has no rows: 'default' columns, no crosstab for the Tol filter";
+    EXPECT_EQ(refusal.title, QStringLiteral("No selected column"));
+    refusal = {};
+    family = QStringLiteral("RES");
+    inputs.cboFamilyfilter.clear();
+    EXPECT_EQ(Search(inputs, shown, QStringLiteral("RES")), (QStringList{"C100N", "R9K5"}));
+    EXPECT_TRUE(lastColumns.blnAttrCols);
+
+    // Texts are searched as typed, apostrophes included; "_" keeps its wildcard meaning, "[" is a character.
     inputs = {};
     inputs.arrColFilters = {{QStringLiteral("Parttype"), QStringLiteral("o'k")}};
     EXPECT_TRUE(Search(inputs).isEmpty());
     inputs.arrColFilters = {{QStringLiteral("Parttype"), QStringLiteral("X_")}};
     EXPECT_EQ(Search(inputs).size(), 3);
+    inputs.arrColFilters = {{QStringLiteral("Parttype"), QStringLiteral("[x")}};
+    EXPECT_TRUE(Search(inputs).isEmpty());
 
     // Vol: an equality with the volume.
     inputs = {};
