@@ -168,4 +168,14 @@ struct AtonPartRec {
     qint32 Spare = 0;
 };
 
+// One entry of a field list: in the part browser's field preferences a field (Item1: the field
+// name, Item2: its table, Item3: an alias such as "Vol"; Kind -1 marks the entry, 0 does not);
+// other lists use the three texts and the kind in their own sense.
+struct ItemTripleRec {
+    QString Item1;
+    QString Item2;
+    QString Item3;
+    int Kind = 0;
+};
+
 } // namespace korvane

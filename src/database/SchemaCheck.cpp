@@ -70,10 +70,44 @@ bool EnsureTable(const QSqlDatabase& db, const QString& path, const QString& tab
     return false;
 }
 
+// The indexes the part browser's search needs; a back end made before they were in the schema
+// script gets them from the upkeep, which runs whenever one of them is missing.
+const char* const kSearchIndexes[][3] = {
+    {"Parttypes_QX_LogicFamily", "Parttypes", "QX_LogicFamily"},
+    {"Parttypes_QX_Abs_value", "Parttypes", "QX_Abs_value"},
+};
+
+bool HasSearchIndexes(const QSqlDatabase& db)
+{
+    for (const auto& index : kSearchIndexes) {
+        bool found = false;
+        DbError err;
+        QueryScalar(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = :n"),
+                    {{QStringLiteral(":n"), QString::fromLatin1(index[0])}}, &found, &err);
+        if (!found || err.IsSet())
+            return false;
+    }
+    return true;
+}
+
+bool AddSearchIndexes(const QSqlDatabase& db)
+{
+    for (const auto& index : kSearchIndexes)
+        if (!RunStatement(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                  .arg(QuoteIdent(QString::fromLatin1(index[0])), QuoteIdent(QString::fromLatin1(index[1])),
+                                       QuoteIdent(QString::fromLatin1(index[2])))))
+            return false;
+    return true;
+}
+
 // The upkeep steps; false at a stopping step (its message shown).
 bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
 {
     const auto text = [](const char* s) { return QString::fromLatin1(s); };
+
+    // The search indexes of the part browser (a failure only slows the search: go on).
+    if (!AddSearchIndexes(db))
+        DebugLine(text("adding the part browser's search indexes failed"));
 
     // 1: attribute values hold long texts.
     AlterColumnToMemo(db, text("QX_Attributes"), text("AttributeValue"));
@@ -294,7 +328,7 @@ bool checkDB(const QString& path, bool& daoOpened, bool& upkeep, const QString& 
                 return false;
             }
             // A Null mark reads as no mark: the upkeep runs.
-            if (found && !mark.isNull() && IsCurrentAppVersion(mark.toString()))
+            if (found && !mark.isNull() && IsCurrentAppVersion(mark.toString()) && HasSearchIndexes(look.Db()))
                 return true;
             upkeep = true;
         }

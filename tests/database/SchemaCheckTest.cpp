@@ -124,6 +124,29 @@ TEST_F(SchemaCheckTest, CopyOfTheTemplatePassesAndASecondRunChangesNothing)
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(gID || GroupName) FROM tblGroups")).toString(), groups);
 }
 
+TEST_F(SchemaCheckTest, ABackEndWithTheCurrentMarkButWithoutTheSearchIndexesGetsThem)
+{
+    const QString path = Template();
+    {
+        QSqlDatabase db = files.Open(path);
+        Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '9.7.59')"));
+        Exec(db, QStringLiteral("DROP INDEX Parttypes_QX_LogicFamily"));
+        Exec(db, QStringLiteral("DROP INDEX Parttypes_QX_Abs_value"));
+    }
+    bool daoOpened = false;
+    bool upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_TRUE(upkeep) << "a missing search index runs the upkeep";
+    QSqlDatabase db = files.Open(path);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name IN "
+                                        "('Parttypes_QX_LogicFamily', 'Parttypes_QX_Abs_value')"))
+                  .toInt(),
+              2);
+    upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_FALSE(upkeep) << "with the indexes and the current mark nothing runs";
+}
+
 TEST_F(SchemaCheckTest, OldBackEndIsBroughtToTheFullSchema)
 {
     const QString reference = Template(QStringLiteral("reference.mdb"));

@@ -1,6 +1,8 @@
 #include "browser/ui/BrowserWindowOpeners.h"
 
+#include "browser/frmPartBrowserSettings.h"
 #include "browser/ui/frmDataSheetsView.h"
+#include "browser/ui/frmPartBrowserSettingsView.h"
 #include "browser/ui/frmPartEditorView.h"
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
@@ -24,12 +26,20 @@ void RegisterBrowserWindowOpeners(IPartBrowserState* browser)
         new frmDataSheetsView(form);
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmPartBrowserSettings"), [] {
+        auto* form = new frmPartBrowserSettings(AppServices());
+        Windows().Load(form);
+        new frmPartBrowserSettingsView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterBrowserWindowOpeners()
 {
     SetWindowOpener(QStringLiteral("frmPartEditor"), {});
     SetWindowOpener(QStringLiteral("frmDataSheets"), {});
+    SetWindowOpener(QStringLiteral("frmPartBrowserSettings"), {});
 }
 
 } // namespace korvane

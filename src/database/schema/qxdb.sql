@@ -55,6 +55,9 @@ CREATE TABLE Parttypes (
 );
 CREATE INDEX Parttypes_QX_PTypeName ON Parttypes (QX_PTypeName);
 CREATE INDEX "Parttypes_QX_LIBRARY NAME" ON Parttypes ("QX_LIBRARY NAME");
+-- The part browser searches by logic family and by numeric value.
+CREATE INDEX Parttypes_QX_LogicFamily ON Parttypes (QX_LogicFamily);
+CREATE INDEX Parttypes_QX_Abs_value ON Parttypes (QX_Abs_value);
 
 -- Attributes of part types that have no column of their own.
 CREATE TABLE QX_Attributes (
