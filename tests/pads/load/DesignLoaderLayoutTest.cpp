@@ -16,6 +16,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -241,27 +243,35 @@ TEST_F(DesignLoaderLayoutTest, IgnoreCoordinatesTakesThePartsFromTheExport)
     EXPECT_EQ(Part(project, QStringLiteral("R1")).Decal, QStringLiteral("R0805"));
 }
 
-// A stale export of another board is never read: the export fails in demonstration mode, in
-// either mode the read fails and the caller's parts stay as they were.
+// A stale export of another board is never read: an export that fails (demonstration mode) or
+// that writes no file fails the read in either mode, and the caller's parts stay as they were.
 TEST_F(DesignLoaderLayoutTest, AFailedExportIsAFailedReadInEitherMode)
 {
     for (const bool ignoreCoords : {false, true}) {
-        SCOPED_TRACE(ignoreCoords ? "ignoring coordinates" : "through PADS");
-        ASSERT_TRUE(SetPrefBool(QStringLiteral("VarIgnoreCoords"), ignoreCoords));
-        WriteBytes(LayoutPartsExportPath(), ReadBytes(FixturePath(QStringLiteral("pads/layout-board.asc"))));
-        OpenBoard();
-        SetDemo(PadsApp::Layout);
-        QList<DesignPartRec> parts{DesignPartRec()};
-        QList<VariantRec> variants;
-        ProgressState progress;
-        boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 424 "));
-        EXPECT_FALSE(ReadBoard(parts, variants, &progress));
-        EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'ReadPartsFrLayoutViaAscii'.")));
-        EXPECT_EQ(parts.size(), 1);
-        EXPECT_FALSE(progress.Visible());
-        EXPECT_FALSE(QFileInfo::exists(LayoutPartsExportPath()));
-        ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
-        Reset();
+        for (const bool demo : {true, false}) {
+            SCOPED_TRACE(std::string(ignoreCoords ? "ignoring coordinates, " : "through PADS, ")
+                         + (demo ? "demonstration mode" : "no file written"));
+            ASSERT_TRUE(SetPrefBool(QStringLiteral("VarIgnoreCoords"), ignoreCoords));
+            WriteBytes(LayoutPartsExportPath(), ReadBytes(FixturePath(QStringLiteral("pads/layout-board.asc"))));
+            OpenBoard();
+            std::optional<ScriptedLogicSession> writesNothing;
+            if (demo)
+                SetDemo(PadsApp::Layout);
+            else
+                writesNothing.emplace([](const QString&) { return PadsStatus::Success(); }, false, true);
+            QList<DesignPartRec> parts{DesignPartRec()};
+            QList<VariantRec> variants;
+            ProgressState progress;
+            boxes.Expect(MsgAnswer::OK, demo ? QStringLiteral("Error 424 ") : QStringLiteral("Error 53 "));
+            EXPECT_FALSE(ReadBoard(parts, variants, &progress));
+            EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'ReadPartsFrLayoutViaAscii'.")));
+            EXPECT_EQ(parts.size(), 1);
+            EXPECT_FALSE(progress.Visible());
+            EXPECT_FALSE(QFileInfo::exists(LayoutPartsExportPath()));
+            writesNothing.reset();
+            ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
+            Reset();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "database/Preferences.h"
 #include "pads/PadsSessionService.h"
 #include "pads/sim/SimApplications.h"
+#include "pads/sim/SimLayoutDocument.h"
 #include "pads/sim/SimLogicDocument.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
@@ -90,12 +91,42 @@ private:
     bool m_noDocument;
 };
 
-// The session in force for its lifetime: PADS Logic as the simulated session has it, but with the
-// export given, or (with `noDocument`) without a document to answer; PADS Layout as simulated.
+// The board open in the simulated PADS Layout, whose export is the test's.
+class ScriptedExportBoard : public SimLayoutDocument {
+public:
+    ScriptedExportBoard(const QString& sessionFile, ScriptedExportDocument::Export exportAscii)
+        : SimLayoutDocument(sessionFile), m_export(std::move(exportAscii))
+    {
+    }
+    PadsStatus ExportASCII(const QString& path, int) override { return m_export(path); }
+
+private:
+    ScriptedExportDocument::Export m_export;
+};
+
+class ScriptedLayoutApplication : public SimLayoutApplication {
+public:
+    explicit ScriptedLayoutApplication(ScriptedExportDocument::Export exportAscii)
+        : SimLayoutApplication(PadsSession::DefaultSessionFile()), m_export(std::move(exportAscii))
+    {
+    }
+    std::shared_ptr<ILayoutDocument> ActiveDocument() override
+    {
+        return std::make_shared<ScriptedExportBoard>(m_session.SessionFile(), m_export);
+    }
+
+private:
+    ScriptedExportDocument::Export m_export;
+};
+
+// The session in force for its lifetime: PADS Logic and PADS Layout as the simulated session has
+// them, but PADS Logic (and, with `layoutToo`, PADS Layout) with the export given, or (with
+// `noDocument`) PADS Logic without a document to answer.
 class ScriptedLogicSession : public IPadsSession {
 public:
-    explicit ScriptedLogicSession(ScriptedExportDocument::Export exportAscii, bool noDocument = false)
-        : m_export(std::move(exportAscii)), m_noDocument(noDocument)
+    explicit ScriptedLogicSession(ScriptedExportDocument::Export exportAscii, bool noDocument = false,
+                                  bool layoutToo = false)
+        : m_export(std::move(exportAscii)), m_noDocument(noDocument), m_layoutToo(layoutToo)
     {
         m_previous = SetPadsSession(this);
     }
@@ -109,13 +140,19 @@ public:
             return nullptr;
         return std::make_shared<ScriptedLogicApplication>(m_export, m_noDocument);
     }
-    std::shared_ptr<ILayoutApplication> Layout() override { return MachinePadsSession().Layout(); }
+    std::shared_ptr<ILayoutApplication> Layout() override
+    {
+        if (!m_layoutToo || !MachinePadsSession().Layout())
+            return MachinePadsSession().Layout();
+        return std::make_shared<ScriptedLayoutApplication>(m_export);
+    }
     bool StartLogic() override { return false; }
     QStringList WindowTitles() override { return {}; }
 
 private:
     ScriptedExportDocument::Export m_export;
     bool m_noDocument;
+    bool m_layoutToo;
     IPadsSession* m_previous = nullptr;
 };
 

@@ -99,6 +99,21 @@ TEST_F(LogicVerifyLoaderTest, AFailedExportGivesFalseAndLeavesNoFile)
     EXPECT_TRUE(parts.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(LogicVerifyExportPath()));
 
+    // An export that writes nothing: the older file of the same name is not read.
+    ASSERT_TRUE(session.Update(PadsApp::Logic, [](PadsAppState& st) {
+                           st.Demo = false;
+                           return PadsStatus::Success();
+                       }).ok);
+    ASSERT_TRUE(app->ActiveDocument()->ExportASCII(LogicVerifyExportPath()).ok);
+    {
+        ScriptedLogicSession writesNothing([](const QString&) { return PadsStatus::Success(); });
+        std::shared_ptr<ILogicApplication> scripted;
+        ASSERT_TRUE(GetLogicAppObject(scripted));
+        EXPECT_FALSE(LoadLogicPartsForVerify(*scripted, false, QString(), false, {}, {}, parts, nullptr));
+        EXPECT_TRUE(parts.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(LogicVerifyExportPath()));
+    }
+
     // An export that writes a file without parts.
     ScriptedLogicSession empty([](const QString& target) {
         WriteBytes(target, "*PADS-LOGIC-V9.0*\r\n*END*\r\n");
