@@ -65,6 +65,11 @@ struct RunState {
     bool blnVariantsFromLayout = false;
     bool blnUse1pinSmd = false;
 
+    // The project window's load from PADS Layout sets it just before it calls the design loader
+    // and clears it right after (and before a load from PADS Logic): while it is set, the Layout
+    // parts reader reads every component through PADS whatever VarIgnoreCoords says.
+    bool blnProjectLayoutLoad = false;
+
     // Design loading. strRemapAttribute and strRemapIdxAttribute are the settings RemapAttribute and
     // RemapIdxAttribute as the design loader last read them while remapping was on (the Logic reader
     // takes the name it remaps by from its caller and keeps it here); strRevField is the setting

@@ -33,4 +33,19 @@ void SetLogicDocField(const QString& fieldName, const QString& value, ILogicAppl
         field->SetValue(value); // a field PADS refuses to set stays as it was, unreported
 }
 
+QString GetLogicDesignField(ILogicApplication& app, const QString& fieldName)
+{
+    if (fieldName.isEmpty())
+        return QString();
+    const std::shared_ptr<ILogicDocument> doc = app.ActiveDocument();
+    const std::shared_ptr<IPadsFields> fields = doc ? doc->Fields() : nullptr;
+    const std::shared_ptr<IPadsField> field = fields ? fields->Item(fieldName) : nullptr;
+    return field ? field->Value() : QString();
+}
+
+QString GetLogicDesignFieldLate(ILogicApplication& app, const QString& fieldName)
+{
+    return GetLogicDesignField(app, fieldName);
+}
+
 } // namespace korvane

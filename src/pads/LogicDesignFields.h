@@ -17,4 +17,10 @@ bool GetActiveLogicFieldNames(QStringList& names);
 // nothing is reported.
 void SetLogicDocField(const QString& fieldName, const QString& value, ILogicApplication* app);
 
+// The value of the design field `fieldName` (matched ignoring case) of the schematic open in
+// `app`; "" for an empty name, a field the schematic does not have, no document, or anything
+// PADS cannot answer. One reading for both names the callers know it by.
+QString GetLogicDesignField(ILogicApplication& app, const QString& fieldName);
+QString GetLogicDesignFieldLate(ILogicApplication& app, const QString& fieldName);
+
 } // namespace korvane

@@ -126,6 +126,25 @@ bool PtypeExists(const QString& ptypeName, DbError* err)
     return found;
 }
 
+bool GetLibAndIDOfPtype(const QString& ptypeName, QString& libraryName, qint64& ptypeId, DbError* err)
+{
+    const QSqlDatabase db = adoConn();
+    if (!db.isOpen()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT \"QX_LIBRARY NAME\", QX_ID FROM Parttypes WHERE QX_PTypeName = :name "
+                                 "ORDER BY QX_ID LIMIT 1"),
+                  {{QStringLiteral(":name"), ptypeName}}, err)
+        || !q.next())
+        return false;
+    libraryName = q.value(0).toString();
+    ptypeId = q.value(1).toLongLong();
+    return true;
+}
+
 qint64 GetDecalIDByName(const QString& decalName, const QString& libraryName, DbError* err)
 {
     QString sql = QStringLiteral("SELECT ID FROM QX_PCB_Decals WHERE DecalName = :decal");

@@ -30,6 +30,10 @@ QList<NameValueRec> GetPartAttrValues(const QStringList& attrNames, const QStrin
 
 bool PtypeExists(const QString& ptypeName, DbError* err = nullptr);
 
+// The library and QX_ID of the part type (its first row, the lowest QX_ID): true with both set;
+// false, both untouched, when there is no such part type or the read fails (`err` says which).
+bool GetLibAndIDOfPtype(const QString& ptypeName, QString& libraryName, qint64& ptypeId, DbError* err = nullptr);
+
 // The ID of the decal in that library (any library when `libraryName` is empty); 0 when none.
 qint64 GetDecalIDByName(const QString& decalName, const QString& libraryName, DbError* err = nullptr);
 
