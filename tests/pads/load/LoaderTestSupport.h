@@ -147,6 +147,7 @@ public:
         return std::make_shared<ScriptedLayoutApplication>(m_export);
     }
     bool StartLogic() override { return false; }
+    bool StartProgram(const QString&) override { return false; }
     QStringList WindowTitles() override { return {}; }
 
 private:
