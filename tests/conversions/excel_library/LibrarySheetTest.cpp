@@ -539,3 +539,38 @@ TEST(LibrarySheet, ProgressAndStatusWhileWriting)
     EXPECT_EQ(progress.Max(), 25);
     EXPECT_EQ(progress.Value(), 0);
 }
+
+TEST(LibrarySheet, LocalAttributesAreLeftOutByTheirExactName)
+{
+    test::TempBackend backend;
+    backend.Exec(QStringLiteral("INSERT INTO QX_Local_attributes (AttributeName) VALUES ('LocalNote'), ('Mfr')"));
+    const QList<PtypeItemRec> parts = {Part("A", {{"Value", "1"}, {"LocalNote", "n"}, {"MFR", "x"}})};
+    const LibrarySheetExport kept = PtypeItemsToExcel(parts, {}, nullptr, false, QString());
+    EXPECT_EQ(RowTexts(kept.book->activeSheet(), 1),
+              (QStringList{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "LocalNote", "MFR",
+                           "ELECTRICAL_FIELD"}));
+    const LibrarySheetExport skipped = PtypeItemsToExcel(parts, {}, nullptr, true, QString());
+    ASSERT_TRUE(skipped.ok);
+    EXPECT_EQ(RowTexts(skipped.book->activeSheet(), 1),
+              (QStringList{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "MFR", "ELECTRICAL_FIELD"}));
+    EXPECT_EQ(RowTexts(skipped.book->activeSheet(), 2).mid(4, 3), (QStringList{"1", "x", "3 1 0 0 0"}));
+}
+
+TEST(LibrarySheet, ProgressAndStatusWhileReading)
+{
+    Workbook book;
+    QList<QStringList> rows = {kTitles};
+    for (int i = 0; i < 25; ++i)
+        rows.append({QStringLiteral("P%1").arg(i), "D", "F", "2024.03.12 08:15:00", "v", "1 0 0 0 0"});
+    FillSheet(book.activeSheet(), rows);
+    QStringList statusTexts;
+    ProgressState progress;
+    bool abortFlag = false;
+    const QList<PtypeItemRec> parts = ExcelToParttypeItems(
+        &book, QString(), QStringLiteral("Sheet1"), [&](const QString& text) { statusTexts.append(text); }, &progress,
+        abortFlag);
+    EXPECT_EQ(parts.size(), 25);
+    EXPECT_EQ(statusTexts, (QStringList{"12 of 25", "22 of 25", ""}));
+    EXPECT_EQ(progress.Max(), 27);
+    EXPECT_EQ(progress.Value(), 0);
+}
