@@ -478,8 +478,9 @@ TEST(LibrarySheet, TimeStampForms)
         QDateTime moment;
         bool abortFlag = false;
         EXPECT_EQ(ParseSheetTimeStamp(QString::fromLatin1(c.text), moment, abortFlag), c.recognised) << c.text;
-        if (c.recognised)
+        if (c.recognised) {
             EXPECT_EQ(moment, c.moment) << c.text;
+        }
         EXPECT_FALSE(abortFlag);
         EXPECT_EQ(boxes.Count(), 0) << c.text;
     }
