@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     board.DecalGrammarWords();
     board.DictionaryNames();
     for (int i = 0; i < board.Decals().size(); ++i)
-        ReadDecalEntry(board.DecalLines(i));
+        ReadDecalEntry(board.DecalLines(i), QStringLiteral("fuzz.asc"), board.Decals()[i].first);
     const QStringList options = board.AssemblyOptionList();
     for (const LayoutPartInfo& part : board.Parts()) {
         board.PartDecal(part);

@@ -6,6 +6,7 @@
 #include "pads/sim/DecalPainter.h"
 #include "pads/sim/LayoutBoard.h"
 #include "pads/sim/LayoutLibraryFiles.h"
+#include "pads/sim/LogicDesign.h"
 #include "pads/sim/LogicLibraryParts.h"
 #include "pads/sim/PadsLibraryText.h"
 
@@ -27,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             LibraryPartTypeToDesign(item.lines);
             LibraryPartTypeToBoard(item.lines);
             LibraryPartTypeAttributes(item.lines);
+            ReadLogicGates(item.lines.mid(2));
             break;
         case PadsLibraryItemKind::PcbDecals: {
-            ReadDecalEntry(item.lines);
+            ReadDecalEntry(item.lines, path, item.firstLine);
             DecalHeaderWords(item.lines.value(0));
             image.fill(Qt::white);
             PaintDecal(PcbDecalDrawing(item.lines), image);

@@ -14,7 +14,8 @@ sanitize=OFF
 [ "${2:-}" = "--sanitize" ] && sanitize=ON
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libquazip1-qt6-dev libgl-dev libgtest-dev libgmock-dev googletest sqlite3 xdg-utils python3-openpyxl)
+          libquazip1-qt6-dev libgl-dev libgtest-dev libgmock-dev googletest sqlite3 xdg-utils python3-openpyxl
+          libbenchmark-dev libsqlite3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

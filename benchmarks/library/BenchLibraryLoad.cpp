@@ -1,34 +1,40 @@
-// Loading a large part-type library into a fresh back end, and loading it again into the filled
-// one (every part type replaced). The library is generated here with a fixed seed: 10,000 part
-// types of 10 attributes (two of them the promoted columns Value and Manufacturer) and 2 to 64
-// pins each.
+// Loading a large part-type library into a fresh back end, loading it again into the filled one
+// (every part type replaced, or nothing rewritten when update-only-changed is on and the time
+// stamps are the same), and a baseline that stores the same rows with plain prepared SQLite
+// inserts in one transaction, so that the load's rate can be set against the database's own in
+// one run. The libraries are generated here with a fixed seed: part types of 10 attributes (two of
+// them the promoted columns Value and Manufacturer) and 2 to 64 pins each. Every case reports
+// part types per second ("items_per_second").
 
 #include "common/TextFiles.h"
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
+#include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <memory>
 #include <random>
 
 namespace korvane {
 namespace {
 
-constexpr int kPartTypes = 10000;
 const QString kLibrary = QStringLiteral("benchlib");
 
-QStringList GenerateLibrary()
+QStringList GenerateLibrary(int partTypes)
 {
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> pinCount(2, 64);
     QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QString()};
-    for (int p = 0; p < kPartTypes; ++p) {
+    for (int p = 0; p < partTypes; ++p) {
         const int pins = pinCount(random);
         lines << QStringLiteral("PT%1 DEC%2:DEC%2-ALT I BEN 10 1 0 0 0").arg(p).arg(pins);
         lines << QStringLiteral("TIMESTAMP 2024.01.02.03.04.05");
@@ -45,23 +51,27 @@ QStringList GenerateLibrary()
     return lines;
 }
 
-// The library file, written once per run.
-const QString& LibraryFile()
+// The library file of that many part types, written once per run.
+const QString& LibraryFile(int partTypes)
 {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath(QStringLiteral("$$$korvanetmp.p"));
-        WriteArrayToFile(GenerateLibrary(), file);
-        return file;
-    }();
-    return path;
+    static QMap<int, QString> paths;
+    auto it = paths.find(partTypes);
+    if (it == paths.end()) {
+        const QString file = dir.filePath(QStringLiteral("$$$korvanetmp%1.p").arg(partTypes));
+        WriteArrayToFile(GenerateLibrary(partTypes), file);
+        it = paths.insert(partTypes, file);
+    }
+    return *it;
 }
 
 // A fresh back end copied from the template, made current, with the two promoted columns.
 bool FreshBackend(const QTemporaryDir& dir)
 {
     const QString target = dir.filePath(QStringLiteral("bench.mdb"));
-    QFile::remove(target);
+    ReleaseSharedConnection();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(target + suffix);
     if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qxdb.1")), target))
         return false;
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
@@ -73,24 +83,25 @@ bool FreshBackend(const QTemporaryDir& dir)
                            QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Manufacturer VARCHAR(255) COLLATE NOCASE"));
 }
 
-bool Load()
+bool Load(int partTypes, bool updateOnlyChanged = false)
 {
     QStringList notInLib, messages;
     bool duplicates = false;
-    return ImportParttypeAsciiToQX(LibraryFile(), {QStringLiteral("Value"), QStringLiteral("Manufacturer")}, kLibrary,
-                                   false, notInLib, false, nullptr, messages, duplicates)
+    return ImportParttypeAsciiToQX(LibraryFile(partTypes), {QStringLiteral("Value"), QStringLiteral("Manufacturer")},
+                                   kLibrary, updateOnlyChanged, notInLib, false, nullptr, messages, duplicates)
         .Loaded();
 }
 
 // A load that stored fewer part types than the file holds measured nothing worth reporting.
-bool AllStored()
+bool AllStored(int partTypes)
 {
-    return QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM Parttypes")).toInt() == kPartTypes;
+    return QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM Parttypes")).toInt() == partTypes;
 }
 
 void BM_LoadIntoFreshBackend(benchmark::State& state)
 {
-    LibraryFile();
+    const int partTypes = static_cast<int>(state.range(0));
+    LibraryFile(partTypes);
     QTemporaryDir dir;
     for (auto _ : state) {
         state.PauseTiming();
@@ -99,22 +110,23 @@ void BM_LoadIntoFreshBackend(benchmark::State& state)
             break;
         }
         state.ResumeTiming();
-        const bool loaded = Load();
+        const bool loaded = Load(partTypes);
         state.PauseTiming();
-        if (!loaded || !AllStored()) {
+        if (!loaded || !AllStored(partTypes)) {
             state.SkipWithError("the load did not store every part type");
             break;
         }
         state.ResumeTiming();
     }
     ReleaseSharedConnection();
-    state.SetItemsProcessed(state.iterations() * kPartTypes);
+    state.SetItemsProcessed(state.iterations() * partTypes);
 }
-BENCHMARK(BM_LoadIntoFreshBackend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIntoFreshBackend)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_ReloadReplacingEveryPartType(benchmark::State& state)
 {
-    LibraryFile();
+    const int partTypes = static_cast<int>(state.range(0));
+    LibraryFile(partTypes);
     QTemporaryDir dir;
     for (auto _ : state) {
         state.PauseTiming();
@@ -122,20 +134,210 @@ void BM_ReloadReplacingEveryPartType(benchmark::State& state)
             state.SkipWithError("could not make a back end from the template");
             break;
         }
-        if (!Load()) {
+        if (!Load(partTypes)) {
             state.SkipWithError("the first load failed");
             break;
         }
         state.ResumeTiming();
-        if (!Load()) {
+        if (!Load(partTypes)) {
             state.SkipWithError("the reload failed");
             break;
         }
     }
     ReleaseSharedConnection();
-    state.SetItemsProcessed(state.iterations() * kPartTypes);
+    state.SetItemsProcessed(state.iterations() * partTypes);
 }
-BENCHMARK(BM_ReloadReplacingEveryPartType)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadReplacingEveryPartType)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same library again with update-only-changed on: the time stamps are unchanged, so nothing
+// is rewritten.
+void BM_ReloadUnchanged(benchmark::State& state)
+{
+    const int partTypes = static_cast<int>(state.range(0));
+    LibraryFile(partTypes);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!FreshBackend(dir)) {
+            state.SkipWithError("could not make a back end from the template");
+            break;
+        }
+        if (!Load(partTypes, true)) {
+            state.SkipWithError("the first load failed");
+            break;
+        }
+        const QVariant lastId = QueryScalar(adoConn(), QStringLiteral("SELECT max(QX_ID) FROM Parttypes"));
+        state.ResumeTiming();
+        const bool reloaded = Load(partTypes, true);
+        state.PauseTiming();
+        if (!reloaded || QueryScalar(adoConn(), QStringLiteral("SELECT max(QX_ID) FROM Parttypes")) != lastId) {
+            state.SkipWithError("the unchanged reload rewrote part types");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    ReleaseSharedConnection();
+    state.SetItemsProcessed(state.iterations() * partTypes);
+}
+BENCHMARK(BM_ReloadUnchanged)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// ---- the baseline: the rows the load stores, inserted with SQLite's own interface
+
+struct BaselineRow {
+    QByteArray name, decal, family, elect, stamp, value, manufacturer;
+    double absValue = 0.0;
+    QList<QPair<QByteArray, QByteArray>> attributes;
+    QList<QByteArray> gateLines;
+    QList<QByteArray> sigPins;
+};
+
+// The rows of the library as the load stores them, read by the library reader.
+QList<BaselineRow> BaselineRows(int partTypes)
+{
+    QList<PtypeItemRec> items;
+    QString errorText;
+    bool empty = false;
+    AsciitoPartttypeItems(LibraryFile(partTypes), kLibrary, items, errorText, empty);
+    QList<BaselineRow> rows;
+    rows.reserve(items.size());
+    for (const PtypeItemRec& item : items) {
+        BaselineRow row;
+        row.name = item.Name.toUtf8();
+        row.decal = item.DecalList.toUtf8();
+        row.family = item.LogicFamily.toUtf8();
+        row.elect = item.HeaderRest.toUtf8();
+        row.stamp = DateToDbText(item.TimeStamp.TimeStamp).toUtf8();
+        row.absValue = item.AbsValue;
+        for (const NameValueRec& attr : item.Attributes) {
+            if (attr.Name.compare(QStringLiteral("Value"), Qt::CaseInsensitive) == 0)
+                row.value = attr.Value.toUtf8();
+            else if (attr.Name.compare(QStringLiteral("Manufacturer"), Qt::CaseInsensitive) == 0)
+                row.manufacturer = attr.Value.toUtf8();
+            else
+                row.attributes.append({attr.Name.toUtf8(), attr.Value.toUtf8()});
+        }
+        for (const QString& line : item.GateLines)
+            row.gateLines.append(line.toUtf8());
+        for (const QString& line : item.SigPinLines)
+            row.sigPins.append(line.toUtf8());
+        rows.append(row);
+    }
+    return rows;
+}
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Statement PrepareBaseline(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    return Statement(statement);
+}
+
+void BindText(sqlite3_stmt* statement, int index, const QByteArray& text)
+{
+    sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+bool Step(sqlite3_stmt* statement)
+{
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    return done;
+}
+
+bool InsertBaselineRows(sqlite3* db, const QList<BaselineRow>& rows)
+{
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    const Statement part = PrepareBaseline(
+        db, "INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, QX_LogicFamily, QX_ELECTFIELD, \"QX_LIBRARY NAME\", "
+            "QX_TimeStamp, QX_Abs_value, Value, Manufacturer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const Statement attribute = PrepareBaseline(
+        db, "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)");
+    const Statement gate = PrepareBaseline(db, "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (?, ?)");
+    const Statement pin = PrepareBaseline(db, "INSERT INTO QX_Parttypes_SigPins (ID_Parttype, SigLine) VALUES (?, ?)");
+    if (!part || !attribute || !gate || !pin)
+        return false;
+    const QByteArray library = kLibrary.toUtf8();
+    for (const BaselineRow& row : rows) {
+        BindText(part.get(), 1, row.name);
+        BindText(part.get(), 2, row.decal);
+        BindText(part.get(), 3, row.family);
+        BindText(part.get(), 4, row.elect);
+        BindText(part.get(), 5, library);
+        BindText(part.get(), 6, row.stamp);
+        sqlite3_bind_double(part.get(), 7, row.absValue);
+        BindText(part.get(), 8, row.value);
+        BindText(part.get(), 9, row.manufacturer);
+        if (!Step(part.get()))
+            return false;
+        const sqlite3_int64 key = sqlite3_last_insert_rowid(db);
+        for (const auto& [name, value] : row.attributes) {
+            sqlite3_bind_int64(attribute.get(), 1, key);
+            BindText(attribute.get(), 2, name);
+            BindText(attribute.get(), 3, value);
+            if (!Step(attribute.get()))
+                return false;
+        }
+        for (const QByteArray& line : row.gateLines) {
+            sqlite3_bind_int64(gate.get(), 1, key);
+            BindText(gate.get(), 2, line);
+            if (!Step(gate.get()))
+                return false;
+        }
+        for (const QByteArray& line : row.sigPins) {
+            sqlite3_bind_int64(pin.get(), 1, key);
+            BindText(pin.get(), 2, line);
+            if (!Step(pin.get()))
+                return false;
+        }
+    }
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void BM_BaselinePlainInserts(benchmark::State& state)
+{
+    const int partTypes = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    // The reader takes its value-attribute settings from the current back end.
+    if (!FreshBackend(dir)) {
+        state.SkipWithError("could not make a back end from the template");
+        return;
+    }
+    const QList<BaselineRow> rows = BaselineRows(partTypes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!FreshBackend(dir)) {
+            state.SkipWithError("could not make a back end from the template");
+            break;
+        }
+        // The template's file with the same two columns, written by a connection of its own.
+        ReleaseSharedConnection();
+        sqlite3* db = nullptr;
+        if (sqlite3_open(dir.filePath(QStringLiteral("bench.mdb")).toUtf8().constData(), &db) != SQLITE_OK) {
+            sqlite3_close(db);
+            state.SkipWithError("could not open the back end");
+            break;
+        }
+        state.ResumeTiming();
+        const bool ok = InsertBaselineRows(db, rows);
+        state.PauseTiming();
+        sqlite3_close(db);
+        if (!ok || rows.size() != partTypes) {
+            state.SkipWithError("the baseline did not store every part type");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * partTypes);
+}
+BENCHMARK(BM_BaselinePlainInserts)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvane

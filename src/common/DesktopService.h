@@ -12,6 +12,9 @@ public:
     virtual ~IDesktopService() = default;
     // Opens the file (or folder) at the local path; false when the desktop refused it.
     virtual bool OpenWithDefaultProgram(const QString& path) = 0;
+    // Opens a web address ("https://...") with the desktop's browser. By default it is handed on
+    // as it is to OpenWithDefaultProgram, which is what a recording double wants.
+    virtual bool OpenUrl(const QString& url) { return OpenWithDefaultProgram(url); }
 };
 
 // The desktop of the run's service bundle; nullptr when none is there, in which case nothing is

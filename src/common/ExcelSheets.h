@@ -2,6 +2,7 @@
 // Measuring the used part of a workbook's active sheet, and handing a table of texts to the
 // user as a new workbook. The workbook stands where a running spreadsheet program used to.
 
+#include "common/UiServices.h"
 #include "common/workbook/Workbook.h"
 
 #include <QList>
@@ -19,6 +20,28 @@ int GetExcelLastRow(workbook::Workbook* book);
 int GetExcelLastColumn(workbook::Workbook* book, int row);
 // True when a workbook is loaded and has at least one worksheet.
 bool ExcelHasWorkbooks(const workbook::Workbook* book);
+
+// ---- reading cells into text lists (the cell texts are the layer's displayed texts)
+
+// Row `row` of the sheet `sheetName` of `book`: columns 1 to max(minCount, 1) always, then on to
+// the right while the next cell is not empty (a cell of blanks counts as filled). `workbookName`,
+// when given, must be the book's file name. Empty, with `error` set when given, when the book or
+// the sheet is not there.
+QStringList ReadSheetRowToArray(int row, workbook::Workbook* book, int minCount, const QString& workbookName,
+                                const QString& sheetName, QString* error = nullptr);
+// Row `row` of the active sheet (or of `sheetName` when given) from column 1 to its last column
+// with a value: at least one element, "" for an empty row. Empty when there is no such sheet.
+QStringList ReadSheetTitlesToArray(int row, workbook::Workbook* book, const QString& sheetName = QString());
+// The top-left rowCount x columnCount texts of the active sheet, one list per row: element [r][c]
+// is the cell in row r + 1, column c + 1. Empty when a count is below 1 or there is no sheet.
+QList<QStringList> ReadSheetBlockToArray(int rowCount, int columnCount, workbook::Workbook* book);
+// A table of the active sheet, indexed [column][row]: element [c][k] is the trimmed text of column
+// c + 1 in sheet row headerRow + k, so row 0 holds the titles. The columns are the adjacent
+// non-blank titles from column 1. Fewer than two give the one-cell message "No Column headers on
+// row '<headerRow>'?". The progress (optional) counts the rows read and ends at 0. A rowCount below
+// 1, or a sheet that cannot be read, shows "Problem in reading Excel. ..." and gives an empty list.
+QList<QStringList> ReadSheetTableToArray(int headerRow, qint64 rowCount, workbook::Workbook* book,
+                                         IProgress* progress = nullptr);
 
 // Writes values[c][r] (column c, row r, both from 0) into cell (r + 1, c + 1) of a new workbook,
 // rows 0..lastRow of each column and never past its end, saves it to a new file in the

@@ -28,6 +28,9 @@ public:
     virtual void UpdPADSstatus() = 0;
     // Rereads the known back-end list.
     virtual void UpdateFilelist() = 0;
+    // Another window made another file the current back end (Backend::strCurDBPath): the main
+    // window shows it (its box, its known list, the counts). Nothing by default.
+    virtual void ShowCurrentBackEnd() {}
     // Unloads the given window and clears the caller's reference to it.
     virtual void Unref(QPointer<Form>& frm) = 0;
 };

@@ -138,6 +138,7 @@ struct DesignPartRec {
     QString LogicFamily;
     QList<CodeGroupRec> CodeGroups;  // the code-group text of the visibility attribute, read at load
     bool NeverInstall = false;     // never installed in split variants
+    bool NonCAD = false;           // a stored row added to the version by other means: the save keeps it
 };
 
 // A library item's time stamp and change state.
@@ -147,6 +148,34 @@ struct ItemTimeStampRec {
     QString DbName;
     QString State;                 // "Changed", "new", "missing" or empty
     QString PtypeName;
+};
+
+// One incoming part of a library comparison: a part of an Aton library file or one row of an
+// update sheet. `Attributes` holds the part's attributes at positions 0 to AttrCount - 1 (a sheet
+// row names them by the title row, in the sheet's column order). `Changed` marks a part that
+// differs from the back end; `PtypeID` is the first matching QX_ID, -1 when none.
+struct AtonPartRec {
+    QList<NameValueRec> Attributes;
+    QString ItemCode;
+    QString ItemVer;
+    bool Changed = false;
+    bool Found = false;
+    qsizetype AttrCount = 0;
+    QString LibraryName;
+    QString PtypeName;
+    qint64 PtypeID = -1;
+    QList<qint64> PtypeIDs;
+    qint32 Spare = 0;
+};
+
+// One entry of a field list: in the part browser's field preferences a field (Item1: the field
+// name, Item2: its table, Item3: an alias such as "Vol"; Kind -1 marks the entry, 0 does not);
+// other lists use the three texts and the kind in their own sense.
+struct ItemTripleRec {
+    QString Item1;
+    QString Item2;
+    QString Item3;
+    int Kind = 0;
 };
 
 } // namespace korvane

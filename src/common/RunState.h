@@ -31,6 +31,9 @@ struct RunState {
     // Aton.
     bool blnAtonEnabled = false;
     bool blnAtonModuleOK = false;
+    QString strAtonBaseURL;      // base address of broker requests; set when an Aton window activates
+    bool blnAtonAllFields = false; // document requests take every field of an answer (AtonDesignAllFields)
+    QString strAtonModulePath;   // the separate Aton interface module (per-user setting padsupdatepath)
 
     // Library checks at start-up.
     bool blnTrackLibPaths = false;      // registry TrackLibPaths
@@ -48,6 +51,11 @@ struct RunState {
     bool blnDxTables = false;
     QString strUrlAttributeName; // the part-type datasheet attribute
     QStringList strUrlPaths;     // the datasheet folders
+    // The datasheet links of the part type selected last in the part editor or the part browser:
+    // its link list (replaced by the full path when its first reachable entry was found in a
+    // datasheet folder), and whether the list holds more than one entry.
+    QString DatasheetLink;
+    bool SeveralDatasheetLinks = false;
 
     // The design loaded in the variant manager. The variant manager sets blnVariantsFromLayout at
     // each load from PADS (true from PADS Layout, false from PADS Logic; a load from the back end
@@ -56,6 +64,22 @@ struct RunState {
     // manager, and by the variant settings window from its two SMD check boxes.
     bool blnVariantsFromLayout = false;
     bool blnUse1pinSmd = false;
+
+    // The project window's load from PADS Layout sets it just before it calls the design loader
+    // and clears it right after (and before a load from PADS Logic): while it is set, the Layout
+    // parts reader reads every component through PADS whatever VarIgnoreCoords says.
+    bool blnProjectLayoutLoad = false;
+
+    // Design loading. strRemapAttribute and strRemapIdxAttribute are the settings RemapAttribute and
+    // RemapIdxAttribute as the design loader last read them while remapping was on (the Logic reader
+    // takes the name it remaps by from its caller and keeps it here); strRevField is the setting
+    // RevField, read once while empty and kept for the run. blnLogicParseProblem is set by the Logic
+    // design reader at a malformed part line; the project window clears it before each load, the
+    // Layout path of the design loader clears it, and the Logic path reads it.
+    QString strRemapAttribute;
+    QString strRemapIdxAttribute;
+    QString strRevField;
+    bool blnLogicParseProblem = false;
 };
 
 // The state of this run; the test main resets it before every test.

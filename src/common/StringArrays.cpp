@@ -48,10 +48,18 @@ QStringList SplitText(const QString& text, const QString& separator)
     return text.split(separator, Qt::KeepEmptyParts);
 }
 
-bool IsLikeIgnoreCase(const QString& text, const QString& pattern)
+QString EscapeLikePattern(const QString& pattern)
 {
-    const QString t = text.toLower();
-    const QString p = pattern.toLower();
+    QString out = pattern;
+    out.replace(QStringLiteral("["), QStringLiteral("[[]"));
+    out.replace(QStringLiteral("#"), QStringLiteral("[#]"));
+    return out;
+}
+
+bool IsLikeEscaped(const QString& t, const QString& p)
+{
+    // Once the pattern is escaped only "*" and "?" are wildcards, so every other character of it,
+    // "[" and "#" included, is compared as it stands.
     qsizetype ti = 0;
     qsizetype pi = 0;
     qsizetype starP = -1; // pattern position after the last "*" seen
@@ -74,6 +82,11 @@ bool IsLikeIgnoreCase(const QString& text, const QString& pattern)
     while (pi < p.size() && p[pi] == u'*')
         ++pi;
     return pi == p.size();
+}
+
+bool IsLikeIgnoreCase(const QString& text, const QString& pattern)
+{
+    return IsLikeEscaped(text.toLower(), pattern.toLower());
 }
 
 void AddToStringArray(QStringList& list, const QString& text, qsizetype position)

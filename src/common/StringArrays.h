@@ -24,6 +24,11 @@ QStringList SplitText(const QString& text, const QString& separator);
 // Wildcard match ignoring case: "*" stands for any run of characters, "?" for any one character;
 // every other character of the pattern ("[" and "#" included) stands for itself.
 bool IsLikeIgnoreCase(const QString& text, const QString& pattern);
+// The same match without lower-casing: "Rules*" does not match "rules".
+bool IsLikeEscaped(const QString& text, const QString& pattern);
+// The pattern with "[" and "#" made literal for a Like that knows bracket lists and digits:
+// every "[" becomes "[[]", then every "#" becomes "[#]".
+QString EscapeLikePattern(const QString& pattern);
 
 // ---- adding and inserting (in place)
 void AddToStringArray(QStringList& list, const QString& text, qsizetype position);

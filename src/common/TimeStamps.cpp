@@ -31,10 +31,9 @@ std::optional<std::array<int, 3>> ThreeNumbers(const QString& text)
     return numbers;
 }
 
-// The moment of year.month.day and hour.minute.second. Parts beyond their range run on into the
-// next unit (month 13 is January of the next year, 25 hours one day and one hour), the way the
-// calendar composes a date from numbers.
-QDateTime DateFrDotStrings(const QString& dateText, const QString& timeText)
+} // namespace
+
+QDateTime GetDateFrDotStrings(const QString& dateText, const QString& timeText)
 {
     const auto date = ThreeNumbers(dateText);
     const auto time = ThreeNumbers(timeText);
@@ -53,7 +52,13 @@ QDateTime DateFrDotStrings(const QString& dateText, const QString& timeText)
     return QDateTime(day, QTime::fromMSecsSinceStartOfDay(static_cast<int>(seconds * 1000)));
 }
 
-} // namespace
+QDateTime GetDateFrDotString(const QString& text)
+{
+    const QStringList pieces = SplitText(text, QStringLiteral("."));
+    if (pieces.size() < 6)
+        return QDateTime();
+    return GetDateFrDotStrings(pieces.mid(0, 3).join(u'.'), pieces.mid(3).join(u'.'));
+}
 
 ItemTimeStampRec GetTimStampfrString(const QString& line)
 {
@@ -73,7 +78,7 @@ ItemTimeStampRec GetTimStampfrString(const QString& line)
         from = third + 1;
     }
     if (third >= 0)
-        rec.TimeStamp = DateFrDotStrings(word.left(third), word.mid(third + 1));
+        rec.TimeStamp = GetDateFrDotStrings(word.left(third), word.mid(third + 1));
     if (rec.TimeStamp.isNull()) {
         MsgBox(QStringLiteral("Could not extract the time stamp for row '") + QStringLiteral("\r\n") + line,
                MsgButtons::OK, QStringLiteral("Error in module GetTimStampfrString"));

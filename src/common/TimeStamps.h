@@ -4,6 +4,7 @@
 
 #include "common/Records.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -12,6 +13,15 @@ namespace korvane {
 // Reads "TIMESTAMP 2021.04.14.05.57.04" (single-digit parts accepted). A line it cannot read shows
 // a box and gives a record whose time stamp is null; the caller goes on with that record.
 ItemTimeStampRec GetTimStampfrString(const QString& line);
+
+// The moment of the date text "yyyy.mm.dd" and the time text "hh.mm.ss". Parts beyond their range
+// run on into the next unit (month 13 is January of the next year, day 0 the last day of the month
+// before, hour 24 the next day's 00), the way the calendar composes a date from numbers. A text
+// without three whole numbers gives a null date-time, and no box: the caller reports it.
+QDateTime GetDateFrDotStrings(const QString& dateText, const QString& timeText);
+// The moment of "yyyy.mm.dd.hh.mm.ss" (2009.03.05.14.07.09); null, and no box, when the text has
+// fewer than six whole-number parts.
+QDateTime GetDateFrDotString(const QString& text);
 
 // The current moment as "2022-2-1 9-5-3": numbers without leading zeros, hyphens in place of
 // colons so that it can go into a file or folder name.

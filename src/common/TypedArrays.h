@@ -49,6 +49,7 @@ template <class T> bool IsPointArrayEmpty(const QList<T>& list) { return list.is
 template <class T> bool IsPtypeItemArrEmpty(const QList<T>& list) { return list.isEmpty(); }
 template <class T> bool IsLibFileArrEmpty(const QList<T>& list) { return list.isEmpty(); }
 template <class T> bool IsLibFileArrEmpty2(const QList<T>& list) { return list.isEmpty(); }
+template <class T> bool IsItemTimeStampArrEmpty(const QList<T>& list) { return list.isEmpty(); }
 template <class T> bool IsLibRecArrEmpty(const QList<T>& list) { return list.isEmpty(); }
 template <class T> bool IsVolumeRecArrEmpty(const QList<T>& list) { return list.isEmpty(); }
 template <class T> bool IsBatchFileArrEmpty(const QList<T>& list) { return list.isEmpty(); }

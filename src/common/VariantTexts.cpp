@@ -353,4 +353,27 @@ VariantText BuildAssyOptionLabel(const QString& name, const QString& rev, const 
     return out;
 }
 
+bool IsGeneratedTableName(const QString& partType, const QString& prefix)
+{
+    const QString upper = prefix.toUpper();
+    if (upper.isEmpty() || !partType.startsWith(upper))
+        return false;
+    auto digitsFrom = [&partType](qsizetype i) {
+        qsizetype j = i;
+        while (j < partType.size() && partType.at(j) >= u'0' && partType.at(j) <= u'9')
+            ++j;
+        return j - i;
+    };
+    const qsizetype stampAt = upper.size();
+    const qsizetype stamp = digitsFrom(stampAt);
+    if (stamp == 0)
+        return false;
+    // The stamp ends at the first character that is not a digit; there "_0" must follow.
+    const qsizetype mark = stampAt + stamp;
+    if (partType.mid(mark, 2) != QLatin1String("_0"))
+        return false;
+    const qsizetype piece = digitsFrom(mark + 2);
+    return piece > 0 && mark + 2 + piece == partType.size();
+}
+
 } // namespace korvane

@@ -154,4 +154,13 @@ QString SplitAssyOptionName(const QString& optionName, const QString& delimiter,
 // read back as another split) or "," (the state separator of the option tokens).
 VariantText BuildAssyOptionLabel(const QString& name, const QString& rev, const QString& delimiter);
 
+// ---- The variant table drawn on a PADS Logic schematic ----
+
+// The part types of the variant table carry generated names: the upper-cased prefix (the setting
+// VarDisplayParttype), the time stamp of the run (digits), "_0", and the piece number (digits, the
+// sheet number before it on a distributed table). True only for a name of exactly that form,
+// compared case-sensitively, so that a user's own part type that merely begins with the prefix
+// ("VTX-1000" under "VT") stays a design part. An empty prefix sets no part type apart.
+bool IsGeneratedTableName(const QString& partType, const QString& prefix);
+
 } // namespace korvane

@@ -3,17 +3,30 @@
 #include "common/DayCount.h"
 #include "common/DebugLog.h"
 #include "common/MessageBox.h"
+#include "common/RegistrySettings.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
 
+#include <utility>
+
 namespace korvane {
 
 namespace {
 
 int g_connectionCounter = 0;
+int g_sharedGeneration = 0;
+
+// The registry name of the shared connection in force. Each connect opens the new connection
+// under a name of its own and takes it over only once it is open, so a failed connect leaves the
+// connection that was there.
+QString& SharedName()
+{
+    static QString name = QStringLiteral("korvane-shared");
+    return name;
+}
 
 QString NextConnectionName()
 {
@@ -54,8 +67,10 @@ bool Pragma(const QSqlDatabase& db, const QString& sql, QVariant* result, DbErro
 }
 
 // Opens the connection registered under `name` on an existing SQLite file and sets it up.
-// The connection stays registered (closed) when this fails.
-bool OpenOn(const QString& name, const QString& path, DbError* err)
+// The connection stays registered (closed) when this fails. A connection `forReading` opens the
+// file read-only and sets nothing that would be written into it (the WAL journal mode is stored
+// in the file's header), so a file that is only looked at stays byte for byte as it was.
+bool OpenOn(const QString& name, const QString& path, DbError* err, bool forReading = false)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     const QFileInfo info(path);
@@ -70,16 +85,23 @@ bool OpenOn(const QString& name, const QString& path, DbError* err)
     // mode=rw makes SQLite refuse a missing file instead of creating one, even when the file
     // disappears between the test above and the open.
     db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                       + QStringLiteral("?mode=rw"));
+                       + (forReading ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(Backend::kBusyTimeoutMs));
     if (!db.open()) {
         SetDbError(err, DbError::From(db.lastError()));
+        return false;
+    }
+    if (forReading) {
+        if (Pragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), nullptr, err))
+            return true;
+        db.close();
         return false;
     }
     QVariant mode;
     const bool ok = Pragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), nullptr, err)
                     && Pragma(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kBusyTimeoutMs), nullptr, err)
                     && Pragma(db, QStringLiteral("PRAGMA foreign_keys = ON"), nullptr, err)
+                    && Pragma(db, QStringLiteral("PRAGMA journal_size_limit = %1").arg(Backend::kWalSizeLimitBytes), nullptr, err)
                     && Pragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), &mode, err);
     if (ok && mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
         SetDbError(err, DbError::Refused(QStringLiteral("The file '%1' cannot be shared (WAL journal refused).").arg(path)));
@@ -95,16 +117,21 @@ bool OpenOn(const QString& name, const QString& path, DbError* err)
 
 bool ConnectShared(const QString& path)
 {
-    const QString name = Backend::SharedConnectionName();
-    Forget(name);
-    return OpenOn(name, path, nullptr);
+    const QString name = QStringLiteral("korvane-shared-%1").arg(++g_sharedGeneration);
+    if (!OpenOn(name, path, nullptr)) {
+        Forget(name);
+        return false;
+    }
+    const QString previous = std::exchange(SharedName(), name);
+    Forget(previous);
+    return true;
 }
 
 } // namespace
 
 QString Backend::SharedConnectionName()
 {
-    return QStringLiteral("korvane-shared");
+    return SharedName();
 }
 
 QSqlDatabase adoConn()
@@ -120,6 +147,16 @@ bool SetDBConnACE12(const QString& path, const QString& /*callerTag*/)
 bool SetDBConnACE16(const QString& path, const QString& /*callerTag*/)
 {
     return ConnectShared(path);
+}
+
+bool SetCurrentBackEnd(const QString& path, const QString& callerTag)
+{
+    if (!SetDBConnACE12(path, callerTag))
+        return false;
+    Backend::strCurDBPath = path;
+    SetDBStatus(path);
+    SaveRegSetting(QStringLiteral("DefaultDB"), path);
+    return true;
 }
 
 void ReleaseSharedConnection()
@@ -146,6 +183,15 @@ QSqlDatabase OpenBackendFile(const QString& path, DbError* err)
 {
     const QString name = NextConnectionName();
     if (OpenOn(name, path, err))
+        return QSqlDatabase::database(name, false);
+    Forget(name);
+    return QSqlDatabase();
+}
+
+QSqlDatabase OpenBackendFileForReading(const QString& path, DbError* err)
+{
+    const QString name = NextConnectionName();
+    if (OpenOn(name, path, err, true))
         return QSqlDatabase::database(name, false);
     Forget(name);
     return QSqlDatabase();

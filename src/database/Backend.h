@@ -5,7 +5,8 @@
 //
 // Every connection is an SQLite connection opened only on an existing SQLite file (nothing is
 // ever created here), with foreign keys on, WAL journalling and a busy timeout, so that the
-// users and windows of one machine can share the file.
+// users and windows of one machine can share the file. The write-ahead log is kept small: it is
+// cut back to kWalSizeLimitBytes whenever it starts afresh, and emptied after large writes.
 
 #include "database/SqlHelpers.h"
 
@@ -18,23 +19,38 @@ namespace korvane {
 struct Backend {
     // Full path of the current back-end file.
     static inline QString strCurDBPath;
-    // "kRV 9.7.59 connected to " + path, once a back end has been made current.
+    // "kRV 9.7.60 connected to " + path, once a back end has been made current.
     static inline QString strDBStatus;
 
-    // The name of the shared connection in QSqlDatabase's registry.
+    // The name of the shared connection in QSqlDatabase's registry; each connect gives the new
+    // connection a name of its own.
     static QString SharedConnectionName();
     // How long a statement waits for another connection's write lock.
     static constexpr int kBusyTimeoutMs = 5000;
+    // What the write-ahead log is cut back to whenever SQLite starts it afresh (journal_size_limit).
+    static constexpr qint64 kWalSizeLimitBytes = 16 * 1024 * 1024;
+    // A log that has grown beyond this after a write is checkpointed and emptied at once
+    // (CheckpointAfterLargeWrite in SqlHelpers), as far as the readers let it.
+    static constexpr qint64 kWalCheckpointBytes = 16 * 1024 * 1024;
+    // How long that checkpoint waits for readers that still use the log.
+    static constexpr int kCheckpointWaitMs = 100;
 };
 
-// The shared connection (adoConn). Closed until a connect succeeded; a failed connect leaves it
-// closed, the previous connection gone.
+// The shared connection (adoConn). Closed until a connect succeeded. A failed connect leaves the
+// connection that was there, open on its file.
 QSqlDatabase adoConn();
 
-// Replace the shared connection by a new one on `path`. Both names stand for the two providers
-// of the original; they open the file the same way. No message; false on failure.
+// Replace the shared connection by a new one on `path`: the new connection is opened first and
+// takes over only once it is open; a failure keeps the previous one. Both names stand for the
+// two providers of the original; they open the file the same way. No message; false on failure.
 bool SetDBConnACE12(const QString& path, const QString& callerTag = QString());
 bool SetDBConnACE16(const QString& path, const QString& callerTag = QString());
+
+// Makes `path` the current back end: the shared connection moves onto it first, and only once
+// it is open there do strCurDBPath, the status text (strDBStatus) and the setting DefaultDB
+// follow, so the four always name the same file. False, with all four as they were, when the
+// file cannot be connected. The main window's boxes are its own to refresh.
+bool SetCurrentBackEnd(const QString& path, const QString& callerTag = QString());
 
 // Closes and forgets the shared connection (shut-down, compaction).
 void ReleaseSharedConnection();
@@ -46,6 +62,11 @@ bool SetNewDBConn(const QString& path, QSqlDatabase& conn);
 // A connection of its own to any back-end file, for examining a file without touching the shared
 // connection. Invalid (not open) with `err` filled on failure. Close it with CloseDBConn.
 QSqlDatabase OpenBackendFile(const QString& path, DbError* err = nullptr);
+
+// A read-only connection of its own to an SQLite file, for deciding what a file is before
+// anything is written to it: no journal mode or other setting is written, so the file stays byte
+// for byte as it was. Close it with CloseDBConn.
+QSqlDatabase OpenBackendFileForReading(const QString& path, DbError* err = nullptr);
 
 // The shared connection when it is open on `path`, else a connection of its own to the file
 // (`own` true; close it with CloseDBConn). Invalid with `err` when the file cannot be opened.

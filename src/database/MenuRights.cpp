@@ -30,21 +30,37 @@ const QStringList& MenuRightItems()
     return items;
 }
 
+namespace {
+
+// Whether group `groupID` holds the right; no row allows it, kNoRightsGroupID allows nothing.
+// False with `err` filled when the row cannot be read.
+bool ReadRight(const QString& menuItem, qint32 groupID, DbError* err)
+{
+    if (groupID == kNoRightsGroupID)
+        return false;
+    bool found = false;
+    const QVariant enabled = QueryScalar(
+        adoConn(),
+        QStringLiteral("SELECT Enabled FROM tblMenuGroups WHERE MenuItem = :item AND GroupID = :gid ORDER BY pID LIMIT 1"),
+        {{QStringLiteral(":item"), menuItem}, {QStringLiteral(":gid"), groupID}}, &found, err);
+    if (err && err->IsSet())
+        return false;
+    return !found || enabled.toInt() != 0;
+}
+
+} // namespace
+
 bool GetFrINiBool(const QString& iniPath, const QString& section, const QString& menuItem, qint32 groupID)
 {
     Q_UNUSED(iniPath);
     Q_UNUSED(section);
     DbError err;
-    bool found = false;
-    const QVariant enabled = QueryScalar(
-        adoConn(),
-        QStringLiteral("SELECT Enabled FROM tblMenuGroups WHERE MenuItem = :item AND GroupID = :gid ORDER BY pID LIMIT 1"),
-        {{QStringLiteral(":item"), menuItem}, {QStringLiteral(":gid"), groupID}}, &found, &err);
+    const bool allowed = ReadRight(menuItem, groupID, &err);
     if (err.IsSet()) {
         MsgBox(DbErrorText(err) + QStringLiteral(" in function 'GetFrINiBool'."));
         return false;
     }
-    return !found || enabled.toInt() != 0;
+    return allowed;
 }
 
 bool SeedMenuRights(DbError* err)
@@ -90,19 +106,44 @@ qint32 ResolveRightsGroupID(DbError* err)
         UserState::strCurUser = GetWindowsUserName();
     DbError readErr;
     const qint32 id = GetCurrentGroupID(&readErr);
-    if (readErr.IsSet()) {
-        SetDbError(err, readErr);
-        return 0;
-    }
-    return id;
+    if (!readErr.IsSet())
+        return id;
+    SetDbError(err, readErr);
+    // The login's group is unknown: it gets what every unknown user gets, the group "Default".
+    qint32 defaultID = 0;
+    DbError defaultErr;
+    if (FindGroupID(QString::fromLatin1(kDefaultGroup), defaultID, &defaultErr) && defaultID > 0)
+        return defaultID;
+    return kNoRightsGroupID;
 }
 
 QHash<QString, bool> ResolveMenuRights(const QStringList& items)
 {
-    const qint32 groupID = ResolveRightsGroupID();
+    DbError err;
+    qint32 groupID = ResolveRightsGroupID(&err);
     QHash<QString, bool> rights;
-    for (const QString& item : items)
-        rights.insert(item, GetFrINiBool(QString(), QString(), item, groupID));
+    for (const QString& item : items) {
+        DbError itemErr;
+        bool allowed = ReadRight(item, groupID, &itemErr);
+        if (itemErr.IsSet()) {
+            // The rights rows cannot be read: nothing is allowed, whatever the group.
+            if (!err.IsSet())
+                err = itemErr;
+            groupID = kNoRightsGroupID;
+            allowed = false;
+            for (auto it = rights.begin(); it != rights.end(); ++it)
+                it.value() = false;
+        }
+        rights.insert(item, allowed);
+    }
+    if (err.IsSet()) {
+        MsgBox(DbErrorText(err) + QStringLiteral(" in function 'ResolveMenuRights'. ") +
+                   (groupID == kNoRightsGroupID
+                        ? QStringLiteral("The rights could not be read: every entry that needs a right is disabled.")
+                        : QStringLiteral("The rights of '") + UserState::strCurUser +
+                              QStringLiteral("' could not be read: only what the group 'Default' may use is enabled.")),
+               MsgButtons::OK, QStringLiteral("Korvane: rights"));
+    }
     return rights;
 }
 

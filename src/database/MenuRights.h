@@ -24,11 +24,17 @@ bool GetFrINiBool(const QString& iniPath, const QString& section, const QString&
 // state, and rows of other items stay as they are. One transaction.
 bool SeedMenuRights(DbError* err = nullptr);
 
+// The group ID that stands for "no rights at all": a login whose group could not be read and a
+// back end whose group "Default" could not be found either. It allows nothing.
+inline constexpr qint32 kNoRightsGroupID = -1;
+
 // The rights step of a window: strCurUser is made the logon name when empty, and the group ID of
-// the login is looked up. A failure of the lookup counts as group 0 (everything allowed) and is
-// reported through `err`.
+// the login is looked up. A failed lookup never counts as group 0 (which allows everything): the
+// group "Default" stands in, else kNoRightsGroupID; the failure is reported through `err`.
 qint32 ResolveRightsGroupID(DbError* err = nullptr);
-// The rights of the login for each of `items` (ResolveRightsGroupID, then GetFrINiBool per item).
+// The rights of the login for each of `items`. When the login's group or its rights cannot be
+// read, one box says so ("Error <n> <description> in function 'ResolveMenuRights'. ...") and only
+// what the group "Default" allows is allowed, or nothing when that cannot be read either.
 QHash<QString, bool> ResolveMenuRights(const QStringList& items);
 
 } // namespace korvane

@@ -3,9 +3,9 @@
 #include "common/FileDialogs.h"
 #include "common/Files.h"
 #include "common/Folders.h"
+#include "common/MainWindowApi.h"
 #include "common/PathHelpers.h"
 #include "database/Backend.h"
-#include "common/RegistrySettings.h"
 #include "database/SchemaCheck.h"
 
 namespace korvane {
@@ -25,12 +25,13 @@ bool OpenBEdatabase(IFileDialogs& owner)
     bool upkeep = true;
     if (!checkDB(chosen, daoOpened, upkeep, QStringLiteral("OpenBEdatabase")))
         return false;
-    // The check examined the file on its own connection; the accepted file now becomes current.
-    if (!SetDBConnACE12(chosen, QStringLiteral("OpenBEdatabase")))
+    // The check examined the file on its own connection; the accepted file now becomes current,
+    // all of it or, when it cannot be connected, none of it.
+    if (!SetCurrentBackEnd(chosen, QStringLiteral("OpenBEdatabase")))
         return false;
-    Backend::strCurDBPath = chosen;
-    SetDBStatus(chosen);
-    SaveRegSetting(QStringLiteral("DefaultDB"), chosen);
+    // The main window shows the back end the run works on.
+    if (MainWindowApi* main = MainWindow())
+        main->ShowCurrentBackEnd();
     return true;
 }
 

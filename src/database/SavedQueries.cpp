@@ -4,6 +4,9 @@
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace korvane {
@@ -40,7 +43,39 @@ QString StoredViewSql(const QSqlDatabase& db, const QString& name, bool* ok)
     return sql.toString();
 }
 
+// Says once per run and back end (and count) that the crosstab cannot hold every attribute name;
+// never while a transaction is open, so a refresh inside one leaves it to the next refresh.
+void TellCrosstabIsShort(const QSqlDatabase& db, int total)
+{
+    static QSet<QString> told;
+    const QString key = db.databaseName() + QLatin1Char('|') + QString::number(total);
+    if (told.contains(key) || SqlTransaction::InTransaction(db))
+        return;
+    told.insert(key);
+    MsgBox(QStringLiteral("The back end holds %1 attribute names, more than the %2 columns the attribute crosstab "
+                          "'qryAttrsCrosstab' can hold. It holds the first %2 names in alphabetical order; the "
+                          "others are missing from it. Windows that show chosen columns build their own crosstab "
+                          "and are not affected.")
+               .arg(total)
+               .arg(kMaxCrosstabNames),
+           MsgButtons::OK, QStringLiteral("Korvane: attribute crosstab"));
+}
+
 } // namespace
+
+QString SchemaViewSql(const QString& viewName)
+{
+    static const QString script = [] {
+        QFile f(QStringLiteral(":/korvane/schema/qxdb.sql"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }();
+    // Each view of the script is one statement: CREATE VIEW `name` AS <select>; to the end of its line.
+    const QRegularExpression view(QStringLiteral("^CREATE VIEW\\s+`?") + QRegularExpression::escape(viewName) +
+                                      QStringLiteral("`?\\s+AS\\s+(.+?);\\s*$"),
+                                  QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = view.match(script);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
 
 QString AttrsCrosstabSql(const QStringList& attributeNames)
 {
@@ -93,9 +128,9 @@ bool AddQtyQueries(const QSqlDatabase& db)
         return false;
     }
     if (!IsQueryPresent(db, QStringLiteral("qryQtyVsubst")))
-        AddQuery(db, QStringLiteral("qryQtyVsubst"), QString::fromLatin1(kQryQtyVsubstSql));
+        AddQuery(db, QStringLiteral("qryQtyVsubst"), SchemaViewSql(QStringLiteral("qryQtyVsubst")));
     if (!IsQueryPresent(db, QStringLiteral("qryQtyProj")))
-        AddQuery(db, QStringLiteral("qryQtyProj"), QString::fromLatin1(kQryQtyProjSql));
+        AddQuery(db, QStringLiteral("qryQtyProj"), SchemaViewSql(QStringLiteral("qryQtyProj")));
     return true;
 }
 
@@ -109,20 +144,29 @@ bool RefreshAttrsCrosstab(const QSqlDatabase& db)
     QStringList names;
     if (!ReadCrosstabNames(db, &names))
         return false;
+    // SQLite gives a view at most kMaxCrosstabColumns columns; ID_Parttype takes one of them.
+    const int total = static_cast<int>(names.size());
+    const bool tooMany = total > kMaxCrosstabNames;
+    if (tooMany)
+        names = names.mid(0, kMaxCrosstabNames);
     const QString name = QString::fromLatin1(kQryAttrsCrosstab);
     const QString wanted = CreateViewSql(name, AttrsCrosstabSql(names));
     bool ok = false;
     const QString stored = StoredViewSql(db, name, &ok);
     if (!ok)
         return false;
-    if (stored == wanted)
-        return true;
-    SqlTransaction tx(db);
-    if (!tx.IsActive())
-        return false;
-    if (!RunStatement(db, QStringLiteral("DROP VIEW IF EXISTS ") + QuoteIdent(name)) || !RunStatement(db, wanted))
-        return false;
-    return tx.Commit();
+    if (stored != wanted) {
+        SqlTransaction tx(db);
+        if (!tx.IsActive())
+            return false;
+        if (!RunStatement(db, QStringLiteral("DROP VIEW IF EXISTS ") + QuoteIdent(name)) || !RunStatement(db, wanted))
+            return false;
+        if (!tx.Commit())
+            return false;
+    }
+    if (tooMany)
+        TellCrosstabIsShort(db, total);
+    return true;
 }
 
 bool DeleteQueryDef(const QSqlDatabase& db, const QString& name)

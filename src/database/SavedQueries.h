@@ -9,25 +9,17 @@
 
 namespace korvane {
 
-// Per substitute part type, the summed variant volumes of the variants in which it is
-// installed. Every installed row counts (flags of -1 from older data included). The joins are
-// written without parentheses: SQLite re-reads every view when a table is altered, and a
-// parenthesised join there loses its table names.
-inline constexpr const char* kQryQtyVsubstSql =
-    "SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty "
-    "FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID "
-    "INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID "
-    "WHERE QX_MG_AV_tbl.Installed <> 0 "
-    "GROUP BY QX_MG_AV_tbl.Substitute";
-
-// Per part type placed in stored projects, the summed project volumes, where that sum is above 0.
-inline constexpr const char* kQryQtyProjSql =
-    "SELECT QX_MG_parts_table.Parttype, Sum(tblProjQtys.Qty) AS SumOfQty "
-    "FROM QX_MG_parts_table LEFT JOIN tblProjQtys ON QX_MG_parts_table.DesignProjectID = tblProjQtys.projID "
-    "GROUP BY QX_MG_parts_table.Parttype "
-    "HAVING Sum(tblProjQtys.Qty) > 0";
+// The SELECT of a view as the schema script (schema/qxdb.sql) defines it; "" for a view the
+// script does not define. The script is the one definition of the production-volume views
+// qryQtyVsubst and qryQtyProj: the template is made from it, and the upkeep of an older back end
+// takes their text from the same script, built into the program.
+QString SchemaViewSql(const QString& viewName);
 
 inline constexpr const char* kQryAttrsCrosstab = "qryAttrsCrosstab";
+// SQLite's limit on the columns of a view (SQLITE_MAX_COLUMN), and so the attribute names the
+// crosstab can hold beside ID_Parttype.
+inline constexpr int kMaxCrosstabColumns = 2000;
+inline constexpr int kMaxCrosstabNames = kMaxCrosstabColumns - 1;
 
 // The crosstab's SELECT for the given attribute names: one row per ID_Parttype, one column per
 // name holding the value of the last row (highest rowid) of that name. Names that cannot be a
@@ -48,7 +40,11 @@ bool AddQtyQueries(const QSqlDatabase& db);
 // Makes sure qryAttrsCrosstab exists and follows the current attribute names.
 bool AddAttrsCrosstabQuery(const QSqlDatabase& db);
 // Re-creates qryAttrsCrosstab when the current attribute names differ from its columns (or it is
-// missing). Readers of the view call it before they read. Silent false on failure.
+// missing). Readers of the view call it before they read. Silent false on failure. When the back
+// end holds more names than a view can have columns, the view holds the first kMaxCrosstabNames
+// in alphabetical order and a box says so, naming the count (once per run and back end, and
+// never inside a transaction); readers that need other names build their own crosstab of the
+// columns they show with AttrsCrosstabSql.
 bool RefreshAttrsCrosstab(const QSqlDatabase& db);
 // Drops the view when it is present; an absent name is left alone. Silent false on failure.
 bool DeleteQueryDef(const QSqlDatabase& db, const QString& name);

@@ -6,6 +6,7 @@
 #include "common/RunState.h"
 #include "database/Backend.h"
 #include "database/ColumnChanges.h"
+#include "database/HeldBoxes.h"
 #include "database/SchemaPrimitives.h"
 #include "database/SchemaVersion.h"
 #include "database/SqlHelpers.h"
@@ -37,10 +38,18 @@ void ShowFailed(const QString& text)
     MsgBox(text, MsgButtons::OK, QStringLiteral("Failed..."));
 }
 
-// The connection of one check: opened on the examined file, closed at every ending.
+// The tables every back end of this system has held since its first version: its library and
+// its settings. A file without them is somebody else's SQLite file.
+const char* const kCoreTables[] = {"QX_Preferences", "Parttypes", "QX_Attributes"};
+
+// A connection of one check: opened on the examined file, closed at every ending. One for
+// reading decides what the file is without writing anything into it.
 class CheckConnection {
 public:
-    explicit CheckConnection(const QString& path, DbError* err) { m_db = OpenBackendFile(path, err); }
+    CheckConnection(const QString& path, bool forReading, DbError* err)
+    {
+        m_db = forReading ? OpenBackendFileForReading(path, err) : OpenBackendFile(path, err);
+    }
     ~CheckConnection() { CloseDBConn(m_db); }
     CheckConnection(const CheckConnection&) = delete;
     CheckConnection& operator=(const CheckConnection&) = delete;
@@ -61,10 +70,44 @@ bool EnsureTable(const QSqlDatabase& db, const QString& path, const QString& tab
     return false;
 }
 
+// The indexes the part browser's search needs; a back end made before they were in the schema
+// script gets them from the upkeep, which runs whenever one of them is missing.
+const char* const kSearchIndexes[][3] = {
+    {"Parttypes_QX_LogicFamily", "Parttypes", "QX_LogicFamily"},
+    {"Parttypes_QX_Abs_value", "Parttypes", "QX_Abs_value"},
+};
+
+bool HasSearchIndexes(const QSqlDatabase& db)
+{
+    for (const auto& index : kSearchIndexes) {
+        bool found = false;
+        DbError err;
+        QueryScalar(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = :n"),
+                    {{QStringLiteral(":n"), QString::fromLatin1(index[0])}}, &found, &err);
+        if (!found || err.IsSet())
+            return false;
+    }
+    return true;
+}
+
+bool AddSearchIndexes(const QSqlDatabase& db)
+{
+    for (const auto& index : kSearchIndexes)
+        if (!RunStatement(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                  .arg(QuoteIdent(QString::fromLatin1(index[0])), QuoteIdent(QString::fromLatin1(index[1])),
+                                       QuoteIdent(QString::fromLatin1(index[2])))))
+            return false;
+    return true;
+}
+
 // The upkeep steps; false at a stopping step (its message shown).
 bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
 {
     const auto text = [](const char* s) { return QString::fromLatin1(s); };
+
+    // The search indexes of the part browser (a failure only slows the search: go on).
+    if (!AddSearchIndexes(db))
+        DebugLine(text("adding the part browser's search indexes failed"));
 
     // 1: attribute values hold long texts.
     AlterColumnToMemo(db, text("QX_Attributes"), text("AttributeValue"));
@@ -121,6 +164,10 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
 
     // 12: the usage log.
     if (!EnsureTable(db, path, text("tblLogs"), AddtblLogs, text("tblLog")))
+        return false;
+
+    // The time stamps of the loaded libraries, which the library change detection compares.
+    if (!EnsureTable(db, path, text("QX_Libraries"), AddQX_Libraries))
         return false;
 
     // 13 to 23: newer columns, each stopping the check when it cannot be added.
@@ -227,6 +274,15 @@ void ShowRunTimeError(const DbError& e)
 
 } // namespace
 
+bool IsBackEndOfThisSystem(const QSqlDatabase& db)
+{
+    for (const char* table : kCoreTables) {
+        if (SchemaObjectType(db, QString::fromLatin1(table)) != QLatin1String("table"))
+            return false;
+    }
+    return !HasLogicFamiliesQuery(db);
+}
+
 bool HasLogicFamiliesQuery(const QSqlDatabase& db)
 {
     return !SchemaObjectType(db, QStringLiteral("QX_LogicFamilies")).isEmpty();
@@ -250,41 +306,68 @@ bool checkDB(const QString& path, bool& daoOpened, bool& upkeep, const QString& 
 {
     if (!FileExists(path))
         return false;
+    const QString noConnection =
+        QStringLiteral("Could not establish adodb connection to database '") + path + QStringLiteral("'.");
     DbError err;
-    CheckConnection conn(path, &err);
+    {
+        // First decide what the file is, reading only: a file that is refused is left byte for
+        // byte as it was.
+        CheckConnection look(path, true, &err);
+        if (!look.IsOpen()) {
+            MsgBox(noConnection);
+            return false;
+        }
+        if (!IsBackEndOfThisSystem(look.Db()))
+            return false;
+        if (!upkeep) {
+            bool found = false;
+            const QVariant mark = QueryScalar(look.Db(), QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :s ORDER BY ID LIMIT 1"),
+                                              {{QStringLiteral(":s"), kAppVerChkSetting}}, &found, &err);
+            if (err.IsSet()) {
+                ShowRunTimeError(err);
+                return false;
+            }
+            // A Null mark reads as no mark: the upkeep runs.
+            if (found && !mark.isNull() && IsCurrentAppVersion(mark.toString()) && HasSearchIndexes(look.Db()))
+                return true;
+            upkeep = true;
+        }
+    }
+
+    CheckConnection conn(path, false, &err);
     if (!conn.IsOpen()) {
-        MsgBox(QStringLiteral("Could not establish adodb connection to database '") + path + QStringLiteral("'."));
+        MsgBox(noConnection);
         return false;
     }
     const QSqlDatabase& db = conn.Db();
-
-    if (!upkeep) {
-        bool found = false;
-        const QVariant mark = QueryScalar(db, QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :s ORDER BY ID LIMIT 1"),
-                                          {{QStringLiteral(":s"), kAppVerChkSetting}}, &found, &err);
-        if (err.IsSet()) {
-            ShowRunTimeError(err);
-            return false;
-        }
-        // A Null mark reads as no mark: the upkeep runs.
-        if (found && !mark.isNull() && IsCurrentAppVersion(mark.toString()))
-            return true;
-        upkeep = true;
-    }
-
-    if (HasLogicFamiliesQuery(db))
-        return false;
     daoOpened = true;
 
-    if (!RunUpkeepSteps(db, path))
+    // The whole upkeep is one transaction: the file is brought up to date, or a stopping step
+    // leaves it as it was. Its boxes wait until the transaction has ended.
+    HeldBoxes boxes;
+    SqlTransaction tx(db);
+    if (!tx.IsActive()) {
+        boxes.Release();
+        ShowRunTimeError(tx.Error());
         return false;
+    }
+    if (!RunUpkeepSteps(db, path)) {
+        tx.Rollback();
+        return false;
+    }
     WidenDesignColumns(db);
-
     if (!WriteVersionMark(db, &err) || !EnsureDefaultGroup(db, &err)) {
+        tx.Rollback();
+        boxes.Release();
         ShowRunTimeError(err);
         return false;
     }
     FillVariantDesIDs(db);
+    if (!tx.Commit(&err)) {
+        boxes.Release();
+        ShowRunTimeError(err);
+        return false;
+    }
     return true;
 }
 

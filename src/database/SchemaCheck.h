@@ -11,11 +11,19 @@
 
 namespace korvane {
 
-// True when the file is a usable back end, current or brought up to date.
+// True when the file is a usable back end, current or brought up to date. What the file is is
+// decided first, on a read-only connection: a file that is no back end of this system
+// (IsBackEndOfThisSystem) is refused with no message and stays byte for byte as it was. The
+// upkeep of an accepted file runs in one transaction whose boxes are shown once it has ended; a
+// stopping step leaves the file's tables and rows as they were.
 // `daoOpened` becomes true once the file has been opened for the upkeep and not refused.
 // `upkeep` in: false lets a current version mark end the check at once; true runs the whole
 // upkeep. Out: true whenever the upkeep ran. The caller tag is not used.
 bool checkDB(const QString& path, bool& daoOpened, bool& upkeep, const QString& callerTag = QString());
+
+// True when the connection's file holds the tables every back end of this system has (the
+// preferences, the part types and their attributes) and no "QX_LogicFamilies".
+bool IsBackEndOfThisSystem(const QSqlDatabase& db);
 
 // True when the file holds a view or table named "QX_LogicFamilies" (not a back end of this
 // system). A failing lookup answers false.

@@ -1,8 +1,12 @@
 #include "database/SqlHelpers.h"
 
+#include "database/Backend.h"
+
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
 
 namespace korvane {
 
@@ -156,6 +160,22 @@ bool IsReferencedByForeignKey(const QSqlDatabase& db, const QString& table)
     return found;
 }
 
+void CheckpointAfterLargeWrite(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        return;
+    // The back end's connections are opened as file: URIs; a plain name is a path.
+    const QString name = db.databaseName();
+    const QString file = name.startsWith(QLatin1String("file:")) ? QUrl(name).toLocalFile() : name;
+    if (file.isEmpty() || QFileInfo(file + QStringLiteral("-wal")).size() <= Backend::kWalCheckpointBytes)
+        return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kCheckpointWaitMs));
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kBusyTimeoutMs));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 namespace {
@@ -223,6 +243,10 @@ bool SqlTransaction::Commit(DbError* err)
     }
     m_active = false;
     --Depths()[m_db.connectionName()];
+    // A large write grows the write-ahead log; while readers keep using it SQLite cannot start
+    // it afresh, so it is emptied here, after the write, and not left to grow.
+    if (m_savepoint.isEmpty())
+        CheckpointAfterLargeWrite(m_db);
     return true;
 }
 

@@ -62,6 +62,12 @@ QString DeclaredColumnType(const QSqlDatabase& db, const QString& table, const Q
 // True when a foreign key of another table names `table` as its parent.
 bool IsReferencedByForeignKey(const QSqlDatabase& db, const QString& table);
 
+// After a committed write: when the connection's write-ahead log has grown beyond
+// Backend::kWalCheckpointBytes, copies it into the file and empties it (checkpoint TRUNCATE),
+// waiting at most Backend::kCheckpointWaitMs for readers that still use it; a reader that stays
+// longer leaves it for the next write. SqlTransaction runs it after each outermost commit.
+void CheckpointAfterLargeWrite(const QSqlDatabase& db);
+
 // One transaction on a connection. The outermost one takes the write lock at once (BEGIN
 // IMMEDIATE, waiting up to the busy timeout); nested ones are savepoints, so an operation that
 // runs in its own transaction can also run inside a caller's. Rolls back unless committed.

@@ -55,6 +55,10 @@ const TableDdl kTables[] = {
      "CREATE TABLE tblLogs (lID INTEGER PRIMARY KEY AUTOINCREMENT, idUID INTEGER, "
      "Action VARCHAR(50) COLLATE NOCASE, lDate DATETIME)",
      {nullptr, nullptr}},
+    {"QX_Libraries",
+     "CREATE TABLE QX_Libraries (ID INTEGER PRIMARY KEY AUTOINCREMENT, LibraryName VARCHAR(255) COLLATE NOCASE, "
+     "TimeStamp DATETIME, Type INTEGER)",
+     {"CREATE UNIQUE INDEX QX_Libraries_LibraryName_Type ON QX_Libraries (LibraryName, Type)", nullptr}},
 };
 
 const TableDdl* FindTable(const QString& table)
@@ -131,6 +135,7 @@ bool AddtblProjVarQtys(const QSqlDatabase& db) { return CreateUpkeepTable(db, QS
 bool AddtblUsers(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblUsers")); }
 bool AddtblMenuGroups(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblMenuGroups")); }
 bool AddtblLogs(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblLogs")); }
+bool AddQX_Libraries(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_Libraries")); }
 
 bool AddtblAttrListSQ(const QSqlDatabase& db)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The ten tables that the schema upkeep adds to an older back end when they are missing, and the
+// The eleven tables that the schema upkeep adds to an older back end when they are missing, and the
 // attribute-list table. Each creator leaves a table that is already there as it is; the template
 // back end declares the same tables with the same statements.
 
@@ -16,7 +16,7 @@ inline constexpr const char* kCreateTblAttrList =
 
 // The CREATE TABLE and CREATE INDEX statements of one upkeep table, in the order they run.
 QStringList UpkeepTableStatements(const QString& table);
-// The ten upkeep tables in the order the upkeep checks them.
+// The eleven upkeep tables in the order the upkeep checks them.
 QStringList UpkeepTableNames();
 
 // Creators. True when the table exists or was created whole (with its indexes, and for
@@ -31,6 +31,8 @@ bool AddtblProjVarQtys(const QSqlDatabase& db);
 bool AddtblUsers(const QSqlDatabase& db);
 bool AddtblMenuGroups(const QSqlDatabase& db);
 bool AddtblLogs(const QSqlDatabase& db);
+// The library time stamps of library management (one row per library and kind).
+bool AddQX_Libraries(const QSqlDatabase& db);
 
 // Creates tblAttrList without looking for it first (its caller does). On failure:
 // "Error <n>, <description> in Function 'AddtblAttrListSQ'." and false.

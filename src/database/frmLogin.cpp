@@ -22,12 +22,14 @@ frmLogin::frmLogin(const Services& services, QObject* parent)
 {
 }
 
-bool frmLogin::IsAdminUser(const QString& userName, bool& hasGroup)
+bool frmLogin::IsAdminUser(const QString& userName, bool& hasGroup, bool* failed)
 {
     DbError err;
     QString group;
     const bool found = FindUserGroupName(userName, group, &err);
     ReportDbError(err, "IsAdminUser");
+    if (failed)
+        *failed = err.IsSet();
     if (!found)
         return false;
     hasGroup = true;
@@ -63,7 +65,12 @@ void frmLogin::cmdLogin_Click()
         return;
     }
     bool hasGroup = false;
-    const bool admin = IsAdminUser(name, hasGroup);
+    bool failed = false;
+    const bool admin = IsAdminUser(name, hasGroup, &failed);
+    // The group could not be read: whether the name needs the password is unknown, so nobody is
+    // logged in.
+    if (failed)
+        return;
 
     QString group;
     if (name != GetWindowsUserName() && admin) {
@@ -74,23 +81,28 @@ void frmLogin::cmdLogin_Click()
         }
         DbError err;
         const bool match = VerifyAdminPassword(txbPassword, &err);
+        // A password that could not be read is no match; one that matched but could not be
+        // rewritten as a hash still logs in (the old form is tried again next time).
         ReportDbError(err, "cmdLogin_Click");
+        if (!match && err.IsSet())
+            return;
         if (!match) {
             MsgBox(QStringLiteral("Wrong password."), MsgButtons::OK, QStringLiteral("No match?"));
             return;
         }
-        UserState::strCurUser = name;
         group = QString::fromLatin1(kAdminGroup);
     } else if (hasGroup) {
-        UserState::strCurUser = name;
         DbError err;
-        group = GetUserGroupName(UserState::strCurUser, &err);
-        ReportDbError(err, "cmdLogin_Click");
+        group = GetUserGroupName(name, &err);
+        if (err.IsSet()) {
+            ReportDbError(err, "cmdLogin_Click");
+            return;
+        }
     } else {
-        UserState::strCurUser = name;
-        AddNewUser(UserState::strCurUser, txbAlias);
+        AddNewUser(name, txbAlias);
         group = QString::fromLatin1(kDefaultGroup);
     }
+    UserState::strCurUser = name;
     txbPassword.clear();
     UserState::strCurGroup = group;
 

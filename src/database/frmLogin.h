@@ -1,7 +1,9 @@
 #pragma once
 // The Login window: work under another login name than the logon name. Names in the group
 // "Admin" other than the logon name itself need the admin password. A successful login changes
-// the run-wide login name and group, shows the main window again and unloads the window.
+// the run-wide login name and group, shows the main window again and unloads the window. A
+// back-end failure while the login is decided shows the engine's error and logs nobody in: a
+// group that cannot be read is never taken for "no group", which would skip the password.
 
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
@@ -34,8 +36,9 @@ public:
     void cmdCancel_Click();
 
     // True when `userName`'s group is exactly "Admin". `hasGroup` is set when the user has a row
-    // whose group exists, and left alone otherwise.
-    bool IsAdminUser(const QString& userName, bool& hasGroup);
+    // whose group exists, and left alone otherwise. A failed lookup shows the engine's error and
+    // sets `failed`; the answer is then false.
+    bool IsAdminUser(const QString& userName, bool& hasGroup, bool* failed = nullptr);
 
 private:
     // The bundle the window was made with; it asks nothing beyond the run's message boxes.

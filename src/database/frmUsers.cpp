@@ -244,7 +244,7 @@ void frmUsers::cmdSet_Click()
 {
     // The stand-in for a stored password is not a password: storing it would replace the admin
     // password by one nobody knows.
-    if (m_placeholder)
+    if (m_placeholder || !cmdSetEnabled())
         return;
     DbError err;
     SetAdminPassword(m_password, &err);
@@ -312,11 +312,27 @@ void frmUsers::ShowGroupRights()
     const QString name = row >= 0 ? lstGroups.Item(row).Text : QString();
     if (name.isEmpty())
         return;
-    txbSelectedGroup = name;
     DbError err;
-    FindGroupID(name, m_groupID, &err);
+    qint32 groupID = 0;
+    const bool found = FindGroupID(name, groupID, &err);
     if (Report(err, "ShowGroupRights"))
         return;
+    if (!found) {
+        // Removed meanwhile (by another user): nothing is shown, so neither "Remove Group" nor a
+        // tick can reach the group shown before, and the list is read again.
+        m_groupID = 0;
+        lstMenus.Clear();
+        txbSelectedGroup.clear();
+        ShowPassword(false);
+        emit changed();
+        MsgBox(QStringLiteral("The group '") + name + QStringLiteral("' does not exist any more."), MsgButtons::OK,
+               QStringLiteral("No selection..."));
+        FillGroupList();
+        emit changed();
+        return;
+    }
+    m_groupID = groupID;
+    txbSelectedGroup = name;
     lstMenus.Clear();
     if (m_groupID != 0) {
         const QList<GroupRight> rights = GetGroupRights(m_groupID, &err);

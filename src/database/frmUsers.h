@@ -44,6 +44,9 @@ public:
     QString txbSelectedGroup;
     ListViewModel lstMenus;
     bool PasswordVisible() const { return m_passwordVisible; }
+    // "Set Password" works only while the group "Admin" is shown, as its password box does: a
+    // click with the box hidden (and empty) would store an empty admin password.
+    bool cmdSetEnabled() const { return m_passwordVisible; }
     const QString& txbPassword() const { return m_password; }
     // True while the password box holds the stand-in for a stored password, untouched.
     bool PasswordIsPlaceholder() const { return m_placeholder; }

@@ -22,4 +22,30 @@ bool GetActiveLogicFieldNames(QStringList& names)
     return true;
 }
 
+void SetLogicDocField(const QString& fieldName, const QString& value, ILogicApplication* app)
+{
+    if (!app)
+        return;
+    const std::shared_ptr<ILogicDocument> doc = app->ActiveDocument();
+    const std::shared_ptr<IPadsFields> fields = doc ? doc->Fields() : nullptr;
+    const std::shared_ptr<IPadsField> field = fields ? fields->Item(fieldName) : nullptr;
+    if (field)
+        field->SetValue(value); // a field PADS refuses to set stays as it was, unreported
+}
+
+QString GetLogicDesignField(ILogicApplication& app, const QString& fieldName)
+{
+    if (fieldName.isEmpty())
+        return QString();
+    const std::shared_ptr<ILogicDocument> doc = app.ActiveDocument();
+    const std::shared_ptr<IPadsFields> fields = doc ? doc->Fields() : nullptr;
+    const std::shared_ptr<IPadsField> field = fields ? fields->Item(fieldName) : nullptr;
+    return field ? field->Value() : QString();
+}
+
+QString GetLogicDesignFieldLate(ILogicApplication& app, const QString& fieldName)
+{
+    return GetLogicDesignField(app, fieldName);
+}
+
 } // namespace korvane

@@ -11,6 +11,8 @@ std::shared_ptr<ILayoutApplication> MachinePadsSession::Layout() { return PadsSe
 
 bool MachinePadsSession::StartLogic() { return PadsSession().Start(PadsApp::Logic).ok; }
 
+bool MachinePadsSession::StartProgram(const QString& programFile) { return PadsSession().StartByProgramFile(programFile).ok; }
+
 QStringList MachinePadsSession::WindowTitles() { return PadsSession().WindowTitles(); }
 
 IPadsSession& PadsSessionInForce()

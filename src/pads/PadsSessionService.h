@@ -20,6 +20,10 @@ public:
     virtual std::shared_ptr<ILayoutApplication> Layout() = 0;
     // Starts PADS Logic (a running one is left as it is); false when it could not be started.
     virtual bool StartLogic() = 0;
+    // Starts the application whose program file this is (PADS Logic or PADS Layout; a running one
+    // is left as it is). Nothing is ever executed: the session starts its application. False when
+    // the file names no application.
+    virtual bool StartProgram(const QString& programFile) = 0;
     // The titles of the desktop's windows: one main window per running application, then others.
     virtual QStringList WindowTitles() = 0;
 };
@@ -30,6 +34,7 @@ public:
     std::shared_ptr<ILogicApplication> Logic() override;
     std::shared_ptr<ILayoutApplication> Layout() override;
     bool StartLogic() override;
+    bool StartProgram(const QString& programFile) override;
     QStringList WindowTitles() override;
 };
 

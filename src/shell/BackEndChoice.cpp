@@ -75,10 +75,8 @@ BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, boo
         if (!checkDB(pick.path, daoOpened, upkeep, QStringLiteral("LinkToDatabase")))
             return pick;
     }
-    if (!SetDBConnACE12(pick.path, QStringLiteral("LinkToDatabase"))) {
-        // The shared connection stays with the back end the window shows.
-        if (!Backend::strCurDBPath.isEmpty() && FileExists(Backend::strCurDBPath))
-            SetDBConnACE12(Backend::strCurDBPath, QStringLiteral("LinkToDatabase"));
+    if (!SetCurrentBackEnd(pick.path, QStringLiteral("LinkToDatabase"))) {
+        // The connection, the current path and DefaultDB stay with the back end the window shows.
         pick.message = QStringLiteral("Could not connect to ") + Quoted(pick.path) + QStringLiteral(".");
         return pick;
     }
@@ -138,13 +136,13 @@ void ReportRefusedBackEnds(const QStringList& refused)
     }
 }
 
-void MakeBackEndCurrent(const QString& path, const QString& connectTag, bool upgradeFields)
+bool MakeBackEndCurrent(const QString& path, const QString& connectTag, bool upgradeFields)
 {
-    Backend::strCurDBPath = path;
-    SetDBConnACE12(path, connectTag);
+    if (!SetCurrentBackEnd(path, connectTag))
+        return false;
     if (upgradeFields)
         UpgradeBEFields(path);
-    SaveRegSetting(QStringLiteral("DefaultDB"), path);
+    return true;
 }
 
 bool SharedConnectionOnCurrent()

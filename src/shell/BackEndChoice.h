@@ -24,15 +24,16 @@ bool IsUsableBackEnd(const QString& path, const QString& callerTag);
 
 // What one pass of the back-end dialog came to.
 struct BackEndPick {
-    bool accepted = false; // valid, and the shared connection open on it
+    bool accepted = false; // valid, connected and made the current back end
     bool gaveUp = false;   // nothing usable was chosen: a start-up ends instead of asking again
     QString message;       // for the caller to show; "" when there is nothing more to say
     QString path;          // the file, ".mdb" appended to a name typed without it
 };
 
 // One pass: the name chosen in the dialog; an existing file must pass the schema check, a new
-// name first becomes a copy of the template in `programFolder`. An accepted file gets the shared
-// connection; when that fails the connection goes back to the current back end.
+// name first becomes a copy of the template in `programFolder`. An accepted file becomes the
+// current back end (SetCurrentBackEnd); when it cannot be connected the connection, the current
+// path and DefaultDB stay with the back end the window shows.
 BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, bool& daoOpened);
 
 // Browse: the name chosen in the dialog, a new name copied from the template first. A read-only
@@ -45,10 +46,11 @@ QStringList SortOutBackEnds(const QStringList& files, QStringList& refused);
 // The report of the files a drop refused: one box naming them; nothing when there are none.
 void ReportRefusedBackEnds(const QStringList& refused);
 
-// Makes an accepted file current: strCurDBPath, the shared connection on it, with upgradeFields
-// its fields brought up to date (a failure has shown its warning and the file stays current), and
-// DefaultDB.
-void MakeBackEndCurrent(const QString& path, const QString& connectTag, bool upgradeFields = false);
+// Makes an accepted file current: the shared connection on it and then strCurDBPath, the status
+// text and DefaultDB (SetCurrentBackEnd), with upgradeFields its fields brought up to date (a
+// failure has shown its warning and the file stays current). False, with the previous back end
+// kept whole, when the file cannot be connected.
+bool MakeBackEndCurrent(const QString& path, const QString& connectTag, bool upgradeFields = false);
 
 // True while the shared connection is open on the current back end.
 bool SharedConnectionOnCurrent();

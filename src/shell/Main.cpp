@@ -35,6 +35,7 @@
 #include "shell/PadsStatus.h"
 #include "shell/SizeCheck.h"
 #include "shell/StartupChecks.h"
+#include "pads/PadsRoot.h"
 #include "shell/openfolder.h"
 
 #include <QLocale>
@@ -180,10 +181,10 @@ bool Main::SelectBackEnd(bool& daoOpened, bool& gaveUp, QString& message)
     message = pick.message;
     if (!pick.accepted)
         return false;
-    // A failed field upgrade has shown its own warning; the file is connected and accepted, so it
-    // becomes fully current rather than leaving the window, the list and DefaultDB on the old one.
+    // A failed field upgrade has shown its own warning; the file is connected and current, so the
+    // window shows it rather than the old one.
     UpgradeBEFields(pick.path);
-    UpdateMainStatus(pick.path);
+    ShowCurrentBackEnd();
     return true;
 }
 
@@ -205,15 +206,22 @@ void Main::RemoveKnown(const QStringList& entries)
     RefillKnownList();
 }
 
-void Main::UpdateMainStatus(const QString& path)
+bool Main::UpdateMainStatus(const QString& path)
 {
+    if (!MakeBackEndCurrent(path, QStringLiteral("UpdateMainStatus")))
+        return false;
+    ShowCurrentBackEnd();
+    return true;
+}
+
+void Main::ShowCurrentBackEnd()
+{
+    const QString path = Backend::strCurDBPath;
     knownDBs.Add(path);
     RefillKnownList();
     txbCurDB = path;
-    MakeBackEndCurrent(path, QStringLiteral("UpdateMainStatus"));
     UpdDBstatus(QStringLiteral("updatemainstatus"));
     ReleasePartBrowserResultSet();
-    SetDBStatus(Backend::strCurDBPath);
     emit changed();
 }
 
@@ -328,8 +336,13 @@ void Main::cmdSelect_Click()
         }
     }
     if (IsUsableBackEnd(candidate, QStringLiteral("Select database cmd"))) {
+        // The window follows only a back end that could be connected; otherwise everything stays
+        // with the one it shows.
+        if (!MakeBackEndCurrent(candidate, QStringLiteral("cmdSelect"), true)) {
+            MsgBox(QStringLiteral("Could not connect to ") + Quoted(candidate) + QStringLiteral("."));
+            return;
+        }
         txbCurDB = candidate;
-        MakeBackEndCurrent(candidate, QStringLiteral("cmdSelect"), true);
         UpdDBstatus(QStringLiteral("select"));
         ReleasePartBrowserResultSet();
         RunState& run = CurrentRun();

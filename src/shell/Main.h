@@ -89,8 +89,12 @@ public:
     bool SelectBackEndOrSayWhy(bool& daoOpened, bool& gaveUp);
     QString KnownDbListPath() const { return KnownBackEnds::FilePath(); }
     void UpdateFilelist() override;
-    // Makes a validated back end current: list, box, connection, DefaultDB, counts and status.
-    void UpdateMainStatus(const QString& path);
+    // Makes a validated back end current: connection, path, status and DefaultDB first, then
+    // the list, the box and the counts. False, with everything left on the previous back end,
+    // when the file cannot be connected.
+    bool UpdateMainStatus(const QString& path);
+    // Shows the current back end (Backend::strCurDBPath): known list, box, counts.
+    void ShowCurrentBackEnd() override;
 
     // ---- The back-end list and the status boxes ----
     void cmdSelect_Click();

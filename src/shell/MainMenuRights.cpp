@@ -3,26 +3,21 @@
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "database/MenuRights.h"
-#include "database/RecordsetHelpers.h"
 #include "database/Users.h"
 
 namespace korvane {
 
 void ApplyMenuRights(QList<MainMenuItem>& menus)
 {
-    // Every step stands alone: a back end without the user or rights tables leaves the menus as
-    // they were.
     if (UserState::strCurUser.isEmpty()) {
         UserState::strCurUser = GetWindowsUserName();
         UserState::strCurGroup = GetCurrentUserGroup();
     }
-    const qint32 groupID = GetCurrentGroupID();
     UserState::lngCurUserID = GetCurrentUserID();
-    if (!TestOpenSql(QStringLiteral("tblMenuGroups")))
-        return;
-    const auto right = [groupID](const char* item) {
-        return GetFrINiBool(QString(), QString(), QString::fromLatin1(item), groupID);
-    };
+    // A login whose group or rights cannot be read gets what the group "Default" allows, or
+    // nothing; the lookup has said so.
+    const QHash<QString, bool> rights = ResolveMenuRights(MenuRightItems());
+    const auto right = [&rights](const char* item) { return rights.value(QString::fromLatin1(item), false); };
     const auto menu = [&menus](const char* name) -> MainMenuItem& {
         return MenuItem(menus, QString::fromLatin1(name));
     };

@@ -8,8 +8,10 @@
 namespace korvane {
 
 // Resolves the login first (strCurUser and strCurGroup when no one is logged in yet, then
-// lngCurUserID), then applies the group's rights to `menus`. A back end without the rights table
-// leaves the menus as they were; an item without a row for the group is allowed.
+// lngCurUserID), then applies the group's rights to `menus`; an item without a row for the group
+// is allowed. When the login's group or the rights cannot be read (a back end without the rights
+// table included), one box says so and the entries get what the group "Default" allows, or are
+// all taken away when that cannot be read either.
 void ApplyMenuRights(QList<MainMenuItem>& menus);
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "common/PathHelpers.h"
 #include "common/RunState.h"
 #include "pads/PadsSessions.h"
+#include "pads/PadsRoot.h"
 #include "shell/openfolder.h"
 
 namespace korvane {

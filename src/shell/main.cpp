@@ -1,5 +1,6 @@
 // The korvane program: the main window's load brings the run to a back end, then the window shows.
 
+#include "browser/ui/BrowserWindowOpeners.h"
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
@@ -7,6 +8,7 @@
 #include "common/ui/QtKeyState.h"
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
+#include "library/manage/frmLibSettings.h"
 #include "shell/CommandLineModes.h"
 #include "shell/Main.h"
 #include "shell/ShellLinks.h"
@@ -35,9 +37,14 @@ int main(int argc, char** argv)
     services.openers = &openers;
     korvane::InstallQtKeyState();
 
-    // The later subsystems are not part of this build yet: the shell's windows go without them.
-    const korvane::ShellLinks links;
+    // Library management: the Library Paths window loaded by name. The other later subsystems
+    // are not part of this build yet: the shell's windows go without them.
+    korvane::LibManageServices libManage;
+    korvane::RegisterLibManageWindowOpeners();
+    korvane::ShellLinks links;
+    links.libManage = &libManage;
     korvane::RegisterShellWindowOpeners(links);
+    korvane::RegisterBrowserWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

@@ -1,20 +1,12 @@
 #pragma once
-// Services of the shell that the settings windows share: the PADS program folder of the running
-// PADS session, the open-file dialog that remembers where it was last used, and the folder picker.
+// Services of the shell that the settings windows share: the open-file dialog that remembers where
+// it was last used, and the folder picker.
 
 #include <QString>
 
 namespace korvane {
 
 class IFileDialogs;
-
-// Sets the run's strPadsRoot to the program folder of the running PADS Logic, else of the running
-// PADS Layout, without a trailing separator; "" when neither runs. True when it is not empty.
-bool FindPADSRoot();
-
-// The PADS version word of library file names for a PADS folder: "07" when it contains "2007",
-// else "9" when it contains "9." or "PADSVX" (case-sensitive), else `current` unchanged.
-QString LibExtensionForPadsRoot(const QString& padsRoot, const QString& current);
 
 // The multi-selection flags the callers pass with useDefaultFlags.
 constexpr qint32 kOpenFileDefaultFlags = 0x80200;

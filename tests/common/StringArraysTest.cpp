@@ -356,6 +356,34 @@ TEST(IsLikeIgnoreCase, WildcardsAndLiterals)
             << c.text << " like " << c.pattern;
 }
 
+TEST(IsLikeEscaped, KeepsLetterCaseAndOtherwiseMatchesAsIsLikeIgnoreCase)
+{
+    EXPECT_FALSE(IsLikeEscaped(QStringLiteral("rules"), QStringLiteral("Rules*")));
+    EXPECT_TRUE(IsLikeEscaped(QStringLiteral("Rules_Height"), QStringLiteral("Rules*")));
+    EXPECT_TRUE(IsLikeIgnoreCase(QStringLiteral("rules"), QStringLiteral("Rules*")));
+    // On texts already in one case the two agree, "[" and "#" literal in both.
+    const struct {
+        const char* text;
+        const char* pattern;
+    } pairs[] = {
+        {"r1", "r*"},  {"c1", "r*"},  {"r12", "r?2"}, {"r2", "r?2"}, {"", "*"},     {"a", ""},
+        {"[a]", "[a]"}, {"a", "[a]"}, {"#1", "#1"},   {"11", "#1"},  {"1", "#"},    {"abcb", "*b"},
+        {"abc", "a*b"}, {"value1", "value?"}, {"value12", "value?"},
+    };
+    for (const auto& p : pairs) {
+        const QString text = QString::fromLatin1(p.text);
+        const QString pattern = QString::fromLatin1(p.pattern);
+        EXPECT_EQ(IsLikeEscaped(text, pattern), IsLikeIgnoreCase(text, pattern)) << p.text << " like " << p.pattern;
+    }
+}
+
+TEST(EscapeLikePattern, BracketsFirstThenDigitMarks)
+{
+    EXPECT_EQ(EscapeLikePattern(QStringLiteral("[a]#1")), QStringLiteral("[[]a][#]1"));
+    EXPECT_EQ(EscapeLikePattern(QStringLiteral("Rules*?")), QStringLiteral("Rules*?"));
+    EXPECT_EQ(EscapeLikePattern(QString()), QString());
+}
+
 TEST(RemoveItemsFrArray, ExactAndWildcard)
 {
     QStringList target = L({"R1", "C1", "r2"});

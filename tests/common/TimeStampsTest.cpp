@@ -38,6 +38,27 @@ TEST(TimeStamps, ReadsTheMomentOfATimestampLine)
     }
 }
 
+TEST(TimeStamps, DottedTextsGiveTheirMomentOrANullDateWithoutABox)
+{
+    // No box service is installed for the test: a box would fail it.
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"2009.03.05.14.07.09", At(2009, 3, 5, 14, 7, 9)},
+        {"2009.13.00.24.00.00", At(2010, 1, 1, 0, 0, 0)}, // month 13, day 0 and hour 24 roll over
+        {"2009.03.05.14.07", {}},
+        {"2009.03.05.14.07.x", {}},
+        {"", {}},
+        {"2009-03-05.14.07.09", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetDateFrDotString(QString::fromLatin1(c.text)), c.expected) << c.text;
+    EXPECT_EQ(GetDateFrDotStrings(QStringLiteral("2009.03.05"), QStringLiteral("14.07.09")), At(2009, 3, 5, 14, 7, 9));
+    EXPECT_TRUE(GetDateFrDotStrings(QStringLiteral("2009.03"), QStringLiteral("14.07.09")).isNull());
+    EXPECT_TRUE(GetDateFrDotStrings(QStringLiteral("2009.03.05"), QStringLiteral("14.07")).isNull());
+}
+
 TEST(TimeStamps, AnUnreadableLineShowsTheBoxAndGivesNoDate)
 {
     const char* lines[] = {

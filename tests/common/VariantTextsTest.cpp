@@ -479,3 +479,29 @@ TEST(VariantTextCheck, TheRefusalIsShownWithItsTitle)
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Illegal character..."));
     EXPECT_EQ(boxes.Last().text, kRefusalHead + QStringLiteral("A;B"));
 }
+
+TEST(IsGeneratedTableName, OnlyTheGeneratedFormIsATablePart)
+{
+    struct Case {
+        const char* partType;
+        const char* prefix;
+        bool table;
+    };
+    const Case cases[] = {
+        {"VT20261212193000_00", "vt", true},
+        {"VT1_01", "VT", true},
+        {"VT1_0101", "VT", true},       // distributed table: sheet number, then piece
+        {"VTX-1000", "VT", false},      // a user's part type that merely begins with the prefix
+        {"VT", "VT", false},
+        {"VT1_0", "VT", false},
+        {"VT1_1", "VT", false},
+        {"VT_01", "VT", false},
+        {"VT1_01A", "VT", false},
+        {"vt1_01", "VT", false},        // case counts
+        {"VT1_01", "", false},          // an empty prefix sets nothing apart
+        {"RES-10K", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsGeneratedTableName(QString::fromLatin1(c.partType), QString::fromLatin1(c.prefix)), c.table)
+            << c.partType << " / " << c.prefix;
+}

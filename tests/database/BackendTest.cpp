@@ -44,7 +44,8 @@ TEST(Backend, ConnectsWithForeignKeysWalAndBusyTimeout)
     EXPECT_EQ(ConnectionFilePath(db), QFileInfo(be.Path()).absoluteFilePath());
 }
 
-// A connect that fails creates nothing, and never accepts a file that is not SQLite.
+// A connect that fails creates nothing, keeps the connection that was there, and never accepts a
+// file that is not SQLite.
 TEST(Backend, RefusesMissingAndForeignFiles)
 {
     TempBackend be;
@@ -63,7 +64,9 @@ TEST(Backend, RefusesMissingAndForeignFiles)
         SCOPED_TRACE(c.path.toStdString());
         const QByteArray before = c.exists ? [&] { QFile f(c.path); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
         EXPECT_FALSE(SetDBConnACE12(c.path));
-        EXPECT_FALSE(adoConn().isOpen());
+        EXPECT_TRUE(adoConn().isOpen());
+        EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(be.Path()).absoluteFilePath());
+        EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM QX_Preferences")).toInt(), 0);
         EXPECT_FALSE(SetDBConnACE16(c.path));
         DbError err;
         QSqlDatabase own = OpenBackendFile(c.path, &err);
@@ -130,7 +133,7 @@ TEST(Backend, SetNewDBConnShowsItsMessageOnFailure)
 TEST(Backend, StatusTextNamesVersionThenPath)
 {
     SetDBStatus(QStringLiteral("/data/parts.mdb"));
-    EXPECT_EQ(Backend::strDBStatus, QStringLiteral("kRV 9.7.59 connected to /data/parts.mdb"));
+    EXPECT_EQ(Backend::strDBStatus, QStringLiteral("kRV 9.7.60 connected to /data/parts.mdb"));
 }
 
 TEST(Backend, OwnConnectionLeavesTheSharedOneOnTheCurrentBackend)
@@ -186,4 +189,42 @@ TEST(Backend, EmptyTable)
     EXPECT_EQ(Scalar(adoConn(), QStringLiteral("SELECT count(*) FROM \"Order\"")).toInt(), 0);
     EXPECT_FALSE(EmptyTable(QStringLiteral("NoSuchTable")));
     EXPECT_FALSE(EmptyTable(QString()));
+}
+
+// A reader that keeps the log in use while large writes go on must not leave it at its largest
+// once it has let go: the log is emptied after the next write and is never kept beyond the limit.
+TEST(Backend, TheWriteAheadLogIsEmptiedAfterLargeWrites)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("PRAGMA journal_size_limit")).toLongLong(), Backend::kWalSizeLimitBytes);
+    ASSERT_TRUE(be.Exec(QStringLiteral("CREATE TABLE Scratch (b BLOB)")));
+    const QString wal = be.Path() + QStringLiteral("-wal");
+
+    QSqlDatabase reader;
+    ASSERT_TRUE(SetNewDBConn(be.Path(), reader));
+    {
+        QSqlQuery read(reader);
+        ASSERT_TRUE(read.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(read.exec(QStringLiteral("SELECT count(*) FROM QX_Preferences")));
+        ASSERT_TRUE(read.next());
+        // Beyond the limit while the reader holds its snapshot: nothing can be copied back yet.
+        const int chunk = 4 * 1024 * 1024;
+        for (qint64 written = 0; written <= Backend::kWalCheckpointBytes + chunk; written += chunk) {
+            SqlTransaction tx(adoConn());
+            ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO Scratch (b) VALUES (zeroblob(:n))"),
+                                     {{QStringLiteral(":n"), chunk}}));
+            ASSERT_TRUE(tx.Commit());
+        }
+        EXPECT_GT(QFileInfo(wal).size(), Backend::kWalCheckpointBytes);
+        read.finish();
+        ASSERT_TRUE(read.exec(QStringLiteral("COMMIT")));
+    }
+    // The reader stays open, idle; the next write empties the log.
+    SqlTransaction tx(adoConn());
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("DELETE FROM Scratch")));
+    ASSERT_TRUE(tx.Commit());
+    EXPECT_LE(QFileInfo(wal).size(), Backend::kWalSizeLimitBytes);
+    EXPECT_EQ(QueryScalar(reader, QStringLiteral("SELECT count(*) FROM Scratch")).toInt(), 0);
+    CloseDBConn(reader);
 }

@@ -81,16 +81,17 @@ TEST_F(ColumnLists, DesignPartsFields)
 {
     int count = -1;
     EXPECT_EQ(GetDesignPartsFields(count),
-              L({"Decal", "SMT", "Parttype", "Xloc", "Yloc", "Rotation", "Layer", "RefDes", "NonCAD", "Part__Version", "Supplier"}));
-    EXPECT_EQ(count, 11);
-    EXPECT_EQ(GetDesignPartsUserFields(count, true), L({"Part.Version", "Supplier"}));
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(GetDesignPartsUserFields(count, false), L({"Part__Version", "Supplier"}));
+              L({"RefDes", "Parttype", "Part Version", "Decal", "Decal Version", "Xloc", "Yloc", "Rotation", "Layer", "SMT",
+                 "NonCAD", "Part__Version", "Supplier"}));
+    EXPECT_EQ(count, 13);
+    EXPECT_EQ(GetDesignPartsUserFields(count, true), L({"Part Version", "Decal Version", "Part.Version", "Supplier"}));
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(GetDesignPartsUserFields(count, false), L({"Part Version", "Decal Version", "Part__Version", "Supplier"}));
 
     // A fixed column missing: the names found, and exactly as many.
     ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE QX_MG_parts_table DROP COLUMN NonCAD")));
-    EXPECT_EQ(GetDesignPartsUserFields(count, false), L({"Part__Version", "Supplier"}));
-    EXPECT_EQ(count, 2);
+    EXPECT_EQ(GetDesignPartsUserFields(count, false), L({"Part Version", "Decal Version", "Part__Version", "Supplier"}));
+    EXPECT_EQ(count, 4);
 }
 
 TEST_F(ColumnLists, AttributeNamesSortedWithoutNulls)

@@ -57,8 +57,8 @@ TEST_F(LibraryRows, DeletesOneLibraryAndItsSideTableRows)
 TEST_F(LibraryRows, ModeOneUsesLibraryNameAndNoProgressIsFine)
 {
     ASSERT_TRUE(be.ExecScript(QStringLiteral(
-        "CREATE TABLE QX_Libraries (ID INTEGER PRIMARY KEY AUTOINCREMENT, LibraryName VARCHAR(255) COLLATE NOCASE);"
-        "INSERT INTO QX_Libraries (LibraryName) VALUES ('liba'); INSERT INTO QX_Libraries (LibraryName) VALUES ('LibB');")));
+        "INSERT INTO QX_Libraries (LibraryName, Type) VALUES ('liba', 0); "
+        "INSERT INTO QX_Libraries (LibraryName, Type) VALUES ('LibB', 0);")));
     EXPECT_TRUE(DeleteLibraryRows(QStringLiteral("LibA"), QStringLiteral("QX_Libraries"), 1, nullptr, parts));
     EXPECT_EQ(Rows(QStringLiteral("SELECT group_concat(LibraryName) FROM QX_Libraries")), QStringLiteral("LibB"));
     // The side-table rows of the library's part types go too, whichever library table is thinned.

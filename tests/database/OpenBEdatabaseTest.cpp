@@ -3,6 +3,8 @@
 #include "SchemaTestFiles.h"
 #include "database/Backend.h"
 #include "common/RegistrySettings.h"
+#include "common/MainWindowApi.h"
+#include "support/FileVanishingBox.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempBackend.h"
@@ -14,6 +16,8 @@
 
 namespace korvane {
 namespace {
+
+using test::ScriptedMessageBox;
 
 class OpenBEdatabaseTest : public ::testing::Test {
 protected:
@@ -66,18 +70,61 @@ TEST_F(OpenBEdatabaseTest, RefusedFileChangesNothing)
     ExpectNothingChanged();
 }
 
+// The main window as OpenBEdatabase reaches it: it records what the run was on when asked to
+// show the current back end.
+class RecordingMain : public MainWindowApi {
+public:
+    RecordingMain() : m_previous(SetMainWindow(this)) {}
+    ~RecordingMain() override { SetMainWindow(m_previous); }
+    void cmdExit_Click() override {}
+    void UpdDBstatus(const QString&) override {}
+    void UpdPADSstatus() override {}
+    void UpdateFilelist() override {}
+    void Unref(QPointer<Form>&) override {}
+    void ShowCurrentBackEnd() override { shown << Backend::strCurDBPath + QLatin1Char('|') + ConnectionFilePath(adoConn()); }
+    QStringList shown;
+
+private:
+    MainWindowApi* m_previous;
+};
+
+TEST_F(OpenBEdatabaseTest, AFileThatCannotBeConnectedKeepsTheCurrentBackEndConnected)
+{
+    const QString chosen = files.CopyOfTemplate(QStringLiteral("chosen.mdb"));
+    {
+        QSqlDatabase db = files.Open(chosen);
+        for (const QString& sql : QString::fromLatin1(test::kFailingAttrListStep).split(QLatin1Char(';')))
+            test::Exec(db, sql);
+    }
+    RecordingMain main;
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral(" in Function 'AddtblAttrListSQ'."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Tried to add table 'tblAttrList'"));
+    test::FileVanishingBox vanish(chosen);
+    dialogs.ExpectOpen({chosen});
+    EXPECT_FALSE(OpenBEdatabase(dialogs));
+    EXPECT_TRUE(vanish.Gone());
+    ExpectNothingChanged();
+    EXPECT_TRUE(adoConn().isOpen());
+    EXPECT_EQ(test::Scalar(adoConn(), QStringLiteral("SELECT count(*) FROM tblGroups")).toInt(), 0);
+    EXPECT_TRUE(main.shown.isEmpty());
+}
+
 TEST_F(OpenBEdatabaseTest, AcceptedFileBecomesTheCurrentBackEnd)
 {
     const QString chosen = files.CopyOfTemplate(QStringLiteral("chosen.mdb"));
+    RecordingMain main;
     dialogs.ExpectOpen({chosen});
     ASSERT_TRUE(OpenBEdatabase(dialogs));
+    // The main window is told once everything is on the new file.
+    EXPECT_EQ(main.shown, QStringList{chosen + QLatin1Char('|') + QFileInfo(chosen).absoluteFilePath()});
     EXPECT_EQ(Backend::strCurDBPath, chosen);
-    EXPECT_EQ(Backend::strDBStatus, QStringLiteral("kRV 9.7.59 connected to ") + chosen);
+    EXPECT_EQ(Backend::strDBStatus, QStringLiteral("kRV 9.7.60 connected to ") + chosen);
     EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), chosen);
     EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(chosen).absoluteFilePath());
     EXPECT_EQ(test::Scalar(adoConn(), QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = 'AppVerChk'"))
                   .toString(),
-              QStringLiteral("9.7.59"));
+              QStringLiteral("9.7.60"));
 }
 
 } // namespace

@@ -108,6 +108,18 @@ TEST_F(Preferences, Lists)
     EXPECT_FALSE(SetPrefList(QStringLiteral("Cols"), {QStringLiteral("C"), QString(300, QLatin1Char('z'))}, &err));
     EXPECT_EQ(GetPrefList(QStringLiteral("Cols")), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
 
+    // A later row the back end refuses takes the delete and the earlier rows back with it.
+    ASSERT_TRUE(be.Exec(QStringLiteral("CREATE TRIGGER RefuseBad BEFORE INSERT ON QX_Preferences WHEN NEW.Value = 'bad' "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused by the back end'); END")));
+    err = DbError();
+    EXPECT_FALSE(SetPrefList(QStringLiteral("Cols"), {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("bad")}, &err));
+    EXPECT_TRUE(err.description.contains(QStringLiteral("refused by the back end"))) << err.description.toStdString();
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT group_concat(MOrder || '=' || Value, ';') FROM "
+                                                    "(SELECT MOrder, Value FROM QX_Preferences WHERE Setting = 'Cols' ORDER BY MOrder)")).toString(),
+              QStringLiteral("1=A;2=;3=B"));
+    EXPECT_FALSE(SqlTransaction::InTransaction(adoConn()));
+    ASSERT_TRUE(be.Exec(QStringLiteral("DROP TRIGGER RefuseBad")));
+
     // An empty list removes every row of the key.
     ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_Preferences (Setting, Value, SetV) VALUES ('Cols', 'y', 'CMOS')")));
     EXPECT_TRUE(SetPrefList(QStringLiteral("Cols"), {}));

@@ -1,6 +1,7 @@
 #include "database/SavedQueries.h"
 
 #include "SchemaTestFiles.h"
+#include "database/UpkeepTables.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
@@ -28,7 +29,36 @@ protected:
     QSqlDatabase db;
 };
 
-TEST_F(SavedQueriesTest, QtyVsubstSumsEveryInstalledRowOfASubstitute)
+// The volume views of the template, and of an older back end that the upkeep gave them (with
+// tblPartQtys): one definition, so the same results.
+class VolumeViews : public SavedQueriesTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        SavedQueriesTest::SetUp();
+        if (!GetParam())
+            return;
+        Exec(db, QStringLiteral("DROP VIEW qryQtyVsubst"));
+        Exec(db, QStringLiteral("DROP VIEW qryQtyProj"));
+        Exec(db, QStringLiteral("DROP TABLE tblPartQtys"));
+        ASSERT_TRUE(AddtblPartQtys(db));
+        ASSERT_TRUE(IsQueryPresent(db, QStringLiteral("qryQtyVsubst")));
+        ASSERT_TRUE(IsQueryPresent(db, QStringLiteral("qryQtyProj")));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(TemplateAndUpgraded, VolumeViews, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Upgraded" : "Template"; });
+
+TEST(SavedQueries, TheVolumeViewsComeFromTheSchemaScript)
+{
+    for (const char* view : {"qryQtyVsubst", "qryQtyProj"})
+        EXPECT_TRUE(SchemaViewSql(QLatin1String(view)).startsWith(QStringLiteral("SELECT "))) << view;
+    EXPECT_TRUE(SchemaViewSql(QStringLiteral("qryQtyVsubst")).contains(QStringLiteral("Installed <> 0")));
+    EXPECT_EQ(SchemaViewSql(QStringLiteral("qryNothing")), QString());
+}
+
+TEST_P(VolumeViews, QtyVsubstSumsEveryInstalledRowOfASubstitute)
 {
     Exec(db, QStringLiteral("INSERT INTO QX_MG_AVnames (avID, projID) VALUES (1, 10), (2, 10), (3, 11)"));
     Exec(db, QStringLiteral("INSERT INTO tblProjVarQtys (projID, avID, vQty) VALUES (10, 1, 5), (10, 2, 7), (11, 3, 100)"));
@@ -43,7 +73,7 @@ TEST_F(SavedQueriesTest, QtyVsubstSumsEveryInstalledRowOfASubstitute)
     EXPECT_FALSE(q.next()) << "a substitute installed nowhere has no volume";
 }
 
-TEST_F(SavedQueriesTest, QtyProjKeepsOnlyPositiveSums)
+TEST_P(VolumeViews, QtyProjKeepsOnlyPositiveSums)
 {
     Exec(db, QStringLiteral("INSERT INTO QX_MG_parts_table (DesignProjectID, Parttype) VALUES "
                             "(1, 'R1K'), (1, 'R1K'), (2, 'R1K'), (2, 'C10N'), (3, 'L1U')"));
@@ -107,6 +137,33 @@ TEST_F(SavedQueriesTest, CrosstabFollowsNewNamesOnlyWhenRefreshed)
     EXPECT_FALSE(q.exec(QStringLiteral("SELECT B FROM qryAttrsCrosstab")));
     ASSERT_TRUE(RefreshAttrsCrosstab(db));
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT B FROM qryAttrsCrosstab")).toString(), QStringLiteral("y"));
+}
+
+TEST_F(SavedQueriesTest, ACrosstabBeyondTheColumnLimitSaysSoAndKeepsTheNamesThatFit)
+{
+    const int total = kMaxCrosstabNames + 101;
+    Exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                            "SELECT 1, printf('A%04d', i), 'v' || i FROM n")
+                 .arg(total));
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The back end holds %1 attribute names, more than the %2 columns")
+                                    .arg(total)
+                                    .arg(kMaxCrosstabNames));
+    ASSERT_TRUE(RefreshAttrsCrosstab(db));
+    EXPECT_EQ(boxes.Count(), 1);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM qryAttrsCrosstab")));
+    EXPECT_EQ(q.record().count(), kMaxCrosstabColumns);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("A0001")).toString(), QStringLiteral("v1"));
+    q.finish();
+    // Said once; a reader that wants a name left out builds its own crosstab of it.
+    ASSERT_TRUE(RefreshAttrsCrosstab(db));
+    EXPECT_EQ(boxes.Count(), 1);
+    const QString last = QStringLiteral("A%1").arg(total, 4, 10, QLatin1Char('0'));
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT %1 FROM (%2)").arg(last, AttrsCrosstabSql({last}))).toString(),
+              QStringLiteral("v%1").arg(total));
 }
 
 TEST_F(SavedQueriesTest, QueryOperationsOnPresentAndAbsentNames)

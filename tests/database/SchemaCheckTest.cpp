@@ -1,6 +1,7 @@
 #include "database/SchemaCheck.h"
 
 #include "SchemaTestFiles.h"
+#include "common/DebugLog.h"
 #include "common/RunState.h"
 #include "database/Backend.h"
 #include "database/SavedQueries.h"
@@ -8,6 +9,7 @@
 #include "database/UpkeepTables.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+#include "support/WriteLockProbe.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -21,7 +23,7 @@ using test::Exec;
 using test::Scalar;
 using test::TableSchema;
 
-// Turns a copy of the template into a back end of an older version: without the ten upkeep tables
+// Turns a copy of the template into a back end of an older version: without the eleven upkeep tables
 // and the columns the upkeep adds, with narrower or older column types, mark "9.7.40", and a few
 // variant rows (one whose variant is unknown).
 void MakeOldBackEnd(const QSqlDatabase& db)
@@ -43,6 +45,7 @@ void MakeOldBackEnd(const QSqlDatabase& db)
         {"QX_RB_Excel_Prefs_tbl", "VarNmInsCell"}, {"QX_Preferences", "SetV"}, {"QX_Preferences", "ValBln"},
         {"QX_Preferences", "ValInt"},     {"QX_MG_AV_tbl", "DesID"},
     };
+    Exec(db, QStringLiteral("DROP INDEX QX_MG_AV_tbl_DesID")); // an indexed column cannot be dropped
     for (const auto& d : dropped)
         Exec(db, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(d[0]), QLatin1String(d[1])));
     ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("QX_Attributes"), QStringLiteral("AttributeValue"),
@@ -110,7 +113,7 @@ TEST_F(SchemaCheckTest, CopyOfTheTemplatePassesAndASecondRunChangesNothing)
     ExpectCurrentBackEndKept();
 
     QSqlDatabase db = files.Open(path);
-    EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59"));
+    EXPECT_EQ(Mark(db).toString(), ProgramVersion());
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM tblGroups WHERE GroupName = 'Default'")).toInt(), 1);
     const QString schema = test::SchemaDump(db);
     const QString groups = Scalar(db, QStringLiteral("SELECT group_concat(gID || GroupName) FROM tblGroups")).toString();
@@ -119,6 +122,29 @@ TEST_F(SchemaCheckTest, CopyOfTheTemplatePassesAndASecondRunChangesNothing)
     EXPECT_EQ(test::SchemaDump(db).toStdString(), schema.toStdString());
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = 'AppVerChk'")).toInt(), 1);
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(gID || GroupName) FROM tblGroups")).toString(), groups);
+}
+
+TEST_F(SchemaCheckTest, ABackEndWithTheCurrentMarkButWithoutTheSearchIndexesGetsThem)
+{
+    const QString path = Template();
+    {
+        QSqlDatabase db = files.Open(path);
+        Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '9.7.59')"));
+        Exec(db, QStringLiteral("DROP INDEX Parttypes_QX_LogicFamily"));
+        Exec(db, QStringLiteral("DROP INDEX Parttypes_QX_Abs_value"));
+    }
+    bool daoOpened = false;
+    bool upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_TRUE(upkeep) << "a missing search index runs the upkeep";
+    QSqlDatabase db = files.Open(path);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name IN "
+                                        "('Parttypes_QX_LogicFamily', 'Parttypes_QX_Abs_value')"))
+                  .toInt(),
+              2);
+    upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_FALSE(upkeep) << "with the indexes and the current mark nothing runs";
 }
 
 TEST_F(SchemaCheckTest, OldBackEndIsBroughtToTheFullSchema)
@@ -167,7 +193,7 @@ TEST_F(SchemaCheckTest, OldBackEndIsBroughtToTheFullSchema)
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 1")).toInt(), 10);
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 2")).toInt(), 20);
     EXPECT_TRUE(Scalar(db, QStringLiteral("SELECT DesID FROM QX_MG_AV_tbl WHERE avnID = 99")).isNull());
-    EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59"));
+    EXPECT_EQ(Mark(db).toString(), ProgramVersion());
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT count(*) FROM tblGroups WHERE GroupName = 'Default'")).toInt(), 1);
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT Tol FROM qryAttrsCrosstab WHERE ID_Parttype = 1")).toString(),
               QStringLiteral("5%"));
@@ -189,7 +215,7 @@ TEST_F(SchemaCheckTest, VersionMarksDecideWhetherTheUpkeepRuns)
         bool upkeepRuns;
     };
     const Case cases[] = {
-        {"9.7.59", false, false}, {"9.7.60", false, false}, {"9.7.100", false, false}, {"9.8.0", false, false},
+        {"9.7.59", false, true},  {"9.7.60", false, false}, {"9.7.100", false, false}, {"9.8.0", false, false},
         {"10.0.0", false, false}, {"9.7.40", false, true},  {"", false, true},         {"abc", false, true},
         {nullptr, false, true},   {"x", true, true},
     };
@@ -211,7 +237,7 @@ TEST_F(SchemaCheckTest, VersionMarksDecideWhetherTheUpkeepRuns)
         EXPECT_EQ(daoOpened, c.upkeepRuns) << c.mark;
         const int defaults = Scalar(db, QStringLiteral("SELECT count(*) FROM tblGroups")).toInt();
         if (c.upkeepRuns) {
-            EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59")) << c.mark;
+            EXPECT_EQ(Mark(db).toString(), ProgramVersion()) << c.mark;
             EXPECT_EQ(defaults, 1) << c.mark;
         } else {
             EXPECT_EQ(test::SchemaDump(db) + Mark(db).toString(), before) << c.mark;
@@ -258,32 +284,80 @@ TEST_F(SchemaCheckTest, FilesThatAreNoBackEndAreRefused)
     ExpectCurrentBackEndKept();
 }
 
-TEST_F(SchemaCheckTest, StoppingStepKeepsEarlierStepsAndWritesNoMark)
+TEST_F(SchemaCheckTest, StoppingStepLeavesTheFileAsItWasAndShowsItsBoxesOnceTheBackEndIsFree)
 {
     const QString path = Template();
     QSqlDatabase db = files.Open(path);
     MakeOldBackEnd(db);
     Exec(db, QStringLiteral("DROP TABLE tblVarAttrNms"));
+    const QString before = test::SchemaDump(db);
+    const QString rows = Scalar(db, QStringLiteral("SELECT group_concat(GroupID || MenuItem) FROM tblMenuGroups")).toString();
 
     test::ScriptedMessageBox boxes;
     boxes.AnswerAll(MsgAnswer::OK);
+    test::WriteLockProbeBox probe(path);
     bool daoOpened = false;
     bool upkeep = true;
     EXPECT_FALSE(checkDB(path, daoOpened, upkeep));
     EXPECT_TRUE(daoOpened);
     ASSERT_GE(boxes.Count(), 1);
+    EXPECT_EQ(probe.Boxes(), boxes.Count());
     const test::ShownBox& last = boxes.Last();
     EXPECT_EQ(last.title, QStringLiteral("Failed..."));
     EXPECT_EQ(last.text, QStringLiteral("Checking the  table 'tblVarAttrNms' in backend database failed. You might not "
                                         "have exclusive access. Try again later.\nCould not add 'AttrTitleHeader' field "
                                         "to table 'tblVarAttrNms'."));
-    for (const char* table : {"tblLinkedData", "tblAttrList", "tblBrowserPrefs", "tblGroups", "tblPartQtys",
-                              "tblProjQtys", "tblProjVarQtys"})
-        EXPECT_FALSE(TableSchema(db, QLatin1String(table)).isEmpty()) << table;
-    EXPECT_FALSE(DeclaredType(db, QStringLiteral("tblMenuGroups"), QStringLiteral("Enabled")).isEmpty());
-    EXPECT_TRUE(TableSchema(db, QStringLiteral("tblLogs")).isEmpty()) << "later steps did not run";
+    // The earlier steps went with the stopping one.
+    EXPECT_EQ(test::SchemaDump(db).toStdString(), before.toStdString());
+    for (const char* table : {"tblLinkedData", "tblAttrList", "tblBrowserPrefs", "tblGroups", "tblPartQtys"})
+        EXPECT_TRUE(TableSchema(db, QLatin1String(table)).isEmpty()) << table;
+    EXPECT_TRUE(DeclaredType(db, QStringLiteral("tblMenuGroups"), QStringLiteral("Enabled")).isEmpty());
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(GroupID || MenuItem) FROM tblMenuGroups")).toString(), rows);
     EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.40"));
     ExpectCurrentBackEndKept();
+}
+
+TEST_F(SchemaCheckTest, FilesOfOtherProgramsAreRefusedByteForByte)
+{
+    // Another program's SQLite file, in the rollback journal it was made with, and a file that
+    // holds the library tables but not the settings.
+    struct Case {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"foreign.mdb", "CREATE TABLE Customers (id INTEGER PRIMARY KEY, name TEXT);"
+                        "INSERT INTO Customers (name) VALUES ('Acme');"},
+        {"partial.mdb", "CREATE TABLE Parttypes (QX_ID INTEGER PRIMARY KEY);"
+                        "CREATE TABLE QX_Attributes (ID_Parttype INTEGER);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = files.PathOf(QLatin1String(c.name));
+        {
+            QSqlDatabase made = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("made"));
+            made.setDatabaseName(path);
+            ASSERT_TRUE(made.open());
+            for (const QString& sql : QString::fromLatin1(c.script).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                Exec(made, sql);
+            made.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("made"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        for (bool upkeepIn : {true, false}) {
+            bool daoOpened = false;
+            bool upkeep = upkeepIn;
+            EXPECT_FALSE(checkDB(path, daoOpened, upkeep)); // no box: the strict service would fail
+            EXPECT_FALSE(daoOpened);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll() == bytes) << "the refused file was changed";
+            f.close();
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+        }
+        ExpectCurrentBackEndKept();
+    }
 }
 
 TEST_F(SchemaCheckTest, FailingAttributeListStepLetsTheCheckGoOn)
@@ -303,10 +377,10 @@ TEST_F(SchemaCheckTest, FailingAttributeListStepLetsTheCheckGoOn)
     EXPECT_TRUE(checkDB(path, daoOpened, upkeep));
     EXPECT_EQ(boxes.Count(), 2);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem in updating the backend database..."));
-    EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.59"));
+    EXPECT_EQ(Mark(db).toString(), ProgramVersion());
 }
 
-TEST_F(SchemaCheckTest, BusyBackEndStopsTheCheckWithItsExclusiveAccessMessage)
+TEST_F(SchemaCheckTest, BusyBackEndStopsTheCheckBeforeAnyStep)
 {
     const QString path = Template();
     QSqlDatabase db = files.Open(path);
@@ -318,12 +392,11 @@ TEST_F(SchemaCheckTest, BusyBackEndStopsTheCheckWithItsExclusiveAccessMessage)
     ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
 
     test::ScriptedMessageBox boxes;
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Problem in adding table 'tblLinkedData', error 5, "));
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Please check that you have exclusive access to the database"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("5 database is locked"));
     bool daoOpened = false;
     bool upkeep = true;
     EXPECT_FALSE(checkDB(path, daoOpened, upkeep));
-    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Count(), 1);
     lock.exec(QStringLiteral("ROLLBACK"));
     EXPECT_TRUE(TableSchema(db, QStringLiteral("tblLinkedData")).isEmpty());
     EXPECT_EQ(Mark(db).toString(), QStringLiteral("9.7.40"));

@@ -269,8 +269,8 @@ TEST(SchemaPrimitives, MemoAndPlainColumnAdds)
     EXPECT_EQ(Column(QStringLiteral("QX_MG_parts_table"), QStringLiteral("Comment")).type, QStringLiteral("TEXT"));
     EXPECT_TRUE(AddColumnToTable(adoConn(), QStringLiteral("QX_MG_parts_table"), QStringLiteral("Remapped"), 0, true));
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT Remapped FROM QX_MG_parts_table")).toInt(), 0);
-    EXPECT_TRUE(AddColumnToTable(adoConn(), QStringLiteral("QX_MG_parts_table"), QStringLiteral("Part Version"), 30, false));
-    EXPECT_EQ(Column(QStringLiteral("QX_MG_parts_table"), QStringLiteral("Part Version")).type, QStringLiteral("VARCHAR(30)"));
+    EXPECT_TRUE(AddColumnToTable(adoConn(), QStringLiteral("QX_MG_parts_table"), QStringLiteral("Mfr Part"), 30, false));
+    EXPECT_EQ(Column(QStringLiteral("QX_MG_parts_table"), QStringLiteral("Mfr Part")).type, QStringLiteral("VARCHAR(30)"));
 
     ScriptedMessageBox box;
     box.Expect(MsgAnswer::OK, QStringLiteral(" in function 'AddColumnToTable'."));

@@ -186,6 +186,40 @@ TEST_F(Users, ResolvingRightsSetsTheLoginAndUsesItsGroup)
     EXPECT_EQ(UserState::strCurUser, QStringLiteral("NoAlias"));
 }
 
+TEST_F(Users, RightsThatCannotBeReadAllowOnlyWhatDefaultAllowsAndSaySo)
+{
+    // "Default" may not select a database; Boss's own group "Admin" may, and may not save parts.
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO tblMenuGroups (GroupID, MenuItem, Enabled) VALUES (1, 'Select Database', 0)")));
+    const struct {
+        const char* breakage;
+        bool selectDatabase;
+        bool saveParts;
+    } cases[] = {
+        // The login's group is unknown: the group "Default" stands in.
+        {"ALTER TABLE tblUsers RENAME TO tblUsersGone", false, true},
+        // Not even "Default" can be found: nothing is allowed.
+        {"ALTER TABLE tblGroups RENAME TO tblGroupsGone", false, false},
+        // The rights themselves cannot be read: nothing is allowed.
+        {"ALTER TABLE tblMenuGroups RENAME TO tblMenuGroupsGone", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.breakage);
+        QSqlDatabase db = adoConn();
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("SAVEPOINT breakage")));
+        ASSERT_TRUE(RunStatement(db, QString::fromLatin1(c.breakage)));
+        UserState::strCurUser = QStringLiteral("Boss");
+        ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'ResolveMenuRights'. "));
+        const QHash<QString, bool> rights = ResolveMenuRights({QStringLiteral("Select Database"), QStringLiteral("Part Editor-Save")});
+        EXPECT_EQ(boxes.Count(), 1);
+        EXPECT_NE(ResolveRightsGroupID(), 0) << "a failed lookup never becomes the group that allows everything";
+        EXPECT_EQ(rights.value(QStringLiteral("Select Database"), true), c.selectDatabase);
+        EXPECT_EQ(rights.value(QStringLiteral("Part Editor-Save"), !c.saveParts), c.saveParts);
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("ROLLBACK TO breakage")));
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("RELEASE breakage")));
+    }
+}
+
 TEST_F(Users, SeedingGivesEveryGroupTheFourteenRightsOnce)
 {
     ASSERT_EQ(MenuRightItems().size(), 14);

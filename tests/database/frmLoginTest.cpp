@@ -181,6 +181,24 @@ TEST_F(LoginWindow, WithoutADefaultGroupTheLoginStillCompletes)
     EXPECT_EQ(UserRow(QStringLiteral("Newbie")), QStringLiteral("<none>"));
 }
 
+TEST_F(LoginWindow, ABackEndWhoseUsersCannotBeReadLogsNobodyIn)
+{
+    // An Admin name with no password typed: an unreadable group must not let it through.
+    for (const char* breakage : {"ALTER TABLE tblUsers RENAME TO tblUsersGone", "ALTER TABLE tblGroups RENAME TO tblGroupsGone"}) {
+        SCOPED_TRACE(breakage);
+        ASSERT_TRUE(be.Exec(QStringLiteral("SAVEPOINT breakage")));
+        ASSERT_TRUE(be.Exec(QString::fromLatin1(breakage)));
+        ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'IsAdminUser'."));
+        Login(QStringLiteral("Boss"));
+        EXPECT_EQ(boxes.Count(), 1);
+        EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error ")));
+        ExpectRefused(QString(), QString());
+        ASSERT_TRUE(be.Exec(QStringLiteral("ROLLBACK TO breakage")));
+        ASSERT_TRUE(be.Exec(QStringLiteral("RELEASE breakage")));
+    }
+}
+
 TEST_F(LoginWindow, AnEmptyNameIsRefused)
 {
     const int before = Count(QStringLiteral("SELECT count(*) FROM tblUsers"));

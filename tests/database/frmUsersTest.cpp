@@ -332,11 +332,54 @@ TEST_F(UsersWindow, SettingThePasswordStoresAHashOrRemovesIt)
     form->cmdSet_Click();
     EXPECT_EQ(StoredPassword(), hash);
 
-    // An emptied box removes the password, whichever group is shown.
-    ShowGroup(QStringLiteral("Eng"));
+    // An emptied box removes the password.
     form->txbPassword_Change(QString());
     form->cmdSet_Click();
     EXPECT_EQ(StoredPassword(), QString());
+}
+
+TEST_F(UsersWindow, SetPasswordWorksOnlyWhileAdminIsShown)
+{
+    const QString old = StoredPassword();
+    form->tbs_Click(2);
+    // No group shown yet: the password box is hidden and empty, and one click must not store it.
+    EXPECT_FALSE(form->cmdSetEnabled());
+    form->cmdSet_Click();
+    EXPECT_EQ(StoredPassword(), old);
+
+    ShowGroup(QStringLiteral("Admin"));
+    EXPECT_TRUE(form->cmdSetEnabled());
+    ShowGroup(QStringLiteral("Eng"));
+    EXPECT_FALSE(form->cmdSetEnabled());
+    form->txbPassword_Change(QString());
+    form->cmdSet_Click();
+    EXPECT_EQ(StoredPassword(), old);
+}
+
+TEST_F(UsersWindow, AGroupRemovedMeanwhileIsNotShownAndTheWindowSaysSo)
+{
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO tblGroups (gID, GroupName) VALUES (4, 'Spare')")));
+    form->tbs_Click(2);
+    ShowGroup(QStringLiteral("Eng"));
+    ASSERT_EQ(form->GroupID(), 3);
+    // Another user removes "Spare" while this window still lists it.
+    ASSERT_TRUE(be.Exec(QStringLiteral("DELETE FROM tblGroups WHERE gID = 4")));
+    {
+        ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("The group 'Spare' does not exist any more."));
+        ShowGroup(QStringLiteral("Spare"));
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("No selection..."));
+    }
+    EXPECT_EQ(form->GroupID(), 0);
+    EXPECT_EQ(form->txbSelectedGroup, QString());
+    EXPECT_EQ(form->lstMenus.Count(), 0);
+    EXPECT_EQ(Texts(form->lstGroups), (QStringList{"Admin", "Default", "Eng"}));
+
+    // Neither a removal nor a tick reaches the group shown before.
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Please select a group for removal"));
+    form->cmdRemoveGroup_Click();
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblGroups WHERE gID = 3")), 1);
 }
 
 TEST_F(UsersWindow, AWriteTheBackEndRefusesIsReportedOnceItsTransactionHasEnded)

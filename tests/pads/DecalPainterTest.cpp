@@ -150,3 +150,37 @@ TEST(DecalPainter, NothingIsPaintedIntoANullImageOrFromAnEmptyDecal)
     PaintDecal(CaeDecalDrawing({"BROKEN 1 2"}), image);
     EXPECT_FALSE(Painted(image, image.rect()));
 }
+
+TEST(DecalPainter, AnUnreadableNumberEndsTheDrawingWithWhatWasRead)
+{
+    // A line from (0, 0) to (200, 0) reads; the piece with the unreadable number and everything
+    // after it (a second line, the pin) are left out. "nan" and "inf" are no numbers of a decal.
+    const QStringList first = {"OPEN   2 10 0 -1", "0     0", "200   0"};
+    const QStringList after = {"OPEN   2 10 0 -1", "0     300", "200   300"};
+    const QStringList pin = {"T0     200   0 0 20 -90 0 0 -20 -40 0 18 PINSHORT", "P-110 -140 0 2 -30 14 0 2 0"};
+    const struct {
+        const char* name;
+        QStringList piece;
+    } cases[] = {
+        {"arc box", {"OPEN   2 10 0 -1", "0 0 0 900 nan 0 10 10", "10 10"}},
+        {"arc sweep", {"OPEN   2 10 0 -1", "0 0 0 inf 0 0 10 10", "10 10"}},
+        {"corner x", {"CLOSED 2 10 0 -1", "nan 0", "10 10"}},
+        {"corner y", {"CLOSED 2 10 0 -1", "0 -inf", "10 10"}},
+        {"circle", {"CIRCLE 2 10 0 -1", "0 0", "1e999 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecalDrawing drawing = CaeDecalDrawing(CaeDecal(first + c.piece + after, 3, pin, 1));
+        ASSERT_EQ(drawing.strokes.size(), 1);
+        EXPECT_TRUE(drawing.fills.isEmpty());
+        EXPECT_TRUE(drawing.pins.isEmpty());
+        EXPECT_EQ(drawing.Bounds(), QRectF(0, 0, 200, 0));
+    }
+    // An unreadable pin ends the pins; a PCB terminal likewise ends the terminals and the stacks.
+    EXPECT_TRUE(CaeDecalDrawing(CaeDecal(first, 1, {"Tnan 0 0 0 20", "P-110 -140"}, 1)).pins.isEmpty());
+    const DecalDrawing pcb = PcbDecalDrawing({"HDR2 I 0 0 0 0 0 0 2 1 0", "TIMESTAMP 2020.01.02.03.04.05", "T0 0 0 0 1",
+                                             "Tinf 0 100 0 2", "PAD 0 3 P 35", "-2 60 R", "-1 60 R", "0 60 R"});
+    ASSERT_EQ(pcb.pins.size(), 1);
+    EXPECT_EQ(pcb.pins[0], QPointF(0, 0));
+    EXPECT_TRUE(pcb.fills.isEmpty());
+}

@@ -4,6 +4,7 @@
 #include "MainFixture.h"
 
 #include "database/SchemaCheck.h"
+#include "support/FileVanishingBox.h"
 
 #include <QFileInfo>
 
@@ -41,6 +42,7 @@ TEST_F(BackEndList, SetMakesAnAcceptedEntryCurrent)
     main->cmdSelect_Click();
     ExpectStillOn(b);
     EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), b);
+    EXPECT_EQ(Backend::strDBStatus, BackendStatusText(b));
     EXPECT_EQ(ListTexts(), (QStringList{a, b}));
     EXPECT_EQ(browser.releases, 1);
     EXPECT_EQ(libs.settings.caller, main);
@@ -98,6 +100,35 @@ TEST_F(BackEndList, RefusedCandidateKeepsTheCurrentBackEndConnected)
     EXPECT_EQ(ListTexts(), QStringList{a});
     EXPECT_EQ(ReadListFile(), QStringList{a});
     ExpectStillOn(a);
+}
+
+TEST_F(BackEndList, SetOfAFileThatCannotBeConnectedKeepsEverythingOnTheCurrentBackEnd)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    const QString b = MakeBackEnd(QStringLiteral("b.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(b);
+        ASSERT_TRUE(db.open());
+        for (const QString& sql : QString::fromLatin1(kFailingAttrListStep).split(QLatin1Char(';')))
+            ASSERT_TRUE(RunStatement(db, sql));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    StartOn(a, {a, b});
+    const QString status = Backend::strDBStatus;
+    SelectInList(b);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral(" in Function 'AddtblAttrListSQ'."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Tried to add table 'tblAttrList'"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not connect to \"") + b + QStringLiteral("\"."));
+    FileVanishingBox vanish(b);
+
+    main->cmdSelect_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    ExpectStillOn(a);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), a);
+    EXPECT_EQ(Backend::strDBStatus, status);
+    EXPECT_EQ(status, BackendStatusText(a));
 }
 
 TEST_F(BackEndList, BrowseToExistingNameWithoutExtensionSortsSavesAndSets)
@@ -221,6 +252,33 @@ TEST_F(BackEndList, DropAddsBackEndsAndReportsTheOthers)
                                     QStringLiteral("\" did not look like back end databases and was not added to "
                                                    "list."));
     main->lstBEDBs_OLEDragDrop({t1});
+}
+
+TEST_F(BackEndList, AnotherProgramsDatabaseDroppedOnTheListIsRefusedUntouched)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    const QString foreign = Path(QStringLiteral("foreign.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(foreign);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE TABLE Orders (id INTEGER PRIMARY KEY, total REAL)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    StartOn(a, {a});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("File \"") + foreign +
+                                    QStringLiteral("\" did not look like back end databases and was not added to "
+                                                   "list."));
+    main->lstBEDBs_OLEDragDrop({foreign});
+    EXPECT_EQ(ListTexts(), QStringList{a});
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == bytes) << "the refused file was changed";
+    ExpectStillOn(a);
 }
 
 TEST_F(BackEndList, CurrentBackEndBoxOpensTheFileOnYes)

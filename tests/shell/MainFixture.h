@@ -14,6 +14,7 @@
 #include "database/SqlHelpers.h"
 #include "shell/Main.h"
 #include "shell/ShellLinks.h"
+#include "pads/PadsRoot.h"
 #include "shell/openfolder.h"
 #include "support/RunStateReset.h"
 #include "support/ScriptedServices.h"
@@ -68,7 +69,7 @@ public:
     }
 
     // The later subsystems as the main window reaches them.
-    ShellLinks Links() { return ShellLinks{&libs, &browser, &aton, &atonServices}; }
+    ShellLinks Links() { return ShellLinks{libManage, &browser, &aton, &atonServices}; }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
     // `count` rows of defaults in a table of the current back end.
@@ -139,6 +140,8 @@ public:
     ScriptedDesktop& desktop = services.desktop;
     FakePadsSession& pads = services.pads;
     FakeLibManage libs;
+    // Library management as the main window gets it: the fake, unless a test sets its own first.
+    ILibManageServices* libManage = &libs;
     FakePartBrowser browser;
     FakeAtonModuleCheck aton;
     // What the Aton services are asked, with whatever else a test logs beside them.

@@ -129,6 +129,22 @@ TEST_F(MenuActions, NewAtonPartGoesOnOnlyWhenLogicTestsPass)
     EXPECT_TRUE(main->Visible());
 }
 
+TEST_F(MenuActions, ABackEndChosenByTheNewPartChecksIsShownByTheWindow)
+{
+    // The back end the window shows is no longer usable, so the checks ask for another one.
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE VIEW QX_LogicFamilies AS SELECT 1 AS x")));
+    const QString b = MakeBackEnd(QStringLiteral("b.mdb"));
+    LogicReadyForNewPart();
+    dialogs.ExpectOpen({b});
+    main->MenuClick(QStringLiteral("mnuCreateNewAtonPart"));
+    EXPECT_EQ(ConnectedFile(), b);
+    EXPECT_EQ(Backend::strCurDBPath, b);
+    EXPECT_EQ(main->txbCurDB, b);
+    EXPECT_TRUE(ListTexts().contains(b));
+    EXPECT_EQ(Backend::strDBStatus, BackendStatusText(b));
+    EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), b);
+}
+
 TEST_F(MenuActions, EntriesWithoutAWindowInThisBuildDoNothingButLog)
 {
     windows.reset();

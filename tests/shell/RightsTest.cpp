@@ -5,6 +5,7 @@
 #include "database/SqlHelpers.h"
 #include "database/Users.h"
 #include "shell/MainMenuRights.h"
+#include "support/ScriptedMessageBox.h"
 
 namespace korvane::test {
 namespace {
@@ -105,18 +106,37 @@ TEST_F(Rights, EachRightRulesItsOwnEntry)
     }
 }
 
-TEST_F(Rights, ABackEndWithoutTheRightsTableLeavesTheMenusButResolvesTheLogin)
+TEST_F(Rights, ABackEndWithoutTheRightsTableTakesTheRightsAwayButResolvesTheLogin)
 {
     ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("DROP TABLE tblMenuGroups")));
     QList<MainMenuItem> menus = MainMenuBar();
-    MenuItem(menus, QStringLiteral("mnuOpenDatabase")).Visible = false;
-    MenuItem(menus, QStringLiteral("mnuUserSettings")).Enabled = false;
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'ResolveMenuRights'. "));
     ApplyMenuRights(menus);
+    EXPECT_EQ(boxes.Count(), 1);
     EXPECT_FALSE(MenuItem(menus, QStringLiteral("mnuOpenDatabase")).Visible);
     EXPECT_FALSE(MenuItem(menus, QStringLiteral("mnuUserSettings")).Enabled);
-    EXPECT_TRUE(MenuItem(menus, QStringLiteral("mnuLibraryFunctions")).Visible);
+    EXPECT_FALSE(MenuItem(menus, QStringLiteral("mnuLibraryFunctions")).Visible);
     EXPECT_EQ(UserState::strCurUser, GetWindowsUserName());
     EXPECT_EQ(UserState::strCurGroup, QStringLiteral("Default"));
+}
+
+TEST_F(Rights, ALoginWhoseGroupCannotBeReadGetsTheDefaultGroupsRights)
+{
+    // The login belongs to a group that may do everything; "Default" may not load libraries.
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO tblGroups (GroupName) VALUES ('Admin')")));
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE tblUsers SET GroupID = (SELECT gID FROM tblGroups "
+                                                       "WHERE GroupName = 'Admin')")));
+    Deny(QStringLiteral("Library Functions"));
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("ALTER TABLE tblUsers RENAME TO tblUsersGone")));
+    QList<MainMenuItem> menus = MainMenuBar();
+    ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    ApplyMenuRights(menus);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("only what the group 'Default' may use is enabled")));
+    EXPECT_FALSE(MenuItem(menus, QStringLiteral("mnuLibraryFunctions")).Visible);
+    EXPECT_TRUE(MenuItem(menus, QStringLiteral("mnuOpenDatabase")).Visible);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/Folders.h"
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
+#include "database/TableRebuild.h"
 
 #include <QFileInfo>
 
@@ -121,6 +122,36 @@ TEST_F(Startup, DeletedDefaultDbShowsNotAvailableThenTheDialog)
     EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), other);
     // The dialog starts in the folder of the back end that was named.
     EXPECT_EQ(QDir(dialogs.Last().folder).absolutePath(), QDir(dir.path()).absolutePath());
+}
+
+TEST_F(Startup, AFailedFieldUpgradeStillMakesTheChosenFileFullyCurrent)
+{
+    // A back end whose QX_Preferences.Value is narrower than the field upgrade wants, and whose
+    // rebuild cannot be made: the name the rebuild copies the table to is taken.
+    const QString chosen = MakeBackEnd(QStringLiteral("chosen.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(chosen);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("QX_Preferences"), QStringLiteral("Value"), QStringLiteral("VARCHAR(50)")));
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE TABLE QX_Preferences_korvane_rebuild (x)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Tip: If you are using the tool for the first time"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not modify the field 'Value' in table 'QX_Preferences'."));
+    dialogs.ExpectOpen({chosen});
+
+    ASSERT_TRUE(main->Form_Load());
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Modification failed..."));
+    // Window, connection, current path, status and DefaultDB all name the chosen file.
+    EXPECT_EQ(ConnectedFile(), chosen);
+    EXPECT_EQ(Backend::strCurDBPath, chosen);
+    EXPECT_EQ(main->txbCurDB, chosen);
+    EXPECT_TRUE(ListTexts().contains(chosen));
+    EXPECT_EQ(Backend::strDBStatus, BackendStatusText(chosen));
+    EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), chosen);
 }
 
 TEST_F(Startup, EndingStates)

@@ -29,11 +29,18 @@ public:
     std::optional<PadsAppInfo> layout;
     QStringList windowTitles;
     int startLogicCalls = 0;
+    QStringList startedPrograms; // the program files StartProgram was given, in order
 
     std::shared_ptr<ILogicApplication> Logic() override;
     std::shared_ptr<ILayoutApplication> Layout() override;
     // Starting leaves an application with an empty program file and no design running.
     bool StartLogic() override;
+    // Records the file and answers true; nothing starts.
+    bool StartProgram(const QString& programFile) override
+    {
+        startedPrograms << programFile;
+        return true;
+    }
     QStringList WindowTitles() override { return windowTitles; }
 
 private:

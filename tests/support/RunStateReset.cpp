@@ -3,6 +3,7 @@
 #include "common/RunState.h"
 #include "database/Backend.h"
 #include "pads/PadsSessions.h"
+#include "verify/engine/VerifyRunState.h"
 
 namespace korvane::test {
 
@@ -10,6 +11,7 @@ void ResetRunState()
 {
     CurrentRun() = RunState{};
     PadsRun() = PadsRunState{};
+    VerifyRun() = VerifyRunState{};
     Backend::strCurDBPath.clear();
     Backend::strDBStatus.clear();
 }

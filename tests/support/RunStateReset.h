@@ -1,7 +1,8 @@
 #pragma once
 // What every test starts from: the run-wide state of the program (the run's flags and paths, the
-// PADS state, the current back end's path and status) as a fresh run has it. The test main
-// installs it once; no test resets that state by hand.
+// PADS state, the results of the last design verification, the current back end's path and
+// status) as a fresh run has it. The test main installs it once; no test resets that state by
+// hand.
 
 #include <gtest/gtest.h>
 

@@ -12,4 +12,11 @@ bool QtDesktopService::OpenWithDefaultProgram(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool QtDesktopService::OpenUrl(const QString& url)
+{
+    if (url.isEmpty())
+        return false;
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
 } // namespace korvane

@@ -8,6 +8,7 @@ namespace korvane {
 class QtDesktopService : public IDesktopService {
 public:
     bool OpenWithDefaultProgram(const QString& path) override;
+    bool OpenUrl(const QString& url) override;
 };
 
 } // namespace korvane

@@ -337,12 +337,19 @@ bool XlsxPackage::write(const QString& path, QString& error, const std::map<QStr
         }
     }
 
+    // Unbuffered, so that a write that does not fit fails here: a buffered one is flushed inside
+    // commit(), which then puts a cut file in place of the workbook all the same.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error = QStringLiteral("Cannot write the workbook \"%1\": %2").arg(Native(path), out.errorString());
         return false;
     }
-    out.write(buffer.data());
+    if (out.write(buffer.data()) != buffer.data().size() || out.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Cannot write the workbook \"%1\": %2").arg(Native(path), out.errorString());
+        out.cancelWriting();
+        out.commit();
+        return false;
+    }
     if (!out.commit()) {
         error = QStringLiteral("Cannot write the workbook \"%1\": %2").arg(Native(path), out.errorString());
         return false;

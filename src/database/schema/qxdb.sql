@@ -55,6 +55,9 @@ CREATE TABLE Parttypes (
 );
 CREATE INDEX Parttypes_QX_PTypeName ON Parttypes (QX_PTypeName);
 CREATE INDEX "Parttypes_QX_LIBRARY NAME" ON Parttypes ("QX_LIBRARY NAME");
+-- The part browser searches by logic family and by numeric value.
+CREATE INDEX Parttypes_QX_LogicFamily ON Parttypes (QX_LogicFamily);
+CREATE INDEX Parttypes_QX_Abs_value ON Parttypes (QX_Abs_value);
 
 -- Attributes of part types that have no column of their own.
 CREATE TABLE QX_Attributes (
@@ -89,25 +92,19 @@ CREATE TABLE Decals (
 CREATE INDEX Decals_Decal_ID ON Decals (Decal_ID);
 CREATE INDEX Decals_QX_DECAL ON Decals (QX_DECAL);
 
--- One row per placed part of a stored design version; every column beyond the eleven fixed
--- ones is a user field of design parts.
-CREATE TABLE QX_MG_parts_table (
-    ID              INTEGER PRIMARY KEY AUTOINCREMENT,
-    DesignProjectID INTEGER,
-    Decal           VARCHAR(255) COLLATE NOCASE,
-    SMT             INTEGER NOT NULL DEFAULT 0,
-    Parttype        VARCHAR(255) COLLATE NOCASE,
-    Xloc            REAL,
-    Yloc            REAL,
-    Rotation        REAL,
-    Layer           INTEGER,
-    RefDes          VARCHAR(255) COLLATE NOCASE,
-    NonCAD          INTEGER NOT NULL DEFAULT 0
+-- The file time of each loaded library when it was last loaded, per kind (Type 0 its part-type
+-- file, 1 its PCB decal file): one row per library and kind.
+CREATE TABLE QX_Libraries (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    LibraryName VARCHAR(255) COLLATE NOCASE,
+    TimeStamp   DATETIME,
+    Type        INTEGER
 );
-CREATE INDEX QX_MG_parts_table_DesignProjectID ON QX_MG_parts_table (DesignProjectID);
+CREATE UNIQUE INDEX QX_Libraries_LibraryName_Type ON QX_Libraries (LibraryName, Type);
 
-
--- Stored design versions.
+-- The design store: one row per stored design version, its placed parts, its assembly variants
+-- with the parts that deviate in them, and the variant property values. Rows are tied by IDs
+-- only: no foreign keys and no cascades; whoever removes a version names every table.
 CREATE TABLE QX_MG_design_table (
     ID                 INTEGER PRIMARY KEY AUTOINCREMENT,
     DesignProject_name VARCHAR(50) COLLATE NOCASE,
@@ -116,33 +113,112 @@ CREATE TABLE QX_MG_design_table (
     DesignPath         VARCHAR(255) COLLATE NOCASE,
     DesignFilePath     VARCHAR(255) COLLATE NOCASE,
     FileDate           DATETIME,
-    ImportDate         DATETIME
+    ImportDate         DATETIME,
+    Author             VARCHAR(255) COLLATE NOCASE,
+    ActiveDesign       INTEGER,
+    ImportApp          VARCHAR(50) COLLATE NOCASE,
+    Description        TEXT COLLATE NOCASE,
+    Active             INTEGER NOT NULL DEFAULT 0,
+    Released           INTEGER NOT NULL DEFAULT 0
 );
+CREATE INDEX QX_MG_design_table_DesignProject_name ON QX_MG_design_table (DesignProject_name, DesignVersion);
+CREATE INDEX QX_MG_design_table_DesignFilePath ON QX_MG_design_table (DesignFilePath);
 
--- Assembly variants of a stored version, and the parts that deviate in them.
-CREATE TABLE QX_MG_AVnames (
-    avID   INTEGER PRIMARY KEY AUTOINCREMENT,
-    projID INTEGER
+-- One row per placed part of a stored version; every column beyond the eleven fixed ones
+-- ("Part Version" and "Decal Version" included) holds the part attribute of that name.
+CREATE TABLE QX_MG_parts_table (
+    ID              INTEGER PRIMARY KEY AUTOINCREMENT,
+    DesignProjectID INTEGER,
+    RefDes          VARCHAR(255) COLLATE NOCASE,
+    Parttype        VARCHAR(255) COLLATE NOCASE,
+    "Part Version"  VARCHAR(255) COLLATE NOCASE,
+    Decal           VARCHAR(255) COLLATE NOCASE,
+    "Decal Version" VARCHAR(255) COLLATE NOCASE,
+    Xloc            REAL,
+    Yloc            REAL,
+    Rotation        REAL,
+    Layer           INTEGER,
+    SMT             INTEGER NOT NULL DEFAULT 0,
+    NonCAD          INTEGER NOT NULL DEFAULT 0
 );
+-- The version's index also finds a designator within a version (the per-variant entries of a part).
+CREATE INDEX QX_MG_parts_table_DesignProjectID ON QX_MG_parts_table (DesignProjectID, RefDes);
+CREATE INDEX QX_MG_parts_table_Parttype ON QX_MG_parts_table (Parttype);
+
+-- Assembly variants of a stored version, and the parts that deviate in them (QX_MG_AV_tbl has
+-- no key column: its rowid keeps the order the rows were written in).
+CREATE TABLE QX_MG_AVnames (
+    avID       INTEGER PRIMARY KEY AUTOINCREMENT,
+    projID     INTEGER,
+    AVname     VARCHAR(255) COLLATE NOCASE,
+    avRev      VARCHAR(50) COLLATE NOCASE,
+    avReleased INTEGER NOT NULL DEFAULT 0,
+    "Order"    INTEGER
+);
+CREATE INDEX QX_MG_AVnames_projID ON QX_MG_AVnames (projID);
 CREATE TABLE QX_MG_AV_tbl (
+    PartId     INTEGER,
     avnID      INTEGER,
     Substitute VARCHAR(255) COLLATE NOCASE,
     Installed  INTEGER NOT NULL DEFAULT 0,
     DesID      INTEGER
 );
+CREATE INDEX QX_MG_AV_tbl_PartId ON QX_MG_AV_tbl (PartId);
+CREATE INDEX QX_MG_AV_tbl_avnID ON QX_MG_AV_tbl (avnID);
+CREATE INDEX QX_MG_AV_tbl_DesID ON QX_MG_AV_tbl (DesID);
+CREATE INDEX QX_MG_AV_tbl_Substitute ON QX_MG_AV_tbl (Substitute);
 
--- Variant properties: their definitions and their values per variant.
+-- Variant properties: their definitions (shared by all versions) and their values per variant.
 CREATE TABLE tblVarAttrNms (
     nmID            INTEGER PRIMARY KEY AUTOINCREMENT,
-    AttrTitleHeader VARCHAR(50) COLLATE NOCASE,
-    Attrtype        VARCHAR(50) COLLATE NOCASE
+    AttrName        VARCHAR(255) COLLATE NOCASE,
+    Attrtype        VARCHAR(50) COLLATE NOCASE,
+    LOrder          INTEGER,
+    AttrTitleHeader VARCHAR(50) COLLATE NOCASE
 );
 CREATE TABLE tblVarAttrs (
-    atID     INTEGER PRIMARY KEY AUTOINCREMENT,
-    Attrtype VARCHAR(50) COLLATE NOCASE,
-    LOrder   INTEGER,
-    Attrname VARCHAR(50) COLLATE NOCASE
+    atID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    VarID       INTEGER,
+    nmID        INTEGER,
+    Attrcontent TEXT COLLATE NOCASE,
+    Attrname    VARCHAR(50) COLLATE NOCASE,
+    Attrtype    VARCHAR(50) COLLATE NOCASE,
+    LOrder      INTEGER
 );
+CREATE INDEX tblVarAttrs_VarID ON tblVarAttrs (VarID);
+
+-- The files recorded with a stored version (no key column: the rowid orders them). FileName is
+-- relative to the version's folder when the file lies in it, else the whole path.
+CREATE TABLE QX_MG_Project_files_tbl (
+    DesignID    INTEGER,
+    FileName    VARCHAR(255) COLLATE NOCASE,
+    "Date"      DATETIME,
+    ByWhom      VARCHAR(255) COLLATE NOCASE,
+    CheckedOut  INTEGER NOT NULL DEFAULT 0,
+    Description TEXT COLLATE NOCASE,
+    FolderName  VARCHAR(255) COLLATE NOCASE,
+    ProjectID   INTEGER
+);
+CREATE INDEX QX_MG_Project_files_tbl_DesignID ON QX_MG_Project_files_tbl (DesignID, FileName);
+
+-- The log of a stored version; rows come from outside the program.
+CREATE TABLE QX_MG_Project_log_table (
+    ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+    ProjectID INTEGER,
+    who       VARCHAR(255) COLLATE NOCASE,
+    "Date"    DATETIME,
+    FieldName VARCHAR(255) COLLATE NOCASE,
+    log       TEXT COLLATE NOCASE,
+    status    VARCHAR(50) COLLATE NOCASE
+);
+
+-- Stock of part types, taken out by the inventory outtake.
+CREATE TABLE QX_MG_Inventory (
+    Part_Code  VARCHAR(255) COLLATE NOCASE,
+    Qty        INTEGER,
+    Unit_Price REAL
+);
+CREATE INDEX QX_MG_Inventory_Part_Code ON QX_MG_Inventory (Part_Code);
 
 -- Logic families of the attribute lists.
 CREATE TABLE tblLfamsForAttrs (
@@ -236,8 +312,12 @@ CREATE TABLE tblLogs (
     lDate  DATETIME
 );
 
--- Production volumes per substitute and per placed part type (the upkeep adds them together
--- with tblPartQtys, in the same words).
+-- Production volumes per substitute and per placed part type. These two statements are their
+-- only definition: the upkeep of an older back end adds them together with tblPartQtys by reading
+-- them from this script (database/SavedQueries), so each stays one statement on one line.
+-- qryQtyVsubst counts every installed row (flags of -1 from older data included). The joins are
+-- written without parentheses: SQLite re-reads every view when a table is altered, and a
+-- parenthesised join there loses its table names.
 CREATE VIEW `qryQtyVsubst` AS SELECT QX_MG_AV_tbl.Substitute, Sum(tblProjVarQtys.vQty) AS SumOfvQty FROM QX_MG_AV_tbl INNER JOIN QX_MG_AVnames ON QX_MG_AV_tbl.avnID = QX_MG_AVnames.avID INNER JOIN tblProjVarQtys ON tblProjVarQtys.avID = QX_MG_AVnames.avID WHERE QX_MG_AV_tbl.Installed <> 0 GROUP BY QX_MG_AV_tbl.Substitute;
 CREATE VIEW `qryQtyProj` AS SELECT QX_MG_parts_table.Parttype, Sum(tblProjQtys.Qty) AS SumOfQty FROM QX_MG_parts_table LEFT JOIN tblProjQtys ON QX_MG_parts_table.DesignProjectID = tblProjQtys.projID GROUP BY QX_MG_parts_table.Parttype HAVING Sum(tblProjQtys.Qty) > 0;
 

@@ -106,7 +106,8 @@ frmUsersView::frmUsersView(frmUsers* form, QWidget* parent)
     m_txbPassword = Edit("txbPassword", m_fraGroups);
     m_txbPassword->setEchoMode(QLineEdit::Password);
     m_txbPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    auto* cmdSet = Button("cmdSet", QStringLiteral("Set Password"), m_fraGroups);
+    m_cmdSet = Button("cmdSet", QStringLiteral("Set Password"), m_fraGroups);
+    auto* cmdSet = m_cmdSet;
     auto* cmdCloseG = Button("cmdCloseG", QStringLiteral("Close"), m_fraGroups);
     {
         auto* left = new QVBoxLayout;
@@ -256,6 +257,7 @@ void frmUsersView::Redraw()
     SetTextIfChanged(m_txbSelectedGroup, m_form->txbSelectedGroup);
     m_lblPassword->setVisible(m_form->PasswordVisible());
     m_txbPassword->setVisible(m_form->PasswordVisible());
+    m_cmdSet->setEnabled(m_form->cmdSetEnabled());
     SetTextIfChanged(m_txbPassword, m_form->txbPassword());
     setVisible(m_form->Visible());
     --m_sync;

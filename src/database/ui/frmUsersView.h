@@ -54,6 +54,7 @@ private:
     QTreeWidget* m_lstMenus = nullptr;
     QLabel* m_lblPassword = nullptr;
     QLineEdit* m_txbPassword = nullptr;
+    QPushButton* m_cmdSet = nullptr;
 };
 
 } // namespace korvane

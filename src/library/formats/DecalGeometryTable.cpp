@@ -3,6 +3,10 @@
 #include "common/PathHelpers.h"
 #include "database/SqlHelpers.h"
 
+#include <QSqlError>
+
+#include <utility>
+
 namespace korvane {
 
 namespace {
@@ -15,14 +19,18 @@ const QString kInsertGeometry = QStringLiteral(
 
 } // namespace
 
-bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec& geometry, qint64 decalKey,
-                                  const QString& decalName, const QString& libraryName, int unitsFlag,
-                                  PendingBoxes* pending)
+GeometryRowInsert::GeometryRowInsert(const QSqlDatabase& db) : m_db(db), m_insert(db)
+{
+}
+
+bool GeometryRowInsert::Add(const DecalGeometryRec& geometry, qint64 decalKey, const QString& decalName,
+                            const QString& libraryName, int unitsFlag, PendingBoxes* pending)
 {
     const bool metric = unitsFlag == 1;
     const auto mm = [metric](double length) { return metric ? length : MilsToMm(length); };
-    const QVariantMap values = {
-        {QStringLiteral(":decal"), decalName},
+    const auto text = [](const QString& t) { return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t); };
+    const std::pair<QString, QVariant> values[] = {
+        {QStringLiteral(":decal"), text(decalName)},
         {QStringLiteral(":pinCount"), geometry.PinCount},
         {QStringLiteral(":pinPitch"), mm(geometry.PinPitch)},
         {QStringLiteral(":cc"), mm(geometry.RowPitchCC)},
@@ -32,20 +40,34 @@ bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec
         {QStringLiteral(":dy"), mm(geometry.Dy)},
         {QStringLiteral(":dimX"), mm(geometry.BodyX2 - geometry.BodyX1)},
         {QStringLiteral(":dimY"), mm(geometry.BodyY2 - geometry.BodyY1)},
-        {QStringLiteral(":height"), geometry.Height},
+        {QStringLiteral(":height"), text(geometry.Height)},
         {QStringLiteral(":unit"), metric ? QStringLiteral("M") : QStringLiteral("I")},
         {QStringLiteral(":angle"), geometry.Angle},
         {QStringLiteral(":decalId"), decalKey},
-        {QStringLiteral(":library"), libraryName},
+        {QStringLiteral(":library"), text(libraryName)},
     };
 
     // Inside a load this is a savepoint: a refused row leaves the rest of the load standing.
-    SqlTransaction tx(db);
+    SqlTransaction tx(m_db);
     DbError err;
-    if (!tx.IsActive())
+    if (!tx.IsActive()) {
         err = tx.Error();
-    else if (RunStatement(db, kInsertGeometry, values, &err) && tx.Commit(&err))
-        return true;
+    } else {
+        bool ready = m_prepared;
+        if (!ready) {
+            ready = m_insert.prepare(kInsertGeometry);
+            m_prepared = ready;
+        }
+        if (ready) {
+            // By name: Qt's binding by place formats a name for every value it binds.
+            for (const auto& [place, value] : values)
+                m_insert.bindValue(place, value);
+        }
+        if (!ready || !m_insert.exec())
+            err = DbError::From(m_insert.lastError());
+        else if (tx.Commit(&err))
+            return true;
+    }
     tx.Rollback();
     PendingBoxes own;
     PendingBoxes& boxes = pending ? *pending : own;
@@ -55,6 +77,14 @@ bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec
               MsgButtons::OK);
     own.Show();
     return false;
+}
+
+bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec& geometry, qint64 decalKey,
+                                  const QString& decalName, const QString& libraryName, int unitsFlag,
+                                  PendingBoxes* pending)
+{
+    GeometryRowInsert insert(db);
+    return insert.Add(geometry, decalKey, decalName, libraryName, unitsFlag, pending);
 }
 
 } // namespace korvane

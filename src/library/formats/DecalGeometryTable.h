@@ -6,6 +6,7 @@
 #include "library/formats/PendingBoxes.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 namespace korvane {
@@ -18,5 +19,19 @@ namespace korvane {
 bool AddGeometriesToGeometryTable(const QSqlDatabase& db, const DecalGeometryRec& geometry, qint64 decalKey,
                                   const QString& decalName, const QString& libraryName, int unitsFlag,
                                   PendingBoxes* pending = nullptr);
+
+// The same insert prepared once for a whole decal load and bound per decal.
+class GeometryRowInsert {
+public:
+    explicit GeometryRowInsert(const QSqlDatabase& db);
+    // As AddGeometriesToGeometryTable.
+    bool Add(const DecalGeometryRec& geometry, qint64 decalKey, const QString& decalName, const QString& libraryName,
+             int unitsFlag, PendingBoxes* pending = nullptr);
+
+private:
+    QSqlDatabase m_db;
+    QSqlQuery m_insert;
+    bool m_prepared = false;
+};
 
 } // namespace korvane

@@ -5,11 +5,14 @@
 #include "library/formats/DecalGeometryTable.h"
 #include "library/formats/PendingBoxes.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace korvane {
 
@@ -52,17 +55,57 @@ const QList<DecalRowsOf>& ReplacedDecalDeletes()
 
 const QString kFindDecal = QStringLiteral(
     "SELECT ID, LibraryName FROM QX_PCB_Decals WHERE DecalName = :name ORDER BY ID LIMIT 1");
+// The unary + keeps LibraryName (NOCASE all the same) off its index, so that the decal name's index
+// serves the search: the library's index would walk every decal of the library per gone name.
 const QString kMarkGone = QStringLiteral(
     "UPDATE QX_PCB_Decals SET LibraryName = 'Ex_' || LibraryName WHERE ID = "
-    "(SELECT ID FROM QX_PCB_Decals WHERE DecalName = :name AND LibraryName = :library ORDER BY ID LIMIT 1)");
+    "(SELECT ID FROM QX_PCB_Decals WHERE DecalName = :name AND +LibraryName = :library ORDER BY ID LIMIT 1)");
 
-bool Insert(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, qint64* key, DbError* err)
+// A text bound as a text: a null QString would otherwise become Null.
+QVariant Text(const QString& text)
 {
-    QSqlQuery query(db);
-    if (!RunQuery(query, sql, values, err))
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+bool PrepareStatement(QSqlQuery& query, const QString& sql, DbError* err)
+{
+    if (!query.prepare(sql)) {
+        SetDbError(err, DbError::From(query.lastError()));
+        return false;
+    }
+    return true;
+}
+
+bool ExecStatement(QSqlQuery& query, DbError* err)
+{
+    if (!query.exec()) {
+        SetDbError(err, DbError::From(query.lastError()));
+        return false;
+    }
+    return true;
+}
+
+// The placeholders of the prepared inserts, ":p0", ":p1", ... in the order of their columns. Values
+// are bound by name: Qt's binding by place formats a name for every value it binds.
+const QString& Place(int i)
+{
+    static const QString places[] = {
+        QStringLiteral(":p0"), QStringLiteral(":p1"), QStringLiteral(":p2"), QStringLiteral(":p3"),
+        QStringLiteral(":p4"), QStringLiteral(":p5"), QStringLiteral(":p6"), QStringLiteral(":p7"),
+        QStringLiteral(":p8"), QStringLiteral(":p9"), QStringLiteral(":p10"), QStringLiteral(":p11")};
+    return places[i];
+}
+
+// Binds the values to :p0, :p1, ... and runs the prepared insert; `key` gets the new row's key.
+bool Run(QSqlQuery& insert, std::initializer_list<QVariant> values, qint64* key, DbError* err)
+{
+    int place = 0;
+    for (const QVariant& value : values)
+        insert.bindValue(Place(place++), value);
+    if (!ExecStatement(insert, err))
         return false;
     if (key)
-        *key = query.lastInsertId().toLongLong();
+        *key = insert.lastInsertId().toLongLong();
     return true;
 }
 
@@ -85,8 +128,8 @@ bool TableReadable(const QSqlDatabase& db, const QString& table, DbError* err)
 }
 
 // Stores one decal under a new key: header row, drawing, attributes, geometry row, labels.
-bool StoreDecal(const QSqlDatabase& db, const DecalItemRec& decal, const QString& library, bool headerOnly,
-                QStringList& geometryNames, PendingBoxes& boxes, DbError* err)
+bool StoreDecal(DecalRowInserts& db, GeometryRowInsert& geometry, const DecalItemRec& decal, const QString& library,
+                bool headerOnly, QStringList& geometryNames, PendingBoxes& boxes, DbError* err)
 {
     const DecalHeaderRec& h = decal.Header;
     qint64 key = 0;
@@ -122,7 +165,7 @@ bool StoreDecal(const QSqlDatabase& db, const DecalItemRec& decal, const QString
         }
     }
     // A refused geometry row is reported by its writer and leaves the decal out of the list only.
-    if (AddGeometriesToGeometryTable(db, decal.Geometry, key, h.Name, library, h.UnitsFlag, &boxes))
+    if (geometry.Add(decal.Geometry, key, h.Name, library, h.UnitsFlag, &boxes))
         geometryNames.append(h.Name);
     if (!headerOnly && !AddDecalLabelRows(db, decal.Labels, h.LabelCount, key, err))
         return false;
@@ -159,20 +202,31 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
             return false;
     }
     // A replaced decal loses its rows in every table the back end has; header-only back ends
-    // may lack the detail tables.
-    QList<DecalRowsOf> deletes;
+    // may lack the detail tables. Every statement is prepared once for the whole load.
+    std::vector<std::unique_ptr<QSqlQuery>> deletes;
     for (const DecalRowsOf& d : ReplacedDecalDeletes()) {
-        if (SchemaObjectType(db, d.table) == QStringLiteral("table"))
-            deletes.append(d);
+        if (SchemaObjectType(db, d.table) != QStringLiteral("table"))
+            continue;
+        deletes.push_back(std::make_unique<QSqlQuery>(db));
+        if (!PrepareStatement(*deletes.back(), d.deleteSql, &err))
+            return false;
     }
+    QSqlQuery find(db);
+    find.setForwardOnly(true);
+    QSqlQuery markGone(db);
+    DecalRowInserts inserts(db);
+    GeometryRowInsert geometry(db);
+    if (!PrepareStatement(find, kFindDecal, &err) || !PrepareStatement(markGone, kMarkGone, &err)
+        || !inserts.Prepare(headerOnly, &err))
+        return false;
 
     if (progress && !decals.isEmpty())
         progress->SetMax(static_cast<int>(std::min<qsizetype>(decals.size(), std::numeric_limits<int>::max())));
     int step = 0;
     for (const DecalItemRec& decal : decals) {
         processing = decal.Header.Name;
-        QSqlQuery find(db);
-        if (!RunQuery(find, kFindDecal, {{QStringLiteral(":name"), processing}}, &err))
+        find.bindValue(QStringLiteral(":name"), Text(processing));
+        if (!ExecStatement(find, &err))
             return false;
         bool store = true;
         if (find.next()) {
@@ -180,8 +234,9 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
             const QString holder = find.value(1).toString();
             find.finish();
             if (holder == library) {
-                for (const DecalRowsOf& d : deletes) {
-                    if (!RunStatement(db, d.deleteSql, {{QStringLiteral(":id"), oldKey}}, &err))
+                for (const auto& remove : deletes) {
+                    remove->bindValue(QStringLiteral(":id"), oldKey);
+                    if (!ExecStatement(*remove, &err))
                         return false;
                 }
                 ++counts.updated;
@@ -191,9 +246,14 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
                                              + QStringLiteral(", exists in ") + holder);
             }
         } else {
+            find.finish();
+            if (find.lastError().isValid()) {
+                err = DbError::From(find.lastError());
+                return false;
+            }
             ++counts.added;
         }
-        if (store && !StoreDecal(db, decal, library, headerOnly, counts.storedGeometry, boxes, &err))
+        if (store && !StoreDecal(inserts, geometry, decal, library, headerOnly, counts.storedGeometry, boxes, &err))
             return false;
         if (progress)
             progress->SetValue(++step);
@@ -201,8 +261,9 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
 
     for (const QString& name : goneNames) {
         processing = name;
-        if (!RunStatement(db, kMarkGone, {{QStringLiteral(":name"), name}, {QStringLiteral(":library"), library}},
-                          &err))
+        markGone.bindValue(QStringLiteral(":name"), Text(name));
+        markGone.bindValue(QStringLiteral(":library"), Text(library));
+        if (!ExecStatement(markGone, &err))
             return false;
     }
     return tx.Commit(&err);
@@ -216,11 +277,10 @@ const QStringList& DecalDetailTables()
     return tables;
 }
 
-QStringList AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QString& library,
-                                  const QStringList& goneNames, bool headerOnly, bool& duplicatesFound,
-                                  IProgress* progress, QStringList& geometryNames)
+DecalLoadResult AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QString& library,
+                                      const QStringList& goneNames, bool headerOnly, bool& duplicatesFound,
+                                      IProgress* progress)
 {
-    geometryNames.clear();
     DecalLoadCounts counts;
     PendingBoxes boxes;
     QString processing;
@@ -230,16 +290,25 @@ QStringList AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QStri
         progress->SetValue(0);
     // The transaction has ended: the refused geometry rows, then what stopped the load.
     boxes.Show();
+    DecalLoadResult result;
     if (!ok) {
         MsgBox(QStringLiteral("Error %1 %2 in function AddDecalsToDecalTable' (processing '%3').")
                    .arg(err.number)
                    .arg(err.description, processing),
                MsgButtons::OK);
-        return {};
+        result.status = LibraryLoadStatus::Failed;
+        result.error = err;
+        return result;
     }
 
-    QStringList report = {QStringLiteral(" "), QStringLiteral("Library '") + library + QStringLiteral("' loaded.."),
-                          QString(47, u'-')};
+    result.status = decals.isEmpty() ? LibraryLoadStatus::Empty : LibraryLoadStatus::Loaded;
+    result.added = counts.added;
+    result.updated = counts.updated;
+    result.removed = static_cast<int>(goneNames.size());
+    result.dropped = static_cast<int>(counts.duplicateLines.size());
+    QStringList& report = result.report;
+    report = {QStringLiteral(" "), QStringLiteral("Library '") + library + QStringLiteral("' loaded.."),
+              QString(47, u'-')};
     if (counts.updated > 0)
         report << QString::number(counts.updated) + QStringLiteral(" decals updated");
     if (counts.added > 0)
@@ -251,165 +320,136 @@ QStringList AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QStri
         report += counts.duplicateLines;
         duplicatesFound = true;
     }
-    geometryNames = counts.storedGeometry;
-    return report;
+    result.geometryNames = counts.storedGeometry;
+    return result;
 }
 
-bool AddDecalRow(const QSqlDatabase& db, const DecalItemRec& decal, const QString& libraryName, qint64& decalKey,
+DecalRowInserts::DecalRowInserts(const QSqlDatabase& db)
+    : decal(db), attribute(db), piece(db), coord(db), terminal(db), text(db), stack(db), layerLine(db), label(db)
+{
+}
+
+bool DecalRowInserts::Prepare(bool headerOnly, DbError* err)
+{
+    struct Insert {
+        QSqlQuery& query;
+        const char* sql;
+    };
+    const Insert headers[] = {
+        {decal, "INSERT INTO QX_PCB_Decals (DecalName, UnitsType, X, Y, QX_TimeStamp, LibraryName) "
+                "VALUES (:p0, :p1, :p2, :p3, :p4, :p5)"},
+        {attribute, "INSERT INTO QX_PCB_Decals_Attributes (Name, Value, ID_Decal) VALUES (:p0, :p1, :p2)"},
+    };
+    const Insert details[] = {
+        {piece, "INSERT INTO QX_PCB_Decals_Pieces (Type, Width, Layer, LineStyle, ID_Decal) "
+                "VALUES (:p0, :p1, :p2, :p3, :p4)"},
+        {coord, "INSERT INTO QX_PCB_Decals_Pieces_Coords (X, Y, AB, AA, AX1, AY1, AX2, AY2, ID_Piece, isArc) "
+                "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"},
+        {terminal, "INSERT INTO QX_PCB_Decals_Terminals (X, Y, ID_Decal) VALUES (:p0, :p1, :p2)"},
+        {text, "INSERT INTO QX_PCB_Decals_Texts (LabelHeader, TextLine, Decal_ID) VALUES (:p0, :p1, :p2)"},
+        {stack, "INSERT INTO QX_PCB_Decals_Stacks (PinNumber, Plated, DrillDiameter, DrillOrientation, DrillOffset, "
+                "DrillLength, ID_Decal, Header) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7)"},
+        {layerLine, "INSERT INTO QX_PCB_Decals_Stacks_LayerLines (LayerNumber, Width, Shape, InternalDiameter, "
+                    "FingerOrientation, FingerLength, FingerOffset, ThermalSpokeWidth, NumOfThermalSpokes, ID_Stack) "
+                    "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"},
+        {label, "INSERT INTO QX_PCB_Decals_Labels (X, Y, Rotation, Mirror, Height, Width, Layer, Justification, "
+                "LabelText, DecalID, FLAGS) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)"},
+    };
+    for (const Insert& insert : headers) {
+        if (!PrepareStatement(insert.query, QString::fromLatin1(insert.sql), err))
+            return false;
+    }
+    if (headerOnly)
+        return true;
+    for (const Insert& insert : details) {
+        if (!PrepareStatement(insert.query, QString::fromLatin1(insert.sql), err))
+            return false;
+    }
+    return true;
+}
+
+bool AddDecalRow(DecalRowInserts& inserts, const DecalItemRec& decal, const QString& libraryName, qint64& decalKey,
                  DbError* err)
 {
     const DecalHeaderRec& h = decal.Header;
-    return Insert(db,
-                  QStringLiteral("INSERT INTO QX_PCB_Decals (DecalName, UnitsType, X, Y, QX_TimeStamp, LibraryName) "
-                                 "VALUES (:name, :units, :x, :y, :stamp, :library)"),
-                  {{QStringLiteral(":name"), h.Name},
-                   {QStringLiteral(":units"), h.UnitsFlag},
-                   {QStringLiteral(":x"), h.X},
-                   {QStringLiteral(":y"), h.Y},
-                   {QStringLiteral(":stamp"), TimeStampValue(decal.TimeStamp.TimeStamp)},
-                   {QStringLiteral(":library"), libraryName}},
-                  &decalKey, err);
+    return Run(inserts.decal,
+               {Text(h.Name), h.UnitsFlag, h.X, h.Y, TimeStampValue(decal.TimeStamp.TimeStamp), Text(libraryName)},
+               &decalKey, err);
 }
 
-bool AddDecalAttributeRows(const QSqlDatabase& db, const QList<NameValueRec>& attrs, int count, qint64 decalKey,
+bool AddDecalAttributeRows(DecalRowInserts& inserts, const QList<NameValueRec>& attrs, int count, qint64 decalKey,
                            DbError* err)
 {
     for (qsizetype i = 0; i < std::min<qsizetype>(count, attrs.size()); ++i) {
         const NameValueRec& attr = attrs.at(i);
         if (IsDieAttribute(attr.Name))
             continue;
-        if (!Insert(db,
-                    QStringLiteral("INSERT INTO QX_PCB_Decals_Attributes (Name, Value, ID_Decal) "
-                                   "VALUES (:name, :value, :decal)"),
-                    {{QStringLiteral(":name"), StripQuotes(attr.Name)},
-                     {QStringLiteral(":value"), attr.Value},
-                     {QStringLiteral(":decal"), decalKey}},
-                    nullptr, err))
+        if (!Run(inserts.attribute, {Text(StripQuotes(attr.Name)), Text(attr.Value), decalKey}, nullptr, err))
             return false;
     }
     return true;
 }
 
-bool AddDecalPieceRow(const QSqlDatabase& db, const DecalPieceRec& piece, qint64 decalKey, qint64& pieceKey,
+bool AddDecalPieceRow(DecalRowInserts& inserts, const DecalPieceRec& piece, qint64 decalKey, qint64& pieceKey,
                       DbError* err)
 {
-    return Insert(db,
-                  QStringLiteral("INSERT INTO QX_PCB_Decals_Pieces (Type, Width, Layer, LineStyle, ID_Decal) "
-                                 "VALUES (:type, :width, :layer, :style, :decal)"),
-                  {{QStringLiteral(":type"), piece.PieceType},
-                   {QStringLiteral(":width"), piece.Width},
-                   {QStringLiteral(":layer"), piece.Layer},
-                   {QStringLiteral(":style"), piece.LineStyle},
-                   {QStringLiteral(":decal"), decalKey}},
-                  &pieceKey, err);
+    return Run(inserts.piece, {Text(piece.PieceType), piece.Width, piece.Layer, piece.LineStyle, decalKey}, &pieceKey,
+               err);
 }
 
-bool AddPieceCoordRow(const QSqlDatabase& db, const DecalCoordRec& coord, qint64 pieceKey, DbError* err)
+bool AddPieceCoordRow(DecalRowInserts& inserts, const DecalCoordRec& coord, qint64 pieceKey, DbError* err)
 {
-    return Insert(db,
-                  QStringLiteral("INSERT INTO QX_PCB_Decals_Pieces_Coords (X, Y, AB, AA, AX1, AY1, AX2, AY2, "
-                                 "ID_Piece, isArc) VALUES (:x, :y, :ab, :aa, :ax1, :ay1, :ax2, :ay2, :piece, :arc)"),
-                  {{QStringLiteral(":x"), coord.X},
-                   {QStringLiteral(":y"), coord.Y},
-                   {QStringLiteral(":ab"), coord.AB},
-                   {QStringLiteral(":aa"), coord.AA},
-                   {QStringLiteral(":ax1"), coord.AX1},
-                   {QStringLiteral(":ay1"), coord.AY1},
-                   {QStringLiteral(":ax2"), coord.AX2},
-                   {QStringLiteral(":ay2"), coord.AY2},
-                   {QStringLiteral(":piece"), pieceKey},
-                   {QStringLiteral(":arc"), coord.IsArc ? 1 : 0}},
-                  nullptr, err);
+    return Run(inserts.coord,
+               {coord.X, coord.Y, coord.AB, coord.AA, coord.AX1, coord.AY1, coord.AX2, coord.AY2, pieceKey,
+                coord.IsArc ? 1 : 0},
+               nullptr, err);
 }
 
-bool AddDecalTerminalRows(const QSqlDatabase& db, const QList<DecalTerminalRec>& terminals, int count,
+bool AddDecalTerminalRows(DecalRowInserts& inserts, const QList<DecalTerminalRec>& terminals, int count,
                           qint64 decalKey, DbError* err)
 {
     for (qsizetype i = 0; i < std::min<qsizetype>(count, terminals.size()); ++i) {
-        if (!Insert(db, QStringLiteral("INSERT INTO QX_PCB_Decals_Terminals (X, Y, ID_Decal) VALUES (:x, :y, :decal)"),
-                    {{QStringLiteral(":x"), terminals.at(i).X},
-                     {QStringLiteral(":y"), terminals.at(i).Y},
-                     {QStringLiteral(":decal"), decalKey}},
-                    nullptr, err))
+        if (!Run(inserts.terminal, {terminals.at(i).X, terminals.at(i).Y, decalKey}, nullptr, err))
             return false;
     }
     return true;
 }
 
-bool AddDecalTextRows(const QSqlDatabase& db, const QList<DecalTextRec>& texts, qint64 decalKey, DbError* err)
+bool AddDecalTextRows(DecalRowInserts& inserts, const QList<DecalTextRec>& texts, qint64 decalKey, DbError* err)
 {
     for (const DecalTextRec& text : texts) {
-        if (!Insert(db,
-                    QStringLiteral("INSERT INTO QX_PCB_Decals_Texts (LabelHeader, TextLine, Decal_ID) "
-                                   "VALUES (:header, :text, :decal)"),
-                    {{QStringLiteral(":header"), text.HeaderLine},
-                     {QStringLiteral(":text"), text.TextLine},
-                     {QStringLiteral(":decal"), decalKey}},
-                    nullptr, err))
+        if (!Run(inserts.text, {Text(text.HeaderLine), Text(text.TextLine), decalKey}, nullptr, err))
             return false;
     }
     return true;
 }
 
-bool AddDecalStackRow(const QSqlDatabase& db, const DecalStackRec& stack, qint64 decalKey, qint64& stackKey,
+bool AddDecalStackRow(DecalRowInserts& inserts, const DecalStackRec& stack, qint64 decalKey, qint64& stackKey,
                       DbError* err)
 {
-    return Insert(db,
-                  QStringLiteral("INSERT INTO QX_PCB_Decals_Stacks (PinNumber, Plated, DrillDiameter, "
-                                 "DrillOrientation, DrillOffset, DrillLength, ID_Decal, Header) VALUES (:pin, "
-                                 ":plated, :diameter, :orientation, :offset, :length, :decal, :header)"),
-                  {{QStringLiteral(":pin"), stack.PinNumber},
-                   {QStringLiteral(":plated"), stack.Plated},
-                   {QStringLiteral(":diameter"), stack.DrillDiameter},
-                   {QStringLiteral(":orientation"), stack.DrillOrientation},
-                   {QStringLiteral(":offset"), stack.DrillOffset},
-                   {QStringLiteral(":length"), stack.DrillLength},
-                   {QStringLiteral(":decal"), decalKey},
-                   {QStringLiteral(":header"), stack.HeaderLine}},
-                  &stackKey, err);
+    return Run(inserts.stack,
+               {stack.PinNumber, stack.Plated, stack.DrillDiameter, stack.DrillOrientation, stack.DrillOffset,
+                stack.DrillLength, decalKey, Text(stack.HeaderLine)},
+               &stackKey, err);
 }
 
-bool AddStackLayerLineRow(const QSqlDatabase& db, const DecalStackLayerRec& layer, qint64 stackKey, DbError* err)
+bool AddStackLayerLineRow(DecalRowInserts& inserts, const DecalStackLayerRec& layer, qint64 stackKey, DbError* err)
 {
-    return Insert(db,
-                  QStringLiteral("INSERT INTO QX_PCB_Decals_Stacks_LayerLines (LayerNumber, Width, Shape, "
-                                 "InternalDiameter, FingerOrientation, FingerLength, FingerOffset, ThermalSpokeWidth, "
-                                 "NumOfThermalSpokes, ID_Stack) VALUES (:layer, :width, :shape, :internal, "
-                                 ":orientation, :length, :offset, :spoke, :spokes, :stack)"),
-                  {{QStringLiteral(":layer"), layer.LayerNumber},
-                   {QStringLiteral(":width"), layer.Width},
-                   {QStringLiteral(":shape"), layer.Shape},
-                   {QStringLiteral(":internal"), layer.InternalDiameter},
-                   {QStringLiteral(":orientation"), layer.FingerOrientation},
-                   {QStringLiteral(":length"), layer.FingerLength},
-                   {QStringLiteral(":offset"), layer.FingerOffset},
-                   {QStringLiteral(":spoke"), layer.ThermalSpokeWidth},
-                   {QStringLiteral(":spokes"), layer.NumOfThermalSpokes},
-                   {QStringLiteral(":stack"), stackKey}},
-                  nullptr, err);
+    return Run(inserts.layerLine,
+               {layer.LayerNumber, layer.Width, layer.Shape, layer.InternalDiameter, layer.FingerOrientation,
+                layer.FingerLength, layer.FingerOffset, layer.ThermalSpokeWidth, layer.NumOfThermalSpokes, stackKey},
+               nullptr, err);
 }
 
-bool AddDecalLabelRows(const QSqlDatabase& db, const QList<DecalLabelRec>& labels, int count, qint64 decalKey,
+bool AddDecalLabelRows(DecalRowInserts& inserts, const QList<DecalLabelRec>& labels, int count, qint64 decalKey,
                        DbError* err)
 {
     for (qsizetype i = 0; i < std::min<qsizetype>(count, labels.size()); ++i) {
         const DecalLabelRec& l = labels.at(i);
-        if (!Insert(db,
-                    QStringLiteral("INSERT INTO QX_PCB_Decals_Labels (X, Y, Rotation, Mirror, Height, Width, Layer, "
-                                   "Justification, LabelText, DecalID, FLAGS) VALUES (:x, :y, :rotation, :mirror, "
-                                   ":height, :width, :layer, :justification, :text, :decal, :flags)"),
-                    {{QStringLiteral(":x"), l.X},
-                     {QStringLiteral(":y"), l.Y},
-                     {QStringLiteral(":rotation"), l.Rotation},
-                     {QStringLiteral(":mirror"), l.Mirror ? 1 : 0},
-                     {QStringLiteral(":height"), l.Height},
-                     {QStringLiteral(":width"), l.Width},
-                     {QStringLiteral(":layer"), l.Layer},
-                     {QStringLiteral(":justification"), l.Justification},
-                     {QStringLiteral(":text"), l.Text},
-                     {QStringLiteral(":decal"), decalKey},
-                     {QStringLiteral(":flags"), l.Flags}},
-                    nullptr, err))
+        if (!Run(inserts.label,
+                 {l.X, l.Y, l.Rotation, l.Mirror ? 1 : 0, l.Height, l.Width, l.Layer, l.Justification, Text(l.Text),
+                  decalKey, l.Flags},
+                 nullptr, err))
             return false;
     }
     return true;

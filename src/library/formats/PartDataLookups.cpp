@@ -126,6 +126,25 @@ bool PtypeExists(const QString& ptypeName, DbError* err)
     return found;
 }
 
+bool GetLibAndIDOfPtype(const QString& ptypeName, QString& libraryName, qint64& ptypeId, DbError* err)
+{
+    const QSqlDatabase db = adoConn();
+    if (!db.isOpen()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT \"QX_LIBRARY NAME\", QX_ID FROM Parttypes WHERE QX_PTypeName = :name "
+                                 "ORDER BY QX_ID LIMIT 1"),
+                  {{QStringLiteral(":name"), ptypeName}}, err)
+        || !q.next())
+        return false;
+    libraryName = q.value(0).toString();
+    ptypeId = q.value(1).toLongLong();
+    return true;
+}
+
 qint64 GetDecalIDByName(const QString& decalName, const QString& libraryName, DbError* err)
 {
     QString sql = QStringLiteral("SELECT ID FROM QX_PCB_Decals WHERE DecalName = :decal");
@@ -296,6 +315,34 @@ bool GetParttypesFieldNames(QStringList& names)
         return false;
     names = out;
     return true;
+}
+
+namespace {
+
+// The part type's QX_ID (0 when it has no row) and, when the name is a column of Parttypes whose
+// value on that row is not Null, its text.
+bool GetPtypeIdAndColumn(const QString& ptypeName, const QString& attrName, qint64& ptypeId, QString& value)
+{
+    bool found = false;
+    ptypeId = PtypeIdByName(ptypeName, found, nullptr);
+    return GetPtypeFieldValue(ptypeName, attrName, value);
+}
+
+QString GetAttrValueByPtypeId(qint64 ptypeId, const QString& attrName)
+{
+    QString value;
+    return GetAttrValueByID(ptypeId, attrName, value) ? value : QString();
+}
+
+} // namespace
+
+QString GetPtypeAttrValue(const QString& ptypeName, const QString& attrName)
+{
+    qint64 ptypeId = 0;
+    QString value;
+    if (GetPtypeIdAndColumn(ptypeName, attrName, ptypeId, value))
+        return value;
+    return GetAttrValueByPtypeId(ptypeId, attrName);
 }
 
 } // namespace korvane

@@ -30,6 +30,10 @@ QList<NameValueRec> GetPartAttrValues(const QStringList& attrNames, const QStrin
 
 bool PtypeExists(const QString& ptypeName, DbError* err = nullptr);
 
+// The library and QX_ID of the part type (its first row, the lowest QX_ID): true with both set;
+// false, both untouched, when there is no such part type or the read fails (`err` says which).
+bool GetLibAndIDOfPtype(const QString& ptypeName, QString& libraryName, qint64& ptypeId, DbError* err = nullptr);
+
 // The ID of the decal in that library (any library when `libraryName` is empty); 0 when none.
 qint64 GetDecalIDByName(const QString& decalName, const QString& libraryName, DbError* err = nullptr);
 
@@ -74,5 +78,12 @@ bool GetParttypesFieldNames(QStringList& names);
 // The column of Parttypes that `name` names, the engine's way (without regard to case); "" when
 // there is none.
 QString FindPtypeColumn(const QString& name, DbError* err = nullptr);
+
+// The part type's value of the attribute as GetPtypeAttrValue reads it for the variant checks and
+// the PADS Fields users: the Parttypes column of that name (any column the engine finds, blanks in
+// the name included) when the part type has a row and the column holds a value, even an empty
+// one; else its QX_Attributes row of that name; else "". Names are taken as given (no "." to
+// "__").
+QString GetPtypeAttrValue(const QString& ptypeName, const QString& attrName);
 
 } // namespace korvane

@@ -20,6 +20,7 @@ const QString kName = QStringLiteral(":name");
 const QString kSelectAttrValues = QStringLiteral(
     "SELECT ID_Parttype, AttributeValue FROM QX_Attributes WHERE AttributeName = :name ORDER BY ID");
 const QString kUpdateColumn = QStringLiteral("UPDATE Parttypes SET %1 = :value WHERE QX_ID = :id");
+const QString kFillColumn = QStringLiteral("UPDATE Parttypes SET %1 = :fill");
 const QString kDeleteAttrRows = QStringLiteral("DELETE FROM QX_Attributes WHERE AttributeName = :name");
 const QString kSelectColumns = QStringLiteral("SELECT %1, QX_ID FROM Parttypes ORDER BY QX_ID");
 const QString kInsertAttrRow = QStringLiteral(
@@ -82,18 +83,26 @@ MainTableChanges PlanMainTableChanges(const QStringList& wanted, const QStringLi
     return changes;
 }
 
-ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress)
+ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress,
+                                        const MainTableMoveOptions& options)
 {
     if (progress)
         progress->SetValue(0);
     if (names.isEmpty())
         return {};
+    const auto columnOf = [&options](QString name) {
+        return options.dotsAsUnderscores ? name.replace(u'.', QStringLiteral("__")) : name;
+    };
     for (const QString& name : names) {
+        const QString column = columnOf(name);
         DbError err;
-        if (!AddAttrColumn(db, name, err))
-            return Failed(DbError::Refused(QStringLiteral("Could not add the column '") + name +
+        if (!AddAttrColumn(db, column, err))
+            return Failed(DbError::Refused(QStringLiteral("Could not add the column '") + column +
                                            QStringLiteral("' to 'Parttypes'.")),
                           ErrorText(err) + QStringLiteral(" in function 'AddMemoFieldToTable'."));
+        if (!options.fill.isEmpty() && !column.isEmpty() &&
+            !RunStatement(db, kFillColumn.arg(QuoteIdent(column)), {{QStringLiteral(":fill"), options.fill}}, &err))
+            return Failed(err);
     }
     for (const QString& name : names) {
         DbError err;
@@ -107,7 +116,7 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
         }
         if (progress)
             progress->SetMax(static_cast<int>(rows.size()) + 1);
-        const QString update = kUpdateColumn.arg(QuoteIdent(name));
+        const QString update = kUpdateColumn.arg(QuoteIdent(columnOf(name)));
         for (qsizetype i = 0; i < rows.size(); ++i) {
             if (progress)
                 progress->SetValue(static_cast<int>(i) + 1);

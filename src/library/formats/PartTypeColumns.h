@@ -43,10 +43,20 @@ struct ColumnChangeResult {
     QString title;
 };
 
+// How a move names and starts its columns. The part browser's move of searched attributes names
+// a column with each "." of the attribute as "__" and marks every part type "---" (no value) before
+// the values are copied; General Settings does neither.
+struct MainTableMoveOptions {
+    QString fill;                   // written into the column of every part type first; empty: nothing
+    bool dotsAsUnderscores = false; // the column is the name with each "." as "__"
+};
+
 // Adds a long-text column of Parttypes per name (unless one of that name exists in any case),
-// copies the name's QX_Attributes values into it by part type and deletes those rows. The
-// progress bar counts the rows of each name and ends at 0.
-ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress);
+// copies the name's QX_Attributes values into it by part type (the last row wins) and deletes
+// those rows (the name in any letter case). The progress bar counts the rows of each name and
+// ends at 0.
+ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress,
+                                        const MainTableMoveOptions& options = {});
 
 // Makes one QX_Attributes row per part type and name from the named columns of Parttypes (a Null
 // value and "---", what the loaders write for a part type without the attribute, make none; an

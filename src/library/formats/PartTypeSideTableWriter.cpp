@@ -6,6 +6,9 @@
 #include "database/Backend.h"
 #include "library/formats/AttrSideTables.h"
 #include "library/formats/PartTypeTables.h"
+#include "library/formats/PtypeRecords.h"
+
+#include <QHash>
 
 namespace korvane {
 
@@ -20,6 +23,7 @@ enum class LoadOutcome { Done, Failed, NotPrepared };
 struct LoadResult {
     QStringList notInLib;
     QStringList dropped;
+    QStringList droppedAttrs;
     QStringList tooLong;
     int added = 0;
     int replaced = 0;
@@ -51,17 +55,27 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
     if (err.IsSet())
         return LoadOutcome::Failed;
 
+    // Stored names (folded as the database compares them) of the part types written so far, with
+    // the name each was read as: a later part type that meets one of them is dropped.
+    QHash<QString, QString> kept;
     for (PtypeItemRec& item : items) {
         QString otherLibrary;
         if (!FindDuplicateLibrary(db, item.Name, item.LibraryName, otherLibrary, &err))
             return LoadOutcome::Failed;
+        const auto first = kept.constFind(FoldNoCase(EncodePtypeName(item.Name)));
         if (!otherLibrary.isEmpty()) {
             r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
-        } else if (!IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
+        } else if (IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
+            // Nothing is written and a row the library holds stays as it is.
+        } else if (first != kept.cend()) {
+            r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? library : item.LibraryName, item.Name, *first);
+        } else {
+            const QString readName = item.Name;
             CheckPtypeName(item, boxes);
             CheckDecalNames(item, kDecalNameWords, boxes);
             WarnAndTrimDecalList(item, kTrimNote, boxes);
             const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
+            kept.insert(FoldNoCase(item.Name), readName);
 
             LibraryRow row;
             if (!FindLibraryRow(db, library, item.Name, row, &err))
@@ -76,8 +90,10 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
                 } else {
                     ++r.added;
                 }
-                if (item.AttrCount > 0)
+                if (item.AttrCount > 0) {
                     RemoveAttrsByName(item.Attributes, {kPtypeNameAttr});
+                    DropSameNameAttrs(item, r.droppedAttrs);
+                }
                 qint64 qxId = 0;
                 if (!InsertParttypeRow(db, item, rowLibrary, {}, qxId, &err)
                     || !AddGateLinesToQX(inserts.gates, qxId, item.GateLines, &err)
@@ -147,6 +163,10 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
     if (!r.dropped.isEmpty()) {
         duplicates = true;
         report << DashLine(47) << QStringLiteral("Dropped duplicate Ptypes:") << r.dropped;
+    }
+    if (!r.droppedAttrs.isEmpty()) {
+        duplicates = true;
+        report << DashLine(47) << QStringLiteral("Dropped duplicate attributes:") << r.droppedAttrs;
     }
     report << QString();
     messages = report;

@@ -5,6 +5,8 @@
 #include "database/Backend.h"
 #include "library/formats/PartTypeTables.h"
 
+#include <QHash>
+
 namespace korvane {
 
 namespace {
@@ -18,6 +20,7 @@ struct LoadResult {
     QStringList notInLib;
     QStringList suppressed;
     QStringList dropped;
+    QStringList droppedAttrs;
     QStringList stored;
     QStringList tooLong;
     int added = 0;
@@ -68,7 +71,8 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
     }
 
     PtypeLineInserts inserts(db);
-    if (!inserts.Prepare(true, err))
+    PtypeRowStatements rows(db);
+    if (!inserts.Prepare(true, err) || !rows.Prepare(err))
         return false;
     const QStringList suppressedFamilies = GetIgnoredAttrs(QStringLiteral("SuppressedLF"), &e);
     if (e.IsSet()) {
@@ -76,29 +80,38 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
         return false;
     }
 
+    // The stored names this load has kept (written or left unchanged), as the back end compares
+    // them, each with the name as it was kept: a later record of the same stored name is dropped.
+    QHash<QString, QString> kept;
     for (PtypeItemRec& item : items) {
         QString otherLibrary;
-        if (!FindDuplicateLibrary(db, item.Name, item.LibraryName, otherLibrary, err))
+        LibraryRow row;
+        if (!rows.FindByName(item.Name, item.LibraryName, library, otherLibrary, row, err))
             return false;
+        const QString storedName = EncodePtypeName(item.Name);
+        const auto first = kept.constFind(FoldNoCase(storedName));
         if (!otherLibrary.isEmpty()) {
             r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
         } else if (IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
             // Nothing is written and a row the library holds stays as it is.
             r.suppressed << item.LogicFamily + QStringLiteral(": ") + item.Name;
             messages << r.suppressed.last();
+        } else if (first != kept.cend()) {
+            r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? library : item.LibraryName, item.Name, *first);
         } else {
+            const QString readName = item.Name;
             CheckPtypeName(item, warnings);
             CheckDecalNames(item, kDecalNameWords, warnings);
             WarnAndTrimDecalList(item, kTrimNote, warnings);
             const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
+            kept.insert(FoldNoCase(item.Name), readName);
 
-            LibraryRow row;
-            if (!FindLibraryRow(db, library, item.Name, row, err))
+            if (item.Name != readName && !rows.FindByName(item.Name, item.LibraryName, library, otherLibrary, row, err))
                 return false;
             const bool unchanged = updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
             if (!unchanged) {
                 if (row.found) {
-                    if (!DeleteParttypeRow(db, row.qxId, err))
+                    if (!rows.DeleteRow(row.qxId, err))
                         return false;
                     ++r.replaced;
                 } else {
@@ -107,11 +120,12 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
                 r.stored << rowLibrary + QStringLiteral(": ") + item.Name;
 
                 RemoveAttrsByName(item.Attributes, {kPtypeNameAttr});
+                DropSameNameAttrs(item, r.droppedAttrs);
                 QStringList columnTooLong;
                 const QList<ColumnValue> columns = TakeColumnValues(item, attrColumns, columnTooLong);
                 qint64 qxId = 0;
                 QStringList attrTooLong;
-                if (!InsertParttypeRow(db, item, rowLibrary, columns, qxId, err)
+                if (!rows.InsertRow(item, rowLibrary, columns, qxId, err)
                     || !AddGateLinesToQX(inserts.gates, qxId, item.GateLines, err)
                     || !AddSigPinsToQX(inserts.sigPins, qxId, item.SigPinLines, err)
                     || !AddUnusedPinsToQX(inserts.unusedPins, qxId, item.UnusedPinLines, err)
@@ -165,6 +179,10 @@ bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& /*tabl
     if (!r.dropped.isEmpty()) {
         duplicates = true;
         report << DashLine(47) << QStringLiteral("Dropped duplicate ptypes:") << r.dropped;
+    }
+    if (!r.droppedAttrs.isEmpty()) {
+        duplicates = true;
+        report << DashLine(47) << QStringLiteral("Dropped duplicate attributes:") << r.droppedAttrs;
     }
     report << QString();
     messages = report;

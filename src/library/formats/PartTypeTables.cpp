@@ -35,10 +35,23 @@ bool Exec(QSqlQuery& query, DbError* err)
     return true;
 }
 
-// One row per line through a prepared insert of (:id, :line).
-bool InsertLines(QSqlQuery& insert, qint64 qxId, const QStringList& lines, bool skipEmpty, bool stopAtEmpty,
+// The placeholders of the lines of a chunk, ":l0" to ":l7".
+const QString& LinePlace(int i)
+{
+    static const QString places[kLineChunk] = {QStringLiteral(":l0"), QStringLiteral(":l1"), QStringLiteral(":l2"),
+                                               QStringLiteral(":l3"), QStringLiteral(":l4"), QStringLiteral(":l5"),
+                                               QStringLiteral(":l6"), QStringLiteral(":l7")};
+    return places[i];
+}
+
+// One row per line, in order: runs of kLineChunk lines through the chunk insert, the rest one by
+// one. The values are bound by name (Qt's binding by place formats a name for every value) and
+// the key once per statement: a bound value stays for the next run of the statement.
+bool InsertLines(LineInsert& insert, qint64 qxId, const QStringList& lines, bool skipEmpty, bool stopAtEmpty,
                  DbError* err)
 {
+    QStringList kept;
+    kept.reserve(lines.size());
     for (const QString& line : lines) {
         if (line.isEmpty()) {
             if (stopAtEmpty)
@@ -46,10 +59,26 @@ bool InsertLines(QSqlQuery& insert, qint64 qxId, const QStringList& lines, bool 
             if (skipEmpty)
                 continue;
         }
-        insert.bindValue(QStringLiteral(":id"), qxId);
-        insert.bindValue(QStringLiteral(":line"), Text(line));
-        if (!Exec(insert, err))
-            return false;
+        kept.append(line);
+    }
+    const QString idPlace = QStringLiteral(":id");
+    qsizetype next = 0;
+    if (kept.size() >= kLineChunk) {
+        insert.chunk.bindValue(idPlace, qxId);
+        for (; next + kLineChunk <= kept.size(); next += kLineChunk) {
+            for (int i = 0; i < kLineChunk; ++i)
+                insert.chunk.bindValue(LinePlace(i), Text(kept.at(next + i)));
+            if (!Exec(insert.chunk, err))
+                return false;
+        }
+    }
+    if (next < kept.size()) {
+        insert.one.bindValue(idPlace, qxId);
+        for (; next < kept.size(); ++next) {
+            insert.one.bindValue(LinePlace(0), Text(kept.at(next)));
+            if (!Exec(insert.one, err))
+                return false;
+        }
     }
     return true;
 }
@@ -116,6 +145,21 @@ QString TrimDecalListTo255(const QString& decalList)
     return kept.join(u':');
 }
 
+bool LineInsert::Prepare(const QString& table, const QString& lineColumn, bool lineFirst, DbError* err)
+{
+    const QString columns = lineFirst ? lineColumn + QStringLiteral(", ID_Parttype")
+                                      : QStringLiteral("ID_Parttype, ") + lineColumn;
+    const auto row = [lineFirst](int i) {
+        return (lineFirst ? QStringLiteral("(%1, :id)") : QStringLiteral("(:id, %1)")).arg(LinePlace(i));
+    };
+    QStringList rows;
+    for (int i = 0; i < kLineChunk; ++i)
+        rows << row(i);
+    const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns
+                         + QStringLiteral(") VALUES ");
+    return PrepareSql(one, head + row(0), err) && PrepareSql(chunk, head + rows.join(QStringLiteral(", ")), err);
+}
+
 PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db)
     : gates(db), sigPins(db), unusedPins(db), alphaPins(db), attributes(db)
 {
@@ -123,41 +167,33 @@ PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db)
 
 bool PtypeLineInserts::Prepare(bool withAttributes, DbError* err)
 {
-    return PrepareSql(gates,
-                            QStringLiteral("INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (:id, :line)"),
-                            err)
-           && PrepareSql(sigPins,
-                               QStringLiteral("INSERT INTO QX_Parttypes_SigPins (ID_Parttype, SigLine) VALUES (:id, :line)"),
-                               err)
-           && PrepareSql(
-               unusedPins,
-               QStringLiteral("INSERT INTO QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin) VALUES (:id, :line)"), err)
-           && PrepareSql(
-               alphaPins, QStringLiteral("INSERT INTO QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype) VALUES (:line, :id)"),
-               err)
+    return gates.Prepare(QStringLiteral("QX_Parttypes_Gates"), QStringLiteral("GateLine"), false, err)
+           && sigPins.Prepare(QStringLiteral("QX_Parttypes_SigPins"), QStringLiteral("SigLine"), false, err)
+           && unusedPins.Prepare(QStringLiteral("QX_Parttypes_Unusedpins"), QStringLiteral("UnusedPin"), false, err)
+           && alphaPins.Prepare(QStringLiteral("QX_Parttypes_AlphaPins"), QStringLiteral("AlphaLine"), true, err)
            && (!withAttributes
                || PrepareSql(attributes,
-                                   QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
-                                                  "VALUES (:id, :name, :value)"),
-                                   err));
+                             QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                            "VALUES (:id, :name, :value)"),
+                             err));
 }
 
-bool AddGateLinesToQX(QSqlQuery& gateInsert, qint64 qxId, const QStringList& lines, DbError* err)
+bool AddGateLinesToQX(LineInsert& gateInsert, qint64 qxId, const QStringList& lines, DbError* err)
 {
     return InsertLines(gateInsert, qxId, lines, true, false, err);
 }
 
-bool AddSigPinsToQX(QSqlQuery& sigPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
+bool AddSigPinsToQX(LineInsert& sigPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
 {
     return InsertLines(sigPinInsert, qxId, lines, false, true, err);
 }
 
-bool AddUnusedPinsToQX(QSqlQuery& unusedPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
+bool AddUnusedPinsToQX(LineInsert& unusedPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
 {
     return InsertLines(unusedPinInsert, qxId, lines, false, true, err);
 }
 
-bool AddAlphaPinsToQX(QSqlQuery& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
+bool AddAlphaPinsToQX(LineInsert& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err)
 {
     return InsertLines(alphaPinInsert, qxId, lines, false, false, err);
 }
@@ -165,6 +201,9 @@ bool AddAlphaPinsToQX(QSqlQuery& alphaPinInsert, qint64 qxId, const QStringList&
 bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
                   DbError* err)
 {
+    const QString idPlace = QStringLiteral(":id");
+    const QString namePlace = QStringLiteral(":name");
+    const QString valuePlace = QStringLiteral(":value");
     for (const NameValueRec& attr : attrs) {
         if (attr.Name.isEmpty())
             continue;
@@ -172,9 +211,9 @@ bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>&
         const QString value = CutAttrValue(attr.Value, cut);
         if (cut)
             tooLong.append(attr.Name);
-        attrInsert.bindValue(QStringLiteral(":id"), qxId);
-        attrInsert.bindValue(QStringLiteral(":name"), Text(attr.Name));
-        attrInsert.bindValue(QStringLiteral(":value"), Text(value));
+        attrInsert.bindValue(idPlace, qxId);
+        attrInsert.bindValue(namePlace, Text(attr.Name));
+        attrInsert.bindValue(valuePlace, Text(value));
         if (!Exec(attrInsert, err))
             return false;
     }
@@ -205,8 +244,10 @@ bool FindLibraryRow(const QSqlDatabase& db, const QString& library, const QStrin
 {
     row = LibraryRow();
     QSqlQuery q(db);
+    // The unary + keeps the library name (NOCASE all the same) off its index, so that the name's
+    // index serves the search: the library's index would walk every row of the library.
     if (!RunQuery(q,
-                  QStringLiteral("SELECT QX_ID, QX_TimeStamp FROM Parttypes WHERE ") + kLibColumn
+                  QStringLiteral("SELECT QX_ID, QX_TimeStamp FROM Parttypes WHERE +") + kLibColumn
                       + QStringLiteral(" = :lib AND QX_PTypeName = :name ORDER BY QX_ID LIMIT 1"),
                   {{QStringLiteral(":lib"), library}, {QStringLiteral(":name"), name}}, err))
         return false;
@@ -258,6 +299,170 @@ bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const Q
         return false;
     qxId = q.lastInsertId().toLongLong();
     return true;
+}
+
+bool EqualsNoCase(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = static_cast<char16_t>(x + (u'a' - u'A'));
+        if (y >= u'A' && y <= u'Z')
+            y = static_cast<char16_t>(y + (u'a' - u'A'));
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+QString FoldNoCase(const QString& text)
+{
+    QString folded = text;
+    for (QChar& c : folded) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(static_cast<char16_t>(c.unicode() + (u'a' - u'A')));
+    }
+    return folded;
+}
+
+PtypeRowStatements::PtypeRowStatements(const QSqlDatabase& db) : m_db(db), m_find(db), m_delete(db), m_insert(db)
+{
+}
+
+bool PtypeRowStatements::Prepare(DbError* err)
+{
+    m_find.setForwardOnly(true);
+    m_insertPrepared = false;
+    return PrepareSql(m_find,
+                      QStringLiteral("SELECT QX_ID, QX_TimeStamp, ") + kLibColumn
+                          + QStringLiteral(" FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID"),
+                      err)
+           && PrepareSql(m_delete, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = :id"), err);
+}
+
+bool PtypeRowStatements::FindByName(const QString& name, const QString& ownLibrary, const QString& library,
+                                    QString& otherLibrary, LibraryRow& row, DbError* err)
+{
+    otherLibrary.clear();
+    row = LibraryRow();
+    m_find.bindValue(QStringLiteral(":name"), Text(name));
+    if (!Exec(m_find, err))
+        return false;
+    bool otherFound = false;
+    // The rows come in QX_ID order; a row without a library name matches neither "=" nor "<>".
+    while (m_find.next() && !(otherFound && row.found)) {
+        const QVariant lib = m_find.value(2);
+        if (lib.isNull())
+            continue;
+        const QString libText = lib.toString();
+        if (!otherFound && !EqualsNoCase(libText, ownLibrary)) {
+            otherFound = true;
+            otherLibrary = libText;
+        }
+        if (!row.found && EqualsNoCase(libText, library)) {
+            row.found = true;
+            row.qxId = m_find.value(0).toLongLong();
+            row.timeStamp = DateFromDbValue(m_find.value(1));
+        }
+    }
+    const bool failed = m_find.lastError().isValid();
+    if (failed)
+        SetDbError(err, DbError::From(m_find.lastError()));
+    m_find.finish();
+    return !failed;
+}
+
+bool PtypeRowStatements::DeleteRow(qint64 qxId, DbError* err)
+{
+    m_delete.bindValue(QStringLiteral(":id"), qxId);
+    return Exec(m_delete, err);
+}
+
+bool PtypeRowStatements::InsertRow(const PtypeItemRec& item, const QString& library,
+                                   const QList<ColumnValue>& attrColumns, qint64& qxId, DbError* err)
+{
+    QStringList columnNames;
+    for (const ColumnValue& c : attrColumns)
+        columnNames << c.column;
+    if (!m_insertPrepared || columnNames != m_insertColumns) {
+        QString columns = QStringLiteral("QX_PTypeName, QX_DECAL, QX_LogicFamily, QX_ELECTFIELD, ") + kLibColumn
+                          + QStringLiteral(", QX_TimeStamp, QX_Abs_value");
+        QString places = QStringLiteral(":name, :decal, :family, :elect, :lib, :stamp, :abs");
+        for (qsizetype i = 0; i < columnNames.size(); ++i) {
+            const QString& column = columnNames[i];
+            const QString quoted = QuoteIdent(column);
+            if (quoted.isEmpty()) {
+                SetDbError(err, DbError::Refused(QStringLiteral("Invalid column name '%1'.").arg(column)));
+                return false;
+            }
+            columns += QStringLiteral(", ") + quoted;
+            places += QStringLiteral(", :c%1").arg(i);
+        }
+        m_insertPrepared = false;
+        if (!PrepareSql(m_insert, QStringLiteral("INSERT INTO Parttypes (%1) VALUES (%2)").arg(columns, places), err))
+            return false;
+        m_insertColumns = columnNames;
+        m_columnPlaces.clear();
+        for (qsizetype i = 0; i < columnNames.size(); ++i)
+            m_columnPlaces << QStringLiteral(":c%1").arg(i);
+        m_insertPrepared = true;
+    }
+    // By name: Qt's binding by place formats a name for every value it binds.
+    m_insert.bindValue(QStringLiteral(":name"), Text(item.Name));
+    m_insert.bindValue(QStringLiteral(":decal"), Text(item.DecalList));
+    m_insert.bindValue(QStringLiteral(":family"), Text(item.LogicFamily));
+    m_insert.bindValue(QStringLiteral(":elect"), Text(item.HeaderRest));
+    m_insert.bindValue(QStringLiteral(":lib"), Text(library));
+    m_insert.bindValue(QStringLiteral(":stamp"), item.TimeStamp.TimeStamp.isValid()
+                                                     ? QVariant(DateToDbText(item.TimeStamp.TimeStamp))
+                                                     : QVariant());
+    m_insert.bindValue(QStringLiteral(":abs"), item.AbsValue);
+    for (qsizetype i = 0; i < attrColumns.size(); ++i) {
+        const QVariant& v = attrColumns[i].value;
+        const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
+        m_insert.bindValue(m_columnPlaces[i], nullText ? QVariant(QStringLiteral("")) : v);
+    }
+    if (!Exec(m_insert, err))
+        return false;
+    qxId = m_insert.lastInsertId().toLongLong();
+    return true;
+}
+
+QString SameStoredNameLine(const QString& library, const QString& dropped, const QString& keptName)
+{
+    return library + QStringLiteral(": ") + dropped + QStringLiteral(" (same stored name as ") + keptName
+           + QStringLiteral(", which is kept)");
+}
+
+void DropSameNameAttrs(PtypeItemRec& item, QStringList& dropped)
+{
+    // A part type has few attributes: each is compared with the ones before it. Stored names meet
+    // only through the encoding: names in other letter cases are kept apart, as the side tables
+    // keep them in tables of their own.
+    bool any = false;
+    for (qsizetype i = 1; i < item.Attributes.size(); ++i) {
+        NameValueRec& attr = item.Attributes[i];
+        if (attr.Name.isEmpty())
+            continue;
+        for (qsizetype j = 0; j < i; ++j) {
+            const NameValueRec& first = item.Attributes.at(j);
+            if (first.Name.isEmpty() || first.Name != attr.Name)
+                continue;
+            const auto written = [](const NameValueRec& a) { return a.SourceName.isEmpty() ? a.Name : a.SourceName; };
+            dropped << QStringLiteral("Attribute ") + written(attr) + QStringLiteral(" in part ") + item.Name
+                           + QStringLiteral(" (same stored name as ") + written(first)
+                           + QStringLiteral(", which is kept)");
+            attr.Name.clear();
+            attr.Value.clear();
+            any = true;
+            break;
+        }
+    }
+    if (any)
+        RemoveEmptyPADSAttributes(item.Attributes);
 }
 
 void CheckPtypeName(PtypeItemRec& item, PendingBoxes& warnings)

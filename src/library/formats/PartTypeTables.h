@@ -47,6 +47,19 @@ QString TrimDecalListTo255(const QString& decalList);
 // `note` to `warnings`, then trims the list to whole alternates.
 void WarnAndTrimDecalList(PtypeItemRec& item, const QString& note, PendingBoxes& warnings);
 
+// The insert of one line table, prepared once per load: one statement for a single row and one
+// that adds kLineChunk rows in a run (in their order), so a part type of many lines costs few
+// runs of a statement.
+inline constexpr int kLineChunk = 8;
+struct LineInsert {
+    explicit LineInsert(const QSqlDatabase& db) : one(db), chunk(db) {}
+    // `lineFirst`: the table names the line before the key (QX_Parttypes_AlphaPins).
+    bool Prepare(const QString& table, const QString& lineColumn, bool lineFirst, DbError* err = nullptr);
+
+    QSqlQuery one;
+    QSqlQuery chunk;
+};
+
 // The inserts a load keeps prepared for the whole library, in place of open recordsets.
 class PtypeLineInserts {
 public:
@@ -55,21 +68,21 @@ public:
     // with attribute side tables write none).
     bool Prepare(bool withAttributes, DbError* err = nullptr);
 
-    QSqlQuery gates;       // QX_Parttypes_Gates (ID_Parttype, GateLine)
-    QSqlQuery sigPins;     // QX_Parttypes_SigPins (ID_Parttype, SigLine)
-    QSqlQuery unusedPins;  // QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin)
-    QSqlQuery alphaPins;   // QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype)
-    QSqlQuery attributes;  // QX_Attributes (ID_Parttype, AttributeName, AttributeValue)
+    LineInsert gates;       // QX_Parttypes_Gates (ID_Parttype, GateLine)
+    LineInsert sigPins;     // QX_Parttypes_SigPins (ID_Parttype, SigLine)
+    LineInsert unusedPins;  // QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin)
+    LineInsert alphaPins;   // QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype)
+    QSqlQuery attributes;   // QX_Attributes (ID_Parttype, AttributeName, AttributeValue)
 };
 
 // One row per non-empty gate line.
-bool AddGateLinesToQX(QSqlQuery& gateInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+bool AddGateLinesToQX(LineInsert& gateInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
 // One row per signal-pin line up to the first empty one.
-bool AddSigPinsToQX(QSqlQuery& sigPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+bool AddSigPinsToQX(LineInsert& sigPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
 // One row per unused-pin line up to the first empty one.
-bool AddUnusedPinsToQX(QSqlQuery& unusedPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+bool AddUnusedPinsToQX(LineInsert& unusedPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
 // One row per alphanumeric line, empty ones included; every line is stored as it stands.
-bool AddAlphaPinsToQX(QSqlQuery& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
+bool AddAlphaPinsToQX(LineInsert& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
 // One row per attribute with a name, the value cut to 2000 characters; the names of the cut
 // values are appended to `tooLong`.
 bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
@@ -99,10 +112,53 @@ struct ColumnValue {
     QString column;
     QVariant value;
 };
+
+// True when the back end's text comparison without case (SQLite's NOCASE: only the letters A-Z
+// fold) finds the two texts equal.
+bool EqualsNoCase(const QString& a, const QString& b);
+// The text as NOCASE compares it: A-Z folded to a-z, every other character as it stands.
+QString FoldNoCase(const QString& text);
+
+// The per-record statements of a load, prepared once for the whole load and bound per record, in
+// place of FindDuplicateLibrary, FindLibraryRow, DeleteParttypeRow and InsertParttypeRow (which
+// answer the same). Every lookup goes through the index on QX_PTypeName.
+class PtypeRowStatements {
+public:
+    explicit PtypeRowStatements(const QSqlDatabase& db);
+    bool Prepare(DbError* err = nullptr);
+
+    // One lookup for both questions a record asks: `otherLibrary` as FindDuplicateLibrary gives
+    // it for `ownLibrary`, `row` as FindLibraryRow gives it for `library`.
+    bool FindByName(const QString& name, const QString& ownLibrary, const QString& library, QString& otherLibrary,
+                    LibraryRow& row, DbError* err = nullptr);
+    bool DeleteRow(qint64 qxId, DbError* err = nullptr);
+    // As InsertParttypeRow; the insert is prepared again only when the columns change.
+    bool InsertRow(const PtypeItemRec& item, const QString& library, const QList<ColumnValue>& attrColumns,
+                   qint64& qxId, DbError* err = nullptr);
+
+private:
+    QSqlDatabase m_db;
+    QSqlQuery m_find;
+    QSqlQuery m_delete;
+    QSqlQuery m_insert;
+    QStringList m_insertColumns;
+    QStringList m_columnPlaces;
+    bool m_insertPrepared = false;
+};
 // Adds the part type's row with the fixed columns from the record (the library `library`) and the
 // given attribute columns; `qxId` is the new row's key.
 bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const QString& library,
                        const QList<ColumnValue>& attrColumns, qint64& qxId, DbError* err = nullptr);
+
+// Names that meet when stored. The report line of a record dropped because the load already kept
+// a part type of the same stored name ("Q'1" and "Q_/_1", "abc" and "ABC"):
+// "<library>: <dropped> (same stored name as <kept>, which is kept)".
+QString SameStoredNameLine(const QString& library, const QString& dropped, const QString& keptName);
+// Of attributes whose stored names are equal ("Sim.Model" and "Sim__Model"; names that differ only
+// in letter case are two attributes, as the side tables keep them) the first stays; each later one leaves
+// the record and is named in `dropped` as "Attribute <name as written> in part <part type> (same
+// stored name as <kept name as written>, which is kept)".
+void DropSameNameAttrs(PtypeItemRec& item, QStringList& dropped);
 
 // Encodes a double quote or an apostrophe in the part type's name, each with its warning added to
 // `warnings`: a double quote becomes "__", an apostrophe "_/_".

@@ -17,10 +17,13 @@ namespace {
 
 constexpr int kCircleSteps = 48;
 
+// A number as the decal files write it: finite only ("nan" and "inf" do not read), 0 when the
+// word does not read.
 double Word(const QStringList& words, int index, bool* ok = nullptr)
 {
     bool good = false;
     const double value = words.value(index).toDouble(&good);
+    good = good && std::isfinite(value);
     if (ok)
         *ok = good;
     return good ? value : 0.0;
@@ -108,15 +111,34 @@ public:
     QString Peek() const { return m_lines.value(m_pos); }
     QString Take() { return m_lines.value(m_pos++); }
     QStringList TakeWords() { return SplitToWords(Take()); }
-    void Skip(int count) { m_pos += count; }
+    void Skip(qint64 count) { m_pos = qMin<qint64>(m_lines.size(), m_pos + count); }
 
 private:
     QStringList m_lines;
     qsizetype m_pos = 0;
 };
 
-// One piece: "<type> <corners> ..." and its corner lines "x y [begin sweep x1 y1 x2 y2]".
-void ReadPiece(LineCursor& in, DecalDrawing& drawing)
+// A corner line "x y [begin sweep x1 y1 x2 y2]": false when a coordinate, or a number of the
+// arc that follows the corner, does not read.
+bool ReadCorner(const QStringList& w, QPointF& point)
+{
+    bool okX = false, okY = false;
+    point = QPointF(Word(w, 0, &okX), Word(w, 1, &okY));
+    if (!okX || !okY)
+        return false;
+    if (w.size() >= 8)
+        for (int i = 2; i < 8; ++i) {
+            bool ok = false;
+            Word(w, i, &ok);
+            if (!ok)
+                return false;
+        }
+    return true;
+}
+
+// One piece: "<type> <corners> ..." and its corner lines. False when a corner does not read: the
+// piece is left out and the reading ends there.
+bool ReadPiece(LineCursor& in, DecalDrawing& drawing)
 {
     const QStringList head = in.TakeWords();
     const QString type = head.value(0).toUpper();
@@ -125,16 +147,14 @@ void ReadPiece(LineCursor& in, DecalDrawing& drawing)
     QList<QStringList> cornerWords;
     for (int i = 0; i < corners && !in.AtEnd(); ++i) {
         const QStringList w = in.TakeWords();
-        bool okX = false, okY = false;
-        const double x = Word(w, 0, &okX);
-        const double y = Word(w, 1, &okY);
-        if (!okX || !okY)
-            return;
-        points << QPointF(x, y);
+        QPointF point;
+        if (!ReadCorner(w, point))
+            return false;
+        points << point;
         cornerWords << w;
     }
     if (points.isEmpty())
-        return;
+        return true;
     const bool copper = type.startsWith(QLatin1String("COP")) && !type.contains(QLatin1String("CUT"))
                         && !type.contains(QLatin1String("OPN"));
     if (type.contains(QLatin1String("CIR"))) {
@@ -143,7 +163,7 @@ void ReadPiece(LineCursor& in, DecalDrawing& drawing)
         const QPointF centre = (points[0] + b) / 2;
         const QPolygonF circle = Circle(centre, std::hypot(b.x() - points[0].x(), b.y() - points[0].y()) / 2);
         (copper ? drawing.fills : drawing.strokes) << circle;
-        return;
+        return true;
     }
     QPolygonF path;
     for (qsizetype i = 0; i < points.size(); ++i) {
@@ -158,6 +178,7 @@ void ReadPiece(LineCursor& in, DecalDrawing& drawing)
     if (closed && path.first() != path.last())
         path << path.first();
     (copper && closed ? drawing.fills : drawing.strokes) << path;
+    return true;
 }
 
 // "T<x> <y> ...": the connection point of a CAE pin or a PCB terminal.
@@ -167,7 +188,7 @@ bool TerminalPoint(const QString& line, QPointF& point)
     if (w.isEmpty() || !w[0].startsWith(QLatin1Char('T')))
         return false;
     bool okX = false, okY = false;
-    point = QPointF(w[0].mid(1).toDouble(&okX), Word(w, 1, &okY));
+    point = QPointF(Word({w[0].mid(1)}, 0, &okX), Word(w, 1, &okY));
     return okX && okY;
 }
 
@@ -209,14 +230,16 @@ DecalDrawing CaeDecalDrawing(const QStringList& lines)
         in.Skip(1);
     while (!in.AtEnd() && in.Peek().startsWith(QLatin1Char('"')))
         in.Skip(1);
-    in.Skip(2 * labels);
+    in.Skip(2 * qint64(labels));
     for (int i = 0; i < pieces && !in.AtEnd(); ++i)
-        ReadPiece(in, drawing);
-    in.Skip(2 * texts);
+        if (!ReadPiece(in, drawing))
+            return drawing;
+    in.Skip(2 * qint64(texts));
     for (int i = 0; i < pins && !in.AtEnd(); ++i) {
         QPointF point;
-        if (TerminalPoint(in.Take(), point))
-            drawing.pins << point;
+        if (!TerminalPoint(in.Take(), point))
+            return drawing;
+        drawing.pins << point;
         in.Skip(1);
     }
     return drawing;
@@ -236,14 +259,17 @@ DecalDrawing PcbDecalDrawing(const QStringList& lines)
     const int stacks = CountWord(header, 9);
     if (in.Peek().startsWith(QLatin1String("TIMESTAMP")))
         in.Skip(1);
-    in.Skip(attrs + 2 * labels);
+    in.Skip(attrs + 2 * qint64(labels));
     for (int i = 0; i < pieces && !in.AtEnd(); ++i)
-        ReadPiece(in, drawing);
-    in.Skip(2 * texts);
+        if (!ReadPiece(in, drawing))
+            return drawing;
+    in.Skip(2 * qint64(texts));
     QList<QPointF> points;
-    for (int i = 0; i < terminals && !in.AtEnd(); ++i) {
+    bool readable = true;
+    for (int i = 0; i < terminals && !in.AtEnd() && readable; ++i) {
         QPointF point;
-        if (TerminalPoint(in.Take(), point))
+        readable = TerminalPoint(in.Take(), point);
+        if (readable)
             points << point;
     }
     // "PAD <terminal> <layer lines> P <drill>": terminal 0 is the stack of every terminal without
@@ -253,7 +279,7 @@ DecalDrawing PcbDecalDrawing(const QStringList& lines)
         double drill = 0;
     };
     QMap<int, Stack> stackOf;
-    for (int i = 0; i < stacks && !in.AtEnd(); ++i) {
+    for (int i = 0; i < stacks && !in.AtEnd() && readable; ++i) {
         const QStringList head = in.TakeWords();
         const int layerLines = CountWord(head, 2);
         Stack stack;

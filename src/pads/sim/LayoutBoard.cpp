@@ -72,11 +72,12 @@ const char* const kEmptyBoard[] = {
 
 int DecalHeaderWords(const QString& header) { return SplitToWords(header).size(); }
 
-LayoutDecalInfo ReadDecalEntry(const QStringList& entry)
+PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QString& path, int firstLine)
 {
-    LayoutDecalInfo info;
+    PadsResult<LayoutDecalInfo> result;
+    LayoutDecalInfo& info = result.value;
     if (entry.isEmpty())
-        return info;
+        return result;
     const QStringList head = SplitToWords(entry[0]);
     info.name = head.value(0);
     // Terminal count: word 6 of the older header, word 9 of the later one.
@@ -95,17 +96,25 @@ LayoutDecalInfo ReadDecalEntry(const QStringList& entry)
         const QStringList w = SplitToWords(entry[i]);
         if (w.size() < 3 || w[0] != QLatin1String("PAD"))
             continue;
+        // The layer lines of the stack follow it inside the entry.
+        bool ok = false;
+        const int layers = w[2].toInt(&ok);
+        if (!ok || layers < 0 || layers > entry.size() - 1 - i) {
+            result.status = PadsStatus::BadFile(path, firstLine + i + 1,
+                                                QStringLiteral("The layer count of the pad stack does not fit the decal"));
+            return result;
+        }
         const double drill = StackDrill(w, entry.value(i + 1));
         const int pin = w[1].toInt();
         if (pin == 0)
             defaultDrill = drill;
         else
             drills.insert(pin, drill);
-        i += w[2].toInt();
+        i += layers;
     }
     for (int pin = 1; pin <= count; ++pin)
         info.pinDrills << drills.value(pin, defaultDrill);
-    return info;
+    return result;
 }
 
 QList<LayoutOptionToken> SplitOptionTokens(const QString& value)
@@ -263,12 +272,20 @@ PadsStatus LayoutBoard::Index(const QString& path)
             i = last + 1;
         }
     };
+    PadsStatus decalStatus = PadsStatus::Success();
     entries(QStringLiteral("*PARTDECAL*"), [&](int first, int last) {
-        LayoutDecalInfo info = ReadDecalEntry(m_lines.mid(first, last - first + 1));
-        info.first = first;
-        info.last = last;
-        m_decals << info;
+        PadsResult<LayoutDecalInfo> read = ReadDecalEntry(m_lines.mid(first, last - first + 1), path, first);
+        if (!read) {
+            if (decalStatus)
+                decalStatus = read.status;
+            return;
+        }
+        read.value.first = first;
+        read.value.last = last;
+        m_decals << read.value;
     });
+    if (!decalStatus)
+        return decalStatus;
     entries(QStringLiteral("*PARTTYPE*"), [&](int first, int last) {
         const QStringList w = SplitToWords(m_lines[first]);
         LayoutPartTypeInfo info;
@@ -294,7 +311,7 @@ PadsStatus LayoutBoard::Index(const QString& path)
             if (!ok || part.labels < 0)
                 return PadsStatus::BadFile(path, i + 1, QStringLiteral("The label count is not a number"));
             const int perLabel = LinesPerLabel(i + 1);
-            if (i + perLabel * part.labels >= end)
+            if (i + qint64(perLabel) * part.labels >= end)
                 return PadsStatus::BadFile(path, i + 1, QStringLiteral("The part's labels run past its section"));
             part.line = i;
             part.refDes = w[0];
@@ -380,17 +397,6 @@ PadsStatus LayoutBoard::Index(const QString& path)
 
 // Exports before the fonts came write a label as its position line and its text; later ones put
 // the font line between them.
-int LinesPerPartLabel(const QString& header, const QString& lineAfterLabel)
-{
-    const QString version = header.section(QStringLiteral("-V"), 1).section(QLatin1Char('.'), 0, 0);
-    bool ok = false;
-    const int major = version.toInt(&ok);
-    if (ok && major < 6)
-        return 2;
-    const QString font = lineAfterLabel.trimmed();
-    return font.contains(QLatin1Char('<')) && font.endsWith(QLatin1Char('>')) ? 3 : 2;
-}
-
 int LayoutBoard::LinesPerLabel(int labelLine) const
 {
     return LinesPerPartLabel(m_lines.value(0), m_lines.value(labelLine + 1));

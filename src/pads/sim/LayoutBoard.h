@@ -6,6 +6,7 @@
 //
 // Words of a line are counted from 1 in the comments, as the readers of these exports count them.
 
+#include "pads/LayoutAsciiRules.h"
 #include "pads/PadsStatus.h"
 
 #include <QByteArray>
@@ -24,15 +25,15 @@ struct LayoutDecalInfo {
 };
 
 // The pins of a decal entry (its lines from the header on) with the drill of each pin's pad
-// stack, else of the default stack "PAD 0".
-LayoutDecalInfo ReadDecalEntry(const QStringList& entry);
+// stack, else of the default stack "PAD 0". A pad stack whose layer count is no count of the
+// entry's lines that follow it is status 5 naming `path` and its line (`firstLine` is the index
+// of the entry's header in the file).
+PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QString& path, int firstLine);
 // How many words the header line of a decal entry has: the older exports write 9, the later
 // ones 11 (attribute and label counts first).
 int DecalHeaderWords(const QString& header);
 
-// How many lines a part label takes in a file whose first line is `header`: two in exports older
-// than version 6, else three when the line after the label's first one is a font ("<...>").
-int LinesPerPartLabel(const QString& header, const QString& lineAfterLabel);
+// LinesPerPartLabel, the label rule the readers of the exports share, is in pads/LayoutAsciiRules.h.
 
 struct LayoutPartTypeInfo {
     QString name;        // word 1

@@ -5,6 +5,8 @@
 #include "pads/sim/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 
+#include <algorithm>
+
 
 namespace korvane {
 
@@ -19,7 +21,12 @@ QStringList LibraryPartTypeToBoard(const QStringList& entry)
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 Y")
                .arg(h.value(0), h.value(1), h.value(2, QStringLiteral("I")), h.value(3, QStringLiteral("UND")),
                     word(5), word(6), word(7), word(8));
+    // The attribute lines (after the header and the time stamp) are values, never gate lines, even
+    // when a value reads "GATE ...".
+    const qint64 attrLines = std::clamp<qint64>(h.value(4).toLongLong(), 0, entry.size());
     for (int i = 1; i < entry.size(); ++i) {
+        if (i >= 2 && i < 2 + attrLines)
+            continue;
         const QStringList w = SplitToWords(entry[i]);
         if (w.value(0) == QLatin1String("SIGPIN")) {
             out << entry[i];
@@ -27,10 +34,15 @@ QStringList LibraryPartTypeToBoard(const QStringList& entry)
         }
         if (w.value(0) != QLatin1String("GATE") || w.size() < 3)
             continue;
-        const int decals = w[1].toInt();
-        const int pins = w[2].toInt();
+        // A count that is not a number from 0 to the lines left ends the gates: the entry is damaged.
+        bool decalsOk = false, pinsOk = false;
+        const qint64 decals = w[1].toLongLong(&decalsOk);
+        const qint64 pins = w[2].toLongLong(&pinsOk);
+        const qint64 left = entry.size() - 1 - i;
+        if (!decalsOk || !pinsOk || decals < 0 || pins < 0 || decals > left)
+            break;
         out << QStringLiteral("G %1 %2").arg(w.value(3, QStringLiteral("0"))).arg(pins);
-        i += decals;
+        i += static_cast<int>(decals);
         QString row;
         int inRow = 0;
         for (int p = 0; p < pins && i + 1 < entry.size(); ++p) {

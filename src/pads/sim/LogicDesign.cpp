@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace korvane {
 
 namespace {
@@ -48,9 +50,35 @@ QString NameValueLine(const QString& name, const QString& value)
     return QLatin1Char('"') + name + QStringLiteral("\" ") + value;
 }
 
-int ToInt(const QString& word, bool* ok)
+// A count of lines or entries: a whole number, not negative.
+bool ReadCount(const QString& word, int& value)
 {
-    return word.toInt(ok);
+    bool ok = false;
+    value = word.toInt(&ok);
+    return ok && value >= 0;
+}
+
+// The most pins a gate may count: a component is placed with a pin line for each, so a count
+// from a damaged file must not make millions of them. The largest packages have a few thousand.
+constexpr int kMaxGatePins = 100000;
+
+bool ReadGatePins(const QString& word, int& value) { return ReadCount(word, value) && value <= kMaxGatePins; }
+
+// A coordinate: a finite number.
+bool ReadCoordinate(const QString& word, double& value)
+{
+    bool ok = false;
+    value = word.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+// The suffix of gate `g` (from 0) as PADS names gates: "A" to "Z", then "AA", "AB" and on.
+QString GateSuffix(int g)
+{
+    QString suffix;
+    for (int n = g + 1; n > 0; n = (n - 1) / 26)
+        suffix.prepend(QChar(u'A' + (n - 1) % 26));
+    return suffix;
 }
 
 QString Coordinate(double v) { return QString::number(qRound64(v)); }
@@ -111,6 +139,56 @@ QString EmptyDesignText()
 }
 
 } // namespace
+
+LogicGateBlocks ReadLogicGates(const QStringList& lines)
+{
+    LogicGateBlocks read;
+    const int n = int(lines.size());
+    int k = 0;
+    while (k < n) {
+        const QStringList w = SplitToWords(lines[k]);
+        const QString head = w.value(0);
+        if (head == QLatin1String("GATE")) {
+            LogicGateDef gate;
+            int decals = 0;
+            if (!ReadCount(w.value(1), decals) || !ReadGatePins(w.value(2), gate.pinCount)) {
+                read.badLine = k;
+                return read;
+            }
+            // Some part types (connectors of many pins) count pins their gate block does not
+            // list: the block ends with the lines.
+            for (int d = 1; d <= decals && k + d < n; ++d)
+                gate.decals << lines[k + d].trimmed();
+            read.gates << gate;
+            k = int(qMin<qint64>(n, qint64(k) + 1 + decals + gate.pinCount));
+            continue;
+        }
+        if (head.startsWith(QLatin1String("G:"))) {
+            LogicGateDef gate;
+            gate.decals = head.mid(2).split(QLatin1Char(':'));
+            if (!ReadGatePins(w.value(2), gate.pinCount) || gate.decals.contains(QString())) {
+                read.badLine = k;
+                return read;
+            }
+            // The pin entries fill the lines that follow, as many as the gate counts; the next
+            // gate or the end of the lines ends them as well.
+            qint64 entries = 0;
+            int next = k + 1;
+            while (entries < gate.pinCount && next < n) {
+                const QStringList pins = SplitToWords(lines[next]);
+                if (pins.value(0).startsWith(QLatin1String("G:")) || pins.value(0) == QLatin1String("GATE"))
+                    break;
+                entries += pins.size();
+                ++next;
+            }
+            read.gates << gate;
+            k = next;
+            continue;
+        }
+        ++k;
+    }
+    return read;
+}
 
 int LogicPartItem::gateNumber() const
 {
@@ -205,7 +283,7 @@ QByteArray LogicDesign::Bytes() const
     return EncodeCp1252(text);
 }
 
-void LogicDesign::Reindex() { Index(QStringLiteral("(design in memory)")); }
+PadsStatus LogicDesign::Reindex() { return Index(QStringLiteral("(design in memory)")); }
 
 namespace {
 
@@ -276,7 +354,7 @@ PadsStatus LogicDesign::Index(const QString& fileName)
                 IndexField(i);
                 break;
             case IndexSection::PartTypes:
-                next.value = IndexPartType(i);
+                next = IndexPartType(i, fileName);
                 break;
             case IndexSection::CaeDecals:
                 next = IndexCaeDecal(i, fileName);
@@ -355,9 +433,9 @@ void LogicDesign::IndexField(int line)
     m_fields << LogicFieldEntry{line, nv.name, nv.value};
 }
 
-// A part type runs to the next empty line or header; each "GATE" line is followed by the names
-// of the gate's CAE decals.
-int LogicDesign::IndexPartType(int first)
+// A part type runs to the next empty line or header; its gates are read in either of their
+// forms.
+PadsResult<int> LogicDesign::IndexPartType(int first, const QString& fileName)
 {
     const int n = int(m_lines.size());
     LogicPartTypeEntry pt;
@@ -369,19 +447,12 @@ int LogicDesign::IndexPartType(int first)
     while (j < n && !IsBlank(m_lines[j]) && (j == first || !IsSectionHeader(m_lines[j])))
         ++j;
     pt.count = j - first;
-    for (int k = first + 1; k < j; ++k) {
-        if (!m_lines[k].startsWith(QLatin1String("GATE")))
-            continue;
-        const QStringList g = SplitToWords(m_lines[k]);
-        LogicGateDef gate;
-        const int decals = g.value(1).toInt();
-        gate.pinCount = g.value(2).toInt();
-        for (int d = 1; d <= decals && k + d < j; ++d)
-            gate.decals << m_lines[k + d].trimmed();
-        pt.gates << gate;
-    }
+    const LogicGateBlocks gates = ReadLogicGates(m_lines.mid(first + 1, pt.count - 1));
+    if (gates.badLine >= 0)
+        return BadEntry(fileName, first + 1 + gates.badLine, QStringLiteral("Malformed gate of part type ") + pt.name);
+    pt.gates = gates.gates;
     m_partTypes << pt;
-    return j;
+    return {PadsStatus::Success(), j};
 }
 
 // Header: name x y and four sizes, then the counts of labels, pieces, texts and pins (and, from
@@ -391,24 +462,22 @@ PadsResult<int> LogicDesign::IndexCaeDecal(int first, const QString& fileName)
 {
     const int n = int(m_lines.size());
     const QStringList w = SplitToWords(m_lines[first]);
-    bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
-    const int labels = ToInt(w.value(7), &ok1);
-    const int pieces = ToInt(w.value(8), &ok2);
-    const int texts = ToInt(w.value(9), &ok3);
-    const int pins = ToInt(w.value(10), &ok4);
-    if (w.size() < 11 || !ok1 || !ok2 || !ok3 || !ok4)
+    int labels = 0, pieces = 0, texts = 0, pins = 0;
+    if (w.size() < 11 || !ReadCount(w.value(7), labels) || !ReadCount(w.value(8), pieces)
+        || !ReadCount(w.value(9), texts) || !ReadCount(w.value(10), pins))
         return BadEntry(fileName, first, QStringLiteral("Malformed CAE decal header"));
-    int j = first + 2 + 2 + 2 * labels;
+    // Counted in 64 bits: the counts of a damaged file may add up beyond an int.
+    qint64 j = first + 2 + 2 + 2 * qint64(labels);
     for (int p = 0; p < pieces; ++p) {
         if (j >= n)
             return BadEntry(fileName, first, QStringLiteral("CAE decal runs past the end of the file"));
-        j += 1 + qMax(0, SplitToWords(m_lines[j]).value(1).toInt());
+        j += 1 + qint64(qMax(0, SplitToWords(m_lines[int(j)]).value(1).toInt()));
     }
-    j += 2 * texts + 2 * pins;
+    j += 2 * qint64(texts) + 2 * qint64(pins);
     if (j > n)
         return BadEntry(fileName, first, QStringLiteral("CAE decal runs past the end of the file"));
-    m_caeDecals << LogicCaeDecalEntry{first, j - first, w.value(0)};
-    return {PadsStatus::Success(), j};
+    m_caeDecals << LogicCaeDecalEntry{first, int(j) - first, w.value(0)};
+    return {PadsStatus::Success(), int(j)};
 }
 
 // A part item's header counts its label pairs (word 10), attribute lines (11) and pins (12); word
@@ -419,23 +488,20 @@ PadsResult<int> LogicDesign::IndexPartItem(int first, const QString& fileName)
     const QStringList w = SplitToWords(m_lines[first]);
     if (w.size() < 14)
         return BadEntry(fileName, first, QStringLiteral("Malformed part line"));
-    bool ok[5] = {};
     LogicPartItem item;
     item.first = first;
     item.name = w[0];
     item.partType = w[1];
-    item.x = w[2].toDouble(&ok[0]);
-    item.y = w[3].toDouble(&ok[1]);
-    const int labels = w[10].toInt(&ok[2]);
-    const int attrs = w[11].toInt(&ok[3]);
-    const int pins = w[12].toInt(&ok[4]);
+    int labels = 0, attrs = 0, pins = 0;
+    if (!ReadCoordinate(w[2], item.x) || !ReadCoordinate(w[3], item.y) || !ReadCount(w[10], labels)
+        || !ReadCount(w[11], attrs) || !ReadCount(w[12], pins))
+        return BadEntry(fileName, first, QStringLiteral("Malformed part line"));
     item.kind = w[13].toInt();
-    for (bool b : ok)
-        if (!b)
-            return BadEntry(fileName, first, QStringLiteral("Malformed part line"));
-    item.count = item.isPart() ? 1 + 2 + 2 * labels + qMax(attrs, 1) + pins : 1 + pins + 6;
-    if (first + item.count > m_lines.size())
+    // Counted in 64 bits: the counts of a damaged file may add up beyond an int.
+    const qint64 count = item.isPart() ? 1 + 2 + 2 * qint64(labels) + qMax(attrs, 1) + qint64(pins) : 1 + qint64(pins) + 6;
+    if (first + count > m_lines.size())
         return BadEntry(fileName, first, QStringLiteral("Part item runs past the end of the file"));
+    item.count = int(count);
     SplitDesignator(item);
     item.sheet = int(m_sheets.size()) - 1;
     item.section = int(m_partSections.size()) - 1;
@@ -526,7 +592,7 @@ QPair<double, double> LogicDesign::SheetSize() const
     return {17000, 11000};
 }
 
-void LogicDesign::Replace(int first, int count, const QStringList& lines)
+PadsStatus LogicDesign::Replace(int first, int count, const QStringList& lines)
 {
     // Replaced lines that are left as they were keep their own ends.
     QStringList ends;
@@ -542,7 +608,7 @@ void LogicDesign::Replace(int first, int count, const QStringList& lines)
         m_lines.insert(first + k, lines[k]);
         m_ends.insert(first + k, ends[k]);
     }
-    Reindex();
+    return Reindex();
 }
 
 void LogicDesign::SetField(const QString& name, const QString& value)
@@ -752,7 +818,7 @@ bool LogicDesign::AddComponent(const QString& refdes, int partType, int sheet, d
     const int gates = qMax(1, int(pt.gates.size()));
     QStringList lines;
     for (int g = 0; g < gates; ++g) {
-        const QString name = gates == 1 ? refdes : refdes + QLatin1Char('-') + QChar(u'A' + g);
+        const QString name = gates == 1 ? refdes : refdes + QLatin1Char('-') + GateSuffix(g);
         const int pins = g < pt.gates.size() ? pt.gates[g].pinCount : 0;
         QStringList attrLines;
         for (const LogicNameValue& nv : attributes)
@@ -806,9 +872,16 @@ bool LogicDesign::AddEntry(int header, int lastEnd, const QStringList& lines)
     if (header < 0 || lines.isEmpty())
         return false;
     // After the section's last entry, one empty line between; the empty lines that close the
-    // section stay after the new entry.
-    Replace(lastEnd < 0 ? header + 1 : lastEnd, 0, QStringList{QString()} + lines);
-    return true;
+    // section stay after the new entry. An entry that does not read as the design's grammar is
+    // taken out again, so the design stays as it was.
+    const QStringList oldLines = m_lines;
+    const QStringList oldEnds = m_ends;
+    if (Replace(lastEnd < 0 ? header + 1 : lastEnd, 0, QStringList{QString()} + lines))
+        return true;
+    m_lines = oldLines;
+    m_ends = oldEnds;
+    Reindex();
+    return false;
 }
 
 bool LogicDesign::AddPartTypeEntry(const QStringList& lines)

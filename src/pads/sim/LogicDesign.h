@@ -38,6 +38,20 @@ struct LogicGateDef {
     int pinCount = 0;
 };
 
+// The gates of a part type read from its lines after the header (and time stamp). PADS writes a
+// gate in one of two forms: "GATE <decals> <pins> <swap>" with a line for each CAE decal and one
+// for each pin, or, in exports of older versions, "G:<decal>[:<alternate>...] <swap> <pins>" with
+// the pin entries ("1.0.U.AN 2.0.U.CATH") several to a line. Other lines (signal pins) are passed
+// over; a gate's decals and pins end with the lines (some part types count pins their gate block
+// does not list). A gate whose counts are no counts (a negative number, no number, more than
+// 100,000 pins) or that names no decal stops the reading: `badLine` is then its index in the
+// lines.
+struct LogicGateBlocks {
+    QList<LogicGateDef> gates;
+    int badLine = -1;
+};
+LogicGateBlocks ReadLogicGates(const QStringList& lines);
+
 struct LogicPartTypeEntry {
     int first = 0;
     int count = 0;
@@ -127,7 +141,8 @@ public:
     bool AddComponent(const QString& refdes, int partType, int sheet, double x, double y,
                       const QList<LogicNameValue>& attributes, const QString& pcbDecal);
     // Appends an entry (its lines, no empty line) to the "*PARTTYPE*" or "*CAEDECAL*" section;
-    // false when the design has no such section.
+    // false, and the design as it was, when the design has no such section or the entry's counts
+    // do not read.
     bool AddPartTypeEntry(const QStringList& lines);
     bool AddCaeDecalEntry(const QStringList& lines);
 
@@ -135,17 +150,17 @@ private:
     // The sections of the file whose entries are indexed.
     enum class IndexSection { None, Fields, CaeDecals, PartTypes, Parts };
 
-    void Reindex();
+    PadsStatus Reindex();
     PadsStatus Index(const QString& fileName);
     void ClearIndexes();
     IndexSection OpenSection(int header);
     IndexSection IndexSheet(int line);
     void IndexField(int line);
-    int IndexPartType(int first);
+    PadsResult<int> IndexPartType(int first, const QString& fileName);
     PadsResult<int> IndexCaeDecal(int first, const QString& fileName);
     PadsResult<int> IndexPartItem(int first, const QString& fileName);
     void IndexComponents();
-    void Replace(int first, int count, const QStringList& lines);
+    PadsStatus Replace(int first, int count, const QStringList& lines);
     QStringList RenderItem(int item, const QList<LogicNameValue>& attributes, const QString& decal,
                            const QStringList* labelPairs = nullptr) const;
     int PartSectionOf(int sheet) const;

@@ -32,6 +32,7 @@ struct LibraryEntryParts {
     QList<LogicNameValue> attributes;
     QStringList rest; // gate blocks, signal pins, alphanumeric pins
     QStringList gateDecals;
+    int badGateLine = -1; // the entry's line of a gate whose counts do not read
 };
 
 LibraryEntryParts SplitEntry(const QStringList& entry)
@@ -48,18 +49,14 @@ LibraryEntryParts SplitEntry(const QStringList& entry)
             parts.attributes << nv;
     }
     parts.rest = entry.mid(at);
-    for (int k = 0; k < parts.rest.size(); ++k) {
-        const QStringList g = SplitToWords(parts.rest[k]);
-        if (g.value(0) != QLatin1String("GATE"))
-            continue;
-        const int decals = g.value(1).toInt();
-        for (int d = 1; d <= decals && k + d < parts.rest.size(); ++d) {
-            const QString decal = parts.rest[k + d].trimmed();
+    // Gates in either form PADS writes them, "GATE" blocks or the older "G:" lines.
+    const LogicGateBlocks gates = ReadLogicGates(parts.rest);
+    if (gates.badLine >= 0)
+        parts.badGateLine = at + gates.badLine;
+    for (const LogicGateDef& gate : gates.gates)
+        for (const QString& decal : gate.decals)
             if (!parts.gateDecals.contains(decal, Qt::CaseInsensitive))
                 parts.gateDecals << decal;
-        }
-        k += decals;
-    }
     return parts;
 }
 
@@ -111,14 +108,18 @@ PadsResult<LogicLibraryPartType> LogicLibraryParts::Find(const QString& partType
     };
 
     for (const auto& [library, fullName] : m_libraries) {
-        const PadsResult<PadsLibraryFileText> file =
-            ReadLibraryFileText(fullName + LibraryFileExtension(PadsLibraryItemKind::PartTypes, m_versionWord));
+        const QString path = fullName + LibraryFileExtension(PadsLibraryItemKind::PartTypes, m_versionWord);
+        const PadsResult<PadsLibraryFileText> file = ReadLibraryFileText(path);
         if (!file)
             continue;
         for (const PadsLibraryItemText& item : file.value.items) {
             if (item.name.compare(partType, Qt::CaseInsensitive) != 0)
                 continue;
             const LibraryEntryParts parts = SplitEntry(item.lines);
+            if (parts.badGateLine >= 0)
+                return {PadsStatus::BadFile(path, item.firstLine + parts.badGateLine,
+                                            QStringLiteral("Malformed gate of part type ") + item.name),
+                        {}};
             LogicLibraryPartType found;
             found.library = library;
             found.designLines = LibraryPartTypeToDesign(item.lines);
@@ -145,11 +146,15 @@ PadsResult<int> EnsureDesignPartType(LogicDesign& design, const QString& partTyp
     const PadsResult<LogicLibraryPartType> found = libraries.Find(partType, &design);
     if (!found)
         return {found.status, -1};
-    for (const QStringList& decal : found.value.caeDecals)
-        if (design.FindCaeDecal(SplitToWords(decal.value(0)).value(0)) < 0 && !design.AddCaeDecalEntry(decal))
-            return {PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The design has no CAE decal section")), -1};
+    // An entry the design cannot take (no section for it, or lines that do not read in the
+    // design's grammar) leaves the design as it was.
+    for (const QStringList& decal : found.value.caeDecals) {
+        const QString name = SplitToWords(decal.value(0)).value(0);
+        if (design.FindCaeDecal(name) < 0 && !design.AddCaeDecalEntry(decal))
+            return {PadsStatus::Error(PadsStatus::Failed, QStringLiteral("CAE decal %1 cannot be copied into the design").arg(name)), -1};
+    }
     if (!design.AddPartTypeEntry(found.value.designLines))
-        return {PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The design has no part-type section")), -1};
+        return {PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Part type %1 cannot be copied into the design").arg(partType)), -1};
     const int pt = design.FindPartType(partType);
     if (pt < 0)
         return {PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Part type %1 could not be copied").arg(partType)), -1};

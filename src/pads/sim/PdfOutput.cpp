@@ -16,8 +16,10 @@ PadsStatus WriteDesignPdf(const LogicDesign& design, const QString& title, const
     // Text needs the font database, which only a QGuiApplication sets up.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("PDF output needs the graphical program: ") + pdfPath);
+    // Unbuffered, so that a write that does not fit shows as an error before commit() would put a
+    // cut file in place.
     QSaveFile file(pdfPath);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + pdfPath);
 
     // The page is the sheet, in mils.
@@ -55,7 +57,12 @@ PadsStatus WriteDesignPdf(const LogicDesign& design, const QString& title, const
             painter.drawText(at + QPointF(0, line), item.partType);
         }
     }
-    if (!painter.end() || !file.commit())
+    if (!painter.end() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        file.commit();
+        return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The PDF cannot be written: ") + pdfPath);
+    }
+    if (!file.commit())
         return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The PDF cannot be written: ") + pdfPath);
     return PadsStatus::Success();
 }

@@ -1,6 +1,7 @@
 #include "pads/sim/SimApplications.h"
 
 #include "common/TextFiles.h"
+#include "pads/PadsLibraryList.h"
 #include "pads/sim/LogicDesign.h"
 #include "pads/sim/SimLogicDocument.h"
 #include "pads/sim/PadsLibraryText.h"
@@ -32,35 +33,6 @@ QString CleanLibraryFolder(QString folder)
     return folder;
 }
 
-// One LIB row: `Lib1="common" "C:\Libs\" YYY` or the unquoted `Lib1=common "C:\Libs\" YYY`.
-bool ParseLibRow(const QString& row, SimLibraryRow& lib)
-{
-    const qsizetype eq = row.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return false;
-    const QChar quote = QLatin1Char('"');
-    qsizetype folderOpen = -1;
-    if (eq + 1 < row.size() && row[eq + 1] == quote) {
-        const qsizetype nameClose = row.indexOf(quote, eq + 2);
-        if (nameClose < 0)
-            return false;
-        lib.name = row.mid(eq + 2, nameClose - eq - 2).trimmed();
-        folderOpen = row.indexOf(quote, nameClose + 1);
-    } else {
-        const qsizetype blank = row.indexOf(QLatin1Char(' '), eq + 1);
-        lib.name = row.mid(eq + 1, blank < 0 ? -1 : blank - eq - 1).trimmed();
-        folderOpen = row.indexOf(quote, eq + 1);
-    }
-    if (folderOpen < 0)
-        return false;
-    // The folder's closing quote is sought from the folder's second character on.
-    const qsizetype folderClose = row.indexOf(quote, folderOpen + 2);
-    if (folderClose < 0)
-        return false;
-    lib.folder = CleanLibraryFolder(row.mid(folderOpen + 1, folderClose - folderOpen - 1));
-    return !lib.name.isEmpty();
-}
-
 } // namespace
 
 void AppendMacroLog(const QString& sessionFile, const QString& line) { LogMacro(sessionFile, line); }
@@ -68,21 +40,12 @@ void AppendMacroLog(const QString& sessionFile, const QString& line) { LogMacro(
 QList<SimLibraryRow> ReadLibraryRows(const QString& iniFile)
 {
     QList<SimLibraryRow> rows;
-    const QStringList lines = ReadTextFileToArray(iniFile);
-    bool inList = false;
-    for (const QString& line : lines) {
-        if (!inList) {
-            inList = line.startsWith(QLatin1String("[Library_List]"), Qt::CaseInsensitive);
+    for (const QString& line : GetLibraryListRows(ReadTextFileToArray(iniFile))) {
+        const LibraryRec rec = PickLibNameFrRow(line);
+        // SYN rows, rows without a name or folder and PADS's "Empty filename" rows list no library.
+        if (rec.SynFlag || rec.LibName.isEmpty() || rec.Folder.isEmpty() || rec.LibName == QLatin1String("Empty filename"))
             continue;
-        }
-        const QString head = line.left(3).toUpper();
-        if (head == QLatin1String("SYN"))
-            continue;
-        if (head != QLatin1String("LIB"))
-            break;
-        SimLibraryRow row;
-        if (ParseLibRow(line, row))
-            rows << row;
+        rows << SimLibraryRow{rec.LibName, CleanLibraryFolder(rec.Folder)};
     }
     return rows;
 }

@@ -350,7 +350,7 @@ PadsStatus AddLibraryRow(const QString& iniFile, const QString& name, const QStr
         if (lines[end].left(3).compare(QLatin1String("LIB"), Qt::CaseInsensitive) == 0)
             ++libRows;
     lines.insert(end, QStringLiteral("Lib%1=\"%2\" \"%3/\" YYY").arg(libRows + 1).arg(name, cleanFolder));
-    // PADS's own readers never take the file's last line as a row of the list.
+    // The list is closed by an empty line, as PADS writes it, when it would end the file.
     if (end + 1 == lines.size())
         lines << QString();
     if (!WriteAnsiText(iniFile, lines.join(eol) + eol))

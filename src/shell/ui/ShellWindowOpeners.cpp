@@ -6,6 +6,7 @@
 #include "database/ui/frmLoginView.h"
 #include "database/ui/frmUsersView.h"
 #include "shell/ui/frmGeneralSettingsView.h"
+#include "shell/ui/frmPADSFieldsView.h"
 
 namespace korvane {
 
@@ -32,6 +33,13 @@ void RegisterShellWindowOpeners(const ShellLinks& links)
         frmGeneralSettingsView::ViewFor(form, nullptr);
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmPADSFields"), [] {
+        auto* form = new frmPADSFields(AppServices());
+        Windows().Load(form);
+        new frmPADSFieldsView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterShellWindowOpeners()
@@ -39,6 +47,7 @@ void UnregisterShellWindowOpeners()
     SetWindowOpener(QStringLiteral("frmLogin"), {});
     SetWindowOpener(QStringLiteral("frmUsers"), {});
     SetWindowOpener(QStringLiteral("frmGeneralSettings"), {});
+    SetWindowOpener(QStringLiteral("frmPADSFields"), {});
 }
 
 } // namespace korvane

@@ -4,6 +4,8 @@
 #include "common/workbook/NumberFormats.h"
 #include "common/workbook/Workbook.h"
 #include "common/workbook/WorkbookTestFiles.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,6 +246,24 @@ TEST_F(WorkbookWrite, EverySaveKeepsEveryEditSoFar)
     Workbook one;
     ASSERT_TRUE(one.open(Path("one.xlsx"), error));
     EXPECT_EQ(one.activeSheet()->text(2, 1), QString());
+}
+
+TEST_F(WorkbookWrite, ASaveThatDoesNotFitFailsAndLeavesTheOldFile)
+{
+    // The disk fills while the new package is written: the save reports it and the workbook on
+    // the disk is the one saved before.
+    Workbook book;
+    book.activeSheet()->setText(1, 1, QStringLiteral("kept"));
+    QString error;
+    ASSERT_TRUE(book.save(Path("book.xlsx"), error)) << error.toStdString();
+    const QByteArray before = korvane::test::ReadBytes(Path("book.xlsx"));
+    for (int r = 1; r <= 2000; ++r)
+        book.activeSheet()->setText(r, 2, QStringLiteral("a longer text for row %1").arg(r));
+    {
+        korvane::test::FileSizeLimit limit(before.size() + 16);
+        EXPECT_FALSE(book.save(Path("book.xlsx"), error));
+    }
+    EXPECT_EQ(korvane::test::ReadBytes(Path("book.xlsx")), before);
 }
 
 TEST_F(WorkbookWrite, SavingSetsTheLastSaveTime)

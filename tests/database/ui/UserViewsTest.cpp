@@ -56,8 +56,10 @@ TEST_F(UserViews, TheUsersWindowSwitchesPagesShowsThePasswordForAdminAndPassesTi
     EXPECT_TRUE(fraGroups->isVisible());
     auto* password = Child<QLineEdit>(view, "txbPassword");
     auto* label = Child<QLabel>(view, "lblPassword");
+    auto* setPassword = Child<QPushButton>(view, "cmdSet");
     EXPECT_FALSE(password->isVisible());
     EXPECT_FALSE(label->isVisible());
+    EXPECT_FALSE(setPassword->isEnabled());
     EXPECT_TRUE(Child<QLineEdit>(view, "txbSelectedGroup")->isReadOnly());
 
     auto* groups = Child<QTreeWidget>(view, "lstGroups");
@@ -68,9 +70,11 @@ TEST_F(UserViews, TheUsersWindowSwitchesPagesShowsThePasswordForAdminAndPassesTi
     EXPECT_TRUE(label->isVisible());
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     EXPECT_EQ(password->text().size(), 11);
+    EXPECT_TRUE(setPassword->isEnabled());
 
     groups->setCurrentItem(ItemOf(groups, QStringLiteral("Eng")));
     EXPECT_FALSE(password->isVisible());
+    EXPECT_FALSE(setPassword->isEnabled());
     auto* menus = Child<QTreeWidget>(view, "lstMenus");
     ASSERT_EQ(menus->topLevelItemCount(), 14);
     QTreeWidgetItem* item = ItemOf(menus, QStringLiteral("Library Functions"));

@@ -88,6 +88,36 @@ TEST_F(SideTableLoad, ReplacedPartTypeKeepsNoOldSideRows)
     EXPECT_EQ(test::DumpAllTables(), before);
 }
 
+// Within one load, names that meet once stored keep the first, as without side tables.
+TEST_F(SideTableLoad, NamesThatMeetWhenStoredKeepTheFirstAndNameTheRest)
+{
+    QList<PtypeItemRec> items(3);
+    const char* names[] = {"Q_/_1", "abc", "ABC"};
+    for (int i = 0; i < 3; ++i) {
+        items[i].Name = QLatin1String(names[i]);
+        items[i].LibraryName = QStringLiteral("Lib1");
+    }
+    items[1].Attributes = {{QStringLiteral("Sim.Model"), QStringLiteral("Sim__Model"), QStringLiteral("kept")},
+                           {QString(), QStringLiteral("Sim__Model"), QStringLiteral("dropped")}};
+    items[1].AttrCount = 2;
+    QStringList notInLib, messages;
+    bool duplicates = false;
+    ASSERT_TRUE(WritePtypeItemsToParttypeTableS(items, {}, false, QStringLiteral("Lib1"), notInLib, messages, duplicates,
+                                                nullptr));
+    EXPECT_TRUE(duplicates);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT QX_PTypeName FROM Parttypes ORDER BY QX_ID")),
+              (QStringList{QStringLiteral("Q_/_1"), QStringLiteral("abc")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AttrVal FROM tbl_Sim__Model")), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(messages.mid(messages.size() - 7).join(u'\n').toStdString(),
+              (QStringList{Dashes(47), QStringLiteral("Dropped duplicate Ptypes:"),
+                           QStringLiteral("Lib1: ABC (same stored name as abc, which is kept)"), Dashes(47),
+                           QStringLiteral("Dropped duplicate attributes:"),
+                           QStringLiteral("Attribute Sim__Model in part abc (same stored name as Sim.Model, which is kept)"),
+                           QString()})
+                  .join(u'\n')
+                  .toStdString());
+}
+
 TEST_F(SideTableLoad, DuplicatesByEqualityIgnoringCase)
 {
     QList<PtypeItemRec> libA(2);

@@ -90,6 +90,31 @@ TEST_F(AttrsFromQX, MillimetresAreWrittenWithTheLocaleMark)
     EXPECT_EQ(ConvertMmValue(QStringLiteral("2.54MM")), QStringLiteral("2.54MM"));
 }
 
+TEST(ConvertMmValue, OnlyANumberBeforeLowerCaseMm)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    const struct {
+        const char* value;
+        const char* converted;
+    } cases[] = {
+        {"2.54mm", "2.54"},
+        {"10mm", "10"},
+        {"0mm", "0"},
+        // Not metric: upper case, the two letters alone, a trailing blank, no number, a negative one.
+        {"2.54MM", "2.54MM"},
+        {"2.54Mm", "2.54Mm"},
+        {"mm", "mm"},
+        {"2.54 mm ", "2.54 mm "},
+        {"abcmm", "abcmm"},
+        {"-1mm", "-1mm"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertMmValue(QString::fromUtf8(c.value)).toStdString(), c.converted) << c.value;
+    QLocale::setDefault(before);
+}
+
 TEST_F(AttrsFromQX, AttributesForAFileKeepNullColumnsAndIgnoredRows)
 {
     const QList<NameValueRec> attrs = GetPtypeAttrsForAscii(m_id, {"Value", "Manufacturer", "Pitch__Row"});

@@ -52,6 +52,7 @@ struct LoadResult {
     QStringList report;
     QStringList geometryNames;
     bool duplicates = false;
+    DecalLoadResult result;
 };
 
 LoadResult Load(const QList<DecalItemRec>& decals, const QString& library, bool headerOnly = true,
@@ -59,7 +60,9 @@ LoadResult Load(const QList<DecalItemRec>& decals, const QString& library, bool 
 {
     LoadResult r;
     ProgressState progress;
-    r.report = AddDecalsToDecalTable(decals, library, gone, headerOnly, r.duplicates, &progress, r.geometryNames);
+    r.result = AddDecalsToDecalTable(decals, library, gone, headerOnly, r.duplicates, &progress);
+    r.report = r.result.report;
+    r.geometryNames = r.result.geometryNames;
     EXPECT_EQ(progress.Value(), 0);
     return r;
 }
@@ -72,12 +75,11 @@ TEST(DecalTables, FirstLoadAddsEveryDecal)
     ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
     const QList<DecalItemRec> decals = ReadDecalFixture();
     ProgressState progress;
-    QStringList names;
     bool duplicates = false;
-    const QStringList report = AddDecalsToDecalTable(decals, "Lib1", {}, true, duplicates, &progress, names);
-    EXPECT_EQ(report, (QStringList{" ", "Library 'Lib1' loaded..", kDashes, "8 new decals added"}));
+    const DecalLoadResult result = AddDecalsToDecalTable(decals, "Lib1", {}, true, duplicates, &progress);
+    EXPECT_EQ(result.report, (QStringList{" ", "Library 'Lib1' loaded..", kDashes, "8 new decals added"}));
     EXPECT_EQ(progress.Max(), 8);
-    EXPECT_EQ(names, kAllNames);
+    EXPECT_EQ(result.geometryNames, kAllNames);
     EXPECT_FALSE(duplicates);
 
     EXPECT_EQ(Rows("SELECT DecalName, UnitsType, QX_TimeStamp, LibraryName FROM QX_PCB_Decals WHERE DecalName = 'SOT6_M'"),
@@ -94,6 +96,38 @@ TEST(DecalTables, FirstLoadAddsEveryDecal)
               QStringList{"R0805_X|1|2|7.62|7.62|6.096|9.144|3.81|0|5.08|2.54|2.997|I|0|Lib1"});
     for (const QString& table : DecalDetailTables())
         EXPECT_EQ(Count(table), 0) << table.toStdString();
+}
+
+// The result tells a stored library (with its counts), a library without decals and a failed
+// load apart.
+TEST(DecalTables, TheResultTellsLoadedEmptyAndFailedApart)
+{
+    TempBackend backend;
+    ASSERT_TRUE(backend.IsValid());
+    backend.Exec("INSERT INTO QX_PCB_Decals (DecalName, LibraryName) VALUES ('DIP8', 'OtherLib')");
+    const QList<DecalItemRec> decals = ReadDecalFixture();
+
+    const DecalLoadResult first = Load(decals, "Lib1").result;
+    EXPECT_EQ(first.status, LibraryLoadStatus::Loaded);
+    EXPECT_EQ((QList<int>{first.added, first.updated, first.removed, first.dropped}), (QList<int>{7, 0, 0, 1}));
+
+    const DecalLoadResult again = Load(decals, "Lib1").result;
+    EXPECT_EQ(again.status, LibraryLoadStatus::Loaded);
+    EXPECT_EQ((QList<int>{again.added, again.updated, again.removed, again.dropped}), (QList<int>{0, 7, 0, 1}));
+
+    const DecalLoadResult empty = Load({}, "Lib1", true, {"H118", "H3MM"}).result;
+    EXPECT_EQ(empty.status, LibraryLoadStatus::Empty);
+    EXPECT_TRUE(empty.Stored());
+    EXPECT_EQ((QList<int>{empty.added, empty.updated, empty.removed, empty.dropped}), (QList<int>{0, 0, 2, 0}));
+
+    backend.Exec("DROP TABLE QX_PCB_Decals_Attributes");
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, "in function AddDecalsToDecalTable' (processing '");
+    const DecalLoadResult failed = Load(decals, "Lib2").result;
+    EXPECT_EQ(failed.status, LibraryLoadStatus::Failed);
+    EXPECT_FALSE(failed.Stored());
+    EXPECT_TRUE(failed.error.IsSet());
+    EXPECT_EQ((QList<int>{failed.added, failed.updated, failed.removed, failed.dropped}), (QList<int>{0, 0, 0, 0}));
 }
 
 TEST(DecalTables, ReloadReplacesEachDecalWithAllItsRows)
@@ -220,10 +254,13 @@ TEST(DecalTables, AFailingStoreLeavesEveryTableAsItWas)
     ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, "value refused in function AddDecalsToDecalTable' (processing 'SOT6_M').");
     bool duplicates = false;
-    QStringList names = {"stale"};
     ProgressState progress;
-    EXPECT_TRUE(AddDecalsToDecalTable(decals, "Lib1", {"H118"}, false, duplicates, &progress, names).isEmpty());
-    EXPECT_TRUE(names.isEmpty());
+    const DecalLoadResult result = AddDecalsToDecalTable(decals, "Lib1", {"H118"}, false, duplicates, &progress);
+    EXPECT_EQ(result.status, LibraryLoadStatus::Failed);
+    EXPECT_FALSE(result.Stored());
+    EXPECT_EQ(result.error.description, "value refused");
+    EXPECT_TRUE(result.report.isEmpty());
+    EXPECT_TRUE(result.geometryNames.isEmpty());
     EXPECT_EQ(progress.Value(), 0);
     EXPECT_EQ(AllTables(), before);
 }

@@ -128,10 +128,10 @@ TEST(LoadBoxTiming, NoBoxWhileTheLoadHoldsTheBackEnd)
                  "CREATE TRIGGER refuseValue BEFORE INSERT ON QX_PCB_Decals_Attributes WHEN NEW.Value = '10 k' "
                  "BEGIN SELECT RAISE(ABORT, 'value refused'); END")));
              bool duplicates = false;
-             QStringList names;
-             EXPECT_TRUE(AddDecalsToDecalTable(test::ReadDecalFixture(), QStringLiteral("Lib1"), {}, true, duplicates,
-                                               nullptr, names)
-                             .isEmpty());
+             EXPECT_EQ(AddDecalsToDecalTable(test::ReadDecalFixture(), QStringLiteral("Lib1"), {}, true, duplicates,
+                                             nullptr)
+                           .status,
+                       LibraryLoadStatus::Failed);
          },
          {QStringLiteral("Error 1811 geometry refused in function 'AddGeometriesToGeometryTable'."),
           QStringLiteral("Error 1811 value refused in function AddDecalsToDecalTable' (processing 'SOT6_M').")}},

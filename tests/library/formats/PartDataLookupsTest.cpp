@@ -116,10 +116,9 @@ TEST_F(PartDataLookups, PtypeOrAttrValueFallsBackToAttributeRows)
 TEST_F(PartDataLookups, DecalLookupsOverALoadedDecalLibrary)
 {
     bool duplicates = false;
-    QStringList geometry;
-    ASSERT_FALSE(AddDecalsToDecalTable(test::ReadDecalFixture(), QStringLiteral("DecLib"), {}, true, duplicates, nullptr,
-                                       geometry)
-                     .isEmpty());
+    ASSERT_EQ(AddDecalsToDecalTable(test::ReadDecalFixture(), QStringLiteral("DecLib"), {}, true, duplicates, nullptr)
+                  .status,
+              LibraryLoadStatus::Loaded);
     ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("geometry.*"), QStringLiteral("QX_Global")));
 
     const qint64 sot = GetDecalIDByName(QStringLiteral("SOT6_M"), QStringLiteral("DecLib"));

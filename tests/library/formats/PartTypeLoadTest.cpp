@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvane {
 namespace {
 
@@ -166,6 +168,75 @@ TEST_F(PartTypeLoad, NameHeldElsewhereInAnyCaseIsDropped)
                                           notInLib, messages, duplicates, nullptr));
     EXPECT_TRUE(duplicates);
     EXPECT_EQ(messages.value(messages.size() - 2), QStringLiteral("NotInPadsLib and LibC: conn3"));
+}
+
+// Names that the stored-name encoding or the comparison without case make equal: the first part
+// type (and the first attribute of a part type) is kept, every later one is named in the report.
+// Attribute names meet only through the encoding: "Cost" and "COST" are two attributes.
+TEST_F(PartTypeLoad, NamesThatMeetWhenStoredKeepTheFirstAndNameTheRest)
+{
+    const test::LoadRun run = Import(QStringLiteral("same-names.p"), QStringLiteral("Lib1"));
+    ASSERT_TRUE(run.read);
+    EXPECT_TRUE(run.duplicates);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT QX_PTypeName, QX_DECAL, Value FROM Parttypes ORDER BY QX_ID")),
+              (QStringList{QStringLiteral("Q_/_1|DEC-A|first"), QStringLiteral("abc|DEC-C|third"),
+                           QStringLiteral("R1|DEC-E|1k"), QStringLiteral("R2|DEC-F|2k")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes ORDER BY ID")),
+              (QStringList{QStringLiteral("Sim__Model|kept"), QStringLiteral("Cost|0.10"), QStringLiteral("COST|0.20")}));
+    EXPECT_EQ(run.messages,
+              (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47), QStringLiteral("4 new parts added"),
+                           QStringLiteral("Lib1: Q_/_1"), QStringLiteral("Lib1: abc"), QStringLiteral("Lib1: R1"),
+                           QStringLiteral("Lib1: R2"), QString(), QStringLiteral("Ignored parttypes by logic family:"),
+                           Dashes(47), QStringLiteral("Dropped duplicate ptypes:"),
+                           QStringLiteral("Lib1: Q_/_1 (same stored name as Q_/_1, which is kept)"),
+                           QStringLiteral("Lib1: ABC (same stored name as abc, which is kept)"), Dashes(47),
+                           QStringLiteral("Dropped duplicate attributes:"),
+                           QStringLiteral("Attribute Sim__Model in part R1 (same stored name as Sim.Model, which is kept)"),
+                           QString()}));
+
+    // Loaded again, the same names are dropped again and the kept part types are replaced.
+    const test::LoadRun again = Import(QStringLiteral("same-names.p"), QStringLiteral("Lib1"));
+    EXPECT_EQ(again.messages.value(2), QStringLiteral("4 parts updated"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT QX_PTypeName, QX_DECAL FROM Parttypes ORDER BY QX_ID")),
+              (QStringList{QStringLiteral("Q_/_1|DEC-A"), QStringLiteral("abc|DEC-C"), QStringLiteral("R1|DEC-E"),
+                           QStringLiteral("R2|DEC-F")}));
+}
+
+// The line tables are written in runs of several lines: every line keeps its place and the empty
+// lines go by the rule of their table, whatever the number of lines.
+TEST_F(PartTypeLoad, LinesKeepTheirOrderAcrossRunsOfInserts)
+{
+    for (const int count : {1, 7, 8, 9, 17}) {
+        SCOPED_TRACE(count);
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines << (i % 5 == 3 ? QString() : QStringLiteral("line %1").arg(i));
+        QList<PtypeItemRec> items(1);
+        items[0].Name = QStringLiteral("P%1").arg(count);
+        items[0].LibraryName = QStringLiteral("Lib1");
+        items[0].GateLines = lines;
+        items[0].SigPinLines = lines;
+        items[0].AlphaPinLines = lines;
+        items[0].UnusedPinLines = lines;
+        QStringList notInLib, messages;
+        bool duplicates = false;
+        ASSERT_TRUE(PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), Columns(), false,
+                                              QStringLiteral("Lib1"), notInLib, messages, duplicates, nullptr));
+        const QString id = Id(items[0].Name);
+        QStringList nonEmpty = lines;
+        nonEmpty.removeAll(QString());
+        const QStringList upToEmpty = lines.mid(0, std::min<qsizetype>(count, 3));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT GateLine FROM QX_Parttypes_Gates WHERE ID_Parttype = %1 ORDER BY ID").arg(id)),
+                  nonEmpty);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT SigLine FROM QX_Parttypes_SigPins WHERE ID_Parttype = %1 ORDER BY ID").arg(id)),
+                  upToEmpty);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT UnusedPin FROM QX_Parttypes_Unusedpins WHERE ID_Parttype = %1 ORDER BY ID")
+                           .arg(id)),
+                  upToEmpty);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT AlphaLine FROM QX_Parttypes_AlphaPins WHERE ID_Parttype = %1 ORDER BY rowid")
+                           .arg(id)),
+                  lines);
+    }
 }
 
 TEST_F(PartTypeLoad, SuppressedFamilyIsNeitherWrittenNorChanged)

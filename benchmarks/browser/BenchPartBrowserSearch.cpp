@@ -1,0 +1,250 @@
+// The part browser's search on a back end of 100,000 part types generated here with a fixed seed
+// (made once per run in the temporary folder, outside the timed region): about twelve logic
+// families with RES and CAP the largest, numeric values from the E24 series over eight decades,
+// decals and libraries, six attribute rows per part type, browser preferences for 'default'
+// (Parttype, Decal, Library, LogicFamily) and for RES (Parttype, Decal and three attribute
+// columns), and volumes for a fifth of the part types.
+//
+// Each search is CollectRecords of the part browser's headless logic: the statement built from the
+// filter bar, run, and every row fetched into the grid's result for its exact count. Each case stands beside a baseline: one
+// hand-written statement returning the same rows and columns from the same tables with the same
+// indexes. Reports the part types searched (items_per_second) and the rows found.
+
+#include "browser/PartSearchQuery.h"
+#include "browser/frmPartFinder.h"
+#include "common/Services.h"
+#include "database/Backend.h"
+#include "database/SqlHelpers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace korvane {
+namespace {
+
+constexpr int kPartTypes = 100000;
+
+const char* const kFamilies[] = {"RES", "CAP", "IND", "DIO", "TRA", "IC", "CON", "LED", "FUS", "XTL", "REL", "SW"};
+const double kE24[] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0,
+                       3.3, 3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1};
+
+bool Exec(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql);
+}
+
+// The back end of the run, made once from the template in the program folder.
+bool MakeBackend()
+{
+    static bool made = false;
+    static bool ok = false;
+    static QTemporaryDir dir;
+    if (made)
+        return ok;
+    made = true;
+    const QString target = dir.filePath(QStringLiteral("search.mdb"));
+    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qxdb.1")), target))
+        return false;
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    if (!SetDBConnACE12(target))
+        return false;
+    Backend::strCurDBPath = target;
+    const QSqlDatabase db = adoConn();
+    std::mt19937 random(20261212);
+    // RES and CAP take about 35 % each, the other ten families share the rest.
+    std::discrete_distribution<int> family({35, 35, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
+    std::uniform_int_distribution<int> e24(0, 23), decade(0, 7), library(1, 40), decal(1, 300), qty(1, 5000);
+    SqlTransaction tx(db);
+    QSqlQuery part(db);
+    part.prepare(QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, "
+                                "\"QX_LIBRARY NAME\", QX_ELECTFIELD, QX_Abs_value) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery attr(db);
+    attr.prepare(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)"));
+    QSqlQuery volume(db);
+    volume.prepare(QStringLiteral("INSERT INTO tblPartQtys (pTyp, Qty) VALUES (?, ?)"));
+    const QStringList attrNames = {QStringLiteral("Tolerance"), QStringLiteral("Power"), QStringLiteral("Package"),
+                                   QStringLiteral("Voltage"), QStringLiteral("Manufacturer"), QStringLiteral("MPN")};
+    for (int id = 1; id <= kPartTypes; ++id) {
+        const QString fam = QString::fromLatin1(kFamilies[family(random)]);
+        // Values from 1 ohm (or 1 pF for capacitors) up over eight decades.
+        double value = kE24[e24(random)];
+        for (int d = decade(random); d > 0; --d)
+            value *= 10;
+        if (fam == QLatin1String("CAP"))
+            value *= 1e-12;
+        const QString name = QStringLiteral("%1%2_%3").arg(fam).arg(value, 0, 'g', 4).arg(id);
+        const QString decalList = QStringLiteral("D%1:D%2").arg(decal(random)).arg(decal(random));
+        part.addBindValue(id);
+        part.addBindValue(name);
+        part.addBindValue(decalList);
+        part.addBindValue(fam);
+        part.addBindValue(QStringLiteral("lib%1").arg(library(random)));
+        part.addBindValue(QStringLiteral("0 0 0"));
+        part.addBindValue(value);
+        if (!part.exec())
+            return false;
+        for (const QString& a : attrNames) {
+            attr.addBindValue(id);
+            attr.addBindValue(a);
+            attr.addBindValue(QStringLiteral("%1-%2").arg(a).arg(random() % 20));
+            if (!attr.exec())
+                return false;
+        }
+        if (id % 5 == 0) {
+            volume.addBindValue(name);
+            volume.addBindValue(qty(random));
+            if (!volume.exec())
+                return false;
+        }
+    }
+    if (!Exec(db, QStringLiteral(
+            "INSERT INTO tblBrowserPrefs (LogicFamily, TableNm, FieldNm, \"Order\") VALUES "
+            "('default', 'Parttypes', 'Parttype', 0), ('default', 'Parttypes', 'Decal', 1),"
+            "('default', 'Parttypes', 'Library', 2), ('default', 'Parttypes', 'LogicFamily', 3),"
+            "('RES', 'Parttypes', 'Parttype', 0), ('RES', 'Parttypes', 'Decal', 1),"
+            "('RES', 'QX_Attributes', 'Tolerance', 2), ('RES', 'QX_Attributes', 'Power', 3),"
+            "('RES', 'QX_Attributes', 'Package', 4)")))
+        return false;
+    if (!tx.Commit())
+        return false;
+    Exec(db, QStringLiteral("ANALYZE"));
+    ok = true;
+    return true;
+}
+
+// Runs the statement and fetches every row; the number of rows.
+qint64 RunAll(const RecordSource& source)
+{
+    QSqlQuery query(adoConn());
+    query.setForwardOnly(true);
+    if (!RunQuery(query, source.sql, source.values))
+        return -1;
+    qint64 rows = 0;
+    const int columns = query.record().count();
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(query.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
+PartSearchInputs Inputs(int which)
+{
+    PartSearchInputs inputs;
+    if (which == 2) {
+        inputs.txtSearchValue = QStringLiteral("100n");
+        inputs.txtPlusMinus = QStringLiteral("10");
+        inputs.cboFamilyfilter = QStringLiteral("CAP");
+    } else {
+        inputs.txtSearchValue = QStringLiteral("10k");
+        inputs.txtPlusMinus = QStringLiteral("5");
+        inputs.cboFamilyfilter = QStringLiteral("RES");
+        inputs.blnUseVolumes = which == 1;
+    }
+    return inputs;
+}
+
+// The hand-written statements returning the same rows and columns.
+RecordSource Baseline(int which)
+{
+    const QString last = QStringLiteral(
+        "(SELECT a.AttributeValue FROM QX_Attributes a WHERE a.ID_Parttype = p.QX_ID AND a.AttributeName = '%1' "
+        "ORDER BY a.rowid DESC LIMIT 1) AS %1");
+    if (which == 2)
+        return {QStringLiteral("SELECT p.QX_ID, p.QX_PTypeName AS Parttype, p.QX_DECAL AS Decal, "
+                               "p.\"QX_LIBRARY NAME\" AS Library, p.QX_LogicFamily AS LogicFamily FROM Parttypes p "
+                               "WHERE p.QX_Abs_value BETWEEN 9e-08 AND 1.1e-07 AND p.QX_LogicFamily = 'CAP' "
+                               "ORDER BY p.QX_PTypeName ASC"),
+                {}};
+    QString sql = QStringLiteral("SELECT p.QX_ID, p.QX_PTypeName AS Parttype, p.QX_DECAL AS Decal, ") +
+                  last.arg(QStringLiteral("Tolerance")) + QStringLiteral(", ") + last.arg(QStringLiteral("Power")) +
+                  QStringLiteral(", ") + last.arg(QStringLiteral("Package"));
+    if (which == 1)
+        sql += QStringLiteral(", q.Qty AS Vol FROM Parttypes p LEFT JOIN tblPartQtys q ON p.QX_PTypeName = q.pTyp");
+    else
+        sql += QStringLiteral(" FROM Parttypes p");
+    sql += QStringLiteral(" WHERE p.QX_Abs_value BETWEEN 9500 AND 10500 AND p.QX_LogicFamily = 'RES' "
+                          "ORDER BY p.QX_PTypeName ASC");
+    return {sql, {}};
+}
+
+void Search(benchmark::State& state, int which)
+{
+    if (!MakeBackend()) {
+        state.SkipWithError("could not make the back end");
+        return;
+    }
+    const PartSearchInputs inputs = Inputs(which);
+    frmPartFinder finder(AppServices());
+    finder.AdoConnection = adoConn();
+    finder.txtSearchValue = inputs.txtSearchValue;
+    finder.txtPlusMinus = inputs.txtPlusMinus;
+    finder.cboFamilyfilter = inputs.cboFamilyfilter;
+    finder.blnUseVolumes = inputs.blnUseVolumes;
+    for (auto _ : state) {
+        finder.lngRecCount = -1;
+        finder.CollectRecords(true, true);
+        if (finder.lngRecCount < 0) {
+            state.SkipWithError("the search failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPartTypes);
+    state.counters["rows"] = static_cast<double>(finder.lngRecCount);
+}
+
+void BaselineSearch(benchmark::State& state, int which)
+{
+    if (!MakeBackend()) {
+        state.SkipWithError("could not make the back end");
+        return;
+    }
+    const RecordSource source = Baseline(which);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = RunAll(source);
+        if (rows < 0) {
+            state.SkipWithError("the statement failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPartTypes);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_Res10kTol5Crosstab(benchmark::State& state) { Search(state, 0); }
+void BM_Res10kTol5Crosstab_Baseline(benchmark::State& state) { BaselineSearch(state, 0); }
+void BM_Res10kTol5CrosstabVolumes(benchmark::State& state) { Search(state, 1); }
+void BM_Res10kTol5CrosstabVolumes_Baseline(benchmark::State& state) { BaselineSearch(state, 1); }
+void BM_Cap100nTol10DefaultColumns(benchmark::State& state) { Search(state, 2); }
+void BM_Cap100nTol10DefaultColumns_Baseline(benchmark::State& state) { BaselineSearch(state, 2); }
+
+BENCHMARK(BM_Res10kTol5Crosstab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Res10kTol5Crosstab_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Res10kTol5CrosstabVolumes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Res10kTol5CrosstabVolumes_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cap100nTol10DefaultColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cap100nTol10DefaultColumns_Baseline)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korvane
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    korvane::ReleaseSharedConnection();
+    return 0;
+}

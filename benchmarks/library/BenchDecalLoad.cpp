@@ -1,0 +1,167 @@
+// Loading a generated PCB decal library (read and stored with its whole drawing: attributes,
+// labels, pieces with their corners, terminals and pad stacks) into a fresh back end, and loading it
+// again into the filled one (every decal replaced). The library is generated here: decals of 2 to
+// 32 terminals, two labels, an outline and a silk line, one pad stack of three layers. Each case
+// reports decals per second ("items_per_second").
+
+#include "common/TextFiles.h"
+#include "database/Backend.h"
+#include "database/SqlHelpers.h"
+#include "library/formats/DecalTables.h"
+#include "library/formats/PcbDecalReader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace korvane {
+namespace {
+
+const QString kLibrary = QStringLiteral("benchdecals");
+
+QStringList GenerateDecals(int count)
+{
+    std::mt19937 random(20240612);
+    std::uniform_int_distribution<int> terminalCount(2, 32);
+    QStringList lines{QStringLiteral("*PADS-LIBRARY-PCB-DECALS-V9*"), QString()};
+    for (int d = 0; d < count; ++d) {
+        const int terminals = terminalCount(random);
+        const int rows = (terminals + 1) / 2;
+        lines << QStringLiteral("DEC%1 I 0 0 2 2 2 0 %2 1").arg(d).arg(terminals);
+        lines << QStringLiteral("TIMESTAMP 2024.01.02.03.04.05");
+        lines << QStringLiteral("\"Geometry.Height\" %1mil").arg(50 + random() % 200);
+        lines << QStringLiteral("\"Value\" V%1").arg(random() % 1000);
+        for (const QString& label : {QStringLiteral("REF-DES"), QStringLiteral("PART-TYPE")}) {
+            lines << QStringLiteral("-20 60 0 0 50 5 26 0 34 \"Regular <Romansim Stroke Font>\"") << label;
+        }
+        const int top = (rows - 1) * 100;
+        lines << QStringLiteral("CLOSED 5 10 26") << QStringLiteral("-50 -50") << QStringLiteral("350 -50")
+              << QStringLiteral("350 %1").arg(top + 50) << QStringLiteral("-50 %1").arg(top + 50)
+              << QStringLiteral("-50 -50");
+        lines << QStringLiteral("OPEN 2 6 26 -1") << QStringLiteral("-100 -50") << QStringLiteral("100 50");
+        for (int t = 0; t < terminals; ++t) {
+            const int x = t < rows ? 0 : 300;
+            const int y = (t < rows ? t : t - rows) * 100;
+            lines << QStringLiteral("T%1 %2 %1 %2 %3").arg(x).arg(y).arg(t + 1);
+        }
+        lines << QStringLiteral("PAD 0 3 P 35") << QStringLiteral("-2 60 R") << QStringLiteral("-1 60 R")
+              << QStringLiteral("0 60 R");
+        lines << QString();
+    }
+    lines << QStringLiteral("*END*");
+    return lines;
+}
+
+const QString& DecalFile(int count)
+{
+    static QTemporaryDir dir;
+    static QMap<int, QString> paths;
+    auto it = paths.find(count);
+    if (it == paths.end()) {
+        const QString file = dir.filePath(QStringLiteral("decals%1.d").arg(count));
+        WriteArrayToFile(GenerateDecals(count), file);
+        it = paths.insert(count, file);
+    }
+    return *it;
+}
+
+bool FreshBackend(const QTemporaryDir& dir)
+{
+    const QString target = dir.filePath(QStringLiteral("bench.mdb"));
+    ReleaseSharedConnection();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(target + suffix);
+    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qxdb.1")), target))
+        return false;
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    if (!SetDBConnACE12(target))
+        return false;
+    Backend::strCurDBPath = target;
+    return true;
+}
+
+// Reads the file and stores every decal with its drawing.
+DecalLoadResult Load(int count)
+{
+    const QString& path = DecalFile(count);
+    const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+    if (!read.Loaded())
+        return {};
+    bool duplicates = false;
+    return AddDecalsToDecalTable(read.decals, kLibrary, {}, false, duplicates, nullptr);
+}
+
+bool AllStored(const DecalLoadResult& result, int count)
+{
+    return result.status == LibraryLoadStatus::Loaded && result.added + result.updated == count
+           && QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM QX_PCB_Decals")).toInt() == count;
+}
+
+void BM_DecalLoadIntoFreshBackend(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    DecalFile(count);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!FreshBackend(dir)) {
+            state.SkipWithError("could not make a back end from the template");
+            break;
+        }
+        state.ResumeTiming();
+        const DecalLoadResult result = Load(count);
+        state.PauseTiming();
+        if (!AllStored(result, count)) {
+            state.SkipWithError("the load did not store every decal");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    ReleaseSharedConnection();
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DecalLoadIntoFreshBackend)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_DecalReloadReplacingEveryDecal(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    DecalFile(count);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!FreshBackend(dir)) {
+            state.SkipWithError("could not make a back end from the template");
+            break;
+        }
+        Load(count);
+        state.ResumeTiming();
+        const DecalLoadResult result = Load(count);
+        state.PauseTiming();
+        if (!AllStored(result, count)) {
+            state.SkipWithError("the reload did not replace every decal");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    ReleaseSharedConnection();
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DecalReloadReplacingEveryDecal)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korvane
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

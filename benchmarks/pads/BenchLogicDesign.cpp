@@ -1,0 +1,123 @@
+// Editing a large design in the simulated PADS Logic: the design of many parts is opened, 100
+// components get a new attribute value each through the object model (as a macro or the program
+// changes them), and the design is saved. Every change writes the working copy and indexes the
+// design again, so the time of one change may grow with the number of parts, never with its
+// square: at 5,000 parts a change should take about twice what it takes at 2,500.
+//
+// The design is generated here: one-gate resistors with their labels, a "Value" attribute, "PCB
+// DECAL" and two pins, as PADS Logic writes them.
+
+#include "pads/LogicObjects.h"
+#include "pads/PadsApplications.h"
+#include "pads/sim/PadsSession.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace korvane {
+namespace {
+
+constexpr int kChanges = 100;
+
+QByteArray GenerateDesign(int parts)
+{
+    QStringList lines = {QStringLiteral("*PADS-LOGIC-V9.0* DESIGN EXPORT FILE FROM PADS LOGIC V9.5"),
+                         QStringLiteral("*SCH*        GENERAL PARAMETERS OF THE SCHEMATIC DESIGN"),
+                         QString(),
+                         QStringLiteral("*FIELDS*    USER FIELDS"),
+                         QString(),
+                         QStringLiteral("\"Title\" Benchmark"),
+                         QString(),
+                         QStringLiteral("*SHT*   1 $$$NONE -1 $$$NONE"),
+                         QStringLiteral("*PARTTYPE*   ITEMS"),
+                         QString(),
+                         QStringLiteral("RES-10K RES  1   0   0     0"),
+                         QStringLiteral("TIMESTAMP 2015.01.19.18.46.26"),
+                         QStringLiteral("GATE 1 2 0"),
+                         QStringLiteral("RES-H"),
+                         QStringLiteral("1 0 U"),
+                         QStringLiteral("2 0 U"),
+                         QString(),
+                         QStringLiteral("*PART*       ITEMS"),
+                         QString()};
+    for (int k = 1; k <= parts; ++k)
+        lines << QStringLiteral("R%1").arg(k).leftJustified(12)
+                         + QStringLiteral(" RES-10K          1000  2000    0 0 150 20 150 20 1 2 2 0 0 0")
+              << QStringLiteral("\"Default Font\"") << QStringLiteral("\"Default Font\"")
+              << QStringLiteral("300 100 0 4 150 20 0 \"Default Font\"") << QStringLiteral("REF-DES")
+              << QStringLiteral("\"Value\" 10K") << QStringLiteral("\"PCB DECAL\" R0603")
+              << QStringLiteral("0 20 -80 0 0") << QStringLiteral("1 20 -80 0 0") << QString();
+    lines << QStringLiteral("*BUSSES*") << QString() << QStringLiteral("*END*     OF ASCII OUTPUT FILE");
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+}
+
+// Opens the design, changes the "Value" of 100 components spread over it and saves; the time is
+// reported per change.
+void BM_OpenChangeAttributesSave(benchmark::State& state)
+{
+    const int parts = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("design.txt"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(GenerateDesign(parts)) < 0) {
+            state.SkipWithError("the design could not be written");
+            return;
+        }
+    }
+    PadsSession session(dir.filePath(QStringLiteral("settings/padssession.ini")));
+    PadsStartOptions options;
+    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+    options.FileFolder = dir.filePath(QStringLiteral("designs"));
+    if (!session.Start(PadsApp::Logic, options)) {
+        state.SkipWithError("PADS Logic did not start");
+        return;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        auto logic = session.Logic();
+        if (!logic->OpenDocument(path)) {
+            state.SkipWithError("the design did not open");
+            break;
+        }
+        auto doc = logic->ActiveDocument();
+        auto components = doc->Components();
+        const QString value = QStringLiteral("%1K").arg(++round);
+        bool failed = false;
+        for (int c = 0; c < kChanges && !failed; ++c) {
+            const auto component = components->Item(QStringLiteral("R%1").arg(1 + c * parts / kChanges));
+            const auto attribute = component ? component->Attributes()->Item(QStringLiteral("Value")) : nullptr;
+            failed = !attribute || !attribute->SetValue(value);
+        }
+        if (failed || !doc->Save()) {
+            state.SkipWithError("a change or the save failed");
+            break;
+        }
+    }
+    state.SetComplexityN(parts);
+    state.counters["per change"] = benchmark::Counter(double(state.iterations()) * kChanges,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OpenChangeAttributesSave)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+} // namespace korvane
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

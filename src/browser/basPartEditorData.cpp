@@ -1,0 +1,227 @@
+#include "browser/basPartEditorData.h"
+
+#include "database/Backend.h"
+#include "library/formats/AttrSideTables.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace korvane {
+
+namespace {
+
+const QString kParttypes = QStringLiteral("Parttypes");
+const QString kKey = QStringLiteral(":key");
+const QString kName = QStringLiteral(":name");
+const QString kValue = QStringLiteral(":value");
+
+// The nine columns of Parttypes itself; the part editor shows four of them under names of their
+// own and leaves the rest out.
+const QStringList& FixedColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("QX_PTypeName"),  QStringLiteral("QX_DECAL"),     QStringLiteral("QX_LogicFamily"),
+        QStringLiteral("QX_LIBRARY NAME"), QStringLiteral("QX_TimeStamp"), QStringLiteral("qxObsolete"),
+        QStringLiteral("QX_ID"),         QStringLiteral("QX_ELECTFIELD"), QStringLiteral("QX_Abs_value")};
+    return columns;
+}
+
+QString TextOf(const QVariant& value)
+{
+    return value.isNull() ? QStringLiteral("") : value.toString();
+}
+
+bool IsPtypeColumn(const QString& column, DbError* err)
+{
+    QStringList columns;
+    if (!ColumnNames(adoConn(), kParttypes, columns, err))
+        return false;
+    return !column.isEmpty() && columns.contains(column);
+}
+
+} // namespace
+
+QString PtypeEntryColumn(int index, const QString& entryName)
+{
+    switch (index) {
+    case 0: return QStringLiteral("QX_PTypeName");
+    case 1: return QStringLiteral("QX_DECAL");
+    case 2: return QStringLiteral("QX_LogicFamily");
+    case 3: return QStringLiteral("QX_LIBRARY NAME");
+    default: return entryName;
+    }
+}
+
+bool ReadPtypeEntries(const QString& name, PtypeEntries& out, DbError* err)
+{
+    out = PtypeEntries();
+    QSqlQuery row(adoConn());
+    if (!RunQuery(row, QStringLiteral("SELECT * FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID LIMIT 1"),
+                  {{kName, name}}, err))
+        return false;
+    if (!row.next())
+        return true;
+    const QSqlRecord rec = row.record();
+    out.found = true;
+    out.qxId = rec.value(QStringLiteral("QX_ID")).toLongLong();
+    out.columnCount = rec.count();
+    const QStringList shown{QStringLiteral("Parttype"), QStringLiteral("Decal"), QStringLiteral("LogicFamily"),
+                            QStringLiteral("Library")};
+    for (int i = 0; i < shown.size(); ++i) {
+        NameValueRec e;
+        e.Name = shown.at(i);
+        e.Value = TextOf(rec.value(PtypeEntryColumn(i, QString())));
+        out.entries.append(e);
+    }
+    for (int c = 0; c < rec.count(); ++c) {
+        const QString column = rec.fieldName(c);
+        if (column.isEmpty() || FixedColumns().contains(column))
+            continue;
+        NameValueRec e;
+        e.Name = column;
+        e.Value = TextOf(rec.value(c));
+        out.entries.append(e);
+    }
+    out.mainCount = static_cast<int>(out.entries.size());
+
+    QSqlQuery attrs(adoConn());
+    if (!RunQuery(attrs,
+                  QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE ID_Parttype = :key "
+                                 "ORDER BY rowid"),
+                  {{kKey, out.qxId}}, err))
+        return false;
+    while (attrs.next()) {
+        NameValueRec e;
+        e.Name = TextOf(attrs.value(0));
+        e.Value = TextOf(attrs.value(1));
+        out.entries.append(e);
+    }
+    // A back end with attribute side tables keeps the part type's attributes there.
+    QList<NameValueRec> side;
+    if (!ReadAttrsFromAttrTbls(out.qxId, side, err))
+        return false;
+    for (const NameValueRec& attr : side) {
+        NameValueRec e;
+        e.Name = attr.SourceName.isEmpty() ? attr.Name : attr.SourceName;
+        e.Value = attr.Value;
+        bool listed = false;
+        const QVariant aID = QueryScalar(adoConn(),
+                                         QStringLiteral("SELECT aID FROM tblAttrList WHERE AttrNm = :name COLLATE BINARY "
+                                                        "ORDER BY aID LIMIT 1"),
+                                         {{kName, attr.SourceName}}, &listed, err);
+        if (err && err->IsSet())
+            return false;
+        e.AttrTableIdx = listed ? aID.toLongLong() : -1;
+        out.entries.append(e);
+    }
+    return true;
+}
+
+bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, DbError* err)
+{
+    DbError checkErr;
+    if (!IsPtypeColumn(column, &checkErr)) {
+        SetDbError(err, checkErr.IsSet() ? checkErr
+                                         : DbError::Refused(QStringLiteral("No column '%1' in Parttypes").arg(column)));
+        return false;
+    }
+    return RunStatement(adoConn(), QStringLiteral("UPDATE Parttypes SET %1 = :value WHERE QX_ID = :key").arg(QuoteIdent(column)),
+                        {{kValue, value}, {kKey, qxId}}, err);
+}
+
+bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err)
+{
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    bool found = false;
+    const QVariant id = QueryScalar(adoConn(),
+                                    QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = :key AND "
+                                                   "AttributeName = :name ORDER BY ID LIMIT 1"),
+                                    {{kKey, qxId}, {kName, name}}, &found, err);
+    if (err && err->IsSet())
+        return false;
+    bool ok = false;
+    if (found)
+        ok = RunStatement(adoConn(),
+                          QStringLiteral("UPDATE QX_Attributes SET AttributeName = :name, AttributeValue = :value "
+                                         "WHERE ID = :id"),
+                          {{kName, name}, {kValue, value}, {QStringLiteral(":id"), id}}, err);
+    else
+        ok = RunStatement(adoConn(),
+                          QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                         "VALUES (:key, :name, :value)"),
+                          {{kKey, qxId}, {kName, name}, {kValue, value}}, err);
+    return ok && tx.Commit(err);
+}
+
+bool ClearPtypeColumn(qint64 qxId, const QString& column, DbError* err)
+{
+    if (!IsPtypeColumn(column, err))
+        return false;
+    return RunStatement(adoConn(), QStringLiteral("UPDATE Parttypes SET %1 = '---' WHERE QX_ID = :key").arg(QuoteIdent(column)),
+                        {{kKey, qxId}}, err);
+}
+
+bool DeletePtypeAttr(qint64 qxId, const QString& name, DbError* err)
+{
+    return RunStatement(adoConn(),
+                        QStringLiteral("DELETE FROM QX_Attributes WHERE ID = (SELECT ID FROM QX_Attributes WHERE "
+                                       "ID_Parttype = :key AND AttributeName = :name ORDER BY ID LIMIT 1)"),
+                        {{kKey, qxId}, {kName, name}}, err);
+}
+
+namespace {
+
+// The side table of a tblAttrList entry; false (with `err` when the read failed) when the entry or
+// its table does not exist.
+bool SideTableOf(qint64 aID, QString& table, DbError* err)
+{
+    bool found = false;
+    table = QueryScalar(adoConn(), QStringLiteral("SELECT tblNm FROM tblAttrList WHERE aID = :a"),
+                        {{QStringLiteral(":a"), aID}}, &found, err)
+                .toString();
+    if (!found || table.isEmpty() || SchemaObjectType(adoConn(), table) != QStringLiteral("table")) {
+        if (err && !err->IsSet())
+            *err = DbError::Refused(QStringLiteral("No attribute side table for entry %1").arg(aID));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SavePtypeSideAttr(qint64 qxId, qint64 aID, const QString& value, DbError* err)
+{
+    QString table;
+    if (!SideTableOf(aID, table, err))
+        return false;
+    const QVariantMap keys{{kKey, qxId}, {QStringLiteral(":a"), aID}, {kValue, value}};
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    bool found = false;
+    QueryScalar(adoConn(), QStringLiteral("SELECT lID FROM %1 WHERE ptID = :key AND aID = :a").arg(QuoteIdent(table)),
+                {{kKey, qxId}, {QStringLiteral(":a"), aID}}, &found, err);
+    if (err && err->IsSet())
+        return false;
+    const QString sql = found ? QStringLiteral("UPDATE %1 SET AttrVal = :value WHERE ptID = :key AND aID = :a")
+                              : QStringLiteral("INSERT INTO %1 (aID, ptID, AttrVal) VALUES (:a, :key, :value)");
+    return RunStatement(adoConn(), sql.arg(QuoteIdent(table)), keys, err) && tx.Commit(err);
+}
+
+bool DeletePtypeSideAttr(qint64 qxId, qint64 aID, DbError* err)
+{
+    QString table;
+    if (!SideTableOf(aID, table, err))
+        return false;
+    return RunStatement(adoConn(), QStringLiteral("DELETE FROM %1 WHERE ptID = :key AND aID = :a").arg(QuoteIdent(table)),
+                        {{kKey, qxId}, {QStringLiteral(":a"), aID}}, err);
+}
+
+} // namespace korvane

@@ -1,0 +1,54 @@
+#pragma once
+// The part editor's reads and writes of one part type: its entries (the fixed columns shown, the
+// further Parttypes columns, the attribute rows) and the save and removal of one entry. The part
+// type is always addressed by its QX_ID. Column names come from the entries and are checked
+// against the Parttypes columns (exact letter case) before they are quoted into a statement.
+
+#include "common/Records.h"
+#include "database/SqlHelpers.h"
+
+#include <QList>
+#include <QString>
+
+namespace korvane {
+
+// What the editor lists for one part type.
+struct PtypeEntries {
+    bool found = false;   // the name has a Parttypes row
+    qint64 qxId = 0;      // its QX_ID (the first row of the name)
+    int columnCount = 0;  // the columns of the Parttypes row
+    // "Parttype", "Decal", "LogicFamily", "Library", the further columns in column order, then
+    // the attribute rows (QX_Attributes in stored order, then the attribute side tables, whose
+    // entries carry their tblAttrList aID in AttrTableIdx; -1 for every other entry). Nulls read
+    // as "".
+    QList<NameValueRec> entries;
+    int mainCount = 0;    // entries taken from the Parttypes row
+};
+
+// The Parttypes column behind a main-table entry: the four fixed entries by their position, any
+// other by its own name.
+QString PtypeEntryColumn(int index, const QString& entryName);
+
+// Reads the part type of that name (the first row, in QX_ID order). False only for a failed read.
+bool ReadPtypeEntries(const QString& name, PtypeEntries& out, DbError* err = nullptr);
+
+// Writes `value` into the column of the part type. False with `err` when the column is not a
+// Parttypes column or the write failed.
+bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, DbError* err = nullptr);
+// Writes the attribute row of the part type named `name` (the engine finds it in any letter
+// case): its name is rewritten when the letters differ, its value set; a new row when there is
+// none. One transaction.
+bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err = nullptr);
+
+// Marks a main-table entry as having no value ("---"). False without `err` when the name is no
+// Parttypes column (the four fixed entries are not).
+bool ClearPtypeColumn(qint64 qxId, const QString& column, DbError* err = nullptr);
+// Deletes the first attribute row of the part type of that name (any letter case).
+bool DeletePtypeAttr(qint64 qxId, const QString& name, DbError* err = nullptr);
+
+// The same for an attribute a side table holds (`aID` its tblAttrList entry): the value is
+// written into the part type's row of that table (added when there is none), or the row deleted.
+bool SavePtypeSideAttr(qint64 qxId, qint64 aID, const QString& value, DbError* err = nullptr);
+bool DeletePtypeSideAttr(qint64 qxId, qint64 aID, DbError* err = nullptr);
+
+} // namespace korvane

@@ -1,0 +1,181 @@
+#include "browser/basPtypeCopy.h"
+
+#include "database/Backend.h"
+#include "library/formats/AttrSideTables.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace korvane {
+
+namespace {
+
+const QString kKey = QStringLiteral(":key");
+const QString kNewKey = QStringLiteral(":newkey");
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kAttrList = QStringLiteral("tblAttrList");
+
+// The five side tables in the order the part type's rows are deleted and copied, with the columns
+// a copy carries over and the line of the deletion report. QX_Parttypes_AlphaPins has no ID of
+// its own: every table keeps its lines in rowid order.
+struct SideTable {
+    const char* table;
+    const char* columns;
+    const char* reportLine;
+};
+constexpr SideTable kSideTables[] = {
+    {"QX_Attributes", "AttributeName, AttributeValue", "Deleting data from Attributes table successful"},
+    {"QX_Parttypes_SigPins", "SigLine", "Deleting data from Signal pins table successful"},
+    {"QX_Parttypes_Unusedpins", "UnusedPin", "Deleting data from Unused pins table successful"},
+    {"QX_Parttypes_AlphaPins", "AlphaLine", "Deleting data from Alphanumeric pins table successful"},
+    {"QX_Parttypes_Gates", "GateLine", "Deleting data from Gates table successful"},
+};
+
+bool HasAttrSideTables()
+{
+    return SchemaObjectType(adoConn(), kAttrList) == QStringLiteral("table");
+}
+
+// The listed attribute side tables that exist in the back end.
+QStringList ExistingAttrSideTables()
+{
+    QStringList names;
+    if (!HasAttrSideTables() || !GetAttrTableNames(names))
+        return {};
+    QStringList existing;
+    for (const QString& name : names)
+        if (SchemaObjectType(adoConn(), name) == QStringLiteral("table"))
+            existing.append(name);
+    return existing;
+}
+
+} // namespace
+
+bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* err)
+{
+    report.clear();
+    libName.clear();
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    DbError stepErr;
+    bool found = false;
+    const QVariant lib = QueryScalar(adoConn(),
+                                     QStringLiteral("SELECT `QX_LIBRARY NAME` FROM Parttypes WHERE QX_ID = :key"),
+                                     {{kKey, qxId}}, &found, &stepErr);
+    if (stepErr.IsSet()) {
+        SetDbError(err, stepErr);
+        return false;
+    }
+    libName = lib.isNull() ? QString() : lib.toString();
+    if (found && !RunStatement(adoConn(), QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = :key"), {{kKey, qxId}},
+                               &stepErr)) {
+        SetDbError(err, stepErr);
+        return false;
+    }
+    report = QStringLiteral("Deleting data from Parttypes table successful") + kCrLf;
+    for (const SideTable& side : kSideTables) {
+        if (!RunStatement(adoConn(),
+                          QStringLiteral("DELETE FROM %1 WHERE ID_Parttype = :key").arg(QLatin1String(side.table)),
+                          {{kKey, qxId}}, &stepErr)) {
+            report += QStringLiteral("Error %1 %2").arg(stepErr.number).arg(stepErr.description) + kCrLf;
+            SetDbError(err, stepErr);
+            return false;
+        }
+        report += QLatin1String(side.reportLine) + kCrLf;
+    }
+    // A back end that keeps attributes in side tables holds the part type's values there too.
+    if (HasAttrSideTables() && !DeletePtypeFromAllAttrTbls(qxId, &stepErr)) {
+        report += QStringLiteral("Error %1 %2").arg(stepErr.number).arg(stepErr.description) + kCrLf;
+        SetDbError(err, stepErr);
+        return false;
+    }
+    if (!tx.Commit(&stepErr)) {
+        SetDbError(err, stepErr);
+        return false;
+    }
+    return true;
+}
+
+bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId, DbError* err)
+{
+    bool found = false;
+    QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{kKey, sourceId}}, &found,
+                err);
+    if (!found)
+        return false;
+    QStringList columns;
+    if (!ColumnNames(adoConn(), QStringLiteral("Parttypes"), columns, err))
+        return false;
+    QStringList targets;
+    QStringList sources;
+    for (const QString& column : columns) {
+        if (column.compare(QStringLiteral("QX_ID"), Qt::CaseInsensitive) == 0)
+            continue;
+        targets << QuoteIdent(column);
+        sources << (column.compare(QStringLiteral("QX_PTypeName"), Qt::CaseInsensitive) == 0 ? QStringLiteral(":name")
+                                                                                              : QuoteIdent(column));
+    }
+
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    QSqlQuery insert(adoConn());
+    if (!RunQuery(insert,
+                  QStringLiteral("INSERT INTO Parttypes (%1) SELECT %2 FROM Parttypes WHERE QX_ID = :key")
+                      .arg(targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", "))),
+                  {{kKey, sourceId}, {QStringLiteral(":name"), newName}}, err))
+        return false;
+    const qint64 copyId = insert.lastInsertId().toLongLong();
+    const QVariantMap keys{{kKey, sourceId}, {kNewKey, copyId}};
+    for (const SideTable& side : kSideTables) {
+        const QString cols = QLatin1String(side.columns);
+        if (!RunStatement(adoConn(),
+                          QStringLiteral("INSERT INTO %1 (ID_Parttype, %2) SELECT :newkey, %2 FROM %1 "
+                                         "WHERE ID_Parttype = :key ORDER BY rowid")
+                              .arg(QLatin1String(side.table), cols),
+                          keys, err))
+            return false;
+    }
+    for (const QString& table : ExistingAttrSideTables()) {
+        if (!RunStatement(adoConn(),
+                          QStringLiteral("INSERT INTO %1 (aID, ptID, AttrVal) SELECT aID, :newkey, AttrVal FROM %1 "
+                                         "WHERE ptID = :key ORDER BY lID")
+                              .arg(QuoteIdent(table)),
+                          keys, err))
+            return false;
+    }
+    if (!tx.Commit(err))
+        return false;
+    if (newId)
+        *newId = copyId;
+    return true;
+}
+
+bool FindNewPtypeName(const QString& source, QString& newName, DbError* err)
+{
+    const QString head = source.left(35);
+    const QString base = head + QStringLiteral("_new");
+    QStringList candidates{base};
+    for (int n = 1; n <= 100; ++n)
+        candidates << base + QString::number(n);
+    for (int n = 2; n <= 1000; ++n)
+        candidates << head + QString::number(n);
+    QSqlQuery probe(adoConn());
+    for (const QString& candidate : candidates) {
+        if (!RunQuery(probe, QStringLiteral("SELECT 1 FROM Parttypes WHERE QX_PTypeName = :name LIMIT 1"),
+                      {{QStringLiteral(":name"), candidate}}, err))
+            return false;
+        if (!probe.next()) {
+            newName = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace korvane

@@ -1,0 +1,32 @@
+#pragma once
+// A part type as a whole: its Parttypes row and its rows in the five side tables (QX_Attributes,
+// the signal, unused and alphanumeric pin lines and the gate lines), and its rows in the attribute
+// side tables when the back end keeps them. The part editor deletes and copies the part type it
+// shows, which it addresses by its QX_ID: two libraries may hold a part type of one name, and the
+// one the user looks at is the one acted on. Each operation is one transaction: a failure leaves
+// every table as it was.
+
+#include "database/SqlHelpers.h"
+
+#include <QString>
+
+namespace korvane {
+
+// Deletes the part type `qxId` and every row it owns. `libName` gets its [QX_LIBRARY NAME],
+// `report` one line per table ("Deleting data from Parttypes table successful" + CR LF, ...).
+// A key without a row deletes nothing and still reports the six lines. On failure the report
+// holds the lines of the steps done and the error, and nothing is deleted.
+bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* err = nullptr);
+
+// Adds a copy of the part type `sourceId` named `newName`: every Parttypes column but the key and
+// the name copied as it is (library, time stamp, numeric value included), and every side-table row
+// in its order. `newId` gets the copy's QX_ID. False when the source has no row or a write failed
+// (then nothing of the copy remains).
+bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId = nullptr, DbError* err = nullptr);
+
+// The first free part-type name for a copy of `source` (names compared ignoring case): source +
+// "_new", then source + "_new1" ... "_new100", then source + "2" ... "1000". A source longer than
+// 35 characters stands as its first 35. False when all are taken or the back end cannot be read.
+bool FindNewPtypeName(const QString& source, QString& newName, DbError* err = nullptr);
+
+} // namespace korvane

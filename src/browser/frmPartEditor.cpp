@@ -1,0 +1,487 @@
+#include "browser/frmPartEditor.h"
+
+#include "browser/PartBrowserOpen.h"
+#include "browser/PartBrowserState.h"
+#include "browser/UrlPaths.h"
+#include "browser/basDatasheets.h"
+#include "browser/basPartEditorData.h"
+#include "browser/basPtypeCopy.h"
+#include "browser/frmDataSheets.h"
+#include "common/MainWindowApi.h"
+#include "common/MessageBox.h"
+#include "common/RunState.h"
+#include "common/UiServices.h"
+#include "common/WindowOpeners.h"
+#include "database/MenuRights.h"
+#include "database/Preferences.h"
+#include "database/Users.h"
+
+namespace korvane {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kQuote = QStringLiteral("\"");
+const QString kPartialTitle = QStringLiteral("Attribute name partial match...");
+const QString kNoMatchText = QStringLiteral("No attribute match for deletion.");
+const QString kNoMatchTitle = QStringLiteral("No match...");
+constexpr int kMaxValueLength = 255;
+constexpr int kNameColumnWidth = 1440;
+
+const QString kRightSave = QStringLiteral("Part Editor-Save");
+const QString kRightDelete = QStringLiteral("Part Editor-Delete");
+const QString kRightCopy = QStringLiteral("Part Editor-Copy");
+const QString kRightSaveToPads = QStringLiteral("Part Editor-Save To Pads");
+
+} // namespace
+
+frmPartEditor::frmPartEditor(const Services& services, IPartBrowserState* browser, QObject* parent)
+    : Form(QStringLiteral("frmPartEditor"), parent), m_services(services), m_browser(browser)
+{
+    lstAttrs.SetColumns({{QStringLiteral("Name"), kNameColumnWidth}, {QStringLiteral("Value"), 3000}});
+    lstAttrs.SetLabelEdit(0);
+    lstAttrs.SetMultiSelect(false);
+}
+
+void frmPartEditor::ReportDbError(const QString& text, const char* function)
+{
+    MsgBox(text + QStringLiteral(" in function '") + QLatin1String(function) + QStringLiteral("'."));
+}
+
+void frmPartEditor::Form_Load()
+{
+    ApplyMenuRights();
+}
+
+void frmPartEditor::ApplyMenuRights()
+{
+    const QHash<QString, bool> rights = ResolveMenuRights({kRightSave, kRightDelete, kRightCopy, kRightSaveToPads});
+    cmdSaveEnabled = rights.value(kRightSave, false);
+    cmdDeleteEnabled = rights.value(kRightDelete, false);
+    cmdCopyAsNewEnabled = rights.value(kRightCopy, false);
+    cmdSavetoPADSEnabled = rights.value(kRightSaveToPads, false);
+    emit changed();
+}
+
+void frmPartEditor::Form_Activate()
+{
+    ++intActivations;
+    DbError err;
+    RunState& run = CurrentRun();
+    run.strUrlAttributeName = GetPrefValue(QStringLiteral("UrlAttributeName"), &err);
+    if (!err.IsSet())
+        run.strUrlPaths = GetUrlPaths(&err);
+    if (!err.IsSet())
+        run.blnUseInventory = GetPrefBool(QStringLiteral("UseInventory"), &err);
+    if (err.IsSet())
+        MsgBox(QStringLiteral("Problem in launching tool..."));
+    InventoryVisible = run.blnUseInventory;
+    emit changed();
+}
+
+void frmPartEditor::Form_Unload()
+{
+    if (IsFormValid(frmCaller)) {
+        frmCaller->Show();
+        frmCaller = nullptr;
+        return;
+    }
+    if (m_browser)
+        m_browser->ReleaseAdoRs();
+    if (Form* main = Windows().Find(QStringLiteral("Main")))
+        main->Show();
+}
+
+void frmPartEditor::Form_Resize(int width, int height)
+{
+    if (height <= 3000 || width <= 6000)
+        return;
+    Width = width;
+    Height = height;
+    lstAttrs.SetColumnWidth(1, lstAttrsWidth - lstAttrs.ColumnHeaders().at(0).Width);
+    lstAttrsHeight = height - 2400;
+    ButtonsLeft = width - 1800;
+    lstAttrsWidth = width - 2400;
+    txbAttrNmWidth = width - 4000;
+    txbAttrValWidth = width - 2400;
+    emit changed();
+}
+
+void frmPartEditor::FillListView()
+{
+    lstAttrs.Clear();
+    for (const NameValueRec& entry : aryAttrs) {
+        const int row = lstAttrs.Add(entry.Name);
+        lstAttrs.SetSubItem(row, 1, entry.Value);
+    }
+}
+
+void frmPartEditor::WidenValueColumn()
+{
+    lstAttrs.SetColumnWidth(1, lstAttrsWidth - lstAttrs.ColumnHeaders().at(0).Width);
+}
+
+void frmPartEditor::ClearLoaded()
+{
+    aryAttrs.clear();
+    intMainCnt = 0;
+    lngPtypeID = 0;
+}
+
+void frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
+{
+    strSelP = spe;
+    PtypeEntries read;
+    DbError err;
+    if (!ReadPtypeEntries(spe, read, &err)) {
+        // Half an entry list would take saves for a part type shown wrongly: show none.
+        read = PtypeEntries();
+        ReportDbError(DbErrorText(err), "ShowAttrs");
+    }
+    if (read.found) {
+        lngPtypeID = read.qxId;
+        aryAttrs = read.entries;
+        intMainCnt = read.columnCount - 5;
+    } else {
+        // A name without a row leaves nothing of the previous part type to receive a save.
+        ClearLoaded();
+    }
+    FillListView();
+    if (bHL) {
+        const QString sought = sSea.toLower();
+        int found = -1;
+        for (int i = 0; i < aryAttrs.size() && found < 0; ++i) {
+            const QString value = aryAttrs.at(i).Value.toLower();
+            if (sought.isEmpty() ? !value.isEmpty() : value.contains(sought))
+                found = i;
+        }
+        if (found >= 0) {
+            txbAttrNm = aryAttrs.at(found).Name;
+            txbAttrVal = aryAttrs.at(found).Value;
+            cmdDeleteEnabled = true;
+        } else {
+            txbAttrNm.clear();
+            txbAttrVal.clear();
+            cmdDeleteEnabled = false;
+        }
+    }
+    WidenValueColumn();
+    Caption = QStringLiteral("Part Editor: ") + strSelP;
+    UpdateDatasheetButton();
+    emit changed();
+}
+
+void frmPartEditor::SelectItem(const QString& sItm)
+{
+    if (!sSelectedAttrNm.isEmpty()) {
+        txbAttrNm = sSelectedAttrNm;
+        for (const NameValueRec& entry : aryAttrs) {
+            if (entry.Name == sSelectedAttrNm) {
+                txbAttrVal = entry.Value;
+                emit changed();
+                return;
+            }
+        }
+    }
+    for (int i = 0; i < aryAttrs.size(); ++i) {
+        if (aryAttrs.at(i).Name == sItm) {
+            intCurItem = i + 1;
+            txbAttrNm = aryAttrs.at(i).Name;
+            txbAttrVal = aryAttrs.at(i).Value;
+            break;
+        }
+    }
+    emit changed();
+}
+
+void frmPartEditor::lstAttrs_Click(int row)
+{
+    if (!lstAttrs.IsValidRow(row - 1))
+        return;
+    intCurItem = row;
+    const ListViewItem& item = lstAttrs.Item(row - 1);
+    txbAttrNm = item.Text;
+    sSelectedAttrNm = item.Text;
+    txbAttrVal = item.ListSubItems.value(0);
+    sSelectedAttrVal = txbAttrVal;
+    cmdDeleteEnabled = true;
+    emit changed();
+}
+
+void frmPartEditor::lstAttrs_InputBox()
+{
+    InputPrompt = QStringLiteral("Enter new contents for Attribute ") + kCrLf + QStringLiteral("'") + sSelectedAttrNm +
+                  QStringLiteral("':");
+    InputTitle = QStringLiteral("New value?");
+    InputDefault = sSelectedAttrVal;
+    txbAttrVal = m_services.inputBox ? m_services.inputBox->InputBox(InputPrompt, InputTitle, InputDefault) : QString();
+    emit changed();
+}
+
+bool frmPartEditor::txbAttrVal_EnterDown()
+{
+    // The keyboard reaches no further than the buttons the rights leave enabled.
+    return cmdSavetoPADSEnabled;
+}
+
+void frmPartEditor::txbAttrVal_EnterUp()
+{
+    if (!cmdSaveEnabled)
+        return;
+    txbAttrVal.remove(kCrLf);
+    // A saved entry reaches a visible part browser here too; Save and refresh does it for Save.
+    if (SaveCurrentAttr())
+        RefreshPartBrowser();
+    emit changed();
+}
+
+int frmPartEditor::FindEntry(const QString& name, bool& exact) const
+{
+    const QString lower = name.toLower();
+    for (int i = 0; i < aryAttrs.size(); ++i) {
+        if (aryAttrs.at(i).Name.toLower() == lower) {
+            exact = aryAttrs.at(i).Name == name;
+            return i;
+        }
+    }
+    exact = false;
+    return -1;
+}
+
+bool frmPartEditor::SaveCurrentAttr()
+{
+    if (txbAttrNm.isEmpty() || lngPtypeID == 0)
+        return false;
+    bool exact = false;
+    int index = FindEntry(txbAttrNm, exact);
+
+    QString taken = txbAttrVal;
+    taken.replace(kCrLf, QStringLiteral("_"));
+    if (taken.size() > kMaxValueLength) {
+        if (MsgBox(QStringLiteral("Too long attribute contents, max length=255 in kRV.") + kCrLf +
+                       QStringLiteral("Truncate to 255?"),
+                   MsgButtons::OKCancel, QStringLiteral("Too many characters")) != MsgAnswer::OK)
+            return false;
+        txbAttrVal = taken.left(kMaxValueLength);
+    }
+    if (index >= 0 && !exact) {
+        if (MsgBox(QStringLiteral("Case mismatch. Click Yes to modify existing name ") + kQuote + aryAttrs.at(index).Name +
+                       kQuote + QStringLiteral(" No to add as new name or Cancel."),
+                   MsgButtons::OKCancel, kPartialTitle) != MsgAnswer::OK)
+            return false;
+    }
+    if (index < 0) {
+        NameValueRec entry;
+        entry.Name = txbAttrNm;
+        entry.Value = txbAttrVal;
+        aryAttrs.append(entry);
+        index = static_cast<int>(aryAttrs.size()) - 1;
+        lstAttrs.Add(entry.Name);
+        exact = true;
+    }
+    const int row = index; // list rows and entries keep one order
+
+    DbError err;
+    if (index < intMainCnt) {
+        // The column is the entry's as loaded: a letter-case change of its name renames no column.
+        const QString column = PtypeEntryColumn(index, aryAttrs.at(index).Name);
+        const QString value = txbAttrVal.isEmpty() ? QStringLiteral("---") : txbAttrVal;
+        if (!exact)
+            aryAttrs[index].Name = txbAttrNm;
+        aryAttrs[index].Value = value;
+        lstAttrs.SetSubItem(row, 1, value);
+        if (index == 2 && value.size() > 3) {
+            MsgBox(QStringLiteral("Logic Family name length exceeds 3 characters ('") + value +
+                   QStringLiteral("'). Please fix and retry."));
+            return false;
+        }
+        if (!SavePtypeColumn(lngPtypeID, column, value, &err)) {
+            ReportDbError(DbErrorText(err), "SaveCurrentAttr");
+            return false;
+        }
+        return true;
+    }
+    if (!exact) {
+        aryAttrs[index].Name = txbAttrNm;
+        lstAttrs.SetText(row, txbAttrNm);
+    }
+    aryAttrs[index].Value = txbAttrVal;
+    lstAttrs.SetSubItem(row, 1, txbAttrVal);
+    // An attribute the back end keeps in a side table stays there.
+    const qint64 sideEntry = aryAttrs.at(index).AttrTableIdx;
+    const bool saved = sideEntry >= 0 ? SavePtypeSideAttr(lngPtypeID, sideEntry, txbAttrVal, &err)
+                                      : SavePtypeAttr(lngPtypeID, aryAttrs.at(index).Name, txbAttrVal, &err);
+    if (!saved) {
+        ReportDbError(DbErrorText(err), "SaveCurrentAttr");
+        return false;
+    }
+    return true;
+}
+
+void frmPartEditor::RefreshPartBrowser()
+{
+    Form* browser = Windows().Find(QStringLiteral("frmPartFinder"));
+    if (!browser || !browser->Visible())
+        return;
+    if (chkNoRefresh) {
+        browser->SetFocus();
+        return;
+    }
+    if (auto* api = dynamic_cast<frmPartFinderApi*>(browser))
+        api->RefreshAfterEdit();
+}
+
+void frmPartEditor::SaveAttrAndRefresh()
+{
+    SaveCurrentAttr();
+    RefreshPartBrowser();
+    UpdateDatasheetButton();
+    if (CurrentRun().blnUseLog) {
+        DbError err;
+        if (!WriteLogEntry(QStringLiteral("PE:Save ") + strSelP, &err))
+            ReportDbError(DbErrorText(err), "SaveAttrAndRefresh");
+    }
+    emit changed();
+}
+
+void frmPartEditor::cmdSave_Click()
+{
+    txbAttrVal.remove(kCrLf);
+    SaveAttrAndRefresh();
+}
+
+void frmPartEditor::RemoveAttrEntry(int index)
+{
+    if (index < 0 || index >= aryAttrs.size())
+        return;
+    aryAttrs.removeAt(index);
+    if (index < intMainCnt)
+        --intMainCnt;
+}
+
+void frmPartEditor::cmdDelete_Click()
+{
+    if (txbAttrNm.isEmpty() || intCurItem == 1)
+        DeletePartType();
+    else
+        DeleteEntry();
+    cmdDeleteEnabled = false;
+    emit changed();
+}
+
+void frmPartEditor::DeleteEntry()
+{
+    bool exact = false;
+    const int index = FindEntry(txbAttrNm, exact);
+    if (index < 0) {
+        MsgBox(kNoMatchText, MsgButtons::OK, kNoMatchTitle);
+        return;
+    }
+    if (!exact &&
+        MsgBox(QStringLiteral("Case mismatch. Click Ok to Remove existing attribute ") + kQuote + aryAttrs.at(index).Name +
+                   kQuote + QStringLiteral(" or Cancel."),
+               MsgButtons::OKCancel, kPartialTitle) != MsgAnswer::OK) {
+        MsgBox(kNoMatchText, MsgButtons::OK, kNoMatchTitle);
+        return;
+    }
+    if (lngPtypeID == 0)
+        return;
+    const QString name = aryAttrs.at(index).Name;
+    DbError err;
+    const qint64 sideEntry = aryAttrs.at(index).AttrTableIdx;
+    const bool removed = index < intMainCnt ? ClearPtypeColumn(lngPtypeID, name, &err)
+                         : sideEntry >= 0   ? DeletePtypeSideAttr(lngPtypeID, sideEntry, &err)
+                                            : DeletePtypeAttr(lngPtypeID, name, &err);
+    if (!removed) {
+        // The four fixed entries are no column names: nothing changes.
+        if (err.IsSet())
+            ReportDbError(DbErrorText(err), "cmdDelete_Click");
+        return;
+    }
+    RemoveAttrEntry(index);
+    txbAttrNm.clear();
+    txbAttrVal.clear();
+    FillListView();
+    WidenValueColumn();
+    Caption = QStringLiteral("Part Editor: ") + strSelP;
+    UpdateDatasheetButton();
+}
+
+void frmPartEditor::DeletePartType()
+{
+    if (lngPtypeID == 0)
+        return;
+    const QString name = aryAttrs.isEmpty() ? strSelP : aryAttrs.first().Value;
+    if (MsgBox(QStringLiteral("Deleting parttype ") + kQuote + name + kQuote + QStringLiteral(".") + kCrLf +
+                   QStringLiteral("Please note that the Parttype is not removed from PADS library.") + kCrLf +
+                   QStringLiteral("Are you sure?"),
+               MsgButtons::YesNo, QStringLiteral("Delete parttype?")) != MsgAnswer::Yes)
+        return;
+    QString library;
+    QString report;
+    DbError err;
+    if (!DeletePtypeFromDB(lngPtypeID, library, report, &err)) {
+        MsgBox(report);
+        return;
+    }
+    lstAttrs.Clear();
+    txbAttrNm.clear();
+    txbAttrVal.clear();
+    ClearLoaded();
+}
+
+void frmPartEditor::cmdCopyAsNew_Click()
+{
+    const QString source = aryAttrs.isEmpty() ? QString() : aryAttrs.first().Value;
+    if (source.isEmpty() || lngPtypeID == 0) {
+        MsgBox(QStringLiteral("No current part?"), MsgButtons::OK, QStringLiteral("Could not copy..."));
+        return;
+    }
+    QString newName;
+    if (!FindNewPtypeName(source, newName)) {
+        MsgBox(QStringLiteral("Could not find new Ptypename..."), MsgButtons::OK,
+               QStringLiteral("Failed to find new Ptypename"));
+        return;
+    }
+    DbError err;
+    if (!CopyPtypeInDB(lngPtypeID, newName, nullptr, &err)) {
+        MsgBox(QStringLiteral("Failed to copy ") + kQuote + source + kQuote + QStringLiteral(" to ") + kQuote + newName +
+                   kQuote + QStringLiteral("."),
+               MsgButtons::OK, QStringLiteral("Copy failure..."));
+        return;
+    }
+    ShowAttrs(newName, false, QString());
+    txbAttrNm = QStringLiteral("Parttype");
+    txbAttrVal = newName;
+    intCurItem = 1;
+    emit changed();
+}
+
+void frmPartEditor::mnuMain_Click()
+{
+    Hide();
+    if (MainWindowApi* main = MainWindow())
+        main->blnSkip = true;
+    Form* mainForm = Windows().Find(QStringLiteral("Main"));
+    Windows().Unload(this);
+    if (mainForm)
+        mainForm->Show();
+}
+
+void frmPartEditor::UpdateDatasheetButton()
+{
+    RunState& run = CurrentRun();
+    QString links;
+    bool usable = false;
+    if (!strSelP.isEmpty() && ReadPtypeAttr(strSelP, run.strUrlAttributeName, links)) {
+        run.DatasheetLink = links;
+        usable = IsDatasheetAvailable(run.DatasheetLink);
+    }
+    cmdOpenDataSheetEnabled = usable;
+    strCurLinks = usable ? links : QString();
+    if (usable)
+        if (auto* sheets = dynamic_cast<frmDataSheets*>(LoadWindow(QStringLiteral("frmDataSheets"))))
+            sheets->SetLinks(links);
+}
+
+} // namespace korvane

@@ -1,0 +1,117 @@
+#pragma once
+// The part editor: one part type of the back end as a list of entries, name and value - the four
+// fixed fields "Parttype", "Decal", "LogicFamily" and "Library", the further Parttypes columns in
+// column order, then the attribute rows. The user picks an entry, edits its value (or types a new
+// attribute) and saves it at once; deletes an entry; deletes or copies the whole part type. Every
+// write addresses the loaded part type by its QX_ID (lngPtypeID); while none is loaded (an unknown
+// name, a deleted part type) saves and deletions write nothing. The reads and writes are those of
+// browser/basPartEditorData and browser/basPtypeCopy.
+//
+// Other windows open it by the window protocol: set frmCaller, ShowAttrs, Show, optionally
+// SelectItem, SetFocus. The window registers under "frmPartEditor".
+
+#include "common/ListModels.h"
+#include "common/Records.h"
+#include "common/Services.h"
+#include "common/WindowRegistry.h"
+
+#include <QList>
+#include <QString>
+
+namespace korvane {
+
+class IPartBrowserState;
+
+class frmPartEditor : public Form {
+    Q_OBJECT
+public:
+    // `browser` releases the part browser's result set when the editor closes without a caller;
+    // null for a run without a part browser.
+    explicit frmPartEditor(const Services& services, IPartBrowserState* browser = nullptr, QObject* parent = nullptr);
+
+    // Public state of the window.
+    QString strSelP;
+    QString sSelectedAttrNm;
+    QString sSelectedAttrVal;
+    QList<NameValueRec> aryAttrs;
+    int intMainCnt = 0;
+    qint64 lngPtypeID = 0;
+    int intCurItem = 0;          // list row from 1 of the current entry; 0 none
+
+    // The controls.
+    QString Caption = QStringLiteral("Part Editor");
+    QString txbAttrNm;
+    QString txbAttrVal;
+    ListViewModel lstAttrs;
+    bool chkNoRefresh = false;
+    bool cmdSaveEnabled = true;
+    bool cmdDeleteEnabled = true;
+    bool cmdCopyAsNewEnabled = true;
+    bool cmdSavetoPADSEnabled = true;
+    bool cmdOpenDataSheetEnabled = false;
+    bool InventoryVisible = false;
+    // The datasheet link text of the shown part type while the Datasheet button is enabled.
+    QString strCurLinks;
+    // Window size in twips and the widths the layout gives (see Form_Resize).
+    int Width = 6840;
+    int Height = 9795;
+    int lstAttrsWidth = 4440;
+    int lstAttrsHeight = 7395;
+    int ButtonsLeft = 5040;
+    int txbAttrNmWidth = 2840;
+    int txbAttrValWidth = 4440;
+    // How often the window was activated (what its openers' tests look at).
+    int intActivations = 0;
+
+    // The last input box: prompt, title and default text (the view places it near the cursor).
+    QString InputPrompt;
+    QString InputTitle;
+    QString InputDefault;
+
+    void Form_Load();
+    void Form_Activate() override;
+    void Form_Unload() override;
+    void Form_Resize(int width, int height);
+
+    void ShowAttrs(const QString& spe, bool bHL, const QString& sSea);
+    void SelectItem(const QString& sItm);
+    void ApplyMenuRights();
+    void UpdateDatasheetButton();
+
+    void txbAttrNm_Change(const QString& text) { txbAttrNm = text; }
+    void txbAttrVal_Change(const QString& text) { txbAttrVal = text; }
+    void chkNoRefresh_Click(bool on) { chkNoRefresh = on; }
+    // A click on list row `row` (from 1).
+    void lstAttrs_Click(int row);
+    // Right mouse button released over the list, or Enter in the list.
+    void lstAttrs_InputBox();
+    // Enter pressed in the value box: "Save PT to PADS" while that button is enabled. Returns
+    // whether its action is to run (the actions on PADS are wired by the view's owner).
+    bool txbAttrVal_EnterDown();
+    // Enter released in the value box: the entry is saved while "Save" is enabled.
+    void txbAttrVal_EnterUp();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void cmdCopyAsNew_Click();
+    void mnuMain_Click();
+
+    // Saves the entry in the boxes; false when nothing was saved.
+    bool SaveCurrentAttr();
+    void SaveAttrAndRefresh();
+    void RemoveAttrEntry(int index);
+
+private:
+    void FillListView();
+    void WidenValueColumn();
+    void ClearLoaded();
+    int FindEntry(const QString& name, bool& exact) const;
+    void ReportDbError(const QString& text, const char* function);
+    void DeleteEntry();
+    void DeletePartType();
+    void RefreshPartBrowser();
+
+    Services m_services;
+    IPartBrowserState* m_browser = nullptr;
+};
+
+} // namespace korvane

@@ -1,0 +1,45 @@
+#include "browser/ui/BrowserWindowOpeners.h"
+
+#include "browser/frmPartBrowserSettings.h"
+#include "browser/ui/frmDataSheetsView.h"
+#include "browser/ui/frmPartBrowserSettingsView.h"
+#include "browser/ui/frmPartEditorView.h"
+#include "common/Services.h"
+#include "common/WindowOpeners.h"
+#include "common/WindowRegistry.h"
+
+namespace korvane {
+
+void RegisterBrowserWindowOpeners(IPartBrowserState* browser)
+{
+    // Each view deletes itself when its window is unloaded.
+    SetWindowOpener(QStringLiteral("frmPartEditor"), [browser] {
+        auto* form = new frmPartEditor(AppServices(), browser);
+        Windows().Load(form);
+        new frmPartEditorView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmDataSheets"), [] {
+        auto* form = new frmDataSheets(AppServices());
+        Windows().Load(form);
+        new frmDataSheetsView(form);
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmPartBrowserSettings"), [] {
+        auto* form = new frmPartBrowserSettings(AppServices());
+        Windows().Load(form);
+        new frmPartBrowserSettingsView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+}
+
+void UnregisterBrowserWindowOpeners()
+{
+    SetWindowOpener(QStringLiteral("frmPartEditor"), {});
+    SetWindowOpener(QStringLiteral("frmDataSheets"), {});
+    SetWindowOpener(QStringLiteral("frmPartBrowserSettings"), {});
+}
+
+} // namespace korvane

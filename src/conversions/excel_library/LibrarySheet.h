@@ -1,0 +1,92 @@
+#pragma once
+// The library sheet: the part types of one PADS library as a workbook sheet, one row per part
+// type, so that users can review and edit attribute values and turn the sheet back into part-type
+// records. The reserved columns (name, decals, logic family, time stamp, ELECTRICAL_FIELD) are
+// known by position only; their titles are red so that users leave them alone.
+
+#include "common/UiServices.h"
+#include "common/workbook/Workbook.h"
+#include "library/formats/PtypeRecords.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace korvane {
+
+// Where a converter reports where it is ("Writing library ... at: 10 of 99"); "" at the end. The
+// conversion window shows it in its status label. May be empty.
+using StatusSink = std::function<void(const QString&)>;
+
+// The pin-block markers of the pin cells, each written right in front of its block's first line.
+inline const QString kGateStartMarker = QStringLiteral("<gate_start>");
+inline const QString kSigPinStartMarker = QStringLiteral("<sigpin_start> ");
+inline const QString kAlphaPinStartMarker = QStringLiteral("<alpha_numeric_start> ");
+inline const QString kUnusedPinsStartMarker = QStringLiteral("<unusedpins_start>");
+
+// The kinds GetPinBlockKind tells apart.
+enum PinBlockKind { kGateBlock = 0, kSigPinBlock = 1, kAlphaPinBlock = 2, kNoMarker = 3, kUnusedPinBlock = 4 };
+
+// What PtypeItemsToExcel hands back: the new workbook (never null; after an error it holds what
+// was written) and the part types whose gate or unused-pin lines hold ";", which the sheet cannot
+// carry back unchanged (those lines are joined and split at ";").
+struct LibrarySheetExport {
+    std::unique_ptr<workbook::Workbook> book;
+    bool ok = false;
+    QStringList semicolonPartTypes;
+};
+
+// Writes the records into the first sheet of a new workbook, every cell as text ("@"). With
+// `skipLocal` the local attributes of the back end get no column. Progress and status are
+// optional. An error shows "Error <n> <description> in function 'PtypeItemsToExcel'." and ends the
+// export at that point.
+LibrarySheetExport PtypeItemsToExcel(const QList<PtypeItemRec>& records, const StatusSink& status,
+                                     IProgress* progress, bool skipLocal, const QString& libraryName);
+
+// Reads the sheet `sheetName` of `book` (`workbookName`, when given, must be the book's file name)
+// back into records, one per data row down to the first row whose column A is empty. A cancelled
+// time-stamp question sets `abortFlag` and gives no records; an error shows "Error <n> <description>
+// in function 'ExcelToParttypeItems'." and gives no records.
+QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString& workbookName,
+                                         const QString& sheetName, const StatusSink& status, IProgress* progress,
+                                         bool& abortFlag);
+
+// The attribute names of all records, each once ignoring case under the spelling met first, in
+// order of first appearance; one empty name when no record has attributes.
+QStringList GetAttrNameUnion(const QList<PtypeItemRec>& records);
+
+// The block a pin cell starts, by its marker (compared exactly); kNoMarker for a cell that
+// continues the block before it.
+int GetPinBlockKind(const QString& cellText);
+
+// The gate or unused-pin cells of a block: the lines joined by ";" and packed under a running
+// limit of 1024 characters; the gate block's running length starts with its first cell's text,
+// the unused-pin block's at 0. A line that fits no cell gets a cell of its own. A gate block of no
+// lines is the marker alone; an unused-pin block of no lines has no cell.
+QStringList PackPinLines(const QString& marker, const QStringList& lines);
+
+// The time-stamp text a sheet is written with: "yyyy.MM.dd HH:mm:ss", which reads back the same
+// on every machine, midnight included.
+QString SheetTimeStampText(const QDateTime& moment);
+
+// Recognises a sheet time stamp: a date part and a time part separated by a blank, with an
+// optional day-period word. The date is year first ("yyyy.M.d"), else in the day, month and year
+// order of the locale's short date; the time "H:m" or "H:m:s". A part whose separators are not
+// recognised asks "Failed to recognize date format  '<part>'." with OK (go on) and Cancel (sets
+// `abortFlag`, gives false). False without a box for a missing time part or a text that is no date.
+bool ParseSheetTimeStamp(const QString& text, QDateTime& moment, bool& abortFlag);
+// ":", ";" or "," (the first of them found) become "."; true when the part then separates with ".".
+bool NormaliseDatePart(QString& part);
+// ";", "," or "." (the first of them found) become ":"; true when the part then separates with ":".
+bool NormaliseTimePart(QString& part);
+
+// Puts the record's attribute count in place of the first word of its HeaderRest; the other words
+// and the runs of blanks between them stay.
+void SetHeaderAttrCount(PtypeItemRec& record);
+void SetHeaderAttrCounts(QList<PtypeItemRec>& records);
+
+} // namespace korvane

@@ -1,0 +1,120 @@
+#include "library/manage/IniLibList.h"
+
+#include "common/Files.h"
+#include "common/MessageBox.h"
+#include "common/PathHelpers.h"
+#include "common/RunState.h"
+#include "common/TextFiles.h"
+#include "database/Preferences.h"
+
+namespace korvane {
+
+QList<LibFileRec> ReadLibListFrIni(const QString& iniPath, bool logic, bool decals, bool& synFound, int& synValue)
+{
+    QList<LibFileRec> list;
+    const QString tag = QStringLiteral("ReadLibListFrIni,GetLibPFrINIasLibList");
+    bool readOk = true;
+    const QStringList lines = ReadFileToArray(iniPath, tag, &readOk);
+    if (!readOk) {
+        MsgBox(QStringLiteral("Could not read ini file from '") + iniPath + u'\'', MsgButtons::OK,
+               QStringLiteral("Error in reading ini file"));
+        return list;
+    }
+    for (const LibraryRec& rec : PickLibPathsFrIni(lines, tag, logic, decals, synFound, synValue)) {
+        if (rec.SynFlag)
+            continue;
+        list << LibFileRec{rec.LibPath, rec.LibName, rec.FileDate, {}};
+    }
+    return list;
+}
+
+QList<LibraryRec> GetLibPFrINI(const QStringList& lines, const QString& caller, bool logic, bool decals,
+                               bool& synFound, int& synValue)
+{
+    return PickLibPathsFrIni(lines, caller + QStringLiteral(",GetLibPFrINI"), logic, decals, synFound, synValue);
+}
+
+QList<LibraryRec> PickLibPathsFrIni(const QStringList& lines, const QString& /*tag*/, bool /*logic*/, bool decals,
+                                    bool& synFound, int& synValue)
+{
+    QList<LibraryRec> result;
+    for (const QString& row : GetLibraryListRows(lines)) {
+        const LibraryRec rec = PickLibNameFrRow(row);
+        if (rec.LibName == QLatin1String("Empty filename"))
+            continue;
+        if (rec.SynFlag) {
+            synFound = true;
+            synValue = rec.SynValue;
+            continue;
+        }
+        result << rec;
+    }
+    const QString extension = (decals ? QStringLiteral(".pd") : QStringLiteral(".pt")) + CurrentRun().strLibExtension;
+    QStringList missing;
+    for (LibraryRec& rec : result) {
+        if (rec.LibName == QLatin1String("con"))
+            MsgBox(QStringLiteral("Warning! Library name 'con' is a reserved name. Please use another name.") +
+                   QStringLiteral("\r\n") + QStringLiteral("Unexpected errors migh occur."));
+        const QString file = rec.LibPath + extension;
+        rec.FileDate = GetTimeStampOfFile(file);
+        if (rec.FileDate.isNull())
+            missing << file;
+    }
+    if (!missing.isEmpty())
+        MsgBox(QStringLiteral("Warning! Following library files were not found:") + QStringLiteral("\r\n") +
+               missing.join(QStringLiteral("\r\n")));
+    return result;
+}
+
+QStringList PickLFFrStr(const QStringList& lines, const QString& /*caller*/)
+{
+    QStringList result;
+    const qsizetype last = lines.size() - 1;
+    qsizetype start = 1;
+    while (start < last && !lines.at(start).contains(QLatin1String("[Logic_Family")))
+        ++start;
+    if (start >= last)
+        return result;
+    qsizetype stop = start + 1;
+    while (stop < last && !lines.at(stop).toLower().contains(QLatin1String("[macros]")))
+        ++stop;
+    if (stop >= last || stop == start + 1)
+        return result;
+    for (qsizetype i = start + 1; i < stop; ++i)
+        if (!lines.at(i).isEmpty())
+            result << lines.at(i);
+    return result;
+}
+
+QStringList GetLogFamFrINI(const QStringList& lines, const QString& caller, QString& iniLibDir)
+{
+    const QStringList families = PickLFFrStr(lines, caller + QStringLiteral(",GetLogFamFrINI"));
+    iniLibDir = PickIniValue(lines, QStringLiteral("LibDir"));
+    return families;
+}
+
+bool ReadLibPathfrDB(QList<LibraryRec>& recs)
+{
+    recs.clear();
+    DbError err;
+    const QStringList values = GetPrefList(QStringLiteral("librarypaths"), &err);
+    if (err.IsSet()) {
+        MsgBox(QStringLiteral("Error in function ReadLibPathfrDB"));
+        return false;
+    }
+    for (const QString& value : values) {
+        LibraryRec rec;
+        rec.LibPath = value;
+        rec.LibName = GetFileNameFrPath(value);
+        rec.Folder = value.left(value.size() - rec.LibName.size());
+        rec.NameKey = rec.LibName;
+        recs << rec;
+    }
+    return !recs.isEmpty();
+}
+
+void AppendLibraryRec(const LibraryRec& rec, QList<LibraryRec>& list) { list << rec; }
+
+bool IsLibPathInList(const LibraryRec& rec, const QStringList& list) { return list.contains(rec.LibPath); }
+
+} // namespace korvane

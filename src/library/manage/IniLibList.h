@@ -1,0 +1,49 @@
+#pragma once
+// The PADS INI library search list and logic families as library management reads them: the
+// records of the "[Library_List]" block with their file dates, the logic-family block, and the
+// back end's copy of the list (the list setting "librarypaths").
+
+#include "library/manage/LibCompare.h"
+#include "pads/PadsLibraryList.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// The INI's library list for the library comparison: PathOrStatus = LibPath, LibName, TimeStamp =
+// the part-type (`decals` false) or decal file's date. `logic` does not change the result. An
+// unreadable file shows "Could not read ini file from '<path>'" titled "Error in reading ini
+// file"; it and a missing file give no records. synFound/synValue get the block's SYN row and
+// stay as they were without one.
+QList<LibFileRec> ReadLibListFrIni(const QString& iniPath, bool logic, bool decals, bool& synFound, int& synValue);
+
+// The library list of INI lines already read; the lines are not changed.
+QList<LibraryRec> GetLibPFrINI(const QStringList& lines, const QString& caller, bool logic, bool decals,
+                               bool& synFound, int& synValue);
+
+// The records of the block in order, "Empty filename" rows skipped, the SYN row (the last one
+// when there are several) into synFound/synValue. FileDate is the time of LibPath + ".pt" (or
+// ".pd" with `decals`) + the run's library version word; a missing file leaves it null and is
+// named in one box "Warning! Following library files were not found:" after the last row. A
+// library named exactly "con" gets the reserved-name warning and stays in the list.
+QList<LibraryRec> PickLibPathsFrIni(const QStringList& lines, const QString& tag, bool logic, bool decals,
+                                    bool& synFound, int& synValue);
+
+// The non-empty lines strictly between the first line holding "[Logic_Family" (searched from the
+// second line on) and the first later line holding "[macros]" in any letter case.
+QStringList PickLFFrStr(const QStringList& lines, const QString& caller);
+// PickLFFrStr, and `iniLibDir` set to the file's LibDir value.
+QStringList GetLogFamFrINI(const QStringList& lines, const QString& caller, QString& iniLibDir);
+
+// The back end's copy: one record per "librarypaths" value (name after its last separator, folder
+// up to and including it, date null). False with `recs` emptied when there are no rows; a database
+// error shows "Error in function ReadLibPathfrDB" and gives false too.
+bool ReadLibPathfrDB(QList<LibraryRec>& recs);
+
+void AppendLibraryRec(const LibraryRec& rec, QList<LibraryRec>& list);
+// True when the record's LibPath is an element of the list (exact, case-sensitive).
+bool IsLibPathInList(const LibraryRec& rec, const QStringList& list);
+
+} // namespace korvane

@@ -1,0 +1,166 @@
+#include "library/manage/LibCompare.h"
+
+#include "common/Files.h"
+#include "common/RunState.h"
+#include "database/Backend.h"
+#include "pads/PadsApplications.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+// The extension of a library file of the kind ("" for a kind without one).
+QString KindExtension(int kind)
+{
+    if (kind == kLibKindPartTypes)
+        return QStringLiteral(".pt") + CurrentRun().strLibExtension;
+    if (kind == kLibKindDecals)
+        return QStringLiteral(".pd") + CurrentRun().strLibExtension;
+    return QString();
+}
+
+bool ReadAppLibraries(IPadsApplication& app, const QString& extension, QList<LibFileRec>& list)
+{
+    list.clear();
+    const auto libraries = app.Libraries();
+    if (!libraries)
+        return false;
+    const int count = libraries->Count();
+    list.resize(count);
+    const QString decalExtension = QStringLiteral(".pd") + CurrentRun().strLibExtension;
+    for (int i = 1; i <= count; ++i) {
+        const auto library = libraries->Item(i);
+        if (!library)
+            return false;
+        LibFileRec& rec = list[i - 1];
+        rec.PathOrStatus = library->fullName();
+        rec.LibName = library->Name();
+        rec.TimeStamp = GetTimeStampOfFile(rec.PathOrStatus + extension);
+        rec.SecondDate = GetTimeStampOfFile(rec.PathOrStatus + decalExtension);
+    }
+    return true;
+}
+
+QDateTime LibFileDate(IPadsApplication& app, const QString& libName, int kind)
+{
+    const QString extension = KindExtension(kind);
+    if (extension.isEmpty())
+        return QDateTime();
+    const auto libraries = app.Libraries();
+    const auto library = libraries ? libraries->Item(libName) : nullptr;
+    if (!library)
+        return QDateTime();
+    return GetFileDateFso(library->fullName() + extension);
+}
+
+} // namespace
+
+bool ReadLibListFrSession(IPadsApplication& app, const QString& extension, QList<LibFileRec>& list)
+{
+    return ReadAppLibraries(app, extension, list);
+}
+
+bool ListAppLibraries(IPadsApplication& app, const QString& extension, QList<LibFileRec>& list)
+{
+    return ReadAppLibraries(app, extension, list);
+}
+
+QList<LibFileRec> ReadLibListFrDB(bool decals, DbError* err)
+{
+    QList<LibFileRec> list;
+    const QSqlDatabase db = adoConn();
+    QSqlQuery names(db);
+    // A Null name and an empty one are the same library without a name.
+    const QString sql = decals ? QStringLiteral("SELECT DISTINCT coalesce(\"QX_LIBRARY NAME\", '') AS n FROM Decals ORDER BY n")
+                               : QStringLiteral("SELECT DISTINCT coalesce(\"QX_LIBRARY NAME\", '') AS n FROM Parttypes ORDER BY n");
+    if (!RunQuery(names, sql, {}, err))
+        return list;
+    while (names.next()) {
+        LibFileRec rec;
+        rec.LibName = names.value(0).toString();
+        bool found = false;
+        const QVariant stored = QueryScalar(db,
+                                            QStringLiteral("SELECT TimeStamp FROM QX_Libraries WHERE LibraryName = :name "
+                                                           "AND Type = :kind ORDER BY rowid LIMIT 1"),
+                                            {{QStringLiteral(":name"), rec.LibName},
+                                             {QStringLiteral(":kind"), decals ? kLibKindDecals : kLibKindPartTypes}},
+                                            &found, err);
+        if (err && err->IsSet())
+            return list;
+        if (found)
+            rec.TimeStamp = DateFromDbValue(stored);
+        list << rec;
+    }
+    return list;
+}
+
+QList<LibFileRec> GetLibsNotIn(const QList<LibFileRec>& a, const QList<LibFileRec>& b)
+{
+    if (b.isEmpty())
+        return a;
+    QList<LibFileRec> result;
+    for (const LibFileRec& rec : a) {
+        const bool inB = std::any_of(b.begin(), b.end(), [&](const LibFileRec& other) { return other.LibName == rec.LibName; });
+        if (!inB)
+            result << rec;
+    }
+    return result;
+}
+
+QList<LibFileRec> GetLibsInBoth(const QList<LibFileRec>& dbList, const QList<LibFileRec>& padsList)
+{
+    QList<LibFileRec> result;
+    if (dbList.isEmpty() || padsList.isEmpty())
+        return result;
+    for (const LibFileRec& rec : dbList) {
+        const auto pads = std::find_if(padsList.begin(), padsList.end(),
+                                       [&](const LibFileRec& other) { return other.LibName == rec.LibName; });
+        if (pads == padsList.end())
+            continue;
+        LibFileRec copy = rec;
+        // Two null times (no row, no file) are equal; a null against a time is a difference.
+        if (copy.TimeStamp != pads->TimeStamp) {
+            copy.PathOrStatus = QStringLiteral("Changed");
+            CurrentRun().blnLibsChanged = true;
+        }
+        result << copy;
+    }
+    return result;
+}
+
+QDateTime GetLogicLibFileDate(IPadsApplication& app, const QString& libName, int kind)
+{
+    return LibFileDate(app, libName, kind);
+}
+
+QDateTime GetLayoutLibFileDate(IPadsApplication& app, const QString& libName, int kind)
+{
+    return LibFileDate(app, libName, kind);
+}
+
+bool SaveLibTimeStamp(const QString& libName, const QDateTime& timeStamp, int kind, DbError* err)
+{
+    if (libName.isEmpty())
+        return true;
+    return RunStatement(adoConn(),
+                        QStringLiteral("INSERT INTO QX_Libraries (LibraryName, TimeStamp, Type) VALUES (:name, :time, :kind) "
+                                       "ON CONFLICT (LibraryName, Type) DO UPDATE SET TimeStamp = excluded.TimeStamp"),
+                        {{QStringLiteral(":name"), libName},
+                         {QStringLiteral(":time"), timeStamp.isValid() ? QVariant(DateToDbText(timeStamp)) : QVariant()},
+                         {QStringLiteral(":kind"), kind}},
+                        err);
+}
+
+bool DeleteLibTimeStamp(const QString& libName, int kind, DbError* err)
+{
+    return RunStatement(adoConn(),
+                        QStringLiteral("DELETE FROM QX_Libraries WHERE rowid = (SELECT rowid FROM QX_Libraries "
+                                       "WHERE LibraryName = :name AND Type = :kind ORDER BY rowid LIMIT 1)"),
+                        {{QStringLiteral(":name"), libName}, {QStringLiteral(":kind"), kind}}, err);
+}
+
+} // namespace korvane

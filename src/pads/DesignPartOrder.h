@@ -1,0 +1,16 @@
+#pragma once
+// The order in which the design readers deliver their records.
+
+#include "common/Records.h"
+
+#include <QList>
+
+namespace korvane {
+
+// The records in natural order of their designators (the text before the digit tail in exact
+// order, then the tail as a number, a designator without a tail first), stable: records of equal
+// designators keep their order. Only the designator up to its first blank counts, so the records
+// "U1 0", "U1 1" of one part's decals stay together in decal order and U2 comes before U10.
+QList<DesignPartRec> SortPartsByRefDesStable(const QList<DesignPartRec>& parts);
+
+} // namespace korvane

@@ -1,0 +1,42 @@
+#pragma once
+// The parts of a PADS Layout design ASCII export with their states in the assembly options, as the
+// design loader reads them beside (or instead of) the components of the open board. Pure functions
+// of the file's lines: no box, no PADS call. Words of a line are counted from 1 in the comments.
+
+#include "common/Records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// From the "*PARTTYPE*" heading on, every part line (exactly 12 words, not beginning with "*",
+// longer than 10 characters) is a record: RefDes word 1, Parttype word 2 as written ("7400@SO14"),
+// Layer 1 when word 7 is "N" else 2, AltDecalIndex word 8, SourceKind 1. After "ATTRIBUTE VALUES"
+// the ASSEMBLY_OPTIONS lines of each "PART <refdes>" block become that part's Variants, the option
+// names split at `revDelimiter` (the setting VarRevDelimiterLayout). An export without the heading
+// gives no records; one without the attribute section gives parts without variants.
+QList<DesignPartRec> ReadPartsFrAscii(const QStringList& lines, const QString& revDelimiter);
+
+// Looks at lines[pos] to lines[last]: lines beginning with "*" or of 10 characters or fewer are
+// passed over; "ATTRIBUTE VALUES" sets `attrSection` and ends the search; the first line that
+// ReadPartLine accepts fills `rec` and gives true. `pos` comes back where the search stopped.
+bool FindNextPartLine(const QStringList& lines, qsizetype& pos, qsizetype last, bool& attrSection,
+                      DesignPartRec& rec);
+// A part line of exactly 12 words with a whole number as word 8 fills the record's RefDes,
+// Parttype, SourceKind, Layer and AltDecalIndex and sets `found`; any other line sets it false.
+void ReadPartLine(const QString& line, DesignPartRec& rec, bool& found);
+// The words of the text (SplitToWords) and their number.
+qsizetype SplitToWordsCount(const QString& text, QStringList& words);
+// From lines[pos] to lines[last]: the ASSEMBLY_OPTIONS lines of each "PART <refdes>" block go to
+// ParseAssemblyOptionsLine; a line that is exactly "PCB DEFAULT" ends the scan.
+void CollectAssemblyRow(const QStringList& lines, qsizetype& pos, qsizetype last, const QString& revDelimiter,
+                        QList<DesignPartRec>& parts);
+// "ASSEMBLY_OPTIONS name,state[,substitute];..." replaces the Variants of the first part with that
+// designator: states "I" installed, "U" not installed, "S" installed with the substitute. An option
+// without a state field ends the line's reading silently; VariantCount counts every option.
+void ParseAssemblyOptionsLine(const QString& refDes, const QString& line, const QString& revDelimiter,
+                              QList<DesignPartRec>& parts);
+
+} // namespace korvane

@@ -1,0 +1,338 @@
+#include "pads/DesignPartsLogic.h"
+
+#include "common/MessageBox.h"
+#include "common/RunState.h"
+#include "common/StringArrays.h"
+#include "common/TextFiles.h"
+#include "common/UiServices.h"
+#include "common/VariantTexts.h"
+#include "pads/DesignPartOrder.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+// A line of a part section with the sheet in effect where it stood and its index in the file.
+struct PartSectionLine {
+    QString text;
+    QString sheet;
+    qsizetype fileLine = 0;
+};
+
+// A fault of the file: the error's number and description, and the file line (0-based).
+struct LogicFileFault {
+    int number = 0;
+    QString description;
+    qsizetype fileLine = -1;
+};
+
+const QString kTypeMismatch = QStringLiteral("Type mismatch");
+const QString kOutOfRange = QStringLiteral("Subscript out of range");
+
+QString WhereInFile(const QString& path, qsizetype fileLine)
+{
+    QString where = QStringLiteral("\r\nFile: ") + path;
+    if (fileLine >= 0)
+        where += QStringLiteral(", line %1").arg(fileLine + 1);
+    return where;
+}
+
+// A count of the header line: a plain decimal number, not negative.
+int Count(const QStringList& words, int word, qsizetype fileLine)
+{
+    bool ok = false;
+    const int value = words.at(word).toInt(&ok, 10);
+    if (!ok || value < 0)
+        throw LogicFileFault{13, kTypeMismatch, fileLine};
+    return value;
+}
+
+// A coordinate with "." or "," as its decimal mark, whatever the locale.
+double Coordinate(const QString& text, qsizetype fileLine)
+{
+    bool ok = false;
+    const double value = QString(text).replace(u',', u'.').toDouble(&ok);
+    if (!ok)
+        throw LogicFileFault{13, kTypeMismatch, fileLine};
+    return value;
+}
+
+// The runs of non-blank lines, each as the indexes of its lines.
+QList<QList<qsizetype>> Blocks(const QStringList& lines)
+{
+    QList<QList<qsizetype>> blocks;
+    QList<qsizetype> current;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).trimmed().isEmpty()) {
+            if (!current.isEmpty())
+                blocks.append(current);
+            current.clear();
+        } else {
+            current.append(i);
+        }
+    }
+    if (!current.isEmpty())
+        blocks.append(current);
+    return blocks;
+}
+
+} // namespace
+
+bool IsMultiGate(const QString& refDes)
+{
+    return refDes.size() > 1 && QStringView(refDes).chopped(1).contains(u'-');
+}
+
+QList<LogicFamilyRow> ReadLogicFamiliesFrAscii(const QStringList& ptypeLines, QList<bool>& ecoFlags)
+{
+    QList<LogicFamilyRow> table;
+    ecoFlags.clear();
+    for (const QList<qsizetype>& block : Blocks(ptypeLines)) {
+        const QStringList words = SplitToWords(ptypeLines.at(block.first()));
+        LogicFamilyRow row;
+        row.PartType = words.value(0);
+        row.Family = words.value(1);
+        row.ECORegistered = words.value(4) != QLatin1String("4");
+        table.append(row);
+        ecoFlags.append(row.ECORegistered);
+    }
+    return table;
+}
+
+QList<LogicGateDecalRow> ReadLogicDecalsFrAscii(const QStringList& ptypeLines)
+{
+    QList<LogicGateDecalRow> table;
+    const qsizetype last = ptypeLines.size() - 1;
+    for (const QList<qsizetype>& block : Blocks(ptypeLines)) {
+        LogicGateDecalRow row;
+        row.PartType = SplitToWords(ptypeLines.at(block.first())).value(0);
+        QStringList decals;
+        bool cutOff = false;
+        for (qsizetype k = 1; k < block.size(); ++k) {
+            const QString& line = ptypeLines.at(block.at(k));
+            QString decal;
+            if (line.startsWith(QLatin1String("GATE"))) {
+                // A gate line right before the last part-type line has no decal line after it.
+                if (block.at(k) + 1 >= last) {
+                    cutOff = true;
+                    break;
+                }
+                decal = ptypeLines.at(block.at(k) + 1);
+            } else if (line.startsWith(QLatin1String("G:"))) {
+                // The older form names the decal and its alternates on the gate line itself.
+                decal = SplitToWords(line).value(0).mid(2).section(u':', 0, 0);
+            } else {
+                continue;
+            }
+            if (!decals.contains(decal))
+                decals.append(decal);
+        }
+        if (!cutOff)
+            row.GateDecals = decals.join(u':');
+        table.append(row);
+        if (cutOff)
+            break;
+    }
+    return table;
+}
+
+QString GetLogicFamilyFrTable(const QList<LogicFamilyRow>& table, const QString& partType,
+                              const QList<bool>& ecoFlags, bool& eco)
+{
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        if (table.at(i).PartType == partType) {
+            eco = i < ecoFlags.size() ? ecoFlags.at(i) : table.at(i).ECORegistered;
+            return table.at(i).Family;
+        }
+    }
+    return QString();
+}
+
+QString GetGateDecalsOfPtype(const QList<LogicGateDecalRow>& table, const QString& partType)
+{
+    for (const LogicGateDecalRow& row : table)
+        if (row.PartType == partType)
+            return row.GateDecals;
+    return QString();
+}
+
+void AddSheetToPartRecords(QList<DesignPartRec>& records, const QString& refDes, const QString& sheet,
+                           qsizetype current)
+{
+    const qsizetype end = std::min(current, records.size() - 1);
+    for (qsizetype i = 0; i <= end; ++i) {
+        DesignPartRec& rec = records[i];
+        if (rec.RefDes != refDes)
+            continue;
+        if (rec.SheetNames.isEmpty()) {
+            rec.SheetNames = QStringList{sheet};
+            rec.OnSheet = true;
+        } else if (!rec.SheetNames.contains(sheet)) {
+            rec.SheetNames.append(sheet);
+        }
+        rec.SheetCount = rec.SheetNames.size();
+    }
+}
+
+bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies, const QStringList& ignoredAttrs,
+                          const MetricConversion& convertMetric, QList<DesignPartRec>& parts,
+                          QList<DesignPartRec>& variantTableParts, IProgress* progress,
+                          const LogicReadSettings& settings)
+{
+    Q_UNUSED(logicFamilies);
+    variantTableParts.clear();
+    RunState& run = CurrentRun();
+    if (run.blnUseRemapping)
+        run.strRemapAttribute = settings.RemapAttribute;
+    const QString remapAttribute = run.blnUseRemapping ? run.strRemapAttribute : QString();
+
+    QString partType; // of the item being read, for the error box
+    try {
+        if (!QFileInfo(path).isFile())
+            throw LogicFileFault{53, QStringLiteral("File not found"), -1};
+        bool readOk = false;
+        const QStringList lines = ReadTextFileToArray(path, &readOk);
+        if (!readOk)
+            throw LogicFileFault{75, QStringLiteral("Path/File access error"), -1};
+
+        // The sections: sheets, the part-type lines and the part-section lines.
+        QStringList ptypeLines;
+        QList<PartSectionLine> partLines;
+        QString sheet;
+        bool inParts = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& line = lines.at(i);
+            if (inParts) {
+                if (line.startsWith(QLatin1String("*BUSSE")))
+                    inParts = false;
+                else
+                    partLines.append({line, sheet, i});
+                continue;
+            }
+            if (line.startsWith(QLatin1String("*SHT* "))) {
+                const QStringList words = SplitToWords(line);
+                sheet = words.value(2).contains(QLatin1String("$$$NONE")) ? QStringLiteral("Sheet ") + words.value(1)
+                                                                          : words.value(2);
+            } else if (line.startsWith(QLatin1String("*PARTT"))) {
+                qsizetype j = i + 2;
+                for (; j < lines.size() && !lines.at(j).startsWith(QLatin1String("*PART*")); ++j)
+                    ptypeLines.append(lines.at(j));
+                // The part section's first line is the fourth after its header.
+                i = j + 3;
+                inParts = j < lines.size();
+            } else if (line.startsWith(QLatin1String("*PART*"))) {
+                i += 2;
+                inParts = true;
+            }
+        }
+        if (ptypeLines.isEmpty())
+            return false;
+
+        QList<bool> ecoFlags;
+        const QList<LogicFamilyRow> families = ReadLogicFamiliesFrAscii(ptypeLines, ecoFlags);
+        const QList<LogicGateDecalRow> gateDecals = ReadLogicDecalsFrAscii(ptypeLines);
+
+        if (progress && partLines.size() > 2)
+            progress->SetMax(static_cast<int>(partLines.size()));
+        QList<DesignPartRec> records;
+        const qsizetype lastLine = partLines.size() - 1;
+        qsizetype i = 0;
+        while (i < lastLine) {
+            const PartSectionLine& header = partLines.at(i);
+            if (header.text.trimmed().isEmpty()) {
+                ++i;
+                continue;
+            }
+            if (progress)
+                progress->SetValue(static_cast<int>(i + 1));
+            const QStringList words = SplitToWords(header.text);
+            if (words.size() < 14) {
+                run.blnLogicParseProblem = true;
+                MsgBox(QStringLiteral("Error in parsing Logic ascii file.\r\n"
+                                      "Most likely this is due to illegal character(s), such as CRLF in attribute "
+                                      "contents.\r\nPlease check the file and retry.")
+                           + WhereInFile(path, header.fileLine),
+                       MsgButtons::OK, QStringLiteral("Load problem..."));
+                return false;
+            }
+            partType = words.at(1);
+            const int kind = Count(words, 13, header.fileLine);
+            const int labels = Count(words, 10, header.fileLine);
+            const int attrLines = Count(words, 11, header.fileLine);
+            const int pins = Count(words, 12, header.fileLine);
+            if (kind != 0 && kind != 2 && kind != 32) {
+                i += 1 + pins + 6;
+                continue;
+            }
+            const qsizetype firstAttr = i + 1 + 2 + 2 * qsizetype(labels);
+            const qsizetype attrCount = std::max(attrLines, 1);
+            if (firstAttr + attrCount - 1 > lastLine)
+                throw LogicFileFault{9, kOutOfRange, header.fileLine};
+
+            DesignPartRec rec;
+            rec.RefDes = IsMultiGate(words.at(0)) ? words.at(0).section(u'-', 0, 0) : words.at(0);
+            rec.Parttype = words.at(1);
+            rec.Xloc = Coordinate(words.at(2), header.fileLine);
+            rec.Yloc = Coordinate(words.at(3), header.fileLine);
+            rec.LogicFamily = GetLogicFamilyFrTable(families, words.at(1), ecoFlags, rec.ECORegistered);
+            records.append(rec);
+            AddSheetToPartRecords(records, rec.RefDes, header.sheet, records.size() - 1);
+
+            DesignPartRec& part = records.last();
+            if (attrLines >= 2) {
+                for (qsizetype k = 0; k < attrLines; ++k) {
+                    const NameValueRec attr = GetAttrFrLine(partLines.at(firstAttr + k).text, convertMetric);
+                    if (attr.Name == QLatin1String("PCB DECAL")) {
+                        part.Decal = attr.Value;
+                        continue;
+                    }
+                    if (isStringFoundInStringArrWild(ignoredAttrs, attr.Name))
+                        continue;
+                    part.Attributes.append(attr);
+                    if (!remapAttribute.isEmpty() && attr.Name.compare(remapAttribute, Qt::CaseInsensitive) == 0
+                        && !attr.Value.isEmpty()) {
+                        part.Parttype = attr.Value;
+                        part.Remapped = true;
+                    }
+                }
+            } else {
+                part.Decal = GetAttrFrLine(partLines.at(firstAttr).text, convertMetric).Value;
+            }
+            part.AttrCount = part.Attributes.size();
+            i = firstAttr + attrCount + pins + 1;
+        }
+
+        // One record per designator: the first of a multi-gate part's records in file order is
+        // the one that carries the sheets of all its gates, and the stable order keeps it first.
+        QList<DesignPartRec> delivered;
+        QString lastRefDes;
+        for (DesignPartRec& rec : SortPartsByRefDesStable(records)) {
+            if (rec.RefDes == lastRefDes)
+                continue;
+            if (IsGeneratedTableName(rec.Parttype, settings.VarDisplayParttype)) {
+                variantTableParts.append(rec);
+                continue;
+            }
+            rec.GateDecals = GetGateDecalsOfPtype(gateDecals, rec.Parttype);
+            lastRefDes = rec.RefDes;
+            delivered.append(rec);
+        }
+        parts = delivered;
+        if (progress)
+            progress->SetValue(0);
+        return !parts.isEmpty();
+    } catch (const LogicFileFault& fault) {
+        MsgBox(QStringLiteral("Error '%1', '%2' in function 'ReadAttrsFrLogicFile', '%3'.")
+                       .arg(fault.number)
+                       .arg(fault.description, partType)
+                   + WhereInFile(path, fault.fileLine),
+               MsgButtons::OK, QStringLiteral("Error..."));
+        return false;
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,18 @@
+#pragma once
+// The PADS program folder of the running PADS session and the library version word it implies.
+// They read only the PADS session and the run state, so library management and the shell share
+// them.
+
+#include <QString>
+
+namespace korvane {
+
+// Sets the run's strPadsRoot to the program folder of the running PADS Logic, else of the running
+// PADS Layout, without a trailing separator; "" when neither runs. True when it is not empty.
+bool FindPADSRoot();
+
+// The PADS version word of library file names for a PADS folder: "07" when it contains "2007",
+// else "9" when it contains "9." or "PADSVX" (case-sensitive), else `current` unchanged.
+QString LibExtensionForPadsRoot(const QString& padsRoot, const QString& current);
+
+} // namespace korvane

@@ -1,0 +1,241 @@
+#include "projects/DesignLoad.h"
+
+#include "common/workbook/NumberFormats.h"
+#include "database/Backend.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace korvane {
+
+namespace {
+
+// A stored date as the general date-time text; empty for Null.
+QString DateText(const QVariant& stored)
+{
+    if (stored.isNull())
+        return QString();
+    const QDateTime moment = QDateTime::fromString(stored.toString(), Qt::ISODate);
+    return moment.isValid() ? workbook::DateTimeText(moment, false) : stored.toString();
+}
+
+// A value's name and order come from its definition; a value without one keeps its own.
+const char kVariantValues[] =
+    "SELECT COALESCE(tblVarAttrNms.AttrName, tblVarAttrs.Attrname), tblVarAttrs.Attrcontent, "
+    "COALESCE(tblVarAttrNms.LOrder, tblVarAttrs.LOrder), tblVarAttrs.Attrname "
+    "FROM tblVarAttrs LEFT JOIN tblVarAttrNms ON tblVarAttrNms.nmID = tblVarAttrs.nmID "
+    "WHERE tblVarAttrs.VarID = :av ORDER BY COALESCE(tblVarAttrNms.LOrder, tblVarAttrs.LOrder), tblVarAttrs.atID";
+
+} // namespace
+
+qint32 GetDesignIDFrNameVer(const QString& projectName, const QString& version, DbError* err)
+{
+    return QueryScalar(adoConn(),
+                       QStringLiteral("SELECT ID FROM QX_MG_design_table WHERE DesignProject_name = :name AND "
+                                      "DesignVersion = :version ORDER BY ID LIMIT 1"),
+                       {{QStringLiteral(":name"), projectName}, {QStringLiteral(":version"), version}}, nullptr, err)
+        .toInt();
+}
+
+bool ReadDesignHeaderFrDB(qint32 id, ProjectHeaderRec& header, DbError* err)
+{
+    QSqlQuery q(adoConn());
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT ActiveDesign, Description, DesignFileName, DesignFilePath, DesignPath, "
+                                 "DesignProject_name, DesignVersion, FileDate, ImportDate, ImportApp "
+                                 "FROM QX_MG_design_table WHERE ID = :id"),
+                  {{QStringLiteral(":id"), id}}, err) ||
+        !q.next())
+        return false;
+    header.Active = q.value(0).isNull() || q.value(0).toInt() != 0;
+    header.Description = q.value(1).toString();
+    header.DesignName = q.value(2).toString();
+    header.FullFileName = q.value(3).toString();
+    header.DesignPath = q.value(4).toString();
+    header.ProjectName = q.value(5).isNull() ? header.DesignName : q.value(5).toString();
+    header.Version = q.value(6).toString();
+    header.FileDateText = DateText(q.value(7));
+    header.ImportDateText = DateText(q.value(8));
+    header.ImportApp = q.value(9).toString();
+    return true;
+}
+
+bool LoadVariantPropsFrDB(PartVariantEntry& entry, qint32 avID, DbError* err)
+{
+    QSqlQuery q(adoConn());
+    if (!RunQuery(q, QString::fromLatin1(kVariantValues), {{QStringLiteral(":av"), avID}}, err))
+        return false;
+    QList<StringPairRec> pairs;
+    while (q.next()) {
+        StringPairRec pair;
+        pair.Name = q.value(3).isNull() ? q.value(0).toString() : q.value(3).toString();
+        pair.Content = q.value(1).toString();
+        pairs << pair;
+    }
+    if (!pairs.isEmpty()) {
+        entry.Properties = pairs;
+        entry.PropertyCount = pairs.size();
+    }
+    return true;
+}
+
+namespace {
+
+using ValueCache = QHash<qint32, PartVariantEntry>;
+
+// The entry's values, read once per variant during one load: they belong to the variant, so
+// every part's entry for it gets the same pairs.
+bool LoadEntryValues(PartVariantEntry& entry, qint32 avID, ValueCache* cache, DbError* err)
+{
+    if (!cache)
+        return LoadVariantPropsFrDB(entry, avID, err);
+    auto found = cache->constFind(avID);
+    if (found == cache->cend()) {
+        PartVariantEntry values;
+        if (!LoadVariantPropsFrDB(values, avID, err))
+            return false;
+        found = cache->insert(avID, values);
+    }
+    if (!found->Properties.isEmpty()) {
+        entry.Properties = found->Properties;
+        entry.PropertyCount = found->PropertyCount;
+    }
+    return true;
+}
+
+bool LoadPartVariants(DesignPartRec& part, qint32 projectId, ValueCache* cache, DbError* err)
+{
+    QSqlQuery q(adoConn());
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT QX_MG_AVnames.AVname, QX_MG_AVnames.avRev, QX_MG_AV_tbl.Substitute, "
+                                 "QX_MG_AV_tbl.Installed, QX_MG_AV_tbl.avnID "
+                                 "FROM QX_MG_AV_tbl INNER JOIN QX_MG_parts_table ON QX_MG_AV_tbl.PartId = QX_MG_parts_table.ID "
+                                 "LEFT JOIN QX_MG_AVnames ON QX_MG_AVnames.avID = QX_MG_AV_tbl.avnID "
+                                 "WHERE QX_MG_AV_tbl.PartId > 0 AND QX_MG_parts_table.DesignProjectID = :p AND "
+                                 "QX_MG_parts_table.RefDes = :refDes "
+                                 "ORDER BY QX_MG_AVnames.\"Order\", QX_MG_AV_tbl.rowid"),
+                  {{QStringLiteral(":p"), projectId}, {QStringLiteral(":refDes"), part.RefDes}}, err))
+        return false;
+    struct Row {
+        PartVariantEntry entry;
+        qint32 avID = 0;
+    };
+    QList<Row> rows;
+    while (q.next()) {
+        Row row;
+        row.entry.VariantName = q.value(0).toString();
+        row.entry.VariantRev = q.value(1).toString();
+        const QString substitute = q.value(2).toString();
+        row.entry.HasSubstitute = !substitute.isEmpty();
+        if (row.entry.HasSubstitute)
+            row.entry.Substitute = substitute;
+        row.entry.Installed = row.entry.VariantName.isEmpty() || q.value(3).toInt() != 0;
+        row.avID = q.value(4).toInt();
+        rows << row;
+    }
+    q.finish();
+    QList<PartVariantEntry> entries;
+    for (Row& row : rows) {
+        if (!row.entry.VariantName.isEmpty() && !LoadEntryValues(row.entry, row.avID, cache, err))
+            return false;
+        entries << row.entry;
+    }
+    part.Variants = entries;
+    part.VariantCount = entries.size();
+    return true;
+}
+
+} // namespace
+
+bool LoadPartVariantsFrDB(DesignPartRec& part, qint32 projectId, DbError* err)
+{
+    return LoadPartVariants(part, projectId, nullptr, err);
+}
+
+bool LoadDesignDataFrDB(qint32 projectId, QList<DesignPartRec>& parts, QList<VariantRec>& variants,
+                        IProgress* progress, DbError* err)
+{
+    const QSqlDatabase db = adoConn();
+    {
+        QSqlQuery q(db);
+        if (!RunQuery(q,
+                      QStringLiteral("SELECT avID, AVname, avRev, \"Order\" FROM QX_MG_AVnames WHERE projID = :p "
+                                     "ORDER BY \"Order\", avID"),
+                      {{QStringLiteral(":p"), projectId}}, err))
+            return false;
+        QList<qint32> avIDs;
+        variants.clear();
+        while (q.next()) {
+            VariantRec v;
+            v.Name = q.value(1).toString();
+            v.Rev = q.value(2).toString();
+            v.Order = q.value(3).toInt();
+            variants << v;
+            avIDs << q.value(0).toInt();
+        }
+        q.finish();
+        for (qsizetype i = 0; i < variants.size(); ++i) {
+            QSqlQuery p(db);
+            if (!RunQuery(p, QString::fromLatin1(kVariantValues), {{QStringLiteral(":av"), avIDs[i]}}, err))
+                return false;
+            while (p.next()) {
+                VariantPropertyRec property;
+                property.Name = p.value(0).toString();
+                property.Value = p.value(1).toString();
+                property.LOrder = p.value(2).toInt();
+                variants[i].Properties << property;
+            }
+            variants[i].PropertyCount = variants[i].Properties.size();
+        }
+    }
+
+    QSqlQuery q(db);
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT RefDes, Parttype, Decal, Xloc, Yloc, Rotation, Layer, SMT, NonCAD "
+                                 "FROM QX_MG_parts_table WHERE DesignProjectID = :p ORDER BY ID"),
+                  {{QStringLiteral(":p"), projectId}}, err))
+        return false;
+    parts.clear();
+    while (q.next()) {
+        DesignPartRec part;
+        part.RefDes = q.value(0).toString();
+        part.Parttype = q.value(1).toString();
+        part.Decal = q.value(2).toString();
+        part.Xloc = q.value(3).toDouble();
+        part.Yloc = q.value(4).toDouble();
+        part.Rotation = q.value(5).toDouble();
+        part.Layer = q.value(6).toInt();
+        part.SMT = q.value(7).toInt() != 0;
+        part.NonCAD = q.value(8).toInt() != 0;
+        parts << part;
+    }
+    q.finish();
+
+    // The designators that have deviation rows, folded as the back end compares them: only their
+    // parts are asked for per-variant entries.
+    QSet<QString> deviating;
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT DISTINCT QX_MG_parts_table.RefDes FROM QX_MG_AV_tbl INNER JOIN QX_MG_parts_table "
+                                 "ON QX_MG_AV_tbl.PartId = QX_MG_parts_table.ID WHERE QX_MG_AV_tbl.PartId > 0 AND "
+                                 "QX_MG_parts_table.DesignProjectID = :p"),
+                  {{QStringLiteral(":p"), projectId}}, err))
+        return false;
+    while (q.next())
+        deviating.insert(q.value(0).toString().toLower());
+    q.finish();
+
+    if (progress)
+        progress->SetMax(int(parts.size()));
+    ValueCache values;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (deviating.contains(parts[i].RefDes.toLower()) && !LoadPartVariants(parts[i], projectId, &values, err))
+            return false;
+        if (progress)
+            progress->SetValue(int(i));
+    }
+    return true;
+}
+
+} // namespace korvane

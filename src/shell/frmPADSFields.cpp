@@ -1,0 +1,204 @@
+#include "shell/frmPADSFields.h"
+
+#include "common/ListHelpers.h"
+#include "common/MessageBox.h"
+#include "database/Preferences.h"
+#include "pads/DesignFieldOps.h"
+#include "pads/DesignOperations.h"
+#include "pads/PadsSessions.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr qint32 kFirstColumnWidth = 1500;
+
+} // namespace
+
+frmPADSFields::frmPADSFields(const Services& services, QObject* parent)
+    : Form(QStringLiteral("frmPADSFields"), parent)
+    , m_services(services)
+{
+    lstFields.SetColumns({{QStringLiteral("Field name"), kFirstColumnWidth}, {QStringLiteral("Field Contents"), 1440}});
+    lstFields.SetLabelEdit(1);
+    lstFields.SetMultiSelect(true);
+    ArrangeControls();
+}
+
+MsgAnswer frmPADSFields::Ask(const QString& text, MsgButtons buttons, const QString& title)
+{
+    if (m_services.messageBox)
+        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
+    return MsgBox(text, buttons, title);
+}
+
+// ---- Load, activation, size ----
+
+void frmPADSFields::Form_Load() { ArrangeControls(); }
+
+void frmPADSFields::Form_Activate()
+{
+    // Activation only tells which applications run; the list is read on an option or Refresh.
+    optAppEnabled[kLogic] = IsLogicRunning();
+    optAppEnabled[kLayout] = IsLayoutRunning();
+    emit changed();
+}
+
+void frmPADSFields::Form_Resize(qint32 width, qint32 height)
+{
+    Width = width;
+    Height = height;
+    ArrangeControls();
+}
+
+void frmPADSFields::ArrangeControls()
+{
+    Width = qMax(Width, kMinWidth);
+    Height = qMax(Height, kMinHeight);
+    lstFieldsHeight = Height - 2200;
+    lstFieldsWidth = Width - 2000;
+    txbWidth = Width - 2200;
+    cmdLeft = Width - 1480;
+    if (lstFields.ColumnHeaders().size() > 1 && lstFields.ColumnHeaders()[1].Width != lstFieldsWidth - 1800)
+        lstFields.SetColumnWidth(1, lstFieldsWidth - 1800);
+    emit changed();
+}
+
+// ---- Listing ----
+
+void frmPADSFields::optApp_Click(int index)
+{
+    optApp = index;
+    ListDesignFields();
+}
+
+void frmPADSFields::cmdRefresh_Click() { ListDesignFields(); }
+
+void frmPADSFields::ListDesignFields()
+{
+    lstFields.Clear();
+    recFields.clear();
+    // The rows the index pointed at are gone.
+    intSelIdx = 0;
+    if (optApp == kLogic) {
+        blnListedLogic = true;
+        std::shared_ptr<ILogicApplication> logic;
+        if (GetLogicAppObject(logic))
+            ReadLogicDesignFields(recFields, *logic);
+        else
+            Ask(QStringLiteral("No Logic session?"), MsgButtons::OK, QStringLiteral("kRV: Logic session required..."));
+    } else {
+        blnListedLogic = false;
+        std::shared_ptr<ILayoutApplication> layout;
+        if (!GetLayoutApp2(layout)) {
+            Ask(QStringLiteral("No Layout session?"), MsgButtons::OK, QStringLiteral("kRV: Layout session required..."));
+        } else if (GetPrefValue(QStringLiteral("AtonSaveToPtype")) == QLatin1String("1")) {
+            ReadLayoutDesignAttributes(recFields, *layout);
+        } else {
+            GetNonRulesAttrsOfPtype(recFields, GetPrefValue(QStringLiteral("AtonPtypNm")), *layout);
+        }
+    }
+    FillList();
+}
+
+void frmPADSFields::FillList()
+{
+    FillListViewFrAttrRecs(lstFields, recFields);
+    lstFields.SetColumnWidth(0, kFirstColumnWidth);
+    lstFields.SetColumnWidth(1, lstFieldsWidth - 1505);
+    emit changed();
+}
+
+void frmPADSFields::RemoveFieldsFromList(const QStringList& names)
+{
+    QList<NameValueRec> kept;
+    for (const NameValueRec& rec : recFields)
+        if (!names.contains(rec.Name))
+            kept.append(rec);
+    recFields = kept;
+}
+
+// ---- Choosing a row ----
+
+void frmPADSFields::ChooseRow(int row)
+{
+    if (row < 0 || row >= recFields.size() || !lstFields.IsValidRow(row))
+        return;
+    intSelIdx = qint16(row + 1);
+    txbF = recFields[row].Name;
+    txbV = recFields[row].Value;
+    emit changed();
+}
+
+void frmPADSFields::lstFields_Click(int row) { ChooseRow(row); }
+
+void frmPADSFields::lstFields_KeyUp(int row) { ChooseRow(row); }
+
+// ---- Save, Delete ----
+
+void frmPADSFields::cmdSave_Click()
+{
+    // Fields are written to PADS Logic only.
+    if (!blnListedLogic)
+        return;
+    std::shared_ptr<ILogicApplication> logic;
+    if (!GetLogicAppObject(logic))
+        return;
+    if (!SetDesignField(*logic, txbF, txbV))
+        return;
+    // The chosen row shows the field written; its record follows, so rows and records stay alike.
+    const int row = intSelIdx - 1;
+    if (lstFields.IsValidRow(row)) {
+        lstFields.SetText(row, txbF);
+        lstFields.SetSubItem(row, 1, txbV);
+        if (row < recFields.size()) {
+            recFields[row].Name = txbF;
+            recFields[row].Value = txbV;
+        }
+    }
+    emit changed();
+}
+
+void frmPADSFields::cmdDelete_Click()
+{
+    // Only a Logic listing shows design fields: the rows of a Layout listing are attributes, and
+    // deleting Logic fields of the same names would change a design the user is not looking at.
+    if (!blnListedLogic)
+        return;
+    QStringList names;
+    if (!GetSelFrListViewPlain(lstFields, names))
+        return;
+    if (Ask(QStringLiteral("Delete ") + QString::number(names.size()) + QStringLiteral(" fields from current design?"),
+            MsgButtons::YesNo, QStringLiteral("Deleting Fields...")) == MsgAnswer::Yes) {
+        std::shared_ptr<ILogicApplication> logic;
+        if (!GetLogicAppObject(logic))
+            return;
+        RemoveFieldsFromList(names);
+        for (const QString& name : names)
+            DeleteDesignField(*logic, name);
+        intSelIdx = 0;
+    }
+    FillList();
+}
+
+// ---- Closing ----
+
+void frmPADSFields::cmdClose_Click()
+{
+    Hide();
+    if (frmCaller)
+        frmCaller->Show();
+    emit changed();
+}
+
+void frmPADSFields::cmdExit_Click() { UnloadAllForms(); }
+
+void frmPADSFields::Form_Unload()
+{
+    if (IsFormValid(frmCaller))
+        frmCaller->Show();
+    else
+        UnloadAllForms();
+}
+
+} // namespace korvane

@@ -1,0 +1,174 @@
+// Deleting and copying whole part types, addressed by their QX_ID.
+
+#include "browser/basPtypeCopy.h"
+
+#include "PtypeFixture.h"
+
+namespace korvane {
+namespace {
+
+using test::PtypeBackend;
+
+class PtypeCopy : public PtypeBackend {
+protected:
+    // Every row of every table a part type touches, as one text, to compare before and after.
+    QString Snapshot() const
+    {
+        QString all;
+        for (const char* t : {"Parttypes", "QX_Attributes", "QX_Parttypes_SigPins", "QX_Parttypes_Unusedpins",
+                              "QX_Parttypes_AlphaPins", "QX_Parttypes_Gates"})
+            all += QueryScalar(backend.Db(), QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT quote(rowid) || "
+                                                            "'/' || count(*) AS r FROM %1 GROUP BY rowid)")
+                                                 .arg(QLatin1String(t)))
+                       .toString() +
+                   QStringLiteral("#");
+        return all;
+    }
+};
+
+TEST_F(PtypeCopy, DeleteRemovesTheShownPartTypeAndItsRowsOnly)
+{
+    QString lib, report;
+    ASSERT_TRUE(DeletePtypeFromDB(2, lib, report));
+    EXPECT_EQ(lib, QStringLiteral("LibB"));
+    EXPECT_EQ(report, QStringLiteral("Deleting data from Parttypes table successful\r\n"
+                                     "Deleting data from Attributes table successful\r\n"
+                                     "Deleting data from Signal pins table successful\r\n"
+                                     "Deleting data from Unused pins table successful\r\n"
+                                     "Deleting data from Alphanumeric pins table successful\r\n"
+                                     "Deleting data from Gates table successful\r\n"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes")), 1);
+    EXPECT_EQ(Text(QStringLiteral("SELECT `QX_LIBRARY NAME` FROM Parttypes")), QStringLiteral("LibA"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE ID_Parttype = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Parttypes_Gates WHERE ID_Parttype = 2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE ID_Parttype = 1")), 3);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Parttypes_Gates WHERE ID_Parttype = 1")), 3);
+}
+
+TEST_F(PtypeCopy, DeleteOfAKeyWithoutARowReportsAndDeletesNothing)
+{
+    const QString before = Snapshot();
+    QString lib, report;
+    EXPECT_TRUE(DeletePtypeFromDB(99, lib, report));
+    EXPECT_EQ(report.count(QStringLiteral("successful\r\n")), 6);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(PtypeCopy, CopyCarriesEveryColumnAndEverySideRowInOrder)
+{
+    qint64 copyId = 0;
+    ASSERT_TRUE(CopyPtypeInDB(1, QStringLiteral("R10K_new"), &copyId));
+    ASSERT_GT(copyId, 2);
+    const QString cols = QStringLiteral("QX_DECAL || '|' || QX_LogicFamily || '|' || `QX_LIBRARY NAME` || '|' || "
+                                        "QX_TimeStamp || '|' || QX_Abs_value || '|' || Tolerance || '|' || Value__1");
+    EXPECT_EQ(Text(QStringLiteral("SELECT %1 FROM Parttypes WHERE QX_ID = %2").arg(cols).arg(copyId)),
+              Text(QStringLiteral("SELECT %1 FROM Parttypes WHERE QX_ID = 1").arg(cols)));
+    EXPECT_EQ(Text(QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = %1").arg(copyId)),
+              QStringLiteral("R10K_new"));
+    const struct {
+        const char* table;
+        const char* column;
+    } sides[] = {{"QX_Attributes", "AttributeName || '=' || ifnull(AttributeValue, 'NULL')"},
+                 {"QX_Parttypes_SigPins", "SigLine"},
+                 {"QX_Parttypes_Unusedpins", "UnusedPin"},
+                 {"QX_Parttypes_AlphaPins", "AlphaLine"},
+                 {"QX_Parttypes_Gates", "GateLine"}};
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.table);
+        EXPECT_EQ(Lines(QLatin1String(side.table), QLatin1String(side.column), copyId),
+                  Lines(QLatin1String(side.table), QLatin1String(side.column), 1));
+        EXPECT_FALSE(Lines(QLatin1String(side.table), QLatin1String(side.column), copyId).isEmpty());
+    }
+    EXPECT_EQ(Lines(QStringLiteral("QX_Parttypes_Gates"), QStringLiteral("GateLine"), copyId),
+              QStringLiteral("GATE 0 2 0|1 0 U A|2 0 U B"));
+    EXPECT_FALSE(CopyPtypeInDB(99, QStringLiteral("X")));
+}
+
+TEST_F(PtypeCopy, AFailingStatementInTheMiddleLeavesEveryTableAsBefore)
+{
+    // The gate lines come last: a refusal there has the other rows already written or deleted.
+    ASSERT_TRUE(backend.Exec(QStringLiteral(
+        "CREATE TRIGGER refuse_gate_insert BEFORE INSERT ON QX_Parttypes_Gates BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral(
+        "CREATE TRIGGER refuse_gate_delete BEFORE DELETE ON QX_Parttypes_Gates BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const QString before = Snapshot();
+    DbError err;
+    EXPECT_FALSE(CopyPtypeInDB(1, QStringLiteral("R10K_new"), nullptr, &err));
+    EXPECT_TRUE(err.IsSet());
+    EXPECT_EQ(Snapshot(), before);
+    QString lib, report;
+    DbError delErr;
+    EXPECT_FALSE(DeletePtypeFromDB(1, lib, report, &delErr));
+    EXPECT_TRUE(delErr.IsSet());
+    EXPECT_LT(report.count(QStringLiteral("successful")), 6);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(PtypeCopy, AttributeSideTableRowsAreDeletedAndCopiedWithThePartType)
+{
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO tblAttrList (aID, AttrNm, tblNm) VALUES (1, 'Voltage', 'tbl_Voltage');\n"
+        "CREATE TABLE tbl_Voltage (lID INTEGER PRIMARY KEY AUTOINCREMENT, aID INTEGER NOT NULL, ptID INTEGER NOT NULL,"
+        " AttrVal TEXT);\n"
+        "INSERT INTO tbl_Voltage (aID, ptID, AttrVal) VALUES (1, 1, '50V');\n"
+        "INSERT INTO tbl_Voltage (aID, ptID, AttrVal) VALUES (1, 2, '100V');\n")));
+    qint64 copyId = 0;
+    ASSERT_TRUE(CopyPtypeInDB(1, QStringLiteral("R10K_new"), &copyId));
+    EXPECT_EQ(Text(QStringLiteral("SELECT AttrVal FROM tbl_Voltage WHERE ptID = %1").arg(copyId)), QStringLiteral("50V"));
+    QString lib, report;
+    ASSERT_TRUE(DeletePtypeFromDB(1, lib, report));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tbl_Voltage WHERE ptID = 1")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tbl_Voltage")), 2);
+}
+
+TEST_F(PtypeCopy, NewNamesFollowTheThreeSeries)
+{
+    struct Case {
+        const char* taken;   // names added before, "," separated, with {n} for a range 1..100
+        bool takeAllNew;     // R10K_new1 ... R10K_new100 taken as well
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", false, "R10K_new"},
+        {"R10K_new,R10K_new1", false, "R10K_new2"},
+        {"r10k_NEW", false, "R10K_new1"},
+        {"R10K_new", true, "R10K2"},
+        {"R10K_new,R10K2", true, "R10K3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM Parttypes WHERE QX_ID > 2")));
+        QStringList taken = QString::fromLatin1(c.taken).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (c.takeAllNew)
+            for (int n = 1; n <= 100; ++n)
+                taken << QStringLiteral("R10K_new%1").arg(n);
+        for (const QString& name : taken)
+            ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES (:n)"), {{":n", name}}));
+        QString name;
+        ASSERT_TRUE(FindNewPtypeName(QStringLiteral("R10K"), name));
+        EXPECT_EQ(name, QString::fromLatin1(c.expected));
+    }
+}
+
+TEST_F(PtypeCopy, NoFreeNameAndLongNames)
+{
+    QStringList taken{QStringLiteral("R10K_new")};
+    for (int n = 1; n <= 100; ++n)
+        taken << QStringLiteral("R10K_new%1").arg(n);
+    for (int n = 2; n <= 1000; ++n)
+        taken << QStringLiteral("R10K%1").arg(n);
+    QString script;
+    for (const QString& name : taken)
+        script += QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES ('%1');\n").arg(name);
+    ASSERT_TRUE(backend.ExecScript(script));
+    QString name = QStringLiteral("unchanged");
+    EXPECT_FALSE(FindNewPtypeName(QStringLiteral("R10K"), name));
+    EXPECT_EQ(name, QStringLiteral("unchanged"));
+
+    const QString longName = QString(40, QLatin1Char('L'));
+    ASSERT_TRUE(FindNewPtypeName(longName, name));
+    EXPECT_EQ(name, QString(35, QLatin1Char('L')) + QStringLiteral("_new"));
+}
+
+} // namespace
+} // namespace korvane

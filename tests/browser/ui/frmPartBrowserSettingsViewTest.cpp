@@ -1,0 +1,62 @@
+// The Qt view of the Part Browser Settings window, offscreen.
+
+#include "browser/ui/frmPartBrowserSettingsView.h"
+
+#include "browser/PartBrowserSettingsFixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace korvane::test {
+namespace {
+
+using SettingsView = PartBrowserSettingsTest;
+
+QTreeWidgetItem* ItemOf(QTreeWidget* list, const QString& text, const QString& sub = QString())
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == text && (sub.isEmpty() || list->topLevelItem(i)->text(1) == sub))
+            return list->topLevelItem(i);
+    return nullptr;
+}
+
+TEST_F(SettingsView, ActivationFillsTheFourListsAndTheViewForwardsASelectionAndAClick)
+{
+    auto* view = new frmPartBrowserSettingsView(form);
+    form->Show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Part Browser Settings"));
+    auto* lstLFs = view->findChild<QTreeWidget*>(QStringLiteral("lstLFs"));
+    auto* lstLFSs = view->findChild<QTreeWidget*>(QStringLiteral("lstLFSs"));
+    auto* lstFields = view->findChild<QTreeWidget*>(QStringLiteral("lstFields"));
+    auto* lstSelectedFields = view->findChild<QTreeWidget*>(QStringLiteral("lstSelectedFields"));
+    ASSERT_TRUE(lstLFs && lstLFSs && lstFields && lstSelectedFields);
+    EXPECT_EQ(lstLFs->topLevelItemCount(), 1);
+    EXPECT_EQ(lstLFSs->topLevelItemCount(), 2);
+    EXPECT_EQ(lstSelectedFields->topLevelItemCount(), 3);
+    EXPECT_EQ(lstFields->topLevelItemCount(), form->lstFields.Count());
+    EXPECT_GT(lstFields->topLevelItemCount(), 0);
+
+    QTreeWidgetItem* und = ItemOf(lstLFs, QStringLiteral("UND"));
+    QTreeWidgetItem* tolerance = ItemOf(lstFields, QStringLiteral("QX_Attributes"), QStringLiteral("Tolerance"));
+    ASSERT_TRUE(und && tolerance);
+    und->setSelected(true);
+    tolerance->setSelected(true);
+    EXPECT_TRUE(form->lstLFs.Item(0).Selected) << "the selection reaches the model";
+    view->findChild<QPushButton*>(QStringLiteral("cmdAddLF"))->click();
+    EXPECT_EQ(Rows(QStringLiteral("UND")).last(), QStringLiteral("QX_Attributes/Tolerance/3"));
+    EXPECT_EQ(lstLFSs->topLevelItemCount(), 3);
+    EXPECT_EQ(lstLFs->topLevelItemCount(), 0);
+    EXPECT_EQ(lstSelectedFields->topLevelItemCount(), 4);
+
+    EXPECT_FALSE(view->findChild<QAction*>(QStringLiteral("mnuUpdateDx"))->isEnabled());
+    view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->Visible());
+}
+
+} // namespace
+} // namespace korvane::test

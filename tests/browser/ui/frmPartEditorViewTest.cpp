@@ -1,0 +1,113 @@
+// The part editor and Datasheets views, offscreen, opened through their registered openers.
+
+#include "browser/ui/BrowserWindowOpeners.h"
+#include "browser/ui/frmDataSheetsView.h"
+#include "browser/ui/frmPartEditorView.h"
+
+#include "common/RunState.h"
+#include "common/Services.h"
+#include "common/WindowOpeners.h"
+
+#include "../EditorFixture.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace korvane {
+namespace {
+
+class PartEditorView : public test::EditorBackend {
+protected:
+    void SetUp() override
+    {
+        EditorBackend::SetUp();
+        bundle = services.Bundle();
+        bundle.openers = &openers;
+        scoped = std::make_unique<ScopedServices>(bundle);
+        RegisterBrowserWindowOpeners(browser);
+        // The window is made by its opener here, with its view.
+        registry.Unload(editor);
+        editor = nullptr;
+    }
+    void TearDown() override
+    {
+        UnregisterBrowserWindowOpeners();
+        scoped.reset();
+        EditorBackend::TearDown();
+    }
+    template <typename View>
+    View* ViewOf(Form* form) const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* view = qobject_cast<View*>(w); view && view->Logic() == form)
+                return view;
+        return nullptr;
+    }
+    WindowOpeners openers;
+    Services bundle;
+    std::unique_ptr<ScopedServices> scoped;
+};
+
+TEST_F(PartEditorView, ShowsTheTwoColumnsAndForwardsARowClick)
+{
+    auto* form = dynamic_cast<frmPartEditor*>(LoadWindow(QStringLiteral("frmPartEditor")));
+    ASSERT_NE(form, nullptr);
+    form->frmCaller = browser;
+    form->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    form->Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->intActivations, 1) << "the protocol ran the activation";
+    auto* view = ViewOf<frmPartEditorView>(form);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Part Editor: R10K"));
+    QTreeWidget* list = view->List();
+    EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Name"));
+    EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Value"));
+    ASSERT_EQ(list->topLevelItemCount(), 9);
+    EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("R0603"));
+    emit list->itemClicked(list->topLevelItem(1), 0);
+    EXPECT_EQ(form->intCurItem, 2);
+    EXPECT_EQ(form->txbAttrNm, QStringLiteral("Decal"));
+    EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("cmdOpenDataSheet"))->isEnabled());
+}
+
+TEST_F(PartEditorView, TheDatasheetsWindowShowsBothLists)
+{
+    auto* form = dynamic_cast<frmDataSheets*>(LoadWindow(QStringLiteral("frmDataSheets")));
+    ASSERT_NE(form, nullptr);
+    form->SetLinks(QStringLiteral("http://x;gone.pdf"));
+    form->Show();
+    auto* view = ViewOf<frmDataSheetsView>(form);
+    ASSERT_NE(view, nullptr);
+    auto* found = view->findChild<QTreeWidget*>(QStringLiteral("lstDatasheets"));
+    auto* missing = view->findChild<QTreeWidget*>(QStringLiteral("lstDatasheetsNA"));
+    ASSERT_TRUE(found && missing);
+    ASSERT_EQ(found->topLevelItemCount(), 1);
+    EXPECT_EQ(found->topLevelItem(0)->text(0), QStringLiteral("http://x"));
+    ASSERT_EQ(missing->topLevelItemCount(), 1);
+    EXPECT_EQ(missing->topLevelItem(0)->text(0), QStringLiteral("gone.pdf"));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Datasheets"));
+}
+
+TEST_F(PartEditorView, AUsableLinkEnablesTheButtonAndFillsTheDatasheetsWindow)
+{
+    CurrentRun().strUrlAttributeName = QStringLiteral("Maker");
+    ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE QX_Attributes SET AttributeValue = 'http://a;gone.pdf' "
+                                            "WHERE AttributeName = 'Maker' AND ID_Parttype = 1")));
+    auto* form = dynamic_cast<frmPartEditor*>(LoadWindow(QStringLiteral("frmPartEditor")));
+    ASSERT_NE(form, nullptr);
+    form->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    EXPECT_TRUE(form->cmdOpenDataSheetEnabled);
+    EXPECT_TRUE(CurrentRun().SeveralDatasheetLinks);
+    auto* sheets = dynamic_cast<frmDataSheets*>(registry.Find(QStringLiteral("frmDataSheets")));
+    ASSERT_NE(sheets, nullptr);
+    EXPECT_FALSE(sheets->Visible()) << "loaded hidden";
+    EXPECT_EQ(sheets->lstDatasheets.Count(), 1);
+    EXPECT_EQ(sheets->lstDatasheetsNA.Count(), 1);
+    EXPECT_TRUE(ViewOf<frmPartEditorView>(form)->findChild<QPushButton*>(QStringLiteral("cmdOpenDataSheet"))->isEnabled());
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,426 @@
+#include "projects/DesignStore.h"
+
+#include "DesignStoreFixture.h"
+#include "common/RegistrySettings.h"
+#include "common/RunState.h"
+#include "database/SchemaCheck.h"
+#include "database/SchemaPrimitives.h"
+#include "projects/DesignLoad.h"
+#include "support/ScriptedMessageBox.h"
+
+namespace korvane {
+namespace {
+
+using test::One;
+using test::Rows;
+
+class DesignStoreTest : public test::DesignStoreFixture {
+protected:
+    // Saves the header by name and version; the ID it gave.
+    qint32 SaveHeader(ProjectHeaderRec header, bool overwrite = false)
+    {
+        qint32 id = 0;
+        bool exists = false;
+        EXPECT_TRUE(SaveDesignDataToDB(header, id, overwrite, exists));
+        return id;
+    }
+    qint32 SaveSet(test::DesignSet& set, const QString& version = QStringLiteral("1.0"))
+    {
+        ProjectHeaderRec header = Header(QStringLiteral("CTRL"), version);
+        qint32 id = 0;
+        EXPECT_EQ(SaveDesignVersion(header, set.parts, set.variants, true, id), VersionSave::Saved);
+        return id;
+    }
+    // Every row of every design-store table.
+    static QStringList Everything()
+    {
+        QStringList all;
+        for (const char* table : {"QX_MG_design_table", "QX_MG_parts_table", "QX_MG_AVnames", "QX_MG_AV_tbl",
+                                  "tblVarAttrs", "tblVarAttrNms", "QX_MG_Project_files_tbl"})
+            all << QLatin1String(table) << Rows(QStringLiteral("SELECT rowid, * FROM ") + QLatin1String(table));
+        all << Rows(QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name"));
+        return all;
+    }
+};
+
+TEST_F(DesignStoreTest, TablesHoldTheirFormsAndDefaults)
+{
+    const struct {
+        const char* table;
+        const char* columns;
+    } forms[] = {
+        {"QX_MG_design_table", "ID|DesignProject_name|DesignVersion|DesignFileName|DesignPath|DesignFilePath|FileDate|"
+                               "ImportDate|Author|ActiveDesign|ImportApp|Description|Active|Released"},
+        {"QX_MG_AVnames", "avID|projID|AVname|avRev|avReleased|Order"},
+        {"QX_MG_AV_tbl", "PartId|avnID|Substitute|Installed|DesID"},
+        {"tblVarAttrNms", "nmID|AttrName|Attrtype|LOrder|AttrTitleHeader"},
+        {"tblVarAttrs", "atID|VarID|nmID|Attrcontent|Attrname|Attrtype|LOrder"},
+        {"QX_MG_Project_files_tbl", "DesignID|FileName|Date|ByWhom|CheckedOut|Description|FolderName|ProjectID"},
+        {"QX_MG_Project_log_table", "ID|ProjectID|who|Date|FieldName|log|status"},
+        {"QX_MG_Inventory", "Part_Code|Qty|Unit_Price"},
+    };
+    for (const auto& f : forms) {
+        QStringList columns;
+        ASSERT_TRUE(ColumnNames(adoConn(), QLatin1String(f.table), columns)) << f.table;
+        EXPECT_EQ(columns.join(u'|'), QLatin1String(f.columns)) << f.table;
+    }
+    // The types the schema gate checks stay as it declares them, so its first check changes nothing.
+    EXPECT_EQ(DeclaredColumnType(adoConn(), QStringLiteral("QX_MG_AV_tbl"), QStringLiteral("DesID")), QStringLiteral("INTEGER"));
+    EXPECT_EQ(DeclaredColumnType(adoConn(), QStringLiteral("QX_MG_design_table"), QStringLiteral("DesignPath")),
+              QStringLiteral("VARCHAR(255)"));
+
+    backend.Exec(QStringLiteral("INSERT INTO QX_MG_parts_table (DesignProjectID, RefDes) VALUES (1, 'R1')"));
+    backend.Exec(QStringLiteral("INSERT INTO QX_MG_design_table (DesignProject_name) VALUES ('P')"));
+    EXPECT_EQ(One(QStringLiteral("SELECT NonCAD, SMT FROM QX_MG_parts_table")), QStringLiteral("0|0"));
+    EXPECT_EQ(One(QStringLiteral("SELECT Active, Released, ActiveDesign FROM QX_MG_design_table")), QStringLiteral("0|0|<null>"));
+}
+
+TEST_F(DesignStoreTest, FirstCheckOfAFreshBackEndChangesNoTable)
+{
+    const QString schema = QStringLiteral("SELECT type, name, sql FROM sqlite_schema ORDER BY name");
+    const QStringList before = Rows(schema);
+    test::ScriptedMessageBox boxes;
+    bool daoOpened = false;
+    bool upkeep = false;
+    ASSERT_TRUE(checkDB(backend.Path(), daoOpened, upkeep));
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(Rows(schema), before);
+}
+
+TEST_F(DesignStoreTest, QuantityViewsRunOnTheDesignStore)
+{
+    test::DesignSet set;
+    const qint32 id = SaveSet(set);
+    backend.Exec(QStringLiteral("INSERT INTO tblProjQtys (projID, Qty) VALUES (:p, 5)"), {{QStringLiteral(":p"), id}});
+    backend.Exec(QStringLiteral("INSERT INTO tblProjVarQtys (projID, avID, vQty) SELECT :p, avID, 3 FROM QX_MG_AVnames "
+                                "WHERE AVname = 'V2'"),
+                 {{QStringLiteral(":p"), id}});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Parttype, SumOfQty FROM qryQtyProj ORDER BY Parttype")),
+              (QStringList{QStringLiteral("CAP-100N|5"), QStringLiteral("RES-10K|5"), QStringLiteral("RES-1K|5")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Substitute, SumOfvQty FROM qryQtyVsubst")), QStringList{QStringLiteral("RES-12K|3")});
+}
+
+TEST_F(DesignStoreTest, FirstSaveWritesTheHeaderRowAndRecordsTheDesignFile)
+{
+    for (const QString& folder : {jobs, jobs + QStringLiteral("/")}) {
+        backend.Exec(QStringLiteral("DELETE FROM QX_MG_design_table"));
+        backend.Exec(QStringLiteral("DELETE FROM QX_MG_Project_files_tbl"));
+        ProjectHeaderRec header = Header(QStringLiteral("O'Neil"), QStringLiteral("1'0"));
+        header.DesignPath = folder;
+        qint32 id = -1;
+        bool exists = false;
+        ASSERT_TRUE(SaveDesignDataToDB(header, id, false, exists)) << folder.toStdString();
+        EXPECT_FALSE(exists);
+        EXPECT_GT(id, 0);
+        EXPECT_EQ(header.ID, id);
+        EXPECT_EQ(One(QStringLiteral("SELECT ID, DesignProject_name, DesignVersion, DesignFileName, DesignPath, DesignFilePath, "
+                                     "FileDate, ImportDate, Author, ActiveDesign, ImportApp FROM QX_MG_design_table")),
+                  QStringList({QString::number(id), QStringLiteral("O'Neil"), QStringLiteral("1'0"), QStringLiteral("ctrl.sch"),
+                               jobs, designFile, QStringLiteral("2024-03-05T14:30:15"), QStringLiteral("2024-03-06T09:00:00"),
+                               GetEnvUserName(), QStringLiteral("1"), QStringLiteral("Logic")})
+                      .join(u'|'));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT DesignID, FileName, Date, ByWhom FROM QX_MG_Project_files_tbl")),
+                  QStringList{QString::number(id) + QStringLiteral("|/ctrl.sch|2024-03-05T14:30:15|alice")});
+    }
+    ProjectHeaderRec inactive = Header(QStringLiteral("P2"));
+    inactive.Active = false;
+    const qint32 id = SaveHeader(inactive);
+    EXPECT_EQ(One(QStringLiteral("SELECT ActiveDesign FROM QX_MG_design_table WHERE ID = ") + QString::number(id)),
+              QStringLiteral("0"));
+}
+
+TEST_F(DesignStoreTest, ExistingVersionIsFoundThenOverwritten)
+{
+    const qint32 first = SaveHeader(Header());
+    const QStringList headerRow = Rows(QStringLiteral("SELECT * FROM QX_MG_design_table"));
+
+    // Found without overwrite: nothing of the header written, the design file recorded again.
+    UserState::strCurUser = QStringLiteral("bob");
+    WriteFile(designFile, fileTime.addDays(1));
+    ProjectHeaderRec changed = Header();
+    changed.DesignName = QStringLiteral("other.sch");
+    qint32 id = 0;
+    bool exists = false;
+    EXPECT_FALSE(SaveDesignDataToDB(changed, id, false, exists));
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(id, first);
+    EXPECT_EQ(changed.ID, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM QX_MG_design_table")), headerRow);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Date, ByWhom FROM QX_MG_Project_files_tbl")),
+              QStringList{QStringLiteral("2024-03-06T14:30:15|bob")});
+
+    // Overwrite: the same row rewritten.
+    exists = false;
+    EXPECT_TRUE(SaveDesignDataToDB(changed, id, true, exists));
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(id, first);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, DesignFileName FROM QX_MG_design_table")),
+              QStringList{QString::number(first) + QStringLiteral("|other.sch")});
+}
+
+TEST_F(DesignStoreTest, SaveByIdRewritesThatRowOrWritesNothing)
+{
+    const qint32 first = SaveHeader(Header());
+    backend.Exec(QStringLiteral("DELETE FROM QX_MG_Project_files_tbl"));
+    ProjectHeaderRec header = Header(QStringLiteral("Renamed"), QStringLiteral("2.0"));
+    qint32 id = 0;
+    bool exists = false;
+    ASSERT_TRUE(SaveDesignDataToDB(header, id, false, exists, true, first));
+    EXPECT_EQ(id, first);
+    EXPECT_EQ(One(QStringLiteral("SELECT ID, DesignProject_name, DesignVersion FROM QX_MG_design_table")),
+              QString::number(first) + QStringLiteral("|Renamed|2.0"));
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT * FROM QX_MG_Project_files_tbl")).isEmpty()) << "no file recorded by ID";
+
+    const QStringList before = Everything();
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'SaveDesignDataToDB'."));
+    id = 0;
+    EXPECT_FALSE(SaveDesignDataToDB(header, id, false, exists, true, first + 40));
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error 3021 ")));
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(Everything(), before);
+}
+
+TEST_F(DesignStoreTest, OfSeveralRowsOfOneVersionTheLowestIdIsUsed)
+{
+    backend.Exec(QStringLiteral("INSERT INTO QX_MG_design_table (ID, DesignProject_name, DesignVersion) VALUES "
+                                "(7, 'ctrl', '1.0'), (5, 'CTRL', '1.0')"));
+    ProjectHeaderRec header = Header();
+    qint32 id = 0;
+    bool exists = false;
+    EXPECT_FALSE(SaveDesignDataToDB(header, id, false, exists));
+    EXPECT_EQ(id, 5);
+    EXPECT_TRUE(SaveDesignDataToDB(header, id, true, exists));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, DesignFileName FROM QX_MG_design_table ORDER BY ID")),
+              (QStringList{QStringLiteral("5|ctrl.sch"), QStringLiteral("7|<null>")}));
+    EXPECT_EQ(GetDesignIDFrNameVer(QStringLiteral("Ctrl"), QStringLiteral("1.0")), 5);
+}
+
+TEST_F(DesignStoreTest, IdsOfDeletedVersionsAreNotGivenAgain)
+{
+    const qint32 first = SaveHeader(Header());
+    backend.Exec(QStringLiteral("DELETE FROM QX_MG_design_table"));
+    EXPECT_GT(SaveHeader(Header(QStringLiteral("NEXT"))), first);
+}
+
+TEST_F(DesignStoreTest, SecondSaveReplacesPartsAndKeepsNonCadRows)
+{
+    test::DesignSet set;
+    const qint32 id = SaveSet(set);
+    backend.Exec(QStringLiteral("INSERT INTO QX_MG_parts_table (DesignProjectID, RefDes, Parttype, NonCAD) VALUES (:p, 'LBL1', 'LABEL', 1)"),
+                 {{QStringLiteral(":p"), id}});
+    const QString nonCad = One(QStringLiteral("SELECT * FROM QX_MG_parts_table WHERE NonCAD = 1"));
+    const QList<qint32> firstIds{set.parts[0].PartID, set.parts[1].PartID, set.parts[2].PartID};
+
+    // The version loaded back carries its NonCAD part; saving it again stores it once.
+    QList<DesignPartRec> parts;
+    QList<VariantRec> variants;
+    ASSERT_TRUE(LoadDesignDataFrDB(id, parts, variants));
+    ASSERT_EQ(parts.size(), 4);
+    for (qsizetype i = 0; i < 3; ++i)
+        parts[i].Attributes = set.parts[i].Attributes;
+    ASSERT_TRUE(SaveDesignPartsAndVariants(parts, variants, id));
+
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM QX_MG_parts_table WHERE NonCAD = 1")), QStringList{nonCad});
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_MG_parts_table")), QStringLiteral("4"));
+    for (qsizetype i = 0; i < 3; ++i) {
+        EXPECT_FALSE(firstIds.contains(parts[i].PartID)) << i;
+        EXPECT_EQ(One(QStringLiteral("SELECT RefDes FROM QX_MG_parts_table WHERE ID = ") + QString::number(parts[i].PartID)),
+                  set.parts[i].RefDes);
+    }
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_MG_AV_tbl WHERE PartId NOT IN (SELECT ID FROM QX_MG_parts_table)")),
+              QStringLiteral("0"));
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_MG_AV_tbl")), QStringLiteral("4"));
+}
+
+TEST_F(DesignStoreTest, AttributeColumnsAreFilledFromMatchingAttributes)
+{
+    test::DesignSet set;
+    SaveSet(set);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT RefDes, Pkg__Type, Value, \"Part Version\" FROM QX_MG_parts_table ORDER BY ID")),
+              (QStringList{QStringLiteral("R1|0603|10k|<null>"), QStringLiteral("R2|<null>|<null>|<null>"),
+                           QStringLiteral("C1|<null>|100n|<null>")}));
+    qsizetype index = -1;
+    EXPECT_TRUE(FindAttrForColumn(QStringLiteral("PKG__TYPE"), set.parts[0].Attributes, index));
+    EXPECT_EQ(index, 0);
+    EXPECT_FALSE(FindAttrForColumn(QStringLiteral("Pkg.Type"), set.parts[0].Attributes, index));
+}
+
+TEST_F(DesignStoreTest, RemappedIsWrittenOnlyWhileInUseAndPresent)
+{
+    const struct {
+        bool useRemapping;
+        bool column;
+        const char* stored;
+    } cases[] = {
+        {true, true, "1"},
+        {false, true, "<null>"},
+        {true, false, "<no column>"},
+    };
+    for (const auto& c : cases) {
+        backend.Exec(QStringLiteral("DELETE FROM QX_MG_parts_table"));
+        if (c.column && !FieldExistsOnConn(adoConn(), QStringLiteral("QX_MG_parts_table"), QStringLiteral("Remapped")))
+            backend.Exec(QStringLiteral("ALTER TABLE QX_MG_parts_table ADD COLUMN Remapped INTEGER"));
+        if (!c.column && FieldExistsOnConn(adoConn(), QStringLiteral("QX_MG_parts_table"), QStringLiteral("Remapped")))
+            backend.Exec(QStringLiteral("ALTER TABLE QX_MG_parts_table DROP COLUMN Remapped"));
+        CurrentRun().blnUseRemapping = c.useRemapping;
+        QList<DesignPartRec> parts{test::Part(QStringLiteral("R1"), QStringLiteral("RES"), 0, 0)};
+        parts[0].Remapped = true;
+        ASSERT_TRUE(SaveDesignPartsAndVariants(parts, {}, 1)) << c.stored;
+        const QString stored = c.column ? One(QStringLiteral("SELECT Remapped FROM QX_MG_parts_table"))
+                                        : QStringLiteral("<no column>");
+        EXPECT_EQ(stored, QLatin1String(c.stored));
+    }
+}
+
+TEST_F(DesignStoreTest, VariantsAcrossTwoSaves)
+{
+    const auto named = [](const char* name, const char* rev, int order, bool released) {
+        return test::Variant(QLatin1String(name), QLatin1String(rev), order, released);
+    };
+    const struct {
+        const char* name;
+        QList<VariantRec> second;
+        const char* stored;   // AVname|avRev|Order|avReleased of the version's rows after the second save
+        bool keepsFirstId;
+    } cases[] = {
+        {"revision changed", {named("V1", "B", 1, false)}, "V1|B|1|0", false},
+        {"order and released changed", {named("V1", "A", 5, true)}, "V1|A|1|0", true},
+        {"letter case changed", {named("v1", "A", 1, false)}, "v1|A|1|0", false},
+        {"dropped", {named("V2", "", 2, false)}, "V2||2|0", false},
+        {"empty list", {}, "", false},
+    };
+    for (const auto& c : cases) {
+        backend.ExecScript(QStringLiteral("DELETE FROM QX_MG_AVnames; DELETE FROM QX_MG_AV_tbl; DELETE FROM tblVarAttrs;"));
+        QList<VariantRec> first{named("V1", "A", 1, false)};
+        first[0].Properties = {test::Property(QStringLiteral("Customer"), QStringLiteral("ACME"), 0)};
+        QList<DesignPartRec> parts{test::Part(QStringLiteral("R1"), QStringLiteral("RES"), 0, 0)};
+        parts[0].Variants = {test::Entry(QStringLiteral("V1"), QStringLiteral("A"), false)};
+        ASSERT_TRUE(SaveDesignPartsAndVariants(parts, first, 3)) << c.name;
+        const QString firstId = One(QStringLiteral("SELECT avID FROM QX_MG_AVnames"));
+
+        QList<DesignPartRec> again{test::Part(QStringLiteral("R1"), QStringLiteral("RES"), 0, 0)};
+        ASSERT_TRUE(SaveDesignPartsAndVariants(again, c.second, 3)) << c.name;
+        EXPECT_EQ(Rows(QStringLiteral("SELECT AVname, avRev, \"Order\", avReleased FROM QX_MG_AVnames WHERE projID = 3")).join(u';'),
+                  QLatin1String(c.stored))
+            << c.name;
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_MG_AVnames WHERE avID = ") + firstId),
+                  c.keepsFirstId ? QStringLiteral("1") : QStringLiteral("0"))
+            << c.name;
+        // Nothing of a dropped variant remains.
+        EXPECT_EQ(Rows(QStringLiteral("SELECT VarID FROM tblVarAttrs WHERE VarID NOT IN (SELECT avID FROM QX_MG_AVnames)")),
+                  QStringList())
+            << c.name;
+        EXPECT_EQ(Rows(QStringLiteral("SELECT avnID FROM QX_MG_AV_tbl WHERE avnID = ") + firstId), QStringList()) << c.name;
+    }
+}
+
+TEST_F(DesignStoreTest, DeviationRowsAndPropertyValuesOfOneSave)
+{
+    test::DesignSet set;
+    const qint32 id = SaveSet(set);
+    const QString v1 = One(QStringLiteral("SELECT avID FROM QX_MG_AVnames WHERE AVname = 'V1'"));
+    const QString v2 = One(QStringLiteral("SELECT avID FROM QX_MG_AVnames WHERE AVname = 'V2'"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT avnID, Substitute, Installed, DesID FROM QX_MG_AV_tbl WHERE PartId = ") +
+                   QString::number(set.parts[0].PartID) + QStringLiteral(" ORDER BY rowid")),
+              (QStringList{v1 + QStringLiteral("||0|") + QString::number(id),
+                           v2 + QStringLiteral("|RES-12K|1|") + QString::number(id),
+                           QStringLiteral("0||1|") + QString::number(id)}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VarID, nmID, Attrcontent, Attrname, Attrtype, LOrder FROM tblVarAttrs ORDER BY atID")),
+              (QStringList{v1 + QStringLiteral("|1|ACME|Customer|Y|0"), v1 + QStringLiteral("|<null>|no definition|Note|Y|7"),
+                           v2 + QStringLiteral("|2|B|assembly|Y|0")}));
+    QList<qint32> ids{11, 12};
+    EXPECT_EQ(GetAvIDForPartVariant(test::Entry(QStringLiteral("V2"), QString(), true), set.variants, ids), 12);
+    EXPECT_EQ(GetAvIDForPartVariant(test::Entry(QStringLiteral("v2"), QString(), true), set.variants, ids), 0);
+    EXPECT_EQ(GetAvIDForPartVariant(test::Entry(QStringLiteral("V2"), QString(), true), set.variants, {11}), 0);
+}
+
+TEST_F(DesignStoreTest, FailingSaveLeavesEveryTableAsItWas)
+{
+    test::DesignSet set;
+    qint32 id = SaveSet(set);
+    // The back end refuses the second new part row of a save.
+    backend.Exec(QStringLiteral("CREATE TRIGGER refuse_second_part BEFORE INSERT ON QX_MG_parts_table "
+                                "WHEN (SELECT count(*) FROM QX_MG_parts_table WHERE DesignProjectID = NEW.DesignProjectID) >= 1 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QStringList before = Everything();
+    const QList<qint32> partIds{set.parts[0].PartID, set.parts[1].PartID, set.parts[2].PartID};
+
+    test::DesignSet changed;
+    changed.variants.removeLast();
+    changed.variants << test::Variant(QStringLiteral("V3"), QStringLiteral("C"), 3);
+    ProjectHeaderRec header = Header();
+    header.DesignName = QStringLiteral("changed.sch");
+    DbError err;
+    EXPECT_EQ(SaveDesignVersion(header, changed.parts, changed.variants, true, id, &err), VersionSave::Failed);
+    EXPECT_TRUE(err.description.contains(QStringLiteral("refused"))) << err.description.toStdString();
+    EXPECT_EQ(Everything(), before);
+    EXPECT_EQ(changed.parts[0].PartID, 0) << "no part keeps the ID of a row that was rolled back";
+    EXPECT_EQ(header.ID, 0);
+
+    // A new version fails the same way: no header row stays behind.
+    ProjectHeaderRec fresh = Header(QStringLiteral("NEW"));
+    qint32 freshId = 0;
+    EXPECT_EQ(SaveDesignVersion(fresh, changed.parts, changed.variants, false, freshId), VersionSave::Failed);
+    EXPECT_EQ(freshId, 0);
+    EXPECT_EQ(Everything(), before);
+    EXPECT_EQ(partIds, (QList<qint32>{set.parts[0].PartID, set.parts[1].PartID, set.parts[2].PartID}));
+}
+
+TEST_F(DesignStoreTest, OtherConnectionsSeeNoHalfSavedVersion)
+{
+    test::DesignSet set;
+    const qint32 id = SaveSet(set);
+    const QString parts = QStringLiteral("SELECT ID, RefDes FROM QX_MG_parts_table ORDER BY ID");
+    QSqlDatabase other = OpenBackendFile(backend.Path());
+    ASSERT_TRUE(other.isOpen());
+    const QStringList seen = Rows(parts, other);
+    {
+        // The save runs inside a caller's transaction that has not ended yet.
+        SqlTransaction outer(adoConn());
+        ASSERT_TRUE(outer.IsActive());
+        test::DesignSet again;
+        ASSERT_TRUE(SaveDesignPartsAndVariants(again.parts, again.variants, id));
+        EXPECT_NE(Rows(parts), seen);
+        EXPECT_EQ(Rows(parts, other), seen);
+        outer.Commit();
+    }
+    EXPECT_EQ(Rows(parts, other), Rows(parts));
+    CloseDBConn(other);
+}
+
+TEST_F(DesignStoreTest, ExistingVersionCommitsItsFileRowBeforeTheQuestion)
+{
+    test::DesignSet set;
+    const qint32 first = SaveSet(set);
+    const QStringList partRows = Rows(QStringLiteral("SELECT * FROM QX_MG_parts_table"));
+    UserState::strCurUser = QStringLiteral("carol");
+    ProjectHeaderRec header = Header();
+    test::DesignSet other;
+    qint32 id = 0;
+    ASSERT_EQ(SaveDesignVersion(header, other.parts, other.variants, false, id), VersionSave::Exists);
+    EXPECT_EQ(id, first);
+    EXPECT_FALSE(SqlTransaction::InTransaction(adoConn()));
+    EXPECT_EQ(One(QStringLiteral("SELECT ByWhom FROM QX_MG_Project_files_tbl")), QStringLiteral("carol"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM QX_MG_parts_table")), partRows);
+    EXPECT_EQ(other.parts[0].PartID, 0);
+}
+
+TEST_F(DesignStoreTest, ExtraPartFieldsInTableOrder)
+{
+    QStringList names{QStringLiteral("untouched")};
+    ASSERT_TRUE(GetExtraMGPartFields(names));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Part Version"), QStringLiteral("Decal Version"), QStringLiteral("NonCAD"),
+                                  QStringLiteral("Pkg__Type"), QStringLiteral("Value")}));
+
+    backend.ExecScript(QStringLiteral("DROP TABLE QX_MG_parts_table; CREATE TABLE QX_MG_parts_table (ID INTEGER PRIMARY KEY, "
+                                      "DesignProjectID INTEGER, RefDes TEXT, Parttype TEXT, Decal TEXT, Xloc REAL, "
+                                      "Yloc REAL, Rotation REAL, Layer INTEGER, SMT INTEGER);"));
+    names = QStringList{QStringLiteral("untouched")};
+    EXPECT_FALSE(GetExtraMGPartFields(names));
+    EXPECT_EQ(names, QStringList{QStringLiteral("untouched")});
+}
+
+} // namespace
+} // namespace korvane

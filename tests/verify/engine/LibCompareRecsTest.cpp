@@ -1,0 +1,255 @@
+#include "verify/engine/LibCompareRecs.h"
+
+#include "database/Backend.h"
+#include "support/ScriptedMessageBox.h"
+#include "verify/engine/VerifyLibrary.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+using test::Joined;
+using test::ScriptedMessageBox;
+
+class LibCompareRecs : public test::VerifyLibrary {};
+
+TEST_F(LibCompareRecs, PartTypeItem)
+{
+    DbError err;
+    const CompareRec item = GetLibItemFrPtype("RES-0805", {}, false, false, &err);
+    EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+    EXPECT_EQ(item.Key, QStringLiteral("RES-0805"));
+    EXPECT_EQ(item.ItemName, QStringLiteral("Parttype"));
+    // Rows first ("__" shown as "."), without the local Height and the ignored MFG_PN and Internal,
+    // a Null row as ""; then the columns but "---".
+    EXPECT_EQ(Joined(item.Attributes),
+              QStringLiteral("Pitch.Row=2.54mm; Power=0.125W; Note=; Value=10k; Part.No=PN-100"));
+    EXPECT_EQ(item.AttrCount, 5);
+    EXPECT_EQ(Joined(item.KeyPairs), QStringLiteral("parttype=RES-0805; decal=R0805:R0805W"));
+    EXPECT_EQ(item.KeyPairCount, 2);
+    EXPECT_TRUE(item.Source.isEmpty());
+
+    // A Null column is no attribute; names are found in any case, Key stays as passed.
+    const CompareRec cap = GetLibItemFrPtype("cap-0603", {}, false, false);
+    EXPECT_EQ(cap.Key, QStringLiteral("cap-0603"));
+    EXPECT_EQ(Joined(cap.Attributes), QStringLiteral("Voltage=50V; Value=100nF; Part.No=PN-200"));
+}
+
+TEST_F(LibCompareRecs, PartTypeItemOptions)
+{
+    const struct {
+        const char* what;
+        const char* name;
+        QStringList filter;
+        bool metric;
+        bool addDecal;
+        const char* attrs;
+        qsizetype attrCount;
+    } cases[] = {
+        {"the decal entry ends the list and is not counted", "IC-SO8", {}, false, true,
+         "Function=OpAmp; Pins=10mm; Part.No=PN-300; Decal=SO8:SO8W", 3},
+        {"metric", "IC-SO8", {}, true, false, "Function=OpAmp; Pins=10; Part.No=PN-300", 3},
+        {"metric with a decimal mark", "RES-0805", {"Pitch__Row", "power"}, true, false, "Pitch.Row=2.54; Power=0.125W", 2},
+        {"filter", "RES-0805", {"VALUE", "Power"}, false, true, "Power=0.125W; Value=10k; Decal=R0805:R0805W", 2},
+        {"filter naming a local attribute", "RES-0805", {"Height"}, false, false, "", 0},
+    };
+    for (const auto& c : cases) {
+        DbError err;
+        const CompareRec item = GetLibItemFrPtype(c.name, c.filter, c.metric, c.addDecal, &err);
+        EXPECT_FALSE(err.IsSet()) << c.what;
+        EXPECT_EQ(Joined(item.Attributes).toStdString(), c.attrs) << c.what;
+        EXPECT_EQ(item.AttrCount, c.attrCount) << c.what;
+    }
+}
+
+TEST_F(LibCompareRecs, PartTypeNotStored)
+{
+    const CompareRec item = GetLibItemFrPtype("NO-SUCH", {}, false, false);
+    EXPECT_TRUE(item.Key.isEmpty());
+    EXPECT_TRUE(item.ItemName.isEmpty());
+    EXPECT_TRUE(item.Attributes.isEmpty());
+    EXPECT_EQ(item.KeyPairCount, 0);
+    // With the decal flag only the empty "Decal" entry is there.
+    EXPECT_EQ(Joined(GetLibItemFrPtype("NO-SUCH", {}, false, true).Attributes), QStringLiteral("Decal="));
+}
+
+TEST_F(LibCompareRecs, PartTypeNamesAreLookedUpInTheirStoredForm)
+{
+    // Stored as "R_/_S"; the design writes "R'S". Before, the name went into the statement as it was.
+    const CompareRec item = GetLibItemFrPtype("R'S", {}, false, false);
+    EXPECT_EQ(item.Key, QStringLiteral("R'S"));
+    EXPECT_EQ(Joined(item.Attributes), QStringLiteral("Power=0.1W; Value=4k7; Tolerance=1%; Part.No=PN-500"));
+    EXPECT_EQ(Joined(item.KeyPairs), QStringLiteral("parttype=R_/_S; decal=R0603"));
+    // A name holding a double quote is a value like any other, never SQL text.
+    EXPECT_TRUE(GetLibItemFrPtype("X\" OR \"1\"=\"1", {}, false, false).Key.isEmpty());
+    EXPECT_TRUE(GetLibItemFrPtype("X' OR '1'='1", {}, false, false).Key.isEmpty());
+}
+
+TEST_F(LibCompareRecs, MetricValuesFollowTheLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const CompareRec item = GetLibItemFrPtype("RES-0805", {"Pitch__Row"}, true, false);
+    QLocale::setDefault(before);
+    EXPECT_EQ(Joined(item.Attributes), QStringLiteral("Pitch.Row=2,54"));
+}
+
+TEST_F(LibCompareRecs, PartTypesToItems)
+{
+    ProgressState progress;
+    progress.SetValue(7);
+    const QList<CompareRec> items =
+        PtypesToCompareObjects({"IC-SO8", "NO-SUCH", "RES-0805", "R'S"}, {}, false, &progress, true);
+    QStringList keys;
+    for (const CompareRec& item : items) {
+        keys << item.Key;
+        EXPECT_EQ(item.Source, QStringLiteral("Library"));
+        EXPECT_EQ(item.Attributes.last().Name, QStringLiteral("Decal"));
+    }
+    EXPECT_EQ(keys, (QStringList{"IC-SO8", "RES-0805", "R'S"}));
+    EXPECT_EQ(progress.Max(), 4);
+    EXPECT_EQ(progress.Value(), 0);
+
+    // None found: one empty item. No names: nothing, and the bar back at 0.
+    const QList<CompareRec> none = PtypesToCompareObjects({"NO-SUCH", "ALSO-NOT"}, {}, false, &progress, false);
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_TRUE(none.at(0).Key.isEmpty());
+    EXPECT_TRUE(none.at(0).Source.isEmpty());
+    progress.SetValue(3);
+    EXPECT_TRUE(PtypesToCompareObjects({}, {}, false, &progress, false).isEmpty());
+    EXPECT_EQ(progress.Value(), 0);
+    // A run without a progress bar.
+    EXPECT_EQ(PtypesToCompareObjects({"CAP-0603"}, {}, false, nullptr, false).size(), 1);
+}
+
+// Records each value the run sets, and drops the attribute table when asked to, as a back end
+// whose table went away under a running verification.
+class RecordingProgress : public ProgressState {
+public:
+    void SetValue(int value) override
+    {
+        values.append(value);
+        if (value == dropAt)
+            QSqlQuery(adoConn()).exec(QStringLiteral("DROP TABLE QX_Attributes"));
+        ProgressState::SetValue(value);
+    }
+    QList<int> values;
+    int dropAt = -1;
+};
+
+TEST_F(LibCompareRecs, ProgressRunsOverTheNames)
+{
+    RecordingProgress progress;
+    PtypesToCompareObjects({"IC-SO8", "NO-SUCH", "RES-0805"}, {}, false, &progress, false);
+    EXPECT_EQ(progress.values, (QList<int>{0, 1, 2, 0}));
+}
+
+TEST_F(LibCompareRecs, AFailedReadShowsTheBoxAndKeepsTheItemsBuilt)
+{
+    ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Internal error in converting parttypes to compareobjects "));
+    RecordingProgress progress;
+    progress.dropAt = 2;
+    const QList<CompareRec> items =
+        PtypesToCompareObjects({"IC-SO8", "CAP-0603", "RES-0805", "R'S"}, {}, false, &progress, false);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Error:"));
+    EXPECT_EQ(boxes.Last().buttons, MsgButtons::OK);
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("QX_Attributes"))) << boxes.Last().text.toStdString();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(0).Key, QStringLiteral("IC-SO8"));
+    EXPECT_EQ(items.at(1).Key, QStringLiteral("CAP-0603"));
+    EXPECT_EQ(progress.Value(), 0);
+}
+
+TEST_F(LibCompareRecs, DecalItems)
+{
+    DbError err;
+    const QList<CompareRec> items = GetLibDecalCompareRecs({"SO8", "NO-DECAL", "R0805"}, &err);
+    EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+    ASSERT_EQ(items.size(), 3);
+    const CompareRec& so8 = items.at(0);
+    EXPECT_EQ(so8.Key, QStringLiteral("SO8"));
+    EXPECT_EQ(so8.ItemName, QStringLiteral("SO8"));
+    EXPECT_EQ(so8.Source, QStringLiteral("Library"));
+    // "INTERNAL" is ignored as "Internal" is: the lists match without regard to case.
+    EXPECT_EQ(Joined(so8.Attributes), QStringLiteral("Pins=8; Decal=SO8"));
+    EXPECT_EQ(so8.AttrCount, 2);
+    // "MFG_Code" is ignored through the pattern "mfg*".
+    EXPECT_EQ(Joined(items.at(1).Attributes), QStringLiteral("Height=0.5; Courtyard=R0805-CY; Decal=R0805"));
+    EXPECT_EQ(items.at(1).AttrCount, 3);
+    // The name not found leaves an empty item at the end.
+    EXPECT_TRUE(items.at(2).Key.isEmpty());
+    EXPECT_TRUE(items.at(2).Attributes.isEmpty());
+
+    EXPECT_TRUE(GetLibDecalCompareRecs({}).isEmpty());
+    EXPECT_EQ(GetLibDecalCompareRecs({"A", "B"}).size(), 2);
+}
+
+TEST_F(LibCompareRecs, DecalItemsWithoutAGlobalList)
+{
+    m_backend.Exec(QStringLiteral("DELETE FROM QX_IgnoredAttributes"));
+    const QList<CompareRec> items = GetLibDecalCompareRecs({"R0805"});
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(Joined(items.at(0).Attributes), QStringLiteral("Height=0.5; MFG_Code=X1; Courtyard=R0805-CY; Decal=R0805"));
+}
+
+TEST_F(LibCompareRecs, SingleValueReads)
+{
+    const struct {
+        const char* what;
+        bool field;  // ReadPtypeFieldValue, else ReadPtypeAttrValue
+        const char* ptype;
+        const char* name;
+        bool found;
+        const char* value;
+    } cases[] = {
+        {"column", true, "RES-0805", "Value", true, "10k"},
+        {"column in another case", true, "RES-0805", "value", true, "10k"},
+        {"Null column", true, "CAP-0603", "Tolerance", true, ""},
+        {"\"---\" is a value", true, "RES-0805", "Tolerance", true, "---"},
+        {"stored column name", true, "RES-0805", "Part__No", true, "PN-100"},
+        {"no such column", true, "RES-0805", "Colour", false, "unchanged"},
+        {"a name that would be SQL", true, "RES-0805", "Value] FROM Parttypes; --", false, "unchanged"},
+        {"no such part type", true, "NO-SUCH", "Value", false, "unchanged"},
+        {"stored part-type form", true, "R'S", "Value", true, "4k7"},
+        {"attribute", false, "RES-0805", "Power", true, "0.125W"},
+        {"Null attribute", false, "RES-0805", "Note", true, ""},
+        {"attribute in its stored form", false, "RES-0805", "Pitch__Row", true, "2.54mm"},
+        // The attribute name goes as given: the caller writes the full stop as "__".
+        {"attribute with a full stop", false, "RES-0805", "Pitch.Row", false, "unchanged"},
+        {"no such attribute", false, "RES-0805", "Colour", false, "unchanged"},
+        {"attribute of no part type", false, "NO-SUCH", "Power", false, "unchanged"},
+        {"attribute of a stored part-type form", false, "R'S", "Power", true, "0.1W"},
+    };
+    for (const auto& c : cases) {
+        QString value = QStringLiteral("unchanged");
+        DbError err;
+        const bool found = c.field ? ReadPtypeFieldValue(c.ptype, c.name, value, &err)
+                                   : ReadPtypeAttrValue(c.ptype, c.name, value, &err);
+        EXPECT_EQ(found, c.found) << c.what;
+        EXPECT_EQ(value.toStdString(), c.value) << c.what;
+        EXPECT_FALSE(err.IsSet()) << c.what << ": " << err.description.toStdString();
+    }
+}
+
+TEST_F(LibCompareRecs, ReadsReportAFailingBackEnd)
+{
+    m_backend.Exec(QStringLiteral("DROP TABLE QX_Attributes"));
+    QString value = QStringLiteral("unchanged");
+    DbError err;
+    EXPECT_FALSE(ReadPtypeAttrValue("RES-0805", "Power", value, &err));
+    EXPECT_TRUE(err.IsSet());
+    EXPECT_EQ(value, QStringLiteral("unchanged"));
+
+    err = DbError();
+    EXPECT_TRUE(GetLibItemFrPtype("RES-0805", {}, false, false, &err).Key.isEmpty());
+    EXPECT_TRUE(err.IsSet());
+}
+
+} // namespace
+} // namespace korvane
