@@ -1,9 +1,10 @@
 // The PADS INI files ("powerlogic.ini", "powerpcb.ini"): the library list and the settings the
-// simulated PADS reads from them, and the registration of the launch scripts in their [macros]
+// simulated PADS and library management read from them, and the registration of the launch scripts in their [macros]
 // section that the program writes.
 
 #include "FuzzInput.h"
 
+#include "pads/PadsLibraryList.h"
 #include "pads/sim/SimApplications.h"
 #include "shell/PadsIniMacros.h"
 
@@ -19,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QStringList lines = fuzz::Lines(data, size);
     PickIniValue(lines, QStringLiteral("LIB1"));
+    // The library search list as library management reads it, row by row.
+    for (const QString& row : GetLibraryListRows(lines)) {
+        PickLibNameFrRow(row);
+        HasQuoteAt(row);
+        GetLibNameFrRow(row);
+        GetLibFolderFrRow(row);
+        GetSynValue(row);
+    }
     const QList<MacroScriptItem> scripts = {{true, QStringLiteral("KorvaneLogic.bas")},
                                             {false, QStringLiteral("Other.bas")},
                                             {true, QStringLiteral("KorvaneVerify.bas")}};
