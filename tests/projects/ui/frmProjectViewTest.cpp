@@ -3,6 +3,9 @@
 
 #include "projects/ui/frmProjectView.h"
 
+#include "common/WindowOpeners.h"
+#include "projects/ui/ProjectWindowOpeners.h"
+
 #include "projects/DesignLoad.h"
 #include "projects/ProjectWindowFixture.h"
 
@@ -92,4 +95,22 @@ TEST_F(ProjectView, ControlsStandAtTheirPlacesAndTheCloseBoxUnloads)
     view.close();
     EXPECT_FALSE(form->IsLoaded());
     EXPECT_TRUE(main->Visible());
+}
+
+TEST_F(ProjectView, TheOpenerLoadsTheWindowWithItsViewHidden)
+{
+    WindowOpeners openers;
+    Services services = AppServices();
+    services.openers = &openers;
+    const ScopedServices scoped(services);
+    registry.Unload(form); // the fixture's window, so that the opener is asked
+    RegisterProjectWindowOpeners();
+    Form* opened = LoadWindow(QStringLiteral("frmProject"));
+    auto* project = qobject_cast<frmProject*>(opened);
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->IsLoaded());
+    EXPECT_FALSE(project->Visible());
+    EXPECT_FALSE(project->chkFastVisible);
+    UnregisterProjectWindowOpeners();
+    EXPECT_FALSE(openers.Has(QStringLiteral("frmProject")));
 }
