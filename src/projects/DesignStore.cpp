@@ -193,7 +193,7 @@ bool SaveDesignPartsAndVariants(QList<DesignPartRec>& parts, const QList<Variant
 }
 
 VersionSave SaveDesignVersion(ProjectHeaderRec& header, QList<DesignPartRec>& parts, const QList<VariantRec>& variants,
-                              bool overwrite, qint32& id, DbError* err)
+                              bool overwrite, qint32& id, DbError* err, bool byId, qint32 knownId)
 {
     const QSqlDatabase db = adoConn();
     const qint32 headerId = header.ID;
@@ -205,7 +205,7 @@ VersionSave SaveDesignVersion(ProjectHeaderRec& header, QList<DesignPartRec>& pa
             boxes << HeaderBoxText(tx.Error());
         } else {
             qint32 written = id;
-            const HeaderWrite h = WriteHeaderRow(db, header, written, overwrite, false, 0, boxes);
+            const HeaderWrite h = WriteHeaderRow(db, header, written, overwrite, byId, knownId, boxes);
             if (h == HeaderWrite::Failed) {
                 tx.Rollback();
             } else if (h == HeaderWrite::Exists) {

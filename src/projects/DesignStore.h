@@ -56,8 +56,11 @@ enum class VersionSave {
 // transaction, committed only when both succeeded. A version that exists without overwrite gets
 // its design-file row committed at once, and the result Exists with its ID in `id`, so that the
 // caller can ask the user and call again with overwrite set. `err` tells a failed parts save.
+// With `byId` the header row knownId is rewritten (as SaveDesignDataToDB does by ID): a knownId
+// without a row fails with the header's box and writes nothing.
 VersionSave SaveDesignVersion(ProjectHeaderRec& header, QList<DesignPartRec>& parts, const QList<VariantRec>& variants,
-                              bool overwrite, qint32& id, DbError* err = nullptr);
+                              bool overwrite, qint32& id, DbError* err = nullptr, bool byId = false,
+                              qint32 knownId = 0);
 
 // The steps of SaveDesignPartsAndVariants, on the shared connection, without a transaction of
 // their own. False with `err` filled when a statement failed.

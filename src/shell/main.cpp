@@ -9,6 +9,7 @@
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
 #include "library/manage/frmLibSettings.h"
+#include "projects/ui/ProjectWindowOpeners.h"
 #include "shell/CommandLineModes.h"
 #include "shell/Main.h"
 #include "shell/ShellLinks.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     links.libManage = &libManage;
     korvane::RegisterShellWindowOpeners(links);
     korvane::RegisterBrowserWindowOpeners();
+    korvane::RegisterProjectWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

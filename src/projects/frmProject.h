@@ -1,0 +1,108 @@
+#pragma once
+// The project window frmProject, "Project": the road by which the design open in PADS Logic or
+// PADS Layout becomes a stored project version. It reads the open design, proposes a project name
+// and revision, loads the design into the run's design set (projects/DesignSet.h) through the
+// design loader, and saves header, parts and variants through the design store as one version.
+// The variant manager and the report writer use it as their save dialog. Registered under
+// "frmProject".
+
+#include "common/MessageBox.h"
+#include "common/Services.h"
+#include "common/UiServices.h"
+#include "common/WindowRegistry.h"
+#include "projects/DesignSet.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace korvane {
+
+class IPadsSession;
+
+class frmProject : public Form {
+    Q_OBJECT
+public:
+    explicit frmProject(const Services& services, QObject* parent = nullptr);
+
+    QString Caption() const { return QStringLiteral("Project"); }
+
+    // The load of the open design into the design set: the source ("Logic" or "Layout"), the set,
+    // the load outputs, the quiet flag and the progress; its text result is not used. By default
+    // CallLoadDataGeneral; tests may script it.
+    using DesignLoad = std::function<QString(const QString& source, DesignSet& set, bool& fromApp,
+                                             QString& designFile, bool& variantFields, bool quiet,
+                                             IProgress* progress)>;
+    DesignLoad loadDesign;
+
+    // ---- set by the variant manager
+    bool blnProjectFromDB = false; // the set came from a stored version: the save only rewrites it
+    qint32 lCID = 0;               // the stored version it shows; the save does not consult it
+
+    // ---- the window's state
+    bool Option1 = false;          // "Logic" selected
+    bool Option2 = false;          // "Layout" selected
+    bool Option1Enabled = false;
+    bool Option2Enabled = false;
+    bool chkFast = false;          // "Fast load"
+    bool chkFastVisible = false;
+    bool cmdLoadEnabled = false;
+    bool cmdSaveToDBEnabled = false;
+    bool fraAppVisible = true;
+    QString TxbFilename;
+    QString txbProjectName;
+    QString txbProjectRev;
+    QString txbPartCount;
+    QString txbVariantCount;
+    QString txbPartCountL;
+    QString txbVariantCountL;
+    QString lblStat;
+    ProgressState prg;
+
+    // ---- the load outputs: kept, not used
+    bool blnFromApp = false;
+    QString strDesignFile;
+    bool blnVariantFields = false;
+
+    // ---- handlers
+    void Form_Load();
+    void Form_Activate() override;
+    // Choosing the application reads its open design; a read that finds it not running leaves
+    // the option unselected.
+    void Option1_Click();
+    void Option2_Click();
+    void cmdRefresh_Click();
+    // The view has already set chkFast to the box's new state.
+    void chkFast_Click();
+    void cmdLoad_Click();
+    void mnuLoadFromLogic_Click();
+    void mnuLoadFrLayout_Click();
+    void cmdSaveToDB_Click();
+    void cmdClose_Click();
+    void mnuClose_Click();
+    void mnuExit_Click();
+    void Form_Unload() override;
+
+    // Shows what the design set holds: part count, project name, version, variant count.
+    void Readmg();
+
+    // True, with `foundId` set, when a version of exactly that name and version is stored
+    // (letter case ignored).
+    bool ProjectExists(qint32& foundId, const QString& projectName, const QString& version);
+
+private:
+    IPadsSession& Pads() const;
+    MsgAnswer Box(const QString& text, const QString& title = QString(), MsgButtons buttons = MsgButtons::OK);
+    // Reads the open design of PADS Logic or PADS Layout into the boxes; false when it does not run.
+    bool ReadLogicDesign();
+    bool ReadLayoutDesign();
+    void ShowLoadedCounts();
+    bool RegSettingIsChecked() const;
+    bool SaveProject();
+    void RefreshProjectBrowser();
+
+    Services m_services;
+    bool m_closing = false;
+};
+
+} // namespace korvane

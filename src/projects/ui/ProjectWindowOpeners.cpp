@@ -1,0 +1,24 @@
+#include "projects/ui/ProjectWindowOpeners.h"
+
+#include "common/Services.h"
+#include "common/WindowOpeners.h"
+#include "common/WindowRegistry.h"
+#include "projects/ui/frmProjectView.h"
+
+namespace korvane {
+
+void RegisterProjectWindowOpeners()
+{
+    // The view deletes itself when its window is unloaded.
+    SetWindowOpener(QStringLiteral("frmProject"), [] {
+        auto* form = new frmProject(AppServices());
+        Windows().Load(form);
+        new frmProjectView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+}
+
+void UnregisterProjectWindowOpeners() { SetWindowOpener(QStringLiteral("frmProject"), {}); }
+
+} // namespace korvane

@@ -1,0 +1,10 @@
+#pragma once
+// The openers of the projects' windows: "frmProject", its logic made with the run's services and
+// its view, loaded and not shown.
+
+namespace korvane {
+
+void RegisterProjectWindowOpeners();
+void UnregisterProjectWindowOpeners();
+
+} // namespace korvane

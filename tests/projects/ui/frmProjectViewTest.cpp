@@ -1,0 +1,116 @@
+// The project window's view offscreen: Option1, Load Parts and Save Project clicked through the
+// widgets against the simulated PADS Logic.
+
+#include "projects/ui/frmProjectView.h"
+
+#include "common/WindowOpeners.h"
+#include "projects/ui/ProjectWindowOpeners.h"
+
+#include "projects/DesignLoad.h"
+#include "projects/ProjectWindowFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace {
+
+using ProjectView = ProjectWindowFixture;
+
+template <class W>
+W* Child(QWidget& view, const char* name)
+{
+    W* w = view.findChild<W*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+} // namespace
+
+TEST_F(ProjectView, OptionLoadAndSaveThroughTheWidgets)
+{
+    OpenBoard();
+    frmProjectView view(form);
+    form->Show();
+    form->Form_Activate();
+
+    auto* option1 = Child<QRadioButton>(view, "Option1");
+    auto* option2 = Child<QRadioButton>(view, "Option2");
+    auto* load = Child<QPushButton>(view, "cmdLoad");
+    auto* save = Child<QPushButton>(view, "cmdSaveToDB");
+    auto* chkFast = Child<QCheckBox>(view, "chkFast");
+    ASSERT_TRUE(option1 && option2 && load && save && chkFast);
+    EXPECT_TRUE(option1->isEnabled());
+    EXPECT_FALSE(option2->isEnabled());
+    EXPECT_FALSE(load->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(chkFast->isHidden());
+
+    option1->click();
+    EXPECT_TRUE(option1->isChecked());
+    EXPECT_EQ(Child<QLineEdit>(view, "TxbFilename")->text(), QStringLiteral("board.sch"));
+    EXPECT_EQ(Child<QLineEdit>(view, "txbProjectName")->text(), QStringLiteral("O'Neil filter"));
+    EXPECT_EQ(Child<QLineEdit>(view, "txbPartCount")->text(), QStringLiteral("2"));
+    ASSERT_TRUE(load->isEnabled());
+
+    load->click();
+    EXPECT_EQ(Child<QLineEdit>(view, "txbPartCountL")->text(), QStringLiteral("2"));
+    EXPECT_EQ(Child<QLineEdit>(view, "txbVariantCountL")->text(), QStringLiteral("0"));
+    ASSERT_TRUE(save->isEnabled());
+
+    // The revision typed in the box is the one saved.
+    auto* rev = Child<QLineEdit>(view, "txbProjectRev");
+    rev->selectAll();
+    for (const QChar c : QStringLiteral("C3")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(rev, &press);
+    }
+    ASSERT_EQ(rev->text(), QStringLiteral("C3"));
+    save->click();
+    EXPECT_EQ(Child<QLabel>(view, "lblStat")->text(), QStringLiteral("Project Saved"));
+    EXPECT_NE(GetDesignIDFrNameVer(QStringLiteral("O'Neil filter"), QStringLiteral("C3")), 0);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(ProjectView, ControlsStandAtTheirPlacesAndTheCloseBoxUnloads)
+{
+    frmProjectView view(form);
+    auto* save = Child<QPushButton>(view, "cmdSaveToDB");
+    auto* load = Child<QPushButton>(view, "cmdLoad");
+    ASSERT_TRUE(save && load);
+    EXPECT_EQ(save->text(), QStringLiteral("Save Project"));
+    EXPECT_EQ(load->text(), QStringLiteral("Load Parts"));
+    EXPECT_GT(save->geometry().top(), load->geometry().top());
+    EXPECT_GT(save->geometry().left(), Child<QLineEdit>(view, "txbPartCount")->geometry().left());
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Project"));
+
+    form->Show();
+    view.close();
+    EXPECT_FALSE(form->IsLoaded());
+    EXPECT_TRUE(main->Visible());
+}
+
+TEST_F(ProjectView, TheOpenerLoadsTheWindowWithItsViewHidden)
+{
+    WindowOpeners openers;
+    Services services = AppServices();
+    services.openers = &openers;
+    const ScopedServices scoped(services);
+    registry.Unload(form); // the fixture's window, so that the opener is asked
+    RegisterProjectWindowOpeners();
+    Form* opened = LoadWindow(QStringLiteral("frmProject"));
+    auto* project = qobject_cast<frmProject*>(opened);
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->IsLoaded());
+    EXPECT_FALSE(project->Visible());
+    EXPECT_FALSE(project->chkFastVisible);
+    UnregisterProjectWindowOpeners();
+    EXPECT_FALSE(openers.Has(QStringLiteral("frmProject")));
+}
