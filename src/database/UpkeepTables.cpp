@@ -91,7 +91,7 @@ const TableDdl kTables[] = {
 const char* const kExcelPrefsColumns[][2] = {
     {"VarNmInsCell", "VARCHAR(20) COLLATE NOCASE"},
     {"ID_Report", "VARCHAR(255) COLLATE NOCASE"},
-    {"TemplateFile", "VARCHAR(255) COLLATE NOCASE"},
+    {"TemplateFile", "VARCHAR(255) COLLATE NOCASE DEFAULT ''"},
     {"usetemplate", "INTEGER NOT NULL DEFAULT 0"},
     {"StartRow", "INTEGER DEFAULT 0"},
     {"PrintEnd", "INTEGER NOT NULL DEFAULT 0"},

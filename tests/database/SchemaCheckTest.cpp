@@ -147,7 +147,7 @@ TEST_F(SchemaCheckTest, TheReportTablesOfTheTemplateAndOfAnEarlierBackEnd)
     QSqlDatabase db = files.Open(path);
     EXPECT_EQ(ColumnLayout(db, QStringLiteral("QX_RB_Excel_Prefs_tbl")),
               QStringLiteral("ID INTEGER 0 - 1, VarNmInsCell VARCHAR(20) 0 - 0, ID_Report VARCHAR(255) 0 - 0, "
-                             "TemplateFile VARCHAR(255) 0 - 0, usetemplate INTEGER 1 0 0, StartRow INTEGER 0 0 0, "
+                             "TemplateFile VARCHAR(255) 0 '' 0, usetemplate INTEGER 1 0 0, StartRow INTEGER 0 0 0, "
                              "PrintEnd INTEGER 1 0 0, AutoFormat INTEGER 1 0 0, HeaderRow INTEGER 0 0 0, "
                              "InsertRows INTEGER 1 0 0, FieldInsertionRow INTEGER 0 0 0, "
                              "ColTitlesInsertionRow INTEGER 0 0 0, PartInsertionRow INTEGER 0 0 0, "

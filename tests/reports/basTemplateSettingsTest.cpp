@@ -67,10 +67,9 @@ TEST_F(TemplateSettings, ASettingOfAReportWithoutARowMakesARowThatReadsWhole)
     const QString before = Table();
     ASSERT_TRUE(SetTemplateSetting(QStringLiteral("New"), QStringLiteral("usetemplate"), QStringLiteral("True"), true));
     ReportTemplateRec expected;
-    expected.usetemplate = false; // no template file yet
+    expected.usetemplate = true; // every other setting at its default: no file yet, rows 0
     EXPECT_EQ(Read("New"), expected);
     ASSERT_TRUE(SetTemplateSetting(QStringLiteral("new"), QStringLiteral("TemplateFile"), QStringLiteral("/t.xlsx"), false));
-    expected.usetemplate = true;
     expected.TemplateFile = QStringLiteral("/t.xlsx");
     EXPECT_EQ(Read("New"), expected) << "one row per report, found without regard to case";
     EXPECT_EQ(Table().count(QLatin1Char('\n')), before.count(QLatin1Char('\n')) + 1);

@@ -241,12 +241,13 @@ CREATE TABLE QX_ReportFields (ReportName VARCHAR(255) COLLATE NOCASE, PassField 
 CREATE INDEX QX_ReportFields_ReportName ON QX_ReportFields (ReportName);
 
 -- Excel template settings of the reports: one row per report, and the template's field list.
--- Every row setting defaults to 0, so a row made for one setting reads whole.
+-- Every row setting defaults to 0 and the template file to "", so a row made for one setting
+-- reads whole (a Null template file would turn the template off).
 CREATE TABLE QX_RB_Excel_Prefs_tbl (
     ID                    INTEGER PRIMARY KEY AUTOINCREMENT,
     VarNmInsCell          VARCHAR(20) COLLATE NOCASE,
     ID_Report             VARCHAR(255) COLLATE NOCASE,
-    TemplateFile          VARCHAR(255) COLLATE NOCASE,
+    TemplateFile          VARCHAR(255) COLLATE NOCASE DEFAULT '',
     usetemplate           INTEGER NOT NULL DEFAULT 0,
     StartRow              INTEGER DEFAULT 0,
     PrintEnd              INTEGER NOT NULL DEFAULT 0,
