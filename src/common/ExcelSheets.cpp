@@ -1,5 +1,6 @@
 #include "common/ExcelSheets.h"
 
+#include "common/Clock.h"
 #include "common/MessageBox.h"
 #include "common/workbook/CellRef.h"
 
@@ -47,6 +48,15 @@ QString ArrayToExcelSheet(const QList<QStringList>& values, qint64 lastRow)
     if (!workbook::ShowWorkbookToUser(book, QString(), saved, error) && saved.isEmpty())
         MsgBox(QStringLiteral("Excel not responding..."), MsgButtons::OK);
     return saved;
+}
+
+QDateTime GetDocPropDate(const workbook::Workbook* book, const QString& property)
+{
+    if (book && property.compare(QLatin1String("Last save time"), Qt::CaseInsensitive) == 0) {
+        if (const std::optional<QDateTime> saved = book->lastSaveTime())
+            return *saved;
+    }
+    return QDateTime(Now().date(), QTime(0, 0));
 }
 
 } // namespace korvane

@@ -5,6 +5,7 @@
 #include "common/UiServices.h"
 #include "common/workbook/Workbook.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,11 @@ QList<QStringList> ReadSheetBlockToArray(int rowCount, int columnCount, workbook
 // 1, or a sheet that cannot be read, shows "Problem in reading Excel. ..." and gives an empty list.
 QList<QStringList> ReadSheetTableToArray(int headerRow, qint64 rowCount, workbook::Workbook* book,
                                          IProgress* progress = nullptr);
+
+// The named document property of the workbook as a date and time: "Last save time" (any letter
+// case) is the workbook's last save time. When the workbook has none, cannot be read, is null, or
+// another property is asked for: today's date at 00:00 by the system's clock.
+QDateTime GetDocPropDate(const workbook::Workbook* book, const QString& property);
 
 // Writes values[c][r] (column c, row r, both from 0) into cell (r + 1, c + 1) of a new workbook,
 // rows 0..lastRow of each column and never past its end, saves it to a new file in the

@@ -59,5 +59,6 @@ template <class T> bool IsAtonUpdArrEmpty(const QList<T>& list) { return list.is
 template <class T> bool IsIntArrayEmpty(const QList<T>& list) { return list.isEmpty(); }
 template <class T> bool IsLngArrEmpty(const QList<T>& list) { return list.isEmpty(); }
 template <class T> bool IsLngArrEmpty2(const QList<T>& list) { return list.isEmpty(); }
+template <class T> bool IsItemArrayEmpty(const QList<T>& list) { return list.isEmpty(); }
 
 } // namespace korvane

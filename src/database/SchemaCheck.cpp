@@ -170,6 +170,18 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
     if (!EnsureTable(db, path, text("QX_Libraries"), AddQX_Libraries))
         return false;
 
+    // The report definitions and their Excel templates, which the first back ends lacked but for
+    // the stub of the templates' table.
+    if (!EnsureTable(db, path, text("QX_ReportNames"), AddQX_ReportNames) ||
+        !EnsureTable(db, path, text("QX_ReportData"), AddQX_ReportData) ||
+        !EnsureTable(db, path, text("QX_ReportFields"), AddQX_ReportFields) ||
+        !EnsureTable(db, path, text("QX_RB_Excel_Prefs_Fields"), AddQX_RB_Excel_Prefs_Fields))
+        return false;
+    if (!CompleteQX_RB_Excel_Prefs_tbl(db)) {
+        ShowProblem(text("QX_RB_Excel_Prefs_tbl"), path);
+        return false;
+    }
+
     // 13 to 23: newer columns, each stopping the check when it cannot be added.
     struct ColumnStep {
         const char* table;

@@ -59,7 +59,56 @@ const TableDdl kTables[] = {
      "CREATE TABLE QX_Libraries (ID INTEGER PRIMARY KEY AUTOINCREMENT, LibraryName VARCHAR(255) COLLATE NOCASE, "
      "TimeStamp DATETIME, Type INTEGER)",
      {"CREATE UNIQUE INDEX QX_Libraries_LibraryName_Type ON QX_Libraries (LibraryName, Type)", nullptr}},
+    // The report definitions and the field list of their Excel templates.
+    {"QX_ReportNames",
+     "CREATE TABLE QX_ReportNames (ID_SettingName VARCHAR(255) COLLATE NOCASE NOT NULL UNIQUE, "
+     "Description VARCHAR(255) COLLATE NOCASE, OutputFilename VARCHAR(255) COLLATE NOCASE, "
+     "DirectToExcel INTEGER NOT NULL DEFAULT 0, Delimiter VARCHAR(50) COLLATE NOCASE, "
+     "Tabbed INTEGER NOT NULL DEFAULT 0, JobFileName INTEGER NOT NULL DEFAULT 0, \"Date\" INTEGER NOT NULL DEFAULT 0, "
+     "AttributeHeaders INTEGER NOT NULL DEFAULT 0, InclFields INTEGER NOT NULL DEFAULT 0, "
+     "InclRev INTEGER NOT NULL DEFAULT 0, IncludeNI INTEGER NOT NULL DEFAULT 0, "
+     "CollectByPartCode INTEGER NOT NULL DEFAULT 0, LinkID INTEGER, source_table1 VARCHAR(255) COLLATE NOCASE, "
+     "source_table2 VARCHAR(255) COLLATE NOCASE, idx1 VARCHAR(255) COLLATE NOCASE, idx2 VARCHAR(255) COLLATE NOCASE, "
+     "ProjectName1 VARCHAR(255) COLLATE NOCASE)",
+     {nullptr, nullptr}},
+    {"QX_ReportData",
+     "CREATE TABLE QX_ReportData (ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_SettingName VARCHAR(255) COLLATE NOCASE, "
+     "Attribute VARCHAR(255) COLLATE NOCASE NOT NULL, SourceTable VARCHAR(255) COLLATE NOCASE, "
+     "Header VARCHAR(255) COLLATE NOCASE NOT NULL, \"Order\" INTEGER)",
+     {"CREATE INDEX QX_ReportData_ID_SettingName ON QX_ReportData (ID_SettingName)", nullptr}},
+    {"QX_ReportFields",
+     "CREATE TABLE QX_ReportFields (ReportName VARCHAR(255) COLLATE NOCASE, PassField VARCHAR(255) COLLATE NOCASE, "
+     "Title VARCHAR(255) COLLATE NOCASE, \"Order\" INTEGER, BeforeBOM INTEGER NOT NULL DEFAULT 0)",
+     {"CREATE INDEX QX_ReportFields_ReportName ON QX_ReportFields (ReportName)", nullptr}},
+    {"QX_RB_Excel_Prefs_Fields",
+     "CREATE TABLE QX_RB_Excel_Prefs_Fields (ID_Excel INTEGER, Field VARCHAR(255) COLLATE NOCASE)",
+     {"CREATE INDEX QX_RB_Excel_Prefs_Fields_ID_Excel ON QX_RB_Excel_Prefs_Fields (ID_Excel)", nullptr}},
 };
+
+// The columns of the report templates' table after its key, in the template's order. The first
+// back ends held only the key and VarNmInsCell; the upkeep adds the others at the end, so an
+// upgraded table reads like the template's.
+const char* const kExcelPrefsColumns[][2] = {
+    {"VarNmInsCell", "VARCHAR(20) COLLATE NOCASE"},
+    {"ID_Report", "VARCHAR(255) COLLATE NOCASE"},
+    {"TemplateFile", "VARCHAR(255) COLLATE NOCASE DEFAULT ''"},
+    {"usetemplate", "INTEGER NOT NULL DEFAULT 0"},
+    {"StartRow", "INTEGER DEFAULT 0"},
+    {"PrintEnd", "INTEGER NOT NULL DEFAULT 0"},
+    {"AutoFormat", "INTEGER NOT NULL DEFAULT 0"},
+    {"HeaderRow", "INTEGER DEFAULT 0"},
+    {"InsertRows", "INTEGER NOT NULL DEFAULT 0"},
+    {"FieldInsertionRow", "INTEGER DEFAULT 0"},
+    {"ColTitlesInsertionRow", "INTEGER DEFAULT 0"},
+    {"PartInsertionRow", "INTEGER DEFAULT 0"},
+    {"DateInsCell", "VARCHAR(20) COLLATE NOCASE"},
+    {"RevInsCell", "VARCHAR(20) COLLATE NOCASE"},
+    {"ProjNmInsCell", "VARCHAR(20) COLLATE NOCASE"},
+    {"AddlRows", "INTEGER DEFAULT 0"},
+    {"VarRevInsCell", "VARCHAR(20) COLLATE NOCASE"},
+};
+const char* const kExcelPrefsIndex =
+    "CREATE INDEX IF NOT EXISTS QX_RB_Excel_Prefs_tbl_ID_Report ON QX_RB_Excel_Prefs_tbl (ID_Report)";
 
 const TableDdl* FindTable(const QString& table)
 {
@@ -136,6 +185,51 @@ bool AddtblUsers(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringL
 bool AddtblMenuGroups(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblMenuGroups")); }
 bool AddtblLogs(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblLogs")); }
 bool AddQX_Libraries(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_Libraries")); }
+bool AddQX_ReportNames(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_ReportNames")); }
+bool AddQX_ReportData(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_ReportData")); }
+bool AddQX_ReportFields(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_ReportFields")); }
+bool AddQX_RB_Excel_Prefs_Fields(const QSqlDatabase& db)
+{
+    return CreateUpkeepTable(db, QStringLiteral("QX_RB_Excel_Prefs_Fields"));
+}
+
+bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db)
+{
+    const QString table = QStringLiteral("QX_RB_Excel_Prefs_tbl");
+    QStringList present;
+    const bool exists = SchemaObjectType(db, table) == QLatin1String("table");
+    DbError err;
+    if (exists && !ColumnNames(db, table, present, &err)) {
+        ShowProblem(table, err);
+        return false;
+    }
+    SqlTransaction tx(db);
+    err = tx.Error();
+    bool ok = tx.IsActive();
+    if (ok && !exists) {
+        QStringList columns{QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT")};
+        for (const auto& c : kExcelPrefsColumns)
+            columns << QString::fromLatin1(c[0]) + QLatin1Char(' ') + QString::fromLatin1(c[1]);
+        ok = RunStatement(db, QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") +
+                                  columns.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                          {}, &err);
+    }
+    for (const auto& c : kExcelPrefsColumns) {
+        const QString column = QString::fromLatin1(c[0]);
+        if (!ok || !exists || present.contains(column, Qt::CaseInsensitive))
+            continue;
+        ok = RunStatement(db, QStringLiteral("ALTER TABLE ") + QuoteIdent(table) + QStringLiteral(" ADD COLUMN ") +
+                                  QuoteIdent(column) + QLatin1Char(' ') + QString::fromLatin1(c[1]),
+                          {}, &err);
+    }
+    if (ok)
+        ok = RunStatement(db, QString::fromLatin1(kExcelPrefsIndex), {}, &err);
+    if (ok)
+        ok = tx.Commit(&err);
+    if (!ok)
+        ShowProblem(table, err);
+    return ok;
+}
 
 bool AddtblAttrListSQ(const QSqlDatabase& db)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The eleven tables that the schema upkeep adds to an older back end when they are missing, and the
+// The tables that the schema upkeep adds to an older back end when they are missing, and the
 // attribute-list table. Each creator leaves a table that is already there as it is; the template
 // back end declares the same tables with the same statements.
 
@@ -16,7 +16,7 @@ inline constexpr const char* kCreateTblAttrList =
 
 // The CREATE TABLE and CREATE INDEX statements of one upkeep table, in the order they run.
 QStringList UpkeepTableStatements(const QString& table);
-// The eleven upkeep tables in the order the upkeep checks them.
+// The upkeep tables in the order the upkeep checks them.
 QStringList UpkeepTableNames();
 
 // Creators. True when the table exists or was created whole (with its indexes, and for
@@ -33,6 +33,16 @@ bool AddtblMenuGroups(const QSqlDatabase& db);
 bool AddtblLogs(const QSqlDatabase& db);
 // The library time stamps of library management (one row per library and kind).
 bool AddQX_Libraries(const QSqlDatabase& db);
+// The report definitions (names, columns, passed design fields) and the field list of their Excel
+// templates.
+bool AddQX_ReportNames(const QSqlDatabase& db);
+bool AddQX_ReportData(const QSqlDatabase& db);
+bool AddQX_ReportFields(const QSqlDatabase& db);
+bool AddQX_RB_Excel_Prefs_Fields(const QSqlDatabase& db);
+// Brings the report templates' table to its full layout: created whole when missing, otherwise
+// the missing columns added (rows kept), with its index on ID_Report; in one transaction. On
+// failure the "Problem in adding table" box, nothing of it remains, false.
+bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db);
 
 // Creates tblAttrList without looking for it first (its caller does). On failure:
 // "Error <n>, <description> in Function 'AddtblAttrListSQ'." and false.

@@ -27,6 +27,8 @@ TEST(TypedArrays, EmptyAndFilledLists)
     EXPECT_FALSE(IsLngArrEmpty2(QList<qint32>{0}));
     EXPECT_TRUE(IsIntArrayEmpty(QList<int>{}));
     EXPECT_FALSE(IsBoolArrEmpty(QList<bool>{false}));
+    EXPECT_TRUE(IsItemArrayEmpty(QList<NameValueRec>{}));
+    EXPECT_FALSE(IsItemArrayEmpty(QList<NameValueRec>{NameValueRec{}}));
 }
 
 TEST(TypedArrays, LongListsAreNotEmpty)

@@ -124,6 +124,81 @@ TEST_F(SchemaCheckTest, CopyOfTheTemplatePassesAndASecondRunChangesNothing)
     EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(gID || GroupName) FROM tblGroups")).toString(), groups);
 }
 
+const char* const kReportTables[] = {"QX_ReportNames", "QX_ReportData", "QX_ReportFields", "QX_RB_Excel_Prefs_tbl",
+                                     "QX_RB_Excel_Prefs_Fields"};
+
+// Every column of a table with its type, Null rule, default and key position.
+QString ColumnLayout(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || ifnull(dflt_value, '-') || ' ' || pk "
+                             "FROM pragma_table_info(:t) ORDER BY cid"));
+    q.bindValue(QStringLiteral(":t"), table);
+    q.exec();
+    QStringList columns;
+    while (q.next())
+        columns << q.value(0).toString();
+    return columns.join(QStringLiteral(", "));
+}
+
+TEST_F(SchemaCheckTest, TheReportTablesOfTheTemplateAndOfAnEarlierBackEnd)
+{
+    const QString path = Template();
+    QSqlDatabase db = files.Open(path);
+    EXPECT_EQ(ColumnLayout(db, QStringLiteral("QX_RB_Excel_Prefs_tbl")),
+              QStringLiteral("ID INTEGER 0 - 1, VarNmInsCell VARCHAR(20) 0 - 0, ID_Report VARCHAR(255) 0 - 0, "
+                             "TemplateFile VARCHAR(255) 0 '' 0, usetemplate INTEGER 1 0 0, StartRow INTEGER 0 0 0, "
+                             "PrintEnd INTEGER 1 0 0, AutoFormat INTEGER 1 0 0, HeaderRow INTEGER 0 0 0, "
+                             "InsertRows INTEGER 1 0 0, FieldInsertionRow INTEGER 0 0 0, "
+                             "ColTitlesInsertionRow INTEGER 0 0 0, PartInsertionRow INTEGER 0 0 0, "
+                             "DateInsCell VARCHAR(20) 0 - 0, RevInsCell VARCHAR(20) 0 - 0, "
+                             "ProjNmInsCell VARCHAR(20) 0 - 0, AddlRows INTEGER 0 0 0, VarRevInsCell VARCHAR(20) 0 - 0"));
+    EXPECT_EQ(ColumnLayout(db, QStringLiteral("QX_ReportData")),
+              QStringLiteral("ID INTEGER 0 - 1, ID_SettingName VARCHAR(255) 0 - 0, Attribute VARCHAR(255) 1 - 0, "
+                             "SourceTable VARCHAR(255) 0 - 0, Header VARCHAR(255) 1 - 0, Order INTEGER 0 - 0"));
+    // Report names are unique without regard to case.
+    Exec(db, QStringLiteral("INSERT INTO QX_ReportNames (ID_SettingName) VALUES ('BOM')"));
+    EXPECT_FALSE(QSqlQuery(db).exec(QStringLiteral("INSERT INTO QX_ReportNames (ID_SettingName) VALUES ('bom')")));
+    EXPECT_FALSE(QSqlQuery(db).exec(QStringLiteral("INSERT INTO QX_ReportNames (Description) VALUES ('no name')")));
+    Exec(db, QStringLiteral("DELETE FROM QX_ReportNames"));
+
+    QStringList before;
+    for (const char* table : kReportTables)
+        before << TableSchema(db, QLatin1String(table));
+    bool daoOpened = false;
+    bool upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    QStringList after;
+    for (const char* table : kReportTables)
+        after << TableSchema(db, QLatin1String(table));
+    EXPECT_EQ(after, before) << "the first check of a new back end changes no report table";
+
+    // A back end made from the earlier script, already marked by the previous version.
+    const QString old = Template(QStringLiteral("old.mdb"));
+    QSqlDatabase odb = files.Open(old);
+    for (const char* table : kReportTables)
+        Exec(odb, QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    Exec(odb, QStringLiteral("CREATE TABLE QX_RB_Excel_Prefs_tbl (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                             "VarNmInsCell VARCHAR(20) COLLATE NOCASE)"));
+    Exec(odb, QStringLiteral("INSERT INTO QX_RB_Excel_Prefs_tbl (ID, VarNmInsCell) VALUES (7, '3:4')"));
+    Exec(odb, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '9.7.60')"));
+    ASSERT_TRUE(checkDB(old, daoOpened, upkeep));
+    EXPECT_TRUE(upkeep);
+    for (const char* table : kReportTables)
+        EXPECT_EQ(ColumnLayout(odb, QLatin1String(table)).toStdString(), ColumnLayout(db, QLatin1String(table)).toStdString())
+            << table;
+    for (const char* table : {"QX_ReportNames", "QX_ReportData", "QX_ReportFields", "QX_RB_Excel_Prefs_Fields"})
+        EXPECT_EQ(TableSchema(odb, QLatin1String(table)).toStdString(), TableSchema(db, QLatin1String(table)).toStdString())
+            << table;
+    EXPECT_EQ(Scalar(odb, QStringLiteral("SELECT ID || VarNmInsCell || usetemplate || StartRow FROM QX_RB_Excel_Prefs_tbl"))
+                  .toString(),
+              QStringLiteral("73:400"));
+    EXPECT_EQ(Scalar(odb, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = 'QX_RB_Excel_Prefs_tbl_ID_Report'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(Mark(odb).toString(), ProgramVersion());
+}
+
 TEST_F(SchemaCheckTest, ABackEndWithTheCurrentMarkButWithoutTheSearchIndexesGetsThem)
 {
     const QString path = Template();
@@ -215,7 +290,8 @@ TEST_F(SchemaCheckTest, VersionMarksDecideWhetherTheUpkeepRuns)
         bool upkeepRuns;
     };
     const Case cases[] = {
-        {"9.7.59", false, true},  {"9.7.60", false, false}, {"9.7.100", false, false}, {"9.8.0", false, false},
+        {"9.7.59", false, true},  {"9.7.60", false, true},  {"9.7.61", false, false}, {"9.7.100", false, false},
+        {"9.8.0", false, false},
         {"10.0.0", false, false}, {"9.7.40", false, true},  {"", false, true},         {"abc", false, true},
         {nullptr, false, true},   {"x", true, true},
     };

@@ -232,11 +232,40 @@ CREATE TABLE tblIdxes (
     TableName VARCHAR(50) COLLATE NOCASE
 );
 
--- Excel template settings of the reports.
+-- Report definitions: one names row per report (its key is the name), its columns in "Order",
+-- and the design fields passed to it. Option rows and merge rows live in QX_Preferences.
+CREATE TABLE QX_ReportNames (ID_SettingName VARCHAR(255) COLLATE NOCASE NOT NULL UNIQUE, Description VARCHAR(255) COLLATE NOCASE, OutputFilename VARCHAR(255) COLLATE NOCASE, DirectToExcel INTEGER NOT NULL DEFAULT 0, Delimiter VARCHAR(50) COLLATE NOCASE, Tabbed INTEGER NOT NULL DEFAULT 0, JobFileName INTEGER NOT NULL DEFAULT 0, "Date" INTEGER NOT NULL DEFAULT 0, AttributeHeaders INTEGER NOT NULL DEFAULT 0, InclFields INTEGER NOT NULL DEFAULT 0, InclRev INTEGER NOT NULL DEFAULT 0, IncludeNI INTEGER NOT NULL DEFAULT 0, CollectByPartCode INTEGER NOT NULL DEFAULT 0, LinkID INTEGER, source_table1 VARCHAR(255) COLLATE NOCASE, source_table2 VARCHAR(255) COLLATE NOCASE, idx1 VARCHAR(255) COLLATE NOCASE, idx2 VARCHAR(255) COLLATE NOCASE, ProjectName1 VARCHAR(255) COLLATE NOCASE);
+CREATE TABLE QX_ReportData (ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_SettingName VARCHAR(255) COLLATE NOCASE, Attribute VARCHAR(255) COLLATE NOCASE NOT NULL, SourceTable VARCHAR(255) COLLATE NOCASE, Header VARCHAR(255) COLLATE NOCASE NOT NULL, "Order" INTEGER);
+CREATE INDEX QX_ReportData_ID_SettingName ON QX_ReportData (ID_SettingName);
+CREATE TABLE QX_ReportFields (ReportName VARCHAR(255) COLLATE NOCASE, PassField VARCHAR(255) COLLATE NOCASE, Title VARCHAR(255) COLLATE NOCASE, "Order" INTEGER, BeforeBOM INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX QX_ReportFields_ReportName ON QX_ReportFields (ReportName);
+
+-- Excel template settings of the reports: one row per report, and the template's field list.
+-- Every row setting defaults to 0 and the template file to "", so a row made for one setting
+-- reads whole (a Null template file would turn the template off).
 CREATE TABLE QX_RB_Excel_Prefs_tbl (
-    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
-    VarNmInsCell VARCHAR(20) COLLATE NOCASE
+    ID                    INTEGER PRIMARY KEY AUTOINCREMENT,
+    VarNmInsCell          VARCHAR(20) COLLATE NOCASE,
+    ID_Report             VARCHAR(255) COLLATE NOCASE,
+    TemplateFile          VARCHAR(255) COLLATE NOCASE DEFAULT '',
+    usetemplate           INTEGER NOT NULL DEFAULT 0,
+    StartRow              INTEGER DEFAULT 0,
+    PrintEnd              INTEGER NOT NULL DEFAULT 0,
+    AutoFormat            INTEGER NOT NULL DEFAULT 0,
+    HeaderRow             INTEGER DEFAULT 0,
+    InsertRows            INTEGER NOT NULL DEFAULT 0,
+    FieldInsertionRow     INTEGER DEFAULT 0,
+    ColTitlesInsertionRow INTEGER DEFAULT 0,
+    PartInsertionRow      INTEGER DEFAULT 0,
+    DateInsCell           VARCHAR(20) COLLATE NOCASE,
+    RevInsCell            VARCHAR(20) COLLATE NOCASE,
+    ProjNmInsCell         VARCHAR(20) COLLATE NOCASE,
+    AddlRows              INTEGER DEFAULT 0,
+    VarRevInsCell         VARCHAR(20) COLLATE NOCASE
 );
+CREATE INDEX QX_RB_Excel_Prefs_tbl_ID_Report ON QX_RB_Excel_Prefs_tbl (ID_Report);
+CREATE TABLE QX_RB_Excel_Prefs_Fields (ID_Excel INTEGER, Field VARCHAR(255) COLLATE NOCASE);
+CREATE INDEX QX_RB_Excel_Prefs_Fields_ID_Excel ON QX_RB_Excel_Prefs_Fields (ID_Excel);
 
 -- Datasheet folders of the part browser.
 CREATE TABLE QX_urlpaths (

@@ -2,6 +2,8 @@
 
 #include "common/ExcelSheets.h"
 
+#include "common/Clock.h"
+
 #include "common/workbook/WorkbookTestFiles.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedMessageBox.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +109,71 @@ TEST(ExcelSheets, ArrayToExcelSheetLeavesARefusedOpenToTheDesktop)
     const QString saved = ArrayToExcelSheet({{QStringLiteral("x")}}, 1);
     EXPECT_FALSE(saved.isEmpty()); // written, so no "Excel not responding..."
     EXPECT_EQ(desktop.Opened().size(), 1);
+}
+
+namespace {
+
+// A workbook saved by the layer, with its core properties replaced (or removed when `core` is
+// empty); the file's path.
+QString SavedWithCore(const QTemporaryDir& dir, const QString& name, const QByteArray& core)
+{
+    const QString plain = dir.filePath(QStringLiteral("plain-") + name);
+    Workbook book;
+    QString error;
+    EXPECT_TRUE(book.save(plain, error)) << error.toStdString();
+    test::ZipEntries entries;
+    for (const auto& [entry, bytes] : test::ReadZip(plain)) {
+        if (entry == QLatin1String("docProps/core.xml")) {
+            if (!core.isEmpty())
+                entries << qMakePair(entry, core);
+        } else {
+            entries << qMakePair(entry, bytes);
+        }
+    }
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(test::WriteZip(path, entries));
+    return path;
+}
+
+} // namespace
+
+TEST(ExcelSheets, GetDocPropDateGivesTheLastSaveTimeOrTodayAtMidnight)
+{
+    const QDateTime now(QDate(2026, 3, 14), QTime(15, 9, 26));
+    ScopedNow clock(now);
+    const QDateTime today(QDate(2026, 3, 14), QTime(0, 0));
+    QTemporaryDir dir;
+    // The core properties as LibreOffice Calc writes them.
+    const QByteArray libreOffice =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+        "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+        "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2024-01-02T08:00:00Z</dcterms:created>"
+        "<dc:creator></dc:creator><dc:language>en-US</dc:language>"
+        "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2024-05-06T07:08:09Z</dcterms:modified>"
+        "<cp:revision>2</cp:revision></cp:coreProperties>";
+    Workbook saved, noCore, unreadable;
+    QString error;
+    ASSERT_TRUE(saved.open(SavedWithCore(dir, QStringLiteral("lo.xlsx"), libreOffice), error)) << error.toStdString();
+    ASSERT_TRUE(noCore.open(SavedWithCore(dir, QStringLiteral("nocore.xlsx"), QByteArray()), error))
+        << error.toStdString();
+    EXPECT_FALSE(unreadable.open(dir.filePath(QStringLiteral("missing.xlsx")), error));
+    const QDateTime stored = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC).toLocalTime();
+
+    struct Case {
+        const char* what;
+        const Workbook* book;
+        const char* property;
+        QDateTime expected;
+    } const cases[] = {
+        {"saved by LibreOffice", &saved, "Last save time", stored},
+        {"the name in other letter case", &saved, "last save time", stored},
+        {"another property", &saved, "Creation date", today},
+        {"no core properties", &noCore, "Last save time", today},
+        {"a file that could not be read", &unreadable, "Last save time", today},
+        {"no workbook", nullptr, "Last save time", today},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetDocPropDate(c.book, QLatin1String(c.property)), c.expected) << c.what;
 }
