@@ -59,6 +59,9 @@ const TableDdl kTables[] = {
      "CREATE TABLE QX_Libraries (ID INTEGER PRIMARY KEY AUTOINCREMENT, LibraryName VARCHAR(255) COLLATE NOCASE, "
      "TimeStamp DATETIME, Type INTEGER)",
      {"CREATE UNIQUE INDEX QX_Libraries_LibraryName_Type ON QX_Libraries (LibraryName, Type)", nullptr}},
+    {"QX_MG_Inventory",
+     "CREATE TABLE QX_MG_Inventory (Part_Code VARCHAR(255) COLLATE NOCASE, Qty INTEGER, Unit_Price REAL)",
+     {"CREATE INDEX QX_MG_Inventory_Part_Code ON QX_MG_Inventory (Part_Code)", nullptr}},
 };
 
 const TableDdl* FindTable(const QString& table)
@@ -136,6 +139,7 @@ bool AddtblUsers(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringL
 bool AddtblMenuGroups(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblMenuGroups")); }
 bool AddtblLogs(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("tblLogs")); }
 bool AddQX_Libraries(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_Libraries")); }
+bool AddQX_MG_Inventory(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_MG_Inventory")); }
 
 bool AddtblAttrListSQ(const QSqlDatabase& db)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The eleven tables that the schema upkeep adds to an older back end when they are missing, and the
+// The twelve tables that the schema upkeep adds to an older back end when they are missing, and the
 // attribute-list table. Each creator leaves a table that is already there as it is; the template
 // back end declares the same tables with the same statements.
 
@@ -16,7 +16,7 @@ inline constexpr const char* kCreateTblAttrList =
 
 // The CREATE TABLE and CREATE INDEX statements of one upkeep table, in the order they run.
 QStringList UpkeepTableStatements(const QString& table);
-// The eleven upkeep tables in the order the upkeep checks them.
+// The twelve upkeep tables in the order the upkeep checks them.
 QStringList UpkeepTableNames();
 
 // Creators. True when the table exists or was created whole (with its indexes, and for
@@ -33,6 +33,8 @@ bool AddtblMenuGroups(const QSqlDatabase& db);
 bool AddtblLogs(const QSqlDatabase& db);
 // The library time stamps of library management (one row per library and kind).
 bool AddQX_Libraries(const QSqlDatabase& db);
+// The part editor's stock quantities and unit prices.
+bool AddQX_MG_Inventory(const QSqlDatabase& db);
 
 // Creates tblAttrList without looking for it first (its caller does). On failure:
 // "Error <n>, <description> in Function 'AddtblAttrListSQ'." and false.
