@@ -8,6 +8,9 @@
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
 #include "pads/sim/PadsSession.h"
+#include "pads/sim/SimLibraryStore.h"
+#include "support/Paths.h"
+#include "support/TestFiles.h"
 #include "support/ScriptedServices.h"
 
 #include "DecalBackend.h"
@@ -280,6 +283,28 @@ TEST_F(DecalFinderWithLogic, TheDecalIsDrawnThroughItsPartType)
     // "Edit Parttype in Logic" writes the part-editor macro into Logic's design folder.
     finder->cmdEditPtypeInLogic_Click();
     EXPECT_TRUE(QFileInfo::exists(session.Logic()->DefaultFilePath() + QStringLiteral("/OpenDE1.mcr")));
+}
+
+TEST_F(DecalFinderWithLogic, EditInLayoutOpensTheDecalInLayoutsDecalEditor)
+{
+    PadsStartOptions options;
+    options.Version = QStringLiteral("9.5");
+    options.ProgramFolder = dir.filePath(QStringLiteral("pcb"));
+    ASSERT_TRUE(session.Start(PadsApp::Layout, options).ok);
+    const QString libs = dir.filePath(QStringLiteral("libs"));
+    QDir().mkpath(libs);
+    for (const char* ext : {".p", ".d", ".c", ".l"})
+        test::WriteBytes(libs + QStringLiteral("/tiny") + QLatin1String(ext),
+                         test::ReadBytes(test::FixturePath(QStringLiteral("pads/lib/tiny") + QLatin1String(ext))));
+    ASSERT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("tiny"), QStringLiteral("9")).status.ok);
+    ASSERT_TRUE(AddLibraryRow(options.ProgramFolder + QStringLiteral("/powerpcb.ini"), QStringLiteral("tiny"), libs).ok);
+    services.pads.layout = test::PadsAppInfo{};
+
+    finder->DG_RowColChange(RowOf(QStringLiteral("HDR2")));
+    const qsizetype boxes = services.boxes.Shown().size();
+    finder->cmdEditInLayout_Click();
+    EXPECT_EQ(services.boxes.Shown().size(), boxes);
+    EXPECT_EQ(session.State(PadsApp::Layout).EditorItem, QStringLiteral("HDR2"));
 }
 
 } // namespace

@@ -169,6 +169,11 @@ frmDecalFinderView::frmDecalFinderView(frmDecalFinder* form, QWidget* parent) : 
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { if (m_form && !m_redrawing) m_form->Option1_Click(id); });
     connect(m_cmbDecalNms, &QComboBox::textActivated, this, [this](const QString& t) { if (m_form && !m_redrawing) m_form->cmbDecalNms_Click(t); });
     connect(m_cmbPincount, &QComboBox::textActivated, this, [this](const QString& t) { if (m_form && !m_redrawing) m_form->cmbPincount_Click(t); });
+    // Enter in the pin-count combo acts like choosing an entry.
+    connect(m_cmbPincount->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (m_form && !m_redrawing)
+            m_form->cmbPincount_Click(m_cmbPincount->currentText());
+    });
     connect(m_cmbPinPitches, &QComboBox::textActivated, this, [this](const QString& t) { if (m_form && !m_redrawing) m_form->cmbPinPitches_Click(t); });
     connect(m_DG, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (m_form && !m_redrawing)
