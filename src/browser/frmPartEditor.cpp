@@ -1,9 +1,12 @@
 #include "browser/frmPartEditor.h"
 
+#include "browser/AssociatedProjectsApi.h"
 #include "browser/PartBrowserOpen.h"
 #include "browser/PartBrowserState.h"
 #include "browser/UrlPaths.h"
 #include "browser/basDatasheets.h"
+#include "browser/basInventory.h"
+#include "browser/basSavePtype.h"
 #include "browser/basPartEditorData.h"
 #include "browser/basPtypeCopy.h"
 #include "browser/frmDataSheets.h"
@@ -11,10 +14,12 @@
 #include "common/MessageBox.h"
 #include "common/RunState.h"
 #include "common/UiServices.h"
+#include "common/Wait.h"
 #include "common/WindowOpeners.h"
 #include "database/MenuRights.h"
 #include "database/Preferences.h"
 #include "database/Users.h"
+#include "pads/PadsSessions.h"
 
 namespace korvane {
 
@@ -75,8 +80,21 @@ void frmPartEditor::Form_Activate()
         run.blnUseInventory = GetPrefBool(QStringLiteral("UseInventory"), &err);
     if (err.IsSet())
         MsgBox(QStringLiteral("Problem in launching tool..."));
-    InventoryVisible = run.blnUseInventory;
+    ShowInventory();
     emit changed();
+}
+
+void frmPartEditor::ShowInventory()
+{
+    InventoryVisible = CurrentRun().blnUseInventory;
+    txbInventoryEnabled = true;
+    if (!InventoryVisible)
+        return;
+    qint32 qty = 0;
+    double price = 0;
+    GetInventoryQtyPrice(EntryValue(QStringLiteral("Parttype")), qty, price);
+    txbInventory = QString::number(qty);
+    txbUnitPrice = QString::number(price, 'g', 15);
 }
 
 void frmPartEditor::Form_Unload()
@@ -348,6 +366,121 @@ void frmPartEditor::cmdSave_Click()
 {
     txbAttrVal.remove(kCrLf);
     SaveAttrAndRefresh();
+    if (CurrentRun().blnUseInventory)
+        SaveInventoryEntry();
+}
+
+QString frmPartEditor::EntryValue(const QString& name) const
+{
+    for (const NameValueRec& e : aryAttrs)
+        if (e.Name == name)
+            return e.Value;
+    return QString();
+}
+
+void frmPartEditor::cmdSavetoPADS_Click()
+{
+    std::shared_ptr<ILogicApplication> logic;
+    if (!GetLogicApp(logic) || !logic) {
+        MsgBox(QStringLiteral("No Logic active?"), MsgButtons::OK, QStringLiteral("No Logic..."));
+        return;
+    }
+    txbAttrVal.remove(kCrLf);
+    SaveAttrAndRefresh();
+    if (SavePtypeToPadsLib(EntryValue(QStringLiteral("Parttype")), *logic, EntryValue(QStringLiteral("Library")))) {
+        if (!chkNoRefresh)
+            MsgBox(QStringLiteral("Saved to PADS library using Logic."));
+    } else {
+        MsgBox(QStringLiteral("Save to library failed."), MsgButtons::OK, QStringLiteral("Fail..."));
+    }
+    logic.reset();
+    UpdateDatasheetButton();
+    emit changed();
+}
+
+void frmPartEditor::AddPtypeGateToLogic()
+{
+    if (strSelP.isEmpty())
+        return;
+    std::shared_ptr<ILogicApplication> logic;
+    if (!GetLogicApp(logic) || !logic)
+        return;
+    const std::shared_ptr<ILogicDocument> doc = logic->ActiveDocument();
+    if (!doc)
+        return;
+    // The new part alone is selected, ready to be placed.
+    doc->SelectObjects(LogicObjectAll, QString(), false);
+    const std::shared_ptr<ILogicSheet> sheet = doc->ActiveSheet();
+    if (!sheet)
+        return;
+    const auto added = sheet->AddGate(strSelP);
+    if (!added || !added.value)
+        return;
+    const QString name = added.value->Name();
+    added.value->SetSelected(true);
+    if (name.isEmpty())
+        return;
+    logic->BringToFront();
+    WaitMilliseconds(400);
+    logic->StartPlacement(strSelP);
+}
+
+void frmPartEditor::cmdOpenDataSheet_Click()
+{
+    RunState& run = CurrentRun();
+    if (run.SeveralDatasheetLinks) {
+        if (Form* sheets = LoadWindow(QStringLiteral("frmDataSheets"))) {
+            sheets->Show();
+            sheets->SetFocus();
+        }
+        return;
+    }
+    OpenDatasheetTarget(run.DatasheetLink);
+}
+
+void frmPartEditor::mnuAffectedProjects_Click()
+{
+    if (strSelP.isEmpty())
+        return;
+    Form* window = LoadWindow(QStringLiteral("frmAssociatedProjects"));
+    auto* api = dynamic_cast<AssociatedProjectsApi*>(window);
+    if (!window || !api)
+        return;
+    api->SetTxbPart(QString());
+    api->SetTxbPart(strSelP);
+    window->Show();
+    api->ShowAssocProjects(strSelP);
+    window->SetFocus();
+}
+
+void frmPartEditor::SaveInventoryEntry()
+{
+    qint32 qty = 0;
+    double price = 0;
+    if (!ParseInventoryQty(txbInventory, qty)) {
+        MsgBox(QStringLiteral("Illegal Inventory entry. Please try a valid integer value."));
+        return;
+    }
+    if (!ParseUnitPrice(txbUnitPrice, price)) {
+        MsgBox(QStringLiteral("Illegal price entry. Please try a valid decimal value."));
+        return;
+    }
+    // A database error ends the save without a message.
+    SaveInventoryRow(strSelP, qty, price);
+}
+
+void frmPartEditor::txbInventory_Enter()
+{
+    SaveInventoryEntry();
+    InventoryFocus = QStringLiteral("txbUnitPrice");
+    emit changed();
+}
+
+void frmPartEditor::txbUnitPrice_Enter()
+{
+    SaveInventoryEntry();
+    InventoryFocus = QStringLiteral("txbInventory");
+    emit changed();
 }
 
 void frmPartEditor::RemoveAttrEntry(int index)

@@ -50,6 +50,12 @@ public:
     bool cmdSavetoPADSEnabled = true;
     bool cmdOpenDataSheetEnabled = false;
     bool InventoryVisible = false;
+    // The inventory boxes: "Inventory" (txbInventory) and "Unit price" (txbUnitPrice).
+    QString txbInventory;
+    QString txbUnitPrice;
+    bool txbInventoryEnabled = true;
+    // The box the inventory keys move the focus to: "txbInventory" or "txbUnitPrice".
+    QString InventoryFocus;
     // The datasheet link text of the shown part type while the Datasheet button is enabled.
     QString strCurLinks;
     // Window size in twips and the widths the layout gives (see Form_Resize).
@@ -91,6 +97,20 @@ public:
     // Enter released in the value box: the entry is saved while "Save" is enabled.
     void txbAttrVal_EnterUp();
     void cmdSave_Click();
+    // "Save PT to PADS": the entry is saved and the part type written into its PADS library.
+    void cmdSavetoPADS_Click();
+    // "Add to Logic".
+    void cmdAddToLogic_Click() { AddPtypeGateToLogic(); }
+    // "Datasheet".
+    void cmdOpenDataSheet_Click();
+    // Tools > "Affected Projects".
+    void mnuAffectedProjects_Click();
+    void txbInventory_Change(const QString& text) { txbInventory = text; }
+    void txbUnitPrice_Change(const QString& text) { txbUnitPrice = text; }
+    // Enter in either inventory box saves both and moves the focus to the other box.
+    void txbInventory_Enter();
+    void txbUnitPrice_Enter();
+    void txbInventory_LostFocus() { SaveInventoryEntry(); }
     void cmdDelete_Click();
     void cmdCopyAsNew_Click();
     void mnuMain_Click();
@@ -99,6 +119,15 @@ public:
     bool SaveCurrentAttr();
     void SaveAttrAndRefresh();
     void RemoveAttrEntry(int index);
+    // Adds a part of type strSelP to the active sheet of the open Logic design and starts its
+    // placement; does nothing without Logic or a part type; errors end it quietly.
+    void AddPtypeGateToLogic();
+    // Writes the two inventory boxes for strSelP; a box that cannot be read shows its message.
+    void SaveInventoryEntry();
+    // Shows, hides and fills the inventory boxes by UseInventory.
+    void ShowInventory();
+    // The value of an entry of the list ("" when there is none).
+    QString EntryValue(const QString& name) const;
 
 private:
     void FillListView();

@@ -169,6 +169,9 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
     // The time stamps of the loaded libraries, which the library change detection compares.
     if (!EnsureTable(db, path, text("QX_Libraries"), AddQX_Libraries))
         return false;
+    // The part editor's inventory.
+    if (!EnsureTable(db, path, text("QX_MG_Inventory"), AddQX_MG_Inventory))
+        return false;
 
     // The report definitions and their Excel templates, which the first back ends lacked but for
     // the stub of the templates' table.

@@ -83,6 +83,9 @@ const TableDdl kTables[] = {
     {"QX_RB_Excel_Prefs_Fields",
      "CREATE TABLE QX_RB_Excel_Prefs_Fields (ID_Excel INTEGER, Field VARCHAR(255) COLLATE NOCASE)",
      {"CREATE INDEX QX_RB_Excel_Prefs_Fields_ID_Excel ON QX_RB_Excel_Prefs_Fields (ID_Excel)", nullptr}},
+    {"QX_MG_Inventory",
+     "CREATE TABLE QX_MG_Inventory (Part_Code VARCHAR(255) COLLATE NOCASE, Qty INTEGER, Unit_Price REAL)",
+     {"CREATE INDEX QX_MG_Inventory_Part_Code ON QX_MG_Inventory (Part_Code)", nullptr}},
 };
 
 // The columns of the report templates' table after its key, in the template's order. The first
@@ -230,6 +233,7 @@ bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db)
         ShowProblem(table, err);
     return ok;
 }
+bool AddQX_MG_Inventory(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_MG_Inventory")); }
 
 bool AddtblAttrListSQ(const QSqlDatabase& db)
 {

@@ -43,6 +43,8 @@ bool AddQX_RB_Excel_Prefs_Fields(const QSqlDatabase& db);
 // the missing columns added (rows kept), with its index on ID_Report; in one transaction. On
 // failure the "Problem in adding table" box, nothing of it remains, false.
 bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db);
+// The part editor's stock quantities and unit prices.
+bool AddQX_MG_Inventory(const QSqlDatabase& db);
 
 // Creates tblAttrList without looking for it first (its caller does). On failure:
 // "Error <n>, <description> in Function 'AddtblAttrListSQ'." and false.

@@ -13,14 +13,12 @@ namespace {
 
 const QChar Q = QLatin1Char('"');
 
-// A text between double quotes in a macro line ends at the next quote or line break: such a text
-// would change the statement PADS runs.
+} // namespace
+
 bool FitsInMacroQuotes(const QString& text)
 {
     return !text.contains(Q) && !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'));
 }
-
-} // namespace
 
 QString PickOpenDEMacroFile(const QString& folder)
 {

@@ -15,6 +15,10 @@ namespace korvane {
 // Deletes a file when it exists; false when it exists and could not be deleted.
 using MacroFileDeleter = std::function<bool(const QString& path)>;
 
+// A text between double quotes in a macro line ends at the next quote or line break: a text
+// holding one would change the statement PADS runs. True when the text can stand there.
+bool FitsInMacroQuotes(const QString& text);
+
 // The editor macro file to write next in the folder: "OpenDE1.mcr" and "OpenDE2.mcr" take turns
 // so that one can be written while PADS may still hold the other.
 QString PickOpenDEMacroFile(const QString& folder);

@@ -23,7 +23,7 @@ using test::Exec;
 using test::Scalar;
 using test::TableSchema;
 
-// Turns a copy of the template into a back end of an older version: without the eleven upkeep tables
+// Turns a copy of the template into a back end of an older version: without the twelve upkeep tables
 // and the columns the upkeep adds, with narrower or older column types, mark "9.7.40", and a few
 // variant rows (one whose variant is unknown).
 void MakeOldBackEnd(const QSqlDatabase& db)
@@ -517,5 +517,26 @@ TEST_F(SchemaCheckTest, DebugModeLogsTheMenuAndVariantSteps)
                              "about to check and add 'tblVarAttrNms', 'AttrTitleHeader'\r\n"));
 }
 
+
+TEST_F(SchemaCheckTest, BackEndsMarkedBeforeTheInventoryGetIt)
+{
+    for (const char* mark : {"9.7.59", "9.7.60"}) {
+        const QString path = Template(QStringLiteral("inv-%1.mdb").arg(QLatin1String(mark)));
+        QSqlDatabase db = files.Open(path);
+        Exec(db, QStringLiteral("DROP TABLE QX_MG_Inventory"));
+        Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '%1')").arg(QLatin1String(mark)));
+        bool daoOpened = false;
+        bool upkeep = false;
+        ASSERT_TRUE(checkDB(path, daoOpened, upkeep)) << mark;
+        EXPECT_TRUE(upkeep) << mark;
+        EXPECT_EQ(TableSchema(db, QStringLiteral("QX_MG_Inventory")).toStdString(),
+                  "table|QX_MG_Inventory|CREATE TABLE QX_MG_Inventory (Part_Code VARCHAR(255) COLLATE NOCASE, Qty INTEGER, "
+                  "Unit_Price REAL)\nindex|QX_MG_Inventory_Part_Code|CREATE INDEX QX_MG_Inventory_Part_Code ON "
+                  "QX_MG_Inventory (Part_Code)\n")
+            << mark;
+        EXPECT_EQ(Mark(db).toString(), ProgramVersion()) << mark;
+        ExpectCurrentBackEndKept();
+    }
+}
 } // namespace
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "browser/frmPartBrowserSettings.h"
 #include "browser/ui/frmDataSheetsView.h"
+#include "browser/ui/frmDecalFinderView.h"
 #include "browser/ui/frmPartBrowserSettingsView.h"
 #include "browser/ui/frmPartEditorView.h"
 #include "common/Services.h"
@@ -33,6 +34,13 @@ void RegisterBrowserWindowOpeners(IPartBrowserState* browser)
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmDecalFinder"), [] {
+        auto* form = new frmDecalFinder(AppServices());
+        Windows().Load(form);
+        new frmDecalFinderView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterBrowserWindowOpeners()
@@ -40,6 +48,7 @@ void UnregisterBrowserWindowOpeners()
     SetWindowOpener(QStringLiteral("frmPartEditor"), {});
     SetWindowOpener(QStringLiteral("frmDataSheets"), {});
     SetWindowOpener(QStringLiteral("frmPartBrowserSettings"), {});
+    SetWindowOpener(QStringLiteral("frmDecalFinder"), {});
 }
 
 } // namespace korvane

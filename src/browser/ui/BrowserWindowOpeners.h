@@ -1,7 +1,7 @@
 #pragma once
 // Registers the openers of the part browser's windows in the window registry
-// (common/WindowOpeners.h): the part editor "frmPartEditor", the Datasheets window "frmDataSheets"
-// and the settings window "frmPartBrowserSettings". Each makes the window's logic and view with the
+// (common/WindowOpeners.h): the part editor "frmPartEditor", the Datasheets window "frmDataSheets",
+// the settings window "frmPartBrowserSettings" and the decal browser "frmDecalFinder". Each makes the window's logic and view with the
 // run's services, loads it into the window registry and leaves it hidden for its opener to show.
 // The program registers them at start-up.
 

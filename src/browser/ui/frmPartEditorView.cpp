@@ -108,6 +108,15 @@ frmPartEditorView::frmPartEditorView(frmPartEditor* form, QWidget* parent) : QWi
     connect(m_cmdDelete, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdDelete_Click(); });
     connect(m_cmdCopyAsNew, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdCopyAsNew_Click(); });
     connect(mnuMain, &QAction::triggered, this, [this] { if (m_form) m_form->mnuMain_Click(); });
+    connect(m_cmdSavetoPADS, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdSavetoPADS_Click(); });
+    connect(m_cmdAdd, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdAddToLogic_Click(); });
+    connect(m_cmdOpenDataSheet, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdOpenDataSheet_Click(); });
+    connect(mnuAffected, &QAction::triggered, this, [this] { if (m_form) m_form->mnuAffectedProjects_Click(); });
+    connect(m_txbInventory, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbInventory_Change(t); });
+    connect(m_txbUnitPrice, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbUnitPrice_Change(t); });
+    connect(m_txbInventory, &QLineEdit::returnPressed, this, [this] { if (m_form) m_form->txbInventory_Enter(); });
+    connect(m_txbUnitPrice, &QLineEdit::returnPressed, this, [this] { if (m_form) m_form->txbUnitPrice_Enter(); });
+    m_txbInventory->installEventFilter(this);
 
     connect(m_form, &Form::changed, this, &frmPartEditorView::Redraw);
     connect(m_form, &Form::focusRequested, this, [this] { raise(); activateWindow(); });
@@ -137,6 +146,15 @@ void frmPartEditorView::Redraw()
     m_cmdSavetoPADS->setEnabled(m_form->cmdSavetoPADSEnabled);
     for (QWidget* w : m_inventory)
         w->setVisible(m_form->InventoryVisible);
+    m_txbInventory->setEnabled(m_form->txbInventoryEnabled);
+    if (m_txbInventory->text() != m_form->txbInventory)
+        m_txbInventory->setText(m_form->txbInventory);
+    if (m_txbUnitPrice->text() != m_form->txbUnitPrice)
+        m_txbUnitPrice->setText(m_form->txbUnitPrice);
+    if (!m_form->InventoryFocus.isEmpty()) {
+        (m_form->InventoryFocus == QLatin1String("txbInventory") ? m_txbInventory : m_txbUnitPrice)->setFocus();
+        m_form->InventoryFocus.clear();
+    }
     setVisible(m_form->Visible());
 }
 
@@ -162,8 +180,8 @@ bool frmPartEditorView::eventFilter(QObject* watched, QEvent* event)
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 if (event->type() == QEvent::KeyPress) {
-                    if (m_form->txbAttrVal_EnterDown())
-                        m_cmdSavetoPADS->setFocus();
+                    if (m_form->txbAttrVal_EnterDown() && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                        m_form->cmdSavetoPADS_Click();
                 } else if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
                     m_form->txbAttrVal_EnterUp();
                 }
@@ -171,6 +189,9 @@ bool frmPartEditorView::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
+    // "Inventory" losing the focus saves the boxes.
+    if (watched == m_txbInventory && event->type() == QEvent::FocusOut)
+        m_form->txbInventory_LostFocus();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -2,8 +2,8 @@
 // The part editor drawn with Qt Widgets: the list of entries (Name, Value), the name and value
 // boxes, the buttons, the no-refresh box, the inventory boxes and the File and Tools menus. Events
 // go to frmPartEditor's handlers of the same name; the view redraws on its changed signal.
-// "Save PT to PADS", "Add to Logic", "Datasheet", "Affected Projects" and the inventory boxes are
-// shown here and wired by the actions that reach PADS, projects and the inventory.
+// Enter in the value box runs "Save PT to PADS" while that button is enabled; Enter in an
+// inventory box saves both boxes and moves to the other; "Inventory" losing the focus saves too.
 
 #include "browser/frmPartEditor.h"
 

@@ -212,7 +212,8 @@ CREATE TABLE QX_MG_Project_log_table (
     status    VARCHAR(50) COLLATE NOCASE
 );
 
--- Stock of part types, taken out by the inventory outtake.
+-- Stock of part types: the part editor keeps a quantity and unit price per part code (the first
+-- row of a code is used), and the inventory outtake takes from it.
 CREATE TABLE QX_MG_Inventory (
     Part_Code  VARCHAR(255) COLLATE NOCASE,
     Qty        INTEGER,

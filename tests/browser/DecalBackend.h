@@ -1,0 +1,37 @@
+#pragma once
+// A back end from the schema script with nine decals of varied pitches and row distances and
+// part types whose decal lists hold them as first, later or only alternatives.
+
+#include "database/SqlHelpers.h"
+#include "support/TempBackend.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+
+class DecalBackend : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+        // name, pins, pitch, c-c, i-i, o-o
+        ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+            "INSERT INTO Decals (QX_DECAL, QX_PinCount, QX_PinPitch, `QX_RowPitch c-c`, `QX_RowPitch i-i`,"
+            " `QX_RowPitch o-o`, QX_Height, QX_Dim_X, QX_Dim_Y, `QX_LIBRARY NAME`) VALUES"
+            " ('SO14', 14, 1.27, 5.4, 3.9, 6.9, '1.75', 8.7, 3.9, 'smd'),"
+            " ('DIP14', 14, 2.54, 7.62, 6.0, 9.0, '4.5', 19.0, 6.4, 'tht'),"
+            " ('SO_8', 8, 1.143, 5.0, 3.5, 6.0, '1.75', 4.9, 3.9, 'smd'),"
+            " ('SOx8', 8, 1.397, 5.0, 3.6, 6.2, '1.75', 4.9, 3.9, 'smd'),"
+            " ('QFP16', 16, 1.2, 6.0, 4.0, 8.0, '1.2', 6.0, 6.0, 'smd'),"
+            " ('TSSOP16', 16, 0.65, 5.8, 4.4, 6.4, '1.1', 5.0, 4.4, 'smd'),"
+            " ('SSOP16', 16, 1.27, 7.0, 5.3, 7.8, '2.0', 6.2, 5.3, 'smd'),"
+            " ('HDR2', 2, 2.54, NULL, NULL, NULL, '8.5', 5.1, 2.5, 'tht'),"
+            " ('SO8N', 8, 1.27, 5.2, 3.9, 6.0, '1.75', 4.9, 3.9, 'smd');\n"
+            "INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, `QX_LIBRARY NAME`) VALUES"
+            " ('PTB', 'B', 'common'), ('PTABC', 'A:B:C', 'common'), ('PTSO', 'SO14:DIP14', 'common'),"
+            " ('PTX', 'BB:AB', 'common'), ('PTUND', 'SOx8', 'common');")));
+    }
+    TempBackend backend;
+};
+
+} // namespace korvane::test

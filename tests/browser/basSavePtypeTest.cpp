@@ -1,0 +1,124 @@
+// Saving one part type into a library of the simulated PADS Logic.
+
+#include "browser/basSavePtype.h"
+#include "common/Clock.h"
+#include "common/Files.h"
+#include "common/TextFiles.h"
+#include "database/SqlHelpers.h"
+#include "pads/sim/SimLibraryStore.h"
+
+#include "support/Paths.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/SimSessionFixture.h"
+#include "support/TempBackend.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+
+namespace korvane {
+namespace {
+using test::ReadBytes;
+using test::WriteBytes;
+
+class SavePtypeTest : public test::SimSessionFixture {
+protected:
+    test::TempBackend backend;
+    test::ScriptedMessageBox boxes;
+    const QDateTime moment{QDate(2026, 3, 4), QTime(5, 6, 7, 800)};
+
+    void SetUp() override
+    {
+        SimSessionFixture::SetUp();
+        ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+        // R10K under two libraries; the row of "other" comes first in the back end's order.
+        ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD)"
+            " VALUES (1, 'R10K', 'R0805', 'RES', 'other', '2023-01-02T03:04:05', '0 1 0 0 0');\n"
+            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD)"
+            " VALUES (2, 'R10K', 'R0603', 'RES', 'common', '2024-05-06T07:08:09', '0 1 0 0 0');\n"
+            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD)"
+            " VALUES (3, 'C1U', 'C0603', 'CAP', 'other', '2023-01-02T03:04:05', '0 1 0 0 0');\n"
+            "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, 'GATE 0 2 0');\n"
+            "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, '1 0 U A');\n"
+            "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, '2 0 U B');\n")));
+        PadsStartOptions options;
+        options.Version = QStringLiteral("9.5");
+        options.ProgramFolder = path(QStringLiteral("pads"));
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+        const QString libs = path(QStringLiteral("libs"));
+        QDir().mkpath(libs);
+        WriteBytes(libs + QStringLiteral("/common.p"), ReadBytes(test::FixturePath(QStringLiteral("browser/common.p"))));
+        ASSERT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("common"), QStringLiteral("9")).status.ok);
+        ASSERT_TRUE(AddLibraryRow(options.ProgramFolder + QStringLiteral("/powerlogic.ini"), QStringLiteral("common"), libs).ok);
+        DeleteFileIfExists(SavePtypeTempFile());
+        boxes.AnswerAll(MsgAnswer::OK);
+    }
+    QString Stamp(int id) const
+    {
+        return QueryScalar(backend.Db(), QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_ID = :i"),
+                           {{QStringLiteral(":i"), id}})
+            .toString();
+    }
+    QStringList ItemLines()
+    {
+        const auto items = session.Logic()->Libraries()->Item(QStringLiteral("common"))->GetLibraryItems(
+            PadsLibraryItemKind::PartTypes, QStringLiteral("R10K"));
+        return items && items->Count() == 1 ? items->Item(1)->Lines() : QStringList();
+    }
+};
+
+TEST_F(SavePtypeTest, TheLibrarysRowIsExportedImportedAndStampedWithOneInstant)
+{
+    ScopedNow now(moment);
+    // A stale temporary file of an earlier failed call is replaced, not appended to.
+    WriteBytes(SavePtypeTempFile(), "stale\r\n");
+    ASSERT_TRUE(SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common")));
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(SavePtypeTempFile()));
+
+    const QStringList lines = ItemLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("R10K R0603 "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("TIMESTAMP 2026.03.04.05.06.07"));
+    // The row of that library holds the same second; the other library's row keeps its time.
+    EXPECT_EQ(Stamp(2), QStringLiteral("2026-03-04T05:06:07"));
+    EXPECT_EQ(Stamp(1), QStringLiteral("2023-01-02T03:04:05"));
+}
+
+TEST_F(SavePtypeTest, RefusalsShowTheirBoxAndChangeNothing)
+{
+    ScopedNow now(moment);
+    // A library the session does not know: no file written.
+    EXPECT_FALSE(SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("nolib")));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
+    EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("kRV "));
+    EXPECT_FALSE(QFileInfo::exists(SavePtypeTempFile()));
+
+    // A part type held only under another library.
+    EXPECT_FALSE(SavePtypeToPadsLib(QStringLiteral("C1U"), *session.Logic(), QStringLiteral("common")));
+    ASSERT_EQ(boxes.Shown().size(), 2);
+    EXPECT_EQ(boxes.Shown()[1].text, QStringLiteral("Problem in exporting part 'C1U' from Database for PADS."));
+    EXPECT_EQ(boxes.Shown()[1].title, QStringLiteral("Error:"));
+    EXPECT_FALSE(QFileInfo::exists(SavePtypeTempFile()));
+    EXPECT_EQ(Stamp(3), QStringLiteral("2023-01-02T03:04:05"));
+}
+
+TEST_F(SavePtypeTest, AnImportTheLibraryRefusesLeavesTheRowUnstamped)
+{
+    ScopedNow now(moment);
+    // The library's part-type file cannot be rewritten: a folder stands in its place.
+    const QString ptFile = path(QStringLiteral("libs/common.pt9"));
+    ASSERT_TRUE(QFile::remove(ptFile));
+    ASSERT_TRUE(QDir().mkpath(ptFile));
+    EXPECT_FALSE(SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common")));
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.startsWith(QStringLiteral("Error "))) << boxes.Shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.Shown()[0].text.endsWith(QStringLiteral(" in function 'SavePtypeToPadsLib'.")));
+    EXPECT_EQ(Stamp(2), QStringLiteral("2024-05-06T07:08:09"));
+    // The file stays until the next call replaces it.
+    EXPECT_TRUE(QFileInfo::exists(SavePtypeTempFile()));
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,291 @@
+// The part editor's actions that leave its entry list: saving into the PADS library, adding a part
+// to the open Logic design, the datasheet, the projects that use the part, and the inventory.
+
+#include "EditorFixture.h"
+
+#include "browser/AssociatedProjectsApi.h"
+#include "common/Folders.h"
+#include "common/Services.h"
+#include "common/TextFiles.h"
+#include "common/WindowOpeners.h"
+#include "database/Backend.h"
+#include "database/Preferences.h"
+#include "pads/sim/PadsSession.h"
+#include "pads/sim/SimLibraryStore.h"
+#include "support/Paths.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace korvane;
+
+namespace {
+using test::ReadBytes;
+using test::WriteBytes;
+
+// The where-used window as the editor drives it: records the calls in their order.
+class FakeAssociatedProjects : public Form, public AssociatedProjectsApi {
+public:
+    explicit FakeAssociatedProjects(QStringList& calls) : Form(QStringLiteral("frmAssociatedProjects")), m_calls(calls)
+    {
+        QObject::connect(this, &Form::focusRequested, [this] { m_calls << QStringLiteral("focus"); });
+        QObject::connect(this, &Form::shown, [this] { m_calls << QStringLiteral("show"); });
+    }
+    void SetTxbPart(const QString& text) override { m_calls << QStringLiteral("txbPart=") + text; }
+    void ShowAssocProjects(const QString& partType) override { m_calls << QStringLiteral("ShowAssocProjects ") + partType; }
+
+private:
+    QStringList& m_calls;
+};
+
+class PartEditorActions : public test::EditorBackend {
+protected:
+    QTemporaryDir dir;
+    PadsSession session;
+    WindowOpeners openers;
+    std::unique_ptr<ScopedServices> scoped;
+
+    void SetUp() override
+    {
+        ResetSession();
+        EditorBackend::SetUp();
+        Services bundle = services.Bundle();
+        bundle.openers = &openers;
+        scoped = std::make_unique<ScopedServices>(bundle);
+        services.boxes.AnswerAll(MsgAnswer::OK);
+    }
+    void TearDown() override
+    {
+        scoped.reset();
+        EditorBackend::TearDown();
+        ResetSession();
+    }
+    void ResetSession()
+    {
+        QFile::remove(PadsSession::DefaultSessionFile());
+        QFile::remove(MacroLogFile());
+        QDir(UserDataFolder() + QStringLiteral("/pads")).removeRecursively();
+    }
+    static QString MacroLogFile()
+    {
+        return QFileInfo(PadsSession::DefaultSessionFile()).absolutePath() + QStringLiteral("/padsmacro.log");
+    }
+    // PADS Logic running with the library "LibA" holding R10K, and a design of one sheet open.
+    void StartLogic()
+    {
+        PadsStartOptions options;
+        options.Version = QStringLiteral("9.5");
+        options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+        const QString libs = dir.filePath(QStringLiteral("libs"));
+        QDir().mkpath(libs);
+        WriteBytes(libs + QStringLiteral("/LibA.p"), ReadBytes(test::FixturePath(QStringLiteral("browser/common.p"))));
+        ASSERT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("LibA"), QStringLiteral("9")).status.ok);
+        ASSERT_TRUE(AddLibraryRow(options.ProgramFolder + QStringLiteral("/powerlogic.ini"), QStringLiteral("LibA"), libs).ok);
+        const QString design = dir.filePath(QStringLiteral("amp.sch"));
+        ASSERT_TRUE(QFile::copy(test::FixturePath(QStringLiteral("pads/logic-design.txt")), design));
+        QFile::setPermissions(design, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(session.Logic()->OpenDocument(design).ok);
+        services.pads.logic = test::PadsAppInfo{QString(), design};
+        // R10K of LibA as a header and one gate of two pins can write it.
+        ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+            "UPDATE Parttypes SET QX_ELECTFIELD = '3 1 0 0 0' WHERE QX_ID = 1;\n"
+            "DELETE FROM QX_Parttypes_SigPins; DELETE FROM QX_Parttypes_Unusedpins; DELETE FROM QX_Parttypes_AlphaPins;\n")));
+    }
+    QString Maker() const { return Text(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = 'Maker'")); }
+    void EditMaker(const QString& value)
+    {
+        editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+        editor->txbAttrNm = QStringLiteral("Maker");
+        editor->txbAttrVal = value;
+    }
+};
+
+TEST_F(PartEditorActions, SavePtToPadsWithoutLogicSavesNothing)
+{
+    EditMaker(QStringLiteral("Other"));
+    // Enter in the value box runs it while the button is enabled.
+    ASSERT_TRUE(editor->txbAttrVal_EnterDown());
+    editor->cmdSavetoPADS_Click();
+    ASSERT_EQ(services.boxes.Shown().size(), 1);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("No Logic active?"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("No Logic..."));
+    EXPECT_EQ(Maker(), QStringLiteral("Acme"));
+}
+
+TEST_F(PartEditorActions, SavePtToPadsSavesTheEntryAndWritesTheLibrary)
+{
+    StartLogic();
+    browser->Show();
+    EditMaker(QStringLiteral("Other"));
+    editor->cmdSavetoPADS_Click();
+    EXPECT_EQ(Maker(), QStringLiteral("Other"));
+    EXPECT_EQ(browser->refreshed, 1);
+    ASSERT_EQ(services.boxes.Shown().size(), 1);
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Saved to PADS library using Logic."));
+    const auto items = session.Logic()->Libraries()->Item(QStringLiteral("LibA"))->GetLibraryItems(
+        PadsLibraryItemKind::PartTypes, QStringLiteral("R10K"));
+    ASSERT_EQ(items->Count(), 1);
+    EXPECT_TRUE(items->Item(1)->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("\"Maker\" Other")));
+    EXPECT_EQ(DateToDbText(items->Item(1)->TimeStamp()), Text(QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_ID = 1")));
+
+    // "Don't refresh Part Browser" ticked: no message.
+    editor->chkNoRefresh_Click(true);
+    editor->cmdSavetoPADS_Click();
+    EXPECT_EQ(services.boxes.Shown().size(), 1);
+}
+
+TEST_F(PartEditorActions, AFailedLibraryWriteIsReported)
+{
+    StartLogic();
+    ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET `QX_LIBRARY NAME` = 'LibZ' WHERE QX_ID = 1")));
+    EditMaker(QStringLiteral("Other"));
+    editor->cmdSavetoPADS_Click();
+    EXPECT_EQ(Maker(), QStringLiteral("Other")) << "the entry is saved first";
+    ASSERT_EQ(services.boxes.Shown().size(), 2);
+    EXPECT_EQ(services.boxes.Shown()[0].text,
+              QStringLiteral("Library LibZ is not found or it might be Read Only. Please check and retry."));
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Save to library failed."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Fail..."));
+}
+
+TEST_F(PartEditorActions, AddToLogicPlacesOneSelectedPart)
+{
+    // No Logic, or no part type: nothing happens.
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->cmdAddToLogic_Click();
+    StartLogic();
+    editor->strSelP.clear();
+    editor->cmdAddToLogic_Click();
+    EXPECT_FALSE(QFileInfo::exists(MacroLogFile()));
+    const int before = session.Logic()->ActiveDocument()->Components()->Count();
+
+    session.Logic()->SetVisible(false);
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->cmdAddToLogic_Click();
+    const auto doc = session.Logic()->ActiveDocument();
+    ASSERT_EQ(doc->Components()->Count(), before + 1);
+    const QStringList selection = session.State(PadsApp::Logic).Selection;
+    ASSERT_EQ(selection.size(), 1);
+    EXPECT_EQ(doc->Components()->Item(selection[0])->Parttype(), QStringLiteral("R10K"));
+    EXPECT_TRUE(session.Logic()->Visible()) << "brought to the front";
+    EXPECT_TRUE(ReadTextFileToArray(MacroLogFile()).join(QLatin1Char('\n')).contains(QStringLiteral("placement of R10K requested")));
+    EXPECT_TRUE(services.boxes.Shown().isEmpty());
+}
+
+TEST_F(PartEditorActions, DatasheetOpensOneLinkOrShowsTheList)
+{
+    const QString sheet = dir.filePath(QStringLiteral("r10k.pdf"));
+    WriteBytes(sheet, "%PDF");
+    services.desktop.AnswerAll();
+    CurrentRun().DatasheetLink = sheet;
+    CurrentRun().SeveralDatasheetLinks = false;
+    editor->cmdOpenDataSheet_Click();
+    ASSERT_EQ(services.desktop.Opened().size(), 1);
+    EXPECT_TRUE(services.desktop.Opened()[0].endsWith(QStringLiteral("r10k.pdf")));
+
+    int focused = 0;
+    SetWindowOpener(QStringLiteral("frmDataSheets"), [&focused] {
+        auto* form = new Form(QStringLiteral("frmDataSheets"));
+        QObject::connect(form, &Form::focusRequested, [&focused] { ++focused; });
+        Windows().Load(form);
+        return form;
+    });
+    CurrentRun().SeveralDatasheetLinks = true;
+    editor->cmdOpenDataSheet_Click();
+    EXPECT_EQ(services.desktop.Opened().size(), 1);
+    ASSERT_NE(Windows().Find(QStringLiteral("frmDataSheets")), nullptr);
+    EXPECT_TRUE(Windows().Find(QStringLiteral("frmDataSheets"))->Visible());
+    EXPECT_EQ(focused, 1);
+}
+
+TEST_F(PartEditorActions, AffectedProjectsDrivesTheWhereUsedWindowInOrder)
+{
+    QStringList calls;
+    SetWindowOpener(QStringLiteral("frmAssociatedProjects"), [&calls] {
+        auto* form = new FakeAssociatedProjects(calls);
+        Windows().Load(form);
+        return static_cast<Form*>(form);
+    });
+    editor->strSelP.clear();
+    editor->mnuAffectedProjects_Click();
+    EXPECT_TRUE(calls.isEmpty());
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->mnuAffectedProjects_Click();
+    EXPECT_EQ(calls, QStringList({"txbPart=", "txbPart=R10K", "show", "ShowAssocProjects R10K", "focus"}));
+}
+
+TEST_F(PartEditorActions, InventoryIsShownReadAndWrittenByUseInventory)
+{
+    auto rows = [this] { return Count(QStringLiteral("SELECT count(*) FROM QX_MG_Inventory")); };
+    // Off: hidden, and Save writes nothing.
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->Show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->InventoryVisible);
+    editor->txbInventory = QStringLiteral("5");
+    editor->cmdSave_Click();
+    EXPECT_EQ(rows(), 0);
+
+    // On: a part type without a row shows 0 and 0.
+    ASSERT_TRUE(SetPrefBool(QStringLiteral("UseInventory"), true));
+    editor->Hide();
+    editor->Show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor->InventoryVisible);
+    EXPECT_EQ(editor->txbInventory, QStringLiteral("0"));
+    EXPECT_EQ(editor->txbUnitPrice, QStringLiteral("0"));
+
+    struct Case {
+        const char* qty;
+        const char* price;
+        const char* message; // nullptr: written
+        int wantQty;
+        double wantPrice;
+    };
+    const Case cases[] = {
+        {"", "", nullptr, 0, 0},
+        {"12", "1.5", nullptr, 12, 1.5},
+        {"2.6", "2k", nullptr, 3, 2000},
+        {"many", "1", "Illegal Inventory entry. Please try a valid integer value.", 3, 2000},
+        {"1", "cheap", "Illegal price entry. Please try a valid decimal value.", 3, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qty);
+        const qsizetype boxes = services.boxes.Shown().size();
+        editor->txbInventory_Change(QLatin1String(c.qty));
+        editor->txbUnitPrice_Change(QLatin1String(c.price));
+        editor->cmdSave_Click();
+        if (c.message) {
+            ASSERT_EQ(services.boxes.Shown().size(), boxes + 1);
+            EXPECT_EQ(services.boxes.Last().text, QLatin1String(c.message));
+        } else {
+            EXPECT_EQ(services.boxes.Shown().size(), boxes);
+        }
+        EXPECT_EQ(rows(), 1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT Qty FROM QX_MG_Inventory")), c.wantQty);
+        EXPECT_DOUBLE_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT Unit_Price FROM QX_MG_Inventory")).toDouble(),
+                         c.wantPrice);
+    }
+
+    // Enter in one box saves and moves to the other; activation shows the row.
+    editor->txbInventory_Change(QStringLiteral("7"));
+    editor->txbUnitPrice_Change(QStringLiteral("2k"));
+    editor->txbInventory_Enter();
+    EXPECT_EQ(editor->InventoryFocus, QStringLiteral("txbUnitPrice"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT Qty FROM QX_MG_Inventory")), 7);
+    editor->txbUnitPrice_Enter();
+    EXPECT_EQ(editor->InventoryFocus, QStringLiteral("txbInventory"));
+    editor->txbInventory_Change(QStringLiteral("8"));
+    editor->txbInventory_LostFocus();
+    editor->Hide();
+    editor->Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->txbInventory, QStringLiteral("8"));
+    EXPECT_EQ(editor->txbUnitPrice, QStringLiteral("2000"));
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// The decal browser's view, offscreen, opened through its registered opener.
+
+#include "browser/ui/BrowserWindowOpeners.h"
+#include "browser/ui/frmDecalFinderView.h"
+
+#include "common/Folders.h"
+#include "common/Services.h"
+#include "common/WindowOpeners.h"
+#include "pads/sim/PadsSession.h"
+#include "support/ScriptedServices.h"
+
+#include "../DecalBackend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace korvane {
+namespace {
+
+class DecalFinderView : public test::DecalBackend {
+protected:
+    test::ScriptedServices services;
+    WindowRegistry registry;
+    WindowOpeners openers;
+    std::unique_ptr<ScopedServices> scoped;
+    WindowRegistry* m_previousRegistry = nullptr;
+    QTemporaryDir dir;
+    PadsSession session;
+
+    void SetUp() override
+    {
+        Reset();
+        DecalBackend::SetUp();
+        Services bundle = services.Bundle();
+        bundle.openers = &openers;
+        scoped = std::make_unique<ScopedServices>(bundle);
+        m_previousRegistry = SetWindowRegistry(&registry);
+        registry.Load(new Form(QStringLiteral("Main")))->Show();
+        RegisterBrowserWindowOpeners();
+    }
+    void TearDown() override
+    {
+        UnregisterBrowserWindowOpeners();
+        SetWindowRegistry(m_previousRegistry);
+        scoped.reset();
+        Reset();
+    }
+    void Reset()
+    {
+        QFile::remove(PadsSession::DefaultSessionFile());
+        QDir(UserDataFolder() + QStringLiteral("/pads")).removeRecursively();
+    }
+};
+
+TEST_F(DecalFinderView, ShowsBothGridsAndThePictureAndForwardsARowChange)
+{
+    PadsStartOptions options;
+    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+    options.FileFolder = dir.filePath(QStringLiteral("designs"));
+    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    services.pads.logic = test::PadsAppInfo{};
+
+    auto* form = dynamic_cast<frmDecalFinder*>(LoadWindow(QStringLiteral("frmDecalFinder")));
+    ASSERT_NE(form, nullptr);
+    form->Show();
+    QCoreApplication::processEvents();
+    frmDecalFinderView* view = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<frmDecalFinderView*>(w); v && v->Logic() == form)
+            view = v;
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Decal Browser"));
+    ASSERT_EQ(view->DecalGrid()->rowCount(), 9);
+    EXPECT_EQ(view->DecalGrid()->columnCount(), 10);
+    EXPECT_EQ(view->DecalGrid()->item(0, 0)->text(), QStringLiteral("DIP14"));
+
+    // A row change reaches the logic: the part types and the drawn decal show.
+    int row = -1;
+    for (int r = 0; r < view->DecalGrid()->rowCount(); ++r)
+        if (view->DecalGrid()->item(r, 0)->text() == QLatin1String("SO14"))
+            row = r;
+    ASSERT_GE(row, 0);
+    view->DecalGrid()->setCurrentCell(row, 0);
+    EXPECT_EQ(form->SelectedDecal, QStringLiteral("SO14"));
+    ASSERT_EQ(view->PtypeGrid()->rowCount(), 1);
+    EXPECT_EQ(view->PtypeGrid()->item(0, 0)->text(), QStringLiteral("PTSO"));
+    EXPECT_TRUE(view->Picture()->isVisible());
+    EXPECT_FALSE(view->Picture()->pixmap().isNull());
+    Windows().Unload(form);
+}
+
+} // namespace
+} // namespace korvane
