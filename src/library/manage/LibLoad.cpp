@@ -270,9 +270,10 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
 bool LibraryHeldInDb(const QString& name, int kind)
 {
     QSqlQuery q(adoConn());
-    q.prepare(kind == kLibKindDecals ? QStringLiteral("SELECT 1 FROM Decals WHERE \"QX_LIBRARY NAME\" = ? LIMIT 1")
-                                     : QStringLiteral("SELECT 1 FROM Parttypes WHERE \"QX_LIBRARY NAME\" = ? LIMIT 1"));
-    q.addBindValue(name);
+    q.prepare(kind == kLibKindDecals
+                  ? QStringLiteral("SELECT 1 FROM Decals WHERE \"QX_LIBRARY NAME\" = :library LIMIT 1")
+                  : QStringLiteral("SELECT 1 FROM Parttypes WHERE \"QX_LIBRARY NAME\" = :library LIMIT 1"));
+    q.bindValue(QStringLiteral(":library"), name);
     return q.exec() && q.next();
 }
 
@@ -304,15 +305,15 @@ bool UnloadDecals(const QString& name, int /*kind*/)
                 ok = false;
                 return;
             }
-            q.addBindValue(name);
+            q.bindValue(QStringLiteral(":library"), name);
             if (!q.exec()) {
                 err = DbError::From(q.lastError());
                 ok = false;
             }
         };
         run(QStringLiteral("DELETE FROM QX_PCB_Decals_Attributes WHERE ID_Decal IN "
-                           "(SELECT Decal_ID FROM Decals WHERE \"QX_LIBRARY NAME\" = ? AND Decal_ID IS NOT NULL)"));
-        run(QStringLiteral("DELETE FROM Decals WHERE \"QX_LIBRARY NAME\" = ?"));
+                           "(SELECT Decal_ID FROM Decals WHERE \"QX_LIBRARY NAME\" = :library AND Decal_ID IS NOT NULL)"));
+        run(QStringLiteral("DELETE FROM Decals WHERE \"QX_LIBRARY NAME\" = :library"));
         if (ok && !tx.Commit(&err))
             ok = false;
         if (ok)

@@ -108,6 +108,72 @@ TEST_F(LibLoadTest, AFailedDecalExportIsNeitherReadNorStampedUnderItsName)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QX_PCB_Decals WHERE LibraryName LIKE ?"), "%nope"), 0);
 }
 
+// The decal file of "common" rewritten: `so14Stamp` as SO14's time stamp, HDR2 kept or left out.
+void WriteCommonDecals(const QString& file, const QByteArray& so14Stamp, bool withHdr2)
+{
+    QByteArray text = test::ReadBytes(test::FixturePath(QStringLiteral("pads/lib/tiny.d")));
+    text.replace("TIMESTAMP 2021.04.14.05.57.04", "TIMESTAMP " + so14Stamp);
+    if (!withHdr2) {
+        const qsizetype from = text.indexOf("HDR2");
+        text = text.left(from) + "*END*\r\n";
+    }
+    test::WriteBytes(file, text);
+}
+
+QString DecalLibrary(const QString& decal)
+{
+    QSqlQuery q(adoConn());
+    q.prepare(QStringLiteral("SELECT LibraryName FROM QX_PCB_Decals WHERE DecalName = ?"));
+    q.addBindValue(decal);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+TEST_F(LibLoadTest, UpdateMarksADecalGoneFromPadsAndStoresTheRestamped)
+{
+    bool duplicates = false;
+    QStringList added;
+    LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added);
+    ASSERT_EQ(DecalLibrary("HDR2"), QStringLiteral("common"));
+    WriteCommonDecals(LibFile("common", ".pd9"), "2025.01.02.03.04.05", false);
+    QStringList loaded;
+    const QStringList report = LoadSelectedDecalLibs(true, {"common"}, true, true, duplicates, added, &loaded);
+    EXPECT_EQ(loaded, QStringList({"common"}));
+    EXPECT_EQ(DecalLibrary("HDR2"), QStringLiteral("Ex_common"));
+    EXPECT_EQ(DecalLibrary("SO14"), QStringLiteral("common"));
+}
+
+TEST_F(LibLoadTest, AnEmptyDecalExportIsStampedAndAMalformedOneIsNot)
+{
+    bool duplicates = false;
+    QStringList added, loaded;
+    test::WriteBytes(LibFile("common", ".pd9"), "*PADS-LIBRARY-PCB-DECALS-V9*\r\n\r\n*END*\r\n");
+    const QStringList report = LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added, &loaded);
+    EXPECT_EQ(report, QStringList({"No Layout decals in Library common"}));
+    EXPECT_EQ(loaded, QStringList({"common"}));
+    const QVariant before = Stamp("common", 1);
+    ASSERT_TRUE(before.isValid());
+
+    // Update: a time stamp that is not six numbers fails the item compare, so the library.
+    WriteCommonDecals(LibFile("common", ".pd9"), "2025.01.xx.03.04.05", true);
+    test::SetModified(LibFile("common", ".pd9"), test::At(2030, 1, 1, 0, 0, 0));
+    loaded.clear();
+    const QStringList update = LoadSelectedDecalLibs(true, {"common"}, true, true, duplicates, added, &loaded);
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_FALSE(update.contains(QStringLiteral("No differences in TimeStamps, library: common")));
+    EXPECT_EQ(Stamp("common", 1), before);
+    EXPECT_TRUE(DecalLibrary("SO14").isEmpty());
+
+    // Load: a decal block the reader refuses (a count that is no number) fails the library.
+    QByteArray text = test::ReadBytes(test::FixturePath(QStringLiteral("pads/lib/tiny.d")));
+    text.replace("SO14             I 0     0     1 1 1 0 1 1 0", "SO14             I 0     0     x 1 1 0 1 1 0");
+    test::WriteBytes(LibFile("common", ".pd9"), text);
+    loaded.clear();
+    LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added, &loaded);
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_EQ(Stamp("common", 1), before);
+    EXPECT_TRUE(DecalLibrary("SO14").isEmpty());
+}
+
 TEST_F(LibLoadTest, UnloadDecalsKeepsTheDecalRecordsAndOtherKindsStamp)
 {
     bool duplicates = false;
