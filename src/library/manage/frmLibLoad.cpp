@@ -86,6 +86,9 @@ void frmLibLoad::Form_Unload()
         frmCaller->Show();
         frmCaller = nullptr;
         CurrentRun().blnLibLoadClosed = true;
+    } else {
+        // Opened by nothing that still stands: closing it ends the run.
+        UnloadAllForms();
     }
 }
 

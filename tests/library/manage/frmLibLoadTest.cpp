@@ -13,6 +13,7 @@
 #include "pads/PadsSessions.h"
 #include "support/ScriptedUiServices.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace korvane {
@@ -181,6 +182,60 @@ TEST_F(frmLibLoadTest, AutomaticUpdateListsOnlyWhatItLoadedAndEndsOnDecals)
     ASSERT_GT(boxes.Count(), before);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Autoupdate Report:"));
     EXPECT_EQ(boxes.Last().text, QStringLiteral("Updated libraries:\r\nParttype: common"));
+}
+
+TEST_F(frmLibLoadTest, NothingRunningWithPadsRootReadsTheIniUnderProgramsAndDisablesLoad)
+{
+    pads.logicRuns = false;
+    pads.layoutRuns = false;
+    const QString root = path(QStringLiteral("padsroot"));
+    QDir().mkpath(root + QStringLiteral("/Programs"));
+    test::WriteBytes(root + QStringLiteral("/Programs/powerlogic.ini"),
+                     ("[Library_List]\r\nLib1=\"common\" \"" + libs() + "/\" YYY\r\n[Other]\r\n").toUtf8());
+    qputenv("PADS_ROOT", root.toUtf8());
+    PadsRun().blnPadsRootEnvExists = true;
+    CurrentRun().blnPadsSessionLibs = true;
+    form.updX(false, true, false);
+    qunsetenv("PADS_ROOT");
+    EXPECT_EQ(form.lblstat, QStringLiteral("PADS not active"));
+    EXPECT_TRUE(form.lblPadsINI.endsWith(QStringLiteral("/Programs/powerlogic.ini")));
+    EXPECT_FALSE(form.cmdLoadLibsEnabled);
+    EXPECT_FALSE(CurrentRun().blnPadsSessionLibs);
+    ASSERT_EQ(form.PadsOnly.size(), 1);
+    EXPECT_EQ(form.PadsOnly[0].LibName, QStringLiteral("common"));
+    EXPECT_EQ(form.lstPcbLibListV, QStringList({"common", "resistors"})) << "bDisp false keeps the list views";
+}
+
+TEST_F(frmLibLoadTest, LoadWithoutTheApplicationLoadsNothingAndWithoutSelectionOnlyRefreshes)
+{
+    form.updX(false, true, true);
+    form.selPcbLibListV = {"common"};
+    pads.logicRuns = false;
+    form.cmdLoadLibs_Click();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("No Logic session, cannot access library."));
+    EXPECT_TRUE(main.refreshes.isEmpty());
+    pads.logicRuns = true;
+    form.selPcbLibListV.clear();
+    form.cmdLoadLibs_Click();
+    EXPECT_EQ(main.refreshes, QStringList({"cmdLoadlibs"}));
+    EXPECT_FALSE(Stamp("common", 0).isValid());
+}
+
+TEST_F(frmLibLoadTest, AutomaticUpdateWithPadsGoneListsNothingForTheRefusedPass)
+{
+    LoadThroughWindow({"common"});
+    test::SetModified(LibFile("common", ".pt9"), QDateTime::currentDateTime().addSecs(60));
+    form.updX(false, true, false);
+    ASSERT_TRUE(CurrentRun().blnLibsChanged);
+    // PADS Logic quits once the comparison has run: the update is refused with its own box.
+    QStringList report, added, loaded;
+    bool duplicates = false;
+    pads.logicRuns = false;
+    pads.layoutRuns = false;
+    form.UpdateSelectedLibraries({"common"}, report, duplicates, added, &loaded);
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Logic not active. Please check and retry"));
 }
 
 TEST_F(frmLibLoadTest, LoadingAndActivatingStoreNoSettingAndClicksStoreTheirOwn)
