@@ -100,12 +100,18 @@ TEST_F(LibLoadTest, DecalLoadThenUpdateWithoutChangesTouchesNoDecal)
 TEST_F(LibLoadTest, AFailedDecalExportIsNeitherReadNorStampedUnderItsName)
 {
     bool duplicates = false;
-    QStringList added, loaded;
-    // "common" exports first; "nope" fails: common's file must not be read as "nope".
-    LoadSelectedDecalLibs(true, {"common", "nope"}, true, false, duplicates, added, &loaded);
-    EXPECT_EQ(loaded, QStringList({"common"}));
-    EXPECT_FALSE(Stamp("nope", 1).isValid());
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QX_PCB_Decals WHERE LibraryName LIKE ?"), "%nope"), 0);
+    QStringList added;
+    // "common" exports first; "nope" fails: common's file must not be read as "nope", in Load and
+    // in Update alike.
+    for (const bool byTimeStamps : {false, true}) {
+        SCOPED_TRACE(byTimeStamps ? "Update" : "Load");
+        QStringList loaded;
+        LoadSelectedDecalLibs(true, {"common", "nope"}, true, byTimeStamps, duplicates, added, &loaded);
+        EXPECT_EQ(loaded, QStringList({"common"}));
+        EXPECT_FALSE(Stamp("nope", 1).isValid());
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QX_PCB_Decals WHERE LibraryName LIKE ?"), "%nope"), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QX_PCB_Decals WHERE LibraryName = ?"), "common"), 2);
+    }
 }
 
 // The decal file of "common" rewritten: `so14Stamp` as SO14's time stamp, HDR2 kept or left out.
@@ -191,6 +197,35 @@ TEST_F(LibLoadTest, UnloadDecalsKeepsTheDecalRecordsAndOtherKindsStamp)
     PartTypeTableServices parts;
     ASSERT_TRUE(UnloadPtypeLibrary("common", parts, nullptr));
     EXPECT_EQ(Ptypes("common"), 0);
+}
+
+TEST_F(LibLoadTest, UnloadOfAPartTypeLibraryKeepsTheOtherLibrarysSideTableRows)
+{
+    CurrentRun().blnAttrTables = true;
+    QStringList report;
+    bool duplicates = false;
+    ASSERT_TRUE(LoadSelectedPtypeLibs({"common", "resistors"}, report, true, duplicates));
+    const auto sideRows = [] {
+        QSqlQuery q(adoConn());
+        q.exec(QStringLiteral("SELECT tblNm FROM tblAttrList WHERE AttrNm = 'Value'"));
+        if (!q.next())
+            return QList<qint64>{-1, -1};
+        const QString table = q.value(0).toString();
+        QList<qint64> counts;
+        for (const char* library : {"common", "resistors"})
+            counts << Count(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE ptID IN (SELECT QX_ID FROM Parttypes "
+                                           "WHERE \"QX_LIBRARY NAME\" = ?)").arg(table),
+                            QLatin1String(library));
+        return counts;
+    };
+    ASSERT_EQ(sideRows(), QList<qint64>({1, 1}));
+    PartTypeTableServices parts;
+    ASSERT_TRUE(UnloadPtypeLibrary("common", parts, nullptr));
+    EXPECT_EQ(Ptypes("common"), 0);
+    EXPECT_EQ(sideRows(), QList<qint64>({0, 1}));
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_Value")) && q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), 1) << "only the resistors row is left";
 }
 
 TEST_F(LibLoadTest, EveryRowOfAFamilyLeavesOnlyItsOwnList)
