@@ -40,7 +40,7 @@ struct RunState {
     bool blnChecklibdates = false;      // registry Checklibdates
     bool blnIgnoreLibPathCheck = false; // the user chose to skip the path check for this run
     bool blnLibsChanged = false;        // the library load window found a "Changed" library
-    bool blnPadsSessionLibs = false;    // that list came from a running PADS session
+    bool blnPadsSessionLibs = false;    // the last comparison found a running PADS Logic or PADS Layout
     bool blnLibLoadClosed = false;      // the user closed the library load window once
 
     // Copies of settings, kept current by the General Settings window.

@@ -49,4 +49,12 @@ bool DeleteIgnoredAttr(const QString& entry, const QString& listName, DbError* e
     return RunStatement(adoConn(), sql, values, err);
 }
 
+bool DeleteIgnoredAttrAll(const QString& entry, const QString& listName, DbError* err)
+{
+    return RunStatement(adoConn(),
+                        QStringLiteral("DELETE FROM QX_IgnoredAttributes WHERE IgnoredAttr = :entry AND ID_Setting IN "
+                                       "(SELECT ID FROM QX_IgnoredSettings WHERE SettingName = :list)"),
+                        {{QStringLiteral(":entry"), entry}, {QStringLiteral(":list"), listName}}, err);
+}
+
 } // namespace korvane

@@ -17,4 +17,8 @@ bool SetIgnoredAttr(const QString& entry, const QString& listName, DbError* err 
 // first one stored of the named list, or of any list when `listName` is empty.
 bool DeleteIgnoredAttr(const QString& entry, const QString& listName = QString(), DbError* err = nullptr);
 
+// Deletes every stored entry equal to `entry` (any case) of the named list; other lists keep
+// theirs.
+bool DeleteIgnoredAttrAll(const QString& entry, const QString& listName, DbError* err = nullptr);
+
 } // namespace korvane

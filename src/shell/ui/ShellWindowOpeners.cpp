@@ -5,6 +5,7 @@
 #include "common/WindowRegistry.h"
 #include "database/ui/frmLoginView.h"
 #include "database/ui/frmUsersView.h"
+#include "library/manage/ui/frmLibLoadView.h"
 #include "shell/ui/frmGeneralSettingsView.h"
 #include "shell/ui/frmPADSFieldsView.h"
 
@@ -40,10 +41,13 @@ void RegisterShellWindowOpeners(const ShellLinks& links)
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    // The library sync window; no part browser exists yet to take its side.
+    RegisterLibLoadWindowOpener();
 }
 
 void UnregisterShellWindowOpeners()
 {
+    UnregisterLibLoadWindowOpener();
     SetWindowOpener(QStringLiteral("frmLogin"), {});
     SetWindowOpener(QStringLiteral("frmUsers"), {});
     SetWindowOpener(QStringLiteral("frmGeneralSettings"), {});

@@ -1,0 +1,369 @@
+#include "library/manage/LibLoad.h"
+
+#include "common/DebugLog.h"
+#include "common/Files.h"
+#include "common/Folders.h"
+#include "common/MessageBox.h"
+#include "common/RegistrySettings.h"
+#include "common/RunState.h"
+#include "common/TextFiles.h"
+#include "common/UiServices.h"
+#include "database/Backend.h"
+#include "database/ColumnLists.h"
+#include "database/LibraryRows.h"
+#include "database/SqlHelpers.h"
+#include "library/formats/DecalTables.h"
+#include "library/formats/PartTypeImport.h"
+#include "library/formats/PcbDecalReader.h"
+#include "library/manage/ItemTimeStamps.h"
+#include "library/manage/LibCompare.h"
+#include "library/manage/LibExport.h"
+#include "pads/PadsSessions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace korvane {
+
+namespace {
+
+void Status(const LibLoadUi& ui, const QString& text)
+{
+    if (ui.status)
+        ui.status(text);
+}
+
+void Debug(const LibLoadUi& ui, const QString& line)
+{
+    if (!ui.debug)
+        return;
+    if (ui.debugLines)
+        ui.debugLines->append(line);
+    const QString path = CurrentRun().strDebugLogPath.isEmpty() ? DebugLogFilePath() : CurrentRun().strDebugLogPath;
+    AppendToLog(line, path);
+}
+
+// The application of the load as one object; null when it does not run.
+std::shared_ptr<IPadsApplication> Attach(bool logic)
+{
+    if (logic) {
+        std::shared_ptr<ILogicApplication> app;
+        return GetLogicApp(app) ? app : nullptr;
+    }
+    std::shared_ptr<ILayoutApplication> app;
+    return GetLayoutAppObject(app) ? app : nullptr;
+}
+
+bool AppListsLibrary(IPadsApplication& app, const QString& name)
+{
+    const auto libraries = app.Libraries();
+    return libraries && libraries->Item(name);
+}
+
+// The report holds each line once: a line already in it (a separator, a section title of an
+// earlier library) is not added again.
+void AppendOnce(QStringList& report, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        if (!report.contains(line))
+            report << line;
+}
+
+void ShowDbError(const DbError& err, const QString& function)
+{
+    MsgBox(QStringLiteral("Error %1 %2 in function '%3'.").arg(err.number).arg(err.description, function));
+}
+
+bool Stamp(const QString& name, const QDateTime& time, int kind)
+{
+    DbError err;
+    if (SaveLibTimeStamp(name, time, kind, &err))
+        return true;
+    ShowDbError(err, QStringLiteral("SaveLibTimeStamp"));
+    return false;
+}
+
+bool ReplaceReportFile(const QString& path)
+{
+    if (DeleteFileIfExists(path))
+        return true;
+    MsgBox(QStringLiteral("Problem with tempfile '") + path + QStringLiteral("'. Please check and retry."),
+           MsgButtons::OK, QStringLiteral("Temp file busy?"));
+    return false;
+}
+
+bool WriteAndOpen(QStringList lines, const QString& path, bool decalLoad, const QStringList& addedDecals)
+{
+    if (!ReplaceReportFile(path))
+        return false;
+    if (decalLoad)
+        lines << QString() << QStringLiteral("Added Decals:") << addedDecals;
+    WriteArrayToFile(lines, path);
+    ShellOpenFile(path);
+    return true;
+}
+
+QString LogicIniPath(ILogicApplication& logic)
+{
+    return QFileInfo(logic.FullName()).absolutePath() + QStringLiteral("/powerlogic.ini");
+}
+
+} // namespace
+
+QString PtypeExportPath() { return QDir(GetTempFolder()).filePath(QStringLiteral("$$$korvanetmp.p")); }
+QString DecalExportPath() { return QDir(GetTempFolder()).filePath(QStringLiteral("$$$korvanetmp.d")); }
+
+bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool logic, bool& duplicates,
+                           QStringList* loaded, const LibLoadUi& ui)
+{
+    if (ui.progress)
+        ui.progress->SetValue(0);
+    const QStringList columns = GetPtypeAttrColumns();
+    const QString target = PtypeExportPath();
+    const QString appWord = logic ? QStringLiteral("PADS Logic") : QStringLiteral("PADS Layout");
+    bool all = true;
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        Status(ui, QStringLiteral("Exporting library '") + name + QStringLiteral(". Please wait.."));
+        const auto app = Attach(logic);
+        if (!app) {
+            // The application went away between two libraries: this one is skipped, never read
+            // from an earlier export.
+            all = false;
+            continue;
+        }
+        if (!AppListsLibrary(*app, name)) {
+            MsgBox(name + QStringLiteral(" not found in ") + appWord + QLatin1Char(' '), MsgButtons::OK,
+                   QStringLiteral("kRV "), MsgIcon::Information);
+            return false;
+        }
+        Status(ui, QStringLiteral("Exporting libraries from ") + appWord + QStringLiteral(" . Please wait.."));
+        if (logic)
+            Debug(ui, QStringLiteral("Next: Export lib from Logic; ") + name);
+        const PadsResult<QString> exported = logic ? ExportPartsFromLogic(*app, name, target, kLibKindPartTypes)
+                                                   : ExportPartsFromPCB(*app, name, target, kLibKindPartTypes);
+        if (!exported.status.ok) {
+            all = false;
+            if (logic) {
+                MsgBox(QStringLiteral("Error in LoadSelectedPtypeLibs: %1 %2")
+                           .arg(exported.status.number)
+                           .arg(exported.status.description),
+                       MsgButtons::OK, QStringLiteral("kRV "));
+                return false;
+            }
+            continue;  // ExportPartsFromPCB has shown its "Problem:" box
+        }
+        const QDateTime stamp =
+            GetTimeStampOfFile(exported.value + QStringLiteral(".pt") + CurrentRun().strLibExtension);
+        Status(ui, QStringLiteral("Importing ") + name + QStringLiteral("..."));
+        Debug(ui, QStringLiteral("Next: write to db; ") + name);
+        QStringList items;
+        QStringList messages;
+        const PartTypeLoadResult result = ImportParttypeAsciiToQX(target, columns, name, GetUpdateOnlyChanged(), items,
+                                                                  ui.debug, ui.progress, messages, duplicates);
+        Debug(ui, QStringLiteral("Write to DB completed: ") + name);
+        AppendOnce(report, messages);
+        Status(ui, QString());
+        if (result.status == LibraryLoadStatus::Failed) {
+            all = false;
+            continue;
+        }
+        if (!Stamp(name, stamp, kLibKindPartTypes)) {
+            all = false;
+            continue;
+        }
+        if (loaded)
+            *loaded << name;
+    }
+    Debug(ui, QStringLiteral("Return from function LoadSelectedPtypeLibs "));
+    return all;
+}
+
+QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool skipDetail, bool byTimeStamps,
+                                  bool& duplicates, QStringList& addedDecals, QStringList* loaded,
+                                  const LibLoadUi& ui)
+{
+    QStringList report;
+    const QString target = DecalExportPath();
+    if (!Attach(logic)) {
+        if (logic)
+            MsgBox(QStringLiteral("PADS Logic is not running."), MsgButtons::OK, QStringLiteral("kRV "));
+        else
+            MsgBox(QStringLiteral("No response from Layout..."), MsgButtons::OK, QStringLiteral("Layout?"));
+        return report;
+    }
+    Status(ui, logic ? QStringLiteral("Exporting libraries from Logic. Please wait..")
+                     : QStringLiteral("Exporting libraries from Layout. Please wait.."));
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        const auto app = Attach(logic);
+        if (!app)
+            continue;  // gone between two libraries: skipped
+        const auto stampNow = [&] {
+            const QDateTime time = logic ? GetLogicLibFileDate(*app, name, kLibKindDecals)
+                                         : GetLayoutLibFileDate(*app, name, kLibKindDecals);
+            if (Stamp(name, time, kLibKindDecals) && loaded)
+                *loaded << name;
+        };
+        QStringList gone;
+        if (byTimeStamps) {
+            // The compare exports the library into the target first (removing any earlier file).
+            const ItemStampsResult changed =
+                logic ? GetChangedPartsTimeStampsLogic(name, *app, kLibKindDecals, target)
+                      : GetChangedPartsTimeStamps(name, *app, kLibKindDecals, target);
+            if (!changed.ok) {
+                if (!changed.errorText.isEmpty() && changed.errorNumber == kMalformedItemError)
+                    MsgBox(changed.errorText, MsgButtons::OK, QStringLiteral("kRV "), MsgIcon::Critical);
+                continue;
+            }
+            if (changed.items.isEmpty()) {
+                report << QStringLiteral("No differences in TimeStamps, library: ") + name;
+                stampNow();
+                continue;
+            }
+            for (const ItemTimeStampRec& item : changed.items)
+                if (item.State == QStringLiteral("missing"))
+                    gone << item.ItemName;
+        } else {
+            Status(ui, QStringLiteral("Exporting ") + name + QStringLiteral(" from PADS..."));
+            const bool exported = logic ? ExportDecalLibFromLogicvAPI(*app, name, target, kLibKindDecals) : [&] {
+                int count = 0;
+                return ExportDecalLibFromPCBvAPI(*app, name, target, kLibKindDecals, count);
+            }();
+            if (!exported)
+                continue;  // its box has been shown
+        }
+        Status(ui, QStringLiteral("Reading ") + name + QStringLiteral("..."));
+        if (!QFileInfo::exists(target))
+            continue;  // an export that wrote no file is no library
+        FileFailure failure;
+        const QList<DecalFileLine> lines = ReadDecalAsciiToArray(target, &failure);
+        if (failure.number != 0)
+            continue;
+        if (lines.isEmpty()) {
+            report << QStringLiteral("No Layout decals in Library ") + name;
+            stampNow();
+            continue;
+        }
+        const DecalReadResult read = PCBDecalAsciiToPD_Items(lines, ui.progress, target);
+        if (read.status == LibraryLoadStatus::Failed)
+            continue;
+        if (read.status == LibraryLoadStatus::Empty) {
+            report << QStringLiteral("No Layout decals in Library ") + name;
+            stampNow();
+            continue;
+        }
+        const DecalLoadResult stored = AddDecalsToDecalTable(read.decals, name, gone, skipDetail, duplicates, ui.progress);
+        if (!stored.Stored())
+            continue;
+        report << stored.report;
+        addedDecals << stored.geometryNames;
+        stampNow();
+    }
+    return report;
+}
+
+bool LibraryHeldInDb(const QString& name, int kind)
+{
+    QSqlQuery q(adoConn());
+    q.prepare(kind == kLibKindDecals
+                  ? QStringLiteral("SELECT 1 FROM Decals WHERE \"QX_LIBRARY NAME\" = :library LIMIT 1")
+                  : QStringLiteral("SELECT 1 FROM Parttypes WHERE \"QX_LIBRARY NAME\" = :library LIMIT 1"));
+    q.bindValue(QStringLiteral(":library"), name);
+    return q.exec() && q.next();
+}
+
+bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgress* progress)
+{
+    DbError err;
+    if (!DeleteLibraryRows(name, QStringLiteral("Parttypes"), 0, progress, parts, &err)) {
+        ShowDbError(err, QStringLiteral("cmdUnload"));
+        return false;
+    }
+    return true;
+}
+
+bool UnloadDecals(const QString& name, int /*kind*/)
+{
+    DbError err;
+    {
+        QSqlDatabase db = adoConn();
+        SqlTransaction tx(db);
+        bool ok = tx.IsActive();
+        if (!ok)
+            err = tx.Error();
+        const auto run = [&](const QString& sql) {
+            if (!ok)
+                return;
+            QSqlQuery q(db);
+            if (!q.prepare(sql)) {
+                err = DbError::From(q.lastError());
+                ok = false;
+                return;
+            }
+            q.bindValue(QStringLiteral(":library"), name);
+            if (!q.exec()) {
+                err = DbError::From(q.lastError());
+                ok = false;
+            }
+        };
+        run(QStringLiteral("DELETE FROM QX_PCB_Decals_Attributes WHERE ID_Decal IN "
+                           "(SELECT Decal_ID FROM Decals WHERE \"QX_LIBRARY NAME\" = :library AND Decal_ID IS NOT NULL)"));
+        run(QStringLiteral("DELETE FROM Decals WHERE \"QX_LIBRARY NAME\" = :library"));
+        if (ok && !tx.Commit(&err))
+            ok = false;
+        if (ok)
+            return true;
+        tx.Rollback();
+    }
+    // The transaction has ended: the box may wait for its answer.
+    MsgBox(QStringLiteral("Error %1 %2 in function 'UnloadDecals'.").arg(err.number).arg(err.description));
+    return false;
+}
+
+QString GetLibDirFromLogicIni(ILogicApplication& logic)
+{
+    const QStringList lines = ReadFileToArray(
+        LogicIniPath(logic), QStringLiteral("Reading Lib default location from Ini,LoadChecks"));
+    if (lines.isEmpty()) {
+        MsgBox(QStringLiteral("Could not find ini file, will use application folder for backup."), MsgButtons::OK,
+               QStringLiteral("No ini?"));
+        return UserDataFolder();
+    }
+    QString dir = PickIniValue(lines, QStringLiteral("LibDir"));
+    while (dir.endsWith(QLatin1Char('\\')) || dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
+QString GetLogicIniValue(ILogicApplication& logic, const QString& key)
+{
+    const QStringList lines = ReadFileToArray(LogicIniPath(logic), QStringLiteral("Library load"));
+    return lines.isEmpty() ? QString() : PickIniValue(lines, key);
+}
+
+bool ShowLoadReport(const QStringList& report, bool duplicates, bool decalLoad, const QStringList& addedDecals)
+{
+    if (report.isEmpty())
+        return true;
+    if (duplicates)
+        return WriteAndOpen(report, UserDataFile(QStringLiteral("Duplicatesreport.txt")), decalLoad, addedDecals);
+    const QString loadReport = UserDataFile(QStringLiteral("loadreport.txt"));
+    if (report.size() <= 16) {
+        if (decalLoad)
+            return WriteAndOpen(report, loadReport, true, addedDecals);
+        MsgBox(report.join(QStringLiteral("\r\n")));
+        return true;
+    }
+    const QString text = report.mid(0, 15).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n...\r\n") +
+                         QStringLiteral("\r\nClick 'Yes' to view the full list in notepad.");
+    if (MsgBox(text, MsgButtons::YesNo, QStringLiteral("Library load report...")) != MsgAnswer::Yes)
+        return true;
+    return WriteAndOpen(report, loadReport, decalLoad, addedDecals);
+}
+
+} // namespace korvane

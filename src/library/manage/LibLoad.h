@@ -1,0 +1,83 @@
+#pragma once
+// Loading, updating and unloading whole libraries of the back end from the running PADS
+// application: part-type libraries through the part-type import, PCB decal libraries through the
+// decal reader and writer, each followed by the library's time stamp in QX_Libraries. A library is
+// stamped only when its export succeeded and the loader stored it (or stored it as an empty
+// library), so a failed export or import never makes a library look in step. No box here opens
+// while a write transaction is open.
+#include "database/PartTableServices.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace korvane {
+
+class IProgress;
+class ILogicApplication;
+
+// What a load shows while it runs, and its debug lines.
+struct LibLoadUi {
+    IProgress* progress = nullptr;
+    std::function<void(const QString&)> status;  // the window's status label
+    bool debug = false;                           // progress lines to the debug log
+    QStringList* debugLines = nullptr;            // the window's debug-line list
+};
+
+// The export targets: "$$$korvanetmp.p" and "$$$korvanetmp.d" in the temporary folder.
+QString PtypeExportPath();
+QString DecalExportPath();
+
+// Loads the part-type libraries `names` in order through PADS Logic (`logic`) or PADS Layout.
+// Each library's report lines are appended to `report`; a line the report holds already is not
+// added again. A library is stamped
+// (kind 0, the time of its ".pt" file read right after the export) only when the import stored it
+// or emptied it; its name then goes to `loaded`.
+// - A library the application does not list: "<name> not found in PADS Logic " (or "... Layout "),
+//   titled "kRV ", and the loader stops.
+// - A PADS Logic export that fails: "Error in LoadSelectedPtypeLibs: <n> <text>" titled "kRV "
+//   and the loader stops. A PADS Layout export that fails has shown its "Problem:" box; the next
+//   library follows. An application that has gone skips the library.
+// True only when every library was loaded.
+bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool logic, bool& duplicates,
+                           QStringList* loaded = nullptr, const LibLoadUi& ui = {});
+
+// Loads the PCB decal libraries `names` (empty names skipped) through PADS Logic (`logic`) or
+// PADS Layout: whole libraries, or with `byTimeStamps` only those whose item time stamps differ
+// (a library without differences gives "No differences in TimeStamps, library: <name>" and is
+// stamped again; decals PADS no longer holds get the library "Ex_<name>"). A complete export
+// without decals gives "No Layout decals in Library <name>" and is stamped. A failed export, an
+// unreadable or malformed export and a failed store are neither stored nor stamped, and the next
+// library follows. Stamps are kind 1 from the application's decal-file time. The names of the
+// decals written go to `addedDecals`, the libraries loaded to `loaded`. Returns the report.
+QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool skipDetail, bool byTimeStamps,
+                                  bool& duplicates, QStringList& addedDecals, QStringList* loaded = nullptr,
+                                  const LibLoadUi& ui = {});
+
+// The back end holds part types (kind 0) or Decals rows (kind 1) of the library.
+bool LibraryHeldInDb(const QString& name, int kind);
+
+// Removes a part-type library: its Parttypes rows with their child and side-table rows (one
+// transaction), then its kind-0 QX_Libraries row. Shows "Error <n> <text> in function
+// 'cmdUnload'." after the transaction has ended when it fails.
+bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgress* progress);
+
+// Removes a decal library's Decals rows and their QX_PCB_Decals_Attributes rows in one
+// transaction; its QX_PCB_Decals rows stay. A failure rolls back and then shows
+// "Error <n> <text> in function 'UnloadDecals'.". `kind` is not used.
+bool UnloadDecals(const QString& name, int kind);
+
+// "LibDir" of the "powerlogic.ini" in the folder of the Logic program (no trailing separator), ""
+// when the key is absent. A file that gives no lines shows "Could not find ini file, will use
+// application folder for backup." titled "No ini?" and gives the per-user data folder.
+QString GetLibDirFromLogicIni(ILogicApplication& logic);
+// The value of `key` in that file; "" when the file gives no lines. No box.
+QString GetLogicIniValue(ILogicApplication& logic, const QString& key);
+
+// Shows the report of a Load: with `duplicates` it goes to "Duplicatesreport.txt" (for a decal
+// load with the "Added Decals:" section) and is opened, without a box; otherwise up to 16 lines
+// of a part-type load in an OK box, a decal load to "loadreport.txt" opened; 17 lines or more the
+// Yes/No box "Library load report..." with the first 15 lines and "...", Yes writing and opening
+// "loadreport.txt". False when a report file could not be replaced ("Temp file busy?").
+bool ShowLoadReport(const QStringList& report, bool duplicates, bool decalLoad, const QStringList& addedDecals);
+
+} // namespace korvane

@@ -1,0 +1,275 @@
+// Loading, updating and unloading whole libraries through the simulated PADS Logic and PADS
+// Layout: what is stored, what is stamped, and that a failed export or a malformed export stores
+// and stamps nothing.
+#include "library/manage/LibLoad.h"
+
+#include "LibLoadTestSupport.h"
+
+#include "common/RunState.h"
+#include "database/IgnoreLists.h"
+#include "database/IgnoredAttributes.h"
+#include "database/SqlHelpers.h"
+#include "library/formats/AttrSideTables.h"
+#include "pads/PadsSessionService.h"
+#include "support/ScriptedDesktop.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
+
+#include <QSqlQuery>
+
+namespace korvane {
+namespace {
+
+using test::Count;
+using test::Ptypes;
+using test::Stamp;
+using LibLoadTest = test::LibLoadFixture;
+
+TEST_F(LibLoadTest, TwoPartTypeLibrariesAreStoredAndStampedWithTheirFileTimes)
+{
+    const QDateTime commonTime = test::At(2024, 3, 1, 10, 0, 0);
+    test::SetModified(LibFile("common", ".pt9"), commonTime);
+    QStringList report, loaded;
+    bool duplicates = false;
+    EXPECT_TRUE(LoadSelectedPtypeLibs({"common", "resistors"}, report, true, duplicates, &loaded));
+    EXPECT_EQ(loaded, QStringList({"common", "resistors"}));
+    EXPECT_EQ(Ptypes("common"), 2);
+    EXPECT_EQ(Ptypes("resistors"), 1);
+    EXPECT_EQ(Stamp("common", 0).toDateTime(), commonTime);
+    EXPECT_TRUE(Stamp("resistors", 0).isValid());
+    EXPECT_FALSE(Stamp("common", 1).isValid());
+    EXPECT_EQ(report.removeDuplicates(), 0) << report.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(LibLoadTest, AFailingExportBetweenTwoGoodLibrariesLeavesItsRowsAndStamp)
+{
+    AddLibrary(QStringLiteral("broken"));
+    QStringList report, loaded;
+    bool duplicates = false;
+    // Layout: the failing export shows its box and the next library follows.
+    test::WriteBytes(LibFile("broken", ".pt9"), "not a library\r\n");
+    EXPECT_FALSE(LoadSelectedPtypeLibs({"resistors", "broken", "common"}, report, false, duplicates, &loaded));
+    EXPECT_EQ(loaded, QStringList({"resistors", "common"}));
+    EXPECT_FALSE(Stamp("broken", 0).isValid());
+    EXPECT_EQ(Ptypes("broken"), 0);
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Problem:"));
+}
+
+TEST_F(LibLoadTest, ALogicExportFailureEndsTheLoopWithItsBox)
+{
+    QStringList report, loaded;
+    bool duplicates = false;
+    test::WriteBytes(LibFile("resistors", ".pt9"), "not a library\r\n");
+    EXPECT_FALSE(LoadSelectedPtypeLibs({"common", "resistors", "other"}, report, true, duplicates, &loaded));
+    EXPECT_EQ(loaded, QStringList({"common"}));
+    EXPECT_FALSE(Stamp("resistors", 0).isValid());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error in LoadSelectedPtypeLibs: ")));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV "));
+}
+
+TEST_F(LibLoadTest, ALibraryTheApplicationDoesNotListStopsTheLoad)
+{
+    QStringList report, loaded;
+    bool duplicates = false;
+    EXPECT_FALSE(LoadSelectedPtypeLibs({"common", "nope", "resistors"}, report, true, duplicates, &loaded));
+    EXPECT_EQ(loaded, QStringList({"common"}));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("nope not found in PADS Logic "));
+}
+
+TEST_F(LibLoadTest, DecalLoadThenUpdateWithoutChangesTouchesNoDecal)
+{
+    bool duplicates = false;
+    QStringList added, loaded;
+    const QStringList report = LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added, &loaded);
+    EXPECT_EQ(loaded, QStringList({"common"}));
+    EXPECT_GT(Count(QStringLiteral("SELECT COUNT(*) FROM Decals WHERE \"QX_LIBRARY NAME\" = ?"), "common"), 0);
+    EXPECT_TRUE(Stamp("common", 1).isValid());
+
+    const qint64 maxId = Count(QStringLiteral("SELECT MAX(ID) FROM QX_PCB_Decals WHERE ? IS NOT NULL"), "x");
+    added.clear();
+    loaded.clear();
+    const QStringList again = LoadSelectedDecalLibs(true, {"common"}, true, true, duplicates, added, &loaded);
+    EXPECT_EQ(again, QStringList({"No differences in TimeStamps, library: common"}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT MAX(ID) FROM QX_PCB_Decals WHERE ? IS NOT NULL"), "x"), maxId);
+    EXPECT_EQ(loaded, QStringList({"common"}));
+}
+
+TEST_F(LibLoadTest, AFailedDecalExportIsNeitherReadNorStampedUnderItsName)
+{
+    bool duplicates = false;
+    QStringList added;
+    // "common" exports first; "nope" fails: common's file must not be read as "nope", in Load and
+    // in Update alike.
+    for (const bool byTimeStamps : {false, true}) {
+        SCOPED_TRACE(byTimeStamps ? "Update" : "Load");
+        QStringList loaded;
+        LoadSelectedDecalLibs(true, {"common", "nope"}, true, byTimeStamps, duplicates, added, &loaded);
+        EXPECT_EQ(loaded, QStringList({"common"}));
+        EXPECT_FALSE(Stamp("nope", 1).isValid());
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QX_PCB_Decals WHERE LibraryName LIKE ?"), "%nope"), 0);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QX_PCB_Decals WHERE LibraryName = ?"), "common"), 2);
+    }
+}
+
+// The decal file of "common" rewritten: `so14Stamp` as SO14's time stamp, HDR2 kept or left out.
+void WriteCommonDecals(const QString& file, const QByteArray& so14Stamp, bool withHdr2)
+{
+    QByteArray text = test::ReadBytes(test::FixturePath(QStringLiteral("pads/lib/tiny.d")));
+    text.replace("TIMESTAMP 2021.04.14.05.57.04", "TIMESTAMP " + so14Stamp);
+    if (!withHdr2) {
+        const qsizetype from = text.indexOf("HDR2");
+        text = text.left(from) + "*END*\r\n";
+    }
+    test::WriteBytes(file, text);
+}
+
+QString DecalLibrary(const QString& decal)
+{
+    QSqlQuery q(adoConn());
+    q.prepare(QStringLiteral("SELECT LibraryName FROM QX_PCB_Decals WHERE DecalName = ?"));
+    q.addBindValue(decal);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+TEST_F(LibLoadTest, UpdateMarksADecalGoneFromPadsAndStoresTheRestamped)
+{
+    bool duplicates = false;
+    QStringList added;
+    LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added);
+    ASSERT_EQ(DecalLibrary("HDR2"), QStringLiteral("common"));
+    WriteCommonDecals(LibFile("common", ".pd9"), "2025.01.02.03.04.05", false);
+    QStringList loaded;
+    const QStringList report = LoadSelectedDecalLibs(true, {"common"}, true, true, duplicates, added, &loaded);
+    EXPECT_EQ(loaded, QStringList({"common"}));
+    EXPECT_EQ(DecalLibrary("HDR2"), QStringLiteral("Ex_common"));
+    EXPECT_EQ(DecalLibrary("SO14"), QStringLiteral("common"));
+}
+
+TEST_F(LibLoadTest, AnEmptyDecalExportIsStampedAndAMalformedOneIsNot)
+{
+    bool duplicates = false;
+    QStringList added, loaded;
+    test::WriteBytes(LibFile("common", ".pd9"), "*PADS-LIBRARY-PCB-DECALS-V9*\r\n\r\n*END*\r\n");
+    const QStringList report = LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added, &loaded);
+    EXPECT_EQ(report, QStringList({"No Layout decals in Library common"}));
+    EXPECT_EQ(loaded, QStringList({"common"}));
+    const QVariant before = Stamp("common", 1);
+    ASSERT_TRUE(before.isValid());
+
+    // Update: a time stamp that is not six numbers fails the item compare, so the library.
+    WriteCommonDecals(LibFile("common", ".pd9"), "2025.01.xx.03.04.05", true);
+    test::SetModified(LibFile("common", ".pd9"), test::At(2030, 1, 1, 0, 0, 0));
+    loaded.clear();
+    const QStringList update = LoadSelectedDecalLibs(true, {"common"}, true, true, duplicates, added, &loaded);
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_FALSE(update.contains(QStringLiteral("No differences in TimeStamps, library: common")));
+    EXPECT_EQ(Stamp("common", 1), before);
+    EXPECT_TRUE(DecalLibrary("SO14").isEmpty());
+
+    // Load: a decal block the reader refuses (a count that is no number) fails the library.
+    QByteArray text = test::ReadBytes(test::FixturePath(QStringLiteral("pads/lib/tiny.d")));
+    text.replace("SO14             I 0     0     1 1 1 0 1 1 0", "SO14             I 0     0     x 1 1 0 1 1 0");
+    test::WriteBytes(LibFile("common", ".pd9"), text);
+    loaded.clear();
+    LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added, &loaded);
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_EQ(Stamp("common", 1), before);
+    EXPECT_TRUE(DecalLibrary("SO14").isEmpty());
+}
+
+TEST_F(LibLoadTest, UnloadDecalsKeepsTheDecalRecordsAndOtherKindsStamp)
+{
+    bool duplicates = false;
+    QStringList added, report;
+    LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added);
+    ASSERT_TRUE(LoadSelectedPtypeLibs({"common"}, report, true, duplicates));
+    const qint64 records = Count(QStringLiteral("SELECT COUNT(*) FROM QX_PCB_Decals WHERE LibraryName = ?"), "common");
+    ASSERT_GT(records, 0);
+    EXPECT_TRUE(LibraryHeldInDb("common", 1));
+    ASSERT_TRUE(UnloadDecals("common", 1));
+    EXPECT_FALSE(LibraryHeldInDb("common", 1));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QX_PCB_Decals WHERE LibraryName = ?"), "common"), records);
+    EXPECT_EQ(Ptypes("common"), 2);
+
+    PartTypeTableServices parts;
+    ASSERT_TRUE(UnloadPtypeLibrary("common", parts, nullptr));
+    EXPECT_EQ(Ptypes("common"), 0);
+}
+
+TEST_F(LibLoadTest, UnloadOfAPartTypeLibraryKeepsTheOtherLibrarysSideTableRows)
+{
+    CurrentRun().blnAttrTables = true;
+    QStringList report;
+    bool duplicates = false;
+    ASSERT_TRUE(LoadSelectedPtypeLibs({"common", "resistors"}, report, true, duplicates));
+    const auto sideRows = [] {
+        QSqlQuery q(adoConn());
+        q.exec(QStringLiteral("SELECT tblNm FROM tblAttrList WHERE AttrNm = 'Value'"));
+        if (!q.next())
+            return QList<qint64>{-1, -1};
+        const QString table = q.value(0).toString();
+        QList<qint64> counts;
+        for (const char* library : {"common", "resistors"})
+            counts << Count(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE ptID IN (SELECT QX_ID FROM Parttypes "
+                                           "WHERE \"QX_LIBRARY NAME\" = ?)").arg(table),
+                            QLatin1String(library));
+        return counts;
+    };
+    ASSERT_EQ(sideRows(), QList<qint64>({1, 1}));
+    PartTypeTableServices parts;
+    ASSERT_TRUE(UnloadPtypeLibrary("common", parts, nullptr));
+    EXPECT_EQ(Ptypes("common"), 0);
+    EXPECT_EQ(sideRows(), QList<qint64>({0, 1}));
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_Value")) && q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), 1) << "only the resistors row is left";
+}
+
+TEST_F(LibLoadTest, EveryRowOfAFamilyLeavesOnlyItsOwnList)
+{
+    ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("HOL"), QStringLiteral("SuppressedLF")));
+    ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("HOL"), QStringLiteral("QX_Global")));
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO QX_IgnoredAttributes (ID_Setting, IgnoredAttr) SELECT ID, 'hol' "
+                                      "FROM QX_IgnoredSettings WHERE SettingName = 'SuppressedLF'")));
+    ASSERT_TRUE(DeleteIgnoredAttrAll(QStringLiteral("HOL"), QStringLiteral("SuppressedLF")));
+    EXPECT_EQ(GetIgnoredAttrs(QStringLiteral("SuppressedLF")), QStringList({QString()}));
+    EXPECT_EQ(GetIgnoredAttrs(QStringLiteral("QX_Global")), QStringList({"HOL"}));
+}
+
+TEST_F(LibLoadTest, ReportRulesBySize)
+{
+    QStringList sixteen;
+    for (int i = 1; i <= 16; ++i)
+        sixteen << QStringLiteral("line %1").arg(i);
+    ASSERT_TRUE(ShowLoadReport(sixteen, false, false, {}));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, sixteen.join(QStringLiteral("\r\n")));
+
+    QStringList seventeen = sixteen;
+    seventeen << QStringLiteral("line 17");
+    boxes.AnswerAll(MsgAnswer::No);
+    ASSERT_TRUE(ShowLoadReport(seventeen, false, false, {}));
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Library load report..."));
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("line 15\r\n...\r\n")));
+    EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("line 16")));
+
+    ASSERT_TRUE(ShowLoadReport({"dropped"}, true, false, {}));
+    EXPECT_EQ(boxes.Count(), 2) << "a duplicates report opens its file without a box";
+    ASSERT_EQ(desktop.Opened().size(), 1);
+    EXPECT_TRUE(desktop.Opened().last().endsWith(QStringLiteral("/Duplicatesreport.txt")));
+
+    ASSERT_TRUE(ShowLoadReport({"Library 'common' loaded.."}, false, true, {"DIP8", "SO8"}));
+    EXPECT_EQ(boxes.Count(), 2) << "a short decal report goes to its file";
+    ASSERT_EQ(desktop.Opened().size(), 2);
+    EXPECT_TRUE(desktop.Opened().last().endsWith(QStringLiteral("/loadreport.txt")));
+    EXPECT_EQ(test::ReadBytes(desktop.Opened().last()).replace("\r", ""),
+              QByteArray("Library 'common' loaded..\n\nAdded Decals:\nDIP8\nSO8\n"));
+}
+
+} // namespace
+} // namespace korvane

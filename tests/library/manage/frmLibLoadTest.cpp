@@ -1,0 +1,291 @@
+// The library sync window's logic on the simulated session: the comparison's branches, Load,
+// Update, Unload, the automatic update, the option check boxes and the ignored logic families.
+#include "library/manage/frmLibLoad.h"
+
+#include "LibLoadTestSupport.h"
+
+#include "common/DebugLog.h"
+#include "common/MainWindowApi.h"
+#include "common/RegistrySettings.h"
+#include "common/Services.h"
+#include "database/IgnoreLists.h"
+#include "library/formats/AttrSideTables.h"
+#include "pads/PadsSessions.h"
+#include "support/ScriptedUiServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace korvane {
+namespace {
+
+using test::Ptypes;
+using test::Stamp;
+
+class FakeMain : public Form, public MainWindowApi {
+public:
+    FakeMain() : Form(QStringLiteral("Main")) { m_previous = SetMainWindow(this); }
+    ~FakeMain() override { SetMainWindow(m_previous); }
+    void cmdExit_Click() override {}
+    void UpdDBstatus(const QString& caller) override { refreshes << caller; }
+    void UpdPADSstatus() override {}
+    void UpdateFilelist() override {}
+    void Unref(QPointer<Form>&) override {}
+    QStringList refreshes;
+
+private:
+    MainWindowApi* m_previous = nullptr;
+};
+
+class FakeBrowser : public ILibLoadPartBrowser {
+public:
+    bool blnIsActivated() const override { return activated; }
+    void SetRefreshOnActivate(bool on) override { refresh = on; }
+    void SetNoEnd(bool on) override { noEnd = on; }
+    bool activated = true;
+    bool refresh = false;
+    bool noEnd = false;
+};
+
+QStringList Names(const QList<LibFileRec>& list)
+{
+    QStringList names;
+    for (const LibFileRec& rec : list)
+        names << rec.LibName + QLatin1Char('|') + rec.PathOrStatus.left(7);
+    return names;
+}
+
+class frmLibLoadTest : public test::LibLoadFixture {
+protected:
+    void SetUp() override
+    {
+        test::LibLoadFixture::SetUp();
+        CurrentRun().strDebugLogPath = path(QStringLiteral("kRVDebugLog.txt"));
+        for (const char* key : {"AutoupdateLibDB", "MakeBackup", "TrackLibPaths", "UseFullLibPath"})
+            SaveRegSetting(QLatin1String(key), QString());
+        previousInput = AppServices().inputBox;
+        AppServices().inputBox = &input;
+        form.Form_Load();
+        form.Form_Activate();
+    }
+    void TearDown() override { AppServices().inputBox = previousInput; }
+    // Loads the selected only-in-PADS libraries through the window.
+    void LoadThroughWindow(const QStringList& names)
+    {
+        form.updX(form.optDecal, form.optLogic, true);
+        form.selPcbLibListV = names;
+        form.cmdLoadLibs_Click();
+    }
+    FakeMain main;
+    FakeBrowser browser;
+    PartTypeTableServices parts;
+    test::ScriptedInputBox input;
+    IInputBox* previousInput = nullptr;
+    frmLibLoad form{parts, &browser};
+};
+
+TEST_F(frmLibLoadTest, LogicRunningListsItsLibrariesAndAnEmptyBackEndHoldsNone)
+{
+    form.updX(false, true, true);
+    EXPECT_EQ(form.lblstat, QStringLiteral("PADS Logic active"));
+    EXPECT_TRUE(form.cmdLoadLibsEnabled);
+    EXPECT_TRUE(CurrentRun().blnPadsSessionLibs);
+    EXPECT_EQ(form.lstPcbLibListV, QStringList({"common", "resistors"}));
+    EXPECT_TRUE(form.InBoth.isEmpty());
+    EXPECT_TRUE(form.DbOnly.isEmpty());
+}
+
+TEST_F(frmLibLoadTest, LayoutChosenWhileOnlyLogicRunsSwitchesBack)
+{
+    pads.layoutRuns = false;
+    form.blnSuppressEvents = false;
+    form.SetOptLogic(false);
+    EXPECT_TRUE(form.optLogic);
+    EXPECT_TRUE(form.cmdUpdateNEnabled);
+    EXPECT_EQ(form.lblstat, QStringLiteral("PADS Logic active"));
+}
+
+TEST_F(frmLibLoadTest, OnlyLayoutRunningUsesItsListAndDisablesLoadUpdateRebuild)
+{
+    pads.logicRuns = false;
+    PadsRun().blnPadsRootEnvExists = true;
+    qputenv("PADS_ROOT", path(QStringLiteral("padsroot")).toUtf8());
+    form.updX(false, false, true);
+    qunsetenv("PADS_ROOT");
+    EXPECT_EQ(form.lblstat, QStringLiteral("PADS Layout active"));
+    EXPECT_FALSE(form.optLogic);
+    EXPECT_FALSE(form.cmdLoadLibsEnabled && form.cmdUpdateNEnabled && form.cmdRebuildLibsEnabled);
+    EXPECT_EQ(form.lstPcbLibListV, QStringList({"common", "resistors"}));
+}
+
+TEST_F(frmLibLoadTest, NothingRunningAndNoPadsRootKeepsTheLists)
+{
+    form.updX(false, true, true);
+    pads.logicRuns = false;
+    pads.layoutRuns = false;
+    form.updX(false, true, true);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("PADS Library definitions?"));
+    EXPECT_EQ(form.lstPcbLibListV, QStringList({"common", "resistors"}));
+}
+
+TEST_F(frmLibLoadTest, LoadMovesBothLibrariesToInBothAndRefreshes)
+{
+    LoadThroughWindow({"common", "resistors"});
+    EXPECT_EQ(Names(form.InBoth), QStringList({"common|", "resistors|"}));
+    EXPECT_TRUE(form.lstPcbLibListV.isEmpty());
+    EXPECT_TRUE(main.refreshes.contains(QStringLiteral("cmdLoadlibs")));
+    EXPECT_TRUE(browser.refresh);
+    EXPECT_TRUE(test::ReadBytes(CurrentRun().strDebugLogPath).startsWith("Create  log "));
+    EXPECT_TRUE(Stamp("common", 0).isValid());
+}
+
+TEST_F(frmLibLoadTest, ATouchedLibraryIsChangedAndUpdateClearsIt)
+{
+    LoadThroughWindow({"common"});
+    test::SetModified(LibFile("common", ".pt9"), QDateTime::currentDateTime().addSecs(60));
+    form.updX(false, true, true);
+    ASSERT_EQ(form.lstQXLibsV, QList<QStringList>({{"common", "Changed"}}));
+    const int before = boxes.Count();
+    form.selQXLibsV = {"common"};
+    form.cmdUpdateN_Click();
+    EXPECT_EQ(form.lstQXLibsV, QList<QStringList>({{"common", ""}}));
+    ASSERT_EQ(boxes.Count(), before + 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
+}
+
+TEST_F(frmLibLoadTest, UnloadRemovesTheLibraryAndItsStamp)
+{
+    LoadThroughWindow({"common", "resistors"});
+    form.selQXLibsV = {"common"};
+    form.cmdUnload_Click();
+    EXPECT_EQ(Ptypes("common"), 0);
+    EXPECT_FALSE(Stamp("common", 0).isValid());
+    EXPECT_TRUE(Stamp("resistors", 0).isValid());
+    EXPECT_EQ(form.lstPcbLibListV, QStringList({"common"}));
+    EXPECT_TRUE(main.refreshes.contains(QStringLiteral("cmdUnload")));
+}
+
+TEST_F(frmLibLoadTest, AutomaticUpdateListsOnlyWhatItLoadedAndEndsOnDecals)
+{
+    LoadThroughWindow({"common", "resistors"});
+    test::SetModified(LibFile("common", ".pt9"), QDateTime::currentDateTime().addSecs(60));
+    test::WriteBytes(LibFile("resistors", ".pt9"), "not a library\r\n");
+    test::SetModified(LibFile("resistors", ".pt9"), QDateTime::currentDateTime().addSecs(60));
+    const int before = boxes.Count();
+    form.Show();
+    form.UpdateChangedLibs();
+    EXPECT_TRUE(form.optDecal);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_TRUE(main.Visible());
+    EXPECT_EQ(GetRegSetting(QStringLiteral("AutoupdateLibDB")), QStringLiteral("-1"));
+    ASSERT_GT(boxes.Count(), before);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Autoupdate Report:"));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Updated libraries:\r\nParttype: common"));
+}
+
+TEST_F(frmLibLoadTest, NothingRunningWithPadsRootReadsTheIniUnderProgramsAndDisablesLoad)
+{
+    pads.logicRuns = false;
+    pads.layoutRuns = false;
+    const QString root = path(QStringLiteral("padsroot"));
+    QDir().mkpath(root + QStringLiteral("/Programs"));
+    test::WriteBytes(root + QStringLiteral("/Programs/powerlogic.ini"),
+                     ("[Library_List]\r\nLib1=\"common\" \"" + libs() + "/\" YYY\r\n[Other]\r\n").toUtf8());
+    qputenv("PADS_ROOT", root.toUtf8());
+    PadsRun().blnPadsRootEnvExists = true;
+    CurrentRun().blnPadsSessionLibs = true;
+    form.updX(false, true, false);
+    qunsetenv("PADS_ROOT");
+    EXPECT_EQ(form.lblstat, QStringLiteral("PADS not active"));
+    EXPECT_TRUE(form.lblPadsINI.endsWith(QStringLiteral("/Programs/powerlogic.ini")));
+    EXPECT_FALSE(form.cmdLoadLibsEnabled);
+    EXPECT_FALSE(CurrentRun().blnPadsSessionLibs);
+    ASSERT_EQ(form.PadsOnly.size(), 1);
+    EXPECT_EQ(form.PadsOnly[0].LibName, QStringLiteral("common"));
+    EXPECT_EQ(form.lstPcbLibListV, QStringList({"common", "resistors"})) << "bDisp false keeps the list views";
+}
+
+TEST_F(frmLibLoadTest, LoadWithoutTheApplicationLoadsNothingAndWithoutSelectionOnlyRefreshes)
+{
+    form.updX(false, true, true);
+    form.selPcbLibListV = {"common"};
+    pads.logicRuns = false;
+    form.cmdLoadLibs_Click();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("No Logic session, cannot access library."));
+    EXPECT_TRUE(main.refreshes.isEmpty());
+    pads.logicRuns = true;
+    form.selPcbLibListV.clear();
+    form.cmdLoadLibs_Click();
+    EXPECT_EQ(main.refreshes, QStringList({"cmdLoadlibs"}));
+    EXPECT_FALSE(Stamp("common", 0).isValid());
+}
+
+TEST_F(frmLibLoadTest, AutomaticUpdateWithPadsGoneListsNothingForTheRefusedPass)
+{
+    LoadThroughWindow({"common"});
+    test::SetModified(LibFile("common", ".pt9"), QDateTime::currentDateTime().addSecs(60));
+    form.updX(false, true, false);
+    ASSERT_TRUE(CurrentRun().blnLibsChanged);
+    // PADS Logic quits once the comparison has run: the update is refused with its own box.
+    QStringList report, added, loaded;
+    bool duplicates = false;
+    pads.logicRuns = false;
+    pads.layoutRuns = false;
+    form.UpdateSelectedLibraries({"common"}, report, duplicates, added, &loaded);
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Logic not active. Please check and retry"));
+}
+
+TEST_F(frmLibLoadTest, LoadingAndActivatingStoreNoSettingAndClicksStoreTheirOwn)
+{
+    form.Form_Activate();
+    for (const char* key : {"AutoupdateLibDB", "MakeBackup", "TrackLibPaths", "UseFullLibPath"})
+        EXPECT_TRUE(GetRegSetting(QLatin1String(key)).isEmpty()) << key;
+    CurrentRun().blnIgnoreLibPathCheck = true;
+    form.SetUseFullPath(true);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("UseFullLibPath")), QStringLiteral("True"));
+    EXPECT_TRUE(GetRegSetting(QStringLiteral("MakeBackup")).isEmpty());
+    form.SetTrackLibPaths(false);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("TrackLibPaths")), QStringLiteral("False"));
+    EXPECT_FALSE(CurrentRun().blnIgnoreLibPathCheck);
+    pads.logicRuns = false;
+    form.SetMakeBackup(true);
+    EXPECT_EQ(form.lblBackupfolder, QStringLiteral("Backup root folder= \"\"."));
+    EXPECT_TRUE(form.lblBackupfolderVisible);
+}
+
+TEST_F(frmLibLoadTest, CloseSetsTheClosedFlagAndShowsMain)
+{
+    form.Show();
+    form.cmdClose_Click();
+    EXPECT_TRUE(CurrentRun().blnLibLoadClosed);
+    EXPECT_TRUE(main.Visible());
+    EXPECT_FALSE(form.Visible());
+}
+
+TEST_F(frmLibLoadTest, IgnoredFamiliesAreThreeUpperCaseLettersOnceEach)
+{
+    input.Expect(QStringLiteral("hol"));
+    form.cmdAddFam_Click();
+    input.Expect(QStringLiteral("abc"));
+    form.cmdAddFam_Click();
+    input.Expect(QStringLiteral("HOL"));
+    form.cmdAddFam_Click();
+    EXPECT_EQ(form.lstIgnFam, QStringList({"ABC", "HOL"}));
+    for (const char* wrong : {"HO", "HOLE", ""}) {
+        const int before = boxes.Count();
+        input.Expect(QLatin1String(wrong));
+        form.cmdAddFam_Click();
+        ASSERT_EQ(boxes.Count(), before + 1) << wrong;
+        EXPECT_EQ(boxes.Last().text, QStringLiteral("Wrong number of characters, expecting 3. Please retry"));
+    }
+    EXPECT_EQ(form.lstIgnFam, QStringList({"ABC", "HOL"}));
+    form.selIgnFam = {"HOL"};
+    form.cmdDelIgnFam_Click();
+    EXPECT_EQ(form.lstIgnFam, QStringList({"ABC"}));
+}
+
+} // namespace
+} // namespace korvane
