@@ -159,6 +159,9 @@ void frmLibSettings::LoadChecksReplication(const QString& /*strCaller*/, bool bD
         ++m_replicateDepth;
         ReplicateNow(true);
         --m_replicateDepth;
+        // The run's own check shows the source list; the list just written stays the one shown.
+        CurLibArr = RemappedLibArr;
+        PadsLibSelect = 3;
     }
     ShowLibList(CurLibArr);
     if (result.written) {
