@@ -214,8 +214,9 @@ TEST_F(frmLibSettingsWindow, OptionsShowTheirSourceAndOnlyTheCheckChangesTheWork
 
 TEST_F(frmLibSettingsWindow, CompareStatusHasItsTenTexts)
 {
-    const LibraryRec a{"/l/a", "/l/", "a"};
-    const LibraryRec b{"/l/b", "/l/", "b"};
+    LibraryRec a, b;
+    a.LibPath = QStringLiteral("/l/a");
+    b.LibPath = QStringLiteral("/l/b");
     const struct {
         bool libraries;
         QList<LibraryRec> ini, db;
