@@ -131,7 +131,6 @@ public:
     bool optAfter = false;     // "After selected"; false: "Before selected"
     QList<int> lstLibSelected; // the selected rows of the list, ascending
     bool blnLoading = false;
-    QString IniFolderBrowsed;  // the folder of the INI picked with the browse button
 
     // ---- the replication group
     bool chkUseReplication = false;

@@ -217,11 +217,9 @@ void frmLibSettings::cmdSaveToDB_Click()
         }
     }
     LoadChecks(bShowFromDB, QStringLiteral("ExecDbCheck"), true);
-    if (remembered && !optDB) {
-        optDB = true;
+    // Selecting "Database" again shows the database view, as its click does.
+    if (remembered && !optDB)
         optDB_Click();
-    }
-    optDB = remembered ? true : optDB;
     MsgBox(QStringLiteral("Save to DB completed."));
     emit changed();
 }
@@ -267,9 +265,9 @@ void frmLibSettings::cmdBrowse_Click()
         DlgFilter(QStringLiteral("*.ini"), QStringLiteral("*.ini")), *m_services.fileDialogs, false, cancelled);
     if (cancelled || chosen.isEmpty())
         return;
-    IniFolderBrowsed = GetFolderFrPath(chosen);
-    txbINI = IniFolderBrowsed;
-    SaveRegSetting(QStringLiteral("TWiniLoc"), IniFolderBrowsed);
+    IniFolder = GetFolderFrPath(chosen);
+    txbINI = IniFolder;
+    SaveRegSetting(QStringLiteral("TWiniLoc"), IniFolder);
     GetVersion(QStringLiteral("cmdBrowse"));
     const QStringList lines = ReadFileToArray(chosen, QStringLiteral("cmdBrowse"));
     IniLibArr = GetLibPFrINI(lines, QStringLiteral("cmdBrowse"), true, false, IniSynFound, IniSynValue);
@@ -286,7 +284,7 @@ void frmLibSettings::GetVersion(const QString& strCaller)
     if (!sync.isEmpty() && FolderExists(sync))
         txbSyncFolder = sync;
     else
-        txbSyncFolder = GetDirFrIni(JoinPath(IniFolderBrowsed, QStringLiteral("powerlogic.ini")), QStringLiteral("LibDir"),
+        txbSyncFolder = GetDirFrIni(JoinPath(IniFolder, QStringLiteral("powerlogic.ini")), QStringLiteral("LibDir"),
                                     strCaller + QStringLiteral(",GetVersion"));
 }
 
