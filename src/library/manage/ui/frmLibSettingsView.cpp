@@ -200,7 +200,7 @@ frmLibSettingsView::frmLibSettingsView(frmLibSettings* form, QWidget* parent) : 
         close();
         deleteLater();
     });
-    setMinimumSize(TwipsToPixels(this, frmLibSettings::kMinWidth) / 2, TwipsToPixels(this, frmLibSettings::kMinHeight) / 2);
+    setMinimumSize(TwipsToPixels(this, frmLibSettings::kMinWidth), TwipsToPixels(this, frmLibSettings::kMinHeight));
     resize(TwipsToPixels(this, m_form->Width), TwipsToPixels(this, m_form->Height));
     Redraw();
 }
