@@ -9,6 +9,7 @@
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
 #include "library/manage/frmLibSettings.h"
+#include "library/manage/ui/frmLibSettingsView.h"
 #include "projects/ui/ProjectWindowOpeners.h"
 #include "shell/CommandLineModes.h"
 #include "shell/Main.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
     // Library management: the Library Paths window loaded by name. The other later subsystems
     // are not part of this build yet: the shell's windows go without them.
     korvane::LibManageServices libManage;
-    korvane::RegisterLibManageWindowOpeners();
+    korvane::RegisterLibManageViewOpeners();
     korvane::ShellLinks links;
     links.libManage = &libManage;
     korvane::RegisterShellWindowOpeners(links);

@@ -78,5 +78,36 @@ TEST_F(LibraryPathsWindow, ABackEndChosenThroughTheMenuShowsTheWindowAlsoWhenThe
     EXPECT_FALSE(window->cmdCloseEnabled);
 }
 
+TEST_F(LibraryPathsWindow, TheMenuEntryShowsTheRealWindowBesideTheMainWindowAndItsActivationRuns)
+{
+    const QString libs = Path(QStringLiteral("libs"));
+    ASSERT_TRUE(SetPrefList(QStringLiteral("librarypaths"), {libs + QStringLiteral("/a")}));
+    main->mnuLibPaths_Click();
+    frmLibSettings* window = Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->Visible());
+    EXPECT_TRUE(main->Visible());
+    EXPECT_EQ(window->frmCaller, main);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->blnLoading) << "the activation ran";
+    EXPECT_EQ(window->lstLib, QStringList{libs + QStringLiteral("/a")});
+    EXPECT_EQ(window->txbStatus, QStringLiteral("Library paths are different."));
+}
+
+// The start-up with replication on runs the replication through the Library Paths window, loaded
+// hidden: with no library paths stored it stops at its box.
+TEST_F(LibraryPathsWindow, TheStartUpWithReplicationOnReplicatesThroughTheHiddenWindow)
+{
+    SaveRegBool(QStringLiteral("UseReplicas"), true);
+    QDir().mkpath(Path(QStringLiteral("sync")));
+    SaveRegSetting(QStringLiteral("TWSyncFolder"), Path(QStringLiteral("sync")));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Replication problem: No original paths found from the current database."));
+    ASSERT_TRUE(main->Form_Load());
+    EXPECT_EQ(boxes.Pending(), 0);
+    frmLibSettings* window = Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->Visible());
+}
+
 } // namespace
 } // namespace korvane::test

@@ -1,6 +1,10 @@
 #include "library/manage/frmLibSettings.h"
 
+#include "common/DesktopService.h"
+#include "common/FileDialogs.h"
 #include "common/Files.h"
+#include "common/Folders.h"
+#include "common/KeyState.h"
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
 #include "common/RegistrySettings.h"
@@ -9,6 +13,8 @@
 #include "common/WindowOpeners.h"
 #include "database/Preferences.h"
 #include "library/manage/IniLibList.h"
+#include "library/manage/LibPathEdit.h"
+#include "library/manage/PadsRestart.h"
 #include "pads/PadsRoot.h"
 #include "pads/PadsSessions.h"
 
@@ -37,7 +43,10 @@ QString FamilyValue(const QString& line)
 
 } // namespace
 
-frmLibSettings::frmLibSettings() : Form(kWindowName) {}
+frmLibSettings::frmLibSettings(const Services& services) : Form(kWindowName), m_services(services)
+{
+    Form_Load();
+}
 
 void frmLibSettings::SetINis()
 {
@@ -98,7 +107,7 @@ bool frmLibSettings::CompareLogFams(bool& dbListEmpty) const
     return dbValues != iniValues;
 }
 
-void frmLibSettings::ShowSelectedData()
+void frmLibSettings::ShowCheckedData()
 {
     PadsLibSelect = optDB ? 1 : 0;
     if (optLibs) {
@@ -126,10 +135,9 @@ bool frmLibSettings::LoadChecks(bool /*bShowFromDB*/, const QString& strCaller, 
     ReadLibPathsFromIni(bDisp);
     DbLogFams = GetPrefList(QStringLiteral("logicfamilies"));
     if (bDisp)
-        ShowSelectedData();
+        ShowCheckedData();
     if (UseReplicas) {
-        if (replicationCheck)
-            replicationCheck(*this, strCaller, bDisp);
+        LoadChecksReplication(strCaller, bDisp);
         emit changed();
         return false;
     }
@@ -165,6 +173,12 @@ SaveToInisResult frmLibSettings::SaveToInis(const QString& strCaller, int /*iPad
     source.IniSynFound = IniSynFound;
     source.IniSynValue = IniSynValue;
     return korvane::SaveToInis(strCaller, source);
+}
+
+void LibManageServices::ReplicateNow(bool showMessages)
+{
+    if (auto* window = dynamic_cast<korvane::frmLibSettings*>(frmLibSettings()))
+        window->ReplicateNow(showMessages);
 }
 
 frmLibSettingsApi* LibManageServices::frmLibSettings()

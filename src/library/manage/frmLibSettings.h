@@ -1,9 +1,12 @@
 #pragma once
-// The Library Paths window's logic, without its view (which comes with the window's editing): the
-// library lists of this run, the logic families, the PADS INI file it reads, and the path check
-// that compares the INI's library search list with the back end's copy. Its lists are its own
-// members; one window per run is loaded by name through the window registry.
+// The Library Paths window's logic (its view is ui/frmLibSettingsView): the library lists of this
+// run, the logic families, the PADS INI file it reads, the path check that compares the INI's
+// library search list with the back end's copy, the editing of the list, its saving into PADS and
+// into the back end, and the replication of the libraries into a local sync folder. Its lists are
+// its own members; one window per run is loaded by name through the window registry.
 
+#include "common/MessageBox.h"
+#include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "library/manage/LibManageServices.h"
 #include "library/manage/PadsIniWriter.h"
@@ -13,14 +16,14 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 
 namespace korvane {
 
 class frmLibSettings : public Form, public frmLibSettingsApi {
     Q_OBJECT
 public:
-    frmLibSettings();
+    // Loads the window (Form_Load) with the services it asks the user through.
+    explicit frmLibSettings(const Services& services = AppServices());
 
     // ---- frmLibSettingsApi
     void SetFrmCaller(Form* caller) override { frmCaller = caller; }
@@ -50,9 +53,51 @@ public:
     // The list PadsLibSelect names (an unknown number names none).
     const QList<LibraryRec>& ActiveList() const;
 
-    // The replication check that replaces the path comparison while UseReplicas is on; until the
-    // replication is built it is empty and the check only returns.
-    std::function<bool(frmLibSettings&, const QString& strCaller, bool bDisp)> replicationCheck;
+    // ---- loading, options, status (the window itself)
+    void Form_Load();
+    void Form_Activate() override;
+    void Form_Unload() override;
+    // Applies the minimum size, else places the frames, the buttons and the list by the width.
+    void Form_Resize(int width, int height);
+    void optDB_Click();
+    void optPADS_Click();
+    void optLibs_Click();
+    void optLFAM_Click();
+    void ShowLibList(const QList<LibraryRec>& list);
+    void ShowTextList(const QStringList& lines);
+    void EnableEditButtons(bool on);
+    // Shows what the two option groups select; CurLibArr stays as it is.
+    void ShowSelectedData();
+    QString GetCompareStatus(bool libraries);
+    void cmdSaveToDB_Click();
+    void cmdSave_Click();
+    void cmdBrowse_Click();
+    // Shows TWSyncFolder when it is an existing folder, else the LibDir of IniFolder's powerlogic.ini.
+    void GetVersion(const QString& strCaller);
+    // The text after the first "=" of the first line holding key + "="; "" without one.
+    static QString GetDirFrIni(const QString& iniPath, const QString& key, const QString& strCaller);
+    void cmdClose_Click();
+    void cmdIgnoreAndClose_Click();
+
+    // ---- editing the working list
+    void cmdAdd_Click();
+    void cmdRemove_Click();
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void lstLib_Select(const QList<int>& rows) { lstLibSelected = rows; }
+
+    // ---- replication
+    void ReplicateNow(bool bDisp);
+    // True when every library of the replication list lies in the sync folder; else asks whether
+    // to point the INI at it (answer: Yes, No or Cancel; code 3 after Yes or No).
+    bool CheckLibPathsForReplication(const QString& iniPath, QString& status, int& code, MsgAnswer& answer);
+    void UseReplication();
+    void chkUseReplication_Click(bool ticked);
+    void chkNoMessage_Click(bool ticked);
+    void cmdBrowseToLocalSyncFolder_Click();
+    void cmdAddtoExcludelist_Click();
+    void cmdClearExcludes_Click();
+    void cmdReplicateNow_Click() { ReplicateNow(true); }
 
     // ---- the lists of this run
     QList<LibraryRec> IniLibArr;
@@ -83,16 +128,42 @@ public:
     bool cmdRemoveEnabled = true;
     bool cmdUpEnabled = true;
     bool cmdDownEnabled = true;
+    bool optAfter = false;     // "After selected"; false: "Before selected"
+    QList<int> lstLibSelected; // the selected rows of the list, ascending
+    bool blnLoading = false;
+
+    // ---- the replication group
+    bool chkUseReplication = false;
+    bool chkNoMessage = false;
+    QString txbSyncFolder;
+    QStringList ExcludedReplicas;  // the window's excluded list
+    QStringList lstMonitorlibs;
+
+    // ---- the size (twips) and what Form_Resize placed
+    static constexpr int kMinWidth = 8685;
+    static constexpr int kMinHeight = 10185;
+    int Width = 8505;
+    int Height = 9675;
+    int framesLeft = 0;
+    int buttonsLeft = 0;
+    int lstLibWidth = 0;
 
 private:
-    void ShowSelectedData();
+    // Step 6 of the check: the list of the chosen source becomes the working list.
+    void ShowCheckedData();
+    // The replication branch of the check.
+    void LoadChecksReplication(const QString& strCaller, bool bDisp);
+    void MoveSelected(bool up, const QString& strCaller);
+
+    Services m_services;
+    int m_replicateDepth = 0;
 };
 
 // Library management as the shell uses it: the Library Paths window loaded by name, and the
-// replication, which does nothing yet.
+// replication run through it (loaded hidden when it is not loaded yet).
 class LibManageServices : public ILibManageServices {
 public:
-    void ReplicateNow(bool /*showMessages*/) override {}
+    void ReplicateNow(bool showMessages) override;
     frmLibSettingsApi* frmLibSettings() override;
 };
 

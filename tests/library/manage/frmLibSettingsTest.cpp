@@ -202,10 +202,9 @@ TEST_F(frmLibSettingsCheck, MainActivateWithoutTrackingAndReplicationReadsNothin
 
     // Replication on: its check runs instead of the comparison, which leaves blnLibPathsOK.
     SaveRegBool(QStringLiteral("UseReplicas"), true);
-    int replicationRuns = 0;
-    window.replicationCheck = [&](frmLibSettings&, const QString&, bool) { return ++replicationRuns, false; };
+    SaveRegSetting(QStringLiteral("TWSyncFolder"), QString());
     EXPECT_FALSE(window.LoadChecks(true, QStringLiteral("Main, activate"), true));
-    EXPECT_EQ(replicationRuns, 1);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Please define the replication folder."));
     EXPECT_TRUE(window.blnLibPathsOK);
     EXPECT_EQ(window.DbLibArr.size(), 1);
     SaveRegBool(QStringLiteral("UseReplicas"), false);
@@ -244,6 +243,7 @@ TEST_F(frmLibSettingsCheck, SaveToInisWritesTheListPadsLibSelectNames)
     StoreDbPaths({"/srv/db/x"});
     window.SetINis();
     window.LoadChecks(true, QStringLiteral("Load"), false);
+    window.bShowFromDB = false;
     window.PadsLibSelect = 1;
     const SaveToInisResult r = window.SaveToInis(QStringLiteral("cmdSave"), 0);
     EXPECT_TRUE(r.written);
@@ -266,13 +266,17 @@ TEST(frmLibSettingsServices, TheWindowIsLoadedByNameOncePerRun)
     WindowOpeners* previous = AppServices().openers;
     AppServices().openers = &openers;
     RegisterLibManageWindowOpeners();
+    test::ScriptedMessageBox boxes;
     LibManageServices services;
     frmLibSettingsApi* first = services.frmLibSettings();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(services.frmLibSettings(), first);
     EXPECT_FALSE(first->blnLibPathsOK);
     EXPECT_TRUE(first->cmdCloseEnabled);
-    services.ReplicateNow(true); // nothing yet, and no box
+    // The replication runs through the window: without a sync folder it stops at its first box.
+    SaveRegSetting(QStringLiteral("TWSyncFolder"), QString());
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("' not defined. Please check and retry."));
+    services.ReplicateNow(true);
     Windows().Unload(dynamic_cast<Form*>(first));
     UnregisterLibManageWindowOpeners();
     AppServices().openers = previous;

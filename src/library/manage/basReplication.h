@@ -1,0 +1,53 @@
+#pragma once
+// Replication of PADS libraries into a local sync folder: the excluded list in the back end, the
+// replication list and the copy of library files that are newer at their source place. The run
+// itself (ReplicateNow) and the path check belong to the Library Paths window (frmLibSettings).
+
+#include "database/Backend.h"
+#include "database/SqlHelpers.h"
+#include "pads/PadsLibraryList.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// The four files of a PADS library that are replicated, in the order they are compared.
+QStringList ReplicatedExtensions();
+
+// The stored excluded libraries (QX_Preferences rows "ExcludedReplica"), each a LibPath. Empty on a
+// failure, which `err` then tells.
+QStringList GetMyExcludedReplicas(const QSqlDatabase& db = adoConn(), DbError* err = nullptr);
+// Stores each value once, in one transaction; a value already stored (the column ignores case)
+// is not stored again. True for an empty list.
+bool AddExcludedReplicas(const QStringList& values, const QSqlDatabase& db = adoConn(), DbError* err = nullptr);
+// Deletes every excluded row.
+bool ClearExcludedReplicas(const QSqlDatabase& db = adoConn(), DbError* err = nullptr);
+
+// An empty target becomes a copy of the source; otherwise each source record whose LibName is not
+// yet in the target (exact comparison) is appended.
+void AddToPadsLibArr(const QList<LibraryRec>& source, QList<LibraryRec>& target, const QString& caller);
+
+// `libs` without the records whose LibPath equals an excluded value exactly.
+QList<LibraryRec> WithoutExcluded(const QList<LibraryRec>& libs, const QStringList& excluded);
+
+struct CopyPair {
+    QString source;
+    QString target;
+    friend bool operator==(const CopyPair&, const CopyPair&) = default;
+};
+
+// The files to copy into the sync folder: for the first library of each name (two libraries of one
+// name would share one sync file), for each replicated extension, the pair of LibPath + extension
+// and the sync folder joined with LibName + extension, when the source exists and its time (whole
+// seconds) is later than the target's or the target is missing.
+QList<CopyPair> ListNewerLibFiles(const QList<LibraryRec>& libs, const QString& syncFolder);
+
+// Copies the newer library files into the TWSyncFolder after the user's OK and tells how many were
+// copied and which failed. Quiet: "Dates match, no need for replication." is returned instead of
+// shown. Returns the lines for the status box (empty when the boxes told everything).
+QStringList CopyNewerLibFiles(const QList<LibraryRec>& libs, bool quiet);
+
+} // namespace korvane

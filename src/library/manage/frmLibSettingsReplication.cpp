@@ -1,0 +1,272 @@
+// The Library Paths window's replication: the run, the check that the INI's libraries lie in the
+// sync folder, the switch, the excluded list and the replication branch of the path check.
+
+#include "library/manage/frmLibSettings.h"
+
+#include "common/FileDialogs.h"
+#include "common/Files.h"
+#include "common/PathHelpers.h"
+#include "common/RegistrySettings.h"
+#include "common/TextFiles.h"
+#include "library/manage/IniLibList.h"
+#include "library/manage/basReplication.h"
+
+namespace korvane {
+
+namespace {
+
+const QString kSyncFolderKey = QStringLiteral("TWSyncFolder");
+
+// The sync folder with the separator the replicated paths are joined with.
+QString SyncPrefix(const QString& syncFolder) { return JoinPath(syncFolder, QString()); }
+
+QString PathLines(const QList<LibraryRec>& libs)
+{
+    QStringList paths;
+    for (const LibraryRec& rec : libs)
+        paths << rec.LibPath;
+    return paths.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void frmLibSettings::ReplicateNow(bool bDisp)
+{
+    const QString syncFolder = GetRegSetting(kSyncFolderKey);
+    if (syncFolder.isEmpty()) {
+        MsgBox(QStringLiteral("Replication folder '") + QStringLiteral("' not defined. Please check and retry."));
+        return;
+    }
+    if (!FolderExists(syncFolder)) {
+        MsgBox(QStringLiteral("Replication folder '") + syncFolder + QStringLiteral("' unreachable. Please check and retry."));
+        return;
+    }
+    QList<LibraryRec> libs;
+    ReadLibPathfrDB(libs);
+    if (libs.isEmpty()) {
+        MsgBox(QStringLiteral("Replication problem: No original paths found from the current database. Please check "
+                              "replication settings."));
+        return;
+    }
+    libs = WithoutExcluded(libs, GetMyExcludedReplicas());
+    QStringList lines;
+    bool nothingLeft = false;
+    if (libs.isEmpty()) {
+        lines << QStringLiteral("No libs to replicate.");
+        nothingLeft = true;
+    } else {
+        QList<LibraryRec> unreachable;
+        for (const LibraryRec& rec : libs) {
+            if (!FileExists(rec.LibPath + QStringLiteral(".pt9")))
+                unreachable << rec;
+        }
+        if (!unreachable.isEmpty() && unreachable.size() < libs.size()) {
+            if (MsgBox(QStringLiteral("Some of the libraries unreachable:\n") + PathLines(unreachable)
+                           + QStringLiteral("\nContinue with others?"),
+                       MsgButtons::YesNo) != MsgAnswer::Yes)
+                return;
+        } else if (!unreachable.isEmpty()) {
+            MsgBox(QStringLiteral("Failed to reach libraries: \n") + PathLines(unreachable)
+                   + QStringLiteral("\nmake sure that the drive is mapped."));
+        }
+        ++m_replicateDepth;
+        LoadChecks(true, QStringLiteral("replicatenow"), bDisp);
+        --m_replicateDepth;
+        lines = CopyNewerLibFiles(libs, true);
+    }
+    const bool noMessage = GetRegBool(QStringLiteral("NoRepMessage"));
+    if (Visible()) {
+        txbStatus = lines.join(QLatin1Char(','));
+        txbStatusBold = false;
+        emit changed();
+    }
+    if (!lines.isEmpty() && (nothingLeft || !noMessage))
+        MsgBox(lines.join(QLatin1Char('\n')));
+}
+
+bool frmLibSettings::CheckLibPathsForReplication(const QString& iniPath, QString& status, int& code, MsgAnswer& answer)
+{
+    const QStringList lines = ReadFileToArray(iniPath, QStringLiteral("chk,CheckLibPathsForReplication"));
+    bool synFound = false;
+    int synValue = 0;
+    const QList<LibraryRec> iniLibs = GetLibPFrINI(lines, QStringLiteral("chk,LoadChecks"), true, false, synFound, synValue);
+    const QString prefix = SyncPrefix(GetRegSetting(kSyncFolderKey));
+
+    ReplicaLibArr.clear();
+    if (ExcludedReplicas.isEmpty()) {
+        ReplicaLibArr = iniLibs;
+    } else {
+        for (const LibraryRec& rec : iniLibs) {
+            if (!ExcludedReplicas.contains(rec.LibPath))
+                AddToPadsLibArr({rec}, ReplicaLibArr, QStringLiteral("CheckLibPathsForReplication"));
+        }
+    }
+    status = QStringLiteral("Replication in use. Paths may be different");
+    bool allInPlace = true;
+    for (const LibraryRec& rec : ReplicaLibArr) {
+        if (!rec.Folder.startsWith(prefix, Qt::CaseSensitive))
+            allInPlace = false;
+    }
+    if (allInPlace) {
+        txbStatus.clear();
+        return true;
+    }
+    answer = MsgBox(QStringLiteral("Current library path(s) do not point to replication folder. Click \n\n"
+                                   "'Yes' to set paths and Replicate\n'No' just to set paths\n'Cancel' for no action."),
+                    MsgButtons::YesNoCancel);
+    if (answer == MsgAnswer::Cancel)
+        return false;
+    QSet<QString> replicated;
+    for (const LibraryRec& rec : ReplicaLibArr)
+        replicated.insert(rec.LibName);
+    RemappedLibArr = iniLibs;
+    for (LibraryRec& rec : RemappedLibArr) {
+        if (replicated.contains(rec.LibName)) {
+            rec.LibPath = prefix + rec.LibName;
+            rec.Folder = prefix;
+        }
+    }
+    code = 3;
+    txbStatus.clear();
+    return false;
+}
+
+void frmLibSettings::LoadChecksReplication(const QString& /*strCaller*/, bool bDisp)
+{
+    if (GetRegSetting(kSyncFolderKey).isEmpty()) {
+        MsgBox(QStringLiteral("Please define the replication folder."));
+        return;
+    }
+    QString status;
+    int code = 0;
+    MsgAnswer answer = MsgAnswer::Cancel;
+    if (CheckLibPathsForReplication(IniFilePath, status, code, answer)) {
+        if (bDisp) {
+            txbStatus = QStringLiteral("Replication in use. Paths can be different.");
+            txbStatusBold = false;
+        }
+        return;
+    }
+    if (code != 3) {
+        CurLibArr = IniLibArr;
+        return;
+    }
+    CurLibArr = RemappedLibArr;
+    PadsLibSelect = 3;
+    const SaveToInisResult result = SaveToInis(QStringLiteral("loadchekcs"), 3);
+    // A nested run inside a run started here is not started again: one level, as the run allows.
+    if (answer == MsgAnswer::Yes && m_replicateDepth < 2) {
+        ++m_replicateDepth;
+        ReplicateNow(true);
+        --m_replicateDepth;
+        // The run's own check shows the source list; the list just written stays the one shown.
+        CurLibArr = RemappedLibArr;
+        PadsLibSelect = 3;
+    }
+    ShowLibList(CurLibArr);
+    if (result.written) {
+        txbStatus = QStringLiteral("Library paths updated with changes");
+        txbStatusBold = false;
+    }
+    emit changed();
+}
+
+void frmLibSettings::UseReplication()
+{
+    if (chkUseReplication) {
+        SaveRegBool(QStringLiteral("UseReplicas"), true);
+        const QString syncFolder = GetRegSetting(kSyncFolderKey);
+        if (syncFolder.isEmpty() || !FolderExists(syncFolder)) {
+            MsgBox(QStringLiteral("Please select a replication folder."));
+            return;
+        }
+        txbSyncFolder = syncFolder;
+        ExcludedReplicas = GetMyExcludedReplicas();
+        QString status;
+        int code = 0;
+        MsgAnswer answer = MsgAnswer::Cancel;
+        if (!CheckLibPathsForReplication(IniFilePath, status, code, answer)) {
+            if (answer == MsgAnswer::Cancel) {
+                emit changed();
+                return;
+            }
+            PadsLibSelect = 3;
+            const bool yes = answer == MsgAnswer::Yes;
+            const SaveToInisResult result =
+                SaveToInis(yes ? QStringLiteral("loadchekcs") : QStringLiteral("loadchecks"), 3);
+            if (!result.text.isEmpty())
+                MsgBox(result.text);
+            if (yes)
+                ReplicateNow(true);
+        }
+        txbStatus = status;
+        txbStatusBold = false;
+        emit changed();
+        return;
+    }
+    SaveRegBool(QStringLiteral("UseReplicas"), false);
+    bool identical = false;
+    CompareLibPaths(IniLibArr, DbLibArr, identical);
+    if (!identical
+        && MsgBox(QStringLiteral("Replication off. Update library paths from database to Pads?"), MsgButtons::YesNo)
+               == MsgAnswer::Yes) {
+        CurLibArr = DbLibArr;
+        PadsLibSelect = 1;
+        const SaveToInisResult result = SaveToInis(QStringLiteral("usereplication"), 1);
+        if (!result.text.isEmpty())
+            MsgBox(result.text);
+        ShowLibList(DbLibArr);
+        txbStatus = result.text;
+        txbStatusBold = false;
+    }
+    emit changed();
+}
+
+void frmLibSettings::chkUseReplication_Click(bool ticked)
+{
+    chkUseReplication = ticked;
+    if (!blnLoading)
+        UseReplication();
+}
+
+void frmLibSettings::chkNoMessage_Click(bool ticked)
+{
+    chkNoMessage = ticked;
+    if (!blnLoading)
+        SaveRegBool(QStringLiteral("NoRepMessage"), ticked);
+}
+
+void frmLibSettings::cmdBrowseToLocalSyncFolder_Click()
+{
+    const QString folder =
+        m_services.fileDialogs ? SelectFolderDlg(*m_services.fileDialogs, QStringLiteral("Browse to local sync folder.")) : QString();
+    SaveRegSetting(kSyncFolderKey, folder);
+    txbSyncFolder = folder;
+    emit changed();
+}
+
+void frmLibSettings::cmdAddtoExcludelist_Click()
+{
+    ExcludedReplicas.clear();
+    for (int row : lstLibSelected) {
+        if (row >= 0 && row < lstLib.size())
+            ExcludedReplicas << lstLib.at(row);
+    }
+    DbError err;
+    if (!ExcludedReplicas.isEmpty() && !AddExcludedReplicas(ExcludedReplicas, adoConn(), &err))
+        MsgBox(QStringLiteral("Error %1 %2 in function 'AddExcludedReplicas'.").arg(err.number).arg(err.description));
+    lstMonitorlibs = ExcludedReplicas;
+    emit changed();
+}
+
+void frmLibSettings::cmdClearExcludes_Click()
+{
+    DbError err;
+    if (!ClearExcludedReplicas(adoConn(), &err))
+        MsgBox(QStringLiteral("Error %1 %2 in function 'cmdClearExcludes_Click'.").arg(err.number).arg(err.description));
+    ExcludedReplicas.clear();
+    lstMonitorlibs.clear();
+    emit changed();
+}
+
+} // namespace korvane
