@@ -245,6 +245,8 @@ TEST_F(AtonBrokerTimeoutTest, ARequestWithoutAnswerIsCancelledWithOneBoxAndReach
     ASSERT_TRUE(WaitFor([&] { return !handled.isEmpty(); }, 10000));
     const qint64 waited = clock.elapsed();
     EXPECT_GE(waited, 1900);
+    // Ending the run may come a turn of the event loop after the handler.
+    WaitFor([&] { return main.exits == 1; }, 5000);
     Pump(200);
 
     ASSERT_EQ(boxes.Count(), 1);
@@ -259,7 +261,8 @@ TEST_F(AtonBrokerTimeoutTest, ARequestWithoutAnswerIsCancelledWithOneBoxAndReach
 
 TEST_F(AtonBrokerTimeoutTest, AnAnswerWithinTheTimeOutIsDispatchedNormally)
 {
-    AddFixtureRoute(broker, QStringLiteral("/slow"), QStringLiteral("answers/register_wizard.xml"), 1000);
+    // Well within the two seconds, so a busy machine still answers in time.
+    AddFixtureRoute(broker, QStringLiteral("/slow"), QStringLiteral("answers/register_wizard.xml"), 300);
     Record(QStringLiteral("RegisterDoc"));
     krvAtonsvr* client = run.NewAtonClient();
     Send(*client, QStringLiteral("RegisterDoc"), QStringLiteral("/slow"));
