@@ -179,3 +179,18 @@ TEST(LogicDesignGates, EveryPartTypeOfARealExportHasTheGatesItsHeaderCounts)
     EXPECT_EQ(decals, 18);
     EXPECT_EQ(pins, 36);
 }
+
+TEST(LogicDesignGates, AGateSuffixReadsAsItsNumberWithinBounds)
+{
+    const struct {
+        const char* suffix;
+        int number;
+    } cases[] = {{"", 1}, {"A", 1}, {"d", 4}, {"Z", 26}, {"AA", 27}, {"AB", 28}, {"ZZZZ", 475254},
+                 // Longer than any gate letter, or not letters: no gate number.
+                 {"AAAAAAAA", 1}, {"IBRRYRT", 1}, {"1", 1}, {"A-", 1}};
+    for (const auto& c : cases) {
+        LogicPartItem item;
+        item.gateSuffix = QLatin1String(c.suffix);
+        EXPECT_EQ(item.gateNumber(), c.number) << c.suffix;
+    }
+}

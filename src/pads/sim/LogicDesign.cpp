@@ -192,7 +192,9 @@ LogicGateBlocks ReadLogicGates(const QStringList& lines)
 
 int LogicPartItem::gateNumber() const
 {
-    if (gateSuffix.isEmpty())
+    // Gates are lettered A..Z, then AA, AB...: four letters reach far beyond any gate count, so a
+    // longer suffix is no gate letter, as a suffix that is not letters.
+    if (gateSuffix.isEmpty() || gateSuffix.size() > 4)
         return 1;
     int n = 0;
     for (const QChar c : gateSuffix) {
