@@ -287,6 +287,26 @@ TEST_F(ReportRowsTest, NoPartsAndFailingLibraryQueriesGiveAnEmptyResult)
     EXPECT_EQ(boxes.Count(), 2);
 }
 
+TEST_F(ReportRowsTest, NamesWithApostrophesAndAnOldBackEndsNullLinkFlag)
+{
+    test::ScriptedMessageBox boxes;
+    // Old back ends could hold Null in bCL: such a table counts as crosslinked.
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "DROP TABLE tblLinkedData;"
+        "CREATE TABLE tblLinkedData (tID INTEGER PRIMARY KEY AUTOINCREMENT, TableNm VARCHAR(50), IdxFld VARCHAR(50),"
+        " IdxFldPads VARCHAR(50), bCL INTEGER);"
+        "INSERT INTO tblLinkedData (TableNm, IdxFld, IdxFldPads, bCL) VALUES ('LnkCross', 'ExtID', NULL, NULL);"
+        "INSERT INTO tblIdxes (TableName, ptypFld, exIDstr) VALUES ('LnkCross', 'O''Hm', 'X2');")));
+    QList<DesignPartRec> parts{Part("R9", "O'Hm", {}), Part("R1", "R-10K", {})};
+    ReportDefRec def;
+    def.Columns = {Col("Tolerance", "Parttypes"), Col("Pin's", "QX_Attributes"), Col("Stock", "LnkCross"),
+                   Col("-NI-", "-NI-")};
+    const ReportRows rows = CollectReportRows(parts, def);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(Row(rows, 1), (QStringList{"1%", "two", "200", ""}));
+    EXPECT_EQ(Row(rows, 2), (QStringList{"5%", "", "100", ""}));
+}
+
 TEST(ReportRowsSteps, ItemCountAndNotInstalledMarks)
 {
     QList<DesignPartRec> parts(3);
