@@ -243,7 +243,8 @@ QStringList GetSourceColumns(const QString& source, const ReportDefRec& def, QLi
     return fields;
 }
 
-bool BuildLinkedQuery(const QStringList& fields, const QString& table, QString& query)
+bool BuildLinkedQuery(const QStringList& fields, const QString& table, QString& query,
+                      const QStringList* ptypeColumns)
 {
     query.clear();
     QSqlQuery reg(adoConn());
@@ -274,8 +275,13 @@ bool BuildLinkedQuery(const QStringList& fields, const QString& table, QString& 
     }
 
     if (!crosslinked) {
-        QStringList ptypeColumns;
-        if (!ColumnNames(adoConn(), QStringLiteral("Parttypes"), ptypeColumns) || !ptypeColumns.contains(idxFldPads))
+        QStringList readColumns;
+        if (!ptypeColumns) {
+            if (!ColumnNames(adoConn(), QStringLiteral("Parttypes"), readColumns))
+                return false;
+            ptypeColumns = &readColumns;
+        }
+        if (!ptypeColumns->contains(idxFldPads))
             return false;
         query = QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM Parttypes LEFT JOIN ") +
                 t + QStringLiteral(" ON Parttypes.") + QuoteIdent(idxFldPads) + QStringLiteral(" = ") + t +
@@ -428,7 +434,7 @@ ReportRows CollectReportRows(QList<DesignPartRec>& parts, ReportDefRec& def)
         if (fields.size() == 1 && fields.first().toLower() == QLatin1String("parttype"))
             continue;
         QString query;
-        if (!BuildLinkedQuery(fields, source, query)) {
+        if (!BuildLinkedQuery(fields, source, query, &ptypeColumns)) {
             MsgBox(QStringLiteral("Failed to collect information from table ") + source, MsgButtons::OK,
                    QStringLiteral("Warning..."));
             continue;

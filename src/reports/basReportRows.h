@@ -64,7 +64,9 @@ QStringList GetSourceColumns(const QString& source, const ReportDefRec& def, QLi
 // The query of a linked table for the field names, with a :name placeholder for the part type.
 // False when the table is not registered or does not exist, or a field, its IdxFld or (direct
 // link) its IdxFldPads in Parttypes is not a column.
-bool BuildLinkedQuery(const QStringList& fields, const QString& table, QString& query);
+// `ptypeColumns`, when given, is the call's column list of Parttypes, so it is not read again.
+bool BuildLinkedQuery(const QStringList& fields, const QString& table, QString& query,
+                      const QStringList* ptypeColumns = nullptr);
 // The index of the first column whose Attribute is exactly `attribute`.
 bool FindColumnByAttribute(const QString& attribute, const ReportDefRec& def, int& index);
 // "0" in rows whose last cell is "-NI-", "1" in the others.
