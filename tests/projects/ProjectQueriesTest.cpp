@@ -1,6 +1,6 @@
 #include "projects/ProjectQueries.h"
 
-#include "DesignStoreFixture.h"
+#include "ProjectStoreFixture.h"
 #include "database/Backend.h"
 #include "projects/DesignStore.h"
 
@@ -18,47 +18,7 @@ QStringList Column(const QueryTable& table, int column = 0)
     return out;
 }
 
-// P1 with the revisions "9", "10" and "1a", P2 with one, "ab's" with one; every version saved with
-// the test design set (two variants with property values, a deviation row naming no listed
-// variant) and given volume rows.
-class ProjectQueriesTest : public test::DesignStoreFixture {
-protected:
-    QMap<QString, qint32> ids;   // "P1/9" -> ID
-
-    void SetUp() override
-    {
-        test::DesignStoreFixture::SetUp();
-        const QList<QPair<QString, QString>> versions = {{"P1", "9"}, {"P1", "10"}, {"P1", "1a"}, {"P2", "A"},
-                                                         {"ab's", "1"}};
-        for (const auto& [project, version] : versions) {
-            test::DesignSet set;
-            ProjectHeaderRec h = Header(project, version);
-            qint32 id = 0;
-            ASSERT_EQ(SaveDesignVersion(h, set.parts, set.variants, false, id), VersionSave::Saved);
-            ids.insert(project + "/" + version, id);
-            backend.Exec(QStringLiteral("INSERT INTO tblProjQtys (projID, Qty) VALUES (%1, 5)").arg(id));
-            backend.Exec(QStringLiteral("INSERT INTO tblProjVarQtys (projID, avID, vQty) "
-                                        "SELECT projID, avID, 2 FROM QX_MG_AVnames WHERE projID = %1").arg(id));
-            backend.Exec(QStringLiteral("INSERT INTO QX_MG_Project_log_table (ProjectID, who, FieldName, log) "
-                                        "VALUES (%1, 'bob', 'Rev', 'entry')").arg(id));
-        }
-    }
-
-    // Row counts of the tables a removal touches, for version `id`.
-    QString CountsOf(qint32 id)
-    {
-        const QString n = QString::number(id);
-        return One("SELECT (SELECT COUNT(*) FROM QX_MG_design_table WHERE ID = " + n + ") || '|' || "
-                   "(SELECT COUNT(*) FROM QX_MG_parts_table WHERE DesignProjectID = " + n + ") || '|' || "
-                   "(SELECT COUNT(*) FROM QX_MG_AVnames WHERE projID = " + n + ") || '|' || "
-                   "(SELECT COUNT(*) FROM QX_MG_AV_tbl WHERE DesID = " + n + ") || '|' || "
-                   "(SELECT COUNT(*) FROM tblVarAttrs WHERE VarID IN (SELECT avID FROM QX_MG_AVnames WHERE projID = " + n + ")) || '|' || "
-                   "(SELECT COUNT(*) FROM tblProjQtys WHERE projID = " + n + ") || '|' || "
-                   "(SELECT COUNT(*) FROM tblProjVarQtys WHERE projID = " + n + ") || '|' || "
-                   "(SELECT COUNT(*) FROM QX_MG_Project_files_tbl WHERE DesignID = " + n + ") || '|' || "
-                   "(SELECT COUNT(*) FROM QX_MG_Project_log_table WHERE ProjectID = " + n + ")");
-    }
-};
+class ProjectQueriesTest : public test::ProjectStoreFixture {};
 
 TEST_F(ProjectQueriesTest, ProjectListsAndSearch)
 {
@@ -257,6 +217,31 @@ TEST_F(ProjectQueriesTest, PartListColumnsAndPartTypes)
     EXPECT_EQ(Column(t), (QStringList{"RES-10K", "RES-1K", "CAP-100N"}));
     ASSERT_TRUE(ProjectPartTable(999, true, t));
     EXPECT_TRUE(t.rows.isEmpty());
+}
+
+} // namespace
+} // namespace korvane
+
+#include "projects/PartVolumes.h"
+
+namespace korvane {
+namespace {
+
+TEST_F(ProjectQueriesTest, UpdatePartVolsWritesTheMainVolumesAndKeepsTheOthers)
+{
+    backend.Exec("INSERT INTO tblPartQtys (pTyp, Qty) VALUES ('RES-1K', 1), ('GONE''S', 3)");
+    EXPECT_EQ(UpdatePartVols2(), "3 part quantities updated.");
+    // Five versions of volume 5 place each of the three part types.
+    EXPECT_EQ(Rows("SELECT pTyp, Qty FROM tblPartQtys ORDER BY pTyp"),
+              (QStringList{"CAP-100N|25", "GONE'S|3", "RES-10K|25", "RES-1K|25"}));
+
+    backend.Exec("UPDATE tblProjQtys SET Qty = 0");
+    EXPECT_EQ(UpdatePartVols2(), "0 part quantities updated.");
+    backend.Exec("CREATE TRIGGER no_qty BEFORE UPDATE ON tblPartQtys BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    backend.Exec("UPDATE tblProjQtys SET Qty = 1");
+    const QString text = UpdatePartVols2();
+    EXPECT_TRUE(text.startsWith("Error ") && text.endsWith(" kept in function 'UpdatePartVols2'.")) << text.toStdString();
+    EXPECT_EQ(One("SELECT Qty FROM tblPartQtys WHERE pTyp = 'RES-1K'"), "25");
 }
 
 } // namespace
