@@ -3,6 +3,7 @@
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
+#include "projects/ui/frmProjectBrowserView.h"
 #include "projects/ui/frmProjectView.h"
 
 namespace korvane {
@@ -17,8 +18,18 @@ void RegisterProjectWindowOpeners()
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmProjectBrowser"), [] {
+        auto* form = new frmProjectBrowser(AppServices());
+        Windows().Load(form);
+        new frmProjectBrowserView(form);
+        return static_cast<Form*>(form);
+    });
 }
 
-void UnregisterProjectWindowOpeners() { SetWindowOpener(QStringLiteral("frmProject"), {}); }
+void UnregisterProjectWindowOpeners()
+{
+    SetWindowOpener(QStringLiteral("frmProject"), {});
+    SetWindowOpener(QStringLiteral("frmProjectBrowser"), {});
+}
 
 } // namespace korvane
