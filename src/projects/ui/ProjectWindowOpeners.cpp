@@ -4,6 +4,7 @@
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
 #include "projects/ui/frmProjectBrowserView.h"
+#include "projects/ui/frmProjectInfoView.h"
 #include "projects/ui/frmProjectView.h"
 
 namespace korvane {
@@ -24,12 +25,20 @@ void RegisterProjectWindowOpeners()
         new frmProjectBrowserView(form);
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmProjectInfo"), [] {
+        auto* form = new frmProjectInfo(AppServices());
+        Windows().Load(form);
+        new frmProjectInfoView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterProjectWindowOpeners()
 {
     SetWindowOpener(QStringLiteral("frmProject"), {});
     SetWindowOpener(QStringLiteral("frmProjectBrowser"), {});
+    SetWindowOpener(QStringLiteral("frmProjectInfo"), {});
 }
 
 } // namespace korvane
