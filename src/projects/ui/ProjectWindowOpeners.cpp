@@ -5,6 +5,7 @@
 #include "common/WindowRegistry.h"
 #include "projects/ui/frmProjectBrowserView.h"
 #include "projects/ui/frmProjectInfoView.h"
+#include "projects/ui/frmProjectPartListView.h"
 #include "projects/ui/frmProjectView.h"
 
 namespace korvane {
@@ -32,6 +33,13 @@ void RegisterProjectWindowOpeners()
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmProjectPartList"), [] {
+        auto* form = new frmProjectPartList(AppServices());
+        Windows().Load(form);
+        new frmProjectPartListView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterProjectWindowOpeners()
@@ -39,6 +47,7 @@ void UnregisterProjectWindowOpeners()
     SetWindowOpener(QStringLiteral("frmProject"), {});
     SetWindowOpener(QStringLiteral("frmProjectBrowser"), {});
     SetWindowOpener(QStringLiteral("frmProjectInfo"), {});
+    SetWindowOpener(QStringLiteral("frmProjectPartList"), {});
 }
 
 } // namespace korvane

@@ -84,3 +84,29 @@ TEST_F(ProjectInfoView, TheOpenerMakesTheRealWindow)
 }
 
 } // namespace
+
+#include "projects/ui/frmProjectPartListView.h"
+
+namespace {
+
+TEST_F(ProjectInfoView, PartListViewShowsThePartsAndSwitchesToPartTypes)
+{
+    RegisterProjectWindowOpeners();
+    EXPECT_NE(dynamic_cast<frmProjectPartList*>(LoadWindow(QStringLiteral("frmProjectPartList"))), nullptr);
+    UnregisterProjectWindowOpeners();
+    auto* form = new frmProjectPartList(Services{});
+    registry.Load(form);
+    frmProjectPartListView own(form);
+    form->Show();
+    form->LoadFrDB(ids["P2/A"]);
+    auto* grid = Child<QTableWidget>(own, "DG");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(Child<QLineEdit>(own, "txbPartCount")->text(), "3");
+    Child<QCheckBox>(own, "chkShowParttypes")->click();
+    EXPECT_EQ(grid->columnCount(), 1);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Parttype");
+    registry.Unload(form);
+}
+
+} // namespace
