@@ -5,6 +5,7 @@
 #include "common/WindowOpeners.h"
 #include "database/Preferences.h"
 #include "projects/DesignLoad.h"
+#include "projects/InventorySheet.h"
 #include "projects/PartVolumes.h"
 
 namespace korvane {
@@ -339,6 +340,19 @@ void frmProjectBrowser::cmdCheckSubst_Click()
 void frmProjectBrowser::mnuUpdPartVolumes_Click()
 {
     Box(updatePartVols ? updatePartVols() : QString());
+}
+
+void frmProjectBrowser::mnuInventoryToExcel_Click()
+{
+    const QString caption = m_caption;
+    m_caption = caption + QStringLiteral(", exporting inventory to Excel...");
+    emit changed();
+    const bool all = Box(QStringLiteral("Click 'Yes' to list all parttypes or 'No' for >0 only."), QStringLiteral("kRV:"),
+                         MsgButtons::YesNo) == MsgAnswer::Yes;
+    WriteInventoryToExcel(&Prg, all);
+    m_caption = caption;
+    Prg.SetVisible(false);
+    emit changed();
 }
 
 // ---- removing ----

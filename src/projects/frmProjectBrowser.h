@@ -87,6 +87,7 @@ public:
     void mnuUnloadAll_Click();
     void mnuUpdPartVolumes_Click();
     void mnuPartVsLib_Click();
+    void mnuInventoryToExcel_Click();
     void Form_Resize(int width, int height);
     void Form_Unload() override;
 

@@ -318,3 +318,96 @@ TEST_F(frmProjectBrowserTest, ResizeAndClosing)
 
 } // namespace
 } // namespace korvane
+
+#include "common/workbook/Workbook.h"
+#include "projects/InventorySheet.h"
+#include "support/ScriptedDesktop.h"
+
+namespace korvane {
+namespace {
+
+class InventorySheetTest : public test::ProjectStoreFixture {
+protected:
+    test::ScriptedMessageBox boxes;
+    test::ScriptedDesktop desktop;
+    void SetUp() override
+    {
+        ProjectStoreFixture::SetUp();
+        desktop.AnswerAll(true);
+        backend.Exec("INSERT INTO Parttypes (QX_PTypeName) VALUES ('A-NOSTOCK'), ('B-ZERO'), ('C-PRICED')");
+        backend.Exec("INSERT INTO QX_MG_Inventory (Part_Code, Qty, Unit_Price) VALUES ('B-ZERO', 0, 2.5), "
+                     "('C-PRICED', 4, 1.25)");
+    }
+    QList<QStringList> Sheet(const QString& path, int rows)
+    {
+        workbook::Workbook book;
+        QString error;
+        EXPECT_TRUE(book.open(path, error)) << error.toStdString();
+        QList<QStringList> out;
+        for (int r = 1; r <= rows; ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 4; ++c) {
+                const workbook::CellValue v = book.activeSheet()->value(r, c);
+                cells << (v.formula.isEmpty() ? book.activeSheet()->text(r, c) : "=" + v.formula);
+            }
+            out << cells;
+        }
+        return out;
+    }
+};
+
+TEST_F(InventorySheetTest, AllPartTypesAndPositiveOnly)
+{
+    ProgressState progress;
+    QString path;
+    boxes.Expect(MsgAnswer::OK, "Completed. See Excel.");
+    WriteInventoryToExcel(&progress, true, &path);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(desktop.Opened(), QStringList{path});
+    EXPECT_EQ(progress.Max(), 4);
+    EXPECT_EQ(Sheet(path, 5), (QList<QStringList>{{"Parttypename", "Qty", "Unit Price", "Total"},
+                                                 {"A-NOSTOCK", "", "", "=1*(+B2*C2)"},
+                                                 {"B-ZERO", "0", "2.5", "=1*(+B3*C3)"},
+                                                 {"C-PRICED", "4", "1.25", "=1*(+B4*C4)"},
+                                                 {"Total:", "", "", "=SUM(D2:D4)"}}));
+    QFile::remove(path);
+
+    boxes.Expect(MsgAnswer::OK, "Completed. See Excel.");
+    WriteInventoryToExcel(&progress, false, &path);
+    EXPECT_EQ(progress.Value(), 1);
+    EXPECT_EQ(Sheet(path, 3), (QList<QStringList>{{"Parttypename", "Qty", "Unit Price", "Total"},
+                                                 {"C-PRICED", "4", "1.25", "=1*(+B2*C2)"},
+                                                 {"Total:", "", "", "=SUM(D2:D2)"}}));
+    QFile::remove(path);
+}
+
+TEST_F(InventorySheetTest, TheBrowsersMenuAsksAndRestoresItsCaption)
+{
+    frmProjectBrowser browser(Services{});
+    boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::OK, "Completed. See Excel.");
+    browser.mnuInventoryToExcel_Click();
+    EXPECT_EQ(boxes.Shown().first().text, "Click 'Yes' to list all parttypes or 'No' for >0 only.");
+    EXPECT_EQ(boxes.Shown().first().title, "kRV:");
+    EXPECT_EQ(browser.Caption(), "Project Browser");
+    EXPECT_FALSE(browser.Prg.Visible());
+    ASSERT_EQ(desktop.Opened().size(), 1);
+    QFile::remove(desktop.Opened().first());
+}
+
+TEST_F(InventorySheetTest, NoPartTypesMakesNoWorkbookAndAFailureIsShown)
+{
+    backend.Exec("DELETE FROM Parttypes");
+    QString path;
+    boxes.Expect(MsgAnswer::OK, "Completed. See Excel.");
+    WriteInventoryToExcel(nullptr, true, &path);
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_TRUE(desktop.Opened().isEmpty());
+
+    backend.Exec("DROP TABLE QX_MG_Inventory");
+    boxes.Expect(MsgAnswer::OK, "QX_MG_Inventory");
+    WriteInventoryToExcel(nullptr, true, &path);
+    EXPECT_EQ(boxes.Count(), 2) << "no closing message after a failure";
+}
+
+} // namespace
+} // namespace korvane

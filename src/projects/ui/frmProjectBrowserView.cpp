@@ -56,10 +56,8 @@ frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* p
     action(mnuTools, QStringLiteral("Unload All loaded projects"), "mnuUnloadAll", &frmProjectBrowser::mnuUnloadAll_Click);
     action(mnuTools, QStringLiteral("Update part volumes"), "mnuUpdPartVolumes", &frmProjectBrowser::mnuUpdPartVolumes_Click);
     action(mnuTools, QStringLiteral("Parts vs Library"), "mnuPartVsLib", &frmProjectBrowser::mnuPartVsLib_Click);
-    // The inventory export is not part of this build yet: the entry is shown, disabled.
-    m_mnuInventoryToExcel = mnuTools->addAction(QStringLiteral("Inventory To Excel"));
-    m_mnuInventoryToExcel->setObjectName(QStringLiteral("mnuInventoryToExcel"));
-    m_mnuInventoryToExcel->setEnabled(false);
+    m_mnuInventoryToExcel = action(mnuTools, QStringLiteral("Inventory To Excel"), "mnuInventoryToExcel",
+                                   &frmProjectBrowser::mnuInventoryToExcel_Click);
     m_menuHeight = menuBar->sizeHint().height();
     menuBar->setGeometry(0, 0, TwipsToPixels(this, 8685), m_menuHeight);
 
