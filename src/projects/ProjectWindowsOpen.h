@@ -1,7 +1,11 @@
 #pragma once
-// The project browser frmProjectBrowser as its openers drive it. It registers under
+// The windows on stored projects as other windows drive them, and the windows above this module
+// that the project browser drives by name. The project browser registers under
 // "frmProjectBrowser"; "frmBatchLoad" and "frmProjectPartsCheck" are opened by name alone
-// (common/WindowOpeners.h).
+// (common/WindowOpeners.h). The variant manager, the report writer and the volume window
+// implement the interfaces below in their own modules.
+
+#include <QString>
 
 namespace korvane {
 
@@ -10,6 +14,54 @@ public:
     virtual ~frmProjectBrowserApi() = default;
     // Reloads the project list and empties the revision list.
     virtual void Refreshlist() = 0;
+};
+
+// "frmProjectInfo": shows one stored version.
+class frmProjectInfoApi {
+public:
+    virtual ~frmProjectInfoApi() = default;
+    virtual void SelectProject(qint32 id) = 0;
+};
+
+// "frmProjectPartList": lists the parts of one stored version.
+class frmProjectPartListApi {
+public:
+    virtual ~frmProjectPartListApi() = default;
+    virtual void LoadFrDB(qint32 id) = 0;
+    // Its txbProj and txbRev.
+    virtual void SetProjectTexts(const QString& project, const QString& revision) = 0;
+};
+
+// "frmVolume" as the browser drives it.
+class frmVolumeBrowserApi {
+public:
+    virtual ~frmVolumeBrowserApi() = default;
+    // txbProject and sSelProj, txbRev and sSelProjVer, lngPID.
+    virtual void SetVersion(const QString& project, const QString& revision, qint32 id) = 0;
+    virtual void CheckMyItemsVariants() = 0;
+    virtual void ShowMyItemsVariants() = 0;
+    virtual void SetMainVolEnabled(bool enabled) = 0;
+    // txbProject, txbRev and txbMainVol emptied, lngPID -1.
+    virtual void ClearVersion() = 0;
+};
+
+// "frmVariantManager" as the browser drives it: blnProjectFromDB set, LoadDataFrDB with the ID,
+// pID, txbProj and txbRev.
+class frmVariantManagerBrowserApi {
+public:
+    virtual ~frmVariantManagerBrowserApi() = default;
+    virtual void OpenStoredVersion(qint32 id, const QString& project, const QString& revision) = 0;
+};
+
+// "frmReportWriter" as the browser drives it.
+class frmReportWriterBrowserApi {
+public:
+    virtual ~frmReportWriterBrowserApi() = default;
+    virtual void SetProjectText(const QString& project) = 0;     // txbProject
+    virtual void SetRevisionText(const QString& revision) = 0;   // txbRevision
+    virtual void UpdVarList() = 0;
+    // blnProject set, txbProject, txbRevision, lngProjID, then LoadProjectPartsAndUpdDisp.
+    virtual void OpenProject(const QString& project, const QString& revision, qint32 id) = 0;
 };
 
 } // namespace korvane

@@ -3,6 +3,9 @@
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
+#include "projects/ui/frmProjectBrowserView.h"
+#include "projects/ui/frmProjectInfoView.h"
+#include "projects/ui/frmProjectPartListView.h"
 #include "projects/ui/frmProjectView.h"
 
 namespace korvane {
@@ -17,8 +20,34 @@ void RegisterProjectWindowOpeners()
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmProjectBrowser"), [] {
+        auto* form = new frmProjectBrowser(AppServices());
+        Windows().Load(form);
+        new frmProjectBrowserView(form);
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmProjectInfo"), [] {
+        auto* form = new frmProjectInfo(AppServices());
+        Windows().Load(form);
+        new frmProjectInfoView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmProjectPartList"), [] {
+        auto* form = new frmProjectPartList(AppServices());
+        Windows().Load(form);
+        new frmProjectPartListView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
 }
 
-void UnregisterProjectWindowOpeners() { SetWindowOpener(QStringLiteral("frmProject"), {}); }
+void UnregisterProjectWindowOpeners()
+{
+    SetWindowOpener(QStringLiteral("frmProject"), {});
+    SetWindowOpener(QStringLiteral("frmProjectBrowser"), {});
+    SetWindowOpener(QStringLiteral("frmProjectInfo"), {});
+    SetWindowOpener(QStringLiteral("frmProjectPartList"), {});
+}
 
 } // namespace korvane

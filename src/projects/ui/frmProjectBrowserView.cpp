@@ -1,0 +1,241 @@
+#include "projects/ui/frmProjectBrowserView.h"
+
+#include "common/ui/ListAdapters.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace korvane {
+
+namespace {
+
+template <class W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void SetText(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
+} // namespace
+
+frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_form(form)
+{
+    setObjectName(QStringLiteral("frmProjectBrowser"));
+    setWindowTitle(form->Caption());
+
+    auto* menuBar = new QMenuBar(this);
+    const auto action = [this](QMenu* menu, const QString& text, const char* name, void (frmProjectBrowser::*handler)()) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, handler] {
+            if (m_form)
+                (m_form->*handler)();
+        });
+        return a;
+    };
+    QMenu* mnuFile = menuBar->addMenu(QStringLiteral("File"));
+    action(mnuFile, QStringLiteral("Main"), "mnuMain", &frmProjectBrowser::mnuMain_Click);
+    action(mnuFile, QStringLiteral("Exit"), "mnuExit", &frmProjectBrowser::mnuExit_Click);
+    QMenu* mnuTools = menuBar->addMenu(QStringLiteral("Tools"));
+    action(mnuTools, QStringLiteral("Load new project"), "mnuLoadNewProject", &frmProjectBrowser::mnuLoadNewProject_Click);
+    action(mnuTools, QStringLiteral("Batch load files"), "mnuBatchLoad", &frmProjectBrowser::mnuBatchLoad_Click);
+    action(mnuTools, QStringLiteral("Unload All loaded projects"), "mnuUnloadAll", &frmProjectBrowser::mnuUnloadAll_Click);
+    action(mnuTools, QStringLiteral("Update part volumes"), "mnuUpdPartVolumes", &frmProjectBrowser::mnuUpdPartVolumes_Click);
+    action(mnuTools, QStringLiteral("Parts vs Library"), "mnuPartVsLib", &frmProjectBrowser::mnuPartVsLib_Click);
+    m_mnuInventoryToExcel = action(mnuTools, QStringLiteral("Inventory To Excel"), "mnuInventoryToExcel",
+                                   &frmProjectBrowser::mnuInventoryToExcel_Click);
+    m_menuHeight = menuBar->sizeHint().height();
+    menuBar->setGeometry(0, 0, TwipsToPixels(this, 8685), m_menuHeight);
+
+    const auto label = [this](const QString& text, int left, int top, int width) {
+        Place(new QLabel(text, this), left, top, width, 255);
+    };
+    label(QStringLiteral("Enter search string"), 420, 240, 1875);
+    label(QStringLiteral("ID"), 3660, 240, 315);
+    label(QStringLiteral("Project"), 360, 1440, 1215);
+    m_Label2 = Named(new QLabel(QStringLiteral("Revision"), this), "Label2");
+    Place(m_Label2, 3600, 1440, 1215, 255);
+
+    const auto box = [this](const char* name, bool readOnly, int left, int top, int width) {
+        auto* b = Named(new QLineEdit(this), name);
+        b->setFrame(false);
+        b->setReadOnly(readOnly);
+        if (readOnly)
+            b->setBackgroundRole(QPalette::Midlight);
+        Place(b, left, top, width, 285);
+        return b;
+    };
+    m_txbSearchString = box("txbSearchString", false, 420, 480, 2415);
+    m_txbPID = box("txbPID", true, 3660, 480, 675);
+    m_txbSelProj = box("txbSelProj", true, 420, 1020, 2415);
+    m_txbSelRev = box("txbSelRev", true, 3660, 1020, 1275);
+    m_Prg = Named(new QProgressBar(this), "Prg");
+    Place(m_Prg, 4440, 480, 4095, 135);
+
+    const auto grid = [this](const char* name, int left, int top, int width, int height) {
+        auto* g = Named(new QTableWidget(this), name);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->verticalHeader()->hide();
+        Place(g, left, top, width, height);
+        return g;
+    };
+    m_DGProj = grid("DGProj", 360, 1740, 2835, 1515);
+    m_DGRev = grid("DGRev", 3540, 1740, 2835, 1575);
+    m_DGProj->installEventFilter(this);
+
+    const auto button = [this](const QString& text, const char* name, int left, int top, int width, int height,
+                               void (frmProjectBrowser::*handler)()) {
+        auto* b = Named(new QPushButton(text, this), name);
+        Place(b, left, top, width, height);
+        connect(b, &QPushButton::clicked, this, [this, handler] {
+            if (m_form)
+                (m_form->*handler)();
+        });
+        return b;
+    };
+    auto* cmdClearF = button(QStringLiteral("X"), "cmdClearF", 2880, 480, 315, 315, &frmProjectBrowser::cmdClearF_Click);
+    Q_UNUSED(cmdClearF);
+    button(QStringLiteral("Check Substitute Attributes"), "cmdCheckSubst", 7200, 840, 1335, 495,
+           &frmProjectBrowser::cmdCheckSubst_Click);
+    m_rightButtons << button(QStringLiteral("Load New Project"), "cmdNewProject", 7200, 1560, 1300, 435,
+                             &frmProjectBrowser::cmdNewProject_Click);
+    m_versionButtons << button(QStringLiteral("Project Info"), "cmdProjInfo", 7200, 2160, 1300, 375,
+                               &frmProjectBrowser::cmdProjInfo_Click)
+                     << button(QStringLiteral("Part list"), "cmdOpenProjectPartList", 7200, 2640, 1300, 375,
+                               &frmProjectBrowser::cmdOpenProjectPartList_Click)
+                     << button(QStringLiteral("Variants"), "cmdVariantManager", 7200, 3120, 1300, 375,
+                               &frmProjectBrowser::cmdVariantManager_Click)
+                     << button(QStringLiteral("Volume"), "cmdVolumes", 7200, 3720, 1300, 375,
+                               &frmProjectBrowser::cmdVolumes_Click)
+                     << button(QStringLiteral("Report Writer"), "cmdReportWriter", 7200, 4440, 1300, 375,
+                               &frmProjectBrowser::cmdReportWriter_Click)
+                     << button(QStringLiteral("Unload Selected"), "cmdRemoveProject", 7200, 5040, 1300, 435,
+                               &frmProjectBrowser::cmdRemoveProject_Click);
+    m_rightButtons << m_versionButtons
+                   << button(QStringLiteral("Close"), "cmdClose", 7260, 6120, 1300, 375, &frmProjectBrowser::cmdClose_Click);
+
+    connect(m_txbSearchString, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!m_form)
+            return;
+        m_form->txbSearchString = text;
+        m_form->txbSearchString_Change();
+    });
+    connect(m_DGProj, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (m_form && !m_redrawing)
+            m_form->DGProj_RowColChange(row);
+    });
+    connect(m_DGRev, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (m_form && !m_redrawing)
+            m_form->DGRev_RowColChange(row);
+    });
+
+    connect(m_form, &Form::changed, this, &frmProjectBrowserView::Redraw);
+    connect(m_form, &Form::shown, this, [this] { Redraw(); });
+    connect(m_form, &Form::focusRequested, this, [this] {
+        raise();
+        activateWindow();
+    });
+    connect(m_form, &Form::unloaded, this, [this] {
+        m_form = nullptr;
+        close();
+        deleteLater();
+    });
+    resize(TwipsToPixels(this, 8685), TwipsToPixels(this, 7560));
+    Redraw();
+}
+
+void frmProjectBrowserView::Place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top) + m_menuHeight,
+                        TwipsToPixels(this, width), TwipsToPixels(this, height));
+}
+
+void frmProjectBrowserView::Fill(QTableWidget* grid, const QueryTable& table, int firstWidth, int secondWidth)
+{
+    const int current = grid->currentRow();
+    grid->clear();
+    grid->setColumnCount(static_cast<int>(table.columns.size()));
+    grid->setHorizontalHeaderLabels(table.columns);
+    grid->setRowCount(static_cast<int>(table.rows.size()));
+    for (int r = 0; r < table.rows.size(); ++r)
+        for (int c = 0; c < table.columns.size(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(table.rows.at(r).value(c).toString()));
+    if (grid->columnCount() > 0)
+        grid->setColumnWidth(0, TwipsToPixels(this, firstWidth));
+    if (grid->columnCount() > 1) {
+        grid->setColumnWidth(1, TwipsToPixels(this, secondWidth));
+        grid->setColumnHidden(1, secondWidth == 0);
+    }
+    if (current >= 0 && current < grid->rowCount())
+        grid->setCurrentCell(current, 0);
+}
+
+void frmProjectBrowserView::Redraw()
+{
+    if (!m_form)
+        return;
+    const frmProjectBrowser& f = *m_form;
+    m_redrawing = true;
+    SetText(m_txbSearchString, f.txbSearchString);
+    SetText(m_txbPID, f.txbPID);
+    SetText(m_txbSelProj, f.txbSelProj);
+    SetText(m_txbSelRev, f.txbSelRev);
+    Fill(m_DGProj, f.DGProj, f.DGProjFirstColumnWidth, -1);
+    Fill(m_DGRev, f.DGRev, f.DGRevFirstColumnWidth, 0);
+    Place(m_DGProj, 360, 1740, f.DGProjWidth, f.GridHeight);
+    Place(m_DGRev, f.DGRevLeft, 1740, f.DGRevWidth, f.GridHeight + 60);
+    Place(m_Label2, f.Label2Left, 1440, 1215, 255);
+    for (QPushButton* b : m_rightButtons)
+        b->move(TwipsToPixels(this, f.ButtonsLeft), b->y());
+    for (QPushButton* b : m_versionButtons)
+        b->setEnabled(f.versionButtonsEnabled);
+    m_mnuInventoryToExcel->setVisible(f.mnuInventoryToExcelVisible);
+    m_Prg->setVisible(f.Prg.Visible());
+    setWindowTitle(f.Caption());
+    setVisible(f.Visible());
+    m_redrawing = false;
+}
+
+void frmProjectBrowserView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_form)
+        return;
+    const double perTwip = TwipsToPixels(this, 1440) / 1440.0;
+    m_form->Form_Resize(static_cast<int>(width() / perTwip), static_cast<int>((height() - m_menuHeight) / perTwip));
+}
+
+bool frmProjectBrowserView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_DGProj && event->type() == QEvent::KeyRelease && m_form)
+        m_form->DGProj_KeyUp(static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete ? 46 : 0);
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmProjectBrowserView::closeEvent(QCloseEvent* event)
+{
+    // The close box unloads the window; its unload step shows the caller.
+    if (m_form && m_form->IsLoaded()) {
+        event->ignore();
+        Windows().Unload(m_form);
+        return;
+    }
+    event->accept();
+}
+
+} // namespace korvane

@@ -1,0 +1,202 @@
+#include "projects/ui/frmProjectInfoView.h"
+
+#include "common/ui/ListAdapters.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace korvane {
+
+namespace {
+
+template <class W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void SetText(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
+// Clicks on the BOM origin box go to the logic.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), m_onClick(std::move(onClick)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_onClick();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+} // namespace
+
+frmProjectInfoView::frmProjectInfoView(frmProjectInfo* form, QWidget* parent) : QWidget(parent, Qt::Window), m_form(form)
+{
+    setObjectName(QStringLiteral("frmProjectInfo"));
+    setWindowTitle(form->Caption());
+    resize(TwipsToPixels(this, 10620), TwipsToPixels(this, 8850));
+
+    const auto row = [this](const QString& caption, const char* name, int top, int width) {
+        Place(new QLabel(caption, this), 240, top, 1800, 285);
+        auto* box = Named(new QLineEdit(this), name);
+        box->setFrame(false);
+        Place(box, 2100, top, width, 285);
+        return box;
+    };
+    m_txbProjectName = row(QStringLiteral("Project Name"), "txbProjectName", 240, 3000);
+    m_txbProjectRev = row(QStringLiteral("Project Revision"), "txbProjectRev", 600, 1500);
+    m_txbHomeFolder = row(QStringLiteral("Project home folder"), "txbHomeFolder", 960, 5000);
+    m_txbBomOrigin = row(QStringLiteral("BOM origin file name"), "txbBomOrigin", 1320, 5000);
+    m_txbEdit = row(QStringLiteral("Selected file"), "txbEdit", 1680, 5000);
+    m_txbBomOrigin->setReadOnly(true);
+    m_txbBomOrigin->installEventFilter(new ClickFilter(this, [this] {
+        if (m_form)
+            m_form->txbBomOrigin_Click();
+    }));
+    m_chkReleased = Named(new QCheckBox(QStringLiteral("Released"), this), "chkReleased");
+    Place(m_chkReleased, 5300, 240, 1200, 285);
+    m_chkActive = Named(new QCheckBox(QStringLiteral("Active"), this), "chkActive");
+    Place(m_chkActive, 6600, 240, 1200, 285);
+
+    const auto grid = [this](const char* name, int top, int height) {
+        auto* g = Named(new QTableWidget(this), name);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->verticalHeader()->hide();
+        Place(g, 240, top, 10020, height);
+        return g;
+    };
+    Place(new QLabel(QStringLiteral("Design Files"), this), 240, 2040, 3000, 255);
+    m_DG2 = grid("DG2", 2300, 2800);
+    Place(new QLabel(QStringLiteral("Design Field information (notes)"), this), 240, 5200, 3000, 255);
+    m_DG = grid("DG", 5460, 2600);
+
+    const auto button = [this](const QString& text, const char* name, int top) {
+        auto* b = Named(new QPushButton(text, this), name);
+        Place(b, 8920, top, 1400, 375);
+        return b;
+    };
+    button(QStringLiteral("Explore"), "cmdExplore", 960)->move(TwipsToPixels(this, 7200), TwipsToPixels(this, 960));
+    button(QStringLiteral("Add File"), "cmdAddFile", 600);
+    button(QStringLiteral("Set PADS paths"), "cmdSetPADS", 1080);
+    auto* cmdRefresh = button(QStringLiteral("Refresh"), "cmdRefresh", 1560);
+    m_cmdOpenAsEdit = button(QStringLiteral("Open"), "cmdOpenAsEdit", 2040);
+    button(QStringLiteral("Remove"), "cmdRemoveFrList", 2520);
+    auto* cmdClose = button(QStringLiteral("Close"), "cmdClose", 3000);
+
+    connect(cmdRefresh, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdRefresh_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdClose_Click(); });
+    connect(m_chkReleased, &QCheckBox::clicked, this, [this](bool on) {
+        if (!m_form)
+            return;
+        m_form->chkReleased = on;
+        m_form->chkReleased_Click();
+    });
+    connect(m_chkActive, &QCheckBox::clicked, this, [this](bool on) {
+        if (!m_form)
+            return;
+        m_form->chkActive = on;
+        m_form->chkActive_Click();
+    });
+    connect(m_DG2, &QTableWidget::currentCellChanged, this, [this](int r) {
+        if (m_form && !m_redrawing)
+            m_form->DG2_RowColChange(r);
+    });
+    connect(m_txbHomeFolder, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbHomeFolder = t; });
+    connect(m_txbEdit, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbEdit = t; });
+
+    connect(m_form, &Form::changed, this, &frmProjectInfoView::Redraw);
+    connect(m_form, &Form::shown, this, [this] { Redraw(); });
+    connect(m_form, &Form::focusRequested, this, [this] {
+        raise();
+        activateWindow();
+    });
+    connect(m_form, &Form::unloaded, this, [this] {
+        m_form = nullptr;
+        close();
+        deleteLater();
+    });
+    Redraw();
+}
+
+void frmProjectInfoView::Place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top), TwipsToPixels(this, width),
+                        TwipsToPixels(this, height));
+}
+
+namespace {
+
+void Fill(QWidget* view, QTableWidget* grid, const QueryTable& table, const QList<int>& widths, const QColor& colour)
+{
+    const int current = grid->currentRow();
+    grid->clear();
+    grid->setColumnCount(static_cast<int>(table.columns.size()));
+    grid->setHorizontalHeaderLabels(table.columns);
+    grid->setRowCount(static_cast<int>(table.rows.size()));
+    for (int r = 0; r < table.rows.size(); ++r)
+        for (int c = 0; c < table.columns.size(); ++c) {
+            auto* item = new QTableWidgetItem(table.rows.at(r).value(c).toString());
+            if (colour.isValid())
+                item->setForeground(colour);
+            grid->setItem(r, c, item);
+        }
+    for (int c = 0; c < grid->columnCount() && c < widths.size(); ++c)
+        if (widths.at(c) >= 0)
+            grid->setColumnWidth(c, TwipsToPixels(view, widths.at(c)));
+    if (current >= 0 && current < grid->rowCount())
+        grid->setCurrentCell(current, 0);
+}
+
+} // namespace
+
+void frmProjectInfoView::Redraw()
+{
+    if (!m_form)
+        return;
+    const frmProjectInfo& f = *m_form;
+    m_redrawing = true;
+    SetText(m_txbProjectName, f.txbProjectName);
+    SetText(m_txbProjectRev, f.txbProjectRev);
+    SetText(m_txbHomeFolder, f.txbHomeFolder);
+    SetText(m_txbBomOrigin, f.txbBomOrigin);
+    SetText(m_txbEdit, f.txbEdit);
+    QPalette palette = this->palette();
+    if (f.textColour.isValid())
+        palette.setColor(QPalette::Text, f.textColour);
+    for (QLineEdit* box : {m_txbProjectName, m_txbProjectRev, m_txbHomeFolder, m_txbBomOrigin})
+        box->setPalette(palette);
+    m_chkReleased->setChecked(f.chkReleased);
+    m_chkActive->setChecked(f.chkActive);
+    Fill(this, m_DG, f.DG, f.DGWidths, f.textColour);
+    Fill(this, m_DG2, f.DG2, f.DG2Widths, f.textColour);
+    m_cmdOpenAsEdit->setEnabled(f.cmdOpenAsEditEnabled);
+    setVisible(f.Visible());
+    m_redrawing = false;
+}
+
+void frmProjectInfoView::closeEvent(QCloseEvent* event)
+{
+    if (m_form && m_form->IsLoaded()) {
+        event->ignore();
+        Windows().Unload(m_form);
+        return;
+    }
+    event->accept();
+}
+
+} // namespace korvane

@@ -1,0 +1,90 @@
+// The project browser's view offscreen: the grids show projects and revisions, a click chooses,
+// and the opener of "frmProjectBrowser" makes the real window with its view.
+
+#include "projects/ui/frmProjectBrowserView.h"
+
+#include "common/WindowOpeners.h"
+#include "projects/ProjectStoreFixture.h"
+#include "projects/ui/ProjectWindowOpeners.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace korvane;
+
+namespace {
+
+class ProjectBrowserView : public test::ProjectStoreFixture {
+protected:
+    WindowRegistry registry;
+    WindowRegistry* previous = nullptr;
+    void SetUp() override
+    {
+        ProjectStoreFixture::SetUp();
+        previous = SetWindowRegistry(&registry);
+    }
+    void TearDown() override
+    {
+        SetWindowRegistry(previous);
+        ProjectStoreFixture::TearDown();
+    }
+};
+
+template <class W>
+W* Child(QWidget& view, const char* name)
+{
+    W* w = view.findChild<W*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+TEST_F(ProjectBrowserView, GridsShowProjectsAndRevisionsAndAClickChooses)
+{
+    auto* form = new frmProjectBrowser(Services{});
+    registry.Load(form);
+    frmProjectBrowserView view(form);
+    form->Show();
+    form->Refreshlist();
+
+    auto* projects = Child<QTableWidget>(view, "DGProj");
+    auto* revisions = Child<QTableWidget>(view, "DGRev");
+    auto* pid = Child<QLineEdit>(view, "txbPID");
+    auto* info = Child<QPushButton>(view, "cmdProjInfo");
+    ASSERT_TRUE(projects && revisions && pid && info);
+    EXPECT_TRUE(pid->isReadOnly());
+    EXPECT_TRUE(Child<QLineEdit>(view, "txbSelProj")->isReadOnly());
+    EXPECT_TRUE(Child<QLineEdit>(view, "txbSelRev")->isReadOnly());
+    ASSERT_EQ(projects->rowCount(), 3);
+    EXPECT_EQ(projects->horizontalHeaderItem(0)->text(), "Project");
+    EXPECT_EQ(projects->item(1, 0)->text(), "P1");
+    EXPECT_FALSE(info->isEnabled());
+
+    projects->setCurrentCell(1, 0);
+    ASSERT_EQ(revisions->rowCount(), 3);
+    EXPECT_EQ(revisions->item(0, 0)->text(), "9");
+    EXPECT_TRUE(revisions->isColumnHidden(1));
+    EXPECT_TRUE(pid->text().isEmpty());
+
+    revisions->setCurrentCell(2, 0);
+    EXPECT_EQ(form->txbSelRev, "10");
+    EXPECT_EQ(pid->text(), QString::number(ids["P1/10"]));
+    EXPECT_TRUE(info->isEnabled());
+    EXPECT_EQ(projects->currentRow(), 1) << "the project row stays chosen";
+}
+
+TEST_F(ProjectBrowserView, TheOpenerMakesTheRealWindow)
+{
+    RegisterProjectWindowOpeners();
+    Form* form = LoadWindow(QStringLiteral("frmProjectBrowser"));
+    auto* browser = dynamic_cast<frmProjectBrowser*>(form);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_NE(dynamic_cast<frmProjectBrowserApi*>(form), nullptr);
+    browser->Show();
+    browser->Refreshlist();
+    EXPECT_EQ(browser->DGProj.rows.size(), 3);
+    registry.Unload(form);
+    UnregisterProjectWindowOpeners();
+}
+
+} // namespace
