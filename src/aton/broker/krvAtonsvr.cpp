@@ -28,6 +28,8 @@ krvAtonsvr::krvAtonsvr(AtonRun& run, const Services& services, QObject* parent)
     // The broker is a local service: no proxy of the environment stands between.
     m_nam->setProxy(QNetworkProxy::NoProxy);
     m_timeout.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the time-out is never shorter than the setting says.
+    m_timeout.setTimerType(Qt::PreciseTimer);
     connect(&m_timeout, &QTimer::timeout, this, &krvAtonsvr::TimedOut);
 }
 
