@@ -10,7 +10,9 @@
 #include "common/Services.h"
 #include "database/Preferences.h"
 #include "library/formats/AttrSideTables.h"
+#include "common/WindowOpeners.h"
 #include "library/manage/basLibRebuild.h"
+#include "library/manage/frmDupCheck.h"
 #include "pads/PadsSessions.h"
 #include "support/ScriptedUiServices.h"
 
@@ -232,6 +234,30 @@ TEST_F(frmLibLoadMaintTest, ExportWritesEachSelectedLibraryAndReportsARefusedNam
     EXPECT_EQ(lines[0], QStringLiteral("Completed:"));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("../x"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].contains(QStringLiteral("common"))) << lines[2].toStdString();
+}
+
+TEST_F(frmLibLoadMaintTest, CheckDuplicatesOpensTheCheckWithThisWindowAsCaller)
+{
+    WindowRegistry registry;
+    WindowRegistry* previous = SetWindowRegistry(&registry);
+    SetWindowOpener(QStringLiteral("frmDupCheck"), [] {
+        auto* check = new frmDupCheck;
+        Windows().Load(check);
+        check->Form_Load();
+        return static_cast<Form*>(check);
+    });
+    form.Show();
+    form.cmdOpenChkDups_Click();
+    auto* check = qobject_cast<frmDupCheck*>(Windows().Find(QStringLiteral("frmDupCheck")));
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->Visible());
+    EXPECT_TRUE(check->blnNoEnd);
+    EXPECT_EQ(check->frmCaller, &form);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(check->lstV.size(), 2) << "the libraries of PADS Logic";
+    SetWindowOpener(QStringLiteral("frmDupCheck"), {});
+    SetWindowRegistry(previous);
+    delete check;
 }
 
 } // namespace
