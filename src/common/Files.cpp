@@ -144,6 +144,14 @@ bool FolderExists(const QString& path)
     return QFileInfo(ToLocalPath(path)).isDir();
 }
 
+bool CreateFolderFso(const QString& path)
+{
+    const QFileInfo info(QDir::fromNativeSeparators(path));
+    if (path.isEmpty() || info.exists() || !info.dir().exists())
+        return false;
+    return QDir().mkdir(info.absoluteFilePath());
+}
+
 QDateTime GetFileDateFso(const QString& path)
 {
     QFileInfo fi;

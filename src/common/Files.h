@@ -40,6 +40,9 @@ QString ToLocalPath(const QString& path);
 bool FileExists(const QString& path);
 // True for an existing folder; false for an empty text, a missing folder or a file.
 bool FolderExists(const QString& path);
+// Makes the folder, whose parent must exist. False, with no message, when the folder exists
+// already or cannot be made.
+bool CreateFolderFso(const QString& path);
 
 // Directory-search test: the file's last-modified date, else 0.
 QDateTime GetFileDateFso(const QString& path);

@@ -104,12 +104,4 @@ bool WriteLaunchScripts(const QList<LaunchScriptRec>& scripts, const QString& fo
     return true;
 }
 
-bool CreateFolderFso(const QString& path)
-{
-    const QFileInfo info(QDir::fromNativeSeparators(path));
-    if (path.isEmpty() || info.exists() || !info.dir().exists())
-        return false;
-    return QDir().mkdir(info.absoluteFilePath());
-}
-
 } // namespace korvane

@@ -47,8 +47,4 @@ QStringList LaunchScriptLines(const LaunchScriptRec& rec, const QString& exeFold
 // script was written.
 bool WriteLaunchScripts(const QList<LaunchScriptRec>& scripts, const QString& folder);
 
-// Makes the folder, whose parent must exist. False, with no message, when the folder exists
-// already or cannot be made.
-bool CreateFolderFso(const QString& path);
-
 } // namespace korvane

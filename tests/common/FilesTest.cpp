@@ -224,5 +224,15 @@ TEST_F(FilesFolder, FolderListingWithDates)
     EXPECT_FALSE(GetFolderFilesWithDates(P("sub"), names, QString(), dates, keys));
 }
 
+TEST(Files, CreateFolderFso)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("basLogic"));
+    EXPECT_TRUE(CreateFolderFso(folder));
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_FALSE(CreateFolderFso(folder)) << "exists already";
+    EXPECT_FALSE(CreateFolderFso(dir.filePath(QStringLiteral("no/parent"))));
+}
+
 } // namespace
 } // namespace korvane

@@ -113,15 +113,5 @@ TEST(LaunchScripts, AnyScriptSelected)
     EXPECT_FALSE(AnyScriptSelected({}));
 }
 
-TEST(LaunchScripts, CreateFolderFso)
-{
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("basLogic"));
-    EXPECT_TRUE(CreateFolderFso(folder));
-    EXPECT_TRUE(QDir(folder).exists());
-    EXPECT_FALSE(CreateFolderFso(folder)) << "exists already";
-    EXPECT_FALSE(CreateFolderFso(dir.filePath(QStringLiteral("no/parent"))));
-}
-
 } // namespace
 } // namespace korvane::test

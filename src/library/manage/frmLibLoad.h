@@ -42,6 +42,16 @@ public:
     void cmdUpdateN_Click();
     void cmdUnload_Click();
     void cmdClose_Click();
+
+    // ---- library file maintenance (frmLibLoadMaint.cpp)
+    void cmdRebuildLibs_Click();
+    void cmdCheckLibSizes_Click();
+    void cmdExplore_Click();
+    void cmdExport_Click();
+    // Opens the duplicate item check with this window as its caller and hides this window.
+    void cmdOpenChkDups_Click();
+    // The names of the in-both list in list order; false when it is empty.
+    bool GetInBothLibNames(QStringList& names) const;
     // The library names of `names` updated for the window's application and kind; the loaded ones
     // go to `loaded`.
     void UpdateSelectedLibraries(const QStringList& names, QStringList& report, bool& duplicates,

@@ -5,6 +5,7 @@
 #include "common/WindowRegistry.h"
 #include "database/ui/frmLoginView.h"
 #include "database/ui/frmUsersView.h"
+#include "library/manage/ui/frmDupCheckView.h"
 #include "library/manage/ui/frmLibLoadView.h"
 #include "shell/ui/frmGeneralSettingsView.h"
 #include "shell/ui/frmPADSFieldsView.h"
@@ -43,11 +44,13 @@ void RegisterShellWindowOpeners(const ShellLinks& links)
     });
     // The library sync window; no part browser exists yet to take its side.
     RegisterLibLoadWindowOpener();
+    RegisterDupCheckWindowOpener();
 }
 
 void UnregisterShellWindowOpeners()
 {
     UnregisterLibLoadWindowOpener();
+    UnregisterDupCheckWindowOpener();
     SetWindowOpener(QStringLiteral("frmLogin"), {});
     SetWindowOpener(QStringLiteral("frmUsers"), {});
     SetWindowOpener(QStringLiteral("frmGeneralSettings"), {});

@@ -128,9 +128,6 @@ frmLibLoadView::frmLibLoadView(frmLibLoad* form, QWidget* parent) : QWidget(pare
     auto* cmdExport = Button("cmdExport", QStringLiteral("Export"), this);
     auto* cmdUnload = Button("cmdUnload", QStringLiteral("Unload"), this);
     auto* cmdClose = Button("cmdClose", QStringLiteral("Close"), this);
-    // Wired by the library file maintenance: until then they do nothing.
-    for (QPushButton* later : {cmdOpenChkDups, cmdCheckLibSizes, m_cmdRebuildLibs, cmdExplore, cmdExport})
-        later->setToolTip(QString());
 
     m_chkTrackLibPaths = Check("chkTrackLibPaths", QStringLiteral("Check Library Paths on load"), this);
     m_chkUseFullPath = Check("chkUseFullPath", QStringLiteral("Use Full Path"), this);
@@ -230,6 +227,11 @@ frmLibLoadView::frmLibLoadView(frmLibLoad* form, QWidget* parent) : QWidget(pare
     connect(m_cmdLoadLibs, &QPushButton::clicked, this, forward(&frmLibLoad::cmdLoadLibs_Click));
     connect(m_cmdUpdateN, &QPushButton::clicked, this, forward(&frmLibLoad::cmdUpdateN_Click));
     connect(cmdUnload, &QPushButton::clicked, this, forward(&frmLibLoad::cmdUnload_Click));
+    connect(cmdOpenChkDups, &QPushButton::clicked, this, forward(&frmLibLoad::cmdOpenChkDups_Click));
+    connect(m_cmdRebuildLibs, &QPushButton::clicked, this, forward(&frmLibLoad::cmdRebuildLibs_Click));
+    connect(cmdCheckLibSizes, &QPushButton::clicked, this, forward(&frmLibLoad::cmdCheckLibSizes_Click));
+    connect(cmdExplore, &QPushButton::clicked, this, forward(&frmLibLoad::cmdExplore_Click));
+    connect(cmdExport, &QPushButton::clicked, this, forward(&frmLibLoad::cmdExport_Click));
     connect(cmdClose, &QPushButton::clicked, this, forward(&frmLibLoad::cmdClose_Click));
     connect(cmdAddFam, &QPushButton::clicked, this, forward(&frmLibLoad::cmdAddFam_Click));
     connect(cmdDelIgnFam, &QPushButton::clicked, this, forward(&frmLibLoad::cmdDelIgnFam_Click));
