@@ -24,7 +24,7 @@ protected:
         QDir(dir.path()).mkpath(QStringLiteral("second"));
         first = dir.path() + QStringLiteral("/first/");   // with its separator
         second = dir.path() + QStringLiteral("/second");  // without
-        Touch(second + QStringLiteral("/spec.pdf"));
+        Touch(second + QStringLiteral("/datasheet.pdf"));
         Touch(second + QStringLiteral("/ b.pdf"));
         Touch(first + QStringLiteral("HTTP:x"));
         absolute = dir.path() + QStringLiteral("/abs.pdf");
@@ -78,8 +78,8 @@ TEST_F(Datasheets, ReachabilityRules)
         {absolute, false, true, absolute},
         {absolute, true, true, absolute},
         {dir.path() + QStringLiteral("/nothing.pdf"), true, false, {}},
-        {QStringLiteral("spec.pdf"), true, true, second + QStringLiteral("/spec.pdf")},
-        {QStringLiteral("spec.pdf"), false, false, {}},
+        {QStringLiteral("datasheet.pdf"), true, true, second + QStringLiteral("/datasheet.pdf")},
+        {QStringLiteral("datasheet.pdf"), false, false, {}},
         {QStringLiteral(" b.pdf"), true, true, second + QStringLiteral("/ b.pdf")},
         {QStringLiteral("b.pdf"), true, false, {}},
         {QStringLiteral("C:\\x\\y.pdf"), true, false, {}},
@@ -96,9 +96,9 @@ TEST_F(Datasheets, ReachabilityRules)
 TEST_F(Datasheets, AvailabilityReplacesTheLinkFoundInAFolderAndSplitSortsEveryEntry)
 {
     CurrentRun().strUrlPaths = {first, second};
-    QString links = QStringLiteral("spec.pdf");
+    QString links = QStringLiteral("datasheet.pdf");
     EXPECT_TRUE(IsDatasheetAvailable(links));
-    EXPECT_EQ(links, second + QStringLiteral("/spec.pdf"));
+    EXPECT_EQ(links, second + QStringLiteral("/datasheet.pdf"));
     EXPECT_FALSE(CurrentRun().SeveralDatasheetLinks);
 
     links = QStringLiteral("http://maker/r.pdf;b.pdf");
@@ -120,7 +120,7 @@ TEST_F(Datasheets, TheWindowListsBothAndShowOpensTheSelection)
 {
     CurrentRun().strUrlPaths = {first, second};
     frmDataSheets sheets(services.Bundle());
-    sheets.SetLinks(QStringLiteral("spec.pdf;gone.pdf;https://maker/r.pdf"));
+    sheets.SetLinks(QStringLiteral("datasheet.pdf;gone.pdf;https://maker/r.pdf"));
     ASSERT_EQ(sheets.lstDatasheets.Count(), 2);
     EXPECT_EQ(sheets.lstDatasheets.Item(1).Text, QStringLiteral("https://maker/r.pdf"));
     ASSERT_EQ(sheets.lstDatasheetsNA.Count(), 1);
@@ -131,7 +131,7 @@ TEST_F(Datasheets, TheWindowListsBothAndShowOpensTheSelection)
     sheets.lstDatasheets.SetSelected(1, true);
     services.desktop.AnswerAll();
     sheets.lstDatasheets_KeyUp(13);
-    EXPECT_EQ(services.desktop.Opened(), (QStringList{second + "/spec.pdf", "https://maker/r.pdf"}));
+    EXPECT_EQ(services.desktop.Opened(), (QStringList{second + "/datasheet.pdf", "https://maker/r.pdf"}));
     sheets.Show();
     sheets.cmdClose_Click();
     EXPECT_FALSE(sheets.Visible());
@@ -144,14 +144,15 @@ TEST_F(Datasheets, TheEditorsButtonIsEnabledExactlyForAUsableLink)
     const struct {
         const char* value;  // nullptr: no row
         bool enabled;
-    } cases[] = {{nullptr, false}, {"", false}, {"gone.pdf", false}, {"spec.pdf", true}, {"gone.pdf;http://x", true}};
+    } cases[] = {{nullptr, false}, {"", false}, {"gone.pdf", false}, {"datasheet.pdf", true}, {"gone.pdf;http://x", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "no row");
         ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE AttributeName = 'DS'")));
-        if (c.value)
+        if (c.value) {
             ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, "
                                                     "AttributeValue) VALUES (1, 'DS', :v)"),
                                      {{":v", QString::fromLatin1(c.value)}}));
+        }
         editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
         EXPECT_EQ(editor->cmdOpenDataSheetEnabled, c.enabled);
     }

@@ -1,6 +1,7 @@
 #include "projects/ui/frmProjectBrowserView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "projects/ui/ProjectGrids.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -13,23 +14,6 @@
 #include <QTableWidget>
 
 namespace korvane {
-
-namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-void SetText(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
-}
-
-} // namespace
 
 frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* parent)
     : QWidget(parent, Qt::Window), m_form(form)
@@ -167,22 +151,11 @@ void frmProjectBrowserView::Place(QWidget* widget, int left, int top, int width,
 
 void frmProjectBrowserView::Fill(QTableWidget* grid, const QueryTable& table, int firstWidth, int secondWidth)
 {
-    const int current = grid->currentRow();
-    grid->clear();
-    grid->setColumnCount(static_cast<int>(table.columns.size()));
-    grid->setHorizontalHeaderLabels(table.columns);
-    grid->setRowCount(static_cast<int>(table.rows.size()));
-    for (int r = 0; r < table.rows.size(); ++r)
-        for (int c = 0; c < table.columns.size(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(table.rows.at(r).value(c).toString()));
-    if (grid->columnCount() > 0)
-        grid->setColumnWidth(0, TwipsToPixels(this, firstWidth));
+    FillGrid(this, grid, table, {firstWidth});
     if (grid->columnCount() > 1) {
         grid->setColumnWidth(1, TwipsToPixels(this, secondWidth));
         grid->setColumnHidden(1, secondWidth == 0);
     }
-    if (current >= 0 && current < grid->rowCount())
-        grid->setCurrentCell(current, 0);
 }
 
 void frmProjectBrowserView::Redraw()

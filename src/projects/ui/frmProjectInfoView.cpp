@@ -1,6 +1,7 @@
 #include "projects/ui/frmProjectInfoView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "projects/ui/ProjectGrids.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,19 +14,6 @@
 namespace korvane {
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-void SetText(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
-}
 
 // Clicks on the BOM origin box go to the logic.
 class ClickFilter : public QObject {
@@ -139,31 +127,6 @@ void frmProjectInfoView::Place(QWidget* widget, int left, int top, int width, in
                         TwipsToPixels(this, height));
 }
 
-namespace {
-
-void Fill(QWidget* view, QTableWidget* grid, const QueryTable& table, const QList<int>& widths, const QColor& colour)
-{
-    const int current = grid->currentRow();
-    grid->clear();
-    grid->setColumnCount(static_cast<int>(table.columns.size()));
-    grid->setHorizontalHeaderLabels(table.columns);
-    grid->setRowCount(static_cast<int>(table.rows.size()));
-    for (int r = 0; r < table.rows.size(); ++r)
-        for (int c = 0; c < table.columns.size(); ++c) {
-            auto* item = new QTableWidgetItem(table.rows.at(r).value(c).toString());
-            if (colour.isValid())
-                item->setForeground(colour);
-            grid->setItem(r, c, item);
-        }
-    for (int c = 0; c < grid->columnCount() && c < widths.size(); ++c)
-        if (widths.at(c) >= 0)
-            grid->setColumnWidth(c, TwipsToPixels(view, widths.at(c)));
-    if (current >= 0 && current < grid->rowCount())
-        grid->setCurrentCell(current, 0);
-}
-
-} // namespace
-
 void frmProjectInfoView::Redraw()
 {
     if (!m_form)
@@ -182,8 +145,8 @@ void frmProjectInfoView::Redraw()
         box->setPalette(palette);
     m_chkReleased->setChecked(f.chkReleased);
     m_chkActive->setChecked(f.chkActive);
-    Fill(this, m_DG, f.DG, f.DGWidths, f.textColour);
-    Fill(this, m_DG2, f.DG2, f.DG2Widths, f.textColour);
+    FillGrid(this, m_DG, f.DG, f.DGWidths, f.textColour);
+    FillGrid(this, m_DG2, f.DG2, f.DG2Widths, f.textColour);
     m_cmdOpenAsEdit->setEnabled(f.cmdOpenAsEditEnabled);
     setVisible(f.Visible());
     m_redrawing = false;

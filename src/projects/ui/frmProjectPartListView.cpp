@@ -1,6 +1,7 @@
 #include "projects/ui/frmProjectPartListView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "projects/ui/ProjectGrids.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,17 +13,6 @@
 #include <QTableWidget>
 
 namespace korvane {
-
-namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 frmProjectPartListView::frmProjectPartListView(frmProjectPartList* form, QWidget* parent)
     : QWidget(parent, Qt::Window), m_form(form)
@@ -116,18 +106,7 @@ void frmProjectPartListView::Redraw()
     m_chkShowParttypes->setChecked(f.chkShowParttypes);
     m_chkShowPartInEditor->setChecked(f.chkShowPartInEditor);
     m_chkShowPartInEditor->setEnabled(f.chkShowPartInEditorEnabled);
-    const int current = m_DG->currentRow();
-    m_DG->clear();
-    m_DG->setColumnCount(static_cast<int>(f.DG.columns.size()));
-    m_DG->setHorizontalHeaderLabels(f.DG.columns);
-    m_DG->setRowCount(static_cast<int>(f.DG.rows.size()));
-    for (int r = 0; r < f.DG.rows.size(); ++r)
-        for (int c = 0; c < f.DG.columns.size(); ++c)
-            m_DG->setItem(r, c, new QTableWidgetItem(f.DG.rows.at(r).value(c).toString()));
-    for (int c = 0; c < m_DG->columnCount() && c < f.DGWidths.size(); ++c)
-        m_DG->setColumnWidth(c, TwipsToPixels(this, f.DGWidths.at(c)));
-    if (current >= 0 && current < m_DG->rowCount())
-        m_DG->setCurrentCell(current, 0);
+    FillGrid(this, m_DG, f.DG, f.DGWidths);
     m_DG->setGeometry(TwipsToPixels(this, 360), m_menuHeight + TwipsToPixels(this, 1000), TwipsToPixels(this, f.DGWidth),
                       TwipsToPixels(this, f.DGHeight));
     m_cmdClose->setGeometry(TwipsToPixels(this, f.cmdCloseLeft), m_menuHeight + TwipsToPixels(this, f.DGHeight + 1200),

@@ -1,6 +1,7 @@
 #include "projects/ui/frmProjectView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "projects/ui/ProjectGrids.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,13 +18,6 @@ namespace korvane {
 
 namespace {
 
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QLineEdit* Box(const char* name, QWidget* parent, bool editable)
 {
     auto* box = Named(new QLineEdit(parent), name);
@@ -32,11 +26,6 @@ QLineEdit* Box(const char* name, QWidget* parent, bool editable)
     return box;
 }
 
-void SetText(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
-}
 
 } // namespace
 

@@ -1,0 +1,38 @@
+#include "projects/ui/ProjectGrids.h"
+
+#include "common/ui/ListAdapters.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace korvane {
+
+void SetText(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
+void FillGrid(QWidget* view, QTableWidget* grid, const QueryTable& table, const QList<int>& widths,
+              const QColor& colour)
+{
+    const int current = grid->currentRow();
+    grid->clear();
+    grid->setColumnCount(static_cast<int>(table.columns.size()));
+    grid->setHorizontalHeaderLabels(table.columns);
+    grid->setRowCount(static_cast<int>(table.rows.size()));
+    for (int r = 0; r < table.rows.size(); ++r)
+        for (int c = 0; c < table.columns.size(); ++c) {
+            auto* item = new QTableWidgetItem(table.rows.at(r).value(c).toString());
+            if (colour.isValid())
+                item->setForeground(colour);
+            grid->setItem(r, c, item);
+        }
+    for (int c = 0; c < grid->columnCount() && c < widths.size(); ++c)
+        if (widths.at(c) >= 0)
+            grid->setColumnWidth(c, TwipsToPixels(view, widths.at(c)));
+    if (current >= 0 && current < grid->rowCount())
+        grid->setCurrentCell(current, 0);
+}
+
+} // namespace korvane
