@@ -1,11 +1,13 @@
 #include "pads/DesignPartsLayout.h"
 
 #include "common/TextFiles.h"
+#include "pads/DesignPartLists.h"
 #include "support/Paths.h"
 
 #include <gtest/gtest.h>
 
 using namespace korvane;
+using korvane::test::Find;
 using korvane::test::FixturePath;
 
 namespace {
@@ -13,14 +15,6 @@ namespace {
 const QString kDelimiter = QStringLiteral("__");
 
 QStringList BoardLines() { return ReadTextFileToArray(FixturePath(QStringLiteral("pads/layout-board-variants.asc"))); }
-
-const DesignPartRec* Find(const QList<DesignPartRec>& parts, const QString& refDes)
-{
-    for (const DesignPartRec& p : parts)
-        if (p.RefDes == refDes)
-            return &p;
-    return nullptr;
-}
 
 QString Entries(const DesignPartRec& part)
 {

@@ -2,6 +2,7 @@
 
 #include "common/RunState.h"
 #include "common/UiServices.h"
+#include "pads/DesignPartLists.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
@@ -12,40 +13,17 @@
 #include <gtest/gtest.h>
 
 using namespace korvane;
+using korvane::test::Attrs;
+using korvane::test::Find;
 using korvane::test::FixturePath;
+using korvane::test::kIgnoreCost;
+using korvane::test::Metric;
+using korvane::test::Names;
 using korvane::test::ReadBytes;
 using korvane::test::ScriptedMessageBox;
 using korvane::test::WriteBytes;
 
 namespace {
-
-const QStringList kIgnoreCost{QStringLiteral("Cost*")};
-
-QString Metric(const QString& value) { return value.chopped(2); }
-
-QString Names(const QList<DesignPartRec>& parts)
-{
-    QStringList names;
-    for (const DesignPartRec& p : parts)
-        names.append(p.RefDes);
-    return names.join(u' ');
-}
-
-QString Attrs(const DesignPartRec& part)
-{
-    QStringList texts;
-    for (const NameValueRec& a : part.Attributes)
-        texts.append(a.Name + QLatin1Char('=') + a.Value);
-    return texts.join(u';');
-}
-
-const DesignPartRec* Find(const QList<DesignPartRec>& parts, const QString& refDes)
-{
-    for (const DesignPartRec& p : parts)
-        if (p.RefDes == refDes)
-            return &p;
-    return nullptr;
-}
 
 class DesignPartsLogicTest : public ::testing::Test {
 protected:
@@ -74,8 +52,8 @@ TEST_F(DesignPartsLogicTest, OneRecordPerDesignatorInNaturalOrder)
     CurrentRun().blnUseRemapping = true;
     ASSERT_TRUE(Read(FixturePath(QStringLiteral("pads/logic-reader.txt"))));
     EXPECT_EQ(CurrentRun().strRemapAttribute, QStringLiteral("NewPartType"));
-    EXPECT_EQ(Names(parts), QStringLiteral("C1 C2 J1 R2 R10 U2 U10"));
-    EXPECT_EQ(Names(table), QStringLiteral("TBL1"));
+    EXPECT_EQ(Names(parts, u' '), QStringLiteral("C1 C2 J1 R2 R10 U2 U10"));
+    EXPECT_EQ(Names(table, u' '), QStringLiteral("TBL1"));
 
     struct Expected {
         const char* refDes;
@@ -162,18 +140,18 @@ TEST_F(DesignPartsLogicTest, VariantTablePartsOnlyOfTheGeneratedForm)
     settings.VarDisplayParttype.clear();
     ASSERT_TRUE(Read(path));
     EXPECT_TRUE(table.isEmpty());
-    EXPECT_EQ(Names(parts), QStringLiteral("C1 C2 J1 R2 R10 TBL1 U2 U10"));
+    EXPECT_EQ(Names(parts, u' '), QStringLiteral("C1 C2 J1 R2 R10 TBL1 U2 U10"));
 }
 
 TEST_F(DesignPartsLogicTest, TheVersionHeaderIsNotChecked)
 {
     ASSERT_TRUE(Read(FixturePath(QStringLiteral("pads/logic-reader.txt"))));
-    const QString reference = Names(parts);
+    const QString reference = Names(parts, u' ');
     const QByteArray headers[] = {"*PADS-LOGIC-V9.0*", "*PADS-POWERLOGIC-V2007.0*", "*PADS-POWERLOGIC-V5.0*"};
     for (const QByteArray& header : headers) {
         parts.clear();
         ASSERT_TRUE(Read(WithHeader(QStringLiteral("pads/logic-reader.txt"), header))) << header.constData();
-        EXPECT_EQ(Names(parts), reference);
+        EXPECT_EQ(Names(parts, u' '), reference);
         EXPECT_EQ(Attrs(*Find(parts, QStringLiteral("U10"))), QStringLiteral("Value=LM358;Height=2"));
     }
 }

@@ -1,5 +1,6 @@
 #include "pads/LayoutPartAttrs.h"
 
+#include "pads/DesignPartLists.h"
 #include "pads/PadsApplications.h"
 #include "pads/sim/PadsSession.h"
 #include "support/Paths.h"
@@ -13,40 +14,17 @@
 #include <gtest/gtest.h>
 
 using namespace korvane;
+using korvane::test::Attrs;
+using korvane::test::Find;
 using korvane::test::FixturePath;
+using korvane::test::kIgnoreCost;
+using korvane::test::Metric;
+using korvane::test::Names;
 using korvane::test::ReadBytes;
 using korvane::test::ScriptedMessageBox;
 using korvane::test::WriteBytes;
 
 namespace {
-
-const QStringList kIgnoreCost{QStringLiteral("Cost*")};
-
-QString Metric(const QString& value) { return value.chopped(2); }
-
-QString Names(const QList<DesignPartRec>& parts)
-{
-    QStringList names;
-    for (const DesignPartRec& p : parts)
-        names.append(p.RefDes);
-    return names.join(u',');
-}
-
-QString Attrs(const DesignPartRec& part)
-{
-    QStringList texts;
-    for (const NameValueRec& a : part.Attributes)
-        texts.append(a.Name + QLatin1Char('=') + a.Value);
-    return texts.join(u';');
-}
-
-const DesignPartRec* Find(const QList<DesignPartRec>& parts, const QString& refDes)
-{
-    for (const DesignPartRec& p : parts)
-        if (p.RefDes == refDes)
-            return &p;
-    return nullptr;
-}
 
 class LayoutPartAttrsTest : public ::testing::Test {
 protected:
@@ -69,7 +47,7 @@ TEST_F(LayoutPartAttrsTest, PartAttributesCompletedByTheirPartType)
 {
     const QList<DesignPartRec> parts = ReadPartAttrsFrLayoutFile(reader, kIgnoreCost, Metric, nullptr);
     // File order: the parsers do not sort.
-    EXPECT_EQ(Names(parts), QStringLiteral("U10,U2,U1,R1,R3,R2,Q1"));
+    EXPECT_EQ(Names(parts, u','), QStringLiteral("U10,U2,U1,R1,R3,R2,Q1"));
     struct Expected {
         const char* refDes;
         const char* partType;
@@ -108,7 +86,7 @@ TEST_F(LayoutPartAttrsTest, PartAttributesCompletedByTheirPartType)
 TEST_F(LayoutPartAttrsTest, DecalRecordsCarryTheirDecalsAttributes)
 {
     const QList<DesignPartRec> parts = ReadDecalAttrsFrLayoutFile(reader, kIgnoreCost, Metric, nullptr);
-    EXPECT_EQ(Names(parts), QStringLiteral("U10 0,U10 1,U10 2,U2 0,U2 1,U2 2,U1 0,U1 1,U1 2,R1,R3,R2,Q1"));
+    EXPECT_EQ(Names(parts, u','), QStringLiteral("U10 0,U10 1,U10 2,U2 0,U2 1,U2 2,U1 0,U1 1,U1 2,R1,R3,R2,Q1"));
     const DesignPartRec* so14 = Find(parts, QStringLiteral("U1 1"));
     ASSERT_NE(so14, nullptr);
     EXPECT_EQ(so14->Decal, QStringLiteral("SO14"));
@@ -129,16 +107,16 @@ TEST_F(LayoutPartAttrsTest, DecalRecordsCarryTheirDecalsAttributes)
 
 TEST_F(LayoutPartAttrsTest, TheVersionHeaderIsNotChecked)
 {
-    const QString reference = Names(ReadPartAttrsFrLayoutFile(reader, kIgnoreCost, Metric, nullptr));
+    const QString reference = Names(ReadPartAttrsFrLayoutFile(reader, kIgnoreCost, Metric, nullptr), u',');
     const QByteArray headers[] = {"!PADS-POWERPCB-V2007.0-BASIC!", "!PADS-POWERPCB-V9.5-MILS!",
                                   "!PADS-POWERPCB-V2005.0-MILS!"};
     for (const QByteArray& header : headers) {
         const QString path = Changed(reader, "!PADS-POWERPCB-V9.0-MILS!", header);
         const QList<DesignPartRec> parts = ReadPartAttrsFrLayoutFile(path, kIgnoreCost, Metric, nullptr);
-        EXPECT_EQ(Names(parts), reference) << header.constData();
+        EXPECT_EQ(Names(parts, u','), reference) << header.constData();
         EXPECT_EQ(Attrs(*Find(parts, QStringLiteral("U1"))),
                   QStringLiteral("Value=7400;cost=9;Height=2;Description=QUAD NAND"));
-        EXPECT_EQ(Names(ReadDecalAttrsFrLayoutFile(path, kIgnoreCost, Metric, nullptr)),
+        EXPECT_EQ(Names(ReadDecalAttrsFrLayoutFile(path, kIgnoreCost, Metric, nullptr), u','),
                   QStringLiteral("U10 0,U10 1,U10 2,U2 0,U2 1,U2 2,U1 0,U1 1,U1 2,R1,R3,R2,Q1"));
     }
 }
@@ -164,7 +142,7 @@ TEST_F(LayoutPartAttrsTest, FaultsNameTheFileAndLineAndKeepTheRecordsSoFar)
         boxes.Expect(MsgAnswer::OK, QStringLiteral("Error in reading attributes from PCB file."));
         test::RecordingProgress progress;
         const QList<DesignPartRec> parts = ReadPartAttrsFrLayoutFile(path, {}, {}, &progress);
-        EXPECT_EQ(Names(parts), QString::fromLatin1(c.refDes));
+        EXPECT_EQ(Names(parts, u','), QString::fromLatin1(c.refDes));
         EXPECT_EQ(boxes.Last().text.toStdString(),
                   (QStringLiteral("Error in reading attributes from PCB file.\r\nFile: ") + path
                    + QStringLiteral(", line %1").arg(c.line))
@@ -177,7 +155,7 @@ TEST_F(LayoutPartAttrsTest, FaultsNameTheFileAndLineAndKeepTheRecordsSoFar)
         const QString path = Changed(reader, "Q1              LM7805", "Q1              LM7806");
         ScriptedMessageBox boxes;
         boxes.Expect(MsgAnswer::OK, QStringLiteral(", line 55"));
-        EXPECT_EQ(Names(ReadDecalAttrsFrLayoutFile(path, {}, {}, nullptr)),
+        EXPECT_EQ(Names(ReadDecalAttrsFrLayoutFile(path, {}, {}, nullptr), u','),
                   QStringLiteral("U10 0,U10 1,U10 2,U2 0,U2 1,U2 2,U1 0,U1 1,U1 2,R1,R3,R2"));
         // The part parser keeps such a part, without decal and family.
         const QList<DesignPartRec> parts = ReadPartAttrsFrLayoutFile(path, {}, {}, nullptr);
@@ -291,7 +269,7 @@ TEST_F(LayoutPartAttrsSessionTest, PartsWithAttributesInNaturalOrder)
     ASSERT_TRUE(ReadLayoutPartsWithAttrs(*app, parts, {}, {}, nullptr, &status));
     EXPECT_TRUE(status.ok);
     EXPECT_TRUE(QFileInfo::exists(LayoutVerifyExportPath())); // the export stays in place
-    EXPECT_EQ(Names(parts), QStringLiteral("H1,Q1,R1,R2,U1,U2"));
+    EXPECT_EQ(Names(parts, u','), QStringLiteral("H1,Q1,R1,R2,U1,U2"));
     const DesignPartRec* u2 = Find(parts, QStringLiteral("U2"));
     EXPECT_EQ(u2->Parttype, QStringLiteral("7400"));
     EXPECT_EQ(u2->Decal, QStringLiteral("DIP14:SO14:TSSOP14"));
@@ -303,7 +281,7 @@ TEST_F(LayoutPartAttrsSessionTest, PartsWithAttributesInNaturalOrder)
     EXPECT_EQ(Find(parts, QStringLiteral("Q1"))->LogicFamily, QStringLiteral("REG"));
 
     const QList<DesignPartRec> decals = ReadLayoutPartsWithDecalAttrs(*app, {}, {}, nullptr);
-    EXPECT_EQ(Names(decals), QStringLiteral("H1,Q1,R1,R2,U1 0,U1 1,U1 2,U2 0,U2 1,U2 2"));
+    EXPECT_EQ(Names(decals, u','), QStringLiteral("H1,Q1,R1,R2,U1 0,U1 1,U1 2,U2 0,U2 1,U2 2"));
     EXPECT_EQ(Attrs(*Find(decals, QStringLiteral("R1"))), QStringLiteral("Height=0.9mm"));
     EXPECT_EQ(Find(decals, QStringLiteral("U2 1"))->Decal, QStringLiteral("SO14"));
 }

@@ -1,0 +1,44 @@
+#pragma once
+// Looking into the part lists the design readers give: a part by designator, the designators and
+// a part's attributes as one text each.
+
+#include "common/Records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane::test {
+
+// The attributes matched by this list are left out by the readers in the tests that pass it.
+inline const QStringList kIgnoreCost{QStringLiteral("Cost*")};
+
+// The metric conversion the tests hand the readers: the value without its two-letter unit.
+inline QString Metric(const QString& value) { return value.chopped(2); }
+
+inline const DesignPartRec* Find(const QList<DesignPartRec>& parts, const QString& refDes)
+{
+    for (const DesignPartRec& p : parts)
+        if (p.RefDes == refDes)
+            return &p;
+    return nullptr;
+}
+
+inline QString Names(const QList<DesignPartRec>& parts, QChar separator)
+{
+    QStringList names;
+    for (const DesignPartRec& p : parts)
+        names.append(p.RefDes);
+    return names.join(separator);
+}
+
+// "name=value" per attribute, joined by ";".
+inline QString Attrs(const DesignPartRec& part)
+{
+    QStringList texts;
+    for (const NameValueRec& a : part.Attributes)
+        texts.append(a.Name + QLatin1Char('=') + a.Value);
+    return texts.join(u';');
+}
+
+} // namespace korvane::test
