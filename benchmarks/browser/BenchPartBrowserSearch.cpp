@@ -15,6 +15,7 @@
 #include "common/Services.h"
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
+#include "TemplateBackend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,13 +52,8 @@ bool MakeBackend()
     if (made)
         return ok;
     made = true;
-    const QString target = dir.filePath(QStringLiteral("search.mdb"));
-    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qxdb.1")), target))
+    if (!bench::OpenTemplateCopy(dir.filePath(QStringLiteral("search.mdb"))))
         return false;
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    if (!SetDBConnACE12(target))
-        return false;
-    Backend::strCurDBPath = target;
     const QSqlDatabase db = adoConn();
     std::mt19937 random(20261212);
     // RES and CAP take about 35 % each, the other ten families share the rest.

@@ -9,6 +9,7 @@
 #include "database/SqlHelpers.h"
 #include "library/formats/DecalTables.h"
 #include "library/formats/PcbDecalReader.h"
+#include "TemplateBackend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,17 +74,7 @@ const QString& DecalFile(int count)
 
 bool FreshBackend(const QTemporaryDir& dir)
 {
-    const QString target = dir.filePath(QStringLiteral("bench.mdb"));
-    ReleaseSharedConnection();
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(target + suffix);
-    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qxdb.1")), target))
-        return false;
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    if (!SetDBConnACE12(target))
-        return false;
-    Backend::strCurDBPath = target;
-    return true;
+    return bench::OpenTemplateCopy(dir.filePath(QStringLiteral("bench.mdb")));
 }
 
 // Reads the file and stores every decal with its drawing.

@@ -11,6 +11,7 @@
 #include "database/SqlHelpers.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeImport.h"
+#include "TemplateBackend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,16 +69,8 @@ const QString& LibraryFile(int partTypes)
 // A fresh back end copied from the template, made current, with the two promoted columns.
 bool FreshBackend(const QTemporaryDir& dir)
 {
-    const QString target = dir.filePath(QStringLiteral("bench.mdb"));
-    ReleaseSharedConnection();
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(target + suffix);
-    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qxdb.1")), target))
+    if (!bench::OpenTemplateCopy(dir.filePath(QStringLiteral("bench.mdb"))))
         return false;
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    if (!SetDBConnACE12(target))
-        return false;
-    Backend::strCurDBPath = target;
     return RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255) COLLATE NOCASE"))
            && RunStatement(adoConn(),
                            QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Manufacturer VARCHAR(255) COLLATE NOCASE"));

@@ -6,6 +6,7 @@
 #include "database/SqlHelpers.h"
 #include "projects/DesignLoad.h"
 #include "projects/DesignStore.h"
+#include "TemplateBackend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,14 +77,8 @@ Design Generate()
 
 bool FreshBackend(const QTemporaryDir& dir)
 {
-    const QString target = dir.filePath(QStringLiteral("bench.mdb"));
-    QFile::remove(target);
-    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qxdb.1")), target))
+    if (!bench::OpenTemplateCopy(dir.filePath(QStringLiteral("bench.mdb"))))
         return false;
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    if (!SetDBConnACE12(target))
-        return false;
-    Backend::strCurDBPath = target;
     for (const char* column : {"Value", "Pkg__Type", "Tolerance"}) {
         if (!RunStatement(adoConn(), QStringLiteral("ALTER TABLE QX_MG_parts_table ADD COLUMN ") + QLatin1String(column) +
                                          QStringLiteral(" VARCHAR(255) COLLATE NOCASE")))

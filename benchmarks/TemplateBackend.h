@@ -1,0 +1,30 @@
+#pragma once
+// The benchmarks' back end: a copy of the template the build puts beside the programs, made the
+// run's current back end.
+
+#include "database/Backend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+namespace korvane::bench {
+
+// Copies the template to `target` (a file and its log of an earlier copy removed first) and
+// connects to it. False when the copy or the connection fails.
+inline bool OpenTemplateCopy(const QString& target)
+{
+    ReleaseSharedConnection();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(target + suffix);
+    if (!QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qxdb.1")), target))
+        return false;
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    if (!SetDBConnACE12(target))
+        return false;
+    Backend::strCurDBPath = target;
+    return true;
+}
+
+} // namespace korvane::bench
