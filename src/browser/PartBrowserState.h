@@ -14,4 +14,9 @@ public:
     virtual void ReleaseAdoRs() = 0;
 };
 
+// The part browser of the run as the shell holds it: one object for the whole run that answers
+// for the window "frmPartFinder" while it is loaded (not activated and nothing to release while
+// it is not). The program hands it to the shell and the part editor.
+IPartBrowserState& RunPartBrowserState();
+
 } // namespace korvane

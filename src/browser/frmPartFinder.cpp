@@ -40,7 +40,11 @@ void frmPartFinder::TakeColumns(const PartColumnSet& columns)
 
 bool frmPartFinder::ShowStatement(const RecordSource& source, bool onLoad, QString* error)
 {
-    if (!DG.Load(adoConn(), source.sql, source.values, error))
+    // The row changes the rebinding causes are not the user's: the handlers leave them alone.
+    m_binding = true;
+    const bool loaded = DG.Load(adoConn(), source.sql, source.values, error);
+    m_binding = false;
+    if (!loaded)
         return false;
     strColNames = DG.ColumnNames();
     const qsizetype ptype = strColNames.indexOf(QStringLiteral("Parttype"));
@@ -130,8 +134,13 @@ void frmPartFinder::CollectRecords(bool /*blnChkFlds*/, bool /*blnShowAll*/)
 
 void frmPartFinder::ShowbySQL(const QString& strSQ)
 {
+    ShowbySQL(RecordSource{strSQ, {}});
+}
+
+void frmPartFinder::ShowbySQL(const RecordSource& source)
+{
     QString error;
-    if (!ShowStatement({strSQ, {}}, false, &error))
+    if (!ShowStatement(source, false, &error))
         MsgBox(error);
 }
 

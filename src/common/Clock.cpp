@@ -1,6 +1,7 @@
 #include "common/Clock.h"
 
 #include "common/Services.h"
+#include "common/Wait.h"
 
 namespace korvane {
 
@@ -12,6 +13,19 @@ QDateTime& FixedMoment()
     return moment;
 }
 } // namespace
+
+void IClock::Wait(int milliseconds)
+{
+    WaitMilliseconds(milliseconds);
+}
+
+void Wait(int milliseconds)
+{
+    if (IClock* clock = AppServices().clock)
+        clock->Wait(milliseconds);
+    else
+        WaitMilliseconds(milliseconds);
+}
 
 QDateTime Now()
 {

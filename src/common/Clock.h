@@ -11,11 +11,17 @@ class IClock {
 public:
     virtual ~IClock() = default;
     virtual QDateTime Now() = 0;
+    // Waits `milliseconds` while the windows stay responsive (common/Wait.h); a test's clock
+    // records the wait and returns at once.
+    virtual void Wait(int milliseconds);
 };
 
 // The current local date and time: the bundle's clock when it has one, else the moment a test
 // has set, else the system clock.
 QDateTime Now();
+
+// Waits through the bundle's clock when it has one, else for real.
+void Wait(int milliseconds);
 
 // Stands the clock still at `moment` (local time); a null value lets it run with the system clock
 // again.

@@ -1,5 +1,6 @@
 // The korvane program: the main window's load brings the run to a back end, then the window shows.
 
+#include "browser/PartBrowserState.h"
 #include "browser/ui/BrowserWindowOpeners.h"
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
@@ -45,8 +46,9 @@ int main(int argc, char** argv)
     korvane::RegisterLibManageViewOpeners();
     korvane::ShellLinks links;
     links.libManage = &libManage;
+    links.partBrowser = &korvane::RunPartBrowserState();
     korvane::RegisterShellWindowOpeners(links);
-    korvane::RegisterBrowserWindowOpeners();
+    korvane::RegisterBrowserWindowOpeners(links.partBrowser);
     korvane::RegisterProjectWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window

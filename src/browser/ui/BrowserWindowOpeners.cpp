@@ -3,6 +3,9 @@
 #include "browser/frmPartBrowserSettings.h"
 #include "browser/ui/frmDataSheetsView.h"
 #include "browser/ui/frmDecalFinderView.h"
+#include "browser/ui/frmFindByAnyAttributeView.h"
+#include "browser/ui/frmPartFinderView.h"
+#include "browser/ui/frmPickuplistView.h"
 #include "browser/ui/frmPartBrowserSettingsView.h"
 #include "browser/ui/frmPartEditorView.h"
 #include "common/Services.h"
@@ -41,6 +44,27 @@ void RegisterBrowserWindowOpeners(IPartBrowserState* browser)
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmPartFinder"), [] {
+        auto* form = new frmPartFinder(AppServices());
+        Windows().Load(form);
+        new frmPartFinderView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmFindByAnyAttribute"), [] {
+        auto* form = new frmFindByAnyAttribute(AppServices());
+        Windows().Load(form);
+        new frmFindByAnyAttributeView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmPickuplist"), [] {
+        auto* form = new frmPickuplist(AppServices());
+        Windows().Load(form);
+        new frmPickuplistView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterBrowserWindowOpeners()
@@ -49,6 +73,9 @@ void UnregisterBrowserWindowOpeners()
     SetWindowOpener(QStringLiteral("frmDataSheets"), {});
     SetWindowOpener(QStringLiteral("frmPartBrowserSettings"), {});
     SetWindowOpener(QStringLiteral("frmDecalFinder"), {});
+    SetWindowOpener(QStringLiteral("frmPartFinder"), {});
+    SetWindowOpener(QStringLiteral("frmFindByAnyAttribute"), {});
+    SetWindowOpener(QStringLiteral("frmPickuplist"), {});
 }
 
 } // namespace korvane
