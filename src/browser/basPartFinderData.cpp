@@ -23,7 +23,7 @@ const QString kAssocProjects = QStringLiteral(
     " ORDER BY d.DesignProject_name, d.DesignVersion, d.ID");
 
 const QString kAttrValueQuery = QStringLiteral(
-    "SELECT Parttypes.QX_PTypeName AS Parttype FROM Parttypes"
+    "SELECT DISTINCT Parttypes.QX_PTypeName AS Parttype FROM Parttypes"
     " INNER JOIN QX_Attributes ON Parttypes.QX_ID = QX_Attributes.ID_Parttype"
     " WHERE QX_Attributes.AttributeValue LIKE '%' || :v || '%'");
 
