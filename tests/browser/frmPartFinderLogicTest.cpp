@@ -1,0 +1,279 @@
+// The part browser with the simulated PADS session: the decal pictures, Add to Logic, Replace and
+// opening the PCB decal in PADS Layout's decal editor.
+
+#include "BrowserWindowFixture.h"
+
+#include "common/Folders.h"
+#include "common/TextFiles.h"
+#include "pads/PadsSessions.h"
+#include "pads/sim/PadsSession.h"
+#include "pads/sim/SimLibraryStore.h"
+#include "support/Paths.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace korvane {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+class PartBrowserLogic : public test::BrowserWindowFixture {
+protected:
+    QTemporaryDir dir;
+    PadsSession session;
+
+    void SetUp() override
+    {
+        ResetSession();
+        BrowserWindowFixture::SetUp();
+        // A part type that no library of PADS Logic holds.
+        ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, QX_LogicFamily, QX_DECAL) VALUES ('LOST', 'RES', 'SO8')")));
+    }
+    void TearDown() override
+    {
+        BrowserWindowFixture::TearDown();
+        ResetSession();
+    }
+    void ResetSession()
+    {
+        QFile::remove(PadsSession::DefaultSessionFile());
+        QFile::remove(MacroLogFile());
+        QDir(UserDataFolder() + QStringLiteral("/pads")).removeRecursively();
+    }
+    static QString MacroLogFile()
+    {
+        return QFileInfo(PadsSession::DefaultSessionFile()).absolutePath() + QStringLiteral("/padsmacro.log");
+    }
+    QString Libraries()
+    {
+        const QString libs = dir.filePath(QStringLiteral("libs"));
+        QDir().mkpath(libs);
+        for (const char* ext : {".p", ".d", ".c", ".l"})
+            WriteBytes(libs + QStringLiteral("/tiny") + QLatin1String(ext),
+                       ReadBytes(test::FixturePath(QStringLiteral("pads/lib/tiny") + QLatin1String(ext))));
+        EXPECT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("tiny"), QStringLiteral("9")).status.ok);
+        return libs;
+    }
+    // PADS Logic with the library "tiny" and the design of R1, R2 (RES-10K, family RES) and U1
+    // (74HC00, family TTL) open.
+    void StartLogic()
+    {
+        PadsStartOptions options;
+        options.Version = QStringLiteral("9.5");
+        options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+        ASSERT_TRUE(AddLibraryRow(options.ProgramFolder + QStringLiteral("/powerlogic.ini"), QStringLiteral("tiny"), Libraries()).ok);
+        const QString design = dir.filePath(QStringLiteral("amp.sch"));
+        ASSERT_TRUE(QFile::copy(test::FixturePath(QStringLiteral("pads/logic-design.txt")), design));
+        QFile::setPermissions(design, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(session.Logic()->OpenDocument(design).ok);
+        services.pads.logic = test::PadsAppInfo{QString(), design};
+    }
+    std::shared_ptr<ILogicDocument> Doc() const { return session.Logic()->ActiveDocument(); }
+    int Components() const { return Doc()->Components()->Count(); }
+    QString PartTypeOf(const QString& name) const
+    {
+        const auto component = Doc()->Components()->Item(name);
+        return component ? component->Parttype() : QString();
+    }
+    QString MacroLog() const { return ReadTextFileToArray(MacroLogFile()).join(QLatin1Char('\n')); }
+    void SelectInLogic(const QStringList& names)
+    {
+        Doc()->SelectObjects(LogicObjectAll, QString(), false);
+        for (const QString& name : names)
+            ASSERT_TRUE(Doc()->SelectObjects(LogicObjectComponent, name, true).ok) << name.toStdString();
+    }
+};
+
+TEST_F(PartBrowserLogic, TheDecalPicturesAreDrawnWhileLogicRunsAndTheCaptionStaysAfterItWasMissing)
+{
+    OpenBrowser();
+    Select(QStringLiteral("74HC00"));
+    EXPECT_EQ(browser->Caption, QStringLiteral("Part Browser - No Logic session detected..."));
+    const QImage before = browser->Picture1D;
+    StartLogic();
+    Select(QStringLiteral("74HC00"));
+    EXPECT_NE(browser->Picture1D, before) << "the schematic decal is drawn";
+    EXPECT_NE(browser->Picture2D, before) << "the PCB decal is drawn";
+    EXPECT_EQ(browser->Caption, QStringLiteral("Part Browser - No Logic session detected...")) << "until the window loads again";
+}
+
+TEST_F(PartBrowserLogic, AddToLogicDoesNothingWithoutAPartTypeOrLogic)
+{
+    OpenBrowser();
+    browser->chkMinimize_Click(true);
+    Select(QStringLiteral("CONN2"));
+    browser->cmdAdd_Click();
+    EXPECT_EQ(browser->minimizeRequests, 0) << "no Logic: not even minimized";
+    StartLogic();
+    const int before = Components();
+    browser->strSelP.clear();
+    browser->Picture1D_Click();
+    EXPECT_EQ(browser->minimizeRequests, 0);
+    EXPECT_EQ(Components(), before);
+    EXPECT_TRUE(clock.waits.isEmpty());
+}
+
+TEST_F(PartBrowserLogic, AddToLogicMinimizesFirstAddsTheSelectedPartAndStartsItsPlacementAfterTheWait)
+{
+    StartLogic();
+    session.Logic()->SetVisible(false);
+    OpenBrowser();
+    browser->chkMinimize_Click(true);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("MinimizeOnAdd")), QStringLiteral("True"));
+    Select(QStringLiteral("CONN2"));
+    const int before = Components();
+    int componentsWhenMinimized = -1;
+    QObject::connect(browser, &frmPartFinder::minimizeRequested, [&] { componentsWhenMinimized = Components(); });
+    QString logAtWait;
+    bool visibleAtWait = false;
+    clock.onWait = [&](int) {
+        logAtWait = MacroLog();
+        visibleAtWait = session.Logic()->Visible();
+    };
+    browser->cmdAdd_Click();
+    EXPECT_EQ(componentsWhenMinimized, before) << "minimized before the add";
+    ASSERT_EQ(Components(), before + 1);
+    const QStringList selection = session.State(PadsApp::Logic).Selection;
+    ASSERT_EQ(selection.size(), 1) << "the selection was cleared, the new part selected";
+    EXPECT_EQ(PartTypeOf(selection.first()), QStringLiteral("CONN2"));
+    EXPECT_EQ(clock.waits, QList<int>{400});
+    EXPECT_TRUE(visibleAtWait) << "Logic in front before the wait";
+    EXPECT_FALSE(logAtWait.contains(QStringLiteral("placement of CONN2 requested")));
+    EXPECT_TRUE(MacroLog().contains(QStringLiteral("placement of CONN2 requested")));
+    browser->chkMinimize_Click(false);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("MinimizeOnAdd")), QStringLiteral("False"));
+}
+
+TEST_F(PartBrowserLogic, APartTypeLogicLacksAddsNothingAndStartsNoPlacement)
+{
+    StartLogic();
+    session.Logic()->SetVisible(false);
+    OpenBrowser();
+    Select(QStringLiteral("LOST"));
+    const int before = Components();
+    browser->cmdAdd_Click();
+    EXPECT_EQ(Components(), before);
+    EXPECT_FALSE(session.Logic()->Visible()) << "Logic is not activated";
+    EXPECT_TRUE(clock.waits.isEmpty());
+    EXPECT_FALSE(MacroLog().contains(QStringLiteral("placement")));
+}
+
+TEST_F(PartBrowserLogic, ReplaceRefusesWithoutAPartTypeOrLogicOrASelection)
+{
+    OpenBrowser();
+    browser->txbPtyp.clear();
+    browser->cmdReplace_Click();
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("No part selected. Please select one in Part Finder and one (or more) in Logic and retry."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("No selection?"));
+    Select(QStringLiteral("RES-22K"));
+    browser->cmdReplace_Click();
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("PADS Logic is not running."));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("kRV "));
+    StartLogic();
+    SelectInLogic({});
+    browser->cmdReplace_Click();
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("No parts were selected in PowerLOGIC"));
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("kRV "));
+}
+
+TEST_F(PartBrowserLogic, ReplaceAsksPerComponentAndChangesWhatIsConfirmed)
+{
+    StartLogic();
+    // A component of the family CON beside R1 and R2.
+    const auto added = Doc()->ActiveSheet()->AddGate(QStringLiteral("CONN2"));
+    ASSERT_TRUE(added && added.value);
+    const QString conn = added.value->Name();
+    const QString warning = QStringLiteral("Change part warning for mismatched Logic Families:");
+    const struct {
+        const char* name;
+        QStringList selection;
+        QList<MsgAnswer> answers;
+        QStringList titles;
+        QStringList partTypes; // of the selection afterwards
+    } cases[] = {
+        {"all confirmed",
+         {"R1", conn, "R2"},
+         {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK},
+         {"Change part R1?", warning, "Change part " + conn + "?", "Change part R2?"},
+         {"RES-22K", "RES-22K", "RES-22K"}},
+        {"warning cancelled",
+         {"R1", conn, "R2"},
+         {MsgAnswer::OK, MsgAnswer::Cancel, MsgAnswer::OK},
+         {"Change part R1?", warning, "Change part R2?"},
+         {"RES-22K", "CONN2", "RES-22K"}},
+        {"second change fails",
+         {"R1", "U1", "R2"},
+         {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK},
+         {"Change part R1?", warning, "Change part U1?", "kRV "},
+         {"RES-22K", "74HC00", "RES-10K"}},
+    };
+    OpenBrowser();
+    Select(QStringLiteral("RES-22K"));
+    for (const auto& c : cases) {
+        // Every case starts from the design as opened.
+        for (const QString& name : c.selection)
+            if (PartTypeOf(name) == QLatin1String("RES-22K"))
+                ASSERT_TRUE(Doc()->Components()->Item(name)->ChangePartType(-1, -1, name == conn ? QStringLiteral("CONN2")
+                                                                                                  : QStringLiteral("RES-10K")).ok);
+        SelectInLogic(c.selection);
+        const qsizetype shown = services.boxes.Shown().size();
+        for (MsgAnswer answer : c.answers)
+            services.boxes.Expect(answer);
+        browser->cmdReplace_Click();
+        QStringList titles;
+        for (qsizetype i = shown; i < services.boxes.Shown().size(); ++i)
+            titles << services.boxes.Shown().at(i).title;
+        EXPECT_EQ(titles, c.titles) << c.name;
+        QStringList partTypes;
+        for (const QString& name : c.selection)
+            partTypes << PartTypeOf(name);
+        EXPECT_EQ(partTypes, c.partTypes) << c.name;
+        services.boxes.AnswerAll(MsgAnswer::OK);
+    }
+    const test::ShownBox confirm = services.boxes.Shown().at(0);
+    EXPECT_EQ(confirm.text, QStringLiteral("You are about to change parttype for R1\r\nRES-10K to:   \r\nRES-22K.\r\nClick OK to continue or Cancel."));
+    const test::ShownBox warned = services.boxes.Shown().at(1);
+    EXPECT_EQ(warned.text, "Logic family for part " + conn + " is CON and new Parttype is RES, change anyway?");
+}
+
+TEST_F(PartBrowserLogic, ANewPartTypeMissingFromTheLibraryWarnsForEveryComponentWithAFamily)
+{
+    StartLogic();
+    OpenBrowser();
+    browser->txbPtyp = QStringLiteral("NOWHERE");
+    SelectInLogic({QStringLiteral("R1"), QStringLiteral("U1"), QStringLiteral("R2")});
+    services.boxes.AnswerAll(MsgAnswer::Cancel);
+    browser->cmdReplace_Click();
+    ASSERT_EQ(services.boxes.Shown().size(), 3);
+    for (const test::ShownBox& box : services.boxes.Shown())
+        EXPECT_EQ(box.title, QStringLiteral("Change part warning for mismatched Logic Families:"));
+    EXPECT_TRUE(services.boxes.Shown().at(1).text.endsWith(QStringLiteral("is TTL and new Parttype is , change anyway?")));
+}
+
+TEST_F(PartBrowserLogic, ThePcbDecalOpensInLayoutsDecalEditorOnlyWhileLayoutRuns)
+{
+    OpenBrowser();
+    Select(QStringLiteral("CONN2"));
+    browser->Picture2D_Click();
+    PadsStartOptions options;
+    options.Version = QStringLiteral("9.5");
+    options.ProgramFolder = dir.filePath(QStringLiteral("pcb"));
+    ASSERT_TRUE(session.Start(PadsApp::Layout, options).ok);
+    ASSERT_TRUE(AddLibraryRow(options.ProgramFolder + QStringLiteral("/powerpcb.ini"), QStringLiteral("tiny"), Libraries()).ok);
+    EXPECT_TRUE(session.State(PadsApp::Layout).EditorItem.isEmpty()) << "not running for the browser yet";
+    services.pads.layout = test::PadsAppInfo{};
+    browser->Picture2D_Click();
+    EXPECT_EQ(session.State(PadsApp::Layout).EditorItem, QStringLiteral("HDR2"));
+    EXPECT_TRUE(QFileInfo::exists(GetTempFolder() + QStringLiteral("/OpenDE1.mcr")) ||
+                QFileInfo::exists(GetTempFolder() + QStringLiteral("/OpenDE2.mcr")));
+    EXPECT_TRUE(services.boxes.Shown().isEmpty());
+}
+
+} // namespace
+} // namespace korvane
