@@ -74,6 +74,11 @@ frmFindByAnyAttributeView::frmFindByAnyAttributeView(frmFindByAnyAttribute* form
         close();
         deleteLater();
     });
+    // A window deleted without being unloaded (the end of a test's registry) takes its view along.
+    connect(m_form, &QObject::destroyed, this, [this] {
+        hide();
+        deleteLater();
+    });
     resize(TwipsToPixels(this, m_form->Width), TwipsToPixels(this, m_form->Height));
     Redraw();
 }

@@ -248,6 +248,13 @@ frmPartFinderView::frmPartFinderView(frmPartFinder* form, QWidget* parent) : QWi
         close();
         deleteLater();
     });
+    // A window deleted without being unloaded (the end of a test's registry) takes its view along.
+    connect(m_form, &QObject::destroyed, this, [this] {
+        m_DG->setModel(nullptr);
+        m_dgProjects->setModel(nullptr);
+        hide();
+        deleteLater();
+    });
     resize(TwipsToPixels(this, m_form->Width), TwipsToPixels(this, m_form->Height));
     Redraw();
 }

@@ -40,6 +40,12 @@ frmPickuplistView::frmPickuplistView(frmPickuplist* form, QWidget* parent)
         close();
         deleteLater();
     });
+    // A window deleted without being unloaded (the end of a test's registry) takes its view along.
+    connect(m_form, &QObject::destroyed, this, [this] {
+        m_DG->setModel(nullptr);
+        hide();
+        deleteLater();
+    });
     Redraw();
 }
 

@@ -1,0 +1,118 @@
+// The part browser's views, offscreen, opened through the registered openers: the browser with its
+// grid and filter list, the pick list on top, and find by any attribute's list.
+
+#include "browser/PartBrowserState.h"
+#include "browser/ui/BrowserWindowOpeners.h"
+#include "browser/ui/frmFindByAnyAttributeView.h"
+#include "browser/ui/frmPartFinderView.h"
+#include "browser/ui/frmPickuplistView.h"
+
+#include "../BrowserWindowFixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace korvane {
+namespace {
+
+template <class View, class Logic>
+View* ViewOf(const Logic* form)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<View*>(w); v && v->Logic() == form)
+            return v;
+    return nullptr;
+}
+
+class PartFinderViews : public test::BrowserWindowFixture {
+protected:
+    void SetUp() override
+    {
+        BrowserWindowFixture::SetUp();
+        RegisterBrowserWindowOpeners(&RunPartBrowserState());
+    }
+    void TearDown() override
+    {
+        // The windows go before the registry, and their views with them.
+        for (Form* form : QList<Form*>(registry.Forms()))
+            if (form != main && form->IsLoaded())
+                registry.Unload(form);
+        QCoreApplication::processEvents();
+        UnregisterBrowserWindowOpeners();
+        BrowserWindowFixture::TearDown();
+    }
+};
+
+TEST_F(PartFinderViews, TheOpenerMakesTheBrowserWhoseViewShowsRowsFiltersAndForwardsAHeaderClick)
+{
+    EXPECT_FALSE(RunPartBrowserState().blnIsActivated());
+    OpenBrowser();
+    auto* view = ViewOf<frmPartFinderView>(browser);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Part Browser"));
+    EXPECT_EQ(view->Grid()->model()->rowCount(), 4);
+    EXPECT_TRUE(view->Grid()->isColumnHidden(0));
+    EXPECT_TRUE(RunPartBrowserState().blnIsActivated());
+
+    browser->strSelectedColumn = QStringLiteral("Decal");
+    browser->txbSearchString = QStringLiteral("so8");
+    browser->cmdApply_Click();
+    EXPECT_TRUE(view->FilterList()->isVisible());
+    ASSERT_EQ(view->FilterList()->topLevelItemCount(), 1);
+    EXPECT_EQ(view->FilterList()->topLevelItem(0)->text(0), QStringLiteral("Decal=*so8*"));
+    EXPECT_EQ(view->Grid()->model()->rowCount(), 2);
+
+    const int family = static_cast<int>(browser->strColNames.indexOf(QStringLiteral("LogicFamily")));
+    emit view->Grid()->horizontalHeader()->sectionClicked(family);
+    EXPECT_EQ(browser->strSelectedColumn, QStringLiteral("LogicFamily"));
+    EXPECT_EQ(browser->intSortCol, family);
+
+    // The user's move to a cell runs the selection.
+    view->Grid()->setCurrentIndex(view->Grid()->model()->index(0, 1));
+    EXPECT_FALSE(browser->strSelP.isEmpty());
+    EXPECT_EQ(browser->txbPtyp, browser->strSelP);
+
+    RunPartBrowserState().ReleaseAdoRs();
+    EXPECT_EQ(browser->DG.Rows(), 0);
+}
+
+TEST_F(PartFinderViews, ThePickListViewOpensOnTopAsAToolWindow)
+{
+    OpenBrowser();
+    browser->DG_KeyDown(1);
+    browser->DG.SetCurrentCell(0, static_cast<int>(browser->strColNames.indexOf(QStringLiteral("Decal"))));
+    browser->DG_RowColChange();
+    auto* pick = dynamic_cast<frmPickuplist*>(registry.Find(QStringLiteral("frmPickuplist")));
+    ASSERT_NE(pick, nullptr);
+    auto* view = ViewOf<frmPickuplistView>(pick);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Pickup list"));
+    EXPECT_TRUE(view->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(view->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(view->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(view->Grid()->model()->rowCount(), 4);
+}
+
+TEST_F(PartFinderViews, TheFindViewListsTheNamesFound)
+{
+    auto* finder = dynamic_cast<frmFindByAnyAttribute*>(LoadWindow(QStringLiteral("frmFindByAnyAttribute")));
+    ASSERT_NE(finder, nullptr);
+    finder->Show();
+    QCoreApplication::processEvents();
+    auto* view = ViewOf<frmFindByAnyAttributeView>(finder);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Find  by any attribute"));
+    finder->txbAttributeValue = QStringLiteral("example");
+    finder->cmdApply_Click();
+    ASSERT_EQ(view->List()->topLevelItemCount(), 2);
+    EXPECT_EQ(view->List()->topLevelItem(0)->text(0), QStringLiteral("RES-10K"));
+    EXPECT_EQ(view->List()->topLevelItem(1)->text(0), QStringLiteral("RES-22K"));
+}
+
+} // namespace
+} // namespace korvane
