@@ -147,8 +147,12 @@ void frmPartFinder::Form_Activate()
     if (blnFromProjects)
         return;
     RunState& run = CurrentRun();
-    run.strUrlAttributeName = GetPrefValue(QStringLiteral("UrlAttributeName"));
-    run.strUrlPaths = GetUrlPaths();
+    DbError pending;
+    run.strUrlAttributeName = GetPrefValue(QStringLiteral("UrlAttributeName"), &pending);
+    DbError pathsError;
+    run.strUrlPaths = GetUrlPaths(&pathsError);
+    if (!pending.IsSet())
+        pending = pathsError;
     m_activated = true;
     if (blnRefreshOnActivate) {
         EraseColFilters();
@@ -172,6 +176,8 @@ void frmPartFinder::Form_Activate()
     }
     mnuExcelReportVolEnabled = run.blnUseVolumes;
     emit changed();
+    if (pending.IsSet())
+        MsgBox(QStringLiteral("Problem in launching tool..."));
 }
 
 void frmPartFinder::Form_Resize(int width, int height, bool minimized)

@@ -142,6 +142,20 @@ TEST_F(FindByAnyAttribute, ClearKeepsTheCountAndTheLayoutFollowsAboveItsLimits)
     EXPECT_EQ(finder->lstPtypesWidth, 8500);
 }
 
+TEST_F(FindByAnyAttribute, AStatementTheBackEndRefusesShowsItsTextAndKeepsTheList)
+{
+    frmFindByAnyAttribute* finder = OpenFinder();
+    ASSERT_NE(finder, nullptr);
+    finder->txbAttributeValue = QStringLiteral("example");
+    finder->cmdApply_Click();
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TABLE QX_Attributes")));
+    finder->cmdApply_Click();
+    ASSERT_EQ(services.boxes.Shown().size(), 1);
+    EXPECT_TRUE(services.boxes.Last().text.contains(QStringLiteral("QX_Attributes")));
+    EXPECT_EQ(finder->lstPtypes.Count(), 2);
+    EXPECT_TRUE(finder->IsLoaded());
+}
+
 TEST_F(FindByAnyAttribute, WithoutPartTypesItSaysSoAndStaysHiddenAndClosingShowsTheMainWindow)
 {
     ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM Parttypes")));

@@ -418,5 +418,23 @@ TEST_F(PartBrowserWindow, ClosingReturnsToTheCallerOrEndsTheRun)
     EXPECT_TRUE(registry.RunEnded());
 }
 
+TEST_F(PartBrowserWindow, ClosingAWindowOfACommandLineRunUnloadsEveryWindow)
+{
+    OpenBrowser(true);
+    main->blnFrCmdline = true;
+    registry.Unload(browser);
+    EXPECT_TRUE(registry.Forms().isEmpty());
+    EXPECT_TRUE(registry.RunEnded());
+}
+
+TEST_F(PartBrowserWindow, AnActivationThatCannotReadTheDatasheetStateSaysSo)
+{
+    OpenBrowser();
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TABLE QX_urlpaths")));
+    browser->Form_Activate();
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Problem in launching tool..."));
+    EXPECT_TRUE(browser->blnIsActivated());
+}
+
 } // namespace
 } // namespace korvane
