@@ -7,21 +7,23 @@ namespace korvane {
 
 namespace {
 
+frmPartFinder* LoadedBrowser()
+{
+    return dynamic_cast<frmPartFinder*>(Windows().Find(QStringLiteral("frmPartFinder")));
+}
+
 class LoadedPartBrowser : public IPartBrowserState {
 public:
     bool blnIsActivated() const override
     {
-        const frmPartFinder* browser = Loaded();
+        const frmPartFinder* browser = LoadedBrowser();
         return browser && browser->blnIsActivated();
     }
     void ReleaseAdoRs() override
     {
-        if (frmPartFinder* browser = Loaded())
+        if (frmPartFinder* browser = LoadedBrowser())
             browser->ReleaseAdoRs();
     }
-
-private:
-    static frmPartFinder* Loaded() { return dynamic_cast<frmPartFinder*>(Windows().Find(QStringLiteral("frmPartFinder"))); }
 };
 
 } // namespace
@@ -30,6 +32,18 @@ IPartBrowserState& RunPartBrowserState()
 {
     static LoadedPartBrowser state;
     return state;
+}
+
+void SetPartBrowserRefreshOnActivate(bool on)
+{
+    if (frmPartFinder* browser = LoadedBrowser())
+        browser->blnRefreshOnActivate = on;
+}
+
+void SetPartBrowserNoEnd(bool on)
+{
+    if (frmPartFinder* browser = LoadedBrowser())
+        browser->blnNoEnd = on;
 }
 
 } // namespace korvane

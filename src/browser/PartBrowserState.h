@@ -19,4 +19,10 @@ public:
 // it is not). The program hands it to the shell and the part editor.
 IPartBrowserState& RunPartBrowserState();
 
+// What the library loader asks of the loaded part browser (nothing while none is loaded): its
+// refresh at the next activation after a library load, and its return to the caller on closing.
+// The program joins them to the library loader's interface.
+void SetPartBrowserRefreshOnActivate(bool on);
+void SetPartBrowserNoEnd(bool on);
+
 } // namespace korvane

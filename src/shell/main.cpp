@@ -9,7 +9,9 @@
 #include "common/ui/QtKeyState.h"
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
+#include "library/manage/LibLoadPartBrowser.h"
 #include "library/manage/frmLibSettings.h"
+#include "library/manage/ui/frmLibLoadView.h"
 #include "library/manage/ui/frmLibSettingsView.h"
 #include "projects/ui/ProjectWindowOpeners.h"
 #include "shell/CommandLineModes.h"
@@ -19,6 +21,18 @@
 #include "shell/ui/ShellWindowOpeners.h"
 
 #include <QApplication>
+
+namespace {
+
+// The library loader's side of the part browser: the loaded browser's refresh and return flags.
+class LibLoadPartBrowser : public korvane::ILibLoadPartBrowser {
+public:
+    bool blnIsActivated() const override { return korvane::RunPartBrowserState().blnIsActivated(); }
+    void SetRefreshOnActivate(bool on) override { korvane::SetPartBrowserRefreshOnActivate(on); }
+    void SetNoEnd(bool on) override { korvane::SetPartBrowserNoEnd(on); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,6 +63,8 @@ int main(int argc, char** argv)
     links.partBrowser = &korvane::RunPartBrowserState();
     korvane::RegisterShellWindowOpeners(links);
     korvane::RegisterBrowserWindowOpeners(links.partBrowser);
+    LibLoadPartBrowser libLoadBrowser;
+    korvane::RegisterLibLoadWindowOpener(&libLoadBrowser);
     korvane::RegisterProjectWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window

@@ -4,6 +4,7 @@
 
 #include "BrowserWindowFixture.h"
 
+#include "browser/PartBrowserState.h"
 #include "browser/ProjectPartsCheckApi.h"
 #include "browser/AssociatedProjectsApi.h"
 #include "browser/basBrowserPrefs.h"
@@ -434,6 +435,28 @@ TEST_F(PartBrowserWindow, AnActivationThatCannotReadTheDatasheetStateSaysSo)
     browser->Form_Activate();
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Problem in launching tool..."));
     EXPECT_TRUE(browser->blnIsActivated());
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST_F(PartBrowserWindow, TheRunsBrowserStateAnswersForTheLoadedWindowOnly)
+{
+    EXPECT_FALSE(RunPartBrowserState().blnIsActivated());
+    SetPartBrowserNoEnd(true);
+    SetPartBrowserRefreshOnActivate(true);
+    RunPartBrowserState().ReleaseAdoRs();
+    OpenBrowser(true);
+    EXPECT_TRUE(RunPartBrowserState().blnIsActivated());
+    SetPartBrowserNoEnd(false);
+    EXPECT_FALSE(browser->blnNoEnd);
+    SetPartBrowserRefreshOnActivate(true);
+    EXPECT_TRUE(browser->blnRefreshOnActivate);
+    RunPartBrowserState().ReleaseAdoRs();
+    EXPECT_EQ(browser->DG.Rows(), 0);
 }
 
 } // namespace
