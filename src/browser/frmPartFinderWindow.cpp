@@ -86,19 +86,17 @@ void frmPartFinder::Form_Load()
     m_releaseStep = Windows().AddReleaseStep([this] { ReleaseAdoRs(); });
 
     RunState& run = CurrentRun();
+    // A second connection that cannot be opened has said so; the window then reads through the
+    // shared one.
+    SetNewDBConn(Backend::strCurDBPath, AdoConnection);
     DbError err;
-    bool ok = SetNewDBConn(Backend::strCurDBPath, AdoConnection);
-    if (!ok)
-        err = DbError::Refused(QStringLiteral("The back end cannot be opened: ") + Backend::strCurDBPath);
-    if (ok) {
-        run.blnUseVolumes = GetPrefBool(QStringLiteral("UseVolumes"), &err);
-        if (!err.IsSet())
-            run.blnAttrTables = GetPrefBool(QStringLiteral("AttrTables"), &err);
-        if (!err.IsSet())
-            run.blnDxTables = GetPrefBool(QStringLiteral("DxTables"), &err);
-        ok = !err.IsSet();
-        blnUseVolumes = run.blnUseVolumes;
-    }
+    run.blnUseVolumes = GetPrefBool(QStringLiteral("UseVolumes"), &err);
+    if (!err.IsSet())
+        run.blnAttrTables = GetPrefBool(QStringLiteral("AttrTables"), &err);
+    if (!err.IsSet())
+        run.blnDxTables = GetPrefBool(QStringLiteral("DxTables"), &err);
+    const bool ok = !err.IsSet();
+    blnUseVolumes = run.blnUseVolumes;
     if (ok) {
         run.strDebugLogPath = UserDataFile(QStringLiteral("kRVDebugLog.txt"));
         blnOnLoad = true;
