@@ -296,22 +296,47 @@ bool VariantSetVN(const DesignPartRec& boardPart, qsizetype v, VariantItem& item
     return true;
 }
 
-bool VariantUpdateVdataN(const DesignPartRec& boardPart, QList<PartVarUpdate>& board, const QList<VariantRec>& variants,
-                         const QString& install, const SplitOptions& options, bool foundInLoaded, SplitReport& report)
+namespace {
+
+// Which records the alignment before a part touches. VariantUpdateVdataN aligns every record each
+// time; a split run over the whole board aligns them all once and afterwards only the record the
+// previous part wrote, which is all that changed since: the same lists, without aligning every
+// record again for every part.
+struct Alignment {
+    bool incremental = false;
+    bool done = false;            // every record was aligned once
+    qsizetype written = -1;       // the record the previous part wrote
+
+    void Apply(QList<PartVarUpdate>& board, const QList<VariantRec>& variants)
+    {
+        if (board.isEmpty())
+            return;
+        if (!incremental || !done) {
+            for (PartVarUpdate& u : board)
+                VariantDataSync(u.Items, variants);
+            done = true;
+        } else if (written >= 0 && written < board.size()) {
+            VariantDataSync(board[written].Items, variants);
+        }
+    }
+};
+
+bool UpdatePartItems(const DesignPartRec& boardPart, QList<PartVarUpdate>& board, const QList<VariantRec>& variants,
+                     const QString& install, const SplitOptions& options, bool foundInLoaded, SplitReport& report,
+                     Alignment& alignment)
 {
+    alignment.Apply(board, variants);
     qsizetype record = -1;
     if (!board.isEmpty()) {
-        for (PartVarUpdate& u : board)
-            VariantDataSync(u.Items, variants);
         qsizetype found = -1;
         if (FindRdesFrLVars(boardPart.RefDes, board, found))
             record = found;
     }
+    const QList<VariantItem> none;
     for (qsizetype v = 0; v < variants.size(); ++v) {
         if (variants.at(v).Source == kLayout)
             continue;
         VariantItem item;
-        const QList<VariantItem> none;
         if (!VariantSetVN(boardPart, v, item, record >= 0 ? board.at(record).Items : none, record >= 0, variants,
                           install, options, foundInLoaded, report))
             return false;
@@ -325,12 +350,13 @@ bool VariantUpdateVdataN(const DesignPartRec& boardPart, QList<PartVarUpdate>& b
         }
         board[record].Items[v] = item;
     }
+    alignment.written = record;
     return true;
 }
 
-bool CreateAddnewVariants(const DesignPartRec& boardPart, QList<PartVarUpdate>& board,
-                          const QList<DesignPartRec>& loaded, const QList<VariantRec>& variants,
-                          const SplitOptions& options, SplitReport& report)
+bool SplitOnePart(const DesignPartRec& boardPart, QList<PartVarUpdate>& board, const QList<DesignPartRec>& loaded,
+                  const QList<VariantRec>& variants, const SplitOptions& options, SplitReport& report,
+                  Alignment& alignment)
 {
     qsizetype index = -1;
     const bool found = FindDesignPartIdx(boardPart.RefDes, loaded, index);
@@ -346,15 +372,34 @@ bool CreateAddnewVariants(const DesignPartRec& boardPart, QList<PartVarUpdate>& 
             return false;
         }
     }
-    return VariantUpdateVdataN(boardPart, board, variants, install, options, found, report);
+    return UpdatePartItems(boardPart, board, variants, install, options, found, report, alignment);
+}
+
+} // namespace
+
+bool VariantUpdateVdataN(const DesignPartRec& boardPart, QList<PartVarUpdate>& board, const QList<VariantRec>& variants,
+                         const QString& install, const SplitOptions& options, bool foundInLoaded, SplitReport& report)
+{
+    Alignment all;
+    return UpdatePartItems(boardPart, board, variants, install, options, foundInLoaded, report, all);
+}
+
+bool CreateAddnewVariants(const DesignPartRec& boardPart, QList<PartVarUpdate>& board,
+                          const QList<DesignPartRec>& loaded, const QList<VariantRec>& variants,
+                          const SplitOptions& options, SplitReport& report)
+{
+    Alignment all;
+    return SplitOnePart(boardPart, board, loaded, variants, options, report, all);
 }
 
 bool SplitBoardParts(const QList<DesignPartRec>& boardParts, QList<PartVarUpdate>& board,
                      const QList<DesignPartRec>& loaded, const QList<VariantRec>& variants,
                      const SplitOptions& options, SplitReport& report)
 {
+    Alignment alignment;
+    alignment.incremental = true;
     for (const DesignPartRec& part : boardParts) {
-        if (!CreateAddnewVariants(part, board, loaded, variants, options, report)) {
+        if (!SplitOnePart(part, board, loaded, variants, options, report, alignment)) {
             report.Lines << QStringLiteral("Failed when processing ") + part.RefDes + QLatin1Char('.');
             return false;
         }

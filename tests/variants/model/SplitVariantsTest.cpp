@@ -54,6 +54,21 @@ QString State(const VariantItem& item)
     return item.PartType.isEmpty() ? QStringLiteral("=") : item.PartType;
 }
 
+// Every field of a record the split sets, for comparing two runs.
+QStringList Fields(const PartVarUpdate& u)
+{
+    QStringList out{u.RefDes, u.Source};
+    for (const VariantItem& i : u.Items)
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                   .arg(i.VariantName, i.VariantRev, i.PartType)
+                   .arg(i.HasData)
+                   .arg(i.Source)
+                   .arg(i.InBoth)
+                   .arg(i.SourceIndex)
+                   .arg(i.SourceVariantName);
+    return out;
+}
+
 SplitOptions Options()
 {
     SplitOptions o;
@@ -181,9 +196,20 @@ TEST_F(SplitVariantsTest, EveryBoardPartGetsTheItemTheRulesDecide)
                            QStringLiteral("PROTO_TH"), QStringLiteral("SERIES_SMD"), QStringLiteral("SERIES_TH"),
                            QStringLiteral("BOARD")}));
 
+    // The split one part at a time, each aligning every record first, for comparison below.
+    QList<PartVarUpdate> onePartAtATime = boardList;
+    SplitReport single;
+    for (const DesignPartRec& part : boardParts)
+        ASSERT_TRUE(CreateAddnewVariants(part, onePartAtATime, loaded, boardVariants, Options(), single));
+
     SplitReport report;
     ASSERT_TRUE(SplitBoardParts(boardParts, boardList, loaded, boardVariants, Options(), report));
     EXPECT_FALSE(report.Missing);
+    EXPECT_EQ(single.Lines, report.Lines);
+    ASSERT_EQ(onePartAtATime.size(), boardList.size());
+    for (qsizetype r = 0; r < boardList.size(); ++r) {
+        EXPECT_EQ(Fields(onePartAtATime[r]), Fields(boardList[r])) << boardList[r].RefDes.toStdString();
+    }
 
     //                       PROTO   SERIES  SMD     TH      P_SMD   P_TH    S_SMD   S_TH    BOARD
     const QString N = QStringLiteral("-NI-"), D = QStringLiteral("-");

@@ -318,3 +318,29 @@ TEST_F(SubstChecksTest, GetMissingSubstPtypesListsEachEntryAndPassesOverInstalle
     EXPECT_FALSE(GetMissingSubstPtypes(asDrawn, names));
     EXPECT_TRUE(names.isEmpty());
 }
+
+TEST_F(SubstChecksTest, ADatabaseFailureEndsTheAllProjectsCheckWithItsMessage)
+{
+    ASSERT_TRUE(be.Exec(QStringLiteral("DROP TABLE QX_MG_parts_table")));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'CheckSubstAttrsAllProjects'."));
+    CheckSubstAttrsAllProjects();
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error ")));
+    EXPECT_EQ(boxes.Pending(), 0);
+}
+
+TEST_F(SubstChecksTest, ALibraryCodeWithASeparatorIsNotWrittenIntoTheAttribute)
+{
+    AddPtype(be, QStringLiteral("SEP"), QStringLiteral("A:B"));
+    DesignPartRec part = PartWith(QStringLiteral("R5"), {Substituted(QStringLiteral("A"), QStringLiteral("1"),
+                                                                     QStringLiteral("SEP"), PNUM, QStringLiteral("C1"))});
+    part.Attributes = {Attr(V, QStringLiteral("A:1:SEP:C1"))};
+    part.AttrCount = 1;
+    qint32 count = 0;
+    QStringList lines;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("A:B"));
+    EXPECT_TRUE(CheckItemLocalFix(part, part.Attributes[0].Value, PNUM, V, QStringLiteral("R5"), count,
+                                  QStringLiteral("f"), lines));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Illegal character..."));
+    EXPECT_EQ(part.Attributes[0].Value, QStringLiteral("A:1:SEP:C1"));
+    EXPECT_EQ(count, 1);
+}
