@@ -82,7 +82,7 @@ struct VariantRec {
     qsizetype SplitIndex = 0;      // split variants: the split string it was made from
     bool SplitCreated = false;
     qsizetype SourceIndex = 0;     // split variants: the variant it was made from
-    QString SplitMarker;           // "VariantSplit" on split variants
+    QString SplitMarker;           // "VariantSplit" on split variants derived from a variant
     QString Source;                // "Logic", "Layout", "Split"; empty when loaded from the back end
     bool InBoth = false;
     QString SplitString;

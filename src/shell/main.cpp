@@ -19,6 +19,7 @@
 #include "shell/ShellLinks.h"
 #include "shell/ui/MainView.h"
 #include "shell/ui/ShellWindowOpeners.h"
+#include "variants/model/manager/ProjectBrowserLinks.h"
 
 #include <QApplication>
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     LibLoadPartBrowser libLoadBrowser;
     korvane::RegisterLibLoadWindowOpener(&libLoadBrowser);
     korvane::RegisterProjectWindowOpeners();
+    korvane::LinkProjectBrowserToVariants();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

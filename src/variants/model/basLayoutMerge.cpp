@@ -1,0 +1,193 @@
+#include "variants/model/basLayoutMerge.h"
+
+#include "common/DesktopService.h"
+#include "common/Folders.h"
+#include "common/TextFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+bool ItemOf(const VariantItem& item, const VariantRec& v) { return item.VariantName == v.Name && item.VariantRev == v.Rev; }
+bool Same(const VariantRec& a, const VariantRec& b) { return a.Name == b.Name && a.Rev == b.Rev; }
+
+// A board-only item: its variant is on the board alone.
+bool KeepsBoardItem(const VariantItem& item)
+{
+    return !item.Source.isEmpty() && item.Source != QStringLiteral("Logic") && !item.InBoth;
+}
+
+void AlignAll(QList<PartVarUpdate>& list, const QList<VariantRec>& variants)
+{
+    for (PartVarUpdate& u : list)
+        VariantDataSync(u.Items, variants);
+}
+
+} // namespace
+
+void VariantSumData(QList<VariantRec>& first, QList<VariantRec>& second)
+{
+    if (second.isEmpty())
+        return;
+    if (first.isEmpty()) {
+        first = second;
+        return;
+    }
+    QList<VariantRec> unmatched;
+    for (VariantRec& a : first) {
+        const auto it = std::find_if(second.begin(), second.end(), [&a](const VariantRec& b) { return Same(a, b); });
+        if (it != second.end()) {
+            a.InBoth = true;
+            it->InBoth = true;
+        } else {
+            unmatched.append(a);
+        }
+    }
+    first = second + unmatched;
+}
+
+bool VariantDataSync(QList<VariantItem>& items, const QList<VariantRec>& variants)
+{
+    QList<VariantItem> aligned;
+    aligned.reserve(variants.size());
+    for (const VariantRec& v : variants) {
+        const auto it = std::find_if(items.cbegin(), items.cend(), [&v](const VariantItem& i) { return ItemOf(i, v); });
+        VariantItem item;
+        if (it != items.cend()) {
+            item = *it;
+        } else {
+            item.VariantName = v.Name;
+            item.VariantRev = v.Rev;
+        }
+        item.InBoth = v.InBoth;
+        item.Source = v.Source;
+        item.SourceIndex = v.SourceIndex;
+        aligned.append(item);
+    }
+    items = aligned;
+    return true;
+}
+
+qsizetype FindUpdateIdxByRefDes(const PartVarUpdate& record, const QList<PartVarUpdate>& list)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i).RefDes == record.RefDes)
+            return i;
+    return -1;
+}
+
+bool VariantdataAdd(QList<VariantItem>& target, const QList<VariantItem>& source)
+{
+    for (qsizetype i = 0; i < target.size() && i < source.size(); ++i)
+        if (!KeepsBoardItem(target.at(i)))
+            target[i] = source.at(i);
+    return true;
+}
+
+bool VariantdataAddN(PartVarUpdate& target, const PartVarUpdate& source) { return VariantdataAdd(target.Items, source.Items); }
+
+bool VariantPartAdderN(QList<PartVarUpdate>& board, QList<PartVarUpdate>& manager, const QList<VariantRec>& variants)
+{
+    if (manager.isEmpty())
+        return false;
+    if (board.isEmpty()) {
+        board = manager;
+        return false;
+    }
+    AlignAll(board, variants);
+    AlignAll(manager, variants);
+    QList<PartVarUpdate> result = board;
+    for (const PartVarUpdate& m : manager) {
+        const qsizetype d = FindUpdateIdxByRefDes(m, result);
+        if (d < 0)
+            result.append(m);
+        else
+            VariantdataAddN(result[d], m);
+    }
+    board = result;
+    return true;
+}
+
+bool VariantPartAdder(QList<PartVarUpdate>& board, QList<PartVarUpdate>& manager, const QList<VariantRec>& variants)
+{
+    if (manager.isEmpty())
+        return false;
+    if (board.isEmpty()) {
+        board = manager;
+        return false;
+    }
+    const QList<VariantItem> managerVariants = manager.first().Items;   // before the alignment
+    AlignAll(board, variants);
+    AlignAll(manager, variants);
+    for (PartVarUpdate& l : board) {
+        const qsizetype m = FindUpdateIdxByRefDes(l, manager);
+        if (m >= 0) {
+            VariantdataAdd(l.Items, manager.at(m).Items);
+            continue;
+        }
+        for (VariantItem& item : l.Items) {
+            const bool ofManager = std::any_of(managerVariants.cbegin(), managerVariants.cend(), [&item](const VariantItem& c) {
+                return c.VariantName == item.VariantName && c.VariantRev == item.VariantRev;
+            });
+            if (ofManager)
+                item.HasData = false;
+        }
+    }
+    for (const PartVarUpdate& m : manager)
+        if (FindUpdateIdxByRefDes(m, board) < 0)
+            board.append(m);
+    return true;
+}
+
+bool CheckVarPartsInLayout(const QList<DesignPartRec>& boardParts, const QList<PartVarUpdate>& list,
+                           QStringList& missing)
+{
+    bool all = true;
+    for (const PartVarUpdate& u : list) {
+        const bool onBoard = std::any_of(boardParts.cbegin(), boardParts.cend(),
+                                         [&u](const DesignPartRec& p) { return p.RefDes == u.RefDes; });
+        if (!onBoard) {
+            missing << u.RefDes;
+            all = false;
+        }
+    }
+    return all;
+}
+
+void RemoveMissingVarParts(QList<PartVarUpdate>& list, const QStringList& missing)
+{
+    list.removeIf([&missing](const PartVarUpdate& u) { return missing.contains(u.RefDes); });
+}
+
+bool GetLayoutOnlyVariants(const QList<VariantRec>& boardVariants, const QList<VariantRec>& others,
+                           QStringList& labels)
+{
+    bool any = false;
+    for (const VariantRec& a : boardVariants) {
+        if (std::any_of(others.cbegin(), others.cend(), [&a](const VariantRec& b) { return Same(a, b); }))
+            continue;
+        labels << (a.Rev.isEmpty() ? a.Name : a.Name + QLatin1Char('_') + a.Rev);
+        any = true;
+    }
+    return any;
+}
+
+QString ReportLinesPath() { return QDir(GetTempFolder()).filePath(QStringLiteral("$$$krvreport.txt")); }
+
+bool ShowReportLines(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return true;
+    const QString path = ReportLinesPath();
+    if (!WriteLinesToFile(lines, path))
+        return false;
+    IDesktopService* desktop = DesktopService();
+    return !desktop || desktop->OpenWithDefaultProgram(path);
+}
+
+} // namespace korvane
