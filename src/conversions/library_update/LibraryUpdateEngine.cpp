@@ -117,6 +117,7 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                 bool reported = false;
                 const auto report = [&](const QString& attr, const QString& oldValue, const QString& newValue) {
                     result.lines << match.name + QLatin1Char('\t') + attr + QLatin1Char('\t') + oldValue + QLatin1Char('\t') + newValue;
+                    result.fields << QStringList{match.name, attr, oldValue, newValue};
                     row.Changed = true;
                     reported = true;
                 };
@@ -200,6 +201,7 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
         if (update) {
             // Nothing was written: no line and no part type stands for a change.
             result.lines.resize(linesBefore);
+            result.fields.resize(linesBefore);
             result.changed.resize(changedBefore);
             return false;
         }
@@ -207,6 +209,19 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
     }
     if (label)
         label(QString::number(rows.size()) + QStringLiteral(" processed."));
+    return true;
+}
+
+bool LinkedTableRowCount(const QString& table, qint64& count)
+{
+    const QSqlDatabase db = adoConn();
+    if (table.isEmpty() || SchemaObjectType(db, table) != QStringLiteral("table"))
+        return false;
+    bool found = false;
+    const QVariant n = QueryScalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + QuoteIdent(table), {}, &found);
+    if (!found)
+        return false;
+    count = n.toLongLong();
     return true;
 }
 

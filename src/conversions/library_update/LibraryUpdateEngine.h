@@ -34,6 +34,8 @@ struct LibraryUpdateResult {
     // "<part type> TAB <attribute> TAB <old> TAB <new>", in row order, then match order, then
     // column order.
     QStringList lines;
+    // The same lines as their four fields, so that a tab inside a value stays in its field.
+    QList<QStringList> fields;
     // Every matched part type that received a line, in the order of its first line.
     QList<ChangedPtype> changed;
 };
@@ -57,5 +59,9 @@ LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec
 bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows, const QStringList& columns,
                              bool update, const QString& ignoredContent, LibraryUpdateResult& result,
                              IProgress* progress, const ProgressText& label);
+
+// The number of rows of the table `table` of the current back end; false when no table of that name
+// exists (or it cannot be read), so that the load reports a new table.
+bool LinkedTableRowCount(const QString& table, qint64& count);
 
 } // namespace korvane

@@ -1,6 +1,6 @@
 #pragma once
-// The openers of the conversion windows: "frmLibraryExcelConversion", its logic made with the run's
-// services and its view, loaded and not shown.
+// The openers of the conversion windows "frmLibraryExcelConversion", "frmUpdateLib" and
+// "frmIndexSelector": each its logic made with the run's services and its view, loaded and not shown.
 
 namespace korvane {
 
