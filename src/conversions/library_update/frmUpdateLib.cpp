@@ -10,6 +10,7 @@
 #include "common/RunState.h"
 #include "common/WindowOpeners.h"
 #include "conversions/library_update/LibraryUpdateEngine.h"
+#include "conversions/library_update/LinkedTableStore.h"
 #include "conversions/library_update/UpdateReport.h"
 #include "database/ColumnLists.h"
 #include "database/Preferences.h"
@@ -18,12 +19,6 @@
 namespace korvane {
 
 namespace {
-
-LinkedTableStore& Store()
-{
-    static LinkedTableStore store;
-    return store;
-}
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -37,8 +32,6 @@ bool ToInt(const QString& text, int& value)
 }
 
 } // namespace
-
-void frmUpdateLib::SetLinkedTableStore(LinkedTableStore store) { Store() = std::move(store); }
 
 frmUpdateLib::frmUpdateLib(const Services& services, QObject* parent)
     : Form(QStringLiteral("frmUpdateLib"), parent), m_services(services)
@@ -397,8 +390,19 @@ void frmUpdateLib::cmdLoad_Click()
 void frmUpdateLib::cmdRun_Click()
 {
     if (bLoaddata) {
-        if (Store())
-            Store()(*this);
+        LinkedTableInput input;
+        input.sheet = arrSheet;
+        input.indexColumn = intIdxCol;
+        input.tableName = txbTblNm;
+        input.indexTitle = txbEIndex;
+        input.libIndexAttr = txbCurrentIndex;
+        input.crosslinked = chkCrosslinked;
+        input.workbookName = strWorkbookName;
+        input.workbookPath = strWorkbookPath;
+        input.workbookSaved = datWorkbookSaved;
+        input.sIdxFld = sIdxFld;
+        input.sIdxFldPads = sIdxFldPads;
+        SaveSheetAsLinkedTable(input);
         return;
     }
     bUpdate = optShow == 2;

@@ -4,7 +4,7 @@
 // index attribute from the index selector, loads the keyed rows (SheetLoad.h) and runs the compare
 // or update engine (LibraryUpdateEngine.h) with its report (UpdateReport.h); an update run writes
 // the changed part types back into their PADS Logic libraries. Opened by the linked-data window it
-// stores the sheet as a table instead (linked-data mode). Registered under "frmUpdateLib". No
+// stores the sheet as a table instead (linked-data mode, LinkedTableStore.h). Registered under "frmUpdateLib". No
 // statement of its own.
 
 #include "common/Records.h"
@@ -24,9 +24,6 @@
 #include <functional>
 
 namespace korvane {
-
-// What "Save to DB" of linked-data mode runs; the linked-data store sets it.
-using LinkedTableStore = std::function<void(class frmUpdateLib&)>;
 
 class frmUpdateLib : public Form, public IUpdateLibIndex, public IIndexSelectorCaller {
     Q_OBJECT
@@ -107,9 +104,6 @@ public:
     void cmdRun_Click();
     void SaveChangedPtypesToPads(const QList<ChangedPtype>& changed);
     void cmdClose_Click();
-
-    // Linked-data mode's "Save to DB"; none set shows nothing.
-    static void SetLinkedTableStore(LinkedTableStore store);
 
 private:
     bool ReadWorkbook(workbook::Workbook& book, bool showError);

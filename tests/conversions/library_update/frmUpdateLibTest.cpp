@@ -379,6 +379,24 @@ TEST_F(UpdateLibFixture, LinkedDataModeReportsTheRecordCounts)
     EXPECT_TRUE(form->cmdRunEnabled);
 }
 
+TEST_F(UpdateLibFixture, SaveToDbStoresTheLoadedSheetAsALinkedTable)
+{
+    Form linked(QStringLiteral("frmLinkedData"));
+    registry.Load(&linked);
+    MakeForm(&linked);
+    form->bLoaddata = true;
+    Loaded({{"PartNo", "Value"}, {"K1", "1"}, {"K2", "2"}});
+    EXPECT_TRUE(form->cmdRunEnabled);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Processing completed."));
+    form->cmdRun_Click();
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT count(*) FROM sheet1")).toInt(), 2);
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT IdxFld FROM tblLinkedData WHERE TableNm = 'sheet1'")).toString(),
+              QStringLiteral("PartNo"));
+    registry.Unload(form);
+    form = nullptr;
+    registry.Unload(&linked);
+}
+
 // ---- the run
 
 TEST_F(UpdateLibFixture, ACompareRunShowsTheReportAndOnYesWritesAndOpensIt)
