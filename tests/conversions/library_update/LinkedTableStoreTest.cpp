@@ -126,6 +126,16 @@ TEST_F(LinkedTableStoreTest, ANewTableIsCreatedFilledAndRegisteredOnce)
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_DataOfLoadedExcelfiles WHERE TableName = 'Vendor data'")), 1);
 }
 
+TEST_F(LinkedTableStoreTest, AFailedRegistrationLeavesNoNewTable)
+{
+    const int objects = Objects();
+    detail::g_failLinkedStatement = [](const QString& sql) { return sql.startsWith(QStringLiteral("INSERT INTO QX_DataOfLoadedExcelfiles")); };
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to save table."));
+    EXPECT_FALSE(SaveSheetAsLinkedTable(Input(QStringLiteral("fresh"))));
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblLinkedData")), 1);
+}
+
 TEST_F(LinkedTableStoreTest, RefusedNamesTouchNothing)
 {
     ASSERT_TRUE(AddQuery(QStringLiteral("someView"), QStringLiteral("SELECT 1 AS one")));

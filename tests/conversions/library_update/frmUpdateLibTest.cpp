@@ -444,6 +444,43 @@ TEST_F(UpdateLibFixture, AnUpdateRunWritesTheBackendAndThePadsLibrary)
     EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("22k"));
 }
 
+TEST_F(UpdateLibFixture, EveryPartTypeOfAKeyIsWrittenBackAndARefusedOneDoesNotStopTheOthers)
+{
+    StartLogic();
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
+        " VALUES (2, 'R20K', 'R0603', 'RES', 'common', '2020-01-02T03:04:05', '0 1 0 0 0', 'K1');\n"
+        "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
+        " VALUES (3, 'R30K', 'R0603', 'RES', 'nolib', '2020-01-02T03:04:05', '0 1 0 0 0', 'K1');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, 'GATE 0 2 0');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, '1 0 U A');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, '2 0 U B');\n")));
+    MakeForm();
+    form->optShow_Click(2);
+    Loaded({{"PartNo", "Value"}, {"K1", "47k"}});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes."));
+    form->cmdRun_Click();
+    for (const QString& name : {QStringLiteral("R10K"), QStringLiteral("R20K")}) {
+        const auto items = session.Logic()->Libraries()->Item(QStringLiteral("common"))->GetLibraryItems(
+            PadsLibraryItemKind::PartTypes, name);
+        ASSERT_TRUE(items && items->Count() == 1) << name.toStdString();
+        EXPECT_TRUE(items->Item(1)->Lines().contains(QStringLiteral("\"Value\" 47k"))) << name.toStdString();
+    }
+}
+
+TEST_F(UpdateLibFixture, AnUpdateRunWithoutDifferencesWritesNothingToPads)
+{
+    StartLogic();
+    MakeForm();
+    form->optShow_Click(2);
+    Loaded({{"PartNo", "Value"}, {"K1", "10k"}});
+    const QByteArray before = test::ReadBytes(path(QStringLiteral("libs/common.pt9")));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
+    form->cmdRun_Click();
+    EXPECT_EQ(test::ReadBytes(path(QStringLiteral("libs/common.pt9"))), before);
+}
+
 TEST_F(UpdateLibFixture, CloseShowsTheMainWindowAndHasItUnloadThisWindow)
 {
     MakeForm();
