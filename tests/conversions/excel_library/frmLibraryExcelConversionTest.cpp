@@ -313,6 +313,43 @@ TEST_F(LibraryExcelConversionTest, ToExcelWritesTheSheetSavesItBesideTheExportUn
     EXPECT_EQ(ExportCommon(), designs + QStringLiteral("/common_1.xlsx"));
 }
 
+TEST_F(LibraryExcelConversionTest, ALibraryWithoutPartTypesEndsWithTheFailBox)
+{
+    StartLogic();
+    ASSERT_TRUE(session.Logic()->CreateLibrary(libs + QStringLiteral("/empty"), true).ok);
+    MakeForm();
+    Select(QStringLiteral("empty"));
+    boxes.Expect(MsgAnswer::OK);
+    form->cmdConvertToExcel_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Fail..."));
+    EXPECT_TRUE(desktop.Opened().isEmpty());
+    EXPECT_TRUE(QDir(designs).entryList({QStringLiteral("*.xlsx")}).isEmpty());
+}
+
+TEST_F(LibraryExcelConversionTest, TheLayoutOptionExportsThroughPadsLayout)
+{
+    PadsStartOptions options;
+    options.Version = QStringLiteral("9.5");
+    options.ProgramFolder = programFolder;
+    options.FileFolder = designs;
+    ASSERT_TRUE(session.Start(PadsApp::Layout, options).ok);
+    WriteIni(programFolder + QStringLiteral("/powerpcb.ini"));
+    MakeForm();
+    form->optLogic = false;
+    form->optLayout = true;
+    const int row = form->lstPcbLibListV.Add(QStringLiteral("common"));
+    form->lstPcbLibListV.SetSelected(row, true);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Done. Note that reserved titles are marked RED"));
+    desktop.Expect(QStringLiteral("common.xlsx"));
+    form->cmdConvertToExcel_Click();
+    EXPECT_EQ(CurrentRun().strExcelSourceWorkbook, designs + QStringLiteral("/common.xlsx"));
+
+    form->lstPcbLibListV.SetSelected(row, false);
+    form->lstPcbLibListV.SetSelected(form->lstPcbLibListV.Add(QStringLiteral("ghost")), true);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Library ghost not found in Layout. Please check and retry."));
+    form->cmdConvertToExcel_Click();
+}
+
 // ---- from a sheet to a part-type file
 
 TEST_F(LibraryExcelConversionTest, TheSheetIdenticalToTheLibraryKeepsItsTimeStampsAndReachesTheReadyState)

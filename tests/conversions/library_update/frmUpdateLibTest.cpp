@@ -365,6 +365,22 @@ TEST_F(UpdateLibFixture, TheLoadBuildsTheRowsAndAsksAboutDoubtfulKeys)
     EXPECT_EQ(boxes.Shown()[boxes.Count() - 2].title, QStringLiteral("No data detected?"));
 }
 
+TEST_F(UpdateLibFixture, TheOtherTwoDuplicateQuestions)
+{
+    MakeForm();
+    QList<QStringList> rows{{"PartNo", "Value"}};
+    for (int k = 1; k <= 21; ++k)
+        rows << QStringList{QStringLiteral("K%1").arg(k), "a"} << QStringList{QStringLiteral("K%1").arg(k), "b"};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Input data contains more than 20 duplicate indexes. Click OK if you are sure that those lines are identical."));
+    Loaded(rows);
+    EXPECT_EQ(form->arrParts.size(), 42);
+
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Input data contains 1 rows without indexes and 1 duplicates.\r\nClick \"OK\" to accept that "
+                                                   "only the information of the last duplicated item will be applied and the non-index lines are ignored."));
+    Loaded({{"PartNo", "Value"}, {"K1", "1"}, {"K1", "2"}, {"", "3"}});
+    EXPECT_FALSE(form->cmdRunEnabled);
+}
+
 TEST_F(UpdateLibFixture, LinkedDataModeReportsTheRecordCounts)
 {
     MakeForm();
