@@ -196,11 +196,6 @@ void frmUpdateLibView::Redraw()
     m_redrawing = false;
 }
 
-void frmUpdateLibView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-}
-
 void frmUpdateLibView::closeEvent(QCloseEvent* event)
 {
     if (m_form && m_form->IsLoaded()) {
