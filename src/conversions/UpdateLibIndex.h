@@ -8,8 +8,8 @@ namespace korvane {
 class IUpdateLibIndex {
 public:
     virtual ~IUpdateLibIndex() = default;
-    // Rebuilds the candidate index attributes from the main-table columns and attribute names and
-    // shows the index selector with them.
+    // Rebuilds the candidate index attributes from the attribute columns of the main table (not
+    // the names kept only in QX_Attributes) and shows the index selector with them.
     virtual void SetIndexFrAttrs() = 0;
 };
 

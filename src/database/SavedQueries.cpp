@@ -182,4 +182,37 @@ bool AddAttrsCrosstabQuery() { return AddAttrsCrosstabQuery(adoConn()); }
 bool RefreshAttrsCrosstab() { return RefreshAttrsCrosstab(adoConn()); }
 bool DeleteQueryDef(const QString& name) { return DeleteQueryDef(adoConn(), name); }
 
+bool CreateQueryOverwrite(const QString& name, const QString& selectSql)
+{
+    const QSqlDatabase db = adoConn();
+    DbError err;
+    bool ok = false;
+    {
+        SqlTransaction tx(db);
+        err = tx.Error();
+        ok = tx.IsActive();
+        if (ok && SchemaObjectType(db, name) == QLatin1String("view"))
+            ok = RunStatement(db, QStringLiteral("DROP VIEW ") + QuoteIdent(name), {}, &err);
+        if (ok)
+            ok = RunStatement(db, CreateViewSql(name, selectSql), {}, &err);
+        if (ok)
+            ok = tx.Commit(&err);
+        if (!ok)
+            tx.Rollback();
+    }
+    if (!ok)
+        MsgBox(QStringLiteral("Error ") + QString::number(err.number) + QLatin1Char(' ') + err.description +
+               QStringLiteral(" in function 'CreateQueryOverwrite'"));
+    return ok;
+}
+
+bool CreateQueryDao(const QString& name, const QString& selectSql)
+{
+    DbError err;
+    if (RunStatement(adoConn(), CreateViewSql(name, selectSql), {}, &err))
+        return true;
+    MsgBox(err.description + QLatin1Char(' ') + QString::number(err.number), MsgButtons::OK, QStringLiteral("kRV "));
+    return false;
+}
+
 } // namespace korvane

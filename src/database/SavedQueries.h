@@ -49,6 +49,17 @@ bool RefreshAttrsCrosstab(const QSqlDatabase& db);
 // Drops the view when it is present; an absent name is left alone. Silent false on failure.
 bool DeleteQueryDef(const QSqlDatabase& db, const QString& name);
 
+// The saved-query creation of the crosslink windows, on the current back end (the shared
+// connection, whose file is strCurDBPath). The SQL text is the caller's, in SQLite's dialect.
+// Creates or replaces the view: a view of that name (one that no longer opens included) is dropped
+// and the new one created in one transaction. A failure (SQL that SQLite rejects, a table of that
+// name, which is never dropped) shows "Error <n> <description> in function 'CreateQueryOverwrite'"
+// and leaves the previous view as it was; false.
+bool CreateQueryOverwrite(const QString& name, const QString& selectSql);
+// Creates the view. A failure (an existing name, bad SQL) shows "<description> <n>" titled "kRV ",
+// leaves an existing object unchanged and gives false.
+bool CreateQueryDao(const QString& name, const QString& selectSql);
+
 // The same operations on the current back end (the shared connection).
 bool AddQuery(const QString& name, const QString& selectSql);
 bool AddQtyQueries();

@@ -172,6 +172,9 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
     // The part editor's inventory.
     if (!EnsureTable(db, path, text("QX_MG_Inventory"), AddQX_MG_Inventory))
         return false;
+    // The workbooks stored as linked-data tables.
+    if (!EnsureTable(db, path, text("QX_DataOfLoadedExcelfiles"), AddQX_DataOfLoadedExcelfiles))
+        return false;
 
     // The report definitions and their Excel templates, which the first back ends lacked but for
     // the stub of the templates' table.

@@ -24,6 +24,13 @@ const TableDdl kTables[] = {
      "IdxFldPads VARCHAR(50) COLLATE NOCASE, bCL INTEGER NOT NULL DEFAULT 0, "
      "bPB INTEGER NOT NULL DEFAULT 0, bUpd INTEGER NOT NULL DEFAULT 0, UpdDate DATETIME)",
      {nullptr, nullptr}},
+    // The workbooks stored as linked-data tables.
+    {"QX_DataOfLoadedExcelfiles",
+     "CREATE TABLE QX_DataOfLoadedExcelfiles (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "TableName VARCHAR(255) COLLATE NOCASE, FileName VARCHAR(255) COLLATE NOCASE, FullFileName TEXT COLLATE NOCASE, "
+     "lnkMyLink VARCHAR(255) COLLATE NOCASE, lnkInPtyp VARCHAR(255) COLLATE NOCASE, \"By\" VARCHAR(255) COLLATE NOCASE, "
+     "FileDate DATETIME, LoadDate DATETIME, Expiration INTEGER)",
+     {nullptr, nullptr}},
     {"tblBrowserPrefs",
      "CREATE TABLE tblBrowserPrefs (pID INTEGER PRIMARY KEY AUTOINCREMENT, "
      "LogicFamily VARCHAR(10) COLLATE NOCASE, TableNm VARCHAR(50) COLLATE NOCASE, "
@@ -234,6 +241,10 @@ bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db)
     return ok;
 }
 bool AddQX_MG_Inventory(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_MG_Inventory")); }
+bool AddQX_DataOfLoadedExcelfiles(const QSqlDatabase& db)
+{
+    return CreateUpkeepTable(db, QStringLiteral("QX_DataOfLoadedExcelfiles"));
+}
 
 bool AddtblAttrListSQ(const QSqlDatabase& db)
 {

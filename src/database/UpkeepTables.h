@@ -45,6 +45,8 @@ bool AddQX_RB_Excel_Prefs_Fields(const QSqlDatabase& db);
 bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db);
 // The part editor's stock quantities and unit prices.
 bool AddQX_MG_Inventory(const QSqlDatabase& db);
+// The registry of the workbooks stored as linked-data tables.
+bool AddQX_DataOfLoadedExcelfiles(const QSqlDatabase& db);
 
 // Creates tblAttrList without looking for it first (its caller does). On failure:
 // "Error <n>, <description> in Function 'AddtblAttrListSQ'." and false.

@@ -18,6 +18,7 @@
 #include "common/Services.h"
 #include "common/UiServices.h"
 #include "common/WindowRegistry.h"
+#include "conversions/IndexSelectorApi.h"
 #include "shell/LaunchScripts.h"
 #include "shell/ShellLinks.h"
 
@@ -27,7 +28,7 @@
 
 namespace korvane {
 
-class frmGeneralSettings : public Form {
+class frmGeneralSettings : public Form, public IGeneralSettingsMainTable {
     Q_OBJECT
 public:
     using ClickStep = void (frmGeneralSettings::*)();
@@ -162,7 +163,7 @@ public:
     CheckBox chkAttrTables;
     ProgressState prgbar;
 
-    void SelectMainTableAttributesTab();
+    void SelectMainTableAttributesTab() override;
     void cmdRefresh_Click();
     void cmdAddSearchAttribute_Click();
     void cmdRemoveSearchAttribute_Click();

@@ -9,6 +9,7 @@
 #include "common/ui/QtKeyState.h"
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
+#include "conversions/ui/ConversionWindowOpeners.h"
 #include "library/manage/LibLoadPartBrowser.h"
 #include "library/manage/frmLibSettings.h"
 #include "library/manage/ui/frmLibLoadView.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     korvane::RegisterLibLoadWindowOpener(&libLoadBrowser);
     korvane::RegisterProjectWindowOpeners();
     korvane::LinkProjectBrowserToVariants();
+    korvane::RegisterConversionWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

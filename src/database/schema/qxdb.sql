@@ -287,6 +287,19 @@ CREATE TABLE tblLinkedData (
     bUpd       INTEGER NOT NULL DEFAULT 0,
     UpdDate    DATETIME
 );
+-- The workbooks stored as linked-data tables: one row per table, with the workbook it came from.
+CREATE TABLE QX_DataOfLoadedExcelfiles (
+    ID           INTEGER PRIMARY KEY AUTOINCREMENT,
+    TableName    VARCHAR(255) COLLATE NOCASE,
+    FileName     VARCHAR(255) COLLATE NOCASE,
+    FullFileName TEXT COLLATE NOCASE,
+    lnkMyLink    VARCHAR(255) COLLATE NOCASE,
+    lnkInPtyp    VARCHAR(255) COLLATE NOCASE,
+    "By"         VARCHAR(255) COLLATE NOCASE,
+    FileDate     DATETIME,
+    LoadDate     DATETIME,
+    Expiration   INTEGER
+);
 CREATE TABLE tblAttrList (
     aID    INTEGER PRIMARY KEY AUTOINCREMENT,
     AttrNm VARCHAR(64) COLLATE NOCASE NOT NULL,

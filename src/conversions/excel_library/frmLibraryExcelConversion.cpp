@@ -1,0 +1,571 @@
+#include "conversions/excel_library/frmLibraryExcelConversion.h"
+
+#include "browser/PartBrowserOpen.h"
+#include "common/Clock.h"
+#include "common/DesktopService.h"
+#include "common/ExcelSheets.h"
+#include "common/FileDialogs.h"
+#include "common/Files.h"
+#include "common/Folders.h"
+#include "common/ListHelpers.h"
+#include "common/MainWindowApi.h"
+#include "common/MessageBox.h"
+#include "common/PathHelpers.h"
+#include "common/RegistrySettings.h"
+#include "common/RunState.h"
+#include "common/TextFiles.h"
+#include "common/WindowOpeners.h"
+#include "conversions/excel_library/ConversionCompare.h"
+#include "conversions/excel_library/LibrarySheet.h"
+#include "library/formats/PartTypeAsciiReader.h"
+#include "library/formats/PartTypeAsciiWriter.h"
+#include "library/manage/IniLibList.h"
+#include "library/manage/LibExport.h"
+#include "pads/PadsSessions.h"
+
+#include <QFileInfo>
+
+namespace korvane {
+
+namespace {
+
+const QString kTempPartsFile = QStringLiteral("$$$tmp_parts$$$.p");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The part-decal, CAE-decal and line file endings of a library of that PADS version.
+QStringList CopiedLibraryExtensions(const QString& padsVersion)
+{
+    const QString word = padsVersion.trimmed().startsWith(QLatin1String("2007")) ? QStringLiteral("07") : QStringLiteral("9");
+    return {QStringLiteral(".pd") + word, QStringLiteral(".ld") + word, QStringLiteral(".ln") + word};
+}
+
+QString StatusText(const PadsStatus& status)
+{
+    return QStringLiteral("Error ") + QString::number(status.number) + QLatin1Char(' ') + status.description;
+}
+
+} // namespace
+
+QList<WorkbookSheetEntry> ListWorkbookSheets(workbook::Workbook* book)
+{
+    QList<WorkbookSheetEntry> entries;
+    if (!book)
+        return entries;
+    for (int i = 0; i < book->sheetCount(); ++i) {
+        workbook::Worksheet* sheet = book->sheetAt(i);
+        if (!sheet)
+            continue;
+        entries.append({book->name(), sheet->name(), IsPartTypeSheet(sheet)});
+    }
+    return entries;
+}
+
+bool IsPartTypeSheet(const workbook::Worksheet* sheet)
+{
+    return sheet && sheet->text(1, 1) == QStringLiteral("Parttype") && sheet->text(1, 2) == QStringLiteral("Decal")
+        && sheet->text(1, 3) == QStringLiteral("LogicFam");
+}
+
+bool IsPlainLibraryName(const QString& name)
+{
+    if (name.isEmpty() || name == QStringLiteral(".") || name.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar ch : name) {
+        if (IsPathSeparator(ch) || ch == u'*' || ch == u'?' || ch == u':' || ch.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString FreeWorkbookPath(const QString& folder, const QString& library)
+{
+    QString path = JoinPath(folder, library + QStringLiteral(".xlsx"));
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = JoinPath(folder, library + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx"));
+    return path;
+}
+
+frmLibraryExcelConversion::frmLibraryExcelConversion(const Services& services, QObject* parent)
+    : Form(QStringLiteral("frmLibraryExcelConversion"), parent), m_services(services)
+{
+}
+
+void frmLibraryExcelConversion::SetStatus(const QString& text)
+{
+    lblStatus = text;
+    emit changed();
+}
+
+void frmLibraryExcelConversion::Form_Load()
+{
+    optLogic = true;
+    optLayout = false;
+    cmdConvertToExcelEnabled = true;
+    cmdConvertFromExcelEnabled = true;
+    cmdCreateCopyAndLoadEnabled = false;
+    lstPcbLibListV.SetColumns({{QStringLiteral("Application Libraries"), 4000}});
+    lstSheets.SetColumns({{QStringLiteral("Workbook"), 2000}, {QStringLiteral("Sheet"), 2000}});
+    emit changed();
+}
+
+void frmLibraryExcelConversion::Form_Activate()
+{
+    cmdConvertToExcelEnabled = false;
+    updX(false, optLogic);
+    emit changed();
+}
+
+// ---- the library list
+
+void frmLibraryExcelConversion::updX(bool blnDec, bool blnLogic)
+{
+    QString folder = qEnvironmentVariable("PADS_ROOT") + QStringLiteral("/Programs");
+    QString ini;
+    bool synFound = false;
+    int synValue = 0;
+    std::shared_ptr<ILogicApplication> logic;
+    if (GetLogicAppObject(logic)) {
+        folder = logic->DefaultSystemPath();
+        ini = JoinPath(folder, QStringLiteral("powerlogic.ini"));
+        SaveRegSetting(QStringLiteral("PadsIniPath"), folder);
+        if (!FileExists(ini)) {
+            MsgBox(QStringLiteral("Could not find PowerLogic.ini from Logic's system path. Please contact Varnholt."),
+                   MsgButtons::OK, QStringLiteral("No Logic ini file?"));
+            return;
+        }
+        libraryList = ReadLibListFrIni(ini, true, blnDec, synFound, synValue);
+        lblStat = QStringLiteral("PADS Logic active");
+        CurrentRun().blnLogicActive = true;
+    } else {
+        CurrentRun().blnLogicActive = false;
+        ini = folder + (optLogic ? QStringLiteral("/powerlogic.ini") : QStringLiteral("/powerpcb.ini"));
+        lblStat = QStringLiteral("PADS not active");
+        libraryList = ReadLibListFrIni(ini, blnLogic, blnDec, synFound, synValue);
+    }
+    lblPadsINI = ini;
+    lstPcbLibListV.SetLabelEdit(1);
+    WriteListView(lstPcbLibListV, libraryList);
+    ClearListViewSelection(lstPcbLibListV);
+    emit changed();
+}
+
+void frmLibraryExcelConversion::lstPcbLibListV_Click()
+{
+    QStringList selected;
+    if (GetSelFrListViewPlain(lstPcbLibListV, selected)) {
+        cmdConvertToExcelEnabled = true;
+        txbSelectedLib = selected.first();
+    } else {
+        cmdConvertToExcelEnabled = false;
+        txbSelectedLib.clear();
+    }
+    emit changed();
+}
+
+void frmLibraryExcelConversion::optLogic_Click() { updX(false, optLogic); }
+void frmLibraryExcelConversion::optLayout_Click() { updX(false, optLogic); }
+void frmLibraryExcelConversion::cmdReadLibList_Click() { updX(false, optLogic); }
+
+// ---- "To Excel"
+
+void frmLibraryExcelConversion::cmdConvertToExcel_Click()
+{
+    cmdCreateCopyAndLoadEnabled = false;
+    emit changed();
+    QStringList selected;
+    if (!GetSelFrListViewPlain(lstPcbLibListV, selected)) {
+        MsgBox(QStringLiteral("Please select one library and retry."));
+        return;
+    }
+    const QString library = selected.first();
+    QString exportFile;
+    QString workbookFolder;
+    if (optLogic) {
+        if (!RequireLogicSession(QString(), QString())) {
+            MsgBox(QStringLiteral("No Logic session detected. Please launch Logic and retry."));
+            return;
+        }
+        std::shared_ptr<ILogicApplication> logic;
+        if (!GetLogicApp(logic)) {
+            MsgBox(QStringLiteral("No Logic session detected. Please launch Logic and retry."));
+            return;
+        }
+        workbookFolder = logic->DefaultFilePath();
+        exportFile = JoinPath(workbookFolder, kTempPartsFile);
+        const auto libraries = logic->Libraries();
+        if (!libraries || !libraries->Item(library)) {
+            MsgBox(QStringLiteral("Library ") + library + QStringLiteral(" not found in Logic. Please check and retry."),
+                   MsgButtons::OK, QStringLiteral("kRV "));
+            return;
+        }
+        SetStatus(QStringLiteral("Exporting Library ") + library + QStringLiteral(" using Logic..."));
+        const PadsResult<QString> exported = ExportPartsFromLogic(*logic, library, exportFile, 0);
+        if (!exported) {
+            SetStatus(QString());
+            MsgBox(StatusText(exported.status) + QStringLiteral(" in function 'ExportPartsFromLogic'."), MsgButtons::OK,
+                   QStringLiteral("Fail..."));
+            return;
+        }
+    } else {
+        std::shared_ptr<ILayoutApplication> layout;
+        if (!GetLayoutAppObject(layout)) {
+            MsgBox(QStringLiteral("No Layout session detected. Please launch Layout and retry."));
+            return;
+        }
+        workbookFolder = layout->DefaultFilePath();
+        exportFile = JoinPath(workbookFolder, kTempPartsFile);
+        const auto libraries = layout->Libraries();
+        if (!libraries || !libraries->Item(library)) {
+            MsgBox(QStringLiteral("Library ") + library + QStringLiteral(" not found in Layout. Please check and retry."),
+                   MsgButtons::OK, QStringLiteral("kRV "));
+            return;
+        }
+        SetStatus(QStringLiteral("Exporting Library ") + library + QStringLiteral(" using Layout..."));
+        // A failed export has shown its own box.
+        if (!ExportPartsFromPCB(*layout, library, exportFile, 0)) {
+            SetStatus(QString());
+            return;
+        }
+    }
+    ExportLibraryToSheet(library, exportFile, workbookFolder);
+}
+
+void frmLibraryExcelConversion::ExportLibraryToSheet(const QString& library, const QString& exportFile,
+                                                     const QString& workbookFolder)
+{
+    SetStatus(QStringLiteral("Converting Library ") + library + QStringLiteral(" for Excel..."));
+    QList<PtypeItemRec> records;
+    QString errorText;
+    bool empty = false;
+    if (!AsciitoPartttypeItems(exportFile, library, records, errorText, empty) || records.isEmpty()) {
+        SetStatus(QString());
+        MsgBox(errorText, MsgButtons::OK, QStringLiteral("Fail..."));
+        return;
+    }
+    SetStatus(QStringLiteral("Writing data to Excel"));
+    LibrarySheetExport sheet = PtypeItemsToExcel(
+        records, [this](const QString& text) { SetStatus(text); }, &prgbar, false, library);
+    if (!sheet.ok) {
+        // The sheet writer has shown its error; a half-written sheet is not handed to the user.
+        SetStatus(QString());
+        return;
+    }
+    QString text = QStringLiteral("Done. Note that reserved titles are marked RED on Excel worksheet (required for "
+                                  "translating the data back to PADS format).")
+                 + kCrLf + QStringLiteral("Excel will be set visible when you click OK.");
+    if (!sheet.semicolonPartTypes.isEmpty())
+        text += kCrLf + QStringLiteral("These part types hold \";\" in gate or unused-pin lines and will not convert back unchanged: ")
+              + sheet.semicolonPartTypes.join(QStringLiteral(", "));
+    MsgBox(text, MsgButtons::OK, QStringLiteral("Library \"") + library + QStringLiteral("\" converted."));
+    SetStatus(QString());
+
+    const QString path = FreeWorkbookPath(workbookFolder, library);
+    QString error;
+    if (!sheet.book->save(path, error)) {
+        MsgBox(QStringLiteral("Could not connect to Excel. This option cannot be used without Excel."));
+        return;
+    }
+    CurrentRun().strExcelSourceWorkbook = path;
+    if (IDesktopService* desktop = m_services.desktop ? m_services.desktop : DesktopService())
+        desktop->OpenWithDefaultProgram(path);
+}
+
+// ---- "Load to library"
+
+void frmLibraryExcelConversion::cmdCreateCopyAndLoad_Click()
+{
+    if (txbSelectedLib.isEmpty())
+        return;
+    if (txbNewlib.isEmpty()) {
+        MsgBox(QStringLiteral("No name for the target library was typed. Please check and retry."));
+        return;
+    }
+    if (!IsPlainLibraryName(txbNewlib)) {
+        MsgBox(QStringLiteral("Target library name '") + txbNewlib
+               + QStringLiteral("' is not a plain file name. Please check and retry."));
+        return;
+    }
+    std::shared_ptr<ILogicApplication> logic;
+    if (!GetLogicApp(logic)) {
+        MsgBox(QStringLiteral("No logic running...please check and retry."));
+        return;
+    }
+    const auto libraries = logic->Libraries();
+    const auto selected = libraries ? libraries->Item(txbSelectedLib) : nullptr;
+    if (!selected) {
+        MsgBox(QStringLiteral("Library ") + txbSelectedLib + QStringLiteral(" not found in Logic. Please check and retry."),
+               MsgButtons::OK, QStringLiteral("kRV "));
+        return;
+    }
+    if (!FileExists(partTypeFile)) {
+        MsgBox(partTypeFile + QStringLiteral(" missing..."));
+        return;
+    }
+    const QString source = selected->fullName();
+    const QString target = PickPathFromFullFilename(source) + txbNewlib;
+    if (txbNewlib != txbSelectedLib) {
+        const QStringList extensions = CopiedLibraryExtensions(logic->Version());
+        if (FileExists(target + extensions.first())
+            && MsgBox(QStringLiteral("Warning: '") + target + QStringLiteral("' library exist. Are you sure to overwrite?"),
+                      MsgButtons::YesNo)
+                   != MsgAnswer::Yes)
+            return;
+        if (const PadsStatus created = logic->CreateLibrary(target, true); !created) {
+            MsgBox(QStringLiteral("Could not create the library '") + target + QStringLiteral("': ") + StatusText(created)
+                   + QStringLiteral("."));
+            return;
+        }
+        for (const QString& extension : extensions) {
+            if (!CopyFileByApi(source + extension, target + extension, true)) {
+                MsgBox(QStringLiteral("Could not copy '") + source + extension + QStringLiteral("' to '") + target + extension
+                       + QStringLiteral("'. Please check and retry."));
+                return;
+            }
+        }
+    }
+    const auto refreshed = logic->Libraries();
+    const auto destination = refreshed ? refreshed->Item(txbNewlib) : nullptr;
+    if (!destination) {
+        MsgBox(QStringLiteral("Library ") + txbNewlib + QStringLiteral(" not found in Logic. Please check and retry."),
+               MsgButtons::OK, QStringLiteral("kRV "));
+        return;
+    }
+    if (const PadsResult<QStringList> imported = destination->Import(partTypeFile, 1); !imported) {
+        MsgBox(QStringLiteral("Could not import '") + partTypeFile + QStringLiteral("' into the library '") + txbNewlib
+               + QStringLiteral("': ") + StatusText(imported.status) + QStringLiteral("."));
+        return;
+    }
+    MsgBox(QStringLiteral("Load completed."));
+}
+
+// ---- from a sheet to a part-type file
+
+bool frmLibraryExcelConversion::OpenWorkbook(const QString& path, workbook::Workbook& book)
+{
+    QString error;
+    if (book.open(path, error))
+        return true;
+    MsgBox(error, MsgButtons::OK, QStringLiteral("kRV "));
+    return false;
+}
+
+void frmLibraryExcelConversion::cmdConvertFromExcel_Click()
+{
+    lblListVisible = false;
+    lstSheetsVisible = false;
+    emit changed();
+    if (!m_services.fileDialogs)
+        return;
+    const QString start = CurrentRun().strExcelSourceWorkbook;
+    bool cancelled = false;
+    const QString path = GetOpenFileNameDlg(start.isEmpty() ? QString() : GetFolderFrPath(start), QStringLiteral("Open"),
+                                            DlgFilter(QStringLiteral("Excel workbooks (*.xlsx *.xlsm)"),
+                                                      QStringLiteral("*.xlsx *.xlsm")),
+                                            *m_services.fileDialogs, false, cancelled);
+    if (cancelled || path.isEmpty())
+        return;
+    CurrentRun().strExcelSourceWorkbook = path;
+    workbook::Workbook book;
+    if (!OpenWorkbook(path, book))
+        return;
+    const QString folder = GetDefaultLibDir();
+
+    lstSheets.Clear();
+    QList<WorkbookSheetEntry> found;
+    for (const WorkbookSheetEntry& entry : ListWorkbookSheets(&book)) {
+        if (!entry.partTypeSheet)
+            continue;
+        const int row = lstSheets.Add(entry.workbookName);
+        lstSheets.SetSubItem(row, 1, entry.sheetName);
+        found << entry;
+    }
+    listedWorkbook = path;
+    lblListVisible = true;
+    lblListBold = true;
+    ClearListViewSelection(lstSheets);
+    emit changed();
+
+    if (found.isEmpty()) {
+        MsgBox(QStringLiteral("No PADS data detected from current Excel session."), MsgButtons::OK,
+               QStringLiteral("No PADS data?"));
+    } else if (found.size() == 1) {
+        cmdConvertFromListVisible = false;
+        cmdConvertFromExcelEnabled = true;
+        lstSheetsVisible = false;
+        emit changed();
+        QString message;
+        ConvertSheetToPartTypeFile(&book, found.first().workbookName, found.first().sheetName, folder, message);
+    } else {
+        lstSheetsVisible = true;
+        lblListBold = true;
+        lblList = QStringLiteral("Multiple sheets detected. Please select a sheet and click \"Convert\".");
+        cmdConvertFromExcelEnabled = false;
+        cmdConvertFromListVisible = true;
+    }
+    emit changed();
+}
+
+void frmLibraryExcelConversion::cmdConvertFromList_Click()
+{
+    QString folder = GetDefaultLibDir();
+    if (folder.isEmpty())
+        folder = UserDataFolder();
+    QString workbookName;
+    QString sheetName;
+    if (!GetSelectedSheet(workbookName, sheetName))
+        return;
+    workbook::Workbook book;
+    if (!OpenWorkbook(listedWorkbook, book))
+        return;
+    QString message;
+    if (!ConvertSheetToPartTypeFile(&book, workbookName, sheetName, folder, message))
+        MsgBox(message);
+}
+
+bool frmLibraryExcelConversion::GetSelectedSheet(QString& workbookName, QString& sheetName) const
+{
+    for (const ListViewItem& item : lstSheets.Items()) {
+        if (item.Selected) {
+            workbookName = item.Text;
+            sheetName = item.ListSubItems.value(0);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString frmLibraryExcelConversion::GetDefaultLibDir()
+{
+    std::shared_ptr<ILogicApplication> logic;
+    if (!GetLogicApp(logic)) {
+        MsgBox(QStringLiteral("Logic not detected. Please launch and retry."));
+        return QString();
+    }
+    const QString ini = PickPathFromFullFilename(logic->FullName()) + QStringLiteral("powerlogic.ini");
+    if (!FileExists(ini))
+        return QString();
+    return PickIniValue(ReadFileToArray(ini, QStringLiteral("GetDefaultLibDir")), QStringLiteral("LibDir"));
+}
+
+bool frmLibraryExcelConversion::AskPartTypeFileName(const QString& filter, const QString& folder, QString& file)
+{
+    if (!m_services.fileDialogs)
+        return false;
+    const std::optional<QString> chosen = m_services.fileDialogs->SaveFileName(
+        folder, QStringLiteral("Save to"), ParseFileFilter(filter), QString(), QStringLiteral(".p"));
+    if (!chosen || chosen->isEmpty())
+        return false;
+    file = *chosen;
+    return true;
+}
+
+bool frmLibraryExcelConversion::ConvertSheetToPartTypeFile(workbook::Workbook* book, const QString& workbookName,
+                                                           const QString& sheetName, const QString& folder,
+                                                           QString& message)
+{
+    if (!ExcelHasWorkbooks(book)) {
+        message.clear();
+        return false;
+    }
+    QString file;
+    if (!AskPartTypeFileName(QStringLiteral("Parttype ascii files (*.p)|*.p|"), folder, file)) {
+        message = QStringLiteral("Cancelled.");
+        return false;
+    }
+    prgbar.SetVisible(true);
+    if (!file.endsWith(QStringLiteral(".p")))
+        file += QStringLiteral(".p");
+    partTypeFile = file;
+    SetStatus(QStringLiteral("Reading Row: "));
+
+    bool aborted = false;
+    QList<PtypeItemRec> records = ExcelToParttypeItems(book, workbookName.trimmed(), sheetName.trimmed(),
+                                                       [this](const QString& text) { SetStatus(text); }, &prgbar, aborted);
+    const auto endProgress = [this] {
+        prgbar.SetValue(0);
+        prgbar.SetVisible(false);
+        emit changed();
+    };
+    if (aborted) {
+        endProgress();
+        return false;
+    }
+    if (records.isEmpty()) {
+        endProgress();
+        MsgBox(QStringLiteral("Error in converting data, error: 9 The sheet '") + sheetName.trimmed()
+               + QStringLiteral("' holds no part types."));
+        return false;
+    }
+    SetStatus(QStringLiteral("Comparing to current parttypes in Library..."));
+    const ConversionDifferences differences = CompareConvertedPtypes(records, &prgbar);
+    SetStatus(QStringLiteral("Comparison complete"));
+
+    QStringList lines;
+    QString errorText;
+    if (!PtypeItemsToAscii(records, true, lines, errorText)) {
+        endProgress();
+        MsgBox(QStringLiteral("Error in converting data, error: 5 ") + errorText + QStringLiteral("."));
+        return false;
+    }
+    if (!WriteArrayToFile(lines, file)) {
+        endProgress();
+        MsgBox(QStringLiteral("Could not write '") + file + QStringLiteral("'. Please check and retry."));
+        return false;
+    }
+    message = file + QStringLiteral(" written.");
+    endProgress();
+
+    if (differences.count > 0) {
+        const MsgAnswer answer = MsgBox(
+            QStringLiteral("Conversion complete. Please use PADS library manager to import the output file '") + file
+                + QStringLiteral(".") + kCrLf
+                + QStringLiteral("Click 'Yes' to see the list of parttypes  differing from library."),
+            MsgButtons::YesNo, QStringLiteral("Completed:"));
+        if (answer == MsgAnswer::Yes && !ShowConversionReport(differences.lines))
+            return false;
+    } else {
+        MsgBox(QStringLiteral("No differences found when compared to loaded libraries.") + kCrLf
+               + QStringLiteral("Translated file created."));
+    }
+    Label5 = file + QStringLiteral(" ready.");
+    cmdCreateCopyAndLoadEnabled = true;
+    emit changed();
+    return true;
+}
+
+// ---- leaving
+
+void frmLibraryExcelConversion::cmdClose_Click()
+{
+    CurrentRun().blnReturnedToMain = true;
+    if (auto* main = dynamic_cast<Form*>(MainWindow()))
+        main->Show();
+    Hide();
+}
+
+void frmLibraryExcelConversion::mnuMain_Click() { cmdClose_Click(); }
+
+void frmLibraryExcelConversion::mnuPartBrowser_Click()
+{
+    Form* browser = LoadWindow(QStringLiteral("frmPartFinder"));
+    if (!browser)
+        return;
+    if (auto* api = dynamic_cast<frmPartFinderApi*>(browser))
+        api->blnNoEnd = true;
+    browser->frmCaller = this;
+    browser->Show();
+    Hide();
+}
+
+void frmLibraryExcelConversion::Form_Unload()
+{
+    if (IsFormValid(frmCaller)) {
+        frmCaller->Show();
+        frmCaller = nullptr;
+        CurrentRun().blnReturnedToMain = true;
+        return;
+    }
+    UnloadAllForms();
+}
+
+} // namespace korvane

@@ -1,0 +1,228 @@
+#include "conversions/library_update/LibraryUpdateEngine.h"
+
+#include "common/MessageBox.h"
+#include "database/Backend.h"
+#include "database/ColumnLists.h"
+#include "database/ProgramTables.h"
+#include "database/SqlHelpers.h"
+
+#include <QSqlQuery>
+
+namespace korvane {
+
+namespace {
+
+// A stored value as the sheet would show it: Null reads as "", a number as its text.
+QString TextOf(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+
+struct Match {
+    qint64 id = 0;
+    QString name;
+    QString library;
+    QList<QVariant> values; // the attribute columns, in column order
+};
+
+class EngineError {
+public:
+    DbError error;
+};
+
+void Check(bool ok, const DbError& err)
+{
+    if (!ok)
+        throw EngineError{err};
+}
+
+} // namespace
+
+LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec>& rows, bool update,
+                                     const QString& ignoredContent, IProgress* progress, const ProgressText& label)
+{
+    LibraryUpdateResult result;
+    if (rows.isEmpty()) {
+        MsgBox(QStringLiteral("No data loaded. Please load and retry."));
+        return result;
+    }
+    DbError err;
+    const QStringList columns = GetPtypeAttrColumns(&err);
+    if (err.IsSet()) {
+        MsgBox(QStringLiteral("Error ") + QString::number(err.number) + QLatin1Char(' ') + err.description
+               + QStringLiteral(" in function 'RunCompareUpdate'."));
+        return result;
+    }
+    if (columns.contains(indexAttr, Qt::CaseSensitive)) {
+        result.ran = CompareUpdateByMainTblN(indexAttr, rows, columns, update, ignoredContent, result, progress, label);
+        return result;
+    }
+    QStringList names;
+    int count = 0;
+    if (GetDistinctAttrNamesUnsorted(names, count) && names.contains(indexAttr, Qt::CaseSensitive))
+        MsgBox(QStringLiteral("Index attribute is not in the main table. Please fix and retry."));
+    else
+        MsgBox(QStringLiteral("No index attribute '") + indexAttr + QStringLiteral("' found in loaded library."));
+    return result;
+}
+
+bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows, const QStringList& columns,
+                             bool update, const QString& ignoredContent, LibraryUpdateResult& result,
+                             IProgress* progress, const ProgressText& label)
+{
+    const QSqlDatabase db = adoConn();
+    if (label)
+        label(QString());
+    if (progress) {
+        progress->SetMax(static_cast<int>(rows.size()));
+        progress->SetVisible(true);
+    }
+    QStringList selectList{QStringLiteral("QX_ID"), QStringLiteral("QX_PTypeName"), QuoteIdent(QStringLiteral("QX_LIBRARY NAME"))};
+    for (const QString& column : columns)
+        selectList << QuoteIdent(column);
+    const QString matchSql = QStringLiteral("SELECT ") + selectList.join(QStringLiteral(", "))
+                           + QStringLiteral(" FROM Parttypes WHERE ") + QuoteIdent(indexAttr)
+                           + QStringLiteral(" = :key ORDER BY QX_ID");
+
+    std::optional<SqlTransaction> transaction;
+    const qsizetype linesBefore = result.lines.size();
+    const qsizetype changedBefore = result.changed.size();
+    try {
+        if (update) {
+            transaction.emplace(db);
+            Check(transaction->IsActive(), transaction->Error());
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (progress)
+                progress->SetValue(static_cast<int>(i));
+            AtonPartRec& row = rows[i];
+            DbError err;
+            QList<Match> matches;
+            {
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                Check(RunQuery(query, matchSql, {{QStringLiteral(":key"), row.ItemCode}}, &err), err);
+                while (query.next()) {
+                    Match m;
+                    m.id = query.value(0).toLongLong();
+                    m.name = TextOf(query.value(1));
+                    m.library = TextOf(query.value(2));
+                    for (int c = 0; c < columns.size(); ++c)
+                        m.values << query.value(3 + c);
+                    matches << m;
+                }
+            }
+            for (const Match& match : matches) {
+                row.PtypeID = match.id;
+                row.PtypeName = match.name;
+                row.LibraryName = match.library;
+                row.Found = true;
+                bool reported = false;
+                const auto report = [&](const QString& attr, const QString& oldValue, const QString& newValue) {
+                    result.lines << match.name + QLatin1Char('\t') + attr + QLatin1Char('\t') + oldValue + QLatin1Char('\t') + newValue;
+                    result.fields << QStringList{match.name, attr, oldValue, newValue};
+                    row.Changed = true;
+                    reported = true;
+                };
+                const qsizetype count = std::min<qsizetype>(row.AttrCount, row.Attributes.size());
+                for (qsizetype k = 0; k < count; ++k) {
+                    const QString& name = row.Attributes[k].Name;
+                    const QString& value = row.Attributes[k].Value;
+                    const qsizetype column = columns.indexOf(name);
+                    if (column >= 0 && columns[column] == name) {
+                        const QString old = TextOf(match.values[column]);
+                        if (old == value)
+                            continue;
+                        report(name, old, value);
+                        if (update)
+                            Check(RunStatement(db, QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(name)
+                                                       + QStringLiteral(" = :v WHERE QX_ID = :id"),
+                                               {{QStringLiteral(":v"), value}, {QStringLiteral(":id"), match.id}}, &err),
+                                  err);
+                        continue;
+                    }
+                    QSqlQuery attr(db);
+                    attr.setForwardOnly(true);
+                    Check(RunQuery(attr,
+                                   QStringLiteral("SELECT ID, AttributeValue FROM QX_Attributes"
+                                                  " WHERE ID_Parttype = :id AND AttributeName = :n ORDER BY ID"),
+                                   {{QStringLiteral(":id"), match.id}, {QStringLiteral(":n"), name}}, &err),
+                          err);
+                    if (!attr.next()) {
+                        attr.finish();
+                        if (update && value != ignoredContent) {
+                            Check(RunStatement(db,
+                                               QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue)"
+                                                              " VALUES (:id, :n, :v)"),
+                                               {{QStringLiteral(":id"), match.id}, {QStringLiteral(":n"), name},
+                                                {QStringLiteral(":v"), value}},
+                                               &err),
+                                  err);
+                            report(name, QString(), value);
+                        }
+                        continue;
+                    }
+                    const qint64 attrId = attr.value(0).toLongLong();
+                    const QString old = TextOf(attr.value(1));
+                    attr.finish();
+                    if (old == value)
+                        continue;
+                    report(name, old, value);
+                    if (!update)
+                        continue;
+                    if (value != ignoredContent)
+                        Check(RunStatement(db, QStringLiteral("UPDATE QX_Attributes SET AttributeValue = :v WHERE ID = :aid"),
+                                           {{QStringLiteral(":v"), value}, {QStringLiteral(":aid"), attrId}}, &err),
+                              err);
+                    else
+                        Check(RunStatement(db,
+                                           QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = :id AND AttributeName = :n"),
+                                           {{QStringLiteral(":id"), match.id}, {QStringLiteral(":n"), name}}, &err),
+                              err);
+                }
+                if (reported) {
+                    if (!row.PtypeIDs.contains(match.id))
+                        row.PtypeIDs << match.id;
+                    const ChangedPtype changed{match.id, match.name, match.library};
+                    if (!result.changed.contains(changed))
+                        result.changed << changed;
+                }
+            }
+            if (label && (i + 1) % 10 == 0)
+                label(QString::number(i + 1) + QStringLiteral(" of ") + QString::number(rows.size()) + QStringLiteral(" processed."));
+        }
+        if (transaction) {
+            DbError err;
+            Check(transaction->Commit(&err), err);
+        }
+    } catch (const EngineError& e) {
+        if (transaction)
+            transaction->Rollback();
+        transaction.reset();
+        MsgBox(QStringLiteral("Error ") + QString::number(e.error.number) + QLatin1Char(' ') + e.error.description
+               + QStringLiteral(" in function 'CompareUpdateByMainTblN'."));
+        if (update) {
+            // Nothing was written: no line and no part type stands for a change.
+            result.lines.resize(linesBefore);
+            result.fields.resize(linesBefore);
+            result.changed.resize(changedBefore);
+            return false;
+        }
+        return true;
+    }
+    if (label)
+        label(QString::number(rows.size()) + QStringLiteral(" processed."));
+    return true;
+}
+
+bool LinkedTableRowCount(const QString& table, qint64& count)
+{
+    const QSqlDatabase db = adoConn();
+    if (table.isEmpty() || SchemaObjectType(db, table) != QStringLiteral("table"))
+        return false;
+    bool found = false;
+    const QVariant n = QueryScalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + QuoteIdent(table), {}, &found);
+    if (!found)
+        return false;
+    count = n.toLongLong();
+    return true;
+}
+
+} // namespace korvane

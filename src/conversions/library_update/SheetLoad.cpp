@@ -1,0 +1,99 @@
+#include "conversions/library_update/SheetLoad.h"
+
+#include "library/formats/PartDataLookups.h"
+
+#include <QSet>
+
+namespace korvane {
+
+QStringList IllegalTitles(workbook::Worksheet* sheet, int titlesRow)
+{
+    QStringList refused;
+    if (!sheet || titlesRow < 1)
+        return refused;
+    for (int c = 1;; ++c) {
+        const QString title = sheet->text(titlesRow, c);
+        if (title.isEmpty())
+            break;
+        if (!IsLegalFieldName(title))
+            refused << title;
+    }
+    return refused;
+}
+
+QString IllegalTitlesMessage(const QStringList& titles)
+{
+    return QStringLiteral("Illegal characters in titles, cannot be used as attribute names. Please check and retry. ")
+         + QStringLiteral("\r\n")
+         + QStringLiteral("For example, if there is a dot '.' in the column title, replace it by double underscore '__'. ")
+         + QStringLiteral("\r\n") + titles.join(QStringLiteral("\r\n"));
+}
+
+bool ReadSheetRows(workbook::Worksheet* sheet, int titlesRow, int indexColumn, LoadedSheet& out, QString& error)
+{
+    out = LoadedSheet();
+    if (!sheet) {
+        error = QStringLiteral("Nothing to load. Please check and retry.");
+        return false;
+    }
+    int columns = 0;
+    while (!sheet->text(titlesRow, columns + 1).isEmpty())
+        ++columns;
+    if (indexColumn < 1 || indexColumn > columns) {
+        error = QStringLiteral("The index column is not among the loaded titles. Please check and retry.");
+        return false;
+    }
+    int lastRow = 0;
+    for (int c = 1; c <= columns; ++c)
+        lastRow = std::max(lastRow, sheet->lastRowInColumn(c));
+    if (lastRow <= titlesRow) {
+        error = QStringLiteral("Nothing to load. Please check and retry.");
+        return false;
+    }
+    out.columns = columns;
+    out.rows = sheet->texts(titlesRow, 1, lastRow - titlesRow + 1, columns);
+    out.rowCount = lastRow - titlesRow;
+    return true;
+}
+
+QList<AtonPartRec> PartsDataFrSheetArray(const LoadedSheet& sheet, int indexColumn, PartRowCounts& counts)
+{
+    counts = PartRowCounts();
+    QList<AtonPartRec> parts;
+    if (sheet.rows.isEmpty())
+        return parts;
+    const int key = indexColumn - 1;
+    const QStringList& titles = sheet.rows.first();
+    QSet<QString> seen;
+    for (qsizetype r = 1; r < sheet.rows.size(); ++r) {
+        const QStringList& row = sheet.rows[r];
+        const QString code = row.value(key);
+        if (code.isEmpty()) {
+            ++counts.emptyKeys;
+            continue;
+        }
+        ++counts.keyed;
+        if (seen.contains(code)) {
+            counts.repeated = true;
+            if (!counts.repeatedKeys.contains(code))
+                counts.repeatedKeys << code;
+        } else {
+            seen.insert(code);
+        }
+        AtonPartRec part;
+        part.ItemCode = code;
+        for (int c = 0; c < sheet.columns; ++c) {
+            if (c == key)
+                continue;
+            NameValueRec attr;
+            attr.Name = titles.value(c);
+            attr.Value = row.value(c);
+            part.Attributes << attr;
+        }
+        part.AttrCount = sheet.columns - 1;
+        parts << part;
+    }
+    return parts;
+}
+
+} // namespace korvane

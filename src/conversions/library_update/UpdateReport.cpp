@@ -1,0 +1,64 @@
+#include "conversions/library_update/UpdateReport.h"
+
+#include "common/Files.h"
+#include "common/Folders.h"
+#include "common/PathHelpers.h"
+#include "common/TextFiles.h"
+#include "common/workbook/Workbook.h"
+
+namespace korvane {
+
+QString UpdateReportPath(int n)
+{
+    return JoinPath(GetTempFolder(), QStringLiteral("$$$updatereport") + QString::number(n) + QStringLiteral(".txt"));
+}
+
+QString FindFreeFilename()
+{
+    int n = 1;
+    while (FileExists(UpdateReportPath(n)) || FolderExists(UpdateReportPath(n)))
+        ++n;
+    return UpdateReportPath(n);
+}
+
+QString UpdateReportBoxText(const QStringList& lines, bool update)
+{
+    const QString label = update ? QStringLiteral("updated Parttypes") : QStringLiteral(" Parttypes with differences ");
+    if (lines.size() <= 21)
+        return QStringLiteral("List of ") + label + QStringLiteral(". Click 'Yes' to show the complete list") + QStringLiteral("\r\n")
+             + lines.join(QStringLiteral("\r\n"));
+    return QStringLiteral("List of ") + label + QStringLiteral("is longer than 20. Click 'Yes' to show the complete list")
+         + QStringLiteral("\r\n") + QStringLiteral(" 20 shown:") + lines.mid(0, 20).join(QStringLiteral("\r\n"));
+}
+
+bool WriteUpdateReport(const QStringList& lines, const QList<QStringList>& fieldRows, QString& textPath,
+                       QString& workbookPath)
+{
+    textPath = UpdateReportPath(0);
+    if (!DeleteFileIfExists(textPath) || FolderExists(textPath))
+        textPath = FindFreeFilename();
+    if (!WriteLinesToFile(lines, textPath))
+        return false;
+
+    workbook::Workbook book;
+    workbook::Worksheet* sheet = book.activeSheet();
+    for (int r = 0; r < fieldRows.size(); ++r) {
+        const QStringList& fields = fieldRows[r];
+        for (int c = 0; c < fields.size(); ++c)
+            if (!fields[c].isEmpty())
+                sheet->setText(r + 1, c + 1, fields[c]);
+    }
+    sheet->setColumnWidth(1, 20);
+    sheet->setColumnWidth(2, 20);
+    sheet->setColumnWidth(3, 30);
+    sheet->setColumnWidth(4, 30);
+    for (int c = 1; c <= 5; ++c) {
+        sheet->setBold(1, c);
+        sheet->setWrap(1, c);
+    }
+    workbookPath = StripFileExtension(textPath) + QStringLiteral(".xlsx");
+    QString error;
+    return book.save(workbookPath, error);
+}
+
+} // namespace korvane

@@ -1,0 +1,30 @@
+#pragma once
+// The report of a library update run: the box that lists the differences, the tab-separated text
+// file "$$$updatereport<n>.txt" in the temporary folder and the report workbook beside it.
+
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+inline const QString kUpdateReportHeader = QStringLiteral("Parttype\tAttribute\tOld value\tNew value");
+
+// "<temp>/$$$updatereport<n>.txt".
+QString UpdateReportPath(int n);
+// The first "<temp>/$$$updatereport<n>.txt" with n = 1, 2, ... that does not exist.
+QString FindFreeFilename();
+
+// The text of the "Report" box for the lines (header first): all of them up to 21 lines, else the
+// "is longer than 20" form with the first 20. `update` picks the label "updated Parttypes" over
+// " Parttypes with differences ".
+QString UpdateReportBoxText(const QStringList& lines, bool update);
+
+// Writes the lines (header first, CR LF) to number 0, or to the first free number when number 0
+// cannot be replaced, and the report workbook "$$$updatereport<n>.xlsx" beside it from `fields`
+// (one list per line, header included): one row per line, one column per field, columns A and B
+// 20 wide, C and D 30, A1:E1 bold with wrapped text. The paths written come back; false when the
+// text file or the workbook could not be written.
+bool WriteUpdateReport(const QStringList& lines, const QList<QStringList>& fields, QString& textPath,
+                       QString& workbookPath);
+
+} // namespace korvane

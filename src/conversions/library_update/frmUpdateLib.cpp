@@ -1,0 +1,492 @@
+#include "conversions/library_update/frmUpdateLib.h"
+
+#include "browser/basSavePtype.h"
+#include "common/DesktopService.h"
+#include "common/ExcelSheets.h"
+#include "common/FileDialogs.h"
+#include "common/MainWindowApi.h"
+#include "common/MessageBox.h"
+#include "common/PathHelpers.h"
+#include "common/RunState.h"
+#include "common/WindowOpeners.h"
+#include "conversions/library_update/LibraryUpdateEngine.h"
+#include "conversions/library_update/LinkedTableStore.h"
+#include "conversions/library_update/UpdateReport.h"
+#include "database/ColumnLists.h"
+#include "database/Preferences.h"
+#include "pads/PadsSessions.h"
+
+namespace korvane {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool ToInt(const QString& text, int& value)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+} // namespace
+
+frmUpdateLib::frmUpdateLib(const Services& services, QObject* parent)
+    : Form(QStringLiteral("frmUpdateLib"), parent), m_services(services)
+{
+    prg.SetVisible(false);
+}
+
+void frmUpdateLib::SetStatus(const QString& text)
+{
+    lblStat = text;
+    emit changed();
+}
+
+// ---- opening
+
+void frmUpdateLib::Form_Load()
+{
+    m_loadDone = true;
+    strLibIdxAttr = GetPrefValue(QStringLiteral("UpdLibIdxAttribute"));
+    if (int v = 0; ToInt(GetPrefValue(QStringLiteral("UpdLibExcIdx")), v)) {
+        intIdxCol = v;
+        txbCodeColumn = QString::number(v);
+    }
+    if (int v = 0; ToInt(GetPrefValue(QStringLiteral("UpdLibTitlesRow")), v)) {
+        lngTitlesRow = v;
+        txbTitlesRow = QString::number(v);
+    }
+    txbIgnoredAttribute_Change(GetPrefValue(QStringLiteral("IgnoredAttribute")));
+    if (txbIgnoredAttribute.isEmpty())
+        txbIgnoredAttribute_Change(QStringLiteral("---"));
+    if (IsFormValid(frmCaller) && frmCaller->Name() == QStringLiteral("frmLinkedData")) {
+        caption = QStringLiteral("Load External data from Excel for linking");
+        bLinkedMode = true;
+        cmdRunCaption = QStringLiteral("Save to DB");
+    } else {
+        caption = QStringLiteral("Update library from Excel");
+        bLinkedMode = false;
+        ApplyAction();
+    }
+    emit changed();
+}
+
+void frmUpdateLib::Form_Activate()
+{
+    if (!m_loadDone)
+        Form_Load();
+    Label7.clear();
+    txbTblNmVisible = bLoaddata;
+    strLibIdxAttr = GetPrefValue(QStringLiteral("UpdLibIdxAttribute"));
+    txbCurrentIndex = strLibIdxAttr;
+    emit changed();
+}
+
+void frmUpdateLib::txbIgnoredAttribute_Change(const QString& text)
+{
+    txbIgnoredAttribute = text;
+    SetPrefValue(QStringLiteral("IgnoredAttribute"), text);
+    emit changed();
+}
+
+void frmUpdateLib::Form_Resize(int width, int height)
+{
+    if (width >= 5000 && height >= 6000) {
+        gridWidth = width - 600;
+        gridHeight = height - 4100;
+        emit changed();
+    }
+}
+
+// ---- the preview
+
+bool frmUpdateLib::ReadWorkbook(workbook::Workbook& book, bool showError)
+{
+    if (strWorkbookPath.isEmpty()) {
+        if (showError)
+            MsgBox(QStringLiteral("You need an Excel session with data loaded."), MsgButtons::OK,
+                   QStringLiteral("No Excel session?"));
+        return false;
+    }
+    QString error;
+    if (!book.open(strWorkbookPath, error)) {
+        if (showError)
+            MsgBox(error);
+        return false;
+    }
+    if (!ExcelHasWorkbooks(&book)) {
+        if (showError)
+            MsgBox(QStringLiteral("No Excel workbooks open. Please check and retry."));
+        return false;
+    }
+    return true;
+}
+
+void frmUpdateLib::cmdPreview_Click()
+{
+    SetStatus(QString());
+    if (!m_services.fileDialogs)
+        return;
+    const QString start = CurrentRun().strExcelSourceWorkbook;
+    bool cancelled = false;
+    const QString path = GetOpenFileNameDlg(start.isEmpty() ? QString() : GetFolderFrPath(start), QStringLiteral("Open"),
+                                            DlgFilter(QStringLiteral("Excel workbooks (*.xlsx *.xlsm)"),
+                                                      QStringLiteral("*.xlsx *.xlsm")),
+                                            *m_services.fileDialogs, false, cancelled);
+    if (cancelled || path.isEmpty())
+        return;
+    CurrentRun().strExcelSourceWorkbook = path;
+    strWorkbookPath = path;
+    workbook::Workbook book;
+    if (!ReadWorkbook(book, true))
+        return;
+    prg.SetMax(30);
+    prg.SetVisible(true);
+    datWorkbookSaved = GetDocPropDate(&book, QStringLiteral("Last save time"));
+    txbExc = strWorkbookPath;
+    if (bLoaddata) {
+        strWorkbookName = GetFileNameFrPath(strWorkbookPath);
+        txbTblNm = StripFileExtension(strWorkbookName);
+    }
+    workbook::Worksheet* sheet = book.activeSheet();
+    previewCells = sheet->texts(1, 1, kPreviewSize, kPreviewSize);
+    intTitleCellCount = 0;
+    int lastColumn = 0;
+    for (int r = 0; r < kPreviewSize; ++r) {
+        prg.SetValue(r);
+        for (int c = 0; c < kPreviewSize; ++c) {
+            if (previewCells[r].value(c).isEmpty())
+                continue;
+            lastColumn = std::max(lastColumn, c);
+            if (r == 0)
+                ++intTitleCellCount;
+        }
+    }
+    previewColumns = lastColumn + 1;
+    if (intTitleCellCount < intIdxCol) {
+        intIdxCol = 0;
+        txbCodeColumn = QStringLiteral("0");
+    }
+    markRow = 0;
+    markColumn = 0;
+    if (intIdxCol > 0 && lngTitlesRow > 0) {
+        markRow = lngTitlesRow;
+        markColumn = intIdxCol;
+        if (lngTitlesRow <= kPreviewSize && intIdxCol <= kPreviewSize)
+            strExcIdxTitle = previewCells[lngTitlesRow - 1].value(intIdxCol - 1);
+        txbEIndex = strExcIdxTitle;
+        cmdLoadEnabled = !strExcIdxTitle.isEmpty();
+    }
+    lblTipVisible = true;
+    prg.SetVisible(false);
+    emit changed();
+    CheckTitleCells(lngTitlesRow);
+}
+
+bool frmUpdateLib::CheckTitleCells(int titlesRow)
+{
+    workbook::Workbook book;
+    if (!ReadWorkbook(book, true))
+        return false;
+    const QStringList refused = IllegalTitles(book.activeSheet(), titlesRow);
+    if (refused.isEmpty())
+        return true;
+    MsgBox(IllegalTitlesMessage(refused));
+    return false;
+}
+
+void frmUpdateLib::vbG_CellClick(int row, int column)
+{
+    if (intTitleCellCount >= intIdxCol && intIdxCol > 0 && lngTitlesRow > 0) {
+        markRow = 0;
+        markColumn = 0;
+    }
+    const QString text = row >= 1 && column >= 1 ? previewCells.value(row - 1).value(column - 1) : QString();
+    if (text.isEmpty()) {
+        emit changed();
+        return;
+    }
+    intIdxCol = column;
+    lngTitlesRow = row;
+    txbCodeColumn = QString::number(column);
+    txbTitlesRow = QString::number(row);
+    emit changed();
+    if (!CheckTitleCells(row))
+        return;
+    markRow = row;
+    markColumn = column;
+    strExcIdxTitle = text;
+    txbEIndex = text;
+    SetPrefValue(QStringLiteral("UpdLibExcIdx"), QString::number(column));
+    SetPrefValue(QStringLiteral("UpdLibTitlesRow"), QString::number(row));
+    cmdLoadEnabled = true;
+    emit changed();
+}
+
+// ---- the library index attribute
+
+void frmUpdateLib::SetIndexFrAttrs()
+{
+    const QStringList candidates = GetPtypeAttrColumns();
+    Form* selector = LoadWindow(QStringLiteral("frmIndexSelector"));
+    if (!selector)
+        return;
+    selector->frmCaller = this;
+    if (auto* api = dynamic_cast<frmIndexSelectorApi*>(selector))
+        api->ShowList(candidates);
+    selector->Show();
+}
+
+void frmUpdateLib::RetVal(const QStringList& names)
+{
+    if (names.isEmpty())
+        return;
+    strLibIdxAttr = names.first();
+    SetPrefValue(QStringLiteral("UpdLibIdxAttribute"), strLibIdxAttr);
+    txbCurrentIndex = strLibIdxAttr;
+    emit changed();
+}
+
+// ---- the action
+
+void frmUpdateLib::optShow_Click(int index)
+{
+    optShow = index;
+    ApplyAction();
+}
+
+void frmUpdateLib::ApplyAction()
+{
+    if (optShow == 0) {
+        intAction = 0;
+        cmdRunCaption = QStringLiteral("Compare");
+    } else if (optShow == 1) {
+        intAction = 1;
+        cmdRunCaption = QStringLiteral("Update DB");
+    } else {
+        std::shared_ptr<ILogicApplication> logic;
+        if (!GetLogicApp(logic)) {
+            MsgBox(QStringLiteral("You need an open Logic session for this option."), MsgButtons::OK, QStringLiteral("No Logic?"));
+            optShow = intAction;
+            ApplyAction();
+            return;
+        }
+        intAction = 2;
+        cmdRunCaption = QStringLiteral("Update DB and Lib");
+    }
+    emit changed();
+}
+
+// ---- the load
+
+bool frmUpdateLib::CheckLoadDefinitions()
+{
+    if (lngTitlesRow == 0) {
+        MsgBox(QStringLiteral("Titles row number not defined. Please check and retry."), MsgButtons::OK,
+               QStringLiteral("Missing definition"));
+        return false;
+    }
+    if (intIdxCol == 0) {
+        MsgBox(QStringLiteral("Index column number not defined. Please check and retry."), MsgButtons::OK,
+               QStringLiteral("Missing definition"));
+        return false;
+    }
+    return true;
+}
+
+void frmUpdateLib::cmdLoad_Click()
+{
+    const auto fail = [this] {
+        cmdRunEnabled = false;
+        SetStatus(QStringLiteral("Failed in importing data from Excel."));
+        MsgBox(QStringLiteral("Failed in importing data from Excel."), MsgButtons::OK, QStringLiteral("Failed..."));
+        prg.SetVisible(false);
+        emit changed();
+    };
+    if (!CheckLoadDefinitions()) {
+        fail();
+        return;
+    }
+    if (!CheckTitleCells(lngTitlesRow))
+        return;
+    SetStatus(QStringLiteral("Reading the entire Excel file..."));
+    arrSheet = LoadedSheet();
+    workbook::Workbook book;
+    if (!ReadWorkbook(book, true)) {
+        fail();
+        return;
+    }
+    txbExc = book.fullPath();
+    QString error;
+    LoadedSheet loaded;
+    if (!ReadSheetRows(book.activeSheet(), lngTitlesRow, intIdxCol, loaded, error)) {
+        MsgBox(error, MsgButtons::OK,
+               error.startsWith(QStringLiteral("Nothing")) ? QStringLiteral("No data detected?") : QString());
+        fail();
+        return;
+    }
+    arrSheet = loaded;
+    lngColCount = loaded.columns;
+    lngRowCount = loaded.rowCount;
+    SetStatus(QStringLiteral("Loaded ") + QString::number(lngRowCount) + QStringLiteral(" rows from Excel."));
+
+    PartRowCounts counts;
+    arrParts = PartsDataFrSheetArray(arrSheet, intIdxCol, counts);
+
+    QString question;
+    if (counts.repeated && counts.emptyKeys == 0) {
+        if (counts.repeatedKeys.size() > 20)
+            question = QStringLiteral("Input data contains more than 20 duplicate indexes. Click OK if you are sure that those lines are identical.");
+        else
+            question = QStringLiteral("Input data contains duplicate indexes. Click OK only if you are sure that those lines are identical.  List:")
+                     + kCrLf + counts.repeatedKeys.join(kCrLf);
+    } else if (!counts.repeated && counts.emptyKeys > 0) {
+        question = QStringLiteral("Input data contains ") + QString::number(counts.emptyKeys)
+                 + QStringLiteral(" rows without indexes. Click OK if it is ok to ignore those lines.");
+    } else if (counts.repeated && counts.emptyKeys > 0) {
+        question = QStringLiteral("Input data contains ") + QString::number(counts.emptyKeys) + QStringLiteral(" rows without indexes and ")
+                 + QString::number(counts.repeatedKeys.size()) + QStringLiteral(" duplicates.") + kCrLf
+                 + QStringLiteral("Click \"OK\" to accept that only the information of the last duplicated item will be applied and the non-index lines are ignored.");
+    }
+    if (!question.isEmpty() && MsgBox(question, MsgButtons::OKCancel, QStringLiteral("Duplicates...")) != MsgAnswer::OK) {
+        cmdRunEnabled = false;
+        prg.SetVisible(false);
+        emit changed();
+        return;
+    }
+    if (counts.keyed > 0) {
+        SetStatus(QString::number(counts.keyed) + QStringLiteral(" rows with indexes found of ") + QString::number(lngRowCount)
+                  + QStringLiteral("."));
+        if (!strLibIdxAttr.isEmpty()) {
+            cmdRunEnabled = true;
+            if (!bLoaddata)
+                ApplyAction();
+        }
+    } else {
+        const QString text = QStringLiteral("No rows with indexes found of ") + QString::number(lngRowCount) + QStringLiteral(".");
+        SetStatus(text);
+        MsgBox(text, MsgButtons::OK, QStringLiteral("No data..."));
+        cmdRunEnabled = false;
+    }
+    if (bLoaddata && lngRowCount > 0) {
+        qint64 old = -1;
+        const qint64 fresh = arrParts.size();
+        if (LinkedTableRowCount(txbTblNm, old))
+            SetStatus(QStringLiteral("Old recordcount: ") + QString::number(old) + QStringLiteral(", new recordcount: ")
+                      + QString::number(fresh) + QStringLiteral("."));
+        else
+            SetStatus(QStringLiteral("New table, recordcount: ") + QString::number(fresh) + QStringLiteral("."));
+        cmdRunEnabled = true;
+    }
+    prg.SetVisible(false);
+    emit changed();
+}
+
+// ---- the run
+
+void frmUpdateLib::cmdRun_Click()
+{
+    if (bLoaddata) {
+        LinkedTableInput input;
+        input.sheet = arrSheet;
+        input.indexColumn = intIdxCol;
+        input.tableName = txbTblNm;
+        input.indexTitle = txbEIndex;
+        input.libIndexAttr = txbCurrentIndex;
+        input.crosslinked = chkCrosslinked;
+        input.workbookName = strWorkbookName;
+        input.workbookPath = strWorkbookPath;
+        input.workbookSaved = datWorkbookSaved;
+        input.sIdxFld = sIdxFld;
+        input.sIdxFldPads = sIdxFldPads;
+        SaveSheetAsLinkedTable(input);
+        return;
+    }
+    bUpdate = optShow == 2;
+    std::shared_ptr<ILogicApplication> logic;
+    if (bUpdate && !GetLogicApp(logic)) {
+        MsgBox(QStringLiteral("You need an open Logic session for this option."), MsgButtons::OK, QStringLiteral("No Logic?"));
+        return;
+    }
+    const LibraryUpdateResult result = RunCompareUpdate(
+        txbCurrentIndex, arrParts, bUpdate, txbIgnoredAttribute, &prg, [this](const QString& text) {
+            Label7 = text;
+            emit changed();
+        });
+    if (!result.ran) {
+        prg.SetValue(0);
+        emit changed();
+        return;
+    }
+    if (bUpdate) {
+        prg.SetVisible(true);
+        SaveChangedPtypesToPads(result.changed);
+        prg.SetValue(0);
+    }
+    if (result.lines.isEmpty()) {
+        MsgBox(QStringLiteral("Comparison completed. No differences found."));
+        prg.SetValue(0);
+        emit changed();
+        return;
+    }
+    QStringList lines = result.lines;
+    lines.prepend(kUpdateReportHeader);
+    QList<QStringList> fields = result.fields;
+    fields.prepend(kUpdateReportHeader.split(QLatin1Char('\t')));
+    if (MsgBox(UpdateReportBoxText(lines, bUpdate), MsgButtons::YesNo, QStringLiteral("Report")) != MsgAnswer::Yes) {
+        prg.SetValue(0);
+        emit changed();
+        return;
+    }
+    QString textPath;
+    QString workbookPath;
+    if (!WriteUpdateReport(lines, fields, textPath, workbookPath)) {
+        MsgBox(QStringLiteral("You need an Excel session."), MsgButtons::OK, QStringLiteral("No Excel session?"));
+        return;
+    }
+    if (IDesktopService* desktop = m_services.desktop ? m_services.desktop : DesktopService())
+        desktop->OpenWithDefaultProgram(workbookPath);
+    MsgBox(QStringLiteral("See the report '") + textPath + QStringLiteral("' open in Excel."));
+    prg.SetValue(0);
+    emit changed();
+}
+
+void frmUpdateLib::SaveChangedPtypesToPads(const QList<ChangedPtype>& changed)
+{
+    prg.SetMax(static_cast<int>(changed.size()));
+    prg.SetVisible(true);
+    std::shared_ptr<ILogicApplication> logic;
+    if (!GetLogicApp(logic))
+        return;
+    for (int i = 0; i < changed.size(); ++i) {
+        prg.SetValue(i);
+        // A part type PADS refuses has shown its box; the others are still written.
+        SavePtypeToPadsLib(changed[i].name, *logic, changed[i].library);
+    }
+    prg.SetValue(0);
+}
+
+// ---- closing
+
+void frmUpdateLib::cmdClose_Click()
+{
+    if (auto* main = dynamic_cast<Form*>(MainWindow()))
+        main->Show();
+    if (MainWindowApi* api = MainWindow()) {
+        QPointer<Form> self(this);
+        api->Unref(self);
+    } else {
+        Windows().Unload(this);
+    }
+}
+
+void frmUpdateLib::Form_Unload()
+{
+    if (auto* main = dynamic_cast<Form*>(MainWindow()))
+        main->Show();
+}
+
+} // namespace korvane

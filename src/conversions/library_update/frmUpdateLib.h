@@ -1,0 +1,116 @@
+#pragma once
+// The window frmUpdateLib, "Update library from Excel": previews the active sheet of a workbook the
+// user picks, takes the titles row and the index column from a click on the preview, the library
+// index attribute from the index selector, loads the keyed rows (SheetLoad.h) and runs the compare
+// or update engine (LibraryUpdateEngine.h) with its report (UpdateReport.h); an update run writes
+// the changed part types back into their PADS Logic libraries. Opened by the linked-data window it
+// stores the sheet as a table instead (linked-data mode, LinkedTableStore.h). Registered under "frmUpdateLib". No
+// statement of its own.
+
+#include "common/Records.h"
+#include "common/Services.h"
+#include "common/UiServices.h"
+#include "common/WindowRegistry.h"
+#include "conversions/IndexSelectorApi.h"
+#include "conversions/UpdateLibIndex.h"
+#include "conversions/library_update/LibraryUpdateEngine.h"
+#include "conversions/library_update/SheetLoad.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace korvane {
+
+class frmUpdateLib : public Form, public IUpdateLibIndex, public IIndexSelectorCaller {
+    Q_OBJECT
+public:
+    explicit frmUpdateLib(const Services& services, QObject* parent = nullptr);
+
+    static constexpr int kPreviewSize = 31;
+    static inline const QString kLightGreen = QStringLiteral("C0FFC0");
+
+    // ---- public state (the linked-data window sets and reads these)
+    bool bLoaddata = false;
+    QString sIdxFld;
+    QString sIdxFldPads;
+
+    // ---- window state
+    bool bLinkedMode = false;
+    QString strWorkbookPath;
+    QString strWorkbookName;
+    QDateTime datWorkbookSaved;
+    qint32 lngTitlesRow = 0;
+    qint32 lngColCount = 0;
+    int intAction = 0;
+    int intIdxCol = 0;
+    QString strExcIdxTitle;
+    QString strLibIdxAttr;
+    LoadedSheet arrSheet;
+    qint64 lngRowCount = 0;
+    QList<AtonPartRec> arrParts;
+    bool bUpdate = false;
+    int intTitleCellCount = 0;
+
+    // ---- controls
+    QString caption;
+    QString txbExc;
+    QString txbEIndex;
+    QString txbCurrentIndex;
+    QString txbTblNm;
+    bool txbTblNmVisible = false;
+    QString txbIgnoredAttribute;
+    QString lblStat;
+    QString Label7;
+    bool chkCrosslinked = false;
+    int optShow = 0; // the selected action option
+    bool fraShowVisible = true;
+    ProgressState prg;
+    bool cmdLoadEnabled = false;
+    bool cmdRunEnabled = false;
+    QString cmdRunCaption = QStringLiteral("Compare");
+    bool lblTipVisible = false;
+    QString txbCodeColumn;
+    QString txbTitlesRow;
+    // The preview: previewCells[r][c] is sheet cell (r + 1, c + 1); previewColumns columns are
+    // shown, headed by row 1. The marked cell (1-based, 0 for none) is light green.
+    QList<QStringList> previewCells;
+    int previewColumns = 0;
+    int markRow = 0;
+    int markColumn = 0;
+    int gridWidth = 9000;   // twips
+    int gridHeight = 3000;
+
+    // ---- handlers and operations
+    // The load runs once, at the first activation, when the opener has set frmCaller.
+    void Form_Load();
+    void Form_Activate() override;
+    void Form_Unload() override;
+    void Form_Resize(int width, int height);
+    void cmdPreview_Click();
+    void vbG_CellClick(int row, int column);
+    bool CheckTitleCells(int titlesRow);
+    void cmdSetIndexFrAttrs_Click() { SetIndexFrAttrs(); }
+    void SetIndexFrAttrs() override;
+    void RetVal(const QStringList& names) override;
+    void optShow_Click(int index);
+    void ApplyAction();
+    void txbIgnoredAttribute_Change(const QString& text);
+    void cmdLoad_Click();
+    bool CheckLoadDefinitions();
+    void cmdRun_Click();
+    void SaveChangedPtypesToPads(const QList<ChangedPtype>& changed);
+    void cmdClose_Click();
+
+private:
+    bool ReadWorkbook(workbook::Workbook& book, bool showError);
+    void SetStatus(const QString& text);
+
+    Services m_services;
+    bool m_loadDone = false;
+};
+
+} // namespace korvane

@@ -1,0 +1,209 @@
+#include "conversions/library_update/ui/frmUpdateLibView.h"
+
+#include "common/ui/ListAdapters.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+template <class W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void SetLineText(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
+} // namespace
+
+frmUpdateLibView::frmUpdateLibView(frmUpdateLib* form, QWidget* parent) : QWidget(parent, Qt::Window), m_form(form)
+{
+    setObjectName(QStringLiteral("frmUpdateLib"));
+    auto* layout = new QVBoxLayout(this);
+    auto* boxes = new QGridLayout;
+    int row = 0;
+    const auto line = [&](const QString& caption, const char* name, bool readOnly) {
+        boxes->addWidget(new QLabel(caption, this), row, 0);
+        auto* box = Named(new QLineEdit(this), name);
+        box->setReadOnly(readOnly);
+        boxes->addWidget(box, row++, 1);
+        return box;
+    };
+    m_txbExc = line(QStringLiteral("Current Excel file"), "txbExc", true);
+    m_txbEIndex = line(QStringLiteral("Excel Index Column"), "txbEIndex", true);
+    m_txbCurrentIndex = line(QStringLiteral("Current Library Index Attribute"), "txbCurrentIndex", true);
+    auto* cmdSetIndexFrAttrs = Named(new QPushButton(QStringLiteral("..."), this), "cmdSetIndexFrAttrs");
+    boxes->addWidget(cmdSetIndexFrAttrs, row - 1, 2);
+    m_lblUpd = Named(new QLabel(QStringLiteral("Table name"), this), "lblUpd");
+    boxes->addWidget(m_lblUpd, row, 0);
+    m_txbTblNm = Named(new QLineEdit(this), "txbTblNm");
+    boxes->addWidget(m_txbTblNm, row++, 1);
+    m_txbIgnoredAttribute = line(QStringLiteral("Ignored attribute content"), "txbIgnoredAttribute", false);
+    m_txbCodeColumn = line(QStringLiteral("Index column"), "txbCodeColumn", true);
+    m_txbTitlesRow = line(QStringLiteral("Titles row"), "txbTitlesRow", true);
+    layout->addLayout(boxes);
+
+    auto* actions = new QHBoxLayout;
+    auto* fraShow = Named(new QGroupBox(QStringLiteral("Action"), this), "fraShow");
+    m_fraShow = fraShow;
+    auto* options = new QVBoxLayout(fraShow);
+    const char* optionNames[3] = {"optShow0", "optShow1", "optShow2"};
+    const QString optionCaptions[3] = {QStringLiteral("Just Compare"), QStringLiteral("Update DB"),
+                                       QStringLiteral("Update DB and PADS Library")};
+    for (int i = 0; i < 3; ++i) {
+        m_optShow[i] = Named(new QRadioButton(optionCaptions[i], fraShow), optionNames[i]);
+        options->addWidget(m_optShow[i]);
+        connect(m_optShow[i], &QRadioButton::clicked, this, [this, i] {
+            if (m_form && !m_redrawing)
+                m_form->optShow_Click(i);
+        });
+    }
+    m_optShow[1]->hide();
+    actions->addWidget(fraShow);
+    m_chkCrosslinked = Named(new QCheckBox(QStringLiteral("Cross linked"), this), "chkCrosslinked");
+    actions->addWidget(m_chkCrosslinked);
+    auto* cmdPreview = Named(new QPushButton(QStringLiteral("Preview Excel"), this), "cmdPreview");
+    m_cmdLoad = Named(new QPushButton(QStringLiteral("Load Excel"), this), "cmdLoad");
+    m_cmdRun = Named(new QPushButton(QStringLiteral("Run"), this), "cmdRun");
+    auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
+    for (QPushButton* b : {cmdPreview, m_cmdLoad, m_cmdRun, cmdClose})
+        actions->addWidget(b);
+    layout->addLayout(actions);
+
+    m_lblStat = Named(new QLabel(this), "lblStat");
+    m_Label7 = Named(new QLabel(this), "Label7");
+    m_lblTip = Named(new QLabel(QStringLiteral("Click index column title"), this), "lblTip");
+    QFont tipFont = m_lblTip->font();
+    tipFont.setBold(true);
+    m_lblTip->setFont(tipFont);
+    m_prg = Named(new QProgressBar(this), "prg");
+    for (QWidget* w : {static_cast<QWidget*>(m_lblStat), static_cast<QWidget*>(m_Label7), static_cast<QWidget*>(m_lblTip),
+                       static_cast<QWidget*>(m_prg)})
+        layout->addWidget(w);
+    m_vbG = Named(new QTableWidget(this), "vbG");
+    m_vbG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_vbG->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(m_vbG, 1);
+    resize(TwipsToPixels(this, 9600), TwipsToPixels(this, 9000));
+
+    const auto forward = [this](void (frmUpdateLib::*handler)()) {
+        return [this, handler] {
+            if (m_form && !m_redrawing)
+                (m_form->*handler)();
+        };
+    };
+    connect(cmdPreview, &QPushButton::clicked, this, forward(&frmUpdateLib::cmdPreview_Click));
+    connect(m_cmdLoad, &QPushButton::clicked, this, forward(&frmUpdateLib::cmdLoad_Click));
+    connect(m_cmdRun, &QPushButton::clicked, this, forward(&frmUpdateLib::cmdRun_Click));
+    connect(cmdClose, &QPushButton::clicked, this, forward(&frmUpdateLib::cmdClose_Click));
+    connect(cmdSetIndexFrAttrs, &QPushButton::clicked, this, forward(&frmUpdateLib::cmdSetIndexFrAttrs_Click));
+    connect(m_txbIgnoredAttribute, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_form)
+            m_form->txbIgnoredAttribute_Change(text);
+    });
+    connect(m_txbTblNm, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_form)
+            m_form->txbTblNm = text;
+    });
+    connect(m_chkCrosslinked, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_form && !m_redrawing)
+            m_form->chkCrosslinked = on;
+    });
+    connect(m_vbG, &QTableWidget::cellClicked, this, [this](int r, int c) {
+        if (m_form && !m_redrawing)
+            m_form->vbG_CellClick(r + 1, c + 1);
+    });
+
+    connect(m_form, &Form::changed, this, &frmUpdateLibView::Redraw);
+    connect(m_form, &Form::shown, this, [this] { Redraw(); });
+    connect(m_form, &Form::focusRequested, this, [this] {
+        raise();
+        activateWindow();
+    });
+    connect(m_form, &Form::unloaded, this, [this] {
+        m_form = nullptr;
+        close();
+        deleteLater();
+    });
+    Redraw();
+}
+
+void frmUpdateLibView::Redraw()
+{
+    if (!m_form)
+        return;
+    const frmUpdateLib& f = *m_form;
+    m_redrawing = true;
+    setWindowTitle(f.caption);
+    SetLineText(m_txbExc, f.txbExc);
+    SetLineText(m_txbEIndex, f.txbEIndex);
+    SetLineText(m_txbCurrentIndex, f.txbCurrentIndex);
+    SetLineText(m_txbTblNm, f.txbTblNm);
+    SetLineText(m_txbIgnoredAttribute, f.txbIgnoredAttribute);
+    SetLineText(m_txbCodeColumn, f.txbCodeColumn);
+    SetLineText(m_txbTitlesRow, f.txbTitlesRow);
+    m_lblUpd->setVisible(f.txbTblNmVisible);
+    m_txbTblNm->setVisible(f.txbTblNmVisible);
+    m_lblStat->setText(f.lblStat);
+    m_Label7->setText(f.Label7);
+    m_lblTip->setVisible(f.lblTipVisible);
+    m_chkCrosslinked->setChecked(f.chkCrosslinked);
+    m_fraShow->setVisible(f.fraShowVisible);
+    for (int i = 0; i < 3; ++i)
+        m_optShow[i]->setChecked(f.optShow == i);
+    m_prg->setMaximum(std::max(f.prg.Max(), 1));
+    m_prg->setValue(std::clamp(f.prg.Value(), 0, std::max(f.prg.Max(), 1)));
+    m_prg->setVisible(f.prg.Visible());
+    m_cmdLoad->setEnabled(f.cmdLoadEnabled);
+    m_cmdRun->setEnabled(f.cmdRunEnabled);
+    m_cmdRun->setText(f.cmdRunCaption);
+
+    const int rows = f.previewCells.isEmpty() ? 0 : frmUpdateLib::kPreviewSize;
+    m_vbG->setRowCount(rows);
+    m_vbG->setColumnCount(rows ? f.previewColumns : 0);
+    for (int c = 0; c < m_vbG->columnCount(); ++c) {
+        m_vbG->setHorizontalHeaderItem(c, new QTableWidgetItem(f.previewCells.value(0).value(c)));
+        m_vbG->setColumnWidth(c, 80);
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < m_vbG->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(f.previewCells.value(r).value(c));
+            const bool marked = r + 1 == f.markRow && c + 1 == f.markColumn;
+            item->setBackground(marked ? QColor(0xC0, 0xFF, 0xC0) : QColor(0xFF, 0xFF, 0xFF));
+            m_vbG->setItem(r, c, item);
+        }
+    }
+    setVisible(f.Visible());
+    m_redrawing = false;
+}
+
+void frmUpdateLibView::closeEvent(QCloseEvent* event)
+{
+    if (m_form && m_form->IsLoaded()) {
+        event->ignore();
+        m_form->cmdClose_Click();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace korvane

@@ -1,0 +1,45 @@
+#include "conversions/ui/ConversionWindowOpeners.h"
+
+#include "common/Services.h"
+#include "common/WindowOpeners.h"
+#include "common/WindowRegistry.h"
+#include "conversions/excel_library/ui/frmLibraryExcelConversionView.h"
+#include "conversions/library_update/ui/frmIndexSelectorView.h"
+#include "conversions/library_update/ui/frmUpdateLibView.h"
+
+namespace korvane {
+
+void RegisterConversionWindowOpeners()
+{
+    // The view deletes itself when its window is unloaded.
+    SetWindowOpener(QStringLiteral("frmLibraryExcelConversion"), [] {
+        auto* form = new frmLibraryExcelConversion(AppServices());
+        Windows().Load(form);
+        new frmLibraryExcelConversionView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+    // The caller sets frmCaller after the load; the update window's load reads it at its first
+    // activation, so its load runs then.
+    SetWindowOpener(QStringLiteral("frmUpdateLib"), [] {
+        auto* form = new frmUpdateLib(AppServices());
+        Windows().Load(form);
+        new frmUpdateLibView(form);
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmIndexSelector"), [] {
+        auto* form = new frmIndexSelector(AppServices());
+        Windows().Load(form);
+        new frmIndexSelectorView(form);
+        return static_cast<Form*>(form);
+    });
+}
+
+void UnregisterConversionWindowOpeners()
+{
+    SetWindowOpener(QStringLiteral("frmLibraryExcelConversion"), {});
+    SetWindowOpener(QStringLiteral("frmUpdateLib"), {});
+    SetWindowOpener(QStringLiteral("frmIndexSelector"), {});
+}
+
+} // namespace korvane

@@ -1,0 +1,702 @@
+// The library-Excel conversion window on the simulated PADS session: the library list, "To Excel",
+// the conversion of a sheet back to a part-type file, "Load to library" and leaving the window.
+
+#include "conversions/excel_library/frmLibraryExcelConversion.h"
+
+#include "SheetPackages.h"
+#include "browser/PartBrowserOpen.h"
+#include "common/Clock.h"
+#include "common/Files.h"
+#include "common/MainWindowApi.h"
+#include "common/RegistrySettings.h"
+#include "common/RunState.h"
+#include "common/TextFiles.h"
+#include "common/WindowOpeners.h"
+#include "conversions/excel_library/ConversionCompare.h"
+#include "conversions/excel_library/LibrarySheet.h"
+#include "library/formats/PartTypeAsciiReader.h"
+#include "pads/sim/SimLibraryStore.h"
+#include "support/Paths.h"
+#include "support/ScriptedDesktop.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ScriptedUiServices.h"
+#include "support/SimSessionFixture.h"
+#include "support/TempBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace korvane {
+namespace {
+
+using test::FileDialogKind;
+
+class ConversionMain : public Form, public MainWindowApi {
+public:
+    ConversionMain() : Form(QStringLiteral("Main")) {}
+    void cmdExit_Click() override {}
+    void UpdDBstatus(const QString&) override {}
+    void UpdPADSstatus() override {}
+    void UpdateFilelist() override {}
+    void Unref(QPointer<Form>&) override {}
+};
+
+class StubPartFinder : public Form, public frmPartFinderApi {
+public:
+    StubPartFinder() : Form(QStringLiteral("frmPartFinder")) {}
+};
+
+class LibraryExcelConversionTest : public test::SimSessionFixture {
+protected:
+    test::TempBackend backend;
+    test::ScriptedMessageBox boxes;
+    test::ScriptedFileDialogs dialogs;
+    test::ScriptedDesktop desktop;
+    WindowRegistry registry;
+    WindowOpeners openers;
+    ConversionMain* main = nullptr;
+    frmLibraryExcelConversion* form = nullptr;
+    QString programFolder;
+    QString libs;
+    QString designs;
+    const QDateTime moment{QDate(2026, 7, 8), QTime(9, 10, 11)};
+
+    void SetUp() override
+    {
+        SimSessionFixture::SetUp();
+        ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+        m_previousRegistry = SetWindowRegistry(&registry);
+        m_previousOpeners = AppServices().openers;
+        AppServices().openers = &openers;
+        m_previousDialogs = AppServices().fileDialogs;
+        AppServices().fileDialogs = &dialogs;
+        main = new ConversionMain;
+        registry.Load(main);
+        m_previousMain = SetMainWindow(main);
+        CurrentRun().strExcelSourceWorkbook.clear();
+        CurrentRun().blnLogicActive = false;
+        CurrentRun().blnReturnedToMain = false;
+        CurrentRun().strLibExtension = QStringLiteral("9");
+
+        programFolder = path(QStringLiteral("pads"));
+        libs = path(QStringLiteral("libs"));
+        designs = path(QStringLiteral("designs"));
+        QDir().mkpath(libs);
+        QDir().mkpath(designs);
+        // "common" holds the three part types of the fixture and one decal, CAE decal and line
+        // each; "other" only the part types.
+        for (const QString& name : {QStringLiteral("common"), QStringLiteral("other")}) {
+            test::WriteBytes(libs + QLatin1Char('/') + name + QStringLiteral(".p"),
+                             test::ReadBytes(test::FixturePath(QStringLiteral("conversions/three-parttypes.p"))));
+        }
+        for (const QString& ext : {QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("l")})
+            test::WriteBytes(libs + QStringLiteral("/common.") + ext,
+                             test::ReadBytes(test::FixturePath(QStringLiteral("pads/lib/tiny.") + ext)));
+        ASSERT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("common"), QStringLiteral("9")).status.ok);
+        ASSERT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("other"), QStringLiteral("9")).status.ok);
+    }
+    void TearDown() override
+    {
+        if (form && form->IsLoaded())
+            registry.Unload(form);
+        SetMainWindow(m_previousMain);
+        AppServices().openers = m_previousOpeners;
+        AppServices().fileDialogs = m_previousDialogs;
+        SetWindowRegistry(m_previousRegistry);
+        SimSessionFixture::TearDown();
+    }
+
+    // PADS Logic running with "common" and "other" listed, a SYN row and LibDir.
+    void StartLogic()
+    {
+        PadsStartOptions options;
+        options.Version = QStringLiteral("9.5");
+        options.ProgramFolder = programFolder;
+        options.FileFolder = designs;
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+        WriteIni(programFolder + QStringLiteral("/powerlogic.ini"));
+    }
+    void WriteIni(const QString& ini)
+    {
+        ASSERT_TRUE(AddLibraryRow(ini, QStringLiteral("common"), libs).ok);
+        ASSERT_TRUE(AddLibraryRow(ini, QStringLiteral("other"), libs).ok);
+        QStringList lines = ReadTextFileToArray(ini);
+        const qsizetype options = lines.indexOf(QStringLiteral("[Options]"));
+        lines.insert(options < 0 ? lines.size() : options, QStringLiteral("SYN=1"));
+        if (lines.value(0) != QStringLiteral("[General]"))
+            lines.prepend(QStringLiteral("[General]"));
+        lines.insert(1, QStringLiteral("LibDir=") + libs + QLatin1Char('\\'));
+        ASSERT_TRUE(WriteArrayToFile(lines, ini));
+    }
+    void MakeForm()
+    {
+        Services services = AppServices();
+        form = new frmLibraryExcelConversion(services);
+        registry.Load(form);
+        form->Form_Load();
+        form->frmCaller = main;
+        form->Form_Activate();
+    }
+    void Select(const QString& library)
+    {
+        for (int r = 0; r < form->lstPcbLibListV.Count(); ++r)
+            form->lstPcbLibListV.SetSelected(r, form->lstPcbLibListV.Item(r).Text == library);
+        form->lstPcbLibListV_Click();
+    }
+    // The back end holds the three part types of the fixture as the library has them.
+    void StoreLibraryInBackend()
+    {
+        ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily) VALUES (1, 'NOGATE', 'NOGATE_DEC', 'UND');\n"
+            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily) VALUES (2, 'PINS', 'QFP8:QFP8-W', 'UND');\n"
+            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily) VALUES (3, 'MULTI', 'SO8', 'TTL');\n"
+            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'Value', 'none');\n"
+            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (2, 'Part__No', 'PN-001');\n"
+            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (2, 'Value', '10k');\n"
+            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (3, 'Value', 'MULTI');\n")));
+    }
+    // "To Excel" of "common": the workbook it saved.
+    QString ExportCommon()
+    {
+        Select(QStringLiteral("common"));
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Done. Note that reserved titles are marked RED"));
+        desktop.Expect(QStringLiteral(".xlsx"));
+        form->cmdConvertToExcel_Click();
+        return CurrentRun().strExcelSourceWorkbook;
+    }
+    QStringList PartTypeNames(const QString& library)
+    {
+        QStringList names;
+        const auto lib = session.Logic()->Libraries()->Item(library);
+        if (!lib)
+            return names;
+        const auto items = lib->GetLibraryItems(PadsLibraryItemKind::PartTypes, QString());
+        for (int i = 1; items && i <= items->Count(); ++i)
+            names << items->Item(i)->Name();
+        return names;
+    }
+
+private:
+    WindowRegistry* m_previousRegistry = nullptr;
+    WindowOpeners* m_previousOpeners = nullptr;
+    IFileDialogs* m_previousDialogs = nullptr;
+    MainWindowApi* m_previousMain = nullptr;
+};
+
+// ---- the library list
+
+TEST_F(LibraryExcelConversionTest, WithLogicRunningTheListComesFromItsIniWithoutTheSynRow)
+{
+    StartLogic();
+    MakeForm();
+    QStringList names;
+    for (const ListViewItem& item : form->lstPcbLibListV.Items()) {
+        names << item.Text;
+        EXPECT_FALSE(item.Selected);
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("common"), QStringLiteral("other")}));
+    EXPECT_EQ(form->lblStat, QStringLiteral("PADS Logic active"));
+    EXPECT_EQ(form->lblPadsINI, programFolder + QStringLiteral("/powerlogic.ini"));
+    EXPECT_EQ(GetRegSetting(QStringLiteral("PadsIniPath")), programFolder);
+    EXPECT_TRUE(CurrentRun().blnLogicActive);
+    EXPECT_FALSE(form->cmdConvertToExcelEnabled);
+    EXPECT_EQ(boxes.Count(), 0);
+
+    // The Layout option does not matter while PADS Logic runs.
+    form->optLogic = false;
+    form->optLayout = true;
+    form->optLayout_Click();
+    EXPECT_EQ(form->lblPadsINI, programFolder + QStringLiteral("/powerlogic.ini"));
+}
+
+TEST_F(LibraryExcelConversionTest, AMissingIniOfTheRunningLogicChangesNothing)
+{
+    StartLogic();
+    ASSERT_TRUE(QFile::remove(programFolder + QStringLiteral("/powerlogic.ini")));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not find PowerLogic.ini from Logic's system path. Please contact Varnholt."));
+    MakeForm();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No Logic ini file?"));
+    EXPECT_EQ(form->lstPcbLibListV.Count(), 0);
+    EXPECT_TRUE(form->lblStat.isEmpty());
+    EXPECT_TRUE(form->lblPadsINI.isEmpty());
+    EXPECT_FALSE(CurrentRun().blnLogicActive);
+}
+
+TEST_F(LibraryExcelConversionTest, WithoutPadsTheIniOfTheRootFolderIsChosenByTheOption)
+{
+    const QByteArray previous = qgetenv("PADS_ROOT");
+    qputenv("PADS_ROOT", path(QStringLiteral("root")).toLocal8Bit());
+    WriteIni(path(QStringLiteral("root/Programs/powerpcb.ini")));
+    CurrentRun().blnLogicActive = true;
+    MakeForm();
+    EXPECT_EQ(form->lblPadsINI, path(QStringLiteral("root/Programs/powerlogic.ini")));
+    EXPECT_EQ(form->lstPcbLibListV.Count(), 0);
+    EXPECT_EQ(form->lblStat, QStringLiteral("PADS not active"));
+    EXPECT_FALSE(CurrentRun().blnLogicActive);
+
+    form->optLogic = false;
+    form->optLayout = true;
+    form->optLayout_Click();
+    EXPECT_EQ(form->lblPadsINI, path(QStringLiteral("root/Programs/powerpcb.ini")));
+    EXPECT_EQ(form->lstPcbLibListV.Count(), 2);
+    if (previous.isNull())
+        qunsetenv("PADS_ROOT");
+    else
+        qputenv("PADS_ROOT", previous);
+}
+
+TEST_F(LibraryExcelConversionTest, AClickTakesTheFirstSelectedLibraryAndActivationDisablesToExcelAgain)
+{
+    StartLogic();
+    MakeForm();
+    form->lstPcbLibListV.SetSelected(1, true);
+    form->lstPcbLibListV.SetSelected(0, true);
+    form->lstPcbLibListV_Click();
+    EXPECT_TRUE(form->cmdConvertToExcelEnabled);
+    EXPECT_EQ(form->txbSelectedLib, QStringLiteral("common"));
+
+    form->cmdCreateCopyAndLoadEnabled = true;
+    form->cmdClose_Click();
+    form->Show();
+    form->Form_Activate();
+    EXPECT_FALSE(form->cmdConvertToExcelEnabled);
+    EXPECT_TRUE(form->cmdCreateCopyAndLoadEnabled) << "\"Load to library\" keeps its state";
+    for (const ListViewItem& item : form->lstPcbLibListV.Items())
+        EXPECT_FALSE(item.Selected);
+}
+
+// ---- "To Excel"
+
+TEST_F(LibraryExcelConversionTest, ALibraryLogicDoesNotListGivesItsBoxAndNoWorkbook)
+{
+    StartLogic();
+    MakeForm();
+    const int row = form->lstPcbLibListV.Add(QStringLiteral("ghost"));
+    form->lstPcbLibListV.SetSelected(row, true);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Library ghost not found in Logic. Please check and retry."));
+    form->cmdConvertToExcel_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV "));
+    EXPECT_TRUE(QDir(designs).entryList({QStringLiteral("*.xlsx")}).isEmpty());
+    EXPECT_TRUE(desktop.Opened().isEmpty());
+}
+
+TEST_F(LibraryExcelConversionTest, ToExcelWritesTheSheetSavesItBesideTheExportUnderAFreeNameAndOpensIt)
+{
+    StartLogic();
+    MakeForm();
+    const QString first = ExportCommon();
+    EXPECT_EQ(first, designs + QStringLiteral("/common.xlsx"));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Library \"common\" converted."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Done. Note that reserved titles are marked RED on Excel worksheet "
+                                                "(required for translating the data back to PADS format).\r\n"
+                                                "Excel will be set visible when you click OK."));
+    EXPECT_EQ(desktop.Opened(), QStringList{first});
+    EXPECT_TRUE(QFileInfo::exists(designs + QStringLiteral("/$$$tmp_parts$$$.p")));
+    EXPECT_FALSE(form->cmdCreateCopyAndLoadEnabled);
+    EXPECT_TRUE(form->lblStatus.isEmpty());
+
+    workbook::Workbook book;
+    QString error;
+    ASSERT_TRUE(book.open(first, error)) << error.toStdString();
+    workbook::Worksheet* sheet = book.activeSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(IsPartTypeSheet(sheet));
+    EXPECT_EQ(sheet->text(2, 1), QStringLiteral("NOGATE"));
+    EXPECT_EQ(sheet->text(4, 1), QStringLiteral("MULTI"));
+
+    // An edited sheet is never overwritten: the next export takes the next name.
+    EXPECT_EQ(ExportCommon(), designs + QStringLiteral("/common_1.xlsx"));
+}
+
+TEST_F(LibraryExcelConversionTest, ALibraryWithoutPartTypesEndsWithTheFailBox)
+{
+    StartLogic();
+    ASSERT_TRUE(session.Logic()->CreateLibrary(libs + QStringLiteral("/empty"), true).ok);
+    MakeForm();
+    Select(QStringLiteral("empty"));
+    boxes.Expect(MsgAnswer::OK);
+    form->cmdConvertToExcel_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Fail..."));
+    EXPECT_TRUE(desktop.Opened().isEmpty());
+    EXPECT_TRUE(QDir(designs).entryList({QStringLiteral("*.xlsx")}).isEmpty());
+}
+
+TEST_F(LibraryExcelConversionTest, TheLayoutOptionExportsThroughPadsLayout)
+{
+    PadsStartOptions options;
+    options.Version = QStringLiteral("9.5");
+    options.ProgramFolder = programFolder;
+    options.FileFolder = designs;
+    ASSERT_TRUE(session.Start(PadsApp::Layout, options).ok);
+    WriteIni(programFolder + QStringLiteral("/powerpcb.ini"));
+    MakeForm();
+    form->optLogic = false;
+    form->optLayout = true;
+    const int row = form->lstPcbLibListV.Add(QStringLiteral("common"));
+    form->lstPcbLibListV.SetSelected(row, true);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Done. Note that reserved titles are marked RED"));
+    desktop.Expect(QStringLiteral("common.xlsx"));
+    form->cmdConvertToExcel_Click();
+    EXPECT_EQ(CurrentRun().strExcelSourceWorkbook, designs + QStringLiteral("/common.xlsx"));
+
+    form->lstPcbLibListV.SetSelected(row, false);
+    form->lstPcbLibListV.SetSelected(form->lstPcbLibListV.Add(QStringLiteral("ghost")), true);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Library ghost not found in Layout. Please check and retry."));
+    form->cmdConvertToExcel_Click();
+}
+
+// ---- from a sheet to a part-type file
+
+TEST_F(LibraryExcelConversionTest, TheSheetIdenticalToTheLibraryKeepsItsTimeStampsAndReachesTheReadyState)
+{
+    StartLogic();
+    StoreLibraryInBackend();
+    MakeForm();
+    const QString workbookPath = ExportCommon();
+    const QString target = path(QStringLiteral("out/new.P"));
+    QDir().mkpath(path(QStringLiteral("out")));
+    dialogs.ExpectOpen({workbookPath});
+    dialogs.Expect(FileDialogKind::Save, target);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No differences found when compared to loaded libraries.\r\nTranslated file created."));
+    form->cmdConvertFromExcel_Click();
+
+    // The open dialog starts at the run's source workbook; the save dialog in LibDir.
+    EXPECT_EQ(dialogs.Calls()[0].folder, designs + QLatin1Char('/'));
+    EXPECT_EQ(dialogs.Calls()[1].title, QStringLiteral("Save to"));
+    EXPECT_EQ(dialogs.Calls()[1].folder, libs);
+    EXPECT_EQ(dialogs.Calls()[1].filters, (QList<FileFilter>{{QStringLiteral("Parttype ascii files (*.p)"), QStringLiteral("*.p")}}));
+    const QString written = target + QStringLiteral(".p");
+    EXPECT_EQ(form->partTypeFile, written);
+    EXPECT_EQ(form->Label5, written + QStringLiteral(" ready."));
+    EXPECT_TRUE(form->cmdCreateCopyAndLoadEnabled);
+    EXPECT_FALSE(form->lstSheetsVisible);
+    EXPECT_FALSE(form->cmdConvertFromListVisible);
+
+    const QStringList lines = ReadTextFileToArray(written);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TIMESTAMP 2024.03.12.08.15.00")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TIMESTAMP 2023.12.31.00.00.00")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TIMESTAMP 2022.06.07.08.09.10")));
+}
+
+TEST_F(LibraryExcelConversionTest, APartTypeMissingFromTheBackendIsStampedAndReported)
+{
+    ScopedNow now(moment);
+    StartLogic();
+    StoreLibraryInBackend();
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM Parttypes WHERE QX_PTypeName IN ('NOGATE', 'MULTI')")));
+    MakeForm();
+    const QString workbookPath = ExportCommon();
+    dialogs.ExpectOpen({workbookPath});
+    dialogs.Expect(FileDialogKind::Save, path(QStringLiteral("lib.p")));
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("Conversion complete. Please use PADS library manager to import the output file '")
+                                     + path(QStringLiteral("lib.p")) + QStringLiteral(".\r\nClick 'Yes' to see the list of parttypes  differing from library."));
+    desktop.Expect(QStringLiteral("$$$excelconvreport.txt"));
+    form->cmdConvertFromExcel_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Completed:"));
+
+    const QStringList lines = ReadTextFileToArray(path(QStringLiteral("lib.p")));
+    EXPECT_EQ(lines.count(QStringLiteral("TIMESTAMP 2026.07.08.09.10.11")), 2);
+    EXPECT_TRUE(lines.contains(QStringLiteral("TIMESTAMP 2023.12.31.00.00.00")));
+    EXPECT_EQ(test::ReadBytes(ConversionReportPath()),
+              (kConversionReportHeader + QStringLiteral("\r\nNOGATE\r\nMULTI\r\n")).toLatin1());
+    EXPECT_TRUE(form->cmdCreateCopyAndLoadEnabled);
+}
+
+TEST_F(LibraryExcelConversionTest, OnePartTypeSheetAmongOthersIsConvertedWithoutTheList)
+{
+    StartLogic();
+    const QList<QStringList> data{
+        {"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"},
+        {"R1", "R0805", "RES", "2020.01.02 03:04:05", "10k", "1 0 0 0 0", "<gate_start>"}};
+    const QString book = path(QStringLiteral("book.xlsx"));
+    ASSERT_TRUE(test::WriteSheetPackage(
+        book, {{QStringLiteral("Notes"), {{"hello"}}},
+               {QStringLiteral("lower"), {{"parttype", "Decal", "LogicFam"}}},
+               {QStringLiteral("Chart1"), {}, true},
+               {QStringLiteral("Lib"), data}}));
+    MakeForm();
+    dialogs.ExpectOpen({book});
+    dialogs.Expect(FileDialogKind::Save, path(QStringLiteral("one.p")));
+    boxes.AnswerAll(MsgAnswer::OK);
+    form->cmdConvertFromExcel_Click();
+    EXPECT_FALSE(form->lstSheetsVisible);
+    EXPECT_TRUE(form->cmdConvertFromExcelEnabled);
+    ASSERT_EQ(form->lstSheets.Count(), 1);
+    EXPECT_EQ(form->lstSheets.Item(0).ListSubItems.value(0), QStringLiteral("Lib"));
+    EXPECT_EQ(CurrentRun().strExcelSourceWorkbook, book);
+    const QStringList lines = ReadTextFileToArray(path(QStringLiteral("one.p")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("R1 R0805 I RES 1 0 0 0 0"))) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->Label5, path(QStringLiteral("one.p")) + QStringLiteral(" ready."));
+}
+
+TEST_F(LibraryExcelConversionTest, SeveralPartTypeSheetsShowTheListAndConvertTheSelectedOne)
+{
+    StartLogic();
+    const QList<QStringList> first{{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"},
+                                   {"R1", "R0805", "RES", "2020.01.02 03:04:05", "10k", "1 0 0 0 0", "<gate_start>"}};
+    const QList<QStringList> second{{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"},
+                                    {"C1", "C0603", "CAP", "2020.01.02 03:04:05", "1u", "1 0 0 0 0", "<gate_start>"}};
+    const QString book = path(QStringLiteral("two.xlsx"));
+    ASSERT_TRUE(test::WriteSheetPackage(book, {{QStringLiteral("A"), first}, {QStringLiteral("B"), second}}));
+    MakeForm();
+    dialogs.ExpectOpen({book});
+    form->cmdConvertFromExcel_Click();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(form->lstSheetsVisible);
+    EXPECT_TRUE(form->cmdConvertFromListVisible);
+    EXPECT_FALSE(form->cmdConvertFromExcelEnabled);
+    EXPECT_TRUE(form->lblListBold);
+    EXPECT_EQ(form->lblList, QStringLiteral("Multiple sheets detected. Please select a sheet and click \"Convert\"."));
+    ASSERT_EQ(form->lstSheets.Count(), 2);
+
+    // Nothing selected: nothing happens.
+    form->cmdConvertFromList_Click();
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(boxes.Count(), 0);
+
+    // Cancel of the save dialog from "Convert" shows "Cancelled.".
+    form->lstSheets.SetSelected(1, true);
+    dialogs.Expect(FileDialogKind::Save, std::nullopt);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Cancelled."));
+    form->cmdConvertFromList_Click();
+
+    dialogs.Expect(FileDialogKind::Save, path(QStringLiteral("b.p")));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Conversion complete."));
+    form->cmdConvertFromList_Click();
+    const QStringList lines = ReadTextFileToArray(path(QStringLiteral("b.p")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("C1 C0603 I CAP 1 0 0 0 0")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("R1 R0805 I RES 1 0 0 0 0")));
+}
+
+TEST_F(LibraryExcelConversionTest, RefusalsOfTheConversion)
+{
+    StartLogic();
+    MakeForm();
+    // A workbook without part-type sheets.
+    const QString none = path(QStringLiteral("none.xlsx"));
+    ASSERT_TRUE(test::WriteSheetPackage(none, {{QStringLiteral("lower"), {{"parttype", "Decal", "LogicFam"}}}}));
+    dialogs.ExpectOpen({none});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No PADS data detected from current Excel session."));
+    form->cmdConvertFromExcel_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No PADS data?"));
+
+    // Cancel of the open dialog ends the click quietly; of the save dialog from this button too.
+    dialogs.Expect(FileDialogKind::Open, std::nullopt);
+    form->cmdConvertFromExcel_Click();
+    const QString empty = path(QStringLiteral("empty.xlsx"));
+    ASSERT_TRUE(test::WriteSheetPackage(
+        empty, {{QStringLiteral("S"), {{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"}}}}));
+    dialogs.ExpectOpen({empty});
+    dialogs.Expect(FileDialogKind::Save, std::nullopt);
+    form->cmdConvertFromExcel_Click();
+    EXPECT_EQ(boxes.Count(), 1);
+
+    // A sheet without data rows: the error box and no file.
+    dialogs.ExpectOpen({empty});
+    dialogs.Expect(FileDialogKind::Save, path(QStringLiteral("e.p")));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error in converting data, error: 9 The sheet 'S' holds no part types."));
+    form->cmdConvertFromExcel_Click();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("e.p"))));
+    EXPECT_FALSE(form->cmdCreateCopyAndLoadEnabled);
+}
+
+TEST_F(LibraryExcelConversionTest, AFileThatCannotBeWrittenStaysOutOfTheReadyState)
+{
+    StartLogic();
+    const QString book = path(QStringLiteral("book.xlsx"));
+    ASSERT_TRUE(test::WriteSheetPackage(
+        book, {{QStringLiteral("Lib"),
+                {{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"},
+                 {"R1", "R0805", "RES", "2020.01.02 03:04:05", "10k", "1 0 0 0 0", "<gate_start>"}}}}));
+    // A folder stands where the file should go.
+    const QString target = path(QStringLiteral("blocked.p"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    MakeForm();
+    dialogs.ExpectOpen({book});
+    dialogs.Expect(FileDialogKind::Save, target);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not write '") + target + QStringLiteral("'. Please check and retry."));
+    form->cmdConvertFromExcel_Click();
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_FALSE(form->cmdCreateCopyAndLoadEnabled);
+    EXPECT_TRUE(form->Label5.isEmpty());
+}
+
+TEST_F(LibraryExcelConversionTest, CancellingATimeStampQuestionWritesNoFileAndConvertShowsAnEmptyBox)
+{
+    StartLogic();
+    const QList<QStringList> data{{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"},
+                                  {"R1", "R0805", "RES", "2020.01.02 03:04:05", "10k", "1 0 0 0 0", "<gate_start>"}};
+    QList<QStringList> bad = data;
+    bad[1][3] = QStringLiteral("soon");
+    const QString book = path(QStringLiteral("two.xlsx"));
+    ASSERT_TRUE(test::WriteSheetPackage(book, {{QStringLiteral("A"), data}, {QStringLiteral("B"), bad}}));
+    MakeForm();
+    dialogs.ExpectOpen({book});
+    form->cmdConvertFromExcel_Click();
+    form->lstSheets.SetSelected(1, true);
+    dialogs.Expect(FileDialogKind::Save, path(QStringLiteral("t.p")));
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Failed to recognize"));
+    boxes.Expect(MsgAnswer::OK);
+    form->cmdConvertFromList_Click();
+    EXPECT_TRUE(boxes.Last().text.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("t.p"))));
+}
+
+// ---- "Load to library"
+
+class LoadToLibraryTest : public LibraryExcelConversionTest {
+protected:
+    QString pFile;
+    void SetUp() override
+    {
+        LibraryExcelConversionTest::SetUp();
+        StartLogic();
+        MakeForm();
+        Select(QStringLiteral("common"));
+        // A converted file holding one new part type.
+        pFile = path(QStringLiteral("new.p"));
+        ASSERT_TRUE(WriteArrayToFile({QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QString(),
+                                      QStringLiteral("NEWPART SO8 I UND 1 0 0 0 0"),
+                                      QStringLiteral("TIMESTAMP 2026.01.01.00.00.00"), QStringLiteral("\"Value\" new"),
+                                      QString(), QStringLiteral("*END*")},
+                                     pFile));
+        form->partTypeFile = pFile;
+    }
+};
+
+TEST_F(LoadToLibraryTest, TheSameNameImportsIntoTheSelectedLibrary)
+{
+    form->txbNewlib = QStringLiteral("common");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Load completed."));
+    form->cmdCreateCopyAndLoad_Click();
+    EXPECT_TRUE(PartTypeNames(QStringLiteral("common")).contains(QStringLiteral("NEWPART")));
+    EXPECT_EQ(session.Logic()->Libraries()->Count(), 2);
+}
+
+TEST_F(LoadToLibraryTest, ANewNameAsksOnceCreatesTheLibraryCopiesTheThreeFilesAndImports)
+{
+    // The part-decal file of the target exists already.
+    test::WriteBytes(libs + QStringLiteral("/fresh.pd9"), "old");
+    form->txbNewlib = QStringLiteral("fresh");
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("Warning: '") + libs + QStringLiteral("/fresh' library exist. Are you sure to overwrite?"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Load completed."));
+    form->cmdCreateCopyAndLoad_Click();
+    EXPECT_EQ(boxes.Count(), 2);
+    for (const QString& ext : {QStringLiteral(".pd9"), QStringLiteral(".ld9"), QStringLiteral(".ln9")})
+        EXPECT_EQ(test::ReadBytes(libs + QStringLiteral("/fresh") + ext), test::ReadBytes(libs + QStringLiteral("/common") + ext)) << ext.toStdString();
+    EXPECT_EQ(PartTypeNames(QStringLiteral("fresh")), QStringList{QStringLiteral("NEWPART")});
+
+    // No: nothing happens.
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Warning:"));
+    form->cmdCreateCopyAndLoad_Click();
+    EXPECT_EQ(boxes.Count(), 3);
+}
+
+TEST_F(LoadToLibraryTest, RefusalsStopBeforeAnythingIsCreated)
+{
+    struct Case {
+        QString target;
+        QString file;
+        QString box;
+    };
+    const QList<Case> cases{
+        {QString(), pFile, QStringLiteral("No name for the target library was typed. Please check and retry.")},
+        {QStringLiteral("../x"), pFile, QStringLiteral("Target library name '../x' is not a plain file name. Please check and retry.")},
+        {QStringLiteral("a/b"), pFile, QStringLiteral("Target library name 'a/b' is not a plain file name. Please check and retry.")},
+        {QStringLiteral("a\\b"), pFile, QStringLiteral("Target library name 'a\\b' is not a plain file name. Please check and retry.")},
+        {QStringLiteral("x*"), pFile, QStringLiteral("Target library name 'x*' is not a plain file name. Please check and retry.")},
+        {QStringLiteral("x"), path(QStringLiteral("gone.p")), path(QStringLiteral("gone.p")) + QStringLiteral(" missing...")},
+    };
+    const QStringList before = QDir(libs).entryList(QDir::Files);
+    const QStringList beforeParent = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const Case& c : cases) {
+        form->txbNewlib = c.target;
+        form->partTypeFile = c.file;
+        boxes.Expect(MsgAnswer::OK);
+        form->cmdCreateCopyAndLoad_Click();
+        EXPECT_EQ(boxes.Last().text, c.box);
+    }
+    EXPECT_EQ(QDir(libs).entryList(QDir::Files), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beforeParent);
+    EXPECT_EQ(session.Logic()->Libraries()->Count(), 2);
+
+    // An empty selected library: nothing at all.
+    form->txbSelectedLib.clear();
+    form->txbNewlib = QStringLiteral("x");
+    form->cmdCreateCopyAndLoad_Click();
+    EXPECT_EQ(boxes.Count(), cases.size());
+
+    // PADS Logic closed.
+    form->txbSelectedLib = QStringLiteral("common");
+    form->partTypeFile = pFile;
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No logic running...please check and retry."));
+    form->cmdCreateCopyAndLoad_Click();
+}
+
+TEST_F(LoadToLibraryTest, FailedStepsNameTheStepAndNeverSayLoadCompleted)
+{
+    // The creation fails: a target part-type file that may not be replaced.
+    const QString locked = libs + QStringLiteral("/locked.pt9");
+    test::WriteBytes(locked, "x");
+    QFile::setPermissions(locked, QFileDevice::ReadOwner);
+    form->txbNewlib = QStringLiteral("locked");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not create the library '") + libs + QStringLiteral("/locked': Error "));
+    form->cmdCreateCopyAndLoad_Click();
+    EXPECT_FALSE(QFileInfo::exists(libs + QStringLiteral("/locked.pd9")));
+
+    // The import fails: a folder stands where the library's part-type file is.
+    ASSERT_TRUE(QFile::remove(libs + QStringLiteral("/common.pt9")));
+    ASSERT_TRUE(QDir().mkpath(libs + QStringLiteral("/common.pt9")));
+    form->txbNewlib = QStringLiteral("common");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not import '") + pFile + QStringLiteral("' into the library 'common': Error "));
+    form->cmdCreateCopyAndLoad_Click();
+    for (const test::ShownBox& box : boxes.Shown())
+        EXPECT_NE(box.text, QStringLiteral("Load completed."));
+}
+
+// ---- leaving
+
+TEST_F(LibraryExcelConversionTest, LeavingShowsTheMainWindowOrThePartBrowser)
+{
+    StartLogic();
+    MakeForm();
+    form->Show();
+    main->Hide();
+    form->mnuMain_Click();
+    EXPECT_TRUE(main->Visible());
+    EXPECT_FALSE(form->Visible());
+    EXPECT_TRUE(form->IsLoaded());
+    EXPECT_TRUE(CurrentRun().blnReturnedToMain);
+
+    StubPartFinder* finder = nullptr;
+    openers.Set(QStringLiteral("frmPartFinder"), [&] {
+        finder = new StubPartFinder;
+        registry.Load(finder);
+        return static_cast<Form*>(finder);
+    });
+    form->Show();
+    form->mnuPartBrowser_Click();
+    ASSERT_NE(finder, nullptr);
+    EXPECT_TRUE(finder->Visible());
+    EXPECT_TRUE(finder->blnNoEnd);
+    EXPECT_EQ(finder->frmCaller.data(), form);
+    EXPECT_FALSE(form->Visible());
+
+    // Unloading shows the caller and clears it.
+    CurrentRun().blnReturnedToMain = false;
+    main->Hide();
+    registry.Unload(form);
+    EXPECT_TRUE(main->Visible());
+    EXPECT_TRUE(CurrentRun().blnReturnedToMain);
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,174 @@
+// The compare engine of the library update from a sheet, on a back end with a main-table index
+// column PartNo.
+
+#include "conversions/library_update/LibraryUpdateEngine.h"
+
+#include "database/SqlHelpers.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ScriptedUiServices.h"
+#include "support/TempBackend.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+AtonPartRec Row(const QString& key, const QList<QPair<QString, QString>>& values)
+{
+    AtonPartRec row;
+    row.ItemCode = key;
+    for (const auto& [n, v] : values) {
+        NameValueRec a;
+        a.Name = n;
+        a.Value = v;
+        row.Attributes << a;
+    }
+    row.AttrCount = row.Attributes.size();
+    return row;
+}
+
+class LibraryUpdateEngineTest : public ::testing::Test {
+protected:
+    test::TempBackend backend;
+    test::ScriptedMessageBox boxes;
+    QStringList labels;
+    ProgressText label = [this](const QString& text) { labels << text; };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+        // Two part types share PartNo K1; "Only" exists only as an attribute name.
+        ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+            "ALTER TABLE Parttypes ADD COLUMN PartNo TEXT COLLATE NOCASE;\n"
+            "ALTER TABLE Parttypes ADD COLUMN Vendor TEXT COLLATE NOCASE;\n"
+            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, \"QX_LIBRARY NAME\", PartNo, Vendor) VALUES (1, 'R1', 'libA', 'K1', 'Acme');\n"
+            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, \"QX_LIBRARY NAME\", PartNo, Vendor) VALUES (2, 'R2', 'libB', 'K1', NULL);\n"
+            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, \"QX_LIBRARY NAME\", PartNo, Vendor) VALUES (3, 'C''1', 'libA', 'K''2', 'Acme');\n"
+            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'Value', '10k');\n"
+            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (2, 'Value', '20k');\n"
+            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (3, 'Only', 'x');\n")));
+    }
+    QString Attr(int id, const QString& name)
+    {
+        bool found = false;
+        const QVariant v = QueryScalar(backend.Db(), QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :i AND AttributeName = :n"),
+                                       {{QStringLiteral(":i"), id}, {QStringLiteral(":n"), name}}, &found);
+        return found ? v.toString() : QStringLiteral("<none>");
+    }
+    QString Column(int id, const QString& column)
+    {
+        return QueryScalar(backend.Db(), QStringLiteral("SELECT ") + QuoteIdent(column) + QStringLiteral(" FROM Parttypes WHERE QX_ID = :i"),
+                           {{QStringLiteral(":i"), id}})
+            .toString();
+    }
+};
+
+QList<AtonPartRec> SampleRows()
+{
+    // "vendor" differs from the column Vendor in case: an attribute-table value.
+    return {Row("K1", {{"Vendor", "Acme"}, {"Value", "10K"}, {"vendor", "X"}, {"New", "n"}}), Row("none", {{"Value", "1"}}),
+            Row("K'2", {{"Only", "---"}, {"Gone", "---"}})};
+}
+
+TEST_F(LibraryUpdateEngineTest, CompareModeReportsEveryMatchAndWritesNothing)
+{
+    QList<AtonPartRec> rows = SampleRows();
+    const LibraryUpdateResult result = RunCompareUpdate(QStringLiteral("PartNo"), rows, false, QStringLiteral("---"), nullptr, label);
+    ASSERT_TRUE(result.ran);
+    EXPECT_EQ(result.lines, (QStringList{"R1\tValue\t10k\t10K", "R2\tVendor\t\tAcme", "R2\tValue\t20k\t10K", "C'1\tOnly\tx\t---"}));
+    EXPECT_TRUE(rows[0].Found);
+    EXPECT_TRUE(rows[0].Changed);
+    EXPECT_EQ(rows[0].PtypeID, 2);
+    EXPECT_EQ(rows[0].PtypeName, QStringLiteral("R2"));
+    EXPECT_EQ(rows[0].LibraryName, QStringLiteral("libB"));
+    EXPECT_EQ(rows[0].PtypeIDs, (QList<qint64>{1, 2}));
+    EXPECT_FALSE(rows[1].Found);
+    EXPECT_FALSE(rows[1].Changed);
+    EXPECT_EQ(result.changed, (QList<ChangedPtype>{{1, "R1", "libA"}, {2, "R2", "libB"}, {3, "C'1", "libA"}}));
+    EXPECT_EQ(Attr(1, "Value"), QStringLiteral("10k"));
+    EXPECT_EQ(Attr(1, "New"), QStringLiteral("<none>"));
+    EXPECT_EQ(labels, (QStringList{QString(), "3 processed."}));
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(LibraryUpdateEngineTest, UpdateModeWritesInsertsAndDeletes)
+{
+    QList<AtonPartRec> rows = SampleRows();
+    const LibraryUpdateResult result = RunCompareUpdate(QStringLiteral("PartNo"), rows, true, QStringLiteral("---"), nullptr, label);
+    ASSERT_TRUE(result.ran);
+    EXPECT_EQ(result.lines, (QStringList{"R1\tValue\t10k\t10K", "R1\tvendor\t\tX", "R1\tNew\t\tn", "R2\tVendor\t\tAcme",
+                                         "R2\tValue\t20k\t10K", "R2\tvendor\t\tX", "R2\tNew\t\tn", "C'1\tOnly\tx\t---"}));
+    EXPECT_EQ(Attr(1, "Value"), QStringLiteral("10K"));
+    EXPECT_EQ(Attr(2, "Value"), QStringLiteral("10K"));
+    EXPECT_EQ(Attr(1, "New"), QStringLiteral("n"));
+    EXPECT_EQ(Column(2, "Vendor"), QStringLiteral("Acme"));
+    // The ignored content deletes an existing row and inserts no missing one.
+    EXPECT_EQ(Attr(3, "Only"), QStringLiteral("<none>"));
+    EXPECT_EQ(Attr(3, "Gone"), QStringLiteral("<none>"));
+
+    // A second run on the same rows finds nothing more.
+    const LibraryUpdateResult again = RunCompareUpdate(QStringLiteral("PartNo"), rows, true, QStringLiteral("---"), nullptr, label);
+    EXPECT_TRUE(again.lines.isEmpty());
+}
+
+TEST_F(LibraryUpdateEngineTest, AnErrorInUpdateModeRollsEveryWriteBack)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral(
+        "CREATE TRIGGER boom BEFORE INSERT ON QX_Attributes WHEN NEW.AttributeValue = 'boom' BEGIN SELECT RAISE(ABORT, 'forced'); END")));
+    QList<AtonPartRec> rows{Row("K1", {{"Value", "1k"}, {"Vendor", "V"}}), Row("K'2", {{"Fresh", "boom"}})};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'CompareUpdateByMainTblN'."));
+    const LibraryUpdateResult result = RunCompareUpdate(QStringLiteral("PartNo"), rows, true, QStringLiteral("---"), nullptr, label);
+    EXPECT_FALSE(result.ran);
+    EXPECT_TRUE(result.lines.isEmpty());
+    EXPECT_TRUE(result.changed.isEmpty());
+    EXPECT_EQ(Attr(1, "Value"), QStringLiteral("10k"));
+    EXPECT_EQ(Column(1, "Vendor"), QStringLiteral("Acme"));
+
+    // Compare mode keeps the lines met before the error.
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TRIGGER boom")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE QX_Attributes RENAME TO QX_Attributes_old")));
+    QList<AtonPartRec> compare{Row("K1", {{"Vendor", "V"}, {"Value", "1k"}})};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'CompareUpdateByMainTblN'."));
+    const LibraryUpdateResult partial = RunCompareUpdate(QStringLiteral("PartNo"), compare, false, QStringLiteral("---"), nullptr, label);
+    EXPECT_TRUE(partial.ran);
+    EXPECT_EQ(partial.lines, QStringList{"R1\tVendor\tAcme\tV"});
+}
+
+TEST_F(LibraryUpdateEngineTest, IndexAttributeChecks)
+{
+    struct Case {
+        QString index;
+        bool rows;
+        QString box;
+    };
+    const QList<Case> cases{
+        {"PartNo", false, "No data loaded. Please load and retry."},
+        {"Only", true, "Index attribute is not in the main table. Please fix and retry."},
+        {"partno", true, "No index attribute 'partno' found in loaded library."},
+        {"Nope", true, "No index attribute 'Nope' found in loaded library."},
+    };
+    for (const Case& c : cases) {
+        QList<AtonPartRec> rows;
+        if (c.rows)
+            rows << Row("K1", {{"Value", "1"}});
+        boxes.Expect(MsgAnswer::OK);
+        EXPECT_FALSE(RunCompareUpdate(c.index, rows, true, QStringLiteral("---"), nullptr, label).ran) << c.index.toStdString();
+        EXPECT_EQ(boxes.Last().text, c.box);
+    }
+    EXPECT_EQ(Attr(1, "Value"), QStringLiteral("10k"));
+}
+
+TEST_F(LibraryUpdateEngineTest, TheProgressTextEveryTenRows)
+{
+    QList<AtonPartRec> rows;
+    for (int i = 0; i < 25; ++i)
+        rows << Row("none", {{"Value", "1"}});
+    test::RecordingProgress progress;
+    RunCompareUpdate(QStringLiteral("PartNo"), rows, false, QStringLiteral("---"), &progress, label);
+    EXPECT_EQ(labels, (QStringList{QString(), "10 of 25 processed.", "20 of 25 processed.", "25 processed."}));
+    EXPECT_EQ(progress.Max(), 25);
+    EXPECT_EQ(progress.Values().size(), 25);
+}
+
+} // namespace
+} // namespace korvane

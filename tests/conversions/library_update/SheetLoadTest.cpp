@@ -1,0 +1,87 @@
+// The sheet load of the library update: the rows under the titles, the title check and the keyed
+// part rows with their counts.
+
+#include "conversions/library_update/SheetLoad.h"
+
+#include "../excel_library/SheetPackages.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+class SheetLoadTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    workbook::Workbook book;
+
+    workbook::Worksheet* Sheet(const QList<QStringList>& rows)
+    {
+        const QString path = dir.filePath(QStringLiteral("s.xlsx"));
+        EXPECT_TRUE(test::WriteSheetPackage(path, {{QStringLiteral("S"), rows}}));
+        QString error;
+        EXPECT_TRUE(book.open(path, error)) << error.toStdString();
+        return book.activeSheet();
+    }
+};
+
+TEST_F(SheetLoadTest, RowsFromTheTitlesDownToTheLastFilledLoadedColumn)
+{
+    // Titles in row 3; the third title is empty, so only two columns load. Column A ends early:
+    // the last row is the last filled cell of any loaded column.
+    workbook::Worksheet* sheet = Sheet({{"note"}, {}, {"Key", "Value", "", "Far"}, {"K1", "1", "", "x"}, {"", "2"},
+                                        {"", "3"}, {"", "", "", "late"}});
+    LoadedSheet loaded;
+    QString error;
+    ASSERT_TRUE(ReadSheetRows(sheet, 3, 1, loaded, error)) << error.toStdString();
+    EXPECT_EQ(loaded.columns, 2);
+    EXPECT_EQ(loaded.rowCount, 3);
+    EXPECT_EQ(loaded.rows, (QList<QStringList>{{"Key", "Value"}, {"K1", "1"}, {"", "2"}, {"", "3"}}));
+
+    // The key column after the first empty title, and a sheet with nothing under the titles.
+    EXPECT_FALSE(ReadSheetRows(sheet, 3, 4, loaded, error));
+    EXPECT_EQ(error, QStringLiteral("The index column is not among the loaded titles. Please check and retry."));
+    EXPECT_FALSE(ReadSheetRows(Sheet({{"Key", "Value"}}), 1, 1, loaded, error));
+    EXPECT_EQ(error, QStringLiteral("Nothing to load. Please check and retry."));
+}
+
+TEST_F(SheetLoadTest, EveryLoadedTitleIsCheckedUpToTheFirstEmptyOne)
+{
+    QStringList titles;
+    for (int c = 1; c <= 30; ++c)
+        titles << QStringLiteral("T%1").arg(c);
+    titles << QStringLiteral("A.B") << QStringLiteral("x!") << QString() << QStringLiteral("[after]");
+    const QStringList refused = IllegalTitles(Sheet({titles}), 1);
+    EXPECT_EQ(refused, (QStringList{"A.B", "x!"}));
+    EXPECT_TRUE(IllegalTitlesMessage(refused).endsWith(QStringLiteral("'__'. \r\nA.B\r\nx!")));
+}
+
+TEST_F(SheetLoadTest, KeyedRowsAndTheirCounts)
+{
+    LoadedSheet sheet;
+    sheet.columns = 3;
+    sheet.rows = {{"Value", "Key", "Key"}, {"1", "K1", "a"}, {"2", "K1", "b"}, {"3", "K1", "c"}, {"4", "", "d"},
+                  {"5", "K2", "e"},        {"6", "K2", "f"}, {"7", "k2", "g"}, {"8", "K2 ", "h"}};
+    sheet.rowCount = 8;
+    PartRowCounts counts;
+    // The clicked column (2) is the key column, not the last one of that title.
+    const QList<AtonPartRec> parts = PartsDataFrSheetArray(sheet, 2, counts);
+    ASSERT_EQ(parts.size(), 7);
+    EXPECT_EQ(counts.keyed, 7);
+    EXPECT_EQ(counts.emptyKeys, 1);
+    EXPECT_TRUE(counts.repeated);
+    EXPECT_EQ(counts.repeatedKeys, (QStringList{"K1", "K2"}));
+    EXPECT_EQ(parts[0].ItemCode, QStringLiteral("K1"));
+    EXPECT_EQ(parts[0].AttrCount, 2);
+    ASSERT_EQ(parts[0].Attributes.size(), 2);
+    EXPECT_EQ(parts[0].Attributes[0].Name, QStringLiteral("Value"));
+    EXPECT_EQ(parts[0].Attributes[0].Value, QStringLiteral("1"));
+    EXPECT_EQ(parts[0].Attributes[1].Name, QStringLiteral("Key"));
+    EXPECT_EQ(parts[0].Attributes[1].Value, QStringLiteral("a"));
+    EXPECT_EQ(parts[6].ItemCode, QStringLiteral("K2 "));
+}
+
+} // namespace
+} // namespace korvane

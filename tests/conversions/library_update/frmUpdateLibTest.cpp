@@ -1,0 +1,512 @@
+// The library update window and the index selector: opening, preview, the index column and the
+// library index attribute, the load with its questions, and the run with its report and the
+// write-back into the simulated PADS Logic library.
+
+#include "conversions/library_update/frmIndexSelector.h"
+#include "conversions/library_update/frmUpdateLib.h"
+
+#include "../excel_library/SheetPackages.h"
+#include "browser/basSavePtype.h"
+#include "common/Files.h"
+#include "common/MainWindowApi.h"
+#include "common/RunState.h"
+#include "common/WindowOpeners.h"
+#include "conversions/library_update/UpdateReport.h"
+#include "database/Preferences.h"
+#include "database/SqlHelpers.h"
+#include "pads/sim/SimLibraryStore.h"
+#include "support/Paths.h"
+#include "support/ScriptedDesktop.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ScriptedUiServices.h"
+#include "support/SimSessionFixture.h"
+#include "support/TempBackend.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace korvane {
+namespace {
+
+using test::FileDialogKind;
+
+class UpdateMain : public Form, public MainWindowApi {
+public:
+    UpdateMain() : Form(QStringLiteral("Main")) {}
+    void cmdExit_Click() override {}
+    void UpdDBstatus(const QString&) override {}
+    void UpdPADSstatus() override {}
+    void UpdateFilelist() override {}
+    void Unref(QPointer<Form>& frm) override
+    {
+        ++unrefs;
+        if (frm)
+            Windows().Unload(frm);
+        frm.clear();
+    }
+    int unrefs = 0;
+};
+
+class RecordingCaller : public Form, public IIndexSelectorCaller {
+public:
+    RecordingCaller() : Form(QStringLiteral("caller")) {}
+    void RetVal(const QStringList& names) override { calls << names; }
+    QList<QStringList> calls;
+};
+
+class StubGeneralSettings : public Form, public IGeneralSettingsMainTable {
+public:
+    StubGeneralSettings() : Form(QStringLiteral("frmGeneralSettings")) {}
+    void SelectMainTableAttributesTab() override { ++pages; }
+    int pages = 0;
+};
+
+class UpdateLibFixture : public test::SimSessionFixture {
+protected:
+    test::TempBackend backend;
+    test::ScriptedMessageBox boxes;
+    test::ScriptedFileDialogs dialogs;
+    test::ScriptedDesktop desktop;
+    WindowRegistry registry;
+    WindowOpeners openers;
+    UpdateMain* main = nullptr;
+    frmUpdateLib* form = nullptr;
+    frmIndexSelector* selector = nullptr;
+
+    void SetUp() override
+    {
+        SimSessionFixture::SetUp();
+        ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+        m_previousRegistry = SetWindowRegistry(&registry);
+        m_previousOpeners = AppServices().openers;
+        AppServices().openers = &openers;
+        m_previousDialogs = AppServices().fileDialogs;
+        AppServices().fileDialogs = &dialogs;
+        main = new UpdateMain;
+        registry.Load(main);
+        m_previousMain = SetMainWindow(main);
+        CurrentRun().strExcelSourceWorkbook.clear();
+        CurrentRun().strLibExtension = QStringLiteral("9");
+        openers.Set(QStringLiteral("frmIndexSelector"), [this] {
+            selector = new frmIndexSelector(AppServices());
+            registry.Load(selector);
+            return static_cast<Form*>(selector);
+        });
+        ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+            "ALTER TABLE Parttypes ADD COLUMN PartNo TEXT COLLATE NOCASE;\n"
+            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
+            " VALUES (1, 'R10K', 'R0603', 'RES', 'common', '2020-01-02T03:04:05', '0 1 0 0 0', 'K1');\n"
+            "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (1, 'GATE 0 2 0');\n"
+            "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (1, '1 0 U A');\n"
+            "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (1, '2 0 U B');\n"
+            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'Value', '10k');\n"
+            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'OnlyAttr', 'x');\n")));
+    }
+    void TearDown() override
+    {
+        for (Form* f : QList<Form*>(registry.Forms()))
+            if (f != main && f->IsLoaded() && f->Name() != QStringLiteral("frmUpdateLib"))
+                registry.Unload(f);
+        if (form && form->IsLoaded())
+            registry.Unload(form);
+        SetMainWindow(m_previousMain);
+        AppServices().openers = m_previousOpeners;
+        AppServices().fileDialogs = m_previousDialogs;
+        SetWindowRegistry(m_previousRegistry);
+        SimSessionFixture::TearDown();
+    }
+    void MakeForm(Form* caller = nullptr)
+    {
+        form = new frmUpdateLib(AppServices());
+        registry.Load(form);
+        form->frmCaller = caller ? caller : main;
+        form->Form_Activate();
+    }
+    QString Book(const QList<QStringList>& rows)
+    {
+        const QString file = path(QStringLiteral("sheet%1.xlsx").arg(++m_books));
+        EXPECT_TRUE(test::WriteSheetPackage(file, {{QStringLiteral("S"), rows}}));
+        return file;
+    }
+    void Preview(const QString& book)
+    {
+        dialogs.ExpectOpen({book});
+        form->cmdPreview_Click();
+    }
+    // A workbook previewed, its index column PartNo picked in row 1 and the index attribute set.
+    void Loaded(const QList<QStringList>& rows)
+    {
+        Preview(Book(rows));
+        form->vbG_CellClick(1, 1);
+        form->RetVal({QStringLiteral("PartNo")});
+        form->cmdLoad_Click();
+    }
+    void StartLogic()
+    {
+        PadsStartOptions options;
+        options.Version = QStringLiteral("9.5");
+        options.ProgramFolder = path(QStringLiteral("pads"));
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+        const QString libs = path(QStringLiteral("libs"));
+        QDir().mkpath(libs);
+        test::WriteBytes(libs + QStringLiteral("/common.p"), test::ReadBytes(test::FixturePath(QStringLiteral("browser/common.p"))));
+        ASSERT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("common"), QStringLiteral("9")).status.ok);
+        ASSERT_TRUE(AddLibraryRow(options.ProgramFolder + QStringLiteral("/powerlogic.ini"), QStringLiteral("common"), libs).ok);
+    }
+    QString Attr(const QString& name)
+    {
+        return QueryScalar(backend.Db(), QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = :n"),
+                           {{QStringLiteral(":n"), name}})
+            .toString();
+    }
+
+private:
+    int m_books = 0;
+    WindowRegistry* m_previousRegistry = nullptr;
+    WindowOpeners* m_previousOpeners = nullptr;
+    IFileDialogs* m_previousDialogs = nullptr;
+    MainWindowApi* m_previousMain = nullptr;
+};
+
+// ---- the index selector
+
+TEST_F(UpdateLibFixture, TheSelectorListsSetsAndCancels)
+{
+    frmIndexSelector picker(AppServices());
+    registry.Load(&picker);
+    RecordingCaller caller;
+    registry.Load(&caller);
+    picker.frmCaller = &caller;
+    picker.ShowList({QStringLiteral("B"), QStringLiteral("A")});
+    ASSERT_EQ(picker.lstV.Count(), 2);
+    EXPECT_EQ(picker.lstV.Item(0).Text, QStringLiteral("B"));
+    EXPECT_FALSE(picker.lstV.Item(0).Selected);
+    picker.Show();
+    picker.cmdSet_Click();
+    EXPECT_EQ(caller.calls, (QList<QStringList>{QStringList()}));
+    EXPECT_FALSE(picker.Visible());
+    EXPECT_TRUE(picker.frmCaller.isNull());
+
+    picker.frmCaller = &caller;
+    picker.lstV.SetSelected(1, true);
+    picker.lstV.SetSelected(0, true);
+    picker.cmdSet_Click();
+    EXPECT_EQ(caller.calls.last(), (QStringList{"B", "A"}));
+
+    picker.frmCaller = &caller;
+    picker.cmdClose_Click();
+    EXPECT_EQ(caller.calls.size(), 2);
+    EXPECT_TRUE(picker.frmCaller.isNull());
+
+    StubGeneralSettings* settings = nullptr;
+    openers.Set(QStringLiteral("frmGeneralSettings"), [&] {
+        settings = new StubGeneralSettings;
+        registry.Load(settings);
+        return static_cast<Form*>(settings);
+    });
+    picker.cmdOpenGeneralSettings_Click();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->pages, 1);
+    EXPECT_TRUE(settings->Visible());
+    EXPECT_EQ(settings->frmCaller.data(), &picker);
+    registry.Unload(settings);
+    registry.Unload(&caller);
+    registry.Unload(&picker);
+}
+
+// ---- opening
+
+TEST_F(UpdateLibFixture, TheLoadReadsTheSettingsAndTheCaptionFollowsTheCaller)
+{
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibIdxAttribute"), QStringLiteral("PartNo")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibExcIdx"), QStringLiteral("2")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibTitlesRow"), QStringLiteral("x")));
+    MakeForm();
+    EXPECT_EQ(form->strLibIdxAttr, QStringLiteral("PartNo"));
+    EXPECT_EQ(form->txbCurrentIndex, QStringLiteral("PartNo"));
+    EXPECT_EQ(form->intIdxCol, 2);
+    EXPECT_EQ(form->txbCodeColumn, QStringLiteral("2"));
+    EXPECT_EQ(form->lngTitlesRow, 0);
+    EXPECT_TRUE(form->txbTitlesRow.isEmpty());
+    // An empty IgnoredAttribute is stored as "---" at once.
+    EXPECT_EQ(form->txbIgnoredAttribute, QStringLiteral("---"));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("IgnoredAttribute")), QStringLiteral("---"));
+    EXPECT_EQ(form->caption, QStringLiteral("Update library from Excel"));
+    EXPECT_EQ(form->cmdRunCaption, QStringLiteral("Compare"));
+    registry.Unload(form);
+
+    Form linked(QStringLiteral("frmLinkedData"));
+    registry.Load(&linked);
+    MakeForm(&linked);
+    EXPECT_EQ(form->caption, QStringLiteral("Load External data from Excel for linking"));
+    EXPECT_EQ(form->cmdRunCaption, QStringLiteral("Save to DB"));
+    EXPECT_TRUE(form->bLinkedMode);
+    registry.Unload(form);
+    registry.Unload(&linked);
+}
+
+// ---- preview and index column
+
+TEST_F(UpdateLibFixture, ThePreviewShowsTheBlockAndMarksTheStoredIndexTitle)
+{
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibExcIdx"), QStringLiteral("2")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibTitlesRow"), QStringLiteral("1")));
+    MakeForm();
+    const QString book = Book({{"PartNo", "Value"}, {"K1", "1k"}});
+    Preview(book);
+    EXPECT_EQ(form->txbExc, book);
+    EXPECT_EQ(CurrentRun().strExcelSourceWorkbook, book);
+    EXPECT_EQ(form->previewColumns, 2);
+    EXPECT_EQ(form->previewCells.size(), 31);
+    EXPECT_EQ(form->markRow, 1);
+    EXPECT_EQ(form->markColumn, 2);
+    EXPECT_EQ(form->strExcIdxTitle, QStringLiteral("Value"));
+    EXPECT_TRUE(form->cmdLoadEnabled);
+    EXPECT_TRUE(form->lblTipVisible);
+
+    // A first row with fewer cells than the stored column resets it.
+    Preview(Book({{"PartNo"}, {"K1"}}));
+    EXPECT_EQ(form->intIdxCol, 0);
+    EXPECT_EQ(form->txbCodeColumn, QStringLiteral("0"));
+}
+
+TEST_F(UpdateLibFixture, AGridClickTakesTheIndexColumnUnlessATitleIsIllegal)
+{
+    MakeForm();
+    Preview(Book({{"PartNo", "A.B"}, {"K1", "1"}, {"", ""}}));
+    // The preview checks the titles of row 0: no row, nothing to refuse.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Illegal characters in titles"));
+    form->vbG_CellClick(1, 1);
+    EXPECT_EQ(form->txbCodeColumn, QStringLiteral("1"));
+    EXPECT_EQ(form->markRow, 0);
+    EXPECT_FALSE(form->cmdLoadEnabled);
+    EXPECT_TRUE(GetPrefValue(QStringLiteral("UpdLibExcIdx")).isEmpty());
+
+    Preview(Book({{"PartNo", "Value"}, {"K1", "1"}}));
+    form->vbG_CellClick(1, 2);
+    EXPECT_EQ(form->markColumn, 2);
+    EXPECT_EQ(form->strExcIdxTitle, QStringLiteral("Value"));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("UpdLibExcIdx")), QStringLiteral("2"));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("UpdLibTitlesRow")), QStringLiteral("1"));
+    EXPECT_TRUE(form->cmdLoadEnabled);
+    // An empty cell only removes the mark.
+    form->vbG_CellClick(3, 1);
+    EXPECT_EQ(form->markRow, 0);
+    EXPECT_EQ(form->intIdxCol, 2);
+}
+
+TEST_F(UpdateLibFixture, TheIndexAttributeComesFromTheSelectorAndTheFirstNameIsKept)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Vendor TEXT")));
+    MakeForm();
+    form->SetIndexFrAttrs();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_TRUE(selector->Visible());
+    EXPECT_EQ(selector->frmCaller.data(), form);
+    QStringList names;
+    for (const ListViewItem& item : selector->lstV.Items())
+        names << item.Text;
+    EXPECT_EQ(names, (QStringList{"PartNo", "Vendor"}));
+    selector->lstV.SetSelected(1, true);
+    selector->lstV.SetSelected(0, true);
+    selector->cmdSet_Click();
+    EXPECT_EQ(form->strLibIdxAttr, QStringLiteral("PartNo"));
+    EXPECT_EQ(form->txbCurrentIndex, QStringLiteral("PartNo"));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("UpdLibIdxAttribute")), QStringLiteral("PartNo"));
+    form->RetVal({});
+    EXPECT_EQ(form->strLibIdxAttr, QStringLiteral("PartNo"));
+}
+
+TEST_F(UpdateLibFixture, UpdateOptionWithoutLogicReturnsToThePreviousOption)
+{
+    MakeForm();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("You need an open Logic session for this option."));
+    form->optShow_Click(2);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No Logic?"));
+    EXPECT_EQ(form->optShow, 0);
+    EXPECT_EQ(form->intAction, 0);
+    EXPECT_EQ(form->cmdRunCaption, QStringLiteral("Compare"));
+}
+
+// ---- the load
+
+TEST_F(UpdateLibFixture, TheLoadBuildsTheRowsAndAsksAboutDoubtfulKeys)
+{
+    MakeForm();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Input data contains duplicate indexes. Click OK only if you are sure that those lines are identical.  List:\r\nK1\r\nK2"));
+    Loaded({{"PartNo", "Value"}, {"K1", "1"}, {"K1", "2"}, {"K1", "3"}, {"K2", "4"}, {"K2", "5"}});
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Duplicates..."));
+    EXPECT_EQ(form->arrParts.size(), 5);
+    EXPECT_EQ(form->lngRowCount, 5);
+    EXPECT_EQ(form->lblStat, QStringLiteral("5 rows with indexes found of 5."));
+    EXPECT_TRUE(form->cmdRunEnabled);
+
+    // Cancel of the question disables Run.
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Input data contains 1 rows without indexes. Click OK if it is ok to ignore those lines."));
+    Loaded({{"PartNo", "Value"}, {"K1", "1"}, {"", "2"}});
+    EXPECT_FALSE(form->cmdRunEnabled);
+
+    // All keys empty: the question, then the no-rows box.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("rows without indexes"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No rows with indexes found of 2."));
+    Loaded({{"PartNo", "Value"}, {"", "1"}, {"", "2"}});
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No data..."));
+    EXPECT_FALSE(form->cmdRunEnabled);
+
+    // Nothing under the titles.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Nothing to load. Please check and retry."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed in importing data from Excel."));
+    Loaded({{"PartNo", "Value"}});
+    EXPECT_EQ(boxes.Shown()[boxes.Count() - 2].title, QStringLiteral("No data detected?"));
+}
+
+TEST_F(UpdateLibFixture, TheOtherTwoDuplicateQuestions)
+{
+    MakeForm();
+    QList<QStringList> rows{{"PartNo", "Value"}};
+    for (int k = 1; k <= 21; ++k)
+        rows << QStringList{QStringLiteral("K%1").arg(k), "a"} << QStringList{QStringLiteral("K%1").arg(k), "b"};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Input data contains more than 20 duplicate indexes. Click OK if you are sure that those lines are identical."));
+    Loaded(rows);
+    EXPECT_EQ(form->arrParts.size(), 42);
+
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Input data contains 1 rows without indexes and 1 duplicates.\r\nClick \"OK\" to accept that "
+                                                   "only the information of the last duplicated item will be applied and the non-index lines are ignored."));
+    Loaded({{"PartNo", "Value"}, {"K1", "1"}, {"K1", "2"}, {"", "3"}});
+    EXPECT_FALSE(form->cmdRunEnabled);
+}
+
+TEST_F(UpdateLibFixture, LinkedDataModeReportsTheRecordCounts)
+{
+    MakeForm();
+    form->bLoaddata = true;
+    Loaded({{"PartNo", "Value"}, {"K1", "1"}});
+    EXPECT_EQ(form->txbTblNm, QStringLiteral("sheet1"));
+    EXPECT_EQ(form->lblStat, QStringLiteral("New table, recordcount: 1."));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("CREATE TABLE sheet1 (exID INTEGER PRIMARY KEY, a TEXT)")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO sheet1 (a) VALUES ('x'), ('y')")));
+    form->cmdLoad_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Old recordcount: 2, new recordcount: 1."));
+    EXPECT_TRUE(form->cmdRunEnabled);
+}
+
+TEST_F(UpdateLibFixture, SaveToDbStoresTheLoadedSheetAsALinkedTable)
+{
+    Form linked(QStringLiteral("frmLinkedData"));
+    registry.Load(&linked);
+    MakeForm(&linked);
+    form->bLoaddata = true;
+    Loaded({{"PartNo", "Value"}, {"K1", "1"}, {"K2", "2"}});
+    EXPECT_TRUE(form->cmdRunEnabled);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Processing completed."));
+    form->cmdRun_Click();
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT count(*) FROM sheet1")).toInt(), 2);
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT IdxFld FROM tblLinkedData WHERE TableNm = 'sheet1'")).toString(),
+              QStringLiteral("PartNo"));
+    registry.Unload(form);
+    form = nullptr;
+    registry.Unload(&linked);
+}
+
+// ---- the run
+
+TEST_F(UpdateLibFixture, ACompareRunShowsTheReportAndOnYesWritesAndOpensIt)
+{
+    MakeForm();
+    Loaded({{"PartNo", "Value"}, {"K1", "1k"}});
+    QFile::remove(UpdateReportPath(0));
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("List of  Parttypes with differences . Click 'Yes' to show the complete list\r\n"
+                                                "Parttype\tAttribute\tOld value\tNew value\r\nR10K\tValue\t10k\t1k"));
+    desktop.Expect(QStringLiteral("$$$updatereport0.xlsx"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("See the report '") + UpdateReportPath(0) + QStringLiteral("' open in Excel."));
+    form->cmdRun_Click();
+    EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Report"));
+    EXPECT_EQ(test::ReadBytes(UpdateReportPath(0)), QByteArray("Parttype\tAttribute\tOld value\tNew value\r\nR10K\tValue\t10k\t1k\r\n"));
+    EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
+    EXPECT_EQ(form->Label7, QStringLiteral("1 processed."));
+
+    // No difference.
+    Loaded({{"PartNo", "Value"}, {"K1", "10k"}});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
+    form->cmdRun_Click();
+}
+
+TEST_F(UpdateLibFixture, AnUpdateRunWritesTheBackendAndThePadsLibrary)
+{
+    StartLogic();
+    MakeForm();
+    form->optShow_Click(2);
+    EXPECT_EQ(form->cmdRunCaption, QStringLiteral("Update DB and Lib"));
+    Loaded({{"PartNo", "Value", "OnlyAttr"}, {"K1", "22k", "---"}});
+    boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes. Click 'Yes' to show the complete list"));
+    form->cmdRun_Click();
+    EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("22k"));
+    EXPECT_TRUE(Attr(QStringLiteral("OnlyAttr")).isEmpty());
+    const auto items = session.Logic()->Libraries()->Item(QStringLiteral("common"))->GetLibraryItems(
+        PadsLibraryItemKind::PartTypes, QStringLiteral("R10K"));
+    ASSERT_TRUE(items && items->Count() == 1);
+    EXPECT_TRUE(items->Item(1)->Lines().contains(QStringLiteral("\"Value\" 22k"))) << items->Item(1)->Lines().join(QLatin1Char('|')).toStdString();
+
+    // PADS Logic closed before Run: stopped before the back end is touched.
+    Loaded({{"PartNo", "Value"}, {"K1", "33k"}});
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("You need an open Logic session for this option."));
+    form->cmdRun_Click();
+    EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("22k"));
+}
+
+TEST_F(UpdateLibFixture, EveryPartTypeOfAKeyIsWrittenBackAndARefusedOneDoesNotStopTheOthers)
+{
+    StartLogic();
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
+        " VALUES (2, 'R20K', 'R0603', 'RES', 'common', '2020-01-02T03:04:05', '0 1 0 0 0', 'K1');\n"
+        "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
+        " VALUES (3, 'R30K', 'R0603', 'RES', 'nolib', '2020-01-02T03:04:05', '0 1 0 0 0', 'K1');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, 'GATE 0 2 0');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, '1 0 U A');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, '2 0 U B');\n")));
+    MakeForm();
+    form->optShow_Click(2);
+    Loaded({{"PartNo", "Value"}, {"K1", "47k"}});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes."));
+    form->cmdRun_Click();
+    for (const QString& name : {QStringLiteral("R10K"), QStringLiteral("R20K")}) {
+        const auto items = session.Logic()->Libraries()->Item(QStringLiteral("common"))->GetLibraryItems(
+            PadsLibraryItemKind::PartTypes, name);
+        ASSERT_TRUE(items && items->Count() == 1) << name.toStdString();
+        EXPECT_TRUE(items->Item(1)->Lines().contains(QStringLiteral("\"Value\" 47k"))) << name.toStdString();
+    }
+}
+
+TEST_F(UpdateLibFixture, AnUpdateRunWithoutDifferencesWritesNothingToPads)
+{
+    StartLogic();
+    MakeForm();
+    form->optShow_Click(2);
+    Loaded({{"PartNo", "Value"}, {"K1", "10k"}});
+    const QByteArray before = test::ReadBytes(path(QStringLiteral("libs/common.pt9")));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
+    form->cmdRun_Click();
+    EXPECT_EQ(test::ReadBytes(path(QStringLiteral("libs/common.pt9"))), before);
+}
+
+TEST_F(UpdateLibFixture, CloseShowsTheMainWindowAndHasItUnloadThisWindow)
+{
+    MakeForm();
+    main->Hide();
+    form->cmdClose_Click();
+    EXPECT_TRUE(main->Visible());
+    EXPECT_EQ(main->unrefs, 1);
+    EXPECT_FALSE(form->IsLoaded());
+    form = nullptr;
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,89 @@
+// The library update window's and the index selector's views offscreen: the preview grid with its
+// light-green index title, the captions, and the events handed to the logic.
+
+#include "conversions/library_update/ui/frmIndexSelectorView.h"
+#include "conversions/library_update/ui/frmUpdateLibView.h"
+
+#include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+template <class W>
+W* Child(QWidget& view, const char* name)
+{
+    W* w = view.findChild<W*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+TEST(UpdateLibView, DrawsThePreviewAndForwardsTheEvents)
+{
+    test::TempBackend backend;
+    ASSERT_TRUE(backend.IsValid());
+    WindowRegistry registry;
+    WindowRegistry* previous = SetWindowRegistry(&registry);
+    test::ScriptedMessageBox boxes;
+    auto* form = new frmUpdateLib(Services{});
+    registry.Load(form);
+    frmUpdateLibView view(form);
+    form->Form_Activate();
+    form->previewCells = QList<QStringList>(frmUpdateLib::kPreviewSize, QStringList(frmUpdateLib::kPreviewSize));
+    form->previewCells[0][0] = QStringLiteral("PartNo");
+    form->previewCells[0][1] = QStringLiteral("Value");
+    form->previewColumns = 2;
+    form->markRow = 1;
+    form->markColumn = 2;
+    form->intIdxCol = 2;
+    form->lngTitlesRow = 1;
+    form->intTitleCellCount = 2;
+    form->Show();
+
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Update library from Excel"));
+    EXPECT_EQ(Child<QPushButton>(view, "cmdRun")->text(), QStringLiteral("Compare"));
+    EXPECT_FALSE(Child<QPushButton>(view, "cmdRun")->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(view, "txbIgnoredAttribute")->text(), QStringLiteral("---"));
+    auto* grid = Child<QTableWidget>(view, "vbG");
+    ASSERT_EQ(grid->columnCount(), 2);
+    EXPECT_EQ(grid->rowCount(), 31);
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
+    EXPECT_EQ(grid->item(0, 1)->background().color(), QColor(0xC0, 0xFF, 0xC0));
+    EXPECT_EQ(grid->item(0, 0)->background().color(), QColor(0xFF, 0xFF, 0xFF));
+
+    // A click on an empty cell goes to the logic, which only removes the mark.
+    grid->cellClicked(5, 0);
+    EXPECT_EQ(form->markRow, 0);
+    Child<QLineEdit>(view, "txbIgnoredAttribute")->textEdited(QStringLiteral("n/a"));
+    EXPECT_EQ(form->txbIgnoredAttribute, QStringLiteral("n/a"));
+
+    registry.Unload(form);
+    SetWindowRegistry(previous);
+}
+
+TEST(IndexSelectorView, ListsTheNamesAndCancelHides)
+{
+    WindowRegistry registry;
+    WindowRegistry* previous = SetWindowRegistry(&registry);
+    auto* form = new frmIndexSelector(Services{});
+    registry.Load(form);
+    frmIndexSelectorView view(form);
+    form->ShowList({QStringLiteral("PartNo"), QStringLiteral("Vendor")});
+    form->Show();
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Select Index"));
+    EXPECT_EQ(Child<QTreeWidget>(view, "lstV")->topLevelItemCount(), 2);
+    Child<QPushButton>(view, "cmdClose")->click();
+    EXPECT_FALSE(form->Visible());
+    registry.Unload(form);
+    SetWindowRegistry(previous);
+}
+
+} // namespace
+} // namespace korvane
