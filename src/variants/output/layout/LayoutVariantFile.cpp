@@ -5,13 +5,8 @@
 #include "common/TextFiles.h"
 #include "pads/LayoutObjects.h"
 #include "pads/PadsApplications.h"
+#include "variants/output/OutputFiles.h"
 
-#include <QDir>
-#include <QFileInfo>
-
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace korvane {
 
@@ -33,17 +28,6 @@ QString Token(const VariantItem& item, const QString& delimiter)
     if (item.PartType == kNotInstalled)
         return label + QStringLiteral(",U");
     return label + QStringLiteral(",S,") + item.PartType;
-}
-
-// Why the file could not be written, as the box names it.
-FileFailure WriteFailure(const QString& path)
-{
-    const QString folder = QFileInfo(ToLocalPath(path)).absolutePath();
-    if (!QFileInfo(folder).isDir())
-        return {76, QStringLiteral("Path not found")};
-    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-        return FailureFromErrno(errno);
-    return {57, QStringLiteral("Device I/O error")};
 }
 
 void AddOnce(QStringList& list, const QString& text)
@@ -208,7 +192,7 @@ bool WriteLayoutVariantFile(const QList<PartVarUpdate>& parts, const QString& pa
         return false;
     }
     if (!WriteLinesToFile(LayoutVariantFileLines(parts, variants, delimiter), path)) {
-        const FileFailure failure = WriteFailure(path);
+        const FileFailure failure = TempWriteFailure(path);
         MsgBox(QStringLiteral("Error in writing temp file \"%1\", error: %2 %3")
                    .arg(path)
                    .arg(failure.number)
