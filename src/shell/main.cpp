@@ -21,6 +21,8 @@
 #include "shell/ui/MainView.h"
 #include "shell/ui/ShellWindowOpeners.h"
 #include "variants/model/manager/ProjectBrowserLinks.h"
+#include "variants/model/LoadedDesign.h"
+#include "variants/output/ui/VariantOutputWindowOpeners.h"
 
 #include <QApplication>
 
@@ -70,6 +72,9 @@ int main(int argc, char** argv)
     korvane::RegisterProjectWindowOpeners();
     korvane::LinkProjectBrowserToVariants();
     korvane::RegisterConversionWindowOpeners();
+    // The design of the variant windows, for the run.
+    korvane::LoadedDesign loadedDesign;
+    korvane::RegisterVariantOutputWindowOpeners(loadedDesign);
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

@@ -1,0 +1,228 @@
+// The Variant Settings window: what each control stores, the activation, the tabs, the two
+// surface-mount boxes, the property tick and closing.
+
+#include "VariantSettingsFixture.h"
+
+#include "common/RegistrySettings.h"
+#include "common/RunState.h"
+#include "database/Backend.h"
+#include "variants/output/settings/VariantOutputSettings.h"
+
+namespace korvane::test {
+namespace {
+
+using Def = frmVariantSettings::TextBoxDef;
+
+TEST_F(VariantSettingsTest, EachControlStoresItsKey)
+{
+    Open();
+    ASSERT_EQ(frmVariantSettings::TextBoxes().size(), 37);
+    for (const Def& box : frmVariantSettings::TextBoxes()) {
+        SCOPED_TRACE(box.control.toStdString());
+        // As typed, blanks kept; a number for the numeric boxes.
+        const QString typed = box.numericMessage.isEmpty() ? QStringLiteral(" it's %1 ").arg(box.key) : QStringLiteral(" 12.5 ");
+        form->TextBox_Change(box.control, typed);
+        if (box.when == frmVariantSettings::StoreWhen::LostFocus) {
+            EXPECT_EQ(Stored(box.key), QStringLiteral("<none>"));
+            form->txbMergeDelimiter_LostFocus();
+        }
+        EXPECT_EQ(Stored(box.key), typed);
+        EXPECT_EQ(form->Text(box.control), typed);
+    }
+    // The named handlers reach the same boxes: the title and cell line widths have keys of their own.
+    form->txbTitleTextLineW_Change(QStringLiteral("11"));
+    form->txbCellTextLineW_Change(QStringLiteral("10"));
+    EXPECT_EQ(Stored(VarKey::VarTitleTextLineWidth), QStringLiteral("11"));
+    EXPECT_EQ(Stored(VarKey::VarCellTextLineWidth), QStringLiteral("10"));
+
+    for (const frmVariantSettings::CheckBoxDef& box : frmVariantSettings::CheckBoxes()) {
+        SCOPED_TRACE(box.control.toStdString());
+        for (const CheckValue value : {CheckValue::Checked, CheckValue::Unchecked}) {
+            form->CheckBox_Click(box.control, value);
+            const bool on = value == CheckValue::Checked;
+            if (box.key.isEmpty())
+                EXPECT_EQ(GetRegSetting(QStringLiteral("UseInstalledDispText")), on ? QStringLiteral("True") : QStringLiteral("False"));
+            else
+                EXPECT_EQ(Stored(box.key), on ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+    }
+
+    struct Option {
+        void (frmVariantSettings::*click)();
+        QString key;
+        const char* value;
+    };
+    const Option options[] = {
+        {&frmVariantSettings::optShowAttrs_Click, VarKey::VarShowMergedAttrs, "2"},
+        {&frmVariantSettings::optShowPtypeNm_Click, VarKey::VarShowMergedAttrs, "1"},
+        {&frmVariantSettings::optMultipleTable_Click, VarKey::VarTblDistributed, "2"},
+        {&frmVariantSettings::optSingleTable_Click, VarKey::VarTblDistributed, "1"},
+        {&frmVariantSettings::optRemoveNI_Click, VarKey::VarLogicMod, "1"},
+        {&frmVariantSettings::optUseRDes_Click, VarKey::VarLogicMod, "2"},
+    };
+    for (const Option& o : options) {
+        (form->*o.click)();
+        EXPECT_EQ(Stored(o.key), QLatin1String(o.value)) << o.key.toStdString();
+    }
+}
+
+TEST_F(VariantSettingsTest, TypingInANumericBoxStoresOnlyNumbers)
+{
+    Open();
+    form->txbWOutline_Change(QStringLiteral("1"));
+    EXPECT_EQ(Stored(VarKey::VarWOutline), QStringLiteral("1"));
+    form->txbWOutline_Change(QStringLiteral("15"));
+    EXPECT_EQ(Stored(VarKey::VarWOutline), QStringLiteral("15"));
+    form->txbWOutline_Change(QStringLiteral("1"));
+    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("Please enter a valid numeric value for Outline width."));
+    form->txbWOutline_Change(QString());
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Invalid string..."));
+    EXPECT_EQ(Stored(VarKey::VarWOutline), QStringLiteral("1"));
+    EXPECT_EQ(Rows(VarKey::VarWOutline).size(), 1);
+
+    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("horizontal line width."));
+    form->txbWHoriz_Change(QStringLiteral("1,5"));
+    EXPECT_EQ(Stored(VarKey::VarWHoriz), QStringLiteral("<none>"));
+    // The other boxes of the tab take any text.
+    form->txbCellMargin_Change(QStringLiteral("wide"));
+    form->txbTitleRowHeight_Change(QStringLiteral("1e3"));
+    EXPECT_EQ(Stored(VarKey::VarCellMargin), QStringLiteral("wide"));
+    EXPECT_EQ(Stored(VarKey::VarTitleRowHeight), QStringLiteral("1e3"));
+    // Alone in an empty window.
+    form->txbAttrNmForSMDdata_Change(QStringLiteral("Mount"));
+    EXPECT_EQ(Stored(VarKey::AttrNmForSMDdata), QStringLiteral("Mount"));
+}
+
+TEST_F(VariantSettingsTest, TheFirstActivationStoresWhatItTicks)
+{
+    Pref(VarKey::MergeBomnumberToName, QStringLiteral("-1"));
+    Pref(VarKey::VarClearAttrs, QStringLiteral("-1"));
+    Pref(VarKey::UseIsSMD, QStringLiteral("1"));
+    Pref(VarKey::Use1pinSmd, QStringLiteral("1"));
+    Pref(VarKey::VarLogicMod, QStringLiteral("3"));
+    Pref(VarKey::VarTempLib, QStringLiteral("tmp lib "));
+    Open();
+    EXPECT_FALSE(form->blnLoading);
+    EXPECT_TRUE(form->optShowPtypeNm);
+    EXPECT_FALSE(form->optShowAttrs);
+    EXPECT_EQ(Stored(VarKey::VarShowMergedAttrs), QStringLiteral("1"));
+    EXPECT_EQ(form->Check(QStringLiteral("chkMergeBomnumberToName")), CheckValue::Checked);
+    EXPECT_EQ(Stored(VarKey::MergeBomnumberToName), QStringLiteral("1"));
+    EXPECT_EQ(form->Check(QStringLiteral("chkClrAttrs")), CheckValue::Unchecked);
+    EXPECT_EQ(Stored(VarKey::VarClearAttrs), QStringLiteral("-1"));
+    EXPECT_EQ(Stored(VarKey::UseIsSMD), QStringLiteral("1"));
+    EXPECT_EQ(Stored(VarKey::Use1pinSmd), QStringLiteral("0"));
+    EXPECT_EQ(form->Check(QStringLiteral("chkIsSMDbyPin1")), CheckValue::Unchecked);
+    EXPECT_TRUE(form->optUseRDes);
+    EXPECT_EQ(Stored(VarKey::VarLogicMod), QStringLiteral("3"));
+    EXPECT_EQ(form->Text(QStringLiteral("txbVarTempLib")), QStringLiteral("tmp lib "));
+    // Cleared boxes of absent keys store nothing.
+    EXPECT_EQ(Stored(VarKey::VarIgnoreCoords), QStringLiteral("<none>"));
+
+    // Later activations show what was stored meanwhile and store only what changed.
+    ASSERT_TRUE(SetPrefValue(VarKey::VarAttrForOrigVis, QStringLiteral("VARATTRVISIBILITY")));
+    ASSERT_TRUE(SetPrefValue(VarKey::VarWOutline, QStringLiteral("15")));
+    ASSERT_TRUE(SetPrefValue(VarKey::VarShowMergedAttrs, QStringLiteral("2")));
+    form->Form_Activate();
+    EXPECT_EQ(form->Text(QStringLiteral("txbVarAttrForOrigVis")), QStringLiteral("VARATTRVISIBILITY"));
+    EXPECT_EQ(form->Text(QStringLiteral("txbWOutline")), QStringLiteral("15"));
+    EXPECT_TRUE(form->optShowAttrs);
+    EXPECT_EQ(Rows(VarKey::VarShowMergedAttrs), QStringList{QStringLiteral("2@0")});
+    EXPECT_EQ(Stored(VarKey::VarWOutline), QStringLiteral("15"));
+    EXPECT_EQ(Stored(VarKey::VarLogicMod), QStringLiteral("3"));
+}
+
+TEST_F(VariantSettingsTest, TheGraphicalTabSettlesTheTableMode)
+{
+    Open();
+    EXPECT_TRUE(form->fraAttrsFieldsVisible());
+    form->TabStrip1_Click(2);
+    EXPECT_TRUE(form->fraGraphicalVisible());
+    EXPECT_FALSE(form->fraAttrsFieldsVisible());
+    EXPECT_TRUE(form->optSingleTable);
+    EXPECT_EQ(Stored(VarKey::VarTblDistributed), QStringLiteral("1"));
+
+    ASSERT_TRUE(SetPrefValue(VarKey::VarTblDistributed, QStringLiteral("2")));
+    ASSERT_TRUE(SetPrefValue(VarKey::VarSplitHugetbl, QStringLiteral("1")));
+    form->TabStrip1_Click(3);
+    EXPECT_TRUE(form->fraLogicVariantVisible());
+    form->TabStrip1_Click(2);
+    EXPECT_TRUE(form->optMultipleTable);
+    EXPECT_FALSE(form->optSingleTable);
+    EXPECT_EQ(form->Check(QStringLiteral("chkSplitHugeTable")), CheckValue::Checked);
+    EXPECT_EQ(Rows(VarKey::VarTblDistributed), QStringList{QStringLiteral("2@0")});
+}
+
+TEST_F(VariantSettingsTest, OnlyOneSurfaceMountBoxStaysTicked)
+{
+    Pref(VarKey::UseIsSMD, QStringLiteral("1"));
+    Open();
+    CurrentRun().blnUse1pinSmd = false;
+    form->chkIsSMDbyPin1_Click(CheckValue::Checked);
+    EXPECT_EQ(form->Check(QStringLiteral("chkUseIsSMD")), CheckValue::Unchecked);
+    EXPECT_EQ(Stored(VarKey::Use1pinSmd), QStringLiteral("1"));
+    EXPECT_EQ(Stored(VarKey::UseIsSMD), QStringLiteral("0"));
+    EXPECT_TRUE(CurrentRun().blnUse1pinSmd);
+    form->chkIsSMDbyPin1_Click(CheckValue::Unchecked);
+    EXPECT_EQ(Stored(VarKey::Use1pinSmd), QStringLiteral("0"));
+    EXPECT_EQ(Stored(VarKey::UseIsSMD), QStringLiteral("0"));
+    form->chkUseIsSMD_Click(CheckValue::Checked);
+    EXPECT_FALSE(CurrentRun().blnUse1pinSmd);
+    EXPECT_EQ(Stored(VarKey::UseIsSMD), QStringLiteral("1"));
+}
+
+TEST_F(VariantSettingsTest, TickingAPropertySetsItsVisibilityAndSynchronises)
+{
+    Property(QStringLiteral("Cost"), QStringLiteral("Unit cost"), QStringLiteral("N"), 1);
+    Property(QStringLiteral("BOM"), QVariant(), QStringLiteral("Y"), 2);
+    Open();
+    ASSERT_EQ(Texts(form->lstVariantAttributes), (QStringList{QStringLiteral("Cost"), QStringLiteral("BOM")}));
+    EXPECT_FALSE(form->lstVariantAttributes.Item(0).Checked);
+    EXPECT_EQ(form->lstVariantAttributes.Item(0).ListSubItems.value(0), QStringLiteral("Unit cost"));
+    EXPECT_TRUE(form->lstVariantAttributes.Item(1).Checked);
+
+    properties.shown = true;
+    properties.selected = 1;
+    form->lstVariantAttributes_ItemCheck(0, true);
+    EXPECT_EQ(Definitions().first(), QStringLiteral("1:Cost|Unit cost|Y@1"));
+    EXPECT_EQ(properties.calls, (QStringList{QStringLiteral("SyncProperties"), QStringLiteral("DisplayVariantProperties 1"),
+                                             QStringLiteral("ClearPropertySelection")}));
+
+    // A hidden Variant Properties window, or one without a selected variant, is not redrawn; a
+    // property without a row changes nothing and still synchronises.
+    properties.calls.clear();
+    properties.selected = -1;
+    form->lstVariantAttributes_ItemCheck(1, false);
+    EXPECT_EQ(Definitions().last(), QStringLiteral("2:BOM||N@2"));
+    properties.shown = false;
+    properties.selected = 0;
+    const QStringList before = Definitions();
+    form->lstVariantAttributes.Add(QStringLiteral("Ghost"));
+    form->lstVariantAttributes_ItemCheck(2, true);
+    EXPECT_EQ(Definitions(), before);
+    EXPECT_EQ(properties.calls, (QStringList{QStringLiteral("SyncProperties"), QStringLiteral("SyncProperties")}));
+}
+
+TEST_F(VariantSettingsTest, CloseShowsTheCallerAgain)
+{
+    Open();
+    form->Show();
+    caller->Hide();
+    form->frmCaller = caller;
+    form->cmdClose_Click();
+    EXPECT_TRUE(caller->Visible());
+    EXPECT_FALSE(form->IsLoaded());
+    EXPECT_TRUE(caller->IsLoaded());
+}
+
+TEST_F(VariantSettingsTest, CloseWithoutACallerEndsTheRun)
+{
+    Open();
+    form->Show();
+    form->cmdClose_Click();
+    EXPECT_TRUE(registry.Forms().isEmpty());
+    EXPECT_FALSE(adoConn().isOpen());
+}
+
+} // namespace
+} // namespace korvane::test

@@ -1,0 +1,116 @@
+// The Variant Settings window drawn headless: its tabs, captions and lists, the widgets that
+// forward their events, and the main window's entry that opens the real window by name.
+
+#include "variants/output/settings/ui/frmVariantSettingsView.h"
+
+#include "../VariantSettingsFixture.h"
+#include "common/WindowOpeners.h"
+#include "shell/Main.h"
+#include "variants/output/settings/VariantOutputSettings.h"
+#include "variants/output/ui/VariantOutputWindowOpeners.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace korvane::test {
+namespace {
+
+TEST_F(VariantSettingsTest, TheViewShowsTheTabsAndCaptions)
+{
+    Pref(VarKey::VarMergeAttr, QStringLiteral("Value"), 1);
+    Property(QStringLiteral("Cost"), QStringLiteral("Unit cost"), QStringLiteral("Y"), 1);
+    auto* view = new frmVariantSettingsView(form);
+    Open();
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Variant Settings"));
+    auto* tabs = view->findChild<QTabWidget*>(QStringLiteral("TabStrip1"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Attributes and Fields"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Graphical parameters for table"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Misc Logic/Layout "));
+    EXPECT_EQ(view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->text(), QStringLiteral("Close"));
+    EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("cmdVarAttrUp"))->icon().isNull());
+    EXPECT_EQ(view->findChild<QRadioButton*>(QStringLiteral("optUseRDes"))->text(), QStringLiteral("Use \"(RefDes)\""));
+    EXPECT_EQ(view->findChild<QCheckBox*>(QStringLiteral("chkIsSMDbyPin1"))->text(),
+              QStringLiteral("Use pin 1 drill size for defining SMD"));
+    for (const frmVariantSettings::TextBoxDef& box : frmVariantSettings::TextBoxes())
+        EXPECT_NE(view->findChild<QLineEdit*>(box.control), nullptr) << box.control.toStdString();
+
+    auto* properties = view->findChild<QTreeWidget*>(QStringLiteral("lstVariantAttributes"));
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->headerItem()->text(0), QStringLiteral("Property name"));
+    EXPECT_EQ(properties->headerItem()->text(1), QStringLiteral("Title"));
+    ASSERT_EQ(properties->topLevelItemCount(), 1);
+    EXPECT_EQ(properties->topLevelItem(0)->text(1), QStringLiteral("Unit cost"));
+    EXPECT_EQ(properties->topLevelItem(0)->checkState(0), Qt::Checked);
+    auto* merged = view->findChild<QTreeWidget*>(QStringLiteral("lstMergedAttrs"));
+    EXPECT_EQ(merged->headerItem()->text(0), QStringLiteral("Merged Attributes "));
+    EXPECT_EQ(merged->topLevelItemCount(), 1);
+    EXPECT_EQ(view->findChild<QTreeWidget*>(QStringLiteral("lstVariantSplitStrings"))->headerItem()->text(0),
+              QStringLiteral("Split strings"));
+
+    // Keystrokes go to the handler as they happen; the merge delimiter waits for the focus to leave.
+    auto* outline = view->findChild<QLineEdit*>(QStringLiteral("txbWOutline"));
+    outline->setFocus();
+    outline->insert(QStringLiteral("2"));
+    emit outline->textEdited(outline->text());
+    EXPECT_EQ(Stored(VarKey::VarWOutline), QStringLiteral("2"));
+    auto* delimiter = view->findChild<QLineEdit*>(QStringLiteral("txbMergeDelimiter"));
+    emit delimiter->textEdited(QStringLiteral("\" / \""));
+    EXPECT_EQ(Stored(VarKey::VarMergeDelimiter), QStringLiteral("<none>"));
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(delimiter, &out);
+    EXPECT_EQ(Stored(VarKey::VarMergeDelimiter), QStringLiteral("\" / \""));
+
+    // Showing the graphical tab settles the table mode.
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(Stored(VarKey::VarTblDistributed), QStringLiteral("1"));
+    EXPECT_TRUE(view->findChild<QRadioButton*>(QStringLiteral("optSingleTable"))->isChecked());
+    view->findChild<QCheckBox*>(QStringLiteral("chkSplitHugeTable"))->click();
+    EXPECT_EQ(Stored(VarKey::VarSplitHugetbl), QStringLiteral("1"));
+    delete view;
+}
+
+// A window that runs the registry's activation as the program's event loop does.
+void RunActivations()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+TEST_F(VariantSettingsTest, TheMainWindowsEntryOpensTheWindow)
+{
+    WindowOpeners openers;
+    Services bundle = services.Bundle();
+    bundle.openers = &openers;
+    ScopedServices scope(bundle);
+    RegisterVariantOutputWindowOpeners(design, &properties);
+    // Only the window the entry opens is loaded.
+    form->frmCaller = caller;
+    registry.Unload(form);
+    form = nullptr;
+    auto* main = new Main(bundle);
+    registry.Load(main);
+    // The main window stays hidden: its own activation (login, back-end checks) is not the test's.
+    main->mnuVariantSettings_Click();
+    RunActivations();
+    auto* opened = qobject_cast<frmVariantSettings*>(registry.Find(QStringLiteral("frmVariantSettings")));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->Visible());
+    EXPECT_EQ(opened->frmCaller, main);
+    // The activation ran: "Parttype name" was selected and stored.
+    EXPECT_TRUE(opened->optShowPtypeNm);
+    EXPECT_EQ(Stored(VarKey::VarShowMergedAttrs), QStringLiteral("1"));
+    opened->cmdClose_Click();
+    EXPECT_TRUE(main->Visible());
+    UnregisterVariantOutputWindowOpeners();
+}
+
+} // namespace
+} // namespace korvane::test
