@@ -4,6 +4,7 @@
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
 #include "projects/ui/frmAssociatedProjectsView.h"
+#include "projects/ui/frmBatchLoadView.h"
 #include "projects/ui/frmProjectBrowserView.h"
 #include "projects/ui/frmProjectInfoView.h"
 #include "projects/ui/frmProjectPartListView.h"
@@ -49,6 +50,13 @@ void RegisterProjectWindowOpeners()
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmBatchLoad"), [] {
+        auto* form = new frmBatchLoad(AppServices());
+        Windows().Load(form);
+        new frmBatchLoadView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
     // No Load work: the grids stay empty until ShowAssocProjects.
     SetWindowOpener(QStringLiteral("frmAssociatedProjects"), [] {
         auto* form = new frmAssociatedProjects(AppServices());
@@ -66,6 +74,7 @@ void UnregisterProjectWindowOpeners()
     SetWindowOpener(QStringLiteral("frmProjectPartList"), {});
     SetWindowOpener(QStringLiteral("frmProjectPartsCheck"), {});
     SetWindowOpener(QStringLiteral("frmAssociatedProjects"), {});
+    SetWindowOpener(QStringLiteral("frmBatchLoad"), {});
 }
 
 } // namespace korvane
