@@ -91,7 +91,7 @@ protected:
         Design(QStringLiteral("projects/empty.sch"), root + QStringLiteral("/b.sch"));
         WriteBytes(root + QStringLiteral("/c.sch.bak"), "x");
         Design(QStringLiteral("pads/layout-board.asc"), root + QStringLiteral("/d.pcb"));
-        Design(QStringLiteral("projects/a.sch"), root + QStringLiteral("/sub/e.sch"));
+        Design(QStringLiteral("projects/board.sch"), root + QStringLiteral("/sub/e.sch"));
         QFile::link(root, root + QStringLiteral("/sub/loop"));
         previousRegistry = SetWindowRegistry(&registry);
         main = new Form(QStringLiteral("Main"));

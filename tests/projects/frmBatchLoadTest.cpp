@@ -209,6 +209,26 @@ TEST_F(frmBatchLoadTest, ALogicRunMarksTheRowsStoresAndRecordsTheAssociatedFile)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM QX_MG_Project_files_tbl WHERE FileName = 'd.pcb'"), QStringList{"1"});
 }
 
+TEST_F(frmBatchLoadTest, AfterARunTheRowsStillReachTheirRecords)
+{
+    RunApp(PadsApp::Logic);
+    Search();
+    form->chkIgnLoaded = true;
+    form->chkIgnLoaded_Click();
+    form->chkLink = true;
+    Check(0);
+    acting.Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_TRUE(form->Files().at(0).Loaded);
+    EXPECT_EQ(RowTexts().size(), 3) << "the rows stay as the run left them";
+    EXPECT_EQ(form->RowMap(), (QList<qint32>{0, 1, 2}));
+    dialogs.Expect(test::FileDialogKind::Open, root + "/d.pcb");
+    Check(2);
+    form->lstFiles_ItemCheck(2, true);
+    EXPECT_EQ(form->AssociatedFiles().at(2).FilePath, root + "/d.pcb");
+    EXPECT_TRUE(form->AssociatedFiles().at(0).FilePath.isEmpty());
+}
+
 TEST_F(frmBatchLoadTest, AChangedFileIsLoadedAgainIntoTheSameVersion)
 {
     RunApp(PadsApp::Logic);

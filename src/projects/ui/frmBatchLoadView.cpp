@@ -84,23 +84,28 @@ frmBatchLoadView::frmBatchLoadView(frmBatchLoad* form, QWidget* parent) : QWidge
     connect(&form->lstFiles, &ListViewModel::reset, this, driven(true));
     connect(&form->lstFiles, &ListViewModel::itemAdded, this, driven(true));
     connect(&form->lstFiles, &ListViewModel::itemChanged, this, driven(true));
+    // A user's mark is seen before the adapter takes it into the model, and handed on after.
+    connect(m_lstFiles, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        const int row = m_lstFiles->indexOfTopLevelItem(item);
+        if (!m_form || m_modelDriven || column != 0 || !m_form->lstFiles.IsValidRow(row))
+            return;
+        const bool checked = item->checkState(0) == Qt::Checked;
+        if (checked != m_form->lstFiles.Item(row).Checked) {
+            m_pendingRow = row;
+            m_pendingChecked = checked;
+        }
+    });
     new ListViewAdapter(&form->lstFiles, m_lstFiles);
     connect(&form->lstFiles, &ListViewModel::reset, this, driven(false));
     connect(&form->lstFiles, &ListViewModel::itemAdded, this, driven(false));
     connect(&form->lstFiles, &ListViewModel::itemChanged, this, driven(false));
-    connect(m_lstFiles, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        const int row = m_lstFiles->indexOfTopLevelItem(item);
-        if (!m_form || column != 0 || row < 0)
+    connect(m_lstFiles, &QTreeWidget::itemChanged, this, [this] {
+        if (!m_form || m_modelDriven || m_pendingRow < 0)
             return;
-        const bool checked = item->checkState(0) == Qt::Checked;
-        while (m_checked.size() <= row)
-            m_checked << false;
-        const bool changedByUser = !m_modelDriven && m_checked.at(row) != checked;
-        m_checked[row] = checked;
-        if (changedByUser)
-            m_form->lstFiles_ItemCheck(row, checked);
+        const int row = m_pendingRow;
+        m_pendingRow = -1;
+        m_form->lstFiles_ItemCheck(row, m_pendingChecked);
     });
-    connect(&form->lstFiles, &ListViewModel::reset, this, [this] { m_checked.clear(); });
 
     form->pumpEvents = [] { QCoreApplication::processEvents(); };
     connect(m_form, &Form::changed, this, &frmBatchLoadView::Redraw);

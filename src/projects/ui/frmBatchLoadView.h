@@ -35,7 +35,8 @@ private:
     bool m_redrawing = false;
     // Set while the model drives the list, so that only the user's check marks reach ItemCheck.
     bool m_modelDriven = false;
-    QList<bool> m_checked;
+    int m_pendingRow = -1;
+    bool m_pendingChecked = false;
     QLineEdit* m_txbHome = nullptr;
     QPushButton* m_cmdFind = nullptr;
     QRadioButton* m_optLogic = nullptr;
