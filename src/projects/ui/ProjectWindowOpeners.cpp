@@ -10,6 +10,7 @@
 #include "projects/ui/frmProjectPartListView.h"
 #include "projects/ui/frmProjectPartsCheckView.h"
 #include "projects/ui/frmProjectView.h"
+#include "projects/ui/frmVolumeView.h"
 
 namespace korvane {
 
@@ -57,6 +58,12 @@ void RegisterProjectWindowOpeners()
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmVolume"), [] {
+        auto* form = new frmVolume(AppServices());
+        Windows().Load(form);
+        new frmVolumeView(form);
+        return static_cast<Form*>(form);
+    });
     // No Load work: the grids stay empty until ShowAssocProjects.
     SetWindowOpener(QStringLiteral("frmAssociatedProjects"), [] {
         auto* form = new frmAssociatedProjects(AppServices());
@@ -75,6 +82,7 @@ void UnregisterProjectWindowOpeners()
     SetWindowOpener(QStringLiteral("frmProjectPartsCheck"), {});
     SetWindowOpener(QStringLiteral("frmAssociatedProjects"), {});
     SetWindowOpener(QStringLiteral("frmBatchLoad"), {});
+    SetWindowOpener(QStringLiteral("frmVolume"), {});
 }
 
 } // namespace korvane

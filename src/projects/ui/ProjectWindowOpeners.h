@@ -1,7 +1,7 @@
 #pragma once
 // The openers of the projects' windows: "frmProject", "frmProjectBrowser", "frmProjectInfo",
-// // "frmProjectPartList", "frmProjectPartsCheck", "frmAssociatedProjects" and "frmBatchLoad", each
-// its logic made with the run's services and its view, loaded and not shown.
+// // "frmProjectPartList", "frmProjectPartsCheck", "frmAssociatedProjects", "frmBatchLoad" and
+// "frmVolume", each its logic made with the run's services and its view, loaded and not shown.
 
 namespace korvane {
 
