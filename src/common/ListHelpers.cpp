@@ -119,6 +119,8 @@ void SetListItemBold(ListViewModel& lv, qint32 index, bool on) { lv.SetBold(inde
 
 void SetListItemItalic(ListViewModel& lv, qint32 index, bool on) { lv.SetItalic(index - 1, on); }
 
+void SetListItemForeColor(ListViewModel& lv, qint32 index, int rgb) { lv.SetForeColor(index - 1, rgb); }
+
 bool IsChecked(CheckValue box) { return box == CheckValue::Checked; }
 
 QStringList GetSelFrListBox(const ListBoxModel& lb)

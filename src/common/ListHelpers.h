@@ -52,6 +52,8 @@ void DeselectFirstListItem(ListViewModel& lv);
 // `index` is 1-based; an index with no item is ignored.
 void SetListItemBold(ListViewModel& lv, qint32 index, bool on);
 void SetListItemItalic(ListViewModel& lv, qint32 index, bool on);
+// The item's text colour as 0xRRGGBB (-1: the list's own).
+void SetListItemForeColor(ListViewModel& lv, qint32 index, int rgb);
 
 // True only for a ticked box; unticked and greyed give false.
 bool IsChecked(CheckValue box);

@@ -94,6 +94,14 @@ void ListViewModel::SetBold(int row, bool on)
     emit itemChanged(row);
 }
 
+void ListViewModel::SetForeColor(int row, int rgb)
+{
+    if (!IsValidRow(row) || m_items[row].ForeColor == rgb)
+        return;
+    m_items[row].ForeColor = rgb;
+    emit itemChanged(row);
+}
+
 void ListViewModel::SetItalic(int row, bool on)
 {
     if (!IsValidRow(row) || m_items[row].Italic == on)

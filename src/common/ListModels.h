@@ -22,6 +22,7 @@ struct ListViewItem {
     bool Bold = false;
     bool Italic = false;
     bool Checked = false;
+    int ForeColor = -1;       // the text colour as 0xRRGGBB; -1: the list's own
 };
 
 struct ListViewColumn {
@@ -62,6 +63,7 @@ public:
     void SetBold(int row, bool on);
     void SetItalic(int row, bool on);
     void SetChecked(int row, bool on);
+    void SetForeColor(int row, int rgb);
     bool IsValidRow(int row) const { return row >= 0 && row < Count(); }
 
 signals:

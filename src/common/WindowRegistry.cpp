@@ -220,6 +220,12 @@ bool DoubleToLong(double number, qint32& out)
 }
 } // namespace
 
+qint32 GetObjDefaultLng(const QVariant& property)
+{
+    qint32 value = 0;
+    return TryGetDefaultPropLong(property, value) ? value : 0;
+}
+
 bool TryGetDefaultPropLong(const QVariant& property, qint32& value)
 {
     if (!property.isValid() || property.isNull())

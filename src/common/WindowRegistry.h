@@ -128,6 +128,8 @@ QString GetDefaultPropText(const QVariant& value);
 // The value as a 32-bit whole number; false (and `value` untouched) for Null, empty or
 // non-numeric text and overflow. Text is read in the default locale's notation only.
 bool TryGetDefaultPropLong(const QVariant& property, qint32& value);
+// The value as TryGetDefaultPropLong reads it; 0 when it cannot be read.
+qint32 GetObjDefaultLng(const QVariant& property);
 
 
 } // namespace korvane

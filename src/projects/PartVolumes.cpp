@@ -1,6 +1,7 @@
 #include "projects/PartVolumes.h"
 
 #include "database/Backend.h"
+#include "database/SavedQueries.h"
 #include "database/SqlHelpers.h"
 #include "projects/ProjectQueries.h"
 
@@ -36,6 +37,128 @@ QString UpdatePartVols2()
     if (!tx.Commit(&err))
         return FunctionErrorText(err, function);
     return QString::number(count) + QStringLiteral(" part quantities updated.");
+}
+
+QString RebuildPartVols()
+{
+    if (!AddQtyQueries() || !IsQueryPresent(adoConn(), QStringLiteral("qryQtyVsubst")) ||
+        !IsQueryPresent(adoConn(), QStringLiteral("qryQtyProj")))
+        return QString();
+    DbError err;
+    const auto failed = [&err] {
+        return QStringLiteral("Error in updating part volumes (") + QString::number(err.number) + QStringLiteral(": ") +
+               err.description + QStringLiteral(").");
+    };
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive()) {
+        err = tx.Error();
+        return failed();
+    }
+    QueryTable stale;
+    if (!ReadQueryTable(adoConn(),
+                        QStringLiteral("SELECT q.pTyp FROM tblPartQtys q LEFT JOIN qryQtyVsubst s ON q.pTyp = s.Substitute "
+                                       "LEFT JOIN qryQtyProj p ON q.pTyp = p.Parttype "
+                                       "WHERE s.Substitute IS NULL AND p.Parttype IS NULL"),
+                        {}, stale, &err))
+        return failed();
+    for (const QVariantList& row : stale.rows)
+        if (!RunStatement(adoConn(), QStringLiteral("DELETE FROM tblPartQtys WHERE pTyp = :type"),
+                          {{QStringLiteral(":type"), row.value(0)}}, &err))
+            return failed();
+    if (!RunStatement(adoConn(),
+                      QStringLiteral("INSERT INTO tblPartQtys (pTyp) SELECT DISTINCT t.QX_PTypeName FROM Parttypes t "
+                                     "LEFT JOIN tblPartQtys q ON q.pTyp = t.QX_PTypeName WHERE q.pTyp IS NULL AND "
+                                     "(EXISTS (SELECT 1 FROM QX_MG_parts_table p WHERE p.Parttype = t.QX_PTypeName) OR "
+                                     "EXISTS (SELECT 1 FROM QX_MG_AV_tbl a WHERE a.Substitute = t.QX_PTypeName))"),
+                      {}, &err))
+        return failed();
+    QueryTable sums;
+    if (!ReadQueryTable(adoConn(),
+                        QStringLiteral("SELECT q.pTyp, p.SumOfQty, s.SumOfvQty FROM tblPartQtys q "
+                                       "LEFT JOIN qryQtyProj p ON q.pTyp = p.Parttype "
+                                       "LEFT JOIN qryQtyVsubst s ON q.pTyp = s.Substitute "
+                                       "WHERE p.SumOfQty IS NOT NULL OR s.SumOfvQty IS NOT NULL"),
+                        {}, sums, &err))
+        return failed();
+    for (const QVariantList& row : sums.rows) {
+        const qint64 volume = row.value(1).toLongLong() + row.value(2).toLongLong();
+        if (!RunStatement(adoConn(), QStringLiteral("UPDATE tblPartQtys SET Qty = :qty WHERE pTyp = :type"),
+                          {{QStringLiteral(":qty"), volume}, {QStringLiteral(":type"), row.value(0)}}, &err))
+            return failed();
+    }
+    if (!tx.Commit(&err))
+        return failed();
+    return QStringLiteral("Update part volumes completed.");
+}
+
+bool CheckVolumeRows(qint32 pid, QString& mainVolume, DbError* errOut)
+{
+    DbError local;
+    DbError* err = errOut ? errOut : &local;
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    const QVariantMap id{{QStringLiteral(":pid"), pid}};
+    if (!RunStatement(adoConn(),
+                      QStringLiteral("INSERT INTO tblProjVarQtys (projID, avID) SELECT n.projID, n.avID FROM QX_MG_AVnames n "
+                                     "LEFT JOIN tblProjVarQtys v ON n.avID = v.avID WHERE n.projID = :pid AND "
+                                     "v.qtyvID IS NULL ORDER BY n.\"Order\""),
+                      id, err))
+        return false;
+    bool found = false;
+    QueryScalar(adoConn(), QStringLiteral("SELECT 1 FROM tblProjQtys WHERE projID = :pid"), id, &found, err);
+    if (err->IsSet())
+        return false;
+    if (!found && !RunStatement(adoConn(), QStringLiteral("INSERT INTO tblProjQtys (projID) VALUES (:pid)"), id, err))
+        return false;
+    const QVariant qty = QueryScalar(adoConn(),
+                                     QStringLiteral("SELECT Qty FROM tblProjQtys WHERE projID = :pid ORDER BY qtyID LIMIT 1"),
+                                     id, nullptr, err);
+    if (err->IsSet() || !tx.Commit(err))
+        return false;
+    mainVolume = qty.toString();
+    return true;
+}
+
+bool VariantVolumeTable(qint32 pid, QueryTable& table, DbError* err)
+{
+    return ReadQueryTable(adoConn(),
+                          QStringLiteral("SELECT n.AVname AS Variant, n.avRev AS Revision, v.vQty AS Qty, v.qtyvID AS qtyvID, "
+                                         "n.avID AS avID FROM QX_MG_AVnames n LEFT JOIN tblProjVarQtys v ON n.avID = v.avID "
+                                         "WHERE n.projID = :pid ORDER BY n.\"Order\", n.avID"),
+                          {{QStringLiteral(":pid"), pid}}, table, err);
+}
+
+bool SetVariantVolume(qint32 qtyvID, qint32 volume, DbError* err)
+{
+    return RunStatement(adoConn(), QStringLiteral("UPDATE tblProjVarQtys SET vQty = :qty WHERE qtyvID = :id"),
+                        {{QStringLiteral(":qty"), volume}, {QStringLiteral(":id"), qtyvID}}, err);
+}
+
+bool SaveMainVol(qint32 pid, qint32 volume, DbError* errOut)
+{
+    DbError local;
+    DbError* err = errOut ? errOut : &local;
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    const QVariantMap id{{QStringLiteral(":pid"), pid}};
+    bool found = false;
+    QueryScalar(adoConn(), QStringLiteral("SELECT 1 FROM tblProjQtys WHERE projID = :pid"), id, &found, err);
+    if (err->IsSet())
+        return false;
+    if (!found && !RunStatement(adoConn(), QStringLiteral("INSERT INTO tblProjQtys (projID) VALUES (:pid)"), id, err))
+        return false;
+    if (!RunStatement(adoConn(),
+                      QStringLiteral("UPDATE tblProjQtys SET Qty = :qty WHERE qtyID = (SELECT qtyID FROM tblProjQtys "
+                                     "WHERE projID = :pid ORDER BY qtyID LIMIT 1)"),
+                      {{QStringLiteral(":qty"), volume}, {QStringLiteral(":pid"), pid}}, err))
+        return false;
+    return tx.Commit(err);
 }
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "common/DayCount.h"
 #include "common/Files.h"
 #include "common/MessageBox.h"
+#include "common/PathHelpers.h"
 #include "database/Backend.h"
 #include "database/Users.h"
 
@@ -29,7 +30,63 @@ QString ErrorBoxText(const DbError& e)
            QStringLiteral(" in function 'ExtractAndSaveFileData'.");
 }
 
+bool IsAbsoluteName(const QString& name)
+{
+    return name.startsWith(u'/') || name.startsWith(QStringLiteral("\\\\")) ||
+           (name.size() > 2 && name.at(0).isLetter() && name.at(1) == u':' && IsSeparator(name.at(2)));
+}
+
 } // namespace
+
+QString ProjectFilePath(const QString& homeFolder, const QString& name)
+{
+    const QString joined = ConcatFolderAndFile(homeFolder, name);
+    if (!FileExists(joined) && IsAbsoluteName(name) && FileExists(name))
+        return name;
+    return joined;
+}
+
+bool IsFileInProjectList(qint32 designId, const QString& fileName)
+{
+    DbError err;
+    bool found = false;
+    QueryScalar(adoConn(), QStringLiteral("SELECT 1 FROM QX_MG_Project_files_tbl WHERE DesignID = :id AND FileName = :name"),
+                {{QStringLiteral(":id"), designId}, {QStringLiteral(":name"), fileName}}, &found, &err);
+    return found && !err.IsSet();
+}
+
+bool GetFileCheckOutState(const QSqlDatabase& db, qint32 designId, const QString& fileName, const QString& homeFolder,
+                          QString& outUser)
+{
+    QSqlQuery q(db);
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT CheckedOut, ByWhom FROM QX_MG_Project_files_tbl WHERE DesignID = :id AND "
+                                 "FileName = :name AND FolderName = :folder ORDER BY rowid LIMIT 1"),
+                  {{QStringLiteral(":id"), designId}, {QStringLiteral(":name"), fileName},
+                   {QStringLiteral(":folder"), homeFolder}}) ||
+        !q.next())
+        return false;
+    if (q.value(0).toLongLong() == 0)
+        return false;
+    outUser = q.value(1).toString();
+    return true;
+}
+
+bool SetProjectFileValue(qint32 designId, const QString& fileName, bool boolValue, const QString& textValue,
+                         const QString& column, bool useBool)
+{
+    QStringList columns;
+    if (!ColumnNames(adoConn(), QStringLiteral("QX_MG_Project_files_tbl"), columns) ||
+        !columns.contains(column, Qt::CaseInsensitive))
+        return false;
+    return RunStatement(adoConn(),
+                        QStringLiteral("UPDATE QX_MG_Project_files_tbl SET ") + QuoteIdent(column) +
+                            QStringLiteral(" = :value WHERE rowid = (SELECT rowid FROM QX_MG_Project_files_tbl WHERE "
+                                           "DesignID = :id AND FileName = :name ORDER BY rowid LIMIT 1)"),
+                        {{QStringLiteral(":value"), useBool ? QVariant(boolValue ? 1 : 0) : QVariant(textValue)},
+                         {QStringLiteral(":id"), designId},
+                         {QStringLiteral(":name"), fileName}});
+}
 
 QString StoreDateText(const QDateTime& moment)
 {

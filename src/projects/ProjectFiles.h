@@ -41,6 +41,27 @@ bool ReadFileData(const QString& path, ProjectFileRec& record);
 // a row changes nothing. Shows nothing.
 bool DeleteProjectFileEntry(qint32 designId, const QString& fileName);
 
+// The file a recorded name stands for in the home folder: the folder joined with the name (one
+// leading separator of the name dropped); when that file does not exist and the name is an
+// absolute path ("/...", "X:\...", "\\...") of an existing file, the name as it is.
+QString ProjectFilePath(const QString& homeFolder, const QString& name);
+
+// True when version designId has a row for the file name (the name's case ignored, as the column
+// does); false on an error.
+bool IsFileInProjectList(qint32 designId, const QString& fileName);
+
+// The check-out state of the file's row of that home folder, read on `db`: true when the row
+// exists and its CheckedOut is set, with `outUser` its ByWhom. A row with an empty or other
+// FolderName never matches.
+bool GetFileCheckOutState(const QSqlDatabase& db, qint32 designId, const QString& fileName, const QString& homeFolder,
+                          QString& outUser);
+
+// Writes one column ("CheckedOut" or "ByWhom") of the first row of (designId, fileName): the
+// Boolean when `useBool`, else the text. A name without a row writes nothing. False only on a
+// database error or a column the table does not have.
+bool SetProjectFileValue(qint32 designId, const QString& fileName, bool boolValue, const QString& textValue,
+                         const QString& column, bool useBool);
+
 // The store's date text: ISO "yyyy-MM-ddTHH:mm:ss" to the second; a null date is the zero date
 // (day 0 of the common date converter).
 QString StoreDateText(const QDateTime& moment);

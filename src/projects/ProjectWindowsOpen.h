@@ -1,9 +1,9 @@
 #pragma once
 // The windows on stored projects as other windows drive them, and the windows above this module
 // that the project browser drives by name. The project browser registers under
-// "frmProjectBrowser"; "frmBatchLoad" and "frmProjectPartsCheck" are opened by name alone
-// (common/WindowOpeners.h). The variant manager, the report writer and the volume window
-// implement the interfaces below in their own modules.
+// "frmProjectBrowser"; "frmBatchLoad" is opened by name alone (common/WindowOpeners.h). The
+// information window, the part list and the volume window implement the interfaces below here; the
+// variant manager and the report writer in their own modules.
 
 #include <QString>
 

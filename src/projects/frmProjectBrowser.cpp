@@ -7,6 +7,7 @@
 #include "projects/DesignLoad.h"
 #include "projects/InventorySheet.h"
 #include "projects/PartVolumes.h"
+#include "projects/frmProjectPartsCheck.h"
 
 namespace korvane {
 
@@ -325,7 +326,8 @@ void frmProjectBrowser::mnuBatchLoad_Click()
 void frmProjectBrowser::mnuPartVsLib_Click()
 {
     if (Form* form = LoadWindow(QStringLiteral("frmProjectPartsCheck"))) {
-        form->setProperty("sCaller", QStringLiteral("prob"));
+        if (auto* check = dynamic_cast<frmProjectPartsCheck*>(form))
+            check->sCaller = QStringLiteral("prob");
         form->Show();
         form->frmCaller = this;
     }

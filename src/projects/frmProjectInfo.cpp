@@ -10,23 +10,6 @@
 
 namespace korvane {
 
-namespace {
-
-bool IsAbsoluteName(const QString& name)
-{
-    return QDir::isAbsolutePath(name) || (name.size() > 2 && name.at(1) == u':') || name.startsWith(QStringLiteral("\\\\"));
-}
-
-} // namespace
-
-QString ProjectFilePath(const QString& homeFolder, const QString& name)
-{
-    const QString joined = JoinPath(homeFolder, name);
-    if (!FileExists(joined) && IsAbsoluteName(name) && FileExists(name))
-        return name;
-    return joined;
-}
-
 frmProjectInfo::frmProjectInfo(const Services& services, QObject* parent)
     : Form(QStringLiteral("frmProjectInfo"), parent), m_services(services)
 {
@@ -45,6 +28,13 @@ void frmProjectInfo::SelectProject(qint32 id)
     const QSqlDatabase& db = m_conn.isOpen() ? m_conn : adoConn();
     if (!ProjectLogTable(db, lPID, DG))
         DG = {};
+    RefreshFileList();
+    emit changed();
+}
+
+void frmProjectInfo::RefreshFileList()
+{
+    const QSqlDatabase& db = m_conn.isOpen() ? m_conn : adoConn();
     if (!ProjectFileTable(db, lPID, DG2))
         DG2 = {};
     // "In Use" reads Yes or No.

@@ -8,12 +8,14 @@
 #include "common/MessageBox.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
+#include "projects/ProjectFiles.h"
 #include "projects/ProjectQueries.h"
 #include "projects/ProjectWindowsOpen.h"
 
 #include <QColor>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace korvane {
 
@@ -63,6 +65,15 @@ public:
     void cmdClose_Click();
     void Form_Unload() override;
 
+    // ---- the file commands (frmProjectInfoFiles.cpp)
+    void cmdAddFile_Click();
+    // Files dropped on the window, their full paths in the order the drop lists them.
+    void Form_OLEDragDrop(const QStringList& paths);
+    void cmdRemoveFrList_Click();
+    void cmdExplore_Click();
+    void cmdOpenAsEdit_Click();
+    void cmdSetPADS_Click();
+
     bool IsLoading() const { return m_loading; }
     // The window's own connection (invalid before the first SelectProject).
     const QSqlDatabase& OwnConnection() const { return m_conn; }
@@ -71,15 +82,17 @@ private:
     void LoadRecord(qint32 id);
     void ApplyReleasedLook();
     void WriteFlag(const QString& column, bool value);
+    MsgAnswer Box(const QString& text, const QString& title = QString(), MsgButtons buttons = MsgButtons::OK);
+    // Reads the file list again (the window's own connection when it has one).
+    void RefreshFileList();
+    // The program file of a PADS application that does not run: PADS_ROOT + "/Programs/" + the
+    // name, the name matched ignoring case.
+    static QString ProgramFileInPadsRoot(const QString& fileName);
 
     Services m_services;
     QSqlDatabase m_conn;
     bool m_loading = false;
     bool m_closing = false;
 };
-
-// The file a recorded design-file name stands for: the home folder joined with the name; an
-// absolute name that is not found there is taken as it is.
-QString ProjectFilePath(const QString& homeFolder, const QString& name);
 
 } // namespace korvane

@@ -1,5 +1,7 @@
 #include "common/ui/ListAdapters.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <QHeaderView>
 #include <QListWidget>
@@ -91,8 +93,12 @@ void ListViewAdapter::UpdateRow(int row)
     QFont font = m_view->font();
     font.setBold(data.Bold);
     font.setItalic(data.Italic);
-    for (int c = 0; c < m_view->columnCount(); ++c)
+    const QBrush foreground =
+        data.ForeColor < 0 ? QBrush() : QBrush(QColor::fromRgb(static_cast<QRgb>(0xFF000000u | unsigned(data.ForeColor))));
+    for (int c = 0; c < m_view->columnCount(); ++c) {
         item->setFont(c, font);
+        item->setForeground(c, foreground);
+    }
     item->setSelected(data.Selected);
 }
 

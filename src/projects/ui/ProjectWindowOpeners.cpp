@@ -3,10 +3,14 @@
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
+#include "projects/ui/frmAssociatedProjectsView.h"
+#include "projects/ui/frmBatchLoadView.h"
 #include "projects/ui/frmProjectBrowserView.h"
 #include "projects/ui/frmProjectInfoView.h"
 #include "projects/ui/frmProjectPartListView.h"
+#include "projects/ui/frmProjectPartsCheckView.h"
 #include "projects/ui/frmProjectView.h"
+#include "projects/ui/frmVolumeView.h"
 
 namespace korvane {
 
@@ -40,6 +44,33 @@ void RegisterProjectWindowOpeners()
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmProjectPartsCheck"), [] {
+        auto* form = new frmProjectPartsCheck(AppServices());
+        Windows().Load(form);
+        new frmProjectPartsCheckView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmBatchLoad"), [] {
+        auto* form = new frmBatchLoad(AppServices());
+        Windows().Load(form);
+        new frmBatchLoadView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmVolume"), [] {
+        auto* form = new frmVolume(AppServices());
+        Windows().Load(form);
+        new frmVolumeView(form);
+        return static_cast<Form*>(form);
+    });
+    // No Load work: the grids stay empty until ShowAssocProjects.
+    SetWindowOpener(QStringLiteral("frmAssociatedProjects"), [] {
+        auto* form = new frmAssociatedProjects(AppServices());
+        Windows().Load(form);
+        new frmAssociatedProjectsView(form);
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterProjectWindowOpeners()
@@ -48,6 +79,10 @@ void UnregisterProjectWindowOpeners()
     SetWindowOpener(QStringLiteral("frmProjectBrowser"), {});
     SetWindowOpener(QStringLiteral("frmProjectInfo"), {});
     SetWindowOpener(QStringLiteral("frmProjectPartList"), {});
+    SetWindowOpener(QStringLiteral("frmProjectPartsCheck"), {});
+    SetWindowOpener(QStringLiteral("frmAssociatedProjects"), {});
+    SetWindowOpener(QStringLiteral("frmBatchLoad"), {});
+    SetWindowOpener(QStringLiteral("frmVolume"), {});
 }
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #pragma once
-// The openers of the projects' windows: "frmProject", "frmProjectBrowser", "frmProjectInfo" and
-// "frmProjectPartList", each its logic made with the run's services and its view, loaded and not shown.
+// The openers of the projects' windows: "frmProject", "frmProjectBrowser", "frmProjectInfo",
+// // "frmProjectPartList", "frmProjectPartsCheck", "frmAssociatedProjects", "frmBatchLoad" and
+// "frmVolume", each its logic made with the run's services and its view, loaded and not shown.
 
 namespace korvane {
 

@@ -5,6 +5,10 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,13 +82,27 @@ frmProjectInfoView::frmProjectInfoView(frmProjectInfo* form, QWidget* parent) : 
         Place(b, 8920, top, 1400, 375);
         return b;
     };
-    button(QStringLiteral("Explore"), "cmdExplore", 960)->move(TwipsToPixels(this, 7200), TwipsToPixels(this, 960));
-    button(QStringLiteral("Add File"), "cmdAddFile", 600);
-    button(QStringLiteral("Set PADS paths"), "cmdSetPADS", 1080);
+    auto* cmdExplore = button(QStringLiteral("Explore"), "cmdExplore", 960);
+    cmdExplore->move(TwipsToPixels(this, 7200), TwipsToPixels(this, 960));
+    auto* cmdAddFile = button(QStringLiteral("Add File"), "cmdAddFile", 600);
+    auto* cmdSetPADS = button(QStringLiteral("Set PADS paths"), "cmdSetPADS", 1080);
     auto* cmdRefresh = button(QStringLiteral("Refresh"), "cmdRefresh", 1560);
     m_cmdOpenAsEdit = button(QStringLiteral("Open"), "cmdOpenAsEdit", 2040);
-    button(QStringLiteral("Remove"), "cmdRemoveFrList", 2520);
+    auto* cmdRemoveFrList = button(QStringLiteral("Remove"), "cmdRemoveFrList", 2520);
     auto* cmdClose = button(QStringLiteral("Close"), "cmdClose", 3000);
+    const auto onClick = [this](QPushButton* b, void (frmProjectInfo::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] {
+            if (m_form)
+                (m_form->*handler)();
+        });
+    };
+    onClick(cmdExplore, &frmProjectInfo::cmdExplore_Click);
+    onClick(cmdAddFile, &frmProjectInfo::cmdAddFile_Click);
+    onClick(cmdSetPADS, &frmProjectInfo::cmdSetPADS_Click);
+    onClick(m_cmdOpenAsEdit, &frmProjectInfo::cmdOpenAsEdit_Click);
+    onClick(cmdRemoveFrList, &frmProjectInfo::cmdRemoveFrList_Click);
+    // The window takes dropped files itself.
+    setAcceptDrops(true);
 
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdRefresh_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdClose_Click(); });
@@ -150,6 +168,23 @@ void frmProjectInfoView::Redraw()
     m_cmdOpenAsEdit->setEnabled(f.cmdOpenAsEditEnabled);
     setVisible(f.Visible());
     m_redrawing = false;
+}
+
+void frmProjectInfoView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void frmProjectInfoView::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->acceptProposedAction();
+    if (m_form)
+        m_form->Form_OLEDragDrop(paths);
 }
 
 void frmProjectInfoView::closeEvent(QCloseEvent* event)

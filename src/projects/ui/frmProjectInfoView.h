@@ -1,7 +1,7 @@
 #pragma once
 // The project information window drawn with Qt Widgets: the record texts, the two marks, the file
-// and log grids and the buttons; every event goes to frmProjectInfo's handlers. The file commands'
-// buttons (Explore, Add File, Set PADS paths, Open, Remove) stand here without actions of their own.
+// and log grids and the buttons; every event goes to frmProjectInfo's handlers. Files dropped on the
+// window go to its drop handler.
 
 #include "projects/frmProjectInfo.h"
 
@@ -22,6 +22,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void Redraw();

@@ -1,0 +1,159 @@
+#include "projects/BatchLoadFiles.h"
+
+#include "common/Files.h"
+#include "common/MessageBox.h"
+#include "common/PathHelpers.h"
+#include "common/RegistrySettings.h"
+#include "common/WindowRegistry.h"
+#include "database/Backend.h"
+#include "database/SqlHelpers.h"
+#include "projects/DesignStore.h"
+#include "projects/ProjectFiles.h"
+#include "projects/ProjectWindowsOpen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlQuery>
+#include <QStorageInfo>
+
+namespace korvane {
+
+namespace {
+
+void Walk(const QString& folder, const QString& extension, QStringList& found, IProgress* progress,
+          const std::function<void()>& pump, QSet<QString>& entered)
+{
+    const QDir dir(folder);
+    const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase;
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, order);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (progress)
+            progress->SetValue(static_cast<int>(i % 30) + 1);
+        if (files.at(i).right(4).toLower() == extension)
+            found << JoinPath(folder, files.at(i));
+        if (pump)
+            pump();
+    }
+    const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, order);
+    for (const QString& name : folders) {
+        if (pump)
+            pump();
+        const QString sub = JoinPath(folder, name);
+        const QFileInfo info(sub);
+        const QString canonical = info.canonicalFilePath();
+        if (canonical.isEmpty() || entered.contains(canonical) || !info.isReadable() || !info.isExecutable())
+            continue;
+        entered.insert(canonical);
+        Walk(sub, extension, found, progress, pump, entered);
+    }
+}
+
+// The stored date text and the file's, both at whole seconds.
+bool SameSecond(const QVariant& stored, const QDateTime& file)
+{
+    const QDateTime storedTime = stored.toDateTime();
+    if (!storedTime.isValid() || !file.isValid())
+        return StoreDateText(storedTime) == StoreDateText(file);
+    return storedTime.toSecsSinceEpoch() == file.toSecsSinceEpoch();
+}
+
+} // namespace
+
+void CollectDesignFiles(const QString& folder, const QString& extension, QStringList& found, IProgress* progress,
+                        const std::function<void()>& pump)
+{
+    QSet<QString> entered;
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        return;
+    entered.insert(canonical);
+    Walk(folder, extension, found, progress, pump, entered);
+}
+
+bool IsPartitionRoot(const QString& path)
+{
+    const qsizetype colon = path.indexOf(u':');
+    if (colon >= 0)
+        return path.size() - colon - 1 == 1;
+    if (path.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(path);
+    if (clean == QLatin1String("/"))
+        return true;
+    const QStorageInfo volume(clean);
+    return volume.isValid() && QDir::cleanPath(volume.rootPath()) == clean;
+}
+
+bool CheckFileLoaded(BatchFileRec& record, bool linkOn, const QString& otherExtension)
+{
+    record.Loaded = false;
+    record.Linked = false;
+    QSqlQuery q(adoConn());
+    // The column folds case; on Linux "A.SCH" and "a.sch" are two files, so the path compares exactly.
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT ID, FileDate FROM QX_MG_design_table WHERE DesignFilePath = :path COLLATE BINARY "
+                                 "ORDER BY ID LIMIT 1"),
+                  {{QStringLiteral(":path"), record.FilePath}}))
+        return false;
+    if (!q.next())
+        return true;
+    const qint32 id = q.value(0).toInt();
+    record.Loaded = SameSecond(q.value(1), GetFileDateFso(record.FilePath));
+    if (!linkOn || !record.Loaded)
+        return true;
+    DbError err;
+    bool found = false;
+    QueryScalar(adoConn(),
+                QStringLiteral("SELECT 1 FROM QX_MG_Project_files_tbl WHERE FileName LIKE :ending AND DesignID = :id"),
+                {{QStringLiteral(":ending"), QStringLiteral("%") + otherExtension}, {QStringLiteral(":id"), id}}, &found,
+                &err);
+    if (err.IsSet())
+        return false;
+    record.Linked = found;
+    return true;
+}
+
+qint32 SaveBatchDesign(DesignSet& set)
+{
+    if (set.header.Version.isEmpty())
+        set.header.Version = QStringLiteral("1");
+    qint32 id = 0;
+    VersionSave saved = SaveDesignVersion(set.header, set.parts, set.variants, false, id);
+    if (saved == VersionSave::Exists)
+        saved = SaveDesignVersion(set.header, set.parts, set.variants, true, id);
+    if (saved != VersionSave::Saved) {
+        MsgBox(QStringLiteral("Save as Project failed. Please check and retry."), MsgButtons::OK,
+               QStringLiteral("Problem..."));
+        return 0;
+    }
+    if (isFormLoaded(QStringLiteral("frmProjectBrowser")))
+        if (auto* browser = dynamic_cast<frmProjectBrowserApi*>(Windows().Find(QStringLiteral("frmProjectBrowser"))))
+            browser->Refreshlist();
+    return id;
+}
+
+void SaveLinkedFiledata(const BatchFileRec& associated, qint32 designId)
+{
+    const QString name = GetFileNameFrPath(associated.FilePath);
+    if (name.isEmpty())
+        return;
+    DbError err;
+    bool found = false;
+    QueryScalar(adoConn(), QStringLiteral("SELECT 1 FROM QX_MG_Project_files_tbl WHERE DesignID = :id AND FileName = :name"),
+                {{QStringLiteral(":id"), designId}, {QStringLiteral(":name"), name}}, &found, &err);
+    if (!err.IsSet() && !found)
+        RunStatement(adoConn(),
+                     QStringLiteral("INSERT INTO QX_MG_Project_files_tbl (DesignID, FileName, \"Date\", ByWhom) "
+                                    "VALUES (:id, :name, :date, :who)"),
+                     {{QStringLiteral(":id"), designId},
+                      {QStringLiteral(":name"), name},
+                      {QStringLiteral(":date"), StoreDateText(associated.FileDate)},
+                      {QStringLiteral(":who"), GetEnvUserName()}},
+                     &err);
+    if (err.IsSet())
+        MsgBox(QStringLiteral("Error in function \"SaveLinkedFiledata\": ") + QString::number(err.number) + u' ' +
+               err.description);
+}
+
+} // namespace korvane

@@ -1,0 +1,55 @@
+#pragma once
+// What the batch load does besides its window: walking a folder tree for design files, telling
+// which of them are stored unchanged, saving one read design as a version, and recording the
+// design's associated file of the other application. Values are bound throughout, so paths and
+// names with an apostrophe are ordinary text.
+
+#include "common/UiServices.h"
+#include "projects/DesignSet.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace korvane {
+
+struct BatchFileRec {
+    QString FilePath;
+    QDateTime FileDate;
+    bool Loaded = false;
+    bool Linked = false;
+};
+
+// Appends to `found` every file of the tree under `folder` whose last four characters, in lower
+// case, are `extension` (".sch"), depth first: a folder's own files, then its subfolders. Files
+// and subfolders are taken in name order ignoring case; hidden ones count. A folder is entered once
+// by its canonical path, so links leading back into the tree end; folders that cannot be read are
+// skipped. The progress counts 1 to 30 per folder; `pump`, when given, runs after each file and
+// before each subfolder.
+void CollectDesignFiles(const QString& folder, const QString& extension, QStringList& found,
+                        IProgress* progress = nullptr, const std::function<void()>& pump = {});
+
+// A root the search should ask about: a path of the drive-letter form whose part after its first
+// colon is one character ("C:\"), or "/" or the root of a mounted volume.
+bool IsPartitionRoot(const QString& path);
+
+// Fills Loaded and Linked of the record: Loaded when the first stored version whose design path is
+// exactly FilePath (letter case included) has the file's current modification time at whole
+// seconds; Linked, only with `linkOn` and Loaded, when that version has a file row ending in
+// `otherExtension` (".pcb" for schematics). False when a lookup failed.
+bool CheckFileLoaded(BatchFileRec& record, bool linkOn, const QString& otherExtension);
+
+// Saves the run's design set as a version: an empty revision becomes "1"; an existing version of
+// that project name and revision is overwritten without a question. A refusal shows "Save as
+// Project failed. Please check and retry." titled "Problem..." and gives 0. A loaded, visible
+// project browser is refreshed. The version's ID.
+qint32 SaveBatchDesign(DesignSet& set);
+
+// Records the associated file under the version: a row with its name (no folder), its date and
+// the user's name (GetEnvUserName), unless the version has a row of that name already. An empty
+// path records nothing. A failure shows "Error in function "SaveLinkedFiledata": <n> <description>".
+void SaveLinkedFiledata(const BatchFileRec& associated, qint32 designId);
+
+} // namespace korvane

@@ -1,0 +1,396 @@
+#include "projects/frmBatchLoad.h"
+
+#include "BatchLoadFixture.h"
+#include "common/Files.h"
+#include "common/RunState.h"
+#include "database/Preferences.h"
+#include "projects/ProjectFiles.h"
+
+#include <QDir>
+
+namespace korvane {
+namespace {
+
+using test::Rows;
+
+class frmBatchLoadTest : public test::BatchLoadFixture {
+protected:
+    QStringList Versions()
+    {
+        return Rows("SELECT ID || '|' || DesignProject_name || '|' || DesignVersion FROM QX_MG_design_table ORDER BY ID");
+    }
+    void Store(const QString& file, const QDateTime& date)
+    {
+        const QString sql = QStringLiteral("INSERT INTO QX_MG_design_table (DesignProject_name, DesignVersion, "
+                                           "DesignFilePath, FileDate) VALUES ('S', '1', '%1', '%2')")
+                                .arg(file, StoreDateText(date));
+        QSqlQuery q(adoConn());
+        ASSERT_TRUE(q.exec(sql));
+    }
+};
+
+TEST_F(frmBatchLoadTest, LoadShowsTheStoredRootAndReadsRemapping)
+{
+    EXPECT_TRUE(form->optLogic);
+    EXPECT_EQ(form->chkLinkCaption, "Link Layout file");
+    EXPECT_FALSE(form->cmdFindVisible);
+    SaveRegSetting("BatchLoadDefaultFolder", root);
+    ASSERT_TRUE(SetPrefValue("UseRemapping", "-1"));
+    form->Form_Load();
+    EXPECT_EQ(form->txbHome, root);
+    EXPECT_TRUE(form->cmdFindVisible);
+    EXPECT_TRUE(CurrentRun().blnUseRemapping);
+    SaveRegSetting("BatchLoadDefaultFolder", root + "/gone");
+    form->Form_Load();
+    EXPECT_FALSE(form->cmdFindVisible);
+}
+
+TEST_F(frmBatchLoadTest, ChoosingTheRoot)
+{
+    SaveRegSetting("BatchLoadDefaultFolder", "/kept");
+    dialogs.Expect(test::FileDialogKind::Folder, std::nullopt);
+    form->cmdBrowse_Click();
+    EXPECT_EQ(dialogs.Last().title, "Please browse to select root folder...");
+    EXPECT_TRUE(form->txbHome.isEmpty());
+    EXPECT_TRUE(form->RootFolder().isEmpty());
+    EXPECT_FALSE(form->cmdFindVisible);
+    EXPECT_EQ(GetRegSetting("BatchLoadDefaultFolder"), "/kept");
+
+    dialogs.Expect(test::FileDialogKind::Folder, QStringLiteral("/"));
+    acting.Expect(MsgAnswer::No);
+    form->cmdBrowse_Click();
+    EXPECT_EQ(acting.Texts(), QStringList{"A partition root is selected, are you sure this is the right place to start "
+                                          "file search? | Entire partition selected for search?"});
+    EXPECT_EQ(form->txbHome, "/");
+    EXPECT_TRUE(form->FoundPaths().isEmpty());
+    EXPECT_EQ(GetRegSetting("BatchLoadDefaultFolder"), "/kept");
+
+    Search();
+    EXPECT_EQ(GetRegSetting("BatchLoadDefaultFolder"), root);
+    EXPECT_TRUE(form->cmdFindVisible);
+    EXPECT_EQ(form->lstFiles.Count(), 3);
+
+    EXPECT_TRUE(IsPartitionRoot("C:\\"));
+    EXPECT_FALSE(IsPartitionRoot("C:\\jobs"));
+    EXPECT_FALSE(IsPartitionRoot(root));
+}
+
+TEST_F(frmBatchLoadTest, TheWalkListsEachFolderBeforeItsSubfoldersOnce)
+{
+    Search();
+    EXPECT_EQ(RowTexts(), (QStringList{root + "/A.SCH", root + "/b.sch", root + "/sub/e.sch"}))
+        << "not c.sch.bak or d.pcb; the link back to the root is not walked";
+    EXPECT_EQ(form->SearchedExtension(), ".sch");
+    EXPECT_EQ(form->prg.Value(), 0);
+
+    // Layout chosen afterwards: the caption changes, the rows stay.
+    form->optLayout_Click();
+    EXPECT_EQ(form->chkLinkCaption, "Link Logic file");
+    EXPECT_EQ(form->lstFiles.Count(), 3);
+    EXPECT_EQ(form->SearchedExtension(), ".sch");
+    form->cmdFind_Click();
+    EXPECT_EQ(RowTexts(), QStringList{root + "/d.pcb"});
+}
+
+TEST_F(frmBatchLoadTest, NothingFoundAndNoRoot)
+{
+    QDir().mkpath(path("none"));
+    dialogs.Expect(test::FileDialogKind::Folder, path("none"));
+    acting.Expect(MsgAnswer::OK);
+    form->cmdBrowse_Click();
+    EXPECT_EQ(acting.Texts(), QStringList{"No design files found from tree. | "});
+    EXPECT_EQ(form->lstFiles.Count(), 0);
+
+    dialogs.Expect(test::FileDialogKind::Folder, std::nullopt);
+    acting.Expect(MsgAnswer::OK);
+    form->cmdBrowse_Click();
+    dialogs.Expect(test::FileDialogKind::Folder, std::nullopt);
+    form->cmdFind_Click();
+    EXPECT_EQ(acting.Texts().last(), "Please select root folder and retry. | No root folder?");
+}
+
+TEST_F(frmBatchLoadTest, StoredFilesAreBoldLinkedOnesBlueAndNonLoadedOnlyKeepsTheMap)
+{
+    const QString a = root + "/A.SCH";
+    const QString e = root + "/sub/e.sch";
+    Store(a, GetFileDateFso(a));
+    Store(root + "/b.SCH", GetFileDateFso(root + "/b.sch"));   // another file on Linux
+    Store(e, GetFileDateFso(e).addSecs(-60));                  // changed since
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(q.exec("INSERT INTO QX_MG_Project_files_tbl (DesignID, FileName) SELECT ID, '/a.pcb' FROM "
+                       "QX_MG_design_table WHERE DesignFilePath = '" + a + "'"));
+    form->chkLink = true;
+    Search();
+    EXPECT_EQ(Marks(0), "bold blue");
+    EXPECT_EQ(Marks(1), "");
+    EXPECT_EQ(Marks(2), "");
+
+    form->chkIgnLoaded = true;
+    form->chkIgnLoaded_Click();
+    EXPECT_EQ(RowTexts(), (QStringList{root + "/b.sch", e}));
+    EXPECT_EQ(form->RowMap(), (QList<qint32>{1, 2}));
+
+    Store(root + "/b.sch", GetFileDateFso(root + "/b.sch"));
+    QSqlQuery update(adoConn());
+    ASSERT_TRUE(update.exec("UPDATE QX_MG_design_table SET FileDate = '" + StoreDateText(GetFileDateFso(e)) +
+                            "' WHERE DesignFilePath = '" + e + "'"));
+    form->chkIgnLoaded_Click();
+    EXPECT_EQ(form->lstFiles.Count(), 0) << "every file stored: an empty list";
+    EXPECT_TRUE(acting.shown.isEmpty());
+}
+
+TEST_F(frmBatchLoadTest, AssociatedFiles)
+{
+    form->chkLink = true;
+    Search();
+    dialogs.Expect(test::FileDialogKind::Open, std::nullopt);
+    Check(0);
+    form->lstFiles_ItemCheck(0, true);
+    const test::FileDialogCall& call = dialogs.Last();
+    EXPECT_EQ(call.title, "Select associated file");
+    EXPECT_EQ(call.folder, root + "/");
+    EXPECT_EQ(call.filters, (QList<FileFilter>{{"Layout files (*.pcb)", "*.pcb *.PCB"}}));
+    EXPECT_FALSE(call.multiSelect);
+    EXPECT_TRUE(form->lstFiles.Item(0).Checked);
+    EXPECT_TRUE(form->AssociatedFiles().at(0).FilePath.isEmpty());
+
+    dialogs.Expect(test::FileDialogKind::Open, root + "/d.pcb");
+    form->lstFiles_ItemCheck(0, true);
+    EXPECT_EQ(form->AssociatedFiles().at(0).FilePath, root + "/d.pcb");
+    EXPECT_EQ(form->AssociatedFiles().at(0).FileDate, GetDesignFileDate(root + "/d.pcb"));
+    EXPECT_EQ(Marks(0), "blue");
+    form->lstFiles_ItemCheck(0, false);
+    EXPECT_EQ(form->AssociatedFiles().at(0).FilePath, root + "/d.pcb") << "clearing the check keeps it";
+    form->cmdFind_Click();
+    EXPECT_TRUE(form->AssociatedFiles().at(0).FilePath.isEmpty()) << "a new search drops it";
+}
+
+TEST_F(frmBatchLoadTest, ALogicRunMarksTheRowsStoresAndRecordsTheAssociatedFile)
+{
+    pads.refused = QStringList{"e.sch"};
+    RunApp(PadsApp::Logic);
+    form->chkLink = true;
+    Search();
+    dialogs.Expect(test::FileDialogKind::Open, root + "/d.pcb");
+    Check(0);
+    form->lstFiles_ItemCheck(0, true);
+    Check(1);
+    Check(2);
+    acting.Expect(MsgAnswer::OK).Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    ASSERT_EQ(acting.shown.size(), 2);
+    EXPECT_EQ(acting.shown.at(0).title, "Export failed.") << "the reader's own box for e.sch";
+    EXPECT_EQ(acting.shown.at(1).text, "Projects loaded. Projects with no parts marked in red.\r\n"
+                                       "Unloaded projects displayed in Cyan.");
+    EXPECT_TRUE(acting.shown.at(1).title.isEmpty());
+    EXPECT_EQ(Marks(0), "bold blue");
+    EXPECT_EQ(Marks(1), "red");
+    EXPECT_EQ(Marks(2), "cyan");
+    const QStringList versions = Versions();
+    ASSERT_EQ(versions.size(), 1);
+    EXPECT_TRUE(versions.first().endsWith("|A|1"));
+    const QString id = versions.first().section('|', 0, 0);
+    EXPECT_EQ(Rows("SELECT FileName || '|' || ByWhom FROM QX_MG_Project_files_tbl WHERE DesignID = " + id +
+                   " ORDER BY rowid"),
+              (QStringList{"/A.SCH|alice", "d.pcb|winuser"}))
+        << "the design file under the login user, the associated file under the Windows user";
+    EXPECT_TRUE(form->Files().at(0).Loaded) << "checked against the store again";
+    EXPECT_TRUE(session.State(PadsApp::Logic).Document.isEmpty()) << "an empty document at the end";
+    for (const ListViewItem& item : form->lstFiles.Items())
+        EXPECT_FALSE(item.Selected);
+
+    // Loaded again: the same version, no second associated row.
+    form->cmdUnselect_Click();
+    Check(0);
+    acting.Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_EQ(acting.shown.last().text, "Projects loaded");
+    EXPECT_EQ(Versions(), versions);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM QX_MG_Project_files_tbl WHERE FileName = 'd.pcb'"), QStringList{"1"});
+}
+
+TEST_F(frmBatchLoadTest, AfterARunTheRowsStillReachTheirRecords)
+{
+    RunApp(PadsApp::Logic);
+    Search();
+    form->chkIgnLoaded = true;
+    form->chkIgnLoaded_Click();
+    form->chkLink = true;
+    Check(0);
+    acting.Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_TRUE(form->Files().at(0).Loaded);
+    EXPECT_EQ(RowTexts().size(), 3) << "the rows stay as the run left them";
+    EXPECT_EQ(form->RowMap(), (QList<qint32>{0, 1, 2}));
+    dialogs.Expect(test::FileDialogKind::Open, root + "/d.pcb");
+    Check(2);
+    form->lstFiles_ItemCheck(2, true);
+    EXPECT_EQ(form->AssociatedFiles().at(2).FilePath, root + "/d.pcb");
+    EXPECT_TRUE(form->AssociatedFiles().at(0).FilePath.isEmpty());
+}
+
+TEST_F(frmBatchLoadTest, AChangedFileIsLoadedAgainIntoTheSameVersion)
+{
+    RunApp(PadsApp::Logic);
+    Search();
+    Check(0);
+    acting.Expect(MsgAnswer::OK).Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    const QStringList before = Versions();
+    QFile file(root + "/A.SCH");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+    file.close();
+    form->cmdFind_Click();
+    EXPECT_EQ(Marks(0), "") << "changed since it was stored";
+    Check(0);
+    form->cmdLoad_Click();
+    EXPECT_EQ(Versions(), before);
+    EXPECT_EQ(Marks(0), "bold");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM QX_MG_parts_table"), QStringList{"2"}) << "parts replaced";
+}
+
+TEST_F(frmBatchLoadTest, RowsToProcessAndTheSessionChecks)
+{
+    Search();
+    acting.Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_EQ(acting.Texts(), QStringList{"No selections. | "});
+
+    // The selected row alone when none is checked; PADS Logic not running.
+    form->lstFiles.SetSelected(1, true);
+    acting.Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_EQ(acting.Texts().last(), "Logic not running. Please launch and retry. | No Logic session...");
+
+    RunApp(PadsApp::Logic);
+    SetDemo(PadsApp::Logic);
+    acting.Expect(MsgAnswer::Cancel);
+    form->cmdLoad_Click();
+    EXPECT_EQ(acting.shown.last().title, "Warning!");
+    EXPECT_TRUE(session.State(PadsApp::Logic).Document.isEmpty()) << "Cancel opens nothing";
+
+    acting.Expect(MsgAnswer::OK).Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_EQ(acting.shown.last().text, "Projects loaded. Projects with no parts marked in red.");
+    EXPECT_EQ(Marks(0), "");
+    EXPECT_EQ(Marks(1), "red");
+}
+
+TEST_F(frmBatchLoadTest, ConversionWritesTextBesideTheSchematicsWithComponents)
+{
+    Design("projects/board.sch", root + "/sub/f.sch");
+    pads.refused = QStringList{"f.sch"};
+    RunApp(PadsApp::Logic);
+    Search();
+    form->chkConvToAscii = true;
+    form->cmdSelAll_Click();
+    acting.Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_EQ(form->cmdLoadCaption, "Conv to ascii");
+    EXPECT_EQ(acting.Texts(), QStringList{"2 projects with components converted.\r\n"
+                                          "1 projects with no components (not converted). | "});
+    EXPECT_TRUE(QFile::exists(root + "/A.txt"));
+    EXPECT_TRUE(QFile::exists(root + "/sub/e.txt"));
+    EXPECT_FALSE(QFile::exists(root + "/b.txt"));
+    EXPECT_FALSE(QFile::exists(root + "/sub/f.txt"));
+    EXPECT_EQ(Marks(0), "bold");
+    EXPECT_EQ(Marks(1), "cyan");
+    EXPECT_EQ(Marks(2), "bold");
+    EXPECT_EQ(Marks(3), "red") << "a refused export is no conversion";
+    EXPECT_TRUE(Versions().isEmpty());
+}
+
+TEST_F(frmBatchLoadTest, ClosingReports)
+{
+    const struct {
+        const char* what;
+        QStringList refused;
+        QList<int> rows;
+        bool convert;
+        QString report;
+    } cases[] = {
+        {"load, all stored", {}, {0}, false, "Projects loaded"},
+        {"load, red only", {}, {1}, false, "Projects loaded. Projects with no parts marked in red."},
+        {"conversion, converted only", {}, {0}, true, "1 projects with components converted."},
+        {"conversion, none with components", {}, {1}, true, "No components in selected projects."},
+        {"conversion, export refused", {"A.SCH"}, {0}, true, "0 projects with no components (not converted)."},
+    };
+    RunApp(PadsApp::Logic);
+    Search();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pads.refused = c.refused;
+        form->chkConvToAscii = c.convert;
+        form->cmdUnselect_Click();
+        for (int row : c.rows)
+            Check(row);
+        acting.Expect(MsgAnswer::OK);
+        form->cmdLoad_Click();
+        EXPECT_EQ(acting.shown.last().text, c.report);
+    }
+}
+
+TEST_F(frmBatchLoadTest, ALayoutRun)
+{
+    Search(false);
+    Check(0);
+    acting.Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_EQ(acting.Texts(), QStringList{"Layout not running. Please launch and retry. | No Layout session..."});
+
+    form->chkConvToAscii = true;
+    acting.Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_EQ(acting.Texts().last(), "PCB file to ascii translation not implemented | ");
+
+    RunApp(PadsApp::Layout);
+    form->chkConvToAscii = false;
+    acting.Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_EQ(acting.shown.last().text, "Projects loaded");
+    EXPECT_EQ(Marks(0), "bold");
+    ASSERT_EQ(Versions().size(), 1);
+    EXPECT_TRUE(Versions().first().endsWith("|d|1")) << "a board is stored with revision 1";
+}
+
+TEST_F(frmBatchLoadTest, APathWithAnApostrophe)
+{
+    const QString folder = path("o'brien");
+    test::BatchLoadFixture::Design("projects/board.sch", folder + "/x.sch");
+    RunApp(PadsApp::Logic);
+    dialogs.Expect(test::FileDialogKind::Folder, folder);
+    form->cmdBrowse_Click();
+    Check(0);
+    acting.Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_EQ(Marks(0), "bold");
+    form->cmdFind_Click();
+    EXPECT_EQ(Marks(0), "bold") << "found stored by its path";
+}
+
+TEST_F(frmBatchLoadTest, ClosingAndResizing)
+{
+    form->Form_Resize(7000, 5000);
+    EXPECT_EQ(form->ListWidth, 6015);
+    form->Form_Resize(9000, 6000);
+    EXPECT_EQ(form->ListWidth, 6850);
+    EXPECT_EQ(form->ListHeight, 3600);
+    EXPECT_EQ(form->ButtonsLeft, 7400);
+
+    auto* caller = new Form("frmProjectBrowser");
+    registry.Load(caller);
+    form->frmCaller = caller;
+    form->cmdClose_Click();
+    EXPECT_TRUE(caller->Visible());
+    EXPECT_FALSE(registry.RunEnded());
+
+    form = new frmBatchLoad(Services{});
+    registry.Load(form);
+    registry.Unload(form);   // the close box with no caller
+    EXPECT_TRUE(registry.RunEnded());
+    form = nullptr;
+}
+
+} // namespace
+} // namespace korvane

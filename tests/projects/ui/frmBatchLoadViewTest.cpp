@@ -1,0 +1,69 @@
+// The batch load's view offscreen: rows checked through the widgets and a load against the
+// simulated PADS Logic; the openers of the main window's and the project browser's entries.
+
+#include "projects/ui/frmBatchLoadView.h"
+
+#include "common/WindowOpeners.h"
+#include "projects/BatchLoadFixture.h"
+#include "projects/frmProjectBrowser.h"
+#include "projects/ui/ProjectWindowOpeners.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace korvane;
+
+namespace {
+
+class BatchLoadView : public test::BatchLoadFixture {};
+
+TEST_F(BatchLoadView, RowsCheckedThroughTheWidgetsAreLoaded)
+{
+    frmBatchLoadView view(form);
+    RunApp(PadsApp::Logic);
+    Search();
+    auto* list = view.findChild<QTreeWidget*>(QStringLiteral("lstFiles"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    list->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    list->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(form->lstFiles.Item(0).Checked);
+    EXPECT_FALSE(form->lstFiles.Item(1).Checked);
+    acting.Expect(MsgAnswer::OK);
+    view.findChild<QPushButton*>(QStringLiteral("cmdLoad"))->click();
+    EXPECT_EQ(acting.shown.last().text, "Projects loaded");
+    EXPECT_TRUE(list->topLevelItem(0)->font(0).bold());
+    EXPECT_TRUE(list->topLevelItem(2)->font(0).bold());
+    EXPECT_FALSE(list->topLevelItem(1)->font(0).bold());
+    EXPECT_EQ(test::Rows("SELECT COUNT(*) FROM QX_MG_design_table"), QStringList{"2"});
+
+    // A user's check mark with the link option asks for the associated file; the program's does not.
+    form->chkLink = true;
+    dialogs.Expect(test::FileDialogKind::Open, root + "/d.pcb");
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(list->topLevelItem(1)->foreground(0).color(), QColor(Qt::blue));
+    form->cmdUnselect_Click();
+    form->cmdSelAll_Click();
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(dialogs.Calls().size(), 2);
+}
+
+TEST_F(BatchLoadView, TheEntriesOpenTheRealWindow)
+{
+    registry.Unload(form);
+    form = nullptr;
+    RegisterProjectWindowOpeners();
+    auto* browser = new frmProjectBrowser(Services{});
+    registry.Load(browser);
+    browser->Show();
+    browser->mnuBatchLoad_Click();
+    auto* real = dynamic_cast<frmBatchLoad*>(registry.Find(QStringLiteral("frmBatchLoad")));
+    ASSERT_NE(real, nullptr);
+    EXPECT_TRUE(real->Visible());
+    EXPECT_EQ(real->frmCaller, browser);
+    UnregisterProjectWindowOpeners();
+    registry.Unload(real);
+    registry.Unload(browser);
+}
+
+} // namespace
