@@ -57,15 +57,19 @@ IReportFiles& CommonReportFiles()
     return files;
 }
 
+QString ReportOutputExtension(const ReportDefRec& def)
+{
+    if (def.DirectToExcel)
+        return QStringLiteral(".xlsx");
+    if (def.ReportExt.isEmpty())
+        return QString();
+    return def.ReportExt.startsWith(QLatin1Char('.')) ? def.ReportExt : QStringLiteral(".") + def.ReportExt;
+}
+
 QString MakeOutputFileName(const QString& nameText, const QString& folder, const QString& projectName,
                            const QString& projectRev, const ReportDefRec& def)
 {
-    QString ext;
-    if (def.DirectToExcel) {
-        ext = QStringLiteral(".xlsx");
-    } else if (!def.ReportExt.isEmpty()) {
-        ext = def.ReportExt.startsWith(QLatin1Char('.')) ? def.ReportExt : QStringLiteral(".") + def.ReportExt;
-    }
+    const QString ext = ReportOutputExtension(def);
     QString name = SafeNamePart(projectName);
     if (!projectRev.isEmpty())
         name += QStringLiteral("_") + SafeNamePart(projectRev);

@@ -64,6 +64,10 @@ QString RunReport(const ReportRunRequest& request, ReportDefRec& curDef, ReportR
 QString MakeOutputFileName(const QString& nameText, const QString& folder, const QString& projectName,
                            const QString& projectRev, const ReportDefRec& def);
 
+// The extension of the autonamed files: ".xlsx" for a report to Excel, else ReportExt with a "."
+// put before it when it lacks one; "" when ReportExt is empty.
+QString ReportOutputExtension(const ReportDefRec& def);
+
 // The Excel template check: false, after "Missing report definitions:" with a line per missing
 // setting, when a report to Excel lacks a cell or row that its options need. An empty report name
 // passes (nameSet false).

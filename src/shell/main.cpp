@@ -11,6 +11,7 @@
 #include "library/manage/frmLibSettings.h"
 #include "library/manage/ui/frmLibSettingsView.h"
 #include "projects/ui/ProjectWindowOpeners.h"
+#include "reports/ui/ReportWindowOpeners.h"
 #include "shell/CommandLineModes.h"
 #include "shell/Main.h"
 #include "shell/ShellLinks.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     korvane::RegisterShellWindowOpeners(links);
     korvane::RegisterBrowserWindowOpeners();
     korvane::RegisterProjectWindowOpeners();
+    korvane::RegisterReportWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.
