@@ -437,6 +437,14 @@ TEST_F(ReportRunTest, SortingLeavesTheSourceInNaturalOrder)
     EXPECT_TRUE(Text(QStringLiteral("Board_B_Master List.txt")).contains(QStringLiteral("1\tC2\t")));
 }
 
+TEST_F(ReportRunTest, ACollectedTextReportGroupsItsPartsAndGetsItsExtensionDot)
+{
+    ReportRunRequest request = Request(QStringLiteral("COLL"));
+    request.Outputs = QStringList{QStringLiteral("V3")};
+    EXPECT_EQ(Run(request), QStringLiteral("Processed 1 of 1:") + kCrLf + Path(QStringLiteral("Board_B_V3.txt")));
+    EXPECT_EQ(Text(QStringLiteral("Board_B_V3.txt")), QStringLiteral("Ref Vendor Qty\r\nR1 Acme 1\r\nC10 C2 CapCo 2\r\n"));
+}
+
 TEST_F(ReportRunTest, TheReportFieldNamesComeInTheirOrder)
 {
     EXPECT_EQ(GetFieldNamesForReport(QStringLiteral("txt")), (QStringList{"First", "Second"}));

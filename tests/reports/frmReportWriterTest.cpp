@@ -439,6 +439,76 @@ TEST_F(ReportWriterTest, ClosingShowsTheCallerOrTheMainWindowAndEndsOnlyACommand
     EXPECT_EQ(main->exits, 3);
 }
 
+TEST_F(ReportWriterTest, ADesignWithoutVariantsListsTheMasterListAndRunIsEnabled)
+{
+    form->Form_Activate();
+    SelectReport(QStringLiteral("TXT"));
+    form->lstReports.SetSelected(Row(form->lstReports, QStringLiteral("TXT")), false);
+    form->cmdRunnewEnabled = false;
+    form->UpdVarListFrMem();
+    EXPECT_EQ(Texts(form->lstVariants), QStringList{QStringLiteral("Master List")});
+    EXPECT_TRUE(form->cmdRunnewEnabled);
+
+    // One variant: two entries, the selection left as it is.
+    form->lstVariants.Clear();
+    VariantRec one;
+    one.Name = QStringLiteral("V1");
+    one.Rev = QStringLiteral("2");
+    form->LoadedVariants = {one};
+    form->UpdVarListFrMem();
+    EXPECT_EQ(Texts(form->lstVariants), (QStringList{"Master List", "V1:2"}));
+}
+
+TEST_F(ReportWriterTest, AutonamingOnWithoutSelectedVariantsChangesNothing)
+{
+    form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 1);
+    form->Form_Activate();
+    form->txtOutputFile = QStringLiteral("mine.txt");
+    form->chkAutonaming = false;
+    form->chkAutonaming_Click();
+    form->chkAutonaming = true;
+    form->chkAutonaming_Click();
+    EXPECT_EQ(form->txtOutputFile, QStringLiteral("mine.txt"));
+}
+
+TEST_F(ReportWriterTest, AProjectNameWithAnApostropheIsHandedIn)
+{
+    form->OpenProject(QStringLiteral("O'Hare"), QStringLiteral("1"), 3);
+    ASSERT_EQ(ReportRun().ReportParts.size(), 1);
+    EXPECT_EQ(ReportRun().ReportParts[0].RefDes, QStringLiteral("U1"));
+    EXPECT_EQ(ReportRun().ReportHeader.ProjectName, QStringLiteral("O'Hare"));
+    EXPECT_EQ(form->txbParts, QStringLiteral("1"));
+    EXPECT_EQ(form->lngProjID, 3);
+}
+
+TEST_F(ReportWriterTest, SaveAsProjectOpensTheProjectWindowAndReportBuilderHidesThisOne)
+{
+    Form* project = nullptr;
+    Form* builder = nullptr;
+    const WindowOpener previousProject = SetWindowOpener(QStringLiteral("frmProject"), [&project, this] {
+        project = new Form(QStringLiteral("frmProject"));
+        registry.Load(project);
+        return project;
+    });
+    const WindowOpener previousBuilder = SetWindowOpener(QStringLiteral("frmReportBuilder"), [&builder, this] {
+        builder = new Form(QStringLiteral("frmReportBuilder"));
+        registry.Load(builder);
+        return builder;
+    });
+    form->Show();
+    form->mnuSaveAsProject_Click();
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->Visible());
+    EXPECT_TRUE(form->Visible());
+    form->mnuReportBuilder_Click();
+    ASSERT_NE(builder, nullptr);
+    EXPECT_TRUE(builder->Visible());
+    EXPECT_EQ(builder->frmCaller.data(), form);
+    EXPECT_FALSE(form->Visible());
+    SetWindowOpener(QStringLiteral("frmProject"), previousProject);
+    SetWindowOpener(QStringLiteral("frmReportBuilder"), previousBuilder);
+}
+
 TEST_F(ReportWriterTest, LoadedProjectEmptiesTheSourceAndShowsTheProjectBrowser)
 {
     FakeBrowser* browser = nullptr;

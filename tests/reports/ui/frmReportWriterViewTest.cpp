@@ -78,7 +78,11 @@ TEST_F(ReportWriterView, TheOpenerMakesTheWindowAndItsControlsFollowTheLogic)
     Child<QLineEdit>(*widget, "txtOutputFile")->setText(QString());
     Child<QLineEdit>(*widget, "txtOutputFile")->insert(QStringLiteral("bom.txt"));
     EXPECT_EQ(form->txtOutputFile, QStringLiteral("bom.txt"));
-    Windows().Unload(form);
+
+    // The close box: no caller outside a command-line run, then the window unloads.
+    QPointer<frmReportWriter> guard(form);
+    widget->close();
+    EXPECT_FALSE(guard && guard->IsLoaded());
 }
 
 } // namespace
