@@ -490,7 +490,6 @@ int frmReportWriter::LoadProjectParts(const QString& project, const QString& rev
         ReadStoredVersionParts(id, true, parts);
         prgbar.SetMax(int(parts.size()));
         for (qsizetype i = 0; i < parts.size(); ++i) {
-            parts[i].SourceKind = 0;
             LoadPartVariantsFrDB(parts[i], id);
             prgbar.SetValue(int(i + 1));
         }
