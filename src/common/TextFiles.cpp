@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -131,10 +132,19 @@ bool ReadAnsiText(const QString& path, QString& text, FileFailure* failure)
     return ok;
 }
 
-bool WriteAnsiText(const QString& path, const QString& text)
+bool WriteAnsiText(const QString& path, const QString& text, FileFailure* failure)
 {
     const QByteArray bytes = EncodeCp1252(text);
-    return WriteWholeFile(path, [&bytes](QFileDevice& file) { return file.write(bytes) == bytes.size(); });
+    if (WriteWholeFile(path, [&bytes](QFileDevice& file) { return file.write(bytes) == bytes.size(); }))
+        return true;
+    if (failure) {
+        const QFileInfo target(ToLocalPath(path));
+        if (!target.isDir() && !target.absoluteDir().exists())
+            *failure = {76, QStringLiteral("Path not found")};
+        else
+            *failure = {75, QStringLiteral("Path/File access error")};
+    }
+    return false;
 }
 
 QStringList ReadFileToArray(const QString& path, const QString& callerTag, bool* readOk)

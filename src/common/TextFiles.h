@@ -21,8 +21,10 @@ QStringList SplitFileLines(const QString& text);
 
 // The whole file decoded; false (with the failure when asked) when it could not be read.
 bool ReadAnsiText(const QString& path, QString& text, FileFailure* failure = nullptr);
-// Replaces the file with the encoded text (WriteWholeFile); false when any of it failed.
-bool WriteAnsiText(const QString& path, const QString& text);
+// Replaces the file with the encoded text (WriteWholeFile); false when any of it failed, with the
+// failure when asked: 76 "Path not found" when the folder is missing, else 75 "Path/File access
+// error" (a folder at the path, no permission, a failed write).
+bool WriteAnsiText(const QString& path, const QString& text, FileFailure* failure = nullptr);
 
 // The lines of the file; an empty list, and no box, when nothing exists at the path. A read error
 // (a folder where the file should be counts as one) shows its box naming `callerTag`, returns the

@@ -177,4 +177,37 @@ QString ResolveSourceTable(const ReportColumnRec& column, const QString& word)
                                                                          : QStringLiteral("QX_Attributes");
 }
 
+QStringList GetFieldNamesForReport(const QString& report)
+{
+    QStringList names;
+    QSqlQuery q(adoConn());
+    DbError err;
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT PassField FROM QX_ReportFields WHERE ReportName = :report ORDER BY ") +
+                      QuoteIdent(QStringLiteral("Order")) + QStringLiteral(", rowid"),
+                  {{QStringLiteral(":report"), report}}, &err)) {
+        MsgBox(QStringLiteral("Error in module 'GetFieldNamesForReport' :") + QString::number(err.number) +
+                   QStringLiteral(" ") + err.description,
+               MsgButtons::OK, QStringLiteral("Error in module:"));
+        return names;
+    }
+    while (q.next())
+        names << GetFieldText(q.value(0));
+    return names;
+}
+
+bool ReadReportNames(QStringList& names, DbError* err)
+{
+    names.clear();
+    QSqlQuery q(adoConn());
+    if (!RunQuery(q, QStringLiteral("SELECT ID_SettingName FROM QX_ReportNames ORDER BY ID_SettingName"), {}, err))
+        return false;
+    while (q.next()) {
+        const QString name = GetFieldText(q.value(0));
+        if (!name.isEmpty())
+            names << name;
+    }
+    return true;
+}
+
 } // namespace korvane

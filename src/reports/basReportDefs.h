@@ -9,6 +9,7 @@
 #include "reports/ReportRecords.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace korvane {
 
@@ -41,5 +42,13 @@ void GetMergeAttrsPrefs(ReportDefRec& def);
 // "Library" -> Parttypes when the column's Attribute is a Parttypes column of exactly that
 // spelling, else QX_Attributes; any other word unchanged. Both words compare exactly.
 QString ResolveSourceTable(const ReportColumnRec& column, const QString& word);
+
+// The PassField values of the report's QX_ReportFields rows in their Order (ties by row), the
+// name bound. A failure shows "Error in module 'GetFieldNamesForReport' :" + number + " " +
+// description, titled "Error in module:", and returns what was gathered.
+QStringList GetFieldNamesForReport(const QString& report);
+
+// The names of QX_ReportNames in name order, without empty names; false with `err` on failure.
+bool ReadReportNames(QStringList& names, DbError* err = nullptr);
 
 } // namespace korvane

@@ -15,6 +15,7 @@
 #include "library/manage/ui/frmLibLoadView.h"
 #include "library/manage/ui/frmLibSettingsView.h"
 #include "projects/ui/ProjectWindowOpeners.h"
+#include "reports/ui/ReportWindowOpeners.h"
 #include "shell/CommandLineModes.h"
 #include "shell/Main.h"
 #include "shell/ShellLinks.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     // The design of the variant windows, for the run.
     korvane::LoadedDesign loadedDesign;
     korvane::RegisterVariantOutputWindowOpeners(loadedDesign);
+    korvane::RegisterReportWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

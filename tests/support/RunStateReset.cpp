@@ -3,6 +3,7 @@
 #include "common/RunState.h"
 #include "database/Backend.h"
 #include "pads/PadsSessions.h"
+#include "reports/ReportRunState.h"
 #include "verify/engine/VerifyRunState.h"
 
 namespace korvane::test {
@@ -12,6 +13,7 @@ void ResetRunState()
     CurrentRun() = RunState{};
     PadsRun() = PadsRunState{};
     VerifyRun() = VerifyRunState{};
+    ReportRun() = ReportRunState{};
     Backend::strCurDBPath.clear();
     Backend::strDBStatus.clear();
 }

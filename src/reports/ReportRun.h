@@ -1,0 +1,89 @@
+#pragma once
+// The report run: what the Report Writer's Run button does with the window's choices. It checks
+// the save folder, the outputs and the report, reads the definition and checks its template
+// settings, names the files (autonamed per output, or the one output-file text), and writes one
+// file per output (the master list and each chosen variant) from a fresh copy of the report
+// source's parts. Headless: the window fills the request and shows the status texts it is handed.
+
+#include "common/Records.h"
+#include "common/UiServices.h"
+#include "reports/ReportRecords.h"
+#include "reports/ReportRunState.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace korvane {
+
+// The files the run tests and deletes; the program hands in the common helpers, a test a double.
+class IReportFiles {
+public:
+    virtual ~IReportFiles() = default;
+    virtual bool FileExists(const QString& path) = 0;
+    // True when nothing failed, also when there was nothing to delete.
+    virtual bool DeleteFileIfExists(const QString& path) = 0;
+};
+
+// FileExists and DeleteFileIfExists of common/Files.
+IReportFiles& CommonReportFiles();
+
+// What the run reads from the Report Writer.
+struct ReportRunRequest {
+    QString SaveFolder;          // txbSaveFolder
+    QString OutputFile;          // txtOutputFile
+    QStringList Outputs;         // the selected lstVariants entries, in list order, as shown
+    QString Report;              // the selected lstReports entry; empty when none
+    bool Autonaming = false;
+    bool RevisionHistory = false;
+    bool SortByRefDes = false;
+    bool FromStoredProject = false; // optLoadedProject
+    qint32 ProjectID = 0;           // lngProjID
+};
+
+// The services of one run and where it shows its status.
+struct ReportRunServices {
+    IReportFiles* Files = nullptr;                    // CommonReportFiles() when null
+    IProgress* Progress = nullptr;                    // handed to the writers
+    std::function<void()> ClearStatus;                // lblStatus emptied per output
+    std::function<void(const QString&)> ShowStat;     // lblStat after each output
+};
+
+// Runs the report. `curDef` is the window's CurReportDef (read afresh and changed by the run);
+// `source` the report source (its parts sorted in place with SortByRefDes). Returns the last
+// lblStat text ("" when no output was processed).
+QString RunReport(const ReportRunRequest& request, ReportDefRec& curDef, ReportRunState& source,
+                  const ReportRunServices& services = {});
+
+// The autonamed path of one output: folder + "/" + project ["_" + revision] + "_" + name text +
+// extension (".xlsx" for a report to Excel, else ReportExt with a "." put before it when it lacks
+// one; none when empty). "/", "\" and control characters in the names become "_"; a trailing
+// "/" or "\" of the folder is its separator.
+QString MakeOutputFileName(const QString& nameText, const QString& folder, const QString& projectName,
+                           const QString& projectRev, const ReportDefRec& def);
+
+// The extension of the autonamed files: ".xlsx" for a report to Excel, else ReportExt with a "."
+// put before it when it lacks one; "" when ReportExt is empty.
+QString ReportOutputExtension(const ReportDefRec& def);
+
+// The Excel template check: false, after "Missing report definitions:" with a line per missing
+// setting, when a report to Excel lacks a cell or row that its options need. An empty report name
+// passes (nameSet false).
+bool CheckExcelTemplateDef(const ReportDefRec& def, bool& nameSet);
+
+// The parts in natural order of their reference designators, in place.
+void SortReportPartsByRefDes(QList<DesignPartRec>& parts);
+
+// The path of the one output when autonaming is off: an absolute file text as it stands, else the
+// name joined with the folder; asks "No extension, ignore?" for a name without extension, and
+// deletes an old file ("File busy?" when it cannot). False ends the run.
+bool PrepareOutputFile(const QString& folder, const QString& fileName, QString& path, IReportFiles& files);
+
+// Asks before the existing autonamed outputs are overwritten and deletes them; false ends the run
+// (Cancel, or "Could not overwrite some files..." listing the ones that stayed).
+bool ClearAutoNamedOutputs(const QStringList& outputs, const QString& folder, const QString& projectName,
+                           const QString& projectRev, const ReportDefRec& def, IReportFiles& files);
+
+} // namespace korvane

@@ -1,0 +1,11 @@
+#include "reports/ReportRunState.h"
+
+namespace korvane {
+
+ReportRunState& ReportRun()
+{
+    static ReportRunState state;
+    return state;
+}
+
+} // namespace korvane

@@ -1,0 +1,289 @@
+#include "reports/basExcelReport.h"
+
+#include "common/Clock.h"
+#include "common/Files.h"
+#include "common/RegistrySettings.h"
+#include "common/workbook/Workbook.h"
+#include "common/workbook/Worksheet.h"
+#include "reports/basRevisionCompare.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace korvane {
+
+namespace {
+
+// The cell of a template setting: two whole numbers above 0, or not defined. A 0 becomes 1 where
+// `zeroIsOne` (the project cell of a new workbook).
+bool CellOf(const QString& text, int& row, int& column, bool zeroIsOne = false)
+{
+    int r = 0;
+    int c = 0;
+    if (!ParseCellAddress(text, r, c))
+        return false;
+    if (zeroIsOne) {
+        r = std::max(r, 1);
+        c = std::max(c, 1);
+    }
+    if (r < 1 || c < 1)
+        return false;
+    row = r;
+    column = c;
+    return true;
+}
+
+// A failed save or open as the failure report names it.
+ReportOutputFailure FileFailureOf(const QString& path, const QString& error)
+{
+    const QFileInfo target(ToLocalPath(path));
+    if (target.isDir())
+        return {75, QStringLiteral("Path/File access error")};
+    if (!target.absoluteDir().exists())
+        return {76, QStringLiteral("Path not found")};
+    if (target.exists() && !target.isWritable())
+        return {75, QStringLiteral("Path/File access error")};
+    return {0, error};
+}
+
+bool ReadsAsNumber(const QString& text, double* value = nullptr)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(text, &ok);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+} // namespace
+
+int FindReportColumn(const ReportDefRec& def, const QString& attribute)
+{
+    for (int i = 0; i < def.ColumnCount(); ++i) {
+        if (def.Columns[i].Attribute.compare(attribute, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool ParseCellAddress(const QString& text, int& row, int& column)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return false;
+    const auto whole = [](const QString& s, int& n) {
+        if (s.isEmpty())
+            return false;
+        for (QChar ch : s) {
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                return false;
+        }
+        bool ok = false;
+        n = s.toInt(&ok);
+        return ok;
+    };
+    int c = 0;
+    int r = 0;
+    if (!whole(parts[0], c) || !whole(parts[1], r))
+        return false;
+    column = c;
+    row = r;
+    return true;
+}
+
+int CountChar(const QString& text, QChar character)
+{
+    return int(text.count(character));
+}
+
+QString ColumnTypeFromFormat(const QString& format)
+{
+    bool ok = false;
+    QLocale().toDouble(format, &ok);
+    if (!ok)
+        QLocale::c().toDouble(format, &ok);
+    if (ok)
+        return QStringLiteral("numeric");
+    if (format == QLatin1String("@"))
+        return QStringLiteral("text");
+    if (format.contains(QLatin1Char('y')))
+        return QStringLiteral("date");
+    if (format.contains(QLatin1String("E+")))
+        return QStringLiteral("numeric");
+    if (CountChar(format, QLatin1Char('.')) == 1)
+        return QStringLiteral("numeric");
+    return QStringLiteral("text");
+}
+
+ConvertedCell ConvertCellValue(const QString& text, const QStringList& columnTypes, int column)
+{
+    ConvertedCell cell;
+    cell.text = text;
+    const QString type = columnTypes.value(column);
+    if (type == QLatin1String("numeric")) {
+        if (ReadsAsNumber(text, &cell.number))
+            cell.kind = ConvertedCell::Kind::Number;
+    } else if (type == QLatin1String("date")) {
+        const QLocale locale;
+        QDate date = locale.toDate(text, QLocale::ShortFormat);
+        // A two-digit year reads as 1900 + yy; spreadsheets take 00-29 as 2000-2029.
+        const QString shortForm = locale.dateFormat(QLocale::ShortFormat);
+        if (date.isValid() && !shortForm.contains(QLatin1String("yyyy")) && date.year() < 1930)
+            date = date.addYears(100);
+        if (!date.isValid())
+            date = locale.toDate(text, QLocale::LongFormat);
+        if (!date.isValid())
+            date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (date.isValid()) {
+            cell.kind = ConvertedCell::Kind::Date;
+            cell.date = QDateTime(date, QTime(0, 0));
+        }
+    }
+    return cell;
+}
+
+void InsertSheetRows(workbook::Worksheet& sheet, int firstRow, int count)
+{
+    if (firstRow >= 1 && count > 0)
+        sheet.insertRows(firstRow, count);
+}
+
+void CopyRowFormats(workbook::Worksheet& sheet, int sourceRow, int firstRow, int lastRow)
+{
+    if (sourceRow >= 1 && firstRow >= 1 && lastRow >= firstRow)
+        sheet.copyRowStyles(sourceRow, firstRow, lastRow);
+}
+
+bool GetPrintRevisionsFlag()
+{
+    return GetRegBool(QStringLiteral("RW_PrintRevisions"));
+}
+
+bool WriteExcelReport(const ReportRows& rows, ReportDefRec& def, const QString& path, const DesignFieldPairs& fields,
+                      IProgress* progress, bool revisionFlag, ReportOutputFailure& failure)
+{
+    ReportTemplateRec& tpl = def.Template;
+    const int positionCol = FindReportColumn(def, QStringLiteral("Position number"));
+    if (tpl.StartRow == 0)
+        tpl.StartRow = 1;
+    const int n = rows.RowCount() - 1;        // part rows
+    const int lastCol = rows.ColumnCount() - 1; // written columns 1..lastCol; the last is "-NI-"
+    const bool withTemplate = tpl.usetemplate;
+
+    workbook::Workbook book;
+    if (withTemplate) {
+        QString error;
+        if (!FileExists(tpl.TemplateFile)) {
+            failure = {53, QStringLiteral("File not found: ") + tpl.TemplateFile};
+            return false;
+        }
+        if (!book.open(tpl.TemplateFile, error)) {
+            failure = {0, error};
+            return false;
+        }
+    }
+    workbook::Worksheet* sheet = book.activeSheet();
+    if (!sheet) {
+        failure = {0, QStringLiteral("The workbook has no worksheet: ") + tpl.TemplateFile};
+        return false;
+    }
+    const QDateTime today(Now().date(), QTime(0, 0));
+
+    int r = 1;
+    int row = 0;
+    int column = 0;
+    if (def.JobFileName) {
+        if (!tpl.ProjNmInsCell.isEmpty() && CellOf(tpl.ProjNmInsCell, row, column, !withTemplate) &&
+            !def.ProjectName1.isEmpty())
+            sheet->setText(row, column, def.ProjectName1);
+        if (!withTemplate)
+            ++r;
+        if (!tpl.VarNmInsCell.isEmpty() && CellOf(tpl.VarNmInsCell, row, column))
+            sheet->setText(row, column, def.VariantName);
+        if (!tpl.VarRevInsCell.isEmpty() && CellOf(tpl.VarRevInsCell, row, column))
+            sheet->setText(row, column, def.VariantRev);
+    }
+    if (def.Date) {
+        if (withTemplate) {
+            if (CellOf(tpl.DateInsCell, row, column))
+                sheet->setDate(row, column, today);
+        } else {
+            sheet->setDate(r, 1, today);
+            ++r;
+        }
+    }
+    if (def.InclFields) {
+        int fieldRow = tpl.FieldInsertionRow >= 1 ? tpl.FieldInsertionRow : r;
+        for (const DesignFieldPair& field : fields) {
+            sheet->setText(fieldRow, 1, field.Title);
+            sheet->setText(fieldRow, 2, field.Value);
+            ++fieldRow;
+        }
+    }
+    if (tpl.AutoFormat) {
+        if (tpl.InsertRows)
+            InsertSheetRows(*sheet, tpl.StartRow, n);
+        CopyRowFormats(*sheet, tpl.ColTitlesInsertionRow, tpl.StartRow, tpl.StartRow + n - 1);
+    }
+    if (def.AttributeHeaders) {
+        if (tpl.HeaderRow >= 1) {
+            for (int c = 1; c <= lastCol; ++c)
+                sheet->setText(tpl.HeaderRow, c, def.Columns.value(c - 1).Header);
+        }
+        if (!withTemplate)
+            ++r;
+    }
+    if (progress)
+        progress->SetMax(n + 1);
+    const int partRow = tpl.PartInsertionRow >= 1 ? tpl.PartInsertionRow : 1;
+    QStringList types;
+    if (withTemplate) {
+        for (int c = 1; c <= lastCol; ++c)
+            types << ColumnTypeFromFormat(sheet->numberFormat(partRow, c));
+        if (n > 0)
+            sheet->duplicateRow(partRow, n);
+    }
+    r = partRow;
+    int position = 1;
+    for (int i = 1; i <= n; ++i) {
+        for (int c = 1; c <= lastCol; ++c) {
+            const QString v = rows.Cell(c - 1, i);
+            if (v.isEmpty()) {
+                if (c - 1 == positionCol)
+                    sheet->setNumber(r, c, position++);
+                else
+                    sheet->setText(r, c, QString());
+            } else if (withTemplate) {
+                const ConvertedCell cell = ConvertCellValue(v, types, c - 1);
+                if (cell.kind == ConvertedCell::Kind::Number)
+                    sheet->setNumber(r, c, cell.number);
+                else if (cell.kind == ConvertedCell::Kind::Date)
+                    sheet->setDate(r, c, cell.date);
+                else
+                    sheet->setText(r, c, v);
+            } else {
+                sheet->setNumberFormat(r, c, QStringLiteral("@"));
+                sheet->setText(r, c, v);
+            }
+        }
+        ++r;
+        if (progress)
+            progress->SetValue(i);
+    }
+    if (progress)
+        progress->SetValue(0);
+    if (revisionFlag && GetPrintRevisionsFlag())
+        WriteRevisionHistory(def.ProjectID, *sheet, r + 1, GetRevisionCompareLocationFlag(), progress, def.VariantName);
+    if (!path.isEmpty()) {
+        QString error;
+        if (!book.save(path, error)) {
+            failure = FileFailureOf(path, error);
+            return false;
+        }
+        ShellOpenFile(path);
+    }
+    return true;
+}
+
+} // namespace korvane

@@ -1,0 +1,25 @@
+#include "reports/ui/ReportWindowOpeners.h"
+
+#include "common/Services.h"
+#include "common/WindowOpeners.h"
+#include "common/WindowRegistry.h"
+#include "reports/frmReportWriter.h"
+#include "reports/ui/frmReportWriterView.h"
+
+namespace korvane {
+
+void RegisterReportWindowOpeners()
+{
+    // The view deletes itself when its window is unloaded.
+    SetWindowOpener(QStringLiteral("frmReportWriter"), [] {
+        auto* form = new frmReportWriter(AppServices());
+        Windows().Load(form);
+        new frmReportWriterView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+}
+
+void UnregisterReportWindowOpeners() { SetWindowOpener(QStringLiteral("frmReportWriter"), {}); }
+
+} // namespace korvane

@@ -1,0 +1,9 @@
+#pragma once
+// The openers of the reports' windows: "frmReportWriter", made with the run's service bundle.
+
+namespace korvane {
+
+void RegisterReportWindowOpeners();
+void UnregisterReportWindowOpeners();
+
+} // namespace korvane

@@ -1,0 +1,459 @@
+// The report run over the definitions of tests/fixtures/reports/report_run.sql and parts built in
+// code (R1, C10, C2 with entries for V1:2 and V3), project "Board" revision "B"; every question
+// is answered from a script, and the files land in a temporary output folder.
+
+#include "reports/ReportRun.h"
+
+#include "common/RegistrySettings.h"
+#include "common/workbook/Workbook.h"
+#include "common/workbook/Worksheet.h"
+#include "reports/basReportDefs.h"
+#include "support/Paths.h"
+#include "support/ScriptedDesktop.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The common helpers, with deletes refused for the paths listed.
+class RefusingFiles : public IReportFiles {
+public:
+    bool FileExists(const QString& path) override { return CommonReportFiles().FileExists(path); }
+    bool DeleteFileIfExists(const QString& path) override
+    {
+        if (refused.contains(path))
+            return !QFile::exists(path);
+        return CommonReportFiles().DeleteFileIfExists(path);
+    }
+    QSet<QString> refused;
+};
+
+DesignPartRec Part(const QString& refDes, const QString& type)
+{
+    DesignPartRec part;
+    part.RefDes = refDes;
+    part.Parttype = type;
+    return part;
+}
+
+PartVariantEntry Entry(const QString& name, const QString& rev, bool installed, const QString& substitute = QString())
+{
+    PartVariantEntry e;
+    e.VariantName = name;
+    e.VariantRev = rev;
+    e.Installed = installed;
+    e.HasSubstitute = !substitute.isEmpty();
+    e.Substitute = substitute;
+    return e;
+}
+
+class ReportRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+        QFile script(test::FixturePath(QStringLiteral("reports/report_run.sql")));
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(backend.ExecScript(QString::fromUtf8(script.readAll())));
+        folder = out.path();
+        DesignPartRec r1 = Part(QStringLiteral("R1"), QStringLiteral("R-10K"));
+        r1.Variants << Entry(QStringLiteral("V1"), QStringLiteral("2"), true, QStringLiteral("R-22K"))
+                    << Entry(QStringLiteral("V1"), QStringLiteral("3"), false);
+        DesignPartRec c10 = Part(QStringLiteral("C10"), QStringLiteral("C-1U"));
+        DesignPartRec c2 = Part(QStringLiteral("C2"), QStringLiteral("C-1U"));
+        c2.Variants << Entry(QStringLiteral("V3"), QString(), true, QStringLiteral("C-2U"));
+        source.ReportParts = {r1, c10, c2};
+        source.ReportHeader.ProjectName = QStringLiteral("Board");
+        source.ReportHeader.Version = QStringLiteral("B");
+    }
+
+    ReportRunRequest Request(const QString& report = QStringLiteral("TXT"))
+    {
+        ReportRunRequest r;
+        r.SaveFolder = folder;
+        r.OutputFile = QStringLiteral("out.txt");
+        r.Outputs = QStringList{QStringLiteral("Master List")};
+        r.Report = report;
+        r.Autonaming = true;
+        return r;
+    }
+
+    QString Run(const ReportRunRequest& request)
+    {
+        ReportRunServices services;
+        services.Files = &files;
+        services.ClearStatus = [this] { ++cleared; };
+        services.ShowStat = [this](const QString& stat) { stats << stat; };
+        return RunReport(request, def, source, services);
+    }
+
+    QString Path(const QString& name) const { return folder + QLatin1Char('/') + name; }
+    QStringList Files() const { return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name); }
+    QString Text(const QString& name) const { return QString::fromLatin1(test::ReadBytes(Path(name))); }
+
+    test::TempBackend backend;
+    test::ScriptedMessageBox boxes;
+    test::ScriptedDesktop desktop;
+    QTemporaryDir out;
+    QString folder;
+    ReportRunState source;
+    ReportDefRec def;
+    RefusingFiles files;
+    int cleared = 0;
+    QStringList stats;
+};
+
+TEST_F(ReportRunTest, EachCheckEndsTheRunWithItsMessageAndWritesNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void(ReportRunRequest&, ReportRunState&)> change;
+        QString text;
+        QString title;
+    } cases[] = {
+        {"no folder", [](ReportRunRequest& r, ReportRunState&) { r.SaveFolder.clear(); },
+         QStringLiteral("No save folder defined. Please check and retry."), QStringLiteral("No save folder?")},
+        {"missing folder", [this](ReportRunRequest& r, ReportRunState&) { r.SaveFolder = Path(QStringLiteral("gone")); },
+         QStringLiteral("The folder \"") + Path(QStringLiteral("gone")) +
+             QStringLiteral("\" not reachable. Please type another folder name and retry."),
+         QStringLiteral("No such folder?")},
+        {"no report", [](ReportRunRequest& r, ReportRunState&) { r.Report.clear(); },
+         QStringLiteral("No report selected. Please select a report and retry."), QStringLiteral("No report selected...")},
+        {"no output file", [](ReportRunRequest& r, ReportRunState&) { r.OutputFile.clear(); },
+         QStringLiteral("Please type output filename and retry."), QStringLiteral("Output filename missing...")},
+        {"two outputs", [](ReportRunRequest& r, ReportRunState&) {
+             r.Autonaming = false;
+             r.Outputs = QStringList{QStringLiteral("V1:2"), QStringLiteral("V3")};
+         },
+         QStringLiteral("Autonaming disabled. Please select just one variant and retry."),
+         QStringLiteral("Multiple output...")},
+        {"no parts", [](ReportRunRequest&, ReportRunState& s) { s.ReportParts.clear(); },
+         QStringLiteral("No parts loaded. Please check and retry."), QStringLiteral("No loaded parts?")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRunRequest request = Request();
+        ReportRunState saved = source;
+        c.change(request, source);
+        boxes.Expect(MsgAnswer::OK, c.text);
+        EXPECT_EQ(Run(request), QString());
+        EXPECT_EQ(boxes.Last().text, c.text);
+        EXPECT_EQ(boxes.Last().title, c.title);
+        EXPECT_EQ(Files(), QStringList());
+        source = saved;
+    }
+    EXPECT_EQ(boxes.Shown()[2].icon, MsgIcon::Information);
+    EXPECT_TRUE(stats.isEmpty());
+}
+
+TEST_F(ReportRunTest, NoOutputSelectedAsksAndOkRunsTheMasterListAlone)
+{
+    ReportRunRequest request = Request();
+    request.Outputs.clear();
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("No master or variant selected for output"));
+    Run(request);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No source selection..."));
+    EXPECT_EQ(Files(), QStringList());
+
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("click OK to run master list report"));
+    EXPECT_EQ(Run(request), QStringLiteral("Processed 1 of 1:") + kCrLf + Path(QStringLiteral("Board_B_Master List.txt")));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Board_B_Master List.txt")});
+}
+
+TEST_F(ReportRunTest, CheckExcelTemplateDefListsEveryMissingSetting)
+{
+    ReportDefRec xl;
+    xl.ID_SettingName = QStringLiteral("X");
+    xl.DirectToExcel = true;
+    xl.InclFields = xl.AttributeHeaders = xl.Date = xl.InclRev = xl.JobFileName = true;
+    bool nameSet = false;
+    boxes.Expect(MsgAnswer::OK);
+    EXPECT_FALSE(CheckExcelTemplateDef(xl, nameSet));
+    EXPECT_TRUE(nameSet);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Missing report definitions:\r\n"
+                                                " - No Field insertion row defined.\r\n"
+                                                " - No Titles insertion row defined.\r\n"
+                                                " - No Date insertion row defined.\r\n"
+                                                " - No Revision insertion cell defined.\r\n"
+                                                " - No Project name insertion cell defined.\r\n"
+                                                "Please check and retry."));
+    xl.Template.FieldInsertionRow = xl.Template.HeaderRow = 1;
+    xl.Template.DateInsCell = xl.Template.RevInsCell = xl.Template.ProjNmInsCell = QStringLiteral("1:1");
+    EXPECT_TRUE(CheckExcelTemplateDef(xl, nameSet));
+    ReportDefRec text = xl;
+    text = ReportDefRec();
+    text.ID_SettingName = QStringLiteral("T");
+    text.Date = true;
+    EXPECT_TRUE(CheckExcelTemplateDef(text, nameSet));
+    ReportDefRec unnamed;
+    unnamed.DirectToExcel = unnamed.Date = true;
+    EXPECT_TRUE(CheckExcelTemplateDef(unnamed, nameSet));
+    EXPECT_FALSE(nameSet);
+    EXPECT_EQ(boxes.Count(), 1);
+}
+
+TEST_F(ReportRunTest, AutonamedFilesFollowOneRule)
+{
+    ReportDefRec text;
+    text.ReportExt = QStringLiteral(".txt");
+    ReportDefRec excel;
+    excel.DirectToExcel = true;
+    excel.ReportExt = QStringLiteral(".txt");
+    ReportDefRec bare;
+    ReportDefRec noDot;
+    noDot.ReportExt = QStringLiteral("txt");
+    const struct {
+        QString name, folder, project, rev;
+        const ReportDefRec& def;
+        QString path;
+    } cases[] = {
+        {"Master List", "out", "Board", "B", text, "out/Board_B_Master List.txt"},
+        {"V1_2", "out/", "Board", "", text, "out/Board_V1_2.txt"},
+        {"V3", "out\\", "Board", "B", excel, "out/Board_B_V3.xlsx"},
+        {"Main.V", "out", "Main.Board", "B", text, "out/Main.Board_B_Main.V.txt"},
+        {"Master List", "out", "Board", "B", bare, "out/Board_B_Master List"},
+        {"Master List", "out", "Board", "B", noDot, "out/Board_B_Master List.txt"},
+        {"V/1", "out", "A/B", "r\\1", text, "out/A_B_r_1_V_1.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeOutputFileName(c.name, c.folder, c.project, c.rev, c.def), c.path) << c.path.toStdString();
+}
+
+TEST_F(ReportRunTest, EveryOutputIsWrittenWithItsVariantAndListed)
+{
+    ReportRunRequest request = Request();
+    request.Outputs = QStringList{QStringLiteral("Master List"), QStringLiteral("V1:2"), QStringLiteral("V3")};
+    const QString stat = Run(request);
+    const QStringList paths{Path(QStringLiteral("Board_B_Master List.txt")), Path(QStringLiteral("Board_B_V1_2.txt")),
+                            Path(QStringLiteral("Board_B_V3.txt"))};
+    EXPECT_EQ(stat, QStringLiteral("Processed 3 of 3:") + kCrLf + paths.join(kCrLf));
+    ASSERT_EQ(stats.size(), 3);
+    EXPECT_EQ(stats[0], QStringLiteral("Processed 1 of 3:") + kCrLf + paths[0]);
+    EXPECT_EQ(cleared, 3);
+    EXPECT_EQ(Text(QStringLiteral("Board_B_Master List.txt")),
+              QStringLiteral("Pos\tRef\tType\tVendor\r\n1\tR1\tR-10K\tAcme\r\n2\tC10\tC-1U\tCapCo\r\n3\tC2\tC-1U\tCapCo\r\n"));
+    // V1:2 is name V1 and revision 2; V3 is V3 with no revision.
+    EXPECT_TRUE(Text(QStringLiteral("Board_B_V1_2.txt")).contains(QStringLiteral("1\tR1\tR-22K\tBeta")));
+    EXPECT_TRUE(Text(QStringLiteral("Board_B_V3.txt")).contains(QStringLiteral("3\tC2\tC-2U\tCapCo")));
+    // The definition: "-NI-" appended once, the run fields set.
+    EXPECT_EQ(def.ColumnCount(), 5);
+    EXPECT_EQ(def.Columns.last().Attribute, QStringLiteral("-NI-"));
+    EXPECT_EQ(def.ProjectName1, QStringLiteral("Board"));
+    EXPECT_EQ(def.ProjectRev, QStringLiteral("B"));
+    EXPECT_EQ(def.VariantName, QStringLiteral("V3"));
+    EXPECT_EQ(def.VariantRev, QString());
+}
+
+TEST_F(ReportRunTest, ExistingAutonamedFilesAreOverwrittenOnlyAfterOk)
+{
+    ReportRunRequest request = Request();
+    request.Outputs = QStringList{QStringLiteral("Master List"), QStringLiteral("V3")};
+    test::WriteBytes(Path(QStringLiteral("Board_B_Master List.txt")), "old");
+    test::WriteBytes(Path(QStringLiteral("Board_B_V3.txt")), "old");
+    const QString question = QStringLiteral("Some output files exist:") + kCrLf +
+                             Path(QStringLiteral("Board_B_Master List.txt")) + kCrLf + Path(QStringLiteral("Board_B_V3.txt")) +
+                             kCrLf + QStringLiteral("Click OK to overwrite or Cancel.");
+    boxes.Expect(MsgAnswer::Cancel, question);
+    EXPECT_EQ(Run(request), QString());
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Output files exist..."));
+    EXPECT_EQ(Text(QStringLiteral("Board_B_Master List.txt")), QStringLiteral("old"));
+    EXPECT_EQ(Text(QStringLiteral("Board_B_V3.txt")), QStringLiteral("old"));
+
+    files.refused.insert(Path(QStringLiteral("Board_B_V3.txt")));
+    boxes.Expect(MsgAnswer::OK, question)
+        .Expect(MsgAnswer::OK, QStringLiteral("Some outputfiles were reserved:") + kCrLf + Path(QStringLiteral("Board_B_V3.txt")) +
+                                   kCrLf + QStringLiteral("Please check that they are not reserved"));
+    EXPECT_EQ(Run(request), QString());
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Could not overwrite some files..."));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Board_B_V3.txt")});
+
+    files.refused.clear();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Some output files exist:"));
+    Run(request);
+    EXPECT_TRUE(Text(QStringLiteral("Board_B_V3.txt")).startsWith(QStringLiteral("Pos")));
+    EXPECT_EQ(Files().size(), 2);
+}
+
+TEST_F(ReportRunTest, WithoutAutonamingTheOneFileIsCheckedAndPlaced)
+{
+    ReportRunRequest request = Request();
+    request.Autonaming = false;
+    request.OutputFile = QStringLiteral("bom");
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Entered filename does not include extension. Click Ok to ignore or "
+                                                   "Cancel to fix and retry"));
+    Run(request);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No extension, ignore?"));
+    EXPECT_EQ(Files(), QStringList());
+
+    // A folder with its separator and a bare name; an absolute path as it stands.
+    request.SaveFolder = folder + QLatin1Char('/');
+    request.OutputFile = QStringLiteral("a.txt");
+    EXPECT_EQ(Run(request), QStringLiteral("Processed 1 of 1:") + kCrLf + Path(QStringLiteral("a.txt")));
+    QTemporaryDir elsewhere;
+    request.OutputFile = elsewhere.filePath(QStringLiteral("abs.txt"));
+    Run(request);
+    EXPECT_TRUE(QFile::exists(elsewhere.filePath(QStringLiteral("abs.txt"))));
+
+    files.refused.insert(Path(QStringLiteral("a.txt")));
+    request.OutputFile = QStringLiteral("a.txt");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not overwrite file \"") + Path(QStringLiteral("a.txt")) +
+                                    QStringLiteral("\".") + kCrLf +
+                                    QStringLiteral("It could be reserved by an application. Please check and retry."));
+    EXPECT_EQ(Run(request), QString());
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("File busy?"));
+}
+
+TEST_F(ReportRunTest, AnExcelNameWithAnotherExtensionIsQuestioned)
+{
+    desktop.AnswerAll();
+    ReportRunRequest request = Request(QStringLiteral("XL"));
+    request.Autonaming = false;
+    request.OutputFile = QStringLiteral("x.txt");
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Report is set to write direct to Excel. However, the file extension "
+                                                   "differs from \".xlsx\"") +
+                                        kCrLf + QStringLiteral("Click OK to ignore or Cancel to fix and retry."));
+    EXPECT_EQ(Run(request), QString());
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Warning. Non-default file extension..."));
+    request.OutputFile = QStringLiteral("x.XLSX");
+    EXPECT_EQ(Run(request), QStringLiteral("Processed 1 of 1:") + kCrLf + Path(QStringLiteral("x.XLSX")));
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("x.XLSX")});
+}
+
+TEST_F(ReportRunTest, NothingIsDeletedEarly)
+{
+    QTemporaryDir cwd;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+    test::WriteBytes(cwd.filePath(QStringLiteral("keep.txt")), "mine");
+    ReportRunRequest request = Request();
+    request.OutputFile = QStringLiteral("keep.txt");
+    Run(request);
+    request.Autonaming = false;
+    Run(request);
+    EXPECT_EQ(test::ReadBytes(cwd.filePath(QStringLiteral("keep.txt"))), QByteArray("mine"));
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("keep.txt"))));
+
+    // The autonamed output survives Cancel, also when the output-file box names it.
+    request.Autonaming = true;
+    request.OutputFile = Path(QStringLiteral("Board_B_Master List.txt"));
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Some output files exist:"));
+    Run(request);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("Board_B_Master List.txt"))));
+    ASSERT_TRUE(QDir::setCurrent(previous));
+}
+
+TEST_F(ReportRunTest, TheRevisionFlagReachesTheWriterOnlyForAStoredProject)
+{
+    desktop.AnswerAll();
+    ASSERT_TRUE(SaveRegSetting(QStringLiteral("RW_PrintRevisions"), QStringLiteral("True")));
+    for (bool stored : {true, false}) {
+        SCOPED_TRACE(stored);
+        ReportRunRequest request = Request(QStringLiteral("XL"));
+        request.RevisionHistory = true;
+        request.FromStoredProject = stored;
+        request.ProjectID = 2;
+        Run(request);
+        EXPECT_TRUE(def.PrintRevisionHistory);
+        EXPECT_EQ(def.ProjectID, 2);
+        workbook::Workbook book;
+        QString error;
+        ASSERT_TRUE(book.open(Path(QStringLiteral("Board_B_Master List.xlsx")), error)) << error.toStdString();
+        // Titles in row 1, three parts collected into two rows (2, 3), the history from row 6.
+        EXPECT_EQ(book.activeSheet()->text(6, 1), stored ? QStringLiteral("A to B") : QString());
+        QFile::remove(Path(QStringLiteral("Board_B_Master List.xlsx")));
+    }
+}
+
+TEST_F(ReportRunTest, CollectedMessagesAreShownBeforeTheOutputIsWritten)
+{
+    desktop.AnswerAll();
+    source.ReportParts = {Part(QString(130, QLatin1Char('A')), QStringLiteral("R-10K")),
+                          Part(QString(130, QLatin1Char('B')), QStringLiteral("R-10K"))};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Report:") + kCrLf +
+                                    QStringLiteral("Warning: Excel 2003 cell length (255) exceeded on row 1."));
+    Run(Request(QStringLiteral("XL")));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Board_B_Master List.xlsx")});
+}
+
+TEST_F(ReportRunTest, AnExcelReportWithoutTitleRowIsRefusedAfterItsRowsAreCollected)
+{
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Column titles insertion row not defined. Please open Report builder, "
+                                               "check and retry."));
+    EXPECT_EQ(Run(Request(QStringLiteral("XLNOTPL"))), QString());
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Report Writer"));
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(Files(), QStringList());
+}
+
+TEST_F(ReportRunTest, AFailingOutputIsReportedAndTheOthersAreWritten)
+{
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Board_B_V1_2.txt")));
+    ReportRunRequest request = Request();
+    request.Outputs = QStringList{QStringLiteral("Master List"), QStringLiteral("V1:2"), QStringLiteral("V3")};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Problems while writing report"));
+    const QString stat = Run(request);
+    EXPECT_EQ(stat, QStringLiteral("Processed 3 of 3:") + kCrLf + Path(QStringLiteral("Board_B_Master List.txt")) + kCrLf +
+                        Path(QStringLiteral("Board_B_V1_2.txt")) + kCrLf + Path(QStringLiteral("Board_B_V3.txt")));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("Board_B_Master List.txt"))).isFile());
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("Board_B_V3.txt"))).isFile());
+}
+
+TEST_F(ReportRunTest, AnEmptyRowsResultEndsTheRunSilently)
+{
+    // R-22K, the substitute of V1:2, has a library value that fails to compute.
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "ALTER TABLE QX_Attributes RENAME TO QX_AttrRows;\n"
+        "CREATE VIEW QX_Attributes AS SELECT ID, ID_Parttype, AttributeName, CASE WHEN AttributeValue = 'Beta' "
+        "THEN abs(ID_Parttype - 9223372036854775807 - 4) ELSE AttributeValue END AS AttributeValue FROM QX_AttrRows;\n")));
+    ReportRunRequest request = Request();
+    request.Outputs = QStringList{QStringLiteral("Master List"), QStringLiteral("V1:2"), QStringLiteral("V3")};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'CollectReportRows'."));
+    EXPECT_EQ(Run(request), QStringLiteral("Processed 1 of 3:") + kCrLf + Path(QStringLiteral("Board_B_Master List.txt")));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Board_B_Master List.txt")});
+    EXPECT_EQ(boxes.Count(), 1);
+}
+
+TEST_F(ReportRunTest, SortingLeavesTheSourceInNaturalOrder)
+{
+    ReportRunRequest request = Request();
+    request.SortByRefDes = true;
+    Run(request);
+    QStringList order;
+    for (const DesignPartRec& p : source.ReportParts)
+        order << p.RefDes;
+    EXPECT_EQ(order, (QStringList{"C2", "C10", "R1"}));
+    EXPECT_TRUE(Text(QStringLiteral("Board_B_Master List.txt")).contains(QStringLiteral("1\tC2\t")));
+}
+
+TEST_F(ReportRunTest, ACollectedTextReportGroupsItsPartsAndGetsItsExtensionDot)
+{
+    ReportRunRequest request = Request(QStringLiteral("COLL"));
+    request.Outputs = QStringList{QStringLiteral("V3")};
+    EXPECT_EQ(Run(request), QStringLiteral("Processed 1 of 1:") + kCrLf + Path(QStringLiteral("Board_B_V3.txt")));
+    EXPECT_EQ(Text(QStringLiteral("Board_B_V3.txt")), QStringLiteral("Ref Vendor Qty\r\nR1 Acme 1\r\nC10 C2 CapCo 2\r\n"));
+}
+
+TEST_F(ReportRunTest, TheReportFieldNamesComeInTheirOrder)
+{
+    EXPECT_EQ(GetFieldNamesForReport(QStringLiteral("txt")), (QStringList{"First", "Second"}));
+    EXPECT_EQ(GetFieldNamesForReport(QStringLiteral("O'Brien")), QStringList());
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TABLE QX_ReportFields")));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error in module 'GetFieldNamesForReport' :1 "));
+    EXPECT_EQ(GetFieldNamesForReport(QStringLiteral("TXT")), QStringList());
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Error in module:"));
+}
+
+} // namespace
+} // namespace korvane

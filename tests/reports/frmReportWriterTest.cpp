@@ -1,0 +1,547 @@
+// The Report Writer's logic over tests/fixtures/reports/projects.sql, the simulated PADS session
+// of the current user, a private window registry with a fake main window, and scripted boxes and
+// desktop.
+
+#include "reports/frmReportWriter.h"
+
+#include "common/MainWindowApi.h"
+#include "common/RunState.h"
+#include "common/WindowOpeners.h"
+#include "common/WindowRegistry.h"
+#include "projects/ProjectWindowsOpen.h"
+#include "database/Preferences.h"
+#include "pads/load/LoaderTestSupport.h"
+#include "reports/ReportRunState.h"
+#include "support/ScriptedDesktop.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+class WriterMain : public Form, public MainWindowApi {
+public:
+    WriterMain() : Form(QStringLiteral("Main")) {}
+    void cmdExit_Click() override { ++exits; }
+    void UpdDBstatus(const QString&) override {}
+    void UpdPADSstatus() override {}
+    void UpdateFilelist() override {}
+    void Unref(QPointer<Form>&) override {}
+    int exits = 0;
+};
+
+// The project browser as the Writer drives it: it records each Refreshlist.
+class FakeBrowser : public Form, public frmProjectBrowserApi {
+public:
+    FakeBrowser() : Form(QStringLiteral("frmProjectBrowser")) {}
+    void Refreshlist() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+QStringList Texts(const ListViewModel& list)
+{
+    QStringList texts;
+    for (const ListViewItem& item : list.Items())
+        texts << item.Text;
+    return texts;
+}
+
+class ReportWriterTest : public test::LoaderFixture {
+protected:
+    void SetUp() override
+    {
+        LoaderFixture::SetUp();
+        QFile script(test::FixturePath(QStringLiteral("reports/projects.sql")));
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(be.ExecScript(QString::fromUtf8(script.readAll())));
+        m_previousRegistry = SetWindowRegistry(&registry);
+        main = new WriterMain;
+        registry.Load(main);
+        m_previousMain = SetMainWindow(main);
+        form = new frmReportWriter(AppServices());
+        registry.Load(form);
+        form->Form_Load();
+    }
+    void TearDown() override
+    {
+        SetMainWindow(m_previousMain);
+        SetWindowRegistry(m_previousRegistry);
+        LoaderFixture::TearDown();
+    }
+    int Row(const ListViewModel& list, const QString& text) const { return int(Texts(list).indexOf(text)); }
+    void SelectReport(const QString& name)
+    {
+        const int row = Row(form->lstReports, name);
+        ASSERT_GE(row, 0);
+        form->lstReports.SetSelected(row, true);
+        form->lstReports_ItemClick(row);
+    }
+    void SelectVariants(const QStringList& entries)
+    {
+        int last = -1;
+        for (int i = 0; i < form->lstVariants.Count(); ++i) {
+            const bool on = entries.contains(form->lstVariants.Item(i).Text);
+            form->lstVariants.SetSelected(i, on);
+            if (on)
+                last = i;
+        }
+        form->lstVariants_ItemClick(entries.size() == 1 ? Row(form->lstVariants, entries.first()) : last);
+    }
+    // The schematic with the design fields Project KV-7 and Rev C2 and the variants PROTO and LITE.
+    void OpenLogicDesign()
+    {
+        Pref("AVAttrName", QStringLiteral("Variants"));
+        Pref("VarSubstAttr", QStringLiteral("Subst"));
+        Pref("VarAttrFieldPrefix", QStringLiteral("VAR"));
+        Pref("VarDisplayParttype", QStringLiteral("VT"));
+        Pref("ProjectNameField", QStringLiteral("Project"));
+        Pref("RevField", QStringLiteral("Rev"));
+        Open(PadsApp::Logic, CopyFixture(QStringLiteral("pads/logic-loader.txt"), QStringLiteral("ctrl.sch")));
+    }
+
+    WindowRegistry registry;
+    WriterMain* main = nullptr;
+    frmReportWriter* form = nullptr;
+    test::ScriptedDesktop desktop;
+
+private:
+    WindowRegistry* m_previousRegistry = nullptr;
+    MainWindowApi* m_previousMain = nullptr;
+};
+
+TEST_F(ReportWriterTest, ActivationListsTheReportsAndReadsTheRemapSettings)
+{
+    form->optLoadedProject = true;
+    form->Form_Activate();
+    EXPECT_EQ(Texts(form->lstReports), (QStringList{"TXT", "XL"}));
+    EXPECT_EQ(form->strCurReport, QString());
+    EXPECT_TRUE(CurrentRun().blnUseRemapping);
+    EXPECT_EQ(CurrentRun().strRemapAttribute, QStringLiteral("NewType"));
+    EXPECT_EQ(CurrentRun().strRemapIdxAttribute, QStringLiteral("Idx"));
+    EXPECT_FALSE(form->optLoadedProject);
+
+    // A single report (beside empty names) is chosen at once.
+    ASSERT_TRUE(be.Exec(QStringLiteral("DELETE FROM QX_ReportNames WHERE ID_SettingName = 'XL'")));
+    form->Form_Activate();
+    EXPECT_EQ(Texts(form->lstReports), QStringList{QStringLiteral("TXT")});
+    EXPECT_EQ(form->strCurReport, QStringLiteral("TXT"));
+    EXPECT_EQ(form->CurReportDef.ID_SettingName, QStringLiteral("TXT"));
+}
+
+TEST_F(ReportWriterTest, AStoredProjectComesThroughTheDesignStore)
+{
+    form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 0);
+    const ReportRunState& source = ReportRun();
+    QStringList order;
+    for (const DesignPartRec& p : source.ReportParts)
+        order << p.RefDes;
+    EXPECT_EQ(order, (QStringList{"C1", "R10", "R2"}));
+    const DesignPartRec& r10 = source.ReportParts[1];
+    EXPECT_EQ(r10.PartID, 1);
+    EXPECT_EQ(r10.Parttype, QStringLiteral("R-10K"));
+    EXPECT_EQ(r10.Decal, QStringLiteral("R0603"));
+    EXPECT_EQ(r10.Xloc, 1.5);
+    EXPECT_EQ(r10.Rotation, 90.0);
+    EXPECT_TRUE(r10.SMT);
+    EXPECT_EQ(r10.ProjectID, 1);
+    QStringList attributes;
+    for (const NameValueRec& a : r10.Attributes)
+        attributes << a.Name + u'=' + a.Value;
+    EXPECT_EQ(attributes.mid(attributes.size() - 2), (QStringList{"Value=10k", "Note=n1"}));
+    ASSERT_EQ(r10.Variants.size(), 1);
+    EXPECT_EQ(r10.Variants[0].Substitute, QStringLiteral("R-12K"));
+    EXPECT_EQ(source.ReportHeader.ProjectName, QStringLiteral("Board"));
+    EXPECT_EQ(source.ReportHeader.Version, QStringLiteral("A"));
+    EXPECT_EQ(source.ReportHeader.DesignPath, QStringLiteral("/designs/board"));
+    EXPECT_EQ(source.ReportHeader.FullFileName, QStringLiteral("/designs/board/board.sch"));
+    EXPECT_EQ(form->txbParts, QStringLiteral("3"));
+    EXPECT_EQ(form->txbSaveFolder, QStringLiteral("/designs/board"));
+    EXPECT_EQ(form->txtOutputFile, QStringLiteral("Board"));
+    EXPECT_EQ(Texts(form->lstVariants), (QStringList{"Master List", "STD:2", "LITE", "EXP"}));
+    EXPECT_EQ(form->lngProjID, 1);
+
+    // A version without parts: "0", and its variants.
+    form->OpenProject(QStringLiteral("Board"), QStringLiteral("B"), 0);
+    EXPECT_TRUE(ReportRun().ReportParts.isEmpty());
+    EXPECT_EQ(form->txbParts, QStringLiteral("0"));
+    EXPECT_EQ(Texts(form->lstVariants), (QStringList{"Master List", "STD:1"}));
+    EXPECT_EQ(form->lngProjID, 2);
+
+    // A change of the project box with "Loaded Project" selected lists that project's variants.
+    form->txbRevision = QStringLiteral("A");
+    form->txbProject_Change(QStringLiteral("Board"));
+    EXPECT_EQ(form->lstVariants.Count(), 4);
+    EXPECT_EQ(form->lngProjID, 1);
+}
+
+TEST_F(ReportWriterTest, TheOpenLogicDesignIsTheSource)
+{
+    OpenLogicDesign();
+    form->Form_Activate();
+    SelectReport(QStringLiteral("TXT"));
+    CurrentRun().blnUseRemapping = false;
+    form->optLogic_Click();
+    EXPECT_FALSE(ReportRun().ReportParts.isEmpty());
+    EXPECT_EQ(form->txbProject, QStringLiteral("KV-7"));
+    EXPECT_EQ(form->txbRevision, QStringLiteral("C2"));
+    EXPECT_EQ(form->txbParts, QString::number(ReportRun().ReportParts.size()));
+    // Two variants: three entries, no selection; Run enabled (the run checks the choices).
+    EXPECT_EQ(form->lstVariants.Count(), 3);
+    for (const ListViewItem& item : form->lstVariants.Items())
+        EXPECT_FALSE(item.Selected);
+    EXPECT_TRUE(form->cmdRunnewEnabled);
+    EXPECT_TRUE(form->cmdViewVisible);
+    EXPECT_FALSE(form->blnProject);
+
+    // A report to Excel hides View and Explore.
+    SelectReport(QStringLiteral("XL"));
+    form->optLogic_Click();
+    EXPECT_FALSE(form->cmdViewVisible);
+    EXPECT_FALSE(form->cmdExploreVisible);
+}
+
+TEST_F(ReportWriterTest, WithoutPadsLogicNothingIsLoadedAndTheOldSourceIsGone)
+{
+    form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 1);
+    ASSERT_FALSE(ReportRun().ReportParts.isEmpty());
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not connect to Logic. Please check and retry."));
+    form->optLogic_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Logic connection?"));
+    EXPECT_TRUE(ReportRun().ReportParts.isEmpty());
+    EXPECT_TRUE(ReportRun().ReportHeader.ProjectName.isEmpty());
+    EXPECT_FALSE(form->cmdRunnewEnabled);
+}
+
+TEST_F(ReportWriterTest, RemapTakesTheFirstMatchingAttribute)
+{
+    CurrentRun().strRemapAttribute = QStringLiteral("NewType");
+    const auto part = [](const QString& type, const QList<QPair<QString, QString>>& attributes) {
+        DesignPartRec p;
+        p.Parttype = type;
+        for (const auto& [name, value] : attributes)
+            p.Attributes << NameValueRec{QString(), name, value, QString(), -1};
+        p.AttrCount = p.Attributes.size();
+        return p;
+    };
+    QList<DesignPartRec> parts{part("R", {{"Other", "y"}, {"NEWTYPE", "R0603-10K"}, {"newtype", "X"}}),
+                               part("C", {{"NewType", ""}, {"newtype", "X"}}), part("U", {})};
+    QStringList messages;
+    EXPECT_TRUE(form->SetRemapPtypes(parts, messages));
+    EXPECT_EQ(parts[0].Parttype, QStringLiteral("R0603-10K"));
+    EXPECT_EQ(parts[1].Parttype, QStringLiteral("C"));
+    EXPECT_EQ(parts[2].Parttype, QStringLiteral("U"));
+    EXPECT_FALSE(parts[0].Remapped);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ReportWriterTest, FixedOutputNamesComeFromTheDesignFile)
+{
+    for (const char* ext : {"csv", ".csv"}) {
+        ReportDefRec def;
+        def.UseFilename = true;
+        def.ReportExt = QString::fromLatin1(ext);
+        frmReportWriter::SetFixedOutputName(def, QStringLiteral("/pcb/Board.sch"), QString());
+        EXPECT_EQ(def.OutputFilename, QStringLiteral("/pcb/Board.csv")) << ext;
+    }
+    ReportDefRec off;
+    off.OutputFilename = QStringLiteral("kept");
+    off.ReportExt = QStringLiteral(".csv");
+    frmReportWriter::SetFixedOutputName(off, QStringLiteral("/pcb/Board.sch"), QString());
+    EXPECT_EQ(off.OutputFilename, QStringLiteral("kept"));
+}
+
+TEST_F(ReportWriterTest, LayoutLoadsOnReloadAndAnEmptyBoardLeavesNoSource)
+{
+    Open(PadsApp::Layout, CopyFixture(QStringLiteral("pads/layout-board.asc"), QStringLiteral("pcb.asc")));
+    form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 1);
+    form->optLayout_Click();
+    EXPECT_TRUE(ReportRun().ReportParts.isEmpty());
+    EXPECT_EQ(form->lstVariants.Count(), 0);
+    EXPECT_TRUE(form->txbProject.isEmpty());
+    form->cmdReload_Click();
+    EXPECT_FALSE(ReportRun().ReportParts.isEmpty());
+    EXPECT_EQ(form->txbParts, QString::number(ReportRun().ReportParts.size()));
+    EXPECT_EQ(Texts(form->lstVariants).first(), QStringLiteral("Master List"));
+
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Layout, QString()).ok);
+    boxes.Expect(MsgAnswer::OK,
+                 QStringLiteral("No components in the current Layout schematic. Please load a Layout file and retry."));
+    form->cmdReload_Click();
+    EXPECT_TRUE(ReportRun().ReportParts.isEmpty());
+}
+
+TEST_F(ReportWriterTest, WithoutPadsLayoutTheUserIsTold)
+{
+    form->optLayout_Click();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not connect to Layout. Please check and retry."));
+    form->cmdReload_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Layout connection?"));
+}
+
+TEST_F(ReportWriterTest, TheAutonameShownIsTheFileTheRunWrites)
+{
+    QTemporaryDir defaults;
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("RWDefOut"), defaults.path()));
+    form->OpenProject(QStringLiteral("Main.Board"), QStringLiteral("B"), 0);
+    ReportRun().ReportHeader.ProjectName = QStringLiteral("Main.Board");
+    ReportRun().ReportHeader.Version = QStringLiteral("B");
+    ReportRun().ReportHeader.DesignPath = QStringLiteral("/designs/board");
+    ReportRun().ReportHeader.FullFileName = QStringLiteral("/designs/board/board.sch");
+    form->lstVariants.Clear();
+    for (const char* entry : {"Master List", "V1:2", "V3"})
+        form->lstVariants.Add(QString::fromLatin1(entry));
+    form->Form_Activate();
+    SelectReport(QStringLiteral("TXT"));
+    EXPECT_EQ(form->txbSaveFolder, QStringLiteral("/designs/board"));
+
+    SelectVariants({QStringLiteral("Master List")});
+    EXPECT_EQ(form->txtOutputFile, QStringLiteral("Main.Board_B_Master List.txt"));
+    SelectVariants({QStringLiteral("V1:2")});
+    EXPECT_EQ(form->txtOutputFile, QStringLiteral("Main.Board_B_V1_2.txt"));
+    SelectVariants({QStringLiteral("V1:2"), QStringLiteral("V3")});
+    EXPECT_EQ(form->txtOutputFile, QStringLiteral("<Main.Board>_<B>_<Variant name>_<Variant revision>.txt"));
+
+    // Autonaming off leaves the name; the default-folder box takes RWDefOut for the next choice.
+    form->chkAutonaming = false;
+    form->chkAutonaming_Click();
+    EXPECT_EQ(form->txtOutputFile, QStringLiteral("<Main.Board>_<B>_<Variant name>_<Variant revision>.txt"));
+    form->chkAutonaming = true;
+    form->chkDefaultFolder = true;
+    form->chkDefaultFolder_Click();
+    EXPECT_EQ(form->txbSaveFolder, defaults.path());
+    SelectReport(QStringLiteral("XL"));
+    EXPECT_EQ(form->txbSaveFolder, defaults.path());
+}
+
+TEST_F(ReportWriterTest, RunIsEnabledByTheChoices)
+{
+    form->Form_Activate();
+    form->lstVariants.Add(QStringLiteral("Master List"));
+    form->CheckcmdRunnewEnable();
+    EXPECT_FALSE(form->cmdRunnewEnabled);
+    SelectReport(QStringLiteral("TXT"));
+    EXPECT_TRUE(form->cmdRunnewEnabled);
+    form->lstVariants.Add(QStringLiteral("V1"));
+    form->lstReports.SetSelected(0, false);
+    form->CheckcmdRunnewEnable();
+    EXPECT_TRUE(form->cmdRunnewEnabled);
+    form->optLayout_Click();
+    EXPECT_FALSE(form->cmdRunnewEnabled);
+}
+
+TEST_F(ReportWriterTest, RunWritesTheFilesAndShowsTheStatus)
+{
+    QTemporaryDir out;
+    form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 0);
+    form->Form_Activate();
+    SelectReport(QStringLiteral("TXT"));
+    SelectVariants({QStringLiteral("Master List")});
+    form->txbSaveFolder = out.path();
+    form->cmdRunnew_Click();
+    const QString path = out.path() + QStringLiteral("/Board_A_Master List.txt");
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(form->lblStat, QStringLiteral("Processed 1 of 1:\r\n") + path);
+}
+
+TEST_F(ReportWriterTest, TheOutputFolderAndTheDefaultFolder)
+{
+    form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 0);
+    const QString missing = QDir::tempPath() + QStringLiteral("/no-such-folder-kRV");
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("RWDefOut"), missing));
+    form->txbSaveFolder = QStringLiteral("before");
+    form->chkDefaultFolder = true;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Folder '") + missing + QStringLiteral("' does not exist. Please check and retry."));
+    form->chkDefaultFolder_Click();
+    EXPECT_EQ(form->txbSaveFolder, QStringLiteral("before"));
+    form->chkDefaultFolder = false;
+    form->chkDefaultFolder_Click();
+    EXPECT_EQ(form->txbSaveFolder, QStringLiteral("/designs/board"));
+
+    form->txbSaveFolder = missing;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("does not exist"));
+    form->cmdSaveDefaultOutF_Click();
+    QTemporaryDir real;
+    form->txbSaveFolder = real.path();
+    form->cmdSaveDefaultOutF_Click();
+    EXPECT_EQ(GetPrefValue(QStringLiteral("RWDefOut")), real.path());
+}
+
+TEST_F(ReportWriterTest, ViewAndExploreOpenTheFileAndTheFolderItself)
+{
+    QTemporaryDir out;
+    QFile file(out.filePath(QStringLiteral("bom.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    form->txbSaveFolder = out.path();
+    form->txtOutputFile = QStringLiteral("bom.txt");
+    desktop.Expect(out.filePath(QStringLiteral("bom.txt")));
+    form->cmdView_Click();
+    form->txtOutputFile = out.filePath(QStringLiteral("bom.txt"));
+    desktop.Expect(out.filePath(QStringLiteral("bom.txt")));
+    form->cmdView_Click();
+    form->txtOutputFile = QStringLiteral("none.txt");
+    form->cmdView_Click();
+    for (const QString& folder : {out.path(), out.path() + QLatin1Char('/')}) {
+        form->txbSaveFolder = folder;
+        desktop.Expect(out.path());
+        form->cmdExplore_Click();
+        EXPECT_EQ(desktop.Opened().last(), out.path());
+    }
+    EXPECT_EQ(desktop.Pending(), 0);
+    EXPECT_EQ(desktop.Opened().size(), 4);
+}
+
+TEST_F(ReportWriterTest, ClosingShowsTheCallerOrTheMainWindowAndEndsOnlyACommandLineRun)
+{
+    auto* caller = new Form(QStringLiteral("frmVariantManager"));
+    registry.Load(caller);
+    form->Show();
+    form->frmCaller = caller;
+    form->cmdClose_Click();
+    EXPECT_TRUE(caller->Visible());
+    EXPECT_TRUE(form->frmCaller.isNull());
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(main->exits, 0);
+
+    // No caller outside a command-line run: the main window, never the end.
+    form->Show();
+    main->Hide();
+    form->cmdClose_Click();
+    EXPECT_TRUE(main->Visible());
+    EXPECT_TRUE(main->blnFrApp);
+    EXPECT_EQ(main->exits, 0);
+    EXPECT_TRUE(form->IsLoaded());
+
+    // A command-line run: Close ends the program, File "Close" shows the main window.
+    main->blnFrCmdline = true;
+    main->blnFrApp = false;
+    main->Hide();
+    form->Show();
+    form->mnuClose_Click();
+    EXPECT_TRUE(main->Visible());
+    EXPECT_EQ(main->exits, 0);
+    form->Show();
+    form->cmdClose_Click();
+    EXPECT_EQ(main->exits, 1);
+    form->Form_QueryUnload();
+    EXPECT_EQ(main->exits, 2);
+
+    // File "Main" shows the main window and hides this one; "Exit" ends the program.
+    main->Hide();
+    form->Show();
+    form->mnuMain_Click();
+    EXPECT_TRUE(main->Visible());
+    EXPECT_FALSE(form->Visible());
+    form->mnuExit_Click();
+    EXPECT_EQ(main->exits, 3);
+}
+
+TEST_F(ReportWriterTest, ADesignWithoutVariantsListsTheMasterListAndRunIsEnabled)
+{
+    form->Form_Activate();
+    SelectReport(QStringLiteral("TXT"));
+    form->lstReports.SetSelected(Row(form->lstReports, QStringLiteral("TXT")), false);
+    form->cmdRunnewEnabled = false;
+    form->UpdVarListFrMem();
+    EXPECT_EQ(Texts(form->lstVariants), QStringList{QStringLiteral("Master List")});
+    EXPECT_TRUE(form->cmdRunnewEnabled);
+
+    // One variant: two entries, the selection left as it is.
+    form->lstVariants.Clear();
+    VariantRec one;
+    one.Name = QStringLiteral("V1");
+    one.Rev = QStringLiteral("2");
+    form->LoadedVariants = {one};
+    form->UpdVarListFrMem();
+    EXPECT_EQ(Texts(form->lstVariants), (QStringList{"Master List", "V1:2"}));
+}
+
+TEST_F(ReportWriterTest, AutonamingOnWithoutSelectedVariantsChangesNothing)
+{
+    form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 1);
+    form->Form_Activate();
+    form->txtOutputFile = QStringLiteral("mine.txt");
+    form->chkAutonaming = false;
+    form->chkAutonaming_Click();
+    form->chkAutonaming = true;
+    form->chkAutonaming_Click();
+    EXPECT_EQ(form->txtOutputFile, QStringLiteral("mine.txt"));
+}
+
+TEST_F(ReportWriterTest, AProjectNameWithAnApostropheIsHandedIn)
+{
+    form->OpenProject(QStringLiteral("O'Hare"), QStringLiteral("1"), 3);
+    ASSERT_EQ(ReportRun().ReportParts.size(), 1);
+    EXPECT_EQ(ReportRun().ReportParts[0].RefDes, QStringLiteral("U1"));
+    EXPECT_EQ(ReportRun().ReportHeader.ProjectName, QStringLiteral("O'Hare"));
+    EXPECT_EQ(form->txbParts, QStringLiteral("1"));
+    EXPECT_EQ(form->lngProjID, 3);
+}
+
+TEST_F(ReportWriterTest, SaveAsProjectOpensTheProjectWindowAndReportBuilderHidesThisOne)
+{
+    Form* project = nullptr;
+    Form* builder = nullptr;
+    const WindowOpener previousProject = SetWindowOpener(QStringLiteral("frmProject"), [&project, this] {
+        project = new Form(QStringLiteral("frmProject"));
+        registry.Load(project);
+        return project;
+    });
+    const WindowOpener previousBuilder = SetWindowOpener(QStringLiteral("frmReportBuilder"), [&builder, this] {
+        builder = new Form(QStringLiteral("frmReportBuilder"));
+        registry.Load(builder);
+        return builder;
+    });
+    form->Show();
+    form->mnuSaveAsProject_Click();
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->Visible());
+    EXPECT_TRUE(form->Visible());
+    form->mnuReportBuilder_Click();
+    ASSERT_NE(builder, nullptr);
+    EXPECT_TRUE(builder->Visible());
+    EXPECT_EQ(builder->frmCaller.data(), form);
+    EXPECT_FALSE(form->Visible());
+    SetWindowOpener(QStringLiteral("frmProject"), previousProject);
+    SetWindowOpener(QStringLiteral("frmReportBuilder"), previousBuilder);
+}
+
+TEST_F(ReportWriterTest, LoadedProjectEmptiesTheSourceAndShowsTheProjectBrowser)
+{
+    FakeBrowser* browser = nullptr;
+    const WindowOpener previous = SetWindowOpener(QStringLiteral("frmProjectBrowser"), [&browser, this] {
+        browser = new FakeBrowser;
+        registry.Load(browser);
+        return static_cast<Form*>(browser);
+    });
+    form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 1);
+    form->optLoadedProject = true;
+    form->optLoadedProject_MouseUp();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->Visible());
+    EXPECT_EQ(browser->refreshes, 1);
+    EXPECT_EQ(browser->frmCaller.data(), form);
+    EXPECT_TRUE(form->blnProject);
+    EXPECT_TRUE(ReportRun().ReportParts.isEmpty());
+    EXPECT_EQ(form->lstVariants.Count(), 0);
+    EXPECT_TRUE(form->txbProject.isEmpty());
+
+    // The browser hands the chosen project back.
+    form->SetProjectText(QStringLiteral("Board"));
+    form->SetRevisionText(QStringLiteral("A"));
+    form->UpdVarList();
+    EXPECT_EQ(form->lstVariants.Count(), 4);
+    EXPECT_EQ(form->lngProjID, 1);
+    // Released over an option that is not selected: blnProject cleared, nothing else.
+    form->optLoadedProject = false;
+    form->optLoadedProject_MouseUp();
+    EXPECT_FALSE(form->blnProject);
+    EXPECT_EQ(form->lstVariants.Count(), 4);
+    SetWindowOpener(QStringLiteral("frmProjectBrowser"), previous);
+}
+
+} // namespace
+} // namespace korvane
