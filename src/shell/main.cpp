@@ -16,6 +16,7 @@
 #include "shell/ShellLinks.h"
 #include "shell/ui/MainView.h"
 #include "shell/ui/ShellWindowOpeners.h"
+#include "verify/ui/VerifyWindowOpeners.h"
 
 #include <QApplication>
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     korvane::RegisterShellWindowOpeners(links);
     korvane::RegisterBrowserWindowOpeners();
     korvane::RegisterProjectWindowOpeners();
+    korvane::RegisterVerifyWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

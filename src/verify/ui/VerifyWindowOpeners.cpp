@@ -1,0 +1,36 @@
+#include "verify/ui/VerifyWindowOpeners.h"
+
+#include "common/Services.h"
+#include "common/WindowOpeners.h"
+#include "common/WindowRegistry.h"
+#include "verify/ui/frmDesignVerifyLocalAttrsView.h"
+#include "verify/ui/frmDesignVerifyNewView.h"
+
+namespace korvane {
+
+void RegisterVerifyWindowOpeners()
+{
+    // The view deletes itself when its window is unloaded.
+    SetWindowOpener(QStringLiteral("frmDesignVerifyNew"), [] {
+        auto* form = new frmDesignVerifyNew(AppServices());
+        Windows().Load(form);
+        new frmDesignVerifyNewView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmDesignVerifyLocalAttrs"), [] {
+        auto* form = new frmDesignVerifyLocalAttrs(AppServices());
+        Windows().Load(form);
+        new frmDesignVerifyLocalAttrsView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+}
+
+void UnregisterVerifyWindowOpeners()
+{
+    SetWindowOpener(QStringLiteral("frmDesignVerifyNew"), {});
+    SetWindowOpener(QStringLiteral("frmDesignVerifyLocalAttrs"), {});
+}
+
+} // namespace korvane
