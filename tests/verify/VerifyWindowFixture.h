@@ -3,6 +3,7 @@
 // verification library (fixtures/verify/library.sql), a private window registry holding a fake
 // main window, scripted boxes and a recording desktop.
 
+#include "common/ListModels.h"
 #include "common/MainWindowApi.h"
 #include "common/RunState.h"
 #include "common/WindowRegistry.h"

@@ -51,12 +51,12 @@ TEST_F(frmDesignVerifyLocalAttrsTest, ALogicRunFindsTheLocalAttributes)
     form->cmdRun_Click();
     // J1 (family CON) is suppressed; U1's part type is missing: counted, not listed. R2's Value,
     // Part.No (column Part__No) and power (row Power) are in the library, its Tolerance is "---".
-    EXPECT_EQ(Locals(), "R2(RES-0805): Tolerance=5%, Mount=SMD | R5(RES-0805): Variants=PROTO:A:SUBST-X:;LITE:A:CAP-0603:");
+    EXPECT_EQ(Locals(), "R2(RES-0805): Tolerance=5%, Mount=SMD | R5(RES-0805): Variants=PROTO:A:SUBST-X:1k;B:A:CAP-0603:22n");
     EXPECT_EQ(form->LocalAttrNames, (QStringList{"Tolerance", "Mount", "Variants"}));
     EXPECT_EQ(form->LocalAttrPartCount, 2);
     EXPECT_EQ(Texts(form->lstParts), (QStringList{"R2", "R5"}));
     EXPECT_EQ(Texts(form->lstAttrs), (QStringList{"Tolerance", "Mount", "Variants"}));
-    EXPECT_EQ(form->lblStat, "5 parts checked. 2 parts with local attributes.\r\n1 parts not found from library");
+    EXPECT_EQ(form->lblStat, "6 parts checked. 2 parts with local attributes.\r\n1 parts not found from library");
     EXPECT_FALSE(form->prgbarVisible);
     EXPECT_EQ(boxes.Count(), 0);
 }
@@ -135,7 +135,7 @@ TEST_F(frmDesignVerifyLocalAttrsTest, TheReportWorkbook)
         {"", "", "Tolerance", "5%"},
         {"", "", "Mount", "SMD"},
         {"R5", "RES-0805", "", ""},
-        {"", "", "Variants", "PROTO:A:SUBST-X:;LITE:A:CAP-0603:"},
+        {"", "", "Variants", "PROTO:A:SUBST-X:1k;B:A:CAP-0603:22n"},
         {"", "", "", ""},
     };
     EXPECT_EQ(sheet->texts(1, 1, 8, 4), expected);

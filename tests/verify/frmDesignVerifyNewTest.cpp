@@ -63,7 +63,7 @@ TEST_F(frmDesignVerifyNewTest, ALogicRunListsWhatTheLibraryLacks)
     QStringList refDeses;
     for (const DesignPartRec& p : form->DesignParts)
         refDeses << p.RefDes;
-    EXPECT_EQ(refDeses, (QStringList{"R1", "R2", "R5", "R7", "U1"}));
+    EXPECT_EQ(refDeses, (QStringList{"R1", "R2", "R3", "R5", "R7", "U1"}));
     for (const ListViewModel* list : {&form->lstNotInLibrary, &form->lstDecals, &form->lstLayoutDecals})
         for (const ListViewItem& item : list->Items())
             EXPECT_FALSE(item.Selected);
@@ -156,7 +156,7 @@ TEST_F(frmDesignVerifyNewTest, TheMessagesOfARun)
     ASSERT_EQ(boxes.Count(), before + 2);
     EXPECT_EQ(boxes.Shown()[before].title, "No parts ?");
     EXPECT_EQ(boxes.Shown()[before].text,
-              "6 parts detected in Logic, none could be extracted.\r\nYou might run Logic in demo mode or all parts "
+              "7 parts detected in Logic, none could be extracted.\r\nYou might run Logic in demo mode or all parts "
               "belong to ignored logic families.");
     EXPECT_EQ(boxes.Last().text, "Completed");
     // No libraries.
