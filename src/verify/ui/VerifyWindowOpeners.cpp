@@ -3,6 +3,8 @@
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
+#include "verify/frmShowLongAttribute.h"
+#include "verify/ui/frmDesignVerifyAttrsView.h"
 #include "verify/ui/frmDesignVerifyLocalAttrsView.h"
 #include "verify/ui/frmDesignVerifyNewView.h"
 
@@ -25,10 +27,25 @@ void RegisterVerifyWindowOpeners()
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmDesignVerifyAttrs"), [] {
+        auto* form = new frmDesignVerifyAttrs(AppServices());
+        Windows().Load(form);
+        new frmDesignVerifyAttrsView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmShowLongAttribute"), [] {
+        auto* form = new frmShowLongAttribute;
+        Windows().Load(form);
+        new frmShowLongAttributeView(form);
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterVerifyWindowOpeners()
 {
+    SetWindowOpener(QStringLiteral("frmDesignVerifyAttrs"), {});
+    SetWindowOpener(QStringLiteral("frmShowLongAttribute"), {});
     SetWindowOpener(QStringLiteral("frmDesignVerifyNew"), {});
     SetWindowOpener(QStringLiteral("frmDesignVerifyLocalAttrs"), {});
 }

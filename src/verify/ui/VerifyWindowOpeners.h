@@ -1,6 +1,7 @@
 #pragma once
-// The openers of the verification windows: "frmDesignVerifyNew" and "frmDesignVerifyLocalAttrs",
-// each its logic made with the run's services and its view, loaded and not shown.
+// The openers of the verification windows: "frmDesignVerifyNew", "frmDesignVerifyAttrs",
+// "frmDesignVerifyLocalAttrs" and the long-value viewer "frmShowLongAttribute", each its logic made
+// with the run's services and its view, loaded and not shown.
 
 namespace korvane {
 
