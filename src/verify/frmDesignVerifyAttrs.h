@@ -25,6 +25,8 @@ class Worksheet;
 
 namespace korvane {
 
+class ILogicApplication;
+
 class frmDesignVerifyAttrs : public Form, public IAttrVerifyView {
     Q_OBJECT
 public:
@@ -67,6 +69,8 @@ public:
     QList<qsizetype> iAttrPartRows;
     qsizetype iAttrPartCount = 0;
     bool ShowingAttrList = false;
+    int vbGSelRow = 0;     // the grid's selected cell, from 1; 0 none
+    int vbGSelCol = 0;
     bool blnLoading = false;
     // The run and the state it writes (NotInLibraryRefs, RemappedFound).
     AttributeVerifyRun Run{this};
@@ -101,6 +105,8 @@ public:
     // The view has set the list's selection before; a key release in lstParts calls the same.
     void lstNL_Click();
     void lstParts_Click();
+    // "Update Selected": writes the library value of the selected attribute into the design.
+    void cmdUpdateSelected_Click();
     // The grid's selected-cell notification and its cell click (1-based row and column).
     void vbG_SelectionChange(int row, int column);
     void vbG_CellClick(int row, int column);
@@ -109,6 +115,16 @@ public:
     void mnuNewParts_Click();
     void mnuLocalAttributes_Click();
     void mnuUpdateSelectedAttributes_Click();
+
+    // ---- writing library values into the design
+    // Writes into all candidates or the one at `position`; `emptied` tells whether the row of the
+    // last written part lost its last difference. False when a write or a step failed.
+    bool UpdateAttrInParts(const QString& attrName, bool all, qsizetype position, bool& emptied);
+    QString GetLibValueFrResult(qsizetype row, const QString& attrName) const;
+    bool WriteAttrToComponent(ILogicApplication& app, const QString& refDes, const QString& attrName,
+                              const QString& value);
+    void RemoveAttrFrResult(qsizetype row, const QString& attrName, bool& emptied);
+    void CompactVerifyResults();
 
     // ---- the difference lists and the grid
     void ShowPartsWithDifferences() override;
@@ -134,6 +150,8 @@ private:
     void CrossProbe(const QString& refDes);
     QString CellText(int row, int column) const;
     void ShowLongValues(const QString& design, const QString& library);
+    // The candidates of the attribute from the current VerifyResults (ListPartsWithAttrDiff's steps).
+    void CollectAttrParts(const QString& attrName);
 
     Services m_services;
 };

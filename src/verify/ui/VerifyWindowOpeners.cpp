@@ -7,6 +7,7 @@
 #include "verify/ui/frmDesignVerifyAttrsView.h"
 #include "verify/ui/frmDesignVerifyLocalAttrsView.h"
 #include "verify/ui/frmDesignVerifyNewView.h"
+#include "verify/ui/frmSelectDialogView.h"
 
 namespace korvane {
 
@@ -40,10 +41,17 @@ void RegisterVerifyWindowOpeners()
         new frmShowLongAttributeView(form);
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmSelectDialog"), [] {
+        auto* form = new frmSelectDialog;
+        Windows().Load(form);
+        new frmSelectDialogView(form);
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterVerifyWindowOpeners()
 {
+    SetWindowOpener(QStringLiteral("frmSelectDialog"), {});
     SetWindowOpener(QStringLiteral("frmDesignVerifyAttrs"), {});
     SetWindowOpener(QStringLiteral("frmShowLongAttribute"), {});
     SetWindowOpener(QStringLiteral("frmDesignVerifyNew"), {});

@@ -85,7 +85,8 @@ frmDesignVerifyAttrsView::frmDesignVerifyAttrsView(frmDesignVerifyAttrs* form, Q
     m_cmdRun = button(QStringLiteral("Verify"), "cmdRun", &frmDesignVerifyAttrs::cmdRun_Click);
     m_cmdCheckSelected =
         button(QStringLiteral("Verify Selected"), "cmdCheckSelected", &frmDesignVerifyAttrs::cmdCheckSelected_Click);
-    m_cmdUpdateSelected = button(QStringLiteral("Update Selected"), "cmdUpdateSelected", nullptr);
+    m_cmdUpdateSelected =
+        button(QStringLiteral("Update Selected"), "cmdUpdateSelected", &frmDesignVerifyAttrs::cmdUpdateSelected_Click);
     m_cmdPartEditor = button(QStringLiteral("Part Browser"), "cmdPartEditor", &frmDesignVerifyAttrs::cmdPartEditor_Click);
     m_cmdShowAttributelist =
         button(QStringLiteral("Show all"), "cmdShowAttributelist", &frmDesignVerifyAttrs::cmdShowAttributelist_Click);

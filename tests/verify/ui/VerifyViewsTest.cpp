@@ -1,6 +1,7 @@
 // The views of the new-items and local-attributes windows, headless: they show the logic's lists
 // and texts and hand clicks to its handlers.
 
+#include "verify/ui/frmDesignVerifyAttrsView.h"
 #include "verify/ui/frmDesignVerifyLocalAttrsView.h"
 #include "verify/ui/frmDesignVerifyNewView.h"
 
@@ -55,6 +56,27 @@ TEST_F(VerifyViews, TheLocalAttributesViewShowsTheStatusAndTheGrid)
     EXPECT_EQ(view->windowTitle(), "Local Attributes (not exist in library)");
     view->findChild<QPushButton*>(QStringLiteral("cmdReportToExcel"))->click();
     EXPECT_EQ(boxes.Last().text, "Nothing to report.");
+    form->frmCaller = main;
+    view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    EXPECT_FALSE(form->IsLoaded());
+}
+
+TEST_F(VerifyViews, TheAttributeViewFollowsTheApplicationChoice)
+{
+    boxes.AnswerAll(MsgAnswer::OK);
+    auto* form = new frmDesignVerifyAttrs(AppServices());
+    registry.Load(form);
+    auto* view = new frmDesignVerifyAttrsView(form);
+    form->Form_Load();
+    form->Show();
+    auto* update = view->findChild<QPushButton*>(QStringLiteral("cmdUpdateSelected"));
+    ASSERT_NE(update, nullptr);
+    EXPECT_TRUE(update->isEnabled());
+    form->optLayout_Click();
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_EQ(view->windowTitle(), "Verify Design - Attributes");
+    view->findChild<QPushButton*>(QStringLiteral("cmdReportToExcel"))->click();
+    EXPECT_EQ(boxes.Last().text, "No differences to report.");
     form->frmCaller = main;
     view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     EXPECT_FALSE(form->IsLoaded());
