@@ -8,6 +8,7 @@
 #include "verify/ui/frmDesignVerifyLocalAttrsView.h"
 #include "verify/ui/frmDesignVerifyNewView.h"
 #include "verify/ui/frmSelectDialogView.h"
+#include "verify/ui/frmVerifyUpdateSelAttrsView.h"
 
 namespace korvane {
 
@@ -47,10 +48,18 @@ void RegisterVerifyWindowOpeners()
         new frmSelectDialogView(form);
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmVerifyUpdateSelAttrs"), [] {
+        auto* form = new frmVerifyUpdateSelAttrs(AppServices());
+        Windows().Load(form);
+        new frmVerifyUpdateSelAttrsView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterVerifyWindowOpeners()
 {
+    SetWindowOpener(QStringLiteral("frmVerifyUpdateSelAttrs"), {});
     SetWindowOpener(QStringLiteral("frmSelectDialog"), {});
     SetWindowOpener(QStringLiteral("frmDesignVerifyAttrs"), {});
     SetWindowOpener(QStringLiteral("frmShowLongAttribute"), {});
