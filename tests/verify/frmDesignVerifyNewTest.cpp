@@ -71,6 +71,17 @@ TEST_F(frmDesignVerifyNewTest, ALogicRunListsWhatTheLibraryLacks)
     EXPECT_FALSE(form->prgbarVisible);
 }
 
+TEST_F(frmDesignVerifyNewTest, AnEmptySuppressedListDropsNothing)
+{
+    be.Exec(QStringLiteral("DELETE FROM QX_IgnoredAttributes WHERE ID_Setting = 2"));
+    OpenLogicDesign();
+    Run();
+    // 'SuppressedLF' reads as one empty entry: J1 stays, with its gate and PCB decals.
+    EXPECT_EQ(Texts(form->lstDecals), (QStringList{"HDR-G", "NEWGATE"}));
+    EXPECT_EQ(Texts(form->lstLayoutDecals), (QStringList{"HDR2", "NEWDEC"}));
+    EXPECT_EQ(form->DesignParts.size(), 7);
+}
+
 TEST_F(frmDesignVerifyNewTest, TheRemapAttributeIsReadOnEveryRun)
 {
     OpenLogicDesign();
