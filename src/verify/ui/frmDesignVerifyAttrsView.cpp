@@ -132,8 +132,9 @@ frmDesignVerifyAttrsView::frmDesignVerifyAttrsView(frmDesignVerifyAttrs* form, Q
     m_vbG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_vbG->verticalHeader()->hide();
     new GridAdapter(&form->vbG, m_vbG);
+    // Only the user's own moves count: the grid refilled by the logic moves its current cell too.
     connect(m_vbG, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-        if (m_form && !m_redrawing && row >= 0 && column >= 0)
+        if (m_form && !m_redrawing && m_vbG->hasFocus() && row >= 0 && column >= 0)
             m_form->vbG_SelectionChange(row + 1, column + 1);
     });
     connect(m_vbG, &QTableWidget::cellClicked, this, [this](int row, int column) {
