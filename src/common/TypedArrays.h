@@ -61,4 +61,13 @@ template <class T> bool IsLngArrEmpty(const QList<T>& list) { return list.isEmpt
 template <class T> bool IsLngArrEmpty2(const QList<T>& list) { return list.isEmpty(); }
 template <class T> bool IsItemArrayEmpty(const QList<T>& list) { return list.isEmpty(); }
 
+// True when at least one design part carries the Remapped flag; false for an empty list.
+template <class T> bool IsAnyPartRemapped(const QList<T>& parts)
+{
+    for (const T& part : parts)
+        if (part.Remapped)
+            return true;
+    return false;
+}
+
 } // namespace korvane

@@ -24,6 +24,7 @@
 #include "variants/model/manager/ProjectBrowserLinks.h"
 #include "variants/model/LoadedDesign.h"
 #include "variants/output/ui/VariantOutputWindowOpeners.h"
+#include "verify/ui/VerifyWindowOpeners.h"
 
 #include <QApplication>
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     korvane::LoadedDesign loadedDesign;
     korvane::RegisterVariantOutputWindowOpeners(loadedDesign);
     korvane::RegisterReportWindowOpeners();
+    korvane::RegisterVerifyWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

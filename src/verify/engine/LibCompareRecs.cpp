@@ -107,6 +107,19 @@ CompareRec GetLibItemFrPtype(const QString& name, const QStringList& attrFilter,
 QList<CompareRec> PtypesToCompareObjects(const QStringList& names, const QStringList& attrFilter, bool metric,
                                          IProgress* progress, bool addDecal)
 {
+    DbError err;
+    QList<CompareRec> items = PtypesToCompareObjects(names, attrFilter, metric, progress, addDecal, &err);
+    if (err.IsSet())
+        MsgBox(QStringLiteral("Internal error in converting parttypes to compareobjects %1 %2")
+                   .arg(err.number)
+                   .arg(err.description),
+               MsgButtons::OK, QStringLiteral("Error:"));
+    return items;
+}
+
+QList<CompareRec> PtypesToCompareObjects(const QStringList& names, const QStringList& attrFilter, bool metric,
+                                         IProgress* progress, bool addDecal, DbError* err)
+{
     QList<CompareRec> items;
     if (names.isEmpty()) {
         if (progress)
@@ -118,13 +131,10 @@ QList<CompareRec> PtypesToCompareObjects(const QStringList& names, const QString
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (progress)
             progress->SetValue(static_cast<int>(i));
-        DbError err;
-        CompareRec item = GetLibItemFrPtype(names.at(i), attrFilter, metric, addDecal, &err);
-        if (err.IsSet()) {
-            MsgBox(QStringLiteral("Internal error in converting parttypes to compareobjects %1 %2")
-                       .arg(err.number)
-                       .arg(err.description),
-                   MsgButtons::OK, QStringLiteral("Error:"));
+        DbError failure;
+        CompareRec item = GetLibItemFrPtype(names.at(i), attrFilter, metric, addDecal, &failure);
+        if (failure.IsSet()) {
+            SetDbError(err, failure);
             if (progress)
                 progress->SetValue(0);
             return items;

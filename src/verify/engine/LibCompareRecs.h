@@ -39,6 +39,9 @@ CompareRec GetLibItemFrPtype(const QString& name, const QStringList& attrFilter,
 // built until then.
 QList<CompareRec> PtypesToCompareObjects(const QStringList& names, const QStringList& attrFilter, bool metric,
                                          IProgress* progress, bool addDecal);
+// The same without a box: a failed read fills `err` and gives the items built until then.
+QList<CompareRec> PtypesToCompareObjects(const QStringList& names, const QStringList& attrFilter, bool metric,
+                                         IProgress* progress, bool addDecal, DbError* err);
 
 // The library items of the named PCB decals: one slot per name, the stored decals filling them from
 // the first, an empty item for each name not stored at the end. An item holds the decal's

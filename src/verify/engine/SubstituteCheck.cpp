@@ -55,9 +55,10 @@ QList<VerifyDiffRec> VerifySubstituteAttrs(const QList<DesignPartRec>& records, 
     return diffs;
 }
 
-void AppendVerifyDiffsToResults(const QList<VerifyDiffRec>& diffs)
+void AppendVerifyDiffsToResults(const QList<VerifyDiffRec>& diffs) { AppendVerifyDiffsToResults(diffs, VerifyRun().VerifyResults); }
+
+void AppendVerifyDiffsToResults(const QList<VerifyDiffRec>& diffs, CompareResultSet& results)
 {
-    CompareResultSet& results = VerifyRun().VerifyResults;
     for (const VerifyDiffRec& diff : diffs) {
         CompareResultRec result;
         result.FirstKey = diff.PartType;

@@ -29,5 +29,7 @@ QList<VerifyDiffRec> VerifySubstituteAttrs(const QList<DesignPartRec>& records, 
 // FirstName "<RefDes>:<VariantName>", SecondName "Parttype", sources "Logic" and "Library", and
 // one pair (property, design value) against (property, library value) in the state "differs".
 void AppendVerifyDiffsToResults(const QList<VerifyDiffRec>& diffs);
+// The same into a set of the caller's (a run that builds its new set apart).
+void AppendVerifyDiffsToResults(const QList<VerifyDiffRec>& diffs, CompareResultSet& results);
 
 } // namespace korvane

@@ -1,0 +1,124 @@
+// The back-end questions of the new-items and local-attributes windows on the small verification
+// library: presence of part types, decals, gate decals and substitutes, and the definition of a
+// local attribute.
+
+#include "verify/VerifyLookups.h"
+
+#include "database/Backend.h"
+#include "verify/engine/VerifyLibrary.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+using test::VerifyLibrary;
+
+DesignPartRec Part(const char* refDes, const char* ptype, const char* decal = "", const char* gateDecals = "")
+{
+    DesignPartRec p;
+    p.RefDes = QString::fromUtf8(refDes);
+    p.Parttype = QString::fromUtf8(ptype);
+    p.Decal = QString::fromUtf8(decal);
+    p.GateDecals = QString::fromUtf8(gateDecals);
+    return p;
+}
+
+DesignPartRec WithSubstitutes(DesignPartRec part, const QStringList& substitutes)
+{
+    part.Variants.append(PartVariantEntry{});
+    for (const QString& s : substitutes) {
+        PartVariantEntry entry;
+        entry.Installed = true;
+        entry.Substitute = s;
+        part.Variants.append(entry);
+    }
+    part.VariantCount = part.Variants.size();
+    return part;
+}
+
+class VerifyLookups : public VerifyLibrary {};
+
+TEST_F(VerifyLookups, MissingItemsAreListedOnceAndSortedBinary)
+{
+    const QList<DesignPartRec> parts{
+        Part("U2", "zeta", "NEWDEC", "NEWGATE:RES-H"), Part("U1", "Alpha", "R0805", "RES-H"),
+        Part("R1", "RES-0805", "SO8", ""),           Part("R9", "R'S", "NEWDEC", "beta:NEWGATE"),
+        Part("U3", "Alpha", "", "")};
+    DbError err;
+    EXPECT_EQ(FindMissingPtypes(parts, &err), (QStringList{"Alpha", "zeta"}));
+    EXPECT_EQ(FindMissingPcbDecals(parts, &err), (QStringList{"NEWDEC"}));
+    EXPECT_EQ(FindMissingGateDecals(parts, &err), (QStringList{"NEWGATE", "beta"}));
+    EXPECT_FALSE(err.IsSet());
+    EXPECT_TRUE(FindMissingPtypes({}, &err).isEmpty());
+}
+
+TEST_F(VerifyLookups, AnApostropheFindsItsStoredName)
+{
+    DbError err;
+    EXPECT_TRUE(IsPtypeStored(QStringLiteral("R'S"), &err));
+    EXPECT_TRUE(FindMissingPtypes({Part("R7", "R'S")}, &err).isEmpty());
+    EXPECT_FALSE(err.IsSet());
+}
+
+TEST_F(VerifyLookups, MissingSubstitutesKeepTheFirstPartThatNamesThem)
+{
+    const QList<DesignPartRec> parts{WithSubstitutes(Part("R5", "RES-0805"), {"SUBST-X", "CAP-0603", ""}),
+                                     WithSubstitutes(Part("R6", "RES-0805"), {"SUBST-X", "SUBST-B"}),
+                                     Part("R7", "RES-0805")};
+    DbError err;
+    const QList<MissingSubstituteRec> missing = FindMissingSubstitutes(parts, &err);
+    ASSERT_EQ(missing.size(), 2);
+    EXPECT_EQ(missing[0].RefDes + ":" + missing[0].Substitute, "R5:SUBST-X");
+    EXPECT_EQ(missing[1].RefDes + ":" + missing[1].Substitute, "R6:SUBST-B");
+    EXPECT_EQ(MergeMissingPtypeLists({"NEW-IC"}, missing), (QStringList{"NEW-IC", "R5:SUBST-X", "R6:SUBST-B"}));
+    EXPECT_TRUE(MergeMissingPtypeLists({}, {}).isEmpty());
+}
+
+TEST_F(VerifyLookups, TheLocalAttributeDefinition)
+{
+    m_backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                  "VALUES (1, 'Pitch__Col', '1mm')"));
+    const QStringList columns{"Value", "Tolerance", "Part__No"};
+    const struct {
+        const char* ptype;
+        qint64 id;
+        const char* name;
+        bool local;
+    } cases[] = {
+        {"RES-0805", 1, "Tolerance", true},   // column holding "---"
+        {"RES-0805", 1, "tolerance", true},   // a column in another letter case is that column
+        {"RES-0805", 1, "Value", false},      // a filled column
+        {"CAP-0603", 2, "Tolerance", false},  // a Null column counts as present
+        {"RES-0805", 1, "Part.No", false},    // a dotted name finds its "__" column
+        {"RES-0805", 1, "Pitch.Col", false},  // ... or its "__" row
+        {"RES-0805", 1, "POWER", false},      // an attribute row, any letter case
+        {"RES-0805", 1, "Mount", true},       // neither column nor row
+        {"R'S", 5, "Tolerance", false},       // the stored name of the part type is read
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool local = !c.local;
+        DbError err;
+        ASSERT_TRUE(IsLocalDesignAttr(QString::fromUtf8(c.ptype), c.id, QString::fromUtf8(c.name), columns, local, &err));
+        EXPECT_EQ(local, c.local);
+    }
+}
+
+TEST_F(VerifyLookups, AFailingQueryIsAnErrorNeverNoRow)
+{
+    m_backend.Exec(QStringLiteral("DROP TABLE QX_Attributes"));
+    bool local = false;
+    DbError err;
+    EXPECT_FALSE(IsLocalDesignAttr(QStringLiteral("RES-0805"), 1, QStringLiteral("Mount"), {"Value"}, local, &err));
+    EXPECT_TRUE(err.IsSet());
+    EXPECT_FALSE(local);
+
+    m_backend.Exec(QStringLiteral("DROP TABLE QX_Parttypes_Gates"));
+    err = DbError();
+    EXPECT_TRUE(FindMissingGateDecals({Part("U1", "X", "", "G1")}, &err).isEmpty());
+    EXPECT_TRUE(err.IsSet());
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,456 @@
+// The attribute verification window: its options and settings, the difference lists and the grid
+// from hand-built result sets, the clicks and the cross-probe, "Verify" and "Verify Selected" on the
+// fixture design, the part editor shortcut, the report workbook and the closing rule.
+
+#include "verify/frmDesignVerifyAttrs.h"
+
+#include "VerifyWindowFixture.h"
+#include "browser/frmPartEditor.h"
+#include "common/RegistrySettings.h"
+#include "common/WindowOpeners.h"
+#include "common/workbook/Workbook.h"
+#include "database/Users.h"
+#include "pads/PadsSessions.h"
+
+#include <QSqlQuery>
+#include "verify/engine/VerifyRunState.h"
+#include "verify/frmShowLongAttribute.h"
+
+namespace korvane {
+namespace {
+
+using namespace test;
+
+AttrPairRec Pair(const char* first, const char* firstValue, const char* second, const char* secondValue, int state)
+{
+    AttrPairRec p;
+    p.First.Name = QString::fromUtf8(first);
+    p.First.Value = QString::fromUtf8(firstValue);
+    p.Second.Name = QString::fromUtf8(second);
+    p.Second.Value = QString::fromUtf8(secondValue);
+    p.State = state;
+    return p;
+}
+
+CompareResultRec Result(const char* name, const char* key, QList<AttrPairRec> pairs, int secondState = 0)
+{
+    CompareResultRec r;
+    r.FirstName = QString::fromUtf8(name);
+    r.FirstKey = QString::fromUtf8(key);
+    r.SecondName = QStringLiteral("Parttype");
+    r.Pairs = pairs;
+    r.PairCount = pairs.size();
+    r.SecondState = secondState;
+    r.AnyDifference = true;
+    NameValueRec ptype;
+    ptype.Name = QStringLiteral("parttype");
+    ptype.Value = r.FirstKey;
+    NameValueRec decal;
+    decal.Name = QStringLiteral("decal");
+    decal.Value = QStringLiteral("R0805");
+    r.KeyPairs = {ptype, decal};
+    r.KeyPairCount = 2;
+    r.Extra = QStringLiteral("R0805");
+    return r;
+}
+
+void SetResults(const QList<CompareResultRec>& results)
+{
+    CompareResultSet& set = VerifyRun().VerifyResults;
+    set.Results = results;
+    set.Count = results.size();
+    set.FirstWord = QStringLiteral("Logic");
+    set.SecondWord = QStringLiteral("Library");
+}
+
+// The hand-built set: U1 with three differing pairs, R7 whose part type is missing, a blanked
+// result, and R2 with one difference and a value of 31 characters.
+void HandBuiltResults()
+{
+    SetResults({Result("U1", "IC-SO8",
+                       {Pair("Value", "LM358", "Value", "OpAmp", 1), Pair("Mount", "SMD", "", "", 2),
+                        Pair("", "", "Function", "OpAmp", 3), Pair("Pins", "8", "Pins", "8", 0)}),
+                Result("R7", "NEW-IC", {}, kSecondMissing), CompareResultRec{},
+                Result("R2", "RES-0805", {Pair("Value", QByteArray(31, 'x').constData(), "Value", "10k", 1)})});
+}
+
+class frmDesignVerifyAttrsTest : public VerifyWindowFixture {
+protected:
+    frmDesignVerifyAttrs* form = nullptr;
+
+    void SetUp() override
+    {
+        VerifyWindowFixture::SetUp();
+        VerifyRun().VerifyResults = CompareResultSet();
+    }
+    void Make()
+    {
+        form = new frmDesignVerifyAttrs(AppServices());
+        registry.Load(form);
+        form->Form_Load();
+        form->Show();
+    }
+    void Select(ListViewModel& list, const QString& text)
+    {
+        for (int row = 0; row < list.Count(); ++row)
+            list.SetSelected(row, list.Item(row).Text == text);
+    }
+    QList<QStringList> Grid() const
+    {
+        QList<QStringList> rows;
+        QStringList headers;
+        for (int c = 0; c < form->vbG.Columns(); ++c)
+            headers << form->vbG.ColumnHeader(c);
+        rows << headers;
+        for (int r = 0; r < form->vbG.Rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < form->vbG.Columns(); ++c)
+                row << form->vbG.CellText(r, c);
+            rows << row;
+        }
+        return rows;
+    }
+};
+
+TEST_F(frmDesignVerifyAttrsTest, OpeningChoosesLogicAndReadsTheSettings)
+{
+    SaveRegBool("DesignVerifyACB", true);
+    SaveRegBool("DesignVerifyADecals", true);
+    SaveRegBool("DesignVerifyAMetric", true);
+    SaveRegBool("IgnoreEmptyAttrs", true);
+    Pref("UseRemapping", QStringLiteral("1"));
+    Pref("RemapAttribute", QStringLiteral("LibName"));
+    Make();
+    EXPECT_TRUE(form->optLogic);
+    EXPECT_FALSE(form->chkDecal) << "Decals is always cleared at load";
+    EXPECT_FALSE(form->chkDecalEnabled);
+    EXPECT_FALSE(form->fraDecalCheckEnabled);
+    EXPECT_TRUE(form->cmdUpdateSelectedEnabled);
+    EXPECT_TRUE(form->chkCrossProbe);
+    EXPECT_FALSE(form->chkPantoSel);
+    EXPECT_TRUE(form->chkUseAbsV);
+    EXPECT_TRUE(form->chkIgnoreEmptyAttrs);
+    EXPECT_TRUE(CurrentRun().blnUseRemapping);
+    EXPECT_EQ(CurrentRun().strRemapAttribute, "LibName");
+    EXPECT_EQ(form->strDecimalSep, QString(QLocale().decimalPoint()));
+
+    form->lstNL.Add("U9");
+    form->txtLastSelected = "U9";
+    form->optLayout_Click();
+    EXPECT_FALSE(form->cmdUpdateSelectedEnabled);
+    EXPECT_TRUE(form->chkDecalEnabled);
+    EXPECT_EQ(form->lstNL.Count(), 0);
+    EXPECT_TRUE(form->txtLastSelected.isEmpty());
+
+    form->chkIgnoreEmptyAttrs = false;
+    form->chkIgnoreEmptyAttrs_Click();
+    EXPECT_FALSE(GetRegBool("IgnoreEmptyAttrs"));
+
+    form->chkDecal = true;
+    form->frmCaller = main;
+    registry.Unload(form);
+    EXPECT_TRUE(GetRegBool("DesignVerifyADecals"));
+    EXPECT_TRUE(GetRegBool("DesignVerifyACB"));
+    EXPECT_FALSE(GetRegBool("DesignVerifyAPan"));
+    EXPECT_TRUE(GetRegBool("DesignVerifyAMetric"));
+    bool ok = false;
+    GetRegBool("DesignVerifyAMis", &ok);
+    EXPECT_TRUE(ok) << "written at unload";
+}
+
+TEST_F(frmDesignVerifyAttrsTest, TheGridShowsOnePartsDifferencesAndTheNamesList)
+{
+    boxes.AnswerAll(MsgAnswer::OK);
+    Make();
+    HandBuiltResults();
+    form->ShowPartDifferences("U1", true);
+    EXPECT_EQ(Grid(), (QList<QStringList>{{"Attribute", "Logic", "Library"},
+                                          {"Value", "LM358", "OpAmp"},
+                                          {"Mount", "SMD", "Missing or empty"},
+                                          {"Function", "Missing or empty", "OpAmp"},
+                                          {"Pins", "8", "8"}}));
+    EXPECT_EQ(form->txbParttype, "IC-SO8");
+    EXPECT_EQ(form->txbDecal, "R0805");
+    EXPECT_TRUE(form->cmdPartEditorEnabled);
+
+    form->ShowPartDifferences("R7", true);
+    EXPECT_EQ(Grid(), (QList<QStringList>{{"Status", "", "Library"}, {"", "", "Parttype wrong or missing"}}));
+    form->optLogic = false;
+    form->optLayout = true;
+    form->optDecalAttrs = true;
+    form->ShowPartDifferences("R7", true);
+    EXPECT_EQ(Grid()[1][2], "Decal not found in library");
+    EXPECT_EQ(form->txbDecal, "R0805") << "the design record's decal";
+
+    form->ShowPartDifferences("NOPE", true);
+    EXPECT_EQ(form->vbG.Rows(), 0) << "a name in no result leaves the grid cleared";
+
+    form->ShowDifferingAttributes();
+    EXPECT_EQ(Grid(), (QList<QStringList>{{"Differing attributes", "", ""},
+                                          {"Value", "", ""},
+                                          {"Mount", "", ""},
+                                          {"Function", "", ""},
+                                          {"Pins", "", ""}}));
+    EXPECT_TRUE(form->ShowingAttrList);
+
+    VerifyRun().VerifyResults = CompareResultSet();
+    form->ShowDifferingAttributes();
+    EXPECT_EQ(boxes.Last().text, "No differences in attributes to show.");
+    EXPECT_EQ(boxes.Last().title, "No diff...");
+}
+
+TEST_F(frmDesignVerifyAttrsTest, TheLayoutNumbers)
+{
+    Make();
+    form->Form_Resize(9000, 3000);
+    EXPECT_EQ(form->Width, 10600);
+    EXPECT_EQ(form->Height, 4000);
+    form->Form_Resize(12000, 6000);
+    EXPECT_EQ(form->RunButtonsLeft, 8650);
+    EXPECT_EQ(form->OtherButtonsLeft, 10300);
+    EXPECT_EQ(form->GridWidth, 8350);
+    EXPECT_EQ(form->ListHeight, 2600);
+    EXPECT_EQ(form->prgbarTop, 5100);
+    EXPECT_EQ(form->prgbarWidth, 11450);
+    int widths[3];
+    form->GetGridColumnWidths(widths);
+    // b = (8350 - 50) / 12 = 691.7 -> 692.
+    EXPECT_EQ(widths[0], 138);
+    EXPECT_EQ(widths[1], 208);
+    EXPECT_EQ(widths[2], 208);
+    // Halves go to even: b = 8262 / 12 = 688.5 -> 688; 206.4 -> 206, 137.6 -> 138.
+    form->Form_Resize(11962, 6000);
+    form->GetGridColumnWidths(widths);
+    EXPECT_EQ(widths[0], 138);
+    EXPECT_EQ(widths[1], 206);
+}
+
+TEST_F(frmDesignVerifyAttrsTest, ClicksInTheListsAndTheGrid)
+{
+    OpenLogicDesign();
+    Make();
+    HandBuiltResults();
+    form->chkCrossProbe = true;
+    form->lstParts.Add("R2 (x)");
+    Select(form->lstParts, "R2 (x)");
+    form->lstParts_Click();
+    EXPECT_EQ(form->strSelPart, "R2");
+    EXPECT_EQ(form->txtLastSelected, "R2");
+    EXPECT_EQ(session.State(PadsApp::Logic).Selection, QStringList{"R2"});
+    form->chkDecal = true;
+    form->lstParts_Click();
+    EXPECT_EQ(form->strSelPart, "R2 (x)") << "the whole text in decal mode";
+
+    form->lstNL.Add("U1");
+    Select(form->lstNL, "U1");
+    form->lstNL_Click();
+    EXPECT_EQ(form->txtLastSelected, "U1");
+    EXPECT_TRUE(form->txbParttype.isEmpty());
+    EXPECT_FALSE(form->cmdPartEditorEnabled);
+    EXPECT_EQ(session.State(PadsApp::Logic).Selection, QStringList{"U1"});
+
+    // The grid does nothing until the names list was shown once.
+    form->ShowPartDifferences("U1", true);
+    form->vbG_CellClick(1, 1);
+    EXPECT_TRUE(form->txbSelAttribute.isEmpty());
+
+    form->ShowDifferingAttributes();
+    form->vbG_SelectionChange(1, 1); // "Value": U1 and R2
+    EXPECT_EQ(Texts(form->lstParts), (QStringList{"U1", "R2"}));
+    EXPECT_EQ(form->iAttrPartRows, (QList<qsizetype>{0, 3}));
+    form->ListPartsWithAttrDiff("Pins");
+    EXPECT_EQ(form->iAttrPartCount, 0) << "equal values list nothing";
+    EXPECT_EQ(form->lstParts.Count(), 0);
+    form->ListPartsWithAttrDiff("NoSuchName");
+    EXPECT_EQ(form->iAttrPartCount, 0);
+
+    // A click: the cell's text, "Show all" enabled, the viewer only beyond 30 characters.
+    form->ShowPartDifferences("U1", true);
+    form->vbG_CellClick(2, 1);
+    EXPECT_EQ(form->txbSelAttribute, "Mount");
+    EXPECT_TRUE(form->cmdShowAttributelistEnabled);
+    EXPECT_EQ(Texts(form->lstParts), QStringList{"U1"});
+    EXPECT_EQ(registry.Find("frmShowLongAttribute"), nullptr);
+    form->ShowPartDifferences("R2", true);
+    form->vbG_CellClick(1, 1);
+    auto* viewer = qobject_cast<frmShowLongAttribute*>(registry.Find("frmShowLongAttribute"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->Visible());
+    EXPECT_EQ(viewer->TxbLongattrSch, QString(31, u'x'));
+    EXPECT_EQ(viewer->TxbLongAttributeLibrary, "10k");
+
+    form->cmdShowAttributelist_Click();
+    EXPECT_EQ(Grid()[0][0], "Differing attributes");
+    EXPECT_EQ(Texts(form->lstParts), (QStringList{"U1", "R7", "R2"}));
+}
+
+TEST_F(frmDesignVerifyAttrsTest, VerifyRunsTheComparisonAndReportsIt)
+{
+    boxes.AnswerAll(MsgAnswer::OK);
+    OpenLogicDesign();
+    Make();
+    CurrentRun().blnUseLog = true;
+    form->cmdRun_Click();
+    EXPECT_EQ(boxes.Last().text, "Verify completed.");
+    EXPECT_EQ(boxes.Last().title, "Compare job file to library...");
+    EXPECT_EQ(Texts(form->lstNL), QStringList{"U1"});
+    EXPECT_TRUE(Texts(form->lstParts).contains("R3"));
+    EXPECT_EQ(Grid()[0][0], "Differing attributes");
+    EXPECT_FALSE(form->prgbarVisible);
+    EXPECT_EQ(be.Db().exec("SELECT COUNT(*) FROM tblLogs WHERE Action = 'VerifyAttributes'").next(), true);
+    QSqlQuery count = be.Db().exec("SELECT COUNT(*) FROM tblLogs WHERE Action = 'VerifyAttributes'");
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toInt(), 1);
+
+    be.Exec(QStringLiteral("DELETE FROM Parttypes"));
+    form->cmdRun_Click();
+    EXPECT_EQ(boxes.Last().text, "No Libraries loaded. Please load and retry.");
+    EXPECT_EQ(boxes.Last().title, "No libraries...");
+}
+
+TEST_F(frmDesignVerifyAttrsTest, VerifySelectedTellsACleanPartFromAnEarlyEnd)
+{
+    boxes.AnswerAll(MsgAnswer::OK);
+    OpenLogicDesign();
+    Make();
+    form->cmdCheckSelected_Click();
+    EXPECT_EQ(boxes.Last().text, "Please select a Part with differences and retry.");
+    EXPECT_EQ(boxes.Last().title, "No part selected...");
+
+    form->chkIgnoreEmptyAttrs = true;
+    form->cmdRun_Click();
+    form->lstParts.SetSelected(Texts(form->lstParts).indexOf("R3"), true);
+    form->lstParts_Click();
+    ASSERT_EQ(form->txbParttype, "RES-0805");
+
+    // Still differing: its rows are shown again.
+    form->cmdCheckSelected_Click();
+    EXPECT_GT(form->vbG.Rows(), 0);
+    EXPECT_TRUE(Texts(form->lstParts).contains("R3"));
+
+    // PADS closed: the run's own message, nothing else changes.
+    Stop(PadsApp::Logic);
+    const int before = boxes.Count();
+    form->cmdCheckSelected_Click();
+    EXPECT_EQ(boxes.Count(), before + 1);
+    EXPECT_EQ(boxes.Last().text, "No Logic session detected. Please open a file and retry.");
+    EXPECT_EQ(boxes.Last().title, "Compare job file to library...");
+    EXPECT_TRUE(Texts(form->lstParts).contains("R3"));
+
+    // Corrected in the design: "Part OK" and the part leaves the list.
+    OpenLogicDesign();
+    std::shared_ptr<ILogicApplication> app;
+    ASSERT_TRUE(GetLogicAppObject(app));
+    const auto attrs = app->ActiveDocument()->Components()->Item("R3")->Attributes();
+    ASSERT_TRUE(attrs->Add("Value", "10k").ok);
+    ASSERT_TRUE(attrs->Add("Part.No", "PN-100").ok);
+    form->cmdCheckSelected_Click();
+    EXPECT_EQ(boxes.Last().text, "No differences found in part R3");
+    EXPECT_EQ(boxes.Last().title, "Part OK");
+    EXPECT_FALSE(Texts(form->lstParts).contains("R3"));
+}
+
+TEST_F(frmDesignVerifyAttrsTest, PartBrowserOpensThePartEditorByName)
+{
+    boxes.AnswerAll(MsgAnswer::OK);
+    Make();
+    form->cmdPartEditor_Click();
+    EXPECT_EQ(boxes.Last().text, "Please select a Part with differences and retry.");
+    form->txbParttype = "NEW-IC";
+    form->cmdPartEditor_Click();
+    EXPECT_EQ(boxes.Last().text, "Part 'NEW-IC' not loaded in database");
+    EXPECT_EQ(boxes.Last().title, "kRV ");
+
+    frmPartEditor* editor = nullptr;
+    SetWindowOpener("frmPartEditor", [&] {
+        editor = new frmPartEditor(AppServices());
+        registry.Load(editor);
+        return static_cast<Form*>(editor);
+    });
+    form->txbParttype = "R'S";
+    form->cmdPartEditor_Click();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->lngPtypeID, 5) << "the stored R_/_S";
+    SetWindowOpener("frmPartEditor", {});
+}
+
+TEST_F(frmDesignVerifyAttrsTest, TheDifferenceReport)
+{
+    boxes.AnswerAll(MsgAnswer::OK);
+    Make();
+    form->cmdReportToExcel_Click();
+    EXPECT_EQ(boxes.Last().text, "No differences to report.");
+    EXPECT_EQ(boxes.Last().title, "No diff...");
+
+    SetResults({Result("U1", "IC-SO8",
+                       {Pair("Value", "LM358", "Value", "OpAmp", 1), Pair("Mount", "SMD", "", "", 2),
+                        Pair("", "", "Function", "OpAmp", 3)}),
+                Result("R7", "NEW-IC", {}, kSecondMissing), CompareResultRec{},
+                Result("R2", "RES-0805", {Pair("Value", "22k", "Value", "10k", 1)})});
+    desktop.Expect(".xlsx");
+    form->cmdReportToExcel_Click();
+    ASSERT_EQ(desktop.Opened().size(), 1);
+    workbook::Workbook book;
+    QString error;
+    ASSERT_TRUE(book.open(desktop.Opened().first(), error)) << error.toStdString();
+    workbook::Worksheet* sheet = book.activeSheet();
+    EXPECT_EQ(sheet->texts(1, 1, 8, 5), (QList<QStringList>{
+                                            {"RefDes", "Parttype", "Attribute name", "Local", "Library"},
+                                            {"", "", "", "", ""},
+                                            {"U1", "IC-SO8", "Value", "LM358", "OpAmp"},
+                                            {"", "", "Mount", "SMD", ""},
+                                            {"", "", "Function", "", "OpAmp"},
+                                            {"R7", "NEW-IC", "", "", ""},
+                                            {"R2", "RES-0805", "Value", "22k", "10k"},
+                                            {"", "", "", "", ""},
+                                        }));
+    const double a = sheet->columnWidth(1);
+    EXPECT_DOUBLE_EQ(sheet->columnWidth(3), 2 * a);
+    EXPECT_DOUBLE_EQ(sheet->columnWidth(5), 4 * a);
+}
+
+TEST_F(frmDesignVerifyAttrsTest, NavigationAndTheClosingRule)
+{
+    Make();
+    auto* caller = new StandInWindow(QStringLiteral("frmDesignVerifyNew"));
+    registry.Load(caller);
+    form->frmCaller = caller;
+    main->Hide();
+    main->blnFrCmdline = true;
+    form->cmdClose_Click();
+    EXPECT_TRUE(main->blnSkip);
+    EXPECT_FALSE(main->blnFrCmdline);
+    EXPECT_TRUE(main->Visible());
+    EXPECT_TRUE(caller->Visible());
+    EXPECT_FALSE(registry.RunEnded());
+
+    // Opened without a caller in an interactive run: back to the main window.
+    Make();
+    main->Hide();
+    registry.Unload(form);
+    EXPECT_TRUE(main->Visible());
+    EXPECT_FALSE(registry.RunEnded());
+
+    Make();
+    form->mnuMain_Click();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_TRUE(main->Visible());
+    form->mnuExit_Click();
+    EXPECT_EQ(main->exits, 1);
+    SetWindowOpener("frmDesignVerifyLocalAttrs", [this] { return registry.Load(new StandInWindow("frmDesignVerifyLocalAttrs")); });
+    form->Show();
+    form->mnuLocalAttributes_Click();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_TRUE(registry.Find("frmDesignVerifyLocalAttrs")->Visible());
+    SetWindowOpener("frmDesignVerifyLocalAttrs", {});
+
+    // Closed by its frame during a command-line run: the program ends.
+    form->frmCaller = caller;
+    main->blnFrCmdline = true;
+    registry.Unload(form);
+    EXPECT_TRUE(registry.RunEnded());
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,251 @@
+// The ECO update window on the fixture design open in the simulated PADS Logic: the lists of
+// library names, the choice, the status line, "Update" with its refusals and question, the ECO file
+// byte for byte, and the refused values, a rejected import and a busy file.
+
+#include "verify/frmVerifyUpdateSelAttrs.h"
+
+#include "VerifyWindowFixture.h"
+#include "pads/PadsSessions.h"
+#include "pads/sim/SimApplications.h"
+#include "pads/sim/SimLogicDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace korvane {
+namespace {
+
+using namespace test;
+
+// PADS Logic of the simulated session whose document keeps a copy of every ECO file it imports
+// and, when told, rejects it.
+struct EcoCapture {
+    QByteArray file;
+    int imports = 0;
+    bool reject = false;
+};
+
+class CaptureDocument : public SimLogicDocument {
+public:
+    CaptureDocument(const QString& sessionFile, EcoCapture& capture) : SimLogicDocument(sessionFile), m_capture(capture) {}
+    PadsStatus ImportECO(const QString& path) override
+    {
+        ++m_capture.imports;
+        m_capture.file = ReadBytes(path);
+        if (m_capture.reject)
+            return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("ECO rejected"));
+        return SimLogicDocument::ImportECO(path);
+    }
+
+private:
+    EcoCapture& m_capture;
+};
+
+class CaptureApplication : public SimLogicApplication {
+public:
+    explicit CaptureApplication(EcoCapture& capture)
+        : SimLogicApplication(PadsSession::DefaultSessionFile()), m_capture(capture)
+    {
+    }
+    std::shared_ptr<ILogicDocument> ActiveDocument() override
+    {
+        return std::make_shared<CaptureDocument>(m_session.SessionFile(), m_capture);
+    }
+
+private:
+    EcoCapture& m_capture;
+};
+
+class CaptureSession : public IPadsSession {
+public:
+    explicit CaptureSession(EcoCapture& capture) : m_capture(capture) { m_previous = SetPadsSession(this); }
+    ~CaptureSession() override { SetPadsSession(m_previous); }
+    std::shared_ptr<ILogicApplication> Logic() override
+    {
+        return MachinePadsSession().Logic() ? std::make_shared<CaptureApplication>(m_capture) : nullptr;
+    }
+    std::shared_ptr<ILayoutApplication> Layout() override { return MachinePadsSession().Layout(); }
+    bool StartLogic() override { return false; }
+    bool StartProgram(const QString&) override { return false; }
+    QStringList WindowTitles() override { return {}; }
+
+private:
+    EcoCapture& m_capture;
+    IPadsSession* m_previous = nullptr;
+};
+
+class frmVerifyUpdateSelAttrsTest : public VerifyWindowFixture {
+protected:
+    EcoCapture capture;
+    frmVerifyUpdateSelAttrs* form = nullptr;
+
+    void Make()
+    {
+        form = new frmVerifyUpdateSelAttrs(AppServices());
+        registry.Load(form);
+        form->Form_Load();
+        form->Show();
+    }
+    void Choose(const QStringList& names)
+    {
+        for (int row = 0; row < form->lstLibAttributes.Count(); ++row)
+            form->lstLibAttributes.SetSelected(row, names.contains(form->lstLibAttributes.Item(row).Text));
+        form->cmdAdd_Click();
+    }
+    QString Design(const QString& refDes, const QString& name)
+    {
+        std::shared_ptr<ILogicApplication> app;
+        EXPECT_TRUE(GetLogicAppObject(app));
+        const auto attr = app->ActiveDocument()->Components()->Item(refDes)->Attributes()->Item(name);
+        return attr ? attr->Value() : QStringLiteral("<none>");
+    }
+};
+
+TEST_F(frmVerifyUpdateSelAttrsTest, TheListsAndTheChoice)
+{
+    be.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (2, 'Value', 'x')"));
+    OpenLogicDesign();
+    Make();
+    EXPECT_EQ(Texts(form->lstLibAttributes),
+              (QStringList{"Value", "Tolerance", "Part.No", "Function", "Height", "Internal", "MFG_PN", "Note", "Pins",
+                           "Pitch.Row", "Power", "Value", "Voltage"}));
+    for (const ListViewItem& item : form->lstLibAttributes.Items())
+        EXPECT_FALSE(item.Selected);
+    EXPECT_EQ(form->lblStat, "Current schematic file: \"verify.sch\", 7 parts.");
+
+    Choose({"Value", "Power"});
+    Choose({"Value"});
+    EXPECT_EQ(form->ChosenAttrs, (QStringList{"Value", "Power"}));
+    EXPECT_EQ(Texts(form->lstSelectedAttrs), form->ChosenAttrs);
+
+    // The remap attribute is refused while remapping is on, in any letter case.
+    CurrentRun().blnUseRemapping = true;
+    CurrentRun().strRemapAttribute = "PINS";
+    Choose({"Pins", "Note"});
+    EXPECT_EQ(form->ChosenAttrs, (QStringList{"Value", "Power", "Note"}));
+
+    form->lstSelectedAttrs.SetSelected(1, true);
+    form->cmdRemove_Click();
+    EXPECT_EQ(form->ChosenAttrs, (QStringList{"Value", "Note"}));
+    EXPECT_EQ(Texts(form->lstSelectedAttrs), form->ChosenAttrs);
+
+    form->cmdRefresh_Click();
+    EXPECT_TRUE(form->ChosenAttrs.isEmpty());
+    EXPECT_EQ(form->lstSelectedAttrs.Count(), 0);
+
+    form->ResizeControls(8000, 3000);
+    EXPECT_EQ(form->Width, 8500);
+    EXPECT_EQ(form->Height, 4000);
+    EXPECT_EQ(form->ListHeight, 2100);
+    EXPECT_EQ(form->prgTop, 3200);
+}
+
+TEST_F(frmVerifyUpdateSelAttrsTest, TheRefusalsOfUpdate)
+{
+    boxes.AnswerAll(MsgAnswer::OK);
+    Make();
+    form->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Last().text, "No Logic session detected. Please check and retry.");
+    EXPECT_EQ(boxes.Last().title, "No Logic?");
+    Open(PadsApp::Logic, QString());
+    form->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Last().text, "No Parts in current Logic session. Please check and retry.");
+    EXPECT_EQ(boxes.Last().title, "No Parts?");
+    OpenLogicDesign();
+    form->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Last().text, "Nothing selected to update.");
+    EXPECT_EQ(boxes.Last().title, "No selections...");
+}
+
+TEST_F(frmVerifyUpdateSelAttrsTest, UpdateWritesTheEcoFileAndTheDesignTakesIt)
+{
+    OpenLogicDesign();
+    CaptureSession pads(capture);
+    Make();
+    Choose({"Value", "Power"});
+    const QString question = "Following parttypes were not found:\r\n\r\nNEW-IC\r\nClick \"OK\" to continue.";
+    boxes.Expect(MsgAnswer::Cancel, question);
+    form->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Last().title, "Local parttypes:");
+    EXPECT_EQ(capture.imports, 0) << "Cancel writes nothing";
+
+    boxes.Expect(MsgAnswer::OK, question);
+    form->cmdUpdate_Click();
+    EXPECT_EQ(capture.imports, 1);
+    EXPECT_EQ(capture.file, ReadBytes(FixturePath("verify/expected-update.eco")));
+    EXPECT_EQ(form->lblStat, "Update attributes completed.");
+    EXPECT_EQ(Design("R1", "Power"), "0.125W");
+    EXPECT_EQ(Design("R3", "Value"), "10k");
+    EXPECT_EQ(Design("R7", "Power"), "0.1W");
+    EXPECT_FALSE(QFileInfo::exists(frmVerifyUpdateSelAttrs::EcoFilePath()));
+    EXPECT_EQ(form->ChosenAttrs, (QStringList{"Value", "Power"})) << "the choice survives Update";
+}
+
+TEST_F(frmVerifyUpdateSelAttrsTest, ValuesThatWouldBreakTheFileAreRefused)
+{
+    be.Exec(QStringLiteral("UPDATE Parttypes SET Value = 'a' || char(10) || 'b' WHERE QX_ID = 1"));
+    OpenLogicDesign();
+    CaptureSession pads(capture);
+    Make();
+    Choose({"Value", "Tolerance"});
+    boxes.AnswerAll(MsgAnswer::OK);
+    form->cmdUpdate_Click();
+    ASSERT_GE(boxes.Count(), 2);
+    EXPECT_TRUE(boxes.Shown()[boxes.Count() - 2].text.contains("RES-0805: Value"));
+    EXPECT_EQ(boxes.Last().text, "Failed to write data to Logic.");
+    EXPECT_EQ(boxes.Last().title, "Fail...");
+    EXPECT_EQ(form->lblStat, "Failed to write data to Logic.");
+    EXPECT_EQ(capture.imports, 0);
+    EXPECT_EQ(Design("R7", "Tolerance"), "<none>") << "nothing at all is written";
+}
+
+TEST_F(frmVerifyUpdateSelAttrsTest, ARejectedImportIsAFailureAndTheFileGoes)
+{
+    OpenLogicDesign();
+    CaptureSession pads(capture);
+    capture.reject = true;
+    Make();
+    Choose({"Power"});
+    boxes.AnswerAll(MsgAnswer::OK);
+    form->cmdUpdate_Click();
+    EXPECT_EQ(capture.imports, 1);
+    EXPECT_EQ(boxes.Last().text, "Failed to write data to Logic.");
+    EXPECT_EQ(form->lblStat, "Failed to write data to Logic.");
+    EXPECT_FALSE(QFileInfo::exists(frmVerifyUpdateSelAttrs::EcoFilePath()));
+    EXPECT_EQ(Design("R1", "Power"), "<none>");
+}
+
+TEST_F(frmVerifyUpdateSelAttrsTest, ABusyFileIsReportedAndNothingChanges)
+{
+    OpenLogicDesign();
+    Make();
+    Choose({"Power"});
+    ASSERT_TRUE(QDir().mkpath(frmVerifyUpdateSelAttrs::EcoFilePath()));
+    boxes.AnswerAll(MsgAnswer::OK);
+    form->cmdUpdate_Click();
+    QDir(frmVerifyUpdateSelAttrs::EcoFilePath()).removeRecursively();
+    ASSERT_GE(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Shown()[boxes.Count() - 2].text,
+              "Temporary ECO file '" + frmVerifyUpdateSelAttrs::EcoFilePath() + "' is busy. Please check and retry.");
+    EXPECT_EQ(boxes.Shown()[boxes.Count() - 2].title, "Could not write temp file");
+    EXPECT_EQ(boxes.Last().text, "Failed to write data to Logic.");
+    EXPECT_EQ(Design("R1", "Power"), "<none>");
+}
+
+TEST_F(frmVerifyUpdateSelAttrsTest, CloseReturnsToTheCaller)
+{
+    Make();
+    auto* caller = new StandInWindow(QStringLiteral("frmDesignVerifyAttrs"));
+    registry.Load(caller);
+    form->frmCaller = caller;
+    form->cmdClose_Click();
+    EXPECT_TRUE(caller->Visible());
+    EXPECT_FALSE(registry.RunEnded());
+    Make();
+    main->Hide();
+    form->cmdClose_Click();
+    EXPECT_TRUE(main->Visible());
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,86 @@
+// The views of the new-items and local-attributes windows, headless: they show the logic's lists
+// and texts and hand clicks to its handlers.
+
+#include "verify/ui/frmDesignVerifyAttrsView.h"
+#include "verify/ui/frmDesignVerifyLocalAttrsView.h"
+#include "verify/ui/frmDesignVerifyNewView.h"
+
+#include "../VerifyWindowFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace korvane {
+namespace {
+
+using namespace test;
+
+class VerifyViews : public VerifyWindowFixture {};
+
+TEST_F(VerifyViews, TheNewItemsViewShowsTheListsAndTheTotals)
+{
+    auto* form = new frmDesignVerifyNew(AppServices());
+    registry.Load(form);
+    auto* view = new frmDesignVerifyNewView(form);
+    form->Form_Load();
+    form->Show();
+    form->lstNotInLibrary.Add(QStringLiteral("NEW-IC"));
+    form->lblTotalNewPD = QStringLiteral("Total New: 1");
+    emit form->changed();
+    auto* list = view->findChild<QTreeWidget*>(QStringLiteral("lstNotInLibrary"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "NEW-IC");
+    EXPECT_EQ(list->headerItem()->text(0), "Parttypes");
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("lblTotalNewPD"))->text(), "Total New: 1");
+    EXPECT_EQ(view->windowTitle(), "Verify Design - New Parts");
+
+    form->frmCaller = main;
+    view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    EXPECT_FALSE(form->IsLoaded());
+    EXPECT_TRUE(main->Visible());
+}
+
+TEST_F(VerifyViews, TheLocalAttributesViewShowsTheStatusAndTheGrid)
+{
+    boxes.AnswerAll(MsgAnswer::OK);
+    auto* form = new frmDesignVerifyLocalAttrs(AppServices());
+    registry.Load(form);
+    auto* view = new frmDesignVerifyLocalAttrsView(form);
+    form->Form_Load();
+    form->Show();
+    form->lblStat = QStringLiteral("2 parts checked. 0 parts with local attributes.");
+    form->FillLocalAttrGrid({{"Attribute name", "Value"}, {"Mount", "SMD"}});
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("lblStat"))->text(), form->lblStat);
+    EXPECT_EQ(view->windowTitle(), "Local Attributes (not exist in library)");
+    view->findChild<QPushButton*>(QStringLiteral("cmdReportToExcel"))->click();
+    EXPECT_EQ(boxes.Last().text, "Nothing to report.");
+    form->frmCaller = main;
+    view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    EXPECT_FALSE(form->IsLoaded());
+}
+
+TEST_F(VerifyViews, TheAttributeViewFollowsTheApplicationChoice)
+{
+    boxes.AnswerAll(MsgAnswer::OK);
+    auto* form = new frmDesignVerifyAttrs(AppServices());
+    registry.Load(form);
+    auto* view = new frmDesignVerifyAttrsView(form);
+    form->Form_Load();
+    form->Show();
+    auto* update = view->findChild<QPushButton*>(QStringLiteral("cmdUpdateSelected"));
+    ASSERT_NE(update, nullptr);
+    EXPECT_TRUE(update->isEnabled());
+    form->optLayout_Click();
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_EQ(view->windowTitle(), "Verify Design - Attributes");
+    view->findChild<QPushButton*>(QStringLiteral("cmdReportToExcel"))->click();
+    EXPECT_EQ(boxes.Last().text, "No differences to report.");
+    form->frmCaller = main;
+    view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    EXPECT_FALSE(form->IsLoaded());
+}
+
+} // namespace
+} // namespace korvane
