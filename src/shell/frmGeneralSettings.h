@@ -18,6 +18,7 @@
 #include "common/Services.h"
 #include "common/UiServices.h"
 #include "common/WindowRegistry.h"
+#include "dxmigration/DxMigrationWindows.h"
 #include "shell/LaunchScripts.h"
 #include "shell/ShellLinks.h"
 
@@ -27,7 +28,7 @@
 
 namespace korvane {
 
-class frmGeneralSettings : public Form {
+class frmGeneralSettings : public Form, public IDxNumberTypeFields {
     Q_OBJECT
 public:
     using ClickStep = void (frmGeneralSettings::*)();
@@ -57,7 +58,7 @@ public:
     // Index selector button "General Settings": the main-table tab.
     void ShowFromIndexSelector(Form* indexSelector);
     // DxDatabook settings menu "Select number type fields": the numeric-value-field mode.
-    void ShowFromDxSettings(Form* dxSettings);
+    void ShowFromDxSettings(Form* dxSettings) override;
 
     // ---- The window ----
     QString Caption() const { return QStringLiteral("General Settings"); }

@@ -8,6 +8,7 @@
 #include "common/ui/QtKeyState.h"
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
+#include "dxmigration/ui/DxMigrationWindowOpeners.h"
 #include "library/manage/frmLibSettings.h"
 #include "library/manage/ui/frmLibSettingsView.h"
 #include "projects/ui/ProjectWindowOpeners.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     korvane::RegisterShellWindowOpeners(links);
     korvane::RegisterBrowserWindowOpeners();
     korvane::RegisterProjectWindowOpeners();
+    korvane::RegisterDxMigrationWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.
