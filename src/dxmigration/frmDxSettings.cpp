@@ -36,16 +36,22 @@ void Init(DxControl& c, const char* name, const QString& caption, int left, int 
     c.Height = height;
 }
 
-// The Logic project folder without a final separator, written with "/".
-QString ProjectFolder(const QString& folder)
+} // namespace
+
+QString MapFolderOf(const QString& projectFolder, const QString& subFolder)
 {
-    QString f = ToLocalPath(folder);
+    QString f = ToLocalPath(projectFolder);
     while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
         f.chop(1);
-    return f;
+    return f + QLatin1Char('/') + subFolder + QLatin1Char('/');
 }
 
-} // namespace
+QString frmDxSettings::LogicMapFolder()
+{
+    IPadsSession& pads = m_services.pads ? *m_services.pads : PadsSessionInForce();
+    const auto logic = pads.Logic();
+    return logic ? MapFolderOf(logic->DefaultFilePath(), m_state.sSubFolder) : QString();
+}
 
 frmDxSettings::frmDxSettings(const Services& services, DxMigrationState& state, QObject* parent)
     : Form(QStringLiteral("frmDxSettings"), parent), m_services(services), m_state(state)
@@ -183,16 +189,15 @@ void frmDxSettings::LoadSteps()
     ShowLFss();
     ShowMapGrid();
 
-    IPadsSession& pads = m_services.pads ? *m_services.pads : PadsSessionInForce();
-    const auto logic = pads.Logic();
+    IPadsSession& padsSession = m_services.pads ? *m_services.pads : PadsSessionInForce();
+    const auto logic = padsSession.Logic();
     if (!logic) {
         Changed();
         Box(QStringLiteral("You need Logic to run this function. Please launch and retry."));
         return;
     }
 
-    const QString folder = ProjectFolder(logic->DefaultFilePath());
-    sMapFolder = folder + QLatin1Char('/') + m_state.sSubFolder + QLatin1Char('/');
+    sMapFolder = MapFolderOf(logic->DefaultFilePath(), m_state.sSubFolder);
     m_state.sDecalMapFile = sMapFolder + QStringLiteral("$$$decalstbl.txt");
     m_state.sGateMapFile = sMapFolder + QStringLiteral("$$$gatestbl.txt");
     m_state.sPtypeMapFile = sMapFolder + QStringLiteral("$$$ptypestbl.txt");

@@ -21,6 +21,9 @@
 
 namespace korvane {
 
+// The map file folder: "<Logic project folder>/<subfolder>/", written with "/".
+QString MapFolderOf(const QString& projectFolder, const QString& subFolder);
+
 // One control of the window as the view draws it; positions in twips (0: the view's own).
 struct DxControl {
     QString Name;
@@ -116,6 +119,14 @@ public:
     // Tools "Create rename table for Parttype names".
     void mnuCreateRenameTable_Click();
 
+    // ---- Name checks and the map exchange (frmDxSettingsChecks.cpp) ----
+    void mnuCheckNames_Click() { CheckTableNames(); }
+    void CheckTableNames();
+    void cmdCheckLegalSideattrs_Click();
+    void cmdListAttributenames_Click();
+    void cmdToExcel_Click();
+    void cmdFromExcel_Click();
+
     // ---- The map (logic-family to Dx-table) ----
     bool ShowLFss();
     void ShowMapGrid();
@@ -132,6 +143,11 @@ private:
     void LoadSteps();
     void SaveSetting(const QString& key, const QString& text, QString& runValue, const QString& invalidText);
     void Changed() { emit changed(); }
+    // The map file folder of the running PADS Logic ("<project folder>/<subfolder>/"); empty when
+    // Logic does not run.
+    QString LogicMapFolder();
+    void FinishImport(qsizetype count);
+    void CharacterScan();
 
     Services m_services;
     DxMigrationState& m_state;

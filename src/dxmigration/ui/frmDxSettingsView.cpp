@@ -67,6 +67,8 @@ frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWi
                 m_form->mnuIllegalChars_Click();
             else if (name == QLatin1String("mnuCreateRenameTable"))
                 m_form->mnuCreateRenameTable_Click();
+            else if (name == QLatin1String("mnuCheckNames"))
+                m_form->mnuCheckNames_Click();
         });
     }
 
@@ -105,6 +107,10 @@ frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWi
     connect(button("cmdNewDB"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdNewDB_Click));
     connect(button("cmdReset"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdReset_Click));
     connect(button("cmdClose"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdClose_Click));
+    connect(button("cmdCheckLegalSideattrs"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdCheckLegalSideattrs_Click));
+    connect(button("cmdListAttributenames"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdListAttributenames_Click));
+    connect(button("cmdToExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdToExcel_Click));
+    connect(button("cmdFromExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdFromExcel_Click));
     connect(box("chkDxActive"), &QCheckBox::toggled, this, check(&frmDxSettings::chkDxActive_Click));
     connect(box("chkPro"), &QCheckBox::toggled, this, check(&frmDxSettings::chkPro_Click));
     connect(box("chkNetlistFlow"), &QCheckBox::toggled, this, check(&frmDxSettings::chkNetlistFlow_Click));
