@@ -76,6 +76,11 @@ struct DxMigrationState {
     qint64 DecalMapCount() const { return DecalMap.Count(); }
     qint64 GateMapCount() const { return GateMap.Count(); }
     qint64 PtypeMapCount() const { return PtypeMap.Count(); }
+    // The floating-value question of the databook update was answered (Yes or No): it is not
+    // asked again in this program run.
+    bool blnFloatAnsweredYes = false;
+    bool blnFloatAnsweredNo = false;
+
     // The report of fixed names ("$$$namefixes.txt" in the map file folder), set by the decal
     // availability check.
     QString sFixedNamesFile;

@@ -126,6 +126,8 @@ public:
     void cmdListAttributenames_Click();
     void cmdToExcel_Click();
     void cmdFromExcel_Click();
+    // "Update Now (databook)" (frmDxSettingsUpdate.cpp).
+    void cmdUpdateNow_Click();
 
     // ---- The map (logic-family to Dx-table) ----
     bool ShowLFss();

@@ -101,7 +101,8 @@ protected:
     QString ProjectFolder() const { return dir.filePath(QStringLiteral("projects")); }
     QString MapFolder() const { return ProjectFolder() + QStringLiteral("/DXlibs/"); }
     // PADS Logic running, its project folder ProjectFolder(), its INI listing two libraries.
-    void StartLogic()
+    void StartLogic() { StartLogic({QStringLiteral("passive"), QStringLiteral("conn")}); }
+    void StartLogic(const QStringList& libraries)
     {
         PadsStartOptions options;
         options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
@@ -110,9 +111,10 @@ protected:
         ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
         const QString libs = dir.filePath(QStringLiteral("libs"));
         QDir().mkpath(libs);
-        WriteBytes(options.ProgramFolder + QLatin1Char('/') + PadsSession::IniFileName(PadsApp::Logic),
-                   "[Library_List]\r\nLib1=\"passive\" \"" + libs.toUtf8() + "/\" YYY\r\nLib2=\"conn\" \"" + libs.toUtf8()
-                       + "/\" YYY\r\n");
+        QByteArray ini = "[Library_List]\r\n";
+        for (int i = 0; i < libraries.size(); ++i)
+            ini += "Lib" + QByteArray::number(i + 1) + "=\"" + libraries[i].toUtf8() + "\" \"" + libs.toUtf8() + "/\" YYY\r\n";
+        WriteBytes(options.ProgramFolder + QLatin1Char('/') + PadsSession::IniFileName(PadsApp::Logic), ini);
     }
     void Exec(const QString& sql, const QVariantMap& values = {}) const { be.Exec(sql, values); }
     // Part types of the families, one row per entry (a null QString for a Null family).

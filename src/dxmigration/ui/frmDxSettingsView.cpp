@@ -111,6 +111,7 @@ frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWi
     connect(button("cmdListAttributenames"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdListAttributenames_Click));
     connect(button("cmdToExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdToExcel_Click));
     connect(button("cmdFromExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdFromExcel_Click));
+    connect(button("cmdUpdateNow"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdUpdateNow_Click));
     connect(box("chkDxActive"), &QCheckBox::toggled, this, check(&frmDxSettings::chkDxActive_Click));
     connect(box("chkPro"), &QCheckBox::toggled, this, check(&frmDxSettings::chkPro_Click));
     connect(box("chkNetlistFlow"), &QCheckBox::toggled, this, check(&frmDxSettings::chkNetlistFlow_Click));
