@@ -128,6 +128,8 @@ public:
     void cmdFromExcel_Click();
     // "Update Now (databook)" (frmDxSettingsUpdate.cpp).
     void cmdUpdateNow_Click();
+    // "Check for missing decals from results" (frmDxSettingsUpdate.cpp).
+    void cmdCheckMissingDecals_Click();
 
     // ---- The map (logic-family to Dx-table) ----
     bool ShowLFss();

@@ -7,6 +7,7 @@
 #include "common/Files.h"
 #include "database/Backend.h"
 #include "dxmigration/DxDatabookUpdate.h"
+#include "dxmigration/DxDecalCheck.h"
 #include "dxmigration/DxMapFiles.h"
 #include "dxmigration/DxNameChecks.h"
 #include "dxmigration/DxTargetDb.h"
@@ -70,6 +71,26 @@ void frmDxSettings::cmdUpdateNow_Click()
     }
     Box(run.messages.isEmpty() ? QStringLiteral("Update completed.") : run.messages.join(crlf));
     cmdUpdateNow.Italic = true;
+    Changed();
+}
+
+void frmDxSettings::cmdCheckMissingDecals_Click()
+{
+    SetIntegratedFlow();
+    IPadsSession& pads = m_services.pads ? *m_services.pads : PadsSessionInForce();
+    const auto logic = pads.Logic();
+    if (!logic) {
+        Box(QStringLiteral("You need Logic to run this function. Please launch and retry."));
+        return;
+    }
+    const auto status = [this](const QString& text) {
+        lblStatus.Caption = text;
+        Changed();
+    };
+    QStringList missing;
+    CheckMissingPCBDecals(*logic, m_state, !m_state.blnIntegratedFlow, missing, status, &prg2);
+    if (!missing.isEmpty())
+        ShowDecalReport(missing, missing.size(), status, &prg2);
     Changed();
 }
 
