@@ -128,6 +128,8 @@ public:
     void cmdFromExcel_Click();
     // "Update Now (databook)" (frmDxSettingsUpdate.cpp).
     void cmdUpdateNow_Click();
+    // "Check decal availability, collect and find new names" (frmDxSettingsAvailability.cpp).
+    void cmdCheckDecalAvailabilityCurDB_Click();
     // "Check for missing decals from results" (frmDxSettingsUpdate.cpp).
     void cmdCheckMissingDecals_Click();
 

@@ -112,6 +112,8 @@ frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWi
     connect(button("cmdToExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdToExcel_Click));
     connect(button("cmdFromExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdFromExcel_Click));
     connect(button("cmdUpdateNow"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdUpdateNow_Click));
+    connect(button("cmdCheckDecalAvailabilityCurDB"), &QPushButton::clicked, this,
+            forward(&frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click));
     connect(button("cmdCheckMissingDecals"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdCheckMissingDecals_Click));
     connect(box("chkDxActive"), &QCheckBox::toggled, this, check(&frmDxSettings::chkDxActive_Click));
     connect(box("chkPro"), &QCheckBox::toggled, this, check(&frmDxSettings::chkPro_Click));
