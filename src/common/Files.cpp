@@ -152,6 +152,18 @@ bool CreateFolderFso(const QString& path)
     return QDir().mkdir(info.absoluteFilePath());
 }
 
+bool CreateFolderWithParents(const QString& path)
+{
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return false;
+    const QFileInfo info(ToLocalPath(path));
+    if (info.isDir())
+        return true;
+    if (info.exists())
+        return false;
+    return QDir().mkpath(info.absoluteFilePath()) && QFileInfo(info.absoluteFilePath()).isDir();
+}
+
 QDateTime GetFileDateFso(const QString& path)
 {
     QFileInfo fi;

@@ -43,6 +43,10 @@ bool FolderExists(const QString& path);
 // Makes the folder, whose parent must exist. False, with no message, when the folder exists
 // already or cannot be made.
 bool CreateFolderFso(const QString& path);
+// Makes the folder and every missing folder above it. True when the folder exists afterwards (also
+// when it was there already); false, with no message, for an empty text, a path through a file or
+// a folder that cannot be made.
+bool CreateFolderWithParents(const QString& path);
 
 // Directory-search test: the file's last-modified date, else 0.
 QDateTime GetFileDateFso(const QString& path);

@@ -223,4 +223,11 @@ QString TrimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
+QString WithMdbExtension(const QString& path)
+{
+    if (path.right(4).toLower() == QLatin1String(".mdb"))
+        return path;
+    return path + QStringLiteral(".mdb");
+}
+
 } // namespace korvane

@@ -28,6 +28,10 @@ QString GetFolderFrPath(const QString& path);
 
 // folder + separator + name, the separator left out when the folder already ends with one.
 QString JoinPath(const QString& folder, const QString& name);
+
+// The name of a back-end or databook file: ".mdb" appended unless its last four characters, in
+// lower case, are ".mdb".
+QString WithMdbExtension(const QString& path);
 // base + separator + name, where a base that is an existing folder or a URL decides the separator.
 QString JoinPathOrUrl(const QString& base, const QString& name);
 // The folder with a separator when it lacks one, then the name without one leading separator.

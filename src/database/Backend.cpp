@@ -188,6 +188,43 @@ QSqlDatabase OpenBackendFile(const QString& path, DbError* err)
     return QSqlDatabase();
 }
 
+QSqlDatabase CreateBackendFile(const QString& path, DbError* err)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.exists()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The file '%1' exists already.").arg(path)));
+        return QSqlDatabase();
+    }
+    {
+        // SQLite writes the file's header only with its first write: the journal mode is one, and
+        // the opening below then finds a database file.
+        const QString name = NextConnectionName();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?mode=rwc"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        bool made = db.open();
+        if (!made)
+            SetDbError(err, DbError::From(db.lastError()));
+        else
+            made = Pragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), nullptr, err);
+        db.close();
+        db = QSqlDatabase();
+        Forget(name);
+        if (!made) {
+            QFile::remove(info.absoluteFilePath());
+            return QSqlDatabase();
+        }
+    }
+    QSqlDatabase db = OpenBackendFile(path, err);
+    if (!db.isOpen()) {
+        QFile::remove(info.absoluteFilePath());
+        QFile::remove(info.absoluteFilePath() + QStringLiteral("-wal"));
+        QFile::remove(info.absoluteFilePath() + QStringLiteral("-shm"));
+    }
+    return db;
+}
+
 QSqlDatabase OpenBackendFileForReading(const QString& path, DbError* err)
 {
     const QString name = NextConnectionName();

@@ -63,6 +63,11 @@ bool SetNewDBConn(const QString& path, QSqlDatabase& conn);
 // connection. Invalid (not open) with `err` filled on failure. Close it with CloseDBConn.
 QSqlDatabase OpenBackendFile(const QString& path, DbError* err = nullptr);
 
+// Makes a new, empty SQLite file at `path`, which must not exist yet (its folder must), and opens
+// it as OpenBackendFile does (WAL, busy timeout, foreign keys). Invalid with `err` filled, and no
+// file left behind, when the file exists already or cannot be made. Close it with CloseDBConn.
+QSqlDatabase CreateBackendFile(const QString& path, DbError* err = nullptr);
+
 // A read-only connection of its own to an SQLite file, for deciding what a file is before
 // anything is written to it: no journal mode or other setting is written, so the file stays byte
 // for byte as it was. Close it with CloseDBConn.

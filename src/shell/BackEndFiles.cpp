@@ -7,13 +7,6 @@
 
 namespace korvane {
 
-QString WithMdbExtension(const QString& path)
-{
-    if (path.right(4).toLower() == QLatin1String(".mdb"))
-        return path;
-    return path + QStringLiteral(".mdb");
-}
-
 bool CopyTemplateBackEnd(const QString& programFolder, QString& path, QString& message)
 {
     const QString source = JoinPath(programFolder, QString::fromLatin1(kTemplateFileName));

@@ -11,9 +11,6 @@ inline constexpr char kTemplateFileName[] = "qxdb.1";
 // The known back-end list's file name.
 inline constexpr char kKnownDbListFileName[] = "krvfilelist.txt";
 
-// The name with ".mdb" appended unless its last four characters, in lower case, are ".mdb".
-QString WithMdbExtension(const QString& path);
-
 // Creates a new back end at `path` (".mdb" appended when needed) as a copy of the template in
 // `programFolder`. A missing template sets `message` to "Initial database <source> not found.";
 // a failing copy leaves `message` as it was. An existing file at `path` is never replaced.

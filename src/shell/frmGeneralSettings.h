@@ -19,6 +19,7 @@
 #include "common/UiServices.h"
 #include "common/WindowRegistry.h"
 #include "conversions/IndexSelectorApi.h"
+#include "dxmigration/DxMigrationWindows.h"
 #include "shell/LaunchScripts.h"
 #include "shell/ShellLinks.h"
 
@@ -28,7 +29,7 @@
 
 namespace korvane {
 
-class frmGeneralSettings : public Form, public IGeneralSettingsMainTable {
+class frmGeneralSettings : public Form, public IGeneralSettingsMainTable, public IDxNumberTypeFields {
     Q_OBJECT
 public:
     using ClickStep = void (frmGeneralSettings::*)();
@@ -58,7 +59,7 @@ public:
     // Index selector button "General Settings": the main-table tab.
     void ShowFromIndexSelector(Form* indexSelector);
     // DxDatabook settings menu "Select number type fields": the numeric-value-field mode.
-    void ShowFromDxSettings(Form* dxSettings);
+    void ShowFromDxSettings(Form* dxSettings) override;
 
     // ---- The window ----
     QString Caption() const { return QStringLiteral("General Settings"); }

@@ -11,6 +11,7 @@
 #include "common/ui/QtUiServices.h"
 #include "conversions/ui/ConversionWindowOpeners.h"
 #include "library/manage/LibLoadPartBrowser.h"
+#include "dxmigration/ui/DxMigrationWindowOpeners.h"
 #include "library/manage/frmLibSettings.h"
 #include "library/manage/ui/frmLibLoadView.h"
 #include "library/manage/ui/frmLibSettingsView.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     korvane::RegisterVariantOutputWindowOpeners(loadedDesign);
     korvane::RegisterReportWindowOpeners();
     korvane::RegisterVerifyWindowOpeners();
+    korvane::RegisterDxMigrationWindowOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

@@ -1,0 +1,267 @@
+#include "dxmigration/DxNameChecks.h"
+
+#include "common/Cp1252.h"
+#include "common/Sorting.h"
+#include "common/StringArrays.h"
+#include "database/Backend.h"
+#include "database/ProgramTables.h"
+#include "library/formats/AttrSideTables.h"
+
+#include <QSqlQuery>
+
+namespace korvane {
+
+namespace {
+
+bool IsLegalCode(int code) { return (code >= 48 && code <= 57) || (code >= 65 && code <= 122) || code >= 192; }
+
+// The main table's attribute column that is "Part Number" in any letter case; empty when none.
+QString PartNumberColumn()
+{
+    PartTypeTableServices parts;
+    QStringList columns;
+    int count = 0;
+    if (!PickPtypeAttrColumns(parts, columns, count))
+        return QString();
+    for (const QString& c : columns)
+        if (c.compare(kPartNumber, Qt::CaseInsensitive) == 0)
+            return c;
+    return QString();
+}
+
+bool PartNumberRowsExist(DbError* err)
+{
+    bool found = false;
+    QueryScalar(adoConn(), QStringLiteral("SELECT ID_Parttype FROM QX_Attributes WHERE AttributeName = :name"),
+                {{QStringLiteral(":name"), kPartNumber}}, &found, err);
+    return found;
+}
+
+} // namespace
+
+QString MakeLegalName(const QString& name, QStringList& log)
+{
+    QString result;
+    bool changed = false;
+    for (const QChar ch : name) {
+        const QByteArray byte = EncodeCp1252(QString(ch));
+        // A character the code page cannot hold is "?" there, and dropped.
+        const int code = (byte.size() == 1 && DecodeCp1252(byte) == QString(ch)) ? static_cast<unsigned char>(byte[0]) : '?';
+        if (code == 32) {
+            result += u'_';
+            changed = true;
+        } else if (IsLegalCode(code)) {
+            result += ch;
+        } else {
+            changed = true;
+        }
+    }
+    if (changed)
+        AddStrIfNew(name + QStringLiteral(" > ") + result, log);
+    return result;
+}
+
+void FoldNordicLetters(QString& name, QStringList& log)
+{
+    const QString lower = name.toLower();
+    if (!lower.contains(u'\u00E4') && !lower.contains(u'\u00E5') && !lower.contains(u'\u00F6'))
+        return;
+    log << QStringLiteral("Illegal characters found in table name: ") + name + QStringLiteral(". Fixed.");
+    name.replace(u'\u00E4', u'a');
+    name.replace(u'\u00C4', u'a');
+    name.replace(u'\u00E5', u'o');
+    name.replace(u'\u00C5', u'o');
+    name.replace(u'\u00F6', u'o');
+    name.replace(u'\u00D6', u'o');
+}
+
+bool ReadMapTableNames(QStringList& names, QStringList& missingFamilies, bool& allHaveTables, DbError* err)
+{
+    names.clear();
+    missingFamilies.clear();
+    allHaveTables = true;
+    QSqlQuery rows(adoConn());
+    if (!RunQuery(rows, QStringLiteral("SELECT SetV, Value FROM QX_Preferences WHERE Setting = 'dxdb' ORDER BY SetV, ID"), {}, err))
+        return false;
+    while (rows.next()) {
+        if (rows.value(1).isNull()) {
+            names << QString();
+            missingFamilies << rows.value(0).toString();
+            allHaveTables = false;
+        } else {
+            names << rows.value(1).toString();
+        }
+    }
+    return true;
+}
+
+bool CheckLegalTableNames(const QStringList& names, QStringList& log, QStringList& newNames)
+{
+    newNames.clear();
+    for (const QString& name : names) {
+        QString legal = MakeLegalName(name, log);
+        if (!legal.isEmpty())
+            FoldNordicLetters(legal, log);
+        newNames << legal;
+    }
+    return !log.isEmpty();
+}
+
+bool UpdateTableNames(const QStringList& oldNames, const QStringList& newNames, DbError* err)
+{
+    const QSqlDatabase db = adoConn();
+    SqlTransaction transaction(db);
+    if (!transaction.IsActive()) {
+        SetDbError(err, transaction.Error());
+        return false;
+    }
+    for (qsizetype i = 0; i < oldNames.size() && i < newNames.size(); ++i) {
+        if (oldNames[i].isEmpty() || oldNames[i] == newNames[i])
+            continue;
+        if (!RunStatement(db, QStringLiteral("UPDATE QX_Preferences SET Value = :new WHERE Setting = 'dxdb' AND Value = :old"),
+                          {{QStringLiteral(":new"), newNames[i]}, {QStringLiteral(":old"), oldNames[i]}}, err))
+            return false;
+    }
+    return transaction.Commit(err);
+}
+
+bool HasPartNumberAttribute(bool& inMainTable, DbError* err)
+{
+    if (!PartNumberColumn().isEmpty()) {
+        inMainTable = true;
+        return true;
+    }
+    if (PartNumberRowsExist(err)) {
+        inMainTable = false;
+        return true;
+    }
+    return false;
+}
+
+bool CollectLibsWithPartNumberAttribute(bool inMainTable, QStringList& libraries, DbError* err)
+{
+    QSqlQuery rows(adoConn());
+    if (inMainTable) {
+        const QString column = PartNumberColumn();
+        if (column.isEmpty())
+            return true;
+        if (!RunQuery(rows, QStringLiteral("SELECT DISTINCT \"QX_LIBRARY NAME\" FROM Parttypes WHERE %1 <> '---'").arg(QuoteIdent(column)),
+                      {}, err))
+            return false;
+    } else if (!RunQuery(rows,
+                         QStringLiteral("SELECT p.\"QX_LIBRARY NAME\" FROM Parttypes p INNER JOIN QX_Attributes a "
+                                        "ON p.QX_ID = a.ID_Parttype WHERE a.AttributeName = :name ORDER BY p.QX_ID"),
+                         {{QStringLiteral(":name"), kPartNumber}}, err)) {
+        return false;
+    }
+    while (rows.next())
+        libraries << rows.value(0).toString();
+    return true;
+}
+
+PnumRename RenamePnumAttribute(const QString& newName)
+{
+    if (!PartNumberColumn().isEmpty())
+        return {false, QStringLiteral("'Part Number' attibute is in default table.\r\n"
+                                      "Please use 'Part Browser Settings to remove from default table and retry.")};
+    const QSqlDatabase db = adoConn();
+    DbError err;
+    const auto failure = [&err] {
+        return PnumRename{false, QStringLiteral("Error %1 %2 in function 'RenamePnumAttribute'").arg(err.number).arg(err.description)};
+    };
+    SqlTransaction transaction(db);
+    if (!transaction.IsActive()) {
+        err = transaction.Error();
+        return failure();
+    }
+    if (!PartNumberRowsExist(&err))
+        return err.IsSet() ? failure() : PnumRename{};
+    // A part type that has both would end with two rows of one name.
+    bool clash = false;
+    QueryScalar(db,
+                QStringLiteral("SELECT a.ID_Parttype FROM QX_Attributes a WHERE a.AttributeName = :new AND a.ID_Parttype IN "
+                               "(SELECT ID_Parttype FROM QX_Attributes WHERE AttributeName = :old)"),
+                {{QStringLiteral(":new"), newName}, {QStringLiteral(":old"), kPartNumber}}, &clash, &err);
+    if (err.IsSet())
+        return failure();
+    if (clash)
+        return {false, QStringLiteral("The attribute name '%1' is already in use on a part type that has 'Part Number'. "
+                                      "Nothing was renamed.")
+                           .arg(newName)};
+    if (!RunStatement(db, QStringLiteral("UPDATE QX_Attributes SET AttributeName = :new WHERE AttributeName = :old"),
+                      {{QStringLiteral(":new"), newName}, {QStringLiteral(":old"), kPartNumber}}, &err)
+        || !transaction.Commit(&err))
+        return failure();
+    return {true, QString()};
+}
+
+bool FindIllegalAttrChar(const QString& name, const QStringList& chars, QString& found)
+{
+    for (const QString& c : chars) {
+        if (!c.isEmpty() && name.contains(c)) {
+            found = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString GetPtypeLibAndName(qint64 id, DbError* err)
+{
+    QSqlQuery row(adoConn());
+    if (!RunQuery(row, QStringLiteral("SELECT QX_PTypeName, \"QX_LIBRARY NAME\" FROM Parttypes WHERE QX_ID = :id"),
+                  {{QStringLiteral(":id"), id}}, err))
+        return QString();
+    if (!row.next())
+        return QStringLiteral(": \t(ID %1)").arg(id);
+    return row.value(1).toString() + QStringLiteral(": \t") + row.value(0).toString();
+}
+
+bool ScanAttributeNames(const QStringList& chars, QStringList& report, qint64& checked, DbError* err)
+{
+    checked = 0;
+    QSqlQuery rows(adoConn());
+    if (!RunQuery(rows,
+                  QStringLiteral("SELECT DISTINCT AttributeName, ID_Parttype FROM QX_Attributes ORDER BY ID_Parttype, AttributeName"),
+                  {}, err))
+        return false;
+    while (rows.next()) {
+        ++checked;
+        const QString name = rows.value(0).toString();
+        QString found;
+        if (!FindIllegalAttrChar(name, chars, found))
+            continue;
+        DbError lookup;
+        const QString where = GetPtypeLibAndName(rows.value(1).toLongLong(), &lookup);
+        if (lookup.IsSet()) {
+            SetDbError(err, lookup);
+            return false;
+        }
+        report << where + u'\t' + name + u'\t' + found;
+    }
+    return true;
+}
+
+bool ListAttributeNames(QStringList& lines, DbError* err)
+{
+    lines.clear();
+    PartTypeTableServices parts;
+    QStringList columns;
+    int count = 0;
+    if (PickPtypeAttrColumns(parts, columns, count))
+        for (const QString& c : columns)
+            if (!c.isEmpty())
+                lines << c + u'=';
+    QSqlQuery rows(adoConn());
+    if (!RunQuery(rows, QStringLiteral("SELECT DISTINCT AttributeName FROM QX_Attributes"), {}, err))
+        return false;
+    while (rows.next()) {
+        const QString name = rows.value(0).toString();
+        if (!name.isEmpty())
+            lines << name + u'=';
+    }
+    SortStrArrayAsc(lines);
+    return true;
+}
+
+} // namespace korvane

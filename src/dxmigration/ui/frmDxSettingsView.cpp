@@ -1,0 +1,257 @@
+#include "dxmigration/ui/frmDxSettingsView.h"
+
+#include "common/ui/ListAdapters.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+namespace korvane {
+
+namespace {
+
+// Clicks on a read-only box or a label go to the logic.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), m_onClick(std::move(onClick)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_onClick();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+int PixelsToTwips(const QWidget* widget, int pixels)
+{
+    const int perThousand = TwipsToPixels(widget, 1440);
+    return perThousand > 0 ? pixels * 1440 / perThousand : pixels * 15;
+}
+
+} // namespace
+
+frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWidget(parent, Qt::Window), m_form(form)
+{
+    setObjectName(QStringLiteral("frmDxSettings"));
+    m_menuBar = new QMenuBar(this);
+    QHash<QString, QMenu*> menus;
+    for (const DxMenuEntry& entry : form->Menus) {
+        QMenu*& menu = menus[entry.Menu];
+        if (!menu)
+            menu = m_menuBar->addMenu(entry.Menu);
+        QAction* action = menu->addAction(entry.Caption);
+        action->setObjectName(entry.Name);
+        const QString name = entry.Name;
+        connect(action, &QAction::triggered, this, [this, name] {
+            if (!m_form)
+                return;
+            if (name == QLatin1String("mnuBackToMain"))
+                m_form->mnuBackToMain_Click();
+            else if (name == QLatin1String("mnuRemoveObsolete"))
+                m_form->mnuRemoveObsolete_Click();
+            else if (name == QLatin1String("mnuReloadLFs"))
+                m_form->mnuReloadLFs_Click();
+            else if (name == QLatin1String("mnuSelectNumberFields"))
+                m_form->mnuSelectNumberFields_Click();
+            else if (name == QLatin1String("mnuIllegalChars"))
+                m_form->mnuIllegalChars_Click();
+            else if (name == QLatin1String("mnuCreateRenameTable"))
+                m_form->mnuCreateRenameTable_Click();
+            else if (name == QLatin1String("mnuCheckNames"))
+                m_form->mnuCheckNames_Click();
+        });
+    }
+
+    const auto forward = [this](void (frmDxSettings::*handler)()) {
+        return [this, handler] {
+            if (m_form)
+                (m_form->*handler)();
+        };
+    };
+    const auto check = [this](void (frmDxSettings::*handler)(bool)) {
+        return [this, handler](bool on) {
+            if (m_form && !m_redrawing)
+                (m_form->*handler)(on);
+        };
+    };
+    for (DxControl* control : form->Controls()) {
+        const QString& name = control->Name;
+        QWidget* widget = nullptr;
+        if (name.startsWith(QLatin1String("cmd"))) {
+            widget = new QPushButton(control->Caption, this);
+        } else if (name.startsWith(QLatin1String("chk"))) {
+            widget = new QCheckBox(control->Caption, this);
+        } else if (name.startsWith(QLatin1String("txb"))) {
+            widget = new QLineEdit(this);
+        } else if (name == QLatin1String("ProgressBar1")) {
+            widget = m_progressBar1 = new QProgressBar(this);
+        } else {
+            widget = new QLabel(control->Caption, this);
+        }
+        widget->setObjectName(name);
+        m_widgets.insert(name, widget);
+    }
+    auto button = [this](const char* name) { return qobject_cast<QPushButton*>(m_widgets.value(QString::fromLatin1(name))); };
+    auto box = [this](const char* name) { return qobject_cast<QCheckBox*>(m_widgets.value(QString::fromLatin1(name))); };
+    auto text = [this](const char* name) { return qobject_cast<QLineEdit*>(m_widgets.value(QString::fromLatin1(name))); };
+    connect(button("cmdNewDB"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdNewDB_Click));
+    connect(button("cmdReset"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdReset_Click));
+    connect(button("cmdClose"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdClose_Click));
+    connect(button("cmdCheckLegalSideattrs"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdCheckLegalSideattrs_Click));
+    connect(button("cmdListAttributenames"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdListAttributenames_Click));
+    connect(button("cmdToExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdToExcel_Click));
+    connect(button("cmdFromExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdFromExcel_Click));
+    connect(button("cmdUpdateNow"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdUpdateNow_Click));
+    connect(button("cmdCheckDecalAvailabilityCurDB"), &QPushButton::clicked, this,
+            forward(&frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click));
+    connect(button("cmdCheckMissingDecals"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdCheckMissingDecals_Click));
+    connect(box("chkDxActive"), &QCheckBox::toggled, this, check(&frmDxSettings::chkDxActive_Click));
+    connect(box("chkPro"), &QCheckBox::toggled, this, check(&frmDxSettings::chkPro_Click));
+    connect(box("chkNetlistFlow"), &QCheckBox::toggled, this, check(&frmDxSettings::chkNetlistFlow_Click));
+    connect(box("chkTextfile"), &QCheckBox::toggled, this, check(&frmDxSettings::chkTextfile_Click));
+    connect(box("chkOnlyUsed"), &QCheckBox::toggled, this, check(&frmDxSettings::chkOnlyUsed_Click));
+    connect(box("chkLegalizePtypename"), &QCheckBox::toggled, this, check(&frmDxSettings::chkLegalizePtypename_Click));
+    connect(box("chkTest"), &QCheckBox::toggled, this, check(&frmDxSettings::chkTest_Click));
+    connect(text("txbPcbDecalLib"), &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (m_form)
+            m_form->txbPcbDecalLib_Change(t);
+    });
+    connect(text("txbSubfolder"), &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (m_form)
+            m_form->txbSubfolder_Change(t);
+    });
+    QLineEdit* txbDxDB = text("txbDxDB");
+    txbDxDB->setReadOnly(true);
+    txbDxDB->setStyleSheet(QStringLiteral("background: lightgray"));
+    txbDxDB->installEventFilter(new ClickFilter(this, forward(&frmDxSettings::txbDxDB_Click)));
+    m_widgets.value(QStringLiteral("Label6"))->installEventFilter(new ClickFilter(this, forward(&frmDxSettings::Label6_Click)));
+    auto* subLabel = new QLabel(QStringLiteral("Subfolder in Pads Projects"), this);
+    subLabel->setGeometry(TwipsToPixels(this, 120), TwipsToPixels(this, 1080), TwipsToPixels(this, 2200), TwipsToPixels(this, 255));
+    auto* libLabel = new QLabel(QStringLiteral("Decal library"), this);
+    libLabel->setGeometry(TwipsToPixels(this, 120), TwipsToPixels(this, 1440), TwipsToPixels(this, 2200), TwipsToPixels(this, 255));
+
+    m_prg = new QProgressBar(this);
+    m_prg->setObjectName(QStringLiteral("prg"));
+    m_prg->setGeometry(TwipsToPixels(this, 120), TwipsToPixels(this, 1800), TwipsToPixels(this, 6000), TwipsToPixels(this, 195));
+    m_prg2 = new QProgressBar(this);
+    m_prg2->setObjectName(QStringLiteral("prg2"));
+    m_prg2->setGeometry(TwipsToPixels(this, 120), TwipsToPixels(this, 2040), TwipsToPixels(this, 6000), TwipsToPixels(this, 195));
+
+    m_DG = new QTableView(this);
+    m_DG->setObjectName(QStringLiteral("DG"));
+    m_DG->setModel(&form->DG);
+    m_DG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_DG->verticalHeader()->setDefaultSectionSize(TwipsToPixels(this, 255));
+    connect(m_DG->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int row) {
+        if (m_form)
+            m_form->DG_Click(row, -1);
+    });
+    connect(m_DG, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (m_form)
+            m_form->DG_Click(index.row(), index.column());
+    });
+    connect(&form->DG, &DxMapGridModel::widthsChanged, this, &frmDxSettingsView::Redraw);
+
+    connect(m_form, &Form::changed, this, &frmDxSettingsView::Redraw);
+    connect(m_form, &Form::shown, this, [this] { Redraw(); });
+    connect(m_form, &Form::focusRequested, this, [this] {
+        raise();
+        activateWindow();
+    });
+    connect(m_form, &Form::unloaded, this, [this] {
+        m_form = nullptr;
+        close();
+        deleteLater();
+    });
+    resize(TwipsToPixels(this, form->Width), TwipsToPixels(this, form->Height));
+    Redraw();
+}
+
+void frmDxSettingsView::Place(QWidget* widget, const DxControl& control)
+{
+    const int menuHeight = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    widget->setGeometry(TwipsToPixels(this, control.Left), menuHeight + TwipsToPixels(this, control.Top),
+                        TwipsToPixels(this, control.Width), TwipsToPixels(this, control.Height));
+}
+
+void frmDxSettingsView::Redraw()
+{
+    if (!m_form)
+        return;
+    frmDxSettings& f = *m_form;
+    m_redrawing = true;
+    setWindowTitle(f.Caption);
+    for (DxControl* control : f.Controls()) {
+        QWidget* widget = m_widgets.value(control->Name);
+        if (!widget)
+            continue;
+        Place(widget, *control);
+        widget->setEnabled(control->Enabled);
+        widget->setVisible(control->Visible);
+        widget->setToolTip(control->ToolTip);
+        QFont font = widget->font();
+        font.setItalic(control->Italic);
+        widget->setFont(font);
+        if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+            check->setText(control->Caption);
+            check->setChecked(control->Value);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            button->setText(control->Caption);
+        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            if (line->text() != control->Caption)
+                line->setText(control->Caption);
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            label->setText(control->Caption);
+        }
+    }
+    m_progressBar1->setVisible(f.ProgressBar1State.Visible() && f.ProgressBar1.Visible);
+    m_progressBar1->setMaximum(f.ProgressBar1State.Max());
+    m_progressBar1->setValue(f.ProgressBar1State.Value());
+    m_prg->setMaximum(f.prg.Max());
+    m_prg->setValue(f.prg.Value());
+    m_prg2->setMaximum(f.prg2.Max());
+    m_prg2->setValue(f.prg2.Value());
+    const int menuHeight = m_menuBar->sizeHint().height();
+    m_DG->setGeometry(TwipsToPixels(this, 120), menuHeight + TwipsToPixels(this, 2400),
+                      TwipsToPixels(this, f.DGWidth > 0 ? f.DGWidth : 6900), TwipsToPixels(this, f.DGHeight > 0 ? f.DGHeight : 5000));
+    for (int c = 0; c < 4; ++c)
+        m_DG->setColumnWidth(c, TwipsToPixels(this, f.DG.ColumnWidth(c)));
+    setVisible(f.Visible());
+    m_redrawing = false;
+}
+
+void frmDxSettingsView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_form || m_redrawing)
+        return;
+    const int w = PixelsToTwips(this, width());
+    const int h = PixelsToTwips(this, height());
+    if (w == m_form->Width && h == m_form->Height)
+        return;
+    m_form->Resize(w, h);
+    if (m_form->Width != w || m_form->Height != h)
+        resize(TwipsToPixels(this, m_form->Width), TwipsToPixels(this, m_form->Height));
+}
+
+void frmDxSettingsView::closeEvent(QCloseEvent* event)
+{
+    if (m_form && m_form->IsLoaded()) {
+        event->ignore();
+        Windows().Unload(m_form);
+        return;
+    }
+    event->accept();
+}
+
+} // namespace korvane
