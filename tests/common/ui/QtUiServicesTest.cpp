@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -18,8 +19,8 @@ namespace korvane {
 namespace {
 
 // Runs `act` on the modal dialog once it is open (the dialogs run their own event loop), and again
-// while that same dialog stays open: a file dialog can still be reading its folder when first
-// asked to accept, and then stays open.
+// while that same dialog stays open, less often each time: a file dialog can still be reading its
+// folder when first asked to accept, and then stays open.
 template <class Dialog>
 void WhenOpen(std::function<void(Dialog*)> act)
 {
@@ -34,6 +35,10 @@ void WhenOpen(std::function<void(Dialog*)> act)
                 timer->deleteLater();
                 return;
             }
+            // Each retry waits twice as long as the one before (up to half a second): on a loaded
+            // machine a dialog that is asked again every few milliseconds can keep restarting the
+            // folder read it waits for and never close.
+            timer->setInterval(std::min(timer->interval() * 2, 500));
             act(target->data());
             return;
         }
