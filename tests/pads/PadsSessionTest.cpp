@@ -74,6 +74,9 @@ TEST_F(PadsSessionTest, StartWithDefaultsMakesTheFoldersAndTheIni)
                                   QStringLiteral("[Library_List]"), QString(), QStringLiteral("[Options]")};
     EXPECT_EQ(ReadTextFileToArray(program + QStringLiteral("/powerlogic.ini")), sections);
     EXPECT_EQ(logic->Caption(), QStringLiteral("Untitled - PADS Logic"));
+    // The program file stays as a marker after the session ends.
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+    EXPECT_TRUE(QFileInfo(logic->FullName()).isFile());
 }
 
 TEST_F(PadsSessionTest, OptionsReplaceTheStoredOnesAndARunningApplicationStaysAsItIs)

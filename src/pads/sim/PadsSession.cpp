@@ -352,6 +352,11 @@ PadsStatus PadsSession::Start(PadsApp app, const PadsStartOptions& options)
         const QString ini = s.iniFolder() + QLatin1Char('/') + IniFileName(app);
         if (!QFileInfo::exists(ini) && !WriteArrayToFile(PadsSession::NewIniLines(), ini))
             return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The INI file cannot be written: ") + ini);
+        // The program file FullName() names, left in the program folder as an empty marker, so that
+        // the folder is found as the PADS program folder while no session runs.
+        const QString program = s.programFolder() + QLatin1Char('/') + ProgramFileName(app);
+        if (QFile marker(program); !QFileInfo::exists(program) && !marker.open(QIODevice::WriteOnly))
+            return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The program file cannot be written: ") + program);
         s.Running = true;
         s.Visible = true;
         return PadsStatus::Success();
