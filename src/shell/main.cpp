@@ -20,6 +20,7 @@
 #include "shell/ui/MainView.h"
 #include "shell/ui/ShellWindowOpeners.h"
 #include "variants/model/manager/ProjectBrowserLinks.h"
+#include "variants/model/manager/ui/VariantManagerOpeners.h"
 
 #include <QApplication>
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     korvane::RegisterLibLoadWindowOpener(&libLoadBrowser);
     korvane::RegisterProjectWindowOpeners();
     korvane::LinkProjectBrowserToVariants();
+    korvane::RegisterVariantManagerOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

@@ -1,0 +1,758 @@
+#include "variants/model/manager/frmVariantManager.h"
+
+#include "common/DebugLog.h"
+#include "common/Folders.h"
+#include "common/MainWindowApi.h"
+#include "common/RegistrySettings.h"
+#include "common/RunState.h"
+#include "common/WindowOpeners.h"
+#include "database/Preferences.h"
+#include "database/RecordsetHelpers.h"
+#include "database/Users.h"
+#include "pads/PadsApplications.h"
+#include "pads/PadsSessions.h"
+#include "pads/load/DesignLoader.h"
+#include "projects/DesignLoad.h"
+#include "projects/DesignSet.h"
+#include "projects/frmProject.h"
+#include "variants/model/GeneralSettingsWindow.h"
+#include "variants/model/basVarProperties.h"
+#include "variants/model/basVariantModel.h"
+#include "variants/model/basVariantsFrPads.h"
+
+#include <exception>
+
+namespace korvane {
+
+namespace {
+
+const QString kVbG = QStringLiteral("vbG");
+const QString kDG = QStringLiteral("DG");
+const QString kAdodc1 = QStringLiteral("Adodc1");
+const QString kLsbAvs = QStringLiteral("lsbAvs");
+
+qint32 SettingNumber(const QString& key)
+{
+    bool ok = false;
+    const qint32 value = GetRegSetting(key).trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+qint32 GetObjDefaultLng(const QString& text)
+{
+    bool ok = false;
+    const qint32 value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+frmVariantManager::frmVariantManager(const Services& services, LoadedDesign& design, QObject* parent)
+    : Form(QStringLiteral("frmVariantManager"), parent), m_services(services), m_design(design)
+{
+    // A mode word's CallLoadData follows Show() at once: the activation runs then, not later.
+    connect(this, &Form::shown, this, [this] {
+        if (!LoadingControls)
+            Activate();
+    });
+}
+
+MsgAnswer frmVariantManager::Box(const QString& text, const QString& title, MsgButtons buttons)
+{
+    if (m_services.messageBox)
+        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
+    return MsgBox(text, buttons, title);
+}
+
+// ---------------------------------------------------------------- the spine
+
+void frmVariantManager::Form_Load()
+{
+    try {
+        Caption = QStringLiteral("Variant Manager ") + ProgramVersion();
+        LoadingControls = true;
+        Show();
+        DGVisible = false;
+        EnsureLoginName();
+        if (SettingNumber(QStringLiteral("VariantvBGWidth")) == 0)
+            ResetGridWidths();
+        HideNeverInstall = GetRegBool(QStringLiteral("HideNonElectrical"));
+        chkHideNE = HideNeverInstall;
+        const QString colW = GetRegSetting(QStringLiteral("vBGColW"));
+        VariantColumnWidth = colW.isEmpty() ? 80 : GetObjDefaultLng(colW);
+        SavedGridWidth = GetVbGRatio();
+        if (SavedGridWidth > 1000)
+            layout.Ctl(kVbG).width = SavedGridWidth;
+        chkCrossprobeTo = GetRegBool(QStringLiteral("VMCrossProbe"));
+        if (GetVariantMgW() > 2000)
+            layout.W = GetVariantMgW();
+        if (GetVariantMgH() > 2000)
+            layout.H = GetVariantMgH();
+        txbW = QString::number(VariantColumnWidth);
+        SetVariantColumnWidths(VariantColumnWidth);
+        optMatchingDecal = GetShowCandParts();
+        optAllParts = !optMatchingDecal;
+        if (GetUpdVisibility())
+            chkUpdVisibility = true;
+        chkCreatetable = GetCreateTable();
+        cmdCreateLogicVariantEnabled = !chkCreatetable;
+        LoadingControls = false;
+        SubstAttrName = GetPrefValue(QStringLiteral("VarSubstAttr"));
+        if (SubstAttrName.isEmpty())
+            SubstAttrIsColumn = false;
+        else if (IsParttypesColumn(SubstAttrName))
+            SubstAttrIsColumn = true;
+        VariantAttrName = GetPrefValue(QStringLiteral("AVAttrName"));
+        ArrangeWindow();
+    } catch (const std::exception& e) {
+        Box(QStringLiteral("Error in loading form Variant Manager: 0 Desc: ") + QString::fromUtf8(e.what()) +
+            QLatin1Char('\n'));
+    }
+    LoadingControls = false;
+    // The window became visible in the load: its activation follows.
+    Activate();
+    emit controlsChanged();
+}
+
+void frmVariantManager::Form_Activate() { Activate(); }
+
+void frmVariantManager::Activate()
+{
+    try {
+        CurrentRun().blnDebug = GetDebugMode();
+        SubstAttrName = GetPrefValue(QStringLiteral("VarSubstAttr"));
+        if (SubstAttrName.isEmpty()) {
+            SubstAttrIsColumn = false;
+        } else {
+            SubstAttrIsColumn = IsParttypesColumn(SubstAttrName);
+            cmdSplitVisible = SubstAttrIsColumn;
+        }
+        const int W = layout.W;
+        TwipsRect& grid = layout.Ctl(kVbG);
+        TwipsRect& dg = layout.Ctl(kDG);
+        const int listWidth = layout.Ctl(kLsbAvs).width;
+        if (W - 2100 > SavedGridWidth && SavedGridWidth > 1000) {
+            grid.width = SavedGridWidth;
+            if (W - SavedGridWidth - listWidth - 500 <= 200) {
+                SavedGridWidth -= 200;
+                grid.width = SavedGridWidth;
+            }
+            dg.width = W - SavedGridWidth - listWidth - 500;
+            const int L = grid.left + SavedGridWidth + 150;
+            dg.left = L;
+            layout.Ctl(kAdodc1).left = L;
+            layout.Ctl(kAdodc1).width = dg.width;
+            SizeCandidateColumns();
+        }
+        VariantAttrName = GetPrefValue(QStringLiteral("AVAttrName"));
+        chkHideNECaption = GetPrefValue(QStringLiteral("AttrNmForSMDdata")).isEmpty()
+                               ? QStringLiteral("Hide Non-Eco parts")
+                               : QStringLiteral("Hide 'Never install' parts");
+        LoadingControls = false;
+        if (GetDebugMode())
+            CurrentRun().strDebugLogPath = UserDataFile(QStringLiteral("krvVMdebugLog.txt"));
+        chkNewVisible = GetPrefBool(QStringLiteral("AutoCreateSMDvar"));
+    } catch (const std::exception& e) {
+        Box(QStringLiteral("Error in Variant Manager - Activate form. 0 Desc: ") + QString::fromUtf8(e.what()) +
+            QStringLiteral("\nstrFldForCands collected ok\n"));
+    }
+    emit controlsChanged();
+}
+
+void frmVariantManager::Form_Resize()
+{
+    if (!Minimized && !LoadingControls)
+        ArrangeWindow();
+}
+
+void frmVariantManager::SetWindowSize(qint32 widthTwips, qint32 heightTwips)
+{
+    layout.W = widthTwips;
+    layout.H = heightTwips;
+    Form_Resize();
+    emit controlsChanged();
+}
+
+void frmVariantManager::ArrangeWindow()
+{
+    TwipsRect& grid = layout.Ctl(kVbG);
+    TwipsRect& dg = layout.Ctl(kDG);
+    TwipsRect& adodc = layout.Ctl(kAdodc1);
+    if (SavedGridWidth == 0) {
+        SavedGridWidth = GetVariantvBGWidth();
+        if (SavedGridWidth == 0)
+            SavedGridWidth = 8000;
+    }
+    if (m_firstArrange) {
+        m_firstArrange = false;
+        if (GetCandidateDGWidth() == 0)
+            SetCandidateDGSplit(40);
+    }
+    // Height: never below 5000; setting it runs the pass again.
+    if (layout.H < 5000) {
+        layout.H = 5000;
+        Form_Resize();
+    } else {
+        const int H = layout.H;
+        const int A = H - 3800;
+        if (A > 0) {
+            const int B = H - 1000;
+            grid.height = A;
+            dg.height = A - 300;
+            adodc.top = H - 1350;
+            if (A > 1200) {
+                layout.Ctl(kLsbAvs).height = A - 1200;
+                layout.Ctl(QStringLiteral("lblExpl")).top = B - 1000;
+                const int offsets[] = {1000, 750, 500, 250};
+                for (int i = 0; i < 4; ++i) {
+                    layout.Ctl(QStringLiteral("boxColor%1").arg(i + 1)).top = B - offsets[i];
+                    layout.Ctl(QStringLiteral("lbl%1").arg(i + 1)).top = B - offsets[i] + 20;
+                }
+            }
+        }
+    }
+    // Width: never below 11100; the variant grid takes up the change.
+    if (layout.W < 11100) {
+        layout.W = 11100;
+        Form_Resize();
+    } else {
+        const int w = layout.W;
+        grid.width = w - 400 - dg.width - grid.left;
+        SetVbGRatio(grid.width);
+        const int L = grid.left + grid.width + 150;
+        dg.left = L;
+        adodc.left = L;
+        adodc.width = dg.width;
+        TwipsRect& prgRect = layout.Ctl(QStringLiteral("prg"));
+        const TwipsRect saveToLogic = layout.Ctl(QStringLiteral("cmdSaveToLogic"));
+        prgRect.left = w - 4000;
+        const int prgWidth = (w - 1700 + saveToLogic.width) - prgRect.left;
+        if (prgWidth > 0)
+            prgRect.width = prgWidth;
+        for (const char* name : {"fraCands", "cmdCandSubst", "cmdCandSubstFrBr", "chkCreatetable"})
+            layout.Ctl(QString::fromLatin1(name)).left = w - 4000;
+        layout.Ctl(QStringLiteral("chkUpdVisibility")).left = w - 4000;
+        for (const char* name : {"cmdSaveToLogic", "cmdSaveToLayout", "cmdCreateLogicVariant", "chkNew"})
+            layout.Ctl(QString::fromLatin1(name)).left = w - 1700;
+        TwipsRect& close = layout.Ctl(QStringLiteral("cmdClose"));
+        close.left = w - 1700 + saveToLogic.width - close.width;
+        layout.Ctl(QStringLiteral("cmdVleft")).left = L;
+        layout.Ctl(QStringLiteral("cmdVRight")).left = L + 220;
+        layout.Ctl(QStringLiteral("cmdSplitRight")).left = w - 420;
+        layout.Ctl(QStringLiteral("cmdSplitLeft")).left = w - 640;
+    }
+    SetVariantMgW(layout.W);
+    SetVariantMgH(layout.H);
+    emit controlsChanged();
+}
+
+void frmVariantManager::Form_Unload()
+{
+    if (CurrentRun().blnCmdLineRun) {
+        UnloadAllForms();
+        return;
+    }
+    if (IsFormValid(frmCaller)) {
+        frmCaller->Show();
+        frmCaller = nullptr;
+    }
+}
+
+void frmVariantManager::EmptyShownDesign()
+{
+    m_design.Clear();
+    GridMatrix.Clear();
+    txbProj.clear();
+    txbOrigFilenm.clear();
+    txbRev.clear();
+    txtSelectedAopt.clear();
+    txtSelectedPart.clear();
+    ClearVariantGrid();
+}
+
+void frmVariantManager::CallLoadData(const QString& strApp)
+{
+    const bool logic = strApp == QLatin1String("Logic");
+    try {
+        QString fullName;
+        std::shared_ptr<ILogicApplication> logicApp;
+        std::shared_ptr<ILayoutApplication> layoutApp;
+        qsizetype componentCount = 0;
+        if (logic) {
+            if (!GetLogicAppObject(logicApp)) {
+                Box(QStringLiteral("No Logic running. Please launch, load a job and retry."),
+                    QStringLiteral("No Logic?"));
+                return;
+            }
+        } else if (!GetLayoutApp(layoutApp)) {
+            Box(QStringLiteral("No Layout running. Please launch, load a job and retry."), QStringLiteral("No Layout?"));
+            return;
+        }
+        if (IsSeveralPadsSessions(logic ? QStringLiteral("PADS Logic") : QStringLiteral("PADS Layout"))) {
+            fullName = logic ? ActiveDocumentFullName(*logicApp) : ActiveDocumentFullName(*layoutApp);
+            QString text = logic ? QStringLiteral("Multiple Logic sessions detected:")
+                                 : QStringLiteral("Multiple Layout sessions detected:");
+            for (const QString& title : PadsRun().strFoundTitles)
+                text += QLatin1Char('\n') + title;
+            text += QStringLiteral("\n\nCurrently connected to: ") + fullName +
+                    QStringLiteral("\nClick 'Ok' if this is the right one or 'Cancel' (close all except the correct "
+                                   "one and retry).");
+            if (Box(text, QStringLiteral("Multiple sessions?"), MsgButtons::OKCancel) != MsgAnswer::OK)
+                return;
+        }
+        if (logic) {
+            const auto doc = logicApp->ActiveDocument();
+            const auto components = doc ? doc->Components() : nullptr;
+            componentCount = components ? components->Count() : 0;
+            if (componentCount == 0) {
+                Box(QStringLiteral("No components in the current Logic schematic. Please load the master schematic "
+                                   "and retry."));
+                return;
+            }
+        } else {
+            const auto doc = layoutApp->ActiveDocument();
+            const auto components = doc ? doc->Components() : nullptr;
+            componentCount = components ? components->Count() : 0;
+            if (componentCount == 0) {
+                Box(QStringLiteral("No components in the current Layout schematic. Please load a Layout file and "
+                                   "retry."));
+                return;
+            }
+        }
+
+        CurrentRun().blnVariantsFromLayout = !logic;
+        // The design no longer comes from the database: a save makes a new project or version.
+        blnProjectFromDB = false;
+        EmptyShownDesign();
+        LoadDesignFromPads(m_design.vmParts, m_design.vmHeader, m_design.vmVariants, DesignPropertyList,
+                           LoadedFromPads, strApp, LoadedDesignFile, VariantTableParts, &prg);
+        if (!logic) {
+            layoutApp.reset();
+            VariantsCleanLayout(m_design.vmParts);
+        } else {
+            VariantsFound =
+                ReadVarsFrLogicFieldsShowProgress(*logicApp, DesignPropertyList, m_design.vmVariants, &prg);
+            logicApp.reset();
+            chkConnecToLogicEnabled = true;
+            chkCrossprobeToEnabled = true;
+        }
+        ShowLoadedDesign();
+        DGVisible = DGVisible || !m_design.vmParts.isEmpty();
+        txbProj = m_design.vmHeader.ProjectName;
+        txbRev = m_design.vmHeader.Version;
+        emit controlsChanged();
+        QString difference;
+        if (!m_design.vmVariants.isEmpty() && CompareVariantProperties(m_design.vmVariants, difference))
+            Box(difference + QStringLiteral("\nPlease open 'Settings-Variant properties' and operate 'Apply names and "
+                                            "visibility'."),
+                QStringLiteral("Variant Manager"));
+    } catch (const std::exception&) {
+        Box(QStringLiteral("Error in module 'CallLoadData' from ") + strApp + QLatin1Char('.'), QStringLiteral("Error:"));
+    }
+    emit controlsChanged();
+}
+
+// What both loads show: the selection, the list, the count, the file box and the grid.
+void frmVariantManager::ShowLoadedDesign()
+{
+    SelectedVariants = m_design.vmVariants;
+    lsbAvs.Clear();
+    for (const QString& line : FillVariantList(m_design.vmVariants))
+        lsbAvs.AddItem(line);
+    ShowSelectedVariants();
+    txbCompcount = QString::number(m_design.vmParts.size());
+    txbOrigFilenm = m_design.vmHeader.FullFileName;
+    BuildVariantGrid(m_design.vmVariants, chkShowVariantsOnly);
+}
+
+void frmVariantManager::LoadDataFrDB(qint32 lngProjID)
+{
+    try {
+        lngCurProjID = lngProjID;
+        DbError err;
+        LoadDesignDataFrDB(lngProjID, m_design.vmParts, m_design.vmVariants, &prg, &err);
+        ReadDesignHeaderFrDB(lngProjID, m_design.vmHeader);
+        if (err.IsSet())
+            Box(QStringLiteral("Error %1 in loading data from project %2. %3")
+                    .arg(err.number)
+                    .arg(lngProjID)
+                    .arg(err.description));
+        VariantsFound = !m_design.vmVariants.isEmpty();
+        ShowLoadedDesign();
+        bDataFrDB = true;
+    } catch (const std::exception& e) {
+        Box(QStringLiteral("Error 0 in loading data from project %1. %2").arg(lngProjID).arg(QString::fromUtf8(e.what())));
+    }
+    emit controlsChanged();
+}
+
+void frmVariantManager::OpenStoredVersion(qint32 id, const QString& project, const QString& revision)
+{
+    blnProjectFromDB = true;
+    LoadDataFrDB(id);
+    pID = id;
+    txbProj = project;
+    txbRev = revision;
+    emit controlsChanged();
+}
+
+void frmVariantManager::mnuNew_Click()
+{
+    m_design.Clear();
+    GridMatrix.Clear();
+    blnProjectFromDB = false;
+    txbProj.clear();
+    txbOrigFilenm.clear();
+    txbRev.clear();
+    txtSelectedAopt.clear();
+    txtSelectedPart.clear();
+    txbCompcount.clear();
+    lsbAvs.Clear();
+    ClearVariantGrid();
+    emit controlsChanged();
+}
+
+void frmVariantManager::mnuReload_Click()
+{
+    txbBasePtype.clear();
+    txbBasedecal.clear();
+    CallLoadData(QStringLiteral("Logic"));
+}
+
+void frmVariantManager::mnuReloadLayout_Click()
+{
+    txbBasePtype.clear();
+    txbBasedecal.clear();
+    CallLoadData(QStringLiteral("Layout"));
+}
+
+bool frmVariantManager::IsParttypesColumn(const QString& name)
+{
+    DbError err;
+    const bool found = IsFieldInTable(QStringLiteral("Parttypes"), name, &err);
+    return !err.IsSet() && found;
+}
+
+void frmVariantManager::EnsureLoginName()
+{
+    if (UserState::strCurUser.isEmpty())
+        UserState::strCurUser = GetWindowsUserName();
+}
+
+// ---------------------------------------------------------------- the grid
+
+void frmVariantManager::BuildVariantGrid(const QList<VariantRec>& variants, bool variantPartsOnly)
+{
+    prg.SetValue(0);
+    prg.SetVisible(true);
+    GridMatrix = BuildGridMatrix(m_design.vmParts, variants, ChooseGridMode(variantPartsOnly, HideNeverInstall), &prg);
+    PaintVariantGrid(GridMatrix, m_design.vmParts, vbG, VariantColumnWidth, &prg);
+    prg.SetValue(0);
+    prg.SetVisible(false);
+}
+
+void frmVariantManager::ClearVariantGrid()
+{
+    PaintVariantGrid(VariantGridMatrix{}, m_design.vmParts, vbG, VariantColumnWidth, &prg);
+}
+
+void frmVariantManager::ShowSelectedVariants()
+{
+    if (SelectedVariants.isEmpty())
+        return;
+    QStringList labels;
+    for (const VariantRec& v : SelectedVariants)
+        labels << VariantLabel(v);
+    txtSelectedAopt = labels.join(QStringLiteral(", "));
+}
+
+void frmVariantManager::ReadVariantListSelection()
+{
+    QList<VariantRec> selected;
+    for (int i = 0; i < lsbAvs.ListCount(); ++i) {
+        if (!lsbAvs.Selected(i))
+            continue;
+        const QStringList pieces = lsbAvs.List(i).split(QLatin1Char(':'));
+        VariantRec v;
+        v.Name = pieces.value(0);
+        if (pieces.size() == 2)
+            v.Rev = pieces.at(1);
+        selected.append(v);
+    }
+    if (!selected.isEmpty())
+        SelectedVariants = selected;
+}
+
+void frmVariantManager::lsbAvs_Click()
+{
+    const bool any = lsbAvs.SelCount() > 0;
+    if (any)
+        ReadVariantListSelection();
+    ShowSelectedVariants();
+    BuildVariantGrid(SelectedVariants, chkShowVariantsOnly);
+    chkConnecToLogicEnabled = any;
+    chkCrossprobeToEnabled = any;
+    emit controlsChanged();
+}
+
+void frmVariantManager::chkShowVariantsOnly_Click()
+{
+    BuildVariantGrid(SelectedVariants, chkShowVariantsOnly);
+    emit controlsChanged();
+}
+
+void frmVariantManager::chkHideNE_Click()
+{
+    if (LoadingControls)
+        return;
+    HideNeverInstall = chkHideNE;
+    SaveRegBool(QStringLiteral("HideNonElectrical"), HideNeverInstall);
+    BuildVariantGrid(SelectedVariants, chkShowVariantsOnly);
+    emit controlsChanged();
+}
+
+// ---------------------------------------------------------------- widths
+
+void frmVariantManager::SizeCandidateColumns()
+{
+    const int width = layout.Ctl(kDG).width;
+    if (!SubstAttrIsColumn) {
+        layout.dgCol1 = width;
+        layout.dgCol2 = 0;
+    }
+    emit controlsChanged();
+}
+
+void frmVariantManager::MoveBoundary(bool left, Qt::KeyboardModifiers modifiers)
+{
+    const int step = (modifiers == Qt::ShiftModifier) ? 1000 : 250;
+    int r = 0;
+    if (SubstAttrIsColumn && layout.dgCol2 > 0)
+        r = RoundHalfEven(static_cast<double>(layout.dgCol1) / layout.dgCol2);
+    TwipsRect& grid = layout.Ctl(kVbG);
+    TwipsRect& dg = layout.Ctl(kDG);
+    if (left ? grid.width - step < 0 : dg.width - step < 0)
+        return;
+    if (left) {
+        grid.width -= step;
+        dg.left -= step;
+        dg.width += step;
+    } else {
+        grid.width += step;
+        dg.left += step;
+        dg.width -= step;
+    }
+    SavedGridWidth = grid.width;
+    SetVariantvBGWidth(grid.width);
+    SetCandidateDGWidth(dg.width);
+    if (!SubstAttrIsColumn) {
+        layout.dgCol1 = dg.width;
+    } else {
+        int first = r >= 1 ? RoundTwips(dg.width / 2.0 * r - 200) : RoundTwips(dg.width / 2.0 - 200);
+        first = qBound(0, first, qMax(0, dg.width - 200));
+        layout.dgCol1 = first;
+        layout.dgCol2 = qMax(0, dg.width - first - 200);
+    }
+    layout.Ctl(kAdodc1).left = dg.left;
+    layout.Ctl(kAdodc1).width = dg.width;
+    SetVbGRatio(grid.width);
+    emit controlsChanged();
+}
+
+void frmVariantManager::cmdVleft_MouseDown(Qt::KeyboardModifiers modifiers) { MoveBoundary(true, modifiers); }
+
+void frmVariantManager::cmdVRight_MouseDown(Qt::KeyboardModifiers modifiers) { MoveBoundary(false, modifiers); }
+
+void frmVariantManager::cmdSplitLeft_Click()
+{
+    if (!SubstAttrIsColumn)
+        return;
+    const int w = layout.Ctl(kDG).width;
+    const int c = layout.dgCol1;
+    const int first = c - 100;
+    const int second = w - c + 100;
+    if (!(first > 0 && second < w))
+        return;
+    layout.dgCol2 = second;
+    layout.dgCol1 = first;
+    SetCandsLeftW(first);
+    emit controlsChanged();
+}
+
+void frmVariantManager::cmdSplitRight_Click()
+{
+    if (!SubstAttrIsColumn)
+        return;
+    const int w = layout.Ctl(kDG).width;
+    const int c = layout.dgCol1;
+    const int first = c + 100;
+    const int second = w - c - 100;
+    if (!(first < w - 300 && second > 0))
+        return;
+    layout.dgCol1 = first;
+    layout.dgCol2 = second;
+    SetCandsLeftW(first);
+    emit controlsChanged();
+}
+
+void frmVariantManager::ResetGridWidths()
+{
+    if (VariantColumnWidth < 30 || VariantColumnWidth > 120)
+        VariantColumnWidth = 50;
+    SetVariantColumnWidths(VariantColumnWidth);
+    SaveRegSetting(QStringLiteral("vBGColW"), QString::number(VariantColumnWidth));
+    txbW = QString::number(VariantColumnWidth);
+    const int W = layout.W;
+    TwipsRect& grid = layout.Ctl(kVbG);
+    TwipsRect& dg = layout.Ctl(kDG);
+    grid.width = RoundTwips((W - grid.left - 400) * 0.7);
+    SetVariantvBGWidth(grid.width);
+    SetVbGRatio(grid.width);
+    SavedGridWidth = GetVariantvBGWidth();
+    dg.width = qMax(200, W - grid.left - grid.width - 500);
+    SetCandidateDGWidth(dg.width);
+    dg.left = grid.left + grid.width + 150;
+    if (SubstAttrIsColumn) {
+        layout.dgCol1 = RoundTwips(dg.width / 2.0 - 300);
+        layout.dgCol2 = layout.dgCol1;
+        SetCandidateDGSplit(static_cast<qint16>(layout.dgCol1));
+    } else {
+        layout.dgCol1 = dg.width;
+    }
+    layout.Ctl(kAdodc1).width = dg.width;
+    layout.Ctl(kAdodc1).left = dg.left;
+    emit controlsChanged();
+}
+
+void frmVariantManager::ApplyColumnWidth(qint32 width)
+{
+    VariantColumnWidth = width;
+    SetVariantColumnWidths(width);
+    SaveRegSetting(QStringLiteral("vBGColW"), QString::number(width));
+    txbW = QString::number(width);
+    emit controlsChanged();
+}
+
+void frmVariantManager::cmdColNarrower_Click()
+{
+    const qint32 width = GetObjDefaultLng(txbW) - 10;
+    if (width <= 10)
+        return;
+    ApplyColumnWidth(width);
+}
+
+void frmVariantManager::cmdColWider_Click() { ApplyColumnWidth(GetObjDefaultLng(txbW) + 10); }
+
+void frmVariantManager::SetVariantColumnWidths(qint32 width) { korvane::SetVariantColumnWidths(vbG, width); }
+
+// ---------------------------------------------------------------- commands and menus
+
+void frmVariantManager::chkCreatetable_Click()
+{
+    SetCreateTable(chkCreatetable);
+    cmdCreateLogicVariantEnabled = !chkCreatetable;
+    emit controlsChanged();
+}
+
+void frmVariantManager::chkUpdVisibility_Click() { SetUpdVisibility(chkUpdVisibility); }
+
+void frmVariantManager::chkCrossprobeTo_Click() { SaveRegBool(QStringLiteral("VMCrossProbe"), chkCrossprobeTo); }
+
+void frmVariantManager::optMatchingDecal_Click()
+{
+    if (LoadingControls)
+        return;
+    optMatchingDecal = true;
+    optAllParts = false;
+    SetShowCandParts(true);
+    emit controlsChanged();
+}
+
+void frmVariantManager::optAllParts_Click()
+{
+    if (LoadingControls)
+        return;
+    optAllParts = true;
+    optMatchingDecal = false;
+    SetShowCandParts(false);
+    emit controlsChanged();
+}
+
+void frmVariantManager::PassToProjectWindow()
+{
+    Form* form = LoadWindow(QStringLiteral("frmProject"));
+    auto* project = dynamic_cast<frmProject*>(form);
+    if (!project)
+        return;
+    project->Show();
+    project->fraAppVisible = false;
+    project->cmdLoadEnabled = false;
+    project->lCID = lngCurProjID;
+    project->txbProjectName = m_design.vmHeader.ProjectName;
+    project->txbProjectRev = m_design.vmHeader.Version;
+    project->txbPartCountL = QString::number(m_design.vmParts.size());
+    project->txbVariantCountL = QString::number(m_design.vmVariants.size());
+    DesignSet& set = MgDesign();
+    set.variants = m_design.vmVariants;
+    set.parts = m_design.vmParts;
+    set.header = m_design.vmHeader;
+    project->blnProjectFromDB = blnProjectFromDB;
+    project->cmdSaveToDBEnabled = true;
+    emit project->changed();
+}
+
+void frmVariantManager::mnuProjectManager_Click()
+{
+    Form* form = LoadWindow(QStringLiteral("frmProjectBrowser"));
+    if (!form)
+        return;
+    form->Show();
+    if (auto* browser = dynamic_cast<frmProjectBrowserApi*>(form))
+        browser->Refreshlist();
+    form->frmCaller = this;
+    form->SetFocus();
+}
+
+void frmVariantManager::mnuClose_Click()
+{
+    Hide();
+    if (MainWindowApi* main = MainWindow())
+        main->blnSkip = true;
+    if (Form* main = Windows().Find(QStringLiteral("Main")))
+        main->Show();
+    Windows().Unload(this);
+}
+
+void frmVariantManager::mnuExit_Click()
+{
+    if (MainWindowApi* main = MainWindow())
+        main->cmdExit_Click();
+}
+
+void frmVariantManager::mnuReportWriter_Click()
+{
+    Form* form = LoadWindow(QStringLiteral("frmReportWriter"));
+    if (!form)
+        return;
+    form->Show();
+    form->frmCaller = this;
+    Hide();
+}
+
+void frmVariantManager::mnuVariantSettings_Click()
+{
+    Form* form = LoadWindow(QStringLiteral("frmVariantSettings"));
+    if (!form)
+        return;
+    form->frmCaller = this;
+    form->Show();
+}
+
+void frmVariantManager::mnuGeneralSettings_Click()
+{
+    auto* settings = dynamic_cast<IGeneralSettingsWindow*>(LoadWindow(QStringLiteral("frmGeneralSettings")));
+    if (settings)
+        settings->ShowFromVariantManager(this);
+}
+
+} // namespace korvane
