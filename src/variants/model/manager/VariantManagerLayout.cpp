@@ -29,6 +29,8 @@ VariantManagerLayout::VariantManagerLayout()
     put("chkConnecToLogic", 120, 5750, 1800, 255);
     put("chkCrossprobeTo", 120, 6000, 1800, 255);
     put("cmdToExcel", 120, 6300, 880, 330);
+    put("cmdNotInstalled", 120, 6680, 880, 330);
+    put("cmdRemoveFromAssembly", 1040, 6680, 880, 330);
     put("cmdFrExcel", 1040, 6300, 880, 330);
     put("lblExpl", 120, 7100, 1300, 200);
     put("boxColor1", 1500, 7100, 200, 200);

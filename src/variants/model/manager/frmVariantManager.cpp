@@ -9,6 +9,8 @@
 #include "database/Preferences.h"
 #include "database/RecordsetHelpers.h"
 #include "database/Users.h"
+#include "common/DesktopService.h"
+#include "pads/DesignOperations.h"
 #include "pads/PadsApplications.h"
 #include "pads/PadsSessions.h"
 #include "pads/load/DesignLoader.h"
@@ -16,9 +18,12 @@
 #include "projects/DesignSet.h"
 #include "projects/frmProject.h"
 #include "variants/model/GeneralSettingsWindow.h"
+#include "variants/model/manager/VariantManagerPeers.h"
 #include "variants/model/basVarProperties.h"
 #include "variants/model/basVariantModel.h"
 #include "variants/model/basVariantsFrPads.h"
+#include "variants/model/basSubstChecks.h"
+#include "library/formats/PartDataLookups.h"
 
 #include <exception>
 
@@ -142,7 +147,7 @@ void frmVariantManager::Activate()
             dg.left = L;
             layout.Ctl(kAdodc1).left = L;
             layout.Ctl(kAdodc1).width = dg.width;
-            SizeCandidateColumns();
+            FitCandidateColumn();
         }
         VariantAttrName = GetPrefValue(QStringLiteral("AVAttrName"));
         chkHideNECaption = GetPrefValue(QStringLiteral("AttrNmForSMDdata")).isEmpty()
@@ -248,6 +253,7 @@ void frmVariantManager::ArrangeWindow()
 
 void frmVariantManager::Form_Unload()
 {
+    StopFollowingLogic();
     if (CurrentRun().blnCmdLineRun) {
         UnloadAllForms();
         return;
@@ -513,7 +519,7 @@ void frmVariantManager::chkHideNE_Click()
 
 // ---------------------------------------------------------------- widths
 
-void frmVariantManager::SizeCandidateColumns()
+void frmVariantManager::FitCandidateColumn()
 {
     const int width = layout.Ctl(kDG).width;
     if (!SubstAttrIsColumn) {
@@ -656,7 +662,97 @@ void frmVariantManager::chkCreatetable_Click()
 
 void frmVariantManager::chkUpdVisibility_Click() { SetUpdVisibility(chkUpdVisibility); }
 
-void frmVariantManager::chkCrossprobeTo_Click() { SaveRegBool(QStringLiteral("VMCrossProbe"), chkCrossprobeTo); }
+void frmVariantManager::chkCrossprobeTo_Click()
+{
+    if (chkConnecToLogic) {
+        chkConnecToLogic = false;
+        StopFollowingLogic();
+    }
+    SaveRegBool(QStringLiteral("VMCrossProbe"), chkCrossprobeTo);
+    if (chkCrossprobeTo && !SelectedRefDes.isEmpty())
+        CrossProbeToPADS(SelectedRefDes);
+    emit controlsChanged();
+}
+
+void frmVariantManager::StopFollowingLogic()
+{
+    FollowLogicSelection = false;
+    if (m_logicDoc && m_logicConnection != 0)
+        m_logicDoc->DisconnectSelectionChange(m_logicConnection);
+    m_logicConnection = 0;
+    m_logicDoc.reset();
+}
+
+void frmVariantManager::chkConnecToLogic_Click()
+{
+    StopFollowingLogic();
+    FollowLogicSelection = chkConnecToLogic;
+    if (chkConnecToLogic && IsLogicRunning()) {
+        std::shared_ptr<ILogicApplication> app;
+        if (GetLogicApp(app))
+            m_logicDoc = app->ActiveDocument();
+        if (!m_logicDoc) {
+            Box(QStringLiteral("Connect to Logic failed"));
+        } else {
+            m_logicConnection = m_logicDoc->ConnectSelectionChange([this] { LogicSelectionChanged(); });
+            // The two boxes exclude each other: the end state is following Logic, no cross-probe.
+            if (chkCrossprobeTo) {
+                chkCrossprobeTo = false;
+                SaveRegBool(QStringLiteral("VMCrossProbe"), false);
+            }
+        }
+    }
+    txtSelectedPart.clear();
+    emit controlsChanged();
+}
+
+void frmVariantManager::LogicSelectionChanged()
+{
+    if (!FollowLogicSelection || !m_logicDoc)
+        return;
+    SelectedCells.clear();
+    SelectionFromLogic = true;
+    QStringList parts;
+    for (const auto& component : m_logicDoc->GetObjects(1, QString(), true))
+        if (component)
+            parts << component->Name();
+    const QStringList labels =
+        txtSelectedAopt.isEmpty() ? QStringList() : txtSelectedAopt.split(QStringLiteral(", "));
+    SelectedCells = BuildSelectedCells(
+        labels, parts, [this](const QString& r) { return FindGridRowOfRefDes(r); },
+        [this](const QString& l) { return FindGridColOfVariant(l); });
+    txtSelectedPart = parts.join(QLatin1Char(','));
+    if (txtSelectedPart.isEmpty()) {
+        txbBasePtype.clear();
+        txbBasedecal.clear();
+    }
+    if (parts.size() == 1 && ShowBasePartOfRefDes(parts.first()))
+        LoadCandidates(optAllParts);
+    emit controlsChanged();
+}
+
+void frmVariantManager::mnuOpenOriginalFile_Click()
+{
+    const QString file = m_design.vmHeader.FullFileName;
+    if (file.isEmpty())
+        return;
+    const QString ending = file.right(4).toLower();
+    if (ending == QLatin1String(".sch")) {
+        std::shared_ptr<ILogicApplication> app;
+        if (GetLogicApp(app))
+            app->OpenDocument(file);
+        else
+            Box(QStringLiteral("No Logic Active. Please launch and retry."));
+    } else if (ending == QLatin1String(".pcb")) {
+        std::shared_ptr<ILayoutApplication> app;
+        if (GetLayoutApp(app))
+            app->OpenDocument(file);
+        else
+            Box(QStringLiteral("No Layout Active. Please launch and retry."));
+    } else if (IDesktopService* desktop = m_services.desktop ? m_services.desktop : DesktopService()) {
+        desktop->OpenWithDefaultProgram(file);
+    }
+}
 
 void frmVariantManager::optMatchingDecal_Click()
 {
@@ -753,6 +849,387 @@ void frmVariantManager::mnuGeneralSettings_Click()
     auto* settings = dynamic_cast<IGeneralSettingsWindow*>(LoadWindow(QStringLiteral("frmGeneralSettings")));
     if (settings)
         settings->ShowFromVariantManager(this);
+}
+
+// ---------------------------------------------------------------- selection and candidates
+
+int frmVariantManager::CurrentCandidateRow() const
+{
+    for (int i = 0; i < DG.Count(); ++i)
+        if (DG.Item(i).Selected)
+            return i;
+    return -1;
+}
+
+void frmVariantManager::ReadGridSelection()
+{
+    SelectedCells.clear();
+    SelectedVariantLabels.clear();
+    SelectedRefDes.clear();
+    QString lastText;
+    for (int r = 0; r < vbG.Rows(); ++r) {
+        for (int c = 1; c < vbG.Columns(); ++c) {
+            if (!vbG.CellSelected(r, c))
+                continue;
+            const QString label = vbG.ColumnHeader(c);
+            SelectedCellRec cell;
+            cell.Row = r + 1;
+            cell.Col = c + 1;
+            cell.RefDes = vbG.CellText(r, 0);
+            SplitVariantLabel(label, cell.VariantName, cell.VariantRev);
+            SelectedCells.append(cell);
+            if (!SelectedVariantLabels.contains(label))
+                SelectedVariantLabels.append(label);
+            if (!SelectedRefDes.contains(cell.RefDes))
+                SelectedRefDes.append(cell.RefDes);
+            lastText = vbG.CellText(r, c);
+        }
+    }
+    txtSelectedAopt = SelectedVariantLabels.join(QStringLiteral(", "));
+    txtSelectedPart = SelectedRefDes.join(QStringLiteral(", "));
+    if (chkCrossprobeTo && !SelectedRefDes.isEmpty())
+        CrossProbeToPADS(SelectedRefDes);
+    if (!SelectedCells.isEmpty()) {
+        const QString first = SelectedCells.first().RefDes;
+        auto it = std::find_if(m_design.vmParts.cbegin(), m_design.vmParts.cend(),
+                               [&](const DesignPartRec& p) { return p.RefDes == first; });
+        if (it != m_design.vmParts.cend()) {
+            txbBasePtype = BasePtype = it->Parttype;
+            txbBasedecal = BaseDecal = it->Decal;
+            if (OpenInEditorOn) {
+                // The last selected cell's substitute, else the reference part's own type.
+                const QString open = (!lastText.isEmpty() && lastText != QLatin1String("NI") && lastText != BasePtype)
+                                         ? lastText
+                                         : BasePtype;
+                Form* form = LoadWindow(QStringLiteral("frmPartEditor"));
+                if (auto* editor = dynamic_cast<IPartEditorForVariants*>(form)) {
+                    editor->ShowAttrs(open, false, QString());
+                    form->frmCaller = this;
+                    form->Show();
+                    editor->SelectItem(QStringLiteral("Parttype"));
+                }
+            }
+        }
+        if (BaseDecal != CandidatesDecal) {
+            LoadCandidates(optAllParts);
+            CandidatesDecal = BaseDecal;
+        }
+    }
+    emit controlsChanged();
+}
+
+void frmVariantManager::vbG_SelChange()
+{
+    SelectionFromLogic = false;
+    ReadGridSelection();
+}
+
+void frmVariantManager::vbG_MouseDown()
+{
+    SelectionFromLogic = false;
+    chkConnecToLogic = false;
+    chkConnecToLogic_Click();
+    ReadGridSelection();
+}
+
+int frmVariantManager::FindGridRowOfRefDes(const QString& refDes) const
+{
+    const qsizetype i = GridMatrix.GridRowRefDes.indexOf(refDes);
+    return i < 0 ? 0 : static_cast<int>(i) + 1;
+}
+
+int frmVariantManager::FindGridColOfVariant(const QString& label) const
+{
+    QString name, rev;
+    const QStringList pieces = label.split(QLatin1Char(':'));
+    name = pieces.value(0);
+    rev = pieces.value(1);
+    for (qsizetype i = 0; i < SelectedVariants.size(); ++i)
+        if (SelectedVariants.at(i).Name == name && SelectedVariants.at(i).Rev == rev)
+            return static_cast<int>(i) + 2;
+    return 0;
+}
+
+bool frmVariantManager::ShowBasePartOfRefDes(const QString& refDes)
+{
+    if (m_design.vmParts.isEmpty())
+        return false;
+    for (const DesignPartRec& p : std::as_const(m_design.vmParts)) {
+        if (p.RefDes == refDes) {
+            txbBasePtype = BasePtype = p.Parttype;
+            txbBasedecal = BaseDecal = p.Decal;
+            return true;
+        }
+    }
+    txbBasePtype.clear();
+    txbBasedecal.clear();
+    BasePtype.clear();
+    BaseDecal.clear();
+    return false;
+}
+
+void frmVariantManager::LoadCandidates(bool allParts)
+{
+    QList<CandidateRow> rows;
+    bool twoColumns = false;
+    if (!LoadCandidateRows(allParts, BasePtype, BaseDecal, SubstAttrIsColumn ? SubstAttrName : QString(), rows,
+                           &twoColumns))
+        return;
+    QList<ListViewColumn> columns{{QStringLiteral("Parttype"), 1440}};
+    if (twoColumns)
+        columns.append({SubstAttrName, 1440});
+    DG.Clear();
+    DG.SetColumns(columns);
+    for (const CandidateRow& row : rows) {
+        const int i = DG.Add(row.Parttype);
+        if (twoColumns)
+            DG.SetSubItem(i, 1, row.SubstValue);
+    }
+    SizeCandidateColumns(layout.Ctl(kDG).width, GetCandsLeftW());
+}
+
+void frmVariantManager::SizeCandidateColumns(int width, int firstWidth)
+{
+    if (DG.ColumnHeaders().size() < 2) {
+        layout.dgCol1 = width;
+        DG.SetColumnWidth(0, width);
+    } else {
+        if (width - firstWidth > 0) {
+            layout.dgCol1 = firstWidth - 250;
+            layout.dgCol2 = width - firstWidth - 250;
+        } else {
+            layout.dgCol1 = layout.dgCol2 = width / 2 - 250;
+        }
+        DG.SetColumnWidth(0, layout.dgCol1);
+        DG.SetColumnWidth(1, layout.dgCol2);
+    }
+    emit controlsChanged();
+}
+
+void frmVariantManager::fraCands_Click() { Box(QStringLiteral("Candidates")); }
+
+// ---------------------------------------------------------------- editing
+
+bool frmVariantManager::GridCell(const SelectedCellRec& cell, int& row, int& column) const
+{
+    row = cell.Row - 1;
+    column = cell.Col - 1;
+    return cell.Row > 0 && cell.Col > 0 && row < vbG.Rows() && column < vbG.Columns();
+}
+
+void frmVariantManager::cmdNotInstalled_Click()
+{
+    if (txtSelectedPart.isEmpty() || txtSelectedAopt.isEmpty())
+        return;
+    if (chkConnecToLogic) {
+        const QStringList labels = SplitListText(txtSelectedAopt);
+        if (labels.isEmpty()) {
+            Box(QStringLiteral("No selected variants. Please select one or more and retry"),
+                QStringLiteral("No variants selected..."));
+            return;
+        }
+        const QStringList refDeses = SplitListText(txtSelectedPart);
+        if (refDeses.isEmpty()) {
+            Box(QStringLiteral("No selected parts in Logic. Please select one or more and retry"),
+                QStringLiteral("No parts selected..."));
+            return;
+        }
+        SelectedCells = BuildSelectedCells(
+            labels, refDeses, [this](const QString& r) { return FindGridRowOfRefDes(r); },
+            [this](const QString& l) { return FindGridColOfVariant(l); });
+    }
+    if (SelectedCells.isEmpty()) {
+        Box(QStringLiteral("No selection?"));
+        return;
+    }
+    SetCellAopts(m_design.vmParts, SelectedCells, false, QString(), {}, VariantAttrName);
+    MarkCellsNotInstalled(QStringLiteral("NI"));
+    emit controlsChanged();
+}
+
+void frmVariantManager::cmdCandSubst_Click()
+{
+    // The part type of the current row, whichever column was clicked.
+    const int row = CurrentCandidateRow();
+    SetSubstituteForSelection(row < 0 ? QString() : DG.Item(row).Text);
+}
+
+void frmVariantManager::cmdCandSubstFrBr_Click()
+{
+    Form* browser = Windows().Find(QStringLiteral("frmPartFinder"));
+    if (!browser || !browser->Visible()) {
+        Box(QStringLiteral("Part Browser not active."), QStringLiteral("No PartBrowser?"));
+        return;
+    }
+    auto* partType = dynamic_cast<IPartBrowserPartType*>(browser);
+    const QString substitute = partType ? partType->txbPtyp() : QString();
+    if (substitute.isEmpty()) {
+        Box(QStringLiteral("No part selected in Browser. Please select one and retry."), QStringLiteral("No selection"));
+        return;
+    }
+    SetSubstituteForSelection(substitute);
+}
+
+void frmVariantManager::SetSubstituteForSelection(const QString& substitute)
+{
+    if (substitute.isEmpty())
+        return;
+    if (txtSelectedPart.isEmpty()) {
+        Box(QStringLiteral("No parts selected. Please select and retry."), QStringLiteral("No parts selected?"));
+        return;
+    }
+    if (txtSelectedAopt.isEmpty()) {
+        Box(QStringLiteral("No variants selected. Please select and retry."), QStringLiteral("No variant selected?"));
+        return;
+    }
+    VariantAttrName = GetPrefValue(QStringLiteral("AVAttrName"));
+    QString decals;
+    if (!PtypeExists(substitute)) {
+        if (Box(QStringLiteral("Selected part has no decal, set anyway?"), QStringLiteral("Decal conflict..."),
+                MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+    } else if (!SelectionFromLogic) {
+        if (txbBasedecal.isEmpty()) {
+            Box(QStringLiteral("No decal for current part?"), QStringLiteral("No decal?"));
+            return;
+        }
+        GetPtypeFieldValue(substitute, QStringLiteral("QX_DECAL"), decals);
+        const QStringList theirs = decals.split(QLatin1Char(':'));
+        const QStringList ours = txbBasedecal.split(QLatin1Char(':'));
+        const bool match = std::any_of(theirs.cbegin(), theirs.cend(), [&](const QString& d) { return ours.contains(d); });
+        if (!match && Box(QStringLiteral("No decal match detected. Set as a substitute anyway?"),
+                          QStringLiteral("No decal match?"), MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+    }
+    StringPairRec pair;
+    pair.Name = GetPrefValue(QStringLiteral("VarSubstAttr"));
+    pair.Content = GetPtypeOrAttrValue(substitute, pair.Name);
+    if (SelectionFromLogic)
+        SelectedCells = BuildSelectedCells(
+            SplitListText(txtSelectedAopt), SplitListText(txtSelectedPart),
+            [this](const QString& r) { return FindGridRowOfRefDes(r); },
+            [this](const QString& l) { return FindGridColOfVariant(l); });
+    if (SelectedCells.isEmpty()) {
+        Box(QStringLiteral("No selection?"));
+        return;
+    }
+    SetCellAopts(m_design.vmParts, SelectedCells, true, substitute, {pair}, VariantAttrName);
+    ShowSubstituteCells(SelectedCells, substitute);
+    emit controlsChanged();
+}
+
+void frmVariantManager::ShowSubstituteCells(const QList<SelectedCellRec>& cells, const QString& substitute)
+{
+    if (vbG.Columns() == 0)
+        return;
+    const bool inLibrary = PtypeExists(substitute);
+    for (const SelectedCellRec& cell : cells) {
+        QString decals;
+        for (const DesignPartRec& p : std::as_const(m_design.vmParts)) {
+            if (p.RefDes != cell.RefDes)
+                continue;
+            if (!GetPtypeFieldValue(p.Parttype, QStringLiteral("QX_DECAL"), decals) && !PtypeExists(p.Parttype))
+                decals = p.Decal;
+            break;
+        }
+        int row = 0;
+        int column = 0;
+        if (!GridCell(cell, row, column))
+            continue;
+        vbG.SetCellText(row, column, substitute);
+        // A substitute the library lacks shows as the legend says: "Not in Lib".
+        const qint64 color = !inLibrary                              ? kColorNotInLib
+                             : SubstDecalMatches(substitute, decals) ? kColorSubstituted
+                                                                     : kColorDecalMismatch;
+        vbG.SetCellBackColor(row, column, color);
+    }
+}
+
+void frmVariantManager::MarkCellsNotInstalled(const QString& text)
+{
+    for (const SelectedCellRec& cell : std::as_const(SelectedCells)) {
+        int row = 0;
+        int column = 0;
+        if (!GridCell(cell, row, column))
+            continue;
+        vbG.SetCellText(row, column, text);
+        vbG.SetCellBackColor(row, column, kColorNotInstalled);
+    }
+}
+
+void frmVariantManager::ClearGridCells(const QList<SelectedCellRec>& cells)
+{
+    for (const SelectedCellRec& cell : cells) {
+        int row = 0;
+        int column = 0;
+        if (!GridCell(cell, row, column))
+            continue;
+        vbG.SetCellText(row, column, QString());
+        vbG.SetCellBackColor(row, column, GridModel::kNoColor);
+    }
+}
+
+void frmVariantManager::cmdRemoveFromAssembly_Click()
+{
+    if (txtSelectedPart.isEmpty() || txtSelectedAopt.isEmpty() || SelectedCells.isEmpty())
+        return;
+    RemoveAoptsOfCells(m_design.vmParts, SelectedCells, VariantAttrName);
+    ClearGridCells(SelectedCells);
+    emit controlsChanged();
+}
+
+void frmVariantManager::RunSubstCheck(bool fix)
+{
+    if (GetObjDefaultLng(txbCompcount) <= 0) {
+        Box(QStringLiteral("No components loaded."));
+        return;
+    }
+    const QString substAttr = GetPrefValue(QStringLiteral("VarSubstAttr"));
+    const QString variantAttr = GetPrefValue(QStringLiteral("AVAttrName"));
+    qint32 differences = 0;
+    QStringList lines;
+    bool found = false;
+    const QString designFile = m_design.vmHeader.FullFileName;
+    for (DesignPartRec& part : m_design.vmParts) {
+        if (part.VariantCount <= 0)
+            continue;
+        const bool hasSubstitute = std::any_of(part.Variants.cbegin(), part.Variants.cend(), [fix](const PartVariantEntry& e) {
+            return fix ? e.HasSubstitute : !e.Substitute.isEmpty();
+        });
+        if (!hasSubstitute)
+            continue;
+        const QString text = GetAttributeFromMGPart(part, variantAttr).Value;
+        const bool differs = fix ? CheckItemLocalFix(part, text, substAttr, variantAttr, part.RefDes, differences,
+                                                     designFile, lines)
+                                 : CheckItemLocal(text, substAttr, part.RefDes, differences, designFile, lines);
+        found = found || differs;
+    }
+    if (!found) {
+        Box(QStringLiteral("No differences found."));
+        return;
+    }
+    // Without the report its own box was the message.
+    if (!SubstCheckToExcel(lines))
+        return;
+    if (fix)
+        Box(QStringLiteral("Loaded data fixed. Please save to Logic."));
+    else
+        Box(QStringLiteral("Substitute attribute check completed,\r\n%1 differences found. See the Excel report.")
+                .arg(differences),
+            QStringLiteral("Check completed"));
+}
+
+void frmVariantManager::cmdClose_Click()
+{
+    if (CurrentRun().blnCmdLineRun) {
+        UnloadAllForms();
+        return;
+    }
+    if (IsFormValid(frmCaller)) {
+        frmCaller->Show();
+        frmCaller = nullptr;
+        Hide();
+    }
 }
 
 } // namespace korvane

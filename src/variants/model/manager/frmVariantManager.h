@@ -21,13 +21,18 @@
 #include "variants/model/LoadedDesign.h"
 #include "variants/model/VariantManagerOpen.h"
 #include "variants/model/VariantManagerWindow.h"
+#include "variants/model/basCellEdits.h"
 #include "variants/model/manager/VariantGrid.h"
 #include "variants/model/manager/VariantManagerLayout.h"
 
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace korvane {
+
+class ILogicDocument;
 
 class frmVariantManager : public Form,
                           public frmVariantManagerApi,
@@ -130,12 +135,53 @@ public:
     void cmdColWider_Click();
     void SetVariantColumnWidths(qint32 width);
 
+    // ---- selection and candidates
+    QList<SelectedCellRec> SelectedCells;
+    QStringList SelectedVariantLabels;
+    QStringList SelectedRefDes;
+    bool SelectionFromLogic = false;
+    QString BasePtype, BaseDecal, CandidatesDecal;
+    // The candidate list's current row: its first selected item.
+    int CurrentCandidateRow() const;
+    void ReadGridSelection();
+    // The grid's selection changed / a mouse press on it (which also ends following Logic).
+    void vbG_SelChange();
+    void vbG_MouseDown();
+    int FindGridRowOfRefDes(const QString& refDes) const;
+    int FindGridColOfVariant(const QString& label) const;
+    bool ShowBasePartOfRefDes(const QString& refDes);
+    void LoadCandidates(bool allParts);
+    void SizeCandidateColumns(int width, int firstWidth);
+    void fraCands_Click();
+
+    // ---- editing
+    void cmdNotInstalled_Click();
+    void cmdCandSubst_Click();
+    void cmdCandSubstFrBr_Click();
+    // "Open selected part in Editor" (its check mark).
+    bool OpenInEditorOn = false;
+    void mnuOpenInEditor_Click() { OpenInEditorOn = !OpenInEditorOn; emit controlsChanged(); }
+    void SetSubstituteForSelection(const QString& substitute);
+    void cmdRemoveFromAssembly_Click();
+    void mnuSubstCheck_Click() { RunSubstCheck(false); }
+    void mnuCheckAndFixSubstAttr_Click() { RunSubstCheck(true); }
+    void cmdClose_Click();
+    void ShowSubstituteCells(const QList<SelectedCellRec>& cells, const QString& substitute);
+    void MarkCellsNotInstalled(const QString& text);
+    void ClearGridCells(const QList<SelectedCellRec>& cells);
+
     // ---- commands and menus
     void chkCreatetable_Click();
     void chkUpdVisibility_Click();
     void chkCrossprobeTo_Click();
-    // "Select in Logic": following the Logic selection comes with the selection commands.
-    void chkConnecToLogic_Click() {}
+    // "Select in Logic": follows the selection of the active PADS Logic document while ticked.
+    void chkConnecToLogic_Click();
+    // The followed document's selection changed.
+    void LogicSelectionChanged();
+    bool FollowLogicSelection = false;
+    bool IsFollowingLogic() const { return m_logicConnection != 0; }
+    void mnuOpenOriginalFile_Click();
+    void txbOrigFilenm_LostFocus() { txbOrigFilenm = m_design.vmHeader.FullFileName; }
     void optMatchingDecal_Click();
     void optAllParts_Click();
     void mnuSave_Click() { PassToProjectWindow(); }
@@ -159,10 +205,17 @@ private:
     void EmptyShownDesign();
     void MoveBoundary(bool left, Qt::KeyboardModifiers modifiers);
     void ApplyColumnWidth(qint32 width);
-    void SizeCandidateColumns();
+    void FitCandidateColumn();
+    void RunSubstCheck(bool fix);
+    // The model cell of a grid cell (1-based row and column); false when it is not in the grid.
+    bool GridCell(const SelectedCellRec& cell, int& row, int& column) const;
+
+    void StopFollowingLogic();
 
     Services m_services;
     LoadedDesign& m_design;
+    std::shared_ptr<ILogicDocument> m_logicDoc;
+    int m_logicConnection = 0;
     bool m_firstArrange = true;
 };
 

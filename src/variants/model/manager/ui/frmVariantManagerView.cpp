@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,10 +58,19 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     action(mnuFile, QStringLiteral("Close"), "mnuClose", &frmVariantManager::mnuClose_Click);
     action(mnuFile, QStringLiteral("Exit"), "mnuExit", &frmVariantManager::mnuExit_Click);
     QMenu* mnuPads = menuBar->addMenu(QStringLiteral("PADS"));
+    action(mnuPads, QStringLiteral("Open original file"), "mnuOpenOriginalFile", &frmVariantManager::mnuOpenOriginalFile_Click);
     action(mnuPads, QStringLiteral("Load Parts from Logic"), "mnuReload", &frmVariantManager::mnuReload_Click);
     action(mnuPads, QStringLiteral("Load Parts from Layout"), "mnuReloadLayout", &frmVariantManager::mnuReloadLayout_Click);
     QMenu* mnuTools = menuBar->addMenu(QStringLiteral("Tools"));
     action(mnuTools, QStringLiteral("Report Writer"), "mnuReportWriter", &frmVariantManager::mnuReportWriter_Click);
+    action(mnuTools, QStringLiteral("Check Substitute Attribute"), "mnuSubstCheck", &frmVariantManager::mnuSubstCheck_Click)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    action(mnuTools, QStringLiteral("Check and Fix substitute attribute"), "mnuCheckAndFixSubstAttr",
+           &frmVariantManager::mnuCheckAndFixSubstAttr_Click)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    QAction* openInEditor = action(mnuTools, QStringLiteral("Open selected part in Editor"), "mnuOpenInEditor",
+                                   &frmVariantManager::mnuOpenInEditor_Click);
+    openInEditor->setCheckable(true);
     QMenu* mnuSettings = menuBar->addMenu(QStringLiteral("Settings"));
     action(mnuSettings, QStringLiteral("Variant Settings"), "mnuVariantSettings", &frmVariantManager::mnuVariantSettings_Click);
     action(mnuSettings, QStringLiteral("General Settings"), "mnuGeneralSettings", &frmVariantManager::mnuGeneralSettings_Click);
@@ -147,7 +157,21 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     m_vbG->verticalHeader()->hide();
     m_widgets.insert(QStringLiteral("vbG"), m_vbG);
     new GridAdapter(&form->vbG, m_vbG);
+    connect(m_vbG, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (m_form && !m_redrawing)
+            m_form->vbG_SelChange();
+    });
+    connect(m_vbG, &QTableWidget::cellPressed, this, [this] {
+        if (m_form && !m_redrawing)
+            m_form->vbG_MouseDown();
+    });
     m_txtSelectedPart = text("txtSelectedPart");
+    connect(m_txbOrigFilenm, &QLineEdit::editingFinished, this, [this] {
+        if (m_form) {
+            m_form->txbOrigFilenm_LostFocus();
+            Redraw();
+        }
+    });
     text("txbBasePtype");
     text("txbBasedecal");
     m_DG = Named(new QTreeWidget(this), QStringLiteral("DG"));
@@ -179,8 +203,11 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
         if (m_form && !m_redrawing)
             m_form->optAllParts_Click();
     });
-    button("cmdCandSubst", QStringLiteral("Set Substitute"), nullptr)->setEnabled(false);
-    button("cmdCandSubstFrBr", QStringLiteral("Subst from Browser"), nullptr)->setEnabled(false);
+    button("cmdCandSubst", QStringLiteral("Set Substitute"), &frmVariantManager::cmdCandSubst_Click);
+    button("cmdCandSubstFrBr", QStringLiteral("Subst from Browser"), &frmVariantManager::cmdCandSubstFrBr_Click);
+    button("cmdNotInstalled", QStringLiteral("Not Installed"), &frmVariantManager::cmdNotInstalled_Click);
+    button("cmdRemoveFromAssembly", QStringLiteral("Remove"), &frmVariantManager::cmdRemoveFromAssembly_Click)
+        ->setToolTip(QStringLiteral("Removes variant definition for selected parts"));
     m_chkCreatetable = check("chkCreatetable", QStringLiteral("Create table"), &frmVariantManager::chkCreatetable,
                              &frmVariantManager::chkCreatetable_Click);
     m_chkUpdVisibility = check("chkUpdVisibility", QStringLiteral("Update visibility"),
