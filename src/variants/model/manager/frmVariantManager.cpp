@@ -761,6 +761,8 @@ void frmVariantManager::optMatchingDecal_Click()
     optMatchingDecal = true;
     optAllParts = false;
     SetShowCandParts(true);
+    if (!txbBasedecal.isEmpty())
+        LoadCandidates(false);
     emit controlsChanged();
 }
 
@@ -771,7 +773,19 @@ void frmVariantManager::optAllParts_Click()
     optAllParts = true;
     optMatchingDecal = false;
     SetShowCandParts(false);
+    LoadCandidates(true);
     emit controlsChanged();
+}
+
+void frmVariantManager::DG_ColResize(int column, int twips)
+{
+    if (DG.ColumnHeaders().size() < 2)
+        return;
+    if (column == 0)
+        layout.dgCol1 = twips;
+    else
+        layout.dgCol2 = twips;
+    SaveRegSetting(QStringLiteral("lstCandsLW"), QString::number(layout.dgCol1));
 }
 
 void frmVariantManager::PassToProjectWindow()

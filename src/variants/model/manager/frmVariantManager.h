@@ -153,6 +153,8 @@ public:
     void LoadCandidates(bool allParts);
     void SizeCandidateColumns(int width, int firstWidth);
     void fraCands_Click();
+    // A column of the candidate list was resized (twips); in two-column mode lstCandsLW keeps the first.
+    void DG_ColResize(int column, int twips);
 
     // ---- editing
     void cmdNotInstalled_Click();

@@ -7,6 +7,7 @@
 #include "common/RegistrySettings.h"
 #include "database/Preferences.h"
 #include "pads/PadsSessions.h"
+#include "support/ScriptedDesktop.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -280,4 +281,77 @@ TEST_F(VariantManagerEditTest, SubstituteFromTheBrowserAndTheEditorOnTheSelectio
     Select(0, 1);
     form->vbG_SelChange();
     EXPECT_EQ(editor->shown.last(), QStringLiteral("RES"));
+}
+
+TEST_F(VariantManagerEditTest, CheckCommandsReportDifferencesAndFix)
+{
+    // R2 carries the code C9 for SUBW, whose library code is C1.
+    design.vmParts[1].Variants = {Substituted(QStringLiteral("V1"), QStringLiteral("A"), QStringLiteral("SUBW"),
+                                              QStringLiteral("PNUM"), QStringLiteral("C9"))};
+    design.vmParts[1].VariantCount = 1;
+    design.vmParts[1].Attributes = {NameValueRec{{}, QStringLiteral("Variants"), QStringLiteral("V1:A:SUBW:C9")}};
+    design.vmParts[1].AttrCount = 1;
+
+    // The report cannot be written: its own box is the message, no completion follows.
+    const QByteArray temp = qgetenv("TEMP");
+    qputenv("TEMP", QByteArrayLiteral("/nonexistent/korvane-test-folder"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Excel not responding..."));
+    form->mnuSubstCheck_Click();
+    qputenv("TEMP", temp);
+    EXPECT_EQ(boxes.Pending(), 0);
+    const int shown = boxes.Count();
+
+    ScriptedDesktop desktop;
+    desktop.AnswerAll(true);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Substitute attribute check completed,\r\n1 differences found. See the Excel report."));
+    form->mnuSubstCheck_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Check completed"));
+    EXPECT_EQ(boxes.Count(), shown + 1);
+
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Loaded data fixed. Please save to Logic."));
+    form->mnuCheckAndFixSubstAttr_Click();
+    EXPECT_EQ(design.vmParts[1].Variants.at(0).Properties.at(0).Content, QStringLiteral("C1"));
+}
+
+TEST_F(VariantManagerEditTest, CandidateOptionsAndColumns)
+{
+    form->DG.Clear();
+    form->txbBasedecal.clear();
+    form->optMatchingDecal_Click();
+    EXPECT_TRUE(GetShowCandParts());
+    EXPECT_EQ(form->DG.Count(), 0);
+    form->BasePtype = QStringLiteral("RES");
+    form->optAllParts_Click();
+    EXPECT_FALSE(GetShowCandParts());
+    EXPECT_EQ(form->DG.Count(), 2); // SUBN, SUBW
+    // Two columns: the second shows the substitute attribute; a resize keeps the first width.
+    form->SubstAttrIsColumn = true;
+    form->SubstAttrName = QStringLiteral("PNUM");
+    form->optAllParts_Click();
+    ASSERT_EQ(form->DG.ColumnHeaders().size(), 2);
+    EXPECT_EQ(form->DG.Item(1).ListSubItems.value(0), QStringLiteral("C1"));
+    form->DG_ColResize(0, 1234);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("lstCandsLW")), QStringLiteral("1234"));
+    // "Set Substitute" takes the row's part type even when the code column was clicked.
+    Select(0, 1);
+    form->vbG_SelChange();
+    ASSERT_EQ(form->DG.Item(1).Text, QStringLiteral("SUBW"));
+    form->DG.SetSelected(1, true);
+    form->cmdCandSubst_Click();
+    EXPECT_EQ(design.vmParts[0].Variants.value(0).Substitute, QStringLiteral("SUBW"));
+}
+
+TEST_F(VariantManagerLogicTest, CrossProbeSelectsTheGridsPartsInLogic)
+{
+    form->chkCrossprobeTo = true;
+    form->chkCrossprobeTo_Click(); // nothing selected: stored, nothing sent
+    EXPECT_TRUE(GetRegBool(QStringLiteral("VMCrossProbe")));
+    form->vbG.SetCellSelected(form->FindGridRowOfRefDes(QStringLiteral("R2")) - 1, 1, true);
+    form->vbG_SelChange();
+    auto doc = session.Logic()->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    QStringList selected;
+    for (const auto& c : doc->GetObjects(1, QString(), true))
+        selected << c->Name();
+    EXPECT_EQ(selected, QStringList{QStringLiteral("R2")});
 }

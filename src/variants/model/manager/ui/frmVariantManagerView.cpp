@@ -177,6 +177,12 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     m_DG = Named(new QTreeWidget(this), QStringLiteral("DG"));
     m_widgets.insert(QStringLiteral("DG"), m_DG);
     new ListViewAdapter(&form->DG, m_DG);
+    connect(m_DG->header(), &QHeaderView::sectionResized, this, [this](int column, int, int pixels) {
+        if (!m_form || m_redrawing)
+            return;
+        const double perTwip = TwipsToPixels(this, 1440) / 1440.0;
+        m_form->DG_ColResize(column, static_cast<int>(pixels / perTwip + 0.5));
+    });
     label("Adodc1", QString());
     const auto mouseDown = [this](QPushButton* b, bool left) {
         connect(b, &QPushButton::pressed, this, [this, left] {
@@ -193,6 +199,7 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     m_prg = Named(new QProgressBar(this), QStringLiteral("prg"));
     m_widgets.insert(QStringLiteral("prg"), m_prg);
     label("fraCands", QStringLiteral("Candidates"));
+    m_widgets.value(QStringLiteral("fraCands"))->installEventFilter(this);
     m_optMatchingDecal = Named(new QRadioButton(QStringLiteral("Matching decal"), this), QStringLiteral("optMatchingDecal"));
     m_optAllParts = Named(new QRadioButton(QStringLiteral("All parts"), this), QStringLiteral("optAllParts"));
     connect(m_optMatchingDecal, &QRadioButton::clicked, this, [this] {
@@ -306,6 +313,15 @@ void frmVariantManagerView::resizeEvent(QResizeEvent* event)
     const int h = static_cast<int>((height() - m_menuHeight) / perTwip + 0.5);
     if (w != m_form->layout.W || h != m_form->layout.H)
         m_form->SetWindowSize(w, h);
+}
+
+bool frmVariantManagerView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on the frame "Candidates".
+    if (event->type() == QEvent::MouseButtonRelease && m_form &&
+        watched == m_widgets.value(QStringLiteral("fraCands")))
+        m_form->fraCands_Click();
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmVariantManagerView::closeEvent(QCloseEvent* event)

@@ -30,6 +30,7 @@ public:
     QTableWidget* Grid() const { return m_vbG; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
