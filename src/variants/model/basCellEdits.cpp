@@ -132,6 +132,22 @@ void RemoveAoptsOfCells(QList<DesignPartRec>& parts, const QList<SelectedCellRec
     }
 }
 
+void RemoveVariantFromParts(QList<DesignPartRec>& parts, const VariantRec& variant, const QString& variantAttrName)
+{
+    for (DesignPartRec& part : parts) {
+        const qsizetype count = qMin(part.VariantCount, part.Variants.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            const PartVariantEntry& e = part.Variants.at(i);
+            if (e.VariantName == variant.Name && e.VariantRev == variant.Rev) {
+                part.Variants.removeAt(i);
+                --part.VariantCount;
+                RewriteVariantAttribute(part, variantAttrName);
+                break;
+            }
+        }
+    }
+}
+
 QList<SelectedCellRec> BuildSelectedCells(const QStringList& labels, const QStringList& refDeses,
                                           const std::function<int(const QString&)>& rowOfRefDes,
                                           const std::function<int(const QString&)>& colOfLabel)

@@ -51,6 +51,10 @@ QList<PartVariantEntry> RemoveAssOptFromAopts(const QList<PartVariantEntry>& ent
 void RemoveAoptsOfCells(QList<DesignPartRec>& parts, const QList<SelectedCellRec>& cells,
                         const QString& variantAttrName);
 
+// Removes the first entry of the variant (name and revision exact) from every part that has one
+// and rewrites that part's variant attribute.
+void RemoveVariantFromParts(QList<DesignPartRec>& parts, const VariantRec& variant, const QString& variantAttrName);
+
 // The cells of every RefDes (outer) against every label (inner), with their grid row and column.
 QList<SelectedCellRec> BuildSelectedCells(const QStringList& labels, const QStringList& refDeses,
                                           const std::function<int(const QString&)>& rowOfRefDes,

@@ -28,6 +28,8 @@ VariantManagerLayout::VariantManagerLayout()
     put("txtSelectedAopt", 120, 5100, 1800, 600);
     put("chkConnecToLogic", 120, 5750, 1800, 255);
     put("chkCrossprobeTo", 120, 6000, 1800, 255);
+    put("cmdNewVar", 120, 4450, 880, 330);
+    put("cmdRemove", 1040, 4450, 880, 330);
     put("cmdToExcel", 120, 6300, 880, 330);
     put("cmdNotInstalled", 120, 6680, 880, 330);
     put("cmdRemoveFromAssembly", 1040, 6680, 880, 330);

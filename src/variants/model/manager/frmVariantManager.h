@@ -172,6 +172,18 @@ public:
     void MarkCellsNotInstalled(const QString& text);
     void ClearGridCells(const QList<SelectedCellRec>& cells);
 
+    // ---- the variant list
+    void cmdNewVar_Click();
+    void cmdRemove_Click();
+    bool AddVariantIfNew(const QString& name, const QString& rev);
+    bool AddToSelectedVariantsIfNew(const QString& name, const QString& rev);
+    // The variant the Variant Properties window removed, taken out of the parts' entries only.
+    VariantRec VariantToRemove;
+    void RemoveSelectedVariantFromParts();
+    // The list lsbAvs filled again from the loaded variants.
+    void RefillVariantList();
+    void mnuVariantProperties_Click();
+
     // ---- commands and menus
     void chkCreatetable_Click();
     void chkUpdVisibility_Click();

@@ -72,6 +72,8 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
                                    &frmVariantManager::mnuOpenInEditor_Click);
     openInEditor->setCheckable(true);
     QMenu* mnuSettings = menuBar->addMenu(QStringLiteral("Settings"));
+    action(mnuSettings, QStringLiteral("Variant Properties"), "mnuVariantProperties",
+           &frmVariantManager::mnuVariantProperties_Click);
     action(mnuSettings, QStringLiteral("Variant Settings"), "mnuVariantSettings", &frmVariantManager::mnuVariantSettings_Click);
     action(mnuSettings, QStringLiteral("General Settings"), "mnuGeneralSettings", &frmVariantManager::mnuGeneralSettings_Click);
     m_menuHeight = menuBar->sizeHint().height();
@@ -212,6 +214,8 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     });
     button("cmdCandSubst", QStringLiteral("Set Substitute"), &frmVariantManager::cmdCandSubst_Click);
     button("cmdCandSubstFrBr", QStringLiteral("Subst from Browser"), &frmVariantManager::cmdCandSubstFrBr_Click);
+    button("cmdNewVar", QStringLiteral("New"), &frmVariantManager::cmdNewVar_Click);
+    button("cmdRemove", QStringLiteral("Remove"), &frmVariantManager::cmdRemove_Click);
     button("cmdNotInstalled", QStringLiteral("Not Installed"), &frmVariantManager::cmdNotInstalled_Click);
     button("cmdRemoveFromAssembly", QStringLiteral("Remove"), &frmVariantManager::cmdRemoveFromAssembly_Click)
         ->setToolTip(QStringLiteral("Removes variant definition for selected parts"));
