@@ -5,6 +5,7 @@
 #include "common/WindowRegistry.h"
 #include "variants/model/LoadedDesign.h"
 #include "variants/model/manager/ui/frmVariantManagerView.h"
+#include "variants/model/manager/ui/frmVariantPropertiesView.h"
 
 namespace korvane {
 
@@ -24,8 +25,19 @@ void RegisterVariantManagerOpeners()
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmVariantProperties"), [] {
+        auto* form = new frmVariantProperties(AppServices(), RunLoadedDesign());
+        Windows().Load(form);
+        new frmVariantPropertiesView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
 }
 
-void UnregisterVariantManagerOpeners() { SetWindowOpener(QStringLiteral("frmVariantManager"), {}); }
+void UnregisterVariantManagerOpeners()
+{
+    SetWindowOpener(QStringLiteral("frmVariantManager"), {});
+    SetWindowOpener(QStringLiteral("frmVariantProperties"), {});
+}
 
 } // namespace korvane

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the opener of "frmVariantManager" (common/WindowOpeners.h): the window's logic over
+// Registers the openers of "frmVariantManager" and "frmVariantProperties" (common/WindowOpeners.h): the window's logic over
 // the run's loaded design, loaded into the registry with its view, its load steps run.
 
 namespace korvane {

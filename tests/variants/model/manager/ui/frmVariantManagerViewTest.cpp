@@ -8,6 +8,7 @@
 #include "variants/model/VariantLibrary.h"
 #include "variants/model/manager/VariantManagerFixture.h"
 #include "variants/model/manager/ui/VariantManagerOpeners.h"
+#include "variants/model/manager/frmVariantProperties.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -85,4 +87,21 @@ TEST_F(VariantManagerViewTest, TheOpenerShowsTheGridWithItsColours)
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
+}
+
+TEST_F(VariantManagerViewTest, TheVariantPropertiesOpenerShowsItsView)
+{
+    RunLoadedDesign().vmVariants = {Variant(QStringLiteral("A"), QStringLiteral("1"))};
+    Form* opened = LoadWindow(QStringLiteral("frmVariantProperties"));
+    auto* props = dynamic_cast<frmVariantProperties*>(opened);
+    ASSERT_NE(props, nullptr);
+    props->Show();
+    QTreeWidget* list = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmVariantProperties"))
+            list = w->findChild<QTreeWidget*>(QStringLiteral("lstVariants"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("1"));
+    registry.Unload(props);
 }
