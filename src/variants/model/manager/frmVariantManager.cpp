@@ -25,6 +25,10 @@
 #include "variants/model/basVariantModel.h"
 #include "variants/model/basVariantsFrPads.h"
 #include "variants/model/basSubstChecks.h"
+#include "variants/model/basVariantTable.h"
+#include "common/ExcelSheets.h"
+#include "common/FileDialogs.h"
+#include "common/workbook/Workbook.h"
 #include "library/formats/PartDataLookups.h"
 
 #include <QScopeGuard>
@@ -788,6 +792,110 @@ void frmVariantManager::mnuVariantProperties_Click()
         return;
     form->frmCaller = this;
     form->Show();
+}
+
+// ---------------------------------------------------------------- the table exchange with workbooks
+
+void frmVariantManager::cmdToExcel_Click()
+{
+    if (m_design.vmParts.isEmpty()) {
+        Box(QStringLiteral("No parts?"), QStringLiteral("No parts loaded..."));
+        return;
+    }
+    if (m_design.vmVariants.isEmpty()) {
+        Box(QStringLiteral("No Variant definitions."), QStringLiteral("Nothing to export"));
+        return;
+    }
+    const QList<QStringList> table = BuildVariantTable(m_design.vmParts, m_design.vmVariants, VariantTableNIText());
+    ArrayToExcelSheet(table, m_design.vmParts.size());
+}
+
+void frmVariantManager::cmdFrExcel_Click()
+{
+    if (m_design.vmParts.isEmpty()) {
+        Box(QStringLiteral("No parts?"), QStringLiteral("No parts loaded..."));
+        return;
+    }
+    IFileDialogs* dialogs = m_services.fileDialogs ? m_services.fileDialogs : AppServices().fileDialogs;
+    if (!dialogs)
+        return;
+    const std::optional<QString> chosen = dialogs->OpenFileName(
+        QString(), QStringLiteral("Variant table"), {FileFilter{QStringLiteral("Workbooks (*.xlsx)"), QStringLiteral("*.xlsx")}},
+        false);
+    const QString file = chosen ? SplitFileDlgResult(*chosen).value(0).trimmed() : QString();
+    if (file.isEmpty())
+        return;
+    workbook::Workbook book;
+    QString error;
+    if (!book.open(file, error)) {
+        Box(error);
+        return;
+    }
+    CurrentRun().strExcelSourceWorkbook = file;
+    const int lastRow = GetExcelLastRow(&book);
+    const QList<QStringList> table = ReadSheetTableToArray(1, lastRow, &book, &prg);
+    if (table.isEmpty())
+        return;
+    if (table.size() == 1) { // the reader's message instead of a table
+        Box(table.first().value(0));
+        return;
+    }
+    QStringList legal, illegal;
+    for (qsizetype c = 1; c < table.size(); ++c) {
+        const QString label = table.at(c).value(0);
+        (IsLegalVariantLabel(label) ? legal : illegal).append(label);
+    }
+    if (!illegal.isEmpty() &&
+        Box(QStringLiteral("Press OK to skip following variants due to an illegal variant name: \n") + illegal.join(QLatin1Char('\n')),
+            QStringLiteral("Import check:"), MsgButtons::OKCancel) != MsgAnswer::OK)
+        return;
+    QStringList sorted = legal;
+    sorted.sort();
+    QStringList duplicates;
+    for (qsizetype i = 1; i < sorted.size(); ++i)
+        if (sorted.at(i) == sorted.at(i - 1) && !duplicates.contains(sorted.at(i)))
+            duplicates.append(sorted.at(i));
+    if (!duplicates.isEmpty()) {
+        Box(QStringLiteral("Found Duplicate Variant names.\n") + duplicates.join(QLatin1Char('\n')) +
+                QStringLiteral("\nPlease check and retry"),
+            QStringLiteral("Duplicate Variant names..."));
+        return;
+    }
+    // A cell with a separator would split the variant attribute: stop before anything changes.
+    QStringList badCells;
+    for (qsizetype c = 1; c < table.size(); ++c) {
+        if (!legal.contains(table.at(c).value(0)))
+            continue;
+        for (qsizetype r = 1; r < table.at(c).size(); ++r) {
+            const QString text = table.at(c).at(r);
+            if (text.contains(QLatin1Char(':')) || text.contains(QLatin1Char(';')))
+                badCells.append(table.at(0).value(r) + QLatin1Char(' ') + table.at(c).value(0) + QStringLiteral(": ") + text);
+        }
+    }
+    if (!badCells.isEmpty()) {
+        const VariantTextCheck check = CheckVariantTexts(badCells);
+        ShowVariantTextRefusal(check);
+        return;
+    }
+    if (Box(QStringLiteral("Found following variants:\n") + legal.join(QLatin1Char('\n')) +
+                QStringLiteral("\nPlease click Ok to Update current data or Cancel."),
+            QStringLiteral("Variants:"), MsgButtons::OKCancel) != MsgAnswer::OK)
+        return;
+    QList<VariantPropertyRec> settings;
+    const bool read = CollectVarPropertieslist(settings);
+    AddVariantsIfNew(m_design.vmVariants, legal, settings, read);
+    const QString niText = VariantTableNIText();
+    const QString substAttr = GetPrefValue(QStringLiteral("VarSubstAttr"));
+    for (DesignPartRec& part : m_design.vmParts) {
+        const qsizetype row = table.at(0).indexOf(part.RefDes, 1);
+        if (row > 0)
+            UpdateMG_PartVar(part, legal, table, static_cast<int>(row), niText, substAttr, VariantAttrName);
+    }
+    SelectedVariants = m_design.vmVariants;
+    ShowSelectedVariants();
+    RefillVariantList();
+    BuildVariantGrid(m_design.vmVariants, chkShowVariantsOnly);
+    emit controlsChanged();
 }
 
 // ---------------------------------------------------------------- commands and menus

@@ -184,6 +184,10 @@ public:
     void RefillVariantList();
     void mnuVariantProperties_Click();
 
+    // ---- the table exchange with workbooks
+    void cmdToExcel_Click();
+    void cmdFrExcel_Click();
+
     // ---- commands and menus
     void chkCreatetable_Click();
     void chkUpdVisibility_Click();

@@ -215,6 +215,8 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     button("cmdCandSubst", QStringLiteral("Set Substitute"), &frmVariantManager::cmdCandSubst_Click);
     button("cmdCandSubstFrBr", QStringLiteral("Subst from Browser"), &frmVariantManager::cmdCandSubstFrBr_Click);
     button("cmdNewVar", QStringLiteral("New"), &frmVariantManager::cmdNewVar_Click);
+    button("cmdToExcel", QStringLiteral("toExcel"), &frmVariantManager::cmdToExcel_Click);
+    button("cmdFrExcel", QStringLiteral("frExcel"), &frmVariantManager::cmdFrExcel_Click);
     button("cmdRemove", QStringLiteral("Remove"), &frmVariantManager::cmdRemove_Click);
     button("cmdNotInstalled", QStringLiteral("Not Installed"), &frmVariantManager::cmdNotInstalled_Click);
     button("cmdRemoveFromAssembly", QStringLiteral("Remove"), &frmVariantManager::cmdRemoveFromAssembly_Click)
