@@ -217,3 +217,20 @@ TEST_F(VariantTableExchangeTest, TheSettingsTextAndSeparatorCells)
     dialogs.Expect(FileDialogKind::Open, std::nullopt);
     form->cmdFrExcel_Click();
 }
+
+TEST_F(VariantTableExchangeTest, ANumberLabelReadsAsItIsShown)
+{
+    workbook::Workbook book;
+    workbook::Worksheet* sheet = book.activeSheet();
+    sheet->setText(1, 1, QStringLiteral("RefDes"));
+    sheet->setNumber(1, 2, 1);
+    sheet->setText(2, 1, QStringLiteral("R1"));
+    sheet->setText(2, 2, QStringLiteral("-NI-"));
+    QString error;
+    ASSERT_TRUE(book.save(path(QStringLiteral("number.xlsx")), error));
+    dialogs.ExpectOpen({path(QStringLiteral("number.xlsx"))});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Found following variants:\n1\n"));
+    form->cmdFrExcel_Click();
+    EXPECT_EQ(design.vmVariants.last().Name, QStringLiteral("1"));
+    EXPECT_EQ(design.vmParts[0].Variants.value(0).VariantName, QStringLiteral("1"));
+}

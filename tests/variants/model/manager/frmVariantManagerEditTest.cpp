@@ -355,3 +355,33 @@ TEST_F(VariantManagerLogicTest, CrossProbeSelectsTheGridsPartsInLogic)
         selected << c->Name();
     EXPECT_EQ(selected, QStringList{QStringLiteral("R2")});
 }
+
+TEST_F(VariantManagerLogicTest, SeveralLogicPartsGiveCellsPartMajor)
+{
+    form->chkConnecToLogic = true;
+    form->chkConnecToLogic_Click();
+    auto doc = session.Logic()->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    form->txtSelectedAopt = QStringLiteral("PROTO:A, LITE:A");
+    ASSERT_TRUE(doc->SelectObjects(1, QStringLiteral("R1"), true).ok);
+    ASSERT_TRUE(doc->SelectObjects(1, QStringLiteral("R2"), true).ok);
+    for (int i = 0; i < 50 && form->SelectedCells.size() < 4; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(form->SelectedCells.size(), 4);
+    EXPECT_EQ(form->txtSelectedPart, QStringLiteral("R1,R2"));
+    EXPECT_EQ(form->SelectedCells[1].RefDes, QStringLiteral("R1"));
+    EXPECT_EQ(form->SelectedCells[1].VariantName, QStringLiteral("LITE"));
+    EXPECT_EQ(form->SelectedCells[2].RefDes, QStringLiteral("R2"));
+    EXPECT_EQ(form->SelectedCells[2].Row, form->FindGridRowOfRefDes(QStringLiteral("R2")));
+
+    // Without labels: no cells, the parts still listed.
+    form->txtSelectedAopt.clear();
+    ASSERT_TRUE(doc->SelectObjects(1, QStringLiteral("R1"), false).ok);
+    for (int i = 0; i < 50 && form->txtSelectedPart != QLatin1String("R2"); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form->txtSelectedPart, QStringLiteral("R2"));
+    EXPECT_TRUE(form->SelectedCells.isEmpty());
+    form->chkConnecToLogic = false;
+    form->chkConnecToLogic_Click();
+    EXPECT_FALSE(form->IsFollowingLogic());
+}
