@@ -28,6 +28,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace korvane {
@@ -212,6 +213,20 @@ public:
     void mnuVariantSettings_Click();
     void mnuGeneralSettings_Click();
     void Setpms(const QList<bool>& bR) { SavedLayoutOptions = bR; }
+
+    // The variant output's commands, set by the output module when it wraps this window's opener
+    // (as LinkProjectBrowserToVariants does for the project browser); unset, the buttons and menu
+    // items do nothing and the view shows them disabled.
+    struct OutputCommands {
+        std::function<void()> SaveToLogic;
+        std::function<void()> SaveToLayout;
+        std::function<void()> CreateLogicVariants;
+        std::function<void()> RestoreAttrVisibility;
+    } outputCommands;
+    void cmdSaveToLogic_Click() { if (outputCommands.SaveToLogic) outputCommands.SaveToLogic(); }
+    void cmdSaveToLayout_Click() { if (outputCommands.SaveToLayout) outputCommands.SaveToLayout(); }
+    void cmdCreateLogicVariant_Click() { if (outputCommands.CreateLogicVariants) outputCommands.CreateLogicVariants(); }
+    void mnuRestoreVisibility_Click() { if (outputCommands.RestoreAttrVisibility) outputCommands.RestoreAttrVisibility(); }
 
 signals:
     // Controls other than the list models changed: the view redraws them.

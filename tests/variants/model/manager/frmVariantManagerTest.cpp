@@ -578,3 +578,16 @@ TEST_F(VariantManagerTest, MenusOpenOtherWindowsByNameAndDoNothingWithoutThem)
     EXPECT_FALSE(form->Visible());
     SetWindowOpener(QStringLiteral("frmReportWriter"), previous);
 }
+
+TEST_F(VariantManagerTest, TheOutputCommandsRunWhenTheOutputSetsThem)
+{
+    OpenWindow();
+    form->cmdSaveToLogic_Click(); // unset: nothing
+    int runs = 0;
+    form->outputCommands.SaveToLogic = [&runs] { ++runs; };
+    form->outputCommands.SaveToLayout = [&runs] { runs += 10; };
+    form->cmdSaveToLogic_Click();
+    form->cmdSaveToLayout_Click();
+    form->cmdCreateLogicVariant_Click();
+    EXPECT_EQ(runs, 11);
+}

@@ -59,6 +59,8 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     action(mnuFile, QStringLiteral("Exit"), "mnuExit", &frmVariantManager::mnuExit_Click);
     QMenu* mnuPads = menuBar->addMenu(QStringLiteral("PADS"));
     action(mnuPads, QStringLiteral("Open original file"), "mnuOpenOriginalFile", &frmVariantManager::mnuOpenOriginalFile_Click);
+    action(mnuPads, QStringLiteral("Save to Logic"), "mnuSaveToLogic", &frmVariantManager::cmdSaveToLogic_Click);
+    action(mnuPads, QStringLiteral("Save to Layout"), "mnuSaveToLayout", &frmVariantManager::cmdSaveToLayout_Click);
     action(mnuPads, QStringLiteral("Load Parts from Logic"), "mnuReload", &frmVariantManager::mnuReload_Click);
     action(mnuPads, QStringLiteral("Load Parts from Layout"), "mnuReloadLayout", &frmVariantManager::mnuReloadLayout_Click);
     QMenu* mnuTools = menuBar->addMenu(QStringLiteral("Tools"));
@@ -68,6 +70,8 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     action(mnuTools, QStringLiteral("Check and Fix substitute attribute"), "mnuCheckAndFixSubstAttr",
            &frmVariantManager::mnuCheckAndFixSubstAttr_Click)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    action(mnuTools, QStringLiteral("Restore attribute visibility"), "mnuRestoreVisibility",
+           &frmVariantManager::mnuRestoreVisibility_Click);
     QAction* openInEditor = action(mnuTools, QStringLiteral("Open selected part in Editor"), "mnuOpenInEditor",
                                    &frmVariantManager::mnuOpenInEditor_Click);
     openInEditor->setCheckable(true);
@@ -225,10 +229,11 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
                              &frmVariantManager::chkCreatetable_Click);
     m_chkUpdVisibility = check("chkUpdVisibility", QStringLiteral("Update visibility"),
                                &frmVariantManager::chkUpdVisibility, &frmVariantManager::chkUpdVisibility_Click);
-    // The variant output's commands: placed here, wired when the output is built.
-    button("cmdSaveToLogic", QStringLiteral("Save To Logic"), nullptr)->setEnabled(false);
-    button("cmdSaveToLayout", QStringLiteral("Save To Layout"), nullptr)->setEnabled(false);
-    m_cmdCreateLogicVariant = button("cmdCreateLogicVariant", QStringLiteral("Create Logic Variants"), nullptr);
+    // The variant output's commands: enabled once the output module has set them.
+    m_cmdSaveToLogic = button("cmdSaveToLogic", QStringLiteral("Save To Logic"), &frmVariantManager::cmdSaveToLogic_Click);
+    m_cmdSaveToLayout = button("cmdSaveToLayout", QStringLiteral("Save To Layout"), &frmVariantManager::cmdSaveToLayout_Click);
+    m_cmdCreateLogicVariant = button("cmdCreateLogicVariant", QStringLiteral("Create Logic Variants"),
+                                     &frmVariantManager::cmdCreateLogicVariant_Click);
     m_chkNew = Named(new QCheckBox(QStringLiteral("Use new merge"), this), QStringLiteral("chkNew"));
     m_widgets.insert(QStringLiteral("chkNew"), m_chkNew);
     connect(m_chkNew, &QCheckBox::clicked, this, [this](bool on) {
@@ -290,7 +295,9 @@ void frmVariantManagerView::Redraw()
     m_chkCrossprobeTo->setEnabled(f.chkCrossprobeToEnabled);
     m_chkCreatetable->setChecked(f.chkCreatetable);
     m_chkUpdVisibility->setChecked(f.chkUpdVisibility);
-    m_cmdCreateLogicVariant->setEnabled(f.cmdCreateLogicVariantEnabled);
+    m_cmdCreateLogicVariant->setEnabled(f.cmdCreateLogicVariantEnabled && bool(f.outputCommands.CreateLogicVariants));
+    m_cmdSaveToLogic->setEnabled(bool(f.outputCommands.SaveToLogic));
+    m_cmdSaveToLayout->setEnabled(bool(f.outputCommands.SaveToLayout));
     m_chkNew->setChecked(f.chkNew);
     m_chkNew->setVisible(f.chkNewVisible);
     m_optMatchingDecal->setChecked(f.optMatchingDecal);

@@ -59,6 +59,8 @@ private:
     QRadioButton* m_optMatchingDecal = nullptr;
     QRadioButton* m_optAllParts = nullptr;
     QPushButton* m_cmdCreateLogicVariant = nullptr;
+    QPushButton* m_cmdSaveToLogic = nullptr;
+    QPushButton* m_cmdSaveToLayout = nullptr;
     QPushButton* m_cmdSplitLeft = nullptr;
     QPushButton* m_cmdSplitRight = nullptr;
     QListWidget* m_lsbAvs = nullptr;
