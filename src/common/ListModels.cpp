@@ -219,4 +219,40 @@ void GridModel::SetColumnHeader(int column, const QString& text)
     emit reset();
 }
 
+void GridModel::SetCellBackColor(int row, int column, qint64 rgb)
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return;
+    m_cells[Index(row, column)].backColor = rgb;
+    emit cellChanged(row, column);
+}
+
+void GridModel::SetCellCentered(int row, int column, bool on)
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return;
+    m_cells[Index(row, column)].centered = on;
+    emit cellChanged(row, column);
+}
+
+void GridModel::SetColumnWidth(int column, int pixels)
+{
+    if (column < 0)
+        return;
+    while (m_widths.size() <= column)
+        m_widths.append(0);
+    m_widths[column] = qMax(0, pixels);
+    emit columnWidthSet(column);
+}
+
+void GridModel::TakeColumnWidth(int column, int pixels)
+{
+    if (column < 0)
+        return;
+    while (m_widths.size() <= column)
+        m_widths.append(0);
+    m_widths[column] = qMax(0, pixels);
+    emit columnWidthChanged(column, pixels);
+}
+
 } // namespace korvane

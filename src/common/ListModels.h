@@ -130,21 +130,39 @@ public:
     void ClearSelection();
     QString ColumnHeader(int column) const { return m_headers.value(column); }
     void SetColumnHeader(int column, const QString& text);
+    // A cell's back colour as 0xRRGGBB; kNoColor leaves the palette's base colour.
+    static constexpr qint64 kNoColor = -1;
+    qint64 CellBackColor(int row, int column) const { return m_cells.at(Index(row, column)).backColor; }
+    void SetCellBackColor(int row, int column, qint64 rgb);
+    bool CellCentered(int row, int column) const { return m_cells.at(Index(row, column)).centered; }
+    void SetCellCentered(int row, int column, bool on);
+    // A column's width in pixels; 0 leaves the view's default. Kept over SetSize.
+    int ColumnWidth(int column) const { return m_widths.value(column); }
+    void SetColumnWidth(int column, int pixels);
+    // The user dragged a column's border: the view reports the new width (columnWidthChanged).
+    void TakeColumnWidth(int column, int pixels);
 
 signals:
     void reset();
     void cellChanged(int row, int column);
+    // The program set a width (the view applies it).
+    void columnWidthSet(int column);
+    // The user changed a width in the view.
+    void columnWidthChanged(int column, int pixels);
 
 private:
     int Index(int row, int column) const { return row * m_columns + column; }
     struct Cell {
         QString text;
         bool selected = false;
+        qint64 backColor = kNoColor;
+        bool centered = false;
     };
     int m_rows = 0;
     int m_columns = 0;
     QList<Cell> m_cells;
     QStringList m_headers;
+    QList<int> m_widths;
 };
 
 } // namespace korvane

@@ -230,4 +230,6 @@ QString WithMdbExtension(const QString& path)
     return path + QStringLiteral(".mdb");
 }
 
+long long RoundHalfEven(double value) { return static_cast<long long>(RoundHalfEven(value, 0)); }
+
 } // namespace korvane

@@ -75,4 +75,8 @@ QString GetDecimalSeparator();
 double MilsToMm(double mils);
 double InchToMm(double inches);
 
+// The nearest whole number, a half to the even neighbour (2.5 gives 2, 3.5 gives 4; a value within
+// binary noise of a half counts as the half).
+long long RoundHalfEven(double value);
+
 } // namespace korvane

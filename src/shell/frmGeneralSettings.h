@@ -22,6 +22,7 @@
 #include "dxmigration/DxMigrationWindows.h"
 #include "shell/LaunchScripts.h"
 #include "shell/ShellLinks.h"
+#include "variants/model/GeneralSettingsWindow.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +30,8 @@
 
 namespace korvane {
 
-class frmGeneralSettings : public Form, public IGeneralSettingsMainTable, public IDxNumberTypeFields {
+class frmGeneralSettings : public Form, public IGeneralSettingsMainTable, public IDxNumberTypeFields,
+                           public IGeneralSettingsWindow {
     Q_OBJECT
 public:
     using ClickStep = void (frmGeneralSettings::*)();
@@ -55,7 +57,7 @@ public:
     // Main menu "General Settings": hides the main window, shows this one; frmCaller stays unset.
     void ShowFromMain();
     // Variant manager menu "General Settings".
-    void ShowFromVariantManager(Form* variantManager);
+    void ShowFromVariantManager(Form* variantManager) override;
     // Index selector button "General Settings": the main-table tab.
     void ShowFromIndexSelector(Form* indexSelector);
     // DxDatabook settings menu "Select number type fields": the numeric-value-field mode.

@@ -23,9 +23,9 @@
 #include "shell/ui/MainView.h"
 #include "shell/ui/ShellWindowOpeners.h"
 #include "variants/model/manager/ProjectBrowserLinks.h"
-#include "variants/model/LoadedDesign.h"
 #include "variants/output/ui/VariantOutputWindowOpeners.h"
 #include "verify/ui/VerifyWindowOpeners.h"
+#include "variants/model/manager/ui/VariantManagerOpeners.h"
 
 #include <QApplication>
 
@@ -75,12 +75,12 @@ int main(int argc, char** argv)
     korvane::RegisterProjectWindowOpeners();
     korvane::LinkProjectBrowserToVariants();
     korvane::RegisterConversionWindowOpeners();
-    // The design of the variant windows, for the run.
-    korvane::LoadedDesign loadedDesign;
-    korvane::RegisterVariantOutputWindowOpeners(loadedDesign);
+    // The variant windows share the run's one loaded design.
+    korvane::RegisterVariantOutputWindowOpeners(korvane::RunLoadedDesign());
     korvane::RegisterReportWindowOpeners();
     korvane::RegisterVerifyWindowOpeners();
     korvane::RegisterDxMigrationWindowOpeners();
+    korvane::RegisterVariantManagerOpeners();
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.

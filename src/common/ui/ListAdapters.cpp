@@ -176,6 +176,11 @@ GridAdapter::GridAdapter(GridModel* model, QTableWidget* view) : QObject(view), 
     connect(m_model, &GridModel::reset, this, &GridAdapter::Rebuild);
     connect(m_model, &GridModel::cellChanged, this, &GridAdapter::UpdateCell);
     connect(m_view, &QTableWidget::itemSelectionChanged, this, &GridAdapter::TakeSelection);
+    connect(m_model, &GridModel::columnWidthSet, this, &GridAdapter::ApplyWidth);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!m_syncing)
+            m_model->TakeColumnWidth(column, width);
+    });
     Rebuild();
 }
 
@@ -189,6 +194,9 @@ void GridAdapter::Rebuild()
     for (int c = 0; c < m_model->Columns(); ++c)
         headers.append(m_model->ColumnHeader(c));
     m_view->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < m_model->Columns(); ++c)
+        if (m_model->ColumnWidth(c) > 0)
+            m_view->setColumnWidth(c, m_model->ColumnWidth(c));
     for (int r = 0; r < m_model->Rows(); ++r)
         for (int c = 0; c < m_model->Columns(); ++c)
             UpdateCell(r, c);
@@ -206,6 +214,18 @@ void GridAdapter::UpdateCell(int row, int column)
     }
     item->setText(m_model->CellText(row, column));
     item->setSelected(m_model->CellSelected(row, column));
+    const qint64 rgb = m_model->CellBackColor(row, column);
+    item->setBackground(rgb == GridModel::kNoColor ? QBrush() : QBrush(QColor::fromRgb(static_cast<QRgb>(rgb))));
+    item->setTextAlignment(m_model->CellCentered(row, column) ? Qt::AlignCenter
+                                                              : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void GridAdapter::ApplyWidth(int column)
+{
+    if (column >= m_view->columnCount() || m_model->ColumnWidth(column) <= 0)
+        return;
+    SyncGuard guard(m_syncing);
+    m_view->setColumnWidth(column, m_model->ColumnWidth(column));
 }
 
 void GridAdapter::TakeSelection()

@@ -58,6 +58,7 @@ public:
 private:
     void Rebuild();
     void UpdateCell(int row, int column);
+    void ApplyWidth(int column);
     void TakeSelection();
 
     GridModel* m_model;

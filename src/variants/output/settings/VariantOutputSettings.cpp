@@ -69,18 +69,6 @@ bool ParseSettingNumber(const QString& text, double* value)
     return true;
 }
 
-long long RoundHalfEven(double value)
-{
-    const double lower = std::floor(value);
-    const double fraction = value - lower;
-    double rounded = lower;
-    if (fraction > 0.5)
-        rounded = lower + 1;
-    else if (fraction == 0.5)
-        rounded = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
-    return static_cast<long long>(rounded);
-}
-
 std::optional<long long> SettingWholeNumber(const QString& text)
 {
     double v = 0;

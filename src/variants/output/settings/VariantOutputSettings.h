@@ -11,6 +11,8 @@
 // ("1" or "-1" is true) and by comparing with "1" (only "1" is true); each getter below says
 // which.
 
+#include "common/PathHelpers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -101,8 +103,6 @@ QString TableLayoutDefaultOf(const QString& key);
 // with an optional "." and digits after it. Nothing else: no thousands separator, no exponent, no
 // empty text. False (and *value untouched) for any other text.
 bool ParseSettingNumber(const QString& text, double* value = nullptr);
-// The nearest whole number, a half to the even neighbour (2.5 gives 2, 3.5 gives 4).
-long long RoundHalfEven(double value);
 // The text as a whole number by the rule above; nothing when it is not a number.
 std::optional<long long> SettingWholeNumber(const QString& text);
 

@@ -1,0 +1,387 @@
+// The Variant Manager's selection and editing commands over a loaded design of the test: the grid
+// selection, Not Installed, Set Substitute with the decal questions, Remove, the candidates, the
+// check commands and the Close button.
+
+#include "variants/model/manager/VariantManagerFixture.h"
+
+#include "common/RegistrySettings.h"
+#include "database/Preferences.h"
+#include "pads/PadsSessions.h"
+#include "support/ScriptedDesktop.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include "variants/model/VariantLibrary.h"
+#include "variants/model/manager/VariantManagerPeers.h"
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace {
+
+class VariantManagerEditTest : public VariantManagerFixture {
+protected:
+    void SetUp() override
+    {
+        VariantManagerFixture::SetUp();
+        AddPnumColumn(be);
+        AddPtype(be, QStringLiteral("RES"), QStringLiteral("C0"), QStringLiteral("SO8:SO8W"));
+        AddPtype(be, QStringLiteral("SUBW"), QStringLiteral("C1"), QStringLiteral("SO8:SO8W"));
+        AddPtype(be, QStringLiteral("SUBN"), QStringLiteral("C2"), QStringLiteral("so8w"));
+        Pref("AVAttrName", QStringLiteral("Variants"));
+        Pref("VarSubstAttr", QStringLiteral("PNUM"));
+        OpenWindow();
+        DesignPartRec r1 = PartWith(QStringLiteral("R1"), {});
+        DesignPartRec r2 = PartWith(QStringLiteral("R2"), {NotInstalled(QStringLiteral("V1"), QStringLiteral("A"))});
+        DesignPartRec u1 = PartWith(QStringLiteral("U1"), {});
+        r1.Decal = r2.Decal = QStringLiteral("SO8W");
+        u1.Decal = QStringLiteral("SO8:SO8W");
+        design.vmParts = {r1, r2, u1};
+        design.vmVariants = {Variant(QStringLiteral("V1"), QStringLiteral("A")), Variant(QStringLiteral("V2")),
+                             Variant(QStringLiteral("V3"))};
+        form->SelectedVariants = design.vmVariants;
+        form->txbCompcount = QStringLiteral("3");
+        form->BuildVariantGrid(design.vmVariants, false);
+    }
+    // Selects the grid cell of the part row (0-based) and variant column (1-based in the model).
+    void Select(int row, int column) { form->vbG.SetCellSelected(row, column, true); }
+};
+
+} // namespace
+
+TEST_F(VariantManagerEditTest, GridSelectionGivesCellsBoxesAndTheReferencePart)
+{
+    Select(0, 0); // the RefDes column never counts
+    form->vbG_SelChange();
+    EXPECT_TRUE(form->SelectedCells.isEmpty());
+    EXPECT_EQ(form->txtSelectedPart, QString());
+
+    Select(0, 1);
+    Select(0, 2);
+    Select(2, 1);
+    form->vbG_SelChange();
+    ASSERT_EQ(form->SelectedCells.size(), 3);
+    EXPECT_EQ(form->SelectedCells[0].Row, 1);
+    EXPECT_EQ(form->SelectedCells[0].Col, 2);
+    EXPECT_EQ(form->SelectedCells[1].VariantName, QStringLiteral("V2"));
+    EXPECT_EQ(form->txtSelectedAopt, QStringLiteral("V1:A, V2"));
+    EXPECT_EQ(form->txtSelectedPart, QStringLiteral("R1, U1"));
+    EXPECT_EQ(form->txbBasePtype, QStringLiteral("RES"));
+    EXPECT_EQ(form->txbBasedecal, QStringLiteral("SO8W"));
+    EXPECT_EQ(form->FindGridRowOfRefDes(QStringLiteral("U1")), 3);
+    EXPECT_EQ(form->FindGridColOfVariant(QStringLiteral("V2")), 3);
+    EXPECT_EQ(form->FindGridColOfVariant(QStringLiteral("V1")), 0);
+    // The candidates were loaded for the decal SO8W: SUBW and SUBN (decals compared ignoring case).
+    ASSERT_GE(form->DG.Count(), 1);
+    EXPECT_EQ(form->DG.Item(0).Text, QStringLiteral("SUBN"));
+}
+
+TEST_F(VariantManagerEditTest, NotInstalledSetsEntriesAttributeAndCells)
+{
+    Select(0, 2);
+    form->vbG_SelChange();
+    form->cmdNotInstalled_Click();
+    EXPECT_EQ(design.vmParts[0].VariantCount, 1);
+    EXPECT_EQ(design.vmParts[0].Attributes.value(0).Value, QStringLiteral("V2::-NI-:"));
+    EXPECT_EQ(form->vbG.CellText(0, 2), QStringLiteral("NI"));
+    EXPECT_EQ(form->vbG.CellBackColor(0, 2), kColorNotInstalled);
+
+    // Following Logic: the cells come from the two boxes; blanks only stop it.
+    form->chkConnecToLogic = true;
+    form->txtSelectedPart = QStringLiteral("R1,U1");
+    form->txtSelectedAopt = QStringLiteral(" ");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No selected variants. Please select one or more and retry"));
+    form->cmdNotInstalled_Click();
+    form->txtSelectedAopt = QStringLiteral("V1:A, V3");
+    form->cmdNotInstalled_Click();
+    EXPECT_EQ(form->SelectedCells.size(), 4);
+    EXPECT_EQ(form->vbG.CellText(2, 3), QStringLiteral("NI"));
+    EXPECT_EQ(design.vmParts[2].VariantCount, 2);
+}
+
+TEST_F(VariantManagerEditTest, SetSubstituteFollowsTheDecalRule)
+{
+    Select(0, 1);
+    Select(1, 1);
+    form->vbG_SelChange();
+    // so8w against SO8W: asked; No changes nothing.
+    boxes.Expect(MsgAnswer::No, QStringLiteral("No decal match detected. Set as a substitute anyway?"));
+    form->SetSubstituteForSelection(QStringLiteral("SUBN"));
+    EXPECT_EQ(design.vmParts[0].VariantCount, 0);
+    // SO8:SO8W against SO8W: no question.
+    form->SetSubstituteForSelection(QStringLiteral("SUBW"));
+    const PartVariantEntry& e = design.vmParts[1].Variants.at(0);
+    EXPECT_TRUE(e.Installed);
+    EXPECT_TRUE(e.HasSubstitute);
+    EXPECT_EQ(e.Substitute, QStringLiteral("SUBW"));
+    ASSERT_EQ(e.PropertyCount, 1);
+    EXPECT_EQ(e.Properties.at(0).Name, QStringLiteral("PNUM"));
+    EXPECT_EQ(e.Properties.at(0).Content, QStringLiteral("C1"));
+    EXPECT_EQ(form->vbG.CellText(1, 1), QStringLiteral("SUBW"));
+    EXPECT_EQ(form->vbG.CellBackColor(1, 1), kColorSubstituted);
+    // Not in the library: asked, and painted as the legend says.
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("Selected part has no decal, set anyway?"));
+    form->SetSubstituteForSelection(QStringLiteral("NOPE"));
+    EXPECT_EQ(form->vbG.CellBackColor(0, 1), kColorNotInLib);
+    // An empty base decal stops.
+    form->txbBasedecal.clear();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No decal for current part?"));
+    form->SetSubstituteForSelection(QStringLiteral("SUBW"));
+    // The part type of the current candidate row, whatever column; no row: nothing.
+    form->DG.Clear();
+    form->cmdCandSubst_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+}
+
+TEST_F(VariantManagerEditTest, RemoveClearsCellsAndRewritesTheAttribute)
+{
+    Select(1, 1);
+    form->vbG_SelChange();
+    form->cmdNotInstalled_Click();
+    ASSERT_TRUE(design.vmParts[1].Attributes.value(0).Value.startsWith(QStringLiteral("V1:A:-NI-:")));
+    form->cmdRemoveFromAssembly_Click();
+    EXPECT_EQ(design.vmParts[1].VariantCount, 0);
+    EXPECT_EQ(design.vmParts[1].Attributes.value(0).Value, QString());
+    EXPECT_EQ(form->vbG.CellText(1, 1), QString());
+    EXPECT_EQ(form->vbG.CellBackColor(1, 1), GridModel::kNoColor);
+}
+
+TEST_F(VariantManagerEditTest, CheckCommandsAndCloseButton)
+{
+    form->txbCompcount = QStringLiteral("0");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No components loaded."));
+    form->mnuSubstCheck_Click();
+    form->txbCompcount = QStringLiteral("3");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No differences found."));
+    form->mnuSubstCheck_Click();
+
+    // No valid opener: nothing happens.
+    form->cmdClose_Click();
+    EXPECT_TRUE(form->Visible());
+    main->Hide();
+    form->frmCaller = main;
+    form->cmdClose_Click();
+    EXPECT_TRUE(main->Visible());
+    EXPECT_FALSE(form->Visible());
+    EXPECT_TRUE(form->IsLoaded());
+}
+
+namespace {
+
+class VariantManagerLogicTest : public VariantManagerFixture {
+protected:
+    void SetUp() override
+    {
+        VariantManagerFixture::SetUp();
+        Pref("AVAttrName", QStringLiteral("Variants"));
+        Pref("VarAttrFieldPrefix", QStringLiteral("VAR"));
+        Open(PadsApp::Logic, CopyFixture(QStringLiteral("pads/logic-loader.txt"), QStringLiteral("ctrl.sch")));
+        OpenWindow();
+        boxes.AnswerAll(MsgAnswer::OK);
+        form->CallLoadData(QStringLiteral("Logic"));
+    }
+};
+
+} // namespace
+
+TEST_F(VariantManagerLogicTest, SelectInLogicFollowsTheDocumentAndExcludesTheCrossProbe)
+{
+    form->chkCrossprobeTo = true;
+    form->chkCrossprobeTo_Click();
+    EXPECT_TRUE(GetRegBool(QStringLiteral("VMCrossProbe")));
+
+    form->chkConnecToLogic = true;
+    form->chkConnecToLogic_Click();
+    EXPECT_TRUE(form->IsFollowingLogic());
+    EXPECT_FALSE(form->chkCrossprobeTo);
+    EXPECT_FALSE(GetRegBool(QStringLiteral("VMCrossProbe")));
+
+    form->txtSelectedAopt = QStringLiteral("PROTO:A, LITE:A");
+    auto doc = session.Logic()->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->SelectObjects(1, QStringLiteral("R1"), true).ok);
+    for (int i = 0; i < 50 && form->txtSelectedPart.isEmpty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form->txtSelectedPart, QStringLiteral("R1"));
+    ASSERT_EQ(form->SelectedCells.size(), 2);
+    EXPECT_TRUE(form->SelectionFromLogic);
+    EXPECT_EQ(form->SelectedCells[1].VariantName, QStringLiteral("LITE"));
+    EXPECT_EQ(form->SelectedCells[0].Row, form->FindGridRowOfRefDes(QStringLiteral("R1")));
+    EXPECT_EQ(form->txbBasePtype, design.vmParts.at(0).Parttype);
+
+    // A mouse press on the grid ends following.
+    form->vbG_MouseDown();
+    EXPECT_FALSE(form->IsFollowingLogic());
+    EXPECT_FALSE(form->chkConnecToLogic);
+    EXPECT_FALSE(form->SelectionFromLogic);
+}
+
+TEST_F(VariantManagerLogicTest, OpenOriginalFileByItsEnding)
+{
+    design.vmHeader.FullFileName.clear();
+    form->mnuOpenOriginalFile_Click();
+    design.vmHeader.FullFileName = path(QStringLiteral("ctrl.SCH"));
+    QFile::copy(path(QStringLiteral("ctrl.sch")), path(QStringLiteral("ctrl.SCH")));
+    form->mnuOpenOriginalFile_Click();
+    EXPECT_EQ(ActiveDocumentFullName(*session.Logic()), path(QStringLiteral("ctrl.SCH")));
+    design.vmHeader.FullFileName = path(QStringLiteral("board.pcb"));
+    boxes.AnswerAll(MsgAnswer::OK);
+    const int before = boxes.Count();
+    form->mnuOpenOriginalFile_Click();
+    ASSERT_EQ(boxes.Count(), before + 1);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("No Layout Active. Please launch and retry."));
+}
+
+namespace {
+
+class FakePartBrowser : public Form, public IPartBrowserPartType {
+public:
+    FakePartBrowser() : Form(QStringLiteral("frmPartFinder")) {}
+    QString txbPtyp() const override { return partType; }
+    QString partType;
+};
+
+class FakePartEditor : public Form, public IPartEditorForVariants {
+public:
+    FakePartEditor() : Form(QStringLiteral("frmPartEditor")) {}
+    void ShowAttrs(const QString& ptypeName, bool, const QString&) override { shown << ptypeName; }
+    void SelectItem(const QString& kind) override { items << kind; }
+    QStringList shown;
+    QStringList items;
+};
+
+} // namespace
+
+TEST_F(VariantManagerEditTest, SubstituteFromTheBrowserAndTheEditorOnTheSelection)
+{
+    Select(1, 2);
+    form->vbG_SelChange();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Part Browser not active."));
+    form->cmdCandSubstFrBr_Click();
+    auto* browser = new FakePartBrowser;
+    registry.Load(browser);
+    browser->Show();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No part selected in Browser. Please select one and retry."));
+    form->cmdCandSubstFrBr_Click();
+    browser->partType = QStringLiteral("SUBW");
+    form->cmdCandSubstFrBr_Click();
+    EXPECT_EQ(form->vbG.CellText(1, 2), QStringLiteral("SUBW"));
+
+    auto* editor = new FakePartEditor;
+    registry.Load(editor);
+    form->mnuOpenInEditor_Click();
+    form->vbG.ClearSelection();
+    Select(1, 2);
+    form->vbG_SelChange();
+    EXPECT_EQ(editor->shown, QStringList{QStringLiteral("SUBW")});
+    EXPECT_EQ(editor->items, QStringList{QStringLiteral("Parttype")});
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->frmCaller.data(), form);
+    form->vbG.ClearSelection();
+    Select(0, 1);
+    form->vbG_SelChange();
+    EXPECT_EQ(editor->shown.last(), QStringLiteral("RES"));
+}
+
+TEST_F(VariantManagerEditTest, CheckCommandsReportDifferencesAndFix)
+{
+    // R2 carries the code C9 for SUBW, whose library code is C1.
+    design.vmParts[1].Variants = {Substituted(QStringLiteral("V1"), QStringLiteral("A"), QStringLiteral("SUBW"),
+                                              QStringLiteral("PNUM"), QStringLiteral("C9"))};
+    design.vmParts[1].VariantCount = 1;
+    design.vmParts[1].Attributes = {NameValueRec{{}, QStringLiteral("Variants"), QStringLiteral("V1:A:SUBW:C9")}};
+    design.vmParts[1].AttrCount = 1;
+
+    // The report cannot be written: its own box is the message, no completion follows.
+    const QByteArray temp = qgetenv("TEMP");
+    qputenv("TEMP", QByteArrayLiteral("/nonexistent/korvane-test-folder"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Excel not responding..."));
+    form->mnuSubstCheck_Click();
+    qputenv("TEMP", temp);
+    EXPECT_EQ(boxes.Pending(), 0);
+    const int shown = boxes.Count();
+
+    ScriptedDesktop desktop;
+    desktop.AnswerAll(true);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Substitute attribute check completed,\r\n1 differences found. See the Excel report."));
+    form->mnuSubstCheck_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Check completed"));
+    EXPECT_EQ(boxes.Count(), shown + 1);
+
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Loaded data fixed. Please save to Logic."));
+    form->mnuCheckAndFixSubstAttr_Click();
+    EXPECT_EQ(design.vmParts[1].Variants.at(0).Properties.at(0).Content, QStringLiteral("C1"));
+}
+
+TEST_F(VariantManagerEditTest, CandidateOptionsAndColumns)
+{
+    form->DG.Clear();
+    form->txbBasedecal.clear();
+    form->optMatchingDecal_Click();
+    EXPECT_TRUE(GetShowCandParts());
+    EXPECT_EQ(form->DG.Count(), 0);
+    form->BasePtype = QStringLiteral("RES");
+    form->optAllParts_Click();
+    EXPECT_FALSE(GetShowCandParts());
+    EXPECT_EQ(form->DG.Count(), 2); // SUBN, SUBW
+    // Two columns: the second shows the substitute attribute; a resize keeps the first width.
+    form->SubstAttrIsColumn = true;
+    form->SubstAttrName = QStringLiteral("PNUM");
+    form->optAllParts_Click();
+    ASSERT_EQ(form->DG.ColumnHeaders().size(), 2);
+    EXPECT_EQ(form->DG.Item(1).ListSubItems.value(0), QStringLiteral("C1"));
+    form->DG_ColResize(0, 1234);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("lstCandsLW")), QStringLiteral("1234"));
+    // "Set Substitute" takes the row's part type even when the code column was clicked.
+    Select(0, 1);
+    form->vbG_SelChange();
+    ASSERT_EQ(form->DG.Item(1).Text, QStringLiteral("SUBW"));
+    form->DG.SetSelected(1, true);
+    form->cmdCandSubst_Click();
+    EXPECT_EQ(design.vmParts[0].Variants.value(0).Substitute, QStringLiteral("SUBW"));
+}
+
+TEST_F(VariantManagerLogicTest, CrossProbeSelectsTheGridsPartsInLogic)
+{
+    form->chkCrossprobeTo = true;
+    form->chkCrossprobeTo_Click(); // nothing selected: stored, nothing sent
+    EXPECT_TRUE(GetRegBool(QStringLiteral("VMCrossProbe")));
+    form->vbG.SetCellSelected(form->FindGridRowOfRefDes(QStringLiteral("R2")) - 1, 1, true);
+    form->vbG_SelChange();
+    auto doc = session.Logic()->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    QStringList selected;
+    for (const auto& c : doc->GetObjects(1, QString(), true))
+        selected << c->Name();
+    EXPECT_EQ(selected, QStringList{QStringLiteral("R2")});
+}
+
+TEST_F(VariantManagerLogicTest, SeveralLogicPartsGiveCellsPartMajor)
+{
+    form->chkConnecToLogic = true;
+    form->chkConnecToLogic_Click();
+    auto doc = session.Logic()->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    form->txtSelectedAopt = QStringLiteral("PROTO:A, LITE:A");
+    ASSERT_TRUE(doc->SelectObjects(1, QStringLiteral("R1"), true).ok);
+    ASSERT_TRUE(doc->SelectObjects(1, QStringLiteral("R2"), true).ok);
+    for (int i = 0; i < 50 && form->SelectedCells.size() < 4; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(form->SelectedCells.size(), 4);
+    EXPECT_EQ(form->txtSelectedPart, QStringLiteral("R1,R2"));
+    EXPECT_EQ(form->SelectedCells[1].RefDes, QStringLiteral("R1"));
+    EXPECT_EQ(form->SelectedCells[1].VariantName, QStringLiteral("LITE"));
+    EXPECT_EQ(form->SelectedCells[2].RefDes, QStringLiteral("R2"));
+    EXPECT_EQ(form->SelectedCells[2].Row, form->FindGridRowOfRefDes(QStringLiteral("R2")));
+
+    // Without labels: no cells, the parts still listed.
+    form->txtSelectedAopt.clear();
+    ASSERT_TRUE(doc->SelectObjects(1, QStringLiteral("R1"), false).ok);
+    for (int i = 0; i < 50 && form->txtSelectedPart != QLatin1String("R2"); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form->txtSelectedPart, QStringLiteral("R2"));
+    EXPECT_TRUE(form->SelectedCells.isEmpty());
+    form->chkConnecToLogic = false;
+    form->chkConnecToLogic_Click();
+    EXPECT_FALSE(form->IsFollowingLogic());
+}

@@ -1,0 +1,107 @@
+// The Variant Manager's view offscreen through its opener: the grid shows the matrix with its
+// colours and widths, the boxes follow the logic, and unloading closes the view.
+
+#include "variants/model/manager/ui/frmVariantManagerView.h"
+
+#include "common/WindowOpeners.h"
+#include "variants/model/LoadedDesign.h"
+#include "variants/model/VariantLibrary.h"
+#include "variants/model/manager/VariantManagerFixture.h"
+#include "variants/model/manager/ui/VariantManagerOpeners.h"
+#include "variants/model/manager/frmVariantProperties.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace {
+
+class VariantManagerViewTest : public VariantManagerFixture {
+protected:
+    void SetUp() override
+    {
+        VariantManagerFixture::SetUp();
+        // The window comes from its opener here.
+        registry.Unload(form);
+        form = nullptr;
+        RegisterVariantManagerOpeners();
+    }
+    void TearDown() override
+    {
+        UnregisterVariantManagerOpeners();
+        RunLoadedDesign().Clear();
+        VariantManagerFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(VariantManagerViewTest, TheOpenerShowsTheGridWithItsColours)
+{
+    Form* opened = LoadWindow(QStringLiteral("frmVariantManager"));
+    auto* vm = dynamic_cast<frmVariantManager*>(opened);
+    ASSERT_NE(vm, nullptr);
+    EXPECT_TRUE(vm->Visible());
+    frmVariantManagerView* view = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<frmVariantManagerView*>(w))
+            view = v;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), vm->Caption);
+
+    LoadedDesign& d = vm->Design();
+    d.vmParts = {PartWith(QStringLiteral("R1"), {NotInstalled(QStringLiteral("A"), QStringLiteral("1"))}),
+                 PartWith(QStringLiteral("R2"), {})};
+    d.vmVariants = {Variant(QStringLiteral("A"), QStringLiteral("1"))};
+    vm->BuildVariantGrid(d.vmVariants, false);
+    QTableWidget* grid = view->Grid();
+    ASSERT_EQ(grid->columnCount(), 2);
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("RefDes"));
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("A:1"));
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("R1"));
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("NI"));
+    EXPECT_EQ(grid->item(0, 1)->background().color(), QColor(0xFF, 0xD5, 0xD5));
+    EXPECT_EQ(grid->item(1, 1)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(grid->columnWidth(0), 50);
+
+    // A width dragged in the view reaches the model.
+    grid->horizontalHeader()->resizeSection(0, 120);
+    EXPECT_EQ(vm->vbG.ColumnWidth(0), 120);
+
+    vm->txbCompcount = QStringLiteral("2");
+    vm->chkConnecToLogicEnabled = true;
+    emit vm->controlsChanged();
+    EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbCompcount"))->text(), QStringLiteral("2"));
+    EXPECT_TRUE(view->findChild<QCheckBox*>(QStringLiteral("chkConnecToLogic"))->isEnabled());
+
+    QPointer<frmVariantManagerView> watch(view);
+    registry.Unload(vm);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST_F(VariantManagerViewTest, TheVariantPropertiesOpenerShowsItsView)
+{
+    RunLoadedDesign().vmVariants = {Variant(QStringLiteral("A"), QStringLiteral("1"))};
+    Form* opened = LoadWindow(QStringLiteral("frmVariantProperties"));
+    auto* props = dynamic_cast<frmVariantProperties*>(opened);
+    ASSERT_NE(props, nullptr);
+    props->Show();
+    QTreeWidget* list = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmVariantProperties"))
+            list = w->findChild<QTreeWidget*>(QStringLiteral("lstVariants"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("1"));
+    registry.Unload(props);
+}
