@@ -209,6 +209,22 @@ void GridModel::ClearSelection()
             SetCellSelected(r, c, false);
 }
 
+void GridModel::SetColumnWidth(int column, int pixels)
+{
+    if (column < 0)
+        return;
+    while (m_widths.size() <= column)
+        m_widths.append(kDefaultWidth);
+    m_widths[column] = pixels;
+    emit reset();
+}
+
+void GridModel::SetHeaderVisible(bool on)
+{
+    m_headerVisible = on;
+    emit reset();
+}
+
 void GridModel::SetColumnHeader(int column, const QString& text)
 {
     if (column < 0)

@@ -130,6 +130,14 @@ public:
     void ClearSelection();
     QString ColumnHeader(int column) const { return m_headers.value(column); }
     void SetColumnHeader(int column, const QString& text);
+    // Column widths in pixels, as the grid control counts them (the view takes them as logical
+    // pixels); a column without a width set shows at kDefaultWidth.
+    static constexpr int kDefaultWidth = 100;
+    int ColumnWidth(int column) const { return m_widths.value(column, kDefaultWidth); }
+    void SetColumnWidth(int column, int pixels);
+    // Whether the header row with the column titles is shown (it is at start).
+    bool HeaderVisible() const { return m_headerVisible; }
+    void SetHeaderVisible(bool on);
 
 signals:
     void reset();
@@ -145,6 +153,8 @@ private:
     int m_columns = 0;
     QList<Cell> m_cells;
     QStringList m_headers;
+    QList<int> m_widths;
+    bool m_headerVisible = true;
 };
 
 } // namespace korvane

@@ -189,6 +189,9 @@ void GridAdapter::Rebuild()
     for (int c = 0; c < m_model->Columns(); ++c)
         headers.append(m_model->ColumnHeader(c));
     m_view->setHorizontalHeaderLabels(headers);
+    m_view->horizontalHeader()->setVisible(m_model->HeaderVisible());
+    for (int c = 0; c < m_model->Columns(); ++c)
+        m_view->setColumnWidth(c, m_model->ColumnWidth(c));
     for (int r = 0; r < m_model->Rows(); ++r)
         for (int c = 0; c < m_model->Columns(); ++c)
             UpdateCell(r, c);

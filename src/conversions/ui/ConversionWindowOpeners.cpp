@@ -7,6 +7,7 @@
 #include "conversions/library_update/ui/frmIndexSelectorView.h"
 #include "conversions/library_update/ui/frmUpdateLibView.h"
 #include "conversions/linked_data/ui/LinkedDataViews.h"
+#include "conversions/remap/ui/frmRemapView.h"
 
 namespace korvane {
 
@@ -54,6 +55,13 @@ void RegisterConversionWindowOpeners()
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    // The main window sets bLoaddata and frmCaller; the load runs at the first activation.
+    SetWindowOpener(QStringLiteral("frmRemap"), [] {
+        auto* form = new frmRemap(AppServices());
+        Windows().Load(form);
+        new frmRemapView(form);
+        return static_cast<Form*>(form);
+    });
     SetWindowOpener(QStringLiteral("frmCrosslinkMaintenance"), [] {
         auto* form = new frmCrosslinkMaintenance(AppServices());
         Windows().Load(form);
@@ -72,6 +80,7 @@ void UnregisterConversionWindowOpeners()
     SetWindowOpener(QStringLiteral("frmLinkedTables"), {});
     SetWindowOpener(QStringLiteral("frmCrosslink"), {});
     SetWindowOpener(QStringLiteral("frmCrosslinkMaintenance"), {});
+    SetWindowOpener(QStringLiteral("frmRemap"), {});
 }
 
 } // namespace korvane
