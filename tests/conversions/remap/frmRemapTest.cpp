@@ -246,6 +246,54 @@ TEST_F(RemapTest, LoadLogicNeedsPadsLogic)
     EXPECT_EQ(form->txbLogic, QStringLiteral("legacy.txt"));
 }
 
+TEST_F(RemapTest, ADesignWithoutComponentsAsksOnTheButtonAndCountsZeroOnActivation)
+{
+    PadsStartOptions options;
+    options.ProgramFolder = path(QStringLiteral("pads"));
+    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, QString()).ok);
+    form->Form_Load();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No parts found in current Logic file. Please open a schematic for remap parts and retry."));
+    form->cmdConnectLogic_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No Parts?"));
+    EXPECT_FALSE(form->LoadLogicParts(true));
+    EXPECT_EQ(form->txbLogicPartcount, QStringLiteral("0"));
+    EXPECT_EQ(boxes.Count(), 1);
+}
+
+TEST_F(RemapTest, UnpackNeedsAnIndexColumnAndLoadedRows)
+{
+    form->Form_Load();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No loaded data. Please load and retry."));
+    form->cmdUnpackRdes_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No data?"));
+    Pref("RemapIdxAttribute", QStringLiteral("pn"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The index attribute 'pn' was not found in the main table. Go to settings, "
+                                               "reorganize and retry."));
+    form->cmdUnpackRdes_Click();
+    EXPECT_TRUE(boxes.Last().title.isEmpty());
+}
+
+TEST_F(RemapTest, TheDifferencesViewFirstLoadsTheDesign)
+{
+    OpenDesign();
+    form->Form_Load();
+    form->arrUnpacked = {{QStringLiteral("r1"), {}, {}, QStringLiteral("PN-10K"), false}};
+    form->optShow_Click(2);
+    EXPECT_EQ(form->txbLogicPartcount, QStringLiteral("10"));
+    EXPECT_EQ(form->vbG.Rows(), 0);
+    form->optShow_Click(2);
+    EXPECT_EQ(Headers(), (QStringList{"RefDes in Logic only", "RefDes in Excel only"}));
+    ASSERT_EQ(form->vbG.Rows(), 9);
+    QStringList logicOnly;
+    for (int r = 0; r < form->vbG.Rows(); ++r) {
+        logicOnly << form->vbG.CellText(r, 0);
+        EXPECT_TRUE(form->vbG.CellText(r, 1).isEmpty());
+    }
+    EXPECT_FALSE(logicOnly.contains(QStringLiteral("R1")));
+    EXPECT_TRUE(logicOnly.contains(QStringLiteral("R2")) && logicOnly.contains(QStringLiteral("U1")));
+}
+
 TEST_F(RemapTest, LoadExcelChecksItsDefinitionsAndReadsDownToColumnA)
 {
     Pref("RemapTitlesRow", QStringLiteral("0"));

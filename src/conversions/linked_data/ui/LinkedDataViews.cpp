@@ -44,6 +44,9 @@ void Follow(QWidget* view, Form* form, std::function<void()> redraw)
         view->close();
         view->deleteLater();
     });
+    // A window deleted without an unload (its registry went) takes its grids' models along: the view
+    // goes at once, before it could paint them again.
+    QObject::connect(form, &QObject::destroyed, [guard] { delete guard.data(); });
     all();
 }
 

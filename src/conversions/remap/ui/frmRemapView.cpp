@@ -181,6 +181,9 @@ frmRemapView::frmRemapView(frmRemap* form, QWidget* parent) : QWidget(parent, Qt
         close();
         deleteLater();
     });
+    // A window deleted without an unload takes the grid's model along: the view goes at once.
+    QPointer<QWidget> guard(this);
+    connect(form, &QObject::destroyed, [guard] { delete guard.data(); });
     redraw();
 }
 

@@ -30,6 +30,12 @@ protected:
     }
     void TearDown() override
     {
+        const QList<QPointer<Form>> forms(registry.Forms().begin(), registry.Forms().end());
+        for (const QPointer<Form>& form : forms)
+            if (form && form->IsLoaded())
+                registry.Unload(form);
+        QCoreApplication::processEvents();
+        UnregisterConversionWindowOpeners();
         AppServices().openers = m_previous;
         LinkedDataFixture::TearDown();
     }
