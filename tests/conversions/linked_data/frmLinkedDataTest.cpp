@@ -206,6 +206,12 @@ TEST_F(LinkedDataWindowTest, PartBrowserStoresAtOnceAndFailsWithoutRegistration)
     Select(QStringLiteral("Res"));
     form->chkPB_Click(false);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT bPB FROM tblLinkedData WHERE TableNm = 'Res'")).toInt(), 0);
+    form->optUpd_Click();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT bUpd FROM tblLinkedData WHERE TableNm = 'Res'")).toInt(), 1);
+    EXPECT_TRUE(form->cmdUpdateNowEnabled);
+    form->optLinked_Click();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT bUpd FROM tblLinkedData WHERE TableNm = 'Res'")).toInt(), 0);
+    EXPECT_FALSE(form->cmdUpdateNowEnabled);
     form->chkCross_Click(false);
     EXPECT_FALSE(form->mnuBuildCrosslinksEnabled);
     EXPECT_EQ(form->mnuBuildCrosslinksCaption, QStringLiteral("Build Crosslinks (select crosslinked table to enable)"));
