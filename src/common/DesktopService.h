@@ -15,6 +15,13 @@ public:
     // Opens a web address ("https://...") with the desktop's browser. By default it is handed on
     // as it is to OpenWithDefaultProgram, which is what a recording double wants.
     virtual bool OpenUrl(const QString& url) { return OpenWithDefaultProgram(url); }
+    // Replaces the text of the desktop's clipboard; false when it could not. By default nothing is
+    // copied.
+    virtual bool SetClipboardText(const QString& text)
+    {
+        (void)text;
+        return false;
+    }
 };
 
 // The desktop of the run's service bundle; nullptr when none is there, in which case nothing is

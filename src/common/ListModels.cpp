@@ -209,6 +209,13 @@ void GridModel::ClearSelection()
             SetCellSelected(r, c, false);
 }
 
+
+void GridModel::SetHeaderVisible(bool on)
+{
+    m_headerVisible = on;
+    emit reset();
+}
+
 void GridModel::SetColumnHeader(int column, const QString& text)
 {
     if (column < 0)
@@ -240,7 +247,7 @@ void GridModel::SetColumnWidth(int column, int pixels)
     if (column < 0)
         return;
     while (m_widths.size() <= column)
-        m_widths.append(0);
+        m_widths.append(kDefaultWidth);
     m_widths[column] = qMax(0, pixels);
     emit columnWidthSet(column);
 }
@@ -250,7 +257,7 @@ void GridModel::TakeColumnWidth(int column, int pixels)
     if (column < 0)
         return;
     while (m_widths.size() <= column)
-        m_widths.append(0);
+        m_widths.append(kDefaultWidth);
     m_widths[column] = qMax(0, pixels);
     emit columnWidthChanged(column, pixels);
 }

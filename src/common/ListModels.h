@@ -136,11 +136,16 @@ public:
     void SetCellBackColor(int row, int column, qint64 rgb);
     bool CellCentered(int row, int column) const { return m_cells.at(Index(row, column)).centered; }
     void SetCellCentered(int row, int column, bool on);
-    // A column's width in pixels; 0 leaves the view's default. Kept over SetSize.
-    int ColumnWidth(int column) const { return m_widths.value(column); }
+    // Column widths in pixels, as the grid control counts them (the view takes them as logical
+    // pixels); a column without a width set shows at kDefaultWidth, and 0 hides it. Kept over SetSize.
+    static constexpr int kDefaultWidth = 100;
+    int ColumnWidth(int column) const { return m_widths.value(column, kDefaultWidth); }
     void SetColumnWidth(int column, int pixels);
     // The user dragged a column's border: the view reports the new width (columnWidthChanged).
     void TakeColumnWidth(int column, int pixels);
+    // Whether the header row with the column titles is shown (it is at start).
+    bool HeaderVisible() const { return m_headerVisible; }
+    void SetHeaderVisible(bool on);
 
 signals:
     void reset();
@@ -163,6 +168,7 @@ private:
     QList<Cell> m_cells;
     QStringList m_headers;
     QList<int> m_widths;
+    bool m_headerVisible = true;
 };
 
 } // namespace korvane

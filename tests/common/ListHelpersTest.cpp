@@ -258,5 +258,17 @@ TEST(ListModels, GridResizeKeepsCellsThatFit)
     EXPECT_TRUE(grid.CellText(0, 1).isEmpty());
 }
 
+TEST(ListModels, GridKeepsColumnWidthsAndTheHeaderFlag)
+{
+    GridModel grid;
+    EXPECT_TRUE(grid.HeaderVisible());
+    EXPECT_EQ(grid.ColumnWidth(3), GridModel::kDefaultWidth);
+    grid.SetColumnWidth(2, 56);
+    grid.SetHeaderVisible(false);
+    EXPECT_EQ(grid.ColumnWidth(2), 56);
+    EXPECT_EQ(grid.ColumnWidth(0), GridModel::kDefaultWidth);
+    EXPECT_FALSE(grid.HeaderVisible());
+}
+
 } // namespace
 } // namespace korvane

@@ -25,6 +25,15 @@ public:
     ScriptedDesktop& AnswerAll(bool answer = true);
 
     bool OpenWithDefaultProgram(const QString& path) override;
+    // The clipboard: every text set is kept, none fails the test.
+    bool SetClipboardText(const QString& text) override
+    {
+        clipboard = text;
+        ++clipboardSets;
+        return true;
+    }
+    QString clipboard;
+    int clipboardSets = 0;
 
     // Every path opened, in order.
     const QStringList& Opened() const { return m_opened; }

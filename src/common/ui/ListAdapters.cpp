@@ -194,9 +194,9 @@ void GridAdapter::Rebuild()
     for (int c = 0; c < m_model->Columns(); ++c)
         headers.append(m_model->ColumnHeader(c));
     m_view->setHorizontalHeaderLabels(headers);
+    m_view->horizontalHeader()->setVisible(m_model->HeaderVisible());
     for (int c = 0; c < m_model->Columns(); ++c)
-        if (m_model->ColumnWidth(c) > 0)
-            m_view->setColumnWidth(c, m_model->ColumnWidth(c));
+        m_view->setColumnWidth(c, m_model->ColumnWidth(c));
     for (int r = 0; r < m_model->Rows(); ++r)
         for (int c = 0; c < m_model->Columns(); ++c)
             UpdateCell(r, c);
@@ -222,7 +222,7 @@ void GridAdapter::UpdateCell(int row, int column)
 
 void GridAdapter::ApplyWidth(int column)
 {
-    if (column >= m_view->columnCount() || m_model->ColumnWidth(column) <= 0)
+    if (column >= m_view->columnCount() || m_model->ColumnWidth(column) < 0)
         return;
     SyncGuard guard(m_syncing);
     m_view->setColumnWidth(column, m_model->ColumnWidth(column));

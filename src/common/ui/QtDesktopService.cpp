@@ -3,7 +3,19 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace korvane {
+
+bool QtDesktopService::SetClipboardText(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    return true;
+}
 
 bool QtDesktopService::OpenWithDefaultProgram(const QString& path)
 {

@@ -9,6 +9,7 @@ class QtDesktopService : public IDesktopService {
 public:
     bool OpenWithDefaultProgram(const QString& path) override;
     bool OpenUrl(const QString& url) override;
+    bool SetClipboardText(const QString& text) override;
 };
 
 } // namespace korvane

@@ -6,6 +6,8 @@
 #include "conversions/excel_library/ui/frmLibraryExcelConversionView.h"
 #include "conversions/library_update/ui/frmIndexSelectorView.h"
 #include "conversions/library_update/ui/frmUpdateLibView.h"
+#include "conversions/linked_data/ui/LinkedDataViews.h"
+#include "conversions/remap/ui/frmRemapView.h"
 
 namespace korvane {
 
@@ -33,6 +35,40 @@ void RegisterConversionWindowOpeners()
         new frmIndexSelectorView(form);
         return static_cast<Form*>(form);
     });
+    // Every activation of the linked-data window lists the current tables.
+    SetWindowOpener(QStringLiteral("frmLinkedData"), [] {
+        auto* form = new frmLinkedData(AppServices());
+        Windows().Load(form);
+        new frmLinkedDataView(form);
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmLinkedTables"), [] {
+        auto* form = new frmLinkedTables;
+        Windows().Load(form);
+        new frmLinkedTablesView(form);
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmCrosslink"), [] {
+        auto* form = new frmCrosslink(AppServices());
+        Windows().Load(form);
+        new frmCrosslinkView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
+    // The main window sets bLoaddata and frmCaller; the load runs at the first activation.
+    SetWindowOpener(QStringLiteral("frmRemap"), [] {
+        auto* form = new frmRemap(AppServices());
+        Windows().Load(form);
+        new frmRemapView(form);
+        return static_cast<Form*>(form);
+    });
+    SetWindowOpener(QStringLiteral("frmCrosslinkMaintenance"), [] {
+        auto* form = new frmCrosslinkMaintenance(AppServices());
+        Windows().Load(form);
+        new frmCrosslinkMaintenanceView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterConversionWindowOpeners()
@@ -40,6 +76,11 @@ void UnregisterConversionWindowOpeners()
     SetWindowOpener(QStringLiteral("frmLibraryExcelConversion"), {});
     SetWindowOpener(QStringLiteral("frmUpdateLib"), {});
     SetWindowOpener(QStringLiteral("frmIndexSelector"), {});
+    SetWindowOpener(QStringLiteral("frmLinkedData"), {});
+    SetWindowOpener(QStringLiteral("frmLinkedTables"), {});
+    SetWindowOpener(QStringLiteral("frmCrosslink"), {});
+    SetWindowOpener(QStringLiteral("frmCrosslinkMaintenance"), {});
+    SetWindowOpener(QStringLiteral("frmRemap"), {});
 }
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "common/ListHelpers.h"
 
 #include <QListWidget>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -107,6 +108,21 @@ TEST(GridAdapter, CellsAndSelectionBothWays)
 
     model.ClearSelection();
     EXPECT_FALSE(view.item(3, 2)->isSelected());
+}
+
+TEST(GridAdapter, ColumnWidthsAndTheHeaderRowFollowTheModel)
+{
+    GridModel model;
+    QTableWidget view;
+    new GridAdapter(&model, &view);
+    model.SetSize(1, 2);
+    model.SetColumnWidth(1, 144);
+    model.SetHeaderVisible(false);
+    EXPECT_EQ(view.columnWidth(1), 144);
+    EXPECT_EQ(view.columnWidth(0), GridModel::kDefaultWidth);
+    EXPECT_FALSE(view.horizontalHeader()->isVisibleTo(&view));
+    model.SetHeaderVisible(true);
+    EXPECT_TRUE(view.horizontalHeader()->isVisibleTo(&view));
 }
 
 } // namespace

@@ -1,0 +1,347 @@
+#include "conversions/linked_data/frmLinkedData.h"
+
+#include "browser/basBrowserPrefs.h"
+#include "common/Clock.h"
+#include "common/ExcelApplication.h"
+#include "common/ListHelpers.h"
+#include "common/MainWindowApi.h"
+#include "common/MessageBox.h"
+#include "common/RegistrySettings.h"
+#include "common/WindowOpeners.h"
+#include "common/workbook/Workbook.h"
+#include "common/RunState.h"
+#include "conversions/library_update/frmUpdateLib.h"
+#include "conversions/linked_data/LinkedDataStore.h"
+#include "conversions/linked_data/frmCrosslink.h"
+#include "database/Backend.h"
+#include "database/SchemaCheck.h"
+#include "database/SchemaPrimitives.h"
+
+namespace korvane {
+
+namespace {
+
+void SelectExact(ListViewModel& lv, const QString& text)
+{
+    for (int row = 0; row < lv.Count(); ++row)
+        if (lv.Item(row).Text == text) {
+            lv.SetSelected(row, true);
+            return;
+        }
+}
+
+QString FirstSelected(const ListViewModel& lv)
+{
+    QStringList texts;
+    if (!GetSelFrListViewPlain(lv, texts) || texts.isEmpty())
+        return {};
+    return texts.first();
+}
+
+QDateTime WholeSeconds(const QDateTime& moment)
+{
+    QDateTime out = moment;
+    out.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
+    return out;
+}
+
+QString DateText(const QDateTime& moment) { return moment.isValid() ? moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(); }
+
+} // namespace
+
+frmLinkedData::frmLinkedData(const Services& services, QObject* parent)
+    : Form(QStringLiteral("frmLinkedData"), parent), m_services(services)
+{
+    for (ListViewModel* lv : {&lstL, &lstLinked, &lstPT}) {
+        lv->SetColumns({{QString(), 3000}});
+        lv->SetMultiSelect(false);
+    }
+}
+
+QString frmLinkedData::ListNewText() { return QStringLiteral("Korvane") + QString::number(Now().date().year()); }
+
+void frmLinkedData::Form_Activate()
+{
+    ShowCurrentTbls();
+}
+
+bool frmLinkedData::ShowCurrentTbls()
+{
+    DbError err;
+    QStringList names;
+    if (!DeleteNamelessLinks(&err) || !ReadCurrentTables(names, &err)) {
+        if (IsMissingLinkedDataTable(err)) {
+            bool opened = false;
+            bool upkeep = true;
+            if (checkDB(Backend::strCurDBPath, opened, upkeep, QStringLiteral("Form LinkedData, function ShowCurrentT bls"))) {
+                MsgBox(QStringLiteral("Missing definitions were added. Window will be closed. Please retry."), MsgButtons::OK,
+                       QStringLiteral("Information updated..."));
+                cmdClose_Click();
+            }
+            return false;
+        }
+        MsgBox(QStringLiteral("Error '%1' when trying to read information of Linked tables.").arg(err.number), MsgButtons::OK,
+               QStringLiteral("Problem:"));
+        return false;
+    }
+    arrCurrentTbls = names;
+    FillListViewFromArray(lstL, arrCurrentTbls);
+    for (ListViewModel* lv : {&lstL, &lstLinked, &lstPT})
+        lv->SetLabelEdit(1);
+    ClearListViewSelection(lstL);
+    lbl1 = QStringLiteral("Current linked tables:");
+    emit changed();
+    return true;
+}
+
+void frmLinkedData::mnuCurrentTables_Click()
+{
+    chkCrossEnabled = chkPBEnabled = fratypeEnabled = optLinkedEnabled = optUpdEnabled = false;
+    ShowCurrentTbls();
+    ClearListViewSelection(lstL);
+    ClearListViewSelection(lstLinked);
+    ClearListViewSelection(lstPT);
+    emit changed();
+}
+
+void frmLinkedData::mnuListNew_Click()
+{
+    lstLinked.Clear();
+    arrNewTbls = ListNewTables();
+    lbl1 = arrNewTbls.isEmpty() ? QStringLiteral("No new tables.") : QStringLiteral("New tables in the database:");
+    FillListViewFromArray(lstL, arrNewTbls);
+    emit changed();
+}
+
+void frmLinkedData::lstL_Click(int row)
+{
+    if (lstL.IsValidRow(row))
+        lstL.SetSelected(row, true);
+    ShowLinkedTable();
+}
+
+void frmLinkedData::ShowLinkedTable()
+{
+    const QString selected = FirstSelected(lstL);
+    if (!selected.isEmpty())
+        sSelTbl = selected;
+    txbLatest.clear();
+    const LinkedTableReg reg = ReadLinkedTable(sSelTbl);
+    if (!TableExistsInDBFile(Backend::strCurDBPath, sSelTbl)) {
+        MsgBox(QStringLiteral("Could not find table '") + sSelTbl + QStringLiteral(" in database '") + Backend::strCurDBPath
+               + QStringLiteral("'."));
+        emit changed();
+        return;
+    }
+    FillListViewFromArray(lstLinked, TableColumns(sSelTbl));
+    SelectExact(lstLinked, reg.IdxFld);
+    FillListViewFromArray(lstPT, GetParttypesUserFieldNames());
+    SelectExact(lstPT, reg.IdxFldPads);
+    txbLinkCount = QString::number(CountCrosslinks(sSelTbl));
+    txbID = reg.IdxFld;
+    txbIDP = reg.IdxFldPads;
+    chkCross = reg.bCL;
+    chkCrossEnabled = true;
+    SetBuildCrosslinksMenu();
+    chkPBEnabled = true;
+    // Only a change of the box runs its handler, which stores the same value again.
+    if (chkPB != reg.bPB)
+        chkPB_Click(reg.bPB);
+    fratypeEnabled = optLinkedEnabled = optUpdEnabled = true;
+    bFilling = true;
+    if (reg.bUpd) {
+        optUpd = true;
+        optLinked = false;
+        optUpd_Click();
+        txbLatest = DateText(reg.UpdDate);
+    } else {
+        optUpd = false;
+        optLinked = true;
+        optLinked_Click();
+    }
+    bFilling = false;
+    emit changed();
+}
+
+void frmLinkedData::lstLinked_Click(int row)
+{
+    if (lstLinked.IsValidRow(row))
+        lstLinked.SetSelected(row, true);
+    const QString text = FirstSelected(lstLinked);
+    if (!text.isEmpty())
+        txbID = text;
+    emit changed();
+}
+
+void frmLinkedData::lstPT_Click(int row)
+{
+    if (lstPT.IsValidRow(row))
+        lstPT.SetSelected(row, true);
+    const QString text = FirstSelected(lstPT);
+    if (!text.isEmpty())
+        txbIDP = text;
+    emit changed();
+}
+
+void frmLinkedData::cmdSave_Click()
+{
+    if (txbID.isEmpty() || txbIDP.isEmpty()) {
+        MsgBox(QStringLiteral("No index field selected. Please select and retry."), MsgButtons::OK, QStringLiteral("No index to save..."));
+        return;
+    }
+    if (!SaveLinkedTable(sSelTbl, txbID, txbIDP, chkCross, GetEnvUserName()))
+        return;
+    QList<PartBrowserTable> tables;
+    if (ReadPartBrowserTables(tables) && !tables.isEmpty() && !BuildPtypesQuery(tables))
+        MsgBox(QStringLiteral("Failed to update query."), MsgButtons::OK, QStringLiteral("Problem:"));
+    SetBuildCrosslinksMenu();
+    emit changed();
+}
+
+void frmLinkedData::chkPB_Click(bool ticked)
+{
+    chkPB = ticked;
+    DbError err;
+    if (!StorePartBrowserFlag(sSelTbl, ticked, &err))
+        MsgBox(QStringLiteral("Failed to save parameter. Error number: %1, %2").arg(err.number).arg(err.description), MsgButtons::OK,
+               QStringLiteral("Fail:"));
+    emit changed();
+}
+
+void frmLinkedData::chkCross_Click(bool ticked)
+{
+    chkCross = ticked;
+    SetBuildCrosslinksMenu();
+    emit changed();
+}
+
+void frmLinkedData::optLinked_Click()
+{
+    optLinked = true;
+    optUpd = false;
+    SaveTableType();
+}
+
+void frmLinkedData::optUpd_Click()
+{
+    optUpd = true;
+    optLinked = false;
+    SaveTableType();
+}
+
+void frmLinkedData::SaveTableType()
+{
+    const bool update = optUpd;
+    if (!bFilling) {
+        DbError err;
+        if (!StoreUpdateFlag(sSelTbl, update, &err))
+            MsgBox(QStringLiteral("Failed to save parameter. Error number: %1, %2").arg(err.number).arg(err.description),
+                   MsgButtons::OK, QStringLiteral("Fail:"));
+    }
+    if (update) {
+        if (chkPB)
+            chkPB_Click(false);
+        lblExpEnabled = txbExpEnabled = txbLatestEnabled = lblLatestEnabled = cmdUpdateNowEnabled = true;
+        const LoadedFileReg file = ReadLoadedFile(sSelTbl);
+        txbExp = file.Expiration.isNull() ? QString() : file.Expiration.toString();
+        txbLatest = DateText(file.LoadDate);
+    } else {
+        lblExpEnabled = txbExpEnabled = cmdUpdateNowEnabled = txbLatestEnabled = lblLatestEnabled = false;
+    }
+    emit changed();
+}
+
+void frmLinkedData::SetBuildCrosslinksMenu()
+{
+    mnuBuildCrosslinksEnabled = chkCross;
+    mnuBuildCrosslinksCaption = chkCross ? BuildCrosslinksOn() : BuildCrosslinksOff();
+    emit changed();
+}
+
+void frmLinkedData::fratype_Click()
+{
+    MsgBox(QStringLiteral("Table type"));
+}
+
+void frmLinkedData::cmdUpdateNow_Click()
+{
+    const LoadedFileReg file = ReadLoadedFile(sSelTbl);
+    if (file.FullFileName.isEmpty())
+        return;
+    std::shared_ptr<ExcelApplication> app;
+    if (!GetExcelApp(app) || !app || !app->ActiveWorkbook)
+        return;
+    const QString openName = CurrentRun().strExcelSourceWorkbook;
+    const std::optional<QDateTime> saved = app->ActiveWorkbook->lastSaveTime();
+    const QDateTime saveTime = WholeSeconds(saved ? *saved : Now());
+    const bool later = !file.FileDate.isValid() || saveTime > WholeSeconds(file.FileDate);
+    if (openName != file.FullFileName || later) {
+        OpenLinkedDataLoader();
+        return;
+    }
+    if (MsgBox(QStringLiteral("Date and filename of the file open in Excel are equal to the ones saved in the database.\r\n Click "
+                              "\"Ok\" to reload and update anyway."),
+               MsgButtons::OKCancel, QStringLiteral("Same file?"))
+        == MsgAnswer::OK)
+        OpenLinkedDataLoader();
+}
+
+void frmLinkedData::OpenLinkedDataLoader()
+{
+    auto* loader = dynamic_cast<frmUpdateLib*>(LoadWindow(QStringLiteral("frmUpdateLib")));
+    if (!loader)
+        return;
+    loader->frmCaller = this;
+    loader->bLoaddata = true;
+    loader->Show();
+    loader->caption = QStringLiteral("Load Data from Excel");
+    loader->fraShowVisible = false;
+    loader->sIdxFld = txbID;
+    loader->sIdxFldPads = txbIDP;
+    emit loader->changed();
+}
+
+void frmLinkedData::cmdList_Click()
+{
+    SetCrosslinkTableNames(ListNewText());
+}
+
+void frmLinkedData::mnuBuildCrosslinks_Click()
+{
+    auto* window = dynamic_cast<frmCrosslink*>(LoadWindow(QStringLiteral("frmCrosslink")));
+    if (!window)
+        return;
+    window->Show();
+    window->frmCaller = this;
+    window->sTblNm = sSelTbl;
+}
+
+void frmLinkedData::mnuCrosslinkMaint_Click()
+{
+    if (Form* window = LoadWindow(QStringLiteral("frmCrosslinkMaintenance")))
+        window->Show();
+}
+
+void frmLinkedData::cmdClose_Click()
+{
+    if (auto* main = dynamic_cast<Form*>(MainWindow()))
+        main->Show();
+    if (MainWindowApi* api = MainWindow()) {
+        QPointer<Form> self(this);
+        api->Unref(self);
+    } else {
+        Windows().Unload(this);
+    }
+}
+
+void frmLinkedTables::cmdLoad_Click()
+{
+    Form* loader = LoadWindow(QStringLiteral("frmUpdateLib"));
+    if (!loader)
+        return;
+    loader->Show();
+    loader->frmCaller = this;
+    loader->SetFocus();
+}
+
+} // namespace korvane

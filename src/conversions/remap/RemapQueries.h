@@ -1,0 +1,18 @@
+#pragma once
+// The back-end lookups of the remap window: whether a name is a column of Parttypes, and the part
+// type that holds an index value in that column.
+
+#include "database/SqlHelpers.h"
+
+#include <QString>
+
+namespace korvane {
+
+// True when Parttypes has a column of exactly that name.
+bool IsRemapIndexColumn(const QString& name);
+// The part type (the lowest QX_ID) whose index column holds the value; `found` false when none
+// does. False with `err` when the column is not one of Parttypes or the lookup fails.
+bool FindPtypeByIndexValue(const QString& indexColumn, const QString& value, QString& parttype, bool& found,
+                           DbError* err = nullptr);
+
+} // namespace korvane

@@ -1,0 +1,734 @@
+#include "conversions/remap/frmRemap.h"
+
+#include "browser/basBrowserPrefs.h"
+#include "common/DesktopService.h"
+#include "common/ExcelSheets.h"
+#include "common/FileDialogs.h"
+#include "common/PathHelpers.h"
+#include "common/ListHelpers.h"
+#include "common/MessageBox.h"
+#include "common/RunState.h"
+#include "common/StringArrays.h"
+#include "common/WindowOpeners.h"
+#include "common/workbook/Workbook.h"
+#include "conversions/remap/RemapQueries.h"
+#include "database/Preferences.h"
+#include "pads/LogicObjects.h"
+#include "pads/PadsApplications.h"
+#include "pads/PadsFields.h"
+#include "pads/PadsSessions.h"
+#include "pads/load/DesignLoader.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+const QString kNoExcel = QStringLiteral("You need an Excel session with a BOM file loaded.");
+const QString kNoExcelTitle = QStringLiteral("No Excel session?");
+const QString kNoLogic = QStringLiteral("No Logic session detected. Please open a schematic for remap parts and retry.");
+
+// A stored row or column number: 0 and an empty box when the setting is no whole number.
+qint16 ReadNumberSetting(const char* key, QString& box)
+{
+    bool ok = false;
+    const int value = GetPrefValue(QString::fromLatin1(key)).trimmed().toInt(&ok);
+    if (!ok || value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max()) {
+        box.clear();
+        return 0;
+    }
+    box = QString::number(value);
+    return static_cast<qint16>(value);
+}
+
+QString MatchText(const RemapRec& row)
+{
+    if (row.Status == kRemapTooShort || row.Status == kRemapNotFound)
+        return {};
+    return row.NeedsRemap ? QStringLiteral("<>") : QStringLiteral("=");
+}
+
+} // namespace
+
+frmRemap::frmRemap(const Services& services, QObject* parent)
+    : Form(QStringLiteral("frmRemap"), parent), m_services(services)
+{
+    prg.SetVisible(false);
+}
+
+void frmRemap::Form_Load()
+{
+    m_loadDone = true;
+    lblStatus.clear();
+    lblClip.clear();
+    strIdxAttr = GetPrefValue(QStringLiteral("RemapIdxAttribute"));
+    CurrentRun().strRemapIdxAttribute = strIdxAttr;
+    txbCurrentIndex = strIdxAttr;
+    chkUpdateIndexAtttributeCaption = QStringLiteral("Update '") + strIdxAttr + QStringLiteral("' in schematic");
+    strRemapAttr = GetPrefValue(QStringLiteral("RemapAttribute"));
+    CurrentRun().strRemapAttribute = strRemapAttr;
+    txbRemapAttr = strRemapAttr;
+    intIdxCol = ReadNumberSetting("RemapExcIdx", txbCodeColumn);
+    intRefDesCol = ReadNumberSetting("RemapRefDesCol", txbRefdes);
+    intTitlesRow = ReadNumberSetting("RemapTitlesRow", txbTitlesRow);
+    emit changed();
+}
+
+void frmRemap::Form_Activate()
+{
+    if (!m_loadDone)
+        Form_Load();
+    if (bLoaddata && intIdxCol > 0 && intRefDesCol > 0 && intTitlesRow > 0) {
+        LoadLogicParts(true);
+        AutoLoadBomRows();
+    }
+    bLoaddata = false;
+    emit changed();
+}
+
+void frmRemap::Form_Unload()
+{
+    if (IsFormValid(frmCaller)) {
+        frmCaller->Show();
+        return;
+    }
+    UnloadAllForms();
+}
+
+bool frmRemap::OpenWorkbook(workbook::Workbook& book, const QString& operation)
+{
+    const QString path = CurrentRun().strExcelSourceWorkbook;
+    QString error;
+    if (!book.open(path, error)) {
+        ShowFailure(error, operation);
+        return false;
+    }
+    txbExc = book.fullPath().isEmpty() ? path : book.fullPath();
+    if (!book.activeSheet()) {
+        ShowFailure(QStringLiteral("No worksheet in '%1'").arg(path), operation);
+        return false;
+    }
+    return true;
+}
+
+void frmRemap::ShowFailure(const QString& description, const QString& operation)
+{
+    MsgBox(QStringLiteral("Error: ") + description + QStringLiteral(" in '") + operation + QStringLiteral("'."));
+}
+
+// ---------------------------------------------------------------- preview and settings
+
+void frmRemap::cmdPreview_Click()
+{
+    cmdWriteToLogicEnabled = cmdFindRemapsEnabled = cmdUnpackRdesEnabled = false;
+    arrBom.clear();
+    arrUnpacked.clear();
+    fraShowVisible = false;
+    emit changed();
+    if (CurrentRun().strExcelSourceWorkbook.isEmpty()) {
+        MsgBox(kNoExcel, MsgButtons::OK, kNoExcelTitle);
+        return;
+    }
+    workbook::Workbook book;
+    if (!OpenWorkbook(book, QStringLiteral("Preview Excel")))
+        return;
+    const workbook::Worksheet* sheet = book.activeSheet();
+    QList<QStringList> table = sheet->texts(1, 1, 11, 21);
+    int last = 1;
+    for (const QStringList& row : table)
+        for (int c = 0; c < row.size(); ++c)
+            if (!row.at(c).isEmpty())
+                last = std::max(last, c + 1);
+    for (QStringList& row : table)
+        row = row.mid(0, last);
+    ShowArrayInGrid(table, last - 1, kPreviewWidth, false, false);
+    emit changed();
+}
+
+void frmRemap::cmdPickWorkbook_Click()
+{
+    if (!m_services.fileDialogs)
+        return;
+    const QString start = CurrentRun().strExcelSourceWorkbook;
+    bool cancelled = false;
+    const QString path = GetOpenFileNameDlg(start.isEmpty() ? QString() : GetFolderFrPath(start), QStringLiteral("Open"),
+                                            DlgFilter(QStringLiteral("Excel workbooks (*.xlsx *.xlsm)"), QStringLiteral("*.xlsx *.xlsm")),
+                                            *m_services.fileDialogs, false, cancelled);
+    if (cancelled || path.isEmpty())
+        return;
+    CurrentRun().strExcelSourceWorkbook = path;
+    txbExc = path;
+    emit changed();
+}
+
+void frmRemap::cmdSetRefdesCol_Click()
+{
+    const GridCellRec cell = GetSelectedGridCell(vbG);
+    intTitlesRow = cell.Row;
+    intRefDesCol = cell.Col;
+    txbTitlesRow = QString::number(intTitlesRow);
+    txbRefdes = QString::number(intRefDesCol);
+    SetPrefValue(QStringLiteral("RemapRefDesCol"), QString::number(intRefDesCol));
+    SetPrefValue(QStringLiteral("RemapTitlesRow"), QString::number(intTitlesRow));
+    emit changed();
+}
+
+void frmRemap::cmdSetIdxCol_Click()
+{
+    const GridCellRec cell = GetSelectedGridCell(vbG);
+    intTitlesRow = cell.Row;
+    intIdxCol = cell.Col;
+    txbTitlesRow = QString::number(intTitlesRow);
+    txbCodeColumn = QString::number(intIdxCol);
+    SetPrefValue(QStringLiteral("RemapExcIdx"), QString::number(intIdxCol));
+    SetPrefValue(QStringLiteral("RemapTitlesRow"), QString::number(intTitlesRow));
+    emit changed();
+}
+
+void frmRemap::cmdSetIndexFrAttrs_Click()
+{
+    Form* selector = LoadWindow(QStringLiteral("frmIndexSelector"));
+    auto* api = dynamic_cast<frmIndexSelectorApi*>(selector);
+    if (!selector || !api)
+        return;
+    selector->frmCaller = this;
+    api->ShowList(GetParttypesUserFieldNames());
+    selector->Show();
+}
+
+void frmRemap::RetVal(const QStringList& names)
+{
+    if (names.isEmpty())
+        return;
+    strIdxAttr = names.first();
+    CurrentRun().strRemapIdxAttribute = strIdxAttr;
+    SetPrefValue(QStringLiteral("RemapIdxAttribute"), strIdxAttr);
+    txbCurrentIndex = strIdxAttr;
+    chkUpdateIndexAtttributeCaption = QStringLiteral("Update '") + strIdxAttr + QStringLiteral("'");
+    emit changed();
+}
+
+// ---------------------------------------------------------------- design parts
+
+bool frmRemap::RunDesignLoad()
+{
+    prg.SetVisible(true);
+    bool fromApp = false;
+    bool variantFields = false;
+    QList<DesignPartRec> parts;
+    CallLoadDataGeneral(QStringLiteral("Logic"), parts, designHeader, designVariants, designProperties, fromApp, strDesignFile,
+                        variantFields, false, false, &prg);
+    prg.SetVisible(false);
+    arrDesignParts = parts;
+    return !arrDesignParts.isEmpty();
+}
+
+bool frmRemap::LoadLogicParts(bool activation)
+{
+    if (!IsLogicRunning()) {
+        MsgBox(kNoLogic, MsgButtons::OK, QStringLiteral("No Logic?"));
+        return false;
+    }
+    std::shared_ptr<ILogicApplication> app;
+    if (!GetLogicApp(app) || !app)
+        return false;
+    const std::shared_ptr<ILogicDocument> document = app->ActiveDocument();
+    if (!document) {
+        ShowFailure(QStringLiteral("No active document"), QStringLiteral("Load Logic"));
+        return false;
+    }
+    txbLogic = document->Name();
+    const std::shared_ptr<ILogicComponents> components = document->Components();
+    if (!components || components->Count() == 0) {
+        if (activation)
+            txbLogicPartcount = QStringLiteral("0");
+        else
+            MsgBox(QStringLiteral("No parts found in current Logic file. Please open a schematic for remap parts and retry."),
+                   MsgButtons::OK, QStringLiteral("No Parts?"));
+        emit changed();
+        return false;
+    }
+    if (!RunDesignLoad()) {
+        txbLogicPartcount = QStringLiteral("0");
+        MsgBox(QStringLiteral("No parts in current Logic session. Please check and retry."), MsgButtons::OK,
+               QStringLiteral("No parts?"));
+        emit changed();
+        return false;
+    }
+    txbLogicPartcount = QString::number(arrDesignParts.size());
+    emit changed();
+    return true;
+}
+
+// ---------------------------------------------------------------- BOM rows
+
+bool frmRemap::CheckBomDefinitions()
+{
+    const QString title = QStringLiteral("Missing definition");
+    if (intTitlesRow == 0) {
+        MsgBox(QStringLiteral("Titles row number not defined. Please check and retry."), MsgButtons::OK, title);
+        return false;
+    }
+    if (intRefDesCol == 0) {
+        MsgBox(QStringLiteral("RefDes column number not defined. Please check and retry."), MsgButtons::OK, title);
+        return false;
+    }
+    if (intIdxCol == 0) {
+        MsgBox(QStringLiteral("Index column number not defined. Please check and retry."), MsgButtons::OK, title);
+        return false;
+    }
+    return true;
+}
+
+bool frmRemap::ReadBomRows(QList<RemapRec>& rows, bool quiet)
+{
+    rows.clear();
+    if (!CheckBomDefinitions())
+        return false;
+    if (CurrentRun().strExcelSourceWorkbook.isEmpty()) {
+        if (!quiet)
+            MsgBox(kNoExcel, MsgButtons::OK, kNoExcelTitle);
+        return false;
+    }
+    workbook::Workbook book;
+    if (!OpenWorkbook(book, QStringLiteral("Load Excel")))
+        return false;
+    prg.SetVisible(true);
+    const int lastRow = GetExcelLastRow(&book);
+    if (intTitlesRow >= lastRow) {
+        if (!quiet)
+            MsgBox(QStringLiteral("Nothing to load. Please check and retry."), MsgButtons::OK, QStringLiteral("No data detected?"));
+        return false;
+    }
+    const workbook::Worksheet* sheet = book.activeSheet();
+    prg.SetMax(lastRow);
+    for (int r = intTitlesRow + 1; r <= lastRow; ++r) {
+        RemapRec row;
+        row.RefDes = sheet->text(r, intRefDesCol);
+        row.IndexValue = sheet->text(r, intIdxCol);
+        rows << row;
+        prg.SetValue(r);
+    }
+    txbExcrows = QString::number(rows.size());
+    return true;
+}
+
+void frmRemap::RebuildUnpacked()
+{
+    // A load without packed cells still expands lone ranges, so Find Remaps works at once.
+    QStringList longCells;
+    arrUnpacked = UnpackAllRows(arrBom, &longCells);
+    if (!longCells.isEmpty())
+        SetStatusLine(QStringLiteral("Range too long, kept as text: ") + longCells.join(QStringLiteral(", ")), kRed, true);
+}
+
+void frmRemap::cmdLoad_Click()
+{
+    cmdWriteToLogicEnabled = cmdUnpackRdesEnabled = false;
+    cmdShowCaption = QStringLiteral("Show unpacked list");
+    bUnpackedShown = false;
+    fraShowVisible = false;
+    lblStat = QStringLiteral("Reading the entire Excel file...");
+    emit changed();
+    ReadBomRows(arrBom);
+    if (arrBom.isEmpty()) {
+        cmdFindRemapsEnabled = cmdUnpackRdesEnabled = false;
+        lblStat = QStringLiteral("Nothing was loaded from Excel.");
+    } else {
+        bPacked = AnyRefDesPacked(arrBom);
+        cmdFindRemapsEnabled = !bPacked;
+        cmdUnpackRdesEnabled = bPacked;
+        if (!bPacked)
+            RebuildUnpacked();
+        lblStat = QString::number(arrBom.size()) + QStringLiteral(" rows loaded from Excel.");
+    }
+    BuildRemapList(arrBom, 2, optShow, false);
+    prg.SetVisible(false);
+    emit changed();
+}
+
+void frmRemap::AutoLoadBomRows()
+{
+    QList<RemapRec> rows;
+    if (!ReadBomRows(rows, true)) {
+        prg.SetVisible(false);
+        return;
+    }
+    arrBom = rows;
+    bPacked = AnyRefDesPacked(arrBom);
+    cmdFindRemapsEnabled = !bPacked && !arrBom.isEmpty();
+    cmdUnpackRdesEnabled = bPacked;
+    if (!bPacked)
+        RebuildUnpacked();
+    BuildRemapList(arrBom, 2, optShow, false);
+    prg.SetVisible(false);
+    emit changed();
+}
+
+void frmRemap::cmdUnpackRdes_Click()
+{
+    strIdxAttr = GetPrefValue(QStringLiteral("RemapIdxAttribute"));
+    CurrentRun().strRemapIdxAttribute = strIdxAttr;
+    if (!IsRemapIndexColumn(strIdxAttr)) {
+        MsgBox(QStringLiteral("The index attribute '") + strIdxAttr
+               + QStringLiteral("' was not found in the main table. Go to settings, reorganize and retry."));
+        return;
+    }
+    if (arrBom.isEmpty()) {
+        MsgBox(QStringLiteral("No loaded data. Please load and retry."), MsgButtons::OK, QStringLiteral("No data?"));
+        return;
+    }
+    lblStatus.clear();
+    lblStatusColor = 0;
+    lblStatusBold = false;
+    RebuildUnpacked();
+    txbExcrows = QString::number(arrUnpacked.size());
+    Label9 = QStringLiteral("Unpacked rows");
+    cmdFindRemapsEnabled = true;
+    BuildRemapList(arrUnpacked, 4, optShow, true);
+    cmdShowVisible = true;
+    cmdShowCaption = QStringLiteral("Show packed list");
+    bUnpackedShown = true;
+    cmdWriteToLogicEnabled = true;
+    emit changed();
+}
+
+// ---------------------------------------------------------------- matching
+
+const DesignPartRec* frmRemap::MatchDesignPart(const QString& refDes) const
+{
+    for (const DesignPartRec& part : arrDesignParts)
+        if (part.RefDes == refDes)
+            return &part;
+    return nullptr;
+}
+
+void frmRemap::SetStatusLine(const QString& text, int color, bool bold)
+{
+    lblStatus = text;
+    lblStatusColor = color;
+    lblStatusBold = bold;
+    emit changed();
+}
+
+void frmRemap::FindRemapPtypes()
+{
+    const QString noData = QStringLiteral("No data?");
+    const QString noName = QStringLiteral("No Remap attribute name?");
+    if (arrUnpacked.isEmpty()) {
+        MsgBox(QStringLiteral("Nothing loaded. Please load and retry."), MsgButtons::OK, noData);
+        return;
+    }
+    if (arrDesignParts.isEmpty()) {
+        MsgBox(QStringLiteral("Logic parts not loaded. Please load and retry."), MsgButtons::OK, noData);
+        return;
+    }
+    strRemapAttr = GetPrefValue(QStringLiteral("RemapAttribute"));
+    strIdxAttr = GetPrefValue(QStringLiteral("RemapIdxAttribute"));
+    CurrentRun().strRemapAttribute = strRemapAttr;
+    CurrentRun().strRemapIdxAttribute = strIdxAttr;
+    if (strRemapAttr.isEmpty()) {
+        MsgBox(QStringLiteral("No Remap attribute name defined. Please check and retry."), MsgButtons::OK, noName);
+        return;
+    }
+    if (strIdxAttr.isEmpty()) {
+        MsgBox(QStringLiteral("No Remap Index attribute name defined. Please check and retry."), MsgButtons::OK, noName);
+        return;
+    }
+    if (!IsRemapIndexColumn(strIdxAttr)) {
+        MsgBox(QStringLiteral("The index attribute '") + strIdxAttr
+               + QStringLiteral("' was not found in the main table. Go to settings, reorganize and retry."));
+        return;
+    }
+    // Classified on a copy, so that a failing lookup leaves the rows as they were.
+    QList<RemapRec> rows = arrUnpacked;
+    bool allFound = true;
+    prg.SetMax(static_cast<int>(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        RemapRec& row = rows[i];
+        row.Status.clear();
+        row.SchematicPtype.clear();
+        row.NeedsRemap = false;
+        prg.SetValue(i);
+        if (row.IndexValue.size() < 3) {
+            row.Status = kRemapTooShort;
+            continue;
+        }
+        QString libPtype;
+        bool found = false;
+        DbError err;
+        if (!FindPtypeByIndexValue(strIdxAttr, row.IndexValue, libPtype, found, &err)) {
+            prg.SetValue(0);
+            ShowFailure(err.description, QStringLiteral("FindRemapPtypes"));
+            return;
+        }
+        const DesignPartRec* part = MatchDesignPart(row.RefDes);
+        if (!found) {
+            row.Status = kRemapNotFound;
+            if (part)
+                row.SchematicPtype = part->Parttype;
+            allFound = false;
+            continue;
+        }
+        if (part) {
+            row.SchematicPtype = part->Parttype;
+            row.NeedsRemap = libPtype != part->Parttype;
+        }
+        if (row.NeedsRemap)
+            row.Status = libPtype;
+    }
+    prg.SetValue(0);
+    arrUnpacked = rows;
+    bAllFound = allFound;
+    fraShowVisible = true;
+    BuildRemapList(arrUnpacked, 5, optShow, true);
+    if (bAllFound) {
+        cmdWriteToLogicEnabled = true;
+        SetStatusLine(QString(), 0, false);
+    } else {
+        SetStatusLine(QStringLiteral("Warning! One or more remaps were not found. "), kRed, true);
+    }
+    cmdUnpackRdesEnabled = bPacked;
+    emit changed();
+}
+
+// ---------------------------------------------------------------- writing
+
+void frmRemap::cmdWriteToLogic_Click()
+{
+    if (arrUnpacked.isEmpty()) {
+        MsgBox(QStringLiteral("Please load data and retry."), MsgButtons::OK, QStringLiteral("No data..."));
+        return;
+    }
+    const QString remapAttr = GetPrefValue(QStringLiteral("RemapAttribute"));
+    CurrentRun().strRemapAttribute = remapAttr;
+    WriteRemapsToLogic(remapAttr, chkUpdateIndexAtttribute);
+}
+
+namespace {
+
+bool AddRemapAttrs(ILogicDocument& document, const RemapRec& row, const QString& remapAttr, const QString& indexAttr,
+                   bool writeIndex)
+{
+    const std::shared_ptr<ILogicComponents> components = document.Components();
+    const std::shared_ptr<ILogicComponent> component = components ? components->Item(row.RefDes) : nullptr;
+    if (!component || !component->IsValid())
+        return false;
+    const std::shared_ptr<IPadsAttributes> attributes = component->Attributes();
+    if (!attributes || remapAttr.isEmpty() || !attributes->Add(remapAttr, row.Status).ok)
+        return false;
+    if (writeIndex && (indexAttr.isEmpty() || !attributes->Add(indexAttr, row.IndexValue).ok))
+        return false;
+    return true;
+}
+
+} // namespace
+
+void frmRemap::WriteRemapsToLogic(const QString& remapAttr, bool writeIndex)
+{
+    if (!IsLogicRunning()) {
+        MsgBox(kNoLogic, MsgButtons::OK, QStringLiteral("No Logic?"));
+        prg.SetVisible(false);
+        return;
+    }
+    std::shared_ptr<ILogicApplication> app;
+    std::shared_ptr<ILogicDocument> document;
+    if (GetLogicApp(app) && app)
+        document = app->ActiveDocument();
+    if (!document) {
+        ShowFailure(QStringLiteral("No active document"), QStringLiteral("WriteRemapsToLogic"));
+        return;
+    }
+    txbLogic = document->Name();
+    prg.SetVisible(true);
+    lblStat = QStringLiteral("Writing attributes...") + QString::number(arrUnpacked.size()) + QStringLiteral(" to go...");
+    prg.SetMax(static_cast<int>(arrUnpacked.size()));
+    emit changed();
+    QStringList failed;
+    for (int i = 0; i < arrUnpacked.size(); ++i) {
+        const RemapRec& row = arrUnpacked.at(i);
+        if (!row.RefDes.isEmpty() && row.NeedsRemap && !AddRemapAttrs(*document, row, remapAttr, strIdxAttr, writeIndex))
+            failed << row.RefDes;
+        prg.SetValue(i);
+    }
+    lblStat = QStringLiteral("Completed");
+    emit changed();
+    if (!failed.isEmpty())
+        MsgBox(QStringLiteral("Unable to add remap to some parts: \r\n") + failed.join(QStringLiteral(", ")), MsgButtons::OK,
+               QStringLiteral("Failed:"));
+    prg.SetVisible(false);
+    emit changed();
+}
+
+// ---------------------------------------------------------------- list views
+
+void frmRemap::BuildRemapList(const QList<RemapRec>& rows, int columns, int view, bool narrowFirst)
+{
+    if (rows.isEmpty()) {
+        ShowArrayInGrid({}, -1, kBaseWidth, true, narrowFirst);
+        return;
+    }
+    if (view == 2) {
+        vbG.SetSize(0, 0);
+        MsgBox(QStringLiteral("diffs"));
+        return;
+    }
+    QStringList titles{QStringLiteral("RefDes"), strIdxAttr};
+    if (columns >= 4)
+        titles << QStringLiteral("Mapped Ptype") << QStringLiteral("Schematic Ptype");
+    if (columns >= 5)
+        titles << QStringLiteral("Parttypematch");
+    QList<QStringList> table{titles};
+    for (const RemapRec& row : rows) {
+        const bool missing = row.Status == kRemapNotFound || row.Status == kRemapTooShort;
+        if (view == 1 && !missing)
+            continue;
+        QStringList cells{row.RefDes, row.IndexValue};
+        if (columns >= 4)
+            cells << row.Status << row.SchematicPtype;
+        if (columns >= 5)
+            cells << (view == 1 ? QString() : MatchText(row));
+        table << cells;
+    }
+    ShowArrayInGrid(table, columns - 1, kBaseWidth, true, narrowFirst);
+}
+
+void frmRemap::ShowArrayInGrid(const QList<QStringList>& table, int lastColumn, int baseWidth, bool titleRow, bool narrowFirst)
+{
+    vbG.SetSize(0, 0);
+    vbG.SetHeaderVisible(titleRow);
+    if (table.isEmpty() || lastColumn < 0) {
+        emit changed();
+        return;
+    }
+    const int columns = lastColumn + 1;
+    if (titleRow) {
+        const int rows = std::max(1, static_cast<int>(table.size()) - 1);
+        vbG.SetSize(rows, columns);
+        int previous = baseWidth;
+        for (int c = 0; c < columns; ++c) {
+            int width = previous;
+            if (c == 0)
+                width = narrowFirst ? qRound(baseWidth * 0.35) : baseWidth;
+            else if (c <= 3)
+                width = qRound(baseWidth * 0.9);
+            else if (c == 4)
+                width = qRound(baseWidth * 0.5);
+            else if (c == 5)
+                width = qRound(baseWidth * 0.2);
+            vbG.SetColumnHeader(c, table.first().value(c));
+            vbG.SetColumnWidth(c, width);
+            previous = width;
+        }
+        for (int r = 1; r < table.size(); ++r)
+            for (int c = 0; c < columns; ++c)
+                vbG.SetCellText(r - 1, c, table.at(r).value(c));
+    } else {
+        vbG.SetSize(static_cast<int>(table.size()), columns);
+        for (int c = 0; c < columns; ++c) {
+            vbG.SetColumnHeader(c, QString());
+            vbG.SetColumnWidth(c, baseWidth);
+        }
+        for (int r = 0; r < table.size(); ++r)
+            for (int c = 0; c < columns; ++c)
+                vbG.SetCellText(r, c, table.at(r).value(c));
+    }
+    emit changed();
+}
+
+void frmRemap::ShowRefDesDiffs()
+{
+    if (arrUnpacked.isEmpty()) {
+        MsgBox(QStringLiteral("No unpacked data ?"));
+        return;
+    }
+    if (arrDesignParts.isEmpty()) {
+        if (!RunDesignLoad()) {
+            txbLogicPartcount = QStringLiteral("0");
+            MsgBox(QStringLiteral("No parts detected in current Logic session. Please check and retry."), MsgButtons::OK,
+                   QStringLiteral("No parts?"));
+        } else {
+            txbLogic = strDesignFile;
+            txbLogicPartcount = QString::number(arrDesignParts.size());
+        }
+        emit changed();
+        return;
+    }
+    QStringList logic;
+    for (const DesignPartRec& part : arrDesignParts)
+        logic << part.RefDes;
+    QStringList bom;
+    for (const RemapRec& row : arrUnpacked)
+        bom << row.RefDes;
+    bool any = false;
+    const QStringList logicOnly = ArrayAMinusArrayBNoCase(logic, bom, any);
+    const QStringList bomOnly = ArrayAMinusArrayBNoCase(bom, logic, any);
+    QList<QStringList> table{{QStringLiteral("RefDes in Logic only"), QStringLiteral("RefDes in Excel only")}};
+    const qsizetype rows = std::max(logicOnly.size(), bomOnly.size());
+    for (qsizetype r = 0; r < rows; ++r)
+        table << QStringList{logicOnly.value(r), bomOnly.value(r)};
+    ShowArrayInGrid(table, 1, kBaseWidth, true, false);
+}
+
+void frmRemap::cmdShowPackedOrUnpackedList_Click()
+{
+    if (bUnpackedShown) {
+        BuildRemapList(arrBom, 4, optShow, false);
+        cmdShowCaption = optShow == 1 ? QStringLiteral("Show missing") : QStringLiteral("Show unpacked list");
+        Label9 = QStringLiteral("Excel rows");
+        txbExcrows = QString::number(arrBom.size());
+        bUnpackedShown = false;
+    } else {
+        BuildRemapList(arrUnpacked, 5, optShow, true);
+        cmdShowCaption = QStringLiteral("Show packed list");
+        Label9 = QStringLiteral("Unpacked rows");
+        txbExcrows = QString::number(arrUnpacked.size());
+        bUnpackedShown = true;
+    }
+    emit changed();
+}
+
+void frmRemap::optShow_Click(int index)
+{
+    optShow = index;
+    if (index == 0) {
+        if (!bUnpackedShown) {
+            if (!arrBom.isEmpty()) {
+                BuildRemapList(arrBom, 5, 0, false);
+                cmdShowCaption = QStringLiteral("Show unpacked");
+            }
+        } else if (!arrUnpacked.isEmpty()) {
+            BuildRemapList(arrUnpacked, 5, 0, true);
+        }
+        cmdShowEnabled = true;
+        cmdShowVisible = true;
+    } else if (index == 1) {
+        cmdShowEnabled = false;
+        if (!bUnpackedShown) {
+            if (arrUnpacked.isEmpty() && !arrBom.isEmpty())
+                arrUnpacked = UnpackAllRows(arrBom);
+            BuildRemapList(arrUnpacked, 5, 1, true);
+        } else if (!arrBom.isEmpty()) {
+            BuildRemapList(arrUnpacked, 5, 1, false);
+        }
+        cmdShowVisible = true;
+    } else {
+        cmdShowVisible = false;
+        ShowRefDesDiffs();
+    }
+    emit changed();
+}
+
+void frmRemap::vbG_CellSelected(int row, int column)
+{
+    if (!chkCopyToClip || row < 0 || column < 0 || row >= vbG.Rows() || column >= vbG.Columns())
+        return;
+    const QString text = vbG.CellText(row, column);
+    if (IDesktopService* desktop = m_services.desktop ? m_services.desktop : DesktopService())
+        desktop->SetClipboardText(text);
+    lblClip = text;
+    emit changed();
+}
+
+} // namespace korvane

@@ -1,0 +1,69 @@
+// The remap window's view offscreen, reached by name as the main window's entry opens it.
+
+#include "conversions/remap/ui/frmRemapView.h"
+#include "conversions/ui/ConversionWindowOpeners.h"
+
+#include "common/Services.h"
+#include "common/WindowOpeners.h"
+#include "database/Preferences.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+TEST(RemapView, OpensByNameActivatesAndDrawsTheGrid)
+{
+    test::TempBackend backend;
+    ASSERT_TRUE(backend.IsValid());
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("RemapIdxAttribute"), QStringLiteral("PN")));
+    test::ScriptedMessageBox boxes;
+    WindowRegistry registry;
+    WindowRegistry* previousRegistry = SetWindowRegistry(&registry);
+    WindowOpeners openers;
+    WindowOpeners* previousOpeners = AppServices().openers;
+    AppServices().openers = &openers;
+    RegisterConversionWindowOpeners();
+
+    auto* form = dynamic_cast<frmRemap*>(LoadWindow(QStringLiteral("frmRemap")));
+    ASSERT_NE(form, nullptr);
+    form->bLoaddata = true;
+    form->Show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->bLoaddata);
+    EXPECT_EQ(form->txbCurrentIndex, QStringLiteral("PN"));
+
+    QWidget* view = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("frmRemap"))
+            view = w;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Remap Legacy Design"));
+    EXPECT_EQ(view->findChild<QCheckBox*>(QStringLiteral("chkUpdateIndexAtttribute"))->text(), QStringLiteral("Update 'PN' in schematic"));
+    EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("cmdFindRemaps"))->isEnabled());
+    form->ShowArrayInGrid({{QStringLiteral("RefDes"), QStringLiteral("PN")}, {QStringLiteral("R1"), QStringLiteral("PN-1")}}, 1, 160,
+                          true, true);
+    auto* grid = view->findChild<QTableWidget*>(QStringLiteral("vbG"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("PN"));
+    EXPECT_EQ(grid->columnWidth(0), 56);
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("PN-1"));
+
+    registry.Unload(form);
+    QCoreApplication::processEvents();
+    UnregisterConversionWindowOpeners();
+    AppServices().openers = previousOpeners;
+    SetWindowRegistry(previousRegistry);
+}
+
+} // namespace
+} // namespace korvane
