@@ -82,7 +82,8 @@ void frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click()
         const QString project = MapFolderOf(logic->DefaultFilePath(), QString());
         const QString exportFolder = project.left(project.size() - 1);
         QStringList messages;
-        if (!CollectGatenamesFromLibs(*logic, libraries, exportFolder + QStringLiteral("$$$migrtemp.c"), m_state.GateMap, messages, status)) {
+        if (!CollectGatenamesFromLibs(*logic, libraries, exportFolder + QStringLiteral("$$$migrtemp.c"), m_state.GateMap, messages, status,
+                                      &prg, &prg2)) {
             status(QStringLiteral("interupted when collecting gate names"));
             return;
         }
@@ -91,7 +92,7 @@ void frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click()
             return;
         messages.clear();
         if (!CollectPCBDecalnamesFromLibs(*logic, libraries, exportFolder + QStringLiteral("$$$migrtemp.d"), m_state.DecalMap, messages,
-                                          status)) {
+                                          status, &prg, &prg2)) {
             status(QStringLiteral("interupted when collecting pcb decal names"));
             return;
         }

@@ -1,6 +1,6 @@
 // The split of PADS library files into items by the counts of their header lines.
 
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 
 #include "support/Paths.h"
 
