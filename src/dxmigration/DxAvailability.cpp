@@ -1,6 +1,7 @@
 #include "dxmigration/DxAvailability.h"
 
 #include "common/Files.h"
+#include "common/MainWindowApi.h"
 #include "common/MessageBox.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
@@ -259,23 +260,65 @@ bool CollectParttypenames(const QList<LibFileRec>& libraries, DxNameMap& map)
     return true;
 }
 
-bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QString& libName, QList<GateUseRec>& uses)
+bool AddNewGateToArrayN(const QString& gateName, const QString& libName, QList<GateUseRec>& uses)
+{
+    for (const GateUseRec& u : uses)
+        if (u.GateName == gateName)
+            return false;
+    uses << GateUseRec{QString(), libName, gateName, false};
+    return true;
+}
+
+bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QString& libName, QList<GateUseRec>& uses,
+                                 const DxCatalog& catalog)
 {
     QSqlQuery rows(adoConn());
+    DbError err;
     if (!RunQuery(rows, QStringLiteral("SELECT GateLine FROM QX_Parttypes_Gates WHERE ID_Parttype = :id ORDER BY ID"),
-                  {{QStringLiteral(":id"), id}}))
-        return true;
+                  {{QStringLiteral(":id"), id}}, &err)) {
+        const QString text = QStringLiteral("Error %1 %2 in function 'CollectJustGateNamesByQX_ID'.\r\nClick 'Ok' to continue or "
+                                            "'Cancel' to End")
+                                 .arg(err.number)
+                                 .arg(err.description);
+        if (MsgBox(text, MsgButtons::OKCancel) == MsgAnswer::Cancel)
+            if (MainWindowApi* main = MainWindow())
+                main->cmdExit_Click();
+        return false;
+    }
     QStringList lines;
     while (rows.next())
         lines << rows.value(0).toString();
-    const bool connector = IsConnectorGateForm(lines);
+    if (lines.isEmpty() || lines.first().isEmpty())
+        return true;
+    if (lines.first().startsWith(QLatin1String("CONN "))) {
+        // Connector decals count only when the catalog holds them (the check before the migration
+        // hands an empty one, so connectors add nothing there).
+        const qsizetype n = lines.first().section(u' ', 1, 1, QString::SectionSkipEmpty).toLongLong();
+        for (qsizetype j = 1; j <= n && j < lines.size(); ++j) {
+            if (lines.at(j).isEmpty())
+                continue;
+            const QString word = lines.at(j).section(u' ', 0, 0, QString::SectionSkipEmpty);
+            for (const CatalogEntry& entry : catalog.entries) {
+                if (entry.ItemName != word)
+                    continue;
+                if (AddNewGateToArrayN(word, entry.LibName, uses)) {
+                    uses.last().PtypeName = ptypeName;
+                    if (uses.last().LibName.isEmpty())
+                        uses.last().LibName = libName;
+                }
+                break;
+            }
+        }
+        return true;
+    }
+    if (!lines.first().startsWith(QLatin1String("GATE ")))
+        return true;
     WalkGateDecalLines(lines, [&](qsizetype i) {
         // The decal line right after its gate header is the gate's decal; later ones are alternates.
-        const QString& previous = lines.at(i - 1);
-        const bool alternate = !previous.startsWith(QLatin1String("GATE ")) && !previous.startsWith(QLatin1String("CONN "));
-        const QString name = GateDecalName(lines.at(i), connector);
+        const bool alternate = !lines.at(i - 1).startsWith(QLatin1String("GATE "));
+        const QString& name = lines.at(i);
         for (const GateUseRec& u : uses)
-            if (!u.GateName.isEmpty() && u.GateName == name)
+            if (u.GateName == name)
                 return;
         uses << GateUseRec{ptypeName, libName, name, alternate};
     });
@@ -292,7 +335,8 @@ bool ListMissingGateDecals(const DxNameMap& gateMap, QStringList& report, qint64
     while (rows.next()) {
         if (progress)
             progress->SetValue(n++);
-        CollectJustGateNamesByQX_ID(rows.value(0).toString(), rows.value(1).toLongLong(), rows.value(2).toString(), uses);
+        CollectJustGateNamesByQX_ID(rows.value(0).toString(), rows.value(1).toLongLong(), rows.value(2).toString(), uses,
+                                    DxCatalog());
     }
     // Names compare exactly, letter case included.
     QSet<QString> known;

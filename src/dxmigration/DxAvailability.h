@@ -71,8 +71,14 @@ struct GateUseRec {
     QString GateName;
     bool IsAlternate = false;  // first met as an alternate decal of a gate
 };
-// Adds the part type's gate decals that the list does not hold yet.
-bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QString& libName, QList<GateUseRec>& uses);
+// Adds the gate unless the list holds it (exact name); true when added.
+bool AddNewGateToArrayN(const QString& gateName, const QString& libName, QList<GateUseRec>& uses);
+// Adds the part type's gate decals that the list does not hold yet (GATE form: every decal line,
+// alternates marked; CONN form: the first word of each decal line that the catalog holds, with the
+// catalog's library). A failed read asks "... Click 'Ok' to continue or 'Cancel' to End": Cancel
+// ends the program through the main window's exit; false.
+bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QString& libName, QList<GateUseRec>& uses,
+                                 const DxCatalog& catalog);
 
 // The report lines of the missing gate decals and PCB decals (tab-separated); true when none is
 // missing. `count` rises by one per line that names a missing decal.
