@@ -81,14 +81,14 @@ protected:
         AddMapRow(QStringLiteral("RES"), QStringLiteral("Resistors"));
         const QString passive = QStringLiteral("passive");
         const QString conn = QStringLiteral("conn");
-        Part(QStringLiteral("CAP 0.1UF"), QStringLiteral("CAP"), passive, QStringLiteral("C0805"), {"GATE 1 2 0", "CAP", "1 0 U", "2 0 U"});
-        Part(QStringLiteral("RES 10K"), QStringLiteral("RES"), passive, QStringLiteral("R0805:R0603"), {"GATE 1 2 0", "RES", "1 0 U", "2 0 U"});
+        Part(QStringLiteral("CAP0.1UF"), QStringLiteral("CAP"), passive, QStringLiteral("C0805"), {"GATE 1 2 0", "CAP", "1 0 U", "2 0 U"});
+        Part(QStringLiteral("RES10K"), QStringLiteral("RES"), passive, QStringLiteral("R0805:R0603"), {"GATE 1 2 0", "RES", "1 0 U", "2 0 U"});
         // GHOST: a gate that no library holds, first met as an alternate, used by three part types.
-        Part(QStringLiteral("RES 1K"), QStringLiteral("RES"), passive, QStringLiteral("R0805"), {"GATE 2 2 0", "RES", "GHOST", "1 0 U", "2 0 U"});
-        Part(QStringLiteral("RES 2K"), QStringLiteral("RES"), conn, QStringLiteral("R0805:R1206"), {"GATE 1 2 0", "GHOST", "1 0 U", "2 0 U"});
-        Part(QStringLiteral("RES 3K"), QStringLiteral("RES"), conn, QStringLiteral("R0603:R1206"), {"GATE 1 2 0", "GHOST", "1 0 U", "2 0 U"});
+        Part(QStringLiteral("RES1K"), QStringLiteral("RES"), passive, QStringLiteral("R0805"), {"GATE 2 2 0", "RES", "GHOST", "1 0 U", "2 0 U"});
+        Part(QStringLiteral("RES2K"), QStringLiteral("RES"), conn, QStringLiteral("R0805:R1206"), {"GATE 1 2 0", "GHOST", "1 0 U", "2 0 U"});
+        Part(QStringLiteral("RES3K"), QStringLiteral("RES"), conn, QStringLiteral("R0603:R1206"), {"GATE 1 2 0", "GHOST", "1 0 U", "2 0 U"});
         // A connector whose decal no library holds: the gate check passes connectors.
-        Part(QStringLiteral("HDR 3"), QStringLiteral("CONN"), conn, QStringLiteral("HDR2"), {"CONN 1 3", "HDR3 1", "1 0 U", "2 0 U", "3 0 U"});
+        Part(QStringLiteral("HDR3"), QStringLiteral("CONN"), conn, QStringLiteral("HDR2"), {"CONN 1 3", "HDR3 1", "1 0 U", "2 0 U", "3 0 U"});
         form = new frmDxSettings(services, state);
         registry.Load(form);
         form->Form_Load();
@@ -138,7 +138,7 @@ TEST_F(DxCollectTest, ACollectRunWritesTheGoldenMapFilesAndReportsTheMissingDeca
     EXPECT_EQ(Entries(state.DecalMap),
               (QStringList{"passive/R0805", "passive/R0603", "passive/C0805", "passive/SO8(W)", "conn/C0805", "conn/HDR2"}));
     EXPECT_EQ(Entries(state.PtypeMap),
-              (QStringList{"passive/CAP 0.1UF", "passive/RES 10K", "passive/RES 1K", "conn/RES 2K", "conn/RES 3K", "conn/HDR 3"}));
+              (QStringList{"passive/CAP0.1UF", "passive/RES10K", "passive/RES1K", "conn/RES2K", "conn/RES3K", "conn/HDR3"}));
     for (const QString& file : {kGateMapFileName, kDecalMapFileName, kPtypeMapFileName})
         EXPECT_EQ(test::ReadBytes(MapFolder() + file), test::ReadBytes(test::FixturePath(QStringLiteral("dxmigration/collect/") + file)))
             << file.toStdString();
@@ -146,12 +146,12 @@ TEST_F(DxCollectTest, ACollectRunWritesTheGoldenMapFilesAndReportsTheMissingDeca
     EXPECT_TRUE(QFileInfo::exists(ProjectFolder() + QStringLiteral("/$$$migrtemp.d")));
 
     const QString fixed = boxes.Shown()[0].text;
-    for (const char* line : {"passive\tOPAMP.1\tOPAMP_1", "conn\tRES\t_RES", "passive\tCAP 0.1UF\tCAP 0_1UF", "passive\tSO8(W)\tSO8_W_",
+    for (const char* line : {"passive\tOPAMP.1\tOPAMP_1", "conn\tRES\t_RES", "passive\tCAP0.1UF\tCAP0_1UF", "passive\tSO8(W)\tSO8_W_",
                              "conn\tC0805\t_C0805"})
         EXPECT_TRUE(fixed.contains(QString::fromLatin1(line))) << line;
     EXPECT_EQ(boxes.Shown()[1].text,
-              QStringLiteral("3 missing decals:\r\nLibrary\tParttype\tGATE  A=alternate gate\r\npassive\tRES 1K\tGHOST   A\r\n"
-                             "\r\nLibrary:\tParttype\tMissing PCB Decal\r\nconn\tRES 2K\tR1206 Alt\r\nconn\tRES 3K\tR1206 Alt\r\n"
+              QStringLiteral("3 missing decals:\r\nLibrary\tParttype\tGATE  A=alternate gate\r\npassive\tRES1K\tGHOST   A\r\n"
+                             "\r\nLibrary:\tParttype\tMissing PCB Decal\r\nconn\tRES2K\tR1206 Alt\r\nconn\tRES3K\tR1206 Alt\r\n"
                              "Click 'Yes' to see the full report."));
     ASSERT_EQ(desktop.Opened().size(), 1u) << "the report workbook";
     EXPECT_EQ(form->lblStatus.Caption, QStringLiteral("Map files generated."));
@@ -304,16 +304,16 @@ TEST_F(DxCollectTest, ALibraryWithoutCaeDecalsIsPassedWithoutAnExport)
 
 TEST_F(DxCollectTest, TheGateCheckPassesConnectorsUnlessTheCatalogHoldsTheirDecals)
 {
-    const qint64 id = QueryScalar(be.Db(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = 'HDR 3'")).toLongLong();
+    const qint64 id = QueryScalar(be.Db(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = 'HDR3'")).toLongLong();
     QList<GateUseRec> uses;
-    ASSERT_TRUE(CollectJustGateNamesByQX_ID(QStringLiteral("HDR 3"), id, QStringLiteral("conn"), uses, DxCatalog()));
+    ASSERT_TRUE(CollectJustGateNamesByQX_ID(QStringLiteral("HDR3"), id, QStringLiteral("conn"), uses, DxCatalog()));
     EXPECT_TRUE(uses.isEmpty());
     DxCatalog catalog;
     catalog.Add(CatalogEntry{QStringLiteral("HDR3"), QString(), QStringLiteral("Decals")});
-    ASSERT_TRUE(CollectJustGateNamesByQX_ID(QStringLiteral("HDR 3"), id, QStringLiteral("conn"), uses, catalog));
+    ASSERT_TRUE(CollectJustGateNamesByQX_ID(QStringLiteral("HDR3"), id, QStringLiteral("conn"), uses, catalog));
     ASSERT_EQ(uses.size(), 1);
     EXPECT_EQ(uses[0].GateName, QStringLiteral("HDR3"));
-    EXPECT_EQ(uses[0].PtypeName, QStringLiteral("HDR 3"));
+    EXPECT_EQ(uses[0].PtypeName, QStringLiteral("HDR3"));
     EXPECT_EQ(uses[0].LibName, QStringLiteral("conn")) << "the part type's library when the catalog names none";
     EXPECT_FALSE(AddNewGateToArrayN(QStringLiteral("HDR3"), QString(), uses));
 }
@@ -351,7 +351,7 @@ TEST_F(DxCollectTest, EarlyEndsOfTheStep)
 TEST_F(DxCollectTest, YesToTheMapFileQuestionEnablesTheNextStepsEvenWithoutLogic)
 {
     QDir().mkpath(MapFolder());
-    test::WriteBytes(MapFolder() + kPtypeMapFileName, "passive*CAP 0.1UF*CAP 0_1UF*CAP*1\r\n");
+    test::WriteBytes(MapFolder() + kPtypeMapFileName, "passive*CAP0.1UF*CAP0_1UF*CAP*1\r\n");
     form->cmdOrgLibs.Enabled = false;
     form->cmdUpdateNow.Enabled = false;
     session.Quit(PadsApp::Logic);

@@ -1,0 +1,202 @@
+// "Organize Logic libraries": the target libraries made in the subfolder and filled with the back
+// end's part types under their new names, on the session and map files of a collect run; the
+// stops before anything is copied, names that cannot be library names, and a working file that
+// cannot be used.
+
+#include "dxmigration/DxOrganize.h"
+
+#include "DxFixture.h"
+
+#include "common/RunState.h"
+#include "dxmigration/DxMapFiles.h"
+#include "dxmigration/frmDxSettings.h"
+#include "pads/PadsLibraryText.h"
+#include "support/Paths.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace korvane {
+namespace {
+
+class DxOrganizeTest : public test::DxFixture {
+protected:
+    frmDxSettings* form = nullptr;
+    QStringList statuses;
+
+    void SetUp() override
+    {
+        DxFixture::SetUp();
+        CurrentRun().strLibExtension = QStringLiteral("9");
+        StartLogic();
+        for (const char* file : {"passive.pt9", "conn.pt9", "passive.ld9", "passive.pd9", "conn.ld9", "conn.pd9", "conn.ln9"})
+            test::WriteBytes(dir.filePath(QStringLiteral("libs/") + QString::fromLatin1(file)),
+                             test::ReadBytes(test::FixturePath(QStringLiteral("dxmigration/libs/") + QString::fromLatin1(file))));
+        AddMapRow(QStringLiteral("CAP"), QStringLiteral("Capacitors"));
+        AddMapRow(QStringLiteral("RES"), QStringLiteral("Resistors"));
+        const QString passive = QStringLiteral("passive");
+        const QString conn = QStringLiteral("conn");
+        Part(QStringLiteral("CAP0.1UF"), QStringLiteral("CAP"), passive, QStringLiteral("C0805"), {"GATE 1 2 0", "CAP", "1 0 U", "2 0 U"});
+        Part(QStringLiteral("RES10K"), QStringLiteral("RES"), passive, QStringLiteral("R0805:R0603"), {"GATE 1 2 0", "RES", "1 0 U", "2 0 U"});
+        Part(QStringLiteral("RES2K"), QStringLiteral("RES"), conn, QStringLiteral("C0805:SO8(W)"), {"GATE 1 2 0", "OPAMP.1", "1 0 U", "2 0 U"});
+        // The map files of a collect run.
+        QDir().mkpath(MapFolder());
+        for (const QString& file : {kGateMapFileName, kDecalMapFileName, kPtypeMapFileName})
+            test::WriteBytes(MapFolder() + file, test::ReadBytes(test::FixturePath(QStringLiteral("dxmigration/collect/") + file)));
+        form = new frmDxSettings(services, state);
+        registry.Load(form);
+        form->Form_Load();
+        QObject::connect(form, &frmDxSettings::changed, [this] {
+            if (statuses.isEmpty() || statuses.last() != form->lblStatus.Caption)
+                statuses << form->lblStatus.Caption;
+        });
+    }
+    void Part(const QString& name, const QString& family, const QString& library, const QString& decal,
+              std::initializer_list<const char*> gates)
+    {
+        Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_DECAL, QX_ELECTFIELD, "
+                            "QX_TimeStamp) VALUES (:n, :f, :l, :d, '0 1 0 0 0', '2024-03-01 10:00:00')"),
+             {{QStringLiteral(":n"), name}, {QStringLiteral(":f"), family}, {QStringLiteral(":l"), library}, {QStringLiteral(":d"), decal}});
+        const qint64 id = QueryScalar(be.Db(), QStringLiteral("SELECT MAX(QX_ID) FROM Parttypes")).toLongLong();
+        for (const char* l : gates)
+            Exec(QStringLiteral("INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (:i, :l)"),
+                 {{QStringLiteral(":i"), id}, {QStringLiteral(":l"), QString::fromLatin1(l)}});
+    }
+    QString LibFolder() const { return ProjectFolder() + QStringLiteral("/DXlibs/"); }
+    QStringList PartTypesOf(const QString& library) const
+    {
+        QStringList names;
+        const auto items = session.Logic()->Libraries()->Item(library)->GetLibraryItems(PadsLibraryItemKind::PartTypes, QString());
+        for (const auto& item : *items)
+            names << item->Name();
+        return names;
+    }
+};
+
+TEST_F(DxOrganizeTest, AFirstRunMakesTheLibrariesAndImportsThePartTypesUnderTheirNewNames)
+{
+    boxes.Expect(MsgAnswer::No, QStringLiteral("View report?"));
+    form->cmdOrgLibs_Click();
+    ASSERT_EQ(boxes.Shown().size(), 1u) << "no report question on a first run";
+    for (const char* lib : {"Capacitors.pt9", "Resistors.pt9", "Decals.pt9"})
+        EXPECT_TRUE(QFileInfo::exists(LibFolder() + QString::fromLatin1(lib))) << lib;
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Adding libraries Capacitors, Resistors, Decals")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Libraries Capacitors, Resistors, Decals and Decals added.")));
+    EXPECT_EQ(PartTypesOf(QStringLiteral("Capacitors")), QStringList{QStringLiteral("CAP0_1UF")});
+    EXPECT_EQ(PartTypesOf(QStringLiteral("Resistors")), (QStringList{QStringLiteral("RES10K"), QStringLiteral("RES2K")}));
+    EXPECT_EQ(test::ReadBytes(LibFolder() + QStringLiteral("$$$dxptype.p")),
+              test::ReadBytes(test::FixturePath(QStringLiteral("dxmigration/organize/$$$dxptype.p"))))
+        << "the last family's file";
+    EXPECT_EQ(form->lblStatus.Caption, QStringLiteral("0 Gates,\r\n0 Decals and\r\n0 Lines collected."));
+    EXPECT_TRUE(form->cmdOrgLibs.Italic);
+
+    // A second run: every library exists, the report question; Cancel ends the run.
+    statuses.clear();
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Report (click 'Ok' to continue or 'Cancel' to interrupt.):\r\nCapacitors exists.\r\n"
+                                                   "Resistors exists.\r\nDecals exists."));
+    form->cmdOrgLibs_Click();
+    EXPECT_FALSE(statuses.contains(QStringLiteral("Parttypes collected.")));
+}
+
+TEST_F(DxOrganizeTest, WithLegalizeOffThePartTypeNamesStay)
+{
+    form->chkLegalizePtypename_Click(false);
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("View report?"));
+    desktop.Expect(QStringLiteral("$$$report.txt"));
+    form->cmdOrgLibs_Click();
+    EXPECT_EQ(PartTypesOf(QStringLiteral("Capacitors")), QStringList{QStringLiteral("CAP0.1UF")});
+    const QString file = QString::fromLatin1(test::ReadBytes(LibFolder() + QStringLiteral("$$$dxptype.p")));
+    EXPECT_TRUE(file.contains(QStringLiteral("RES2K"))) << "RES is the last family";
+    EXPECT_TRUE(file.contains(QStringLiteral("C0805:SO8_W_"))) << "decal names take their new names";
+    EXPECT_TRUE(file.contains(QStringLiteral("\r\nOPAMP_1\r\n"))) << "gate names take their new names";
+    const QString report = QString::fromLatin1(test::ReadBytes(LibFolder() + QStringLiteral("$$$report.txt")));
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Library items with replaced characters:\r\n\r\n")));
+}
+
+TEST_F(DxOrganizeTest, StopsBeforeAnythingIsCopied)
+{
+    // A target library that Logic lists from another folder.
+    StartLogic({QStringLiteral("passive"), QStringLiteral("conn"), QStringLiteral("Capacitors")});
+    test::WriteBytes(dir.filePath(QStringLiteral("libs/Capacitors.pt9")),
+                     test::ReadBytes(test::FixturePath(QStringLiteral("dxmigration/libs/Capacitors.pt9"))));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Report: \r\nLibrary 'Capacitors' found in path '"));
+    form->cmdOrgLibs_Click();
+    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral("Should be in '") + LibFolder() + QStringLiteral("Capacitors'.\r\nPlease remove "
+                                                                                                           "from Logic's library path "
+                                                                                                           "and retry.")))
+        << boxes.Last().text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(LibFolder() + QStringLiteral("$$$dxptype.p")));
+
+    // A listed target library whose file is missing.
+    QFile::remove(dir.filePath(QStringLiteral("libs/Capacitors.pt9")));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Warning! Following library files were not found:"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Report:\r\nFollowing libraries exists in lib search path but the library files are "
+                                               "missing:\r\nCapacitors\r\nPlease remove target libraries from Logic's search path and "
+                                               "retry."));
+    form->cmdOrgLibs_Click();
+
+    // A table name that cannot be a file name: nothing is created.
+    StartLogic();
+    QDir(LibFolder()).removeRecursively();
+    Exec(QStringLiteral("UPDATE QX_Preferences SET Value = '../out' WHERE Setting = 'dxdb' AND SetV = 'RES'"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("'../out' cannot be a library name"));
+    form->cmdOrgLibs_Click();
+    EXPECT_FALSE(QFileInfo::exists(LibFolder()));
+
+    // An empty map.
+    state.ResetNameMaps();
+    QFile::remove(MapFolder() + kGateMapFileName);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No map files, please rerun 'Check decal availability...'"));
+    form->cmdOrgLibs_Click();
+}
+
+TEST_F(DxOrganizeTest, AReservedTableNameIsWarnedAboutAndTheRunGoesOn)
+{
+    Exec(QStringLiteral("UPDATE QX_Preferences SET Value = 'CON' WHERE Setting = 'dxdb' AND SetV = 'CAP'"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Target table name 'CON' is illegal (reserved). Try another name and rerun."));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("View report?"));
+    form->cmdOrgLibs_Click();
+    EXPECT_TRUE(QFileInfo::exists(LibFolder() + QStringLiteral("CON.pt9")));
+}
+
+TEST_F(DxOrganizeTest, AWorkingFileThatCannotBeUsedImportsNothing)
+{
+    QDir().mkpath(LibFolder() + QStringLiteral("$$$dxptype.p"));  // a folder where the file goes
+    const QString failed = QStringLiteral("Failed to use file '") + LibFolder() + QStringLiteral("$$$dxptype.p'.");
+    boxes.Expect(MsgAnswer::OK, failed);
+    boxes.Expect(MsgAnswer::OK, failed);
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Errors in copying parttypes. Click 'Ok' to continue anyway or 'Cancel' to interrupt."));
+    form->cmdOrgLibs_Click();
+    EXPECT_TRUE(PartTypesOf(QStringLiteral("Capacitors")).isEmpty());
+    EXPECT_TRUE(PartTypesOf(QStringLiteral("Resistors")).isEmpty());
+    EXPECT_FALSE(form->cmdOrgLibs.Italic);
+}
+
+TEST_F(DxOrganizeTest, AnImportIntoALibraryLogicCannotReachIsAskedAbout)
+{
+    QList<RenameRec> families{RenameRec{QString(), QStringLiteral("Nowhere"), QStringLiteral("CAP"), QString(), 0}};
+    QStringList report;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No access to Logic library 'Nowhere'. Please check 'Allow access' in Logic's library "
+                                               "manager and retry."));
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Failed to import parttype data 'CAP0.1UF' to Logic library. Cancel to interrrupt"));
+    QDir().mkpath(LibFolder());
+    EXPECT_FALSE(CollectAndCopyParttypes(*session.Logic(), families, state, LibFolder() + QStringLiteral("$$$dxptype.p"), report, true));
+}
+
+TEST(DxOrganizeLines, WriteLinesUpToIndexAndAppendItemLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.p"));
+    ASSERT_TRUE(WriteLinesUpToIndex({QStringLiteral("A"), QStringLiteral("B")}, path, 0));
+    EXPECT_EQ(test::ReadBytes(path), QByteArray("A\r\n"));
+    ASSERT_TRUE(WriteLinesUpToIndex({QStringLiteral("H"), QStringLiteral("*END*"), QStringLiteral("left over")}, path, 1));
+    EXPECT_EQ(test::ReadBytes(path), QByteArray("H\r\n*END*\r\n")) << "nothing after the *END* line";
+    QStringList buffer{QStringLiteral("H")};
+    AppendItemLines(buffer, {QStringLiteral("*HEADER*"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("*END*")});
+    EXPECT_EQ(buffer, (QStringList{QStringLiteral("H"), QStringLiteral("a"), QStringLiteral("b"), QString()}));
+    EXPECT_EQ(NormalizedLibraryPath(QStringLiteral("C:\\Libs\\DXlibs\\.\\Decals")), NormalizedLibraryPath(QStringLiteral("c:/libs/dxlibs/decals")));
+}
+
+} // namespace
+} // namespace korvane
