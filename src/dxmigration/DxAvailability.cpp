@@ -85,8 +85,10 @@ QString PickFirstWrdFrRow(const QString& line, const QString& caller)
     return line.section(u' ', 0, 0);
 }
 
-QList<ItemBlockRec> FindNamesFrArray(const QString& exportFile, const QString& callerTag)
+QList<ItemBlockRec> FindNamesFrArray(const QString& exportFile, const QString& callerTag, bool* ok)
 {
+    if (ok)
+        *ok = false;
     PadsResult<PadsLibraryFileText> file = ReadLibraryFileText(exportFile);
     // A file that does not end with "*END*" was cut off while it was written: no library at all.
     if (file && !file.value.endLine)
@@ -96,6 +98,8 @@ QList<ItemBlockRec> FindNamesFrArray(const QString& exportFile, const QString& c
         MsgBox(QStringLiteral("Error %1 %2 in function 'FindNamesFrArray'.").arg(file.status.number).arg(file.status.description));
         return {};
     }
+    if (ok)
+        *ok = true;
     QList<ItemBlockRec> blocks;
     blocks.reserve(file.value.items.size());
     for (const PadsLibraryItemText& item : file.value.items) {

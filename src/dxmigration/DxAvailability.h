@@ -35,7 +35,8 @@ QString PickFirstWrdFrRow(const QString& line, const QString& caller);
 // The item blocks of a PADS library export, read by the library text reader, which splits the items
 // by their counts ("*END*" is never a block). A missing, cut-off or malformed export gives the box
 // "Error <n> <description> in function 'FindNamesFrArray'." naming the file and line, and no blocks.
-QList<ItemBlockRec> FindNamesFrArray(const QString& exportFile, const QString& callerTag);
+// `ok` (when given) tells a readable export from one refused.
+QList<ItemBlockRec> FindNamesFrArray(const QString& exportFile, const QString& callerTag, bool* ok = nullptr);
 
 // The item names of one library's blocks into the map (OldName, LibName). False: nothing to
 // interrupt (the reader names every block, so the Part's failure questions cannot arise here).

@@ -167,8 +167,9 @@ bool FixGateNameInAscArray(QStringList& lines, DxMigrationState& state)
         return false;
     }
     QStringList ignored;
-    const QString newName = FindNewName(header.left(blank), state.GateMap, state, ignored, QStringLiteral("FixGateNameInAscArray"));
-    lines[2] = newName + u' ' + header.mid(blank + 1);
+    const QString oldName = header.left(blank);
+    const QString newName = FindNewName(oldName, state.GateMap, state, ignored, QStringLiteral("FixGateNameInAscArray"));
+    lines[2] = (newName.isEmpty() ? oldName : newName) + u' ' + header.mid(blank + 1);
     return true;
 }
 

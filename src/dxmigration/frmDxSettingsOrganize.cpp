@@ -9,6 +9,7 @@
 #include "common/TextFiles.h"
 #include "database/Preferences.h"
 #include "dxmigration/DxAvailability.h"
+#include "dxmigration/DxLibraryCopy.h"
 #include "dxmigration/DxMapFiles.h"
 #include "dxmigration/DxMapRows.h"
 #include "dxmigration/DxNameChecks.h"
@@ -102,10 +103,39 @@ void frmDxSettings::cmdOrgLibs_Click()
             MsgButtons::OKCancel) == MsgAnswer::Cancel)
         return;
 
+    DxCopyRun run{*logic, m_state, libraries, mapFolder, {}, status, [this](const QString& text) {
+                      lblStat2.Caption = text;
+                      Changed();
+                  }};
+    run.prg = &prg;
+    run.prg2 = &prg2;
+    const QString goOn = QStringLiteral("Click 'Ok' to continue or 'Cancel' to interrupt.");
+    if (!CollectAndCopyLogicDecalsViaAscii(run) && Box(goOn, MsgButtons::OKCancel) == MsgAnswer::Cancel)
+        return;
+    if (!CollectAndCopyPCBDecals(run) && Box(goOn, MsgButtons::OKCancel) == MsgAnswer::Cancel)
+        return;
+    // "$$$dx.l" is written and imported only when the collection went to its end.
+    QStringList lines;
+    qint64 lineItems = 0;
+    if (CollectAndCopyLines(run, lines, lineItems) && lineItems > 0) {
+        m_state.CopyStats.LineCount = lineItems;
+        const QString lineFile = mapFolder + QStringLiteral("$$$dx.l");
+        if (!WriteLinesUpToIndex(lines, lineFile, lines.size() - 1)) {
+            Box(QStringLiteral("Could not write Gates to tempfile."));
+            return;
+        }
+        if (!ImportLibToLogic(*logic, m_state.sPcbDecalLib, lineFile))
+            Box(QStringLiteral("Failed to import Gates data to Logic library."));
+    }
+
     const CopyStatsRec& stats = m_state.CopyStats;
     lblStatus.Caption = QStringLiteral("%1 Gates,").arg(stats.GateCount) + crlf + QStringLiteral("%1 Decals and").arg(stats.DecalCount) +
                         crlf + QStringLiteral("%1 Lines collected.").arg(stats.LineCount);
     Changed();
+    if (!run.reportFiles.isEmpty() && Box(QStringLiteral("Duplicates dropped. Show reportfiles?"), MsgButtons::YesNo) == MsgAnswer::Yes &&
+        m_services.desktop)
+        for (const QString& file : run.reportFiles)
+            m_services.desktop->OpenWithDefaultProgram(file);
     if (!nameFixes.isEmpty() && Box(QStringLiteral("View report?"), MsgButtons::YesNo) == MsgAnswer::Yes) {
         QStringList lines{QStringLiteral("Library items with replaced characters:"), QString()};
         lines << nameFixes;

@@ -64,10 +64,11 @@ protected:
                  {{QStringLiteral(":i"), id}, {QStringLiteral(":l"), QString::fromLatin1(l)}});
     }
     QString LibFolder() const { return ProjectFolder() + QStringLiteral("/DXlibs/"); }
-    QStringList PartTypesOf(const QString& library) const
+    QStringList PartTypesOf(const QString& library) const { return ItemsOf(library, PadsLibraryItemKind::PartTypes); }
+    QStringList ItemsOf(const QString& library, PadsLibraryItemKind kind) const
     {
         QStringList names;
-        const auto items = session.Logic()->Libraries()->Item(library)->GetLibraryItems(PadsLibraryItemKind::PartTypes, QString());
+        const auto items = session.Logic()->Libraries()->Item(library)->GetLibraryItems(kind, QString());
         for (const auto& item : *items)
             names << item->Name();
         return names;
@@ -76,9 +77,10 @@ protected:
 
 TEST_F(DxOrganizeTest, AFirstRunMakesTheLibrariesAndImportsThePartTypesUnderTheirNewNames)
 {
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Duplicates dropped. Show reportfiles?"));
     boxes.Expect(MsgAnswer::No, QStringLiteral("View report?"));
     form->cmdOrgLibs_Click();
-    ASSERT_EQ(boxes.Shown().size(), 1u) << "no report question on a first run";
+    ASSERT_EQ(boxes.Shown().size(), 2u) << "no report question on a first run";
     for (const char* lib : {"Capacitors.pt9", "Resistors.pt9", "Decals.pt9"})
         EXPECT_TRUE(QFileInfo::exists(LibFolder() + QString::fromLatin1(lib))) << lib;
     EXPECT_TRUE(statuses.contains(QStringLiteral("Adding libraries Capacitors, Resistors, Decals")));
@@ -88,7 +90,22 @@ TEST_F(DxOrganizeTest, AFirstRunMakesTheLibrariesAndImportsThePartTypesUnderThei
     EXPECT_EQ(test::ReadBytes(LibFolder() + QStringLiteral("$$$dxptype.p")),
               test::ReadBytes(test::FixturePath(QStringLiteral("dxmigration/organize/$$$dxptype.p"))))
         << "the last family's file";
-    EXPECT_EQ(form->lblStatus.Caption, QStringLiteral("0 Gates,\r\n0 Decals and\r\n0 Lines collected."));
+    // Gates, PCB decals and line items in the decal library, each once, under their new names.
+    EXPECT_EQ(ItemsOf(QStringLiteral("Decals"), PadsLibraryItemKind::CaeDecals),
+              (QStringList{"RES", "CAP", "OPAMP_1", "HDR2"}));
+    EXPECT_EQ(ItemsOf(QStringLiteral("Decals"), PadsLibraryItemKind::PcbDecals),
+              (QStringList{"R0805", "R0603", "C0805", "SO8_W_", "HDR2"}));
+    EXPECT_EQ(ItemsOf(QStringLiteral("Decals"), PadsLibraryItemKind::Lines), (QStringList{"BORDER", "NOTE"}));
+    for (const char* f : {"$$$dxgate.c", "$$$dx.d", "$$$dx.l"})
+        EXPECT_EQ(test::ReadBytes(LibFolder() + QString::fromLatin1(f)),
+                  test::ReadBytes(test::FixturePath(QStringLiteral("dxmigration/organize/") + QString::fromLatin1(f))))
+            << f;
+    EXPECT_EQ(test::ReadBytes(LibFolder() + QStringLiteral("duplicateslogicdecal.txt")),
+              QByteArray("Dropped Logic decals by function 'CollectAndCopyLogicDecalsViaAscii'\r\n"
+                         "RES, Library: conn by function 'CollectAndCopyLogicDecalsViaAscii'\r\n"));
+    EXPECT_EQ(test::ReadBytes(LibFolder() + QStringLiteral("$$$duplicatespcbdecal.txt")),
+              QByteArray(" Dropped PCB decals by function 'ExportAndAddToArrayAllPCBDecalsByLibrary'\r\nC0805\r\n"));
+    EXPECT_EQ(form->lblStatus.Caption, QStringLiteral("4 Gates,\r\n5 Decals and\r\n2 Lines collected."));
     EXPECT_TRUE(form->cmdOrgLibs.Italic);
 
     // A second run: every library exists, the report question; Cancel ends the run.
@@ -102,6 +119,7 @@ TEST_F(DxOrganizeTest, AFirstRunMakesTheLibrariesAndImportsThePartTypesUnderThei
 TEST_F(DxOrganizeTest, WithLegalizeOffThePartTypeNamesStay)
 {
     form->chkLegalizePtypename_Click(false);
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Duplicates dropped. Show reportfiles?"));
     boxes.Expect(MsgAnswer::Yes, QStringLiteral("View report?"));
     desktop.Expect(QStringLiteral("$$$report.txt"));
     form->cmdOrgLibs_Click();
@@ -155,6 +173,7 @@ TEST_F(DxOrganizeTest, AReservedTableNameIsWarnedAboutAndTheRunGoesOn)
 {
     Exec(QStringLiteral("UPDATE QX_Preferences SET Value = 'CON' WHERE Setting = 'dxdb' AND SetV = 'CAP'"));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Target table name 'CON' is illegal (reserved). Try another name and rerun."));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Duplicates dropped. Show reportfiles?"));
     boxes.Expect(MsgAnswer::No, QStringLiteral("View report?"));
     form->cmdOrgLibs_Click();
     EXPECT_TRUE(QFileInfo::exists(LibFolder() + QStringLiteral("CON.pt9")));
