@@ -19,51 +19,6 @@ QT_END_NAMESPACE
 namespace korvane {
 namespace {
 
-// The library list of PADS Logic in which one library answers its first `visible` look-ups by name
-// and then no more (as when it is taken out of the list while the collection runs).
-class FadingLibraries : public IPadsLibraries {
-public:
-    FadingLibraries(std::shared_ptr<IPadsLibraries> inner, QString name, int* visible)
-        : m_inner(std::move(inner)), m_name(std::move(name)), m_visible(visible)
-    {
-    }
-    int Count() const override { return m_inner->Count(); }
-    std::shared_ptr<IPadsLibrary> Item(int index) const override { return m_inner->Item(index); }
-    std::shared_ptr<IPadsLibrary> Item(const QString& name) const override
-    {
-        if (name.compare(m_name, Qt::CaseInsensitive) == 0 && (*m_visible)-- <= 0)
-            return nullptr;
-        return m_inner->Item(name);
-    }
-
-private:
-    std::shared_ptr<IPadsLibraries> m_inner;
-    QString m_name;
-    int* m_visible;
-};
-
-// PADS Logic with a fading library and an export that fails for the items of one library.
-class DoubleLogic : public SimLogicApplication {
-public:
-    using SimLogicApplication::SimLogicApplication;
-    QString fading;
-    int visible = 0;
-    QString failingExportOf;  // first item name of the listing whose export fails
-    std::shared_ptr<IPadsLibraries> Libraries() override
-    {
-        auto inner = SimLogicApplication::Libraries();
-        if (fading.isEmpty() || !inner)
-            return inner;
-        return std::make_shared<FadingLibraries>(inner, fading, &visible);
-    }
-    PadsStatus ExportLibraryItems(const QString& path, const IPadsLibraryItems& items) override
-    {
-        if (!failingExportOf.isEmpty() && items.Count() > 0 && items.Item(1)->Name() == failingExportOf)
-            return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("Permission denied: ") + path);
-        return SimLogicApplication::ExportLibraryItems(path, items);
-    }
-};
-
 class DxCollectTest : public test::DxFixture {
 protected:
     frmDxSettings* form = nullptr;
@@ -110,7 +65,7 @@ protected:
             out << e.LibName + u'/' + e.OldName;
         return out;
     }
-    std::shared_ptr<DoubleLogic> Double() { return std::make_shared<DoubleLogic>(session.SessionFile()); }
+    std::shared_ptr<test::DoubleLogic> Double() { return std::make_shared<test::DoubleLogic>(session.SessionFile()); }
     static QList<LibFileRec> Libs(std::initializer_list<const char*> names)
     {
         QList<LibFileRec> out;
@@ -228,7 +183,7 @@ TEST_F(DxCollectTest, PickFirstWrdFrRow)
 TEST_F(DxCollectTest, ALibraryThatCannotBeExportedOrReadAddsNothing)
 {
     auto logic = Double();
-    logic->failingExportOf = QStringLiteral("R0805");  // passive's PCB decals
+    logic->failingExportOf = QStringList{QStringLiteral("R0805")};  // passive's PCB decals
     QStringList messages;
     DxNameMap map;
     ASSERT_TRUE(CollectPCBDecalnamesFromLibs(*logic, Libs({"passive", "conn"}), ProjectFolder() + QStringLiteral("/$$$migrtemp.d"),

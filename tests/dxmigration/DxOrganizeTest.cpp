@@ -4,6 +4,7 @@
 // cannot be used.
 
 #include "dxmigration/DxOrganize.h"
+#include "dxmigration/DxLibraryCopy.h"
 
 #include "DxFixture.h"
 
@@ -201,6 +202,58 @@ TEST_F(DxOrganizeTest, AnImportIntoALibraryLogicCannotReachIsAskedAbout)
     boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Failed to import parttype data 'CAP0.1UF' to Logic library. Cancel to interrrupt"));
     QDir().mkpath(LibFolder());
     EXPECT_FALSE(CollectAndCopyParttypes(*session.Logic(), families, state, LibFolder() + QStringLiteral("$$$dxptype.p"), report, true));
+}
+
+TEST_F(DxOrganizeTest, AFailedExportSkipsItsLibraryAndNothingEarlierIsCopiedAgain)
+{
+    auto logic = std::make_shared<test::DoubleLogic>(session.SessionFile());
+    // conn's exports fail: CAE decals (HDR2 first), PCB decals (C0805 first), line items (BORDER first).
+    logic->failingExportOf = QStringList{QStringLiteral("HDR2"), QStringLiteral("C0805"), QStringLiteral("BORDER")};
+    QDir().mkpath(LibFolder());
+    ASSERT_TRUE(logic->CreateLibrary(LibFolder() + QStringLiteral("Decals"), false).ok);
+    state.sPcbDecalLib = QStringLiteral("Decals");
+    ASSERT_TRUE(ReadFourColAndIntegerFromfile(MapFolder() + kGateMapFileName, state.GateMap));
+    ASSERT_TRUE(ReadFourColAndIntegerFromfile(MapFolder() + kDecalMapFileName, state.DecalMap));
+    QList<LibFileRec> libraries;
+    for (const char* name : {"passive", "conn"}) {
+        LibFileRec rec;
+        rec.LibName = QString::fromLatin1(name);
+        libraries << rec;
+    }
+    DxCopyRun run{*logic, state, libraries, LibFolder(), {}, {}, {}};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Collecting cae decals, could not access library 'conn'."));
+    ASSERT_TRUE(CollectAndCopyLogicDecalsViaAscii(run));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to read..."));
+    ASSERT_TRUE(CollectAndCopyPCBDecals(run));
+    EXPECT_TRUE(run.reportFiles.isEmpty()) << "no duplicates: nothing of passive was read again";
+    EXPECT_EQ(ItemsOf(QStringLiteral("Decals"), PadsLibraryItemKind::CaeDecals), (QStringList{"RES", "CAP", "OPAMP_1"}));
+    EXPECT_EQ(ItemsOf(QStringLiteral("Decals"), PadsLibraryItemKind::PcbDecals), (QStringList{"R0805", "R0603", "C0805", "SO8_W_"}));
+    EXPECT_EQ(state.CopyStats.GateCount, 3);
+    EXPECT_EQ(state.CopyStats.DecalCount, 4);
+
+    QStringList lines;
+    qint64 items = 0;
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Failed to load data from conn."));
+    EXPECT_FALSE(CollectAndCopyLines(run, lines, items)) << "Cancel: no \"*END*\", nothing to import";
+    EXPECT_FALSE(lines.contains(QStringLiteral("*END*")));
+}
+
+TEST_F(DxOrganizeTest, AddDecalToArrayRenamesThroughItsMap)
+{
+    ItemBlockRec block;
+    block.Name = QStringLiteral("SO8(W)");
+    block.Lines = QStringList{QStringLiteral("SO8(W)  I 0 0"), QStringLiteral("TIMESTAMP x")};
+    state.DecalMap.Append(RenameRec{QStringLiteral("SO8(W)"), QStringLiteral("SO8_W_"), QStringLiteral("passive"), QString(), 1});
+    QStringList out;
+    ASSERT_TRUE(AddDecalToArray(block, out, state, QStringLiteral("pcbdecal")));
+    EXPECT_EQ(out, (QStringList{"SO8_W_  I 0 0", "TIMESTAMP x", ""}));
+    out.clear();
+    ASSERT_TRUE(AddDecalToArray(block, out, state, QStringLiteral("gatedecal")));
+    EXPECT_EQ(out.first(), QStringLiteral("SO8(W)  I 0 0")) << "a name the map lacks keeps its old name";
+    out.clear();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Unknown library type 'other'."));
+    EXPECT_FALSE(AddDecalToArray(block, out, state, QStringLiteral("other")));
+    EXPECT_TRUE(out.isEmpty());
 }
 
 TEST(DxOrganizeLines, WriteLinesUpToIndexAndAppendItemLines)
