@@ -5,9 +5,15 @@
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "dxmigration/DxLogicLibraries.h"
+#include "dxmigration/DxMapRows.h"
 #include "dxmigration/DxNameFix.h"
+#include "common/MainWindowApi.h"
+#include "database/Backend.h"
+#include "library/formats/PtypeGateWalk.h"
+#include "pads/PadsLibraryText.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 namespace korvane {
 
@@ -109,7 +115,8 @@ namespace {
 // could not be opened or exported; `drop` is told each duplicate (names as exported, exact).
 bool CopyPerLibrary(DxCopyRun& run, const CopyKind& kind, QStringList& access, qint64& copied,
                     const std::function<void(const QString& name, const QString& lib)>& drop,
-                    const std::function<QString(const QString& lib)>& accessLine, const std::function<bool(const QString& lib)>& unreadable)
+                    const std::function<QString(const QString& lib)>& accessLine, const std::function<bool(const QString& lib)>& unreadable,
+                    const QSet<QString>* used = nullptr)
 {
     const QString& decalLib = run.state.sPcbDecalLib;
     QSet<QString> copiedNames;
@@ -139,6 +146,8 @@ bool CopyPerLibrary(DxCopyRun& run, const CopyKind& kind, QStringList& access, q
         for (qsizetype k = 0; k < blocks.size(); ++k) {
             SetValue(run.prg2, k + 1);
             const ItemBlockRec& block = blocks[k];
+            if (used && !used->contains(libName + u'\t' + block.Name))
+                continue;
             if (copiedNames.contains(block.Name)) {
                 drop(block.Name, libName);
                 continue;
@@ -160,11 +169,78 @@ bool CopyPerLibrary(DxCopyRun& run, const CopyKind& kind, QStringList& access, q
 
 } // namespace
 
-bool CollectAndCopyLogicDecalsViaAscii(DxCopyRun& run)
+namespace {
+
+// The used-gates copy: each used gate of the gate map exported alone, renamed and imported.
+bool CopyUsedGates(DxCopyRun& run, const QList<RenameRec>& families, const QString& transfer, qint64& copied, QStringList& missing)
+{
+    QStringList used;
+    for (const RenameRec& family : families)
+        CollectUsedGates(family.LibName, used);
+    const QSet<QString> usedSet(used.begin(), used.end());
+    const qint64 total = run.state.GateMapCount();
+    SetMax(run.prg, total);
+    for (qint64 i = 0; i < total; ++i) {
+        const RenameRec entry = run.state.GateMap.At(i);
+        SetValue(run.prg, i);
+        Show(run.status, QStringLiteral("Copying %1 of %2 gates.").arg(i).arg(total));
+        if (!usedSet.contains(entry.OldName))
+            continue;
+        std::shared_ptr<IPadsLibrary> library;
+        if (!GetLogicLibrary(run.logic, entry.LibName, library)) {
+            MsgBox(QStringLiteral("Error 9 Library '%1' is not in PADS Logic's library list in function "
+                                  "'CollectAndCopyLogicDecalsViaAscii'. Processing %2  iExpCounter: 0 'Err when collectusedgates'.")
+                       .arg(entry.LibName, run.libraries.value(0).LibName));
+            return false;
+        }
+        Show(run.status2, QStringLiteral("From %1...").arg(entry.LibName));
+        std::shared_ptr<IPadsLibraryItems> items;
+        // A gate no longer in its library is passed without a word.
+        if (!GetLibItemsOfType(*library, PadsLibraryItemKind::CaeDecals, items, entry.OldName))
+            continue;
+        QList<ItemBlockRec> blocks;
+        if (!ExportLibraryBlocks(run.logic, *items, transfer, QStringLiteral("CollectandcopyLogicDecals"), blocks) || blocks.isEmpty()) {
+            missing << QStringLiteral("Failed to process '%1' in library '%2 'Err when collectusedgates'.").arg(entry.OldName, entry.LibName);
+            continue;
+        }
+        QStringList lines = LibraryFileLines(QStringLiteral("*PADS-LIBRARY-SCH-DECALS-V9*"), {blocks.first().Lines});
+        FixGateNameInAscArray(lines, run.state);
+        if (!WriteLibraryFileLines(transfer, lines).ok) {
+            missing << QStringLiteral("Failed to process '%1' in library '%2 'Err when collectusedgates'.").arg(entry.OldName, entry.LibName);
+            continue;
+        }
+        ImportLibToLogic(run.logic, run.state.sPcbDecalLib, transfer);
+        ++copied;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CollectAndCopyLogicDecalsViaAscii(DxCopyRun& run, const QList<RenameRec>& families, bool onlyUsed)
 {
     if (run.libraries.isEmpty())
         return false;
     const QString transfer = run.mapFolder + QStringLiteral("$$$dxgate.c");
+    if (onlyUsed) {
+        qint64 copied = 0;
+        QStringList missing;
+        const bool done = CopyUsedGates(run, families, transfer, copied, missing);
+        run.state.CopyStats.GateCount += copied;
+        if (!done)
+            return false;
+        Show(run.status2, QString());
+        Show(run.status, QStringLiteral("%1 copied of %2 gates.\"").arg(copied).arg(run.state.GateMapCount()));
+        if (!missing.isEmpty()) {
+            QString text = QStringLiteral("Gates not found:\n");
+            for (const QString& m : missing)
+                text += m + QStringLiteral(", \n");
+            text += QStringLiteral("Click Cancel to abort.");
+            if (MsgBox(text, MsgButtons::OKCancel, QStringLiteral("Missing?")) == MsgAnswer::Cancel)
+                return false;
+        }
+        return true;
+    }
     const CopyKind kind{PadsLibraryItemKind::CaeDecals, QStringLiteral("*PADS-LIBRARY-SCH-DECALS-V9*"), QStringLiteral("gatedecal"),
                         transfer, transfer, QStringLiteral("CollectAndCopyLogicDecalsViaAscii"), 2};
     QStringList access;
@@ -204,7 +280,7 @@ bool CollectAndCopyLogicDecalsViaAscii(DxCopyRun& run)
     return true;
 }
 
-bool ExportAndAddToArrayAllPCBDecalsByLibrary(DxCopyRun& run, qint64& decalCount)
+bool ExportAndAddToArrayAllPCBDecalsByLibrary(DxCopyRun& run, qint64& decalCount, const QSet<QString>* used)
 {
     const CopyKind kind{PadsLibraryItemKind::PcbDecals,
                         QStringLiteral("*PADS-LIBRARY-PCB-DECALS-V9*"),
@@ -227,7 +303,8 @@ bool ExportAndAddToArrayAllPCBDecalsByLibrary(DxCopyRun& run, qint64& decalCount
         [](const QString&) {
             MsgBox(QStringLiteral("Failed to read..."));
             return true;
-        });
+        },
+        used);
     if (!done)
         return false;
     if (!access.isEmpty())
@@ -243,12 +320,28 @@ bool ExportAndAddToArrayAllPCBDecalsByLibrary(DxCopyRun& run, qint64& decalCount
     return true;
 }
 
-bool CollectAndCopyPCBDecals(DxCopyRun& run)
+bool CollectAndCopyPCBDecals(DxCopyRun& run, const QList<RenameRec>& families, bool onlyUsed)
 {
     SetMax(run.prg, run.state.DecalMapCount());
     SetValue(run.prg, 0);
+    QSet<QString> used;
+    if (onlyUsed) {
+        // The catalog of available decals is the decal map: its old names with their libraries.
+        DxCatalog catalog;
+        for (const RenameRec& e : run.state.DecalMap.Entries())
+            catalog.Add(CatalogEntry{e.OldName, e.LibName, QStringLiteral("Decals")});
+        QList<CatalogEntry> inUse;
+        for (const RenameRec& family : families) {
+            Show(run.status, QStringLiteral("Collecting Decals in use for ") + family.LibName);
+            qint64 added = 0;
+            if (CollectDecalsinUse(family.LibName, catalog, inUse, added))
+                Show(run.status, QStringLiteral("Reading %1  Decals for %2").arg(added).arg(family.NewName));
+        }
+        for (const CatalogEntry& e : inUse)
+            used.insert(e.LibName + u'\t' + e.ItemName);
+    }
     qint64 count = 0;
-    if (ExportAndAddToArrayAllPCBDecalsByLibrary(run, count)) {
+    if (ExportAndAddToArrayAllPCBDecalsByLibrary(run, count, onlyUsed ? &used : nullptr)) {
         run.state.CopyStats.DecalCount = count;
         return true;
     }
@@ -292,6 +385,95 @@ bool CollectAndCopyLines(DxCopyRun& run, QStringList& lines, qint64& lineItems)
     if (!access.isEmpty())
         MsgBox(access.join(crlf) + crlf, MsgButtons::OK, QStringLiteral("Collecting Lines..."));
     return true;
+}
+
+bool AddGateNameIfNew(const QString& name, QStringList& names)
+{
+    if (names.contains(name))
+        return false;
+    names << name;
+    return true;
+}
+
+bool CollectGateNamesByQX_ID(qint64 id, QStringList& names)
+{
+    QSqlQuery rows(adoConn());
+    DbError err;
+    if (!RunQuery(rows, QStringLiteral("SELECT GateLine FROM QX_Parttypes_Gates WHERE ID_Parttype = :id ORDER BY ID"),
+                  {{QStringLiteral(":id"), id}}, &err)) {
+        const QString text = QStringLiteral("Error %1 %2 in function 'CollectGateNamesByQX_ID'.").arg(err.number).arg(err.description) +
+                             u'\n' + QStringLiteral("Click 'Ok' to continue or 'Cancel' to End.");
+        if (MsgBox(text, MsgButtons::OKCancel) == MsgAnswer::Cancel)
+            if (MainWindowApi* main = MainWindow())
+                main->cmdExit_Click();
+        return false;
+    }
+    QStringList lines;
+    while (rows.next())
+        lines << rows.value(0).toString();
+    if (lines.isEmpty() || lines.first().isEmpty() || lines.first().split(u' ', Qt::SkipEmptyParts).size() < 2)
+        return true;
+    const bool connector = IsConnectorGateForm(lines);
+    WalkGateDecalLines(lines, [&](qsizetype i) {
+        if (!lines.at(i).isEmpty())
+            AddGateNameIfNew(GateDecalName(lines.at(i), connector), names);
+    });
+    return true;
+}
+
+bool CollectUsedGates(const QString& family, QStringList& names)
+{
+    QVariantMap values;
+    const QString condition = LogicFamilyCondition(family, QStringLiteral("QX_LogicFamily"), QStringLiteral(":family"), values);
+    QSqlQuery rows(adoConn());
+    DbError err;
+    if (!RunQuery(rows, QStringLiteral("SELECT QX_ID FROM Parttypes WHERE ") + condition + QStringLiteral(" ORDER BY QX_ID"), values,
+                  &err)) {
+        MsgBox(QStringLiteral("Error %1 %2 in function 'CollectUsedGates'.").arg(err.number).arg(err.description));
+        return false;
+    }
+    QList<qint64> ids;
+    while (rows.next())
+        ids << rows.value(0).toLongLong();
+    for (const qint64 id : ids)
+        CollectGateNamesByQX_ID(id, names);
+    return !names.isEmpty();
+}
+
+void AddDecalNamesNN(const QString& decalList, const DxCatalog& catalog, QList<CatalogEntry>& inUse, qint64& added)
+{
+    if (decalList.isEmpty())
+        return;
+    for (const QString& name : decalList.split(u':')) {
+        bool there = false;
+        for (const CatalogEntry& e : inUse)
+            there = there || e.ItemName == name;
+        if (there)
+            continue;
+        for (const CatalogEntry& e : catalog.entries)
+            if (e.ItemName == name) {
+                inUse << CatalogEntry{name, e.LibName, e.Kind};
+                ++added;
+                break;
+            }
+    }
+}
+
+bool CollectDecalsinUse(const QString& family, const DxCatalog& catalog, QList<CatalogEntry>& inUse, qint64& added)
+{
+    added = 0;
+    QVariantMap values;
+    const QString condition = LogicFamilyCondition(family, QStringLiteral("QX_LogicFamily"), QStringLiteral(":family"), values);
+    QSqlQuery rows(adoConn());
+    DbError err;
+    if (!RunQuery(rows, QStringLiteral("SELECT QX_DECAL FROM Parttypes WHERE ") + condition + QStringLiteral(" ORDER BY QX_ID"), values,
+                  &err)) {
+        MsgBox(QStringLiteral("Error %1 %2 in function 'CollectDecalsinUse'.").arg(err.number).arg(err.description));
+        return false;
+    }
+    while (rows.next())
+        AddDecalNamesNN(rows.value(0).toString(), catalog, inUse, added);
+    return added > 0;
 }
 
 } // namespace korvane

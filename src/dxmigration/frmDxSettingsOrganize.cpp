@@ -22,6 +22,7 @@ void frmDxSettings::cmdOrgLibs_Click()
 {
     const QString crlf = QStringLiteral("\r\n");
     const bool legalize = chkLegalizePtypename.Value;
+    const bool onlyUsed = chkOnlyUsed.Value;
     const auto status = [this](const QString& text) {
         lblStatus.Caption = text;
         Changed();
@@ -110,9 +111,9 @@ void frmDxSettings::cmdOrgLibs_Click()
     run.prg = &prg;
     run.prg2 = &prg2;
     const QString goOn = QStringLiteral("Click 'Ok' to continue or 'Cancel' to interrupt.");
-    if (!CollectAndCopyLogicDecalsViaAscii(run) && Box(goOn, MsgButtons::OKCancel) == MsgAnswer::Cancel)
+    if (!CollectAndCopyLogicDecalsViaAscii(run, families, onlyUsed) && Box(goOn, MsgButtons::OKCancel) == MsgAnswer::Cancel)
         return;
-    if (!CollectAndCopyPCBDecals(run) && Box(goOn, MsgButtons::OKCancel) == MsgAnswer::Cancel)
+    if (!CollectAndCopyPCBDecals(run, families, onlyUsed) && Box(goOn, MsgButtons::OKCancel) == MsgAnswer::Cancel)
         return;
     // "$$$dx.l" is written and imported only when the collection went to its end.
     QStringList lines;

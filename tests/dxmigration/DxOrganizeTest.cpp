@@ -10,6 +10,7 @@
 
 #include "common/RunState.h"
 #include "dxmigration/DxMapFiles.h"
+#include "dxmigration/DxMapRows.h"
 #include "dxmigration/frmDxSettings.h"
 #include "pads/PadsLibraryText.h"
 #include "support/Paths.h"
@@ -236,6 +237,40 @@ TEST_F(DxOrganizeTest, AFailedExportSkipsItsLibraryAndNothingEarlierIsCopiedAgai
     boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Failed to load data from conn."));
     EXPECT_FALSE(CollectAndCopyLines(run, lines, items)) << "Cancel: no \"*END*\", nothing to import";
     EXPECT_FALSE(lines.contains(QStringLiteral("*END*")));
+}
+
+TEST_F(DxOrganizeTest, OnlyUsedDecalsCopiesWhatTheFamiliesUse)
+{
+    form->chkOnlyUsed_Click(true);
+    boxes.Expect(MsgAnswer::No, QStringLiteral("View report?"));
+    form->cmdOrgLibs_Click();
+    EXPECT_EQ(ItemsOf(QStringLiteral("Decals"), PadsLibraryItemKind::CaeDecals), (QStringList{"RES", "CAP", "OPAMP_1"}))
+        << "HDR2 is used by no mapped family";
+    EXPECT_EQ(ItemsOf(QStringLiteral("Decals"), PadsLibraryItemKind::PcbDecals), (QStringList{"R0805", "R0603", "C0805", "SO8_W_"}));
+    EXPECT_EQ(state.CopyStats.DecalCount, 4);
+
+    // A used gate whose export fails stands in the "Gates not found:" question.
+    auto logic = std::make_shared<test::DoubleLogic>(session.SessionFile());
+    logic->failingExportOf = QStringList{QStringLiteral("CAP")};
+    QList<LibFileRec> libraries;
+    LibFileRec rec;
+    rec.LibName = QStringLiteral("passive");
+    libraries << rec;
+    DxCopyRun run{*logic, state, libraries, LibFolder(), {}, {}, {}};
+    QList<RenameRec> families;
+    ASSERT_TRUE(ReadLogicFamilyMap(families));
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Gates not found:\nFailed to process 'CAP' in library 'passive 'Err when "
+                                                   "collectusedgates'., \nClick Cancel to abort."));
+    EXPECT_FALSE(CollectAndCopyLogicDecalsViaAscii(run, families, true));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Missing?"));
+}
+
+TEST_F(DxOrganizeTest, UsedGatesOfTwoFamiliesAreMergedEachOnce)
+{
+    QStringList names;
+    ASSERT_TRUE(CollectUsedGates(QStringLiteral("RES"), names));
+    ASSERT_TRUE(CollectUsedGates(QStringLiteral("CAP"), names));
+    EXPECT_EQ(names, (QStringList{"RES", "OPAMP.1", "CAP"}));
 }
 
 TEST_F(DxOrganizeTest, AddDecalToArrayRenamesThroughItsMap)
