@@ -136,6 +136,8 @@ public:
     void cmdCheckMissingDecals_Click();
     // "Organize Logic libraries" (frmDxSettingsOrganize.cpp).
     void cmdOrgLibs_Click();
+    // "Offgid?": the off-grid pin check of the CAE decals (frmDxSettingsOrganize.cpp).
+    void cmdOffgrid_Click();
 
     // ---- The map (logic-family to Dx-table) ----
     bool ShowLFss();

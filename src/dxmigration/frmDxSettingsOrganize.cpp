@@ -13,6 +13,7 @@
 #include "dxmigration/DxMapFiles.h"
 #include "dxmigration/DxMapRows.h"
 #include "dxmigration/DxNameChecks.h"
+#include "dxmigration/DxOffGrid.h"
 #include "dxmigration/DxOrganize.h"
 #include "pads/PadsSessionService.h"
 
@@ -148,6 +149,43 @@ void frmDxSettings::cmdOrgLibs_Click()
     }
     cmdOrgLibs.Italic = true;
     Changed();
+}
+
+void frmDxSettings::cmdOffgrid_Click()
+{
+    IPadsSession& pads = m_services.pads ? *m_services.pads : PadsSessionInForce();
+    const auto logic = pads.Logic();
+    if (!logic) {
+        Box(QStringLiteral("No Logic active. Please launch and retry."), MsgButtons::OK, QStringLiteral("No Logic?"));
+        return;
+    }
+    const OffGridOutcome outcome = CheckOffGrid(*logic, &prg, &prg2);
+    prg.SetValue(0);
+    prg2.SetValue(0);
+    Changed();
+    const QString notChecked = outcome.notChecked.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("Not checked (the export failed or cannot be read): ") +
+                                         outcome.notChecked.join(QStringLiteral(", "));
+    if (outcome.report.isEmpty()) {
+        QString text = QStringLiteral("%1 components checked. All pins on-grid.").arg(outcome.total);
+        if (!notChecked.isEmpty())
+            text += QStringLiteral("\r\n") + notChecked;
+        Box(text);
+        return;
+    }
+    // The folder name is fixed; it is made when missing.
+    const QString folder = ToLocalPath(logic->DefaultFilePath()) + QStringLiteral("/DXlibs");
+    const QString path = folder + QStringLiteral("/offgridcheck.txt");
+    QStringList lines{QStringLiteral("Following CAE symbols appear to have off 100-grid pins:")};
+    lines << outcome.report;
+    if (!CreateFolderWithParents(folder) || !WriteLinesToFile(lines, path)) {
+        Box(QStringLiteral("Could not write the report '%1'.").arg(path));
+    } else if (m_services.desktop) {
+        m_services.desktop->OpenWithDefaultProgram(path);
+    }
+    if (!notChecked.isEmpty())
+        Box(notChecked);
 }
 
 } // namespace korvane
