@@ -8,6 +8,7 @@
 
 #include "DxFixture.h"
 
+#include "common/MainWindowApi.h"
 #include "common/RunState.h"
 #include "dxmigration/DxMapFiles.h"
 #include "dxmigration/DxMapRows.h"
@@ -289,6 +290,43 @@ TEST_F(DxOrganizeTest, AddDecalToArrayRenamesThroughItsMap)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Unknown library type 'other'."));
     EXPECT_FALSE(AddDecalToArray(block, out, state, QStringLiteral("other")));
     EXPECT_TRUE(out.isEmpty());
+}
+
+class ExitDouble : public MainWindowApi {
+public:
+    void cmdExit_Click() override { ++exits; }
+    void UpdDBstatus(const QString&) override {}
+    void UpdPADSstatus() override {}
+    void UpdateFilelist() override {}
+    void Unref(QPointer<Form>&) override {}
+    int exits = 0;
+};
+
+TEST_F(DxOrganizeTest, AFailedImportAsksAndCancelEndsTheProgram)
+{
+    ExitDouble exit;
+    MainWindowApi* previous = SetMainWindow(&exit);
+    const QString junk = ProjectFolder() + QStringLiteral("/junk.c");
+    test::WriteBytes(junk, "not a library\r\n");
+    const QString question = QStringLiteral("in function 'ImportLibToLogic', when importing data to library passive.\r\n Click 'Ok' to "
+                                            "continue or 'Cancel' to End.");
+    boxes.Expect(MsgAnswer::OK, question);
+    EXPECT_FALSE(ImportLibToLogic(*session.Logic(), QStringLiteral("passive"), junk));
+    EXPECT_EQ(exit.exits, 0);
+    boxes.Expect(MsgAnswer::Cancel, question);
+    EXPECT_FALSE(ImportLibToLogic(*session.Logic(), QStringLiteral("passive"), junk));
+    EXPECT_EQ(exit.exits, 1) << "Cancel ends the program through the main window";
+    SetMainWindow(previous);
+}
+
+TEST_F(DxOrganizeTest, NoLineItemsWritesNoLineFile)
+{
+    QFile::remove(dir.filePath(QStringLiteral("libs/conn.ln9")));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Duplicates dropped. Show reportfiles?"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("View report?"));
+    form->cmdOrgLibs_Click();
+    EXPECT_FALSE(QFileInfo::exists(LibFolder() + QStringLiteral("$$$dx.l")));
+    EXPECT_TRUE(form->lblStatus.Caption.endsWith(QStringLiteral("\r\n0 Lines collected.")));
 }
 
 TEST(DxOrganizeLines, WriteLinesUpToIndexAndAppendItemLines)
