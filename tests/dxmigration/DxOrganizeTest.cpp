@@ -117,6 +117,54 @@ TEST_F(DxOrganizeTest, AFirstRunMakesTheLibrariesAndImportsThePartTypesUnderThei
                                                    "Resistors exists.\r\nDecals exists."));
     form->cmdOrgLibs_Click();
     EXPECT_FALSE(statuses.contains(QStringLiteral("Parttypes collected.")));
+
+    // OK imports again, replacing the same-named items.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Report (click 'Ok' to continue or 'Cancel' to interrupt.):"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Duplicates dropped. Show reportfiles?"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("View report?"));
+    form->cmdOrgLibs_Click();
+    EXPECT_EQ(PartTypesOf(QStringLiteral("Resistors")), (QStringList{QStringLiteral("RES10K"), QStringLiteral("RES2K")}));
+    EXPECT_EQ(ItemsOf(QStringLiteral("Decals"), PadsLibraryItemKind::CaeDecals), (QStringList{"RES", "CAP", "OPAMP_1", "HDR2"}));
+}
+
+TEST_F(DxOrganizeTest, ADecalLibraryNamedLikeATableIsOneLibrary)
+{
+    state.sPcbDecalLib = QStringLiteral("Resistors");
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Duplicates dropped. Show reportfiles?"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("View report?"));
+    form->cmdOrgLibs_Click();
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Libraries Capacitors, Resistors and Resistors added.")));
+    EXPECT_EQ(ItemsOf(QStringLiteral("Resistors"), PadsLibraryItemKind::PcbDecals), (QStringList{"R0805", "R0603", "C0805", "SO8_W_", "HDR2"}));
+}
+
+TEST_F(DxOrganizeTest, StopsWithoutLogicOrDecalLibraryName)
+{
+    state.sPcbDecalLib.clear();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No Decal library name defined. Please type and retry."));
+    form->cmdOrgLibs_Click();
+    session.Quit(PadsApp::Logic);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("You need Logic to run this function. Please launch and retry."));
+    form->cmdOrgLibs_Click();
+    EXPECT_FALSE(form->cmdOrgLibs.Italic);
+}
+
+TEST_F(DxOrganizeTest, PcbDecalLibrariesThatCannotBeOpenedAreListedAfterTheLoop)
+{
+    auto logic = std::make_shared<test::DoubleLogic>(session.SessionFile());
+    logic->fading = QStringLiteral("passive");
+    QDir().mkpath(LibFolder());
+    ASSERT_TRUE(logic->CreateLibrary(LibFolder() + QStringLiteral("Decals"), false).ok);
+    state.sPcbDecalLib = QStringLiteral("Decals");
+    QList<LibFileRec> libraries;
+    for (const char* name : {"passive", "conn"}) {
+        LibFileRec rec;
+        rec.LibName = QString::fromLatin1(name);
+        libraries << rec;
+    }
+    DxCopyRun run{*logic, state, libraries, LibFolder(), {}, {}, {}};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not access library 'passive'. Check if access allowed in Logic."));
+    ASSERT_TRUE(CollectAndCopyPCBDecals(run));
+    EXPECT_EQ(ItemsOf(QStringLiteral("Decals"), PadsLibraryItemKind::PcbDecals), (QStringList{"C0805", "HDR2"}));
 }
 
 TEST_F(DxOrganizeTest, WithLegalizeOffThePartTypeNamesStay)
