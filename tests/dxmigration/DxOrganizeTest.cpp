@@ -88,6 +88,8 @@ TEST_F(DxOrganizeTest, AFirstRunMakesTheLibrariesAndImportsThePartTypesUnderThei
         EXPECT_TRUE(QFileInfo::exists(LibFolder() + QString::fromLatin1(lib))) << lib;
     EXPECT_TRUE(statuses.contains(QStringLiteral("Adding libraries Capacitors, Resistors, Decals")));
     EXPECT_TRUE(statuses.contains(QStringLiteral("Libraries Capacitors, Resistors, Decals and Decals added.")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("4 copied of 5 gates.\""))) << "with its stray double quote";
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Loading 2 PCB Decals from 'conn' to 'Decals'.")));
     EXPECT_EQ(PartTypesOf(QStringLiteral("Capacitors")), QStringList{QStringLiteral("CAP0_1UF")});
     EXPECT_EQ(PartTypesOf(QStringLiteral("Resistors")), (QStringList{QStringLiteral("RES10K"), QStringLiteral("RES2K")}));
     EXPECT_EQ(test::ReadBytes(LibFolder() + QStringLiteral("$$$dxptype.p")),
