@@ -4,7 +4,7 @@
 #include "FuzzInput.h"
 
 #include "pads/sim/DecalPainter.h"
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 
 #include <QImage>
 

@@ -8,7 +8,7 @@
 #include "pads/sim/LayoutLibraryFiles.h"
 #include "pads/sim/LogicDesign.h"
 #include "pads/sim/LogicLibraryParts.h"
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 
 #include <QImage>
 

@@ -1,40 +1,21 @@
 #include "dxmigration/DxAvailability.h"
 
 #include "common/Files.h"
+#include "common/MainWindowApi.h"
 #include "common/MessageBox.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
 #include "dxmigration/DxLogicLibraries.h"
 #include "library/formats/PtypeGateWalk.h"
+#include "pads/PadsLibraryText.h"
 
 #include <QSqlQuery>
+
+#include <limits>
 
 namespace korvane {
 
 namespace {
-
-// One library's items of one kind: exported, then their names taken.
-void CollectFromLibrary(ILogicApplication& logic, const QString& libName, PadsLibraryItemKind kind, const QString& exportFile,
-                        DxNameMap& map, QStringList& messages, const QString& what)
-{
-    std::shared_ptr<IPadsLibrary> library;
-    if (!GetLogicLibrary(logic, libName, library)) {
-        messages << QStringLiteral("%1 collect from '%2' failed. Could not open library. Please check 'Allow Search' in Logic Library "
-                                   "manager and retry.")
-                        .arg(what, libName);
-        return;
-    }
-    const auto items = library->GetLibraryItems(kind, QStringLiteral("*"));
-    DeleteFileIfExists(exportFile);
-    if (!items || items->Count() == 0)
-        return;
-    // A failed export is the library adding nothing, never a read of an older file.
-    if (!logic.ExportLibraryItems(exportFile, *items).ok)
-        return;
-    for (const auto& item : *items)
-        if (item)
-            map.Append(RenameRec{item->Name(), QString(), library->Name(), QString(), 0});
-}
 
 void Show(const std::function<void(const QString&)>& status, const QString& text)
 {
@@ -42,25 +23,160 @@ void Show(const std::function<void(const QString&)>& status, const QString& text
         status(text);
 }
 
-bool CollectKind(ILogicApplication& logic, const QList<LibFileRec>& libraries, const QString& exportFile, DxNameMap& map,
-                 QStringList& messages, const std::function<void(const QString&)>& status, PadsLibraryItemKind kind,
-                 const QString& what, const QString& label, const QString& function)
+void SetMax(IProgress* progress, qint64 max)
 {
-    if (libraries.isEmpty()) {
-        MsgBox(QStringLiteral("Error 9 The library list is empty in function '%1'").arg(function));
-        return false;
+    if (progress)
+        progress->SetMax(int(qMin<qint64>(max, std::numeric_limits<int>::max())));
+}
+
+void SetValue(IProgress* progress, qint64 value)
+{
+    if (progress)
+        progress->SetValue(int(qMin<qint64>(value, std::numeric_limits<int>::max())));
+}
+
+// The "..., interrupt?" question of a library that failed: true for Yes.
+bool AskInterrupt(int number, const QString& description, const QString& tail)
+{
+    return MsgBox(QStringLiteral("Error %1 %2%3").arg(number).arg(description, tail), MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+// The library of that name as PADS Logic returns it by name; null when it has none.
+std::shared_ptr<IPadsLibrary> LookUpLibrary(ILogicApplication& logic, const QString& libName)
+{
+    const auto libraries = logic.Libraries();
+    return libraries ? libraries->Item(libName) : nullptr;
+}
+
+// The listed items exported into the file and split into blocks; no blocks when the export failed
+// (a failed export is the library adding nothing, never a read of an older file) or cannot be read.
+QList<ItemBlockRec> ExportBlocks(ILogicApplication& logic, const IPadsLibraryItems& items, const QString& exportFile,
+                                 const QString& caller)
+{
+    if (!logic.ExportLibraryItems(exportFile, items).ok)
+        return {};
+    return FindNamesFrArray(exportFile, caller);
+}
+
+QString NotOpenedLine(const QString& what, const QString& libName)
+{
+    return QStringLiteral("%1 collect from '%2' failed. Could not open library. Please check 'Allow Search' in Logic Library "
+                          "manager and retry.")
+        .arg(what, libName);
+}
+
+void AppendNames(const QList<ItemBlockRec>& blocks, const QString& libName, DxNameMap& map, IProgress* progress)
+{
+    qint64 n = 0;
+    for (const ItemBlockRec& block : blocks) {
+        map.Append(RenameRec{block.Name, QString(), libName, QString(), 0});
+        SetValue(progress, ++n);
     }
-    for (const LibFileRec& library : libraries) {
-        Show(status, QStringLiteral("Collecting %1 catalog from library '%2'.").arg(label, library.LibName));
-        CollectFromLibrary(logic, library.LibName, kind, exportFile, map, messages, what);
-    }
-    if (!messages.isEmpty())
-        MsgBox(messages.join(QStringLiteral("\r\n")));
-    Show(status, QStringLiteral("Collecting %1 catalog completed").arg(label));
-    return true;
 }
 
 } // namespace
+
+QString PickFirstWrdFrRow(const QString& line, const QString& caller)
+{
+    if (line.isEmpty()) {
+        MsgBox(QStringLiteral("Function PickFirstWrdFrRow was called by '%1' by empty row.").arg(caller));
+        return QString();
+    }
+    return line.section(u' ', 0, 0);
+}
+
+QList<ItemBlockRec> FindNamesFrArray(const QString& exportFile, const QString& callerTag, bool* ok)
+{
+    if (ok)
+        *ok = false;
+    PadsResult<PadsLibraryFileText> file = ReadLibraryFileText(exportFile);
+    // A file that does not end with "*END*" was cut off while it was written: no library at all.
+    if (file && !file.value.endLine)
+        file.status = PadsStatus::BadFile(exportFile, file.value.lineCount,
+                                          QStringLiteral("The file ends before its \"*END*\" line"));
+    if (!file) {
+        MsgBox(QStringLiteral("Error %1 %2 in function 'FindNamesFrArray'.").arg(file.status.number).arg(file.status.description));
+        return {};
+    }
+    if (ok)
+        *ok = true;
+    QList<ItemBlockRec> blocks;
+    blocks.reserve(file.value.items.size());
+    for (const PadsLibraryItemText& item : file.value.items) {
+        ItemBlockRec block;
+        block.FirstRow = item.firstLine - 1;
+        block.LastRow = block.FirstRow + item.lines.size() - 1;
+        block.Name = PickFirstWrdFrRow(item.lines.value(0), callerTag);
+        block.Lines = item.lines;
+        blocks << block;
+    }
+    return blocks;
+}
+
+bool CollectGateLibItemNamesFromArray(const QList<ItemBlockRec>& blocks, const QString& libName, DxNameMap& map)
+{
+    AppendNames(blocks, libName, map, nullptr);
+    return false;
+}
+
+bool CollectDecalLibItemNamesFromArray(const QList<ItemBlockRec>& blocks, const QString& libName, DxNameMap& map, IProgress* progress)
+{
+    SetMax(progress, blocks.size());
+    AppendNames(blocks, libName, map, progress);
+    return false;
+}
+
+bool CollectGateCatalogFromLibViaAsc(ILogicApplication& logic, const QString& libName, const QString& exportFile, DxNameMap& map,
+                                     QStringList& messages, IProgress* itemProgress)
+{
+    std::shared_ptr<IPadsLibrary> library;
+    if (!GetLogicLibrary(logic, libName, library)) {
+        messages << NotOpenedLine(QStringLiteral("Gate"), libName);
+        SetValue(itemProgress, 0);
+        return false;
+    }
+    const auto items = library->GetLibraryItems(PadsLibraryItemKind::CaeDecals, QStringLiteral("*"));
+    DeleteFileIfExists(exportFile);
+    if (!items)
+        return AskInterrupt(PadsStatus::Failed, QStringLiteral("The CAE decals of library '%1' cannot be listed").arg(libName),
+                            QStringLiteral(" in function 'CollectGateCatalogFromLibViaAsc', interrupt?"));
+    bool interrupt = false;
+    if (items->Count() > 0) {
+        SetMax(itemProgress, items->Count());
+        const QList<ItemBlockRec> blocks = ExportBlocks(logic, *items, exportFile, QStringLiteral("CollectGateCatalogFromLibViaAsc"));
+        interrupt = CollectGateLibItemNamesFromArray(blocks, library->Name(), map);
+        if (itemProgress)
+            itemProgress->SetValue(itemProgress->Value() + 1);
+    }
+    SetValue(itemProgress, 0);
+    return interrupt;
+}
+
+bool CollectDecalCatalogFromLibViaAsc(ILogicApplication& logic, const QString& libName, const QString& exportFile, DxNameMap& map,
+                                      QStringList& messages, IProgress* itemProgress)
+{
+    const QString tail = QStringLiteral(" in function 'CollectDecalCatalogFromLibViaAsc', processing '%1'., interrupt?").arg(libName);
+    if (!LookUpLibrary(logic, libName))
+        return AskInterrupt(PadsStatus::NotFound, QStringLiteral("Library '%1' is not in PADS Logic's library list").arg(libName), tail);
+    std::shared_ptr<IPadsLibrary> library;
+    if (!GetLogicLibrary(logic, libName, library)) {
+        messages << NotOpenedLine(QStringLiteral("Decal"), libName);
+        SetValue(itemProgress, 0);
+        return false;
+    }
+    const auto items = library->GetLibraryItems(PadsLibraryItemKind::PcbDecals, QStringLiteral("*"));
+    DeleteFileIfExists(exportFile);
+    if (!items)
+        return AskInterrupt(PadsStatus::Failed, QStringLiteral("The PCB decals of library '%1' cannot be listed").arg(libName), tail);
+    bool interrupt = false;
+    if (items->Count() > 0) {
+        SetMax(itemProgress, items->Count());
+        const QList<ItemBlockRec> blocks = ExportBlocks(logic, *items, exportFile, QStringLiteral("CollectDecalCatalogFromLibViaAsc"));
+        interrupt = CollectDecalLibItemNamesFromArray(blocks, library->Name(), map, itemProgress);
+    }
+    SetValue(itemProgress, 0);
+    return interrupt;
+}
 
 bool RemoveTargetLibs(QList<LibFileRec>& libraries, const QStringList& targets)
 {
@@ -79,17 +195,57 @@ bool RemoveTargetLibs(QList<LibFileRec>& libraries, const QStringList& targets)
 }
 
 bool CollectGatenamesFromLibs(ILogicApplication& logic, const QList<LibFileRec>& libraries, const QString& exportFile,
-                              DxNameMap& map, QStringList& messages, const std::function<void(const QString&)>& status)
+                              DxNameMap& map, QStringList& messages, const std::function<void(const QString&)>& status,
+                              IProgress* libProgress, IProgress* itemProgress)
 {
-    return CollectKind(logic, libraries, exportFile, map, messages, status, PadsLibraryItemKind::CaeDecals, QStringLiteral("Gate"),
-                       QStringLiteral("Gate Decal"), QStringLiteral("CollectGatenamesFromLibs"));
+    const QString tail = QStringLiteral(" in function 'CollectGatenamesFromLibs'");
+    if (libraries.isEmpty()) {
+        MsgBox(QStringLiteral("Error 9 The library list is empty") + tail);
+        return false;
+    }
+    SetMax(libProgress, libraries.size());
+    for (qsizetype i = 0; i < libraries.size(); ++i) {
+        const QString& libName = libraries[i].LibName;
+        Show(status, QStringLiteral("Collecting Gate Decal catalog from library '%1'.").arg(libName));
+        SetValue(libProgress, i);
+        const auto library = LookUpLibrary(logic, libName);
+        if (!library) {
+            MsgBox(QStringLiteral("Error 9 Library '%1' is not in PADS Logic's library list").arg(libName) + tail);
+            return false;
+        }
+        // A library without CAE decals is passed without an export.
+        const auto items = library->GetLibraryItems(PadsLibraryItemKind::CaeDecals, QString());
+        if (!items || items->Count() == 0)
+            continue;
+        if (CollectGateCatalogFromLibViaAsc(logic, libName, exportFile, map, messages, itemProgress))
+            return false;
+    }
+    if (!messages.isEmpty())
+        MsgBox(messages.join(QStringLiteral("\r\n")));
+    Show(status, QStringLiteral("Collecting Gate Decal catalog completed"));
+    return true;
 }
 
 bool CollectPCBDecalnamesFromLibs(ILogicApplication& logic, const QList<LibFileRec>& libraries, const QString& exportFile,
-                                  DxNameMap& map, QStringList& messages, const std::function<void(const QString&)>& status)
+                                  DxNameMap& map, QStringList& messages, const std::function<void(const QString&)>& status,
+                                  IProgress* libProgress, IProgress* itemProgress)
 {
-    return CollectKind(logic, libraries, exportFile, map, messages, status, PadsLibraryItemKind::PcbDecals, QStringLiteral("Decal"),
-                       QStringLiteral("PCB Decal"), QStringLiteral("CollectPCBDecalnamesFromLibs"));
+    if (libraries.isEmpty()) {
+        MsgBox(QStringLiteral("Error 9 The library list is empty in function 'CollectPCBDecalnamesFromLibs'"));
+        return false;
+    }
+    SetMax(libProgress, libraries.size());
+    for (qsizetype i = 0; i < libraries.size(); ++i) {
+        SetValue(libProgress, i);
+        Show(status, QStringLiteral("Collecting PCB Decal catalog from library '%1'.").arg(libraries[i].LibName));
+        if (CollectDecalCatalogFromLibViaAsc(logic, libraries[i].LibName, exportFile, map, messages, itemProgress))
+            return false;
+    }
+    SetValue(libProgress, 0);
+    Show(status, QStringLiteral("Collecting PCB Decal catalog completed"));
+    if (!messages.isEmpty())
+        MsgBox(messages.join(QStringLiteral("\r\n")));
+    return true;
 }
 
 bool CollectParttypenames(const QList<LibFileRec>& libraries, DxNameMap& map)
@@ -108,23 +264,65 @@ bool CollectParttypenames(const QList<LibFileRec>& libraries, DxNameMap& map)
     return true;
 }
 
-bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QString& libName, QList<GateUseRec>& uses)
+bool AddNewGateToArrayN(const QString& gateName, const QString& libName, QList<GateUseRec>& uses)
+{
+    for (const GateUseRec& u : uses)
+        if (u.GateName == gateName)
+            return false;
+    uses << GateUseRec{QString(), libName, gateName, false};
+    return true;
+}
+
+bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QString& libName, QList<GateUseRec>& uses,
+                                 const DxCatalog& catalog)
 {
     QSqlQuery rows(adoConn());
+    DbError err;
     if (!RunQuery(rows, QStringLiteral("SELECT GateLine FROM QX_Parttypes_Gates WHERE ID_Parttype = :id ORDER BY ID"),
-                  {{QStringLiteral(":id"), id}}))
-        return true;
+                  {{QStringLiteral(":id"), id}}, &err)) {
+        const QString text = QStringLiteral("Error %1 %2 in function 'CollectJustGateNamesByQX_ID'.\r\nClick 'Ok' to continue or "
+                                            "'Cancel' to End")
+                                 .arg(err.number)
+                                 .arg(err.description);
+        if (MsgBox(text, MsgButtons::OKCancel) == MsgAnswer::Cancel)
+            if (MainWindowApi* main = MainWindow())
+                main->cmdExit_Click();
+        return false;
+    }
     QStringList lines;
     while (rows.next())
         lines << rows.value(0).toString();
-    const bool connector = IsConnectorGateForm(lines);
+    if (lines.isEmpty() || lines.first().isEmpty())
+        return true;
+    if (lines.first().startsWith(QLatin1String("CONN "))) {
+        // Connector decals count only when the catalog holds them (the check before the migration
+        // hands an empty one, so connectors add nothing there).
+        const qsizetype n = lines.first().section(u' ', 1, 1, QString::SectionSkipEmpty).toLongLong();
+        for (qsizetype j = 1; j <= n && j < lines.size(); ++j) {
+            if (lines.at(j).isEmpty())
+                continue;
+            const QString word = lines.at(j).section(u' ', 0, 0, QString::SectionSkipEmpty);
+            for (const CatalogEntry& entry : catalog.entries) {
+                if (entry.ItemName != word)
+                    continue;
+                if (AddNewGateToArrayN(word, entry.LibName, uses)) {
+                    uses.last().PtypeName = ptypeName;
+                    if (uses.last().LibName.isEmpty())
+                        uses.last().LibName = libName;
+                }
+                break;
+            }
+        }
+        return true;
+    }
+    if (!lines.first().startsWith(QLatin1String("GATE ")))
+        return true;
     WalkGateDecalLines(lines, [&](qsizetype i) {
         // The decal line right after its gate header is the gate's decal; later ones are alternates.
-        const QString& previous = lines.at(i - 1);
-        const bool alternate = !previous.startsWith(QLatin1String("GATE ")) && !previous.startsWith(QLatin1String("CONN "));
-        const QString name = GateDecalName(lines.at(i), connector);
+        const bool alternate = !lines.at(i - 1).startsWith(QLatin1String("GATE "));
+        const QString& name = lines.at(i);
         for (const GateUseRec& u : uses)
-            if (!u.GateName.isEmpty() && u.GateName == name)
+            if (u.GateName == name)
                 return;
         uses << GateUseRec{ptypeName, libName, name, alternate};
     });
@@ -141,7 +339,8 @@ bool ListMissingGateDecals(const DxNameMap& gateMap, QStringList& report, qint64
     while (rows.next()) {
         if (progress)
             progress->SetValue(n++);
-        CollectJustGateNamesByQX_ID(rows.value(0).toString(), rows.value(1).toLongLong(), rows.value(2).toString(), uses);
+        CollectJustGateNamesByQX_ID(rows.value(0).toString(), rows.value(1).toLongLong(), rows.value(2).toString(), uses,
+                                    DxCatalog());
     }
     // Names compare exactly, letter case included.
     QSet<QString> known;

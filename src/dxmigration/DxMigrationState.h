@@ -51,6 +51,13 @@ private:
 // Blanks (spaces) trimmed from both ends.
 QString TrimSpaces(const QString& text);
 
+// What the library organization copied: gates, PCB decals and line items.
+struct CopyStatsRec {
+    qint64 GateCount = 0;
+    qint64 DecalCount = 0;
+    qint64 LineCount = 0;
+};
+
 struct DxMigrationState {
     // Settings of the migration window as the steps read them.
     QString sDxDBFile;     // the target databook (DxDBFilename)
@@ -84,6 +91,9 @@ struct DxMigrationState {
     // The report of fixed names ("$$$namefixes.txt" in the map file folder), set by the decal
     // availability check.
     QString sFixedNamesFile;
+
+    // The counts of the last library organization.
+    CopyStatsRec CopyStats;
 
     // Empties the three name maps.
     void ResetNameMaps();

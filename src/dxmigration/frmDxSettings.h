@@ -13,6 +13,8 @@
 #include "common/WindowRegistry.h"
 #include "dxmigration/DxMapGridModel.h"
 #include "dxmigration/DxMigrationState.h"
+#include "library/manage/LibCompare.h"
+#include "pads/PadsApplications.h"
 
 #include <QList>
 #include <memory>
@@ -132,6 +134,10 @@ public:
     void cmdCheckDecalAvailabilityCurDB_Click();
     // "Check for missing decals from results" (frmDxSettingsUpdate.cpp).
     void cmdCheckMissingDecals_Click();
+    // "Organize Logic libraries" (frmDxSettingsOrganize.cpp).
+    void cmdOrgLibs_Click();
+    // "Offgid?": the off-grid pin check of the CAE decals (frmDxSettingsOrganize.cpp).
+    void cmdOffgrid_Click();
 
     // ---- The map (logic-family to Dx-table) ----
     bool ShowLFss();
@@ -153,6 +159,9 @@ private:
     // Logic does not run.
     QString LogicMapFolder();
     void FinishImport(qsizetype count);
+    // The source libraries: "<system folder>/powerlogic.ini" when it exists, else the session's
+    // list; false after the "No Logic ini file?" box when neither can be read.
+    bool ReadSourceLibraries(ILogicApplication& logic, QList<LibFileRec>& libraries);
     void CharacterScan();
 
     Services m_services;

@@ -16,6 +16,22 @@
 
 namespace korvane {
 
+bool frmDxSettings::ReadSourceLibraries(ILogicApplication& logic, QList<LibFileRec>& libraries)
+{
+    const QString ini = ToLocalPath(logic.DefaultSystemPath()) + QStringLiteral("/powerlogic.ini");
+    if (FileExists(ini)) {
+        bool synFound = false;
+        int synValue = 0;
+        libraries = ReadLibListFrIni(ini, true, false, synFound, synValue);
+        return true;
+    }
+    if (ReadLibListFrSession(logic, QString(), libraries))
+        return true;
+    Box(QStringLiteral("Could not find PowerLogic.ini from Logic's system path. Please contact Varnholt."), MsgButtons::OK,
+        QStringLiteral("No Logic ini file?"));
+    return false;
+}
+
 void frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click()
 {
     SetIntegratedFlow();
@@ -39,16 +55,8 @@ void frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click()
         return;
     }
     QList<LibFileRec> libraries;
-    const QString ini = ToLocalPath(logic->DefaultSystemPath()) + QStringLiteral("/powerlogic.ini");
-    if (FileExists(ini)) {
-        bool synFound = false;
-        int synValue = 0;
-        libraries = ReadLibListFrIni(ini, true, false, synFound, synValue);
-    } else if (!ReadLibListFrSession(*logic, QString(), libraries)) {
-        Box(QStringLiteral("Could not find PowerLogic.ini from Logic's system path. Please contact Varnholt."), MsgButtons::OK,
-            QStringLiteral("No Logic ini file?"));
+    if (!ReadSourceLibraries(*logic, libraries))
         return;
-    }
     QList<RenameRec> families;
     if (!ReadLogicFamilyMap(families)) {
         Box(QStringLiteral("No logic families?"));
@@ -82,7 +90,8 @@ void frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click()
         const QString project = MapFolderOf(logic->DefaultFilePath(), QString());
         const QString exportFolder = project.left(project.size() - 1);
         QStringList messages;
-        if (!CollectGatenamesFromLibs(*logic, libraries, exportFolder + QStringLiteral("$$$migrtemp.c"), m_state.GateMap, messages, status)) {
+        if (!CollectGatenamesFromLibs(*logic, libraries, exportFolder + QStringLiteral("$$$migrtemp.c"), m_state.GateMap, messages, status,
+                                      &prg, &prg2)) {
             status(QStringLiteral("interupted when collecting gate names"));
             return;
         }
@@ -91,7 +100,7 @@ void frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click()
             return;
         messages.clear();
         if (!CollectPCBDecalnamesFromLibs(*logic, libraries, exportFolder + QStringLiteral("$$$migrtemp.d"), m_state.DecalMap, messages,
-                                          status)) {
+                                          status, &prg, &prg2)) {
             status(QStringLiteral("interupted when collecting pcb decal names"));
             return;
         }

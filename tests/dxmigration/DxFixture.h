@@ -55,6 +55,51 @@ private:
     PadsSession& m_session;
 };
 
+// The library list of PADS Logic in which one library answers its first `visible` look-ups by name
+// and then no more (as when it is taken out of the list while the collection runs).
+class FadingLibraries : public IPadsLibraries {
+public:
+    FadingLibraries(std::shared_ptr<IPadsLibraries> inner, QString name, int* visible)
+        : m_inner(std::move(inner)), m_name(std::move(name)), m_visible(visible)
+    {
+    }
+    int Count() const override { return m_inner->Count(); }
+    std::shared_ptr<IPadsLibrary> Item(int index) const override { return m_inner->Item(index); }
+    std::shared_ptr<IPadsLibrary> Item(const QString& name) const override
+    {
+        if (name.compare(m_name, Qt::CaseInsensitive) == 0 && (*m_visible)-- <= 0)
+            return nullptr;
+        return m_inner->Item(name);
+    }
+
+private:
+    std::shared_ptr<IPadsLibraries> m_inner;
+    QString m_name;
+    int* m_visible;
+};
+
+// PADS Logic with a fading library and an export that fails for the items of one library.
+class DoubleLogic : public SimLogicApplication {
+public:
+    using SimLogicApplication::SimLogicApplication;
+    QString fading;
+    int visible = 0;
+    QStringList failingExportOf;  // first item names of the listings whose export fails
+    std::shared_ptr<IPadsLibraries> Libraries() override
+    {
+        auto inner = SimLogicApplication::Libraries();
+        if (fading.isEmpty() || !inner)
+            return inner;
+        return std::make_shared<FadingLibraries>(inner, fading, &visible);
+    }
+    PadsStatus ExportLibraryItems(const QString& path, const IPadsLibraryItems& items) override
+    {
+        if (!failingExportOf.isEmpty() && items.Count() > 0 && failingExportOf.contains(items.Item(1)->Name()))
+            return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("Permission denied: ") + path);
+        return SimLogicApplication::ExportLibraryItems(path, items);
+    }
+};
+
 class DxMain : public Form {
 public:
     DxMain() : Form(QStringLiteral("Main")) {}

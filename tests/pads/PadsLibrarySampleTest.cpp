@@ -1,7 +1,7 @@
 // Real library exports registered with "padssim lib add": the items PADS wrote are all there, and
 // an export imported into a new library gives the same items again.
 
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimCommand.h"
 #include "pads/sim/SimApplications.h"

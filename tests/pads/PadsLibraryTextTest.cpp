@@ -1,6 +1,6 @@
 // The split of PADS library files into items by the counts of their header lines.
 
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 
 #include "support/Paths.h"
 
@@ -187,4 +187,25 @@ TEST(PadsLibraryText, AnEmptyLibraryIsItsHeaderAndEnd)
               QStringList({"*PADS-LIBRARY-LINE-ITEMS-V9*", "", "*END*"}));
     EXPECT_EQ(LibraryFileLines(QStringLiteral("H"), {{"A 1", "a"}, {"B 2"}}),
               QStringList({"H", "", "A 1", "a", "", "B 2", "", "*END*"}));
+}
+
+TEST(PadsLibraryText, TheReadTellsAWholeFileFromOneCutBeforeItsEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.l"));
+    const auto write = [&](const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("*PADS-LIBRARY-LINE-ITEMS-V9*\r\n\r\nA LINES 0 0 0 0\r\nTIMESTAMP 2021.01.01.00.00.00\r\n\r\n*END*\r\n\r\n");
+    PadsResult<PadsLibraryFileText> file = ReadLibraryFileText(path);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file.value.endLine);
+    EXPECT_EQ(file.value.items.size(), 1);
+    write("*PADS-LIBRARY-LINE-ITEMS-V9*\r\n\r\nA LINES 0 0 0 0\r\nTIMESTAMP 2021.01.01.00.00.00\r\n");
+    file = ReadLibraryFileText(path);
+    ASSERT_TRUE(file) << "the items themselves are whole";
+    EXPECT_FALSE(file.value.endLine);
+    EXPECT_EQ(file.value.lineCount, 4) << "the line count names the last line in messages";
 }

@@ -1,7 +1,7 @@
 #include "pads/PadsMacroFile.h"
 
 #include "common/TextFiles.h"
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLibraryStore.h"
 #include "pads/sim/SimApplications.h"

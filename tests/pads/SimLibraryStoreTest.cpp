@@ -2,7 +2,7 @@
 // export, import, new libraries and "padssim lib add".
 
 #include "pads/sim/LayoutLibraryFiles.h"
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimCommand.h"
 #include "pads/sim/SimApplications.h"

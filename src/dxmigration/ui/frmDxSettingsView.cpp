@@ -112,6 +112,8 @@ frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWi
     connect(button("cmdToExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdToExcel_Click));
     connect(button("cmdFromExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdFromExcel_Click));
     connect(button("cmdUpdateNow"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdUpdateNow_Click));
+    connect(button("cmdOrgLibs"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdOrgLibs_Click));
+    connect(button("cmdOffgrid"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdOffgrid_Click));
     connect(button("cmdCheckDecalAvailabilityCurDB"), &QPushButton::clicked, this,
             forward(&frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click));
     connect(button("cmdCheckMissingDecals"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdCheckMissingDecals_Click));

@@ -2,7 +2,7 @@
 
 #include "common/PadsLineWords.h"
 #include "pads/sim/LayoutBoard.h"
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 
 #include <algorithm>

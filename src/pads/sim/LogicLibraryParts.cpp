@@ -1,7 +1,7 @@
 #include "pads/sim/LogicLibraryParts.h"
 
 #include "common/PadsLineWords.h"
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 
 #include <QDateTime>

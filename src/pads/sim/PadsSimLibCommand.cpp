@@ -1,6 +1,6 @@
 #include "pads/sim/PadsSimLibCommand.h"
 
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLibraryStore.h"
 

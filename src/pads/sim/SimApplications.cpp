@@ -4,7 +4,7 @@
 #include "pads/PadsLibraryList.h"
 #include "pads/sim/LogicDesign.h"
 #include "pads/sim/SimLogicDocument.h"
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/SimLibraryStore.h"
 
 #include <QDateTime>

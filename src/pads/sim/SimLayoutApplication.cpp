@@ -3,7 +3,7 @@
 #include "common/TextFiles.h"
 #include "common/PadsLineWords.h"
 #include "pads/sim/LayoutLibraryFiles.h"
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 #include "pads/sim/SimLayoutDocument.h"
 

@@ -3,7 +3,7 @@
 #include "pads/PadsApplications.h"
 #include "pads/sim/LayoutImport.h"
 #include "pads/sim/LayoutLibraryFiles.h"
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "common/Files.h"
 #include "common/TextFiles.h"
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // dialog for a file whose "Ok" prints the open design into it. The editor's item is kept in the
 // session, so the user (and padssim status) sees which part type the editor holds.
 
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/PdfOutput.h"
 #include "pads/sim/SimApplications.h"
 #include "pads/sim/SimLogicDocument.h"

@@ -1,4 +1,4 @@
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 
 #include "common/Files.h"
 #include "common/TextFiles.h"
@@ -338,6 +338,12 @@ PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path)
     if (!items)
         return {items.status, {}};
     file.items = items.value;
+    file.lineCount = int(lines.size());
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (!lines[i].trimmed().isEmpty()) {
+            file.endLine = lines[i].trimmed() == kEnd;
+            break;
+        }
     return {PadsStatus::Success(), file};
 }
 

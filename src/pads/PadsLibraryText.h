@@ -1,5 +1,6 @@
 #pragma once
-// The PADS ASCII text of library items: the four kinds of library file (part types, PCB decals,
+// The PADS ASCII text of library items, read and written for the whole program (the simulated session
+// and the product code alike): the four kinds of library file (part types, PCB decals,
 // CAE decals, lines), their headers and extensions, and the split of a file into items. PADS
 // writes no keyword that marks where an item ends, so each item is consumed by the counts of its
 // header line (and of its gate, piece and pad-stack lines); empty lines between items carry no
@@ -30,6 +31,8 @@ struct PadsLibraryFileText {
     PadsLibraryItemKind kind = PadsLibraryItemKind::PartTypes;
     QString headerLine;
     QList<PadsLibraryItemText> items;
+    bool endLine = false;  // the file's last non-empty line is "*END*": the file was written whole
+    int lineCount = 0;     // lines of the file, empty ones included
 };
 
 // "07" for PADS 2007 (a version text beginning "2007"), else "9".
