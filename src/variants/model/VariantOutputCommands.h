@@ -31,6 +31,8 @@ public:
     virtual IProgress* Progress() = 0;
     virtual QString Caption() const = 0;
     virtual void SetCaption(const QString& caption) = 0;
+    // The text box txtSelectedAopt: the selected variants, "name:revision" or the name, joined by ",".
+    virtual QString SelectedVariantsText() const = 0;
 };
 
 // The commands of the variant output that the Variant Manager runs.
@@ -39,6 +41,8 @@ public:
     virtual ~IVariantOutputCommands() = default;
     // The button "Save To Layout" (cmdSaveToLayout) and PADS > "Save to Layout" (mnuSaveToLayout).
     virtual void SaveToLayout(IVariantManagerHost& manager) = 0;
+    // The button "Create Logic Variants" (cmdCreateLogicVariant).
+    virtual void CreateLogicVariants(IVariantManagerHost& manager) = 0;
 };
 
 // The flags of the options window "Save Variants to Layout options": index 0 true for "Continue",

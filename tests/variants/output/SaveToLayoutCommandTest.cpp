@@ -50,6 +50,7 @@ public:
     IProgress* Progress() override { return &progress; }
     QString Caption() const override { return captions.isEmpty() ? QString() : captions.constLast(); }
     void SetCaption(const QString& caption) override { captions << caption; }
+    QString SelectedVariantsText() const override { return {}; }
 };
 
 class SaveToLayoutTest : public SimSessionFixture {
@@ -279,10 +280,12 @@ TEST_F(SaveToLayoutTest, EveryStopLeavesTheBoardUnchanged)
         EXPECT_EQ(boxes.Pending(), 0);
         EXPECT_EQ(boxes.Last().title, QString::fromUtf8(c.lastTitle));
         EXPECT_EQ(manager.captions.constLast(), EndCaption());
-        if (std::string(c.what) != "no Layout")
+        if (std::string(c.what) != "no Layout") {
             EXPECT_EQ(Export(), before);
-        if (std::string(c.what) == "a substitute missing from the library")
+        }
+        if (std::string(c.what) == "a substitute missing from the library") {
             EXPECT_EQ(boxes.Last().text, missingSubst);
+        }
         QDir(LayoutVariantFilePath()).removeRecursively();
         ASSERT_TRUE(SetPrefValue(QStringLiteral("AutoCreateSMDvar"), QStringLiteral("0")));
         ASSERT_TRUE(SetPrefList(QStringLiteral("VarSplitString"), {QStringLiteral("SMD"), QStringLiteral("TH")}));

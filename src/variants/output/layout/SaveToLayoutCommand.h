@@ -2,7 +2,7 @@
 // Save to Layout: the Variant Manager's variants and part states, merged with those of the board
 // open in PADS Layout and, with AutoCreateSMDvar, extended by the split variants, replace the
 // board's assembly options. The Manager's button "Save To Layout" and its menu entry PADS >
-// "Save to Layout" run SaveVariantsToLayoutCommand (through IVariantOutputCommands).
+// "Save to Layout" run SaveVariantsToLayoutCommand (through IVariantOutputCommands, OutputCommands.h).
 //
 // Nothing is written to the board before the last step: every stop before it leaves the board as
 // it was. The command changes of the Manager only its caption and the per-variant entries without
@@ -35,11 +35,5 @@ SplitOptions ReadSplitOptions(const QStringList& splitStrings);
 bool CreateAndAddSplitVariants(QList<PartVarUpdate>& layoutUpdates, const QList<DesignPartRec>& vmParts,
                                const QList<DesignPartRec>& layoutParts, const QList<VariantRec>& variants,
                                SplitReport& report, const QStringList& splitStrings, IProgress* progress);
-
-// The commands of the variant output as the Variant Manager reaches them.
-class VariantOutputCommands : public IVariantOutputCommands {
-public:
-    void SaveToLayout(IVariantManagerHost& manager) override { SaveVariantsToLayoutCommand(manager); }
-};
 
 } // namespace korvane

@@ -39,8 +39,8 @@ TEST(frmVariantsToLayoutViewTest, TheBoxesAndButtonsDriveTheWindow)
     form->Show();
     frmVariantsToLayoutView* view = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* v = qobject_cast<frmVariantsToLayoutView*>(w))
-            view = v;
+        if (auto* v = qobject_cast<frmVariantsToLayoutView*>(w); v && v->isVisible())
+            view = v; // views of windows unloaded before are closed
     ASSERT_TRUE(view);
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Save Variants to Layout options"));
     const struct {
