@@ -128,3 +128,103 @@ TEST_F(CreateLogicVariantsTest, ATargetThatCannotBeClearedStopsBeforeAnythingIsS
 
 } // namespace
 } // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+TEST_F(CreateLogicVariantsTest, NamesThatWouldLeaveTheFolderAreRefusedBeforeAnyFileIsTouched)
+{
+    WriteBytes(path(QStringLiteral("master_V1.sch")), "kept");
+    host.design.vmVariants << Variant(QStringLiteral("../x")) << Variant(QStringLiteral("A"), QStringLiteral("b/c"));
+    boxes.Expect(MsgAnswer::Yes).Expect(MsgAnswer::OK, QStringLiteral("Please change:\r\n../x\r\nA, b/c"));
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Illegal character..."));
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("master_V1.sch"))), QByteArray("kept"));
+    EXPECT_FALSE(QFile::exists(WorkingCopyPath(master)));
+
+    host.selected = QStringLiteral("..");
+    boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::OK, QStringLiteral("Please change:\r\n.."));
+    CreateLogicVariantsCommand(host);
+}
+
+TEST_F(CreateLogicVariantsTest, TheStopsOfTheOneVariantRun)
+{
+    const QByteArray before = ReadBytes(master);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QList<std::pair<MsgAnswer, const char*>> steps;
+    };
+    const QList<Case> cases = {
+        {"nothing selected", [this] { host.selected.clear(); },
+         {{MsgAnswer::No, ""}, {MsgAnswer::OK, "Please select an Assembly Variant first."}}},
+        {"a missing substitute, Cancel",
+         [this] {
+             host.selected = QStringLiteral("V1");
+             host.design.vmParts[0].Variants = {Substituted(QStringLiteral("V1"), {}, QStringLiteral("NOSUCH"))};
+         },
+         {{MsgAnswer::No, ""},
+          {MsgAnswer::Cancel, "Following substituted parttypes were not found in current DB:\r\nNOSUCH\r\n"}}},
+        {"another design file, Cancel",
+         [this] {
+             host.selected = QStringLiteral("V1");
+             host.design.vmHeader.DesignName = QStringLiteral("other.sch");
+         },
+         {{MsgAnswer::No, ""}, {MsgAnswer::Cancel, "The current schematic filename differs from the BOM origin filename."}}},
+        {"another design file that is gone",
+         [this] {
+             host.selected = QStringLiteral("V1");
+             host.design.vmHeader.DesignName = QStringLiteral("other.sch");
+             host.design.vmHeader.FullFileName = path(QStringLiteral("other.sch"));
+         },
+         {{MsgAnswer::No, ""}, {MsgAnswer::Yes, "Press Yes to load the original"}, {MsgAnswer::OK, "Cannot find original file '"}}},
+        {"an existing target, No",
+         [this] {
+             host.selected = QStringLiteral("V1");
+             WriteBytes(path(QStringLiteral("master_V1.sch")), "old");
+         },
+         {{MsgAnswer::No, ""}, {MsgAnswer::No, "There is already Logic variant file for assembly option 'V1'. Overwrite ?"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.arrange();
+        for (const auto& [answer, text] : c.steps)
+            boxes.Expect(answer, QString::fromUtf8(text));
+        CreateLogicVariantsCommand(host);
+        EXPECT_EQ(boxes.Pending(), 0);
+        EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master.sch"));
+        EXPECT_EQ(ReadBytes(master), before);
+        host = Host();
+    }
+}
+
+TEST_F(CreateLogicVariantsTest, AFailedChangeOpensTheMasterAgainAndOffersTheReport)
+{
+    host.selected = QStringLiteral("V1");
+    host.design.vmParts[0].Variants = {Substituted(QStringLiteral("V1"), {}, QStringLiteral("NO-SUCH"))};
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES ('NO-SUCH')")));
+    boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::OK, QStringLiteral("' in creating Logic variant.\r\nOriginal file open in Logic."));
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Error..."));
+    EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master.sch"));
+    ASSERT_FALSE(desktop.Opened().isEmpty());
+    EXPECT_TRUE(desktop.Opened().constLast().endsWith(QStringLiteral("eco.err")));
+}
+
+TEST_F(CreateLogicVariantsTest, TheStartChecks)
+{
+    host.design.vmVariants.clear();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No Variant definitions found."));
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No Variant definitions..."));
+    host.design.vmParts.clear();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No parts in the current project. Please reload and retry."));
+    CreateLogicVariantsCommand(host);
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No Logic Active. Please launch with the schematic file and retry."));
+    CreateLogicVariantsCommand(host);
+}
+
+} // namespace
+} // namespace korvane::test

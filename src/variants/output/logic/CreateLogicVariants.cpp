@@ -7,6 +7,7 @@
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
 #include "common/RegistrySettings.h"
+#include "common/RunState.h"
 #include "common/Services.h"
 #include "common/StringArrays.h"
 #include "common/UiServices.h"
@@ -33,8 +34,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 void DebugLine(const QString& text)
 {
-    if (GetDebugMode())
-        AppendToLog(text, DebugLogFilePath());
+    if (!GetDebugMode())
+        return;
+    const QString path = CurrentRun().strDebugLogPath;
+    AppendToLog(text, path.isEmpty() ? DebugLogFilePath() : path);
 }
 
 // A failure of a Logic or file call the command makes itself: one box chosen by its kind.
@@ -98,7 +101,27 @@ void AskToShowReport(ILogicApplication& app, const QString& message, const QStri
     }
 }
 
-QString Base(const QString& master) { return master.left(master.size() - 4); }
+// The master without a final ".sch" (any case), else without its extension, else the whole
+// name: the rule by which the session names the PDF of the open schematic.
+QString Base(const QString& master)
+{
+    if (master.endsWith(QLatin1String(".sch"), Qt::CaseInsensitive))
+        return master.left(master.size() - 4);
+    const QFileInfo info(master);
+    if (!info.suffix().isEmpty())
+        return master.left(master.size() - info.suffix().size() - 1);
+    return master;
+}
+
+bool UnsafeForFileName(const QString& text)
+{
+    if (text == QLatin1String(".") || text == QLatin1String(".."))
+        return true;
+    for (const QChar c : text)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
 
 void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mode)
 {
@@ -115,6 +138,11 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     const QStringList fields = selected.split(QLatin1Char(':'));
     const QString name = fields.at(0);
     const QString rev = fields.size() == 2 ? fields.at(1) : QString();
+    VariantRec chosen;
+    chosen.Name = name;
+    chosen.Rev = rev;
+    if (!CheckVariantFileNames({chosen}))
+        return;
     const QString fieldName = AskFieldName();
     const QString suffix = QLatin1Char('_') + QString(selected).replace(QLatin1Char(':'), QLatin1Char('_'));
 
@@ -198,6 +226,21 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
 
 } // namespace
 
+bool CheckVariantFileNames(const QList<VariantRec>& variants)
+{
+    QStringList refused;
+    for (const VariantRec& v : variants)
+        if (UnsafeForFileName(v.Name) || UnsafeForFileName(v.Rev))
+            refused << VariantFieldLabel(v.Name, v.Rev);
+    if (refused.isEmpty())
+        return true;
+    MsgBox(QStringLiteral("Variant names and revisions become file names and cannot hold \"/\", \"\\\", control "
+                          "characters, or be \".\" or \"..\". Please change:") +
+               kCrLf + refused.join(kCrLf),
+           MsgButtons::OK, QStringLiteral("Illegal character..."));
+    return false;
+}
+
 QString MakeVariantFileName(const QString& selected, const QString& schematicName)
 {
     CPath path(schematicName);
@@ -273,6 +316,8 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     const std::shared_ptr<ILogicDocument> opened = app.ActiveDocument();
     if (!opened)
         return ShowFailure(PadsStatus::Error(424, QString()));
+    if (!CheckVariantFileNames(variants))
+        return;
     const QString master = opened->FullName();
     QString report;
     GetEcoErrPath(app, report);

@@ -24,11 +24,17 @@ void CreateLogicVariantsCommand(IVariantManagerHost& manager);
 // up to its first ":") + "." + its extension.
 QString MakeVariantFileName(const QString& selected, const QString& schematicName);
 
-// The all-variants run's names: base (master without its last four characters) + "_" + name
+// The all-variants run's names: base (master without a final ".sch" in any case, else without its
+// extension) + "_" + name
 // (+ "_" + revision when not empty) + ".sch" / ".pdf", and the working copy base + "_$OF.sch".
 QString VariantSchematicPath(const QString& master, const VariantRec& variant);
 QString VariantPdfPath(const QString& master, const VariantRec& variant);
 QString WorkingCopyPath(const QString& master);
+
+// Names and revisions go into file names that the run writes and deletes: one holding "/", "\",
+// a control character, or being "." or "..", is refused with one box listing the variants
+// concerned (titled "Illegal character..."), before any file is touched.
+bool CheckVariantFileNames(const QList<VariantRec>& variants);
 
 // The label written into the design field: the name, or name + ", " + revision.
 QString VariantFieldLabel(const QString& name, const QString& rev);
