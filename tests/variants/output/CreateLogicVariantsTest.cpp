@@ -228,3 +228,25 @@ TEST_F(CreateLogicVariantsTest, TheStartChecks)
 
 } // namespace
 } // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+TEST_F(CreateLogicVariantsTest, ADemonstrationSessionEndsWithTheDemoMessage)
+{
+    const QByteArray before = ReadBytes(master);
+    ASSERT_TRUE(session.Update(PadsApp::Logic, [](PadsAppState& s) {
+        s.Demo = true;
+        return PadsStatus::Success();
+    }).ok);
+    boxes.Expect(MsgAnswer::Yes);
+    boxes.AnswerAll(MsgAnswer::OK);
+    CreateLogicVariantsCommand(host);
+    EXPECT_TRUE(std::any_of(boxes.Shown().cbegin(), boxes.Shown().cend(), [](const auto& b) {
+        return b.text == QLatin1String("Could not save Schematic variant. Make sure that Logic is not in demo mode and retry.");
+    }));
+    EXPECT_EQ(ReadBytes(master), before);
+}
+
+} // namespace
+} // namespace korvane::test

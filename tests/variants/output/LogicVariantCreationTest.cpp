@@ -29,14 +29,15 @@ TEST(LogicVariantCreationTest, TheVersionNumberIsTheSumOfTheFirstTwoFields)
         const char* text;
         bool ok;
         double number;
-    } cases[] = {{"9.0", true, 9}, {"9.1", true, 10}, {"9.5", true, 14}, {"9.5.2", true, 14},
+    } cases[] = {{"9.0", true, 9}, {"9.1", true, 10}, {"9.5", true, 14}, {"9.5.2", true, 14}, {"2007.0", true, 2007},
                  {"9", false, 0},  {"", false, 0},     {"9.x", false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         double n = -1;
         EXPECT_EQ(GetLogicVersionNumber(QLatin1String(c.text), n), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(n, c.number);
+        }
     }
 }
 
@@ -150,6 +151,34 @@ TEST_F(CreateLogicVariantTest, ARefusedChangeIsReportedAndModeTwoHidesTheAttribu
     EXPECT_FALSE(CreateLogicVariant(*App(), {}, QStringLiteral("V"), {}, 1, message, report, &progress));
     EXPECT_EQ(message, QStringLiteral("Nothing to modify..."));
     EXPECT_EQ(progress.Value(), 0);
+}
+
+} // namespace
+} // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+TEST_F(CreateLogicVariantTest, ModeTwoRenamesAndAMissingReportIsAFailure)
+{
+    const QList<DesignPartRec> parts{PartWith(QStringLiteral("R2"), {NotInstalled(QStringLiteral("V"))}, QStringLiteral("RES-10K"))};
+    QString message;
+    EXPECT_TRUE(CreateLogicVariant(*App(), parts, QStringLiteral("V"), {}, 2, message, report, nullptr)) << message.toStdString();
+    EXPECT_FALSE(Part(QStringLiteral("R2")));
+    EXPECT_TRUE(Part(QStringLiteral("(R2)")));
+    EXPECT_EQ(ReadTextFileToArray(App()->DefaultFilePath() + QStringLiteral("/") + kPartChangeEcoName),
+              (QStringList{"*PADS-ECO-V2007.0-METRIC*", "*RENPART*", "R2  (R2)", "*END*"}));
+
+    // A report looked for where Logic does not write it.
+    const QString elsewhere = path(QStringLiteral("nowhere/eco.err"));
+    message = QStringLiteral("kept");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No eco report file found '") + elsewhere +
+                                    QStringLiteral("'. Please check if the current schematic is the variant or the original."))
+        .Expect(MsgAnswer::OK);
+    EXPECT_FALSE(CreateLogicVariant(*App(), {PartWith(QStringLiteral("R1"), {})}, QStringLiteral("V"), {}, 1, message, elsewhere, nullptr));
+    EXPECT_EQ(boxes.Shown().at(boxes.Count() - 2).title, QStringLiteral("ECO report file?"));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane:"));
+    EXPECT_EQ(message, QStringLiteral("kept"));
 }
 
 } // namespace
