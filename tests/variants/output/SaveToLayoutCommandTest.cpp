@@ -475,3 +475,20 @@ TEST(frmVariantsToLayoutTest, ContinueAndCancelHandTheFlagsToTheManager)
     UnregisterVariantOutputWindowOpeners();
     SetWindowRegistry(previous);
 }
+
+TEST_F(SaveToLayoutTest, SplitModeWithoutSplitStringsGoesOnWithOK)
+{
+    SplitSettings();
+    ASSERT_TRUE(SetPrefList(QStringLiteral("VarSplitString"), {}));
+    manager.design.vmVariants << Variant(QStringLiteral("Var2"), QStringLiteral("A"));
+    OpenBoard();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Non-matching decals"))
+        .Expect(MsgAnswer::OK, QStringLiteral("no split strings found"))
+        .Expect(MsgAnswer::No, QStringLiteral("Update completed\r\nSplit variants generated. Show report?"));
+    SaveVariantsToLayoutCommand(manager);
+    QStringList names = OptionNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("BaseOption:1"), QStringLiteral("M1"), QStringLiteral("M2"),
+                                  QStringLiteral("Var1__A"), QStringLiteral("Var2__A")}));
+    EXPECT_TRUE(desktop.Opened().isEmpty()) << "No shows no report";
+}
