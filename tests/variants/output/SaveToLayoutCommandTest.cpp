@@ -388,13 +388,13 @@ TEST_F(SaveToLayoutTest, AMissingSplitValueShowsTheReportAndWritesNothing)
     manager.design.vmVariants << Variant(QStringLiteral("Var2"), QStringLiteral("A"));
     OpenBoard();
     const QByteArray before = Export();
-    boxes.AnswerAll(MsgAnswer::OK);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Non-matching decals"))
+        .Expect(MsgAnswer::OK, QStringLiteral("Required parameters not found. Cannot save to Layout. See the report, check and retry."));
     SaveVariantsToLayoutCommand(manager);
-    EXPECT_TRUE(std::any_of(boxes.Shown().cbegin(), boxes.Shown().cend(), [](const auto& b) {
-        return b.title == QLatin1String("Missing parameters...") &&
-               b.text == QLatin1String("Required parameters not found. Cannot save to Layout. See the report, check and retry.");
-    }) || std::any_of(boxes.Shown().cbegin(), boxes.Shown().cend(),
-                      [](const auto& b) { return b.title == QLatin1String("Parameter check ..."); }));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Missing parameters..."));
+    const QStringList lines = SplitFileLines(QString::fromLatin1(ReadBytes(ReportLinesPath())));
+    EXPECT_TRUE(lines.contains(QStringLiteral("R1\tNo attr, no 'IsSMT' or 'IsSMT by pin 1' enabled.")))
+        << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Export(), before);
     EXPECT_TRUE(desktop.Opened().contains(ReportLinesPath()));
 }
