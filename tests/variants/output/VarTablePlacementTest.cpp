@@ -1,0 +1,103 @@
+// Placing the variant table: the old table's position, the default positions of the single table,
+// the pieces stacked one under the other, the record of a placed component, and a temporary file
+// that cannot be written.
+
+#include "VisibilityFixture.h"
+
+#include "variants/output/table/VarTablePlacement.h"
+
+namespace korvane::test {
+namespace {
+
+DesignPartRec Removed(const QString& sheet, double x, double y)
+{
+    DesignPartRec r;
+    r.RefDes = QStringLiteral("T1");
+    r.Xloc = x;
+    r.Yloc = y;
+    if (!sheet.isEmpty())
+        r.SheetNames = {sheet};
+    return r;
+}
+
+VarTblLayoutRec Piece(qint32 width, qint32 height, int columns, int headerCells)
+{
+    VarTblLayoutRec p;
+    p.Width = width;
+    p.Height = height;
+    p.TitleRowHeight = 160;
+    p.CellRowHeight = 120;
+    for (int c = 0; c < columns; ++c) {
+        VarTblColumnRec column;
+        column.HeaderCells.resize(headerCells);
+        column.HeaderLineCount = headerCells;
+        p.Columns << column;
+    }
+    return p;
+}
+
+TEST(VarTablePlacementTest, TheOldTablesPositionOnTheSameSheet)
+{
+    qint32 x = -1;
+    qint32 y = -1;
+    EXPECT_TRUE(FindRemovedTablePos(x, y, {Removed("S1", 1, 1), Removed("S2", 100.6, 50.5)}, QStringLiteral("S2")));
+    EXPECT_EQ(x, 101);
+    EXPECT_EQ(y, 50) << "a half to the even neighbour";
+    EXPECT_FALSE(FindRemovedTablePos(x, y, {Removed("", 1, 1), Removed("S2", 5, 5)}, QStringLiteral("S2")))
+        << "a record without sheet stops the walk";
+    EXPECT_FALSE(FindRemovedTablePos(x, y, {}, QStringLiteral("S2")));
+}
+
+TEST(VarTablePlacementTest, DefaultPositionsAndStackedPieces)
+{
+    qint32 x = 0;
+    qint32 y = 0;
+    // Single table, one piece: centred; y = H/2 + sheetH/2 - TitleRowHeight * header cells.
+    TableBasePosition({Piece(3000, 1000, 2, 1)}, 1, 17000, 11000, {}, QStringLiteral("S1"), x, y);
+    EXPECT_EQ(x, 7000);
+    EXPECT_EQ(y, 500 + 5500 - 160);
+    // Several pieces: the formula as it stands, "columns of the first piece minus 1" included.
+    const QList<VarTblLayoutRec> three{Piece(3000, 1000, 2, 1), Piece(3000, 800, 2, 1), Piece(3000, 600, 2, 1)};
+    TableBasePosition(three, 1, 17000, 11000, {}, QStringLiteral("S1"), x, y);
+    EXPECT_EQ(y, 5500 + 1000 + 120 - 1 - 160 + 120);
+    // Distributed without old table: (0, 0), replaced by the sheet's corner.
+    TableBasePosition(three, 2, 17000, 11000, {}, QStringLiteral("S1"), x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    // Old table on the sheet: its position in either mode.
+    TableBasePosition(three, 1, 17000, 11000, {Removed("S1", 10, 20)}, QStringLiteral("S1"), x, y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 20);
+    // The pieces stack: each below the previous one's drawn height and two cell rows.
+    const qint32 second = NextPieceY(5000, three[0]);
+    const qint32 third = NextPieceY(second, three[1]);
+    EXPECT_EQ(second, 5000 - 1000 - 240);
+    EXPECT_EQ(third, second - 800 - 240);
+    EXPECT_NE(second, third);
+
+    QList<DesignPartRec> parts;
+    AddPlacedTablePart(QStringLiteral("VT0101010101_00"), 3, 4, QStringLiteral("U7"), parts, QStringLiteral("S1"));
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts[0].RefDes, QStringLiteral("U7"));
+    EXPECT_EQ(parts[0].Decal, QStringLiteral("VT0101010101_00"));
+    EXPECT_EQ(parts[0].SheetNames, QStringList{QStringLiteral("S1")});
+}
+
+class VarTablePlacementSessionTest : public VisibilityTest {};
+
+TEST_F(VarTablePlacementSessionTest, ATempFileThatCannotBeWrittenImportsNothing)
+{
+    OpenSchematic();
+    const QString decal = path(QStringLiteral("gone/$$$korvanetmp.c"));
+    QList<DesignPartRec> parts;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not use temp file '") + decal + QStringLiteral("'."));
+    EXPECT_FALSE(ImportAndPlaceTable(*App(), {QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*")},
+                                     {QStringLiteral("*PADS-LIBRARY-SCH-DECALS-V2007*")}, decal,
+                                     path(QStringLiteral("$$$korvanetmp.p")), {Piece(100, 100, 1, 1)}, QStringLiteral("QXTMP"),
+                                     1, 17000, 11000, nullptr, {QStringLiteral("VT1_00")}, QStringLiteral("S1"), parts, {}));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem with temp file..."));
+    EXPECT_TRUE(parts.isEmpty());
+}
+
+} // namespace
+} // namespace korvane::test
