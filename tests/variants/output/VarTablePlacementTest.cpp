@@ -101,3 +101,53 @@ TEST_F(VarTablePlacementSessionTest, ATempFileThatCannotBeWrittenImportsNothing)
 
 } // namespace
 } // namespace korvane::test
+
+#include "common/TextFiles.h"
+#include "pads/sim/PadsLibraryText.h"
+
+namespace korvane::test {
+namespace {
+
+TEST_F(VarTablePlacementSessionTest, TheTableIsImportedPlacedAndRecorded)
+{
+    OpenSchematic();
+    const QString folder = path(QStringLiteral("lib"));
+    for (PadsLibraryItemKind kind : {PadsLibraryItemKind::PartTypes, PadsLibraryItemKind::PcbDecals,
+                                     PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines})
+        WriteBytes(folder + QStringLiteral("/QXTMP") + LibraryFileExtension(kind, QStringLiteral("9")),
+                   (LibraryHeaderLine(kind, QStringLiteral("9")) + QStringLiteral("\r\n*END*\r\n")).toLatin1());
+    writeFile(path(QStringLiteral("pads/powerlogic.ini")),
+              ("[Library_List]\r\nLib1=\"QXTMP\" \"" + folder + "/\" YYY\r\n").toUtf8());
+    const QStringList decals = QStringList{QStringLiteral("*PADS-LIBRARY-SCH-DECALS-V2007*")} +
+                               ReadTextFileToArray(FixturePath(QStringLiteral("variants/table-2var-3parts.c")));
+    const QStringList partTypes = QStringList{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*")} +
+                                  ReadTextFileToArray(FixturePath(QStringLiteral("variants/table-2var-3parts.p")));
+    QList<DesignPartRec> parts;
+    const QString decalPath = path(QStringLiteral("$$$korvanetmp.c"));
+    const QString partTypePath = path(QStringLiteral("$$$korvanetmp.p"));
+    EXPECT_TRUE(ImportAndPlaceTable(*App(), partTypes, decals, decalPath, partTypePath, {Piece(3000, 1000, 2, 1)},
+                                    QStringLiteral("QXTMP"), 2, 17000, 11000, nullptr, {QStringLiteral("VT1_00")},
+                                    QStringLiteral("Power"), parts,
+                                    {Removed(QStringLiteral("Power"), 100.6, 50.5)}));
+    EXPECT_EQ(boxes.Count(), 0);
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts[0].Parttype, QStringLiteral("VT1_00"));
+    EXPECT_EQ(parts[0].Xloc, 101);
+    EXPECT_EQ(parts[0].Yloc, 50);
+    const auto placed = Part(parts[0].RefDes);
+    ASSERT_TRUE(placed) << parts[0].RefDes.toStdString();
+    EXPECT_EQ(placed->Parttype(), QStringLiteral("VT1_00"));
+    EXPECT_FALSE(QFile::exists(decalPath));
+    EXPECT_FALSE(QFile::exists(partTypePath));
+
+    // A part type the library lacks: the component cannot be added.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Adding display table part failed."));
+    EXPECT_FALSE(ImportAndPlaceTable(*App(), partTypes, decals, decalPath, partTypePath, {Piece(3000, 1000, 2, 1)},
+                                     QStringLiteral("QXTMP"), 2, 17000, 11000, nullptr, {QStringLiteral("NOSUCH_00")},
+                                     QStringLiteral("Power"), parts, {}));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No table part?"));
+    EXPECT_EQ(parts.size(), 1);
+}
+
+} // namespace
+} // namespace korvane::test
