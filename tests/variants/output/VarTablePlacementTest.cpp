@@ -4,6 +4,7 @@
 
 #include "VisibilityFixture.h"
 
+#include "common/VariantTexts.h"
 #include "variants/output/table/VarTablePlacement.h"
 
 namespace korvane::test {
@@ -146,6 +147,58 @@ TEST_F(VarTablePlacementSessionTest, TheTableIsImportedPlacedAndRecorded)
                                      QStringLiteral("QXTMP"), 2, 17000, 11000, nullptr, {QStringLiteral("NOSUCH_00")},
                                      QStringLiteral("Power"), parts, {}));
     EXPECT_EQ(boxes.Last().title, QStringLiteral("No table part?"));
+    EXPECT_EQ(parts.size(), 1);
+}
+
+} // namespace
+} // namespace korvane::test
+
+#include "common/Clock.h"
+#include "support/VariantBuilders.h"
+#include "variants/output/table/SaveTableToLogic.h"
+
+#include <QDateTime>
+
+namespace korvane::test {
+namespace {
+
+TEST_F(VarTablePlacementSessionTest, TheTableRunDrawsOneTableAndStoresMissingSettings)
+{
+    OpenSchematic();
+    const QString folder = path(QStringLiteral("lib"));
+    for (PadsLibraryItemKind kind : {PadsLibraryItemKind::PartTypes, PadsLibraryItemKind::PcbDecals,
+                                     PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines})
+        WriteBytes(folder + QStringLiteral("/QXTMP") + LibraryFileExtension(kind, QStringLiteral("9")),
+                   (LibraryHeaderLine(kind, QStringLiteral("9")) + QStringLiteral("\r\n*END*\r\n")).toLatin1());
+    writeFile(path(QStringLiteral("pads/powerlogic.ini")),
+              ("[Library_List]\r\nLib1=\"QXTMP\" \"" + folder + "/\" YYY\r\n").toUtf8());
+    Pref(QStringLiteral("VarDisplayParttype"), QStringLiteral("vt"));
+
+    VarTableRunInput input;
+    input.Variants = {MakeVariant(QStringLiteral("V1")), MakeVariant(QStringLiteral("V2"), QStringLiteral("B"))};
+    input.VariantParts = {MakeUpdate(QStringLiteral("R1"), input.Variants, {QStringLiteral("-NI-"), QString()}),
+                          MakeUpdate(QStringLiteral("R2"), input.Variants, {QString(), QStringLiteral("RES-22K")})};
+    for (PartVarUpdate& p : input.VariantParts)
+        p.SheetNames = {QStringLiteral("Power")};
+    input.TablePage = QStringLiteral("Power");
+    input.TempLib = QStringLiteral("QXTMP");
+    input.SheetWidth = 17000;
+    input.SheetHeight = 11000;
+    ScopedNow now(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    QList<DesignPartRec> parts;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Some table parameters were added to your database."));
+    EXPECT_EQ(SaveTableToLogic(*App(), input, parts, nullptr), QStringLiteral("Save table to Logic completed."));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Parameters added."));
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_TRUE(parts[0].Parttype.startsWith(QStringLiteral("VT0102030405_0"))) << parts[0].Parttype.toStdString();
+    EXPECT_TRUE(IsGeneratedTableName(parts[0].Parttype, QStringLiteral("vt")));
+    ASSERT_TRUE(Part(parts[0].RefDes));
+    EXPECT_EQ(parts[0].SheetNames, QStringList{QStringLiteral("Power")});
+
+    // No sheet names and no page given: nothing drawn.
+    for (PartVarUpdate& p : input.VariantParts)
+        p.SheetNames.clear();
+    EXPECT_EQ(SaveTableToLogic(*App(), input, parts, nullptr), QStringLiteral("Variant table not drawn (no page given)."));
     EXPECT_EQ(parts.size(), 1);
 }
 
