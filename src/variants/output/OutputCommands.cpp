@@ -1,0 +1,12 @@
+#include "variants/output/OutputCommands.h"
+
+#include "variants/output/layout/SaveToLayoutCommand.h"
+#include "variants/output/logic/CreateLogicVariants.h"
+
+namespace korvane {
+
+void VariantOutputCommands::SaveToLayout(IVariantManagerHost& manager) { SaveVariantsToLayoutCommand(manager); }
+
+void VariantOutputCommands::CreateLogicVariants(IVariantManagerHost& manager) { CreateLogicVariantsCommand(manager); }
+
+} // namespace korvane

@@ -1,0 +1,425 @@
+#include "variants/output/logic/CreateLogicVariants.h"
+
+#include "common/CPath.h"
+#include "common/DebugLog.h"
+#include "common/DesktopService.h"
+#include "common/Files.h"
+#include "common/MessageBox.h"
+#include "common/PathHelpers.h"
+#include "common/RegistrySettings.h"
+#include "common/RunState.h"
+#include "common/Services.h"
+#include "common/StringArrays.h"
+#include "common/UiServices.h"
+#include "library/formats/PartDataLookups.h"
+#include "database/Preferences.h"
+#include "database/SqlHelpers.h"
+#include "pads/DesignFieldOps.h"
+#include "pads/LogicObjects.h"
+#include "pads/PadsMacroFile.h"
+#include "pads/PadsSessions.h"
+#include "variants/model/LoadedDesign.h"
+#include "variants/model/basVariantModel.h"
+#include "variants/output/logic/LogicVariantCreation.h"
+#include "variants/output/logic/RestoreVisibility.h"
+#include "variants/output/settings/VariantOutputSettings.h"
+
+#include <QFileInfo>
+
+namespace korvane {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+void DebugLine(const QString& text)
+{
+    if (!GetDebugMode())
+        return;
+    const QString path = CurrentRun().strDebugLogPath;
+    AppendToLog(text, path.isEmpty() ? DebugLogFilePath() : path);
+}
+
+// A failure of a Logic or file call the command makes itself: one box chosen by its kind.
+void ShowFailure(const PadsStatus& status)
+{
+    QString text;
+    switch (status.number) {
+    case 424:
+        text = QStringLiteral("Could not save Schematic variant. Make sure that Logic is not in demo mode and retry.");
+        break;
+    case 91:
+        text = QStringLiteral("A problem in removing NI part attributes. Please check if all substituted parts are "
+                              "available in Logic libraries.");
+        break;
+    case 70:
+        text = QStringLiteral("could not copy file");
+        break;
+    default:
+        text = QStringLiteral("Failed to create eco file, error:") + QString::number(status.number) +
+               QStringLiteral(", ") + status.description;
+        break;
+    }
+    MsgBox(text);
+}
+
+// The design field of that name, when the open schematic has it.
+void SetLogicDocField(ILogicApplication& app, const QString& field, const QString& value)
+{
+    if (field.trimmed().isEmpty() || !HasDesignField(app, field))
+        return;
+    SetDesignFieldQuiet(app, field, value);
+}
+
+QString AskFieldName()
+{
+    const QString stored = GetAVFieldNameForLogic();
+    if (!stored.isEmpty())
+        return stored;
+    IInputBox* input = AppServices().inputBox;
+    return input ? input->InputBox(QStringLiteral("Please enter the name of the field to show variant name in "
+                                                  "schematic (or leave blank to skip):"),
+                                   QString(), QString())
+                 : QString();
+}
+
+int ReadMode()
+{
+    // GetVarLogicMod gives 2 when the setting is missing or no number.
+    return static_cast<int>(GetVarLogicMod());
+}
+
+// The question after a change that failed, with the report opened on OK.
+void AskToShowReport(ILogicApplication& app, const QString& message, const QString& report)
+{
+    if (MsgBox(QStringLiteral("Problem '") + message + QStringLiteral("' in creating Logic variant.") + kCrLf +
+                   QStringLiteral("Original file open in Logic.") + kCrLf + QStringLiteral("Click OK to see error log."),
+               MsgButtons::OKCancel, QStringLiteral("Error...")) == MsgAnswer::OK) {
+        Q_UNUSED(app);
+        if (IDesktopService* desktop = DesktopService())
+            desktop->OpenWithDefaultProgram(report);
+    }
+}
+
+// The master without a final ".sch" (any case), else without its extension, else the whole
+// name: the rule by which the session names the PDF of the open schematic.
+QString Base(const QString& master)
+{
+    if (master.endsWith(QLatin1String(".sch"), Qt::CaseInsensitive))
+        return master.left(master.size() - 4);
+    const QFileInfo info(master);
+    if (!info.suffix().isEmpty())
+        return master.left(master.size() - info.suffix().size() - 1);
+    return master;
+}
+
+bool UnsafeForFileName(const QString& text)
+{
+    if (text == QLatin1String(".") || text == QLatin1String(".."))
+        return true;
+    for (const QChar c : text)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mode)
+{
+    LoadedDesign& design = manager.Design();
+    const QString selected = manager.SelectedVariantsText();
+    if (selected.isEmpty()) {
+        MsgBox(QStringLiteral("Please select an Assembly Variant first."));
+        return;
+    }
+    if (selected.contains(QLatin1Char(','))) {
+        MsgBox(QStringLiteral("More than one variant selected. Please select just one and retry."));
+        return;
+    }
+    const QStringList fields = selected.split(QLatin1Char(':'));
+    const QString name = fields.at(0);
+    const QString rev = fields.size() == 2 ? fields.at(1) : QString();
+    VariantRec chosen;
+    chosen.Name = name;
+    chosen.Rev = rev;
+    if (!CheckVariantFileNames({chosen}))
+        return;
+    const QString fieldName = AskFieldName();
+    const QString suffix = QLatin1Char('_') + QString(selected).replace(QLatin1Char(':'), QLatin1Char('_'));
+
+    QStringList missing;
+    for (const DesignPartRec& part : design.vmParts)
+        for (const PartVariantEntry& e : part.Variants)
+            if (e.VariantName == name && e.VariantRev == rev && !e.Substitute.isEmpty() && !PtypeExists(e.Substitute))
+                missing << e.Substitute;
+    if (!missing.isEmpty() &&
+        MsgBox(QStringLiteral("Following substituted parttypes were not found in current DB:") + kCrLf +
+                   missing.join(QStringLiteral(", ")) + kCrLf +
+                   QStringLiteral("Might not be able to create variant schematic. Click OK to try anyway or Cancel."),
+               MsgButtons::OKCancel, QStringLiteral("Missing substitutes in library...")) == MsgAnswer::Cancel)
+        return;
+
+    std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
+    if (!document)
+        return ShowFailure(PadsStatus::Error(424, QString()));
+    QString openName = document->Name();
+    const QString designFile = design.vmHeader.DesignName;
+    if (designFile.contains(QLatin1String(".sch")) && designFile != openName) {
+        const MsgAnswer answer = MsgBox(
+            QStringLiteral("The current schematic filename differs from the BOM origin filename. ") + kCrLf +
+                QStringLiteral("Press Yes to load the original, No to process current schematic or Cancel to interrupt"),
+            MsgButtons::YesNoCancel, QStringLiteral("Is this Master Schematic?"));
+        if (answer == MsgAnswer::Cancel)
+            return;
+        if (answer == MsgAnswer::Yes) {
+            const QString original = design.vmHeader.FullFileName;
+            if (!QFileInfo::exists(original)) {
+                MsgBox(QStringLiteral("Cannot find original file '") + original + QStringLiteral("'. Please check and retry."));
+                return;
+            }
+            if (const PadsStatus opened = app.OpenDocument(original); !opened.ok)
+                return ShowFailure(opened);
+            document = app.ActiveDocument();
+            openName = original;
+        }
+    }
+    const QString master = document->FullName();
+
+    const QString stripped = QString(openName).remove(QStringLiteral(".sch"));
+    if (stripped.size() > suffix.size() && stripped.endsWith(suffix) &&
+        MsgBox(QStringLiteral("The current Logic schematic name looks like variant, are you sure that the open "
+                              "schematic is the master schematic?"),
+               MsgButtons::YesNo, QStringLiteral("kRV ")) != MsgAnswer::Yes)
+        return;
+
+    QString target = MakeVariantFileName(selected, document->Name());
+    if (!document->Path().isEmpty()) {
+        target = JoinPathOrUrl(document->Path(), target);
+        if (QFileInfo::exists(target) &&
+            MsgBox(QStringLiteral("There is already Logic variant file for assembly option '") + selected +
+                       QStringLiteral("'. Overwrite ?"),
+                   MsgButtons::YesNo, QStringLiteral("kRV ")) == MsgAnswer::No)
+            return;
+    } else {
+        target.clear();
+    }
+    if (target.isEmpty() || !CopyFileByApi(master, target, true)) {
+        MsgBox(QStringLiteral("could not copy file"));
+        return;
+    }
+    if (const PadsStatus opened = app.OpenDocument(target); !opened.ok)
+        return ShowFailure(opened);
+    SetLogicDocField(app, fieldName, VariantFieldLabel(name, rev));
+
+    QString report;
+    GetEcoErrPath(app, report);
+    QString message;
+    if (CreateLogicVariant(app, design.vmParts, name, rev, mode, message, report, manager.Progress())) {
+        const auto variant = app.ActiveDocument();
+        if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok)
+            return ShowFailure(saved);
+        MsgBox(QStringLiteral("Logic Variant file is ready for printing."), MsgButtons::OK, QStringLiteral("Completed."));
+        return;
+    }
+    app.OpenDocument(master);
+    AskToShowReport(app, message, report);
+}
+
+} // namespace
+
+bool CheckVariantFileNames(const QList<VariantRec>& variants)
+{
+    QStringList refused;
+    for (const VariantRec& v : variants)
+        if (UnsafeForFileName(v.Name) || UnsafeForFileName(v.Rev))
+            refused << VariantFieldLabel(v.Name, v.Rev);
+    if (refused.isEmpty())
+        return true;
+    MsgBox(QStringLiteral("Variant names and revisions become file names and cannot hold \"/\", \"\\\", control "
+                          "characters, or be \".\" or \"..\". Please change:") +
+               kCrLf + refused.join(kCrLf),
+           MsgButtons::OK, QStringLiteral("Illegal character..."));
+    return false;
+}
+
+QString MakeVariantFileName(const QString& selected, const QString& schematicName)
+{
+    CPath path(schematicName);
+    const QString extension = path.GetExtension();
+    const QString stem = path.RemoveExtension();
+    const qsizetype colon = selected.indexOf(QLatin1Char(':'));
+    const QString name = colon < 0 ? selected : selected.left(colon);
+    return stem + QLatin1Char('_') + name + QLatin1Char('.') + extension;
+}
+
+QString VariantSchematicPath(const QString& master, const VariantRec& variant)
+{
+    QString path = Base(master) + QLatin1Char('_') + variant.Name;
+    if (!variant.Rev.isEmpty())
+        path += QLatin1Char('_') + variant.Rev;
+    return path + QStringLiteral(".sch");
+}
+
+QString VariantPdfPath(const QString& master, const VariantRec& variant)
+{
+    QString path = VariantSchematicPath(master, variant);
+    return path.left(path.size() - 4) + QStringLiteral(".pdf");
+}
+
+QString WorkingCopyPath(const QString& master) { return Base(master) + QStringLiteral("_$OF.sch"); }
+
+QString VariantFieldLabel(const QString& name, const QString& rev)
+{
+    return rev.isEmpty() ? name : name + QStringLiteral(", ") + rev;
+}
+
+bool ClearVariantTargetFiles(const QString& master, const QList<VariantRec>& variants)
+{
+    for (const VariantRec& v : variants) {
+        for (const QString& path : {VariantSchematicPath(master, v), VariantPdfPath(master, v)}) {
+            if (!DeleteFileIfExists(path) || QFileInfo::exists(path)) {
+                MsgBox(QStringLiteral("Could not overwrite file \"") + path +
+                           QStringLiteral("\". Please make sure that file is not busy and retry."),
+                       MsgButtons::OK, QStringLiteral("File reserved..."));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool AllSubstPtypesInDB(const QList<DesignPartRec>& parts, QStringList& missing)
+{
+    QStringList names;
+    for (const DesignPartRec& part : parts) {
+        const qsizetype count = qMin(part.VariantCount, part.Variants.size());
+        for (qsizetype i = 0; i < count; ++i)
+            if (part.Variants.at(i).HasSubstitute)
+                AddStrIfNew(part.Variants.at(i).Substitute, names);
+    }
+    bool allThere = true;
+    for (const QString& name : names) {
+        DbError err;
+        const bool exists = PtypeExists(name, &err);
+        if (err.IsSet())
+            return false;
+        if (!exists) {
+            missing << name;
+            allThere = false;
+        }
+    }
+    return allThere;
+}
+
+void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& parts, const QList<VariantRec>& variants,
+                        int mode, IProgress* progress)
+{
+    const std::shared_ptr<ILogicDocument> opened = app.ActiveDocument();
+    if (!opened)
+        return ShowFailure(PadsStatus::Error(424, QString()));
+    if (!CheckVariantFileNames(variants))
+        return;
+    const QString master = opened->FullName();
+    QString report;
+    GetEcoErrPath(app, report);
+    if (!ClearVariantTargetFiles(master, variants))
+        return;
+    const QString fieldName = AskFieldName();
+    const QString workingCopy = WorkingCopyPath(master);
+    DebugLine(QStringLiteral("\r\nStrMsg 'CreateAllVariantsw': root tempfilename=") + workingCopy);
+
+    if (const PadsStatus prepared = PrepareVariantWorkingCopy(app, parts); !prepared.ok)
+        return ShowFailure(prepared);
+    if (const PadsStatus saved = opened->SaveAs(workingCopy); !saved.ok)
+        return ShowFailure(saved);
+
+    for (qsizetype i = 0; i < variants.size(); ++i) {
+        const VariantRec& v = variants.at(i);
+        if (i > 0)
+            if (const PadsStatus reopened = app.OpenDocument(workingCopy); !reopened.ok)
+                return ShowFailure(reopened);
+        SetLogicDocField(app, fieldName, VariantFieldLabel(v.Name, v.Rev));
+        const QString schematic = VariantSchematicPath(master, v);
+        const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
+        if (const PadsStatus saved = document ? document->SaveAs(schematic) : PadsStatus::Error(424, QString());
+            !saved.ok)
+            return ShowFailure(saved);
+        DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Save done:") + schematic +
+                  QStringLiteral(", about to create variant schematic"));
+        if (progress)
+            progress->SetVisible(true);
+        QString message;
+        if (!CreateLogicVariant(app, parts, v.Name, v.Rev, mode, message, report, progress)) {
+            DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Variant file ") + schematic +
+                      QStringLiteral(" creation failed."));
+            app.OpenDocument(master);
+            AskToShowReport(app, message, report);
+            return;
+        }
+        DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Variant file ") + schematic +
+                  QStringLiteral(" creation successful, about to save and create pdf."));
+        const std::shared_ptr<ILogicDocument> variant = app.ActiveDocument();
+        if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok)
+            return ShowFailure(saved);
+        if (!CreatePdfOfDesign(app) &&
+            MsgBox(QStringLiteral("Failed to generate PDF from file ") + variant->FullName() + QLatin1Char('.') + kCrLf +
+                       QStringLiteral("Click \"Ok\" to continue or \"Cancel\" to interrupt."),
+                   MsgButtons::OKCancel, QStringLiteral("Problem:")) == MsgAnswer::Cancel) {
+            app.OpenDocument(master);
+            return;
+        }
+    }
+    if (progress)
+        progress->SetVisible(false);
+    DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' completed, returns the original file to Logic."));
+    if (const PadsStatus reopened = app.OpenDocument(master); !reopened.ok)
+        return ShowFailure(reopened);
+    QFile::remove(workingCopy);
+}
+
+void CreateLogicVariantsCommand(IVariantManagerHost& manager)
+{
+    std::shared_ptr<ILogicApplication> app;
+    if (!GetLogicAppObject(app) || !app) {
+        MsgBox(QStringLiteral("No Logic Active. Please launch with the schematic file and retry."));
+        return;
+    }
+    const std::shared_ptr<ILogicDocument> document = app->ActiveDocument();
+    const std::shared_ptr<ILogicComponents> components = document ? document->Components() : nullptr;
+    if (!components || components->Count() == 0) {
+        MsgBox(QStringLiteral("No components in the current Logic schematic. Please load the master schematic and retry."));
+        return;
+    }
+    LoadedDesign& design = manager.Design();
+    if (design.vmParts.isEmpty()) {
+        MsgBox(QStringLiteral("No parts in the current project. Please reload and retry."), MsgButtons::OK,
+               QStringLiteral("No parts?"));
+        return;
+    }
+    if (design.vmVariants.isEmpty()) {
+        MsgBox(QStringLiteral("No Variant definitions found."), MsgButtons::OK, QStringLiteral("No Variant definitions..."));
+        return;
+    }
+    const int mode = ReadMode();
+    StripNamelessVarEntries(design.vmParts);
+    GetVarClearAttrs(); // read as the command always did; nothing depends on it
+
+    const MsgAnswer which =
+        MsgBox(QStringLiteral("Click \"Yes\" to process all variants or \"No\" just the selected variant."),
+               MsgButtons::YesNoCancel, QStringLiteral("All or just one"));
+    if (which == MsgAnswer::Cancel)
+        return;
+    if (which == MsgAnswer::No) {
+        OneVariantRun(*app, manager, mode);
+        return;
+    }
+    QStringList missing;
+    if (!AllSubstPtypesInDB(design.vmParts, missing) &&
+        MsgBox(QStringLiteral("Following substitutes were not found in kRV's library, substitution might fail in "
+                              "Logic:") +
+                   kCrLf + missing.join(kCrLf) + kCrLf + QStringLiteral("Click Ok to try anyway or Cancel to interrupt."),
+               MsgButtons::OKCancel, QStringLiteral("Missing substituted parttypes...")) == MsgAnswer::Cancel)
+        return;
+    CreateAllVariantsw(*app, design.vmParts, design.vmVariants, mode, manager.Progress());
+}
+
+} // namespace korvane

@@ -1,0 +1,56 @@
+#pragma once
+// Create Logic Variants: PADS Logic schematics of single assembly variants made from the master
+// schematic of the loaded design, either the variant selected in the Variant Manager (a copy of
+// the master, changed and saved, left open) or every variant (a cleaned working copy saved as one
+// schematic and one PDF per variant, the master opened again at the end). The master file itself
+// is never written.
+
+#include "common/Records.h"
+#include "variants/model/VariantOutputCommands.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+class ILogicApplication;
+class IProgress;
+
+// The button "Create Logic Variants" (cmdCreateLogicVariant).
+void CreateLogicVariantsCommand(IVariantManagerHost& manager);
+
+// The one-variant file name: the schematic name's stem + "_" + the variant name (the selected text
+// up to its first ":") + "." + its extension.
+QString MakeVariantFileName(const QString& selected, const QString& schematicName);
+
+// The all-variants run's names: base (master without a final ".sch" in any case, else without its
+// extension) + "_" + name
+// (+ "_" + revision when not empty) + ".sch" / ".pdf", and the working copy base + "_$OF.sch".
+QString VariantSchematicPath(const QString& master, const VariantRec& variant);
+QString VariantPdfPath(const QString& master, const VariantRec& variant);
+QString WorkingCopyPath(const QString& master);
+
+// Names and revisions go into file names that the run writes and deletes: one holding "/", "\",
+// a control character, or being "." or "..", is refused with one box listing the variants
+// concerned (titled "Illegal character..."), before any file is touched.
+bool CheckVariantFileNames(const QList<VariantRec>& variants);
+
+// The label written into the design field: the name, or name + ", " + revision.
+QString VariantFieldLabel(const QString& name, const QString& rev);
+
+// Deletes every variant schematic and PDF the all-variants run will make (the schematic first);
+// the first that cannot be deleted shows "Could not overwrite file "<path>". Please make sure that
+// file is not busy and retry." titled "File reserved..." and gives false.
+bool ClearVariantTargetFiles(const QString& master, const QList<VariantRec>& variants);
+
+// The substitutes (HasSubstitute entries among the first VariantCount, each name once) missing from
+// Parttypes, appended to `missing` in order. True when none is missing; false also on a database
+// failure.
+bool AllSubstPtypesInDB(const QList<DesignPartRec>& parts, QStringList& missing);
+
+// The all-variants run on the open master.
+void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& parts, const QList<VariantRec>& variants,
+                        int mode, IProgress* progress);
+
+} // namespace korvane

@@ -1,0 +1,163 @@
+#include "variants/output/logic/SaveToLogicSteps.h"
+
+#include "common/MessageBox.h"
+#include "common/RunState.h"
+#include "common/VariantTexts.h"
+#include "pads/LogicObjects.h"
+#include "pads/PadsApplications.h"
+#include "pads/PadsLibraries.h"
+
+#include <QFileInfo>
+
+namespace korvane {
+
+bool CheckVarTempLib(ILogicApplication& app, const QString& name)
+{
+    QString libraryPath;
+    bool found = false;
+    if (const std::shared_ptr<IPadsLibraries> libraries = app.Libraries()) {
+        for (int i = 1; i <= libraries->Count() && !found; ++i) {
+            const std::shared_ptr<IPadsLibrary> library = libraries->Item(i);
+            if (library && library->Name().compare(name, Qt::CaseInsensitive) == 0) {
+                libraryPath = library->fullName();
+                found = true;
+            }
+        }
+    }
+    if (!found) {
+        MsgBox(QStringLiteral("Temp library '") + name +
+                   QStringLiteral("' not included in Logic Library path. Please fix and retry."),
+               MsgButtons::OK, QStringLiteral("No temp lib..."));
+        return false;
+    }
+    QString& suffix = CurrentRun().strLibExtension;
+    if (suffix.isEmpty())
+        suffix = QStringLiteral("9");
+    for (const QString& kind : {QStringLiteral(".pt"), QStringLiteral(".ld")}) {
+        const QString file = libraryPath + kind + suffix;
+        const QFileInfo info(file);
+        if (!info.isFile()) {
+            MsgBox(QStringLiteral("Failed to check library existence '") + name + QStringLiteral(".pt") + suffix +
+                       QStringLiteral("'."),
+                   MsgButtons::OK, QStringLiteral("kRV:"));
+            return false;
+        }
+        // The read-only attribute: no write permission for the owner (root passes a write test).
+        if (!(info.permissions() & QFileDevice::WriteOwner)) {
+            MsgBox(QStringLiteral("'") + file + QStringLiteral("' temp library is read-only. Please allow write and retry."),
+                   MsgButtons::OK, QStringLiteral("Could not write to temp lib..."));
+            return false;
+        }
+    }
+    return true;
+}
+
+void CopySheetNamesToUpdates(const QList<DesignPartRec>& parts, QList<PartVarUpdate>& updates)
+{
+    for (PartVarUpdate& update : updates) {
+        for (const DesignPartRec& part : parts) {
+            if (part.RefDes == update.RefDes) {
+                update.SheetNames = part.SheetNames;
+                break;
+            }
+        }
+    }
+}
+
+namespace {
+
+QList<std::shared_ptr<ILogicComponent>> ComponentsOf(ILogicPartType& partType)
+{
+    QList<std::shared_ptr<ILogicComponent>> list;
+    if (const std::shared_ptr<ILogicComponents> components = partType.Components())
+        for (int i = 1; i <= components->Count(); ++i)
+            if (std::shared_ptr<ILogicComponent> c = components->Item(i))
+                list << c;
+    return list;
+}
+
+// The part types beginning with the upper-cased prefix, split into the generated ones and others.
+void TablePartTypes(ILogicApplication& app, const QString& prefix, QList<std::shared_ptr<ILogicPartType>>& generated,
+                    QList<std::shared_ptr<ILogicPartType>>& others)
+{
+    const QString upper = prefix.toUpper();
+    const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
+    const std::shared_ptr<ILogicPartTypes> partTypes = document ? document->Parttypes() : nullptr;
+    if (upper.isEmpty() || !partTypes)
+        return;
+    for (int i = 1; i <= partTypes->Count(); ++i) {
+        const std::shared_ptr<ILogicPartType> partType = partTypes->Item(i);
+        if (!partType || !partType->Name().startsWith(upper))
+            continue;
+        (IsGeneratedTableName(partType->Name(), prefix) ? generated : others) << partType;
+    }
+}
+
+} // namespace
+
+QStringList ListOtherTableParts(ILogicApplication& app, const QString& prefix)
+{
+    QList<std::shared_ptr<ILogicPartType>> generated;
+    QList<std::shared_ptr<ILogicPartType>> others;
+    TablePartTypes(app, prefix, generated, others);
+    QStringList lines;
+    for (const auto& partType : others) {
+        QStringList refs;
+        for (const auto& c : ComponentsOf(*partType))
+            refs << c->Name();
+        if (!refs.isEmpty())
+            lines << partType->Name() + QStringLiteral(": ") + refs.join(QStringLiteral(", "));
+    }
+    return lines;
+}
+
+bool AskRemoveOtherTableParts(const QString& prefix, const QStringList& lines)
+{
+    return MsgBox(QStringLiteral("These parts begin with the variant table prefix '%1' but were not drawn as variant "
+                                 "tables:\n%2\nRemove them too?")
+                      .arg(prefix.toUpper(), lines.join(QLatin1Char('\n'))),
+                  MsgButtons::YesNo, QStringLiteral("Variant table parts?")) == MsgAnswer::Yes;
+}
+
+bool RemoveVariantTableParts(ILogicApplication& app, const QString& prefix, bool removeOthers,
+                             QList<DesignPartRec>& removed)
+{
+    QList<std::shared_ptr<ILogicPartType>> generated;
+    QList<std::shared_ptr<ILogicPartType>> others;
+    TablePartTypes(app, prefix, generated, others);
+    QList<std::shared_ptr<ILogicPartType>> doomed = generated;
+    if (removeOthers)
+        doomed << others;
+    bool recording = false;
+    for (const auto& partType : doomed) {
+        if (!recording) {
+            removed = {DesignPartRec{}};
+            recording = true;
+        }
+        for (const auto& component : ComponentsOf(*partType)) {
+            // The first component fills the empty record the list started with.
+            DesignPartRec* record = &removed.last();
+            if (!record->RefDes.isEmpty()) {
+                removed << DesignPartRec{};
+                record = &removed.last();
+            }
+            record->RefDes = component->Name();
+            const std::shared_ptr<ILogicGates> gates = component->Gates();
+            const std::shared_ptr<ILogicGate> gate = gates ? gates->Item(1) : nullptr;
+            if (gate) {
+                record->Xloc = gate->PositionX();
+                record->Yloc = gate->PositionY();
+                const std::shared_ptr<ILogicSheet> sheet = gate->Sheet();
+                record->SheetCount = 1;
+                record->SheetNames = {sheet ? sheet->Name() : QString()};
+            }
+            if (!component->Delete().ok) {
+                MsgBox(QStringLiteral("Could not remove a table."));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace korvane

@@ -1,0 +1,45 @@
+#pragma once
+// Steps of Save to Logic before and around its writing: the temporary library check, the sheet
+// names of the update records, and the old variant table removed from the schematic with its
+// positions recorded for the new one.
+
+#include "common/Records.h"
+#include "variants/model/VariantItems.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+class ILogicApplication;
+
+// The library named `name` (ignoring case) among Logic's libraries, whose part-type and
+// logic-decal files (fullName + ".pt"/".ld" + the run's strLibExtension, set to "9" when empty)
+// exist and are writable. Not listed: "Temp library '<name>' not included in Logic Library path.
+// Please fix and retry." ("No temp lib..."); a file that is not writable: "'<path>' temp library
+// is read-only. Please allow write and retry." ("Could not write to temp lib..."); a file missing:
+// "Failed to check library existence '<name>.pt<suffix>'." ("kRV:"). False after each box.
+bool CheckVarTempLib(ILogicApplication& app, const QString& name);
+
+// Each record gets the sheet names of the first part of its RefDes (exact); a record without a
+// part keeps its list.
+void CopySheetNamesToUpdates(const QList<DesignPartRec>& parts, QList<PartVarUpdate>& updates);
+
+// The schematic's part types that begin with the upper-cased prefix but do not have the generated
+// form of the variant table (a user's own "VTX-1000" under "VT"), with components: one line each,
+// "part type: designators". Empty for an empty prefix.
+QStringList ListOtherTableParts(ILogicApplication& app, const QString& prefix);
+
+// The question about them, asked before anything changes: Yes removes them with the table.
+bool AskRemoveOtherTableParts(const QString& prefix, const QStringList& lines);
+
+// Deletes the components of the part types of the generated form (and, with `removeOthers`, of
+// the others beginning with the prefix), recording each (RefDes, gate 1's position and sheet) in
+// `removed`: restarted as one empty record at the first table part type met. No matching part type
+// leaves `removed` as it was; an empty prefix removes nothing. A deletion that fails shows
+// "Could not remove a table." and ends the removal (false).
+bool RemoveVariantTableParts(ILogicApplication& app, const QString& prefix, bool removeOthers,
+                             QList<DesignPartRec>& removed);
+
+} // namespace korvane

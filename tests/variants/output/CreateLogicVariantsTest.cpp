@@ -1,0 +1,252 @@
+// Create Logic Variants on the simulated PADS Logic: the file names and labels, the first question,
+// the one-variant run (a copy of the master changed and saved, the master untouched), the
+// all-variants run (one schematic per variant, the master open again, the working copy gone) and
+// the target files that cannot be cleared.
+
+#include "VisibilityFixture.h"
+
+#include "common/UiServices.h"
+#include "support/ScriptedDesktop.h"
+#include "variants/model/LoadedDesign.h"
+#include "variants/model/VariantLibrary.h"
+#include "variants/output/logic/CreateLogicVariants.h"
+
+#include <QDir>
+
+namespace korvane::test {
+namespace {
+
+class Host : public IVariantManagerHost {
+public:
+    LoadedDesign design;
+    QString selected;
+    ProgressState progress;
+    LoadedDesign& Design() override { return design; }
+    bool UseNewMerge() const override { return false; }
+    QList<VariantPropertyRec> VariantProperties() const override { return {}; }
+    IProgress* Progress() override { return &progress; }
+    QString Caption() const override { return {}; }
+    void SetCaption(const QString&) override {}
+    QString SelectedVariantsText() const override { return selected; }
+};
+
+TEST(CreateLogicVariantsNames, FilesAndLabels)
+{
+    EXPECT_EQ(MakeVariantFileName(QStringLiteral("V1:B"), QStringLiteral("board.sch")), QStringLiteral("board_V1.sch"));
+    EXPECT_EQ(MakeVariantFileName(QStringLiteral("V1"), QStringLiteral("board.sch")), QStringLiteral("board_V1.sch"));
+    const VariantRec vb = Variant(QStringLiteral("V1"), QStringLiteral("B"));
+    const VariantRec v = Variant(QStringLiteral("V1"));
+    EXPECT_EQ(VariantSchematicPath(QStringLiteral("/d/board.sch"), vb), QStringLiteral("/d/board_V1_B.sch"));
+    EXPECT_EQ(VariantPdfPath(QStringLiteral("/d/board.sch"), vb), QStringLiteral("/d/board_V1_B.pdf"));
+    EXPECT_EQ(VariantSchematicPath(QStringLiteral("/d/board.sch"), v), QStringLiteral("/d/board_V1.sch"));
+    EXPECT_EQ(WorkingCopyPath(QStringLiteral("/d/board.sch")), QStringLiteral("/d/board_$OF.sch"));
+    EXPECT_EQ(VariantFieldLabel(QStringLiteral("V1"), QStringLiteral("B")), QStringLiteral("V1, B"));
+    EXPECT_EQ(VariantFieldLabel(QStringLiteral("V1"), {}), QStringLiteral("V1"));
+}
+
+class CreateLogicVariantsTest : public VisibilityTest {
+protected:
+    Host host;
+    ScriptedDesktop desktop;
+    QString master;
+
+    void SetUp() override
+    {
+        VisibilityTest::SetUp();
+        OpenSchematic();
+        master = path(QStringLiteral("master.sch"));
+        Pref(QStringLiteral("VarLogicMod"), QStringLiteral("1"));
+        host.design.vmVariants = {Variant(QStringLiteral("V1")), Variant(QStringLiteral("V2"), QStringLiteral("B"))};
+        host.design.vmParts = {
+            PartWith(QStringLiteral("R1"), {NotInstalled(QStringLiteral("V1"))}, QStringLiteral("RES-10K")),
+            PartWith(QStringLiteral("R2"), {NotInstalled(QStringLiteral("V2"), QStringLiteral("B"))}, QStringLiteral("RES-10K")),
+        };
+        desktop.AnswerAll(true);
+    }
+    QString OpenFile() const { return App()->ActiveDocument()->FullName(); }
+};
+
+TEST_F(CreateLogicVariantsTest, CancelAtTheFirstQuestionDoesNothing)
+{
+    const QByteArray before = ReadBytes(master);
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Click \"Yes\" to process all variants or \"No\" just the selected variant."));
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("All or just one"));
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(ReadBytes(master), before);
+}
+
+TEST_F(CreateLogicVariantsTest, OneVariantIsACopyOfTheMasterChangedAndSaved)
+{
+    const QByteArray before = ReadBytes(master);
+    host.selected = QStringLiteral("V1:A,V2:B");
+    boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::OK, QStringLiteral("More than one variant selected. Please select just one and retry."));
+    CreateLogicVariantsCommand(host);
+
+    host.selected = QStringLiteral("V1");
+    boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::OK, QStringLiteral("Logic Variant file is ready for printing."));
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Completed."));
+    const QString variant = path(QStringLiteral("master_V1.sch"));
+    EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master_V1.sch"));
+    EXPECT_FALSE(Part(QStringLiteral("R1"))) << "removed in mode 1";
+    EXPECT_TRUE(Part(QStringLiteral("R2")));
+    EXPECT_TRUE(QFile::exists(variant));
+    EXPECT_EQ(ReadBytes(master), before) << "the master file is never written";
+}
+
+TEST_F(CreateLogicVariantsTest, AllVariantsGiveOneSchematicEachAndTheMasterOpenAgain)
+{
+    const QByteArray before = ReadBytes(master);
+    boxes.Expect(MsgAnswer::Yes);
+    boxes.AnswerAll(MsgAnswer::OK); // a PDF the simulation cannot print is passed over
+    CreateLogicVariantsCommand(host);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("master_V1.sch"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("master_V2_B.sch"))));
+    EXPECT_FALSE(QFile::exists(WorkingCopyPath(master)));
+    EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master.sch"));
+    EXPECT_EQ(ReadBytes(master), before);
+    for (const auto& b : boxes.Shown())
+        EXPECT_TRUE(b.title == QLatin1String("All or just one") || b.title == QLatin1String("Problem:"))
+            << b.title.toStdString() << ": " << b.text.toStdString();
+
+    // Each variant's schematic holds that variant.
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, path(QStringLiteral("master_V2_B.sch"))).ok);
+    EXPECT_TRUE(Part(QStringLiteral("R1")));
+    EXPECT_FALSE(Part(QStringLiteral("R2")));
+}
+
+TEST_F(CreateLogicVariantsTest, ATargetThatCannotBeClearedStopsBeforeAnythingIsSaved)
+{
+    WriteBytes(path(QStringLiteral("master_V2_B.pdf")) + QStringLiteral("/held"), "x");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not overwrite file \""));
+    EXPECT_FALSE(ClearVariantTargetFiles(master, host.design.vmVariants));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("File reserved..."));
+    EXPECT_FALSE(QFile::exists(WorkingCopyPath(master)));
+    QDir(path(QStringLiteral("master_V2_B.pdf"))).removeRecursively();
+}
+
+} // namespace
+} // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+TEST_F(CreateLogicVariantsTest, NamesThatWouldLeaveTheFolderAreRefusedBeforeAnyFileIsTouched)
+{
+    WriteBytes(path(QStringLiteral("master_V1.sch")), "kept");
+    host.design.vmVariants << Variant(QStringLiteral("../x")) << Variant(QStringLiteral("A"), QStringLiteral("b/c"));
+    boxes.Expect(MsgAnswer::Yes).Expect(MsgAnswer::OK, QStringLiteral("Please change:\r\n../x\r\nA, b/c"));
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Illegal character..."));
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("master_V1.sch"))), QByteArray("kept"));
+    EXPECT_FALSE(QFile::exists(WorkingCopyPath(master)));
+
+    host.selected = QStringLiteral("..");
+    boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::OK, QStringLiteral("Please change:\r\n.."));
+    CreateLogicVariantsCommand(host);
+}
+
+TEST_F(CreateLogicVariantsTest, TheStopsOfTheOneVariantRun)
+{
+    const QByteArray before = ReadBytes(master);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QList<std::pair<MsgAnswer, const char*>> steps;
+    };
+    const QList<Case> cases = {
+        {"nothing selected", [this] { host.selected.clear(); },
+         {{MsgAnswer::No, ""}, {MsgAnswer::OK, "Please select an Assembly Variant first."}}},
+        {"a missing substitute, Cancel",
+         [this] {
+             host.selected = QStringLiteral("V1");
+             host.design.vmParts[0].Variants = {Substituted(QStringLiteral("V1"), {}, QStringLiteral("NOSUCH"))};
+         },
+         {{MsgAnswer::No, ""},
+          {MsgAnswer::Cancel, "Following substituted parttypes were not found in current DB:\r\nNOSUCH\r\n"}}},
+        {"another design file, Cancel",
+         [this] {
+             host.selected = QStringLiteral("V1");
+             host.design.vmHeader.DesignName = QStringLiteral("other.sch");
+         },
+         {{MsgAnswer::No, ""}, {MsgAnswer::Cancel, "The current schematic filename differs from the BOM origin filename."}}},
+        {"another design file that is gone",
+         [this] {
+             host.selected = QStringLiteral("V1");
+             host.design.vmHeader.DesignName = QStringLiteral("other.sch");
+             host.design.vmHeader.FullFileName = path(QStringLiteral("other.sch"));
+         },
+         {{MsgAnswer::No, ""}, {MsgAnswer::Yes, "Press Yes to load the original"}, {MsgAnswer::OK, "Cannot find original file '"}}},
+        {"an existing target, No",
+         [this] {
+             host.selected = QStringLiteral("V1");
+             WriteBytes(path(QStringLiteral("master_V1.sch")), "old");
+         },
+         {{MsgAnswer::No, ""}, {MsgAnswer::No, "There is already Logic variant file for assembly option 'V1'. Overwrite ?"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.arrange();
+        for (const auto& [answer, text] : c.steps)
+            boxes.Expect(answer, QString::fromUtf8(text));
+        CreateLogicVariantsCommand(host);
+        EXPECT_EQ(boxes.Pending(), 0);
+        EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master.sch"));
+        EXPECT_EQ(ReadBytes(master), before);
+        host = Host();
+    }
+}
+
+TEST_F(CreateLogicVariantsTest, AFailedChangeOpensTheMasterAgainAndOffersTheReport)
+{
+    host.selected = QStringLiteral("V1");
+    host.design.vmParts[0].Variants = {Substituted(QStringLiteral("V1"), {}, QStringLiteral("NO-SUCH"))};
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES ('NO-SUCH')")));
+    boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::OK, QStringLiteral("' in creating Logic variant.\r\nOriginal file open in Logic."));
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Error..."));
+    EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master.sch"));
+    ASSERT_FALSE(desktop.Opened().isEmpty());
+    EXPECT_TRUE(desktop.Opened().constLast().endsWith(QStringLiteral("eco.err")));
+}
+
+TEST_F(CreateLogicVariantsTest, TheStartChecks)
+{
+    host.design.vmVariants.clear();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No Variant definitions found."));
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No Variant definitions..."));
+    host.design.vmParts.clear();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No parts in the current project. Please reload and retry."));
+    CreateLogicVariantsCommand(host);
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No Logic Active. Please launch with the schematic file and retry."));
+    CreateLogicVariantsCommand(host);
+}
+
+} // namespace
+} // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+TEST_F(CreateLogicVariantsTest, ADemonstrationSessionEndsWithTheDemoMessage)
+{
+    const QByteArray before = ReadBytes(master);
+    ASSERT_TRUE(session.Update(PadsApp::Logic, [](PadsAppState& s) {
+        s.Demo = true;
+        return PadsStatus::Success();
+    }).ok);
+    boxes.Expect(MsgAnswer::Yes);
+    boxes.AnswerAll(MsgAnswer::OK);
+    CreateLogicVariantsCommand(host);
+    EXPECT_TRUE(std::any_of(boxes.Shown().cbegin(), boxes.Shown().cend(), [](const auto& b) {
+        return b.text == QLatin1String("Could not save Schematic variant. Make sure that Logic is not in demo mode and retry.");
+    }));
+    EXPECT_EQ(ReadBytes(master), before);
+}
+
+} // namespace
+} // namespace korvane::test
