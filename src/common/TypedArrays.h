@@ -61,4 +61,14 @@ template <class T> bool IsLngArrEmpty(const QList<T>& list) { return list.isEmpt
 template <class T> bool IsLngArrEmpty2(const QList<T>& list) { return list.isEmpty(); }
 template <class T> bool IsItemArrayEmpty(const QList<T>& list) { return list.isEmpty(); }
 
+// True as soon as one design part record is remapped, scanning from the first; false when none is.
+template <class T> bool IsAnyPartRemapped(const QList<T>& parts)
+{
+    for (const T& part : parts) {
+        if (part.Remapped)
+            return true;
+    }
+    return false;
+}
+
 } // namespace korvane

@@ -1,5 +1,6 @@
 // The korvane program: the main window's load brings the run to a back end, then the window shows.
 
+#include "aton/workflows/AtonDocSupport.h"
 #include "browser/PartBrowserState.h"
 #include "browser/ui/BrowserWindowOpeners.h"
 #include "common/Services.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv)
     korvane::ShellLinks links;
     links.libManage = &libManage;
     links.partBrowser = &korvane::RunPartBrowserState();
+    korvane::AtonModulePathCheck atonModule;
+    links.atonModule = &atonModule;
     korvane::RegisterShellWindowOpeners(links);
     korvane::RegisterBrowserWindowOpeners(links.partBrowser);
     LibLoadPartBrowser libLoadBrowser;
