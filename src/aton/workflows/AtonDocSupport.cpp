@@ -114,14 +114,17 @@ bool SaveAtonIdsToLayout(ILayoutApplication& app, const QString& fieldName, cons
     rec.Name = fieldName;
     rec.Value = value;
     const bool designAttrs = AtonValuesInDesignAttributes();
+    bool stored = false;
     try {
-        return designAttrs ? SaveAtonIdsToDesAttrs(app, {rec}) : SaveAtonIdsToHolderPtype(app, {rec});
+        stored = designAttrs ? SaveAtonIdsToDesAttrs(app, {rec}) : SaveAtonIdsToHolderPtype(app, {rec});
     } catch (...) {
+        stored = false;
+    }
+    if (!stored)
         MsgBox(designAttrs ? QStringLiteral("Failed to update field: ") + fieldName + QStringLiteral(". Contents: ") + value
                            : QStringLiteral("Failed to update field to Layout parttype, field name: ") + fieldName +
                                  QStringLiteral(". Contents: ") + value);
-        return false;
-    }
+    return stored;
 }
 
 bool SaveAtonIdsToHolderPtype(ILayoutApplication& app, const QList<NameValueRec>& list)

@@ -118,6 +118,15 @@ TEST_F(AtonLayoutTest, DesignAttributeModeWritesThePairsInOrder)
     EXPECT_EQ(DocAttr(QStringLiteral("doc_id")), QStringLiteral("D-1"));
     EXPECT_FALSE(ComponentExists(app(), QStringLiteral("YATON1")));
     EXPECT_TRUE(SaveAtonIdListToLayout(app(), {}));
+
+    // The session refuses an attribute without a name: the pair before it stays written.
+    NameValueRec second{{}, QStringLiteral("item_id"), QStringLiteral("I-1")};
+    EXPECT_FALSE(SaveAtonIdsToDesAttrs(app(), {NameValueRec{{}, QStringLiteral("doc_code"), QStringLiteral("C-1")},
+                                               NameValueRec{{}, QString(), QStringLiteral("x")}, second}));
+    EXPECT_EQ(DocAttr(QStringLiteral("doc_code")), QStringLiteral("C-1"));
+    EXPECT_EQ(DocAttr(QStringLiteral("item_id")), QStringLiteral("<none>"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to update field: . Contents: x"));
+    EXPECT_FALSE(SaveAtonIdsToLayout(app(), QString(), QStringLiteral("x")));
 }
 
 TEST_F(AtonLayoutTest, AMissingHolderNameGivesItsBoxAndAddsNothing)
