@@ -160,6 +160,28 @@ TEST_F(AtonReleaseTest, AnUnknownOperationChangesOnlyTheDesignPanel)
     EXPECT_EQ(window->statuses.last(), QStringLiteral("Response received from Aton, processing..."));
 }
 
+TEST_F(AtonReleaseTest, ATimedOutReleaseOrSearchEndsWithItsFailureStatusAndSendsNothingMore)
+{
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonBrokerTimeout"), QStringLiteral("1")));
+    FakeDocWindow* window = LoadDocWindow();
+    StartDesign();
+    Route(kReleaseWizard, QByteArray(), BrokerAnswer::NeverAnswer);
+    Route(QStringLiteral("^/common/wizard\\?wizard_name=generic_search_ecad"), QByteArray(), BrokerAnswer::NeverAnswer);
+    boxes.AnswerAll(MsgAnswer::OK);
+    req().ReleaseDocN(1, true);
+    ASSERT_TRUE(WaitFor([&] { return boxes.Count() == 1; }, 5000));
+    Pump(100);
+    EXPECT_EQ(window->statuses.last(), QStringLiteral("Request cancelled by Aton."));
+    EXPECT_EQ(broker.Requests().size(), 1);
+    req().OpenDocN();
+    ASSERT_TRUE(WaitFor([&] { return boxes.Count() == 2; }, 5000));
+    Pump(100);
+    EXPECT_EQ(window->statuses.last(), QStringLiteral("Cancelled."));
+    EXPECT_EQ(broker.Requests().size(), 2);
+    EXPECT_EQ(Field(QStringLiteral("Status")), QStringLiteral("<none>"));
+    EXPECT_EQ(Field(QStringLiteral("doc_id")), QStringLiteral("D 9&x"));
+}
+
 TEST_F(AtonReleaseTest, MissingSettingsOrAViewOnlyDesignStopBeforeAnythingIsSent)
 {
     FakeDocWindow* window = LoadDocWindow();
