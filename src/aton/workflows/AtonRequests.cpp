@@ -556,9 +556,9 @@ void AtonRequests::DocProc(const AtonAnswer& answer, const QString& caller)
         AtonDebugModeLine(QStringLiteral("Function 'DocProc by ") + caller + QStringLiteral("': AtonStat='") + sub +
                           QStringLiteral("'."));
         if (!answer.parseError) {
-            QFile copy(UserDataFile(QStringLiteral("kRVDebugXmlFromAton.xml")));
-            if (copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                copy.write(answer.doc.toByteArray());
+            const QByteArray bytes = answer.doc.toByteArray();
+            WriteWholeFile(UserDataFile(QStringLiteral("kRVDebugXmlFromAton.xml")),
+                           [&bytes](QFileDevice& file) { return file.write(bytes) == bytes.size(); });
         }
     }
     // A request that timed out ends its chain; the time-out box has been shown.
