@@ -70,6 +70,10 @@ TEST_F(AtonRegisterTest, LogicRegisterRunsTheFourRequestsInTurnAndWritesTheAdmit
     EXPECT_EQ(window->statuses.last(), QStringLiteral("Attributes updated in current job."));
     EXPECT_EQ(window->showstatus, 1);
     EXPECT_TRUE(window->optLogic);
+    EXPECT_EQ(window->txbDocID, QStringLiteral("D-9"));
+    EXPECT_EQ(window->txbItemID, QStringLiteral("I-1"));
+    EXPECT_EQ(window->txbItemCode, QStringLiteral("400-1"));
+    EXPECT_EQ(window->txbDocNm, design);
 
     // The later step's Title wins; listed and ID names are written, the rest is not.
     EXPECT_EQ(Field(QStringLiteral("Title")), QStringLiteral("Amplifier board"));
