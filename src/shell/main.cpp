@@ -1,5 +1,7 @@
 // The korvane program: the main window's load brings the run to a back end, then the window shows.
 
+#include "aton/workflows/AtonDocSupport.h"
+#include "aton/workflows/AtonMessageChecks.h"
 #include "browser/PartBrowserState.h"
 #include "browser/ui/BrowserWindowOpeners.h"
 #include "common/Services.h"
@@ -68,6 +70,10 @@ int main(int argc, char** argv)
     korvane::ShellLinks links;
     links.libManage = &libManage;
     links.partBrowser = &korvane::RunPartBrowserState();
+    korvane::AtonModulePathCheck atonModule;
+    links.atonModule = &atonModule;
+    korvane::AtonServices atonServices;
+    links.aton = &atonServices;
     korvane::RegisterShellWindowOpeners(links);
     korvane::RegisterBrowserWindowOpeners(links.partBrowser);
     LibLoadPartBrowser libLoadBrowser;

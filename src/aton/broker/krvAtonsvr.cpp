@@ -162,10 +162,13 @@ void krvAtonsvr::XMLDom_onreadystatechange(int readyState)
         // The library data request is answered by the file Aton writes; the answer is not read.
     } else if (kind == QLatin1String("OpenMain")) {
         SetDocStatus(QStringLiteral("Request sent."), false);
-    } else if (kind == QLatin1String("LoadPDF")) {
-        SetDocStatus(QStringLiteral("Waiting response from Aton for pdf..."), true);
-    } else if (kind == QLatin1String("LoadAsciiZip")) {
-        SetDocStatus(QStringLiteral("Waiting response from Aton for ascii zip..."), true);
+    } else if (kind == QLatin1String("LoadPDF") || kind == QLatin1String("LoadAsciiZip")) {
+        SetDocStatus(kind == QLatin1String("LoadPDF") ? QStringLiteral("Waiting response from Aton for pdf...")
+                                                      : QStringLiteral("Waiting response from Aton for ascii zip..."),
+                     true);
+        // The import answers of a release: the release chain sends its next request from here.
+        if (const AtonAnswerHandler handler = m_run.AnswerHandler(kind))
+            handler(*this, answer);
     } else if (const AtonAnswerHandler handler = m_run.AnswerHandler(kind)) {
         const bool result = handler(*this, answer);
         if (kind == QLatin1String("LoadBomCommand") && result && CurrentRun().blnCmdLineRun)

@@ -30,8 +30,8 @@ public:
 class IAtonServices {
 public:
     virtual ~IAtonServices() = default;
-    // True when the stored date of the last Aton library update equals the export file's date;
-    // otherwise false with the reason.
+    // True when the stored date of the last Aton library update equals the date of the newest
+    // ".xml" file of the export folder (AtonLibraryExportFile); otherwise false with the reason.
     virtual bool CheckAtonLibFileDate(QString& reason) = 0;
     // The project BOM check for a command line beginning "BOM".
     virtual void ShowProjectItemCodes(const QString& commandText) = 0;

@@ -104,7 +104,7 @@ TEST_F(VarTablePlacementSessionTest, ATempFileThatCannotBeWrittenImportsNothing)
 } // namespace korvane::test
 
 #include "common/TextFiles.h"
-#include "pads/sim/PadsLibraryText.h"
+#include "pads/PadsLibraryText.h"
 
 namespace korvane::test {
 namespace {

@@ -1,0 +1,297 @@
+#include "aton/workflows/AtonLibraryUpdate.h"
+
+#include "common/MessageBox.h"
+#include "common/RunState.h"
+#include "common/StringArrays.h"
+#include "common/UiServices.h"
+#include "database/Backend.h"
+#include "database/ColumnLists.h"
+#include "database/RecordsetHelpers.h"
+#include "database/SqlHelpers.h"
+#include "pads/ListProbes.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace korvane {
+
+namespace {
+
+QString Stored(const QString& name) { return QString(name).replace(QLatin1Char('.'), QStringLiteral("__")); }
+QString Dotted(const QString& name) { return QString(name).replace(QStringLiteral("__"), QStringLiteral(".")); }
+
+QString OldLine(const QString& ptype, const QString& name, const QString& old, const QString& value)
+{
+    if (old == QLatin1String("---"))
+        return ptype + QStringLiteral(":\t") + name + QStringLiteral("\tOld (missing)\tNew: ") + value;
+    return ptype + QStringLiteral(":\t") + name + QStringLiteral("\tOld: ") + old + QStringLiteral("\tNew: ") + value;
+}
+QString MissingLine(const QString& ptype, const QString& name, const QString& value)
+{
+    return ptype + QStringLiteral(":\t") + name + QStringLiteral("\tOld (missing)\tNew: ") + value;
+}
+
+struct Failure {
+    int number = 0;
+    QString description;
+};
+
+Failure FromQuery(const QSqlQuery& q)
+{
+    const QSqlError e = q.lastError();
+    bool ok = false;
+    const int n = e.nativeErrorCode().toInt(&ok);
+    return {ok && n ? n : 1, e.text()};
+}
+
+bool IsBlank(const QString& value)
+{
+    for (const QChar ch : value) {
+        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int GetAtonPartAttrNames(const QList<AtonPartRec>& parts, QStringList& names)
+{
+    QStringList out;
+    for (const AtonPartRec& part : parts) {
+        for (const NameValueRec& a : part.Attributes)
+            AddToArrayIfNew(a.Name, out);
+    }
+    names = out;
+    return static_cast<int>(out.size()) - 1;
+}
+
+bool IsParttypesColumn(const QString& name, bool ignoreCase)
+{
+    return ignoreCase ? IsFieldInTableNoCase(QStringLiteral("Parttypes"), name) : IsFieldInTable(QStringLiteral("Parttypes"), name);
+}
+
+bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value)
+{
+    QSqlQuery q(adoConn());
+    if (!q.prepare(QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = ? AND AttributeName = ? ORDER BY ID LIMIT 1")))
+        return false;
+    q.addBindValue(ptypeId);
+    q.addBindValue(Stored(name));
+    if (!q.exec())
+        return false;
+    if (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        QSqlQuery u(adoConn());
+        if (!u.prepare(QStringLiteral("UPDATE QX_Attributes SET AttributeValue = ? WHERE ID = ?")))
+            return false;
+        u.addBindValue(value);
+        u.addBindValue(id);
+        return u.exec();
+    }
+    QSqlQuery i(adoConn());
+    if (!i.prepare(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)")))
+        return false;
+    i.addBindValue(ptypeId);
+    i.addBindValue(Stored(name));
+    i.addBindValue(value);
+    return i.exec();
+}
+
+qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, QStringList& fields, QStringList& report,
+                           IProgress* progress, qint32& matchCount, bool write, bool debug, QStringList& matching,
+                           bool allFields)
+{
+    const auto fail = [](const Failure& f) {
+        MsgBox(QStringLiteral("Error ") + QString::number(f.number) + QLatin1Char(' ') + f.description +
+               QStringLiteral(" in function UpdateDBbyAtonParts"));
+        return 0;
+    };
+    // The key and every main column go into the query text: each must be a column of Parttypes.
+    if (keyColumn.isEmpty() || !IsFieldInTableNoCase(QStringLiteral("Parttypes"), keyColumn))
+        return fail({5, QStringLiteral("'") + keyColumn + QStringLiteral("' is not a column of Parttypes")});
+
+    if (allFields || fields.isEmpty())
+        GetAtonPartAttrNames(parts, fields);
+
+    QStringList mainNames;
+    QStringList mainColumns;
+    QStringList userFields;
+    if (GetParttypesUserFields(userFields, true)) {
+        for (const QString& field : fields) {
+            if (!field.isEmpty() && IsParttypesColumn(field, CurrentRun().blnAtonIgnoreCase)) {
+                mainNames.append(field);
+                mainColumns.append(Stored(field));
+            }
+        }
+    }
+    QString select = QStringLiteral("SELECT QX_ID, QX_PTypeName, [QX_LIBRARY NAME]");
+    for (const QString& column : mainColumns)
+        select += QStringLiteral(", ") + QuoteIdent(column);
+    select += QStringLiteral(" FROM Parttypes WHERE ") + QuoteIdent(keyColumn) + QStringLiteral(" = ?");
+
+    if (progress)
+        progress->SetMax(parts.size() > 1 ? static_cast<int>(parts.size()) : 2);
+
+    qint32 result = 0;
+    QString ptypeName;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        AtonPartRec& part = parts[i];
+        if (part.ItemCode.isEmpty())
+            continue;
+        if (progress)
+            progress->SetValue(static_cast<int>(i + 1));
+
+        // A record that names its part type (as the library reader fills it) is that part type;
+        // a record without a name takes the first row of the key.
+        QString sql = select;
+        if (!part.PtypeName.isEmpty())
+            sql += QStringLiteral(" AND QX_PTypeName = ?");
+        if (!part.PtypeName.isEmpty() && !part.LibraryName.isEmpty())
+            sql += QStringLiteral(" AND [QX_LIBRARY NAME] = ?");
+        sql += QStringLiteral(" ORDER BY QX_ID LIMIT 1");
+        QSqlQuery q(adoConn());
+        if (!q.prepare(sql))
+            return fail(FromQuery(q));
+        q.addBindValue(part.ItemCode);
+        if (!part.PtypeName.isEmpty())
+            q.addBindValue(part.PtypeName);
+        if (!part.PtypeName.isEmpty() && !part.LibraryName.isEmpty())
+            q.addBindValue(part.LibraryName);
+        if (!q.exec())
+            return fail(FromQuery(q));
+        if (!q.next())
+            continue;
+
+        bool differs = false;
+        if (!q.value(1).isNull())
+            ptypeName = q.value(1).toString();
+        if (!q.value(2).isNull())
+            part.LibraryName = q.value(2).toString();
+        part.PtypeName = ptypeName;
+        if (debug) {
+            if (matching.size() <= matchCount)
+                matching.resize(matchCount + 1);
+            matching[matchCount] = ptypeName;
+        }
+        ++matchCount;
+        const qint64 ptypeId = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
+        QList<QVariant> mainValues;
+        for (int c = 0; c < mainColumns.size(); ++c)
+            mainValues.append(q.value(c + 3));
+        q.finish();
+
+        if (write)
+            adoConn().transaction();
+        const auto rollbackAndFail = [&](const Failure& f) {
+            if (write)
+                adoConn().commit(); // what was written stays written
+            return fail(f);
+        };
+
+        for (int c = 0; c < mainColumns.size(); ++c) {
+            if (mainColumns.at(c) == QLatin1String("item_code"))
+                continue;
+            for (const NameValueRec& a : part.Attributes) {
+                if (a.Name != mainNames.at(c))
+                    continue;
+                const QVariant field = mainValues.at(c);
+                QString old;
+                bool attrDiffers = false;
+                if (!IsBlank(a.Value)) {
+                    if (field.isNull()) {
+                        attrDiffers = true;
+                    } else if (field.toString() != a.Value) {
+                        old = field.toString();
+                        attrDiffers = true;
+                    }
+                } else if (!field.isNull()) {
+                    old = field.toString();
+                    attrDiffers = !old.isEmpty() && old != QLatin1String("---");
+                }
+                if (!attrDiffers)
+                    continue;
+                differs = true;
+                if (write) {
+                    QSqlQuery u(adoConn());
+                    if (!u.prepare(QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(mainColumns.at(c)) +
+                                   QStringLiteral(" = ? WHERE QX_ID = ?")))
+                        return rollbackAndFail(FromQuery(u));
+                    u.addBindValue(a.Value);
+                    u.addBindValue(ptypeId);
+                    if (!u.exec())
+                        return rollbackAndFail(FromQuery(u));
+                    mainValues[c] = a.Value;
+                }
+                if (debug)
+                    AddToArrayIfNew(OldLine(ptypeName, a.Name, old, a.Value), report);
+            }
+        }
+
+        if (ptypeId != 0) {
+            QSqlQuery s(adoConn());
+            if (!s.prepare(QStringLiteral("SELECT AttributeValue, AttributeName FROM QX_Attributes WHERE ID_Parttype = ? ORDER BY ID")))
+                return rollbackAndFail(FromQuery(s));
+            s.addBindValue(ptypeId);
+            if (!s.exec())
+                return rollbackAndFail(FromQuery(s));
+            QList<QPair<QString, QString>> rows;
+            bool anyRow = false;
+            while (s.next()) {
+                anyRow = true;
+                if (!s.value(1).isNull())
+                    rows.append({Dotted(s.value(1).toString()), s.value(0).isNull() ? QString() : s.value(0).toString()});
+            }
+            s.finish();
+            for (const NameValueRec& a : part.Attributes) {
+                if (a.Name == keyColumn || a.Name.isEmpty() || IsStrInArr(a.Name, mainNames))
+                    continue;
+                if (!anyRow) {
+                    differs = true;
+                    if (write && !SetPtypeAttrValue(ptypeId, a.Name, a.Value))
+                        return rollbackAndFail({5, QStringLiteral("Failed to add attribute ") + a.Name});
+                    if (debug)
+                        AddToArrayIfNew(OldLine(ptypeName, a.Name, QString(), a.Value), report);
+                    continue;
+                }
+                const QPair<QString, QString>* row = nullptr;
+                for (const auto& r : rows) {
+                    if (r.first.compare(a.Name, Qt::CaseInsensitive) == 0) {
+                        row = &r;
+                        break;
+                    }
+                }
+                if (row) {
+                    if (row->second == a.Value)
+                        continue;
+                    differs = true;
+                    if (debug)
+                        AddToArrayIfNew(OldLine(ptypeName, a.Name, row->second, a.Value), report);
+                } else {
+                    if (a.Value.isEmpty())
+                        continue;
+                    differs = true;
+                    if (debug)
+                        AddToArrayIfNew(MissingLine(ptypeName, a.Name, a.Value), report);
+                }
+                // A failed side-table write is silent: the attribute still counts as differing.
+                if (write)
+                    SetPtypeAttrValue(ptypeId, a.Name, a.Value);
+            }
+        }
+        if (write)
+            adoConn().commit();
+
+        if (differs) {
+            part.Changed = true;
+            if (debug)
+                ++result;
+            else if (AddToArrayIfNew(ptypeName, report))
+                ++result;
+        }
+    }
+    return result;
+}
+
+} // namespace korvane

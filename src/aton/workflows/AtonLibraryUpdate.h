@@ -1,0 +1,37 @@
+#pragma once
+// The comparison of incoming part records (AtonPartRec: an Aton library file's items, or sheet
+// rows) with the library: each record's part type is found in Parttypes by a key column (and by
+// its own part-type name and library when the record names them), its attributes are compared
+// with the Parttypes columns of the field list and with its QX_Attributes rows, the differences
+// are reported and, with the write flag, written. A record that differs is marked Changed.
+
+#include "common/Records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+class IProgress;
+
+// The distinct attribute names of all records (exact), in the order first met; the highest
+// position, -1 when there is none.
+int GetAtonPartAttrNames(const QList<AtonPartRec>& parts, QStringList& names);
+// The name is a column of Parttypes, ignoring case when asked.
+bool IsParttypesColumn(const QString& name, bool ignoreCase);
+// Sets the part type's QX_Attributes row of that name ("." stored as "__"; the row found in any
+// letter case), adding it when missing. False, without a message, on a failure.
+bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value);
+
+// Compares and (with `write`) updates; the number of differing parts (per record with `debug`,
+// per part-type name newly reported without it). `fields` is replaced by the records' attribute
+// names with `allFields`, and taken from them when it is empty. The ignore-case switch of the run
+// (CurrentRun().blnAtonIgnoreCase) decides how field names are looked up among the columns. A
+// key column that is not a Parttypes column, or a failing query, shows "Error <n> <description>
+// in function UpdateDBbyAtonParts" and gives 0; records written before stay written.
+qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, QStringList& fields, QStringList& report,
+                           IProgress* progress, qint32& matchCount, bool write, bool debug, QStringList& matching,
+                           bool allFields);
+
+} // namespace korvane

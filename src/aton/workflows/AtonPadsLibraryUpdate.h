@@ -1,0 +1,28 @@
+#pragma once
+// Writes the part types a library comparison changed back into the PADS libraries: per library of
+// the list one part-type file "$$$QX_PtypeExport.p" (private temporary folder, Windows-1252, CR
+// LF) of its changed part types, imported by the running PADS Logic, else PADS Layout.
+
+#include "common/Records.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+class IProgress;
+
+inline const QString kAtonPtypeExportName = QStringLiteral("$$$QX_PtypeExport.p");
+
+// True when every library was handled, or when neither PADS Logic nor PADS Layout runs (then
+// *imported is false and nothing is done). False with the "Library missing from Logic path..."
+// box for a library the application lacks (the failure text unchanged), or with `failure` set to
+// "Failed to update library "<L>" with data from file "<source>", error <n> <description>" when an
+// export or an import fails; the temporary file stays. Changed part types that the export does not
+// find are left out of the file and listed in *notExported.
+bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStringList& libraries, IProgress* progress,
+                                    QString& failure, const QString& sourceFile, bool* imported = nullptr,
+                                    QStringList* notExported = nullptr);
+
+} // namespace korvane

@@ -1,0 +1,212 @@
+// The comparison of incoming part records with Parttypes and QX_Attributes, and its writes, on a
+// back end built here; every case runs with the write flag off and on.
+
+#include "../broker/QtPrinters.h"
+#include "aton/workflows/AtonLibraryUpdate.h"
+#include "common/RunState.h"
+#include "common/UiServices.h"
+#include "database/Backend.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+namespace {
+
+NameValueRec A(const QString& name, const QString& value) { return NameValueRec{{}, name, value}; }
+
+AtonPartRec Part(const QString& code, const QList<NameValueRec>& attrs, const QString& ptype = QString(),
+                 const QString& library = QString())
+{
+    AtonPartRec rec;
+    rec.ItemCode = code;
+    rec.Attributes = attrs;
+    rec.AttrCount = attrs.size();
+    rec.PtypeName = ptype;
+    rec.LibraryName = library;
+    return rec;
+}
+
+class AtonLibraryUpdateTest : public ::testing::Test {
+protected:
+    TempBackend backend;
+    ScriptedMessageBox boxes;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+        QSqlQuery q(adoConn());
+        for (const char* column : {"item_code", "item_ver", "Tolerance", "Colour"})
+            ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN [%1] VARCHAR(255)").arg(QLatin1String(column))));
+        struct Row {
+            const char *name, *lib, *code;
+            QVariant tol, colour;
+        };
+        const QList<Row> rows{
+            {"P1", "libA", "K1", QVariant(), QStringLiteral("Y")},
+            {"P2", "libA", "K2", QStringLiteral("---"), QVariant()},
+            {"P3", "libA", "K3", QStringLiteral("5%"), QVariant()},
+            {"P4", "libA", "K4", QStringLiteral("---"), QVariant()},
+            {"P5", "libA", "K5", QVariant(), QVariant()},
+            {"P6", "libA", "K6", QVariant(), QVariant()},
+            {"S1", "libA", "SHARED", QVariant(), QVariant()},
+            {"S2", "libB", "SHARED", QVariant(), QVariant()},
+        };
+        for (const Row& r : rows) {
+            ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, [QX_LIBRARY NAME], item_code, Tolerance, "
+                                                 "Colour) VALUES (?, ?, ?, ?, ?)")));
+            q.addBindValue(QString::fromLatin1(r.name));
+            q.addBindValue(QString::fromLatin1(r.lib));
+            q.addBindValue(QString::fromLatin1(r.code));
+            q.addBindValue(r.tol);
+            q.addBindValue(r.colour);
+            ASSERT_TRUE(q.exec());
+        }
+        // P4 and P5 have side rows; P6 and the others none.
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES "
+                                          "(4, 'Other', '1'), (5, 'Tol__Class', 'A '), (5, 'Same', 'v')")));
+    }
+    QString Value(const QString& sql)
+    {
+        QSqlQuery q(adoConn());
+        if (!q.exec(sql) || !q.next())
+            return QStringLiteral("<no row>");
+        return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
+    }
+    QByteArray FileBytes() const
+    {
+        QFile f(backend.Path());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    static QList<AtonPartRec> Records()
+    {
+        return {
+            Part(QStringLiteral("K1"), {A(QStringLiteral("item_code"), QStringLiteral("K1")), A(QStringLiteral("Tolerance"), QStringLiteral("X")),
+                                        A(QStringLiteral("Colour"), QStringLiteral("   "))}),
+            Part(QStringLiteral("K2"), {A(QStringLiteral("Tolerance"), QStringLiteral("X"))}),
+            Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QStringLiteral("5 %")), A(QStringLiteral("tolerance"), QStringLiteral("q"))}),
+            Part(QStringLiteral("K4"), {A(QStringLiteral("Tolerance"), QStringLiteral("  ")), A(QStringLiteral("Colour"), QStringLiteral(" ")),
+                                        A(QStringLiteral("Other"), QStringLiteral("1"))}),
+            Part(QStringLiteral("K5"), {A(QStringLiteral("tol.class"), QStringLiteral("A")), A(QStringLiteral("Empty"), QString()),
+                                        A(QStringLiteral("Fresh"), QStringLiteral("v")), A(QStringLiteral("SAME"), QStringLiteral("v"))}),
+            Part(QStringLiteral("K6"), {A(QStringLiteral("E"), QString()), A(QStringLiteral("F"), QStringLiteral("f"))}),
+            Part(QStringLiteral("NOPE"), {A(QStringLiteral("Tolerance"), QStringLiteral("Z"))}),
+            Part(QStringLiteral("x' OR '1'='1"), {A(QStringLiteral("Tolerance"), QStringLiteral("Z"))}),
+            Part(QString(), {A(QStringLiteral("Tolerance"), QStringLiteral("Z"))}),
+            Part(QStringLiteral("SHARED"), {A(QStringLiteral("Tolerance"), QStringLiteral("T1"))}, QStringLiteral("S1"), QStringLiteral("libA")),
+            Part(QStringLiteral("SHARED"), {A(QStringLiteral("Tolerance"), QStringLiteral("T2"))}, QStringLiteral("S2"), QStringLiteral("libB")),
+        };
+    }
+    struct Outcome {
+        qint32 result = 0;
+        QStringList report, matching, changed;
+        qint32 matches = 0;
+        int progressMax = 0;
+    };
+    Outcome Run(bool write, bool debug, QList<AtonPartRec> parts = Records())
+    {
+        Outcome out;
+        QStringList fields{QStringLiteral("Tolerance"), QStringLiteral("Colour"), QStringLiteral("item_code")};
+        ProgressState progress;
+        out.result = UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, out.report, &progress, out.matches, write,
+                                         debug, out.matching, false);
+        for (const AtonPartRec& p : parts)
+            out.changed << (p.Changed ? p.PtypeName : QStringLiteral("-"));
+        out.progressMax = progress.Max();
+        return out;
+    }
+};
+
+TEST_F(AtonLibraryUpdateTest, TheComparisonIsTheSameWithWriteOffAndOnAndOnlyWriteChangesTheDatabase)
+{
+    const QByteArray before = FileBytes();
+    const Outcome off = Run(false, true);
+    EXPECT_EQ(FileBytes(), before);
+    const Outcome on = Run(true, true);
+    EXPECT_EQ(off.result, on.result);
+    EXPECT_EQ(off.report, on.report);
+    EXPECT_EQ(off.matching, on.matching);
+    EXPECT_EQ(off.changed, on.changed);
+    EXPECT_EQ(off.matches, on.matches);
+
+    EXPECT_EQ(on.changed, (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("-"),
+                                       QStringLiteral("P5"), QStringLiteral("P6"), QStringLiteral("-"), QStringLiteral("-"),
+                                       QStringLiteral("-"), QStringLiteral("S1"), QStringLiteral("S2")}));
+    EXPECT_EQ(on.result, 7);
+    EXPECT_EQ(on.matches, 8);
+    EXPECT_EQ(on.matching.size(), 8);
+    EXPECT_EQ(on.progressMax, 11);
+    const QStringList lines{
+        QStringLiteral("P1:\tTolerance\tOld: \tNew: X"),
+        QStringLiteral("P1:\tColour\tOld: Y\tNew:    "),
+        QStringLiteral("P2:\tTolerance\tOld (missing)\tNew: X"),
+        QStringLiteral("P3:\tTolerance\tOld: 5%\tNew: 5 %"),
+        QStringLiteral("P3:\ttolerance\tOld: \tNew: q"),
+        QStringLiteral("P5:\ttol.class\tOld: A \tNew: A"),
+        QStringLiteral("P5:\tFresh\tOld (missing)\tNew: v"),
+        QStringLiteral("P6:\tE\tOld: \tNew: "),
+        QStringLiteral("P6:\tF\tOld: \tNew: f"),
+        QStringLiteral("S1:\tTolerance\tOld: \tNew: T1"),
+        QStringLiteral("S2:\tTolerance\tOld: \tNew: T2"),
+    };
+    EXPECT_EQ(on.report, lines);
+
+    EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P1'")), QStringLiteral("X"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Colour FROM Parttypes WHERE QX_PTypeName = 'P1'")), QStringLiteral("   "));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P4'")), QStringLiteral("---"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Colour FROM Parttypes WHERE QX_PTypeName = 'P4'")), QStringLiteral("<null>"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 3 AND AttributeName = 'tolerance'")),
+              QStringLiteral("q"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 5 AND AttributeName = 'Tol__Class'")),
+              QStringLiteral("A"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 5")), QStringLiteral("3"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 6")), QStringLiteral("2"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE AttributeName = 'item_code'")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'S1'")), QStringLiteral("T1"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'S2'")), QStringLiteral("T2"));
+}
+
+TEST_F(AtonLibraryUpdateTest, WithoutTheDebugFlagAPartTypeCountsOnce)
+{
+    const QList<AtonPartRec> twice{Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("X"))}),
+                                   Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("W"))})};
+    const Outcome plain = Run(false, false, twice);
+    EXPECT_EQ(plain.result, 1);
+    EXPECT_EQ(plain.report, QStringList{QStringLiteral("P1")});
+    EXPECT_TRUE(plain.matching.isEmpty());
+    const Outcome debug = Run(false, true, twice);
+    EXPECT_EQ(debug.result, 2);
+    EXPECT_EQ(debug.progressMax, 2);
+}
+
+TEST_F(AtonLibraryUpdateTest, AKeyThatIsNotAColumnEndsWithTheBox)
+{
+    QList<AtonPartRec> parts = Records();
+    QStringList fields, report, matching;
+    qint32 matches = 0;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function UpdateDBbyAtonParts"));
+    EXPECT_EQ(UpdateDBbyAtonParts(QStringLiteral("no_such] = 1 --"), parts, fields, report, nullptr, matches, true, true,
+                                  matching, false),
+              0);
+    EXPECT_TRUE(report.isEmpty());
+}
+
+TEST_F(AtonLibraryUpdateTest, AnEmptyFieldListComparesTheRecordsOwnNames)
+{
+    QList<AtonPartRec> parts{Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QStringLiteral("6%"))})};
+    QStringList fields, report, matching;
+    qint32 matches = 0;
+    EXPECT_EQ(UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, report, nullptr, matches, true, false, matching, false), 1);
+    EXPECT_EQ(fields, QStringList{QStringLiteral("Tolerance")});
+    EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("6%"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 3")), QStringLiteral("0"));
+}
+
+} // namespace
+} // namespace korvane::test

@@ -1,0 +1,192 @@
+// The changed part types written back into the PADS libraries of the simulated session: the
+// target application, one file per library with changed part types, the missing library and the
+// refused import.
+
+#include "../broker/QtPrinters.h"
+#include "aton/workflows/AtonPadsLibraryUpdate.h"
+#include "common/Folders.h"
+#include "common/RegistrySettings.h"
+#include "common/UiServices.h"
+#include "database/Backend.h"
+#include "database/ColumnLists.h"
+#include "library/formats/PartTypeAsciiReader.h"
+#include "library/formats/PartTypeTableWriter.h"
+#include "pads/sim/PadsSession.h"
+#include "pads/sim/PadsSimLibCommand.h"
+#include "support/Paths.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+namespace {
+
+AtonPartRec Changed(const QString& ptype, const QString& library, bool changed = true)
+{
+    AtonPartRec rec;
+    rec.PtypeName = ptype;
+    rec.LibraryName = library;
+    rec.Changed = changed;
+    return rec;
+}
+
+class AtonPadsLibraryUpdateTest : public ::testing::Test {
+protected:
+    TempBackend backend;
+    ScriptedMessageBox boxes;
+    QTemporaryDir dir;
+    PadsSession session;
+    QString libs;
+
+    void SetUp() override
+    {
+        Reset();
+        ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+        backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255) COLLATE NOCASE"));
+        for (const QString library : {QStringLiteral("A")}) {
+            QList<PtypeItemRec> items;
+            QString error;
+            bool empty = false;
+            boxes.AnswerAll(MsgAnswer::OK);
+            ASSERT_TRUE(AsciitoPartttypeItems(FixturePath(QStringLiteral("library/small.p")), library, items, error, empty))
+                << error.toStdString();
+            QStringList notInLib, messages;
+            bool duplicates = false;
+            DbError err;
+            ASSERT_TRUE(PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), GetPtypeAttrColumns(), false, library,
+                                                  notInLib, messages, duplicates, nullptr, &err))
+                << err.description.toStdString();
+        }
+        QSqlQuery q(adoConn());
+        // One part type of the small library stands in library B.
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Parttypes SET [QX_LIBRARY NAME] = 'B' WHERE QX_PTypeName = 'LED-RED'")));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Parttypes SET Value = 'NEW-' || [QX_LIBRARY NAME] || '-' || QX_PTypeName")));
+        libs = dir.filePath(QStringLiteral("libs"));
+        QDir().mkpath(libs);
+    }
+    void TearDown() override { Reset(); }
+    static void Reset()
+    {
+        QFile::remove(PadsSession::DefaultSessionFile());
+        QDir(UserDataFolder() + QStringLiteral("/pads")).removeRecursively();
+        SetDebugMode(false);
+    }
+    void Start(PadsApp app, const QStringList& libraries)
+    {
+        ASSERT_TRUE(session.Start(app).ok);
+        for (const QString& library : libraries) {
+            QFile::copy(FixturePath(QStringLiteral("library/small.p")), libs + QLatin1Char('/') + library + QStringLiteral(".p"));
+            QFile::setPermissions(libs + QLatin1Char('/') + library + QStringLiteral(".p"), QFile::ReadOwner | QFile::WriteOwner);
+            QString out, err;
+            QTextStream o(&out), e(&err);
+            ASSERT_EQ(RunPadssimLib(session, {QStringLiteral("add"), app == PadsApp::Logic ? QStringLiteral("logic") : QStringLiteral("layout"),
+                                              library, libs},
+                                    o, e),
+                      0)
+                << err.toStdString();
+        }
+    }
+    static QString Copy(const QString& library)
+    {
+        QFile f(UserDataFile(library + QStringLiteral(".p")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<none>");
+    }
+    // The library's part-type file as the session keeps it (its extension follows the version).
+    QString LibraryFile(const QString& library) const
+    {
+        const QStringList names = QDir(libs).entryList({library + QStringLiteral(".p*")}, QDir::Files, QDir::Name);
+        return names.isEmpty() ? QString() : libs + QLatin1Char('/') + names.last();
+    }
+    QString Library(const QString& library) const
+    {
+        QFile f(LibraryFile(library));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<none>");
+    }
+    QList<AtonPartRec> Parts() const
+    {
+        return {Changed(QStringLiteral("74HC00"), QStringLiteral("A")), Changed(QStringLiteral("LED-RED"), QStringLiteral("B")),
+                Changed(QStringLiteral("CONN3"), QStringLiteral("A")), Changed(QStringLiteral("LED-RED"), QStringLiteral("b")),
+                Changed(QStringLiteral("BGA4"), QStringLiteral("A"), false), Changed(QStringLiteral("GONE"), QStringLiteral("A"))};
+    }
+};
+
+TEST_F(AtonPadsLibraryUpdateTest, LogicGetsOneFilePerLibraryWithAnEmptyLineAfterEachPartType)
+{
+    Start(PadsApp::Logic, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    SetDebugMode(true);
+    QString failure;
+    bool imported = false;
+    QStringList missing;
+    ProgressState progress;
+    ASSERT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, &progress,
+                                               failure, QStringLiteral("lib.xml"), &imported, &missing))
+        << failure.toStdString();
+    EXPECT_TRUE(imported);
+    EXPECT_FALSE(progress.Visible());
+    EXPECT_EQ(missing, QStringList{QStringLiteral("GONE")});
+    const QString a = Copy(QStringLiteral("A"));
+    EXPECT_TRUE(a.startsWith(QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*\r\n74HC00 ")));
+    EXPECT_TRUE(a.endsWith(QStringLiteral("\r\n\r\n*END*\r\n")));
+    EXPECT_TRUE(a.contains(QStringLiteral("\r\n\r\nCONN3 ")));
+    EXPECT_FALSE(a.contains(QStringLiteral("LED-RED")));
+    EXPECT_FALSE(a.contains(QStringLiteral("BGA4")));
+    EXPECT_TRUE(a.contains(QStringLiteral("NEW-A-74HC00")));
+    const QString b = Copy(QStringLiteral("B"));
+    EXPECT_EQ(b.count(QStringLiteral("LED-RED ")), 1);
+    EXPECT_TRUE(b.contains(QStringLiteral("NEW-B-LED-RED")));
+    EXPECT_EQ(Copy(QStringLiteral("C")), QStringLiteral("<none>"));
+    EXPECT_TRUE(Library(QStringLiteral("A")).contains(QStringLiteral("NEW-A-CONN3")));
+    EXPECT_TRUE(Library(QStringLiteral("A")).contains(QStringLiteral("NEW-A-74HC00")));
+    EXPECT_TRUE(Library(QStringLiteral("B")).contains(QStringLiteral("NEW-B-LED-RED")));
+    EXPECT_FALSE(Library(QStringLiteral("C")).contains(QStringLiteral("NEW-")));
+    EXPECT_FALSE(QFile::exists(QDir(GetTempFolder()).filePath(kAtonPtypeExportName)));
+}
+
+TEST_F(AtonPadsLibraryUpdateTest, LayoutAloneGetsTheFilesWithoutEmptyLines)
+{
+    Start(PadsApp::Layout, {QStringLiteral("A"), QStringLiteral("B")});
+    SetDebugMode(true);
+    QString failure;
+    ASSERT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A"), QStringLiteral("B")}, nullptr, failure, QString()))
+        << failure.toStdString();
+    EXPECT_FALSE(Copy(QStringLiteral("A")).contains(QStringLiteral("\r\n\r\n")));
+    EXPECT_TRUE(Library(QStringLiteral("A")).contains(QStringLiteral("NEW-A-74HC00")));
+}
+
+TEST_F(AtonPadsLibraryUpdateTest, WithNeitherRunningNothingIsDone)
+{
+    QString failure;
+    bool imported = true;
+    EXPECT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A")}, nullptr, failure, QString(), &imported));
+    EXPECT_FALSE(imported);
+    EXPECT_TRUE(failure.isEmpty());
+}
+
+TEST_F(AtonPadsLibraryUpdateTest, AMissingLibraryOrARefusedImportGivesFalseAndLeavesTheFile)
+{
+    Start(PadsApp::Logic, {QStringLiteral("B")});
+    QString failure;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Library 'A' not available for Logic. Please check and retry."));
+    EXPECT_FALSE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("A")}, nullptr, failure, QStringLiteral("lib.xml")));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Library missing from Logic path..."));
+    EXPECT_TRUE(failure.isEmpty());
+    EXPECT_TRUE(QFile::exists(QDir(GetTempFolder()).filePath(kAtonPtypeExportName)));
+
+    ASSERT_TRUE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("B")}, nullptr, failure, QStringLiteral("lib.xml")));
+    const QString file = LibraryFile(QStringLiteral("B"));
+    QFile::setPermissions(file, QFile::ReadOwner);
+    EXPECT_FALSE(UpdatePadsLibraryFromParttypes(Parts(), {QStringLiteral("B")}, nullptr, failure, QStringLiteral("lib.xml")));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Failed to update library \"B\" with data from file \"lib.xml\", error "))) << failure.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(GetTempFolder()).filePath(kAtonPtypeExportName)));
+}
+
+} // namespace
+} // namespace korvane::test
