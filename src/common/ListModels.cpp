@@ -209,6 +209,32 @@ void GridModel::ClearSelection()
             SetCellSelected(r, c, false);
 }
 
+void GridModel::SetCellBackground(int row, int column, int rgb)
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return;
+    m_cells[Index(row, column)].background = rgb;
+    emit cellChanged(row, column);
+}
+
+void GridModel::SetCellAlign(int row, int column, int align)
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return;
+    m_cells[Index(row, column)].align = align;
+    emit cellChanged(row, column);
+}
+
+void GridModel::SetColumnWidth(int column, int width)
+{
+    if (column < 0)
+        return;
+    while (m_widths.size() <= column)
+        m_widths.append(0);
+    m_widths[column] = width;
+    emit reset();
+}
+
 void GridModel::SetColumnHeader(int column, const QString& text)
 {
     if (column < 0)

@@ -130,6 +130,15 @@ public:
     void ClearSelection();
     QString ColumnHeader(int column) const { return m_headers.value(column); }
     void SetColumnHeader(int column, const QString& text);
+    // A cell's background as 0xRRGGBB; -1: the grid's own.
+    int CellBackground(int row, int column) const { return m_cells.at(Index(row, column)).background; }
+    void SetCellBackground(int row, int column, int rgb);
+    // A cell's text alignment: 0 left (the default), 1 right, 2 centred.
+    int CellAlign(int row, int column) const { return m_cells.at(Index(row, column)).align; }
+    void SetCellAlign(int row, int column, int align);
+    // Column widths in the grid's own units; 0 until set.
+    int ColumnWidth(int column) const { return m_widths.value(column); }
+    void SetColumnWidth(int column, int width);
 
 signals:
     void reset();
@@ -140,11 +149,14 @@ private:
     struct Cell {
         QString text;
         bool selected = false;
+        int background = -1;
+        int align = 0;
     };
     int m_rows = 0;
     int m_columns = 0;
     QList<Cell> m_cells;
     QStringList m_headers;
+    QList<int> m_widths;
 };
 
 } // namespace korvane

@@ -11,6 +11,7 @@
 #include "reports/basReportBuilder.h"
 #include "reports/basReportDefs.h"
 #include "reports/basTemplateSettings.h"
+#include "reports/frmTemplateSettings.h"
 
 namespace korvane {
 
@@ -352,8 +353,13 @@ void frmReportBuilder::txbMergeAttrDelimiter_Change(const QString& text)
 
 void frmReportBuilder::cmdTemplateSettings_Click()
 {
-    if (Form* settings = OpenByName(QStringLiteral("frmTemplateSettings")))
-        settings->Show();
+    // This window stays visible and does not become the settings window's caller.
+    Form* settings = OpenByName(QStringLiteral("frmTemplateSettings"));
+    if (!settings)
+        return;
+    settings->Show();
+    if (auto* window = qobject_cast<frmTemplateSettings*>(settings))
+        window->SetInitial(strCurrentReport);
 }
 
 // ---- New, Rename, Delete

@@ -189,6 +189,10 @@ void GridAdapter::Rebuild()
     for (int c = 0; c < m_model->Columns(); ++c)
         headers.append(m_model->ColumnHeader(c));
     m_view->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < m_model->Columns(); ++c) {
+        if (m_model->ColumnWidth(c) > 0)
+            m_view->setColumnWidth(c, m_model->ColumnWidth(c));
+    }
     for (int r = 0; r < m_model->Rows(); ++r)
         for (int c = 0; c < m_model->Columns(); ++c)
             UpdateCell(r, c);
@@ -205,6 +209,11 @@ void GridAdapter::UpdateCell(int row, int column)
         m_view->setItem(row, column, item);
     }
     item->setText(m_model->CellText(row, column));
+    const int rgb = m_model->CellBackground(row, column);
+    item->setBackground(rgb < 0 ? QBrush() : QBrush(QColor(QRgb(0xFF000000u | unsigned(rgb)))));
+    const int align = m_model->CellAlign(row, column);
+    item->setTextAlignment(Qt::AlignVCenter |
+                           (align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft));
     item->setSelected(m_model->CellSelected(row, column));
 }
 

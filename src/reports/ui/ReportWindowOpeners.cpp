@@ -6,6 +6,8 @@
 #include "reports/frmReportBuilder.h"
 #include "reports/frmReportWriter.h"
 #include "reports/ui/frmReportBuilderView.h"
+#include "reports/frmTemplateSettings.h"
+#include "reports/ui/frmTemplateSettingsView.h"
 #include "reports/ui/frmReportWriterView.h"
 
 namespace korvane {
@@ -27,12 +29,20 @@ void RegisterReportWindowOpeners()
         form->Form_Load();
         return static_cast<Form*>(form);
     });
+    SetWindowOpener(QStringLiteral("frmTemplateSettings"), [] {
+        auto* form = new frmTemplateSettings(AppServices());
+        Windows().Load(form);
+        new frmTemplateSettingsView(form);
+        form->Form_Load();
+        return static_cast<Form*>(form);
+    });
 }
 
 void UnregisterReportWindowOpeners()
 {
     SetWindowOpener(QStringLiteral("frmReportWriter"), {});
     SetWindowOpener(QStringLiteral("frmReportBuilder"), {});
+    SetWindowOpener(QStringLiteral("frmTemplateSettings"), {});
 }
 
 } // namespace korvane
