@@ -298,7 +298,7 @@ bool SaveColumnHeader(const QString& report, const ReportColumnRec& column, cons
 
 // ---- design fields
 
-bool ReadPadsFields(QStringList& fields, DbError* err)
+bool ReadOfferedDesignFields(QStringList& fields, DbError* err)
 {
     fields.clear();
     QSqlQuery q(adoConn());

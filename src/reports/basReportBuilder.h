@@ -79,8 +79,9 @@ bool SaveColumnHeader(const QString& report, const ReportColumnRec& column, cons
 
 // ---- design fields (QX_ReportFields)
 
-// The offered design fields: the Value of every "PadsField" row, in row order.
-bool ReadPadsFields(QStringList& fields, DbError* err = nullptr);
+// The offered design fields: the Value of every "PadsField" row, in row order, unsorted (unlike
+// ReadPadsFields of database/Preferences.h, which sorts and drops empty values).
+bool ReadOfferedDesignFields(QStringList& fields, DbError* err = nullptr);
 // The report's field rows in Order (ties by row): Name = PassField, Value = Title ("" for Null),
 // SourceName = Order as text. `beforeBom` is the first row's BeforeBOM; true when there is no row.
 bool ReadReportFieldRows(const QString& report, QList<NameValueRec>& fields, bool& beforeBom,

@@ -706,7 +706,7 @@ void frmReportBuilder::cmdEditTitle_Click()
 void frmReportBuilder::RefreshDesignFields()
 {
     QStringList offered;
-    ReadPadsFields(offered);
+    ReadOfferedDesignFields(offered);
     if (!strCurrentReport.isEmpty()) {
         bool before = true;
         QList<NameValueRec> fields;

@@ -137,7 +137,7 @@ TEST_F(ReportBuilderOps, AFailingRenumberingLeavesTheOrderAsItWas)
 TEST_F(ReportBuilderOps, DesignFieldsAreReadInsertedRemovedAndRewritten)
 {
     QStringList offered;
-    ASSERT_TRUE(ReadPadsFields(offered));
+    ASSERT_TRUE(ReadOfferedDesignFields(offered));
     EXPECT_EQ(offered, (QStringList{"Project", "Rev", "Approved"}));
 
     QList<NameValueRec> fields;

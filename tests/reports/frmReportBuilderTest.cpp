@@ -8,6 +8,7 @@
 #include "reports/ReportBuilderFixture.h"
 #include "reports/ReportRunState.h"
 #include "reports/basReportBuilder.h"
+#include "reports/frmTemplateSettings.h"
 #include "support/ScriptedServices.h"
 
 #include <QSqlRecord>
@@ -592,6 +593,34 @@ TEST_F(ReportBuilderTest, FieldsAreRemovedMovedAndRetitledAndTheFlagIsStoredOnEv
     services.boxes.Expect(MsgAnswer::OK, QStringLiteral("Current report selection lost. Please reselect and retry."));
     form->strCurrentReport.clear();
     form->cmdEditFieldTitle_Click();
+}
+
+// ---- the way to the Template Settings window
+
+TEST_F(ReportBuilderTest, TemplateSettingsShowsTheWindowOnceOnTheCurrentReport)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = 0")));
+    int made = 0;
+    const WindowOpener previous = SetWindowOpener(QStringLiteral("frmTemplateSettings"), [&] {
+        ++made;
+        auto* window = new frmTemplateSettings(services.Bundle());
+        registry.Load(window);
+        window->Form_Load();
+        return window;
+    });
+    Pick(QStringLiteral("BOM"));
+    form->cmdTemplateSettings_Click();
+    Pick(QStringLiteral("Empty"));
+    form->cmdTemplateSettings_Click();
+    SetWindowOpener(QStringLiteral("frmTemplateSettings"), previous);
+    auto* settings = qobject_cast<frmTemplateSettings*>(registry.Find(QStringLiteral("frmTemplateSettings")));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(settings->Visible());
+    EXPECT_EQ(settings->strCurrentReport, QStringLiteral("Empty"));
+    EXPECT_EQ(settings->Caption(), QStringLiteral("Template settings for report: \"Empty\""));
+    EXPECT_EQ(settings->frmCaller.data(), nullptr);
+    EXPECT_TRUE(form->Visible());
 }
 
 // ---- menus and closing

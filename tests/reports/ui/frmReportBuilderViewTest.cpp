@@ -7,13 +7,16 @@
 #include "common/ui/ListAdapters.h"
 #include "reports/ReportBuilderFixture.h"
 #include "reports/ReportRunState.h"
+#include "reports/basReportDefs.h"
 #include "reports/ui/ReportWindowOpeners.h"
+#include "reports/ui/frmTemplateSettingsView.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -101,6 +104,41 @@ TEST_F(ReportBuilderView, TheTabsSwitchThroughTheLogicAndTheListsAreBound)
     widget->resize(10, 10);
     EXPECT_GE(widget->width(), TwipsToPixels(widget, 9500));
     widget->resize(before);
+    Windows().Unload(form);
+}
+
+TEST_F(ReportBuilderView, TheTemplatePreviewShowsTextsAndColoursAndForwardsACellClick)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = 0")));
+    RegisterReportWindowOpeners();
+    auto* form = qobject_cast<frmTemplateSettings*>(LoadWindow(QStringLiteral("frmTemplateSettings")));
+    UnregisterReportWindowOpeners();
+    ASSERT_NE(form, nullptr);
+    QWidget* widget = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<frmTemplateSettingsView*>(top))
+            widget = top;
+    }
+    ASSERT_NE(widget, nullptr);
+    form->Show();
+    EditReportDef() = readReportDefinitionForEdit(QStringLiteral("BOM"));
+    form->SetInitial(QStringLiteral("BOM"));
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("Template settings for report: \"BOM\""));
+    auto* grid = Child<QTableWidget>(*widget, "vbG");
+    ASSERT_EQ(grid->rowCount(), 31);
+    ASSERT_EQ(grid->columnCount(), 16);
+    EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("3:2"));
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Project Nm"));
+    EXPECT_EQ(grid->item(0, 0)->background().color(), QColor(192, 255, 192));
+    EXPECT_EQ(grid->columnWidth(3), 60);
+
+    form->txbIns_Click(0);
+    grid->setCurrentCell(3, 4);
+    emit grid->cellClicked(3, 4);
+    EXPECT_EQ(form->txbIns[0], QStringLiteral("5:4"));
+    EXPECT_EQ(Child<QLineEdit>(*widget, "txbIns0")->text(), QStringLiteral("5:4"));
+    EXPECT_EQ(grid->item(3, 4)->text(), QStringLiteral("Project"));
+    EXPECT_EQ(grid->item(0, 0)->background().color(), QColor(255, 255, 255));
     Windows().Unload(form);
 }
 
