@@ -262,6 +262,22 @@ TEST_F(TemplateSettingsTest, BrowseAndOpenSetTheTemplateFileOnlyThroughOpen)
     form->cmdOpenFile_Click();
 }
 
+TEST_F(TemplateSettingsTest, SaveWritesTheBrowsedFileOnlyAfterOpen)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = 0 WHERE ID_Report = 'BOM'")));
+    const QString path = MakeWorkbook();
+    Open(QStringLiteral("BOM"));
+    services.dialogs.Expect(test::FileDialogKind::Open, path);
+    form->cmdBrowse_Click();
+    form->cmdSave_Click();
+    EXPECT_EQ(Stored(QStringLiteral("TemplateFile")), QStringLiteral("/tpl/bom.xlsx"));
+    services.desktop.Expect(QStringLiteral("tpl.xlsx"));
+    form->cmdOpenFile_Click();
+    form->cmdSave_Click();
+    EXPECT_EQ(Stored(QStringLiteral("TemplateFile")), path);
+    EXPECT_EQ(EditReportDef().Template.TemplateFile, path);
+}
+
 TEST_F(TemplateSettingsTest, TheOptionsChangeOnlyTheWorkingCopy)
 {
     ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = 0 WHERE ID_Report = 'BOM'")));
