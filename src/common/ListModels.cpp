@@ -234,11 +234,11 @@ void GridModel::SetCellBackColor(int row, int column, qint64 rgb)
     emit cellChanged(row, column);
 }
 
-void GridModel::SetCellCentered(int row, int column, bool on)
+void GridModel::SetCellAlign(int row, int column, int align)
 {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return;
-    m_cells[Index(row, column)].centered = on;
+    m_cells[Index(row, column)].align = align;
     emit cellChanged(row, column);
 }
 

@@ -134,8 +134,12 @@ public:
     static constexpr qint64 kNoColor = -1;
     qint64 CellBackColor(int row, int column) const { return m_cells.at(Index(row, column)).backColor; }
     void SetCellBackColor(int row, int column, qint64 rgb);
-    bool CellCentered(int row, int column) const { return m_cells.at(Index(row, column)).centered; }
-    void SetCellCentered(int row, int column, bool on);
+    // A cell's text alignment: 0 left (the default), 1 right, 2 centred.
+    static constexpr int kAlignLeft = 0, kAlignRight = 1, kAlignCenter = 2;
+    int CellAlign(int row, int column) const { return m_cells.at(Index(row, column)).align; }
+    void SetCellAlign(int row, int column, int align);
+    bool CellCentered(int row, int column) const { return CellAlign(row, column) == kAlignCenter; }
+    void SetCellCentered(int row, int column, bool on) { SetCellAlign(row, column, on ? kAlignCenter : kAlignLeft); }
     // Column widths in pixels, as the grid control counts them (the view takes them as logical
     // pixels); a column without a width set shows at kDefaultWidth, and 0 hides it. Kept over SetSize.
     static constexpr int kDefaultWidth = 100;
@@ -161,7 +165,7 @@ private:
         QString text;
         bool selected = false;
         qint64 backColor = kNoColor;
-        bool centered = false;
+        int align = kAlignLeft;
     };
     int m_rows = 0;
     int m_columns = 0;

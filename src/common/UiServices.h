@@ -13,12 +13,23 @@
 
 namespace korvane {
 
-// The input box. Cancel gives "", as an empty answer does; callers cannot tell the two apart.
+// The input box. InputBox gives "" for Cancel, as for an empty answer; InputBoxOrCancel tells the
+// two apart for callers to whom Cancel means "change nothing".
 class IInputBox {
 public:
     virtual ~IInputBox() = default;
     // An empty title stands for the application's display name.
     virtual QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    // The answer, "" for an empty answer confirmed with OK; no value for Cancel. An input box that
+    // cannot tell them apart answers through InputBox, reading "" as Cancel.
+    virtual std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title,
+                                                    const QString& defaultText)
+    {
+        const QString answer = InputBox(prompt, title, defaultText);
+        if (answer.isEmpty())
+            return std::nullopt;
+        return answer;
+    }
 };
 
 // One entry of a file dialog's type list: "Databases (*.mdb)" with "*.mdb".

@@ -8,4 +8,10 @@ ReportRunState& ReportRun()
     return state;
 }
 
+ReportDefRec& EditReportDef()
+{
+    static ReportDefRec def;
+    return def;
+}
+
 } // namespace korvane

@@ -5,6 +5,7 @@
 // puts it back empty.
 
 #include "common/Records.h"
+#include "reports/ReportRecords.h"
 
 #include <QList>
 
@@ -17,5 +18,10 @@ struct ReportRunState {
 
 // The run's one report source.
 ReportRunState& ReportRun();
+
+// The Report Builder's working definition (editReportDef): the report it edits, shared with the
+// Template Settings window, which copies it when it opens and replaces it when it saves. Apart
+// from the report source, so that a new source never drops the definition under edit.
+ReportDefRec& EditReportDef();
 
 } // namespace korvane

@@ -120,4 +120,29 @@ bool SetTemplateSetting(const QString& reportName, const QString& column, const 
     return ok && tx.Commit();
 }
 
+bool WriteTemplateSettings(const QString& reportName, const QList<TemplateSettingWrite>& writes, int* failed)
+{
+    if (failed)
+        *failed = -1;
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive()) {
+        if (failed)
+            *failed = 0;
+        return false;
+    }
+    for (int i = 0; i < writes.size(); ++i) {
+        const TemplateSettingWrite& w = writes[i];
+        if (!SetTemplateSetting(reportName, w.Column, w.Value, w.AsBoolean)) {
+            if (failed)
+                *failed = i;
+            return false;
+        }
+    }
+    if (tx.Commit())
+        return true;
+    if (failed)
+        *failed = int(writes.size()) - 1;
+    return false;
+}
+
 } // namespace korvane

@@ -21,4 +21,16 @@ ReportTemplateRec ReadTemplateSettings(const ReportDefRec& def);
 // integer column is given anything but a whole number, or on a database error. No message.
 bool SetTemplateSetting(const QString& reportName, const QString& column, const QString& value, bool asBoolean);
 
+// One column for WriteTemplateSettings, with the text its caller shows when that write fails.
+struct TemplateSettingWrite {
+    QString Column;
+    QString Value;
+    bool AsBoolean = false;
+    QString FailText;
+};
+
+// Stores the columns in their order through SetTemplateSetting, all in one transaction: on the
+// first refused or failed write nothing of them remains and `failed` (when given) is its index.
+bool WriteTemplateSettings(const QString& reportName, const QList<TemplateSettingWrite>& writes, int* failed = nullptr);
+
 } // namespace korvane

@@ -14,6 +14,7 @@ void ResetRunState()
     PadsRun() = PadsRunState{};
     VerifyRun() = VerifyRunState{};
     ReportRun() = ReportRunState{};
+    EditReportDef() = ReportDefRec{};
     Backend::strCurDBPath.clear();
     Backend::strDBStatus.clear();
 }

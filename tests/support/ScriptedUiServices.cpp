@@ -27,13 +27,19 @@ ScriptedInputBox& ScriptedInputBox::Expect(const QString& answer, const QString&
     return *this;
 }
 
-QString ScriptedInputBox::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+ScriptedInputBox& ScriptedInputBox::ExpectCancel(const QString& promptContains)
+{
+    m_script.append({QString(), promptContains, true});
+    return *this;
+}
+
+std::optional<QString> ScriptedInputBox::Next(const QString& prompt, const QString& title, const QString& defaultText)
 {
     m_calls.append({prompt, title, defaultText});
     if (m_script.isEmpty()) {
         ADD_FAILURE() << "unexpected input box: title \"" << title.toStdString() << "\", prompt \""
                       << prompt.toStdString() << "\"";
-        return QString();
+        return std::nullopt;
     }
     const Step step = m_script.takeFirst();
     if (!step.promptContains.isEmpty()) {
@@ -41,7 +47,20 @@ QString ScriptedInputBox::InputBox(const QString& prompt, const QString& title, 
             << "input box prompt \"" << prompt.toStdString() << "\" lacks \"" << step.promptContains.toStdString()
             << "\"";
     }
+    if (step.cancel)
+        return std::nullopt;
     return step.answer;
+}
+
+QString ScriptedInputBox::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return Next(prompt, title, defaultText).value_or(QString());
+}
+
+std::optional<QString> ScriptedInputBox::InputBoxOrCancel(const QString& prompt, const QString& title,
+                                                          const QString& defaultText)
+{
+    return Next(prompt, title, defaultText);
 }
 
 ScriptedFileDialogs::~ScriptedFileDialogs()

@@ -25,7 +25,12 @@ public:
     // given, the prompt must contain it.
     ScriptedInputBox& Expect(const QString& answer, const QString& promptContains = QString());
 
+    // The next box is cancelled: InputBox answers "", InputBoxOrCancel no value.
+    ScriptedInputBox& ExpectCancel(const QString& promptContains = QString());
+
     QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title,
+                                            const QString& defaultText) override;
 
     const QList<InputBoxCall>& Calls() const { return m_calls; }
     int Pending() const { return static_cast<int>(m_script.size()); }
@@ -34,7 +39,9 @@ private:
     struct Step {
         QString answer;
         QString promptContains;
+        bool cancel = false;
     };
+    std::optional<QString> Next(const QString& prompt, const QString& title, const QString& defaultText);
     QList<Step> m_script;
     QList<InputBoxCall> m_calls;
 };

@@ -216,8 +216,10 @@ void GridAdapter::UpdateCell(int row, int column)
     item->setSelected(m_model->CellSelected(row, column));
     const qint64 rgb = m_model->CellBackColor(row, column);
     item->setBackground(rgb == GridModel::kNoColor ? QBrush() : QBrush(QColor::fromRgb(static_cast<QRgb>(rgb))));
-    item->setTextAlignment(m_model->CellCentered(row, column) ? Qt::AlignCenter
-                                                              : Qt::AlignLeft | Qt::AlignVCenter);
+    const int align = m_model->CellAlign(row, column);
+    item->setTextAlignment(align == GridModel::kAlignCenter  ? Qt::Alignment(Qt::AlignCenter)
+                           : align == GridModel::kAlignRight ? Qt::AlignRight | Qt::AlignVCenter
+                                                             : Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void GridAdapter::ApplyWidth(int column)

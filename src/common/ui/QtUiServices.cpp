@@ -16,13 +16,19 @@ QString TitleOrDefault(const QString& title)
 
 QString QtInputBox::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    return InputBoxOrCancel(prompt, title, defaultText).value_or(QString());
+}
+
+std::optional<QString> QtInputBox::InputBoxOrCancel(const QString& prompt, const QString& title,
+                                                    const QString& defaultText)
+{
     QInputDialog dialog(m_parent);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(prompt);
     dialog.setWindowTitle(TitleOrDefault(title));
     dialog.setTextValue(defaultText);
     if (dialog.exec() != QDialog::Accepted)
-        return QString();
+        return std::nullopt;
     return dialog.textValue();
 }
 

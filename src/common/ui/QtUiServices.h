@@ -13,6 +13,8 @@ class QtInputBox : public IInputBox {
 public:
     explicit QtInputBox(QWidget* parent = nullptr) : m_parent(parent) {}
     QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title,
+                                            const QString& defaultText) override;
 
 private:
     QWidget* m_parent;

@@ -1,5 +1,6 @@
 #pragma once
-// The openers of the reports' windows: "frmReportWriter", made with the run's service bundle.
+// The openers of the reports' windows: "frmReportWriter", "frmReportBuilder" and
+// "frmTemplateSettings", made with the run's service bundle.
 
 namespace korvane {
 

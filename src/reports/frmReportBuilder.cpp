@@ -1,0 +1,882 @@
+#include "reports/frmReportBuilder.h"
+
+#include "browser/basBrowserPrefs.h"
+#include "common/ListHelpers.h"
+#include "common/MainWindowApi.h"
+#include "common/MessageBox.h"
+#include "common/UiServices.h"
+#include "common/WindowOpeners.h"
+#include "database/ColumnLists.h"
+#include "reports/ReportRunState.h"
+#include "reports/basReportBuilder.h"
+#include "reports/basReportDefs.h"
+#include "reports/basTemplateSettings.h"
+#include "reports/frmTemplateSettings.h"
+
+namespace korvane {
+
+namespace {
+
+const QString kItemCount = QStringLiteral("Item Count");
+const QString kLibrary = QStringLiteral("Library");
+const QString kDesign = QStringLiteral("Design");
+const QString kFailTitle = QStringLiteral("Fail...");
+constexpr int kDeleteKey = 46;
+
+QString TrueFalse(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString DotHeader(const QString& attribute)
+{
+    QString header = attribute;
+    return header.replace(QStringLiteral("__"), QStringLiteral("."));
+}
+
+QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// The source label a column shows: the tables a stored "Library" or "Design" reads from show
+// those words again.
+QString SourceLabel(const QString& sourceTable)
+{
+    if (sourceTable == QLatin1String("Parttypes") || sourceTable == QLatin1String("QX_Attributes"))
+        return kLibrary;
+    if (sourceTable == QLatin1String("QX_MG_parts_table"))
+        return kDesign;
+    return sourceTable;
+}
+
+Form* OpenByName(const QString& name) { return CanLoadWindow(name) ? LoadWindow(name) : nullptr; }
+
+} // namespace
+
+frmReportBuilder::frmReportBuilder(const Services& services, QObject* parent)
+    : Form(QStringLiteral("frmReportBuilder"), parent), m_services(services)
+{
+    lstReports.SetColumns({{QStringLiteral("Reports"), 1800}, {QStringLiteral("Desc"), 1800}});
+    lstReports.SetMultiSelect(false);
+    lstAttrCands.SetColumns({{QStringLiteral("Source"), 1200}, {QStringLiteral("Field name"), 1200}});
+    lstAttrCands.SetMultiSelect(true);
+    lstSelected.SetColumns({{QStringLiteral("Field"), 1200}, {QStringLiteral("Column title"), 1200},
+                            {QStringLiteral("Source table"), 1200}});
+    lstSelected.SetMultiSelect(false);
+    lstMerge.SetColumns({{QStringLiteral("string"), 1335}});
+    lstMerge.SetMultiSelect(false);
+    lstDesignfields.SetColumns({{QStringLiteral("Field"), 2400}});
+    lstDesignfields.SetMultiSelect(true);
+    lstDesignFieldsToReport.SetColumns({{QStringLiteral("Field"), 1200}, {QStringLiteral("Title"), 1200}});
+    lstDesignFieldsToReport.SetMultiSelect(true);
+}
+
+// ---- helpers
+
+void frmReportBuilder::SetCaption(const QString& caption) { m_caption = caption; }
+
+void frmReportBuilder::ShowFailedWrite(const DbError& err, const QString& operation)
+{
+    MsgBox(QStringLiteral("Error ") + err.description + QStringLiteral(" in function '") + operation +
+           QStringLiteral("'."));
+}
+
+int frmReportBuilder::SelectedRow(const ListViewModel& list) const
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.Item(i).Selected)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QString> frmReportBuilder::AskTitle(const QString& name, const QString& current)
+{
+    IInputBox* input = m_services.inputBox;
+    if (!input)
+        return std::nullopt;
+    return input->InputBoxOrCancel(QStringLiteral("Type new title for field ") + name,
+                                   QStringLiteral("Modifying the title..."), current);
+}
+
+// ---- loading and the list
+
+void frmReportBuilder::Form_Load()
+{
+    blnOnLoad = true;
+    tbs = TabSelectReport;
+    tbsEnabled = true;
+    SetCaption(QStringLiteral("Report Builder"));
+    FillReportList();
+    // Cleared here, so that it guards only the tab fills: a description typed after a pick is
+    // stored like every other change.
+    blnOnLoad = false;
+    emit changed();
+}
+
+void frmReportBuilder::FillReportList()
+{
+    lstReports.Clear();
+    QList<ReportListRow> rows;
+    if (ReadReportList(rows)) {
+        for (const ReportListRow& row : rows) {
+            const int line = lstReports.Add(row.Name);
+            lstReports.SetSubItem(line, 1, row.Description);
+        }
+    }
+    ClearListViewSelection(lstReports);
+    emit changed();
+}
+
+void frmReportBuilder::ShowReportRow(const QString& name)
+{
+    ReportHeaderRow row;
+    if (!ReadReportHeaderRow(name, row))
+        return;
+    txbSelectedReportDesc = row.Description;
+    txbOutputFile = row.OutputFilename;
+    chkDirectToExcel = row.DirectToExcel;
+    chkUseTemplateEnabled = chkDirectToExcel;
+}
+
+void frmReportBuilder::lstReports_ItemClick(int row)
+{
+    if (!lstReports.IsValidRow(row))
+        return;
+    const QString name = lstReports.Item(row).Text;
+    strCurrentReport = name;
+    txbSelectedReport = name;
+    DbError err;
+    EditReportDef() = readReportDefinitionForEdit(name, &err);
+    if (err.IsSet()) {
+        MsgBox(QStringLiteral("Problem in collecting report data...") + QString::number(err.number) +
+               QLatin1Char(' ') + err.description + QLatin1Char('.'));
+    } else {
+        ShowReportRow(name);
+    }
+    tbsEnabled = !name.isEmpty();
+    SetCaption(name.isEmpty() ? QStringLiteral("Report Builder") : QStringLiteral("Building report: ") + Quoted(name));
+    emit changed();
+}
+
+void frmReportBuilder::lstReports_KeyUp()
+{
+    ShowReportRow(strCurrentReport);
+    emit changed();
+}
+
+void frmReportBuilder::txbSelectedReportDesc_LostFocus() { FillReportList(); }
+
+// ---- tabs
+
+void frmReportBuilder::tbs_Click(int tab)
+{
+    if (tab == TabSelectReport) {
+        tbs = TabSelectReport;
+        emit changed();
+        return;
+    }
+    if (strCurrentReport.isEmpty()) {
+        MsgBox(QStringLiteral("No report selected"));
+        emit changed(); // the view shows the tab of the frame still in view
+        return;
+    }
+    ReportDefRec& def = EditReportDef();
+    tbs = tab;
+    if (tab == TabSelectAttributes) {
+        FillFieldCandidates();
+        if (!RenumberColumnOrder(strCurrentReport))
+            MsgBox(QStringLiteral("Could not update column order. You might not be able to rearrange columns in the "
+                                  "report definition."),
+                   MsgButtons::OK, QStringLiteral("Warning:"));
+        RefreshColumnList();
+        if (chkCollectedList != def.CollectByPartCode)
+            chkCollectedList_Click(def.CollectByPartCode);
+        txbRefdesDelimEnabled = chkCollectedList;
+        txbMergeAttrDelimiter = def.MergeAttrDelim;
+        FillMergeList();
+        txbRefdesDelim = def.RefdesDelim;
+        blnOnLoad = false;
+    } else if (tab == TabSelectFields) {
+        RefreshDesignFields();
+        blnOnLoad = false;
+    } else if (tab == TabHdrCol) {
+        FillHdrCol();
+        blnOnLoad = false;
+    }
+    emit changed();
+}
+
+// The controls take the stored values of the working definition; nothing is stored again (the
+// values came from the back end), and a report without a template row gets none.
+void frmReportBuilder::FillHdrCol()
+{
+    const ReportDefRec& def = EditReportDef();
+    chkHdr = {def.JobFileName, def.InclFields, def.Date, def.AttributeHeaders};
+    chkDirectToExcel = def.DirectToExcel;
+    chkUseTemplateEnabled = def.DirectToExcel;
+    txbSelDelim = def.Delimiter;
+    chkUseTemplate = def.Template.usetemplate;
+    chkUseFilename = def.UseFilename;
+    optTabbed = def.Tabbed;
+    optDelim = !def.Tabbed;
+    txbExt = def.ReportExt;
+}
+
+// ---- option controls
+
+void frmReportBuilder::SetReportOption(const QString& column, const QString& value, bool asBoolean)
+{
+    if (strCurrentReport.isEmpty())
+        return;
+    DbError err;
+    if (!korvane::SetReportOption(strCurrentReport, column, value, asBoolean, &err))
+        ShowFailedWrite(err, QStringLiteral("SetReportOption"));
+}
+
+bool frmReportBuilder::SetReportPref(const QString& option, const QString& value)
+{
+    // An option row is never written without a report name: the run would never read it.
+    if (strCurrentReport.isEmpty())
+        return false;
+    DbError err;
+    if (korvane::SetReportPref(strCurrentReport, option, value, &err))
+        return true;
+    ShowFailedWrite(err, QStringLiteral("SetReportPref"));
+    return false;
+}
+
+void frmReportBuilder::txbSelectedReportDesc_Change(const QString& text)
+{
+    txbSelectedReportDesc = text;
+    if (blnOnLoad)
+        return;
+    SetReportOption(QStringLiteral("Description"), text, false);
+    EditReportDef().Description = text;
+}
+
+void frmReportBuilder::chkHdr_Click(int index, bool on)
+{
+    static const char* const columns[] = {"JobFileName", "InclFields", "Date", "AttributeHeaders"};
+    if (index < 0 || index > 3)
+        return;
+    chkHdr[size_t(index)] = on;
+    SetReportOption(QLatin1String(columns[index]), TrueFalse(on), true);
+    ReportDefRec& def = EditReportDef();
+    bool* fields[] = {&def.JobFileName, &def.InclFields, &def.Date, &def.AttributeHeaders};
+    *fields[index] = on;
+    emit changed();
+}
+
+void frmReportBuilder::chkDirectToExcel_Click(bool on)
+{
+    chkDirectToExcel = on;
+    chkUseTemplateEnabled = on;
+    SetReportOption(QStringLiteral("DirectToExcel"), TrueFalse(on), true);
+    EditReportDef().DirectToExcel = on;
+    emit changed();
+}
+
+void frmReportBuilder::chkUseTemplate_Click(bool on)
+{
+    chkUseTemplate = on;
+    if (!strCurrentReport.isEmpty())
+        SetTemplateSetting(strCurrentReport, QStringLiteral("usetemplate"), TrueFalse(on), true);
+    EditReportDef().Template.usetemplate = on;
+    emit changed();
+}
+
+void frmReportBuilder::optTabbed_Click()
+{
+    optTabbed = true;
+    optDelim = false;
+    SetReportOption(QStringLiteral("Tabbed"), TrueFalse(true), true);
+    EditReportDef().Tabbed = true;
+    emit changed();
+}
+
+void frmReportBuilder::optDelim_Click()
+{
+    optTabbed = false;
+    optDelim = true;
+    SetReportOption(QStringLiteral("Tabbed"), TrueFalse(false), true);
+    EditReportDef().Tabbed = false;
+    emit changed();
+}
+
+void frmReportBuilder::txbSelDelim_Change(const QString& text)
+{
+    txbSelDelim = text;
+    if (blnOnLoad)
+        return;
+    SetReportOption(QStringLiteral("Delimiter"), text, false);
+    EditReportDef().Delimiter = text;
+}
+
+void frmReportBuilder::txbOutputFile_Change(const QString& text)
+{
+    txbOutputFile = text;
+    SetReportOption(QStringLiteral("OutputFilename"), text, false);
+    EditReportDef().OutputFilename = text;
+}
+
+void frmReportBuilder::chkUseFilename_Click(bool on)
+{
+    chkUseFilename = on;
+    if (blnOnLoad)
+        return;
+    SetReportPref(QStringLiteral("UseFilename"), TrueFalse(on));
+    EditReportDef().UseFilename = on;
+}
+
+void frmReportBuilder::txbExt_Change(const QString& text)
+{
+    txbExt = text;
+    if (blnOnLoad)
+        return;
+    SetReportPref(QStringLiteral("ReportExt"), text);
+    EditReportDef().ReportExt = text;
+}
+
+void frmReportBuilder::txbRefdesDelim_Change(const QString& text)
+{
+    txbRefdesDelim = text;
+    if (blnOnLoad)
+        return;
+    SetReportPref(QStringLiteral("RefdesDelim"), text);
+    EditReportDef().RefdesDelim = text;
+}
+
+void frmReportBuilder::txbMergeAttrDelimiter_Change(const QString& text)
+{
+    txbMergeAttrDelimiter = text;
+    if (blnOnLoad)
+        return;
+    SetReportPref(QStringLiteral("MergeAttrDelim"), text);
+    EditReportDef().MergeAttrDelim = text;
+}
+
+void frmReportBuilder::cmdTemplateSettings_Click()
+{
+    // This window stays visible and does not become the settings window's caller.
+    Form* settings = OpenByName(QStringLiteral("frmTemplateSettings"));
+    if (!settings)
+        return;
+    settings->Show();
+    if (auto* window = qobject_cast<frmTemplateSettings*>(settings))
+        window->SetInitial(strCurrentReport);
+}
+
+// ---- New, Rename, Delete
+
+void frmReportBuilder::cmdNew_Click()
+{
+    const QString name =
+        m_services.inputBox ? m_services.inputBox->InputBox(QStringLiteral("Type a name for the new report:"),
+                                                            QStringLiteral("New Report"), QString())
+                            : QString();
+    if (name.isEmpty())
+        return;
+    bool exists = false;
+    DbError err;
+    if (!CreateReport(name, exists, &err)) {
+        if (exists)
+            MsgBox(QStringLiteral("Report name exists. Please try another name."), MsgButtons::OK,
+                   QStringLiteral("Duplicate name..."));
+        else
+            ShowFailedWrite(err, QStringLiteral("cmdNew_Click"));
+        return;
+    }
+    SetCaption(QStringLiteral("Report Builder - ") + Quoted(name));
+    strCurrentReport = name;
+    txbSelectedReport = name;
+    EditReportDef() = readReportDefinitionForEdit(name);
+    txbSelectedReportDesc.clear();
+    txbOutputFile.clear();
+    ShowReportRow(name);
+    tbsEnabled = true;
+    FillReportList();
+}
+
+void frmReportBuilder::cmdRename_Click()
+{
+    if (strCurrentReport.isEmpty())
+        return;
+    const std::optional<QString> answer =
+        m_services.inputBox ? m_services.inputBox->InputBoxOrCancel(QStringLiteral("Type the new name:"),
+                                                                    QStringLiteral("Rename report..."), strCurrentReport)
+                            : std::nullopt;
+    QString bare = answer.value_or(QString());
+    bare.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+    if (bare.isEmpty()) {
+        MsgBox(QStringLiteral("Name cannot be empty. Please retry"), MsgButtons::OK, QStringLiteral("Illegal name"));
+        return;
+    }
+    const QString newName = *answer;
+    bool exists = false;
+    DbError err;
+    if (!ReportNameExists(newName, exists, &err)) {
+        ShowFailedWrite(err, QStringLiteral("cmdRename_Click"));
+        return;
+    }
+    if (exists) {
+        MsgBox(QStringLiteral("Report name exists. Please try another name."), MsgButtons::OK,
+               QStringLiteral("Duplicate name..."));
+        return;
+    }
+    if (!RenameReport(strCurrentReport, newName, &err)) {
+        ShowFailedWrite(err, QStringLiteral("cmdRename_Click"));
+        return;
+    }
+    SetCaption(QStringLiteral("Report Builder - ") + Quoted(newName));
+    strCurrentReport = newName;
+    txbSelectedReport = newName;
+    EditReportDef().ID_SettingName = newName;
+    FillReportList();
+}
+
+void frmReportBuilder::cmdDelete_Click()
+{
+    const QString name = txbSelectedReport;
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("Please select the report to be deleted and retry."), MsgButtons::OK,
+               QStringLiteral("No report selected..."));
+        return;
+    }
+    DbError err;
+    if (!DeleteReport(name, &err)) {
+        ShowFailedWrite(err, QStringLiteral("cmdDelete_Click"));
+        return;
+    }
+    txbSelectedReport.clear();
+    txbSelectedReportDesc.clear();
+    strCurrentReport.clear();
+    EditReportDef() = ReportDefRec{};
+    FillReportList();
+}
+
+// ---- merge attributes
+
+void frmReportBuilder::FillMergeList()
+{
+    lstMerge.Clear();
+    for (const ReportColumnRec& entry : EditReportDef().MergeAttrs)
+        lstMerge.Add(entry.Attribute);
+}
+
+void frmReportBuilder::cmdMerge_Click()
+{
+    QList<ItemTripleRec> candidates;
+    if (!CollectSelectedCandidates(lstAttrCands, candidates))
+        return;
+    ReportColumnRec entry;
+    entry.Attribute = candidates.first().Item1;
+    entry.Header = DotHeader(entry.Attribute);
+    EditReportDef().MergeAttrs.append(entry);
+    FillMergeList();
+    SaveMergeAttrs();
+    emit changed();
+}
+
+void frmReportBuilder::SaveMergeAttrs()
+{
+    if (strCurrentReport.isEmpty())
+        return;
+    DbError err;
+    if (!SaveMergeAttrRows(strCurrentReport, EditReportDef().MergeAttrs, &err))
+        ShowFailedWrite(err, QStringLiteral("SaveMergeAttrs"));
+}
+
+void frmReportBuilder::lstMerge_KeyDown(int keyCode)
+{
+    if (keyCode != kDeleteKey)
+        return;
+    const int row = SelectedRow(lstMerge);
+    QList<ReportColumnRec>& merge = EditReportDef().MergeAttrs;
+    if (row < 0 || row >= merge.size())
+        return;
+    // By position: a name listed twice loses the selected line's entry.
+    merge.removeAt(row);
+    FillMergeList();
+    SaveMergeAttrs();
+    emit changed();
+}
+
+bool frmReportBuilder::CollectSelectedCandidates(const ListViewModel& list, QList<ItemTripleRec>& candidates)
+{
+    candidates.clear();
+    for (const ListViewItem& item : list.Items()) {
+        if (item.Selected)
+            candidates.append({item.ListSubItems.value(0), item.Text, QString(), 0});
+    }
+    return !candidates.isEmpty();
+}
+
+// ---- columns
+
+void frmReportBuilder::FillFieldCandidates()
+{
+    FieldList fields;
+    if (!CollectFieldsAllTables(fields)) {
+        MsgBox(QStringLiteral("Could not find fields"), MsgButtons::OK, QStringLiteral("problem..."));
+        return;
+    }
+    int count = 0;
+    const QStringList design = GetDesignPartsFields(count);
+    lstAttrCands.Clear();
+    const auto add = [this](const QString& label, const QString& name) {
+        const int row = lstAttrCands.Add(label);
+        lstAttrCands.SetSubItem(row, 1, name);
+    };
+    if (count > 0) {
+        for (const QString& name : design)
+            add(kDesign, name);
+    }
+    for (const ItemTripleRec& entry : fields) {
+        if (entry.Item1.isEmpty())
+            continue;
+        const bool library = entry.Item2 == QLatin1String("QX_Attributes") || entry.Item2 == QLatin1String("[Parttypes]");
+        add(library ? kLibrary : entry.Item2, entry.Item1);
+    }
+    ClearListViewSelection(lstAttrCands);
+}
+
+void frmReportBuilder::RefreshColumnList()
+{
+    lstSelected.Clear();
+    for (const ReportColumnRec& column : EditReportDef().Columns) {
+        const int row = lstSelected.Add(column.Attribute);
+        lstSelected.SetSubItem(row, 1, column.Header);
+        lstSelected.SetSubItem(row, 2, SourceLabel(column.SourceTable));
+    }
+    ClearListViewSelection(lstSelected);
+    emit changed();
+}
+
+void frmReportBuilder::AppendCandidateColumn(const QList<ItemTripleRec>& candidates)
+{
+    if (candidates.isEmpty())
+        return;
+    ReportColumnRec column;
+    column.Attribute = candidates.first().Item1;
+    column.Header = DotHeader(column.Attribute);
+    column.SourceTable = candidates.first().Item2;
+    EditReportDef().Columns.append(column);
+}
+
+bool frmReportBuilder::InsertColumn(ReportColumnRec& column)
+{
+    DbError err;
+    if (InsertColumnRow(column, strCurrentReport, &err))
+        return true;
+    MsgBox(QString::number(err.number) + QLatin1Char(' ') + err.description + QStringLiteral(" InsertColumnRow"));
+    MsgBox(QStringLiteral("Failed to add a column for report ") + strCurrentReport + QLatin1Char('.'), MsgButtons::OK,
+           kFailTitle);
+    return false;
+}
+
+void frmReportBuilder::cmdAttrAdd_Click()
+{
+    QList<ItemTripleRec> candidates;
+    if (strCurrentReport.isEmpty() || !CollectSelectedCandidates(lstAttrCands, candidates))
+        return;
+    AppendCandidateColumn(candidates);
+    if (InsertColumn(EditReportDef().Columns.last()))
+        RefreshColumnList();
+    emit changed();
+}
+
+void frmReportBuilder::AddSpecialColumn(const QString& attribute, const QString& header)
+{
+    if (strCurrentReport.isEmpty())
+        return;
+    ReportColumnRec column{attribute, header, QString(), 0};
+    if (!InsertColumn(column))
+        return;
+    EditReportDef().Columns.append(column);
+    RefreshColumnList();
+}
+
+void frmReportBuilder::cmdEmptyCol_Click() { AddSpecialColumn(QStringLiteral("Empty column"), QStringLiteral(" ")); }
+
+void frmReportBuilder::cmdPositionNumber_Click()
+{
+    AddSpecialColumn(QStringLiteral("Position number"), QStringLiteral("Position number"));
+}
+
+bool frmReportBuilder::EnsureItemCountColumn(int& position)
+{
+    QList<ReportColumnRec>& columns = EditReportDef().Columns;
+    for (const ReportColumnRec& column : columns) {
+        if (column.Attribute == kItemCount)
+            return false;
+    }
+    columns.append({kItemCount, kItemCount, QString(), 0});
+    position = int(columns.size()) - 1;
+    return true;
+}
+
+void frmReportBuilder::chkCollectedList_Click(bool on)
+{
+    chkCollectedList = on;
+    txbRefdesDelimEnabled = on;
+    EditReportDef().CollectByPartCode = on;
+    SetReportOption(QStringLiteral("CollectByPartCode"), TrueFalse(on), true);
+    int position = -1;
+    if (on && !strCurrentReport.isEmpty() && EnsureItemCountColumn(position)) {
+        if (InsertColumn(EditReportDef().Columns[position]))
+            RefreshColumnList();
+    }
+    emit changed();
+}
+
+void frmReportBuilder::cmdAttrRemove_Click()
+{
+    const int p = SelectedRow(lstSelected);
+    ReportDefRec& def = EditReportDef();
+    if (p < 0 || p >= def.ColumnCount())
+        return;
+    if (chkCollectedList && def.Columns[p].Attribute == kItemCount) {
+        MsgBox(QStringLiteral("Collected type report, \"Item Count\" column required.\r\nTo remove please uncheck "
+                              "\"Collect\" and retry."),
+               MsgButtons::OK, QStringLiteral("Required column..."));
+        return;
+    }
+    if (!DeleteColumnRow(def.Columns[p], strCurrentReport)) {
+        MsgBox(QStringLiteral("Failed to remove column. The report might be edited by somebody else"), MsgButtons::OK,
+               kFailTitle);
+        return;
+    }
+    def = readReportDefinitionForEdit(strCurrentReport);
+    RefreshColumnList();
+}
+
+void frmReportBuilder::cmdUpAttr_Click()
+{
+    const int p = SelectedRow(lstSelected);
+    QList<ReportColumnRec>& columns = EditReportDef().Columns;
+    if (p < 1 || p >= columns.size())
+        return;
+    columns.swapItemsAt(p - 1, p);
+    RefreshColumnList();
+    lstSelected.SetSelected(p - 1, true);
+    // columns[p] is the row that held p - 1; it takes p, the moved one p - 1.
+    if (!SwapColumnOrder(strCurrentReport, columns[p].ID, p - 1, columns[p - 1].ID, p))
+        MsgBox(QStringLiteral("Failed to update reportdata in backend database."), MsgButtons::OK,
+               QStringLiteral("Record update failed..."));
+    emit changed();
+}
+
+void frmReportBuilder::cmdDownAttr_Click()
+{
+    const int p = SelectedRow(lstSelected);
+    QList<ReportColumnRec>& columns = EditReportDef().Columns;
+    if (p < 0 || p + 1 >= columns.size())
+        return;
+    columns.swapItemsAt(p, p + 1);
+    RefreshColumnList();
+    lstSelected.SetSelected(p + 1, true);
+    const bool ok = SwapColumnOrder(strCurrentReport, columns[p].ID, p + 1, columns[p + 1].ID, p) &&
+                    SetColumnOrder(columns[p], strCurrentReport, p);
+    if (!ok)
+        MsgBox(QStringLiteral("Failed to update reportdata in backend database."), MsgButtons::OK,
+               QStringLiteral("Record update failed..."));
+    emit changed();
+}
+
+void frmReportBuilder::cmdEditTitle_Click()
+{
+    if (strCurrentReport.isEmpty()) {
+        MsgBox(QStringLiteral("Current report selection lost. Please reselect and retry."), MsgButtons::OK,
+               QStringLiteral("Problem..."));
+        return;
+    }
+    const int p = SelectedRow(lstSelected);
+    QList<ReportColumnRec>& columns = EditReportDef().Columns;
+    if (p < 0 || p >= columns.size())
+        return;
+    const ListViewItem& line = lstSelected.Item(p);
+    const std::optional<QString> title = AskTitle(line.Text, line.ListSubItems.value(0));
+    if (!title)
+        return;
+    lstSelected.SetSubItem(p, 1, *title);
+    // The selected line's own row: columns that share an Attribute stay apart.
+    columns[p].Header = *title;
+    SaveColumnHeader(strCurrentReport, columns[p], *title);
+    emit changed();
+}
+
+// ---- design fields
+
+void frmReportBuilder::RefreshDesignFields()
+{
+    QStringList offered;
+    ReadOfferedDesignFields(offered);
+    if (!strCurrentReport.isEmpty()) {
+        bool before = true;
+        QList<NameValueRec> fields;
+        if (ReadReportFieldRows(strCurrentReport, fields, before)) {
+            DesignFields = fields;
+            blnBeforeBom = before;
+            if (chkFldsBeforeParts != before)
+                chkFldsBeforeParts_Click(before);
+        }
+    }
+    FillListViewFromArray(lstDesignfields, offered);
+    lstDesignFieldsToReport.Clear();
+    for (const NameValueRec& field : DesignFields) {
+        const int row = lstDesignFieldsToReport.Add(field.Name);
+        lstDesignFieldsToReport.SetSubItem(row, 1, field.Value);
+    }
+    emit changed();
+}
+
+void frmReportBuilder::cmdFieldAdd_Click()
+{
+    if (strCurrentReport.isEmpty())
+        return;
+    QStringList names;
+    GetSelFrListViewPlain(lstDesignfields, names);
+    for (const QString& name : names) {
+        if (!InsertFieldRow(name, strCurrentReport, blnBeforeBom)) {
+            MsgBox(QStringLiteral("Failed to update fields data in database."), MsgButtons::OK, kFailTitle);
+            return;
+        }
+    }
+    RefreshDesignFields();
+}
+
+void frmReportBuilder::cmdFieldRemove_Click()
+{
+    QStringList names;
+    if (strCurrentReport.isEmpty() || !GetSelFrListViewPlain(lstDesignFieldsToReport, names))
+        return;
+    for (const QString& name : names) {
+        if (!DeleteFieldRow(strCurrentReport, name)) {
+            MsgBox(QStringLiteral("Failed to remove field from report definition."), MsgButtons::OK, kFailTitle);
+            return;
+        }
+    }
+    RefreshDesignFields();
+}
+
+void frmReportBuilder::cmdUp_Click()
+{
+    const int p = SelectedRow(lstDesignFieldsToReport);
+    if (p < 1 || p >= DesignFields.size())
+        return;
+    DesignFields.swapItemsAt(p - 1, p);
+    DesignFields[p - 1].SourceName = QString::number(p - 1);
+    DesignFields[p].SourceName = QString::number(p);
+    if (!RewriteReportFields(DesignFields, strCurrentReport, blnBeforeBom)) {
+        MsgBox(QStringLiteral("Could not update fields list in database. Please try again"), MsgButtons::OK,
+               QStringLiteral("Fail in saving parameters..."));
+        return;
+    }
+    FillListViewFrAttrRecs(lstDesignFieldsToReport, DesignFields);
+    lstDesignFieldsToReport.SetSelected(p - 1, true);
+    emit changed();
+}
+
+void frmReportBuilder::cmdDown_Click()
+{
+    const int p = SelectedRow(lstDesignFieldsToReport);
+    if (p < 0 || p + 1 >= DesignFields.size())
+        return;
+    DesignFields.swapItemsAt(p, p + 1);
+    DesignFields[p + 1].SourceName = QString::number(p + 1);
+    DesignFields[p].SourceName = QString::number(p);
+    if (!RewriteReportFields(DesignFields, strCurrentReport, blnBeforeBom)) {
+        MsgBox(QStringLiteral("Could not update fields list in database. Please try again"), MsgButtons::OK,
+               QStringLiteral("Fail in saving parameters..."));
+        return;
+    }
+    FillListViewFrAttrRecs(lstDesignFieldsToReport, DesignFields);
+    lstDesignFieldsToReport.SetSelected(p + 1, true);
+    emit changed();
+}
+
+void frmReportBuilder::cmdEditFieldTitle_Click()
+{
+    if (strCurrentReport.isEmpty()) {
+        MsgBox(QStringLiteral("Current report selection lost. Please reselect and retry."), MsgButtons::OK,
+               QStringLiteral("Problem..."));
+        return;
+    }
+    const int p = SelectedRow(lstDesignFieldsToReport);
+    if (p < 0)
+        return;
+    const QString name = lstDesignFieldsToReport.Item(p).Text;
+    const std::optional<QString> title = AskTitle(name, lstDesignFieldsToReport.Item(p).ListSubItems.value(0));
+    if (!title)
+        return;
+    if (!SaveFieldTitle(strCurrentReport, name, *title))
+        MsgBox(QStringLiteral("Failed to save title for field"));
+    lstDesignFieldsToReport.SetSubItem(p, 1, *title);
+    for (NameValueRec& field : DesignFields) {
+        if (field.Name == name)
+            field.Value = *title;
+    }
+    emit changed();
+}
+
+void frmReportBuilder::chkFldsBeforeParts_Click(bool on)
+{
+    chkFldsBeforeParts = on;
+    if (SaveBeforeBomFlag(strCurrentReport, on))
+        blnBeforeBom = on;
+    else
+        MsgBox(QStringLiteral("Failed to save parameter."), MsgButtons::OK, kFailTitle);
+    emit changed();
+}
+
+// ---- menus and closing
+
+void frmReportBuilder::ShowMainFromApp()
+{
+    if (MainWindowApi* main = MainWindow())
+        main->blnFrApp = true;
+    if (Form* mainForm = Windows().Find(QStringLiteral("Main")))
+        mainForm->Show();
+}
+
+void frmReportBuilder::EndProgram()
+{
+    if (MainWindowApi* main = MainWindow())
+        main->cmdExit_Click();
+    else
+        UnloadAllForms();
+}
+
+void frmReportBuilder::mnuReportWriter_Click()
+{
+    Form* writer = OpenByName(QStringLiteral("frmReportWriter"));
+    if (!writer)
+        return;
+    writer->Show();
+    writer->frmCaller = this;
+}
+
+void frmReportBuilder::mnuMain_Click()
+{
+    Hide();
+    if (Form* mainForm = Windows().Find(QStringLiteral("Main")))
+        mainForm->Show();
+}
+
+void frmReportBuilder::mnuExit_Click() { EndProgram(); }
+
+void frmReportBuilder::Form_QueryUnload()
+{
+    const bool commandLine = MainWindow() && MainWindow()->blnFrCmdline;
+    if (IsFormValid(frmCaller)) {
+        frmCaller->Show();
+        frmCaller.clear();
+    } else if (!commandLine) {
+        // Without a caller the main window comes back: nothing ends unasked outside a
+        // command-line run.
+        ShowMainFromApp();
+    } else {
+        EndProgram();
+    }
+    strCurrentReport.clear();
+}
+
+void frmReportBuilder::Form_Unload() { strCurrentReport.clear(); }
+
+} // namespace korvane

@@ -1,0 +1,156 @@
+#pragma once
+// The Report Builder frmReportBuilder, "Report Builder": keeps the report definitions the Report
+// Writer runs. It lists them, makes, renames and deletes them, and edits one at a time on four
+// tabs: name and description; columns and merge attributes; the design fields passed to the
+// report; header, column and output options. Every change is stored at once by the handler of the
+// control that changed, through the stored edits of reports/basReportBuilder; the window holds no
+// SQL. The working definition is the run-wide EditReportDef(), shared with the Template Settings
+// window. Registered under "frmReportBuilder".
+
+#include "common/ListModels.h"
+#include "common/Records.h"
+#include "common/Services.h"
+#include "common/WindowRegistry.h"
+#include "database/SqlHelpers.h"
+#include "reports/ReportRecords.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+
+namespace korvane {
+
+class frmReportBuilder : public Form {
+    Q_OBJECT
+public:
+    explicit frmReportBuilder(const Services& services, QObject* parent = nullptr);
+
+    // The tabs of the tab strip, in their order.
+    enum Tab { TabSelectReport = 0, TabSelectAttributes = 1, TabSelectFields = 2, TabHdrCol = 3 };
+
+    QString Caption() const { return m_caption; }
+
+    // ---- public variables
+    QString strCurrentReport;
+    bool blnOnLoad = false;
+    bool blnBeforeBom = false;
+
+    // ---- controls
+    int tbs = TabSelectReport;   // the tab shown; only its frame is visible
+    bool tbsEnabled = true;
+    // first tab
+    ListViewModel lstReports;    // "Reports", "Desc"
+    QString txbSelectedReport;
+    QString txbSelectedReportDesc;
+    // second tab
+    ListViewModel lstAttrCands;  // "Source", "Field name"; several selected at once
+    ListViewModel lstSelected;   // "Field", "Column title", "Source table"
+    bool chkCollectedList = false;
+    QString txbRefdesDelim;
+    bool txbRefdesDelimEnabled = false;
+    QString txbMergeAttrDelimiter;
+    ListViewModel lstMerge;      // "string"
+    // third tab
+    ListViewModel lstDesignfields;          // "Field"
+    ListViewModel lstDesignFieldsToReport;  // "Field", "Title"
+    bool chkFldsBeforeParts = false;
+    // fourth tab
+    std::array<bool, 4> chkHdr{};  // "Project Name", "Fields", "Date", "Attribute Headers"
+    bool chkDirectToExcel = false;
+    bool chkUseTemplate = false;
+    bool chkUseTemplateEnabled = false;
+    bool optTabbed = false;
+    bool optDelim = false;
+    QString txbSelDelim;
+    QString txbOutputFile;
+    bool chkUseFilename = false;
+    QString txbExt;
+
+    // The design fields of the third tab as last read: Name = PassField, Value = Title,
+    // SourceName = Order as text.
+    QList<NameValueRec> DesignFields;
+
+    // ---- events: the window
+    void Form_Load();
+    // The close box: shows the caller (or the main window, or ends a command-line run); the
+    // caller unloads the window afterwards.
+    void Form_QueryUnload();
+    void Form_Unload() override;
+    void tbs_Click(int tab);
+    void mnuReportWriter_Click();
+    void mnuMain_Click();
+    void mnuExit_Click();
+    // ---- events: first tab
+    void lstReports_ItemClick(int row);
+    void lstReports_KeyUp();
+    void txbSelectedReportDesc_Change(const QString& text);
+    void txbSelectedReportDesc_LostFocus();
+    void cmdNew_Click();
+    void cmdRename_Click();
+    void cmdDelete_Click();
+    // ---- events: second tab
+    void cmdAttrAdd_Click();
+    void cmdAttrRemove_Click();
+    void cmdUpAttr_Click();
+    void cmdDownAttr_Click();
+    void cmdEditTitle_Click();
+    void cmdPositionNumber_Click();
+    void cmdEmptyCol_Click();
+    void chkCollectedList_Click(bool on);
+    void txbRefdesDelim_Change(const QString& text);
+    void txbMergeAttrDelimiter_Change(const QString& text);
+    void cmdMerge_Click();
+    // A key pressed in the merge list (46: Delete).
+    void lstMerge_KeyDown(int keyCode);
+    // ---- events: third tab
+    void cmdFieldAdd_Click();
+    void cmdFieldRemove_Click();
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void cmdEditFieldTitle_Click();
+    void chkFldsBeforeParts_Click(bool on);
+    // ---- events: fourth tab
+    void chkHdr_Click(int index, bool on);
+    void chkDirectToExcel_Click(bool on);
+    void chkUseTemplate_Click(bool on);
+    void optTabbed_Click();
+    void optDelim_Click();
+    void txbSelDelim_Change(const QString& text);
+    void txbOutputFile_Change(const QString& text);
+    void chkUseFilename_Click(bool on);
+    void txbExt_Change(const QString& text);
+    void cmdTemplateSettings_Click();
+
+    // ---- procedures
+    void FillReportList();
+    // One record per selected item in list order: Item1 the field name (first sub-item), Item2
+    // the source label (the item's text). True when any was selected.
+    static bool CollectSelectedCandidates(const ListViewModel& list, QList<ItemTripleRec>& candidates);
+    void SetReportOption(const QString& column, const QString& value, bool asBoolean);
+    bool SetReportPref(const QString& option, const QString& value);
+    void SaveMergeAttrs();
+    void FillFieldCandidates();
+    void RefreshColumnList();
+    void AppendCandidateColumn(const QList<ItemTripleRec>& candidates);
+    // Appends an "Item Count" column to the working definition when it has none; true when it did.
+    bool EnsureItemCountColumn(int& position);
+    void RefreshDesignFields();
+
+private:
+    void ShowReportRow(const QString& name);
+    void FillHdrCol();
+    void FillMergeList();
+    void SetCaption(const QString& caption);
+    bool InsertColumn(ReportColumnRec& column);
+    void AddSpecialColumn(const QString& attribute, const QString& header);
+    void ShowFailedWrite(const DbError& err, const QString& operation);
+    int SelectedRow(const ListViewModel& list) const;
+    std::optional<QString> AskTitle(const QString& name, const QString& current);
+    void ShowMainFromApp();
+    void EndProgram();
+
+    Services m_services;
+    QString m_caption = QStringLiteral("Report Builder");
+};
+
+} // namespace korvane

@@ -1,0 +1,188 @@
+// The Report Builder's stored edits over report_defs.sql and report_builder.sql: every kind of
+// row moves with Rename and goes with Delete, in one transaction; columns and design fields are
+// addressed by row and renumbered in one transaction; values are bound.
+
+#include "reports/basReportBuilder.h"
+
+#include "reports/ReportBuilderFixture.h"
+#include "reports/basReportDefs.h"
+
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+using Fixture = test::ReportBuilderFixture;
+using ReportBuilderOps = Fixture;
+
+TEST_F(ReportBuilderOps, RenameMovesEveryKindOfRowAndTheOldNameStartsClean)
+{
+    const QList<int> before = RowsOf(QStringLiteral("BOM"));
+    EXPECT_EQ(before, (QList<int>{1, 8, 3, 4, 3, 1}));
+    ASSERT_TRUE(RenameReport(QStringLiteral("BOM"), QStringLiteral("Bill")));
+    EXPECT_EQ(RowsOf(QStringLiteral("Bill")), before);
+    EXPECT_EQ(RowsOf(QStringLiteral("BOM")), (QList<int>{0, 0, 0, 0, 0, 0}));
+    const ReportDefRec moved = ReadReportDefinition(QStringLiteral("Bill"));
+    EXPECT_EQ(moved.Template.Fields, (QStringList{"Zeta", "Alpha"}));
+    EXPECT_EQ(moved.MergeAttrCount(), 3);
+    EXPECT_EQ(moved.ReportExt, QStringLiteral(".txt"));
+
+    bool exists = true;
+    ASSERT_TRUE(CreateReport(QStringLiteral("BOM"), exists));
+    const ReportDefRec fresh = readReportDefinitionForEdit(QStringLiteral("BOM"));
+    EXPECT_EQ(fresh.MergeAttrCount(), 0);
+    EXPECT_EQ(fresh.ReportExt, QString());
+    EXPECT_EQ(fresh.Template, ReportTemplateRec{});
+    EXPECT_TRUE(GetFieldNamesForReport(QStringLiteral("BOM")).isEmpty());
+}
+
+TEST_F(ReportBuilderOps, DeleteRemovesEveryKindOfRowAndLeavesOthers)
+{
+    const QList<int> empty = RowsOf(QStringLiteral("Empty"));
+    ASSERT_TRUE(DeleteReport(QStringLiteral("bom")));
+    EXPECT_EQ(RowsOf(QStringLiteral("BOM")), (QList<int>{0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(Column(QStringLiteral("SELECT Field FROM QX_RB_Excel_Prefs_Fields")).isEmpty());
+    EXPECT_EQ(RowsOf(QStringLiteral("Empty")), empty);
+}
+
+TEST_F(ReportBuilderOps, AFailureMidwayInRenameOrDeleteChangesNothing)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoTemplateChange BEFORE UPDATE ON QX_RB_Excel_Prefs_tbl "
+                                                       "BEGIN SELECT RAISE(ABORT, 'template locked'); END")));
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoTemplateDelete BEFORE DELETE ON QX_RB_Excel_Prefs_tbl "
+                                                       "BEGIN SELECT RAISE(ABORT, 'template locked'); END")));
+    const QStringList before = Snapshot();
+    DbError err;
+    EXPECT_FALSE(RenameReport(QStringLiteral("BOM"), QStringLiteral("Bill"), &err));
+    EXPECT_TRUE(err.description.contains(QStringLiteral("template locked")));
+    EXPECT_FALSE(DeleteReport(QStringLiteral("BOM"), &err));
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ReportBuilderOps, CreateRefusesAnExistingNameInAnyCaseAndKeepsBlanks)
+{
+    bool exists = false;
+    EXPECT_FALSE(CreateReport(QStringLiteral("bom"), exists));
+    EXPECT_TRUE(exists);
+    ASSERT_TRUE(CreateReport(QStringLiteral("   "), exists));
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(Column(QStringLiteral("SELECT Description FROM QX_ReportNames WHERE ID_SettingName = '   '")),
+              QStringList{QString()});
+}
+
+TEST_F(ReportBuilderOps, OptionsTakeOnlyColumnsOfTheNamesRowAndBindTheirValues)
+{
+    EXPECT_TRUE(SetReportOption(QStringLiteral("O'Brien"), QStringLiteral("Delimiter"), QStringLiteral(" ' "), false));
+    EXPECT_TRUE(SetReportOption(QStringLiteral("O'Brien"), QStringLiteral("tabbed"), QStringLiteral("True"), true));
+    EXPECT_EQ(Column(QStringLiteral("SELECT Delimiter || '#' || Tabbed FROM QX_ReportNames WHERE ID_SettingName = 'O''Brien'")),
+              QStringList{" ' #1"});
+    DbError err;
+    EXPECT_FALSE(SetReportOption(QStringLiteral("BOM"), QStringLiteral("Tabbed = 1 --"), QStringLiteral("x"), false, &err));
+    EXPECT_FALSE(SetReportOption(QStringLiteral("BOM"), QStringLiteral("Tabbed"), QStringLiteral("yes"), true, &err));
+    // A report without a names row: nothing to write.
+    EXPECT_TRUE(SetReportOption(QStringLiteral("Nobody"), QStringLiteral("Delimiter"), QStringLiteral(";"), false));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QX_ReportNames WHERE ID_SettingName = :n"), QStringLiteral("Nobody")), 0);
+
+    EXPECT_TRUE(SetReportPref(QStringLiteral("Empty"), QStringLiteral("RefdesDelim"), QString()));
+    EXPECT_TRUE(SetReportPref(QStringLiteral("Empty"), QStringLiteral("ReportExt"), QStringLiteral(" .x ")));
+    EXPECT_EQ(Column(QStringLiteral("SELECT SetV || '=' || Value FROM QX_Preferences WHERE Setting = 'Empty' ORDER BY rowid")),
+              (QStringList{"ReportExt= .x ", "UseFilename=False", "RefdesDelim="}));
+}
+
+TEST_F(ReportBuilderOps, MergeRowsAreRewrittenInListOrder)
+{
+    ASSERT_TRUE(SaveMergeAttrRows(QStringLiteral("BOM"), {{QStringLiteral("A"), {}, {}, 0}, {QStringLiteral("A"), {}, {}, 0}}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT SetV || MOrder FROM QX_Preferences WHERE Setting = 'ReportsMergeAttributes' "
+                                    "AND Value = 'BOM' ORDER BY MOrder")),
+              (QStringList{"A0", "A1"}));
+}
+
+TEST_F(ReportBuilderOps, ColumnsAreRenumberedInsertedDeletedAndSwappedByRow)
+{
+    ASSERT_TRUE(RenumberColumnOrder(QStringLiteral("Dup")));
+    EXPECT_EQ(Orders(QStringLiteral("Dup")), (QStringList{"Price:0", "Price:1", "Empty column:2"}));
+
+    ReportColumnRec empty{QStringLiteral("Empty column"), QStringLiteral(" "), QString(), 0};
+    ASSERT_TRUE(InsertColumnRow(empty, QStringLiteral("Dup")));
+    EXPECT_GT(empty.ID, 33);
+    EXPECT_EQ(Column(QStringLiteral("SELECT IFNULL(SourceTable, '<null>') || '|' || Header || '|' || \"Order\" "
+                                    "FROM QX_ReportData WHERE ID = :id"),
+                     {{QStringLiteral(":id"), empty.ID}}),
+              QStringList{"<null>| |3"});
+
+    // The second of two "Empty column"s goes by its own row.
+    ASSERT_TRUE(DeleteColumnRow(empty, QStringLiteral("Dup")));
+    EXPECT_EQ(Column(QStringLiteral("SELECT ID FROM QX_ReportData WHERE ID_SettingName = 'Dup' ORDER BY \"Order\"")),
+              (QStringList{"31", "32", "33"}));
+    ASSERT_TRUE(DeleteColumnRow({QStringLiteral("Price"), {}, {}, 31}, QStringLiteral("Dup")));
+    EXPECT_EQ(Orders(QStringLiteral("Dup")), (QStringList{"Price:0", "Empty column:1"}));
+
+    ASSERT_TRUE(SwapColumnOrder(QStringLiteral("Dup"), 32, 0, 33, 1));
+    EXPECT_EQ(Column(QStringLiteral("SELECT ID FROM QX_ReportData WHERE ID_SettingName = 'Dup' ORDER BY \"Order\"")),
+              (QStringList{"33", "32"}));
+    ASSERT_TRUE(SaveColumnHeader(QStringLiteral("Dup"), {QStringLiteral("Price"), {}, {}, 32}, QStringLiteral("Cost")));
+    EXPECT_EQ(Column(QStringLiteral("SELECT Header FROM QX_ReportData WHERE ID = 32")), QStringList{"Cost"});
+}
+
+TEST_F(ReportBuilderOps, AFailingRenumberingLeavesTheOrderAsItWas)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoFive BEFORE UPDATE OF \"Order\" ON QX_ReportData "
+                                                       "WHEN NEW.ID = 33 BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+    EXPECT_FALSE(RenumberColumnOrder(QStringLiteral("Dup")));
+    EXPECT_EQ(Orders(QStringLiteral("Dup")), (QStringList{"Price:0", "Price:2", "Empty column:5"}));
+}
+
+TEST_F(ReportBuilderOps, DesignFieldsAreReadInsertedRemovedAndRewritten)
+{
+    QStringList offered;
+    ASSERT_TRUE(ReadOfferedDesignFields(offered));
+    EXPECT_EQ(offered, (QStringList{"Project", "Rev", "Approved"}));
+
+    QList<NameValueRec> fields;
+    bool before = true;
+    ASSERT_TRUE(ReadReportFieldRows(QStringLiteral("BOM"), fields, before));
+    EXPECT_FALSE(before);
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[2].Value, QString());
+    ASSERT_TRUE(ReadReportFieldRows(QStringLiteral("Empty"), fields, before));
+    EXPECT_TRUE(fields.isEmpty());
+    EXPECT_TRUE(before);
+
+    ASSERT_TRUE(InsertFieldRow(QStringLiteral("Rev"), QStringLiteral("BOM"), false));
+    EXPECT_EQ(FieldRows(QStringLiteral("BOM")).last(), QStringLiteral("Rev|Rev|3|0"));
+    ASSERT_TRUE(DeleteFieldRow(QStringLiteral("BOM"), QStringLiteral("Rev")));
+    EXPECT_EQ(FieldRows(QStringLiteral("BOM")), (QStringList{"Project|Proj|0|0", "Approved|<null>|1|0", "Rev|Rev|2|0"}));
+    ASSERT_TRUE(SaveFieldTitle(QStringLiteral("BOM"), QStringLiteral("Approved"), QString()));
+    ASSERT_TRUE(SaveBeforeBomFlag(QStringLiteral("BOM"), true));
+    EXPECT_EQ(FieldRows(QStringLiteral("BOM")), (QStringList{"Project|Proj|0|1", "Approved||1|1", "Rev|Rev|2|1"}));
+}
+
+TEST_F(ReportBuilderOps, AFailingRewriteOfTheDesignFieldsKeepsTheRows)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoBad BEFORE INSERT ON QX_ReportFields "
+                                                       "WHEN NEW.PassField = 'Bad' BEGIN SELECT RAISE(ABORT, 'bad'); END")));
+    const QStringList before = FieldRows(QStringLiteral("BOM"));
+    QList<NameValueRec> fields(2);
+    fields[0].Name = QStringLiteral("Good");
+    fields[0].SourceName = QStringLiteral("0");
+    fields[1].Name = QStringLiteral("Bad");
+    fields[1].SourceName = QStringLiteral("1");
+    EXPECT_FALSE(RewriteReportFields(fields, QStringLiteral("BOM"), true));
+    EXPECT_EQ(FieldRows(QStringLiteral("BOM")), before);
+}
+
+TEST_F(ReportBuilderOps, TheReportListSkipsEmptyNamesAndReadsNullDescriptionsAsEmpty)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO QX_ReportNames (ID_SettingName) VALUES ('')")));
+    QList<ReportListRow> rows;
+    ASSERT_TRUE(ReadReportList(rows));
+    QStringList lines;
+    for (const ReportListRow& row : rows)
+        lines << row.Name + QLatin1Char('=') + row.Description;
+    EXPECT_EQ(lines, (QStringList{"BOM=  Bill of materials  ", "Dup=", "Empty=New one", "O'Brien="}));
+}
+
+} // namespace
+} // namespace korvane
