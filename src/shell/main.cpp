@@ -1,6 +1,7 @@
 // The korvane program: the main window's load brings the run to a back end, then the window shows.
 
 #include "aton/workflows/AtonDocSupport.h"
+#include "aton/workflows/ui/NewPartWindowOpener.h"
 #include "browser/PartBrowserState.h"
 #include "browser/ui/BrowserWindowOpeners.h"
 #include "common/Services.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     korvane::RegisterLibLoadWindowOpener(&libLoadBrowser);
     korvane::RegisterProjectWindowOpeners();
     korvane::LinkProjectBrowserToVariants();
+    korvane::AtonWindowOpeners atonWindows(services);
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.
