@@ -1,5 +1,6 @@
 #include "aton/workflows/frmAddNewPartviaAton.h"
 
+#include "aton/broker/AtonAnswer.h"
 #include "aton/broker/AtonDebugLog.h"
 #include "aton/broker/AtonRun.h"
 #include "aton/broker/krvAtonsvr.h"
@@ -43,6 +44,14 @@ frmAddNewPartviaAton::frmAddNewPartviaAton(const Services& services, AtonRun& ru
     : Form(kAtonNewPartWindowName, parent), m_services(services), m_run(run)
 {
     InstallAtonRequestHandlers(m_run);
+    // An item answer that never loaded (time-out, no broker, not XML) ends the run where it is:
+    // the client has shown its box, the status stays at waiting, and nothing reaches PADS.
+    m_run.RegisterAnswerHandler(QStringLiteral("CreatePart"), [](krvAtonsvr& client, const AtonAnswer& answer) {
+        if (answer.parseError && client.strAtonStatSub == QLatin1String("CreatePart2"))
+            return false;
+        AtonRequests(client).CreatePartAnswer(answer);
+        return false;
+    });
 }
 
 QString frmAddNewPartviaAton::TempPtypeFile() { return GetTempFolder() + QStringLiteral("/$$$korvanetmp.p"); }
@@ -298,14 +307,14 @@ void frmAddNewPartviaAton::CreateAndOpenPartInLogicPartEditor(const QString& sLi
         return;
     }
     m_libraryName = sLib;
-    m_attrsB = RemoveDuplicateAttrs(m_attrsB);
-    m_attrsA = MergeAttrLists(m_attrsA, m_attrsB);
+    // The lists keep the answers as they came until the next answers replace them.
+    const QList<NameValueRec> merged = MergeAttrLists(m_attrsA, RemoveDuplicateAttrs(m_attrsB));
     if (optNew)
         CollectDefaultAttrs(*app);
     else
         m_defaultAttrs.clear();
     SetStatus(QStringLiteral("Writing the new part to the library..."));
-    if (WriteAndImportNewPtype(*app, m_libraryName, m_ptypeName, m_logicFamily, m_defaultAttrs, m_attrsA)) {
+    if (WriteAndImportNewPtype(*app, m_libraryName, m_ptypeName, m_logicFamily, m_defaultAttrs, merged)) {
         SetStatus(QStringLiteral("Opening the new part in Logic part editor..."));
         OpenPtypeInLogicPartEditor(*app, m_ptypeName, m_libraryName, app->DefaultFilePath());
         SetStatus(QStringLiteral("Please complete the part in Logic."));
