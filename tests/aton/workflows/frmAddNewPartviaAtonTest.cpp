@@ -3,6 +3,8 @@
 
 #include "AtonWorkflowsFixture.h"
 #include "aton/workflows/frmAddNewPartviaAton.h"
+#include "aton/workflows/ui/NewPartWindowOpener.h"
+#include "common/WindowOpeners.h"
 #include "browser/frmPartFinder.h"
 #include "common/RegistrySettings.h"
 #include "common/TextFiles.h"
@@ -449,6 +451,30 @@ TEST_F(NewPartWindowTest, UnloadEndsACommandWordRun)
     registry.Unload(w);
     CurrentRun().blnCmdLineRun = false;
     EXPECT_EQ(main.exits, 1);
+}
+
+} // namespace
+} // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+TEST_F(NewPartWindowTest, TheOpenerLoadsTheRealWindowByItsName)
+{
+    WindowOpeners openers;
+    Services services;
+    services.openers = &openers;
+    ScopedServices scoped(services);
+    AtonWindowOpeners aton(services);
+    Form* form = LoadWindow(QStringLiteral("frmAddNewPartviaAton"));
+    auto* window = dynamic_cast<frmAddNewPartviaAton*>(form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsLoaded());
+    EXPECT_FALSE(window->Visible());
+    EXPECT_EQ(FindAtonWindow<IAtonNewPartWindow>(kAtonNewPartWindowName), window);
+    EXPECT_EQ(window->Caption, QStringLiteral("New Part"));
+    registry.Unload(window);
+    Pump(50);
 }
 
 } // namespace
