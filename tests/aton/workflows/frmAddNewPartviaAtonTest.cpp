@@ -4,6 +4,7 @@
 #include "AtonWorkflowsFixture.h"
 #include "aton/workflows/frmAddNewPartviaAton.h"
 #include "aton/workflows/ui/NewPartWindowOpener.h"
+#include "common/PathHelpers.h"
 #include "common/WindowOpeners.h"
 #include "browser/frmPartFinder.h"
 #include "common/RegistrySettings.h"
@@ -72,8 +73,9 @@ protected:
         registry.Load(w);
         QObject::connect(w, &frmAddNewPartviaAton::statusChanged, [this](const QString& s) { statuses << s; });
         w->Form_Load();
-        w->SetVisible(true);
-        w->Form_Activate();
+        // Showing runs the activation once control is back in the event loop.
+        w->Show();
+        Pump(20);
     }
 
     std::shared_ptr<IPadsLibrary> Library(const QString& name) { return session.Logic()->Libraries()->Item(name); }
@@ -475,6 +477,58 @@ TEST_F(NewPartWindowTest, TheOpenerLoadsTheRealWindowByItsName)
     EXPECT_EQ(window->Caption, QStringLiteral("New Part"));
     registry.Unload(window);
     Pump(50);
+}
+
+} // namespace
+} // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+TEST_F(NewPartWindowTest, AnOldLogicVersionIsOnlyWarnedAbout)
+{
+    PadsStartOptions options;
+    options.Version = QStringLiteral("9.0");
+    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    const QString libs = path(QStringLiteral("libs"));
+    QDir().mkpath(libs);
+    ASSERT_TRUE(WriteAnsiText(libs + QStringLiteral("/LIB1.p"), QStringLiteral("*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\n*END*\r\n")));
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ASSERT_EQ(RunPadssimLib(session, {QStringLiteral("add"), QStringLiteral("logic"), QStringLiteral("LIB1"), libs}, o, e), 0);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Warning! The current Logic session system folder doesn't look like 2007 or 9 version."));
+    Open();
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(w->lstLib, QStringList({QStringLiteral("LIB1")}));
+    EXPECT_EQ(w->lstLFam, QStringList({QStringLiteral("CAP"), QStringLiteral("RES")}));
+}
+
+TEST_F(NewPartWindowTest, ActivationKeepsTheConnectedBackEnd)
+{
+    StartLogicWithLibraries();
+    const QString current = Backend::strCurDBPath;
+    const QString other = backend.MakeAnother(QStringLiteral("other.qxdb"));
+    ASSERT_FALSE(other.isEmpty());
+    ASSERT_TRUE(SaveRegSetting(QStringLiteral("DefaultDB"), other));
+    Open();
+    EXPECT_EQ(Backend::strCurDBPath, current);
+    EXPECT_EQ(w->lstLFam, QStringList({QStringLiteral("CAP"), QStringLiteral("RES")}));
+}
+
+TEST_F(NewPartWindowTest, DefaultAttributesAreCollectedButNotWritten)
+{
+    StartLogicWithLibraries();
+    const QString settings = GetFolderFrPath(session.Logic()->DefaultSystemPath()) + QStringLiteral("settings");
+    ASSERT_TRUE(QDir().mkpath(settings));
+    ASSERT_TRUE(WriteAnsiText(settings + QStringLiteral("/defaultattribute.txt"), QStringLiteral(" Cost\t\r\nSupplier\r\n")));
+    Open();
+    RouteFixture(kWizard, QStringLiteral("newpart_wizard_none.xml"));
+    RouteFixture(kItem, QStringLiteral("newpart_item_none.xml"));
+    ASSERT_TRUE(RunCreate(QStringLiteral("LIB1"), QStringLiteral("DEF1")));
+    EXPECT_EQ(w->DefaultAttrNames(), QStringList({QStringLiteral("Cost"), QStringLiteral("Supplier")}));
+    const QStringList lines = PartLines(QStringLiteral("LIB1"), QStringLiteral("DEF1"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.at(0), QStringLiteral("DEF1 PCBNULL I UND 0 0 0 0 0"));
 }
 
 } // namespace
