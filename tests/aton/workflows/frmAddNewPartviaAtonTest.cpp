@@ -4,6 +4,7 @@
 #include "AtonWorkflowsFixture.h"
 #include "aton/workflows/frmAddNewPartviaAton.h"
 #include "aton/workflows/ui/NewPartWindowOpener.h"
+#include "aton/workflows/ui/frmAddNewPartviaAtonView.h"
 #include "common/PathHelpers.h"
 #include "common/WindowOpeners.h"
 #include "browser/frmPartFinder.h"
@@ -13,6 +14,8 @@
 #include "pads/sim/PadsSimCommand.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 
 namespace korvane::test {
 namespace {
@@ -529,6 +532,50 @@ TEST_F(NewPartWindowTest, DefaultAttributesAreCollectedButNotWritten)
     const QStringList lines = PartLines(QStringLiteral("LIB1"), QStringLiteral("DEF1"));
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.at(0), QStringLiteral("DEF1 PCBNULL I UND 0 0 0 0 0"));
+}
+
+} // namespace
+} // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+TEST_F(NewPartWindowTest, TheDeveloperTestLWritesAnEmptyPartTypeAndOpensIt)
+{
+    StartLogicWithLibraries();
+    Open();
+    w->txbLib = QStringLiteral("LIB1");
+    w->txbParttypename = QStringLiteral("TESTL1");
+    w->cmdtest2_Click();
+    const QStringList lines = PartLines(QStringLiteral("LIB1"), QStringLiteral("TESTL1"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.at(0), QStringLiteral("TESTL1 PCBNULL I UND 0 0 0 0 0"));
+    EXPECT_EQ(session.State(PadsApp::Logic).EditorItem.toUpper(), QStringLiteral("TESTL1"));
+    Pump(50);
+    EXPECT_TRUE(broker.Requests().isEmpty());
+}
+
+TEST_F(NewPartWindowTest, TheViewFollowsTheWindow)
+{
+    StartLogicWithLibraries();
+    Open();
+    frmAddNewPartviaAtonView view(w);
+    auto* call = view.findChild<QLineEdit*>(QStringLiteral("txbCall"));
+    auto* lib = view.findChild<QListWidget*>(QStringLiteral("lstLib"));
+    auto* name = view.findChild<QLineEdit*>(QStringLiteral("txbParttypename"));
+    ASSERT_TRUE(call && lib && name);
+    EXPECT_EQ(lib->count(), 2);
+    EXPECT_TRUE(call->isHidden());
+    EXPECT_TRUE(lib->isEnabled());
+    w->chkblnDebug_Click(true);
+    EXPECT_FALSE(call->isHidden());
+    EXPECT_EQ(view.minimumHeight(), 12000 / 15);
+    w->optCloneCurrent_Click();
+    EXPECT_FALSE(lib->isEnabled());
+    w->chkblnDebug_Click(false);
+    lib->setCurrentRow(1);
+    EXPECT_EQ(w->txbLib, QStringLiteral("LIB2"));
+    EXPECT_FALSE(name->font().bold());
 }
 
 } // namespace
