@@ -2,6 +2,7 @@
 
 #include "aton/workflows/AtonDocSupport.h"
 #include "aton/workflows/AtonMessageChecks.h"
+#include "aton/workflows/ui/NewPartWindowOpener.h"
 #include "browser/PartBrowserState.h"
 #include "browser/ui/BrowserWindowOpeners.h"
 #include "common/Services.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     korvane::RegisterVerifyWindowOpeners();
     korvane::RegisterDxMigrationWindowOpeners();
     korvane::RegisterVariantManagerOpeners();
+    korvane::AtonWindowOpeners atonWindows(services);
 
     // The registry owns the window's logic; the registry runs its activation each time the window
     // protocol shows it, and the view follows it.
