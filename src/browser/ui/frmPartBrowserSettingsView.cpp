@@ -237,17 +237,7 @@ frmPartBrowserSettingsView::frmPartBrowserSettingsView(frmPartBrowserSettings* f
 
 void frmPartBrowserSettingsView::BindList(ListViewModel* model, QTreeWidget* view)
 {
-    const auto enter = [this] { ++m_sync; };
-    const auto leave = [this] { --m_sync; };
-    connect(model, &ListViewModel::reset, this, enter);
-    connect(model, &ListViewModel::itemAdded, this, enter);
-    connect(model, &ListViewModel::itemChanged, this, enter);
-    ++m_sync;
-    new ListViewAdapter(model, view);
-    --m_sync;
-    connect(model, &ListViewModel::reset, this, leave);
-    connect(model, &ListViewModel::itemAdded, this, leave);
-    connect(model, &ListViewModel::itemChanged, this, leave);
+    BindListCountingSync(model, view, this, m_sync);
 }
 
 void frmPartBrowserSettingsView::Redraw()

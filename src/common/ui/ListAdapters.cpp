@@ -241,4 +241,23 @@ void GridAdapter::TakeSelection()
                 m_model->SetCellSelected(r, c, item->isSelected());
 }
 
+ListViewAdapter* BindListCountingSync(ListViewModel* model, QTreeWidget* view, QObject* context, int& syncDepth)
+{
+    // The counter goes up before the adapter's own slot runs and down after it: the adapter connects
+    // between the two sets of connections, and Qt calls slots in the order they were connected.
+    int* depth = &syncDepth;
+    const auto enter = [depth] { ++*depth; };
+    const auto leave = [depth] { --*depth; };
+    QObject::connect(model, &ListViewModel::reset, context, enter);
+    QObject::connect(model, &ListViewModel::itemAdded, context, enter);
+    QObject::connect(model, &ListViewModel::itemChanged, context, enter);
+    ++syncDepth;
+    auto* adapter = new ListViewAdapter(model, view);
+    --syncDepth;
+    QObject::connect(model, &ListViewModel::reset, context, leave);
+    QObject::connect(model, &ListViewModel::itemAdded, context, leave);
+    QObject::connect(model, &ListViewModel::itemChanged, context, leave);
+    return adapter;
+}
+
 } // namespace korvane

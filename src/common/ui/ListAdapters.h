@@ -66,4 +66,9 @@ private:
     bool m_syncing = false;
 };
 
+// Binds the model to the view and keeps `syncDepth` above zero while the adapter redraws the view
+// for the model (reset, added and changed items), so that the window's own handlers can tell the
+// view's signals it caused from the user's. The connections live as long as `context`.
+ListViewAdapter* BindListCountingSync(ListViewModel* model, QTreeWidget* view, QObject* context, int& syncDepth);
+
 } // namespace korvane
