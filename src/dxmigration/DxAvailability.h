@@ -39,7 +39,7 @@ QString PickFirstWrdFrRow(const QString& line, const QString& caller);
 QList<ItemBlockRec> FindNamesFrArray(const QString& exportFile, const QString& callerTag, bool* ok = nullptr);
 
 // The item names of one library's blocks into the map (OldName, LibName). False: nothing to
-// interrupt (the reader names every block, so the Part's failure questions cannot arise here).
+// interrupt (the reader names every block, so failure questions about reading past a block cannot arise here).
 bool CollectGateLibItemNamesFromArray(const QList<ItemBlockRec>& blocks, const QString& libName, DxNameMap& map);
 bool CollectDecalLibItemNamesFromArray(const QList<ItemBlockRec>& blocks, const QString& libName, DxNameMap& map,
                                        IProgress* progress = nullptr);

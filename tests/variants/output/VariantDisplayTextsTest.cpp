@@ -1,4 +1,4 @@
-// The cell texts of the variant table in plain and merged mode: the spec's row, the fallbacks, the
+// The cell texts of the variant table in plain and merged mode: the documented row, the fallbacks, the
 // indicator and delimiter, values from the library, and the installed text.
 
 #include "variants/output/logic/VariantDisplayTexts.h"

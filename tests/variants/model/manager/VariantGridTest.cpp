@@ -17,7 +17,7 @@ using namespace korvane::test;
 
 namespace {
 
-// Part 9.117's example: A:1 and B over R1 (not installed in A), R2 (substituted by X in B), R3.
+// The worked example: A:1 and B over R1 (not installed in A), R2 (substituted by X in B), R3.
 QList<DesignPartRec> ExampleParts()
 {
     DesignPartRec r1 = PartWith(QStringLiteral("R1"), {NotInstalled(QStringLiteral("A"), QStringLiteral("1"))});
