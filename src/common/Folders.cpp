@@ -71,4 +71,17 @@ QString GetTempFolder()
     return own;
 }
 
+QString LogicScriptFolder() { return UserDataFolder() + QStringLiteral("/basLogic"); }
+QString LayoutScriptFolder() { return UserDataFolder() + QStringLiteral("/basLayout"); }
+
+QString KorvaneExeFile() { return QStringLiteral("korvane"); }
+
+QString KorvaneExeFolder()
+{
+    QString folder = QDir::fromNativeSeparators(QCoreApplication::applicationDirPath());
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
 } // namespace korvane

@@ -22,4 +22,13 @@ QString UserDataFile(const QString& fileName);
 // (mode 0700) under the system's temporary folder. No separator is added to an environment value.
 QString GetTempFolder();
 
+// The folders the scripts for PADS Logic ("basLogic") and PADS Layout ("basLayout") are written
+// to, in the per-user data folder.
+QString LogicScriptFolder();
+QString LayoutScriptFolder();
+// The file name of the program that the PADS launch scripts start.
+QString KorvaneExeFile();
+// The folder of the running korvane executable, written with "/" and without a trailing one.
+QString KorvaneExeFolder();
+
 } // namespace korvane

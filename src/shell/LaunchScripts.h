@@ -3,6 +3,9 @@
 // PADS macro menu with a command-line mode word, the scripts offered for PADS Logic and PADS
 // Layout, the folders they are installed in, and the folder creation their installation uses.
 
+#include "common/Folders.h"
+#include "pads/PadsIniMacros.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,15 +29,6 @@ QList<LaunchScriptRec> LayoutLaunchScripts();
 // True when at least one of the scripts is selected.
 bool AnyScriptSelected(const QList<LaunchScriptRec>& scripts);
 
-// The folders the scripts for PADS Logic ("basLogic") and PADS Layout ("basLayout") are written
-// to, in the per-user data folder.
-QString LogicScriptFolder();
-QString LayoutScriptFolder();
-
-// The file name of the program the scripts start.
-QString KorvaneExeFile();
-// The folder of the running korvane executable, written with "/" and without a trailing one.
-QString KorvaneExeFolder();
 
 // The six lines of a script starting `exeFolder`/ExeFile with the record's command word. The
 // program path is quoted inside the command text, so a folder with blanks names one program; a
@@ -46,5 +40,31 @@ QStringList LaunchScriptLines(const LaunchScriptRec& rec, const QString& exeFold
 // '<file>'. Action interrupted."; the scripts written before it stay. True when every selected
 // script was written.
 bool WriteLaunchScripts(const QList<LaunchScriptRec>& scripts, const QString& folder);
+
+// One selected script and what became of it; `app` is "PADS Logic" or "PADS Layout".
+struct ScriptOutcome {
+    QString app;
+    QString ScriptFile;
+    ScriptRegistration result = ScriptRegistration::Failed;
+};
+
+// Installs the selected scripts: makes the folders "basLogic" and "basLayout" (a folder that
+// cannot be made stops everything with "Could not create a folder for Logic macros at '<folder>'.
+// Please check and retry.", or Layout's), then, for PADS Logic and for PADS Layout when any of
+// its scripts is selected, registers them in "powerlogic.ini" or "powerpcb.ini" of `iniFolder`
+// and writes them. The read errors name `callerTag` followed by " Logic" or " Layout". True only
+// when every folder, INI file and script was made, read and written as needed, which is what the
+// message that PADS finds the scripts promises. `outcomes`, when given, gets what became of each
+// selected script, Logic's first; a script whose file could not be written counts as Failed.
+bool InstallLaunchScripts(const QList<LaunchScriptRec>& logicScripts, const QList<LaunchScriptRec>& layoutScripts,
+                          const QString& iniFolder, const QString& callerTag,
+                          QList<ScriptOutcome>* outcomes = nullptr);
+
+// The message that ends an installation, one line per script: "<app>: <file> registered.",
+// "... was registered already." or "... could not be registered.". Below the restart request
+// ("Completed. If Logic or Layout is running ...") when a script was registered or none was
+// selected; below "Nothing was changed: every launch script was registered already." when each
+// was there; below "Not every launch script could be registered:" when one failed.
+QString LaunchScriptsReport(const QList<ScriptOutcome>& outcomes);
 
 } // namespace korvane

@@ -25,7 +25,7 @@
 #include "pads/PadsSessions.h"
 #include "shell/GeneralSettingsLists.h"
 #include "shell/Main.h"
-#include "shell/PadsIniMacros.h"
+#include "pads/PadsIniMacros.h"
 #include "shell/openfolder.h"
 #include "variants/model/VariantManagerWindow.h"
 

@@ -7,8 +7,8 @@
 //
 // The window holds the state and the handlers; what it changes lives in units of its own: the
 // main-table moves in library/formats/PartTypeColumns, the back-end lists in
-// shell/GeneralSettingsLists, the launch scripts and their registration in shell/LaunchScripts and
-// shell/PadsIniMacros.
+// shell/GeneralSettingsLists, the launch scripts and their installation in shell/LaunchScripts, the
+// registration in pads/PadsIniMacros.
 //
 // Check boxes follow one rule: SetCheck changes a box and, unless the window is loading, runs the
 // box's change steps before it returns, whoever set it (the user through the view, or the

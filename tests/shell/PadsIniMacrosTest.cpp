@@ -3,7 +3,8 @@
 
 #include "common/TextFiles.h"
 #include "shell/LaunchScripts.h"
-#include "shell/PadsIniMacros.h"
+#include "pads/PadsIniMacros.h"
+#include "shell/LaunchScripts.h"
 #include "support/FileSizeLimit.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"

@@ -1,10 +1,11 @@
 #pragma once
-// The run's Aton state for the Aton windows and the opener of the new-part window
-// "frmAddNewPartviaAton" (logic and view). The program makes one for the run; it must outlive
+// The run's Aton state for the Aton windows and the openers of the new-part window
+// "frmAddNewPartviaAton" and the settings window "frmAtonSetup" (logic and view). The program makes one for the run; it must outlive
 // the windows.
 
 #include "aton/broker/AtonRun.h"
 #include "aton/broker/krvAtonsvr.h"
+#include "aton/workflows/ui/AtonSetupWindowOpener.h"
 #include "common/Services.h"
 
 namespace korvane {
@@ -14,7 +15,11 @@ void RegisterNewPartWindowOpener(AtonRun& run);
 
 class AtonWindowOpeners {
 public:
-    explicit AtonWindowOpeners(const Services& services) : m_run(services) { RegisterNewPartWindowOpener(m_run); }
+    explicit AtonWindowOpeners(const Services& services) : m_run(services)
+    {
+        RegisterNewPartWindowOpener(m_run);
+        RegisterAtonSetupWindowOpener();
+    }
     AtonRun& run() { return m_run; }
 
 private:

@@ -1,15 +1,13 @@
 #pragma once
-// Installing the launch scripts for PADS: writing them and registering them in the [macros]
-// section of the PADS INI files ("powerlogic.ini", "powerpcb.ini"), which PADS reads when it
-// starts. The section is read as three pieces: the head
+// Registering PADS macro scripts in the [macros] section of the PADS INI files
+// ("powerlogic.ini", "powerpcb.ini"), which PADS reads when it starts; used by the launch scripts
+// of the General Settings window and the Aton menu scripts. The section is read as three pieces: the head
 // (everything up to the first script line), the script block (every line from the first
 // "VBScript" line up to the count line; each counts as a script line, blank ones too) and the tail
 // (from the "ScriptCount=" line to the end of the file). A section that holds no script line yet
 // but its count line (as a fresh PADS INI has it) has an empty block that ends at the count line.
 // The section ends at the next line that begins with "["; section names and keys are recognised
 // in any letter case, as PADS reads them.
-
-#include "shell/LaunchScripts.h"
 
 #include <QList>
 #include <QString>
@@ -39,13 +37,6 @@ enum class ScriptRegistration {
     Registered,        // a new entry, or an entry of another folder brought up to date
     AlreadyRegistered, // its entry was there as it would be written
     Failed,            // the INI file could not be read, split or written
-};
-
-// One selected script and what became of it; `app` is "PADS Logic" or "PADS Layout".
-struct ScriptOutcome {
-    QString app;
-    QString ScriptFile;
-    ScriptRegistration result = ScriptRegistration::Failed;
 };
 
 // Registers every selected script: an entry of the same file name (any case, any folder) is
@@ -96,24 +87,5 @@ IniRegistration RegisterScriptsInIniFile(const QString& iniFile, const QList<Rec
 // The INI file `name` in the INI folder as stored: either separator, a doubled one (an escaped
 // path stored as typed) counting once except at the start, no trailing one.
 QString IniFileInFolder(const QString& folder, const QString& name);
-
-// Installs the selected scripts: makes the folders "basLogic" and "basLayout" (a folder that
-// cannot be made stops everything with "Could not create a folder for Logic macros at '<folder>'.
-// Please check and retry.", or Layout's), then, for PADS Logic and for PADS Layout when any of
-// its scripts is selected, registers them in "powerlogic.ini" or "powerpcb.ini" of `iniFolder`
-// and writes them. The read errors name `callerTag` followed by " Logic" or " Layout". True only
-// when every folder, INI file and script was made, read and written as needed, which is what the
-// message that PADS finds the scripts promises. `outcomes`, when given, gets what became of each
-// selected script, Logic's first; a script whose file could not be written counts as Failed.
-bool InstallLaunchScripts(const QList<LaunchScriptRec>& logicScripts, const QList<LaunchScriptRec>& layoutScripts,
-                          const QString& iniFolder, const QString& callerTag,
-                          QList<ScriptOutcome>* outcomes = nullptr);
-
-// The message that ends an installation, one line per script: "<app>: <file> registered.",
-// "... was registered already." or "... could not be registered.". Below the restart request
-// ("Completed. If Logic or Layout is running ...") when a script was registered or none was
-// selected; below "Nothing was changed: every launch script was registered already." when each
-// was there; below "Not every launch script could be registered:" when one failed.
-QString LaunchScriptsReport(const QList<ScriptOutcome>& outcomes);
 
 } // namespace korvane

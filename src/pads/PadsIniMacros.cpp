@@ -1,4 +1,4 @@
-#include "shell/PadsIniMacros.h"
+#include "pads/PadsIniMacros.h"
 
 #include "common/Files.h"
 #include "common/MessageBox.h"
@@ -143,89 +143,6 @@ QString IniFileInFolder(const QString& folder, const QString& name)
     while (clean.size() > 1 && clean.endsWith(u'/'))
         clean.chop(1);
     return clean + u'/' + name;
-}
-
-bool InstallLaunchScripts(const QList<LaunchScriptRec>& logicScripts, const QList<LaunchScriptRec>& layoutScripts,
-                          const QString& iniFolder, const QString& callerTag, QList<ScriptOutcome>* outcomes)
-{
-    const QString logicFolder = LogicScriptFolder();
-    const QString layoutFolder = LayoutScriptFolder();
-    if (!FolderExists(logicFolder) && !CreateFolderFso(logicFolder)) {
-        MsgBox(QStringLiteral("Could not create a folder for Logic macros at '") + logicFolder +
-                   QStringLiteral("'. Please check and retry."),
-               MsgButtons::OK, QStringLiteral("Folder problem..."));
-        return false;
-    }
-    if (!FolderExists(layoutFolder) && !CreateFolderFso(layoutFolder)) {
-        MsgBox(QStringLiteral("Could not create a folder for Layout macros at '") + layoutFolder +
-                   QStringLiteral("'. Please check and retry."),
-               MsgButtons::OK, QStringLiteral("Folder problem..."));
-        return false;
-    }
-
-    bool allDone = true;
-    const auto install = [&](const QList<LaunchScriptRec>& scripts, const QString& ini, const QString& scriptFolder,
-                             const QString& tag, const QString& app) {
-        QList<ScriptRegistration> results;
-        const IniRegistration result = RegisterScriptsInIniFile(ini, scripts, scriptFolder, tag, &results);
-        if (result == IniRegistration::ReadFailed || result == IniRegistration::WriteFailed)
-            allDone = false;
-        // A registered script whose file is missing is no script PADS can run.
-        const bool written = WriteLaunchScripts(scripts, scriptFolder);
-        if (!written)
-            allDone = false;
-        qsizetype k = 0;
-        for (const LaunchScriptRec& rec : scripts) {
-            if (!rec.Selected)
-                continue;
-            ScriptRegistration r = k < results.size() ? results[k] : ScriptRegistration::Failed;
-            ++k;
-            if (r == ScriptRegistration::Failed)
-                allDone = false;
-            if (outcomes)
-                outcomes->append({app, rec.ScriptFile, written ? r : ScriptRegistration::Failed});
-        }
-    };
-    if (AnyScriptSelected(logicScripts))
-        install(logicScripts, IniFileInFolder(iniFolder, QStringLiteral("powerlogic.ini")), logicFolder,
-                callerTag + QStringLiteral(" Logic"), QStringLiteral("PADS Logic"));
-    if (AnyScriptSelected(layoutScripts))
-        install(layoutScripts, IniFileInFolder(iniFolder, QStringLiteral("powerpcb.ini")), layoutFolder,
-                callerTag + QStringLiteral(" Layout"), QStringLiteral("PADS Layout"));
-    return allDone;
-}
-
-QString LaunchScriptsReport(const QList<ScriptOutcome>& outcomes)
-{
-    bool anyFailed = false;
-    bool anyRegistered = false;
-    QStringList lines;
-    for (const ScriptOutcome& o : outcomes) {
-        QString what;
-        switch (o.result) {
-        case ScriptRegistration::Registered:
-            anyRegistered = true;
-            what = QStringLiteral(" registered.");
-            break;
-        case ScriptRegistration::AlreadyRegistered:
-            what = QStringLiteral(" was registered already.");
-            break;
-        case ScriptRegistration::Failed:
-            anyFailed = true;
-            what = QStringLiteral(" could not be registered.");
-            break;
-        }
-        lines << o.app + QStringLiteral(": ") + o.ScriptFile + what;
-    }
-    QString head;
-    if (anyFailed)
-        head = QStringLiteral("Not every launch script could be registered:");
-    else if (anyRegistered || outcomes.isEmpty())
-        head = QStringLiteral("Completed. If Logic or Layout is running please close and restart without doing anything "
-                              "else to enable macros.");
-    else
-        head = QStringLiteral("Nothing was changed: every launch script was registered already.");
-    return lines.isEmpty() ? head : head + QStringLiteral("\n\n") + lines.join(u'\n');
 }
 
 } // namespace korvane
