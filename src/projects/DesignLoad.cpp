@@ -161,7 +161,7 @@ bool LoadDesignDataFrDB(qint32 projectId, QList<DesignPartRec>& parts, QList<Var
     {
         QSqlQuery q(db);
         if (!RunQuery(q,
-                      QStringLiteral("SELECT avID, AVname, avRev, \"Order\" FROM QX_MG_AVnames WHERE projID = :p "
+                      QStringLiteral("SELECT avID, AVname, avRev, \"Order\", avReleased FROM QX_MG_AVnames WHERE projID = :p "
                                      "ORDER BY \"Order\", avID"),
                       {{QStringLiteral(":p"), projectId}}, err))
             return false;
@@ -172,6 +172,7 @@ bool LoadDesignDataFrDB(qint32 projectId, QList<DesignPartRec>& parts, QList<Var
             v.Name = q.value(1).toString();
             v.Rev = q.value(2).toString();
             v.Order = q.value(3).toInt();
+            v.Released = q.value(4).toInt() != 0;
             variants << v;
             avIDs << q.value(0).toInt();
         }

@@ -29,6 +29,7 @@
 #include "variants/output/ui/VariantOutputWindowOpeners.h"
 #include "verify/ui/VerifyWindowOpeners.h"
 #include "variants/model/manager/ui/VariantManagerOpeners.h"
+#include "variants/output/OutputCommands.h"
 
 #include <QApplication>
 
@@ -87,7 +88,9 @@ int main(int argc, char** argv)
     korvane::RegisterReportWindowOpeners();
     korvane::RegisterVerifyWindowOpeners();
     korvane::RegisterDxMigrationWindowOpeners();
-    korvane::RegisterVariantManagerOpeners();
+    // The Variant Manager runs the variant output's commands from its buttons and menus.
+    korvane::VariantOutputCommands variantOutputCommands;
+    korvane::RegisterVariantManagerOpeners(&variantOutputCommands);
     korvane::AtonWindowOpeners atonWindows(services);
 
     // The registry owns the window's logic; the registry runs its activation each time the window

@@ -161,6 +161,31 @@ TEST_F(DesignLoadTest, EntriesComeInVariantOrderAndFollowTheDesignator)
     EXPECT_TRUE(parts[1].Variants.isEmpty());
 }
 
+TEST_F(DesignLoadTest, ReleasedVariantsComeBackReleased)
+{
+    test::DesignSet set; // V1 released, V2 not
+    const qint32 id = Save(set);
+    QList<DesignPartRec> parts;
+    QList<VariantRec> variants;
+    ASSERT_TRUE(LoadDesignDataFrDB(id, parts, variants));
+    const auto released = [&variants] {
+        QStringList names;
+        for (const VariantRec& v : variants)
+            if (v.Released)
+                names << v.Name;
+        names.sort();
+        return names;
+    };
+    ASSERT_EQ(variants.size(), 2);
+    EXPECT_EQ(released(), QStringList{QStringLiteral("V1")});
+
+    // Any non-zero mark reads released.
+    backend.Exec(QStringLiteral("UPDATE QX_MG_AVnames SET avReleased = -1 WHERE projID = :p AND AVname = 'V2'"),
+                 {{QStringLiteral(":p"), id}});
+    ASSERT_TRUE(LoadDesignDataFrDB(id, parts, variants));
+    EXPECT_EQ(released(), (QStringList{QStringLiteral("V1"), QStringLiteral("V2")}));
+}
+
 TEST_F(DesignLoadTest, EmptyVersionAndNoProgress)
 {
     QList<DesignPartRec> parts{test::Part(QStringLiteral("X"), QStringLiteral("Y"), 0, 0)};

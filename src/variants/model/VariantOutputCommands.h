@@ -5,9 +5,14 @@
 // Manager's state through the IVariantManagerHost the Manager implements. The options window
 // "Save Variants to Layout options" hands its flags to the Manager through IVariantManagerOptions,
 // found by the Manager's window name "frmVariantManager"; the Variant Settings window reaches the
-// Variant Properties window through IVariantPropertiesWindow.
+// Variant Properties window through IVariantPropertiesWindow (VariantPropertiesWindow.h).
+//
+// The program hands one IVariantOutputCommands to the Manager's opener registration
+// (RegisterVariantManagerOpeners); without it the Manager's output buttons are disabled. "Save To
+// Logic" has no command of the variant output yet and stays disabled.
 
 #include "common/Records.h"
+#include "variants/model/VariantPropertiesWindow.h"
 
 #include <QList>
 #include <QString>
@@ -43,6 +48,8 @@ public:
     virtual void SaveToLayout(IVariantManagerHost& manager) = 0;
     // The button "Create Logic Variants" (cmdCreateLogicVariant).
     virtual void CreateLogicVariants(IVariantManagerHost& manager) = 0;
+    // Tools > "Restore attribute visibility" (mnuRestoreVisibility), on the open schematic.
+    virtual void RestoreAttrVisibility(IVariantManagerHost& manager) = 0;
 };
 
 // The flags of the options window "Save Variants to Layout options": index 0 true for "Continue",
@@ -51,17 +58,6 @@ class IVariantManagerOptions {
 public:
     virtual ~IVariantManagerOptions() = default;
     virtual void Setpms(const QList<bool>& bR) = 0;
-};
-
-// What the Variant Settings window asks of the Variant Properties window, found by its window name
-// "frmVariantProperties": the selected variant (index from 0, -1 for none), showing a variant's
-// properties again, and clearing the property list's selection.
-class IVariantPropertiesWindow {
-public:
-    virtual ~IVariantPropertiesWindow() = default;
-    virtual int lngSelVID() const = 0;
-    virtual void DisplayVariantProperties(int variantIndex) = 0;
-    virtual void ClearPropertySelection() = 0;
 };
 
 } // namespace korvane

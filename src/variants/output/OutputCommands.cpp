@@ -2,11 +2,17 @@
 
 #include "variants/output/layout/SaveToLayoutCommand.h"
 #include "variants/output/logic/CreateLogicVariants.h"
+#include "variants/output/logic/RestoreVisibility.h"
 
 namespace korvane {
 
 void VariantOutputCommands::SaveToLayout(IVariantManagerHost& manager) { SaveVariantsToLayoutCommand(manager); }
 
 void VariantOutputCommands::CreateLogicVariants(IVariantManagerHost& manager) { CreateLogicVariantsCommand(manager); }
+
+void VariantOutputCommands::RestoreAttrVisibility(IVariantManagerHost& manager)
+{
+    RestoreAttrVisibilityCommand(manager.Progress());
+}
 
 } // namespace korvane

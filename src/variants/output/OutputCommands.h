@@ -10,6 +10,7 @@ class VariantOutputCommands : public IVariantOutputCommands {
 public:
     void SaveToLayout(IVariantManagerHost& manager) override;
     void CreateLogicVariants(IVariantManagerHost& manager) override;
+    void RestoreAttrVisibility(IVariantManagerHost& manager) override;
 };
 
 } // namespace korvane

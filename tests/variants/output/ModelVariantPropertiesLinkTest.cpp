@@ -6,7 +6,7 @@
 #include "common/WindowRegistry.h"
 #include "support/TempBackend.h"
 #include "variants/model/LoadedDesign.h"
-#include "variants/model/VariantOutputCommands.h"
+#include "variants/model/VariantPropertiesWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,10 @@ class PropertiesWindowStandIn : public Form, public IVariantPropertiesWindow {
 public:
     PropertiesWindowStandIn() : Form(QStringLiteral("frmVariantProperties")) {}
     QStringList calls;
-    int lngSelVID() const override { return 1; }
-    void DisplayVariantProperties(int variantIndex) override { calls << QStringLiteral("show %1").arg(variantIndex); }
+    qint32 SelectedVariantIndex() const override { return 1; }
+    void DisplayVariantProperties(qint32 variantIndex) override { calls << QStringLiteral("show %1").arg(variantIndex); }
     void ClearPropertySelection() override { calls << QStringLiteral("clear"); }
+    int SyncProperties(qsizetype&) override { return 0; }
 };
 
 TEST(ModelVariantPropertiesLinkTest, TheModelsOperationsAndTheWindowByName)

@@ -83,7 +83,7 @@ MsgAnswer frmVariantManager::Box(const QString& text, const QString& title, MsgB
 void frmVariantManager::Form_Load()
 {
     try {
-        Caption = QStringLiteral("Variant Manager ") + ProgramVersion();
+        strCaption = QStringLiteral("Variant Manager ") + ProgramVersion();
         LoadingControls = true;
         Show();
         DGVisible = false;
@@ -1071,6 +1071,36 @@ void frmVariantManager::mnuProjectManager_Click()
     form->SetFocus();
 }
 
+void frmVariantManager::SetCaption(const QString& caption)
+{
+    strCaption = caption;
+    emit controlsChanged();
+}
+
+void frmVariantManager::cmdSaveToLayout_Click()
+{
+    if (!outputCommands)
+        return;
+    outputCommands->SaveToLayout(*this);
+    emit controlsChanged();
+}
+
+void frmVariantManager::cmdCreateLogicVariant_Click()
+{
+    if (!outputCommands)
+        return;
+    outputCommands->CreateLogicVariants(*this);
+    emit controlsChanged();
+}
+
+void frmVariantManager::mnuRestoreVisibility_Click()
+{
+    if (!outputCommands)
+        return;
+    outputCommands->RestoreAttrVisibility(*this);
+    emit controlsChanged();
+}
+
 void frmVariantManager::mnuClose_Click()
 {
     Hide();
@@ -1164,7 +1194,7 @@ void frmVariantManager::ReadGridSelection()
                                          ? lastText
                                          : BasePtype;
                 Form* form = LoadWindow(QStringLiteral("frmPartEditor"));
-                if (auto* editor = dynamic_cast<IPartEditorForVariants*>(form)) {
+                if (const std::unique_ptr<IPartEditorForVariants> editor = PartEditorOf(form)) {
                     editor->ShowAttrs(open, false, QString());
                     form->frmCaller = this;
                     form->Show();
@@ -1323,7 +1353,7 @@ void frmVariantManager::cmdCandSubstFrBr_Click()
         Box(QStringLiteral("Part Browser not active."), QStringLiteral("No PartBrowser?"));
         return;
     }
-    auto* partType = dynamic_cast<IPartBrowserPartType*>(browser);
+    const std::unique_ptr<IPartBrowserPartType> partType = PartBrowserPartTypeOf(browser);
     const QString substitute = partType ? partType->txbPtyp() : QString();
     if (substitute.isEmpty()) {
         Box(QStringLiteral("No part selected in Browser. Please select one and retry."), QStringLiteral("No selection"));

@@ -21,6 +21,7 @@
 #include "variants/model/LoadedDesign.h"
 #include "variants/model/VariantManagerOpen.h"
 #include "variants/model/VariantManagerWindow.h"
+#include "variants/model/VariantOutputCommands.h"
 #include "variants/model/basCellEdits.h"
 #include "variants/model/manager/VariantGrid.h"
 #include "variants/model/manager/VariantManagerLayout.h"
@@ -38,15 +39,24 @@ class ILogicDocument;
 class frmVariantManager : public Form,
                           public frmVariantManagerApi,
                           public IVariantManagerWindow,
-                          public frmVariantManagerBrowserApi {
+                          public frmVariantManagerBrowserApi,
+                          public IVariantManagerHost,
+                          public IVariantManagerOptions {
     Q_OBJECT
 public:
     frmVariantManager(const Services& services, LoadedDesign& design, QObject* parent = nullptr);
 
-    LoadedDesign& Design() { return m_design; }
+    // ---- what the variant output's commands read and change (IVariantManagerHost)
+    LoadedDesign& Design() override { return m_design; }
+    bool UseNewMerge() const override { return chkNew; }
+    QList<VariantPropertyRec> VariantProperties() const override { return DesignPropertyList; }
+    IProgress* Progress() override { return &prg; }
+    QString Caption() const override { return strCaption; }
+    void SetCaption(const QString& caption) override;
+    QString SelectedVariantsText() const override { return txtSelectedAopt; }
 
     // ---- window state (Part of the spine)
-    QString Caption;
+    QString strCaption;
     qint32 lngCurProjID = 0;        // the project of the last LoadDataFrDB; the save hands it on
     bool bDataFrDB = false;         // set by LoadDataFrDB, never cleared
     bool blnProjectFromDB = false;  // the shown design is a stored version (cleared by PADS loads and New)
@@ -212,21 +222,17 @@ public:
     void mnuReportWriter_Click();
     void mnuVariantSettings_Click();
     void mnuGeneralSettings_Click();
-    void Setpms(const QList<bool>& bR) { SavedLayoutOptions = bR; }
+    void Setpms(const QList<bool>& bR) override { SavedLayoutOptions = bR; }
 
-    // The variant output's commands, set by the output module when it wraps this window's opener
-    // (as LinkProjectBrowserToVariants does for the project browser); unset, the buttons and menu
-    // items do nothing and the view shows them disabled.
-    struct OutputCommands {
-        std::function<void()> SaveToLogic;
-        std::function<void()> SaveToLayout;
-        std::function<void()> CreateLogicVariants;
-        std::function<void()> RestoreAttrVisibility;
-    } outputCommands;
-    void cmdSaveToLogic_Click() { if (outputCommands.SaveToLogic) outputCommands.SaveToLogic(); }
-    void cmdSaveToLayout_Click() { if (outputCommands.SaveToLayout) outputCommands.SaveToLayout(); }
-    void cmdCreateLogicVariant_Click() { if (outputCommands.CreateLogicVariants) outputCommands.CreateLogicVariants(); }
-    void mnuRestoreVisibility_Click() { if (outputCommands.RestoreAttrVisibility) outputCommands.RestoreAttrVisibility(); }
+    // The variant output's commands, handed in by the opener registration; null, the output
+    // buttons and menu items do nothing and the view shows them disabled. "Save To Logic" has no
+    // command yet: it stays disabled.
+    IVariantOutputCommands* outputCommands = nullptr;
+    bool HasOutputCommands() const { return outputCommands != nullptr; }
+    void cmdSaveToLogic_Click() {}
+    void cmdSaveToLayout_Click();
+    void cmdCreateLogicVariant_Click();
+    void mnuRestoreVisibility_Click();
 
 signals:
     // Controls other than the list models changed: the view redraws them.

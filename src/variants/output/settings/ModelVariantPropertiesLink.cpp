@@ -1,7 +1,7 @@
 #include "variants/output/settings/ModelVariantPropertiesLink.h"
 
 #include "common/WindowRegistry.h"
-#include "variants/model/VariantOutputCommands.h"
+#include "variants/model/VariantPropertiesWindow.h"
 #include "variants/model/basVarProperties.h"
 
 namespace korvane {
@@ -38,7 +38,7 @@ bool ModelVariantPropertiesLink::IsShown() const
 int ModelVariantPropertiesLink::lngSelVID() const
 {
     const IVariantPropertiesWindow* window = PropertiesWindow();
-    return window ? window->lngSelVID() : -1;
+    return window ? window->SelectedVariantIndex() : -1;
 }
 
 void ModelVariantPropertiesLink::DisplayVariantProperties(int variantIndex)

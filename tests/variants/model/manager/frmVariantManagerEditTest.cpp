@@ -13,6 +13,8 @@
 #include <QFile>
 #include "variants/model/VariantLibrary.h"
 #include "variants/model/manager/VariantManagerPeers.h"
+#include "browser/frmPartFinder.h"
+#include "common/Services.h"
 
 using namespace korvane;
 using namespace korvane::test;
@@ -234,13 +236,6 @@ TEST_F(VariantManagerLogicTest, OpenOriginalFileByItsEnding)
 
 namespace {
 
-class FakePartBrowser : public Form, public IPartBrowserPartType {
-public:
-    FakePartBrowser() : Form(QStringLiteral("frmPartFinder")) {}
-    QString txbPtyp() const override { return partType; }
-    QString partType;
-};
-
 class FakePartEditor : public Form, public IPartEditorForVariants {
 public:
     FakePartEditor() : Form(QStringLiteral("frmPartEditor")) {}
@@ -258,12 +253,13 @@ TEST_F(VariantManagerEditTest, SubstituteFromTheBrowserAndTheEditorOnTheSelectio
     form->vbG_SelChange();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Part Browser not active."));
     form->cmdCandSubstFrBr_Click();
-    auto* browser = new FakePartBrowser;
+    // The real part browser, read through the manager's adapter.
+    auto* browser = new frmPartFinder(AppServices());
     registry.Load(browser);
     browser->Show();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No part selected in Browser. Please select one and retry."));
     form->cmdCandSubstFrBr_Click();
-    browser->partType = QStringLiteral("SUBW");
+    browser->txbPtyp = QStringLiteral("SUBW");
     form->cmdCandSubstFrBr_Click();
     EXPECT_EQ(form->vbG.CellText(1, 2), QStringLiteral("SUBW"));
 

@@ -407,7 +407,7 @@ TEST_F(VariantManagerTest, FirstOpeningWithoutSettingsGivesColumnsOf50)
     OpenWindow();
     EXPECT_EQ(form->VariantColumnWidth, 50);
     EXPECT_EQ(form->txbW, QStringLiteral("50"));
-    EXPECT_EQ(form->Caption, QStringLiteral("Variant Manager ") + ProgramVersion());
+    EXPECT_EQ(form->strCaption, QStringLiteral("Variant Manager ") + ProgramVersion());
     EXPECT_TRUE(form->Visible());
     EXPECT_FALSE(UserState::strCurUser.isEmpty());
 }
@@ -579,15 +579,34 @@ TEST_F(VariantManagerTest, MenusOpenOtherWindowsByNameAndDoNothingWithoutThem)
     SetWindowOpener(QStringLiteral("frmReportWriter"), previous);
 }
 
-TEST_F(VariantManagerTest, TheOutputCommandsRunWhenTheOutputSetsThem)
+TEST_F(VariantManagerTest, TheOutputCommandsRunWhenHandedIn)
 {
+    struct Commands : IVariantOutputCommands {
+        LoadedDesign* design = nullptr;
+        IProgress* progress = nullptr;
+        QStringList runs;
+        void SaveToLayout(IVariantManagerHost& m) override { runs << QStringLiteral("layout ") + m.SelectedVariantsText(); }
+        void CreateLogicVariants(IVariantManagerHost& m) override
+        {
+            runs << QStringLiteral("logic %1").arg(&m.Design() == design);
+        }
+        void RestoreAttrVisibility(IVariantManagerHost& m) override
+        {
+            runs << QStringLiteral("restore %1").arg(m.Progress() == progress);
+        }
+    } commands;
+    commands.design = &design;
+    commands.progress = &form->prg;
     OpenWindow();
-    form->cmdSaveToLogic_Click(); // unset: nothing
-    int runs = 0;
-    form->outputCommands.SaveToLogic = [&runs] { ++runs; };
-    form->outputCommands.SaveToLayout = [&runs] { runs += 10; };
-    form->cmdSaveToLogic_Click();
+    form->cmdSaveToLayout_Click(); // none handed in: nothing
+    EXPECT_FALSE(form->HasOutputCommands());
+    form->outputCommands = &commands;
+    form->txtSelectedAopt = QStringLiteral("A:1");
+    form->cmdSaveToLogic_Click(); // no command: nothing
     form->cmdSaveToLayout_Click();
     form->cmdCreateLogicVariant_Click();
-    EXPECT_EQ(runs, 11);
+    form->mnuRestoreVisibility_Click();
+    EXPECT_EQ(commands.runs, QStringList({QStringLiteral("layout A:1"), QStringLiteral("logic 1"), QStringLiteral("restore 1")}));
+    form->SetCaption(QStringLiteral("Component check..."));
+    EXPECT_EQ(form->Caption(), QStringLiteral("Component check..."));
 }

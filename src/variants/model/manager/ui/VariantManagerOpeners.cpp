@@ -15,11 +15,12 @@ LoadedDesign& RunLoadedDesign()
     return design;
 }
 
-void RegisterVariantManagerOpeners()
+void RegisterVariantManagerOpeners(IVariantOutputCommands* outputCommands)
 {
     // The view deletes itself when its window is unloaded.
-    SetWindowOpener(QStringLiteral("frmVariantManager"), [] {
+    SetWindowOpener(QStringLiteral("frmVariantManager"), [outputCommands] {
         auto* form = new frmVariantManager(AppServices(), RunLoadedDesign());
+        form->outputCommands = outputCommands;
         Windows().Load(form);
         new frmVariantManagerView(form);
         form->Form_Load();

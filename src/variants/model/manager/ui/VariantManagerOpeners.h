@@ -5,11 +5,14 @@
 namespace korvane {
 
 struct LoadedDesign;
+class IVariantOutputCommands;
 
 // The loaded design of the run, shared by the variant windows; it outlives each of them.
 LoadedDesign& RunLoadedDesign();
 
-void RegisterVariantManagerOpeners();
+// `outputCommands` (the variant output's commands, kept by the caller for the run) is handed to
+// each Variant Manager opened; null leaves its output buttons disabled.
+void RegisterVariantManagerOpeners(IVariantOutputCommands* outputCommands = nullptr);
 void UnregisterVariantManagerOpeners();
 
 } // namespace korvane

@@ -270,7 +270,7 @@ void frmVariantManagerView::Redraw()
         return;
     const frmVariantManager& f = *m_form;
     m_redrawing = true;
-    setWindowTitle(f.Caption);
+    setWindowTitle(f.strCaption);
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
         Place(it.value(), it.key());
     const TwipsRect frame = f.layout.Ctl(QStringLiteral("fraCands"));
@@ -295,9 +295,14 @@ void frmVariantManagerView::Redraw()
     m_chkCrossprobeTo->setEnabled(f.chkCrossprobeToEnabled);
     m_chkCreatetable->setChecked(f.chkCreatetable);
     m_chkUpdVisibility->setChecked(f.chkUpdVisibility);
-    m_cmdCreateLogicVariant->setEnabled(f.cmdCreateLogicVariantEnabled && bool(f.outputCommands.CreateLogicVariants));
-    m_cmdSaveToLogic->setEnabled(bool(f.outputCommands.SaveToLogic));
-    m_cmdSaveToLayout->setEnabled(bool(f.outputCommands.SaveToLayout));
+    m_cmdCreateLogicVariant->setEnabled(f.cmdCreateLogicVariantEnabled && f.HasOutputCommands());
+    m_cmdSaveToLogic->setEnabled(false);
+    m_cmdSaveToLayout->setEnabled(f.HasOutputCommands());
+    for (const char* name : {"mnuSaveToLayout", "mnuRestoreVisibility"})
+        if (auto* a = findChild<QAction*>(QLatin1String(name)))
+            a->setEnabled(f.HasOutputCommands());
+    if (auto* a = findChild<QAction*>(QStringLiteral("mnuSaveToLogic")))
+        a->setEnabled(false);
     m_chkNew->setChecked(f.chkNew);
     m_chkNew->setVisible(f.chkNewVisible);
     m_optMatchingDecal->setChecked(f.optMatchingDecal);

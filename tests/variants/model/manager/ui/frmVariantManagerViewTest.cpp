@@ -54,7 +54,7 @@ TEST_F(VariantManagerViewTest, TheOpenerShowsTheGridWithItsColours)
         if (auto* v = qobject_cast<frmVariantManagerView*>(w))
             view = v;
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->windowTitle(), vm->Caption);
+    EXPECT_EQ(view->windowTitle(), vm->strCaption);
 
     LoadedDesign& d = vm->Design();
     d.vmParts = {PartWith(QStringLiteral("R1"), {NotInstalled(QStringLiteral("A"), QStringLiteral("1"))}),
