@@ -59,7 +59,7 @@ const QStringList& ProgramObjectNames()
         QStringLiteral("QX_Supplier_mfg_lnk"), QStringLiteral("QX_Suppressed_Libraries"),
         QStringLiteral("QX_Suppressed_LogicFamilies"), QStringLiteral("QX_UpdateOnTheFly"), QStringLiteral("QX_urlpaths"),
         QStringLiteral("QX_MG_Supplier"), QStringLiteral("QX_MG_AV_tbl"), QStringLiteral("QX_MG_AVnames"),
-        QStringLiteral("QX_ReportFields"),
+        QStringLiteral("QX_ReportFields"), QStringLiteral("QX_Local_attributes"),
         // Tables with the prefix tbl (two spellings of two of them).
         QStringLiteral("tblVarAttrs"), QStringLiteral("tblIdxes"), QStringLiteral("tblVarAttrNms"),
         QStringLiteral("tblLfamAttrs"), QStringLiteral("tblLfamAttrsList"), QStringLiteral("tblLfamsforAttrs"),
@@ -67,7 +67,7 @@ const QStringList& ProgramObjectNames()
         QStringLiteral("tblLFamAttrsList"), QStringLiteral("tblLfamsForAttrs"), QStringLiteral("tblLinkedData"),
         QStringLiteral("tblLogs"), QStringLiteral("tblMenuGroups"), QStringLiteral("tblPartQtys"),
         QStringLiteral("tblProjQtys"), QStringLiteral("tblProjVarQtys"), QStringLiteral("tblUsers"),
-        QStringLiteral("tblVendorPnums"),
+        QStringLiteral("tblVendorPnums"), QStringLiteral("tblAttrList"),
         // Other tables.
         QStringLiteral("Decals"), QStringLiteral("Parttypes"), QStringLiteral("KorvaneIntern1"),
         // Saved queries.

@@ -9,7 +9,8 @@
 
 namespace korvane {
 
-// The 124 names of the program's own tables and saved queries, compared exactly.
+// The 126 names of the program's own tables and saved queries, compared exactly; every table and view
+// of the template is among them or begins with "qry".
 const QStringList& ProgramObjectNames();
 
 // False for a name of the program's own objects, for names beginning with "qry" in any case and

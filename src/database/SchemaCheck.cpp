@@ -230,6 +230,16 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
         {"tblIdxes", "TableName", "dbText", 50,
          "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
          "later."},
+        // The crosslink columns (9.7.62).
+        {"tblIdxes", "idnmID", "dbLong", 0,
+         "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
+         "later."},
+        {"tblIdxes", "exIDstr", "dbText", 255,
+         "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
+         "later."},
+        {"tblIdxes", "ptypFld", "dbText", 255,
+         "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
+         "later."},
     };
     for (const ColumnStep& s : kColumns) {
         if (!CheckAndAdd1(db, text(s.table), text(s.column), text(s.type), true, s.size)) {

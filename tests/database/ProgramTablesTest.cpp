@@ -1,9 +1,12 @@
 // The program's own tables and the attribute-name lists.
 
+#include "database/Backend.h"
 #include "database/DbFixture.h"
 #include "database/ProgramTables.h"
+#include "database/SqlHelpers.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +16,8 @@ using namespace korvane::test;
 TEST(ProgramTables, OwnNames)
 {
     const QStringList& names = ProgramObjectNames();
-    EXPECT_EQ(names.size(), 124);
-    EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), 124);
+    EXPECT_EQ(names.size(), 126);
+    EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), 126);
 
     struct Case { const char* name; bool user; } cases[] = {
         {"Parttypes", false}, {"MSysObjects", false}, {"QRYx", false}, {"qryA", false}, {"Qry", false},
@@ -23,6 +26,21 @@ TEST(ProgramTables, OwnNames)
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsUserTable(QString::fromLatin1(c.name)), c.user) << c.name;
+}
+
+TEST(ProgramTables, NoTableOrViewOfTheTemplateIsAUserTable)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                           "AND name NOT LIKE 'sqlite_%'")));
+    int seen = 0;
+    while (q.next()) {
+        ++seen;
+        EXPECT_FALSE(IsUserTable(q.value(0).toString())) << q.value(0).toString().toStdString();
+    }
+    EXPECT_GT(seen, 50);
 }
 
 TEST(ProgramTables, DistinctAttributeNamesInStoredOrder)

@@ -43,7 +43,8 @@ void MakeOldBackEnd(const QSqlDatabase& db)
         {"tblVarAttrNms", "Attrtype"},    {"tblVarAttrs", "Attrtype"},      {"tblVarAttrs", "LOrder"},
         {"tblVarAttrs", "Attrname"},      {"tblLfamsForAttrs", "DxName"},   {"tblIdxes", "TableName"},
         {"QX_RB_Excel_Prefs_tbl", "VarNmInsCell"}, {"QX_Preferences", "SetV"}, {"QX_Preferences", "ValBln"},
-        {"QX_Preferences", "ValInt"},     {"QX_MG_AV_tbl", "DesID"},
+        {"QX_Preferences", "ValInt"},     {"QX_MG_AV_tbl", "DesID"},    {"tblIdxes", "idnmID"},
+        {"tblIdxes", "exIDstr"},          {"tblIdxes", "ptypFld"},
     };
     Exec(db, QStringLiteral("DROP INDEX QX_MG_AV_tbl_DesID")); // an indexed column cannot be dropped
     for (const auto& d : dropped)
@@ -259,6 +260,8 @@ TEST_F(SchemaCheckTest, OldBackEndIsBroughtToTheFullSchema)
         {"QX_Preferences", "ValBln", "INTEGER"},      {"QX_Preferences", "ValInt", "INTEGER"},
         {"QX_MG_AV_tbl", "DesID", "INTEGER"},         {"QX_Attributes", "AttributeValue", "TEXT"},
         {"QX_MG_design_table", "DesignPath", "VARCHAR(255)"},
+        {"tblIdxes", "idnmID", "INTEGER"},            {"tblIdxes", "exIDstr", "VARCHAR(255)"},
+        {"tblIdxes", "ptypFld", "VARCHAR(255)"},
     };
     for (const Column& c : added)
         EXPECT_EQ(DeclaredType(db, QLatin1String(c.table), QLatin1String(c.column)), QLatin1String(c.type))

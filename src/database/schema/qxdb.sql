@@ -227,10 +227,14 @@ CREATE TABLE tblLfamsForAttrs (
     DxName VARCHAR(50) COLLATE NOCASE
 );
 
--- Crosslinks of outside codes to part types.
+-- Crosslinks of outside codes to part types: the linked table's tID (idnmID), the outside code
+-- (exIDstr) and the part type (ptypFld).
 CREATE TABLE tblIdxes (
     ID        INTEGER PRIMARY KEY AUTOINCREMENT,
-    TableName VARCHAR(50) COLLATE NOCASE
+    TableName VARCHAR(50) COLLATE NOCASE,
+    idnmID    INTEGER,
+    exIDstr   VARCHAR(255) COLLATE NOCASE,
+    ptypFld   VARCHAR(255) COLLATE NOCASE
 );
 
 -- Report definitions: one names row per report (its key is the name), its columns in "Order",
