@@ -1,4 +1,5 @@
 #include "aton/broker/AtonLayoutHelpers.h"
+#include "aton/broker/AtonSettings.h"
 
 #include "common/Files.h"
 #include "common/Folders.h"
@@ -164,7 +165,7 @@ bool ComponentExists(ILayoutApplication& app, const QString& refdes)
 
 QString NextFreeAtonRefDes(ILayoutApplication& app)
 {
-    QString prefix = GetPrefValue(QStringLiteral("AtonRefDes"));
+    QString prefix = AtonSetting(QStringLiteral("AtonRefDes"));
     if (prefix.isEmpty())
         prefix = QStringLiteral("YATON");
     for (int n = 1;; ++n) {

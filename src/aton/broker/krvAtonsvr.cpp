@@ -1,4 +1,5 @@
 #include "aton/broker/krvAtonsvr.h"
+#include "aton/broker/AtonSettings.h"
 
 #include "aton/broker/AtonDebugLog.h"
 #include "aton/broker/AtonRun.h"
@@ -51,14 +52,14 @@ QString krvAtonsvr::BaseURL() const
 {
     if (!CurrentRun().strAtonBaseURL.isEmpty())
         return CurrentRun().strAtonBaseURL;
-    const QString setting = GetPrefValue(QStringLiteral("AtonBrokerIPPort"));
+    const QString setting = AtonSetting(QStringLiteral("AtonBrokerIPPort"));
     return setting.isEmpty() ? kAtonDefaultBaseURL : setting;
 }
 
 int krvAtonsvr::BrokerTimeoutSeconds()
 {
     bool ok = false;
-    const int seconds = GetPrefValue(QStringLiteral("AtonBrokerTimeout")).trimmed().toInt(&ok);
+    const int seconds = AtonSetting(QStringLiteral("AtonBrokerTimeout")).trimmed().toInt(&ok);
     return ok && seconds >= 1 ? seconds : kAtonDefaultTimeoutSeconds;
 }
 
@@ -249,7 +250,7 @@ QString krvAtonsvr::URLEncode(const QString& txt)
 
 bool krvAtonsvr::GetPrefWcheck(const QString& strPar, QString& strParVal)
 {
-    strParVal = GetPrefValue(strPar);
+    strParVal = AtonSetting(strPar);
     return !strParVal.isEmpty();
 }
 

@@ -1,4 +1,5 @@
 #include "aton/workflows/AtonDocSupport.h"
+#include "aton/broker/AtonSettings.h"
 
 #include "aton/broker/AtonLayoutHelpers.h"
 #include "aton/broker/krvAtonsvr.h"
@@ -12,7 +13,7 @@
 
 namespace korvane {
 
-bool AtonValuesInDesignAttributes() { return GetPrefValue(QStringLiteral("AtonSaveToPtype")) == QLatin1String("1"); }
+bool AtonValuesInDesignAttributes() { return AtonSetting(QStringLiteral("AtonSaveToPtype")) == QLatin1String("1"); }
 
 bool CheckInputFolders(QString folder)
 {
@@ -29,7 +30,7 @@ bool CheckInputFolders(QString folder)
 bool IsAtonModulePathOK()
 {
     RunState& run = CurrentRun();
-    run.strAtonModulePath = GetRegSetting(QStringLiteral("padsupdatepath"));
+    run.strAtonModulePath = AtonSetting(QStringLiteral("padsupdatepath"));
     if (run.strAtonModulePath.isEmpty())
         return false;
     return FileExists(run.strAtonModulePath);
@@ -39,7 +40,7 @@ namespace {
 
 QString ImportBaseUrl()
 {
-    const QString setting = GetPrefValue(QStringLiteral("AtonBrokerIPPort"));
+    const QString setting = AtonSetting(QStringLiteral("AtonBrokerIPPort"));
     return setting.isEmpty() ? kAtonDefaultBaseURL : setting;
 }
 
@@ -131,7 +132,7 @@ bool SaveAtonIdsToHolderPtype(ILayoutApplication& app, const QList<NameValueRec>
 {
     if (list.isEmpty())
         return true;
-    const QString holder = GetPrefValue(QStringLiteral("AtonPtypNm"));
+    const QString holder = AtonSetting(QStringLiteral("AtonPtypNm"));
     if (holder.isEmpty()) {
         MsgBox(QStringLiteral("Missing definition. Please open Settings and check the name of the parttype to hold "
                               "information in Layout."),

@@ -1,4 +1,5 @@
 #include "aton/workflows/AtonMessageChecks.h"
+#include "aton/broker/AtonSettings.h"
 
 #include "aton/broker/AtonAnswer.h"
 #include "common/Files.h"
@@ -53,7 +54,7 @@ void ShowProjectItemCodes(const QString& commandText)
     const qint64 projectId = commandText.mid(comma + 1).section(QLatin1Char(','), 0, 0).trimmed().toLongLong(&numeric);
     if (!numeric)
         return;
-    const QString column = GetPrefValue(QStringLiteral("AtonPartItemAttr"));
+    const QString column = AtonSetting(QStringLiteral("AtonPartItemAttr"));
     // The setting names a column: only a column of Parttypes goes into the statement, quoted.
     if (column.isEmpty() || !IsFieldInTableNoCase(QStringLiteral("Parttypes"), column)) {
         MsgBox(QStringLiteral("Error 5 '") + column + QStringLiteral("' is not a column of Parttypes in function ShowProjectItemCodes"));
@@ -108,7 +109,7 @@ bool CheckAtonLibFileDate(QString& reason)
         reason = QStringLiteral("No record of previous update found.");
         return false;
     }
-    const QString path = GetPrefValue(QStringLiteral("AtonLibraryExportFile"));
+    const QString path = AtonSetting(QStringLiteral("AtonLibraryExportFile"));
     QString file;
     if (!path.isEmpty() && QFileInfo(path).isDir()) {
         // The newest ".xml" file of the export folder.

@@ -1,4 +1,5 @@
 #include "aton/workflows/AtonRequests.h"
+#include "aton/broker/AtonSettings.h"
 
 #include "aton/broker/AtonDebugLog.h"
 #include "aton/broker/AtonLayoutHelpers.h"
@@ -140,7 +141,7 @@ QString AtonRequests::ReadPmFrLayout(ILayoutApplication* app, const QString& nam
         return GetLayoutDocAttr(*app, name);
     bool found = false;
     QString refdes;
-    return ReadFromPtypeObj(*app, GetPrefValue(QStringLiteral("AtonPtypNm")), name, found, refdes);
+    return ReadFromPtypeObj(*app, AtonSetting(QStringLiteral("AtonPtypNm")), name, found, refdes);
 }
 
 bool AtonRequests::CheckFileStyleReadOnlyOK(const QString& strAtonDocIDFldNm, QString& strDocID, bool blnRelDoc)
@@ -388,7 +389,7 @@ QString AtonRequests::WriteIdFields()
 
 bool AtonRequests::WriteDesignFields(bool blnAll, const QStringList& fieldList, const QString& designPath)
 {
-    QString statusName = GetPrefValue(QStringLiteral("AtonStatusAttrNm"));
+    QString statusName = AtonSetting(QStringLiteral("AtonStatusAttrNm"));
     if (statusName.isEmpty())
         statusName = QStringLiteral("Status");
     const QString statusValue = IsFileReadOnly(designPath) ? QStringLiteral("readonly") : QStringLiteral("write");
@@ -645,7 +646,7 @@ void AtonRequests::DocProc(const AtonAnswer& answer, const QString& caller)
 
 bool AtonRequests::ResetLoadFolder()
 {
-    const QString folder = GetPrefValue(QStringLiteral("AtonXMLinFolder"));
+    const QString folder = AtonSetting(QStringLiteral("AtonXMLinFolder"));
     if (folder.isEmpty()) {
         MsgBox(QStringLiteral("Missing Aton input folder definition. Please check and retry"), MsgButtons::OK,
                QStringLiteral("No folder definition..."));
@@ -701,7 +702,7 @@ void AtonRequests::ReleaseDocN(int intA, bool bIncludeBom)
                QStringLiteral("Missing parameter..."));
         return;
     }
-    c.strXMLinFolder = GetPrefValue(QStringLiteral("AtonXMLinFolder"));
+    c.strXMLinFolder = AtonSetting(QStringLiteral("AtonXMLinFolder"));
     if (c.strXMLinFolder.isEmpty()) {
         MsgBox(QStringLiteral("Parameter for Xml input folder is missing. Please open Settings, update and retry."),
                MsgButtons::OK, QStringLiteral("Parameter missing..."));
@@ -835,7 +836,7 @@ bool AtonRequests::BomLoaded(const AtonAnswer& answer)
 void AtonRequests::CreatePart(const QString& strLibNm)
 {
     c.strLibNm = strLibNm;
-    if (GetPrefValue(QStringLiteral("AtonLibUpdateAllFields")) == QLatin1String("1")) {
+    if (AtonSetting(QStringLiteral("AtonLibUpdateAllFields")) == QLatin1String("1")) {
         c.blnPartAllFields = true;
     } else {
         c.blnPartAllFields = false;

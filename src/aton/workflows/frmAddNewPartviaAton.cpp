@@ -1,4 +1,5 @@
 #include "aton/workflows/frmAddNewPartviaAton.h"
+#include "aton/broker/AtonSettings.h"
 
 #include "aton/broker/AtonAnswer.h"
 #include "aton/broker/AtonDebugLog.h"
@@ -108,7 +109,7 @@ void frmAddNewPartviaAton::Form_Activate()
         return;
     }
 
-    const QString port = GetPrefValue(QStringLiteral("AtonBrokerIPPort"));
+    const QString port = AtonSetting(QStringLiteral("AtonBrokerIPPort"));
     CurrentRun().strAtonBaseURL = port.isEmpty() ? kAtonDefaultBaseURL : port;
 
     lstLFam.clear();

@@ -4,7 +4,7 @@
 #include "aton/broker/krvAtonsvr.h"
 #include "aton/workflows/AtonDocSupport.h"
 #include "aton/workflows/AtonScripts.h"
-#include "aton/workflows/AtonSettings.h"
+#include "aton/broker/AtonSettings.h"
 #include "common/DesktopService.h"
 #include "common/Files.h"
 #include "common/MessageBox.h"
@@ -57,7 +57,7 @@ void frmAtonSetup::Form_Activate()
 {
     m_loading = true;
     // 1-2
-    txbPadsupdateExePath = GetRegSetting(QStringLiteral("padsupdatepath"));
+    txbPadsupdateExePath = AtonSetting(QStringLiteral("padsupdatepath"));
     txbAtonPartItemAttr = AtonSettingShown(QStringLiteral("AtonPartItemAttr"));
     txbAtonPartItemVerAttr = AtonSettingShown(QStringLiteral("AtonPartItemVerAttr"));
     txbAtonItemIDAttr = AtonSettingShown(QStringLiteral("AtonItemIDAttr"));

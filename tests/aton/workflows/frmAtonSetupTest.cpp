@@ -4,7 +4,7 @@
 #include "../broker/QtPrinters.h"
 #include "aton/broker/AtonDebugLog.h"
 #include "aton/broker/krvAtonsvr.h"
-#include "aton/workflows/AtonSettings.h"
+#include "aton/broker/AtonSettings.h"
 #include "aton/workflows/frmAtonSetup.h"
 #include "common/DesktopService.h"
 #include "common/RegistrySettings.h"

@@ -1,4 +1,4 @@
-#include "aton/workflows/AtonSettings.h"
+#include "aton/broker/AtonSettings.h"
 
 #include "aton/broker/krvAtonsvr.h"
 #include "common/RegistrySettings.h"
