@@ -260,4 +260,10 @@ ListViewAdapter* BindListCountingSync(ListViewModel* model, QTreeWidget* view, Q
     return adapter;
 }
 
+void PlaceInTwips(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(TwipsToPixels(widget, left), TwipsToPixels(widget, top), TwipsToPixels(widget, width),
+                        TwipsToPixels(widget, height));
+}
+
 } // namespace korvane

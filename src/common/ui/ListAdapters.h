@@ -16,6 +16,8 @@ namespace korvane {
 
 // Twips (1/1440 inch) to pixels at the widget's logical DPI.
 int TwipsToPixels(const QWidget* widget, int twips);
+// Sets the widget's geometry from a position and size in twips, at the widget's DPI.
+void PlaceInTwips(QWidget* widget, int left, int top, int width, int height);
 
 class ListViewAdapter : public QObject {
     Q_OBJECT

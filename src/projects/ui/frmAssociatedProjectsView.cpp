@@ -1,5 +1,6 @@
 #include "projects/ui/frmAssociatedProjectsView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "projects/ui/ProjectGrids.h"
 
@@ -64,17 +65,7 @@ frmAssociatedProjectsView::frmAssociatedProjectsView(frmAssociatedProjects* form
             m_form->cmdOpenProject_Click();
     });
 
-    connect(m_form, &Form::changed, this, &frmAssociatedProjectsView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmAssociatedProjectsView::Redraw);
     setMinimumSize(TwipsToPixels(this, 8000), TwipsToPixels(this, 3000));
     resize(TwipsToPixels(this, form->FormWidth), TwipsToPixels(this, form->FormHeight));
     Redraw();
@@ -82,8 +73,7 @@ frmAssociatedProjectsView::frmAssociatedProjectsView(frmAssociatedProjects* form
 
 void frmAssociatedProjectsView::Place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top), TwipsToPixels(this, width),
-                        TwipsToPixels(this, height));
+    PlaceInTwips(widget, left, top, width, height);
 }
 
 void frmAssociatedProjectsView::Redraw()

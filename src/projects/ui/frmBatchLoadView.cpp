@@ -125,8 +125,7 @@ frmBatchLoadView::frmBatchLoadView(frmBatchLoad* form, QWidget* parent) : QWidge
 
 void frmBatchLoadView::Place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top), TwipsToPixels(this, width),
-                        TwipsToPixels(this, height));
+    PlaceInTwips(widget, left, top, width, height);
 }
 
 void frmBatchLoadView::Redraw()

@@ -141,8 +141,7 @@ frmProjectInfoView::frmProjectInfoView(frmProjectInfo* form, QWidget* parent) : 
 
 void frmProjectInfoView::Place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top), TwipsToPixels(this, width),
-                        TwipsToPixels(this, height));
+    PlaceInTwips(widget, left, top, width, height);
 }
 
 void frmProjectInfoView::Redraw()

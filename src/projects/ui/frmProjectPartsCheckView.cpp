@@ -1,5 +1,6 @@
 #include "projects/ui/frmProjectPartsCheckView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "projects/ui/ProjectGrids.h"
 
@@ -89,17 +90,7 @@ frmProjectPartsCheckView::frmProjectPartsCheckView(frmProjectPartsCheck* form, Q
         m_form->chkOpenBoth_Click();
     });
 
-    connect(m_form, &Form::changed, this, &frmProjectPartsCheckView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmProjectPartsCheckView::Redraw);
     setMinimumSize(TwipsToPixels(this, 10000), TwipsToPixels(this, 3000));
     resize(TwipsToPixels(this, form->FormWidth), TwipsToPixels(this, form->FormHeight));
     Redraw();
@@ -107,8 +98,7 @@ frmProjectPartsCheckView::frmProjectPartsCheckView(frmProjectPartsCheck* form, Q
 
 void frmProjectPartsCheckView::Place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top), TwipsToPixels(this, width),
-                        TwipsToPixels(this, height));
+    PlaceInTwips(widget, left, top, width, height);
 }
 
 void frmProjectPartsCheckView::Redraw()

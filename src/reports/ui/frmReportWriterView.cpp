@@ -215,8 +215,7 @@ frmReportWriterView::frmReportWriterView(frmReportWriter* form, QWidget* parent)
 
 void frmReportWriterView::Place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top), TwipsToPixels(this, width),
-                        TwipsToPixels(this, height));
+    PlaceInTwips(widget, left, top, width, height);
 }
 
 void frmReportWriterView::Redraw()

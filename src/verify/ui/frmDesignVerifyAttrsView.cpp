@@ -1,5 +1,6 @@
 #include "verify/ui/frmDesignVerifyAttrsView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "verify/frmShowLongAttribute.h"
 #include "verify/ui/VerifyViewParts.h"
@@ -170,17 +171,7 @@ frmDesignVerifyAttrsView::frmDesignVerifyAttrsView(frmDesignVerifyAttrs* form, Q
         m_form->chkIgnoreEmptyAttrs_Click();
     });
 
-    connect(form, &Form::changed, this, &frmDesignVerifyAttrsView::Redraw);
-    connect(form, &Form::shown, this, &frmDesignVerifyAttrsView::Redraw);
-    connect(form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmDesignVerifyAttrsView::Redraw);
     setMinimumSize(TwipsToPixels(this, frmDesignVerifyAttrs::kMinWidth),
                    m_menuHeight + TwipsToPixels(this, frmDesignVerifyAttrs::kMinHeight));
     resize(TwipsToPixels(this, frmDesignVerifyAttrs::kMinWidth), m_menuHeight + TwipsToPixels(this, form->Height));

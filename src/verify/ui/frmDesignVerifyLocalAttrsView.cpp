@@ -1,5 +1,6 @@
 #include "verify/ui/frmDesignVerifyLocalAttrsView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "verify/ui/VerifyViewParts.h"
 
@@ -117,17 +118,7 @@ frmDesignVerifyLocalAttrsView::frmDesignVerifyLocalAttrsView(frmDesignVerifyLoca
     button(m_cmdClose, &frmDesignVerifyLocalAttrs::cmdClose_Click);
     button(m_cmdShowAll, &frmDesignVerifyLocalAttrs::cmdShowAll_Click);
 
-    connect(form, &Form::changed, this, &frmDesignVerifyLocalAttrsView::Redraw);
-    connect(form, &Form::shown, this, &frmDesignVerifyLocalAttrsView::Redraw);
-    connect(form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmDesignVerifyLocalAttrsView::Redraw);
     setMinimumSize(TwipsToPixels(this, frmDesignVerifyLocalAttrs::kMinWidth),
                    m_menuHeight + TwipsToPixels(this, frmDesignVerifyLocalAttrs::kMinHeight));
     resize(TwipsToPixels(this, form->Width), m_menuHeight + TwipsToPixels(this, form->Height));

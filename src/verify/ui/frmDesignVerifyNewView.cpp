@@ -1,5 +1,6 @@
 #include "verify/ui/frmDesignVerifyNewView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "verify/ui/VerifyViewParts.h"
 
@@ -106,17 +107,7 @@ frmDesignVerifyNewView::frmDesignVerifyNewView(frmDesignVerifyNew* form, QWidget
         if (m_form)
             m_form->cmdClose_Click();
     });
-    connect(form, &Form::changed, this, &frmDesignVerifyNewView::Redraw);
-    connect(form, &Form::shown, this, &frmDesignVerifyNewView::Redraw);
-    connect(form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmDesignVerifyNewView::Redraw);
     setMinimumSize(TwipsToPixels(this, frmDesignVerifyNew::kMinWidth),
                    m_menuHeight + TwipsToPixels(this, frmDesignVerifyNew::kMinHeight));
     resize(TwipsToPixels(this, form->Width), m_menuHeight + TwipsToPixels(this, form->Height));

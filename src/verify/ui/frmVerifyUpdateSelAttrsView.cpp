@@ -1,5 +1,6 @@
 #include "verify/ui/frmVerifyUpdateSelAttrsView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "verify/ui/VerifyViewParts.h"
 
@@ -69,17 +70,7 @@ frmVerifyUpdateSelAttrsView::frmVerifyUpdateSelAttrsView(frmVerifyUpdateSelAttrs
     button(QStringLiteral("Close"), "cmdClose", &frmVerifyUpdateSelAttrs::cmdClose_Click, 7000, 1500);
     m_prg = NamedWidget(new QProgressBar(this), "prg");
 
-    connect(form, &Form::changed, this, &frmVerifyUpdateSelAttrsView::Redraw);
-    connect(form, &Form::shown, this, &frmVerifyUpdateSelAttrsView::Redraw);
-    connect(form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmVerifyUpdateSelAttrsView::Redraw);
     setMinimumSize(TwipsToPixels(this, frmVerifyUpdateSelAttrs::kMinWidth),
                    m_menuHeight + TwipsToPixels(this, frmVerifyUpdateSelAttrs::kMinHeight));
     resize(TwipsToPixels(this, form->Width), m_menuHeight + TwipsToPixels(this, form->Height));

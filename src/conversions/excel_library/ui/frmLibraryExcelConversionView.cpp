@@ -174,8 +174,7 @@ frmLibraryExcelConversionView::frmLibraryExcelConversionView(frmLibraryExcelConv
 
 void frmLibraryExcelConversionView::Place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top), TwipsToPixels(this, width),
-                        TwipsToPixels(this, height));
+    PlaceInTwips(widget, left, top, width, height);
 }
 
 void frmLibraryExcelConversionView::Redraw()

@@ -1,0 +1,31 @@
+#pragma once
+// What every window view does with its window's logic: redraw when the logic changes or is shown,
+// come to the front when the logic asks for focus, and close itself once the logic is unloaded.
+
+#include "common/WindowRegistry.h"
+
+#include <QWidget>
+
+namespace korvane {
+
+// `form` is the view's pointer to the logic (a plain or a guarded pointer); it is cleared at unload,
+// so the view's handlers can test it before they reach the logic.
+template <class View, class LogicPointer>
+void FollowForm(View* view, LogicPointer& form, void (View::*redraw)())
+{
+    Form* logic = &*form;
+    QObject::connect(logic, &Form::changed, view, redraw);
+    QObject::connect(logic, &Form::shown, view, redraw);
+    QObject::connect(logic, &Form::focusRequested, view, [view] {
+        view->raise();
+        view->activateWindow();
+    });
+    LogicPointer* slot = &form;
+    QObject::connect(logic, &Form::unloaded, view, [view, slot] {
+        *slot = nullptr;
+        view->close();
+        view->deleteLater();
+    });
+}
+
+} // namespace korvane
