@@ -679,9 +679,10 @@ void frmAtonDoc::RegisterDoc()
                kMissingParameter);
         return;
     }
-    QString statusName = AtonSetting(QStringLiteral("AtonStatusAttrNm"));
-    if (statusName.isEmpty())
-        statusName = m_statusAttrNm.isEmpty() ? kDefaultStatusAttr : m_statusAttrNm;
+    // For "RegLogicDoc" this runs before the first activation: the name is read (and an empty
+    // setting given its default) here too, so the registration's own check finds it.
+    ReadStatusAttrName();
+    const QString statusName = m_statusAttrNm;
     const auto viewOnly = [&statusName] {
         return MsgBox(ViewOnlyText(statusName), MsgButtons::YesNo, QStringLiteral("Warning - View only file")) ==
                MsgAnswer::Yes;

@@ -174,6 +174,20 @@ TEST_F(CommandLineRegister, EachCheckStopsWithItsBoxAndOnlyPassingChecksSend)
     EXPECT_EQ(Count(kRegisterWizard), 1);
 }
 
+TEST_F(CommandLineRegister, BeforeTheFirstActivationAnEmptyStatusNameGetsItsDefault)
+{
+    // "RegLogicDoc": the main window calls RegisterDoc before the window's activation has run.
+    StartLogic();
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonStatusAttrNm"), QString()));
+    Route(kRegisterWizard, Answer({{QStringLiteral("response_code"), QStringLiteral("1")}}));
+    Open(false, 1);
+    w->RegisterDoc();
+    ASSERT_TRUE(SettleRequests(1));
+    EXPECT_EQ(Count(kRegisterWizard), 1);
+    EXPECT_EQ(GetPrefValue(QStringLiteral("AtonStatusAttrNm")), QStringLiteral("AtonStatusAttr"));
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST_F(CommandLineRegister, TheLayoutChecksNeedTheHolderNameAndATitleBlockInALibrary)
 {
     StartLayout(false);

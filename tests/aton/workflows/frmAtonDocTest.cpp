@@ -418,6 +418,20 @@ TEST_F(DocWindowClosing, CloseShowsMainReleasesTheClientAndUnloadsShowingTheCall
     EXPECT_EQ(mainWindow->exits, 0);
 }
 
+TEST_F(DocWindowClosing, AnAnswerPendingWhenTheWindowClosesIsNeverHandled)
+{
+    StartLogic();
+    Route(kRegisterWizard, Answer({{QStringLiteral("response_code"), QStringLiteral("1")}})).delayMs = 300;
+    Open(true, 1);
+    w->RegisterDoc();
+    ASSERT_TRUE(WaitFor([&] { return broker.Requests().size() == 1; }, 5000));
+    w->cmdClose_Click();
+    Pump(600);
+    EXPECT_EQ(broker.Requests().size(), 1);
+    EXPECT_EQ(registry.Find(kAtonDocWindowName), nullptr);
+    EXPECT_EQ(run.objAtonClient(), nullptr);
+}
+
 TEST_F(DocWindowClosing, UnloadingInACommandLineRunEndsTheProgram)
 {
     Open(true, 0);
