@@ -319,16 +319,22 @@ void frmAtonDoc::cmdNewpart_Click()
 
 void frmAtonDoc::EndCommandWordRun()
 {
-    // The main window marks a command-word run once the operation it called has returned, so the
-    // mark is read when control is back in the event loop.
-    QTimer::singleShot(0, this, [] {
+    const auto end = [] {
         if (!CurrentRun().blnEndWhenDone)
             return;
         if (MainWindowApi* main = MainWindow())
             main->cmdExit_Click();
         else
             Windows().UnloadAllForms();
-    });
+    };
+    // A shown window was handed its word before the main window marked the run ("RegLogicDoc":
+    // its registration runs with the mark still clear), or works for a button: the mark is read
+    // now. A hidden window works for a word the main window marks once the operation it called
+    // has returned, so the mark is read when control is back in the event loop.
+    if (Visible())
+        end();
+    else
+        QTimer::singleShot(0, this, end);
 }
 
 // ---- status and design panel

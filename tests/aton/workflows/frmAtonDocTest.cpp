@@ -360,6 +360,31 @@ TEST_F(DocWindowThroughMain, EachCommandWordRunsItsOperationOnce)
     }
 }
 
+TEST_F(DocWindowThroughMain, RegLogicDocWithoutPadsLogicStopsWithItsBoxAndTheWindowStays)
+{
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("This function requires a Logic session. Please launch and retry."));
+    boxes.AnswerAll(MsgAnswer::OK);
+    Dispatch(QStringLiteral("RegLogicDoc"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(boxes.Shown().first().title, QStringLiteral("No Logic session..."));
+    Pump(50);
+    EXPECT_TRUE(broker.Requests().isEmpty());
+    EXPECT_TRUE(w->Visible());
+    EXPECT_EQ(mainWindow->exits, 0);
+}
+
+TEST_F(DocWindowThroughMain, ACommandLineOf31CharactersIsAMessageAndOneOf30NeverReachesTheWindow)
+{
+    StartLogic();
+    Dispatch(QString(30, QLatin1Char('x')));
+    EXPECT_EQ(w, nullptr);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Parse error in reading xml message..."));
+    Dispatch(QString(31, QLatin1Char('x')));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem..."));
+    EXPECT_FALSE(w->Visible());
+}
+
 TEST_F(DocWindowThroughMain, AViewWordEndsTheRunOnceItsAnswerIsIn)
 {
     Route(QStringLiteral("^/common/openmodule"), Answer({{QStringLiteral("response_code"), QStringLiteral("2")}}));

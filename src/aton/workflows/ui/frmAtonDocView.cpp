@@ -77,6 +77,9 @@ frmAtonDocView::frmAtonDocView(frmAtonDoc* form, QWidget* parent) : QWidget(pare
     auto* fraApp = Named(new QGroupBox(QStringLiteral("Application"), this), "fraApp");
     m_optLogic = Named(new QRadioButton(QStringLiteral("Logic"), fraApp), "optLogic");
     m_optLayout = Named(new QRadioButton(QStringLiteral("Layout"), fraApp), "optLayout");
+    // The window may have neither application chosen: the logic decides which one is on.
+    m_optLogic->setAutoExclusive(false);
+    m_optLayout->setAutoExclusive(false);
     auto* appLayout = new QHBoxLayout(fraApp);
     appLayout->addWidget(m_optLogic);
     appLayout->addWidget(m_optLayout);
