@@ -5,6 +5,7 @@
 
 #include "aton/broker/AtonRun.h"
 #include "aton/broker/krvAtonsvr.h"
+#include "aton/workflows/ui/AtonFileListWindowOpener.h"
 #include "aton/workflows/ui/AtonSetupWindowOpener.h"
 #include "common/Services.h"
 
@@ -19,6 +20,7 @@ public:
     {
         RegisterNewPartWindowOpener(m_run);
         RegisterAtonSetupWindowOpener();
+        RegisterAtonFileListWindowOpener(m_run);
     }
     AtonRun& run() { return m_run; }
 
