@@ -497,9 +497,15 @@ TEST_F(FileListTest, CompareWritesTheReportPerFileInListOrderAndOffersIt)
     Open();
     Select({QStringLiteral("lib1.xml"), QStringLiteral("lib2.xml"), QStringLiteral("none.xml")});
     QStringList statuses;
+    QStringList boldWhileProcessed;
     QObject::connect(window, &Form::changed, window, [&] {
-        if (statuses.isEmpty() || statuses.last() != window->lblStatus)
+        if (statuses.isEmpty() || statuses.last() != window->lblStatus) {
             statuses << window->lblStatus;
+            if (window->lblStatus.startsWith(QStringLiteral("Processing Aton XML file ")))
+                for (int row = 0; row < window->lstFilelist.Count(); ++row)
+                    if (window->lstFilelist.Item(row).Bold)
+                        boldWhileProcessed << window->lstFilelist.Item(row).Text;
+        }
     });
     boxes.Expect(MsgAnswer::Yes, QStringLiteral("Total 4 matching parts. 1 parts with differences.\nClick 'Yes' to open report file(s)."));
     window->cmdUpdate_Click();
@@ -515,6 +521,7 @@ TEST_F(FileListTest, CompareWritesTheReportPerFileInListOrderAndOffersIt)
                           "1 parts compared, 0 different parts found in file lib2.xml.",
                           "Total 4 matching parts. 1 parts with differences."})
         EXPECT_TRUE(statuses.contains(QString::fromLatin1(s))) << s;
+    EXPECT_EQ(boldWhileProcessed, (QStringList{QStringLiteral("lib1.xml"), QStringLiteral("lib2.xml"), QStringLiteral("none.xml")}));
     for (int row = 0; row < window->lstFilelist.Count(); ++row)
         EXPECT_FALSE(window->lstFilelist.Item(row).Bold);
 
