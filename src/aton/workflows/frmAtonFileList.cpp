@@ -73,11 +73,8 @@ frmAtonFileList::~frmAtonFileList()
         krvAtonsvr::Release(m_client);
 }
 
-void frmAtonFileList::Redraw(bool now)
-{
-    Q_UNUSED(now);
-    emit changed();
-}
+// The view draws at once on every change, so the statuses of a long run show while it goes.
+void frmAtonFileList::Redraw() { emit changed(); }
 
 QString frmAtonFileList::SecondsSinceMark()
 {
@@ -271,13 +268,13 @@ void frmAtonFileList::chkRequestbyList_Click(bool ticked)
 void frmAtonFileList::SetUpdLibStat(const QString& text)
 {
     lblStatus = text;
-    Redraw(true);
+    Redraw();
 }
 
 void frmAtonFileList::SetBlockStat(const QString& text)
 {
     lblBlockstat = text;
-    Redraw(true);
+    Redraw();
 }
 
 // ---- requests
@@ -286,7 +283,7 @@ void frmAtonFileList::cmdRequestLibdata_Click()
 {
     CurrentRun().blnDebug = chkDebug;
     m_versionFlag = chkUseVer;
-    const bool continueUpdate = chkProcess && chkProcessEnabled;
+    const bool continueUpdate = chkProcess;
     const bool update = chkUpdate;
 
     // Every request starts on a new client: the answer of an earlier one is never handled.
@@ -443,7 +440,7 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
             // 4.1
             if (bUpdatelist) {
                 SetListItemBold(lstFilelist, row, true);
-                Redraw(true);
+                Redraw();
             }
             // 4.2
             QList<AtonPartRec> parts;
@@ -492,7 +489,7 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                 AddComparisonLines(section, path, differing, differences, matching, blnDebug);
                 report << section;
                 if (differing > 0)
-                    Redraw(true);
+                    Redraw();
                 // 4.11
                 if (blnUpdatePADSlib && differing > 0) {
                     if (differences.isEmpty()) {

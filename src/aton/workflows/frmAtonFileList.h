@@ -103,7 +103,7 @@ public:
 
 private:
     void ReturnToCaller();
-    void Redraw(bool now = false);
+    void Redraw();
     QString SecondsSinceMark();
 
     Services m_services;

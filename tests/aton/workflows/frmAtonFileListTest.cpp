@@ -11,6 +11,8 @@
 #include "aton/workflows/AtonMessageChecks.h"
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
 #include "aton/workflows/frmAtonFileList.h"
+#include "aton/workflows/ui/frmAtonFileListView.h"
+#include "common/ui/ListAdapters.h"
 #include "common/Cp1252.h"
 #include "common/ListHelpers.h"
 #include "common/PathHelpers.h"
@@ -23,7 +25,13 @@
 #include "library/formats/PartTypeTableWriter.h"
 
 #include <QDateTime>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QSqlQuery>
 
 #include <fcntl.h>
@@ -692,6 +700,38 @@ TEST_F(FileListTest, AStopAfterTheBackEndWasWrittenStillWritesTheReport)
         EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored));
     }
     qputenv("TEMP", oldTemp);
+}
+
+TEST_F(FileListTest, TheViewDrawsTheWindowAndHandsItsEventsOn)
+{
+    Open();
+    frmAtonFileListView view(window);
+    auto* list = view.findChild<QTreeWidget*>(QStringLiteral("lstFilelist"));
+    auto* byList = view.findChild<QCheckBox*>(QStringLiteral("chkRequestbyList"));
+    auto* process = view.findChild<QCheckBox*>(QStringLiteral("chkProcess"));
+    auto* block = view.findChild<QLineEdit*>(QStringLiteral("txbBlock"));
+    auto* update = view.findChild<QCheckBox*>(QStringLiteral("chkUpdate"));
+    auto* cmdUpdate = view.findChild<QPushButton*>(QStringLiteral("cmdUpdate"));
+    auto* status = view.findChild<QLabel*>(QStringLiteral("lblUpdLibStat"));
+    ASSERT_TRUE(list && byList && process && block && update && cmdUpdate && status);
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Library xml files"));
+    EXPECT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Date"));
+    EXPECT_EQ(list->columnWidth(2), 0);
+    EXPECT_GE(view.minimumWidth(), TwipsToPixels(&view, frmAtonFileList::kMinWidthTwips));
+    list->header()->sectionClicked(1);
+    EXPECT_TRUE(window->sorted);
+    byList->click();
+    EXPECT_FALSE(window->chkRequestbyList);
+    EXPECT_TRUE(block->isHidden());
+    EXPECT_FALSE(process->isEnabled());
+    update->click();
+    EXPECT_EQ(cmdUpdate->text(), QStringLiteral("Update PADS library"));
+    block->setText(QStringLiteral("25"));
+    emit block->textEdited(QStringLiteral("25"));
+    EXPECT_EQ(window->txbBlock, QStringLiteral("25"));
+    window->SetUpdLibStat(QStringLiteral("Working..."));
+    EXPECT_EQ(status->text(), QStringLiteral("Working..."));
 }
 
 TEST(AtonLibUpdateReportLines, HeadingsAndDashLinesFollowTheRules)
