@@ -288,6 +288,24 @@ bool GetDateFrTblDates(const QString& name, QDateTime& date)
     return true;
 }
 
+bool SetDateInTblDates(const QString& name, const QDateTime& date, DbError* err)
+{
+    const QSqlDatabase db = adoConn();
+    SqlTransaction trans(db);
+    if (!trans.IsActive()) {
+        SetDbError(err, trans.Error());
+        return false;
+    }
+    const QVariantMap values{{QStringLiteral(":name"), name}, {QStringLiteral(":dte"), DateToDbText(date)}};
+    QSqlQuery q(db);
+    if (!RunQuery(q, QStringLiteral("UPDATE tblDates SET dte = :dte WHERE dteNm = :name"), values, err))
+        return false;
+    if (q.numRowsAffected() <= 0 &&
+        !RunStatement(db, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES (:name, :dte)"), values, err))
+        return false;
+    return trans.Commit(err);
+}
+
 bool EmptyTable(const QString& table)
 {
     const QString quoted = QuoteIdent(table);

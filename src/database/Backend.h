@@ -92,6 +92,10 @@ void SetDBStatus(const QString& path);
 // The date stored under `name` in tblDates; false (and `date` untouched) when there is no row,
 // the date is Null or the lookup fails.
 bool GetDateFrTblDates(const QString& name, QDateTime& date);
+// Stores `date` (whole seconds, as DateToDbText writes it) under `name` in tblDates: every row of
+// that name is updated, or one is added when there is none; one transaction. False, with `err`,
+// on any failure (nothing changed).
+bool SetDateInTblDates(const QString& name, const QDateTime& date, DbError* err = nullptr);
 
 // Deletes every row of the table on the shared connection; false on any error, no message.
 bool EmptyTable(const QString& table);

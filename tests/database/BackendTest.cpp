@@ -179,6 +179,25 @@ TEST(Backend, DatesFromTblDates)
     }
 }
 
+TEST(Backend, SetDateInTblDatesAddsTheRowOnceAndThenUpdatesIt)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    const QDateTime first(QDate(2024, 3, 5), QTime(14, 7, 9, 500));
+    const QDateTime second(QDate(2025, 1, 2), QTime(3, 4, 5));
+    ASSERT_TRUE(SetDateInTblDates(QStringLiteral("AtonLibUpd"), first));
+    QDateTime read;
+    ASSERT_TRUE(GetDateFrTblDates(QStringLiteral("AtonLibUpd"), read));
+    EXPECT_EQ(read, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))); // whole seconds
+    ASSERT_TRUE(SetDateInTblDates(QStringLiteral("atonlibupd"), second)); // names compare without case
+    ASSERT_TRUE(GetDateFrTblDates(QStringLiteral("AtonLibUpd"), read));
+    EXPECT_EQ(read, second);
+    EXPECT_EQ(Scalar(adoConn(), QStringLiteral("SELECT count(*) FROM tblDates WHERE dteNm = 'AtonLibUpd'")).toInt(), 1);
+    // A name holding a quote is a value like any other.
+    ASSERT_TRUE(SetDateInTblDates(QStringLiteral("it's"), first));
+    EXPECT_EQ(Scalar(adoConn(), QStringLiteral("SELECT count(*) FROM tblDates")).toInt(), 2);
+}
+
 TEST(Backend, EmptyTable)
 {
     TempBackend be;

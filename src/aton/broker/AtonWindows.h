@@ -60,8 +60,12 @@ public:
     // Reads the named files of the folder, compares them with the library and updates it.
     virtual void UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& files, const QString& folder,
                                  bool blnDebug, bool bUpdatelist, bool bLoop) = 0;
+    // Show a text in the status label and in the block label (lblBlockstat); a window redraws.
+    virtual void SetUpdLibStat(const QString& text) { lblStatus = text; }
+    virtual void SetBlockStat(const QString& text) { lblBlockstat = text; }
 
     QString lblStatus;
+    QString lblBlockstat;
 };
 
 // The loaded window of that name as the interface, or nullptr (also when the window is loaded but

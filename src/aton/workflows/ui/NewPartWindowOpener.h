@@ -6,6 +6,7 @@
 #include "aton/broker/AtonRun.h"
 #include "aton/broker/krvAtonsvr.h"
 #include "aton/workflows/ui/AtonDocWindowOpener.h"
+#include "aton/workflows/ui/AtonFileListWindowOpener.h"
 #include "aton/workflows/ui/AtonSetupWindowOpener.h"
 #include "common/Services.h"
 
@@ -21,6 +22,7 @@ public:
         RegisterNewPartWindowOpener(m_run);
         RegisterAtonSetupWindowOpener();
         RegisterAtonDocWindowOpener(m_run);
+        RegisterAtonFileListWindowOpener(m_run);
     }
     AtonRun& run() { return m_run; }
 
