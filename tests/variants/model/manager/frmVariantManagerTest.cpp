@@ -594,6 +594,7 @@ TEST_F(VariantManagerTest, TheOutputCommandsRunWhenHandedIn)
         {
             runs << QStringLiteral("restore %1").arg(m.Progress() == progress);
         }
+        void SaveToLogic(IVariantManagerHost& m) override { runs << QStringLiteral("save to logic %1").arg(&m.Design() == design); }
     } commands;
     commands.design = &design;
     commands.progress = &form->prg;
@@ -602,11 +603,12 @@ TEST_F(VariantManagerTest, TheOutputCommandsRunWhenHandedIn)
     EXPECT_FALSE(form->HasOutputCommands());
     form->outputCommands = &commands;
     form->txtSelectedAopt = QStringLiteral("A:1");
-    form->cmdSaveToLogic_Click(); // no command: nothing
+    form->cmdSaveToLogic_Click();
     form->cmdSaveToLayout_Click();
     form->cmdCreateLogicVariant_Click();
     form->mnuRestoreVisibility_Click();
-    EXPECT_EQ(commands.runs, QStringList({QStringLiteral("layout A:1"), QStringLiteral("logic 1"), QStringLiteral("restore 1")}));
+    EXPECT_EQ(commands.runs, QStringList({QStringLiteral("save to logic 1"), QStringLiteral("layout A:1"),
+                                          QStringLiteral("logic 1"), QStringLiteral("restore 1")}));
     form->SetCaption(QStringLiteral("Component check..."));
     EXPECT_EQ(form->Caption(), QStringLiteral("Component check..."));
 }

@@ -1,0 +1,179 @@
+// The command Save to Logic on the simulated PADS Logic: full runs over the three-sheet schematic
+// and the sample schematic, the page question, the re-read rule, and the runs that end early.
+
+#include "SaveToLogicFixture.h"
+
+#include "common/Folders.h"
+#include "pads/load/DesignLoader.h"
+#include "variants/model/basVariantsFrPads.h"
+#include "variants/output/logic/VariantLogicWriters.h"
+
+namespace korvane::test {
+namespace {
+
+// The loaded design's variants and part states as "R1 V1:-NI-", "R2 V2:B:RES-22K", ...
+QStringList States(const QList<DesignPartRec>& parts)
+{
+    QStringList states;
+    for (const DesignPartRec& p : parts)
+        for (const PartVariantEntry& e : p.Variants.mid(0, p.VariantCount))
+            states << p.RefDes + QLatin1Char(' ') + e.VariantName + (e.VariantRev.isEmpty() ? QString() : ':' + e.VariantRev) +
+                          QLatin1Char(':') + (!e.Installed ? QStringLiteral("-NI-") : e.HasSubstitute ? e.Substitute : QString());
+    states.sort();
+    return states;
+}
+
+QStringList Labels(const QList<VariantRec>& variants)
+{
+    QStringList labels;
+    for (const VariantRec& v : variants)
+        labels << (v.Rev.isEmpty() ? v.Name : v.Name + ':' + v.Rev);
+    return labels;
+}
+
+// The schematic read back through the design loader.
+struct ReadBack {
+    QList<DesignPartRec> parts;
+    QList<VariantRec> variants;
+    QList<DesignPartRec> tableParts;
+};
+ReadBack ReadSchematicBack(ILogicApplication& app)
+{
+    ReadBack back;
+    ProjectHeaderRec header;
+    QList<VariantPropertyRec> properties;
+    bool fromApp = false;
+    QString file;
+    EXPECT_TRUE(LoadDesignFromPads(back.parts, header, back.variants, properties, fromApp, QStringLiteral("Logic"), file,
+                                   back.tableParts, nullptr));
+    QList<VariantPropertyRec> rows;
+    ReadVarsFrLogicFieldsShowProgress(app, rows, back.variants, nullptr);
+    return back;
+}
+
+TEST_F(SaveToLogicTest, DistributedRunOverThreeSheets)
+{
+    host.createTable = true;
+    host.updateVisibility = true;
+    const QStringList managerStates = States(host.design.vmParts);
+    boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Some table parameters were added to your database."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:\r\n4 parts updated.\r\nSave table to Logic completed."));
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Variant table parts?"));
+    EXPECT_EQ(boxes.Shown()[1].title, QStringLiteral("Parameters added."));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated.\r\nSave table to Logic completed."));
+
+    // Attributes: on the variant parts, gone from R5 that lost its variants.
+    for (const char* ref : {"R1", "U1", "R2", "R3"}) {
+        EXPECT_NE(Value(QLatin1String(ref), QStringLiteral("VARIANTS")), QStringLiteral("<none>")) << ref;
+        EXPECT_EQ(Value(QLatin1String(ref), QStringLiteral("VARIND")), QStringLiteral("*")) << ref;
+    }
+    EXPECT_EQ(Value(QStringLiteral("R5"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
+    EXPECT_EQ(Value(QStringLiteral("R4"), QStringLiteral("VARIND")), QStringLiteral("<none>"));
+    // The design fields of this run replace those of the earlier one.
+    EXPECT_EQ(FieldValue(QStringLiteral("VAR7")), QStringLiteral("<none>"));
+    EXPECT_NE(FieldValue(QStringLiteral("VARV")), QStringLiteral("old list"));
+    // Visibility: the substituted part shows its indicator.
+    EXPECT_EQ(ShownOn(QStringLiteral("R2"), QStringLiteral("VARIND")), QStringLiteral("1"));
+
+    // The old table is gone and recorded; the user's part stays and is not recorded.
+    EXPECT_FALSE(Part(QStringLiteral("T9")));
+    EXPECT_TRUE(Part(QStringLiteral("X1")));
+    ASSERT_EQ(host.tableParts.size(), 1);
+    EXPECT_EQ(host.tableParts[0].RefDes, QStringLiteral("T9"));
+    EXPECT_DOUBLE_EQ(host.tableParts[0].Xloc, 100.6);
+    EXPECT_DOUBLE_EQ(host.tableParts[0].Yloc, 50.5);
+    EXPECT_EQ(host.tableParts[0].SheetNames, QStringList{QStringLiteral("Power")});
+
+    // One new table per sheet, appended to the parts: where the old one stood on Power, at the
+    // sheet's top right corner elsewhere.
+    const QStringList tables = ComponentsOfType(QStringLiteral("VT01"));
+    ASSERT_EQ(tables.size(), 3) << tables.join(u',').toStdString();
+    QStringList placed;
+    for (const DesignPartRec& p : host.design.vmParts.mid(6))
+        placed << p.Parttype + QLatin1Char('@') + p.SheetNames.value(0) + QStringLiteral(" %1,%2").arg(p.Xloc).arg(p.Yloc);
+    ASSERT_EQ(placed.size(), 3);
+    EXPECT_TRUE(placed[0].startsWith(QStringLiteral("VT0102030405_000@Main "))) << placed[0].toStdString();
+    EXPECT_EQ(placed[1], QStringLiteral("VT0102030405_010@Power 101,50"));
+    EXPECT_TRUE(placed[2].startsWith(QStringLiteral("VT0102030405_020@IO "))) << placed[2].toStdString();
+    EXPECT_EQ(placed[0].section(u' ', 1), placed[2].section(u' ', 1)) << "the same corner on sheets of one size";
+
+    const SaveToLogicState* kept = host.Kept();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->VarInfoAttrName, QStringLiteral("VARIANTS"));
+    EXPECT_GT(kept->SheetExtentW, 0);
+    EXPECT_GT(kept->SheetExtentH, 0);
+    EXPECT_EQ(kept->SchematicParts.size(), 7) << "re-read: the Manager's parts came from the back end";
+    EXPECT_EQ(host.caption, QStringLiteral("Variant Manager"));
+    EXPECT_TRUE(LogicVisible());
+    EXPECT_FALSE(QFile::exists(GetTempFolder() + QStringLiteral("/$$$korvanetmp.asc")));
+    EXPECT_TRUE(QFile::exists(VariantEcoFilePath())) << "the indicator ECO leaves its file";
+
+    // Read back: the Manager's variants and states.
+    const ReadBack back = ReadSchematicBack(*App());
+    EXPECT_EQ(Labels(back.variants), (QStringList{"V1", "V2:B"}));
+    EXPECT_EQ(States(back.parts), managerStates);
+}
+
+TEST_F(SaveToLogicTest, WithoutCreateTableTheRunEndsAfterTheFields)
+{
+    host.updateVisibility = true;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:"));
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated."));
+    EXPECT_NE(Value(QStringLiteral("R1"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
+    EXPECT_EQ(Value(QStringLiteral("R5"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
+    EXPECT_FALSE(QFile::exists(VariantEcoFilePath())) << "no indicator ECO (it leaves its file)";
+    EXPECT_EQ(ShownOn(QStringLiteral("R2"), QStringLiteral("VARIND")), QString()) << "no visibility change";
+    EXPECT_EQ(FieldValue(QStringLiteral("VAR7")), QStringLiteral("<none>"));
+    EXPECT_TRUE(Part(QStringLiteral("T9")));
+    EXPECT_EQ(ComponentsOfType(QStringLiteral("VT01")), QStringList{QStringLiteral("T9@Power")});
+    EXPECT_TRUE(LogicVisible());
+}
+
+TEST_F(SaveToLogicTest, NoPartDiffersInAnyVariant)
+{
+    host.createTable = true;
+    for (DesignPartRec& p : host.design.vmParts) {
+        p.Variants.clear();
+        p.VariantCount = 0;
+    }
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("VTX-1000: X1"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:"));
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\nVariant attributes removed."));
+    EXPECT_EQ(Value(QStringLiteral("R5"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
+    EXPECT_NE(FieldValue(QStringLiteral("VARV")), QStringLiteral("old list"));
+    EXPECT_FALSE(Part(QStringLiteral("T9"))) << "the old table is still deleted";
+    EXPECT_FALSE(Part(QStringLiteral("X1"))) << "Yes removes the user's part too";
+    EXPECT_TRUE(ComponentsOfType(QStringLiteral("VT")).isEmpty()) << "no table drawn";
+}
+
+TEST_F(SaveToLogicTest, AnEmptySavingAttributeNameAcceptedIsStoredAndUsed)
+{
+    host.createTable = true;
+    Pref(QStringLiteral("VarAttrForOrigVis"), QString());
+    Pref(QStringLiteral("VarTblDistributed"), QStringLiteral("1.0"));
+    input.Expect(QStringLiteral("2"), QStringLiteral("2: Power"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Press OK to use 'VARATTRVISIBILITY' or Cancel to interrupt"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
+    boxes.AnswerAll(MsgAnswer::OK);
+    SaveToLogicCommand(host);
+    EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Ok to use a default parameter?"));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("VarAttrForOrigVis")), QStringLiteral("VARATTRVISIBILITY"));
+    const auto& r1 = host.design.vmParts[0];
+    EXPECT_TRUE(std::any_of(r1.Attributes.cbegin(), r1.Attributes.cend(),
+                            [](const NameValueRec& a) { return a.Name == QStringLiteral("VARATTRVISIBILITY"); }));
+    // The stored text "1.0" is a single table: the page was asked and the table is on Power.
+    ASSERT_EQ(input.Calls().size(), 1);
+    EXPECT_EQ(ComponentsOfType(QStringLiteral("VT01")).size(), 1);
+    EXPECT_TRUE(ComponentsOfType(QStringLiteral("VT01")).value(0).endsWith(QStringLiteral("@Power")));
+}
+
+} // namespace
+} // namespace korvane::test
