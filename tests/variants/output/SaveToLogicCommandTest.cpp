@@ -177,3 +177,207 @@ TEST_F(SaveToLogicTest, AnEmptySavingAttributeNameAcceptedIsStoredAndUsed)
 
 } // namespace
 } // namespace korvane::test
+
+// ---- The runs that end early: one row each, driven by scripted answers.
+
+#include <functional>
+
+namespace korvane::test {
+namespace {
+
+class HookedInputBox : public IInputBox {
+public:
+    std::function<void()> hook;
+    QString answer;
+    QString InputBox(const QString&, const QString&, const QString&) override
+    {
+        if (hook)
+            hook();
+        return answer;
+    }
+};
+
+class SaveToLogicStopTest;
+
+struct StopCase {
+    const char* name;
+    std::function<void(SaveToLogicStopTest&)> setup;
+    QList<QPair<MsgAnswer, QString>> boxes;  // answer and text expected, in order
+    QString title;                           // of the last box
+    bool logicAtEnd = true;                  // Logic runs: its export unchanged and it is visible
+    bool changes = false;                    // the run failed after changing the schematic
+};
+
+class SaveToLogicStopTest : public SaveToLogicTest, public ::testing::WithParamInterface<StopCase> {
+public:
+    LogicHost& Host() { return host; }
+    PadsSession& Session() { return session; }
+    ScriptedInputBox& Input() { return input; }
+    void Set(const char* key, const QString& value) { Pref(QLatin1String(key), value); }
+    QString Lib(const char* ext) const { return libFolder + QStringLiteral("/QXTMP") + QLatin1String(ext); }
+    QString PathOf(const QString& name) const { return path(name); }
+    void Reopen(const QByteArray& bytes)
+    {
+        writeFile(master, bytes);
+        ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, master).ok);
+    }
+    void UseInputBox(IInputBox* box)
+    {
+        Services bundle = AppServices();
+        bundle.inputBox = box;
+        hooked = std::make_unique<ScopedServices>(bundle);
+    }
+    HookedInputBox hookedBox;
+    std::unique_ptr<ScopedServices> hooked;
+
+    void TearDown() override
+    {
+        hooked.reset();
+        QFile(Lib(".pt9")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile(Lib(".ld9")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        SaveToLogicTest::TearDown();
+    }
+};
+
+void SingleTable(SaveToLogicStopTest& t, const QString& answer)
+{
+    t.Host().createTable = true;
+    t.Set("VarTblDistributed", QStringLiteral("1"));
+    t.Input().Expect(answer, QStringLiteral("Please type the page number for the Variant table\r\n1: Main\r\n2: Power\r\n3: IO"));
+}
+
+const QString kNoPage = QStringLiteral("No valid page number entered. Please retry.");
+
+const StopCase kStops[] = {
+    {"SeveralLogicWindows", [](SaveToLogicStopTest& t) { ASSERT_TRUE(t.Session().AddWindow(QStringLiteral("Untitled - PADS Logic")).ok); },
+     {{MsgAnswer::OK, "Multiple Logic sessions detected:\r\n"}}, "Multiple sessions?"},
+    {"NoLogic", [](SaveToLogicStopTest& t) { ASSERT_TRUE(t.Session().Quit(PadsApp::Logic).ok); },
+     {{MsgAnswer::OK, "No Logic Active. Please launch with the schematic file and retry."}}, "", false},
+    {"NoComponents", [](SaveToLogicStopTest& t) { ASSERT_TRUE(t.Session().OpenDocument(PadsApp::Logic, QString()).ok); },
+     {{MsgAnswer::OK, "No components in the current Logic schematic. Please load the master schematic and retry."}}, ""},
+    {"DifferentFilenameCancel",
+     [](SaveToLogicStopTest& t) {
+         t.Host().loadedFile = QStringLiteral("/d/other.sch");
+         t.Host().design.vmHeader.FullFileName = QStringLiteral("/d/other.sch");
+     },
+     {{MsgAnswer::Cancel, "The current schematic filename differs from the Loaded one. \r\nClick OK to continue with "
+                          "current file or Cancel to interrupt."}},
+     "Different filename?"},
+    {"TempLibraryNotListed", [](SaveToLogicStopTest& t) { t.Set("VarTempLib", QStringLiteral("OTHER")); },
+     {{MsgAnswer::OK, "Temp library 'OTHER' not included in Logic Library path. Please fix and retry."}}, "No temp lib..."},
+    {"TempLibraryReadOnly",
+     [](SaveToLogicStopTest& t) { ASSERT_TRUE(QFile(t.Lib(".ld9")).setPermissions(QFileDevice::ReadOwner)); },
+     {{MsgAnswer::OK, "QXTMP.ld9' temp library is read-only. Please allow write and retry."}}, "Could not write to temp lib..."},
+    {"TempLibraryFileMissing", [](SaveToLogicStopTest& t) { ASSERT_TRUE(QFile::remove(t.Lib(".pt9"))); },
+     {{MsgAnswer::OK, "Failed to check library existence 'QXTMP.pt9'."}}, "kRV:"},
+    {"PageEmpty", [](SaveToLogicStopTest& t) { SingleTable(t, QString()); }, {{MsgAnswer::OK, kNoPage}}, ""},
+    {"PageNotANumber", [](SaveToLogicStopTest& t) { SingleTable(t, QStringLiteral("two")); }, {{MsgAnswer::OK, kNoPage}}, ""},
+    {"PageZero", [](SaveToLogicStopTest& t) { SingleTable(t, QStringLiteral("0")); }, {{MsgAnswer::OK, kNoPage}}, ""},
+    {"PageAboveTheSheets", [](SaveToLogicStopTest& t) { SingleTable(t, QStringLiteral("4")); }, {{MsgAnswer::OK, kNoPage}}, ""},
+    {"NoInformationAttribute", [](SaveToLogicStopTest& t) { t.Set("AVAttrName", QString()); },
+     {{MsgAnswer::OK, "No parttypename defined for variant display part. Open Variant settings and check."}},
+     "Missing definition"},
+    {"NoSavingAttributeCancelWhileHidden",
+     [](SaveToLogicStopTest& t) {
+         t.Set("VarAttrForOrigVis", QString());
+         t.Set("HideLogicDuringUpdate", QStringLiteral("1"));
+     },
+     {{MsgAnswer::Cancel, "Attribute name for saving attribute visibility was not defined.\r\nPress OK to use "
+                          "'VARATTRVISIBILITY' or Cancel to interrupt"}},
+     "Ok to use a default parameter?"},
+    {"ExportFileCannotBeDeleted",
+     [](SaveToLogicStopTest& t) {
+         ASSERT_TRUE(QDir().mkpath(GetTempFolder() + QStringLiteral("/$$$korvanetmp.asc/kept")));
+     },
+     {{MsgAnswer::OK, "Could not remove temp file'"}}, "Temp file busy?"},
+    {"ExportWithoutParts",
+     [](SaveToLogicStopTest& t) { t.Reopen(SchematicText({{"Main", PartItem("T9", "VT0101010101_00", "100", "50", {})}})); },
+     {{MsgAnswer::OK, "No parts?"}}, "No parts..."},
+    {"TableModeMissing",
+     [](SaveToLogicStopTest& t) {
+         t.Host().createTable = true;
+         t.Set("VarTblDistributed", QString());
+     },
+     {{MsgAnswer::OK, "(setting 'VarTblDistributed') is '', not a number."}}, "Missing definition"},
+    {"TableModeNotANumber",
+     [](SaveToLogicStopTest& t) {
+         t.Host().createTable = true;
+         t.Set("VarTblDistributed", QStringLiteral("single"));
+     },
+     {{MsgAnswer::OK, "(setting 'VarTblDistributed') is 'single', not a number."}}, "Missing definition"},
+    {"TableSettingNotANumber",
+     [](SaveToLogicStopTest& t) {
+         t.Host().createTable = true;
+         t.Set("VarCellRowHeight", QStringLiteral("12x"));
+     },
+     {{MsgAnswer::OK, "VarCellRowHeight = '12x'"}}, "Invalid table setting..."},
+    {"TableSettingOutOfRange",
+     [](SaveToLogicStopTest& t) {
+         t.Host().createTable = true;
+         t.Set("VarCellMargin", QStringLiteral("70000"));
+     },
+     {{MsgAnswer::OK, "VarCellMargin = '70000'"}}, "Invalid table setting..."},
+    {"NoFieldPrefix", [](SaveToLogicStopTest& t) { t.Set("VarAttrFieldPrefix", QString()); },
+     {{MsgAnswer::OK, "'VarAttrFieldPrefix'"}}, "Missing definition"},
+    {"NoTablePrefix",
+     [](SaveToLogicStopTest& t) {
+         t.Host().createTable = true;
+         t.Set("VarDisplayParttype", QString());
+     },
+     {{MsgAnswer::OK, "'VarDisplayParttype'"}}, "Missing definition"},
+    {"VariantTextThatCannotBeWritten",
+     [](SaveToLogicStopTest& t) {
+         VariantPropertyRec p;
+         p.Name = QStringLiteral("Desc");
+         p.Value = QStringLiteral("two\r\nlines");
+         p.Visible = true;
+         t.Host().design.vmVariants[0].Properties = {p};
+         t.Host().design.vmVariants[0].PropertyCount = 1;
+     },
+     {{MsgAnswer::OK, "two\r\nlines"}}, "Illegal character..."},
+    {"ExportRefused",
+     [](SaveToLogicStopTest& t) {
+         ASSERT_TRUE(t.Session().Update(PadsApp::Logic, [](PadsAppState& s) {
+             s.Demo = true;
+             return PadsStatus::Success();
+         }).ok);
+     },
+     {{MsgAnswer::OK, "Error 424 Export is not allowed in demonstration mode in function 'cmdSaveToLogic'."}}, ""},
+    {"TempLibraryReadOnlyAfterTheCheck",
+     [](SaveToLogicStopTest& t) {
+         t.Host().createTable = true;
+         t.Set("VarTblDistributed", QStringLiteral("1"));
+         t.hookedBox.answer = QStringLiteral("3");
+         const QString file = t.Lib(".pt9");
+         t.hookedBox.hook = [file] { QFile(file).setPermissions(QFileDevice::ReadOwner); };
+         t.UseInputBox(&t.hookedBox);
+     },
+     {{MsgAnswer::No, "VTX-1000: X1"}, {MsgAnswer::OK, "Error 70 "}}, "", true, true},
+};
+
+TEST_P(SaveToLogicStopTest, EndsWithItsBoxAndLogicShown)
+{
+    const StopCase& c = GetParam();
+    c.setup(*this);
+    if (HasFatalFailure())
+        return;
+    const QByteArray before = c.logicAtEnd ? Exported() : QByteArray();
+    for (const auto& [answer, text] : c.boxes)
+        boxes.Expect(answer, text);
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), c.boxes.size());
+    EXPECT_EQ(boxes.Last().title, c.title);
+    if (c.logicAtEnd) {
+        EXPECT_TRUE(LogicVisible());
+        if (!c.changes)
+            EXPECT_EQ(Exported(), before) << "the schematic is as it was";
+    }
+    EXPECT_EQ(host.caption, QStringLiteral("Variant Manager"));
+    EXPECT_TRUE(host.design.vmParts.size() == 6) << "no table part recorded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, SaveToLogicStopTest, ::testing::ValuesIn(kStops),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace korvane::test

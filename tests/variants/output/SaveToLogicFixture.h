@@ -9,6 +9,7 @@
 #include "VisibilityFixture.h"
 
 #include "common/Clock.h"
+#include "common/Folders.h"
 #include "common/RunState.h"
 #include "common/Services.h"
 #include "common/UiServices.h"
@@ -21,6 +22,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QPair>
 
 #include <memory>
@@ -175,6 +177,12 @@ protected:
     void TearDown() override
     {
         scoped.reset();
+        // The temporary folder serves every test of the run.
+        const QString exportPath = GetTempFolder() + QStringLiteral("/$$$korvanetmp.asc");
+        if (QFileInfo(exportPath).isDir())
+            QDir(exportPath).removeRecursively();
+        QFile::remove(exportPath);
+        QFile::remove(GetTempFolder() + QStringLiteral("/$$$korvanetmp.eco"));
         VisibilityTest::TearDown();
     }
 
@@ -200,13 +208,24 @@ protected:
         writeFile(path(QStringLiteral("pads/powerlogic.ini")),
                   ("[Library_List]\r\nLib1=\"QXTMP\" \"" + folder + "/\" YYY\r\n").toUtf8());
     }
-    // The schematic as Logic exports it now.
+    // The schematic as Logic exports it now (also while it runs in demonstration mode).
     QByteArray Exported()
     {
+        const bool demo = session.State(PadsApp::Logic).Demo;
+        const auto setDemo = [this](bool on) {
+            session.Update(PadsApp::Logic, [on](PadsAppState& s) {
+                s.Demo = on;
+                return PadsStatus::Success();
+            });
+        };
+        if (demo)
+            setDemo(false);
         const QString file = path(QStringLiteral("now.txt"));
         QFile::remove(file);
         const auto doc = App()->ActiveDocument();
         EXPECT_TRUE(doc && doc->ExportASCII(file).ok);
+        if (demo)
+            setDemo(true);
         return ReadBytes(file);
     }
     bool LogicVisible() const { return session.State(PadsApp::Logic).Visible; }
