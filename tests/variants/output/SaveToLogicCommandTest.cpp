@@ -381,3 +381,98 @@ INSTANTIATE_TEST_SUITE_P(Stops, SaveToLogicStopTest, ::testing::ValuesIn(kStops)
 
 } // namespace
 } // namespace korvane::test
+
+// ---- The page of the single table, and when the schematic is read again.
+
+namespace korvane::test {
+namespace {
+
+TEST(SaveToLogicPageTest, TheAnswerPicksALineAndItsName)
+{
+    const QStringList lines = SheetLinesForPage({QStringLiteral("Main"), QStringLiteral("A: B"), QStringLiteral("IO")});
+    EXPECT_EQ(lines, (QStringList{"1: Main", "2: A: B", "3: IO"}));
+    const struct {
+        const char* answer;
+        bool ok;
+        const char* page;
+    } cases[] = {{"3", true, "IO"},   {"2.5", true, "IO"}, {"1.5", true, "Main"}, {" 2 ", true, "A"},
+                 {"0", false, ""},    {"4", false, ""},    {"", false, ""},    {"two", false, ""},
+                 {"-1", false, ""},   {"3.5", true, "IO"},  {"4.5", false, ""}};
+    for (const auto& c : cases) {
+        QString page;
+        EXPECT_EQ(PageNameFromAnswer(QLatin1String(c.answer), lines, page), c.ok) << c.answer;
+        if (c.ok)
+            EXPECT_EQ(page, QLatin1String(c.page)) << c.answer;
+    }
+}
+
+TEST(SaveToLogicRereadTest, OnlyALogicLoadOfThisVerySchematicIsTrusted)
+{
+    const QString file = QStringLiteral("/d/master.sch");
+    EXPECT_FALSE(NeedsSchematicReread(kLoadSourceLogic, file, file));
+    EXPECT_TRUE(NeedsSchematicReread(kLoadSourceLogic, QStringLiteral("/d/other.sch"), file));
+    EXPECT_TRUE(NeedsSchematicReread(kLoadSourceLayout, file, file));
+    EXPECT_TRUE(NeedsSchematicReread(kLoadSourceDatabase, file, file)) << "a stored project loaded after the schematic";
+    EXPECT_TRUE(NeedsSchematicReread(QString(), file, file));
+    EXPECT_TRUE(NeedsSchematicReread(kLoadSourceLogic, QString(), QString()));
+}
+
+TEST_F(SaveToLogicTest, ThePageQuestionWithThreeSheets)
+{
+    host.createTable = true;
+    Pref(QStringLiteral("VarTblDistributed"), QStringLiteral("1"));
+    input.Expect(QStringLiteral("2.5"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
+    boxes.AnswerAll(MsgAnswer::OK);
+    SaveToLogicCommand(host);
+    ASSERT_EQ(input.Calls().size(), 1);
+    EXPECT_EQ(input.Calls()[0].title, QStringLiteral("Page for Variant table?"));
+    EXPECT_EQ(input.Calls()[0].prompt,
+              QStringLiteral("Please type the page number for the Variant table\r\n1: Main\r\n2: Power\r\n3: IO"));
+    EXPECT_EQ(input.Calls()[0].defaultText, QStringLiteral("3"));
+    // One table for every variant part, on the third sheet, centred (no old table there).
+    const QStringList tables = ComponentsOfType(QStringLiteral("VT01"));
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_TRUE(tables[0].endsWith(QStringLiteral("@IO"))) << tables[0].toStdString();
+    ASSERT_EQ(host.design.vmParts.size(), 7);
+    EXPECT_EQ(host.design.vmParts.last().Parttype, QStringLiteral("VT0102030405_00"));
+}
+
+TEST_F(SaveToLogicTest, PartsLoadedFromThisSchematicSkipTheExport)
+{
+    // The Manager's parts stand for the schematic: R5's stale attribute is not known to them, so
+    // it stays; a Layout load of the same name does not count.
+    host.loadSource = kLoadSourceLogic;
+    host.loadedFile = master;
+    host.design.vmHeader.FullFileName = master;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:"));
+    SaveToLogicCommand(host);
+    ASSERT_TRUE(host.Kept());
+    EXPECT_TRUE(host.Kept()->SchematicParts.isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("R5"), QStringLiteral("VARIANTS")), QStringLiteral("OLD:::-NI-"));
+
+    host.loadSource = kLoadSourceLayout;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:"));
+    SaveToLogicCommand(host);
+    EXPECT_EQ(host.Kept()->SchematicParts.size(), 7);
+    EXPECT_EQ(Value(QStringLiteral("R5"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
+    EXPECT_FALSE(QFile::exists(GetTempFolder() + QStringLiteral("/$$$korvanetmp.asc")));
+}
+
+TEST_F(SaveToLogicTest, SheetNamesComeFromTheSchematicAfterALayoutLoad)
+{
+    // Loaded from Layout: the Manager's parts have no sheets; the re-read gives them.
+    host.createTable = true;
+    host.loadSource = kLoadSourceLayout;
+    host.loadedFile = QStringLiteral("/d/board.pcb");
+    boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
+    boxes.AnswerAll(MsgAnswer::OK);
+    SaveToLogicCommand(host);
+    QStringList sheets;
+    for (const DesignPartRec& p : host.design.vmParts.mid(6))
+        sheets << p.SheetNames.value(0);
+    EXPECT_EQ(sheets, (QStringList{"Main", "Power", "IO"}));
+}
+
+} // namespace
+} // namespace korvane::test
