@@ -476,3 +476,165 @@ TEST_F(SaveToLogicTest, SheetNamesComeFromTheSchematicAfterALayoutLoad)
 
 } // namespace
 } // namespace korvane::test
+
+// ---- The distributed table over three sheets, seen through the library imports.
+
+#include "support/VariantBuilders.h"
+#include "variants/output/table/SaveTableToLogic.h"
+
+namespace korvane::test {
+namespace {
+
+// The temporary library as the table run reaches it: every imported file's text is kept, and the
+// imports named in `skip` (counted from 0) answer success without importing anything.
+class RecordingLibrary : public IPadsLibrary {
+public:
+    explicit RecordingLibrary(std::shared_ptr<IPadsLibrary> inner, QStringList& texts, QList<int> skip)
+        : m_inner(std::move(inner)), m_texts(texts), m_skip(std::move(skip))
+    {
+    }
+    QString Name() const override { return m_inner->Name(); }
+    QString fullName() const override { return m_inner->fullName(); }
+    std::shared_ptr<IPadsLibraryItems> GetLibraryItems(PadsLibraryItemKind kind, const QString& filter) const override
+    {
+        return m_inner->GetLibraryItems(kind, filter);
+    }
+    PadsResult<QStringList> Import(const QString& path, int flag) override
+    {
+        m_texts << QString::fromLatin1(ReadBytes(path));
+        if (m_skip.contains(int(m_texts.size()) - 1))
+            return {PadsStatus::Success(), {}};
+        return m_inner->Import(path, flag);
+    }
+
+private:
+    std::shared_ptr<IPadsLibrary> m_inner;
+    QStringList& m_texts;
+    QList<int> m_skip;
+};
+
+class RecordingLibraries : public IPadsLibraries {
+public:
+    RecordingLibraries(std::shared_ptr<IPadsLibraries> inner, QStringList& texts, QList<int> skip)
+        : m_inner(std::move(inner)), m_texts(texts), m_skip(std::move(skip))
+    {
+    }
+    int Count() const override { return m_inner->Count(); }
+    std::shared_ptr<IPadsLibrary> Item(int index) const override { return Wrap(m_inner->Item(index)); }
+    std::shared_ptr<IPadsLibrary> Item(const QString& name) const override { return Wrap(m_inner->Item(name)); }
+
+private:
+    std::shared_ptr<IPadsLibrary> Wrap(std::shared_ptr<IPadsLibrary> library) const
+    {
+        return library ? std::make_shared<RecordingLibrary>(library, m_texts, m_skip) : nullptr;
+    }
+    std::shared_ptr<IPadsLibraries> m_inner;
+    QStringList& m_texts;
+    QList<int> m_skip;
+};
+
+// PADS Logic with its libraries seen through RecordingLibraries.
+class RecordingLogic : public ILogicApplication {
+public:
+    RecordingLogic(std::shared_ptr<ILogicApplication> inner, QList<int> skip) : m_inner(std::move(inner)), m_skip(skip) {}
+    QStringList texts;
+
+    QString Name() const override { return m_inner->Name(); }
+    QString Caption() const override { return m_inner->Caption(); }
+    QString FullName() const override { return m_inner->FullName(); }
+    QString Version() const override { return m_inner->Version(); }
+    QString DefaultSystemPath() const override { return m_inner->DefaultSystemPath(); }
+    QString DefaultFilePath() const override { return m_inner->DefaultFilePath(); }
+    bool Visible() const override { return m_inner->Visible(); }
+    void SetVisible(bool visible) override { m_inner->SetVisible(visible); }
+    void BringToFront() override { m_inner->BringToFront(); }
+    QString GetIniSetting(const QString& s, const QString& k, const QString& d) const override
+    {
+        return m_inner->GetIniSetting(s, k, d);
+    }
+    std::shared_ptr<IPadsLibraries> Libraries() override
+    {
+        return std::make_shared<RecordingLibraries>(m_inner->Libraries(), texts, m_skip);
+    }
+    PadsStatus ExportLibraryItems(const QString& path, const IPadsLibraryItems& items) override
+    {
+        return m_inner->ExportLibraryItems(path, items);
+    }
+    PadsStatus CreateLibrary(const QString& path, bool replace) override { return m_inner->CreateLibrary(path, replace); }
+    PadsStatus RunMacro(const QString& path, const QString& name) override { return m_inner->RunMacro(path, name); }
+    PadsStatus OpenDocument(const QString& path) override { return m_inner->OpenDocument(path); }
+    std::shared_ptr<ILogicDocument> ActiveDocument() override { return m_inner->ActiveDocument(); }
+    void StartPlacement(const QString& partType) override { m_inner->StartPlacement(partType); }
+    PadsStatus DrawDecals(const QString& partType, QImage* sch, QImage* pcb) override
+    {
+        return m_inner->DrawDecals(partType, sch, pcb);
+    }
+
+private:
+    std::shared_ptr<ILogicApplication> m_inner;
+    QList<int> m_skip;
+};
+
+class DistributedTableTest : public SaveToLogicTest {
+protected:
+    VarTableRunInput Input() const
+    {
+        VarTableRunInput in;
+        in.Variants = host.design.vmVariants;
+        const QList<VariantRec>& v = in.Variants;
+        in.VariantParts = {MakeUpdateOn("R1", v, {"-NI-", ""}, "Main"), MakeUpdateOn("R2", v, {"", "RES-22K"}, "Power"),
+                           MakeUpdateOn("R3", v, {"", "-NI-"}, "IO")};
+        in.Distributed = true;
+        in.TempLib = QStringLiteral("QXTMP");
+        in.SheetWidth = 17000;
+        in.SheetHeight = 11000;
+        return in;
+    }
+    static PartVarUpdate MakeUpdateOn(const char* ref, const QList<VariantRec>& v, const QStringList& states,
+                                      const char* sheet)
+    {
+        PartVarUpdate u = MakeUpdate(QLatin1String(ref), v, states);
+        u.SheetNames = {QLatin1String(sheet)};
+        return u;
+    }
+};
+
+TEST_F(DistributedTableTest, EachImportCarriesEveryTableSoFar)
+{
+    RecordingLogic app(App(), {});
+    QList<DesignPartRec> parts;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Some table parameters were added"));
+    EXPECT_EQ(SaveTableToLogic(app, Input(), parts, nullptr), QStringLiteral("Save table to Logic completed."));
+    // Decals then part types, per sheet.
+    ASSERT_EQ(app.texts.size(), 6);
+    QStringList names;
+    for (const DesignPartRec& p : parts)
+        names << p.Parttype + QLatin1Char('@') + p.SheetNames.value(0);
+    EXPECT_EQ(names, (QStringList{"VT0102030405_000@Main", "VT0102030405_010@Power", "VT0102030405_020@IO"}));
+    for (const char* base : {"VT0102030405_000", "VT0102030405_010", "VT0102030405_020"}) {
+        EXPECT_TRUE(app.texts[4].contains(QLatin1String(base))) << "the third sheet's decals carry " << base;
+        EXPECT_TRUE(app.texts[5].contains(QLatin1String(base))) << "the third sheet's part types carry " << base;
+    }
+    EXPECT_FALSE(app.texts[1].contains(QStringLiteral("VT0102030405_010")));
+    EXPECT_TRUE(app.texts[5].endsWith(QStringLiteral("*END*\r\n")));
+}
+
+TEST_F(DistributedTableTest, ASheetWhoseTableCannotBeAddedIsPassedOver)
+{
+    // The second sheet's part types never reach the library: its component cannot be added.
+    RecordingLogic app(App(), {3});
+    QList<DesignPartRec> parts;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Adding display table part failed. Please check that QX library is in "
+                                               "Logic's search path and retry."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Some table parameters were added"));
+    EXPECT_EQ(SaveTableToLogic(app, Input(), parts, nullptr), QStringLiteral("Save table to Logic completed."));
+    EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("No table part?"));
+    QStringList names;
+    for (const DesignPartRec& p : parts)
+        names << p.Parttype + QLatin1Char('@') + p.SheetNames.value(0);
+    EXPECT_EQ(names, (QStringList{"VT0102030405_000@Main", "VT0102030405_020@IO"}));
+    EXPECT_EQ(ComponentsOfType(QStringLiteral("VT0102")).size(), 2);
+}
+
+} // namespace
+} // namespace korvane::test
