@@ -638,3 +638,60 @@ TEST_F(DistributedTableTest, ASheetWhoseTableCannotBeAddedIsPassedOver)
 
 } // namespace
 } // namespace korvane::test
+
+// ---- The real PADS Logic export of the samples.
+
+namespace korvane::test {
+namespace {
+
+TEST_F(SaveToLogicTest, SampleSchematicWithASingleTable)
+{
+    KORVANE_REQUIRE_SAMPLE(sample, "logic_v9_schematic.txt");
+    const QString file = path(QStringLiteral("sample.sch"));
+    ASSERT_TRUE(QFile::copy(sample, file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, file).ok);
+
+    // The Manager loaded this schematic from Logic; two variants are set on a few parts in memory.
+    LoadedDesign& d = host.design;
+    d.Clear();
+    QList<VariantPropertyRec> properties;
+    bool fromApp = false;
+    ASSERT_TRUE(LoadDesignFromPads(d.vmParts, d.vmHeader, d.vmVariants, properties, fromApp, QStringLiteral("Logic"),
+                                   host.loadedFile, host.tableParts, nullptr));
+    host.loadSource = kLoadSourceLogic;
+    ASSERT_GE(d.vmParts.size(), 4);
+    d.vmVariants = {Variant(QStringLiteral("BASIC")), Variant(QStringLiteral("FULL"), QStringLiteral("2"))};
+    const auto set = [&d](int i, const PartVariantEntry& e) {
+        d.vmParts[i].Variants << e;
+        d.vmParts[i].VariantCount = d.vmParts[i].Variants.size();
+    };
+    set(0, NotInstalled(QStringLiteral("BASIC")));
+    set(1, NotInstalled(QStringLiteral("FULL"), QStringLiteral("2")));
+    set(2, NotInstalled(QStringLiteral("BASIC")));
+    set(2, Substituted(QStringLiteral("FULL"), QStringLiteral("2"), d.vmParts[3].Parttype));
+    const QStringList managerStates = States(d.vmParts);
+    const qsizetype before = d.vmParts.size();
+
+    host.createTable = true;
+    host.updateVisibility = true;
+    Pref(QStringLiteral("VarTblDistributed"), QStringLiteral("1"));
+    input.Expect(QStringLiteral("1"), QStringLiteral("1: "));
+    boxes.AnswerAll(MsgAnswer::OK);
+    SaveToLogicCommand(host);
+    ASSERT_FALSE(boxes.Shown().isEmpty());
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n3 parts updated.\r\nSave table to Logic completed."));
+    ASSERT_TRUE(host.Kept());
+    EXPECT_TRUE(host.Kept()->SchematicParts.isEmpty()) << "loaded from this very schematic: no export";
+    ASSERT_EQ(d.vmParts.size(), before + 1) << "one table of one piece";
+    EXPECT_TRUE(Part(d.vmParts.last().RefDes));
+
+    const ReadBack back = ReadSchematicBack(*App());
+    EXPECT_EQ(Labels(back.variants), (QStringList{"BASIC", "FULL:2"}));
+    EXPECT_EQ(States(back.parts), managerStates);
+    EXPECT_TRUE(LogicVisible());
+}
+
+} // namespace
+} // namespace korvane::test
