@@ -695,3 +695,51 @@ TEST_F(SaveToLogicTest, SampleSchematicWithASingleTable)
 
 } // namespace
 } // namespace korvane::test
+
+// ---- Logic hidden while the schematic changes.
+
+namespace korvane::test {
+namespace {
+
+TEST_F(SaveToLogicTest, AHiddenLogicIsShownAgainThroughANewAttach)
+{
+    Pref(QStringLiteral("HideLogicDuringUpdate"), QStringLiteral("1"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:\r\n4 parts updated."));
+    SaveToLogicCommand(host);
+    EXPECT_TRUE(LogicVisible());
+    EXPECT_EQ(host.caption, QStringLiteral("Variant Manager"));
+}
+
+TEST_F(SaveToLogicTest, LogicGoneWhileHiddenTakesTheErrorPath)
+{
+    // Logic quits at the page question, after it was hidden: the export fails, and the closing
+    // cannot find Logic again.
+    host.createTable = true;
+    Pref(QStringLiteral("HideLogicDuringUpdate"), QStringLiteral("1"));
+    Pref(QStringLiteral("VarTblDistributed"), QStringLiteral("1"));
+    class QuittingInput : public IInputBox {
+    public:
+        PadsSession* session = nullptr;
+        bool hiddenWhenAsked = false;
+        QString InputBox(const QString&, const QString&, const QString&) override
+        {
+            hiddenWhenAsked = !session->State(PadsApp::Logic).Visible;
+            session->Quit(PadsApp::Logic);
+            return QStringLiteral("1");
+        }
+    } quitting;
+    quitting.session = &session;
+    Services bundle = AppServices();
+    bundle.inputBox = &quitting;
+    ScopedServices scopedInput(bundle);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to activate Logic..."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error "));
+    SaveToLogicCommand(host);
+    EXPECT_TRUE(quitting.hiddenWhenAsked);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'cmdSaveToLogic'."))) << boxes.Last().text.toStdString();
+    EXPECT_EQ(host.caption, QStringLiteral("Variant Manager"));
+}
+
+} // namespace
+} // namespace korvane::test
