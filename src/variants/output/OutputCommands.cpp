@@ -3,6 +3,7 @@
 #include "variants/output/layout/SaveToLayoutCommand.h"
 #include "variants/output/logic/CreateLogicVariants.h"
 #include "variants/output/logic/RestoreVisibility.h"
+#include "variants/output/logic/SaveToLogicCommand.h"
 
 namespace korvane {
 
@@ -14,5 +15,7 @@ void VariantOutputCommands::RestoreAttrVisibility(IVariantManagerHost& manager)
 {
     RestoreAttrVisibilityCommand(manager.Progress());
 }
+
+void VariantOutputCommands::SaveToLogic(IVariantManagerHost& manager) { SaveToLogicCommand(manager); }
 
 } // namespace korvane

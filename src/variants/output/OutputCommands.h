@@ -11,6 +11,7 @@ public:
     void SaveToLayout(IVariantManagerHost& manager) override;
     void CreateLogicVariants(IVariantManagerHost& manager) override;
     void RestoreAttrVisibility(IVariantManagerHost& manager) override;
+    void SaveToLogic(IVariantManagerHost& manager) override;
 };
 
 } // namespace korvane

@@ -74,5 +74,15 @@ TEST_F(ManagerOutputCommandsTest, RestoreVisibilityShowsTheSavedAttributes)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+TEST_F(ManagerOutputCommandsTest, SaveToLogicReachesTheOpenSchematic)
+{
+    OpenSchematic();
+    // No temporary library set: the command's own stop, after the Logic checks.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Temp library '' not included in Logic Library path."));
+    form->cmdSaveToLogic_Click();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No temp lib..."));
+}
+
 } // namespace
 } // namespace korvane::test

@@ -115,5 +115,140 @@ TEST_F(SaveToLogicStepsTest, TheOldTableGoesAndAUsersOwnPartTypeIsAskedAbout)
     EXPECT_TRUE(Part(QStringLiteral("T2")));
 }
 
+TEST_F(SaveToLogicStepsTest, ATablePartTypeWithoutComponentsLeavesOneEmptyRecord)
+{
+    OpenSchematic({QStringLiteral("VT0101010101_00")});
+    ASSERT_TRUE(Part(QStringLiteral("T1"))->Delete().ok);
+    QList<DesignPartRec> removed{DesignPartRec{}, DesignPartRec{}};
+    removed[0].RefDes = QStringLiteral("OLD");
+    EXPECT_TRUE(RemoveVariantTableParts(*App(), QStringLiteral("VT"), false, removed));
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_TRUE(removed[0].RefDes.isEmpty());
+    EXPECT_TRUE(removed[0].SheetNames.isEmpty());
+}
+
+TEST_F(SaveToLogicStepsTest, AUsersPartKeptIsNoOldTablePosition)
+{
+    // The design reader sets a part apart by the prefix alone; kept on the schematic, no table
+    // takes its place.
+    OpenSchematic({QStringLiteral("VTX-1000")});
+    DesignPartRec read;
+    read.RefDes = QStringLiteral("T1");
+    read.Xloc = 1000;
+    read.Yloc = 3000;
+    read.SheetNames = {QStringLiteral("Sheet 1")};
+    QList<DesignPartRec> removed{read};
+    EXPECT_TRUE(RemoveVariantTableParts(*App(), QStringLiteral("VT"), false, removed));
+    EXPECT_TRUE(removed.isEmpty());
+    EXPECT_TRUE(Part(QStringLiteral("T1")));
+}
+
 } // namespace
+} // namespace korvane::test
+
+// ---- A schematic whose components refuse to be deleted ----
+
+#include "pads/sim/SimApplications.h"
+#include "pads/sim/SimLogicDocument.h"
+
+namespace korvane::test {
+namespace {
+
+class UndeletableComponent : public ILogicComponent {
+public:
+    explicit UndeletableComponent(std::shared_ptr<ILogicComponent> c) : m_c(std::move(c)) {}
+    QString Name() const override { return m_c->Name(); }
+    QString Parttype() const override { return m_c->Parttype(); }
+    QString PartTypeLogic() const override { return m_c->PartTypeLogic(); }
+    QString PCBDecal() const override { return m_c->PCBDecal(); }
+    std::shared_ptr<IPadsAttributes> Attributes() override { return m_c->Attributes(); }
+    std::shared_ptr<ILogicGates> Gates() override { return m_c->Gates(); }
+    bool Selected() const override { return m_c->Selected(); }
+    PadsStatus SetSelected(bool s) override { return m_c->SetSelected(s); }
+    PadsStatus ZoomSelected(bool pan) override { return m_c->ZoomSelected(pan); }
+    PadsStatus ChangePartType(int a, int b, const QString& t) override { return m_c->ChangePartType(a, b, t); }
+    PadsStatus Delete() override { return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("refused")); }
+    bool IsValid() const override { return m_c->IsValid(); }
+
+private:
+    std::shared_ptr<ILogicComponent> m_c;
+};
+
+class UndeletableComponents : public ILogicComponents {
+public:
+    explicit UndeletableComponents(std::shared_ptr<ILogicComponents> all) : m_all(std::move(all)) {}
+    int Count() const override { return m_all->Count(); }
+    std::shared_ptr<ILogicComponent> Item(int i) const override { return Wrap(m_all->Item(i)); }
+    std::shared_ptr<ILogicComponent> Item(const QString& n) const override { return Wrap(m_all->Item(n)); }
+    PadsStatus Select(bool s) override { return m_all->Select(s); }
+
+private:
+    static std::shared_ptr<ILogicComponent> Wrap(std::shared_ptr<ILogicComponent> c)
+    {
+        return c ? std::make_shared<UndeletableComponent>(std::move(c)) : nullptr;
+    }
+    std::shared_ptr<ILogicComponents> m_all;
+};
+
+class UndeletablePartType : public ILogicPartType {
+public:
+    explicit UndeletablePartType(std::shared_ptr<ILogicPartType> t) : m_t(std::move(t)) {}
+    QString Name() const override { return m_t->Name(); }
+    std::shared_ptr<ILogicComponents> Components() override
+    {
+        return std::make_shared<UndeletableComponents>(m_t->Components());
+    }
+
+private:
+    std::shared_ptr<ILogicPartType> m_t;
+};
+
+class UndeletablePartTypes : public ILogicPartTypes {
+public:
+    explicit UndeletablePartTypes(std::shared_ptr<ILogicPartTypes> all) : m_all(std::move(all)) {}
+    int Count() const override { return m_all->Count(); }
+    std::shared_ptr<ILogicPartType> Item(int i) const override { return Wrap(m_all->Item(i)); }
+    std::shared_ptr<ILogicPartType> Item(const QString& n) const override { return Wrap(m_all->Item(n)); }
+
+private:
+    static std::shared_ptr<ILogicPartType> Wrap(std::shared_ptr<ILogicPartType> t)
+    {
+        return t ? std::make_shared<UndeletablePartType>(std::move(t)) : nullptr;
+    }
+    std::shared_ptr<ILogicPartTypes> m_all;
+};
+
+class UndeletableDocument : public SimLogicDocument {
+public:
+    using SimLogicDocument::SimLogicDocument;
+    std::shared_ptr<ILogicPartTypes> Parttypes() override
+    {
+        return std::make_shared<UndeletablePartTypes>(SimLogicDocument::Parttypes());
+    }
+};
+
+class UndeletableLogic : public SimLogicApplication {
+public:
+    using SimLogicApplication::SimLogicApplication;
+    std::shared_ptr<ILogicDocument> ActiveDocument() override
+    {
+        return std::make_shared<UndeletableDocument>(m_session.SessionFile());
+    }
+};
+
+} // namespace
+
+TEST_F(SaveToLogicStepsTest, AFailedDeletionEndsTheRemovalWithItsBox)
+{
+    OpenSchematic({QStringLiteral("VT0101010101_00")});
+    UndeletableLogic app(session.SessionFile());
+    QList<DesignPartRec> removed;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not remove a table."));
+    EXPECT_FALSE(RemoveVariantTableParts(app, QStringLiteral("VT"), false, removed));
+    EXPECT_EQ(boxes.Last().title, QString());
+    EXPECT_TRUE(Part(QStringLiteral("T1")));
+    ASSERT_EQ(removed.size(), 1) << "what was met before the failure stays recorded";
+    EXPECT_EQ(removed[0].RefDes, QStringLiteral("T1"));
+}
+
 } // namespace korvane::test

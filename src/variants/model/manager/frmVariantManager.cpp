@@ -339,8 +339,10 @@ void frmVariantManager::CallLoadData(const QString& strApp)
         // The design no longer comes from the database: a save makes a new project or version.
         blnProjectFromDB = false;
         EmptyShownDesign();
-        LoadDesignFromPads(m_design.vmParts, m_design.vmHeader, m_design.vmVariants, DesignPropertyList,
-                           LoadedFromPads, strApp, LoadedDesignFile, VariantTableParts, &prg);
+        const bool loaded =
+            LoadDesignFromPads(m_design.vmParts, m_design.vmHeader, m_design.vmVariants, DesignPropertyList,
+                               LoadedFromPads, strApp, LoadedDesignFile, VariantTableParts, &prg);
+        LastLoadSource = !loaded ? QString() : logic ? kLoadSourceLogic : kLoadSourceLayout;
         if (!logic) {
             layoutApp.reset();
             VariantsCleanLayout(m_design.vmParts);
@@ -393,6 +395,7 @@ void frmVariantManager::LoadDataFrDB(qint32 lngProjID)
                     .arg(lngProjID)
                     .arg(err.description));
         VariantsFound = !m_design.vmVariants.isEmpty();
+        LastLoadSource = kLoadSourceDatabase;
         ShowLoadedDesign();
         bDataFrDB = true;
     } catch (const std::exception& e) {
@@ -416,6 +419,7 @@ void frmVariantManager::mnuNew_Click()
     m_design.Clear();
     GridMatrix.Clear();
     blnProjectFromDB = false;
+    LastLoadSource.clear();
     txbProj.clear();
     txbOrigFilenm.clear();
     txbRev.clear();
@@ -1074,6 +1078,14 @@ void frmVariantManager::mnuProjectManager_Click()
 void frmVariantManager::SetCaption(const QString& caption)
 {
     strCaption = caption;
+    emit controlsChanged();
+}
+
+void frmVariantManager::cmdSaveToLogic_Click()
+{
+    if (!outputCommands)
+        return;
+    outputCommands->SaveToLogic(*this);
     emit controlsChanged();
 }
 

@@ -54,6 +54,12 @@ public:
     QString Caption() const override { return strCaption; }
     void SetCaption(const QString& caption) override;
     QString SelectedVariantsText() const override { return txtSelectedAopt; }
+    bool CreateTableChecked() const override { return chkCreatetable; }
+    bool UpdateVisibilityChecked() const override { return chkUpdVisibility; }
+    QString LoadedFile() const override { return LoadedDesignFile; }
+    QString LoadSource() const override { return LastLoadSource; }
+    QList<DesignPartRec>* VariantTablePartList() override { return &VariantTableParts; }
+    std::unique_ptr<IVariantOutputState>* OutputStateSlot() override { return &m_outputState; }
 
     // ---- window state (Part of the spine)
     QString strCaption;
@@ -74,6 +80,9 @@ public:
     bool LoadedFromPads = false;
     QString LoadedDesignFile;
     QList<DesignPartRec> VariantTableParts;
+    // Where the shown parts were last loaded from: "Logic" or "Layout" (CallLoadData, with
+    // LoadedDesignFile), "Database" (LoadDataFrDB), "" (nothing loaded, a failed load, "New").
+    QString LastLoadSource;
     QList<bool> SavedLayoutOptions; // Setpms: kept, read by nothing here
     VariantGridMatrix GridMatrix;
 
@@ -225,11 +234,10 @@ public:
     void Setpms(const QList<bool>& bR) override { SavedLayoutOptions = bR; }
 
     // The variant output's commands, handed in by the opener registration; null, the output
-    // buttons and menu items do nothing and the view shows them disabled. "Save To Logic" has no
-    // command yet: it stays disabled.
+    // buttons and menu items do nothing and the view shows them disabled.
     IVariantOutputCommands* outputCommands = nullptr;
     bool HasOutputCommands() const { return outputCommands != nullptr; }
-    void cmdSaveToLogic_Click() {}
+    void cmdSaveToLogic_Click();
     void cmdSaveToLayout_Click();
     void cmdCreateLogicVariant_Click();
     void mnuRestoreVisibility_Click();
@@ -254,6 +262,7 @@ private:
     Services m_services;
     LoadedDesign& m_design;
     std::shared_ptr<ILogicDocument> m_logicDoc;
+    std::unique_ptr<IVariantOutputState> m_outputState;
     int m_logicConnection = 0;
     bool m_firstArrange = true;
 };

@@ -157,6 +157,14 @@ bool RemoveVariantTableParts(ILogicApplication& app, const QString& prefix, bool
             }
         }
     }
+    if (!removeOthers) {
+        // The parts kept on the schematic are no old table: no position is taken from them.
+        QStringList kept;
+        for (const auto& partType : others)
+            for (const auto& component : ComponentsOf(*partType))
+                kept << component->Name();
+        removed.removeIf([&kept](const DesignPartRec& r) { return !r.RefDes.isEmpty() && kept.contains(r.RefDes); });
+    }
     return true;
 }
 

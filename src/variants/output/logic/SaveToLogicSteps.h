@@ -37,7 +37,9 @@ bool AskRemoveOtherTableParts(const QString& prefix, const QStringList& lines);
 // Deletes the components of the part types of the generated form (and, with `removeOthers`, of
 // the others beginning with the prefix), recording each (RefDes, gate 1's position and sheet) in
 // `removed`: restarted as one empty record at the first table part type met. No matching part type
-// leaves `removed` as it was; an empty prefix removes nothing. A deletion that fails shows
+// leaves `removed` as it was; an empty prefix removes nothing. Without `removeOthers` the others'
+// components are taken out of `removed` (the design reader lists them by the prefix alone), so
+// that no table takes their place. A deletion that fails shows
 // "Could not remove a table." and ends the removal (false).
 bool RemoveVariantTableParts(ILogicApplication& app, const QString& prefix, bool removeOthers,
                              QList<DesignPartRec>& removed);

@@ -16,7 +16,7 @@
 namespace korvane {
 
 QString SaveTableToLogic(ILogicApplication& app, const VarTableRunInput& input, QList<DesignPartRec>& parts,
-                         IProgress* progress)
+                         IProgress* progress, PadsStatus* failure)
 {
     QStringList sheets = CollectVarPartSheets(input.VariantParts);
     if (sheets.isEmpty()) {
@@ -77,9 +77,15 @@ QString SaveTableToLogic(ILogicApplication& app, const VarTableRunInput& input, 
         decalLines << decal;
         if (progress)
             progress->SetValue(5);
-        ImportAndPlaceTable(app, partTypeLines, decalLines, decalPath, partTypePath, pieces, input.TempLib,
-                            input.Distributed ? 2 : 1, input.SheetWidth, input.SheetHeight, progress, pieceNames,
-                            target, parts, input.Removed);
+        PadsStatus status;
+        if (!ImportAndPlaceTable(app, partTypeLines, decalLines, decalPath, partTypePath, pieces, input.TempLib,
+                                 input.Distributed ? 2 : 1, input.SheetWidth, input.SheetHeight, progress, pieceNames,
+                                 target, parts, input.Removed, &status) &&
+            !status.ok) {
+            if (failure)
+                *failure = status;
+            return QString();
+        }
     }
     if (progress)
         progress->SetValue(0);

@@ -4,6 +4,7 @@
 // the decal and part-type texts, imported and placed.
 
 #include "common/Records.h"
+#include "pads/PadsStatus.h"
 #include "variants/model/VariantItems.h"
 
 #include <QList>
@@ -33,8 +34,9 @@ struct VarTableRunInput {
 // among the variant parts the page is asked ("Page?"); an empty answer draws nothing and gives
 // "Variant table not drawn (no page given).". A table whose symbol could not be generated is not
 // imported or placed, and a line naming its sheet follows the completion text. Settings that were
-// added show "Parameters added." at the end. Otherwise "Save table to Logic completed.".
+// added show "Parameters added." at the end. Otherwise "Save table to Logic completed.". A failure
+// of the library, the import or the sheet (`failure` set) ends the run at once and gives "".
 QString SaveTableToLogic(ILogicApplication& app, const VarTableRunInput& input, QList<DesignPartRec>& parts,
-                         IProgress* progress);
+                         IProgress* progress, PadsStatus* failure = nullptr);
 
 } // namespace korvane

@@ -73,8 +73,13 @@ bool ImportAndPlaceTable(ILogicApplication& app, const QStringList& partTypeLine
                          const QString& decalPath, const QString& partTypePath, const QList<VarTblLayoutRec>& pieces,
                          const QString& tempLib, int mode, qint32 sheetWidth, qint32 sheetHeight, IProgress* progress,
                          const QStringList& pieceNames, const QString& sheet, QList<DesignPartRec>& parts,
-                         const QList<DesignPartRec>& removed)
+                         const QList<DesignPartRec>& removed, PadsStatus* failure)
 {
+    const auto fail = [failure](const PadsStatus& status) {
+        if (failure)
+            *failure = status;
+        return false;
+    };
     const QStringList partTypes = partTypeLines + QStringList{QStringLiteral("*END*")};
     const QStringList decals = decalLines + QStringList{QStringLiteral("*END*")};
     DeleteFileIfExists(decalPath);
@@ -96,12 +101,19 @@ bool ImportAndPlaceTable(ILogicApplication& app, const QStringList& partTypeLine
     {
         const std::shared_ptr<IPadsLibraries> libraries = app.Libraries();
         const std::shared_ptr<IPadsLibrary> library = libraries ? libraries->Item(tempLib) : nullptr;
-        const bool imported = library && library->ImportLibraryItems2(decalPath, 1) &&
-                              library->ImportLibraryItems2(partTypePath, 1);
+        PadsStatus status = library ? PadsStatus::Success()
+                                    : PadsStatus::Error(PadsStatus::NotFound,
+                                                        QStringLiteral("Library '%1' not found.").arg(tempLib));
+        if (status.ok)
+            status = library->ImportLibraryItems2(decalPath, 1).status;
+        if (progress && status.ok)
+            progress->SetValue(8);
+        if (status.ok)
+            status = library->ImportLibraryItems2(partTypePath, 1).status;
         QFile::remove(decalPath);
         QFile::remove(partTypePath);
-        if (!imported)
-            return false;
+        if (!status.ok)
+            return fail(status);
     }
     if (progress)
         progress->SetValue(9);
@@ -110,7 +122,7 @@ bool ImportAndPlaceTable(ILogicApplication& app, const QStringList& partTypeLine
 
     const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
     if (!document)
-        return false;
+        return fail(PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("Object variable not set")));
     if (progress) {
         progress->SetValue(0);
         progress->SetMax(static_cast<int>(pieceNames.size()) + 1);
@@ -121,8 +133,11 @@ bool ImportAndPlaceTable(ILogicApplication& app, const QStringList& partTypeLine
             progress->SetValue(static_cast<int>(k) + 1);
         const std::shared_ptr<ILogicSheets> sheets = document->Sheets();
         const std::shared_ptr<ILogicSheet> target = sheets ? sheets->Item(sheet) : nullptr;
-        if (!target || !target->Activate().ok)
-            return false;
+        const PadsStatus activated =
+            target ? target->Activate()
+                   : PadsStatus::Error(PadsStatus::NotFound, QStringLiteral("Sheet '%1' not found.").arg(sheet));
+        if (!activated.ok)
+            return fail(activated);
         qint32 x = 0;
         qint32 baseY = 0;
         TableBasePosition(pieces, mode, sheetWidth, sheetHeight, removed, sheet, x, baseY);

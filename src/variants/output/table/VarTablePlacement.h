@@ -6,6 +6,7 @@
 // the loaded design's parts.
 
 #include "common/Records.h"
+#include "pads/PadsStatus.h"
 #include "variants/output/table/VarTableRecords.h"
 
 #include <QList>
@@ -41,11 +42,13 @@ qint32 NextPieceY(qint32 y, const VarTblLayoutRec& previous);
 // both into the library `tempLib` and places one component per piece name on `sheet`. "Could not
 // use temp file '<path>'." ("Problem with temp file...") when a file cannot be written: nothing is
 // imported; "Adding display table part failed. ..." ("No table part?") when a component cannot be
-// added: the later pieces are not placed. False after either box or a failed import.
+// added: the later pieces are not placed. False after either box, and false with `failure` set
+// (no box) when the library, the import, the document or the sheet fails: that ends the whole
+// table run.
 bool ImportAndPlaceTable(ILogicApplication& app, const QStringList& partTypeLines, const QStringList& decalLines,
                          const QString& decalPath, const QString& partTypePath, const QList<VarTblLayoutRec>& pieces,
                          const QString& tempLib, int mode, qint32 sheetWidth, qint32 sheetHeight, IProgress* progress,
                          const QStringList& pieceNames, const QString& sheet, QList<DesignPartRec>& parts,
-                         const QList<DesignPartRec>& removed);
+                         const QList<DesignPartRec>& removed, PadsStatus* failure = nullptr);
 
 } // namespace korvane

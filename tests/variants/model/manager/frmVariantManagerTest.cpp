@@ -204,6 +204,49 @@ TEST_F(VariantManagerTest, LoadDataFrDBShowsAStoredVersion)
     EXPECT_EQ(form->txbRev, QStringLiteral("2"));
 }
 
+TEST_F(VariantManagerTest, TheLastLoadSourceFollowsEachLoad)
+{
+    OpenWindow();
+    EXPECT_EQ(form->LastLoadSource, QString());
+
+    // PADS Logic: "Logic" with the document's file.
+    OpenLoaderDesign();
+    boxes.AnswerAll(MsgAnswer::OK);
+    form->CallLoadData(QStringLiteral("Logic"));
+    EXPECT_EQ(form->LastLoadSource, QStringLiteral("Logic"));
+    EXPECT_EQ(form->LoadedDesignFile, path(QStringLiteral("ctrl.sch")));
+    EXPECT_EQ(form->LoadSource(), QStringLiteral("Logic"));
+    EXPECT_EQ(form->LoadedFile(), form->LoadedDesignFile);
+
+    // A stored version: "Database"; the Logic load's flag and file stay as they were.
+    ProjectHeaderRec header;
+    header.ProjectName = QStringLiteral("KV-7");
+    header.Version = QStringLiteral("3");
+    header.FullFileName = QStringLiteral("/designs/ctrl.sch");
+    qint32 id = 0;
+    bool exists = false;
+    ASSERT_TRUE(SaveDesignDataToDB(header, id, false, exists));
+    QList<DesignPartRec> parts{PartWith(QStringLiteral("R1"), {})};
+    QList<VariantRec> variants;
+    ASSERT_TRUE(SaveDesignPartsAndVariants(parts, variants, id));
+    form->LoadDataFrDB(id);
+    EXPECT_EQ(form->LastLoadSource, QStringLiteral("Database"));
+    EXPECT_TRUE(form->LoadedFromPads);
+    EXPECT_EQ(form->LoadedDesignFile, path(QStringLiteral("ctrl.sch")));
+
+    // PADS Layout: "Layout".
+    Open(PadsApp::Layout, CopyFixture(QStringLiteral("pads/layout-board-variants.asc"), QStringLiteral("board.asc")));
+    form->CallLoadData(QStringLiteral("Layout"));
+    EXPECT_EQ(form->LastLoadSource, QStringLiteral("Layout"));
+
+    // A load that stops before reading (no Logic running) keeps the source; New clears it.
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+    form->CallLoadData(QStringLiteral("Logic"));
+    EXPECT_EQ(form->LastLoadSource, QStringLiteral("Layout"));
+    form->mnuNew_Click();
+    EXPECT_EQ(form->LastLoadSource, QString());
+}
+
 TEST_F(VariantManagerTest, NewEmptiesTheDesignAndLeavesTheCountEmpty)
 {
     OpenWindow();
@@ -594,6 +637,7 @@ TEST_F(VariantManagerTest, TheOutputCommandsRunWhenHandedIn)
         {
             runs << QStringLiteral("restore %1").arg(m.Progress() == progress);
         }
+        void SaveToLogic(IVariantManagerHost& m) override { runs << QStringLiteral("save to logic %1").arg(&m.Design() == design); }
     } commands;
     commands.design = &design;
     commands.progress = &form->prg;
@@ -602,11 +646,12 @@ TEST_F(VariantManagerTest, TheOutputCommandsRunWhenHandedIn)
     EXPECT_FALSE(form->HasOutputCommands());
     form->outputCommands = &commands;
     form->txtSelectedAopt = QStringLiteral("A:1");
-    form->cmdSaveToLogic_Click(); // no command: nothing
+    form->cmdSaveToLogic_Click();
     form->cmdSaveToLayout_Click();
     form->cmdCreateLogicVariant_Click();
     form->mnuRestoreVisibility_Click();
-    EXPECT_EQ(commands.runs, QStringList({QStringLiteral("layout A:1"), QStringLiteral("logic 1"), QStringLiteral("restore 1")}));
+    EXPECT_EQ(commands.runs, QStringList({QStringLiteral("save to logic 1"), QStringLiteral("layout A:1"),
+                                          QStringLiteral("logic 1"), QStringLiteral("restore 1")}));
     form->SetCaption(QStringLiteral("Component check..."));
     EXPECT_EQ(form->Caption(), QStringLiteral("Component check..."));
 }

@@ -296,13 +296,11 @@ void frmVariantManagerView::Redraw()
     m_chkCreatetable->setChecked(f.chkCreatetable);
     m_chkUpdVisibility->setChecked(f.chkUpdVisibility);
     m_cmdCreateLogicVariant->setEnabled(f.cmdCreateLogicVariantEnabled && f.HasOutputCommands());
-    m_cmdSaveToLogic->setEnabled(false);
+    m_cmdSaveToLogic->setEnabled(f.HasOutputCommands());
     m_cmdSaveToLayout->setEnabled(f.HasOutputCommands());
-    for (const char* name : {"mnuSaveToLayout", "mnuRestoreVisibility"})
+    for (const char* name : {"mnuSaveToLogic", "mnuSaveToLayout", "mnuRestoreVisibility"})
         if (auto* a = findChild<QAction*>(QLatin1String(name)))
             a->setEnabled(f.HasOutputCommands());
-    if (auto* a = findChild<QAction*>(QStringLiteral("mnuSaveToLogic")))
-        a->setEnabled(false);
     m_chkNew->setChecked(f.chkNew);
     m_chkNew->setVisible(f.chkNewVisible);
     m_optMatchingDecal->setChecked(f.optMatchingDecal);

@@ -105,3 +105,37 @@ TEST_F(VariantManagerViewTest, TheVariantPropertiesOpenerShowsItsView)
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("1"));
     registry.Unload(props);
 }
+
+#include <QAction>
+#include <QPushButton>
+
+TEST_F(VariantManagerViewTest, SaveToLogicButtonAndMenuItemRunTheCommand)
+{
+    struct Commands : IVariantOutputCommands {
+        int runs = 0;
+        void SaveToLayout(IVariantManagerHost&) override {}
+        void CreateLogicVariants(IVariantManagerHost&) override {}
+        void RestoreAttrVisibility(IVariantManagerHost&) override {}
+        void SaveToLogic(IVariantManagerHost&) override { ++runs; }
+    } commands;
+    UnregisterVariantManagerOpeners();
+    RegisterVariantManagerOpeners(&commands);
+    auto* vm = dynamic_cast<frmVariantManager*>(LoadWindow(QStringLiteral("frmVariantManager")));
+    ASSERT_NE(vm, nullptr);
+    frmVariantManagerView* view = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<frmVariantManagerView*>(w))
+            view = v;
+    ASSERT_NE(view, nullptr);
+    auto* button = view->findChild<QPushButton*>(QStringLiteral("cmdSaveToLogic"));
+    auto* item = view->findChild<QAction*>(QStringLiteral("mnuSaveToLogic"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(item->isEnabled());
+    button->click();
+    EXPECT_EQ(commands.runs, 1);
+    item->trigger();
+    EXPECT_EQ(commands.runs, 2);
+    registry.Unload(vm);
+}

@@ -1,0 +1,392 @@
+#include "variants/output/logic/SaveToLogicCommand.h"
+
+#include "common/Files.h"
+#include "common/Folders.h"
+#include "common/MessageBox.h"
+#include "common/PathHelpers.h"
+#include "common/Services.h"
+#include "common/UiServices.h"
+#include "database/IgnoreLists.h"
+#include "database/Preferences.h"
+#include "pads/DesignPartsLogic.h"
+#include "pads/ListProbes.h"
+#include "pads/LogicObjects.h"
+#include "pads/PadsSessions.h"
+#include "pads/PadsStatus.h"
+#include "variants/model/LoadedDesign.h"
+#include "variants/model/basVarProperties.h"
+#include "variants/model/basVariantModel.h"
+#include "variants/model/basVariantUpdates.h"
+#include "variants/output/logic/RestoreVisibility.h"
+#include "variants/output/logic/SaveToLogicSteps.h"
+#include "variants/output/logic/VariantDisplayTexts.h"
+#include "variants/output/logic/VariantLogicWriters.h"
+#include "variants/output/logic/VariantVisibility.h"
+#include "variants/output/settings/VariantOutputSettings.h"
+#include "variants/output/table/SaveTableToLogic.h"
+#include "variants/output/table/VarTableSettings.h"
+#include "variants/output/table/VarTableSheets.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace korvane {
+
+SaveToLogicState& SaveToLogicStateOf(IVariantManagerHost& manager, SaveToLogicState& spare)
+{
+    std::unique_ptr<IVariantOutputState>* slot = manager.OutputStateSlot();
+    if (!slot)
+        return spare;
+    if (auto* state = dynamic_cast<SaveToLogicState*>(slot->get()))
+        return *state;
+    *slot = std::make_unique<SaveToLogicState>();
+    return static_cast<SaveToLogicState&>(**slot);
+}
+
+QStringList SheetLinesForPage(const QStringList& sheetNames)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < sheetNames.size(); ++i)
+        lines << QString::number(i + 1) + QStringLiteral(": ") + sheetNames.at(i);
+    return lines;
+}
+
+bool PageNameFromAnswer(const QString& answer, const QStringList& lines, QString& pageName)
+{
+    double number = 0;
+    if (!ParseSettingNumber(answer, &number))
+        return false;
+    const double position = RoundHalfEven(number - 1);
+    if (!(position >= 0 && position < double(lines.size())))
+        return false;
+    pageName = lines.at(qsizetype(position)).split(QStringLiteral(": ")).value(1);
+    return true;
+}
+
+bool NeedsSchematicReread(const QString& loadSource, const QString& loadedFile, const QString& documentFullName)
+{
+    return !(loadSource == kLoadSourceLogic && !loadedFile.isEmpty() && loadedFile == documentFullName);
+}
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kMissingDefinition = QStringLiteral("Missing definition");
+
+// Where a run stopped: before anything needs undoing (no closing at all), at the closing, or on
+// the error path.
+enum class RunEnd { Stop, Closing, Error };
+
+struct SaveToLogicRun {
+    SaveToLogicRun(IVariantManagerHost& host, SaveToLogicState& kept) : manager(host), state(kept) {}
+    IVariantManagerHost& manager;
+    SaveToLogicState& state;
+    std::shared_ptr<ILogicApplication> app;
+    bool captionSaved = false;
+    QString startCaption;
+    bool hidden = false;
+    QStringList report;
+    PadsStatus error;
+};
+
+bool MissingDefinition(const QString& text)
+{
+    MsgBox(text, MsgButtons::OK, kMissingDefinition);
+    return false;
+}
+
+// The page of the single table; false after the box of an answer that picks no sheet.
+bool AskTablePage(ILogicDocument& document, QString& pageName)
+{
+    QStringList names;
+    if (const std::shared_ptr<ILogicSheets> sheets = document.Sheets())
+        for (int i = 1; i <= sheets->Count(); ++i)
+            if (const std::shared_ptr<ILogicSheet> sheet = sheets->Item(i))
+                names << sheet->Name();
+    const QStringList lines = SheetLinesForPage(names);
+    IInputBox* input = AppServices().inputBox;
+    const QString answer =
+        input ? input->InputBox(QStringLiteral("Please type the page number for the Variant table") + kCrLf +
+                                    lines.join(kCrLf),
+                                QStringLiteral("Page for Variant table?"), QString::number(names.size()))
+              : QString();
+    if (PageNameFromAnswer(answer, lines, pageName))
+        return true;
+    MsgBox(QStringLiteral("No valid page number entered. Please retry."), MsgButtons::OK, QString());
+    return false;
+}
+
+// The checks that must pass before the schematic is first changed; each refusal shows one box.
+bool ChecksBeforeChanges(ILogicApplication& app, const QList<PartVarUpdate>& updates, const LoadedDesign& design,
+                         bool table, const QStringList& attrNames, QString& tablePrefix, bool& removeOthers)
+{
+    if (GetVarAttrFieldPrefix().isEmpty())
+        return MissingDefinition(QStringLiteral("No prefix defined for the variant design fields (setting "
+                                                "'VarAttrFieldPrefix'). Open Variant settings and check."));
+    if (table) {
+        tablePrefix = GetVarDisplayParttype().toUpper();
+        if (tablePrefix.isEmpty())
+            return MissingDefinition(QStringLiteral("No parttypename prefix defined for the variant table (setting "
+                                                    "'VarDisplayParttype'). Open Variant settings and check."));
+        if (!updates.isEmpty() && !CheckTableSettings())
+            return false;
+    }
+    const QStringList refused = CheckVariantTextsForLogic(updates, design.vmVariants, attrNames);
+    if (!refused.isEmpty()) {
+        MsgBox(QStringLiteral("These texts cannot be written to Logic (\":\" or \";\", a line break, or '\"' in an "
+                              "attribute name):") +
+                   kCrLf + refused.join(kCrLf) + kCrLf + QStringLiteral("Please correct them and retry."),
+               MsgButtons::OK, QStringLiteral("Illegal character..."));
+        return false;
+    }
+    removeOthers = true;
+    if (table) {
+        const QStringList others = ListOtherTableParts(app, tablePrefix);
+        removeOthers = others.isEmpty() || AskRemoveOtherTableParts(tablePrefix, others);
+    }
+    return true;
+}
+
+RunEnd RunSaveToLogic(SaveToLogicRun& run)
+{
+    IVariantManagerHost& manager = run.manager;
+    LoadedDesign& design = manager.Design();
+    IProgress* progress = manager.Progress();
+    QList<PartVarUpdate> updates;
+
+    if (IsSeveralPadsSessions(QStringLiteral("PADS Logic"))) {
+        MsgBox(QStringLiteral("Multiple Logic sessions detected:") + kCrLf + PadsRun().strFoundTitles.join(kCrLf) +
+                   kCrLf + QStringLiteral("Please close all except the correct one and retry."),
+               MsgButtons::OK, QStringLiteral("Multiple sessions?"));
+        return RunEnd::Stop;
+    }
+    if (!GetLogicAppObject(run.app) || !run.app) {
+        MsgBox(QStringLiteral("No Logic Active. Please launch with the schematic file and retry."));
+        return RunEnd::Stop;
+    }
+    ILogicApplication& app = *run.app;
+    const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
+    const std::shared_ptr<ILogicComponents> components = document ? document->Components() : nullptr;
+    if (!components || components->Count() == 0) {
+        MsgBox(QStringLiteral("No components in the current Logic schematic. Please load the master schematic and "
+                              "retry."));
+        return RunEnd::Stop;
+    }
+
+    const QString fullName = document->FullName();
+    if (manager.LoadedFile().contains(QStringLiteral(".sch")) && fullName != design.vmHeader.FullFileName &&
+        MsgBox(QStringLiteral("The current schematic filename differs from the Loaded one. ") + kCrLf +
+                   QStringLiteral("Click OK to continue with current file or Cancel to interrupt."),
+               MsgButtons::OKCancel, QStringLiteral("Different filename?")) == MsgAnswer::Cancel)
+        return RunEnd::Closing;
+
+    run.startCaption = manager.Caption();
+    run.captionSaved = true;
+    const bool visibility = manager.UpdateVisibilityChecked();
+    const QString tempLib = GetVarTempLib();
+    if (!CheckVarTempLib(app, tempLib))
+        return RunEnd::Closing;
+
+    const bool table = manager.CreateTableChecked();
+    const std::optional<long long> mode = GetVarTblDistributed();
+    if (table && !mode) {
+        MissingDefinition(QStringLiteral("The variant table mode (setting 'VarTblDistributed') is '") +
+                          GetPrefValue(VarKey::VarTblDistributed) +
+                          QStringLiteral("', not a number. Open Variant settings and check."));
+        return RunEnd::Closing;
+    }
+    run.hidden = GetHideLogicDuringUpdate();
+    if (run.hidden)
+        app.SetVisible(false);
+    const bool split = GetVarSplitHugetbl();
+    const bool distributed = mode && IsDistributedTable(*mode);
+    QString tablePage;
+    if (table && !distributed && !AskTablePage(*document, tablePage))
+        return RunEnd::Closing;
+
+    run.state.VarInfoAttrName = GetAVAttrName();
+    const QString infoAttr = run.state.VarInfoAttrName;
+    if (infoAttr.isEmpty()) {
+        MissingDefinition(
+            QStringLiteral("No parttypename defined for variant display part. Open Variant settings and check."));
+        return RunEnd::Closing;
+    }
+    QString savingAttr = GetVarAttrForOrigVis();
+    if (savingAttr.isEmpty()) {
+        if (MsgBox(QStringLiteral("Attribute name for saving attribute visibility was not defined.") + kCrLf +
+                       QStringLiteral("Press OK to use 'VARATTRVISIBILITY' or Cancel to interrupt"),
+                   MsgButtons::OKCancel, QStringLiteral("Ok to use a default parameter?")) == MsgAnswer::Cancel)
+            return RunEnd::Closing;
+        savingAttr = kDefaultVisibilityAttr;
+        SetPrefValue(VarKey::VarAttrForOrigVis, savingAttr);
+    }
+
+    // The Manager's parts stand for the schematic only when its last load read this very file.
+    QList<DesignPartRec> spareTableParts;
+    QList<DesignPartRec>& tableParts =
+        manager.VariantTablePartList() ? *manager.VariantTablePartList() : spareTableParts;
+    const bool reread = NeedsSchematicReread(manager.LoadSource(), manager.LoadedFile(), fullName);
+    if (reread) {
+        const QString exportPath = GetTempFolder() + QStringLiteral("/$$$korvanetmp.asc");
+        if (!DeleteFileIfExists(exportPath) || QFileInfo::exists(exportPath)) {
+            MsgBox(QStringLiteral("Could not remove temp file'") + exportPath + QStringLiteral("'.") + kCrLf,
+                   MsgButtons::OK, QStringLiteral("Temp file busy?"));
+            return RunEnd::Closing;
+        }
+        const QStringList families = GetIgnoredAttrs(QStringLiteral("SuppressedLF"));
+        const PadsStatus exported = document->ExportASCII(exportPath);
+        if (!exported.ok) {
+            run.error = exported;
+            return RunEnd::Error;
+        }
+        if (progress)
+            progress->SetVisible(true);
+        LogicReadSettings readSettings;
+        readSettings.RemapAttribute = GetPrefValue(QStringLiteral("RemapAttribute"));
+        readSettings.VarDisplayParttype = GetVarDisplayParttype();
+        QList<DesignPartRec> parts;
+        QList<DesignPartRec> readTableParts;
+        if (!ReadAttrsFrLogicFile(exportPath, families, {}, {}, parts, readTableParts, progress, readSettings) ||
+            parts.isEmpty()) {
+            MsgBox(QStringLiteral("No parts?"), MsgButtons::OK, QStringLiteral("No parts..."));
+            return RunEnd::Closing;
+        }
+        QFile::remove(exportPath);
+        run.state.SchematicParts = parts;
+        tableParts = readTableParts;
+    }
+    const QList<DesignPartRec>& sourceParts = reread ? run.state.SchematicParts : design.vmParts;
+
+    if (progress)
+        progress->SetValue(0);
+    const bool showMerged = GetVarShowMergedAttrs();
+    StripNamelessVarEntries(design.vmParts);
+    ExtractVariantsFrPartlist(design.vmParts, updates, design.vmVariants, table, false, QStringLiteral("Logic"));
+    StripEmptyLVars(updates);
+    qsizetype propertyCount = 0;
+    SyncProperties(design, propertyCount);
+    const QString displayAttr = GetVarDispAttr();
+    const QString displayText = GetVarDispAttrText();
+
+    QString tablePrefix;
+    bool removeOthers = true;
+    if (!ChecksBeforeChanges(app, updates, design, table, {infoAttr, savingAttr, displayAttr}, tablePrefix,
+                             removeOthers))
+        return RunEnd::Closing;
+
+    // From here on the schematic changes.
+    if (table && !updates.isEmpty()) {
+        DisplayTextOptions options;
+        options.showMerged = showMerged;
+        options.indicator = GetVariantIndicator();
+        options.delimiter = StripEnclosingQuotes(GetVarMergeDelimiter());
+        options.visibleNames = GetUseVisibleAttrsforMerge();
+        options.notInstalledText = GetVariantNIDispText();
+        options.savingAttr = savingAttr;
+        SaveOrigVisibility(app, design.vmParts, savingAttr, displayAttr);
+        ComposeVariantDisplayTexts(updates, design.vmParts, options,
+                                   [](DesignPartRec& part, const QString& attr, const QStringList& preferred,
+                                      QStringList& names) { return PickVisibleAttrNames(part, names, attr, preferred); });
+    }
+    const QStringList oldRefs = GetOldRefs(sourceParts, updates, infoAttr);
+
+    const QString background = run.hidden ? QStringLiteral(" Logic running on background.") : QString();
+    const QString afterStep = run.hidden ? run.startCaption + QStringLiteral(". Logic running on background")
+                                         : run.startCaption;
+    manager.SetCaption(run.startCaption + QStringLiteral("...Updating attributes, this may take some time.") +
+                       background);
+    run.report << UpdateVariantAttributes(app, updates, oldRefs, infoAttr, savingAttr, displayAttr, displayText,
+                                          progress);
+    manager.SetCaption(afterStep);
+    WriteVariantFieldsToLogic(app, design.vmVariants);
+    if (!table)
+        return RunEnd::Closing;
+
+    GetSheetExtents(app, run.state.SheetExtentW, run.state.SheetExtentH);
+    RemoveVariantTableParts(app, tablePrefix, removeOthers, tableParts);
+    CopySheetNamesToUpdates(sourceParts, updates);
+    SetVarIndicatorByEco(app, updates, displayAttr, displayText, progress);
+    if (progress)
+        progress->SetVisible(true);
+    if (visibility) {
+        manager.SetCaption(run.startCaption +
+                           QStringLiteral("...Updating attribute visibility, this may take some time.") +
+                           (run.hidden ? QStringLiteral(" Logic running on background...") : QString()));
+        VisibilityNames names;
+        names.savingAttr = savingAttr;
+        names.displayAttr = displayAttr;
+        names.displayText = displayText;
+        names.variantAttr = infoAttr;
+        ShowAttrs(app, updates, design.vmParts, oldRefs, names, progress);
+        manager.SetCaption(afterStep);
+    }
+    if (!run.hidden) {
+        app.SetVisible(true);
+        if (const std::shared_ptr<ILogicView> view = document->ActiveView())
+            view->Refresh();
+    }
+    if (!updates.isEmpty()) {
+        VarTableRunInput input;
+        input.VariantParts = updates;
+        input.Distributed = distributed;
+        input.TablePage = tablePage;
+        input.Split = split;
+        input.TempLib = tempLib;
+        input.SheetWidth = run.state.SheetExtentW;
+        input.SheetHeight = run.state.SheetExtentH;
+        input.Variants = design.vmVariants;
+        input.Removed = tableParts;
+        PadsStatus failure;
+        const QString line = SaveTableToLogic(app, input, design.vmParts, progress, &failure);
+        if (!failure.ok) {
+            run.error = failure;
+            return RunEnd::Error;
+        }
+        run.report << line;
+    }
+    return RunEnd::Closing;
+}
+
+// Logic shown again at the end: through a new attach when it was hidden.
+void ShowLogicAgain(SaveToLogicRun& run)
+{
+    if (!run.hidden) {
+        if (run.app)
+            run.app->SetVisible(true);
+        return;
+    }
+    std::shared_ptr<ILogicApplication> again;
+    if (!GetLogicAppObject(again) || !again) {
+        MsgBox(QStringLiteral("Failed to activate Logic..."));
+        return;
+    }
+    again->SetVisible(true);
+}
+
+} // namespace
+
+void SaveToLogicCommand(IVariantManagerHost& manager)
+{
+    SaveToLogicState spare;
+    SaveToLogicRun run(manager, SaveToLogicStateOf(manager, spare));
+    const RunEnd end = RunSaveToLogic(run);
+    if (end == RunEnd::Stop)
+        return;
+    if (end == RunEnd::Closing) {
+        if (IProgress* progress = manager.Progress())
+            progress->SetValue(0);
+        if (!run.report.isEmpty())
+            MsgBox(QStringLiteral("Completed:") + kCrLf + run.report.join(kCrLf), MsgButtons::OK,
+                   QStringLiteral("Report:"));
+    }
+    ShowLogicAgain(run);
+    run.app.reset();
+    if (run.captionSaved)
+        manager.SetCaption(run.startCaption);
+    if (end == RunEnd::Error)
+        MsgBox(QStringLiteral("Error %1 %2 in function 'cmdSaveToLogic'.").arg(run.error.number).arg(run.error.description));
+}
+
+} // namespace korvane
