@@ -2,6 +2,7 @@
 
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ResultGridAdapter.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,12 +44,6 @@ QLineEdit* Box(const char* name, QWidget* parent, bool readOnly = false)
     if (readOnly)
         box->setFrame(false);
     return box;
-}
-
-void SetText(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
 }
 
 int PixelsToTwips(const QWidget* widget, int pixels)
@@ -265,8 +260,8 @@ void frmPartFinderView::Redraw()
         return;
     m_redrawing = true;
     setWindowTitle(m_form->Caption);
-    SetText(m_txtSearchValue, m_form->txtSearchValue);
-    SetText(m_txtPlusMinus, m_form->txtPlusMinus);
+    SetTextIfChanged(m_txtSearchValue, m_form->txtSearchValue);
+    SetTextIfChanged(m_txtPlusMinus, m_form->txtPlusMinus);
     QStringList items;
     for (int i = 0; i < m_cboFamilyfilter->count(); ++i)
         items << m_cboFamilyfilter->itemText(i);
@@ -276,15 +271,15 @@ void frmPartFinderView::Redraw()
     }
     m_cboFamilyfilter->setCurrentIndex(static_cast<int>(m_form->cboFamilyfilterList.indexOf(m_form->cboFamilyfilter)));
     m_lblFilt->setText(m_form->lblFilt);
-    SetText(m_txbSearchString, m_form->txbSearchString);
-    SetText(m_txbPtypFind, m_form->txbPtypFind);
+    SetTextIfChanged(m_txbSearchString, m_form->txbSearchString);
+    SetTextIfChanged(m_txbPtypFind, m_form->txbPtypFind);
     m_lstFilters->setVisible(m_form->lstFiltersVisible);
     m_chkMinimize->setChecked(m_form->chkMinimize);
     m_cmdEdit->setEnabled(m_form->cmdEditEnabled);
     m_cmdOpenDataSheet->setEnabled(m_form->cmdOpenDataSheetEnabled);
     m_mnuExcelReportVol->setEnabled(m_form->mnuExcelReportVolEnabled);
-    SetText(m_txbPtyp, m_form->txbPtyp);
-    SetText(m_txbPCBdecal, m_form->txbPCBdecal);
+    SetTextIfChanged(m_txbPtyp, m_form->txbPtyp);
+    SetTextIfChanged(m_txbPCBdecal, m_form->txbPCBdecal);
     if (!m_form->Picture1D.isNull())
         m_Picture1D->setPixmap(QPixmap::fromImage(m_form->Picture1D));
     if (!m_form->Picture2D.isNull())

@@ -1,6 +1,7 @@
 #include "database/ui/frmLoginView.h"
 
 #include "common/Services.h"
+#include "common/ui/ViewWidgets.h"
 #include "database/frmLogin.h"
 
 #include <QCloseEvent>
@@ -20,12 +21,6 @@ QLineEdit* Edit(const char* name, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     return edit;
-}
-
-void SetTextIfChanged(QLineEdit* edit, const QString& text)
-{
-    if (edit->text() != text)
-        edit->setText(text);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "common/ListModels.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 #include "database/frmUsers.h"
 
 #include <QCloseEvent>
@@ -42,12 +43,6 @@ QTreeWidget* List(const char* name, QWidget* parent)
     list->setObjectName(QLatin1String(name));
     list->header()->setStretchLastSection(true);
     return list;
-}
-
-void SetTextIfChanged(QLineEdit* edit, const QString& text)
-{
-    if (edit->text() != text)
-        edit->setText(text);
 }
 
 } // namespace

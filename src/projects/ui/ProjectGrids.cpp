@@ -7,12 +7,6 @@
 
 namespace korvane {
 
-void SetText(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
-}
-
 void FillGrid(QWidget* view, QTableWidget* grid, const QueryTable& table, const QList<int>& widths,
               const QColor& colour)
 {

@@ -2,6 +2,7 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
 
 #include <QCloseEvent>
@@ -82,9 +83,9 @@ void frmAssociatedProjectsView::Redraw()
         return;
     const frmAssociatedProjects& f = *m_form;
     m_redrawing = true;
-    SetText(m_txbPart, f.txbPart);
-    SetText(m_txbSelProj, f.txbSelProj);
-    SetText(m_txbProjID, f.txbProjID);
+    SetTextIfChanged(m_txbPart, f.txbPart);
+    SetTextIfChanged(m_txbSelProj, f.txbSelProj);
+    SetTextIfChanged(m_txbProjID, f.txbProjID);
     FillGrid(this, m_DG, f.DG, f.DGWidths);
     FillGrid(this, m_DGSubst, f.DGSubst, f.DGSubstWidths);
     FillGrid(this, m_DGParts, f.DGParts, f.DGPartsWidths);

@@ -1,6 +1,7 @@
 #include "projects/ui/frmBatchLoadView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
 
 #include <QCheckBox>
@@ -134,7 +135,7 @@ void frmBatchLoadView::Redraw()
         return;
     const frmBatchLoad& f = *m_form;
     m_redrawing = true;
-    SetText(m_txbHome, f.txbHome);
+    SetTextIfChanged(m_txbHome, f.txbHome);
     m_cmdFind->setVisible(f.cmdFindVisible);
     m_optLogic->setChecked(f.optLogic);
     m_optLayout->setChecked(f.optLayout);

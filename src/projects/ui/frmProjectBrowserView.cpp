@@ -1,6 +1,7 @@
 #include "projects/ui/frmProjectBrowserView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
 
 #include <QCloseEvent>
@@ -164,10 +165,10 @@ void frmProjectBrowserView::Redraw()
         return;
     const frmProjectBrowser& f = *m_form;
     m_redrawing = true;
-    SetText(m_txbSearchString, f.txbSearchString);
-    SetText(m_txbPID, f.txbPID);
-    SetText(m_txbSelProj, f.txbSelProj);
-    SetText(m_txbSelRev, f.txbSelRev);
+    SetTextIfChanged(m_txbSearchString, f.txbSearchString);
+    SetTextIfChanged(m_txbPID, f.txbPID);
+    SetTextIfChanged(m_txbSelProj, f.txbSelProj);
+    SetTextIfChanged(m_txbSelRev, f.txbSelRev);
     Fill(m_DGProj, f.DGProj, f.DGProjFirstColumnWidth, -1);
     Fill(m_DGRev, f.DGRev, f.DGRevFirstColumnWidth, 0);
     Place(m_DGProj, 360, 1740, f.DGProjWidth, f.GridHeight);

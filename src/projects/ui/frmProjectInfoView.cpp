@@ -1,6 +1,7 @@
 #include "projects/ui/frmProjectInfoView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
 
 #include <QCheckBox>
@@ -150,11 +151,11 @@ void frmProjectInfoView::Redraw()
         return;
     const frmProjectInfo& f = *m_form;
     m_redrawing = true;
-    SetText(m_txbProjectName, f.txbProjectName);
-    SetText(m_txbProjectRev, f.txbProjectRev);
-    SetText(m_txbHomeFolder, f.txbHomeFolder);
-    SetText(m_txbBomOrigin, f.txbBomOrigin);
-    SetText(m_txbEdit, f.txbEdit);
+    SetTextIfChanged(m_txbProjectName, f.txbProjectName);
+    SetTextIfChanged(m_txbProjectRev, f.txbProjectRev);
+    SetTextIfChanged(m_txbHomeFolder, f.txbHomeFolder);
+    SetTextIfChanged(m_txbBomOrigin, f.txbBomOrigin);
+    SetTextIfChanged(m_txbEdit, f.txbEdit);
     QPalette palette = this->palette();
     if (f.textColour.isValid())
         palette.setColor(QPalette::Text, f.textColour);

@@ -2,6 +2,7 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
 
 #include <QCheckBox>
@@ -108,8 +109,8 @@ void frmProjectPartsCheckView::Redraw()
     const frmProjectPartsCheck& f = *m_form;
     m_redrawing = true;
     setWindowTitle(f.Caption());
-    SetText(m_txbPart, f.txbPart);
-    SetText(m_txbSelectedProject, f.txbSelectedProject);
+    SetTextIfChanged(m_txbPart, f.txbPart);
+    SetTextIfChanged(m_txbSelectedProject, f.txbSelectedProject);
     FillGrid(this, m_DGProjParts, f.DGProjParts, {f.DGProjPartsColumnWidth});
     FillGrid(this, m_DGProj, f.DGProj, f.DGProjWidths);
     if (m_DGProj->columnCount() > 2)

@@ -1,6 +1,7 @@
 #include "projects/ui/frmProjectView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
 
 #include <QApplication>
@@ -177,13 +178,13 @@ void frmProjectView::Redraw()
     m_chkFast->setChecked(f.chkFast);
     m_cmdLoad->setEnabled(f.cmdLoadEnabled);
     m_cmdSaveToDB->setEnabled(f.cmdSaveToDBEnabled);
-    SetText(m_TxbFilename, f.TxbFilename);
-    SetText(m_txbProjectName, f.txbProjectName);
-    SetText(m_txbProjectRev, f.txbProjectRev);
-    SetText(m_txbPartCount, f.txbPartCount);
-    SetText(m_txbVariantCount, f.txbVariantCount);
-    SetText(m_txbPartCountL, f.txbPartCountL);
-    SetText(m_txbVariantCountL, f.txbVariantCountL);
+    SetTextIfChanged(m_TxbFilename, f.TxbFilename);
+    SetTextIfChanged(m_txbProjectName, f.txbProjectName);
+    SetTextIfChanged(m_txbProjectRev, f.txbProjectRev);
+    SetTextIfChanged(m_txbPartCount, f.txbPartCount);
+    SetTextIfChanged(m_txbVariantCount, f.txbVariantCount);
+    SetTextIfChanged(m_txbPartCountL, f.txbPartCountL);
+    SetTextIfChanged(m_txbVariantCountL, f.txbVariantCountL);
     m_lblStat->setText(f.lblStat);
     m_prg->setVisible(f.prg.Visible());
     m_prg->setMaximum(f.prg.Max());

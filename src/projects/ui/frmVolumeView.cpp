@@ -1,6 +1,7 @@
 #include "projects/ui/frmVolumeView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
 
 #include <QCloseEvent>
@@ -106,11 +107,11 @@ void frmVolumeView::Redraw()
     const frmVolume& f = *m_form;
     m_redrawing = true;
     setWindowTitle(f.Caption());
-    SetText(m_txbProject, f.txbProject);
-    SetText(m_txbRev, f.txbRev);
-    SetText(m_txbSelVar, f.txbSelVar);
-    SetText(m_txbMainVol, f.txbMainVol);
-    SetText(m_txbOuttake, f.txbOuttake);
+    SetTextIfChanged(m_txbProject, f.txbProject);
+    SetTextIfChanged(m_txbRev, f.txbRev);
+    SetTextIfChanged(m_txbSelVar, f.txbSelVar);
+    SetTextIfChanged(m_txbMainVol, f.txbMainVol);
+    SetTextIfChanged(m_txbOuttake, f.txbOuttake);
     m_txbMainVol->setEnabled(f.txbMainVolEnabled);
     for (QWidget* w : {static_cast<QWidget*>(m_Label4), static_cast<QWidget*>(m_txbOuttake),
                        static_cast<QWidget*>(m_cmdOuttake)})

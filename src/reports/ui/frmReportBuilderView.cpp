@@ -1,6 +1,7 @@
 #include "reports/ui/frmReportBuilderView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,19 +21,6 @@
 namespace korvane {
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-void SetBoxText(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
-}
 
 QTreeWidget* ListView(QWidget* parent, const char* name, ListViewModel* model)
 {
@@ -285,12 +273,12 @@ void frmReportBuilderView::Redraw()
     setWindowTitle(f.Caption());
     m_tbs->setCurrentIndex(f.tbs);
     m_tbs->tabBar()->setEnabled(f.tbsEnabled);
-    SetBoxText(m_txbSelectedReport, f.txbSelectedReport);
-    SetBoxText(m_txbSelectedReportDesc, f.txbSelectedReportDesc);
+    SetTextIfChanged(m_txbSelectedReport, f.txbSelectedReport);
+    SetTextIfChanged(m_txbSelectedReportDesc, f.txbSelectedReportDesc);
     m_chkCollectedList->setChecked(f.chkCollectedList);
-    SetBoxText(m_txbRefdesDelim, f.txbRefdesDelim);
+    SetTextIfChanged(m_txbRefdesDelim, f.txbRefdesDelim);
     m_txbRefdesDelim->setEnabled(f.txbRefdesDelimEnabled);
-    SetBoxText(m_txbMergeAttrDelimiter, f.txbMergeAttrDelimiter);
+    SetTextIfChanged(m_txbMergeAttrDelimiter, f.txbMergeAttrDelimiter);
     m_chkFldsBeforeParts->setChecked(f.chkFldsBeforeParts);
     for (size_t i = 0; i < m_chkHdr.size(); ++i)
         m_chkHdr[i]->setChecked(f.chkHdr[i]);
@@ -299,10 +287,10 @@ void frmReportBuilderView::Redraw()
     m_chkUseTemplate->setEnabled(f.chkUseTemplateEnabled);
     m_optTabbed->setChecked(f.optTabbed);
     m_optDelim->setChecked(f.optDelim);
-    SetBoxText(m_txbSelDelim, f.txbSelDelim);
-    SetBoxText(m_txbOutputFile, f.txbOutputFile);
+    SetTextIfChanged(m_txbSelDelim, f.txbSelDelim);
+    SetTextIfChanged(m_txbOutputFile, f.txbOutputFile);
     m_chkUseFilename->setChecked(f.chkUseFilename);
-    SetBoxText(m_txbExt, f.txbExt);
+    SetTextIfChanged(m_txbExt, f.txbExt);
     setVisible(f.Visible());
     m_redrawing = false;
 }

@@ -1,6 +1,7 @@
 #include "reports/ui/frmReportWriterView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,19 +18,6 @@
 namespace korvane {
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-void SetBoxText(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
-}
 
 // The mouse release over an option goes to the logic.
 class ReleaseFilter : public QObject {
@@ -235,11 +223,11 @@ void frmReportWriterView::Redraw()
             option->setAutoExclusive(true);
         }
     }
-    SetBoxText(m_txbProject, f.txbProject);
-    SetBoxText(m_txbRevision, f.txbRevision);
-    SetBoxText(m_txbParts, f.txbParts);
-    SetBoxText(m_txbSaveFolder, f.txbSaveFolder);
-    SetBoxText(m_txtOutputFile, f.txtOutputFile);
+    SetTextIfChanged(m_txbProject, f.txbProject);
+    SetTextIfChanged(m_txbRevision, f.txbRevision);
+    SetTextIfChanged(m_txbParts, f.txbParts);
+    SetTextIfChanged(m_txbSaveFolder, f.txbSaveFolder);
+    SetTextIfChanged(m_txtOutputFile, f.txtOutputFile);
     m_chkDefaultFolder->setChecked(f.chkDefaultFolder);
     m_chkRevisionHistory->setChecked(f.chkRevisionHistory);
     m_chkRefdesSort->setChecked(f.chkRefdesSort);

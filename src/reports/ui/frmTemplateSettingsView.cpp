@@ -1,6 +1,7 @@
 #include "reports/ui/frmTemplateSettingsView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,19 +17,6 @@
 namespace korvane {
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-void SetBoxText(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
-}
 
 const char* const kLabels[8] = {"Project name", "Date", "Revision", "Fields", "Titles", "Part", "Variant name",
                                 "Variant Revision"};
@@ -170,20 +158,20 @@ void frmTemplateSettingsView::Redraw()
     m_chkInsertRows->setChecked(f.chkInsertRows);
     m_chkAutoFormat->setChecked(f.chkAutoFormat);
     m_chkUseTemplate->setChecked(f.chkUseTemplate);
-    SetBoxText(m_txbAddlRows, f.txbAddlRows);
+    SetTextIfChanged(m_txbAddlRows, f.txbAddlRows);
     m_lblMsg->setText(f.lblMsg);
     QFont msgFont = m_lblMsg->font();
     msgFont.setBold(f.lblMsgBold);
     m_lblMsg->setFont(msgFont);
     m_lblTitle->setText(f.lblTitle);
     for (size_t i = 0; i < 8; ++i) {
-        SetBoxText(m_txbIns[i], f.txbIns[i]);
+        SetTextIfChanged(m_txbIns[i], f.txbIns[i]);
         QFont font = m_lbl[i]->font();
         font.setBold(f.LblBold[i]);
         m_lbl[i]->setFont(font);
     }
-    SetBoxText(m_txbTemplate, f.txbTemplate);
-    SetBoxText(m_txbW, f.txbW);
+    SetTextIfChanged(m_txbTemplate, f.txbTemplate);
+    SetTextIfChanged(m_txbW, f.txbW);
     setVisible(f.Visible());
     m_redrawing = false;
 }

@@ -1,6 +1,7 @@
 #include "shell/ui/frmPADSFieldsView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -25,12 +26,6 @@ QPushButton* Button(const char* name, const QString& caption, QWidget* parent)
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     return button;
-}
-
-void SetTextIfChanged(QLineEdit* edit, const QString& text)
-{
-    if (edit->text() != text)
-        edit->setText(text);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "aton/broker/ui/frmWebClientView.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -12,13 +13,6 @@
 namespace korvane {
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QComboBox* EditableCombo(const char* name, const QStringList& items, QWidget* parent)
 {

@@ -1,4 +1,5 @@
 #include "aton/workflows/ui/frmAddNewPartviaAtonView.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,19 +18,6 @@
 namespace korvane {
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-void SetText(QLineEdit* edit, const QString& text)
-{
-    if (edit->text() != text)
-        edit->setText(text);
-}
 
 void SetItems(QListWidget* list, const QStringList& items)
 {
@@ -179,13 +167,13 @@ void frmAddNewPartviaAtonView::Redraw()
     setWindowTitle(m_form->Caption);
     SetItems(m_lstLib, m_form->lstLib);
     SetItems(m_lstLFam, m_form->lstLFam);
-    SetText(m_txbLib, m_form->txbLib);
-    SetText(m_txbLogFam, m_form->txbLogFam);
-    SetText(m_txbParttypename, m_form->txbParttypename);
+    SetTextIfChanged(m_txbLib, m_form->txbLib);
+    SetTextIfChanged(m_txbLogFam, m_form->txbLogFam);
+    SetTextIfChanged(m_txbParttypename, m_form->txbParttypename);
     QFont bold = m_txbParttypename->font();
     bold.setBold(m_form->txbParttypenameBold);
     m_txbParttypename->setFont(bold);
-    SetText(m_txbCurrent, m_form->txbCurrent);
+    SetTextIfChanged(m_txbCurrent, m_form->txbCurrent);
     m_txbCurrent->setVisible(m_form->txbCurrentVisible);
     m_lblCall->setVisible(m_form->callVisible);
     m_txbCall->setVisible(m_form->callVisible);

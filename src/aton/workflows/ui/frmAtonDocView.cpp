@@ -1,6 +1,7 @@
 #include "aton/workflows/ui/frmAtonDocView.h"
 
 #include "common/ui/FormViews.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,23 +19,6 @@
 #include <QVBoxLayout>
 
 namespace korvane {
-
-namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-void SetText(QLineEdit* edit, const QString& text)
-{
-    if (edit->text() != text)
-        edit->setText(text);
-}
-
-} // namespace
 
 QPushButton* frmAtonDocView::Button(const char* name, const QString& caption, bool visible)
 {
@@ -238,13 +222,13 @@ void frmAtonDocView::Redraw()
     m_lblDesignStatus->setText(f.lblDesignStatus);
     m_lblDesignStatus->setVisible(f.lblDesignStatusVisible);
     m_lblStatus->setText(f.lblStatus);
-    SetText(m_txbDocNm, f.txbDocNm);
-    SetText(m_txbItemCode, f.txbItemCode);
-    SetText(m_txbItemVer, f.txbItemVer);
-    SetText(m_txbDocCode, f.txbDocCode);
-    SetText(m_txbDocRev, f.txbDocRev);
-    SetText(m_txbDocID, f.txbDocID);
-    SetText(m_txbItemID, f.txbItemID);
+    SetTextIfChanged(m_txbDocNm, f.txbDocNm);
+    SetTextIfChanged(m_txbItemCode, f.txbItemCode);
+    SetTextIfChanged(m_txbItemVer, f.txbItemVer);
+    SetTextIfChanged(m_txbDocCode, f.txbDocCode);
+    SetTextIfChanged(m_txbDocRev, f.txbDocRev);
+    SetTextIfChanged(m_txbDocID, f.txbDocID);
+    SetTextIfChanged(m_txbItemID, f.txbItemID);
     m_chkIncludeBom->setChecked(f.chkIncludeBom);
     m_chkIncludeBom->setVisible(f.chkIncludeBomVisible);
     m_chkManualBom->setChecked(f.chkManualBom);

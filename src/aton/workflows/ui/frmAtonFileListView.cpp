@@ -2,6 +2,7 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,17 +16,6 @@
 #include <QVBoxLayout>
 
 namespace korvane {
-
-namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 QCheckBox* frmAtonFileListView::Check(const char* name, const QString& caption, void (frmAtonFileList::*click)(bool))
 {

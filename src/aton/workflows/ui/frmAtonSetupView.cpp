@@ -1,4 +1,5 @@
 #include "aton/workflows/ui/frmAtonSetupView.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,13 +18,6 @@
 namespace korvane {
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 void SetItems(QListWidget* list, const QStringList& items, const QStringList& selected)
 {

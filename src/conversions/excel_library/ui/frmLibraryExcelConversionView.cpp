@@ -1,6 +1,7 @@
 #include "conversions/excel_library/ui/frmLibraryExcelConversionView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -16,13 +17,6 @@ namespace korvane {
 
 namespace {
 
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QTreeWidget* ListView(const char* name, QWidget* parent)
 {
     auto* list = Named(new QTreeWidget(parent), name);
@@ -30,12 +24,6 @@ QTreeWidget* ListView(const char* name, QWidget* parent)
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return list;
-}
-
-void SetLineText(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
 }
 
 } // namespace
@@ -187,8 +175,8 @@ void frmLibraryExcelConversionView::Redraw()
     m_optLayout->setChecked(f.optLayout);
     m_lblStat->setText(f.lblStat);
     m_lblPadsINI->setText(f.lblPadsINI);
-    SetLineText(m_txbSelectedLib, f.txbSelectedLib);
-    SetLineText(m_txbNewlib, f.txbNewlib);
+    SetTextIfChanged(m_txbSelectedLib, f.txbSelectedLib);
+    SetTextIfChanged(m_txbNewlib, f.txbNewlib);
     m_cmdConvertToExcel->setEnabled(f.cmdConvertToExcelEnabled);
     m_cmdConvertFromExcel->setEnabled(f.cmdConvertFromExcelEnabled);
     m_cmdCreateCopyAndLoad->setEnabled(f.cmdCreateCopyAndLoadEnabled);

@@ -1,6 +1,7 @@
 #include "conversions/library_update/ui/frmUpdateLibView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,23 +18,6 @@
 #include <QVBoxLayout>
 
 namespace korvane {
-
-namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-void SetLineText(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
-}
-
-} // namespace
 
 frmUpdateLibView::frmUpdateLibView(frmUpdateLib* form, QWidget* parent) : QWidget(parent, Qt::Window), m_form(form)
 {
@@ -154,13 +138,13 @@ void frmUpdateLibView::Redraw()
     const frmUpdateLib& f = *m_form;
     m_redrawing = true;
     setWindowTitle(f.caption);
-    SetLineText(m_txbExc, f.txbExc);
-    SetLineText(m_txbEIndex, f.txbEIndex);
-    SetLineText(m_txbCurrentIndex, f.txbCurrentIndex);
-    SetLineText(m_txbTblNm, f.txbTblNm);
-    SetLineText(m_txbIgnoredAttribute, f.txbIgnoredAttribute);
-    SetLineText(m_txbCodeColumn, f.txbCodeColumn);
-    SetLineText(m_txbTitlesRow, f.txbTitlesRow);
+    SetTextIfChanged(m_txbExc, f.txbExc);
+    SetTextIfChanged(m_txbEIndex, f.txbEIndex);
+    SetTextIfChanged(m_txbCurrentIndex, f.txbCurrentIndex);
+    SetTextIfChanged(m_txbTblNm, f.txbTblNm);
+    SetTextIfChanged(m_txbIgnoredAttribute, f.txbIgnoredAttribute);
+    SetTextIfChanged(m_txbCodeColumn, f.txbCodeColumn);
+    SetTextIfChanged(m_txbTitlesRow, f.txbTitlesRow);
     m_lblUpd->setVisible(f.txbTblNmVisible);
     m_txbTblNm->setVisible(f.txbTblNmVisible);
     m_lblStat->setText(f.lblStat);

@@ -2,6 +2,7 @@
 
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ResultGridAdapter.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -84,12 +85,6 @@ QPushButton* Button(QWidget* parent, const QString& caption, const char* name, s
     b->setObjectName(QLatin1String(name));
     QObject::connect(b, &QPushButton::clicked, parent, click);
     return b;
-}
-
-void SetText(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
 }
 
 int RowOf(QTreeWidget* list, QTreeWidgetItem* item) { return list->indexOfTopLevelItem(item); }
@@ -208,11 +203,11 @@ frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWi
             return;
         frmLinkedData* f = m_form;
         lbl1->setText(f->lbl1);
-        SetText(txbID, f->txbID);
-        SetText(txbIDP, f->txbIDP);
-        SetText(txbLinkCount, f->txbLinkCount);
-        SetText(txbLatest, f->txbLatest);
-        SetText(txbExp, f->txbExp);
+        SetTextIfChanged(txbID, f->txbID);
+        SetTextIfChanged(txbIDP, f->txbIDP);
+        SetTextIfChanged(txbLinkCount, f->txbLinkCount);
+        SetTextIfChanged(txbLatest, f->txbLatest);
+        SetTextIfChanged(txbExp, f->txbExp);
         chkCross->setChecked(f->chkCross);
         chkCross->setEnabled(f->chkCrossEnabled);
         chkPB->setChecked(f->chkPB);
@@ -342,16 +337,16 @@ frmCrosslinkView::frmCrosslinkView(frmCrosslink* form, QWidget* parent) : QWidge
         if (!m_form)
             return;
         frmCrosslink* f = m_form;
-        SetText(txbSelectedTable, f->txbSelectedTable);
+        SetTextIfChanged(txbSelectedTable, f->txbSelectedTable);
         lblTableNumber->setText(f->lblTableNumber);
-        SetText(txbFilter, f->txbFilter);
-        SetText(txbSelectedProject, f->txbSelectedProject);
+        SetTextIfChanged(txbFilter, f->txbFilter);
+        SetTextIfChanged(txbSelectedProject, f->txbSelectedProject);
         chkVariants->setChecked(f->chkVariants);
         chkEditor->setChecked(f->chkActivatePartEditor);
         lblCol->setText(f->lblCol);
-        SetText(txbExtFilter, f->txbExtFilter);
-        SetText(txbSelectedCode, f->txbSelectedCode);
-        SetText(txbSelectedParttype, f->txbSelectedParttype);
+        SetTextIfChanged(txbExtFilter, f->txbExtFilter);
+        SetTextIfChanged(txbSelectedCode, f->txbSelectedCode);
+        SetTextIfChanged(txbSelectedParttype, f->txbSelectedParttype);
     });
 }
 
@@ -400,8 +395,8 @@ frmCrosslinkMaintenanceView::frmCrosslinkMaintenanceView(frmCrosslinkMaintenance
     Follow(this, form, [=, this] {
         if (!m_form)
             return;
-        SetText(txbSelectedCode, m_form->txbSelectedCode);
-        SetText(txbSelectedParttype, m_form->txbSelectedParttype);
+        SetTextIfChanged(txbSelectedCode, m_form->txbSelectedCode);
+        SetTextIfChanged(txbSelectedParttype, m_form->txbSelectedParttype);
         chkEditor->setChecked(m_form->chkActivatePartEditor);
     });
 }

@@ -1,6 +1,7 @@
 #include "variants/model/manager/ui/frmVariantManagerView.h"
 
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,13 +21,6 @@
 namespace korvane {
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QString ColorSheet(qint64 rgb)
 {
