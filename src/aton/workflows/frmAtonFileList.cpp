@@ -157,6 +157,8 @@ void frmAtonFileList::ShowFileList(const QStringList& names, const QStringList& 
         lstFilelist.SetSubItem(row, 1, dates.value(i));
         lstFilelist.SetSubItem(row, 2, sortKeys.value(i));
     }
+    if (sorted)
+        SortRows();
     ClearListViewSelection(lstFilelist);
 }
 
@@ -168,7 +170,14 @@ void frmAtonFileList::lstFilelist_ColumnClick(int column)
     m_sortByDate = byDate;
     sortColumn = byDate ? 2 : 0;
     sorted = true;
-    // Sort the rows, keeping their selection and marks.
+    SortRows();
+    Redraw();
+}
+
+// Puts the rows in the order of the last column sort, keeping their selection and marks. Once
+// sorted, the list stays sorted: rows listed again later take the same order.
+void frmAtonFileList::SortRows()
+{
     QList<ListViewItem> items = lstFilelist.Items();
     const int key = sortColumn;
     const bool descending = AtonFileListSortDescending();
@@ -186,7 +195,6 @@ void frmAtonFileList::lstFilelist_ColumnClick(int column)
         lstFilelist.SetSelected(row, item.Selected);
         lstFilelist.SetBold(row, item.Bold);
     }
-    Redraw();
 }
 
 void frmAtonFileList::cmdSelectAll_Click()

@@ -103,6 +103,7 @@ public:
 
 private:
     void ReturnToCaller();
+    void SortRows();
     void Redraw();
     QString SecondsSinceMark();
 

@@ -357,7 +357,9 @@ TEST_F(AtonLibraryRequestsTest, TheListPathIsEncodedInTheRequest)
     StartByList(10, 5);
     ASSERT_TRUE(Chain(1));
     const QString target = broker.Requests().value(0);
-    EXPECT_TRUE(target.contains(QStringLiteral("my%20lists%5Cx"))) << target.toStdString();
+    // The full stop and the underscore go out as themselves (the network layer's rule for unreserved
+    // characters); every other character of the path stays encoded.
+    EXPECT_TRUE(target.contains(QStringLiteral("%2Fmy%20lists%5Cx.d%2F5_libreq.xml"))) << target.toStdString();
     EXPECT_FALSE(target.contains(u' '));
     EXPECT_EQ(QueryValue(target, QStringLiteral("root_object_file")), odd + QStringLiteral("/5_libreq.xml"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("my lists/x.d/5_libreq.xml"))));

@@ -283,6 +283,17 @@ TEST_F(FileListTest, ColumnClicksSortByNameOrByTheHiddenKeyAndTheSameKindFlipsTh
     EXPECT_EQ(window->lstFilelist.Item(2).Text, QStringLiteral("lib1.xml"));
 }
 
+TEST_F(FileListTest, AListedAgainKeepsTheLastColumnSort)
+{
+    Open();
+    window->lstFilelist_ColumnClick(1);
+    window->lstFilelist_ColumnClick(1); // by date, newest first
+    ExportText(QStringLiteral("new.xml"), "<a/>", QDateTime(QDate(2024, 6, 1), QTime(8, 0, 0)));
+    window->cmdRefresh_Click();
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("new.xml"), QStringLiteral("none.xml"), QStringLiteral("lib2.xml"),
+                                   QStringLiteral("lib1.xml")}));
+}
+
 TEST_F(FileListTest, CheckBoxesStoreTheirSettingsAndSwitchTheirControls)
 {
     Build(true, false);
@@ -619,6 +630,54 @@ TEST_F(FileListTest, AReceivedFileUpdatedWithoutAPadsSessionSaysSoInTheReport)
     QDateTime stored;
     ASSERT_TRUE(GetDateFrTblDates(kAtonLibUpdDateName, stored));
     EXPECT_EQ(stored, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
+}
+
+TEST_F(FileListTest, AFailedPadsUpdateReportsItsFailureInPlaceOfTheCompletedLine)
+{
+    Build();
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok); // library "A" is not in Logic's list
+    Open();
+    window->chkUpdate_Click(true);
+    Select({QStringLiteral("lib1.xml")});
+    QStringList statuses;
+    QObject::connect(window, &Form::changed, window, [&] {
+        if (statuses.isEmpty() || statuses.last() != window->lblStatus)
+            statuses << window->lblStatus;
+    });
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Library 'A' not available for Logic. Please check and retry."));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Total 3 matching parts. 1 parts with differences."));
+    window->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("10n"));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Updating Parts to DB...")));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Updating Parts to PADS failed for file \"lib1.xml.")));
+    const QStringList lines = ReportLines(Reports().value(0));
+    const QString d1 = QStringLiteral("Parts with differences, file \"") + File(QStringLiteral("lib1.xml")) + QStringLiteral("\":");
+    const qsizetype diff = lines.indexOf(d1);
+    ASSERT_GT(diff, 0);
+    // The difference lines, their empty line, then the failure text (empty for this failure).
+    ASSERT_GE(lines.size(), diff + 5);
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QString(), QString()}));
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Updating Parts to PADS lib completed")) ||
+                     line.startsWith(QStringLiteral("PADS libraries not updated")))
+            << line.toStdString();
+}
+
+TEST_F(FileListTest, LoadingWithTheViewStoresNeitherVersionNorCase)
+{
+    Build(true, false); // no item_ver column: a stored "Use Version" would have shown its box
+    ASSERT_TRUE(SetAtonSetting(QStringLiteral("AtonUseVer"), QStringLiteral("1")));
+    window = new frmAtonFileList(Services{}, run);
+    registry.Load(window);
+    frmAtonFileListView view(window);
+    window->SetVisible(true);
+    window->Form_Load();
+    EXPECT_TRUE(view.findChild<QCheckBox*>(QStringLiteral("chkUseVer"))->isChecked());
+    EXPECT_FALSE(view.findChild<QCheckBox*>(QStringLiteral("chkIgnorecase"))->isChecked());
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(AtonSetting(QStringLiteral("AtonUseVer")), QStringLiteral("1"));
+    EXPECT_EQ(AtonSetting(QStringLiteral("AtonIgnoreCase")), QString());
 }
 
 // The temporary part-type file cannot be removed: the folder may not be changed (or, for a user
