@@ -195,6 +195,10 @@ TEST_F(VarTablePlacementSessionTest, TheTableRunDrawsOneTableAndStoresMissingSet
     EXPECT_TRUE(IsGeneratedTableName(parts[0].Parttype, QStringLiteral("vt")));
     ASSERT_TRUE(Part(parts[0].RefDes));
     EXPECT_EQ(parts[0].SheetNames, QStringList{QStringLiteral("Power")});
+    // The single table without an old one: y by the single-piece formula (Height 160 + 2 rows of 120).
+    EXPECT_EQ(parts[0].Yloc, 400 / 2 + 11000 / 2 - 160);
+    EXPECT_GT(parts[0].Xloc, 0);
+    EXPECT_LT(parts[0].Xloc, 17000 / 2);
 
     // No sheet names and no page given: nothing drawn.
     for (PartVarUpdate& p : input.VariantParts)
