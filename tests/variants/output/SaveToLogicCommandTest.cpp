@@ -139,6 +139,16 @@ TEST_F(SaveToLogicTest, WithoutCreateTableTheRunEndsAfterTheFields)
     EXPECT_TRUE(LogicVisible());
 }
 
+TEST_F(SaveToLogicTest, WithoutCreateTableNoTablePrefixIsNeeded)
+{
+    Pref(QStringLiteral("VarDisplayParttype"), QString());
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:"));
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated."));
+    EXPECT_NE(Value(QStringLiteral("R1"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
+}
+
 TEST_F(SaveToLogicTest, NoPartDiffersInAnyVariant)
 {
     host.createTable = true;
