@@ -100,6 +100,10 @@ TEST_F(SaveToLogicTest, DistributedRunOverThreeSheets)
     EXPECT_EQ(placed[1], QStringLiteral("VT0102030405_010@Power 101,50"));
     EXPECT_TRUE(placed[2].startsWith(QStringLiteral("VT0102030405_020@IO "))) << placed[2].toStdString();
     EXPECT_EQ(placed[0].section(u' ', 1), placed[2].section(u' ', 1)) << "the same corner on sheets of one size";
+    const auto view = App()->ActiveDocument()->ActiveView();
+    view->SetExtentsToSheet();
+    EXPECT_EQ(placed[0].section(u' ', 1), QStringLiteral("%1,%2").arg(view->BottomRightX(2)).arg(view->TopLeftY(2)))
+        << "the sheet's top right corner";
 
     const SaveToLogicState* kept = host.Kept();
     ASSERT_TRUE(kept);
@@ -135,6 +139,16 @@ TEST_F(SaveToLogicTest, WithoutCreateTableTheRunEndsAfterTheFields)
     EXPECT_TRUE(LogicVisible());
 }
 
+TEST_F(SaveToLogicTest, WithoutCreateTableNoTablePrefixIsNeeded)
+{
+    Pref(QStringLiteral("VarDisplayParttype"), QString());
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:"));
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated."));
+    EXPECT_NE(Value(QStringLiteral("R1"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
+}
+
 TEST_F(SaveToLogicTest, NoPartDiffersInAnyVariant)
 {
     host.createTable = true;
@@ -152,6 +166,23 @@ TEST_F(SaveToLogicTest, NoPartDiffersInAnyVariant)
     EXPECT_FALSE(Part(QStringLiteral("T9"))) << "the old table is still deleted";
     EXPECT_FALSE(Part(QStringLiteral("X1"))) << "Yes removes the user's part too";
     EXPECT_TRUE(ComponentsOfType(QStringLiteral("VT")).isEmpty()) << "no table drawn";
+}
+
+TEST_F(SaveToLogicTest, AnIndicatorEcoThatLogicRefusesTakesTheErrorPath)
+{
+    // R9 is not on the schematic: Logic refuses both ECO files. The attribute update reports it in
+    // its line; the indicator update ends the run before any table is drawn.
+    host.createTable = true;
+    host.design.vmParts << PartWith(QStringLiteral("R9"), {NotInstalled(QStringLiteral("V1"))}, QStringLiteral("RES-10K"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 5 "));
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'cmdSaveToLogic'."))) << boxes.Last().text.toStdString();
+    EXPECT_EQ(host.design.vmParts.size(), 7) << "no table drawn";
+    EXPECT_TRUE(ComponentsOfType(QStringLiteral("VT01")).isEmpty());
+    EXPECT_TRUE(LogicVisible());
+    EXPECT_EQ(host.caption, QStringLiteral("Variant Manager"));
 }
 
 TEST_F(SaveToLogicTest, AnEmptySavingAttributeNameAcceptedIsStoredAndUsed)

@@ -26,6 +26,7 @@ VarTblLayoutRec Piece(qint32 width, qint32 height, int columns, int headerCells)
     VarTblLayoutRec p;
     p.Width = width;
     p.Height = height;
+    p.DrawnHeight = height;
     p.TitleRowHeight = 160;
     p.CellRowHeight = 120;
     for (int c = 0; c < columns; ++c) {
@@ -194,12 +195,58 @@ TEST_F(VarTablePlacementSessionTest, TheTableRunDrawsOneTableAndStoresMissingSet
     EXPECT_TRUE(IsGeneratedTableName(parts[0].Parttype, QStringLiteral("vt")));
     ASSERT_TRUE(Part(parts[0].RefDes));
     EXPECT_EQ(parts[0].SheetNames, QStringList{QStringLiteral("Power")});
+    // The single table without an old one: y by the single-piece formula (Height 160 + 2 rows of 120).
+    EXPECT_EQ(parts[0].Yloc, 400 / 2 + 11000 / 2 - 160);
+    EXPECT_GT(parts[0].Xloc, 0);
+    EXPECT_LT(parts[0].Xloc, 17000 / 2);
 
     // No sheet names and no page given: nothing drawn.
     for (PartVarUpdate& p : input.VariantParts)
         p.SheetNames.clear();
     EXPECT_EQ(SaveTableToLogic(*App(), input, parts, nullptr), QStringLiteral("Variant table not drawn (no page given)."));
     EXPECT_EQ(parts.size(), 1);
+}
+
+} // namespace
+} // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+TEST_F(VarTablePlacementSessionTest, ATableCutIntoBlocksOfRowsIsStackedByEachBlocksOwnHeight)
+{
+    // Ten rows on a sheet 760 high: blocks of 4, 4 and 2 rows, each keeping the whole table's
+    // Height (1360); each block goes below the one before by what that one draws.
+    OpenSchematic();
+    const QString folder = path(QStringLiteral("lib"));
+    for (PadsLibraryItemKind kind : {PadsLibraryItemKind::PartTypes, PadsLibraryItemKind::PcbDecals,
+                                     PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines})
+        WriteBytes(folder + QStringLiteral("/QXTMP") + LibraryFileExtension(kind, QStringLiteral("9")),
+                   (LibraryHeaderLine(kind, QStringLiteral("9")) + QStringLiteral("\r\n*END*\r\n")).toLatin1());
+    writeFile(path(QStringLiteral("pads/powerlogic.ini")),
+              ("[Library_List]\r\nLib1=\"QXTMP\" \"" + folder + "/\" YYY\r\n").toUtf8());
+    Pref(QStringLiteral("VarDisplayParttype"), QStringLiteral("vt"));
+
+    VarTableRunInput input;
+    input.Variants = {MakeVariant(QStringLiteral("V1")), MakeVariant(QStringLiteral("V2"))};
+    for (int i = 1; i <= 10; ++i) {
+        input.VariantParts << MakeUpdate(QStringLiteral("R%1").arg(i), input.Variants, {QStringLiteral("-NI-"), QString()});
+        input.VariantParts.last().SheetNames = {QStringLiteral("Power")};
+    }
+    input.TablePage = QStringLiteral("Power");
+    input.TempLib = QStringLiteral("QXTMP");
+    input.Split = true;
+    input.SheetWidth = 17000;
+    input.SheetHeight = 760;
+    ScopedNow now(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    QList<DesignPartRec> parts;
+    boxes.AnswerAll(MsgAnswer::OK);
+    EXPECT_EQ(SaveTableToLogic(*App(), input, parts, nullptr), QStringLiteral("Save table to Logic completed."));
+    ASSERT_EQ(parts.size(), 3);
+    // A block of 4 rows draws one header line of 160 and 4 rows of 120.
+    EXPECT_EQ(parts[0].Yloc - parts[1].Yloc, 160 + 4 * 120 + 2 * 120);
+    EXPECT_EQ(parts[1].Yloc - parts[2].Yloc, 160 + 4 * 120 + 2 * 120);
+    EXPECT_EQ(parts[0].Xloc, parts[2].Xloc);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "pads/LogicObjects.h"
 #include "pads/PadsApplications.h"
 #include "pads/PadsSessions.h"
+#include "variants/output/logic/SaveToLogicSteps.h"
 #include "variants/output/logic/VariantVisibility.h"
 #include "variants/output/settings/VariantOutputSettings.h"
 
@@ -132,12 +133,7 @@ PadsStatus PrepareVariantWorkingCopy(ILogicApplication& app, const QList<DesignP
         }
         if (PadsStatus s = DeleteComponents(generated); !s)
             return s;
-        if (!others.isEmpty()
-            && MsgBox(QStringLiteral("These parts begin with the variant table prefix '%1' but were not drawn as variant "
-                                     "tables:\n%2\nRemove them too?")
-                          .arg(upper, otherLines.join(QLatin1Char('\n'))),
-                      MsgButtons::YesNo, QStringLiteral("Variant table parts?"))
-                   == MsgAnswer::Yes)
+        if (!others.isEmpty() && AskRemoveOtherTableParts(upper, otherLines))
             if (PadsStatus s = DeleteComponents(others); !s)
                 return s;
     }

@@ -307,7 +307,11 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
     GetSheetExtents(app, run.state.SheetExtentW, run.state.SheetExtentH);
     RemoveVariantTableParts(app, tablePrefix, removeOthers, tableParts);
     CopySheetNamesToUpdates(sourceParts, updates);
-    SetVarIndicatorByEco(app, updates, displayAttr, displayText, progress);
+    const PadsStatus indicated = SetVarIndicatorByEco(app, updates, displayAttr, displayText, progress);
+    if (!indicated.ok) {
+        run.error = indicated;
+        return RunEnd::Error;
+    }
     if (progress)
         progress->SetVisible(true);
     if (visibility) {

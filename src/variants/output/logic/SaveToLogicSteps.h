@@ -31,7 +31,8 @@ void CopySheetNamesToUpdates(const QList<DesignPartRec>& parts, QList<PartVarUpd
 // "part type: designators". Empty for an empty prefix.
 QStringList ListOtherTableParts(ILogicApplication& app, const QString& prefix);
 
-// The question about them, asked before anything changes: Yes removes them with the table.
+// The question about them, "Variant table parts?" (Save to Logic asks it before anything changes,
+// the visibility restore when it removes the table): Yes removes them with the table.
 bool AskRemoveOtherTableParts(const QString& prefix, const QStringList& lines);
 
 // Deletes the components of the part types of the generated form (and, with `removeOthers`, of

@@ -141,12 +141,12 @@ void DeleteLogicPartAttr(ILogicApplication& app, const QString& refDes, const QS
         component->DeleteAttribute(name);
 }
 
-void SetVarIndicatorByEco(ILogicApplication& app, const QList<PartVarUpdate>& updates, const QString& indicatorAttr,
-                          const QString& indicatorText, IProgress* progress)
+PadsStatus SetVarIndicatorByEco(ILogicApplication& app, const QList<PartVarUpdate>& updates,
+                                const QString& indicatorAttr, const QString& indicatorText, IProgress* progress)
 {
     const QString path = VariantEcoFilePath();
     if (!ClearEcoFile(path) || updates.isEmpty())
-        return;
+        return PadsStatus::Success();
     if (progress)
         progress->SetMax(static_cast<int>(updates.size()));
     QStringList lines{kEcoMilsHeader};
@@ -157,11 +157,16 @@ void SetVarIndicatorByEco(ILogicApplication& app, const QList<PartVarUpdate>& up
             progress->SetValue(static_cast<int>(i));
     }
     lines << kEnd;
-    if (WriteLinesToFile(lines, path))
-        if (const std::shared_ptr<ILogicDocument> document = app.ActiveDocument())
-            document->ImportECO(path);
+    if (!WriteLinesToFile(lines, path)) {
+        const FileFailure failure = TempWriteFailure(path);
+        return PadsStatus::Error(failure.number, failure.description + QStringLiteral(" (") + path + QLatin1Char(')'));
+    }
+    const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
+    const PadsStatus imported = document ? document->ImportECO(path)
+                                         : PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("No schematic is open"));
     if (progress)
         progress->SetValue(0);
+    return imported;
 }
 
 // ---- Design fields ----

@@ -5,6 +5,7 @@
 // and one property field per variant). Every variant text is built by the codec's writers.
 
 #include "common/Records.h"
+#include "pads/PadsStatus.h"
 #include "variants/model/VariantItems.h"
 
 #include <QList>
@@ -45,9 +46,10 @@ void RemoveLAttr(ILogicApplication& app, const QString& refDes, const QStringLis
 void DeleteLogicPartAttr(ILogicApplication& app, const QString& refDes, const QString& name);
 // Sets the indicator attribute of every record's part to the text ("\"<name>\"  <text>" lines) and
 // leaves its file in the temporary folder; nothing for an empty list; a busy ECO file shows its box
-// and does nothing.
-void SetVarIndicatorByEco(ILogicApplication& app, const QList<PartVarUpdate>& updates, const QString& indicatorAttr,
-                          const QString& indicatorText, IProgress* progress);
+// and does nothing. A file that cannot be written or an import that Logic refuses is handed back
+// (no box): Save to Logic ends on it.
+PadsStatus SetVarIndicatorByEco(ILogicApplication& app, const QList<PartVarUpdate>& updates,
+                                const QString& indicatorAttr, const QString& indicatorText, IProgress* progress);
 
 // ---- Design fields ----
 

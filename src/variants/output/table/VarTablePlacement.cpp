@@ -66,7 +66,7 @@ void TableBasePosition(const QList<VarTblLayoutRec>& pieces, int mode, qint32 sh
 
 qint32 NextPieceY(qint32 y, const VarTblLayoutRec& previous)
 {
-    return static_cast<qint32>(qint64(y) - previous.Height - 2 * qint64(previous.CellRowHeight));
+    return static_cast<qint32>(qint64(y) - previous.DrawnHeight - 2 * qint64(previous.CellRowHeight));
 }
 
 bool ImportAndPlaceTable(ILogicApplication& app, const QStringList& partTypeLines, const QStringList& decalLines,

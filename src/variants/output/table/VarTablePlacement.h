@@ -35,7 +35,8 @@ void AddPlacedTablePart(const QString& partType, qint32 x, qint32 y, const QStri
 void TableBasePosition(const QList<VarTblLayoutRec>& pieces, int mode, qint32 sheetWidth, qint32 sheetHeight,
                        const QList<DesignPartRec>& removed, const QString& sheet, qint32& x, qint32& y);
 
-// The y of the piece after `previous` placed at `y`: below its drawn height and two cell rows.
+// The y of the piece after `previous` placed at `y`: below its drawn height (DrawnHeight: a block
+// of rows is lower than the table's Height) and two cell rows.
 qint32 NextPieceY(qint32 y, const VarTblLayoutRec& previous);
 
 // Writes the lines (each list with "*END*" appended) to the decal and part-type files, imports

@@ -23,7 +23,8 @@ struct VarTblColumnRec {
 };
 
 struct VarTblLayoutRec {
-    qint32 Height = 0;
+    qint32 Height = 0;                 // the whole table's; a block of rows keeps the uncut piece's
+    qint32 DrawnHeight = 0;            // what this piece's decal takes: its header and its own rows
     qint32 Width = 0;
     int ColumnCount = 0;               // variant columns
     QList<qint32> ColumnWidths;        // the reference designator column first

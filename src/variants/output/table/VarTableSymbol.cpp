@@ -17,6 +17,14 @@ qint32 Width(qint64 characters, int average, int margin)
     return static_cast<qint32>(characters * average + 2LL * margin);
 }
 
+// The height of the header above the decal's origin.
+qint64 HeaderHeight(const VarTblLayoutRec& piece, const QStringList& titles)
+{
+    const qint64 c = titles.isEmpty() ? 1 : titles.size();
+    const qint64 L = piece.Columns.isEmpty() ? 0 : piece.Columns.first().HeaderCells.size();
+    return qint64(piece.TitleRowHeight) * std::max(c, L);
+}
+
 // The decal of one piece: its name line, then the body; P and Q counted from the body.
 QStringList PieceDecal(const QString& name, const QList<PartVarUpdate>& parts, const VarTblLayoutRec& piece,
                        const QStringList& titles)
@@ -25,8 +33,7 @@ QStringList PieceDecal(const QString& name, const QList<PartVarUpdate>& parts, c
     const int V = piece.ColumnCount;
     const qint64 D = piece.Width;
     const qint64 c = titles.isEmpty() ? 1 : titles.size();
-    const qint64 L = piece.Columns.isEmpty() ? 0 : piece.Columns.first().HeaderCells.size();
-    const qint64 Ht = qint64(piece.TitleRowHeight) * std::max(c, L);
+    const qint64 Ht = HeaderHeight(piece, titles);
     const qint64 Hr = qint64(piece.CellRowHeight) * n;
     const qint64 Jt = static_cast<qint64>(
         std::floor((piece.TitleRowHeight - piece.TitleTextHeight) / 2.0 + piece.TitleTextHeight / 9.0));
@@ -194,6 +201,9 @@ QStringList GenerateSymbolAscii(VarTblLayoutRec& table, QList<VarTblLayoutRec>& 
         if (tooHigh)
             SplitVarTableRows(pieceParts, pieces, sheetHeight);
     }
+    for (qsizetype k = 0; k < pieces.size(); ++k)
+        pieces[k].DrawnHeight = static_cast<qint32>(HeaderHeight(pieces.at(k), columnTitles) +
+                                                    qint64(pieces.at(k).CellRowHeight) * pieceParts.value(k).size());
     return WriteVarTableDecals(pieceParts, pieces, decalBase, itemNames, columnTitles);
 }
 
