@@ -9,6 +9,7 @@
 #include "common/Folders.h"
 
 #include "pads/DesignFieldOps.h"
+#include "pads/sim/SimLayoutDocument.h"
 
 #include <QDateTime>
 
@@ -125,6 +126,42 @@ TEST_F(RegisterDocument, StopsWithoutASessionOnAFailedSaveAndOnABusyDebugLog)
     w->chkDebug_Click(false);
 }
 
+TEST_F(RegisterDocument, ABoardPadsLayoutWillNotSaveStopsEachLayoutOperationWithItsBox)
+{
+    StartLayout(true);
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonPtypNm"), QStringLiteral("atonholder")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonSaveToPtype"), QStringLiteral("1")));
+    Route(kRegisterWizard, Answer({{QStringLiteral("response_code"), QStringLiteral("1")}}));
+    Route(kReleaseWizard, Answer({{QStringLiteral("response_code"), QStringLiteral("1")}}));
+    Open(true, 2);
+    // PADS Layout busy with a command of its own refuses the save.
+    ASSERT_TRUE(SetLayoutBusy(session.SessionFile(), true).ok);
+    const struct {
+        std::function<void()> run;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {[this] { w->Click(QStringLiteral("cmdRegisterDoc")); }, "Could not save Layout file. Please save manually and retry.",
+         nullptr},
+        {[this] { w->Click(QStringLiteral("cmdRelDoc")); }, "Could not save Layout file. Please save manually and retry.",
+         nullptr},
+        {[this] { w->RegisterDoc(); }, "Failed to save current file. Please check if the file is read-only.", "Save failed?"},
+    };
+    boxes.AnswerAll(MsgAnswer::OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int before = boxes.Count();
+        c.run();
+        ASSERT_EQ(boxes.Count(), before + 1);
+        EXPECT_EQ(boxes.Last().text, QString::fromLatin1(c.text));
+        if (c.title)
+            EXPECT_EQ(boxes.Last().title, QString::fromLatin1(c.title));
+    }
+    ASSERT_TRUE(SetLayoutBusy(session.SessionFile(), false).ok);
+    Pump(50);
+    EXPECT_TRUE(broker.Requests().isEmpty());
+}
+
 using CommandLineRegister = AtonDocWindowTest;
 
 TEST_F(CommandLineRegister, EachCheckStopsWithItsBoxAndOnlyPassingChecksSend)
@@ -205,6 +242,48 @@ TEST_F(CommandLineRegister, TheLayoutChecksNeedTheHolderNameAndATitleBlockInALib
                                                 "Please check and retry."));
     Pump(50);
     EXPECT_TRUE(broker.Requests().isEmpty());
+}
+
+TEST_F(CommandLineRegister, TheHolderOfALayoutBoardIsAskedAboutAsTheLogicDesignIs)
+{
+    StartLayout(true);
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonPtypNm"), QStringLiteral("atonholder")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonSaveToPtype"), QStringLiteral("2")));
+    ASSERT_TRUE(AddAtonPartToLayout(*layout(), QStringLiteral("ATONHOLDER")));
+    const QString holder = layout()->ActiveDocument()->Parttypes()->Item(QStringLiteral("ATONHOLDER"))->Components()->Item(1)->Name();
+    const auto attrs = layout()->ActiveDocument()->Components()->Item(holder)->Attributes();
+    ASSERT_TRUE(attrs->Add(QStringLiteral("Status"), QStringLiteral("readonly")).ok);
+    ASSERT_TRUE(attrs->Add(QStringLiteral("item_code"), QStringLiteral("500-2")).ok);
+    // A design attribute of the same name is not where mode "2" keeps the values.
+    ASSERT_TRUE(layout()->ActiveDocument()->Attributes()->Add(QStringLiteral("item_code"), QStringLiteral("999-9")).ok);
+    Route(kRegisterWizard, Answer({{QStringLiteral("response_code"), QStringLiteral("1")}}));
+    Open(true, 2);
+
+    // The holder's view-only marker: Yes clears it on the holder, either answer stops.
+    boxes.Expect(MsgAnswer::No);
+    w->RegisterDoc();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Warning - View only file"));
+    EXPECT_EQ(CompAttr(holder, QStringLiteral("Status")), QStringLiteral("readonly"));
+    boxes.Expect(MsgAnswer::Yes);
+    w->RegisterDoc();
+    EXPECT_EQ(CompAttr(holder, QStringLiteral("Status")), QString());
+    EXPECT_EQ(w->lblStatus, QStringLiteral("Completed."));
+    Pump(50);
+    EXPECT_TRUE(broker.Requests().isEmpty());
+
+    // The holder's item code asks with the Layout text; Cancel stops, OK registers once.
+    const QString ask = QStringLiteral("Item code '500-2' found from the current file.You are supposed to release the doc. "
+                                       "Click Cancel or OK to register as new.");
+    boxes.Expect(MsgAnswer::Cancel, ask);
+    w->RegisterDoc();
+    EXPECT_EQ(w->txbItemCode, QStringLiteral("500-2"));
+    Pump(50);
+    EXPECT_TRUE(broker.Requests().isEmpty());
+    boxes.Expect(MsgAnswer::OK, ask);
+    w->RegisterDoc();
+    ASSERT_TRUE(SettleRequests(1));
+    EXPECT_EQ(Count(kRegisterWizard), 1);
+    EXPECT_EQ(boxes.Count(), 4);
 }
 
 TEST_F(CommandLineRegister, ALayoutBoardWithTheTitleBlockInALibraryRegistersOnce)
@@ -668,6 +747,31 @@ TEST_F(AtonViews, TheComponentViewTakesTheFirstSelectedComponent)
     boxes.Expect(MsgAnswer::OK);
     w->Click(QStringLiteral("cmdOpenComponentMainInformation"));
     EXPECT_EQ(boxes.Last().text, QStringLiteral("No Logic session detected. Please open schematic, select a part and retry."));
+}
+
+TEST_F(AtonViews, WithLayoutChosenTheComponentViewReadsTheSelectedBoardComponent)
+{
+    Route(QStringLiteral("^/common/openmodule"), Answer({{QStringLiteral("response_code"), QStringLiteral("2")}}));
+    Open(true, 2);
+    boxes.Expect(MsgAnswer::OK);
+    w->Click(QStringLiteral("cmdOpenComponentMainInformation"));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No Layout session..."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("No Layout session detected. Please open Layout, select a part and retry."));
+
+    StartLayout(false);
+    boxes.Expect(MsgAnswer::OK);
+    w->Click(QStringLiteral("cmdOpenComponentMainInformation"));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No selection..."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("No parts selected in Layout. Please select one and try again."));
+
+    const auto r2 = layout()->ActiveDocument()->Components()->Item(QStringLiteral("R2"));
+    ASSERT_TRUE(r2->Attributes()->Add(QStringLiteral("item_code"), QStringLiteral("400-9")).ok);
+    ASSERT_TRUE(r2->Attributes()->Add(QStringLiteral("item_version"), QStringLiteral("6")).ok);
+    ASSERT_TRUE(r2->SetSelected(true).ok);
+    w->Click(QStringLiteral("cmdOpenComponentMainInformation"));
+    ASSERT_TRUE(SettleRequests(1));
+    EXPECT_EQ(broker.Requests().first(), QStringLiteral("/common/openmodule?app_name=MSTITEM&code=400-9&ver=6"));
+    EXPECT_EQ(boxes.Count(), 2);
 }
 
 TEST_F(AtonViews, DocumentSearchAsksForTheItemCodeNameAndSendsTheWizard)

@@ -373,6 +373,34 @@ TEST_F(DocWindowThroughMain, RegLogicDocWithoutPadsLogicStopsWithItsBoxAndTheWin
     EXPECT_EQ(mainWindow->exits, 0);
 }
 
+TEST_F(DocWindowThroughMain, AFailurePathOfAWordsOperationEndsTheRun)
+{
+    // PADS Logic runs with nothing selected; PADS Layout does not run.
+    StartLogic();
+    const struct {
+        const char* word;
+        const char* text;
+    } cases[] = {
+        {"RegLayoutDoc", "This function requires a Layout session. Please launch and retry."},
+        {"OpenMainLayout", "This function requires a Layout session. Please launch and retry."},
+        {"OpenMainItemLayout", "This function requires a Layout session. Please launch and retry."},
+        {"ComponentMainInformationLo", "No parts selected in Logic. Please select one and try again."},
+    };
+    boxes.AnswerAll(MsgAnswer::OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        AtonDocWindowTest::TearDown();
+        mainWindow->Show();
+        mainWindow->exits = 0;
+        Dispatch(QString::fromLatin1(c.word));
+        ASSERT_NE(w, nullptr);
+        WaitFor([&] { return mainWindow->exits > 0; }, 3000);
+        EXPECT_EQ(boxes.Last().text, QString::fromLatin1(c.text));
+        EXPECT_EQ(mainWindow->exits, 1);
+    }
+    EXPECT_TRUE(broker.Requests().isEmpty());
+}
+
 TEST_F(DocWindowThroughMain, ACommandLineOf31CharactersIsAMessageAndOneOf30NeverReachesTheWindow)
 {
     StartLogic();
