@@ -7,6 +7,7 @@
 #include "aton/broker/AtonLayoutHelpers.h"
 #include "aton/workflows/ui/frmAtonDocView.h"
 #include "common/Folders.h"
+#include "pads/DesignFieldOps.h"
 #include "shell/CommandLineModes.h"
 #include "shell/ShellLinks.h"
 #include "shell/StartupChecks.h"
@@ -423,6 +424,27 @@ TEST_F(DocWindowThroughMain, AViewWordEndsTheRunOnceItsAnswerIsIn)
     ASSERT_TRUE(WaitFor([&] { return mainWindow->exits > 0; }, 5000));
     EXPECT_EQ(mainWindow->exits, 1);
     EXPECT_EQ(w->lblStatus, QStringLiteral("Request sent."));
+}
+
+TEST_F(DocWindowThroughMain, AViewWordEndsTheRunOnceWhenTheLoadFailsOrTimesOut)
+{
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonBrokerTimeout"), QStringLiteral("2")));
+    StartLogic(QStringLiteral("view.sch"));
+    Route(QStringLiteral("id=I-500$"), QByteArray(), BrokerAnswer::Http500);
+    Route(QStringLiteral("id=I-late$"), QByteArray(), BrokerAnswer::NeverAnswer);
+    boxes.AnswerAll(MsgAnswer::OK);
+    for (const char* itemId : {"I-500", "I-late"}) {
+        SCOPED_TRACE(itemId);
+        AtonDocWindowTest::TearDown();
+        ASSERT_TRUE(SetDesignField(*session.Logic(), QStringLiteral("item_id"), QString::fromLatin1(itemId)));
+        mainWindow->Show();
+        mainWindow->exits = 0;
+        Dispatch(QStringLiteral("OpenMainItemLogic"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return mainWindow->exits > 0; }, 6000));
+        Pump(100);
+        EXPECT_EQ(mainWindow->exits, 1);
+    }
 }
 
 TEST_F(DocWindowThroughMain, AWordInOtherLetterCaseRunsNothing)
