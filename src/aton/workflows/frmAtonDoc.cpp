@@ -868,6 +868,9 @@ void frmAtonDoc::cmdRelDoc_Click()
             MsgBox(QStringLiteral("Could not save Layout file. Please save manually and retry."));
             return;
         }
+        // The PDF and zip options stay as a Logic release left them on the shared client; the
+        // files they name are older than the board just saved and do not go with this release.
+        DropOldReleaseFiles(ActiveDocumentFullName(*app), client);
     }
     AtonRequests requests(client);
     if (!requests.ResetLoadFolder())

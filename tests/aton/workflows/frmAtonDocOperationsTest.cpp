@@ -445,6 +445,34 @@ TEST_F(ReleaseDocument, AFailedPdfAsksOkReleasesWithoutAnyPdfAndCancelSendsNothi
     EXPECT_EQ(Count(kBomTarget), 1);
 }
 
+TEST_F(ReleaseDocument, ALayoutReleaseAfterALogicOneSendsNoneOfTheLogicDesignsFiles)
+{
+    StartLogic(QStringLiteral("board.sch"), {{QStringLiteral("doc_id"), QStringLiteral("D-1")}});
+    StartLayout(false, QStringLiteral("board.pcb"));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonSaveToPtype"), QStringLiteral("1")));
+    ASSERT_TRUE(layout()->ActiveDocument()->Attributes()->Add(QStringLiteral("doc_id"), QStringLiteral("D-2")).ok);
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonGeneratePDF"), QStringLiteral("1")));
+    RouteFixture(kReleaseWizard, QStringLiteral("release_2_3_UPDATE.xml"));
+    Route(kImportTarget, Answer({{QStringLiteral("response_code"), QStringLiteral("2")}}));
+    RouteFixture(kBomTarget, QStringLiteral("bom_2.xml"));
+    Open(true, 1);
+    w->chkIncludeBom = false;
+    w->Click(QStringLiteral("cmdRelDoc"));
+    ASSERT_TRUE(SettleRequests(2));
+    ASSERT_EQ(Count(kImportTarget), 1);
+
+    // The Logic release's PDF is older than the board the Layout release saves: it stays out.
+    w->optLayout_Click();
+    w->Click(QStringLiteral("cmdRelDoc"));
+    ASSERT_TRUE(SettleRequests(3));
+    Pump(100);
+    const QStringList sent = broker.Requests();
+    ASSERT_EQ(sent.size(), 3) << sent.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QueryValue(sent.last(), QStringLiteral("doc_id")), QStringLiteral("D-2"));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Old PDF not sent.")));
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST_F(ReleaseDocument, StopsOnAFailedSaveOrABusyBomFolderAndLayoutSendsNoBom)
 {
     const QString design = StartLogic(QStringLiteral("rel.sch"), {{QStringLiteral("doc_id"), QStringLiteral("D-1")}});
