@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -618,6 +619,22 @@ TEST_F(DocWindowLoad, TheViewOpensHeadlessWithItsCaptionsAndKeepsHiddenControlsH
     EXPECT_EQ(view->findChild<QGroupBox*>(QStringLiteral("fraApp"))->title(), QStringLiteral("Application"));
     w->SetStat(QStringLiteral("Status shown"));
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Status shown"));
+}
+
+TEST_F(DocWindowLoad, ADeniedSettingsRightLeavesNoSettingsMenuInTheView)
+{
+    UserState::strCurUser = QStringLiteral("anna");
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO tblGroups (GroupName) VALUES ('Designers')")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO tblUsers (UserName, Alias, \"Group\", GroupID) "
+                                            "SELECT 'anna', 'anna', 'Designers', gID FROM tblGroups WHERE GroupName = 'Designers'")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO tblMenuGroups (GroupID, MenuItem, Enabled) SELECT gID, "
+                                            "'PADS-Aton Settings', 0 FROM tblGroups WHERE GroupName = 'Designers'")));
+    Open(false, 0);
+    auto* view = new frmAtonDocView(w);
+    w->Show();
+    Pump(20);
+    EXPECT_FALSE(view->findChild<QMenu*>(QStringLiteral("mnuAtonSettingsTop"))->menuAction()->isVisible());
+    EXPECT_TRUE(view->findChild<QMenu*>(QStringLiteral("mnuLogicFields"))->menuAction()->isVisible());
 }
 
 TEST_F(DocWindowLoad, TheHiddenLibraryControlsSetTheirCaptions)
