@@ -84,6 +84,33 @@ TEST_F(RegisterDocument, ADesignWithoutIdsRegistersWithoutTheQuestionAndTheLayou
     EXPECT_FALSE(w->chkIncludeBomVisible);
 }
 
+TEST_F(RegisterDocument, ALayoutHolderCarryingIdsAsksAndABoardWithoutTheHolderDoesNot)
+{
+    StartLayout(true);
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonPtypNm"), QStringLiteral("atonholder")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonSaveToPtype"), QStringLiteral("2")));
+    ASSERT_TRUE(layout()->ActiveDocument()->Attributes()->Add(QStringLiteral("item_code"), QStringLiteral("999-9")).ok);
+    Route(kRegisterWizard, Answer({{QStringLiteral("response_code"), QStringLiteral("1")}}));
+    Open(true, 2);
+    // No holder placed: the design attributes are not read, nothing is asked.
+    w->Click(QStringLiteral("cmdRegisterDoc"));
+    ASSERT_TRUE(SettleRequests(1));
+    EXPECT_EQ(boxes.Count(), 0);
+
+    ASSERT_TRUE(AddAtonPartToLayout(*layout(), QStringLiteral("ATONHOLDER")));
+    const QString holder = layout()->ActiveDocument()->Parttypes()->Item(QStringLiteral("ATONHOLDER"))->Components()->Item(1)->Name();
+    const auto attrs = layout()->ActiveDocument()->Components()->Item(holder)->Attributes();
+    ASSERT_TRUE(attrs->Add(QStringLiteral("item_version"), QStringLiteral("4")).ok);
+    ASSERT_TRUE(attrs->Add(QStringLiteral("doc_rev"), QStringLiteral("C")).ok);
+    boxes.Expect(MsgAnswer::No);
+    w->Click(QStringLiteral("cmdRegisterDoc"));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Document already registered?"));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Previous registration information detected:\nItem version: 4\nDocument "
+                                                "revision: C\nClick \"Yes\" to register anyway."));
+    Pump(50);
+    EXPECT_EQ(broker.Requests().size(), 1);
+}
+
 TEST_F(RegisterDocument, StopsWithoutASessionOnAFailedSaveAndOnABusyDebugLog)
 {
     Open(true, 1);
