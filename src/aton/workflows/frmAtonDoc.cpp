@@ -1154,16 +1154,20 @@ void frmAtonDoc::cmdOpenItemMain_Click()
 
 void frmAtonDoc::cmdOpenComponentMainInformation_Click()
 {
-    // Every stop here ends a command-word run.
+    // Every stop here ends the run of the command word that opened the view on the hidden window;
+    // the button of a shown window only stops, as the other view buttons do.
+    const bool wordRun = !Visible();
     if (!EnsureAtonClient()) {
         NoClientBox();
-        EndCommandWordRun();
+        if (wordRun)
+            EndCommandWordRun();
         return;
     }
     QString name, code, version;
-    const auto stop = [this](const QString& text, const QString& title) {
+    const auto stop = [this, wordRun](const QString& text, const QString& title) {
         MsgBox(text, MsgButtons::OK, title);
-        EndCommandWordRun();
+        if (wordRun)
+            EndCommandWordRun();
     };
     if (optLogic) {
         if (!RequireLogicSession(QString(), QString())) {

@@ -804,6 +804,20 @@ TEST_F(AtonViews, TheComponentViewTakesTheFirstSelectedComponent)
     EXPECT_EQ(boxes.Last().text, QStringLiteral("No Logic session detected. Please open schematic, select a part and retry."));
 }
 
+TEST_F(AtonViews, TheComponentViewButtonStopsWithoutEndingARunTheWindowStayedOpenFor)
+{
+    // A command-word run left the window shown (a release that stopped, say); the button's stop
+    // leaves the window to the user, as the other view buttons do.
+    StartLogic();
+    Open(true, 1);
+    CurrentRun().blnEndWhenDone = true;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No parts selected in Logic. Please select one and try again."));
+    w->Click(QStringLiteral("cmdOpenComponentMainInformation"));
+    Pump(20);
+    EXPECT_EQ(mainWindow->exits, 0);
+    EXPECT_TRUE(w->Visible());
+}
+
 TEST_F(AtonViews, WithLayoutChosenTheComponentViewReadsTheSelectedBoardComponent)
 {
     Route(QStringLiteral("^/common/openmodule"), Answer({{QStringLiteral("response_code"), QStringLiteral("2")}}));
