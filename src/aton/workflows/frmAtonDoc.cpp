@@ -868,6 +868,9 @@ void frmAtonDoc::cmdRelDoc_Click()
             MsgBox(QStringLiteral("Could not save Layout file. Please save manually and retry."));
             return;
         }
+        // The PDF and zip options stay as a Logic release left them on the shared client; the
+        // files they name are older than the board just saved and do not go with this release.
+        DropOldReleaseFiles(ActiveDocumentFullName(*app), client);
     }
     AtonRequests requests(client);
     if (!requests.ResetLoadFolder())
@@ -1151,16 +1154,20 @@ void frmAtonDoc::cmdOpenItemMain_Click()
 
 void frmAtonDoc::cmdOpenComponentMainInformation_Click()
 {
-    // Every stop here ends a command-word run.
+    // Every stop here ends the run of the command word that opened the view on the hidden window;
+    // the button of a shown window only stops, as the other view buttons do.
+    const bool wordRun = !Visible();
     if (!EnsureAtonClient()) {
         NoClientBox();
-        EndCommandWordRun();
+        if (wordRun)
+            EndCommandWordRun();
         return;
     }
     QString name, code, version;
-    const auto stop = [this](const QString& text, const QString& title) {
+    const auto stop = [this, wordRun](const QString& text, const QString& title) {
         MsgBox(text, MsgButtons::OK, title);
-        EndCommandWordRun();
+        if (wordRun)
+            EndCommandWordRun();
     };
     if (optLogic) {
         if (!RequireLogicSession(QString(), QString())) {

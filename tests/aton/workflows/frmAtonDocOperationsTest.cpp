@@ -9,6 +9,7 @@
 #include "common/Folders.h"
 
 #include "pads/DesignFieldOps.h"
+#include "pads/sim/SimLayoutDocument.h"
 
 #include <QDateTime>
 
@@ -83,6 +84,33 @@ TEST_F(RegisterDocument, ADesignWithoutIdsRegistersWithoutTheQuestionAndTheLayou
     EXPECT_FALSE(w->chkIncludeBomVisible);
 }
 
+TEST_F(RegisterDocument, ALayoutHolderCarryingIdsAsksAndABoardWithoutTheHolderDoesNot)
+{
+    StartLayout(true);
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonPtypNm"), QStringLiteral("atonholder")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonSaveToPtype"), QStringLiteral("2")));
+    ASSERT_TRUE(layout()->ActiveDocument()->Attributes()->Add(QStringLiteral("item_code"), QStringLiteral("999-9")).ok);
+    Route(kRegisterWizard, Answer({{QStringLiteral("response_code"), QStringLiteral("1")}}));
+    Open(true, 2);
+    // No holder placed: the design attributes are not read, nothing is asked.
+    w->Click(QStringLiteral("cmdRegisterDoc"));
+    ASSERT_TRUE(SettleRequests(1));
+    EXPECT_EQ(boxes.Count(), 0);
+
+    ASSERT_TRUE(AddAtonPartToLayout(*layout(), QStringLiteral("ATONHOLDER")));
+    const QString holder = layout()->ActiveDocument()->Parttypes()->Item(QStringLiteral("ATONHOLDER"))->Components()->Item(1)->Name();
+    const auto attrs = layout()->ActiveDocument()->Components()->Item(holder)->Attributes();
+    ASSERT_TRUE(attrs->Add(QStringLiteral("item_version"), QStringLiteral("4")).ok);
+    ASSERT_TRUE(attrs->Add(QStringLiteral("doc_rev"), QStringLiteral("C")).ok);
+    boxes.Expect(MsgAnswer::No);
+    w->Click(QStringLiteral("cmdRegisterDoc"));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Document already registered?"));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Previous registration information detected:\nItem version: 4\nDocument "
+                                                "revision: C\nClick \"Yes\" to register anyway."));
+    Pump(50);
+    EXPECT_EQ(broker.Requests().size(), 1);
+}
+
 TEST_F(RegisterDocument, StopsWithoutASessionOnAFailedSaveAndOnABusyDebugLog)
 {
     Open(true, 1);
@@ -123,6 +151,42 @@ TEST_F(RegisterDocument, StopsWithoutASessionOnAFailedSaveAndOnABusyDebugLog)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Register doc log "))) << lines.first().toStdString();
     w->chkDebug_Click(false);
+}
+
+TEST_F(RegisterDocument, ABoardPadsLayoutWillNotSaveStopsEachLayoutOperationWithItsBox)
+{
+    StartLayout(true);
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonPtypNm"), QStringLiteral("atonholder")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonSaveToPtype"), QStringLiteral("1")));
+    Route(kRegisterWizard, Answer({{QStringLiteral("response_code"), QStringLiteral("1")}}));
+    Route(kReleaseWizard, Answer({{QStringLiteral("response_code"), QStringLiteral("1")}}));
+    Open(true, 2);
+    // PADS Layout busy with a command of its own refuses the save.
+    ASSERT_TRUE(SetLayoutBusy(session.SessionFile(), true).ok);
+    const struct {
+        std::function<void()> run;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {[this] { w->Click(QStringLiteral("cmdRegisterDoc")); }, "Could not save Layout file. Please save manually and retry.",
+         nullptr},
+        {[this] { w->Click(QStringLiteral("cmdRelDoc")); }, "Could not save Layout file. Please save manually and retry.",
+         nullptr},
+        {[this] { w->RegisterDoc(); }, "Failed to save current file. Please check if the file is read-only.", "Save failed?"},
+    };
+    boxes.AnswerAll(MsgAnswer::OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int before = boxes.Count();
+        c.run();
+        ASSERT_EQ(boxes.Count(), before + 1);
+        EXPECT_EQ(boxes.Last().text, QString::fromLatin1(c.text));
+        if (c.title)
+            EXPECT_EQ(boxes.Last().title, QString::fromLatin1(c.title));
+    }
+    ASSERT_TRUE(SetLayoutBusy(session.SessionFile(), false).ok);
+    Pump(50);
+    EXPECT_TRUE(broker.Requests().isEmpty());
 }
 
 using CommandLineRegister = AtonDocWindowTest;
@@ -205,6 +269,48 @@ TEST_F(CommandLineRegister, TheLayoutChecksNeedTheHolderNameAndATitleBlockInALib
                                                 "Please check and retry."));
     Pump(50);
     EXPECT_TRUE(broker.Requests().isEmpty());
+}
+
+TEST_F(CommandLineRegister, TheHolderOfALayoutBoardIsAskedAboutAsTheLogicDesignIs)
+{
+    StartLayout(true);
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonPtypNm"), QStringLiteral("atonholder")));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonSaveToPtype"), QStringLiteral("2")));
+    ASSERT_TRUE(AddAtonPartToLayout(*layout(), QStringLiteral("ATONHOLDER")));
+    const QString holder = layout()->ActiveDocument()->Parttypes()->Item(QStringLiteral("ATONHOLDER"))->Components()->Item(1)->Name();
+    const auto attrs = layout()->ActiveDocument()->Components()->Item(holder)->Attributes();
+    ASSERT_TRUE(attrs->Add(QStringLiteral("Status"), QStringLiteral("readonly")).ok);
+    ASSERT_TRUE(attrs->Add(QStringLiteral("item_code"), QStringLiteral("500-2")).ok);
+    // A design attribute of the same name is not where mode "2" keeps the values.
+    ASSERT_TRUE(layout()->ActiveDocument()->Attributes()->Add(QStringLiteral("item_code"), QStringLiteral("999-9")).ok);
+    Route(kRegisterWizard, Answer({{QStringLiteral("response_code"), QStringLiteral("1")}}));
+    Open(true, 2);
+
+    // The holder's view-only marker: Yes clears it on the holder, either answer stops.
+    boxes.Expect(MsgAnswer::No);
+    w->RegisterDoc();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Warning - View only file"));
+    EXPECT_EQ(CompAttr(holder, QStringLiteral("Status")), QStringLiteral("readonly"));
+    boxes.Expect(MsgAnswer::Yes);
+    w->RegisterDoc();
+    EXPECT_EQ(CompAttr(holder, QStringLiteral("Status")), QString());
+    EXPECT_EQ(w->lblStatus, QStringLiteral("Completed."));
+    Pump(50);
+    EXPECT_TRUE(broker.Requests().isEmpty());
+
+    // The holder's item code asks with the Layout text; Cancel stops, OK registers once.
+    const QString ask = QStringLiteral("Item code '500-2' found from the current file.You are supposed to release the doc. "
+                                       "Click Cancel or OK to register as new.");
+    boxes.Expect(MsgAnswer::Cancel, ask);
+    w->RegisterDoc();
+    EXPECT_EQ(w->txbItemCode, QStringLiteral("500-2"));
+    Pump(50);
+    EXPECT_TRUE(broker.Requests().isEmpty());
+    boxes.Expect(MsgAnswer::OK, ask);
+    w->RegisterDoc();
+    ASSERT_TRUE(SettleRequests(1));
+    EXPECT_EQ(Count(kRegisterWizard), 1);
+    EXPECT_EQ(boxes.Count(), 4);
 }
 
 TEST_F(CommandLineRegister, ALayoutBoardWithTheTitleBlockInALibraryRegistersOnce)
@@ -364,6 +470,34 @@ TEST_F(ReleaseDocument, AFailedPdfAsksOkReleasesWithoutAnyPdfAndCancelSendsNothi
     EXPECT_EQ(Count(kReleaseWizard), 1);
     EXPECT_EQ(Count(kImportTarget), 0);
     EXPECT_EQ(Count(kBomTarget), 1);
+}
+
+TEST_F(ReleaseDocument, ALayoutReleaseAfterALogicOneSendsNoneOfTheLogicDesignsFiles)
+{
+    StartLogic(QStringLiteral("board.sch"), {{QStringLiteral("doc_id"), QStringLiteral("D-1")}});
+    StartLayout(false, QStringLiteral("board.pcb"));
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonSaveToPtype"), QStringLiteral("1")));
+    ASSERT_TRUE(layout()->ActiveDocument()->Attributes()->Add(QStringLiteral("doc_id"), QStringLiteral("D-2")).ok);
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonGeneratePDF"), QStringLiteral("1")));
+    RouteFixture(kReleaseWizard, QStringLiteral("release_2_3_UPDATE.xml"));
+    Route(kImportTarget, Answer({{QStringLiteral("response_code"), QStringLiteral("2")}}));
+    RouteFixture(kBomTarget, QStringLiteral("bom_2.xml"));
+    Open(true, 1);
+    w->chkIncludeBom = false;
+    w->Click(QStringLiteral("cmdRelDoc"));
+    ASSERT_TRUE(SettleRequests(2));
+    ASSERT_EQ(Count(kImportTarget), 1);
+
+    // The Logic release's PDF is older than the board the Layout release saves: it stays out.
+    w->optLayout_Click();
+    w->Click(QStringLiteral("cmdRelDoc"));
+    ASSERT_TRUE(SettleRequests(3));
+    Pump(100);
+    const QStringList sent = broker.Requests();
+    ASSERT_EQ(sent.size(), 3) << sent.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QueryValue(sent.last(), QStringLiteral("doc_id")), QStringLiteral("D-2"));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Old PDF not sent.")));
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 TEST_F(ReleaseDocument, StopsOnAFailedSaveOrABusyBomFolderAndLayoutSendsNoBom)
@@ -668,6 +802,45 @@ TEST_F(AtonViews, TheComponentViewTakesTheFirstSelectedComponent)
     boxes.Expect(MsgAnswer::OK);
     w->Click(QStringLiteral("cmdOpenComponentMainInformation"));
     EXPECT_EQ(boxes.Last().text, QStringLiteral("No Logic session detected. Please open schematic, select a part and retry."));
+}
+
+TEST_F(AtonViews, TheComponentViewButtonStopsWithoutEndingARunTheWindowStayedOpenFor)
+{
+    // A command-word run left the window shown (a release that stopped, say); the button's stop
+    // leaves the window to the user, as the other view buttons do.
+    StartLogic();
+    Open(true, 1);
+    CurrentRun().blnEndWhenDone = true;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No parts selected in Logic. Please select one and try again."));
+    w->Click(QStringLiteral("cmdOpenComponentMainInformation"));
+    Pump(20);
+    EXPECT_EQ(mainWindow->exits, 0);
+    EXPECT_TRUE(w->Visible());
+}
+
+TEST_F(AtonViews, WithLayoutChosenTheComponentViewReadsTheSelectedBoardComponent)
+{
+    Route(QStringLiteral("^/common/openmodule"), Answer({{QStringLiteral("response_code"), QStringLiteral("2")}}));
+    Open(true, 2);
+    boxes.Expect(MsgAnswer::OK);
+    w->Click(QStringLiteral("cmdOpenComponentMainInformation"));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No Layout session..."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("No Layout session detected. Please open Layout, select a part and retry."));
+
+    StartLayout(false);
+    boxes.Expect(MsgAnswer::OK);
+    w->Click(QStringLiteral("cmdOpenComponentMainInformation"));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No selection..."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("No parts selected in Layout. Please select one and try again."));
+
+    const auto r2 = layout()->ActiveDocument()->Components()->Item(QStringLiteral("R2"));
+    ASSERT_TRUE(r2->Attributes()->Add(QStringLiteral("item_code"), QStringLiteral("400-9")).ok);
+    ASSERT_TRUE(r2->Attributes()->Add(QStringLiteral("item_version"), QStringLiteral("6")).ok);
+    ASSERT_TRUE(r2->SetSelected(true).ok);
+    w->Click(QStringLiteral("cmdOpenComponentMainInformation"));
+    ASSERT_TRUE(SettleRequests(1));
+    EXPECT_EQ(broker.Requests().first(), QStringLiteral("/common/openmodule?app_name=MSTITEM&code=400-9&ver=6"));
+    EXPECT_EQ(boxes.Count(), 2);
 }
 
 TEST_F(AtonViews, DocumentSearchAsksForTheItemCodeNameAndSendsTheWizard)

@@ -7,6 +7,7 @@
 #include "aton/broker/AtonLayoutHelpers.h"
 #include "aton/workflows/ui/frmAtonDocView.h"
 #include "common/Folders.h"
+#include "pads/DesignFieldOps.h"
 #include "shell/CommandLineModes.h"
 #include "shell/ShellLinks.h"
 #include "shell/StartupChecks.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -373,6 +375,34 @@ TEST_F(DocWindowThroughMain, RegLogicDocWithoutPadsLogicStopsWithItsBoxAndTheWin
     EXPECT_EQ(mainWindow->exits, 0);
 }
 
+TEST_F(DocWindowThroughMain, AFailurePathOfAWordsOperationEndsTheRun)
+{
+    // PADS Logic runs with nothing selected; PADS Layout does not run.
+    StartLogic();
+    const struct {
+        const char* word;
+        const char* text;
+    } cases[] = {
+        {"RegLayoutDoc", "This function requires a Layout session. Please launch and retry."},
+        {"OpenMainLayout", "This function requires a Layout session. Please launch and retry."},
+        {"OpenMainItemLayout", "This function requires a Layout session. Please launch and retry."},
+        {"ComponentMainInformationLo", "No parts selected in Logic. Please select one and try again."},
+    };
+    boxes.AnswerAll(MsgAnswer::OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        AtonDocWindowTest::TearDown();
+        mainWindow->Show();
+        mainWindow->exits = 0;
+        Dispatch(QString::fromLatin1(c.word));
+        ASSERT_NE(w, nullptr);
+        WaitFor([&] { return mainWindow->exits > 0; }, 3000);
+        EXPECT_EQ(boxes.Last().text, QString::fromLatin1(c.text));
+        EXPECT_EQ(mainWindow->exits, 1);
+    }
+    EXPECT_TRUE(broker.Requests().isEmpty());
+}
+
 TEST_F(DocWindowThroughMain, ACommandLineOf31CharactersIsAMessageAndOneOf30NeverReachesTheWindow)
 {
     StartLogic();
@@ -395,6 +425,27 @@ TEST_F(DocWindowThroughMain, AViewWordEndsTheRunOnceItsAnswerIsIn)
     ASSERT_TRUE(WaitFor([&] { return mainWindow->exits > 0; }, 5000));
     EXPECT_EQ(mainWindow->exits, 1);
     EXPECT_EQ(w->lblStatus, QStringLiteral("Request sent."));
+}
+
+TEST_F(DocWindowThroughMain, AViewWordEndsTheRunOnceWhenTheLoadFailsOrTimesOut)
+{
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonBrokerTimeout"), QStringLiteral("2")));
+    StartLogic(QStringLiteral("view.sch"));
+    Route(QStringLiteral("id=I-500$"), QByteArray(), BrokerAnswer::Http500);
+    Route(QStringLiteral("id=I-late$"), QByteArray(), BrokerAnswer::NeverAnswer);
+    boxes.AnswerAll(MsgAnswer::OK);
+    for (const char* itemId : {"I-500", "I-late"}) {
+        SCOPED_TRACE(itemId);
+        AtonDocWindowTest::TearDown();
+        ASSERT_TRUE(SetDesignField(*session.Logic(), QStringLiteral("item_id"), QString::fromLatin1(itemId)));
+        mainWindow->Show();
+        mainWindow->exits = 0;
+        Dispatch(QStringLiteral("OpenMainItemLogic"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return mainWindow->exits > 0; }, 6000));
+        Pump(100);
+        EXPECT_EQ(mainWindow->exits, 1);
+    }
 }
 
 TEST_F(DocWindowThroughMain, AWordInOtherLetterCaseRunsNothing)
@@ -568,6 +619,22 @@ TEST_F(DocWindowLoad, TheViewOpensHeadlessWithItsCaptionsAndKeepsHiddenControlsH
     EXPECT_EQ(view->findChild<QGroupBox*>(QStringLiteral("fraApp"))->title(), QStringLiteral("Application"));
     w->SetStat(QStringLiteral("Status shown"));
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Status shown"));
+}
+
+TEST_F(DocWindowLoad, ADeniedSettingsRightLeavesNoSettingsMenuInTheView)
+{
+    UserState::strCurUser = QStringLiteral("anna");
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO tblGroups (GroupName) VALUES ('Designers')")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO tblUsers (UserName, Alias, \"Group\", GroupID) "
+                                            "SELECT 'anna', 'anna', 'Designers', gID FROM tblGroups WHERE GroupName = 'Designers'")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO tblMenuGroups (GroupID, MenuItem, Enabled) SELECT gID, "
+                                            "'PADS-Aton Settings', 0 FROM tblGroups WHERE GroupName = 'Designers'")));
+    Open(false, 0);
+    auto* view = new frmAtonDocView(w);
+    w->Show();
+    Pump(20);
+    EXPECT_FALSE(view->findChild<QMenu*>(QStringLiteral("mnuAtonSettingsTop"))->menuAction()->isVisible());
+    EXPECT_TRUE(view->findChild<QMenu*>(QStringLiteral("mnuLogicFields"))->menuAction()->isVisible());
 }
 
 TEST_F(DocWindowLoad, TheHiddenLibraryControlsSetTheirCaptions)

@@ -44,6 +44,7 @@ frmAtonDocView::frmAtonDocView(frmAtonDoc* form, QWidget* parent) : QWidget(pare
     mnuMain->setObjectName(QStringLiteral("mnuMain"));
     QMenu* settingsMenu = menuBar->addMenu(QStringLiteral("Aton Settings"));
     settingsMenu->setObjectName(QStringLiteral("mnuAtonSettingsTop"));
+    m_mnuAtonSettingsTop = settingsMenu->menuAction();
     m_mnuAtonSettings = settingsMenu->addAction(QStringLiteral("Aton Settings"));
     m_mnuAtonSettings->setObjectName(QStringLiteral("mnuAtonSettings"));
     QMenu* fieldsMenu = menuBar->addMenu(QStringLiteral("Design Fields"));
@@ -240,6 +241,8 @@ void frmAtonDocView::Redraw()
     m_chkDebug->setChecked(f.chkDebug);
     m_chkDebug->setVisible(f.chkDebugVisible);
     m_cmdNewpart->setVisible(f.cmdNewpartVisible);
+    // The right hides the whole menu, not only its one entry.
+    m_mnuAtonSettingsTop->setVisible(f.mnuAtonSettingsVisible);
     m_mnuAtonSettings->setVisible(f.mnuAtonSettingsVisible);
     m_chkTestpdf->setChecked(f.chkTestpdf);
     m_chkUpdate->setChecked(f.chkUpdate);

@@ -56,6 +56,7 @@ private:
     QPushButton* m_cmdManualBom = nullptr;
     QPushButton* m_cmdNewpart = nullptr;
     QPushButton* m_cmdUpdateLibrary = nullptr;
+    QAction* m_mnuAtonSettingsTop = nullptr;
     QAction* m_mnuAtonSettings = nullptr;
     QList<QWidget*> m_hidden;
 };
