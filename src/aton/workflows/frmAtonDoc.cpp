@@ -1238,8 +1238,12 @@ void frmAtonDoc::cmdOpenDoc_Click()
     if (name.isEmpty()) {
         if (MsgBox(QStringLiteral("Parameter 'item_code' missing from Aton settings. Click Ok to use 'item_code' or Cancel "
                                   "to interrupt."),
-                   MsgButtons::OKCancel, kMissingParameter) == MsgAnswer::Cancel)
+                   MsgButtons::OKCancel, kMissingParameter) == MsgAnswer::Cancel) {
+            // The hidden window of "OpenLayoutDoc" has nothing left on screen: the run ends.
+            if (!Visible())
+                EndCommandWordRun();
             return;
+        }
         name = QStringLiteral("item_code");
         SetAtonSetting(QStringLiteral("AtonItemCodeFldNm"), name);
     }

@@ -403,6 +403,19 @@ TEST_F(DocWindowThroughMain, AFailurePathOfAWordsOperationEndsTheRun)
     EXPECT_TRUE(broker.Requests().isEmpty());
 }
 
+TEST_F(DocWindowThroughMain, AHiddenSearchCancelledAtTheItemCodeQuestionEndsTheRun)
+{
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonItemCodeFldNm"), QString()));
+    boxes.AnswerAll(MsgAnswer::Cancel);
+    Dispatch(QStringLiteral("OpenLayoutDoc"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Visible());
+    ASSERT_TRUE(WaitFor([&] { return mainWindow->exits > 0; }, 3000));
+    EXPECT_EQ(mainWindow->exits, 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Missing parameter..."));
+    EXPECT_TRUE(broker.Requests().isEmpty());
+}
+
 TEST_F(DocWindowThroughMain, ACommandLineOf31CharactersIsAMessageAndOneOf30NeverReachesTheWindow)
 {
     StartLogic();
