@@ -4,8 +4,15 @@
 
 #include "VisibilityFixture.h"
 
+#include "common/Clock.h"
+#include "common/TextFiles.h"
 #include "common/VariantTexts.h"
+#include "pads/PadsLibraryText.h"
+#include "support/VariantBuilders.h"
+#include "variants/output/table/SaveTableToLogic.h"
 #include "variants/output/table/VarTablePlacement.h"
+
+#include <QDateTime>
 
 namespace korvane::test {
 namespace {
@@ -85,7 +92,21 @@ TEST(VarTablePlacementTest, DefaultPositionsAndStackedPieces)
     EXPECT_EQ(parts[0].SheetNames, QStringList{QStringLiteral("S1")});
 }
 
-class VarTablePlacementSessionTest : public VisibilityTest {};
+class VarTablePlacementSessionTest : public VisibilityTest {
+protected:
+    // The temporary library "QXTMP" (its four files: header and "*END*") in the folder "lib",
+    // listed in powerlogic.ini.
+    void WriteTempLibrary()
+    {
+        const QString folder = path(QStringLiteral("lib"));
+        for (PadsLibraryItemKind kind : {PadsLibraryItemKind::PartTypes, PadsLibraryItemKind::PcbDecals,
+                                         PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines})
+            WriteBytes(folder + QStringLiteral("/QXTMP") + LibraryFileExtension(kind, QStringLiteral("9")),
+                       (LibraryHeaderLine(kind, QStringLiteral("9")) + QStringLiteral("\r\n*END*\r\n")).toLatin1());
+        writeFile(path(QStringLiteral("pads/powerlogic.ini")),
+                  ("[Library_List]\r\nLib1=\"QXTMP\" \"" + folder + "/\" YYY\r\n").toUtf8());
+    }
+};
 
 TEST_F(VarTablePlacementSessionTest, ATempFileThatCannotBeWrittenImportsNothing)
 {
@@ -101,25 +122,11 @@ TEST_F(VarTablePlacementSessionTest, ATempFileThatCannotBeWrittenImportsNothing)
     EXPECT_TRUE(parts.isEmpty());
 }
 
-} // namespace
-} // namespace korvane::test
-
-#include "common/TextFiles.h"
-#include "pads/PadsLibraryText.h"
-
-namespace korvane::test {
-namespace {
 
 TEST_F(VarTablePlacementSessionTest, TheTableIsImportedPlacedAndRecorded)
 {
     OpenSchematic();
-    const QString folder = path(QStringLiteral("lib"));
-    for (PadsLibraryItemKind kind : {PadsLibraryItemKind::PartTypes, PadsLibraryItemKind::PcbDecals,
-                                     PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines})
-        WriteBytes(folder + QStringLiteral("/QXTMP") + LibraryFileExtension(kind, QStringLiteral("9")),
-                   (LibraryHeaderLine(kind, QStringLiteral("9")) + QStringLiteral("\r\n*END*\r\n")).toLatin1());
-    writeFile(path(QStringLiteral("pads/powerlogic.ini")),
-              ("[Library_List]\r\nLib1=\"QXTMP\" \"" + folder + "/\" YYY\r\n").toUtf8());
+    WriteTempLibrary();
     const QStringList decals = QStringList{QStringLiteral("*PADS-LIBRARY-SCH-DECALS-V2007*")} +
                                ReadTextFileToArray(FixturePath(QStringLiteral("variants/table-2var-3parts.c")));
     const QStringList partTypes = QStringList{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*")} +
@@ -151,28 +158,11 @@ TEST_F(VarTablePlacementSessionTest, TheTableIsImportedPlacedAndRecorded)
     EXPECT_EQ(parts.size(), 1);
 }
 
-} // namespace
-} // namespace korvane::test
-
-#include "common/Clock.h"
-#include "support/VariantBuilders.h"
-#include "variants/output/table/SaveTableToLogic.h"
-
-#include <QDateTime>
-
-namespace korvane::test {
-namespace {
 
 TEST_F(VarTablePlacementSessionTest, TheTableRunDrawsOneTableAndStoresMissingSettings)
 {
     OpenSchematic();
-    const QString folder = path(QStringLiteral("lib"));
-    for (PadsLibraryItemKind kind : {PadsLibraryItemKind::PartTypes, PadsLibraryItemKind::PcbDecals,
-                                     PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines})
-        WriteBytes(folder + QStringLiteral("/QXTMP") + LibraryFileExtension(kind, QStringLiteral("9")),
-                   (LibraryHeaderLine(kind, QStringLiteral("9")) + QStringLiteral("\r\n*END*\r\n")).toLatin1());
-    writeFile(path(QStringLiteral("pads/powerlogic.ini")),
-              ("[Library_List]\r\nLib1=\"QXTMP\" \"" + folder + "/\" YYY\r\n").toUtf8());
+    WriteTempLibrary();
     Pref(QStringLiteral("VarDisplayParttype"), QStringLiteral("vt"));
 
     VarTableRunInput input;
@@ -207,24 +197,13 @@ TEST_F(VarTablePlacementSessionTest, TheTableRunDrawsOneTableAndStoresMissingSet
     EXPECT_EQ(parts.size(), 1);
 }
 
-} // namespace
-} // namespace korvane::test
-
-namespace korvane::test {
-namespace {
 
 TEST_F(VarTablePlacementSessionTest, ATableCutIntoBlocksOfRowsIsStackedByEachBlocksOwnHeight)
 {
     // Ten rows on a sheet 760 high: blocks of 4, 4 and 2 rows, each keeping the whole table's
     // Height (1360); each block goes below the one before by what that one draws.
     OpenSchematic();
-    const QString folder = path(QStringLiteral("lib"));
-    for (PadsLibraryItemKind kind : {PadsLibraryItemKind::PartTypes, PadsLibraryItemKind::PcbDecals,
-                                     PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines})
-        WriteBytes(folder + QStringLiteral("/QXTMP") + LibraryFileExtension(kind, QStringLiteral("9")),
-                   (LibraryHeaderLine(kind, QStringLiteral("9")) + QStringLiteral("\r\n*END*\r\n")).toLatin1());
-    writeFile(path(QStringLiteral("pads/powerlogic.ini")),
-              ("[Library_List]\r\nLib1=\"QXTMP\" \"" + folder + "/\" YYY\r\n").toUtf8());
+    WriteTempLibrary();
     Pref(QStringLiteral("VarDisplayParttype"), QStringLiteral("vt"));
 
     VarTableRunInput input;
