@@ -1,6 +1,7 @@
 #include "browser/ui/frmPartBrowserSettingsView.h"
 
 #include "common/ListModels.h"
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QAction>
@@ -190,10 +191,7 @@ frmPartBrowserSettingsView::frmPartBrowserSettingsView(frmPartBrowserSettings* f
     });
 
     const auto on = [this](QPushButton* button, void (frmPartBrowserSettings::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form.data()->*handler)();
-        });
+        ForwardToForm(button, &QPushButton::clicked, this, m_form, handler);
     };
     on(cmdAddLF, &frmPartBrowserSettings::cmdAddLF_Click);
     on(cmdRemoveLFs, &frmPartBrowserSettings::cmdRemoveLFs_Click);

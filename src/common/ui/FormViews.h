@@ -28,4 +28,16 @@ void FollowForm(View* view, LogicPointer& form, void (View::*redraw)())
     });
 }
 
+// Runs `handler` of the view's logic on each `signal` of `sender` (a button's click, a menu entry's
+// trigger) while the logic is loaded; `form` is the view's pointer to the logic, as for FollowForm.
+template <class Sender, class Signal, class LogicPointer, class Logic>
+void ForwardToForm(Sender* sender, Signal signal, QObject* view, LogicPointer& form, void (Logic::*handler)())
+{
+    LogicPointer* slot = &form;
+    QObject::connect(sender, signal, view, [slot, handler] {
+        if (*slot)
+            ((&**slot)->*handler)();
+    });
+}
+
 } // namespace korvane

@@ -1,5 +1,6 @@
 #include "dxmigration/ui/frmDxSettingsView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QAbstractButton>
@@ -164,17 +165,7 @@ frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWi
     });
     connect(&form->DG, &DxMapGridModel::widthsChanged, this, &frmDxSettingsView::Redraw);
 
-    connect(m_form, &Form::changed, this, &frmDxSettingsView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmDxSettingsView::Redraw);
     resize(TwipsToPixels(this, form->Width), TwipsToPixels(this, form->Height));
     Redraw();
 }

@@ -3,9 +3,20 @@
 #include "common/ui/ListAdapters.h"
 
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QTableWidget>
 
 namespace korvane {
+
+QTableWidget* MakeGrid(QWidget* parent, const char* name)
+{
+    auto* grid = Named(new QTableWidget(parent), name);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    return grid;
+}
 
 void FillGrid(QWidget* view, QTableWidget* grid, const QueryTable& table, const QList<int>& widths,
               const QColor& colour)

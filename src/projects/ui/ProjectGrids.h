@@ -13,6 +13,9 @@ class QWidget;
 
 namespace korvane {
 
+// A read-only grid named `name` that selects whole rows, one at a time, without row headers.
+QTableWidget* MakeGrid(QWidget* parent, const char* name);
+
 // Shows `table` in `grid`: its column titles, then its rows as text (in `colour` when valid). A
 // width in twips is set for each column that has one in `widths` not below 0. The current row
 // stays where it was while the grid still has it.

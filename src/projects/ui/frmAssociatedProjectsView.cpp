@@ -18,16 +18,6 @@ namespace {
 
 constexpr int kGridTop = 1300;
 
-QTableWidget* MakeGrid(QWidget* parent, const char* name)
-{
-    auto* grid = Named(new QTableWidget(parent), name);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    return grid;
-}
-
 } // namespace
 
 frmAssociatedProjectsView::frmAssociatedProjectsView(frmAssociatedProjects* form, QWidget* parent)

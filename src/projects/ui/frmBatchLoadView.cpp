@@ -1,5 +1,6 @@
 #include "projects/ui/frmBatchLoadView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
@@ -28,10 +29,7 @@ frmBatchLoadView::frmBatchLoadView(frmBatchLoad* form, QWidget* parent) : QWidge
         auto* b = Named(new QPushButton(text, this), name);
         Place(b, 6960, top, 1250, 315);
         m_buttons << b;
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
     button(QStringLiteral("Browse.."), "cmdBrowse", 240, &frmBatchLoad::cmdBrowse_Click);
@@ -109,17 +107,7 @@ frmBatchLoadView::frmBatchLoadView(frmBatchLoad* form, QWidget* parent) : QWidge
     });
 
     form->pumpEvents = [] { QCoreApplication::processEvents(); };
-    connect(m_form, &Form::changed, this, &frmBatchLoadView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmBatchLoadView::Redraw);
     resize(TwipsToPixels(this, 8550), TwipsToPixels(this, 8025));
     Redraw();
 }

@@ -1,5 +1,6 @@
 #include "projects/ui/frmProjectBrowserView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
@@ -26,10 +27,7 @@ frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* p
     const auto action = [this](QMenu* menu, const QString& text, const char* name, void (frmProjectBrowser::*handler)()) {
         QAction* a = menu->addAction(text);
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(a, &QAction::triggered, this, m_form, handler);
         return a;
     };
     QMenu* mnuFile = menuBar->addMenu(QStringLiteral("File"));
@@ -87,10 +85,7 @@ frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* p
                                void (frmProjectBrowser::*handler)()) {
         auto* b = Named(new QPushButton(text, this), name);
         Place(b, left, top, width, height);
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
     auto* cmdClearF = button(QStringLiteral("X"), "cmdClearF", 2880, 480, 315, 315, &frmProjectBrowser::cmdClearF_Click);
@@ -129,17 +124,7 @@ frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* p
             m_form->DGRev_RowColChange(row);
     });
 
-    connect(m_form, &Form::changed, this, &frmProjectBrowserView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmProjectBrowserView::Redraw);
     resize(TwipsToPixels(this, 8685), TwipsToPixels(this, 7560));
     Redraw();
 }

@@ -1,5 +1,6 @@
 #include "projects/ui/frmProjectInfoView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
@@ -92,10 +93,7 @@ frmProjectInfoView::frmProjectInfoView(frmProjectInfo* form, QWidget* parent) : 
     auto* cmdRemoveFrList = button(QStringLiteral("Remove"), "cmdRemoveFrList", 2520);
     auto* cmdClose = button(QStringLiteral("Close"), "cmdClose", 3000);
     const auto onClick = [this](QPushButton* b, void (frmProjectInfo::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
     };
     onClick(cmdExplore, &frmProjectInfo::cmdExplore_Click);
     onClick(cmdAddFile, &frmProjectInfo::cmdAddFile_Click);
@@ -126,17 +124,7 @@ frmProjectInfoView::frmProjectInfoView(frmProjectInfo* form, QWidget* parent) : 
     connect(m_txbHomeFolder, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbHomeFolder = t; });
     connect(m_txbEdit, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbEdit = t; });
 
-    connect(m_form, &Form::changed, this, &frmProjectInfoView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmProjectInfoView::Redraw);
     Redraw();
 }
 

@@ -1,5 +1,6 @@
 #include "projects/ui/frmProjectPartListView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "projects/ui/ProjectGrids.h"
 
@@ -24,10 +25,7 @@ frmProjectPartListView::frmProjectPartListView(frmProjectPartList* form, QWidget
     const auto action = [this](QMenu* menu, const QString& text, const char* name, void (frmProjectPartList::*handler)()) {
         QAction* a = menu->addAction(text);
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(a, &QAction::triggered, this, m_form, handler);
         return a;
     };
     QMenu* mnuFile = menuBar->addMenu(QStringLiteral("File"));
@@ -79,17 +77,7 @@ frmProjectPartListView::frmProjectPartListView(frmProjectPartList* form, QWidget
             m_form->DG_RowColChange(row);
     });
 
-    connect(m_form, &Form::changed, this, &frmProjectPartListView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmProjectPartListView::Redraw);
     resize(px(13800), px(6000));
     Redraw();
 }

@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kGridTop = 1500;
 
-QTableWidget* MakeGrid(QWidget* parent, const char* name)
-{
-    auto* grid = Named(new QTableWidget(parent), name);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    return grid;
-}
-
 } // namespace
 
 frmProjectPartsCheckView::frmProjectPartsCheckView(frmProjectPartsCheck* form, QWidget* parent)

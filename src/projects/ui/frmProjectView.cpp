@@ -1,5 +1,6 @@
 #include "projects/ui/frmProjectView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
@@ -107,16 +108,10 @@ frmProjectView::frmProjectView(frmProject* form, QWidget* parent) : QWidget(pare
     setFixedSize(TwipsToPixels(this, 6465), TwipsToPixels(this, 4635) + m_menuHeight);
 
     const auto click = [this](QPushButton* b, void (frmProject::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form.data()->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
     };
     const auto action = [this](QAction* a, void (frmProject::*handler)()) {
-        connect(a, &QAction::triggered, this, [this, handler] {
-            if (m_form)
-                (m_form.data()->*handler)();
-        });
+        ForwardToForm(a, &QAction::triggered, this, m_form, handler);
     };
     // Option buttons fire on a click, as the original's Click event did on choosing.
     connect(m_Option1, &QRadioButton::clicked, this, [this] { if (m_form) m_form->Option1_Click(); });
@@ -144,17 +139,7 @@ frmProjectView::frmProjectView(frmProject* form, QWidget* parent) : QWidget(pare
             m_form->txbProjectRev = t;
     });
 
-    connect(m_form, &Form::changed, this, &frmProjectView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmProjectView::Redraw);
     Redraw();
 }
 

@@ -1,5 +1,6 @@
 #include "projects/ui/frmVolumeView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 #include "projects/ui/ProjectGrids.h"
@@ -47,10 +48,7 @@ frmVolumeView::frmVolumeView(frmVolume* form, QWidget* parent) : QWidget(parent,
     const auto button = [this](const QString& text, const char* name, int top, void (frmVolume::*handler)()) {
         auto* b = Named(new QPushButton(text, this), name);
         Place(b, 4380, top, 1185, 315);
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
     m_cmdUpdParts = button(QStringLiteral("Update parts"), "cmdUpdParts", 480, &frmVolume::cmdUpdParts_Click);
@@ -78,17 +76,7 @@ frmVolumeView::frmVolumeView(frmVolume* form, QWidget* parent) : QWidget(parent,
             m_form->DG_QtyEdit(item->row(), item->text());
     });
 
-    connect(m_form, &Form::changed, this, &frmVolumeView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmVolumeView::Redraw);
     setMinimumSize(TwipsToPixels(this, 5000), TwipsToPixels(this, 3000));
     resize(TwipsToPixels(this, form->FormWidth), TwipsToPixels(this, form->FormHeight));
     Redraw();

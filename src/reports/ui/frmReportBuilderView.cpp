@@ -1,5 +1,6 @@
 #include "reports/ui/frmReportBuilderView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 
@@ -75,17 +76,7 @@ frmReportBuilderView::frmReportBuilderView(frmReportBuilder* form, QWidget* pare
     connect(exitItem, &QAction::triggered, this, [this] { if (m_form) m_form->mnuExit_Click(); });
     connect(writer, &QAction::triggered, this, [this] { if (m_form) m_form->mnuReportWriter_Click(); });
 
-    connect(m_form, &Form::changed, this, &frmReportBuilderView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmReportBuilderView::Redraw);
     Redraw();
 }
 
@@ -132,10 +123,7 @@ QWidget* frmReportBuilderView::BuildAttributesTab()
     grid->addWidget(ListView(frame, "lstAttrCands", &m_form->lstAttrCands), 0, 0, 8, 1);
     const auto button = [this, frame](const QString& caption, const char* name, void (frmReportBuilder::*handler)()) {
         auto* b = Named(new QPushButton(caption, frame), name);
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
     grid->addWidget(button(QStringLiteral(">"), "cmdAttrAdd", &frmReportBuilder::cmdAttrAdd_Click), 0, 1);
@@ -181,10 +169,7 @@ QWidget* frmReportBuilderView::BuildFieldsTab()
     grid->addWidget(ListView(frame, "lstDesignFieldsToReport", &m_form->lstDesignFieldsToReport), 2, 2, 5, 1);
     const auto button = [this, frame](const QString& caption, const char* name, void (frmReportBuilder::*handler)()) {
         auto* b = Named(new QPushButton(caption, frame), name);
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
     grid->addWidget(button(QStringLiteral(">"), "cmdFieldAdd", &frmReportBuilder::cmdFieldAdd_Click), 2, 1);

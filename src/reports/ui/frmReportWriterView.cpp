@@ -1,5 +1,6 @@
 #include "reports/ui/frmReportWriterView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 
@@ -187,17 +188,7 @@ frmReportWriterView::frmReportWriterView(frmReportWriter* form, QWidget* parent)
     connect(exitItem, &QAction::triggered, this, forward(&frmReportWriter::mnuExit_Click));
     connect(builder, &QAction::triggered, this, forward(&frmReportWriter::mnuReportBuilder_Click));
 
-    connect(m_form, &Form::changed, this, &frmReportWriterView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmReportWriterView::Redraw);
     Redraw();
 }
 

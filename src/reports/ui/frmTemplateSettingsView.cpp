@@ -1,5 +1,6 @@
 #include "reports/ui/frmTemplateSettingsView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 
@@ -123,17 +124,7 @@ frmTemplateSettingsView::frmTemplateSettingsView(frmTemplateSettings* form, QWid
     connect(cmdDecreaseW, &QPushButton::clicked, this, forward(&frmTemplateSettings::cmdDecreaseW_Click));
     connect(cmdIncreaseW, &QPushButton::clicked, this, forward(&frmTemplateSettings::cmdIncreaseW_Click));
 
-    connect(m_form, &Form::changed, this, &frmTemplateSettingsView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmTemplateSettingsView::Redraw);
     Redraw();
 }
 

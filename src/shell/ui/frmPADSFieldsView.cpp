@@ -1,5 +1,6 @@
 #include "shell/ui/frmPADSFieldsView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 
@@ -117,17 +118,7 @@ frmPADSFieldsView::frmPADSFieldsView(frmPADSFields* form, QWidget* parent)
     connect(m_cmdExit, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdExit_Click(); });
 
     resize(TwipsToPixels(this, m_form->Width), TwipsToPixels(this, m_form->Height));
-    connect(m_form, &Form::changed, this, &frmPADSFieldsView::Redraw);
-    connect(m_form, &Form::shown, this, &frmPADSFieldsView::Redraw);
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmPADSFieldsView::Redraw);
     Redraw();
 }
 

@@ -34,10 +34,7 @@ frmDesignVerifyAttrsView::frmDesignVerifyAttrsView(frmDesignVerifyAttrs* form, Q
         QAction* a = menu->addAction(text);
         a->setObjectName(QLatin1String(name));
         if (handler)
-            connect(a, &QAction::triggered, this, [this, handler] {
-                if (m_form)
-                    (m_form->*handler)();
-            });
+            ForwardToForm(a, &QAction::triggered, this, m_form, handler);
         return a;
     };
     QMenu* mnuFile = menuBar->addMenu(QStringLiteral("File"));
@@ -77,10 +74,7 @@ frmDesignVerifyAttrsView::frmDesignVerifyAttrsView(frmDesignVerifyAttrs* form, Q
 
     const auto button = [this](const QString& text, const char* name, Handler handler) {
         auto* b = NamedWidget(new QPushButton(text, this), name);
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
     m_cmdRun = button(QStringLiteral("Verify"), "cmdRun", &frmDesignVerifyAttrs::cmdRun_Click);

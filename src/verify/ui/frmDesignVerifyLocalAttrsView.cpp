@@ -32,10 +32,7 @@ frmDesignVerifyLocalAttrsView::frmDesignVerifyLocalAttrsView(frmDesignVerifyLoca
         QAction* a = menu->addAction(text);
         a->setObjectName(QLatin1String(name));
         if (handler)
-            connect(a, &QAction::triggered, this, [this, handler] {
-                if (m_form)
-                    (m_form->*handler)();
-            });
+            ForwardToForm(a, &QAction::triggered, this, m_form, handler);
         return a;
     };
     QMenu* mnuFile = menuBar->addMenu(QStringLiteral("File"));
@@ -108,10 +105,7 @@ frmDesignVerifyLocalAttrsView::frmDesignVerifyLocalAttrsView(frmDesignVerifyLoca
             m_form->chkPantoSel = on;
     });
     const auto button = [this](QPushButton* b, void (frmDesignVerifyLocalAttrs::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
     };
     button(m_cmdRun, &frmDesignVerifyLocalAttrs::cmdRun_Click);
     button(m_cmdReportToExcel, &frmDesignVerifyLocalAttrs::cmdReportToExcel_Click);

@@ -28,10 +28,7 @@ frmDesignVerifyNewView::frmDesignVerifyNewView(frmDesignVerifyNew* form, QWidget
     const auto action = [this](QMenu* menu, const QString& text, const char* name, void (frmDesignVerifyNew::*handler)()) {
         QAction* a = menu->addAction(text);
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(a, &QAction::triggered, this, m_form, handler);
         return a;
     };
     QMenu* mnuFile = menuBar->addMenu(QStringLiteral("File"));

@@ -26,10 +26,7 @@ frmVerifyUpdateSelAttrsView::frmVerifyUpdateSelAttrsView(frmVerifyUpdateSelAttrs
         QAction* a = menu->addAction(text);
         a->setObjectName(QLatin1String(name));
         if (handler)
-            connect(a, &QAction::triggered, this, [this, handler] {
-                if (m_form)
-                    (m_form->*handler)();
-            });
+            ForwardToForm(a, &QAction::triggered, this, m_form, handler);
         return a;
     };
     QMenu* mnuFile = menuBar->addMenu(QStringLiteral("File"));
@@ -57,10 +54,7 @@ frmVerifyUpdateSelAttrsView::frmVerifyUpdateSelAttrsView(frmVerifyUpdateSelAttrs
     const auto button = [this](const QString& text, const char* name, Handler handler, int left, int top) {
         auto* b = NamedWidget(new QPushButton(text, this), name);
         PlaceTwips(b, m_menuHeight, left, top, left > 4000 ? 1300 : 600, 360);
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
     button(QStringLiteral(">"), "cmdAdd", &frmVerifyUpdateSelAttrs::cmdAdd_Click, 3750, 1200);

@@ -1,5 +1,6 @@
 #include "conversions/excel_library/ui/frmLibraryExcelConversionView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 
@@ -146,17 +147,7 @@ frmLibraryExcelConversionView::frmLibraryExcelConversionView(frmLibraryExcelConv
             m_form->txbNewlib = text;
     });
 
-    connect(m_form, &Form::changed, this, &frmLibraryExcelConversionView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmLibraryExcelConversionView::Redraw);
     Redraw();
 }
 

@@ -1,5 +1,6 @@
 #include "conversions/library_update/ui/frmIndexSelectorView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QCloseEvent>
@@ -37,10 +38,7 @@ frmIndexSelectorView::frmIndexSelectorView(frmIndexSelector* form, QWidget* pare
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
         buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
     };
     button(QStringLiteral("Set"), "cmdSet", &frmIndexSelector::cmdSet_Click);
     button(QStringLiteral("Cancel"), "cmdClose", &frmIndexSelector::cmdClose_Click);

@@ -1,5 +1,6 @@
 #include "conversions/library_update/ui/frmUpdateLibView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 
@@ -117,17 +118,7 @@ frmUpdateLibView::frmUpdateLibView(frmUpdateLib* form, QWidget* parent) : QWidge
             m_form->vbG_CellClick(r + 1, c + 1);
     });
 
-    connect(m_form, &Form::changed, this, &frmUpdateLibView::Redraw);
-    connect(m_form, &Form::shown, this, [this] { Redraw(); });
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmUpdateLibView::Redraw);
     Redraw();
 }
 

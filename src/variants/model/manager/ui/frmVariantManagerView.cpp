@@ -1,5 +1,6 @@
 #include "variants/model/manager/ui/frmVariantManagerView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
 
@@ -38,10 +39,7 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     const auto action = [this](QMenu* menu, const QString& text, const char* name, void (frmVariantManager::*handler)()) {
         QAction* a = menu->addAction(text);
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(a, &QAction::triggered, this, m_form, handler);
         return a;
     };
     QMenu* mnuFile = menuBar->addMenu(QStringLiteral("File"));
@@ -103,10 +101,7 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
         auto* b = Named(new QPushButton(caption, this), QString::fromLatin1(name));
         m_widgets.insert(QString::fromLatin1(name), b);
         if (handler)
-            connect(b, &QPushButton::clicked, this, [this, handler] {
-                if (m_form)
-                    (m_form->*handler)();
-            });
+            ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
 
@@ -237,17 +232,7 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     button("cmdClose", QStringLiteral("Close"), &frmVariantManager::mnuClose_Click);
 
     connect(m_form, &frmVariantManager::controlsChanged, this, &frmVariantManagerView::Redraw);
-    connect(m_form, &Form::changed, this, &frmVariantManagerView::Redraw);
-    connect(m_form, &Form::shown, this, &frmVariantManagerView::Redraw);
-    connect(m_form, &Form::focusRequested, this, [this] {
-        raise();
-        activateWindow();
-    });
-    connect(m_form, &Form::unloaded, this, [this] {
-        m_form = nullptr;
-        close();
-        deleteLater();
-    });
+    FollowForm(this, m_form, &frmVariantManagerView::Redraw);
     Redraw();
 }
 

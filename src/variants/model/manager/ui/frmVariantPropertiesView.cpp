@@ -1,5 +1,6 @@
 #include "variants/model/manager/ui/frmVariantPropertiesView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QCloseEvent>
@@ -39,10 +40,7 @@ frmVariantPropertiesView::frmVariantPropertiesView(frmVariantProperties* form, Q
     const auto button = [this](const char* name, const QString& caption, void (frmVariantProperties::*handler)()) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
     m_lstVariants = new QTreeWidget(this);

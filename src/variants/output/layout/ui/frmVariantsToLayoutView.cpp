@@ -1,5 +1,7 @@
 #include "variants/output/layout/ui/frmVariantsToLayoutView.h"
 
+#include "common/ui/FormViews.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -39,10 +41,7 @@ frmVariantsToLayoutView::frmVariantsToLayoutView(frmVariantsToLayout* form, QWid
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
         buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
     };
     button(QStringLiteral("Continue"), "cmdContinue", &frmVariantsToLayout::cmdContinue_Click);
     button(QStringLiteral("Cancel"), "cmdCancel", &frmVariantsToLayout::cmdCancel_Click);

@@ -1,6 +1,7 @@
 #include "variants/output/settings/ui/frmVariantSettingsView.h"
 
 #include "common/ListModels.h"
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QCheckBox>
@@ -45,10 +46,7 @@ frmVariantSettingsView::frmVariantSettingsView(frmVariantSettings* form, QWidget
     auto button = [this](const char* name, const QString& caption, QWidget* parent, Handler handler) {
         auto* b = new QPushButton(caption, parent);
         b->setObjectName(QLatin1String(name));
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (m_form)
-                (m_form->*handler)();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
     auto arrow = [&](const char* name, bool up, QWidget* parent, Handler handler) {
