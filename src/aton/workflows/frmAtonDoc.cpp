@@ -1064,6 +1064,28 @@ void frmAtonDoc::OnAnswerDispatched(const QString& kind)
     EndCommandWordRun();
 }
 
+bool frmAtonDoc::ReadChosenDesignValue(const QString& name, QString& value)
+{
+    if (intApp == 1) {
+        std::shared_ptr<ILogicApplication> app;
+        if (!GetLogicApp(app)) {
+            MsgBox(kLogicRequired, MsgButtons::OK, kNoLogicSessionTitle);
+            EndCommandWordRun();
+            return false;
+        }
+        value = GetLogicDocField(app.get(), name);
+        return true;
+    }
+    std::shared_ptr<ILayoutApplication> app;
+    if (!GetLayoutApp(app)) {
+        MsgBox(kLayoutRequired, MsgButtons::OK, kNoLayoutSessionTitle);
+        EndCommandWordRun();
+        return false;
+    }
+    value = ReadPmFrLayout(app.get(), name);
+    return true;
+}
+
 void frmAtonDoc::OpenItemMainwindow()
 {
     if (!EnsureAtonClient()) {
@@ -1072,23 +1094,8 @@ void frmAtonDoc::OpenItemMainwindow()
     }
     m_itemIdFldNm = AtonSetting(QStringLiteral("AtonItemIdFldNm"));
     QString itemId;
-    if (intApp == 1) {
-        std::shared_ptr<ILogicApplication> app;
-        if (!GetLogicApp(app)) {
-            MsgBox(kLogicRequired, MsgButtons::OK, kNoLogicSessionTitle);
-            EndCommandWordRun();
-            return;
-        }
-        itemId = GetLogicDocField(app.get(), m_itemIdFldNm);
-    } else {
-        std::shared_ptr<ILayoutApplication> app;
-        if (!GetLayoutApp(app)) {
-            MsgBox(kLayoutRequired, MsgButtons::OK, kNoLayoutSessionTitle);
-            EndCommandWordRun();
-            return;
-        }
-        itemId = ReadPmFrLayout(app.get(), m_itemIdFldNm);
-    }
+    if (!ReadChosenDesignValue(m_itemIdFldNm, itemId))
+        return;
     if (itemId.isEmpty() &&
         MsgBox(QStringLiteral("No item_id field value found from current document. Click ") + Quoted(QStringLiteral("Ok")) +
                    QStringLiteral(" to open general view."),
@@ -1111,23 +1118,8 @@ void frmAtonDoc::OpenMainDocWindow()
         idName = QStringLiteral("doc_id");
     QString docId;
     const bool logic = intApp == 1;
-    if (!logic) {
-        std::shared_ptr<ILayoutApplication> app;
-        if (!GetLayoutApp(app)) {
-            MsgBox(kLayoutRequired, MsgButtons::OK, kNoLayoutSessionTitle);
-            EndCommandWordRun();
-            return;
-        }
-        docId = ReadPmFrLayout(app.get(), idName);
-    } else {
-        std::shared_ptr<ILogicApplication> app;
-        if (!GetLogicApp(app)) {
-            MsgBox(kLogicRequired, MsgButtons::OK, kNoLogicSessionTitle);
-            EndCommandWordRun();
-            return;
-        }
-        docId = GetLogicDocField(app.get(), idName);
-    }
+    if (!ReadChosenDesignValue(idName, docId))
+        return;
     if (docId.isEmpty() &&
         MsgBox((logic ? QStringLiteral("No doc_id field value found from current Logic document. Click ")
                       : QStringLiteral("No doc_id field value found from current Layout document. Click ")) +

@@ -153,6 +153,10 @@ private:
     // Ends a command-word run (blnEndWhenDone) once control is back in the event loop: on a
     // failure path of an operation and after the answer of a view word.
     void EndCommandWordRun();
+    // The value `name` of the chosen design: the Logic design field, or the board's value where the
+    // board keeps it. False, with the session box shown and a command-word run ended, when that
+    // application is not running.
+    bool ReadChosenDesignValue(const QString& name, QString& value);
     void HandleCommandWord();
     void ApplyMenuRights();
     void CheckModulePath();
