@@ -324,31 +324,29 @@ void frmReportBuilder::chkUseFilename_Click(bool on)
     EditReportDef().UseFilename = on;
 }
 
-void frmReportBuilder::txbExt_Change(const QString& text)
+void frmReportBuilder::StoreTextSetting(QString& box, const QString& option, QString ReportDefRec::*field,
+                                        const QString& text)
 {
-    txbExt = text;
+    box = text;
     if (blnOnLoad)
         return;
-    SetReportPref(QStringLiteral("ReportExt"), text);
-    EditReportDef().ReportExt = text;
+    SetReportPref(option, text);
+    EditReportDef().*field = text;
+}
+
+void frmReportBuilder::txbExt_Change(const QString& text)
+{
+    StoreTextSetting(txbExt, QStringLiteral("ReportExt"), &ReportDefRec::ReportExt, text);
 }
 
 void frmReportBuilder::txbRefdesDelim_Change(const QString& text)
 {
-    txbRefdesDelim = text;
-    if (blnOnLoad)
-        return;
-    SetReportPref(QStringLiteral("RefdesDelim"), text);
-    EditReportDef().RefdesDelim = text;
+    StoreTextSetting(txbRefdesDelim, QStringLiteral("RefdesDelim"), &ReportDefRec::RefdesDelim, text);
 }
 
 void frmReportBuilder::txbMergeAttrDelimiter_Change(const QString& text)
 {
-    txbMergeAttrDelimiter = text;
-    if (blnOnLoad)
-        return;
-    SetReportPref(QStringLiteral("MergeAttrDelim"), text);
-    EditReportDef().MergeAttrDelim = text;
+    StoreTextSetting(txbMergeAttrDelimiter, QStringLiteral("MergeAttrDelim"), &ReportDefRec::MergeAttrDelim, text);
 }
 
 void frmReportBuilder::cmdTemplateSettings_Click()

@@ -128,6 +128,9 @@ public:
     static bool CollectSelectedCandidates(const ListViewModel& list, QList<ItemTripleRec>& candidates);
     void SetReportOption(const QString& column, const QString& value, bool asBoolean);
     bool SetReportPref(const QString& option, const QString& value);
+    // A text box of a report setting changed: kept, and (outside loading) stored as the option and in
+    // the working definition.
+    void StoreTextSetting(QString& box, const QString& option, QString ReportDefRec::*field, const QString& text);
     void SaveMergeAttrs();
     void FillFieldCandidates();
     void RefreshColumnList();
