@@ -412,10 +412,7 @@ void frmDecalFinder::mnuPartBrowser_Click()
 
 void frmDecalFinder::mnuExit_Click()
 {
-    if (MainWindowApi* main = MainWindow())
-        main->cmdExit_Click();
-    else
-        UnloadAllForms();
+    ExitProgram();
 }
 
 } // namespace korvane

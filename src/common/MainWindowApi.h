@@ -49,4 +49,8 @@ inline MainWindowApi* SetMainWindow(MainWindowApi* main)
     return old;
 }
 
+// Ends the program as Exit does: through the main window's Exit when there is one, else by
+// unloading every window.
+void ExitProgram();
+
 } // namespace korvane

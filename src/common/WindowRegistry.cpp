@@ -1,5 +1,6 @@
 #include "common/WindowRegistry.h"
 
+#include "common/MainWindowApi.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -171,6 +172,14 @@ bool IsFormValid(const QPointer<Form>& ref) { return ref && ref->IsLoaded(); }
 bool IsFormRefValid(const QPointer<Form>& ref) { return IsFormValid(ref); }
 
 void UnloadAllForms() { Windows().UnloadAllForms(); }
+
+void ExitProgram()
+{
+    if (MainWindowApi* main = MainWindow())
+        main->cmdExit_Click();
+    else
+        UnloadAllForms();
+}
 
 qint32 SetWindowTopmost(Form* form, bool topmost, qint32 x, qint32 y)
 {

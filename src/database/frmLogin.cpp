@@ -114,10 +114,7 @@ void frmLogin::cmdLogin_Click()
 
 void frmLogin::cmdCancel_Click()
 {
-    if (MainWindowApi* main = MainWindow())
-        main->cmdExit_Click();
-    else
-        UnloadAllForms();
+    ExitProgram();
 }
 
 } // namespace korvane

@@ -835,10 +835,7 @@ void frmReportBuilder::ShowMainFromApp()
 
 void frmReportBuilder::EndProgram()
 {
-    if (MainWindowApi* main = MainWindow())
-        main->cmdExit_Click();
-    else
-        UnloadAllForms();
+    ExitProgram();
 }
 
 void frmReportBuilder::mnuReportWriter_Click()

@@ -394,10 +394,7 @@ void frmReportWriter::ShowMainFromApp()
 
 void frmReportWriter::EndProgram()
 {
-    if (MainWindowApi* main = MainWindow())
-        main->cmdExit_Click();
-    else
-        UnloadAllForms();
+    ExitProgram();
 }
 
 void frmReportWriter::Form_QueryUnload()

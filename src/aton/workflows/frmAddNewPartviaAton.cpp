@@ -401,10 +401,7 @@ void frmAddNewPartviaAton::Form_Unload()
     ShowMainWindow();
     m_run.ReleaseAtonClient();
     if (CurrentRun().blnCmdLineRun) {
-        if (MainWindowApi* main = MainWindow())
-            main->cmdExit_Click();
-        else
-            Windows().UnloadAllForms();
+        ExitProgram();
         return;
     }
     if (IsFormValid(frmCaller)) {

@@ -247,10 +247,7 @@ void frmAtonDoc::Form_Unload()
     m_run.ReleaseAtonClient();
     m_clientReleased = true;
     if (CurrentRun().blnCmdLineRun) {
-        if (MainWindowApi* main = MainWindow())
-            main->cmdExit_Click();
-        else
-            Windows().UnloadAllForms();
+        ExitProgram();
         return;
     }
     if (IsFormValid(frmCaller)) {
@@ -261,10 +258,7 @@ void frmAtonDoc::Form_Unload()
 
 void frmAtonDoc::cmdExit_Click()
 {
-    if (MainWindowApi* main = MainWindow())
-        main->cmdExit_Click();
-    else
-        Windows().UnloadAllForms();
+    ExitProgram();
 }
 
 void frmAtonDoc::ShowMainWindow()
@@ -322,10 +316,7 @@ void frmAtonDoc::EndCommandWordRun()
     const auto end = [] {
         if (!CurrentRun().blnEndWhenDone)
             return;
-        if (MainWindowApi* main = MainWindow())
-            main->cmdExit_Click();
-        else
-            Windows().UnloadAllForms();
+        ExitProgram();
     };
     // A shown window was handed its word before the main window marked the run ("RegLogicDoc":
     // its registration runs with the mark still clear), or works for a button: the mark is read
