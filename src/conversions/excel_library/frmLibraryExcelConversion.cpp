@@ -15,6 +15,7 @@
 #include "common/RunState.h"
 #include "common/TextFiles.h"
 #include "common/WindowOpeners.h"
+#include "conversions/ExcelSourceWorkbook.h"
 #include "conversions/excel_library/ConversionCompare.h"
 #include "conversions/excel_library/LibrarySheet.h"
 #include "library/formats/PartTypeAsciiReader.h"
@@ -354,17 +355,9 @@ void frmLibraryExcelConversion::cmdConvertFromExcel_Click()
     lblListVisible = false;
     lstSheetsVisible = false;
     emit changed();
-    if (!m_services.fileDialogs)
+    const QString path = PickExcelSourceWorkbook(m_services);
+    if (path.isEmpty())
         return;
-    const QString start = CurrentRun().strExcelSourceWorkbook;
-    bool cancelled = false;
-    const QString path = GetOpenFileNameDlg(start.isEmpty() ? QString() : GetFolderFrPath(start), QStringLiteral("Open"),
-                                            DlgFilter(QStringLiteral("Excel workbooks (*.xlsx *.xlsm)"),
-                                                      QStringLiteral("*.xlsx *.xlsm")),
-                                            *m_services.fileDialogs, false, cancelled);
-    if (cancelled || path.isEmpty())
-        return;
-    CurrentRun().strExcelSourceWorkbook = path;
     workbook::Workbook book;
     if (!OpenWorkbook(path, book))
         return;

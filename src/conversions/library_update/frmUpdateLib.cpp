@@ -9,6 +9,7 @@
 #include "common/PathHelpers.h"
 #include "common/RunState.h"
 #include "common/WindowOpeners.h"
+#include "conversions/ExcelSourceWorkbook.h"
 #include "conversions/library_update/LibraryUpdateEngine.h"
 #include "conversions/library_update/LinkedTableStore.h"
 #include "conversions/library_update/UpdateReport.h"
@@ -128,17 +129,9 @@ bool frmUpdateLib::ReadWorkbook(workbook::Workbook& book, bool showError)
 void frmUpdateLib::cmdPreview_Click()
 {
     SetStatus(QString());
-    if (!m_services.fileDialogs)
+    const QString path = PickExcelSourceWorkbook(m_services);
+    if (path.isEmpty())
         return;
-    const QString start = CurrentRun().strExcelSourceWorkbook;
-    bool cancelled = false;
-    const QString path = GetOpenFileNameDlg(start.isEmpty() ? QString() : GetFolderFrPath(start), QStringLiteral("Open"),
-                                            DlgFilter(QStringLiteral("Excel workbooks (*.xlsx *.xlsm)"),
-                                                      QStringLiteral("*.xlsx *.xlsm")),
-                                            *m_services.fileDialogs, false, cancelled);
-    if (cancelled || path.isEmpty())
-        return;
-    CurrentRun().strExcelSourceWorkbook = path;
     strWorkbookPath = path;
     workbook::Workbook book;
     if (!ReadWorkbook(book, true))

@@ -11,6 +11,7 @@
 #include "common/StringArrays.h"
 #include "common/WindowOpeners.h"
 #include "common/workbook/Workbook.h"
+#include "conversions/ExcelSourceWorkbook.h"
 #include "conversions/remap/RemapQueries.h"
 #include "database/Preferences.h"
 #include "pads/LogicObjects.h"
@@ -148,16 +149,9 @@ void frmRemap::cmdPreview_Click()
 
 void frmRemap::cmdPickWorkbook_Click()
 {
-    if (!m_services.fileDialogs)
+    const QString path = PickExcelSourceWorkbook(m_services);
+    if (path.isEmpty())
         return;
-    const QString start = CurrentRun().strExcelSourceWorkbook;
-    bool cancelled = false;
-    const QString path = GetOpenFileNameDlg(start.isEmpty() ? QString() : GetFolderFrPath(start), QStringLiteral("Open"),
-                                            DlgFilter(QStringLiteral("Excel workbooks (*.xlsx *.xlsm)"), QStringLiteral("*.xlsx *.xlsm")),
-                                            *m_services.fileDialogs, false, cancelled);
-    if (cancelled || path.isEmpty())
-        return;
-    CurrentRun().strExcelSourceWorkbook = path;
     txbExc = path;
     emit changed();
 }
