@@ -4,8 +4,10 @@
 // "Main shown" and "Main hidden".
 
 #include "MainFixture.h"
+#include "MainStandIn.h"
 
 #include "database/Users.h"
+#include "shell/BackEndChoice.h"
 
 #include <memory>
 
@@ -40,6 +42,28 @@ protected:
 
     QString backEnd;
     bool mainVisible = true;
+    std::unique_ptr<FakeWindows> windows;
+};
+
+// A unit of the shell tested without the main window: a stand-in for it and fake windows for
+// every target, on a back end brought up to date and made current.
+class MainStandInFixture : public MainFixture {
+protected:
+    void SetUp() override
+    {
+        MainFixture::SetUp();
+        log.clear();
+        const QString backEnd = MakeBackEnd(QStringLiteral("a.mdb"));
+        ASSERT_TRUE(IsUsableBackEnd(backEnd, QStringLiteral("test")));
+        MakeBackEndCurrent(backEnd, QStringLiteral("test"));
+        windows = std::make_unique<FakeWindows>(log);
+    }
+    void TearDown() override
+    {
+        windows.reset();
+        MainFixture::TearDown();
+    }
+    MainStandIn stand{log};
     std::unique_ptr<FakeWindows> windows;
 };
 

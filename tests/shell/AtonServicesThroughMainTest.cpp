@@ -14,24 +14,8 @@
 namespace korvane::test {
 namespace {
 
-class AtonServicesThroughMain : public MainFixture {
+class AtonServicesThroughMain : public MainStandInFixture {
 protected:
-    void SetUp() override
-    {
-        MainFixture::SetUp();
-        log.clear();
-        const QString backEnd = MakeBackEnd(QStringLiteral("a.mdb"));
-        ASSERT_TRUE(IsUsableBackEnd(backEnd, QStringLiteral("test")));
-        MakeBackEndCurrent(backEnd, QStringLiteral("test"));
-        windows = std::make_unique<FakeWindows>(log);
-    }
-    void TearDown() override
-    {
-        windows.reset();
-        MainFixture::TearDown();
-    }
-    MainStandIn stand{log};
-    std::unique_ptr<FakeWindows> windows;
     AtonServices real;
 };
 

@@ -169,25 +169,7 @@ TEST_F(StartupChecks, ARunTimeFailureEndsTheActivationWithItsBox)
 }
 
 // The checks on their own, over a stand-in for the main window, on a back end brought up to date.
-class StartupChecksAlone : public MainFixture {
-protected:
-    void SetUp() override
-    {
-        MainFixture::SetUp();
-        log.clear();
-        const QString backEnd = MakeBackEnd(QStringLiteral("a.mdb"));
-        ASSERT_TRUE(IsUsableBackEnd(backEnd, QStringLiteral("test")));
-        MakeBackEndCurrent(backEnd, QStringLiteral("test"));
-        windows = std::make_unique<FakeWindows>(log);
-    }
-    void TearDown() override
-    {
-        windows.reset();
-        MainFixture::TearDown();
-    }
-    MainStandIn stand{log};
-    std::unique_ptr<FakeWindows> windows;
-};
+using StartupChecksAlone = MainStandInFixture;
 
 TEST_F(StartupChecksAlone, CountsComeFirstAndThePadsStatusFollowsTheLibraryComparison)
 {
