@@ -210,6 +210,52 @@ TEST_F(CreateLogicVariantsTest, AFailedChangeOpensTheMasterAgainAndOffersTheRepo
     EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master.sch"));
     ASSERT_FALSE(desktop.Opened().isEmpty());
     EXPECT_TRUE(desktop.Opened().constLast().endsWith(QStringLiteral("eco.err")));
+    const QString variant = path(QStringLiteral("master_V1.sch"));
+    EXPECT_FALSE(QFile::exists(variant)) << "no copy of the master under the variant's name";
+
+    // A variant file the run was to replace is put back as it was.
+    WriteBytes(variant, "the earlier variant");
+    boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::Yes, QStringLiteral("Overwrite ?"));
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Original file open in Logic."));
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(ReadBytes(variant), QByteArray("the earlier variant"));
+}
+
+// Quits PADS Logic when the change sets its progress range.
+class QuittingProgress : public ProgressState {
+public:
+    PadsSession* session = nullptr;
+    void SetMax(int max) override
+    {
+        ProgressState::SetMax(max);
+        if (session)
+            session->Quit(PadsApp::Logic);
+        session = nullptr;
+    }
+};
+
+class QuittingHost : public Host {
+public:
+    QuittingProgress quitting;
+    IProgress* Progress() override { return &quitting; }
+};
+
+TEST_F(CreateLogicVariantsTest, LogicGoneDuringTheChangeIsNeverCalledTheOriginalOpen)
+{
+    const QByteArray before = ReadBytes(master);
+    QuittingHost gone;
+    gone.design = host.design;
+    gone.selected = QStringLiteral("V1");
+    gone.quitting.session = &session;
+    boxes.Expect(MsgAnswer::No);
+    boxes.AnswerAll(MsgAnswer::Cancel);
+    CreateLogicVariantsCommand(gone);
+    ASSERT_GE(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Error..."));
+    EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("Original file open in Logic."))) << boxes.Last().text.toStdString();
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("The original file could not be opened in Logic again.")));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("master_V1.sch"))));
+    EXPECT_EQ(ReadBytes(master), before);
 }
 
 TEST_F(CreateLogicVariantsTest, TheStartChecks)

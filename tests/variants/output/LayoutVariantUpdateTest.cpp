@@ -286,22 +286,58 @@ TEST_F(LayoutVariantUpdateTest, ABusyBoardDuringTheRemovalKeepsItsVariants)
 TEST_F(LayoutVariantUpdateTest, AFailedImportIsNeverReportedCompleted)
 {
     OpenBoard();
+    const QByteArray before = Export();
     {
-        // Busy once the options are gone: no box.
-        ScriptedImportSession busy([this](const QString& file) {
-            SetBusy(true);
+        // Busy once the options are gone: no box; the former options go back.
+        int imports = 0;
+        ScriptedImportSession busy([this, &imports](const QString& file) {
+            SetBusy(++imports == 1);
             const PadsStatus status = SimLayoutDocument(session.SessionFile()).ImportNetList(file);
             SetBusy(false);
             return status;
         });
         EXPECT_EQ(SaveVariantsToLayout(parts, variants, kDelimiter), QStringLiteral("Update not completed."));
         EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(OptionNames(), (QStringList{QStringLiteral("BaseOption:1"), QStringLiteral("Var1__A"), QStringLiteral("Var2__A")}));
     }
     {
-        ScriptedImportSession refused([](const QString&) { return PadsStatus::Error(5, QStringLiteral("line 3: unknown part")); });
+        // The update refused, the former options taken back.
+        int imports = 0;
+        ScriptedImportSession refused([this, &imports](const QString& file) {
+            if (++imports == 1)
+                return PadsStatus::Error(5, QStringLiteral("line 3: unknown part"));
+            return SimLayoutDocument(session.SessionFile()).ImportNetList(file);
+        });
         boxes.Expect(MsgAnswer::OK);
         EXPECT_EQ(SaveVariantsToLayout(parts, variants, kDelimiter), QStringLiteral("Update not completed."));
         EXPECT_EQ(boxes.Last().text, QStringLiteral("Update variants in Layout, error: 5 line 3: unknown part"));
+        EXPECT_EQ(imports, 2);
+    }
+    EXPECT_EQ(OptionNames(), (QStringList{QStringLiteral("BaseOption:1"), QStringLiteral("Var1__A"), QStringLiteral("Var2__A")}));
+    const auto options = Board()->AssemblyOptions();
+    EXPECT_FALSE(options->Item(QStringLiteral("Var1__A"))->Components(QStringLiteral("R2"))->Installed());
+    EXPECT_EQ(options->Item(QStringLiteral("Var2__A"))->Components(QStringLiteral("R1"))->SubstitutePartType(),
+              QStringLiteral("RES-1K"));
+    const QList<DesignPartRec> back = ReadPartsFrAscii(SplitFileLines(QString::fromLatin1(Export())), kDelimiter);
+    const QList<DesignPartRec> was = ReadPartsFrAscii(SplitFileLines(QString::fromLatin1(before)), kDelimiter);
+    ASSERT_EQ(back.size(), was.size());
+    for (qsizetype i = 0; i < was.size(); ++i) {
+        SCOPED_TRACE(was[i].RefDes.toStdString());
+        ASSERT_EQ(back[i].VariantCount, was[i].VariantCount);
+        for (qsizetype v = 0; v < was[i].VariantCount; ++v) {
+            EXPECT_EQ(back[i].Variants[v].VariantName, was[i].Variants[v].VariantName);
+            EXPECT_EQ(back[i].Variants[v].Installed, was[i].Variants[v].Installed);
+            EXPECT_EQ(back[i].Variants[v].Substitute, was[i].Variants[v].Substitute);
+        }
+    }
+    {
+        // Layout refusing even the former options: the box names what the board has lost.
+        ScriptedImportSession refused([](const QString&) { return PadsStatus::Error(5, QStringLiteral("gone")); });
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Update variants in Layout, error: 5 gone"));
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Removed from Layout: Var1__A, Var2__A"));
+        EXPECT_EQ(SaveVariantsToLayout(parts, variants, kDelimiter), QStringLiteral("Update not completed."));
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV Variant Manager:"));
+        EXPECT_EQ(OptionNames(), QStringList{QStringLiteral("BaseOption:1")});
     }
     // A part the board lacks makes the simulated board refuse the whole file.
     parts << MakeUpdate(QStringLiteral("R99"), variants, {NI, NI, NI});

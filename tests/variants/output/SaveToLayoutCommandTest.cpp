@@ -381,6 +381,31 @@ TEST_F(SaveToLayoutTest, AnUnrecognizedSplitValueStopsBeforeAnythingIsWritten)
     EXPECT_EQ(manager.captions.constLast(), EndCaption());
 }
 
+TEST_F(SaveToLayoutTest, ASplitStepThatFailsWithoutTheMissingFlagStopsTheRun)
+{
+    // A split step that processes the first board part, then fails without raising the flag.
+    SplitSettings();
+    manager.design.vmVariants << Variant(QStringLiteral("Var2"), QStringLiteral("A"));
+    OpenBoard();
+    const QByteArray before = Export();
+    const SplitStep previous = ReplaceSplitStep(
+        [](QList<PartVarUpdate>& updates, const QList<DesignPartRec>& vmParts, const QList<DesignPartRec>& layoutParts,
+           const QList<VariantRec>& variants, SplitReport& report, const QStringList& splitStrings, IProgress* progress) {
+            CreateAndAddSplitVariants(updates, vmParts, layoutParts.mid(0, 1), variants, report, splitStrings, progress);
+            report.Lines << QStringLiteral("Failed when processing ") + layoutParts.value(1).RefDes + QLatin1Char('.');
+            return false;
+        });
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Non-matching decals"));
+    SaveVariantsToLayoutCommand(manager);
+    ReplaceSplitStep(previous);
+    EXPECT_EQ(boxes.Count(), 1) << "neither the missing-parameter box nor a result";
+    EXPECT_EQ(Export(), before) << "nothing written to the board";
+    ASSERT_TRUE(desktop.Opened().contains(ReportLinesPath()));
+    const QString lines = QString::fromLatin1(ReadBytes(ReportLinesPath()));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Attributes missing or unrecognized or illegal values detected, execution interrupted.")));
+    EXPECT_EQ(manager.captions.constLast(), EndCaption());
+}
+
 TEST_F(SaveToLayoutTest, AMissingSplitValueShowsTheReportAndWritesNothing)
 {
     SplitSettings();

@@ -8,6 +8,8 @@
 #include "variants/model/basVariantsFrPads.h"
 #include "variants/output/logic/VariantLogicWriters.h"
 
+#include <utility>
+
 namespace korvane::test {
 namespace {
 
@@ -168,21 +170,118 @@ TEST_F(SaveToLogicTest, NoPartDiffersInAnyVariant)
     EXPECT_TRUE(ComponentsOfType(QStringLiteral("VT")).isEmpty()) << "no table drawn";
 }
 
-TEST_F(SaveToLogicTest, AnIndicatorEcoThatLogicRefusesTakesTheErrorPath)
+TEST_F(SaveToLogicTest, APartTheSchematicLacksIsNamedBeforeAnythingChanges)
 {
-    // R9 is not on the schematic: Logic refuses both ECO files. The attribute update reports it in
-    // its line; the indicator update ends the run before any table is drawn.
+    // R9 is not on the schematic: Cancel leaves it as it was, OK goes on without R9.
     host.createTable = true;
     host.design.vmParts << PartWith(QStringLiteral("R9"), {NotInstalled(QStringLiteral("V1"))}, QStringLiteral("RES-10K"));
+    const QByteArray before = Exported();
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Variant components missing from Logic: R9\r\n"));
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Component check failed..."));
+    EXPECT_EQ(Exported(), before);
+
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Variant components missing from Logic: R9"));
     boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
+    boxes.AnswerAll(MsgAnswer::OK);
+    SaveToLogicCommand(host);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated.\r\nSave table to Logic completed."));
+    EXPECT_EQ(Value(QStringLiteral("R1"), QStringLiteral("VARIND")), QStringLiteral("*"));
+    EXPECT_EQ(ComponentsOfType(QStringLiteral("VT0102")).size(), 3);
+}
+
+// Passes every box on to the script, after running `hook` once at the first box whose text holds
+// `text`.
+class HookedBox : public IMessageBox {
+public:
+    HookedBox(QString text, std::function<void()> hook)
+        : m_text(std::move(text)), m_hook(std::move(hook)), m_previous(SetMessageBoxService(this))
+    {
+    }
+    ~HookedBox() override { SetMessageBoxService(m_previous); }
+    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override
+    {
+        if (m_hook && text.contains(m_text))
+            std::exchange(m_hook, nullptr)();
+        return m_previous->Show(text, title, buttons, icon);
+    }
+
+private:
+    QString m_text;
+    std::function<void()> m_hook;
+    IMessageBox* m_previous;
+};
+
+// Something that cannot be deleted at the ECO file's path.
+void MakeEcoPathBusy() { WriteBytes(VariantEcoFilePath() + QStringLiteral("/inside.txt"), "x"); }
+
+TEST_F(SaveToLogicTest, ABusyVariantAttributeFileEndsTheRunBeforeAnythingIsWritten)
+{
+    // The file turns busy after the checks, while the last question is open.
+    host.createTable = true;
+    const QByteArray before = Exported();
+    HookedBox hooked(QStringLiteral("VTX-1000: X1"), MakeEcoPathBusy);
+    boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("is busy. Please check and retry."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 5 Variant attributes not updated. in function 'cmdSaveToLogic'."));
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("Left changed"))) << boxes.Last().text.toStdString();
+    QDir(VariantEcoFilePath()).removeRecursively();
+    EXPECT_EQ(Exported(), before) << "no fields, no table removed, no old attributes removed";
+    EXPECT_EQ(FieldValue(QStringLiteral("VARV")), QStringLiteral("old list"));
+    EXPECT_TRUE(Part(QStringLiteral("T9")));
+    EXPECT_EQ(host.design.vmParts.size(), 6);
+    EXPECT_EQ(host.caption, QStringLiteral("Variant Manager"));
+}
+
+TEST_F(SaveToLogicTest, ABusyIndicatorFileTakesTheErrorPathNamingWhatIsLeftChanged)
+{
+    // The file turns busy once the variant attributes are in.
+    host.createTable = true;
+    host.onCaption = [](const QString& before, const QString&) {
+        if (before.contains(QStringLiteral("...Updating attributes")))
+            MakeEcoPathBusy();
+    };
+    boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("is busy. Please check and retry."));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 5 "));
     SaveToLogicCommand(host);
-    ASSERT_EQ(boxes.Count(), 2);
-    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'cmdSaveToLogic'."))) << boxes.Last().text.toStdString();
-    EXPECT_EQ(host.design.vmParts.size(), 7) << "no table drawn";
-    EXPECT_TRUE(ComponentsOfType(QStringLiteral("VT01")).isEmpty());
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_TRUE(boxes.Last().text.endsWith(
+        QStringLiteral(" in function 'cmdSaveToLogic'.\r\nLeft changed in the schematic (not saved): the variant "
+                       "attributes (4 parts updated.); the variant design fields; the old variant table removed (T9).")))
+        << boxes.Last().text.toStdString();
+    EXPECT_NE(Value(QStringLiteral("R1"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
+    EXPECT_FALSE(Part(QStringLiteral("T9")));
+    EXPECT_TRUE(ComponentsOfType(QStringLiteral("VT01")).isEmpty()) << "no table drawn";
+    EXPECT_EQ(host.design.vmParts.size(), 6);
     EXPECT_TRUE(LogicVisible());
     EXPECT_EQ(host.caption, QStringLiteral("Variant Manager"));
+}
+
+TEST_F(SaveToLogicTest, EachRunKeepsOneRecordPerTablePart)
+{
+    host.createTable = true;
+    boxes.AnswerAll(MsgAnswer::No);
+    SaveToLogicCommand(host);
+    ASSERT_EQ(host.design.vmParts.size(), 9);
+    const QList<DesignPartRec> first = host.design.vmParts;
+    SaveToLogicCommand(host);
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Completed:"))) << boxes.Last().text.toStdString();
+    QStringList refs;
+    for (const DesignPartRec& p : host.design.vmParts)
+        refs << p.RefDes;
+    EXPECT_EQ(refs.size(), 9) << refs.join(u',').toStdString();
+    EXPECT_EQ(refs.removeDuplicates(), 0) << refs.join(u',').toStdString();
+    QStringList placed;
+    for (const DesignPartRec& p : host.design.vmParts.mid(6))
+        placed << p.RefDes + QLatin1Char('@') + p.SheetNames.value(0);
+    QStringList drawn = ComponentsOfType(QStringLiteral("VT01"));
+    placed.sort();
+    drawn.sort();
+    EXPECT_EQ(placed, drawn);
 }
 
 TEST_F(SaveToLogicTest, AnEmptySavingAttributeNameAcceptedIsStoredAndUsed)
@@ -374,6 +473,9 @@ const StopCase kStops[] = {
          }).ok);
      },
      {{MsgAnswer::OK, "Error 424 Export is not allowed in demonstration mode in function 'cmdSaveToLogic'."}}, ""},
+    {"EcoFileBusy",
+     [](SaveToLogicStopTest&) { WriteBytes(VariantEcoFilePath() + QStringLiteral("/inside.txt"), "x"); },
+     {{MsgAnswer::OK, "$$$korvanetmp.eco' is busy. Please check and retry."}}, "Could not write temp file"},
     {"TempLibraryReadOnlyAfterTheCheck",
      [](SaveToLogicStopTest& t) {
          t.Host().createTable = true;
@@ -665,6 +767,26 @@ TEST_F(DistributedTableTest, ASheetWhoseTableCannotBeAddedIsPassedOver)
         names << p.Parttype + QLatin1Char('@') + p.SheetNames.value(0);
     EXPECT_EQ(names, (QStringList{"VT0102030405_000@Main", "VT0102030405_020@IO"}));
     EXPECT_EQ(ComponentsOfType(QStringLiteral("VT0102")).size(), 2);
+}
+
+TEST_F(DistributedTableTest, ATableWhoseLibraryTextCannotBeWrittenIsReportedNotDrawn)
+{
+    // Something that cannot be deleted where the decal file goes.
+    const QString decalPath = GetTempFolder() + QStringLiteral("/$$$korvanetmp.c");
+    WriteBytes(decalPath + QStringLiteral("/inside.txt"), "x");
+    const QByteArray library = ReadBytes(libFolder + QStringLiteral("/QXTMP.pt9"));
+    QList<DesignPartRec> parts;
+    boxes.AnswerAll(MsgAnswer::OK);
+    const QString line = SaveTableToLogic(*App(), Input(), parts, nullptr);
+    QDir(decalPath).removeRecursively();
+    EXPECT_EQ(line, QStringLiteral("Save table to Logic not completed.\r\n"
+                                   "Variant table for sheet 'Main' not drawn: its library text could not be written.\r\n"
+                                   "Variant table for sheet 'Power' not drawn: its library text could not be written.\r\n"
+                                   "Variant table for sheet 'IO' not drawn: its library text could not be written."));
+    EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Problem with temp file..."));
+    EXPECT_TRUE(parts.isEmpty());
+    EXPECT_TRUE(ComponentsOfType(QStringLiteral("VT0102")).isEmpty());
+    EXPECT_EQ(ReadBytes(libFolder + QStringLiteral("/QXTMP.pt9")), library) << "nothing imported";
 }
 
 } // namespace

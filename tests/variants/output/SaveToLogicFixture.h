@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QPair>
 
+#include <functional>
 #include <memory>
 
 namespace korvane::test {
@@ -46,7 +47,14 @@ public:
     QList<VariantPropertyRec> VariantProperties() const override { return {}; }
     IProgress* Progress() override { return &progress; }
     QString Caption() const override { return caption; }
-    void SetCaption(const QString& text) override { caption = text; }
+    std::function<void(const QString& before, const QString& after)> onCaption;
+    void SetCaption(const QString& text) override
+    {
+        const QString before = caption;
+        caption = text;
+        if (onCaption)
+            onCaption(before, text);
+    }
     QString SelectedVariantsText() const override { return {}; }
     bool CreateTableChecked() const override { return createTable; }
     bool UpdateVisibilityChecked() const override { return updateVisibility; }
@@ -182,7 +190,10 @@ protected:
         if (QFileInfo(exportPath).isDir())
             QDir(exportPath).removeRecursively();
         QFile::remove(exportPath);
-        QFile::remove(GetTempFolder() + QStringLiteral("/$$$korvanetmp.eco"));
+        const QString ecoPath = GetTempFolder() + QStringLiteral("/$$$korvanetmp.eco");
+        if (QFileInfo(ecoPath).isDir())
+            QDir(ecoPath).removeRecursively();
+        QFile::remove(ecoPath);
         VisibilityTest::TearDown();
     }
 

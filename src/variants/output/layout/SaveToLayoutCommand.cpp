@@ -19,9 +19,28 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace korvane {
 
 namespace {
+
+SplitStep& CurrentSplitStep()
+{
+    static SplitStep step;
+    return step;
+}
+
+bool RunSplitStep(QList<PartVarUpdate>& layoutUpdates, const QList<DesignPartRec>& vmParts,
+                  const QList<DesignPartRec>& layoutParts, const QList<VariantRec>& variants, SplitReport& report,
+                  const QStringList& splitStrings, IProgress* progress)
+{
+    const SplitStep& step = CurrentSplitStep();
+    return step ? step(layoutUpdates, vmParts, layoutParts, variants, report, splitStrings, progress)
+                : CreateAndAddSplitVariants(layoutUpdates, vmParts, layoutParts, variants, report, splitStrings,
+                                            progress);
+}
+
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -160,8 +179,8 @@ void RunSaveToLayout(IVariantManagerHost& manager, const QString& delimiter)
             return;
         // Any failure of the split stops here: the records of the parts after it were never
         // filled, and writing them would leave their split items missing on the board.
-        if (!CreateAndAddSplitVariants(layoutUpdates, design.vmParts, layoutParts, merged, report, splitStrings,
-                                       manager.Progress())) {
+        if (!RunSplitStep(layoutUpdates, design.vmParts, layoutParts, merged, report, splitStrings,
+                          manager.Progress())) {
             report.Lines << kCrLf + QStringLiteral("Attributes missing or unrecognized or illegal values detected, "
                                                    "execution interrupted.");
             ShowReport(report.Lines);
@@ -242,6 +261,8 @@ bool CreateAndAddSplitVariants(QList<PartVarUpdate>& layoutUpdates, const QList<
     }
     return true;
 }
+
+SplitStep ReplaceSplitStep(SplitStep step) { return std::exchange(CurrentSplitStep(), std::move(step)); }
 
 void SaveVariantsToLayoutCommand(IVariantManagerHost& manager)
 {

@@ -14,6 +14,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace korvane {
 
 class IProgress;
@@ -35,5 +37,12 @@ SplitOptions ReadSplitOptions(const QStringList& splitStrings);
 bool CreateAndAddSplitVariants(QList<PartVarUpdate>& layoutUpdates, const QList<DesignPartRec>& vmParts,
                                const QList<DesignPartRec>& layoutParts, const QList<VariantRec>& variants,
                                SplitReport& report, const QStringList& splitStrings, IProgress* progress);
+
+// The split step the command runs: CreateAndAddSplitVariants unless another step was put in its
+// place (a test's). Gives the step it replaces; an empty step puts CreateAndAddSplitVariants back.
+using SplitStep = std::function<bool(QList<PartVarUpdate>& layoutUpdates, const QList<DesignPartRec>& vmParts,
+                                     const QList<DesignPartRec>& layoutParts, const QList<VariantRec>& variants,
+                                     SplitReport& report, const QStringList& splitStrings, IProgress* progress)>;
+SplitStep ReplaceSplitStep(SplitStep step);
 
 } // namespace korvane

@@ -24,7 +24,11 @@
 #include "variants/output/logic/RestoreVisibility.h"
 #include "variants/output/settings/VariantOutputSettings.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QPair>
+
+#include <optional>
 
 namespace korvane {
 
@@ -89,11 +93,15 @@ int ReadMode()
     return static_cast<int>(GetVarLogicMod());
 }
 
-// The question after a change that failed, with the report opened on OK.
-void AskToShowReport(ILogicApplication& app, const QString& message, const QString& report)
+// The question after a change that failed, with the report opened on OK. `masterOpen`: the master
+// is open in Logic again; `left`: what the failed variant left behind, when anything.
+void AskToShowReport(ILogicApplication& app, const QString& message, const QString& report, bool masterOpen,
+                     const QString& left = QString())
 {
     if (MsgBox(QStringLiteral("Problem '") + message + QStringLiteral("' in creating Logic variant.") + kCrLf +
-                   QStringLiteral("Original file open in Logic.") + kCrLf + QStringLiteral("Click OK to see error log."),
+                   (masterOpen ? QStringLiteral("Original file open in Logic.")
+                               : QStringLiteral("The original file could not be opened in Logic again.")) +
+                   kCrLf + (left.isEmpty() ? QString() : left + kCrLf) + QStringLiteral("Click OK to see error log."),
                MsgButtons::OKCancel, QStringLiteral("Error...")) == MsgAnswer::OK) {
         Q_UNUSED(app);
         if (IDesktopService* desktop = DesktopService())
@@ -202,12 +210,35 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     } else {
         target.clear();
     }
+    // A file the run replaces is put back when the variant fails; a new one is removed.
+    std::optional<QByteArray> former;
+    if (QFileInfo::exists(target)) {
+        QFile old(target);
+        if (old.open(QIODevice::ReadOnly))
+            former = old.readAll();
+    }
     if (target.isEmpty() || !CopyFileByApi(master, target, true)) {
         MsgBox(QStringLiteral("could not copy file"));
         return;
     }
-    if (const PadsStatus opened = app.OpenDocument(target); !opened.ok)
+    // The master open again and the target as it was before the copy; the text says what is left.
+    const auto undoCopy = [&]() -> QPair<bool, QString> {
+        const bool masterOpen = app.OpenDocument(master).ok;
+        bool undone = false;
+        if (former) {
+            QFile back(target);
+            undone = back.open(QIODevice::WriteOnly | QIODevice::Truncate) && back.write(*former) == former->size();
+        } else {
+            undone = QFile::remove(target) || !QFileInfo::exists(target);
+        }
+        return {masterOpen, undone ? QString()
+                                   : QStringLiteral("The file '") + target +
+                                         QStringLiteral("' is left as an unchanged copy of the master.")};
+    };
+    if (const PadsStatus opened = app.OpenDocument(target); !opened.ok) {
+        undoCopy();
         return ShowFailure(opened);
+    }
     SetLogicDocField(app, fieldName, VariantFieldLabel(name, rev));
 
     QString report;
@@ -215,13 +246,15 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     QString message;
     if (CreateLogicVariant(app, design.vmParts, name, rev, mode, message, report, manager.Progress())) {
         const auto variant = app.ActiveDocument();
-        if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok)
+        if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok) {
+            undoCopy();
             return ShowFailure(saved);
+        }
         MsgBox(QStringLiteral("Logic Variant file is ready for printing."), MsgButtons::OK, QStringLiteral("Completed."));
         return;
     }
-    app.OpenDocument(master);
-    AskToShowReport(app, message, report);
+    const auto [masterOpen, left] = undoCopy();
+    AskToShowReport(app, message, report, masterOpen, left);
 }
 
 } // namespace
@@ -351,8 +384,13 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
         if (!CreateLogicVariant(app, parts, v.Name, v.Rev, mode, message, report, progress)) {
             DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Variant file ") + schematic +
                       QStringLiteral(" creation failed."));
-            app.OpenDocument(master);
-            AskToShowReport(app, message, report);
+            // The variant's file holds no variant: it goes (the working copy stays for the report).
+            const bool masterOpen = app.OpenDocument(master).ok;
+            const bool removed = QFile::remove(schematic) || !QFileInfo::exists(schematic);
+            AskToShowReport(app, message, report, masterOpen,
+                            removed ? QString()
+                                    : QStringLiteral("The file '") + schematic +
+                                          QStringLiteral("' is left without the variant's changes."));
             return;
         }
         DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Variant file ") + schematic +

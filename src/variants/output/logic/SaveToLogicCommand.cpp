@@ -14,6 +14,7 @@
 #include "pads/PadsSessions.h"
 #include "pads/PadsStatus.h"
 #include "variants/model/LoadedDesign.h"
+#include "variants/model/basLayoutMerge.h"
 #include "variants/model/basVarProperties.h"
 #include "variants/model/basVariantModel.h"
 #include "variants/model/basVariantUpdates.h"
@@ -89,6 +90,7 @@ struct SaveToLogicRun {
     bool hidden = false;
     QStringList report;
     PadsStatus error;
+    QStringList changed; // what the run has changed in the schematic so far, for the error box
 };
 
 bool MissingDefinition(const QString& text)
@@ -118,9 +120,36 @@ bool AskTablePage(ILogicDocument& document, QString& pageName)
     return false;
 }
 
+QStringList ComponentNames(ILogicComponents& components)
+{
+    QStringList names;
+    for (int i = 1; i <= components.Count(); ++i)
+        if (const std::shared_ptr<ILogicComponent> c = components.Item(i))
+            names << c->Name();
+    return names;
+}
+
+// The records whose part the schematic lacks: OK drops them, Cancel stops the run.
+bool CheckVarPartsInLogic(ILogicComponents& components, QList<PartVarUpdate>& updates)
+{
+    QStringList missing;
+    for (const PartVarUpdate& u : updates)
+        if (!components.Item(u.RefDes) && !missing.contains(u.RefDes))
+            missing << u.RefDes;
+    if (missing.isEmpty())
+        return true;
+    if (MsgBox(QStringLiteral("Variant components missing from Logic: ") + missing.join(QStringLiteral(", ")) + kCrLf +
+                   QStringLiteral("Click 'Ok' to ignore or 'Cancel' to abort and check."),
+               MsgButtons::OKCancel, QStringLiteral("Component check failed...")) == MsgAnswer::Cancel)
+        return false;
+    RemoveMissingVarParts(updates, missing);
+    return true;
+}
+
 // The checks that must pass before the schematic is first changed; each refusal shows one box.
-bool ChecksBeforeChanges(ILogicApplication& app, const QList<PartVarUpdate>& updates, const LoadedDesign& design,
-                         bool table, const QStringList& attrNames, QString& tablePrefix, bool& removeOthers)
+bool ChecksBeforeChanges(ILogicApplication& app, ILogicComponents& components, QList<PartVarUpdate>& updates,
+                         const LoadedDesign& design, bool table, const QStringList& attrNames, QString& tablePrefix,
+                         bool& removeOthers)
 {
     if (GetVarAttrFieldPrefix().isEmpty())
         return MissingDefinition(QStringLiteral("No prefix defined for the variant design fields (setting "
@@ -141,6 +170,11 @@ bool ChecksBeforeChanges(ILogicApplication& app, const QList<PartVarUpdate>& upd
                MsgButtons::OK, QStringLiteral("Illegal character..."));
         return false;
     }
+    if (!CheckVarPartsInLogic(components, updates))
+        return false;
+    // Both ECO files of the run go to this path: one that cannot be cleared stops the run here.
+    if (!ClearEcoFile(VariantEcoFilePath()))
+        return false;
     removeOthers = true;
     if (table) {
         const QStringList others = ListOtherTableParts(app, tablePrefix);
@@ -272,8 +306,8 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
 
     QString tablePrefix;
     bool removeOthers = true;
-    if (!ChecksBeforeChanges(app, updates, design, table, {infoAttr, savingAttr, displayAttr}, tablePrefix,
-                             removeOthers))
+    if (!ChecksBeforeChanges(app, *components, updates, design, table, {infoAttr, savingAttr, displayAttr},
+                             tablePrefix, removeOthers))
         return RunEnd::Closing;
 
     // From here on the schematic changes.
@@ -297,15 +331,36 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
                                          : run.startCaption;
     manager.SetCaption(run.startCaption + QStringLiteral("...Updating attributes, this may take some time.") +
                        background);
-    run.report << UpdateVariantAttributes(app, updates, oldRefs, infoAttr, savingAttr, displayAttr, displayText,
-                                          progress);
+    const QString attributes = UpdateVariantAttributes(app, updates, oldRefs, infoAttr, savingAttr, displayAttr,
+                                                       displayText, progress);
     manager.SetCaption(afterStep);
-    WriteVariantFieldsToLogic(app, design.vmVariants);
+    // A variant attribute file that was busy, not written or refused left the schematic as it was:
+    // nothing more is written on top of it.
+    if (attributes.isEmpty() || attributes.startsWith(kVariantAttributesNotUpdated)) {
+        run.error = PadsStatus::Error(PadsStatus::Failed,
+                                      attributes.isEmpty() ? QStringLiteral("Variant attributes not updated.") : attributes);
+        return RunEnd::Error;
+    }
+    run.report << attributes;
+    run.changed << QStringLiteral("the variant attributes (") + attributes + QLatin1Char(')');
+    if (!WriteVariantFieldsToLogic(app, design.vmVariants)) {
+        run.changed << QStringLiteral("the variant design fields (partly)");
+        run.error = PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Variant design fields not written."));
+        return RunEnd::Error;
+    }
+    run.changed << QStringLiteral("the variant design fields");
     if (!table)
         return RunEnd::Closing;
 
     GetSheetExtents(app, run.state.SheetExtentW, run.state.SheetExtentH);
-    RemoveVariantTableParts(app, tablePrefix, removeOthers, tableParts);
+    const QStringList namesBefore = ComponentNames(*components);
+    RemoveVariantTableParts(app, tablePrefix, removeOthers, tableParts, &design.vmParts);
+    QStringList removed = namesBefore;
+    for (const QString& name : ComponentNames(*components))
+        removed.removeOne(name);
+    if (!removed.isEmpty())
+        run.changed << QStringLiteral("the old variant table removed (") + removed.join(QStringLiteral(", ")) +
+                           QLatin1Char(')');
     CopySheetNamesToUpdates(sourceParts, updates);
     const PadsStatus indicated = SetVarIndicatorByEco(app, updates, displayAttr, displayText, progress);
     if (!indicated.ok) {
@@ -314,6 +369,7 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
     }
     if (progress)
         progress->SetVisible(true);
+    run.changed << QStringLiteral("the variant indicators");
     if (visibility) {
         manager.SetCaption(run.startCaption +
                            QStringLiteral("...Updating attribute visibility, this may take some time.") +
@@ -325,6 +381,7 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
         names.variantAttr = infoAttr;
         ShowAttrs(app, updates, design.vmParts, oldRefs, names, progress);
         manager.SetCaption(afterStep);
+        run.changed << QStringLiteral("the attribute visibility");
     }
     if (!run.hidden) {
         app.SetVisible(true);
@@ -381,16 +438,24 @@ void SaveToLogicCommand(IVariantManagerHost& manager)
     if (end == RunEnd::Closing) {
         if (IProgress* progress = manager.Progress())
             progress->SetValue(0);
+        // A table that could not be drawn is no completed run.
+        const bool tableFailed = std::any_of(run.report.cbegin(), run.report.cend(), [](const QString& line) {
+            return line.startsWith(kTableNotCompleted);
+        });
         if (!run.report.isEmpty())
-            MsgBox(QStringLiteral("Completed:") + kCrLf + run.report.join(kCrLf), MsgButtons::OK,
-                   QStringLiteral("Report:"));
+            MsgBox((tableFailed ? QStringLiteral("Not completed:") : QStringLiteral("Completed:")) + kCrLf +
+                       run.report.join(kCrLf),
+                   MsgButtons::OK, QStringLiteral("Report:"));
     }
     ShowLogicAgain(run);
     run.app.reset();
     if (run.captionSaved)
         manager.SetCaption(run.startCaption);
     if (end == RunEnd::Error)
-        MsgBox(QStringLiteral("Error %1 %2 in function 'cmdSaveToLogic'.").arg(run.error.number).arg(run.error.description));
+        MsgBox(QStringLiteral("Error %1 %2 in function 'cmdSaveToLogic'.").arg(run.error.number).arg(run.error.description) +
+               (run.changed.isEmpty() ? QString()
+                                      : kCrLf + QStringLiteral("Left changed in the schematic (not saved): ") +
+                                            run.changed.join(QStringLiteral("; ")) + QLatin1Char('.')));
 }
 
 } // namespace korvane

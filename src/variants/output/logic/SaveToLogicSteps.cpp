@@ -120,8 +120,14 @@ bool AskRemoveOtherTableParts(const QString& prefix, const QStringList& lines)
 }
 
 bool RemoveVariantTableParts(ILogicApplication& app, const QString& prefix, bool removeOthers,
-                             QList<DesignPartRec>& removed)
+                             QList<DesignPartRec>& removed, QList<DesignPartRec>* parts)
 {
+    QStringList deleted;
+    // The Manager's records of deleted components go with them, whatever ends the removal.
+    const auto dropDeleted = [&] {
+        if (parts && !deleted.isEmpty())
+            parts->removeIf([&](const DesignPartRec& p) { return deleted.contains(p.RefDes); });
+    };
     QList<std::shared_ptr<ILogicPartType>> generated;
     QList<std::shared_ptr<ILogicPartType>> others;
     TablePartTypes(app, prefix, generated, others);
@@ -151,10 +157,13 @@ bool RemoveVariantTableParts(ILogicApplication& app, const QString& prefix, bool
                 record->SheetCount = 1;
                 record->SheetNames = {sheet ? sheet->Name() : QString()};
             }
+            const QString name = component->Name();
             if (!component->Delete().ok) {
+                dropDeleted();
                 MsgBox(QStringLiteral("Could not remove a table."));
                 return false;
             }
+            deleted << name;
         }
     }
     if (!removeOthers) {
@@ -165,6 +174,7 @@ bool RemoveVariantTableParts(ILogicApplication& app, const QString& prefix, bool
                 kept << component->Name();
         removed.removeIf([&kept](const DesignPartRec& r) { return !r.RefDes.isEmpty() && kept.contains(r.RefDes); });
     }
+    dropDeleted();
     return true;
 }
 

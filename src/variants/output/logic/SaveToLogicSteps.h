@@ -41,8 +41,10 @@ bool AskRemoveOtherTableParts(const QString& prefix, const QStringList& lines);
 // leaves `removed` as it was; an empty prefix removes nothing. Without `removeOthers` the others'
 // components are taken out of `removed` (the design reader lists them by the prefix alone), so
 // that no table takes their place. A deletion that fails shows
-// "Could not remove a table." and ends the removal (false).
+// "Could not remove a table." and ends the removal (false). With `parts` (the Manager's part list),
+// the records of the components deleted from the schematic are dropped from it, so that the table
+// parts a run appends never pile up.
 bool RemoveVariantTableParts(ILogicApplication& app, const QString& prefix, bool removeOthers,
-                             QList<DesignPartRec>& removed);
+                             QList<DesignPartRec>& removed, QList<DesignPartRec>* parts = nullptr);
 
 } // namespace korvane

@@ -25,16 +25,6 @@ const QString kEnd = QStringLiteral("*END*");
 
 QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-// Deletes a leftover ECO file; false, after the busy box, when something stays at the path.
-bool ClearEcoFile(const QString& path)
-{
-    if (DeleteFileIfExists(path) && !QFileInfo::exists(ToLocalPath(path)))
-        return true;
-    MsgBox(QStringLiteral("Temporary ECO file '%1' is busy. Please check and retry.").arg(path), MsgButtons::OK,
-           QStringLiteral("Could not write temp file"));
-    return false;
-}
-
 std::shared_ptr<ILogicComponents> ComponentsOf(ILogicApplication& app)
 {
     const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
@@ -50,6 +40,15 @@ void AddOnce(QStringList& list, const QString& text)
 } // namespace
 
 QString VariantEcoFilePath() { return GetTempFolder() + QStringLiteral("/$$$korvanetmp.eco"); }
+
+bool ClearEcoFile(const QString& path)
+{
+    if (DeleteFileIfExists(path) && !QFileInfo::exists(ToLocalPath(path)))
+        return true;
+    MsgBox(QStringLiteral("Temporary ECO file '%1' is busy. Please check and retry.").arg(path), MsgButtons::OK,
+           QStringLiteral("Could not write temp file"));
+    return false;
+}
 
 bool VariantAttrEcoLines(const QList<PartVarUpdate>& updates, const QString& infoAttr, const QString& indicatorAttr,
                          const QString& indicatorText, QStringList& lines, QString* problem)
@@ -96,10 +95,6 @@ QString WriteVariantAttrEco(ILogicApplication& app, const QList<PartVarUpdate>& 
         DeleteFileIfExists(path);
         return {};
     }
-    if (!namesToRemove.isEmpty())
-        for (const QString& refDes : oldRefs)
-            RemoveLAttr(app, refDes, namesToRemove);
-
     if (progress) {
         progress->SetValue(0);
         progress->SetMax(static_cast<int>(updates.size()));
@@ -122,6 +117,11 @@ QString WriteVariantAttrEco(ILogicApplication& app, const QList<PartVarUpdate>& 
     DeleteFileIfExists(path);
     if (!imported.ok)
         return kVariantAttributesNotUpdated + imported.description;
+    // The old parts lose their attributes only once the new ones are in: a file that could not be
+    // written or imported leaves the schematic as it was.
+    if (!namesToRemove.isEmpty())
+        for (const QString& refDes : oldRefs)
+            RemoveLAttr(app, refDes, namesToRemove);
     return result;
 }
 
@@ -145,7 +145,10 @@ PadsStatus SetVarIndicatorByEco(ILogicApplication& app, const QList<PartVarUpdat
                                 const QString& indicatorAttr, const QString& indicatorText, IProgress* progress)
 {
     const QString path = VariantEcoFilePath();
-    if (!ClearEcoFile(path) || updates.isEmpty())
+    if (!ClearEcoFile(path))
+        return PadsStatus::Error(PadsStatus::Failed,
+                                 QStringLiteral("Temporary ECO file '%1' is busy, indicators not set").arg(path));
+    if (updates.isEmpty())
         return PadsStatus::Success();
     if (progress)
         progress->SetMax(static_cast<int>(updates.size()));

@@ -31,10 +31,15 @@ QString VariantEcoFilePath();
 bool VariantAttrEcoLines(const QList<PartVarUpdate>& updates, const QString& infoAttr, const QString& indicatorAttr,
                          const QString& indicatorText, QStringList& lines, QString* problem = nullptr);
 
-// Removes the variant attributes of the old parts, then writes and imports the variant attribute
-// ECO file. Results: "<n> parts updated." (n = records, those without items included), "Variant
+// Deletes a leftover ECO file at `path`; false, after the busy box ("Temporary ECO file '<path>' is
+// busy. Please check and retry.", "Could not write temp file"), when something stays there.
+bool ClearEcoFile(const QString& path);
+
+// Writes and imports the variant attribute ECO file, then removes the variant attributes of the old
+// parts. Results: "<n> parts updated." (n = records, those without items included), "Variant
 // attributes removed." (no records), "" after its own box (no components, a busy ECO file), or
-// "Variant attributes not updated: <reason>" when the file could not be written or imported.
+// "Variant attributes not updated: <reason>" when the file could not be written or imported; on
+// these failures the schematic is as it was.
 QString UpdateVariantAttributes(ILogicApplication& app, const QList<PartVarUpdate>& updates, const QStringList& oldRefs,
                                 const QString& infoAttr, const QString& savingAttr, const QString& indicatorAttr,
                                 const QString& indicatorText, IProgress* progress);
@@ -46,7 +51,7 @@ void RemoveLAttr(ILogicApplication& app, const QString& refDes, const QStringLis
 void DeleteLogicPartAttr(ILogicApplication& app, const QString& refDes, const QString& name);
 // Sets the indicator attribute of every record's part to the text ("\"<name>\"  <text>" lines) and
 // leaves its file in the temporary folder; nothing for an empty list; a busy ECO file shows its box
-// and does nothing. A file that cannot be written or an import that Logic refuses is handed back
+// and is handed back as a failure. A file that cannot be written or an import that Logic refuses is handed back
 // (no box): Save to Logic ends on it.
 PadsStatus SetVarIndicatorByEco(ILogicApplication& app, const QList<PartVarUpdate>& updates,
                                 const QString& indicatorAttr, const QString& indicatorText, IProgress* progress);

@@ -47,6 +47,7 @@ QString SaveTableToLogic(ILogicApplication& app, const VarTableRunInput& input, 
     QStringList decalLines{QStringLiteral("*PADS-LIBRARY-SCH-DECALS-V2007*")};
     QStringList partTypeLines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*")};
     QStringList skipped;
+    QStringList notDrawn;
     if (progress)
         progress->SetMax(10);
 
@@ -71,6 +72,8 @@ QString SaveTableToLogic(ILogicApplication& app, const VarTableRunInput& input, 
                            QStringLiteral("' skipped: its symbol could not be generated.");
             continue;
         }
+        const qsizetype partTypesBefore = partTypeLines.size();
+        const qsizetype decalsBefore = decalLines.size();
         partTypeLines << BuildVarTablePartTypes(pieces, base, base, table.LogicFamily);
         if (progress)
             progress->SetValue(4);
@@ -78,20 +81,30 @@ QString SaveTableToLogic(ILogicApplication& app, const VarTableRunInput& input, 
         if (progress)
             progress->SetValue(5);
         PadsStatus status;
+        bool written = false;
         if (!ImportAndPlaceTable(app, partTypeLines, decalLines, decalPath, partTypePath, pieces, input.TempLib,
                                  input.Distributed ? 2 : 1, input.SheetWidth, input.SheetHeight, progress, pieceNames,
-                                 target, parts, input.Removed, &status) &&
-            !status.ok) {
-            if (failure)
-                *failure = status;
-            return QString();
+                                 target, parts, input.Removed, &status, &written)) {
+            if (!status.ok) {
+                if (failure)
+                    *failure = status;
+                return QString();
+            }
+            if (!written) {
+                // Nothing of this table reached the library: a later sheet's import does not carry it.
+                partTypeLines.resize(partTypesBefore);
+                decalLines.resize(decalsBefore);
+                notDrawn << QStringLiteral("Variant table for sheet '") + target +
+                                QStringLiteral("' not drawn: its library text could not be written.");
+            }
         }
     }
     if (progress)
         progress->SetValue(0);
     if (added)
         ShowTableSettingsAdded();
-    return skipped.isEmpty() ? kTableCompleted : kTableCompleted + QStringLiteral("\r\n") + skipped.join(QStringLiteral("\r\n"));
+    const QStringList lines = QStringList{notDrawn.isEmpty() ? kTableCompleted : kTableNotCompleted} + notDrawn + skipped;
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 } // namespace korvane

@@ -16,6 +16,7 @@ class ILogicApplication;
 class IProgress;
 
 inline const QString kTableCompleted = QStringLiteral("Save table to Logic completed.");
+inline const QString kTableNotCompleted = QStringLiteral("Save table to Logic not completed.");
 inline const QString kTableNoPage = QStringLiteral("Variant table not drawn (no page given).");
 
 struct VarTableRunInput {

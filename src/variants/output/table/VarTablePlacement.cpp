@@ -73,8 +73,10 @@ bool ImportAndPlaceTable(ILogicApplication& app, const QStringList& partTypeLine
                          const QString& decalPath, const QString& partTypePath, const QList<VarTblLayoutRec>& pieces,
                          const QString& tempLib, int mode, qint32 sheetWidth, qint32 sheetHeight, IProgress* progress,
                          const QStringList& pieceNames, const QString& sheet, QList<DesignPartRec>& parts,
-                         const QList<DesignPartRec>& removed, PadsStatus* failure)
+                         const QList<DesignPartRec>& removed, PadsStatus* failure, bool* written)
 {
+    if (written)
+        *written = false;
     const auto fail = [failure](const PadsStatus& status) {
         if (failure)
             *failure = status;
@@ -97,6 +99,8 @@ bool ImportAndPlaceTable(ILogicApplication& app, const QStringList& partTypeLine
         return cannotWrite(partTypePath);
     if (progress)
         progress->SetValue(7);
+    if (written)
+        *written = true;
 
     {
         const std::shared_ptr<IPadsLibraries> libraries = app.Libraries();

@@ -45,11 +45,12 @@ qint32 NextPieceY(qint32 y, const VarTblLayoutRec& previous);
 // imported; "Adding display table part failed. ..." ("No table part?") when a component cannot be
 // added: the later pieces are not placed. False after either box, and false with `failure` set
 // (no box) when the library, the import, the document or the sheet fails: that ends the whole
-// table run.
+// table run. `written`, when given, tells whether both files were written (false: nothing imported).
 bool ImportAndPlaceTable(ILogicApplication& app, const QStringList& partTypeLines, const QStringList& decalLines,
                          const QString& decalPath, const QString& partTypePath, const QList<VarTblLayoutRec>& pieces,
                          const QString& tempLib, int mode, qint32 sheetWidth, qint32 sheetHeight, IProgress* progress,
                          const QStringList& pieceNames, const QString& sheet, QList<DesignPartRec>& parts,
-                         const QList<DesignPartRec>& removed, PadsStatus* failure = nullptr);
+                         const QList<DesignPartRec>& removed, PadsStatus* failure = nullptr,
+                         bool* written = nullptr);
 
 } // namespace korvane
