@@ -7,6 +7,7 @@
 #include "reports/basReportDefs.h"
 #include "reports/basReportOutput.h"
 #include "reports/basReportRows.h"
+#include "reports/basTemplateSettings.h"
 
 #include <QDir>
 
@@ -98,6 +99,11 @@ bool CheckExcelTemplateDef(const ReportDefRec& def, bool& nameSet)
         lines << QStringLiteral(" - No Revision insertion cell defined.");
     if (def.JobFileName && tpl.ProjNmInsCell.isEmpty())
         lines << QStringLiteral(" - No Project name insertion cell defined.");
+    // The parts would start at row 1, over the project name and the titles. (Without any template
+    // settings the run refuses the report for its titles row once its rows are collected.)
+    if (tpl.ColTitlesInsertionRow != 0 && tpl.PartInsertionRow < 1)
+        lines << QStringLiteral(" - No Part insertion row defined.");
+    lines << TemplateSettingsOutOfRange(tpl);
     if (lines.isEmpty())
         return true;
     MsgBox(QStringLiteral("Missing report definitions:") + kCrLf + lines.join(kCrLf) + kCrLf +
@@ -110,7 +116,8 @@ void SortReportPartsByRefDes(QList<DesignPartRec>& parts)
     parts = SortPartsByRefDes(parts);
 }
 
-bool PrepareOutputFile(const QString& folder, const QString& fileName, QString& path, IReportFiles& files)
+bool PrepareOutputFile(const QString& folder, const QString& fileName, QString& path, IReportFiles& files,
+                       bool directToExcel)
 {
     if (GetFileExtension(fileName).isEmpty() &&
         MsgBox(QStringLiteral("Entered filename does not include extension. Click Ok to ignore or Cancel to fix and "
@@ -119,6 +126,13 @@ bool PrepareOutputFile(const QString& folder, const QString& fileName, QString& 
         return false;
     const QString local = ToLocalPath(fileName);
     const QString candidate = QDir::isAbsolutePath(local) ? local : FolderWithSeparator(folder) + local;
+    // Every question before the old file goes: Cancel keeps it.
+    if (directToExcel && GetFileExtension(candidate).toLower() != QLatin1String(".xlsx") &&
+        MsgBox(QStringLiteral("Report is set to write direct to Excel. However, the file extension differs from "
+                              "\".xlsx\"") +
+                   kCrLf + QStringLiteral("Click OK to ignore or Cancel to fix and retry."),
+               MsgButtons::OKCancel, QStringLiteral("Warning. Non-default file extension...")) != MsgAnswer::OK)
+        return false;
     if (!files.DeleteFileIfExists(candidate)) {
         MsgBox(QStringLiteral("Could not overwrite file \"") + candidate + QStringLiteral("\".") + kCrLf +
                    QStringLiteral("It could be reserved by an application. Please check and retry."),
@@ -186,11 +200,24 @@ QString RunReport(const ReportRunRequest& request, ReportDefRec& curDef, ReportR
                QStringLiteral("No report selected..."), MsgIcon::Information);
         return QString();
     }
-    curDef = ReadReportDefinition(request.Report);
+    DbError readError;
+    curDef = ReadReportDefinition(request.Report, &readError);
     curDef.ProjectID = request.ProjectID;
+    if (readError.IsSet()) {
+        MsgBox(QStringLiteral("The report \"") + request.Report + QStringLiteral("\" could not be read: ") +
+                   QString::number(readError.number) + QLatin1Char(' ') + readError.description,
+               MsgButtons::OK, QStringLiteral("No report selected..."));
+        return QString();
+    }
     bool nameSet = false;
     if (!CheckExcelTemplateDef(curDef, nameSet))
         return QString();
+    // A report without column rows or names row reads as no definition at all.
+    if (!nameSet) {
+        MsgBox(QStringLiteral("No report selected. Please select a report and retry."), MsgButtons::OK,
+               QStringLiteral("No report selected..."), MsgIcon::Information);
+        return QString();
+    }
     // Only checked here: files are deleted by PrepareOutputFile and ClearAutoNamedOutputs, for the
     // real output path and after their questions.
     if (!curDef.DirectToExcel && request.OutputFile.isEmpty()) {
@@ -228,13 +255,7 @@ QString RunReport(const ReportRunRequest& request, ReportDefRec& curDef, ReportR
         if (!ClearAutoNamedOutputs(outputs, folder, projectName, projectRev, curDef, files))
             return QString();
     } else {
-        if (!PrepareOutputFile(folder, request.OutputFile, fixedPath, files))
-            return QString();
-        if (curDef.DirectToExcel && GetFileExtension(fixedPath).toLower() != QLatin1String(".xlsx") &&
-            MsgBox(QStringLiteral("Report is set to write direct to Excel. However, the file extension differs from "
-                                  "\".xlsx\"") +
-                       kCrLf + QStringLiteral("Click OK to ignore or Cancel to fix and retry."),
-                   MsgButtons::OKCancel, QStringLiteral("Warning. Non-default file extension...")) != MsgAnswer::OK)
+        if (!PrepareOutputFile(folder, request.OutputFile, fixedPath, files, curDef.DirectToExcel))
             return QString();
     }
 

@@ -69,17 +69,21 @@ QString MakeOutputFileName(const QString& nameText, const QString& folder, const
 QString ReportOutputExtension(const ReportDefRec& def);
 
 // The Excel template check: false, after "Missing report definitions:" with a line per missing
-// setting, when a report to Excel lacks a cell or row that its options need. An empty report name
-// passes (nameSet false).
+// setting, when a report to Excel lacks a cell or row that its options need or its part insertion
+// row, or holds a row or cell outside a worksheet (TemplateSettingsOutOfRange). An empty report
+// name passes (nameSet false).
 bool CheckExcelTemplateDef(const ReportDefRec& def, bool& nameSet);
 
 // The parts in natural order of their reference designators, in place.
 void SortReportPartsByRefDes(QList<DesignPartRec>& parts);
 
 // The path of the one output when autonaming is off: an absolute file text as it stands, else the
-// name joined with the folder; asks "No extension, ignore?" for a name without extension, and
-// deletes an old file ("File busy?" when it cannot). False ends the run.
-bool PrepareOutputFile(const QString& folder, const QString& fileName, QString& path, IReportFiles& files);
+// name joined with the folder; asks "No extension, ignore?" for a name without extension and, for
+// a report to Excel, "Warning. Non-default file extension..." for a path not ending in ".xlsx";
+// only then deletes an old file ("File busy?" when it cannot). False ends the run, the old file
+// kept when a question was cancelled.
+bool PrepareOutputFile(const QString& folder, const QString& fileName, QString& path, IReportFiles& files,
+                       bool directToExcel = false);
 
 // Asks before the existing autonamed outputs are overwritten and deletes them; false ends the run
 // (Cancel, or "Could not overwrite some files..." listing the ones that stayed).

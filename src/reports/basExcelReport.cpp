@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Files.h"
 #include "common/RegistrySettings.h"
+#include "common/workbook/CellRef.h"
 #include "common/workbook/Workbook.h"
 #include "common/workbook/Worksheet.h"
 #include "reports/basRevisionCompare.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -27,7 +30,7 @@ bool CellOf(const QString& text, int& row, int& column, bool zeroIsOne = false)
         r = std::max(r, 1);
         c = std::max(c, 1);
     }
-    if (r < 1 || c < 1)
+    if (r < 1 || c < 1 || r > workbook::kMaxRows || c > workbook::kMaxColumns)
         return false;
     row = r;
     column = c;
@@ -170,6 +173,21 @@ bool WriteExcelReport(const ReportRows& rows, ReportDefRec& def, const QString& 
     const int n = rows.RowCount() - 1;        // part rows
     const int lastCol = rows.ColumnCount() - 1; // written columns 1..lastCol; the last is "-NI-"
     const bool withTemplate = tpl.usetemplate;
+    // Every row the report writes lies on the worksheet: nothing is written otherwise.
+    {
+        const qint64 partRow = tpl.PartInsertionRow >= 1 ? tpl.PartInsertionRow : 1;
+        qint64 last = std::max<qint64>(partRow + std::max(n, 1) - 1, def.AttributeHeaders ? tpl.HeaderRow : 0);
+        if (def.InclFields)
+            last = std::max<qint64>(last, qint64(std::max(tpl.FieldInsertionRow, 1)) + fields.size());
+        if (tpl.AutoFormat)
+            last = std::max<qint64>({last, qint64(tpl.StartRow) + n, qint64(tpl.ColTitlesInsertionRow)});
+        if (last > workbook::kMaxRows) {
+            failure = {0, QStringLiteral("The report's rows reach beyond the last row of a worksheet (%1): "
+                                         "check the template settings.")
+                              .arg(workbook::kMaxRows)};
+            return false;
+        }
+    }
 
     workbook::Workbook book;
     if (withTemplate) {

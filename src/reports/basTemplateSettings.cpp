@@ -1,7 +1,9 @@
 #include "reports/basTemplateSettings.h"
 
+#include "common/workbook/CellRef.h"
 #include "database/Backend.h"
 #include "database/RecordsetHelpers.h"
+#include "reports/basExcelReport.h"
 
 #include <QSqlQuery>
 
@@ -143,6 +145,37 @@ bool WriteTemplateSettings(const QString& reportName, const QList<TemplateSettin
     if (failed)
         *failed = int(writes.size()) - 1;
     return false;
+}
+
+QStringList TemplateSettingsOutOfRange(const ReportTemplateRec& t)
+{
+    QStringList lines;
+    const QString rowRange = QStringLiteral(" lies outside the worksheet (rows 1 to %1).").arg(workbook::kMaxRows);
+    const auto row = [&](const char* name, int value) {
+        if (value > workbook::kMaxRows)
+            lines << QStringLiteral(" - %1 = %2").arg(QLatin1String(name)).arg(value) + rowRange;
+    };
+    const auto cell = [&](const char* name, const QString& value) {
+        int r = 0;
+        int c = 0;
+        if (!ParseCellAddress(value, r, c) || (r <= workbook::kMaxRows && c <= workbook::kMaxColumns))
+            return;
+        lines << QStringLiteral(" - %1 = \"%2\" lies outside the worksheet (column:row, columns 1 to %3, rows 1 to %4).")
+                     .arg(QLatin1String(name), value)
+                     .arg(workbook::kMaxColumns)
+                     .arg(workbook::kMaxRows);
+    };
+    cell("ProjNmInsCell", t.ProjNmInsCell);
+    cell("RevInsCell", t.RevInsCell);
+    row("PartInsertionRow", t.PartInsertionRow);
+    row("HeaderRow", t.HeaderRow);
+    row("ColTitlesInsertionRow", t.ColTitlesInsertionRow);
+    cell("DateInsCell", t.DateInsCell);
+    row("FieldInsertionRow", t.FieldInsertionRow);
+    cell("VarNmInsCell", t.VarNmInsCell);
+    cell("VarRevInsCell", t.VarRevInsCell);
+    row("StartRow", t.StartRow);
+    return lines;
 }
 
 } // namespace korvane

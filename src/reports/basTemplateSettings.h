@@ -6,6 +6,7 @@
 #include "reports/ReportRecords.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace korvane {
 
@@ -20,6 +21,11 @@ ReportTemplateRec ReadTemplateSettings(const ReportDefRec& def);
 // when `asBoolean` is set and the value is not "True" or "False" (any letter case), when an
 // integer column is given anything but a whole number, or on a database error. No message.
 bool SetTemplateSetting(const QString& reportName, const QString& column, const QString& value, bool asBoolean);
+
+// The settings that lie outside a worksheet (rows 1 to 1048576, columns 1 to 16384): one line per
+// setting, " - <setting> = <value> lies outside the worksheet (...).", in the order of the table.
+// Rows and cells that are not set (0, or no "column:row" text) are not looked at.
+QStringList TemplateSettingsOutOfRange(const ReportTemplateRec& t);
 
 // One column for WriteTemplateSettings, with the text its caller shows when that write fails.
 struct TemplateSettingWrite {

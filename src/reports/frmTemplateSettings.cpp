@@ -415,6 +415,13 @@ void frmTemplateSettings::cmdIncreaseW_Click()
 void frmTemplateSettings::cmdSave_Click()
 {
     const ReportTemplateRec& t = WorkingDef.Template;
+    // A row or cell beyond the worksheet could never be written: nothing is stored.
+    if (const QStringList outside = TemplateSettingsOutOfRange(t); !outside.isEmpty()) {
+        MsgBox(QStringLiteral("These template settings lie outside a worksheet:\r\n") + outside.join(QStringLiteral("\r\n")) +
+                   QStringLiteral("\r\nPlease correct them and retry."),
+               MsgButtons::OK, QStringLiteral("Invalid template setting..."));
+        return;
+    }
     QList<TemplateSettingWrite> writes;
     // Every question first; Cancel ends Save before anything is written.
     const auto ask = [](const QString& sentence) {

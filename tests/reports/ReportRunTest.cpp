@@ -455,5 +455,71 @@ TEST_F(ReportRunTest, TheReportFieldNamesComeInTheirOrder)
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Error in module:"));
 }
 
+TEST_F(ReportRunTest, AReportWithoutColumnsOrUnreadableIsNoReport)
+{
+    // A report right after New: its names row, no column rows.
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_ReportNames (ID_SettingName, Tabbed) VALUES ('NEW', 1)")));
+    for (const char* report : {"NEW", "NOSUCH"}) {
+        SCOPED_TRACE(report);
+        ReportRunRequest request = Request(QLatin1String(report));
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("No report selected. Please select a report and retry."));
+        EXPECT_EQ(Run(request), QString());
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("No report selected..."));
+        EXPECT_EQ(boxes.Last().icon, MsgIcon::Information);
+        EXPECT_EQ(Files(), QStringList());
+    }
+    // A definition that cannot be read names the failure.
+    ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE QX_ReportData RENAME TO QX_ReportDataGone")));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The report \"TXT\" could not be read: "));
+    EXPECT_EQ(Run(Request()), QString());
+    EXPECT_EQ(Files(), QStringList());
+    EXPECT_TRUE(stats.isEmpty());
+}
+
+TEST_F(ReportRunTest, AnExcelTemplateWithoutPartRowOrBeyondTheSheetIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* set;
+        QString line;
+    } cases[] = {
+        {"no part row", "PartInsertionRow = 0", QStringLiteral(" - No Part insertion row defined.")},
+        {"part row below the sheet", "PartInsertionRow = 1048577",
+         QStringLiteral(" - PartInsertionRow = 1048577 lies outside the worksheet (rows 1 to 1048576).")},
+        {"titles row below the sheet", "HeaderRow = 1048577, ColTitlesInsertionRow = 1048577",
+         QStringLiteral(" - HeaderRow = 1048577 lies outside the worksheet (rows 1 to 1048576).\r\n"
+                        " - ColTitlesInsertionRow = 1048577 lies outside the worksheet (rows 1 to 1048576).")},
+        {"cell right of the sheet", "ProjNmInsCell = '16385:1'",
+         QStringLiteral(" - ProjNmInsCell = \"16385:1\" lies outside the worksheet (column:row, columns 1 to 16384, "
+                        "rows 1 to 1048576).")},
+        {"cell below the sheet", "DateInsCell = '1:1048577'",
+         QStringLiteral(" - DateInsCell = \"1:1048577\" lies outside the worksheet (column:row, columns 1 to 16384, "
+                        "rows 1 to 1048576).")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET HeaderRow = 1, ColTitlesInsertionRow = 1, "
+                                                "PartInsertionRow = 2, ProjNmInsCell = NULL, DateInsCell = NULL")));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET ") + QLatin1String(c.set)));
+        boxes.Expect(MsgAnswer::OK);
+        EXPECT_EQ(Run(Request(QStringLiteral("XL"))), QString());
+        EXPECT_EQ(boxes.Last().text, QStringLiteral("Missing report definitions:\r\n") + c.line +
+                                         QStringLiteral("\r\nPlease check and retry."));
+        EXPECT_EQ(Files(), QStringList());
+    }
+    EXPECT_TRUE(stats.isEmpty());
+}
+
+TEST_F(ReportRunTest, CancelAtTheExcelExtensionQuestionKeepsTheOldFile)
+{
+    test::WriteBytes(Path(QStringLiteral("x.txt")), "the earlier report");
+    ReportRunRequest request = Request(QStringLiteral("XL"));
+    request.Autonaming = false;
+    request.OutputFile = QStringLiteral("x.txt");
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("the file extension differs from \".xlsx\""));
+    EXPECT_EQ(Run(request), QString());
+    EXPECT_EQ(test::ReadBytes(Path(QStringLiteral("x.txt"))), QByteArray("the earlier report"));
+}
+
 } // namespace
 } // namespace korvane

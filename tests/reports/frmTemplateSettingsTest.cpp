@@ -426,5 +426,55 @@ TEST_F(TemplateSettingsTest, CloseShowsTheBuilderAndReopeningKeepsTheGridAndTheA
     EXPECT_EQ(Cell(12, 1), QStringLiteral("Parts start"));
 }
 
+// "Insert Rows" is stored by the part insertion row alone, never by the titles row.
+TEST_F(TemplateSettingsTest, InsertRowsFollowsThePartRowAlone)
+{
+    const struct {
+        const char* name;
+        int headerRow;
+        int partRow;
+        const char* stored;
+        int questions;
+    } cases[] = {
+        {"titles row only", 3, 0, "0", 2},
+        {"part row only", 0, 7, "1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = 0, InsertRows = 0 "
+                                                           "WHERE ID_Report = 'BOM'")));
+        Open(QStringLiteral("BOM"));
+        form->WorkingDef.Template.HeaderRow = c.headerRow;
+        form->WorkingDef.Template.ColTitlesInsertionRow = c.headerRow;
+        form->WorkingDef.Template.PartInsertionRow = c.partRow;
+        form->chkInsertRows_Click(true);
+        const int before = services.boxes.Count();
+        services.boxes.AnswerAll(MsgAnswer::OK);
+        form->cmdSave_Click();
+        int asked = 0;
+        for (int i = before; i < services.boxes.Count(); ++i)
+            asked += services.boxes.Shown()[i].text.contains(QStringLiteral("for Part insertion")) ? 1 : 0;
+        EXPECT_EQ(asked, c.questions);
+        EXPECT_EQ(Stored(QStringLiteral("InsertRows")), QLatin1String(c.stored));
+    }
+}
+
+TEST_F(TemplateSettingsTest, SaveRefusesRowsAndCellsBeyondTheWorksheet)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = 0, "
+                                                       "PartInsertionRow = 1048577, ProjNmInsCell = '16385:1' "
+                                                       "WHERE ID_Report = 'BOM'")));
+    Open(QStringLiteral("BOM"));
+    form->txbAddlRows_Change(QStringLiteral("4"));
+    const QStringList before = Snapshot();
+    services.boxes.Expect(MsgAnswer::OK, QStringLiteral(" - ProjNmInsCell = \"16385:1\" lies outside the worksheet"));
+    form->cmdSave_Click();
+    EXPECT_EQ(services.boxes.Count(), 1) << "no question before the refusal";
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Invalid template setting..."));
+    EXPECT_TRUE(services.boxes.Last().text.contains(
+        QStringLiteral(" - PartInsertionRow = 1048577 lies outside the worksheet (rows 1 to 1048576).")));
+    EXPECT_EQ(Snapshot(), before) << "nothing stored";
+}
+
 } // namespace
 } // namespace korvane
