@@ -406,7 +406,17 @@ QString frmDesignVerifyAttrs::CellText(int row, int column) const
     return vbG.CellText(row - 1, column - 1);
 }
 
-void frmDesignVerifyAttrs::CollectAttrParts(const QString& attrName)
+namespace {
+
+// A row of the substitute check: "<RefDes>:<variant>" against the substitute part type.
+bool IsSubstituteResult(const CompareResultRec& result)
+{
+    return result.SecondName == QLatin1String("Parttype") && result.FirstName.contains(QLatin1Char(':'));
+}
+
+} // namespace
+
+void frmDesignVerifyAttrs::CollectAttrParts(const QString& attrName, bool forUpdate)
 {
     strAttrParts.clear();
     iAttrPartRows.clear();
@@ -414,6 +424,8 @@ void frmDesignVerifyAttrs::CollectAttrParts(const QString& attrName)
     const CompareResultSet& set = VerifyRun().VerifyResults;
     for (qsizetype row = 0; row < set.Count && row < set.Results.size(); ++row) {
         const CompareResultRec& result = set.Results[row];
+        if (forUpdate && IsSubstituteResult(result))
+            continue;
         for (const AttrPairRec& pair : result.Pairs) {
             if (pair.FirstState == 0 && pair.State == kPairEqual)
                 continue;
@@ -559,8 +571,9 @@ void frmDesignVerifyAttrs::cmdUpdateSelected_Click()
         return;
     }
     // The candidates come from the current result set, never from a grid click made before the
-    // set last changed, so every write uses the part's own row.
-    CollectAttrParts(attrName);
+    // set last changed, so every write uses the part's own row. A substitute row names no component:
+    // it is never written.
+    CollectAttrParts(attrName, true);
     if (iAttrPartCount == 0) {
         MsgBox(QStringLiteral("Nothing selected for update."), MsgButtons::OK, QStringLiteral("No selection..."));
         return;

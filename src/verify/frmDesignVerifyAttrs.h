@@ -151,7 +151,9 @@ private:
     QString CellText(int row, int column) const;
     void ShowLongValues(const QString& design, const QString& library);
     // The candidates of the attribute from the current VerifyResults (ListPartsWithAttrDiff's steps).
-    void CollectAttrParts(const QString& attrName);
+    // `forUpdate`: without the variant-substitute rows ("<RefDes>:<variant>"), which name no
+    // component of the design.
+    void CollectAttrParts(const QString& attrName, bool forUpdate = false);
 
     Services m_services;
 };

@@ -285,6 +285,29 @@ TEST_F(ExcelReportTest, MalformedCellSettingsWriteThatValueNowhere)
     EXPECT_EQ(sheet->text(4, 2), QStringLiteral("a"));
 }
 
+TEST_F(ExcelReportTest, SettingsBeyondTheWorksheetAreNeverWritten)
+{
+    const ReportRows rows = RowsOf({{"Value", "Code", "Note", "Made", "-NI-"}, {"1", "a", "b", "", ""}});
+    // A cell right of the last column is written nowhere.
+    ReportDefRec def = TemplateDef();
+    def.JobFileName = true;
+    def.Template.ProjNmInsCell = QStringLiteral("16385:1");
+    const QString path = Out(QStringLiteral("wide.xlsx"));
+    desktop.Expect(QStringLiteral("wide.xlsx"));
+    ReportOutputFailure failure;
+    ASSERT_TRUE(WriteExcelReport(rows, def, path, {}, nullptr, false, failure)) << failure.Description.toStdString();
+    Worksheet* sheet = Open(path);
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_NE(sheet->text(1, c), QStringLiteral("Board")) << c;
+    // Parts below the last row: refused before anything is saved or opened.
+    def = TemplateDef();
+    def.Template.PartInsertionRow = 1048577;
+    const QString low = Out(QStringLiteral("low.xlsx"));
+    EXPECT_FALSE(WriteExcelReport(rows, def, low, {}, nullptr, false, failure));
+    EXPECT_TRUE(failure.Description.contains(QStringLiteral("beyond the last row"))) << failure.Description.toStdString();
+    EXPECT_FALSE(QFile::exists(low));
+}
+
 TEST_F(ExcelReportTest, TheRevisionHistoryStartsTwoRowsBelowThePartsWhenTheUserAsksForIt)
 {
     test::TempBackend backend;

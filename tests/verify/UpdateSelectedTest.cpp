@@ -316,3 +316,30 @@ TEST_F(UpdateSelectedTest, EveryRowEmptiedEmptiesTheSet)
 
 } // namespace
 } // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST_F(UpdateSelectedTest, SubstituteRowsAreNoCandidates)
+{
+    // A substitute row of the same attribute ("R1:B" against the substitute part type) sits between
+    // the parts: only the parts are written, and the result set is compacted.
+    CompareResultSet& set = VerifyRun().VerifyResults;
+    CompareResultRec substitute = Row("R1:B", {Pair("Value", "47k", "22k", 1)});
+    substitute.SecondName = QStringLiteral("Parttype");
+    set.Results.insert(1, substitute);
+    set.Count = set.Results.size();
+    form->ShowDifferingAttributes();
+    SelectName("Value");
+    boxes.Expect(MsgAnswer::OK, "Update attribute \"Value\" to 2 parts at once?");
+    form->cmdUpdateSelected_Click();
+    EXPECT_EQ(boxes.Count(), 1) << "no failure";
+    EXPECT_EQ(Design("R1", "Value"), "10k");
+    EXPECT_EQ(Design("R2", "Value"), "10k");
+    EXPECT_EQ(RowNames(), (QStringList{"R1", "R1:B", "R3", "R5"})) << "compacted; the substitute row stays";
+    ASSERT_EQ(set.Results[1].PairCount, 1);
+    EXPECT_EQ(set.Results[1].Pairs[0].First.Value, "47k");
+}
+
+} // namespace
+} // namespace korvane
