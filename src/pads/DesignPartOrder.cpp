@@ -27,7 +27,7 @@ QList<DesignPartRec> SortPartsByRefDesStable(const QList<DesignPartRec>& parts)
         const Key& y = keys.at(b);
         if (x.prefix != y.prefix)
             return x.prefix < y.prefix;
-        return CompareDigitTails(x.tail, y.tail) < 0;
+        return CompareDigitTailsExact(x.tail, y.tail) < 0;
     });
     QList<DesignPartRec> sorted;
     sorted.reserve(parts.size());
