@@ -14,5 +14,7 @@ namespace korvane {
 // together. Only the designator up to its first blank counts, so the records "U1 0", "U1 1" of one
 // part's decals stay together in decal order and U2 comes before U10.
 QList<DesignPartRec> SortPartsByRefDesStable(const QList<DesignPartRec>& parts);
+// The positions of the records in that order, for a caller that takes the records over itself.
+QList<qsizetype> RefDesStableOrder(const QList<DesignPartRec>& parts);
 
 } // namespace korvane

@@ -256,6 +256,7 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
         // The sections: sheets, the part-type lines and the part-section lines.
         QStringList ptypeLines;
         QList<PartSectionLine> partLines;
+        partLines.reserve(lines.size());
         QString sheet;
         bool inParts = false;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -296,8 +297,12 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
 
         if (progress && partLines.size() > 2)
             progress->SetMax(static_cast<int>(partLines.size()));
+        // A part item takes five lines at least (header, two label lines, an attribute line and
+        // the line after the pins): room for every record from the start, no growing copies.
         QList<DesignPartRec> records;
+        records.reserve(partLines.size() / 5 + 1);
         QStringList recordSheets; // the sheet of each record's own lines
+        recordSheets.reserve(records.capacity());
         const qsizetype sectionEnd = partLines.size();
         const qsizetype lastLine = sectionEnd - 1;
         qsizetype i = 0;
@@ -346,7 +351,7 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
             rec.Yloc = Coordinate(words.at(3), header.fileLine);
             if (const auto row = familyRows.constFind(words.at(1)); row != familyRows.constEnd())
                 rec.LogicFamily = FamilyOfRow(families, *row, ecoFlags, rec.ECORegistered);
-            records.append(rec);
+            records.append(std::move(rec));
             recordSheets.append(header.sheet);
 
             DesignPartRec& part = records.last();
@@ -379,7 +384,8 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
         // and the records of one designator together.
         QList<DesignPartRec> delivered;
         QString lastRefDes;
-        for (DesignPartRec& rec : SortPartsByRefDesStable(records)) {
+        for (const qsizetype r : RefDesStableOrder(records)) {
+            DesignPartRec& rec = records[r];
             if (rec.RefDes == lastRefDes)
                 continue;
             if (IsGeneratedTableName(rec.Parttype, settings.VarDisplayParttype)) {
@@ -389,9 +395,9 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
             if (const auto row = gateDecalRows.constFind(rec.Parttype); row != gateDecalRows.constEnd())
                 rec.GateDecals = gateDecals.at(*row).GateDecals;
             lastRefDes = rec.RefDes;
-            delivered.append(rec);
+            delivered.append(std::move(rec));
         }
-        parts = delivered;
+        parts = std::move(delivered);
         if (progress)
             progress->SetValue(0);
         return !parts.isEmpty();
