@@ -143,6 +143,17 @@ int CompareDigitTails(QStringView a, QStringView b)
     return x.compare(y) < 0 ? -1 : (x == y ? 0 : 1);
 }
 
+int CompareDigitTailsExact(QStringView a, QStringView b)
+{
+    const int byNumber = CompareDigitTails(a, b);
+    if (byNumber != 0)
+        return byNumber;
+    // The same number: the longer text carries more leading zeros.
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return 0;
+}
+
 QList<qint32> SortRefDesNatural(const QStringList& refDes)
 {
     const qsizetype n = refDes.size();

@@ -76,6 +76,10 @@ QList<qint32> HeapSortIdx(const QList<T>& values, Less less = {})
 // Compares two digit tails by the number they write, of any length: negative, 0 or positive.
 // An empty tail counts as 0.
 int CompareDigitTails(QStringView a, QStringView b);
+// As CompareDigitTails, and tails of one number written with different leading zeros ("1", "01")
+// apart, the one with fewer first: 0 only for equal texts, so that sorting by it keeps every
+// designator's records together.
+int CompareDigitTailsExact(QStringView a, QStringView b);
 
 // The positions of the designators in natural order: grouped by the text before the digit tail
 // (exact order), and within a group by the tail's number; a designator without a tail comes first.

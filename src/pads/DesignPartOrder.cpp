@@ -6,7 +6,7 @@
 
 namespace korvane {
 
-QList<DesignPartRec> SortPartsByRefDesStable(const QList<DesignPartRec>& parts)
+QList<qsizetype> RefDesStableOrder(const QList<DesignPartRec>& parts)
 {
     struct Key {
         QString prefix;
@@ -17,7 +17,7 @@ QList<DesignPartRec> SortPartsByRefDesStable(const QList<DesignPartRec>& parts)
     for (const DesignPartRec& p : parts) {
         Key k;
         SplitTrailingNumber(p.RefDes.section(u' ', 0, 0), k.prefix, k.tail);
-        keys.append(k);
+        keys.append(std::move(k));
     }
     QList<qsizetype> order(parts.size());
     for (qsizetype i = 0; i < order.size(); ++i)
@@ -27,11 +27,16 @@ QList<DesignPartRec> SortPartsByRefDesStable(const QList<DesignPartRec>& parts)
         const Key& y = keys.at(b);
         if (x.prefix != y.prefix)
             return x.prefix < y.prefix;
-        return CompareDigitTails(x.tail, y.tail) < 0;
+        return CompareDigitTailsExact(x.tail, y.tail) < 0;
     });
+    return order;
+}
+
+QList<DesignPartRec> SortPartsByRefDesStable(const QList<DesignPartRec>& parts)
+{
     QList<DesignPartRec> sorted;
     sorted.reserve(parts.size());
-    for (qsizetype i : order)
+    for (qsizetype i : RefDesStableOrder(parts))
         sorted.append(parts.at(i));
     return sorted;
 }

@@ -2,6 +2,9 @@
 
 #include "common/PadsLineWords.h"
 #include "common/VariantTexts.h"
+#include "pads/DesignExportChecks.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -19,6 +22,46 @@ QString SecondField(const QString& line)
         return QString();
     const qsizetype next = line.indexOf(u' ', blank + 1);
     return next < 0 ? line.mid(blank + 1) : line.mid(blank + 1, next - blank - 1);
+}
+
+// An attribute's value: the text after the line's first blank to the end of the line, as PADS
+// Layout writes every attribute value (an option name may hold blanks: "V 1__A,I"). Blanks at the
+// end are no part of it: an option ends with its state letter or its substitute part type.
+QString AttributeValue(const QString& line)
+{
+    const qsizetype blank = line.indexOf(u' ');
+    if (blank < 0)
+        return QString();
+    qsizetype end = line.size();
+    while (end > blank + 1 && line.at(end - 1).isSpace())
+        --end;
+    return line.mid(blank + 1, end - blank - 1);
+}
+
+// The assembly options of one "ASSEMBLY_OPTIONS" line into the part.
+void SetAssemblyOptions(DesignPartRec& part, const QString& line, const QString& revDelimiter)
+{
+    const QStringList options = AttributeValue(line).split(u';');
+    part.Variants = QList<PartVariantEntry>(options.size());
+    part.VariantCount = options.size();
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QStringList fields = options.at(i).split(u',');
+        if (fields.size() < 2)
+            return; // the entries after it stay empty
+        PartVariantEntry& entry = part.Variants[i];
+        VariantRec label;
+        ParseAssyOptionLabel(fields.at(0), label, revDelimiter);
+        entry.VariantName = label.Name;
+        entry.VariantRev = label.Rev;
+        const QString& state = fields.at(1);
+        if (state == QLatin1String("I")) {
+            entry.Installed = true;
+        } else if (state == QLatin1String("S")) {
+            entry.Installed = true;
+            entry.HasSubstitute = true;
+            entry.Substitute = fields.value(2);
+        }
+    }
 }
 
 } // namespace
@@ -69,37 +112,22 @@ bool FindNextPartLine(const QStringList& lines, qsizetype& pos, qsizetype last, 
 void ParseAssemblyOptionsLine(const QString& refDes, const QString& line, const QString& revDelimiter,
                               QList<DesignPartRec>& parts)
 {
-    const QStringList options = SecondField(line).split(u';');
     for (DesignPartRec& part : parts) {
-        if (part.RefDes != refDes)
-            continue;
-        part.Variants = QList<PartVariantEntry>(options.size());
-        part.VariantCount = options.size();
-        for (qsizetype i = 0; i < options.size(); ++i) {
-            const QStringList fields = options.at(i).split(u',');
-            if (fields.size() < 2)
-                return; // the entries after it stay empty
-            PartVariantEntry& entry = part.Variants[i];
-            VariantRec label;
-            ParseAssyOptionLabel(fields.at(0), label, revDelimiter);
-            entry.VariantName = label.Name;
-            entry.VariantRev = label.Rev;
-            const QString& state = fields.at(1);
-            if (state == QLatin1String("I")) {
-                entry.Installed = true;
-            } else if (state == QLatin1String("S")) {
-                entry.Installed = true;
-                entry.HasSubstitute = true;
-                entry.Substitute = fields.value(2);
-            }
+        if (part.RefDes == refDes) {
+            SetAssemblyOptions(part, line, revDelimiter);
+            return;
         }
-        return;
     }
 }
 
 void CollectAssemblyRow(const QStringList& lines, qsizetype& pos, qsizetype last, const QString& revDelimiter,
                         QList<DesignPartRec>& parts)
 {
+    // The first part of each designator, found once for every block.
+    QHash<QString, qsizetype> firstOf;
+    firstOf.reserve(parts.size());
+    for (qsizetype i = parts.size() - 1; i >= 0; --i)
+        firstOf.insert(parts.at(i).RefDes, i);
     last = std::min(last, lines.size() - 1);
     while (pos <= last) {
         // The next PART block.
@@ -108,12 +136,12 @@ void CollectAssemblyRow(const QStringList& lines, qsizetype& pos, qsizetype last
                 return;
             ++pos;
         }
-        const QString refDes = SecondField(lines.at(pos));
+        const auto part = firstOf.constFind(SecondField(lines.at(pos)));
         for (; pos <= last && lines.at(pos) != QLatin1String("}"); ++pos) {
             if (lines.at(pos) == kPcbDefault)
                 return;
-            if (lines.at(pos).startsWith(QLatin1String("ASSEMBLY_OPTIONS")))
-                ParseAssemblyOptionsLine(refDes, lines.at(pos), revDelimiter, parts);
+            if (part != firstOf.constEnd() && lines.at(pos).startsWith(QLatin1String("ASSEMBLY_OPTIONS")))
+                SetAssemblyOptions(parts[*part], lines.at(pos), revDelimiter);
         }
     }
 }
@@ -139,6 +167,24 @@ QList<DesignPartRec> ReadPartsFrAscii(const QStringList& lines, const QString& r
         CollectAssemblyRow(lines, from, last, revDelimiter, parts);
     }
     return parts;
+}
+
+QList<DesignPartRec> ReadPartsFrAsciiExport(const QStringList& lines, const QString& revDelimiter,
+                                            std::optional<DesignExportFault>& fault)
+{
+    fault.reset();
+    const qsizetype cut = CutOffLine(lines);
+    if (cut >= 0) {
+        fault = DesignExportFault{cut, CutOffExportText()};
+        return {};
+    }
+    const bool heading = std::any_of(lines.cbegin() + std::min<qsizetype>(1, lines.size()), lines.cend(),
+                                     [](const QString& line) { return line.startsWith(QLatin1String("*PARTTYPE*")); });
+    if (!heading) {
+        fault = DesignExportFault{0, QStringLiteral("The export holds no part types (*PARTTYPE*)")};
+        return {};
+    }
+    return ReadPartsFrAscii(lines, revDelimiter);
 }
 
 } // namespace korvane

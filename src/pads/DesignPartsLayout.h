@@ -4,10 +4,13 @@
 // of the file's lines: no box, no PADS call. Words of a line are counted from 1 in the comments.
 
 #include "common/Records.h"
+#include "pads/DesignExportChecks.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace korvane {
 
@@ -18,6 +21,11 @@ namespace korvane {
 // names split at `revDelimiter` (the setting VarRevDelimiterLayout). An export without the heading
 // gives no records; one without the attribute section gives parts without variants.
 QList<DesignPartRec> ReadPartsFrAscii(const QStringList& lines, const QString& revDelimiter);
+// The lines of a whole export file, checked before ReadPartsFrAscii reads them: an export cut off
+// before its "*END*" line, or one without the "*PARTTYPE*" heading (from its second line on), sets
+// `fault` and gives no parts, so that no part of a damaged file is ever taken for the board's.
+QList<DesignPartRec> ReadPartsFrAsciiExport(const QStringList& lines, const QString& revDelimiter,
+                                            std::optional<DesignExportFault>& fault);
 
 // Looks at lines[pos] to lines[last]: lines beginning with "*" or of 10 characters or fewer are
 // passed over; "ATTRIBUTE VALUES" sets `attrSection` and ends the search; the first line that
@@ -34,8 +42,10 @@ qsizetype SplitToWordsCount(const QString& text, QStringList& words);
 void CollectAssemblyRow(const QStringList& lines, qsizetype& pos, qsizetype last, const QString& revDelimiter,
                         QList<DesignPartRec>& parts);
 // "ASSEMBLY_OPTIONS name,state[,substitute];..." replaces the Variants of the first part with that
-// designator: states "I" installed, "U" not installed, "S" installed with the substitute. An option
-// without a state field ends the line's reading silently; VariantCount counts every option.
+// designator: states "I" installed, "U" not installed, "S" installed with the substitute. The
+// options are the line's text after its first blank to the end of the line (blanks at its end cut),
+// so an option name may hold blanks. An option without a state field ends the line's reading
+// silently; VariantCount counts every option.
 void ParseAssemblyOptionsLine(const QString& refDes, const QString& line, const QString& revDelimiter,
                               QList<DesignPartRec>& parts);
 

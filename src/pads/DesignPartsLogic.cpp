@@ -6,11 +6,14 @@
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "common/VariantTexts.h"
+#include "pads/DesignExportChecks.h"
 #include "pads/DesignPartOrder.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace korvane {
 
@@ -51,14 +54,76 @@ int Count(const QStringList& words, int word, qsizetype fileLine)
     return value;
 }
 
-// A coordinate with "." or "," as its decimal mark, whatever the locale.
+// A coordinate with "." or "," as its decimal mark, whatever the locale; "nan" and "inf" are no
+// coordinates.
 double Coordinate(const QString& text, qsizetype fileLine)
 {
     bool ok = false;
     const double value = QString(text).replace(u',', u'.').toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(value))
         throw LogicFileFault{13, kTypeMismatch, fileLine};
     return value;
+}
+
+// An export cut off before its "*END*" line is refused whole: whatever PADS had not written yet
+// must not pass for a smaller design.
+void RequireEndLine(const QStringList& lines)
+{
+    const qsizetype cut = CutOffLine(lines);
+    if (cut >= 0)
+        throw LogicFileFault{62, QStringLiteral("Input past end of file. ") + CutOffExportText(), cut};
+}
+
+// The position of the first row of each name: the first row wins, as in a search from the top.
+template <class Row, class NameOf>
+QHash<QString, qsizetype> FirstRowIndex(const QList<Row>& rows, const NameOf& nameOf)
+{
+    QHash<QString, qsizetype> index;
+    index.reserve(rows.size());
+    for (qsizetype i = rows.size() - 1; i >= 0; --i)
+        index.insert(nameOf(rows.at(i)), i);
+    return index;
+}
+
+// The family of the row at `i`, its ECO flag into `eco`.
+QString FamilyOfRow(const QList<LogicFamilyRow>& table, qsizetype i, const QList<bool>& ecoFlags, bool& eco)
+{
+    eco = i < ecoFlags.size() ? ecoFlags.at(i) : table.at(i).ECORegistered;
+    return table.at(i).Family;
+}
+
+void AddSheet(DesignPartRec& rec, const QString& sheet)
+{
+    if (rec.SheetNames.isEmpty()) {
+        rec.SheetNames = QStringList{sheet};
+        rec.OnSheet = true;
+    } else if (!rec.SheetNames.contains(sheet)) {
+        rec.SheetNames.append(sheet);
+    }
+    rec.SheetCount = rec.SheetNames.size();
+}
+
+// What AddSheetToPartRecords gives when called for every record as it is read, in one pass over
+// each designator's records: each record gets its own sheet first, then the sheets of the later
+// records of its designator in file order, each once.
+void SetSheetsOfRecords(QList<DesignPartRec>& records, const QStringList& sheets)
+{
+    QHash<QString, QList<qsizetype>> byRefDes;
+    byRefDes.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        byRefDes[records.at(i).RefDes].append(i);
+    for (const QList<qsizetype>& same : std::as_const(byRefDes)) {
+        QStringList later; // the sheets of the records after the current one, each once
+        for (qsizetype k = same.size() - 1; k >= 0; --k) {
+            const QString& own = sheets.at(same.at(k));
+            later.removeOne(own);
+            later.prepend(own);
+            DesignPartRec& rec = records[same.at(k)];
+            rec.SheetNames = later;
+            rec.SheetCount = later.size();
+            rec.OnSheet = true;
+        }
+    }
 }
 
 // The runs of non-blank lines, each as the indexes of its lines.
@@ -143,12 +208,9 @@ QList<LogicGateDecalRow> ReadLogicDecalsFrAscii(const QStringList& ptypeLines)
 QString GetLogicFamilyFrTable(const QList<LogicFamilyRow>& table, const QString& partType,
                               const QList<bool>& ecoFlags, bool& eco)
 {
-    for (qsizetype i = 0; i < table.size(); ++i) {
-        if (table.at(i).PartType == partType) {
-            eco = i < ecoFlags.size() ? ecoFlags.at(i) : table.at(i).ECORegistered;
-            return table.at(i).Family;
-        }
-    }
+    for (qsizetype i = 0; i < table.size(); ++i)
+        if (table.at(i).PartType == partType)
+            return FamilyOfRow(table, i, ecoFlags, eco);
     return QString();
 }
 
@@ -164,18 +226,9 @@ void AddSheetToPartRecords(QList<DesignPartRec>& records, const QString& refDes,
                            qsizetype current)
 {
     const qsizetype end = std::min(current, records.size() - 1);
-    for (qsizetype i = 0; i <= end; ++i) {
-        DesignPartRec& rec = records[i];
-        if (rec.RefDes != refDes)
-            continue;
-        if (rec.SheetNames.isEmpty()) {
-            rec.SheetNames = QStringList{sheet};
-            rec.OnSheet = true;
-        } else if (!rec.SheetNames.contains(sheet)) {
-            rec.SheetNames.append(sheet);
-        }
-        rec.SheetCount = rec.SheetNames.size();
-    }
+    for (qsizetype i = 0; i <= end; ++i)
+        if (records.at(i).RefDes == refDes)
+            AddSheet(records[i], sheet);
 }
 
 bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies, const QStringList& ignoredAttrs,
@@ -198,10 +251,12 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
         const QStringList lines = ReadTextFileToArray(path, &readOk);
         if (!readOk)
             throw LogicFileFault{75, QStringLiteral("Path/File access error"), -1};
+        RequireEndLine(lines);
 
         // The sections: sheets, the part-type lines and the part-section lines.
         QStringList ptypeLines;
         QList<PartSectionLine> partLines;
+        partLines.reserve(lines.size());
         QString sheet;
         bool inParts = false;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -235,11 +290,21 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
         QList<bool> ecoFlags;
         const QList<LogicFamilyRow> families = ReadLogicFamiliesFrAscii(ptypeLines, ecoFlags);
         const QList<LogicGateDecalRow> gateDecals = ReadLogicDecalsFrAscii(ptypeLines);
+        const QHash<QString, qsizetype> familyRows =
+            FirstRowIndex(families, [](const LogicFamilyRow& row) -> const QString& { return row.PartType; });
+        const QHash<QString, qsizetype> gateDecalRows =
+            FirstRowIndex(gateDecals, [](const LogicGateDecalRow& row) -> const QString& { return row.PartType; });
 
         if (progress && partLines.size() > 2)
             progress->SetMax(static_cast<int>(partLines.size()));
+        // A part item takes five lines at least (header, two label lines, an attribute line and
+        // the line after the pins): room for every record from the start, no growing copies.
         QList<DesignPartRec> records;
-        const qsizetype lastLine = partLines.size() - 1;
+        records.reserve(partLines.size() / 5 + 1);
+        QStringList recordSheets; // the sheet of each record's own lines
+        recordSheets.reserve(records.capacity());
+        const qsizetype sectionEnd = partLines.size();
+        const qsizetype lastLine = sectionEnd - 1;
         qsizetype i = 0;
         while (i < lastLine) {
             const PartSectionLine& header = partLines.at(i);
@@ -261,16 +326,22 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
             }
             partType = words.at(1);
             const int kind = Count(words, 13, header.fileLine);
-            const int labels = Count(words, 10, header.fileLine);
-            const int attrLines = Count(words, 11, header.fileLine);
-            const int pins = Count(words, 12, header.fileLine);
+            const qsizetype labels = Count(words, 10, header.fileLine);
+            const qsizetype attrLines = Count(words, 11, header.fileLine);
+            const qsizetype pins = Count(words, 12, header.fileLine);
+            // Every count is bounded by the lines the part section has left: an item never runs
+            // past it (the counts are below 2^31 each, their sums fit in 64 bits).
             if (kind != 0 && kind != 2 && kind != 32) {
-                i += 1 + pins + 6;
+                const qsizetype next = i + 1 + pins + 6;
+                if (next > sectionEnd)
+                    throw LogicFileFault{9, kOutOfRange, header.fileLine};
+                i = next;
                 continue;
             }
-            const qsizetype firstAttr = i + 1 + 2 + 2 * qsizetype(labels);
-            const qsizetype attrCount = std::max(attrLines, 1);
-            if (firstAttr + attrCount - 1 > lastLine)
+            const qsizetype firstAttr = i + 1 + 2 + 2 * labels;
+            const qsizetype attrCount = std::max<qsizetype>(attrLines, 1);
+            const qsizetype next = firstAttr + attrCount + pins + 1;
+            if (next > sectionEnd)
                 throw LogicFileFault{9, kOutOfRange, header.fileLine};
 
             DesignPartRec rec;
@@ -278,9 +349,10 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
             rec.Parttype = words.at(1);
             rec.Xloc = Coordinate(words.at(2), header.fileLine);
             rec.Yloc = Coordinate(words.at(3), header.fileLine);
-            rec.LogicFamily = GetLogicFamilyFrTable(families, words.at(1), ecoFlags, rec.ECORegistered);
-            records.append(rec);
-            AddSheetToPartRecords(records, rec.RefDes, header.sheet, records.size() - 1);
+            if (const auto row = familyRows.constFind(words.at(1)); row != familyRows.constEnd())
+                rec.LogicFamily = FamilyOfRow(families, *row, ecoFlags, rec.ECORegistered);
+            records.append(std::move(rec));
+            recordSheets.append(header.sheet);
 
             DesignPartRec& part = records.last();
             if (attrLines >= 2) {
@@ -303,25 +375,29 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
                 part.Decal = GetAttrFrLine(partLines.at(firstAttr).text, convertMetric).Value;
             }
             part.AttrCount = part.Attributes.size();
-            i = firstAttr + attrCount + pins + 1;
+            i = next;
         }
+        SetSheetsOfRecords(records, recordSheets);
 
         // One record per designator: the first of a multi-gate part's records in file order is
-        // the one that carries the sheets of all its gates, and the stable order keeps it first.
+        // the one that carries the sheets of all its gates, and the stable order keeps it first
+        // and the records of one designator together.
         QList<DesignPartRec> delivered;
         QString lastRefDes;
-        for (DesignPartRec& rec : SortPartsByRefDesStable(records)) {
+        for (const qsizetype r : RefDesStableOrder(records)) {
+            DesignPartRec& rec = records[r];
             if (rec.RefDes == lastRefDes)
                 continue;
             if (IsGeneratedTableName(rec.Parttype, settings.VarDisplayParttype)) {
                 variantTableParts.append(rec);
                 continue;
             }
-            rec.GateDecals = GetGateDecalsOfPtype(gateDecals, rec.Parttype);
+            if (const auto row = gateDecalRows.constFind(rec.Parttype); row != gateDecalRows.constEnd())
+                rec.GateDecals = gateDecals.at(*row).GateDecals;
             lastRefDes = rec.RefDes;
-            delivered.append(rec);
+            delivered.append(std::move(rec));
         }
-        parts = delivered;
+        parts = std::move(delivered);
         if (progress)
             progress->SetValue(0);
         return !parts.isEmpty();

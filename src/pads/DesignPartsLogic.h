@@ -5,8 +5,10 @@
 // header line carries. Words of a line are counted from 0 here, as SplitToWords gives them.
 //
 // A part line of fewer than 14 words shows "Load problem..." and sets blnLogicParseProblem (see
-// common/RunState.h); any other fault of the file shows "Error..." naming the part type, the file
-// and the line. Either way the result is false and the caller's part list is left as it was.
+// common/RunState.h); any other fault of the file (a file cut off before its "*END*" line, a count
+// that is no number or by which an item runs past the part section, a coordinate that is no finite
+// number) shows "Error..." naming the part type, the file and the line. Either way the result is
+// false and the caller's part list is left as it was.
 
 #include "common/PadsLineWords.h"
 #include "common/Records.h"

@@ -6,14 +6,17 @@
 #include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
+#include "pads/DesignExportChecks.h"
 #include "pads/DesignPartOrder.h"
 #include "pads/LayoutAsciiRules.h"
 #include "pads/PadsApplications.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
+#include <climits>
 
 namespace korvane {
 
@@ -63,9 +66,11 @@ private:
     const QStringList& m_lines;
 };
 
+const QString kReadingFault = QStringLiteral("Error in reading attributes from PCB file.");
+
 void ShowLayoutFault(const QString& path, qsizetype line)
 {
-    QString text = QStringLiteral("Error in reading attributes from PCB file.\r\nFile: ") + path;
+    QString text = kReadingFault + QStringLiteral("\r\nFile: ") + path;
     if (line >= 0)
         text += QStringLiteral(", line %1").arg(line + 1);
     MsgBox(text);
@@ -76,35 +81,72 @@ bool IsClosing(const QString& line, LayoutParser parser)
     return parser == LayoutParser::PartAttrs ? line == QLatin1String("}") : line.startsWith(u'}');
 }
 
+// The records of each designator, part type and first decal, found once for the attribute blocks
+// instead of a search of every record per block. Each list is in record order.
+class RecordIndex {
+public:
+    explicit RecordIndex(const QList<DesignPartRec>& records)
+    {
+        m_byRefDes.reserve(records.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const DesignPartRec& rec = records.at(i);
+            m_byRefDes[rec.RefDes].append(i);
+            m_byPtype[rec.Parttype].append(i);
+            if (!rec.Decal.isEmpty())
+                m_byDecal[rec.Decal.section(u':', 0, 0)].append(i);
+        }
+    }
+    // What FindPartByRefDes, FindPartsByPtype and FindPartsByDecal give.
+    QList<qsizetype> FirstOfRefDes(const QString& refDes) const
+    {
+        const QList<qsizetype> all = m_byRefDes.value(refDes);
+        return all.isEmpty() ? all : all.first(1);
+    }
+    QList<qsizetype> OfPtype(const QString& partType) const { return m_byPtype.value(partType); }
+    QList<qsizetype> OfDecal(const QString& decal) const { return m_byDecal.value(decal); }
+
+private:
+    QHash<QString, QList<qsizetype>> m_byRefDes;
+    QHash<QString, QList<qsizetype>> m_byPtype;
+    QHash<QString, QList<qsizetype>> m_byDecal;
+};
+
 QList<DesignPartRec> ParseLayoutFile(const QString& path, const QStringList& ignoredAttrs,
-                                     const MetricConversion& convertMetric, IProgress* progress, LayoutParser parser)
+                                     const MetricConversion& convertMetric, IProgress* progress, LayoutParser parser,
+                                     std::optional<DesignExportFault>& refused)
 {
     QList<DesignPartRec> records;
+    refused.reset();
     if (progress)
         progress->SetValue(0);
     bool readOk = false;
     const QStringList lines = QFileInfo(path).isFile() ? ReadTextFileToArray(path, &readOk) : QStringList();
-    if (!readOk) {
-        ShowLayoutFault(path, -1);
+    // An export cut off before its "*END*" line is refused whole: the parts, part types or
+    // attribute blocks PADS had not written yet must not pass for a board without them.
+    const qsizetype cut = readOk ? CutOffLine(lines) : -1;
+    if (!readOk || cut >= 0) {
+        ShowLayoutFault(path, readOk ? cut : -1);
+        refused = DesignExportFault{readOk ? cut : -1, kReadingFault};
         return records;
     }
-    if (lines.isEmpty())
-        return records;
     if (progress)
-        progress->SetMax(static_cast<int>(lines.size()));
+        progress->SetMax(static_cast<int>(std::min<qsizetype>(lines.size(), INT_MAX)));
 
     const ExportLines file(lines);
     const qsizetype last = file.Last();
     qsizetype pos = 0;
     try {
-        // Part types.
+        // Part types, the first row of each name found by a hash.
         QList<LayoutPtypeRow> table;
+        QHash<QString, qsizetype> rowOf;
         pos = file.FirstEntry(file.Find(0, QLatin1String("*PARTTYPE*")));
         if (!file.At(pos).startsWith(u'*')) {
             for (;;) {
                 const QStringList words = SplitToWords(file.At(pos));
                 if (words.size() < 3)
                     throw LayoutFileFault{pos};
+                if (!rowOf.contains(words.at(0)))
+                    rowOf.insert(words.at(0), table.size());
                 table.append({words.at(0), words.at(1), LayoutPartTypeFamily(words)});
                 while (!file.IsEmptyLine(pos))
                     ++pos;
@@ -122,19 +164,23 @@ QList<DesignPartRec> ParseLayoutFile(const QString& path, const QStringList& ign
                 throw LayoutFileFault{pos};
             bool ok = false;
             const int labels = words.at(11).toInt(&ok, 10);
-            if (!ok || labels < 0)
+            // Each label takes two lines at least: a count the lines left cannot hold is a fault
+            // before any label is walked.
+            if (!ok || labels < 0 || labels > (last - pos) / 2)
                 throw LayoutFileFault{pos};
             DesignPartRec rec;
             rec.RefDes = words.at(0);
             rec.Parttype = StripFromAtSign(words.at(1));
-            GetPtypeDecalsFrTable(table, rec.Parttype, rec.Decal, rec.LogicFamily);
+            const auto row = rowOf.constFind(rec.Parttype);
+            if (row != rowOf.constEnd()) {
+                rec.Decal = table.at(*row).Decals;
+                rec.LogicFamily = table.at(*row).Family;
+            }
             if (parser == LayoutParser::PartAttrs) {
                 records.append(rec);
             } else {
                 // The decal records need the part type's decals: an unknown part type is a fault.
-                const bool known = std::any_of(table.cbegin(), table.cend(),
-                                               [&rec](const LayoutPtypeRow& row) { return row.Name == rec.Parttype; });
-                if (!known || rec.Decal.isEmpty())
+                if (row == rowOf.constEnd() || rec.Decal.isEmpty())
                     throw LayoutFileFault{pos};
                 const QStringList decals = rec.Decal.split(u':');
                 rec.Decal = decals.first();
@@ -147,11 +193,17 @@ QList<DesignPartRec> ParseLayoutFile(const QString& path, const QStringList& ign
                     records.append(rec);
                 }
             }
+            // The labels lie inside the part section, which an empty line ends.
             qsizetype next = pos + 1;
-            for (int label = 0; label < labels; ++label)
-                next += LinesPerPartLabel(lines.first(), lines.value(next + 1));
+            for (int label = 0; label < labels; ++label) {
+                const qsizetype end = next + LinesPerPartLabel(lines.first(), lines.value(next + 1));
+                for (; next < end; ++next)
+                    if (next >= last || file.IsEmptyLine(next))
+                        throw LayoutFileFault{pos};
+            }
             pos = next;
         }
+        const RecordIndex index(records);
 
         // Attribute blocks. An export without the section gives parts without attributes.
         if (progress)
@@ -178,14 +230,13 @@ QList<DesignPartRec> ParseLayoutFile(const QString& path, const QStringList& ign
                     break;
             } else if (header.startsWith(QLatin1String("PART "))) {
                 if (parser == LayoutParser::PartAttrs)
-                    if (const auto found = FindPartByRefDes(records, name))
-                        targets.append(*found);
+                    targets = index.FirstOfRefDes(name);
             } else if (header.startsWith(QLatin1String("DECAL "))) {
                 if (parser == LayoutParser::DecalAttrs)
-                    targets = FindPartsByDecal(records, name);
+                    targets = index.OfDecal(name);
             } else if (header.startsWith(QLatin1String("PARTTYPE "))) {
                 if (parser == LayoutParser::PartAttrs)
-                    targets = FindPartsByPtype(records, name);
+                    targets = index.OfPtype(name);
             }
             firstBlock = false;
             qsizetype p = pos + 2;
@@ -206,6 +257,7 @@ QList<DesignPartRec> ParseLayoutFile(const QString& path, const QStringList& ign
         }
     } catch (const LayoutFileFault& fault) {
         ShowLayoutFault(path, fault.line);
+        refused = DesignExportFault{fault.line, kReadingFault};
     }
     if (progress)
         progress->SetValue(0);
@@ -238,6 +290,14 @@ bool ExportForVerify(ILayoutApplication& app, const QString& path, PadsStatus& s
     return true;
 }
 
+// The status of an export the parser refused (it has shown its box).
+PadsStatus RefusedExportStatus(const QString& path, const DesignExportFault& fault)
+{
+    if (fault.line < 0)
+        return PadsStatus::Error(PadsStatus::Failed, fault.description + QStringLiteral(" File: ") + path);
+    return PadsStatus::BadFile(path, int(std::min<qsizetype>(fault.line + 1, INT_MAX)), fault.description);
+}
+
 } // namespace
 
 QString LayoutVerifyExportPath()
@@ -249,14 +309,17 @@ bool ReadLayoutPartsWithAttrs(ILayoutApplication& app, QList<DesignPartRec>& par
                               const MetricConversion& convertMetric, IProgress* progress, PadsStatus* status)
 {
     const QString path = LayoutVerifyExportPath();
-    PadsStatus exported;
-    const bool ok = ExportForVerify(app, path, exported);
+    PadsStatus outcome;
+    QList<DesignPartRec> records;
+    if (ExportForVerify(app, path, outcome)) {
+        std::optional<DesignExportFault> fault;
+        records = ReadPartAttrsFrLayoutFile(path, ignoredAttrs, convertMetric, progress, fault);
+        if (fault)
+            outcome = RefusedExportStatus(path, *fault);
+    }
     if (status)
-        *status = exported;
-    if (!ok)
-        return false;
-    const QList<DesignPartRec> records = ReadPartAttrsFrLayoutFile(path, ignoredAttrs, convertMetric, progress);
-    if (records.isEmpty())
+        *status = outcome;
+    if (!outcome || records.isEmpty())
         return false;
     parts = SortPartsByRefDesStable(records);
     return true;
@@ -267,25 +330,47 @@ QList<DesignPartRec> ReadLayoutPartsWithDecalAttrs(ILayoutApplication& app, cons
                                                    PadsStatus* status)
 {
     const QString path = LayoutVerifyExportPath();
-    PadsStatus exported;
-    const bool ok = ExportForVerify(app, path, exported);
+    PadsStatus outcome;
+    QList<DesignPartRec> records;
+    if (ExportForVerify(app, path, outcome)) {
+        std::optional<DesignExportFault> fault;
+        records = ReadDecalAttrsFrLayoutFile(path, ignoredAttrs, convertMetric, progress, fault);
+        if (fault)
+            outcome = RefusedExportStatus(path, *fault);
+    }
     if (status)
-        *status = exported;
-    if (!ok)
+        *status = outcome;
+    if (!outcome)
         return {};
-    return SortPartsByRefDesStable(ReadDecalAttrsFrLayoutFile(path, ignoredAttrs, convertMetric, progress));
+    return SortPartsByRefDesStable(records);
 }
 
 QList<DesignPartRec> ReadPartAttrsFrLayoutFile(const QString& path, const QStringList& ignoredAttrs,
                                                const MetricConversion& convertMetric, IProgress* progress)
 {
-    return ParseLayoutFile(path, ignoredAttrs, convertMetric, progress, LayoutParser::PartAttrs);
+    std::optional<DesignExportFault> fault;
+    return ReadPartAttrsFrLayoutFile(path, ignoredAttrs, convertMetric, progress, fault);
+}
+
+QList<DesignPartRec> ReadPartAttrsFrLayoutFile(const QString& path, const QStringList& ignoredAttrs,
+                                               const MetricConversion& convertMetric, IProgress* progress,
+                                               std::optional<DesignExportFault>& fault)
+{
+    return ParseLayoutFile(path, ignoredAttrs, convertMetric, progress, LayoutParser::PartAttrs, fault);
 }
 
 QList<DesignPartRec> ReadDecalAttrsFrLayoutFile(const QString& path, const QStringList& ignoredAttrs,
                                                 const MetricConversion& convertMetric, IProgress* progress)
 {
-    return ParseLayoutFile(path, ignoredAttrs, convertMetric, progress, LayoutParser::DecalAttrs);
+    std::optional<DesignExportFault> fault;
+    return ReadDecalAttrsFrLayoutFile(path, ignoredAttrs, convertMetric, progress, fault);
+}
+
+QList<DesignPartRec> ReadDecalAttrsFrLayoutFile(const QString& path, const QStringList& ignoredAttrs,
+                                                const MetricConversion& convertMetric, IProgress* progress,
+                                                std::optional<DesignExportFault>& fault)
+{
+    return ParseLayoutFile(path, ignoredAttrs, convertMetric, progress, LayoutParser::DecalAttrs, fault);
 }
 
 QString StripFromAtSign(const QString& text)

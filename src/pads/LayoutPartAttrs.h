@@ -9,11 +9,13 @@
 // same lines passed over; each part line is followed by its labels, LinesPerPartLabel lines each;
 // an empty line ends the section); the attribute blocks after "ATTRIBUTE VALUES" and its "{"
 // (a header line, "{", attribute lines, "}"): the PART blocks, then the DECAL blocks, then the
-// PARTTYPE blocks. A fault of the file shows "Error in reading attributes from PCB file." with the
-// file and line, and the records built until then are returned.
+// PARTTYPE blocks. Every count is bounded by the lines left before it is walked. A fault of the
+// file shows "Error in reading attributes from PCB file." with the file and line; the reading
+// operations then read nothing from it.
 
 #include "common/PadsLineWords.h"
 #include "common/Records.h"
+#include "pads/DesignExportChecks.h"
 #include "pads/PadsStatus.h"
 
 #include <QList>
@@ -43,25 +45,35 @@ QString LayoutVerifyExportPath();
 // One record per placed part: RefDes, Parttype (without "@decal"), Decal (the part type's whole
 // decal list), LogicFamily, and the attributes of its PART block completed by those of its part
 // type's PARTTYPE block (AddAttrToPart). The export file is deleted before the export; a status
-// that is not ok, or no file after it, is a failed read. True when at least one part was read:
-// `parts` then gets the records in natural order; otherwise it is left as it was. `status` gets the
-// export's status when given.
+// that is not ok, no file after it, or a file the parser refuses (cut off or damaged: its box
+// shown), is a failed read. True when at least one part was read: `parts` then gets the records in
+// natural order; otherwise it is left as it was. `status` gets the export's status when given, or
+// the file and line of the refused file.
 bool ReadLayoutPartsWithAttrs(ILayoutApplication& app, QList<DesignPartRec>& parts, const QStringList& ignoredAttrs,
                               const MetricConversion& convertMetric, IProgress* progress,
                               PadsStatus* status = nullptr);
 // One record per placed part and decal that its part type allows ("U1 0", "U1 1", ... when the part
 // type has two or more decals, "U1" alone otherwise) with the attributes of that decal's DECAL
-// block, in natural order; empty when none was read or the export failed (no box of its own:
-// `status` tells why).
+// block, in natural order; empty when none was read, the export failed (no box of its own:
+// `status` tells why) or the parser refused the file (its box shown, `status` names the line).
 QList<DesignPartRec> ReadLayoutPartsWithDecalAttrs(ILayoutApplication& app, const QStringList& ignoredAttrs,
                                                    const MetricConversion& convertMetric, IProgress* progress,
                                                    PadsStatus* status = nullptr);
 
-// The two parsers; their records come in file order.
+// The two parsers; their records come in file order. A file cut off before its "*END*" line is
+// refused whole (the box names its last line, no records); at any other fault of the file the box
+// names the line and the records built until then come back. Either way `fault`, when given, tells
+// the line (-1 for a file that cannot be read), and the reading operations above then fail.
 QList<DesignPartRec> ReadPartAttrsFrLayoutFile(const QString& path, const QStringList& ignoredAttrs,
                                                const MetricConversion& convertMetric, IProgress* progress);
+QList<DesignPartRec> ReadPartAttrsFrLayoutFile(const QString& path, const QStringList& ignoredAttrs,
+                                               const MetricConversion& convertMetric, IProgress* progress,
+                                               std::optional<DesignExportFault>& fault);
 QList<DesignPartRec> ReadDecalAttrsFrLayoutFile(const QString& path, const QStringList& ignoredAttrs,
                                                 const MetricConversion& convertMetric, IProgress* progress);
+QList<DesignPartRec> ReadDecalAttrsFrLayoutFile(const QString& path, const QStringList& ignoredAttrs,
+                                                const MetricConversion& convertMetric, IProgress* progress,
+                                                std::optional<DesignExportFault>& fault);
 
 // The text before the first "@"; the whole text without one.
 QString StripFromAtSign(const QString& text);

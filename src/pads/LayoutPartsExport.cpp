@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <climits>
+
 namespace korvane {
 
 namespace {
@@ -31,14 +33,6 @@ PadsStatus ExportBoard(ILayoutApplication& app, const QString& path)
     return PadsStatus::Success();
 }
 
-bool HasPartTypeHeading(const QStringList& lines)
-{
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        if (lines.at(i).startsWith(QLatin1String("*PARTTYPE*")))
-            return true;
-    return false;
-}
-
 } // namespace
 
 QString LayoutPartsExportPath() { return QDir(GetTempFolder()).filePath(QStringLiteral("$$korvane.asc")); }
@@ -47,14 +41,15 @@ QList<DesignPartRec> ReadPartsFrLayoutViaAscii(ILayoutApplication& app, const QS
 {
     const QString path = LayoutPartsExportPath();
     PadsStatus outcome = ExportBoard(app, path);
-    QStringList lines;
+    QList<DesignPartRec> parts;
     if (outcome) {
         bool read = false;
-        lines = ReadTextFileToArray(path, &read);
+        const QStringList lines = ReadTextFileToArray(path, &read);
+        std::optional<DesignExportFault> fault;
         if (!read)
             outcome = PadsStatus::Error(75, QStringLiteral("Path/File access error: %1").arg(path));
-        else if (!HasPartTypeHeading(lines))
-            outcome = PadsStatus::BadFile(path, 1, QStringLiteral("The export holds no part types (*PARTTYPE*)"));
+        else if (parts = ReadPartsFrAsciiExport(lines, revDelimiter, fault); fault)
+            outcome = PadsStatus::BadFile(path, int(std::min<qsizetype>(fault->line + 1, INT_MAX)), fault->description);
     }
     if (status)
         *status = outcome;
@@ -65,7 +60,7 @@ QList<DesignPartRec> ReadPartsFrLayoutViaAscii(ILayoutApplication& app, const QS
                MsgButtons::OK);
         return {};
     }
-    return ReadPartsFrAscii(lines, revDelimiter);
+    return parts;
 }
 
 } // namespace korvane

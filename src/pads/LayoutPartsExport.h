@@ -21,10 +21,11 @@ QString LayoutPartsExportPath();
 
 // Deletes the file an earlier export left, has the board exported and reads its part lines and
 // assembly options, the option names split at `revDelimiter`. The file stays after reading. An
-// export that fails or writes no file, a file that cannot be read or holds no "*PARTTYPE*"
-// heading shows "Error <n> <description> in function 'ReadPartsFrLayoutViaAscii'." and gives no
-// parts (`status`, when given, tells why); so no file of an earlier export, of another board or of
-// PADS Logic, is ever read as this board's.
+// export that fails or writes no file, a file that cannot be read, holds no "*PARTTYPE*" heading
+// or was cut off before its "*END*" line (ReadPartsFrAsciiExport) shows "Error <n> <description>
+// in function 'ReadPartsFrLayoutViaAscii'." and gives no parts (`status`, when given, tells why,
+// naming the file and line); so no file of an earlier export, of another board or of PADS Logic,
+// nor a damaged one, is ever read as this board's.
 QList<DesignPartRec> ReadPartsFrLayoutViaAscii(ILayoutApplication& app, const QString& revDelimiter,
                                                PadsStatus* status = nullptr);
 

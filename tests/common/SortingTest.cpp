@@ -153,6 +153,23 @@ TEST(CompareDigitTails, ByValueOfAnyLength)
     }
 }
 
+TEST(CompareDigitTailsExact, EqualOnlyForEqualTexts)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {
+        {"1", "01", -1}, {"01", "001", -1}, {"", "0", -1}, {"01", "2", -1}, {"10", "09", 1}, {"007", "007", 0},
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        EXPECT_EQ(CompareDigitTailsExact(a, b), c.expected) << c.a << " " << c.b;
+        EXPECT_EQ(CompareDigitTailsExact(b, a), -c.expected) << c.b << " " << c.a;
+    }
+}
+
 TEST(SortRefDesNatural, Cases)
 {
     struct Case {

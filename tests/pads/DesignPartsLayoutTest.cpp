@@ -85,6 +85,19 @@ TEST(ReadPartsFrAscii, WithoutPcbDefaultEveryBlockStillCounts)
     EXPECT_TRUE(ReadPartsFrAscii(noHeading, kDelimiter).isEmpty());
 }
 
+TEST(ReadPartsFrAscii, TheStatesOfAnOptionNamedWithABlank)
+{
+    QStringList lines = BoardLines();
+    const qsizetype r1 = lines.indexOf(QStringLiteral("ASSEMBLY_OPTIONS Var1__A,I;Var2__A,S,RES-1K"));
+    ASSERT_GT(r1, 0);
+    lines[r1] = QStringLiteral("ASSEMBLY_OPTIONS V 1__A,U;Var2__A,S,RES-1K");
+    std::optional<DesignExportFault> fault;
+    const QList<DesignPartRec> parts = ReadPartsFrAsciiExport(lines, kDelimiter, fault);
+    EXPECT_FALSE(fault.has_value());
+    EXPECT_EQ(Entries(*Find(parts, QStringLiteral("R1"))), QStringLiteral("V 1/A/-/-/;Var2/A/I/S/RES-1K"));
+    EXPECT_EQ(Find(parts, QStringLiteral("R1"))->VariantCount, 2);
+}
+
 TEST(ReadPartsFrAscii, OnlyTwelveWordLinesArePartLines)
 {
     struct Case {
@@ -135,6 +148,11 @@ TEST(ReadPartsFrAscii, AssemblyOptionTexts)
     // A designator without a part changes nothing.
     ParseAssemblyOptionsLine(QStringLiteral("R9"), QStringLiteral("ASSEMBLY_OPTIONS V,I"), kDelimiter, parts);
     EXPECT_EQ(parts[0].VariantCount, 2);
+    // The options run to the end of the line: an option name may hold blanks; blanks at the end
+    // are no part of the last state.
+    ParseAssemblyOptionsLine(QStringLiteral("R1"), QStringLiteral("ASSEMBLY_OPTIONS V 1__A,I;V 2__B,S,RES-1K;V3,I  "),
+                             kDelimiter, parts);
+    EXPECT_EQ(Entries(parts[0]), QStringLiteral("V 1/A/I/-/;V 2/B/I/S/RES-1K;V3//I/-/"));
 }
 
 } // namespace

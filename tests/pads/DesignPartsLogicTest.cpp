@@ -143,6 +143,20 @@ TEST_F(DesignPartsLogicTest, VariantTablePartsOnlyOfTheGeneratedForm)
     EXPECT_EQ(Names(parts, u' '), QStringLiteral("C1 C2 J1 R2 R10 TBL1 U2 U10"));
 }
 
+TEST_F(DesignPartsLogicTest, OneRecordPerDesignatorWhateverItsLeadingZeros)
+{
+    // "U02" stands in the file between the two gates of U2, with the same number.
+    QByteArray bytes = ReadBytes(FixturePath(QStringLiteral("pads/logic-reader.txt")));
+    ASSERT_TRUE(bytes.contains("C2           OLDCAP"));
+    bytes.replace("C2           OLDCAP", "U02          OLDCAP");
+    const QString path = dir.filePath(QStringLiteral("zeros.txt"));
+    WriteBytes(path, bytes);
+    ASSERT_TRUE(Read(path));
+    EXPECT_EQ(Names(parts, u' '), QStringLiteral("C1 J1 R2 R10 U2 U02 U10"));
+    EXPECT_EQ(Find(parts, QStringLiteral("U2"))->SheetNames.join(u'|'), QStringLiteral("Sheet 1|Power"));
+    EXPECT_EQ(Find(parts, QStringLiteral("U02"))->Parttype, QStringLiteral("OLDCAP"));
+}
+
 TEST_F(DesignPartsLogicTest, TheVersionHeaderIsNotChecked)
 {
     ASSERT_TRUE(Read(FixturePath(QStringLiteral("pads/logic-reader.txt"))));
@@ -219,7 +233,7 @@ TEST_F(DesignPartsLogicTest, NoPartTypeSectionOrNoPartsGivesFalse)
     const QString noTypes = dir.filePath(QStringLiteral("notypes.txt"));
     WriteBytes(noTypes, "*PADS-LOGIC-V9.0*\r\n*SHT*   1 Main -1 $$$NONE\r\n*PART*       ITEMS\r\n\r\n\r\n"
                         "R1 RES 0 0 0 0 150 20 150 20 0 1 0 0 0 0\r\n\"Default Font\"\r\n\"Default Font\"\r\n"
-                        "\"PCB DECAL\" R0603\r\n\r\n\r\n*BUSSES*\r\n");
+                        "\"PCB DECAL\" R0603\r\n\r\n\r\n*BUSSES*\r\n*END*\r\n");
     parts = {DesignPartRec()};
     EXPECT_FALSE(Read(noTypes));
     EXPECT_EQ(parts.size(), 1);
@@ -228,7 +242,7 @@ TEST_F(DesignPartsLogicTest, NoPartTypeSectionOrNoPartsGivesFalse)
     const QString onlyItems = dir.filePath(QStringLiteral("onlyitems.txt"));
     WriteBytes(onlyItems, "*PADS-LOGIC-V9.0*\r\n*PARTTYPE*   ITEMS\r\n\r\nRES RES 1 0 0 0\r\n\r\n*PART*       ITEMS\r\n"
                           "\r\n\r\n\r\n@@@X1 MARK 0 0 0 0 150 20 150 20 0 0 0 1 0 0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
-                          "\r\n*BUSSES*\r\n");
+                          "\r\n*BUSSES*\r\n*END*\r\n");
     EXPECT_FALSE(Read(onlyItems));
     EXPECT_TRUE(parts.isEmpty());
 }

@@ -166,6 +166,7 @@ TEST_F(LayoutPartAttrsTest, FaultsNameTheFileAndLineAndKeepTheRecordsSoFar)
     // Without the attribute section: parts without attributes, and no box.
     QByteArray bytes = ReadBytes(reader);
     bytes.truncate(bytes.indexOf("ATTRIBUTE VALUES"));
+    bytes += "*END*     OF ASCII OUTPUT FILE\r\n";
     const QString cut = dir.filePath(QStringLiteral("cut.asc"));
     WriteBytes(cut, bytes);
     const QList<DesignPartRec> parts = ReadPartAttrsFrLayoutFile(cut, {}, {}, nullptr);
