@@ -27,10 +27,10 @@ QStringList Difference(const QStringList& a, const QStringList& b, bool& anyLeft
     QStringList keys = b;
     if (lowerCase) {
         for (QString& k : keys)
-            k = k.toLower();
+            k = NameKeyNoCase(k);
     }
     for (const QString& item : a) {
-        if (!keys.contains(lowerCase ? item.toLower() : item))
+        if (!keys.contains(lowerCase ? NameKeyNoCase(item) : item))
             result.append(item);
     }
     anyLeft = !result.isEmpty();
@@ -185,6 +185,19 @@ PairTable AddPairIfNew(const QString& name, const QString& value, const PairTabl
     PairTable result = table;
     result.append(StringPairRec{name, value});
     return result;
+}
+
+bool SameNameNoCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString NameKeyNoCase(const QString& name) { return name.toCaseFolded(); }
+
+bool IsStrInArrNoCase(const QString& text, const QStringList& list)
+{
+    for (const QString& element : list) {
+        if (SameNameNoCase(element, text))
+            return true;
+    }
+    return false;
 }
 
 qsizetype IndexInStringArray(const QStringList& list, const QString& text) { return list.indexOf(text); }

@@ -30,6 +30,16 @@ bool IsLikeEscaped(const QString& text, const QString& pattern);
 // every "[" becomes "[[]", then every "#" becomes "[#]".
 QString EscapeLikePattern(const QString& pattern);
 
+// ---- names without letter case
+// Names meet the way the back end (NOCASE columns) and PADS libraries compare them: without regard to
+// letter case. Every clash test, duplicate test, set or map of names bound for such a target goes
+// through these two, so the folding rule lives in one place.
+bool SameNameNoCase(const QString& a, const QString& b);
+// The key of a name in a set or map of names compared without case.
+QString NameKeyNoCase(const QString& name);
+// An element equals the text ignoring case.
+bool IsStrInArrNoCase(const QString& text, const QStringList& list);
+
 // ---- adding and inserting (in place)
 void AddToStringArray(QStringList& list, const QString& text, qsizetype position);
 void AppendToStringArray(QStringList& list, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "common/Files.h"
 #include "common/MessageBox.h"
+#include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "dxmigration/DxLogicLibraries.h"
@@ -112,7 +113,7 @@ bool ImportDecalLibToLogic(ILogicApplication& logic, const QString& path, QStrin
 namespace {
 
 // The per-library copy shared by the gates and the PCB decals. `access` gathers the libraries that
-// could not be opened or exported; `drop` is told each duplicate (names as exported, exact).
+// could not be opened or exported; `drop` is told each duplicate (names as exported).
 bool CopyPerLibrary(DxCopyRun& run, const CopyKind& kind, QStringList& access, qint64& copied,
                     const std::function<void(const QString& name, const QString& lib)>& drop,
                     const std::function<QString(const QString& lib)>& accessLine, const std::function<bool(const QString& lib)>& unreadable,
@@ -148,15 +149,20 @@ bool CopyPerLibrary(DxCopyRun& run, const CopyKind& kind, QStringList& access, q
             const ItemBlockRec& block = blocks[k];
             if (used && !used->contains(libName + u'\t' + block.Name))
                 continue;
-            if (copiedNames.contains(block.Name)) {
+            // The target library replaces an item by name without regard to case: an item whose name,
+            // as written, meets an earlier one is dropped and reported, never written over it.
+            const qsizetype start = output.size();
+            if (!AddDecalToArray(block, output, run.state, kind.libType))
+                continue;
+            const QString written = NameKeyNoCase(output.at(start).section(u' ', 0, 0));
+            if (copiedNames.contains(written)) {
+                output.resize(start);
                 drop(block.Name, libName);
                 continue;
             }
-            if (!AddDecalToArray(block, output, run.state, kind.libType))
-                continue;
             for (int e = 1; e < kind.emptyLinesAfter; ++e)
                 output << QString();
-            copiedNames.insert(block.Name);
+            copiedNames.insert(written);
             ++copied;
         }
         Show(run.status, QStringLiteral("Loading %1 PCB Decals from '%2' to '%3'.").arg(blocks.size()).arg(libName, decalLib));

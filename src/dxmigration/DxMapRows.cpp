@@ -161,8 +161,8 @@ QStringList CollectDxTableNames(const QList<RenameRec>& list)
 {
     QStringList tables;
     for (const RenameRec& rec : list)
-        if (!rec.NewName.isEmpty())
-            AddStrIfNew(rec.NewName, tables);
+        if (!rec.NewName.isEmpty() && !IsStrInArrNoCase(rec.NewName, tables))
+            tables << rec.NewName;
     return tables;
 }
 

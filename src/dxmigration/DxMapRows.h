@@ -40,7 +40,9 @@ bool RemoveObsoleteDxdbRows(DxMapFailure* failure = nullptr);
 // The mapped families in family order: LibName the family, NewName the Dx table, flag 0. False
 // when no row has a table (or on failure, with `err` filled).
 bool ReadLogicFamilyMap(QList<RenameRec>& list, DbError* err = nullptr);
-// The Dx tables of the list, each once (exact comparison), in list order; empty ones left out.
+// The Dx tables of the list, each once in the spelling met first, in list order; empty ones left out.
+// Table names compare without case (the databook's tables and the target libraries do), so "Resistors"
+// and "resistors" are one table whose rows every family of either spelling fills.
 QStringList CollectDxTableNames(const QList<RenameRec>& list);
 // The families mapped to the table (a family twice when its rows differ in Abs value); false when
 // there is none or the read fails.

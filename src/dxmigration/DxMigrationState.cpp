@@ -1,5 +1,7 @@
 #include "dxmigration/DxMigrationState.h"
 
+#include "common/StringArrays.h"
+
 namespace korvane {
 
 QString TrimSpaces(const QString& text)
@@ -26,8 +28,31 @@ void DxNameMap::Append(const RenameRec& entry)
     Index(m_entries.size() - 1);
 }
 
+RenameRec& DxNameMap::operator[](qint64 index)
+{
+    if (index < m_keysEnd) {
+        m_newNameKeys.clear();
+        m_keysEnd = 0;
+    }
+    return m_entries[index];
+}
+
+const QSet<QString>& DxNameMap::NewNameKeysBefore(qint64 end)
+{
+    end = qBound<qint64>(0, end, m_entries.size());
+    if (end < m_keysEnd) {
+        m_newNameKeys.clear();
+        m_keysEnd = 0;
+    }
+    for (; m_keysEnd < end; ++m_keysEnd)
+        m_newNameKeys.insert(NameKeyNoCase(m_entries.at(m_keysEnd).NewName));
+    return m_newNameKeys;
+}
+
 void DxNameMap::Assign(const QList<RenameRec>& entries)
 {
+    m_newNameKeys.clear();
+    m_keysEnd = 0;
     m_entries = entries;
     m_byOldName.clear();
     for (qint64 i = 0; i < m_entries.size(); ++i)
@@ -36,6 +61,8 @@ void DxNameMap::Assign(const QList<RenameRec>& entries)
 
 void DxNameMap::Clear()
 {
+    m_newNameKeys.clear();
+    m_keysEnd = 0;
     m_entries.clear();
     m_byOldName.clear();
 }

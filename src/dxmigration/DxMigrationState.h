@@ -6,6 +6,7 @@
 // it and hands it to the windows and the steps when they are made; tests make their own.
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,7 +34,11 @@ public:
     bool IsEmpty() const { return m_entries.isEmpty(); }
     const RenameRec& At(qint64 index) const { return m_entries.at(index); }
     // The entry for its NewName and Flag.
-    RenameRec& operator[](qint64 index) { return m_entries[index]; }
+    RenameRec& operator[](qint64 index);
+    // The new names of the entries before `end`, folded (`NameKeyNoCase`). Kept between calls and
+    // extended while `end` grows, so naming the entries one after another reads each name once;
+    // changing an entry below the kept range starts it anew.
+    const QSet<QString>& NewNameKeysBefore(qint64 end);
     void Append(const RenameRec& entry);
     // Replaces every entry (a map read from its file).
     void Assign(const QList<RenameRec>& entries);
@@ -46,6 +51,8 @@ private:
     void Index(qint64 position);
     QList<RenameRec> m_entries;
     QHash<QString, qint64> m_byOldName;
+    QSet<QString> m_newNameKeys;
+    qint64 m_keysEnd = 0;
 };
 
 // Blanks (spaces) trimmed from both ends.

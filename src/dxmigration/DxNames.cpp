@@ -1,5 +1,7 @@
 #include "dxmigration/DxNames.h"
 
+#include "common/StringArrays.h"
+
 #include <QSet>
 
 namespace korvane {
@@ -22,17 +24,20 @@ QString ReplaceIllegal(const QString& name, const QStringList& illegalChars, boo
     return candidate;
 }
 
-// The candidate made unique against `taken`; `clashed` tells whether it had to change.
+// The candidate made unique against `taken`, the folded new names of the earlier entries (the
+// targets, databook keys and library items, compare names without case); `clashed` tells whether it
+// had to change.
 QString ResolveClash(const QString& start, const QSet<QString>& taken, bool& clashed)
 {
+    const auto isTaken = [&taken](const QString& name) { return taken.contains(NameKeyNoCase(name)); };
     clashed = false;
     QString candidate = start;
-    if (!taken.contains(candidate))
+    if (!isTaken(candidate))
         return candidate;
     clashed = true;
     const QString firstClash = candidate;
     QSet<QString> tried{candidate};
-    while (taken.contains(candidate)) {
+    while (isTaken(candidate)) {
         const bool shortName = candidate.size() < kShortNameLimit;
         if (!shortName && !candidate.contains(u'_'))
             break;
@@ -41,12 +46,12 @@ QString ResolveClash(const QString& start, const QSet<QString>& taken, bool& cla
             break;
         tried.insert(candidate);
     }
-    if (!taken.contains(candidate))
+    if (!isTaken(candidate))
         return candidate;
     // The two steps go round in a circle: number the name of the first clash instead.
     for (qint64 n = 2;; ++n) {
         candidate = firstClash + QStringLiteral("_%1").arg(n);
-        if (!taken.contains(candidate))
+        if (!isTaken(candidate))
             return candidate;
     }
 }
@@ -83,7 +88,7 @@ QStringList FindLegalnamesForParttypes(DxNameMap& map, const QStringList& illega
         if (clashed)
             entry.Flag = 2;
         entry.NewName = candidate;
-        taken.insert(candidate);
+        taken.insert(NameKeyNoCase(candidate));
         if (entry.Flag > 0)
             report << entry.LibName + u'\t' + entry.OldName + u'\t' + entry.NewName;
     }
@@ -94,9 +99,7 @@ QString FindLegalNameSingle(DxNameMap& map, qint64 index, const QString& name, c
 {
     if (index < 0 || index >= map.Count())
         return QString();
-    QSet<QString> taken;
-    for (qint64 i = 0; i < index; ++i)
-        taken.insert(map.At(i).NewName);
+    const QSet<QString>& taken = map.NewNameKeysBefore(index);
     RenameRec& entry = map[index];
     bool replaced = false;
     bool clashed = false;

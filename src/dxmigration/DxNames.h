@@ -2,8 +2,9 @@
 // The naming rules of the migration: every item of a name map gets a legal, unique new name. The
 // illegal characters of its kind are replaced by "_"; a name that clashes with an earlier entry's
 // new name gains an "_" (after its first "_", or in front) while shorter than 40 characters, else
-// loses its first "_", until it is unique. Comparisons are exact and case-sensitive; the earlier
-// entry of the table keeps the name.
+// loses its first "_", until it is unique. Names clash without regard to letter case (`SameNameNoCase`:
+// the databook's keys and the PADS libraries the names reach compare that way); the earlier entry of the
+// table keeps the name with its spelling, the later one is renamed and flagged 2.
 
 #include "dxmigration/DxMigrationState.h"
 

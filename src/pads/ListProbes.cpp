@@ -29,16 +29,6 @@ bool IsStrInArr(const QString& text, const QStringList& list)
     return IsInStringArray(list, text);
 }
 
-bool IsStrInArrNoCase(const QString& text, const QStringList& list)
-{
-    const QString wanted = text.toLower();
-    for (const QString& element : list) {
-        if (element.toLower() == wanted)
-            return true;
-    }
-    return false;
-}
-
 QString StripEnclosingQuotes(const QString& text)
 {
     if (text.size() > 1 && text.startsWith(u'"') && text.endsWith(u'"')) {

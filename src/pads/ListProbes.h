@@ -4,6 +4,7 @@
 // tests and the removal of enclosing double quotes.
 
 #include "common/Records.h"
+#include "common/StringArrays.h" // IsStrInArrNoCase, beside IsStrInArr
 
 #include <QList>
 #include <QString>
@@ -51,8 +52,6 @@ bool GetUBVarTblColArr(const QList<Column>& columns, int& upperBound)
 
 // An element equals the text exactly (case-sensitive).
 bool IsStrInArr(const QString& text, const QStringList& list);
-// An element equals the text ignoring case.
-bool IsStrInArrNoCase(const QString& text, const QStringList& list);
 // A text of two or more characters that starts and ends with a double quote loses every double
 // quote it holds, inner ones too; any other text comes back unchanged.
 QString StripEnclosingQuotes(const QString& text);

@@ -224,12 +224,8 @@ QList<CompareRec> PartsToCompareObjs(const QList<DesignPartRec>& parts, IProgres
             rec.Attributes.append(attr);
         }
         rec.AttrCount = rec.Attributes.size();
-        if (addDecal) {
-            NameValueRec entry;
-            entry.Name = QStringLiteral("Decal");
-            entry.Value = part.Decal;
-            rec.Attributes.append(entry);
-        }
+        if (addDecal)
+            rec.Attributes.append(DecalListEntry(part.Decal));
         records.append(rec);
     }
     if (progress)

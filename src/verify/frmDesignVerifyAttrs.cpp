@@ -642,6 +642,13 @@ bool frmDesignVerifyAttrs::UpdateAttrInParts(const QString& attrName, bool all, 
         if (k < 0 || k >= strAttrParts.size() || k >= iAttrPartRows.size())
             return false;
         const qsizetype row = iAttrPartRows[k];
+        // The run's own decal-list entry is shown, never written into a part under an attribute name.
+        bool userAttr = false;
+        for (const AttrPairRec& p : VerifyRun().VerifyResults.Results.value(row).Pairs)
+            userAttr = userAttr || (!IsDecalListEntry(p.First) && !IsDecalListEntry(p.Second)
+                                    && (p.First.Name == attrName || p.Second.Name == attrName));
+        if (!userAttr)
+            continue;
         const QString value = GetLibValueFrResult(row, attrName);
         if (!WriteAttrToComponent(*app, strAttrParts[k], attrName, value))
             return false;
@@ -657,7 +664,7 @@ QString frmDesignVerifyAttrs::GetLibValueFrResult(qsizetype row, const QString& 
     if (row < 0 || row >= set.Results.size())
         return QString();
     for (const AttrPairRec& pair : set.Results[row].Pairs)
-        if (pair.Second.Name == attrName || pair.First.Name == attrName)
+        if ((pair.Second.Name == attrName || pair.First.Name == attrName) && !IsDecalListEntry(pair.Second))
             return pair.Second.Value;
     return QString();
 }

@@ -443,3 +443,22 @@ TEST(RemoveVarPropAt, RemovesAndRenumbers)
     RemoveVarPropAt(2, list);
     EXPECT_EQ(list.size(), 2);
 }
+
+TEST(StringArrays, NamesMeetWithoutCaseThroughOneRule)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"RES_100R", "res_100r", true}, {"Common", "COMMON", true}, {"Décal", "DÉCAL", true},
+        {"R1", "R1 ", false},           {"", "", true},             {"A", "", false},
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        EXPECT_EQ(SameNameNoCase(a, b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(NameKeyNoCase(a) == NameKeyNoCase(b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(IsStrInArrNoCase(a, {QStringLiteral("x"), b}), c.same) << c.a << " / " << c.b;
+    }
+}

@@ -4,6 +4,7 @@
 #include "dxmigration/DxDatabookUpdate.h"
 
 #include "DxFixture.h"
+#include "dxmigration/DxNames.h"
 
 #include "common/MainWindowApi.h"
 #include "database/Preferences.h"
@@ -133,6 +134,23 @@ TEST_F(DxDatabookUpdateTest, TheResistorsRowIsWrittenAsTheWorkedExampleSays)
     EXPECT_EQ(Rows(QStringLiteral("Capacitors")),
               QStringList{QStringLiteral("Part Number=C1|Value=100(n)|Note=O'Neil|Symbol=CAP_G|Cell Name=C0805")})
         << "the gate's new name, an apostrophe intact";
+}
+
+TEST_F(DxDatabookUpdateTest, APartTypeWhoseNameDiffersOnlyInCaseGetsARowOfItsOwn)
+{
+    const qint64 lower = Part(QStringLiteral("r0805_10k"), QStringLiteral("RES"), QStringLiteral("1k"), QStringLiteral("R0603"));
+    Gates(lower, {QStringLiteral("GATE 1 2 0"), QStringLiteral("RES"), QStringLiteral("1 0 U"), QStringLiteral("2 0 U")});
+    // Named as the availability check names a part type it meets after the others.
+    state.PtypeMap.Append(RenameRec{QStringLiteral("r0805_10k")});
+    EXPECT_EQ(FindLegalNameSingle(state.PtypeMap, state.PtypeMap.Count() - 1, QStringLiteral("r0805_10k"), {}),
+              QStringLiteral("r0805__10k"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Update completed."));
+    form->cmdUpdateNow_Click();
+    const QStringList rows = Rows(QStringLiteral("Resistors"));
+    ASSERT_EQ(rows.size(), 2) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("Part Number=R0805_10K|Value=10000(n)|Height=|Tolerance=5%|Symbol=RES|Cell Name=R0805:R0603"))
+        << "the first part type keeps its row and its values";
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("Part Number=r0805__10k|Value=1000(n)|"))) << rows[1].toStdString();
 }
 
 TEST_F(DxDatabookUpdateTest, ASecondUpdateRewritesRowsInPlaceAndKeepsTheHighestOfDuplicates)

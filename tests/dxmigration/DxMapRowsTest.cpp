@@ -134,6 +134,10 @@ TEST_F(DxMapRowsTest, FamilyToTableListHoldsTheMappedFamiliesInFamilyOrder)
     EXPECT_EQ(list[1].LibName, QStringLiteral("ELCAP"));
     EXPECT_EQ(CollectDxTableNames(list), QStringList{QStringLiteral("Capacitors")});
     EXPECT_TRUE(CollectDxTableNames({RenameRec{}, RenameRec{}}).isEmpty());
+    // One table in any case, under the first spelling.
+    RenameRec res{QString(), QStringLiteral("Resistors")};
+    RenameRec lower{QString(), QStringLiteral("resistors")};
+    EXPECT_EQ(CollectDxTableNames({res, list[0], lower}), (QStringList{"Resistors", "Capacitors"}));
 }
 
 TEST_F(DxMapRowsTest, FamilyConditionBindsTheFamilyAndTakesNullAndEmptyForTheEmptyOne)

@@ -48,6 +48,9 @@ TEST(DxNames, MapsAreNamedInTableOrderWithTheirReport)
         {{{"L", n40}, {"M", n40}}, {n40, QString(38, u'x') + QStringLiteral("y")}, {0, 2}},
         {{{"L", "a.b,c'd"}}, {"a_b_c_d"}, {1}},
         {{{"L", ""}, {"L", ""}}, {"", "_"}, {0, 2}},
+        // Databook keys and library items compare without case: the later spelling is renamed.
+        {{{"L", "RES_100R"}, {"L", "res_100r"}}, {"RES_100R", "res__100r"}, {0, 2}},
+        {{{"L", "Cap"}, {"M", "cap"}, {"N", "CAP"}}, {"Cap", "_cap", "__CAP"}, {0, 2, 2}},
     };
     for (const auto& c : cases) {
         DxNameMap map = MapOf(c.input);
@@ -109,6 +112,16 @@ TEST(DxNames, SingleEntriesAreNamedAgainstTheEntriesBeforeThemOnly)
     EXPECT_EQ(FindLegalnamesForGateSingle(state, QStringLiteral("OP(AMP"), 1), QStringLiteral("OP__AMP"));
     EXPECT_EQ(state.GateMap.At(1).Flag, 2);
     EXPECT_EQ(state.GateMap.At(1).NewName, QStringLiteral("OP__AMP"));
+
+    // Without case, against the entries before the index as they stand now.
+    state.GateMap.Append(RenameRec{QStringLiteral("op_amp")});
+    EXPECT_EQ(FindLegalnamesForGateSingle(state, QStringLiteral("op_amp"), 3), QStringLiteral("op___amp"));
+    EXPECT_EQ(state.GateMap.At(3).Flag, 2);
+    state.GateMap[0].NewName = QStringLiteral("FREE");
+    state.GateMap[1].NewName = QStringLiteral("ALSO_FREE");
+    state.GateMap[2].NewName = QStringLiteral("OTHER");
+    state.GateMap[3].Flag = 0;
+    EXPECT_EQ(FindLegalnamesForGateSingle(state, QStringLiteral("op_amp"), 3), QStringLiteral("op_amp"));
 
     state.DecalMap.Append(RenameRec{QStringLiteral("SO8(W)")});
     EXPECT_EQ(FindLegalnamesForDecals(state, QStringLiteral("SO8(W)"), 0), QStringLiteral("SO8_W_"));

@@ -78,6 +78,30 @@ protected:
     }
 };
 
+TEST_F(DxOrganizeTest, AnItemWhoseNameDiffersOnlyInCaseIsDroppedAndReported)
+{
+    // The second library holds "res" and "c0805" beside the first library's "RES" and "C0805".
+    const auto lower = [this](const char* file, const QByteArray& from, const QByteArray& to) {
+        const QString path = dir.filePath(QStringLiteral("libs/") + QString::fromLatin1(file));
+        test::WriteBytes(path, test::ReadBytes(path).replace(from, to));
+    };
+    lower("conn.ld9", "\nRES ", "\nres ");
+    lower("conn.pd9", "\nC0805 ", "\nc0805 ");
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Duplicates dropped. Show reportfiles?"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("View report?"));
+    form->cmdOrgLibs_Click();
+    // The first spelling stays, the later item is not written over it.
+    EXPECT_EQ(ItemsOf(QStringLiteral("Decals"), PadsLibraryItemKind::CaeDecals), (QStringList{"RES", "CAP", "OPAMP_1", "HDR2"}));
+    EXPECT_EQ(ItemsOf(QStringLiteral("Decals"), PadsLibraryItemKind::PcbDecals),
+              (QStringList{"R0805", "R0603", "C0805", "SO8_W_", "HDR2"}));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("4 copied of 5 gates.\"")));
+    EXPECT_EQ(test::ReadBytes(LibFolder() + QStringLiteral("duplicateslogicdecal.txt")),
+              QByteArray("Dropped Logic decals by function 'CollectAndCopyLogicDecalsViaAscii'\r\n"
+                         "res, Library: conn by function 'CollectAndCopyLogicDecalsViaAscii'\r\n"));
+    EXPECT_EQ(test::ReadBytes(LibFolder() + QStringLiteral("$$$duplicatespcbdecal.txt")),
+              QByteArray(" Dropped PCB decals by function 'ExportAndAddToArrayAllPCBDecalsByLibrary'\r\nc0805\r\n"));
+}
+
 TEST_F(DxOrganizeTest, AFirstRunMakesTheLibrariesAndImportsThePartTypesUnderTheirNewNames)
 {
     boxes.Expect(MsgAnswer::No, QStringLiteral("Duplicates dropped. Show reportfiles?"));

@@ -44,8 +44,8 @@ TEST_F(DxRenameTableTest, EveryPartTypeGoesToTheWorkbookWithItsNewName)
               (QList<QStringList>{{QStringLiteral("OldNm"), QStringLiteral("NewNm"), QStringLiteral("LF"), QStringLiteral("Lib")},
                                   {QStringLiteral("0805"), QStringLiteral("0805"), QString(), QString()},
                                   {QStringLiteral("A.B"), QStringLiteral("A_B"), QStringLiteral("CAP"), QStringLiteral("passive")},
-                                  {QStringLiteral("a_b"), QStringLiteral("a_b"), QStringLiteral("RES"), QStringLiteral("passive")}}))
-        << "names in order ignoring case; A_B and a_b differ by letter case only";
+                                  {QStringLiteral("a_b"), QStringLiteral("a__b"), QStringLiteral("RES"), QStringLiteral("passive")}}))
+        << "names in order ignoring case; a_b would meet A_B in the databook's key, so it is renamed";
 }
 
 TEST_F(DxRenameTableTest, NoPartTypesEndTheCommand)

@@ -7,6 +7,7 @@
 #include "VerifyWindowFixture.h"
 #include "common/WindowOpeners.h"
 #include "pads/PadsSessions.h"
+#include "verify/engine/AttrCompare.h"
 #include "verify/engine/VerifyRunState.h"
 #include "verify/frmSelectDialog.h"
 
@@ -312,6 +313,24 @@ TEST_F(UpdateSelectedTest, EveryRowEmptiedEmptiesTheSet)
     form->cmdUpdateSelected_Click();
     EXPECT_EQ(set.Count, 0);
     EXPECT_EQ(boxes.Last().text, "No differences in attributes to show.");
+}
+
+TEST_F(UpdateSelectedTest, TheRunsDecalListEntryIsNeverWrittenIntoAPart)
+{
+    // R2's decal differs; its "DECAL" attribute is the user's own and equal on both sides.
+    AttrPairRec decal;
+    decal.First = DecalListEntry("R0603");
+    decal.Second = DecalListEntry("R0805");
+    decal.State = kPairDiffers;
+    VerifyRun().VerifyResults.Results[1].Pairs = {decal, Pair("DECAL", "size 0805", "size 0805", 0)};
+    VerifyRun().VerifyResults.Results[1].PairCount = 2;
+    form->ShowDifferingAttributes();
+    const QString before = Design("R2", "DECAL");
+    SelectName("Decal");
+    form->cmdUpdateSelected_Click();
+    EXPECT_EQ(Design("R2", "DECAL"), before) << "the user's attribute keeps its value";
+    EXPECT_EQ(Design("R2", "Decal"), before);
+    EXPECT_EQ(VerifyRun().VerifyResults.Results[1].PairCount, 2) << "the difference stays shown";
 }
 
 } // namespace

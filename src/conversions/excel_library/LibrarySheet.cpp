@@ -188,7 +188,10 @@ bool WriteRecord(workbook::Worksheet* sheet, int row, const PtypeItemRec& record
             return false;
     }
     for (const QString& name : columns) {
-        const NameValueRec attr = name.isEmpty() ? NameValueRec() : FindAttrByName(record.Attributes, name);
+        NameValueRec attr;
+        for (const NameValueRec& own : record.Attributes)
+            if (!name.isEmpty() && attr.Name.isEmpty() && own.Name == name)
+                attr = own;
         if (!PutCell(sheet, row, column++, attr.Name.isEmpty() ? QStringLiteral("---") : attr.Value, record, error))
             return false;
     }
@@ -276,7 +279,9 @@ QStringList GetAttrNameUnion(const QList<PtypeItemRec>& records)
     QStringList names;
     for (const PtypeItemRec& record : records) {
         for (const NameValueRec& attr : record.Attributes) {
-            if (names.isEmpty() || !isStringFoundInStringArr(names, attr.Name))
+            // Exact: a part type's "value" keeps its own column beside another's "Value", so each
+            // comes back from the sheet in its own spelling.
+            if (names.isEmpty() || !names.contains(attr.Name))
                 names.append(attr.Name);
         }
     }

@@ -1,5 +1,6 @@
 #include "conversions/library_update/SheetLoad.h"
 
+#include "common/StringArrays.h"
 #include "library/formats/PartDataLookups.h"
 
 #include <QSet>
@@ -73,12 +74,13 @@ QList<AtonPartRec> PartsDataFrSheetArray(const LoadedSheet& sheet, int indexColu
             continue;
         }
         ++counts.keyed;
-        if (seen.contains(code)) {
+        // The key column of the back end ignores case: "ab1" repeats "AB1".
+        if (seen.contains(NameKeyNoCase(code))) {
             counts.repeated = true;
-            if (!counts.repeatedKeys.contains(code))
+            if (!IsStrInArrNoCase(code, counts.repeatedKeys))
                 counts.repeatedKeys << code;
         } else {
-            seen.insert(code);
+            seen.insert(NameKeyNoCase(code));
         }
         AtonPartRec part;
         part.ItemCode = code;

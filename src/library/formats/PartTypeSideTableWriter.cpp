@@ -1,6 +1,7 @@
 #include "library/formats/PartTypeSideTableWriter.h"
 
 #include "common/MessageBox.h"
+#include "common/StringArrays.h"
 #include "common/UiServices.h"
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
@@ -62,7 +63,7 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
         QString otherLibrary;
         if (!FindDuplicateLibrary(db, item.Name, item.LibraryName, otherLibrary, &err))
             return LoadOutcome::Failed;
-        const auto first = kept.constFind(FoldNoCase(EncodePtypeName(item.Name)));
+        const auto first = kept.constFind(NameKeyNoCase(EncodePtypeName(item.Name)));
         if (!otherLibrary.isEmpty()) {
             r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
         } else if (IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
@@ -75,7 +76,7 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
             CheckDecalNames(item, kDecalNameWords, boxes);
             WarnAndTrimDecalList(item, kTrimNote, boxes);
             const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
-            kept.insert(FoldNoCase(item.Name), readName);
+            kept.insert(NameKeyNoCase(item.Name), readName);
 
             LibraryRow row;
             if (!FindLibraryRow(db, library, item.Name, row, &err))

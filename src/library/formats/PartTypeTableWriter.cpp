@@ -1,5 +1,6 @@
 #include "library/formats/PartTypeTableWriter.h"
 
+#include "common/StringArrays.h"
 #include "common/UiServices.h"
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
@@ -89,7 +90,7 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
         if (!rows.FindByName(item.Name, item.LibraryName, library, otherLibrary, row, err))
             return false;
         const QString storedName = EncodePtypeName(item.Name);
-        const auto first = kept.constFind(FoldNoCase(storedName));
+        const auto first = kept.constFind(NameKeyNoCase(storedName));
         if (!otherLibrary.isEmpty()) {
             r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
         } else if (IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
@@ -104,7 +105,7 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
             CheckDecalNames(item, kDecalNameWords, warnings);
             WarnAndTrimDecalList(item, kTrimNote, warnings);
             const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
-            kept.insert(FoldNoCase(item.Name), readName);
+            kept.insert(NameKeyNoCase(item.Name), readName);
 
             if (item.Name != readName && !rows.FindByName(item.Name, item.LibraryName, library, otherLibrary, row, err))
                 return false;

@@ -1,5 +1,6 @@
 #include "library/formats/PartTypeTables.h"
 
+#include "common/StringArrays.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
 #include "database/IgnoreLists.h"
@@ -301,33 +302,6 @@ bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const Q
     return true;
 }
 
-bool EqualsNoCase(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a.at(i).unicode();
-        char16_t y = b.at(i).unicode();
-        if (x >= u'A' && x <= u'Z')
-            x = static_cast<char16_t>(x + (u'a' - u'A'));
-        if (y >= u'A' && y <= u'Z')
-            y = static_cast<char16_t>(y + (u'a' - u'A'));
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-QString FoldNoCase(const QString& text)
-{
-    QString folded = text;
-    for (QChar& c : folded) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(static_cast<char16_t>(c.unicode() + (u'a' - u'A')));
-    }
-    return folded;
-}
-
 PtypeRowStatements::PtypeRowStatements(const QSqlDatabase& db) : m_db(db), m_find(db), m_delete(db), m_insert(db)
 {
 }
@@ -358,11 +332,11 @@ bool PtypeRowStatements::FindByName(const QString& name, const QString& ownLibra
         if (lib.isNull())
             continue;
         const QString libText = lib.toString();
-        if (!otherFound && !EqualsNoCase(libText, ownLibrary)) {
+        if (!otherFound && !SameNameNoCase(libText, ownLibrary)) {
             otherFound = true;
             otherLibrary = libText;
         }
-        if (!row.found && EqualsNoCase(libText, library)) {
+        if (!row.found && SameNameNoCase(libText, library)) {
             row.found = true;
             row.qxId = m_find.value(0).toLongLong();
             row.timeStamp = DateFromDbValue(m_find.value(1));

@@ -113,11 +113,6 @@ struct ColumnValue {
     QVariant value;
 };
 
-// True when the back end's text comparison without case (SQLite's NOCASE: only the letters A-Z
-// fold) finds the two texts equal.
-bool EqualsNoCase(const QString& a, const QString& b);
-// The text as NOCASE compares it: A-Z folded to a-z, every other character as it stands.
-QString FoldNoCase(const QString& text);
 
 // The per-record statements of a load, prepared once for the whole load and bound per record, in
 // place of FindDuplicateLibrary, FindLibraryRow, DeleteParttypeRow and InsertParttypeRow (which

@@ -2,6 +2,7 @@
 
 #include "common/Files.h"
 #include "common/RunState.h"
+#include "common/StringArrays.h"
 #include "database/Backend.h"
 #include "pads/PadsApplications.h"
 
@@ -104,7 +105,7 @@ QList<LibFileRec> GetLibsNotIn(const QList<LibFileRec>& a, const QList<LibFileRe
         return a;
     QList<LibFileRec> result;
     for (const LibFileRec& rec : a) {
-        const bool inB = std::any_of(b.begin(), b.end(), [&](const LibFileRec& other) { return other.LibName == rec.LibName; });
+        const bool inB = std::any_of(b.begin(), b.end(), [&](const LibFileRec& other) { return SameNameNoCase(other.LibName, rec.LibName); });
         if (!inB)
             result << rec;
     }
@@ -118,7 +119,7 @@ QList<LibFileRec> GetLibsInBoth(const QList<LibFileRec>& dbList, const QList<Lib
         return result;
     for (const LibFileRec& rec : dbList) {
         const auto pads = std::find_if(padsList.begin(), padsList.end(),
-                                       [&](const LibFileRec& other) { return other.LibName == rec.LibName; });
+                                       [&](const LibFileRec& other) { return SameNameNoCase(other.LibName, rec.LibName); });
         if (pads == padsList.end())
             continue;
         LibFileRec copy = rec;

@@ -45,10 +45,10 @@ bool ListAppLibraries(IPadsApplication& app, const QString& extension, QList<Lib
 // list as far as it was read and fills `err`.
 QList<LibFileRec> ReadLibListFrDB(bool decals, DbError* err = nullptr);
 
-// The records of `a` whose name is in no record of `b` (exact, case-sensitive); all of `a` when
-// `b` is empty.
+// The records of `a` whose name is in no record of `b` (without regard to case, `SameNameNoCase`, as
+// the back end holds library names); all of `a` when `b` is empty.
 QList<LibFileRec> GetLibsNotIn(const QList<LibFileRec>& a, const QList<LibFileRec>& b);
-// The records of the back-end list whose name the PADS list holds, each with PathOrStatus
+// The records of the back-end list whose name (in any case) the PADS list holds, each with PathOrStatus
 // "Changed" when its time differs from that of the first PADS record of the name, else empty.
 // A "Changed" one sets CurrentRun().blnLibsChanged; nothing clears it here.
 QList<LibFileRec> GetLibsInBoth(const QList<LibFileRec>& dbList, const QList<LibFileRec>& padsList);

@@ -56,6 +56,27 @@ std::shared_ptr<IPadsApplication> Attach(bool logic)
     return GetLayoutAppObject(app) ? app : nullptr;
 }
 
+// The back end compares library names without case, so it holds one library per name: a library
+// whose name differs only in letter case from the one it holds would take over that library's rows
+// and time stamp. Such a library is refused with a report line; its rows stay untouched.
+bool RefusedForCase(const QString& name, int kind, QStringList& report)
+{
+    QSqlQuery q(adoConn());
+    q.prepare(kind == kLibKindDecals
+                  ? QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Decals WHERE \"QX_LIBRARY NAME\" = :library "
+                                   "AND \"QX_LIBRARY NAME\" <> :spelling COLLATE BINARY LIMIT 1")
+                  : QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE \"QX_LIBRARY NAME\" = :library "
+                                   "AND \"QX_LIBRARY NAME\" <> :spelling COLLATE BINARY LIMIT 1"));
+    q.bindValue(QStringLiteral(":library"), name);
+    q.bindValue(QStringLiteral(":spelling"), name);
+    if (!q.exec() || !q.next())
+        return false;
+    report << QStringLiteral("Library '%1' not loaded: the database holds the library '%2', whose name differs only "
+                             "in letter case.")
+                  .arg(name, q.value(0).toString());
+    return true;
+}
+
 bool AppListsLibrary(IPadsApplication& app, const QString& name)
 {
     const auto libraries = app.Libraries();
@@ -127,6 +148,10 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
     for (const QString& name : names) {
         if (name.isEmpty())
             continue;
+        if (RefusedForCase(name, kLibKindPartTypes, report)) {
+            all = false;
+            continue;
+        }
         Status(ui, QStringLiteral("Exporting library '") + name + QStringLiteral(". Please wait.."));
         const auto app = Attach(logic);
         if (!app) {
@@ -198,7 +223,7 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
     Status(ui, logic ? QStringLiteral("Exporting libraries from Logic. Please wait..")
                      : QStringLiteral("Exporting libraries from Layout. Please wait.."));
     for (const QString& name : names) {
-        if (name.isEmpty())
+        if (name.isEmpty() || RefusedForCase(name, kLibKindDecals, report))
             continue;
         const auto app = Attach(logic);
         if (!app)

@@ -1,5 +1,7 @@
 #include "verify/engine/AttrCompare.h"
 
+#include "common/StringArrays.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -29,10 +31,28 @@ int CompareDecalLists(const QString& firstValue, const QString& secondValue)
     return kPairEqual;
 }
 
-// Attribute names meet when they are equal upper-cased.
-QString NameKey(const QString& name) { return name.toUpper(); }
+// The marker of the decal-list entry; no attribute read from a design or a library carries it.
+const QString kDecalListMarker = QStringLiteral("decal list");
+
+// Attribute names meet without letter case; the decal-list entry has a key of its own that no
+// attribute name can take.
+QString NameKey(const NameValueRec& entry)
+{
+    return IsDecalListEntry(entry) ? QStringLiteral("d:") : QStringLiteral("a:") + NameKeyNoCase(entry.Name);
+}
 
 } // namespace
+
+NameValueRec DecalListEntry(const QString& decals)
+{
+    NameValueRec entry;
+    entry.Name = QStringLiteral("Decal");
+    entry.Value = decals;
+    entry.Spare = kDecalListMarker;
+    return entry;
+}
+
+bool IsDecalListEntry(const NameValueRec& entry) { return entry.Spare == kDecalListMarker; }
 
 AttrPairRec CompareAttrValues(const NameValueRec& first, const NameValueRec& second)
 {
@@ -40,7 +60,7 @@ AttrPairRec CompareAttrValues(const NameValueRec& first, const NameValueRec& sec
     pair.First = first;
     pair.Second = second;
     pair.FirstState = 0;
-    if (first.Name == QLatin1String("Decal"))
+    if (IsDecalListEntry(first) && IsDecalListEntry(second))
         pair.State = CompareDecalLists(first.Value, second.Value);
     else
         pair.State = first.Value == second.Value ? kPairEqual : kPairDiffers;
@@ -55,11 +75,11 @@ CompareResultRec CompareAttrArrays(const QList<NameValueRec>& first, const QList
     // The first second entry of each name.
     QHash<QString, qsizetype> secondByName;
     for (qsizetype i = second.size() - 1; i >= 0; --i)
-        secondByName.insert(NameKey(second.at(i).Name), i);
+        secondByName.insert(NameKey(second.at(i)), i);
 
     QSet<QString> firstNames;
     for (const NameValueRec& f : first) {
-        const QString key = NameKey(f.Name);
+        const QString key = NameKey(f);
         firstNames.insert(key);
         const auto found = secondByName.constFind(key);
         if (found != secondByName.constEnd()) {
@@ -78,7 +98,7 @@ CompareResultRec CompareAttrArrays(const QList<NameValueRec>& first, const QList
     }
 
     for (const NameValueRec& s : second) {
-        if (firstNames.contains(NameKey(s.Name)))
+        if (firstNames.contains(NameKey(s)))
             continue;
         if (s.Name.isEmpty() || (regardMissingAsEmpty && s.Value.isEmpty()))
             continue;

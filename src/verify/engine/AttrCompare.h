@@ -13,14 +13,21 @@
 
 namespace korvane {
 
-// One pair of the two entries, copied whole. Values compare character for character, except under
-// the name "Decal" (exact case), where both values are decal lists joined by ":": equal when both
+// The entry a run adds for an item's decal list: named "Decal" for the grid, marked as the run's own.
+// It pairs only with the other side's own entry, never with an attribute a user named "Decal" (in any
+// letter case), and an update never writes it into a part.
+NameValueRec DecalListEntry(const QString& decals);
+bool IsDecalListEntry(const NameValueRec& entry);
+
+// One pair of the two entries, copied whole. Values compare character for character, except for the
+// decal-list entries (`DecalListEntry`), where both values are decal lists joined by ":": equal when both
 // are empty, or when every decal of the first value is one of the second value's pieces (so a
 // part's one decal is equal to a part type that allows it among others). Pieces are not trimmed.
 AttrPairRec CompareAttrValues(const NameValueRec& first, const NameValueRec& second);
 
 // The attribute pairs of two lists, only PairCount, Pairs and AnyDifference set. First the first
-// list in order (each entry paired with the first second entry of its name; with
+// list in order (each entry paired with the first second entry of its name, letter case ignored
+// through `SameNameNoCase`, a decal-list entry only with the other decal-list entry; with
 // `regardMissingAsEmpty` a first-only entry is left out), then the second-only entries in order
 // (left out when the name is empty, or with `regardMissingAsEmpty` when the value is empty). With
 // `onlyDifferences` equal pairs are left out. AnyDifference also counts left-out differences of

@@ -1,5 +1,7 @@
 #include "verify/engine/DesignCompareRecs.h"
 
+#include "verify/engine/AttrCompare.h"
+
 #include "common/RunState.h"
 #include "common/StringArrays.h"
 #include "database/Backend.h"
@@ -61,7 +63,7 @@ CompareRec LogicPartToCompareRec(ILogicComponent& part, const QStringList& globa
     rec.Key = part.Parttype();
     rec.ItemName = part.Name();
     if (addDecal)
-        rec.Attributes.append(Entry(QStringLiteral("Decal"), part.PCBDecal()));
+        rec.Attributes.append(DecalListEntry(part.PCBDecal()));
     if (const std::shared_ptr<IPadsAttributes> attrs = part.Attributes()) {
         for (const std::shared_ptr<IPadsAttribute>& attr : *attrs) {
             if (!attr)
@@ -124,7 +126,7 @@ CompareRec LayoutPartToCompareRec(ILayoutComponent& component, const QStringList
     rec.KeyPairCount = 1;
     rec.ItemName = component.Name();
     if (addDecal)
-        rec.Attributes.append(Entry(QStringLiteral("Decal"), component.DecalCompatibleList().join(QLatin1Char(':'))));
+        rec.Attributes.append(DecalListEntry(component.DecalCompatibleList().join(QLatin1Char(':'))));
     if (const std::shared_ptr<IPadsAttributes> attrs = component.Attributes()) {
         for (const std::shared_ptr<IPadsAttribute>& attr : *attrs) {
             if (!attr)

@@ -1,5 +1,7 @@
 #include "verify/engine/LibCompareRecs.h"
 
+#include "verify/engine/AttrCompare.h"
+
 #include "common/MessageBox.h"
 #include "common/StringArrays.h"
 #include "database/Backend.h"
@@ -100,7 +102,7 @@ CompareRec GetLibItemFrPtype(const QString& name, const QStringList& attrFilter,
         }
     }
     if (addDecal)
-        AddToAttrArray(Entry(kDecalAttr, decal), item.Attributes);
+        AddToAttrArray(DecalListEntry(decal), item.Attributes);
     return item;
 }
 
@@ -179,7 +181,7 @@ QList<CompareRec> GetLibDecalCompareRecs(const QStringList& decals, DbError* err
                 attrs.removeAt(i);
         }
         if (!attrs.isEmpty() && attrs.last().Name == kDecalAttr)
-            attrs.last().Value = name;
+            attrs.last() = DecalListEntry(name);
         CompareRec item;
         item.Key = name;
         item.ItemName = name;

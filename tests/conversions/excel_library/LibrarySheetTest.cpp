@@ -172,15 +172,18 @@ TEST(LibrarySheet, TitleRowAndDataRowsCellByCell)
     Worksheet* sheet = exported.book->activeSheet();
     EXPECT_EQ(exported.book->sheetNames(), QStringList{QStringLiteral("Sheet1")});
     EXPECT_EQ(RowTexts(sheet, 1),
-              (QStringList{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "A.B", "Extra", "ELECTRICAL_FIELD"}));
+              (QStringList{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "A.B", "VALUE", "Extra",
+                           "ELECTRICAL_FIELD"}))
+        << "each spelling of a name has its own column";
     EXPECT_EQ(RowTexts(sheet, 2),
-              (QStringList{"P1", "DEC", "UND", "2024.03.12 08:15:00", "10k", "ab", "---", "2 1 0 0 0",
+              (QStringList{"P1", "DEC", "UND", "2024.03.12 08:15:00", "10k", "ab", "---", "---", "2 1 0 0 0",
                            "<gate_start>GATE 1 2 0;G;1 0 U;2 0 U"}));
     EXPECT_EQ(RowTexts(sheet, 3),
-              (QStringList{"P2", "DEC", "UND", "2023.12.31 00:00:00", "22k", "---", "", "2 1 0 0 0", "<gate_start>",
-                           "<sigpin_start> 1 VCC", "2 GND", "<alpha_numeric_start> A1 3", "<unusedpins_start>U 4"}));
+              (QStringList{"P2", "DEC", "UND", "2023.12.31 00:00:00", "---", "---", "22k", "", "2 1 0 0 0",
+                           "<gate_start>", "<sigpin_start> 1 VCC", "2 GND", "<alpha_numeric_start> A1 3",
+                           "<unusedpins_start>U 4"}));
     EXPECT_EQ(sheet->lastRowInColumn(1), 3);
-    for (int c = 1; c <= 13; ++c)
+    for (int c = 1; c <= 14; ++c)
         EXPECT_EQ(sheet->numberFormat(3, c), QStringLiteral("@")) << "column " << c;
 }
 
@@ -233,13 +236,34 @@ print(" ".join("%s:%s:%s" % (ws.cell(2, c).data_type, ws.cell(2, c).number_forma
                                         "s:@:<gate_start>GATE 1 2 0;G;1 0 U;2 0 U"));
 }
 
-TEST(LibrarySheet, NamesDifferingInCaseShareTheFirstSpelling)
+TEST(LibrarySheet, EachSpellingOfANameHasItsOwnColumnAndComesBackUnchanged)
 {
     const QList<PtypeItemRec> parts = {Part("A", {{"Value", "1"}}), Part("B", {{"Mfr", "x"}, {"VALUE", "2"}}),
                                        Part("C")};
-    EXPECT_EQ(GetAttrNameUnion(parts), (QStringList{"Value", "Mfr"}));
+    EXPECT_EQ(GetAttrNameUnion(parts), (QStringList{"Value", "Mfr", "VALUE"}));
     EXPECT_EQ(GetAttrNameUnion({Part("C")}), QStringList{QString()});
     EXPECT_EQ(GetAttrNameUnion({}), QStringList{QString()});
+
+    // An unedited round trip gives every part type its own spelling back, nothing more.
+    ScriptedMessageBox boxes;
+    LibrarySheetExport exported = PtypeItemsToExcel(parts, {}, nullptr, false, QStringLiteral("Lib"));
+    ASSERT_TRUE(exported.ok);
+    Worksheet* sheet = exported.book->activeSheet();
+    EXPECT_EQ(RowTexts(sheet, 1).mid(4, 4), (QStringList{"Value", "Mfr", "VALUE", "ELECTRICAL_FIELD"}));
+    EXPECT_EQ(RowTexts(sheet, 3).mid(4, 3), (QStringList{"---", "x", "2"}));
+    bool abortFlag = false;
+    const QList<PtypeItemRec> back = SaveAndReadBack(*exported.book, abortFlag);
+    ASSERT_EQ(back.size(), 3);
+    const auto pairs = [](const PtypeItemRec& item) {
+        QStringList out;
+        for (const NameValueRec& a : item.Attributes)
+            out << a.Name + u'=' + a.Value;
+        return out;
+    };
+    EXPECT_EQ(pairs(back[0]), QStringList{"Value=1"});
+    EXPECT_EQ(pairs(back[1]), (QStringList{"Mfr=x", "VALUE=2"}));
+    EXPECT_TRUE(pairs(back[2]).isEmpty());
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 TEST(LibrarySheet, PackingOfGateAndUnusedPinLines)

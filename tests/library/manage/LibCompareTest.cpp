@@ -196,15 +196,17 @@ TEST(LibCompareSplit, InBothMarksEveryDifferenceOfTheStoredTimeAsChanged)
     EXPECT_TRUE(CurrentRun().blnLibsChanged);
 }
 
-TEST(LibCompareSplit, NamesCompareExactlyAndTheFirstPadsRecordCounts)
+TEST(LibCompareSplit, NamesCompareWithoutCaseAndTheFirstPadsRecordCounts)
 {
     const QDateTime t = At(2024, 1, 1, 12, 0, 0);
-    const QList<LibFileRec> pads{Rec("Common", t, "/l/Common"), Rec("dup", t, "/l/dup"), Rec("dup", t.addSecs(5), "/x/dup")};
+    const QList<LibFileRec> pads{Rec("Common", t, "/l/Common"), Rec("dup", t, "/l/dup"), Rec("DUP", t.addSecs(5), "/x/dup")};
     const QList<LibFileRec> db{Rec("common", t), Rec("dup", t), Rec("", {})};
 
-    EXPECT_EQ(Names(GetLibsNotIn(pads, db)), QStringList{"Common|/l/Common"});
-    EXPECT_EQ(Names(GetLibsNotIn(db, pads)), (QStringList{"common|", "|"}));
-    EXPECT_EQ(Names(GetLibsInBoth(db, pads)), QStringList{"dup|"}) << "the first of the repeated name is compared";
+    // The back end holds one library per name in any case, so the split does too.
+    EXPECT_TRUE(GetLibsNotIn(pads, db).isEmpty());
+    EXPECT_EQ(Names(GetLibsNotIn(db, pads)), QStringList{"|"});
+    EXPECT_EQ(Names(GetLibsInBoth(db, pads)), (QStringList{"common|", "dup|"}))
+        << "the first of the repeated name is compared";
 
     // Empty-list rules.
     EXPECT_EQ(Names(GetLibsNotIn(pads, {})), Names(pads));

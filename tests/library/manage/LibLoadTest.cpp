@@ -16,6 +16,7 @@
 #include "support/TempBackend.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace korvane {
 namespace {
@@ -226,6 +227,38 @@ TEST_F(LibLoadTest, UnloadOfAPartTypeLibraryKeepsTheOtherLibrarysSideTableRows)
     QSqlQuery q(adoConn());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_Value")) && q.next());
     EXPECT_EQ(q.value(0).toLongLong(), 1) << "only the resistors row is left";
+}
+
+TEST_F(LibLoadTest, ALibraryWhoseNameDiffersOnlyInCaseFromAStoredOneIsRefused)
+{
+    AddLibraryFrom(QStringLiteral("Common"), test::FixturePath(QStringLiteral("library/manage/resistors.p")));
+    const auto rows = [] {
+        QStringList out;
+        QSqlQuery q(adoConn());
+        q.exec(QStringLiteral("SELECT * FROM Parttypes ORDER BY QX_ID"));
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < q.record().count(); ++c)
+                row << q.value(c).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    QStringList report, loaded;
+    bool duplicates = false;
+    ASSERT_TRUE(LoadSelectedPtypeLibs({"common"}, report, true, duplicates));
+    const QStringList before = rows();
+    const QVariant stamp = Stamp("common", 0);
+    ASSERT_EQ(before.size(), 2);
+
+    report.clear();
+    EXPECT_FALSE(LoadSelectedPtypeLibs({"Common"}, report, true, duplicates, &loaded));
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_TRUE(report.contains(QStringLiteral("Library 'Common' not loaded: the database holds the library 'common', "
+                                               "whose name differs only in letter case.")))
+        << report.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(), before) << "common's part types are neither replaced nor marked";
+    EXPECT_EQ(Stamp("common", 0), stamp);
 }
 
 TEST_F(LibLoadTest, EveryRowOfAFamilyLeavesOnlyItsOwnList)

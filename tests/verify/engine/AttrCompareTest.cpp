@@ -119,17 +119,53 @@ TEST(CompareAttrValues, DecalListsAndPlainText)
         // Empty pieces of a value that is not empty count as pieces.
         {"Decal", "SO8:", ":SO8", kPairEqual},
         {"Decal", "SO8:", "SO8", kPairDiffers},
-        // Only the exact name "Decal" holds decal lists.
+        // Only the run's own decal-list entries hold decal lists: attributes named "Decal" in any case
+        // compare as text.
         {"DECAL", "SO8", "SO8:SO8W", kPairDiffers},
         {"decal", "SO8", "SO8", kPairEqual},
         {"Value", "2.54", "2.540", kPairDiffers},
         {"Value", "10k", "10k", kPairEqual},
     };
     for (const auto& c : cases) {
-        const AttrPairRec pair = CompareAttrValues(Attr(c.name, c.first), Attr(c.name, c.second));
+        const bool own = QByteArray(c.name) == "Decal";
+        const AttrPairRec pair = own ? CompareAttrValues(DecalListEntry(c.first), DecalListEntry(c.second))
+                                     : CompareAttrValues(Attr(c.name, c.first), Attr(c.name, c.second));
         EXPECT_EQ(pair.State, c.state) << c.name << " '" << c.first << "' against '" << c.second << "'";
         EXPECT_EQ(pair.First.Value, QString::fromUtf8(c.first));
         EXPECT_EQ(pair.Second.Value, QString::fromUtf8(c.second));
+    }
+}
+
+TEST(CompareAttrArrays, TheDecalListEntryPairsOnlyWithTheOtherSidesOwn)
+{
+    // Design first (the run's entry leads), library second (the run's entry closes the list).
+    const struct {
+        const char* what;
+        QList<NameValueRec> first;
+        QList<NameValueRec> second;
+        const char* pairs;
+        const char* libraryDecal; // the second value of the decal-list pair
+    } cases[] = {
+        {"same decal, DECAL attribute on both sides",
+         {DecalListEntry("R0805"), Attr("DECAL", "size 0805")},
+         {Attr("DECAL", "size 0805"), DecalListEntry("R0805:R0805W")}, "Decal:0 DECAL:0", "R0805:R0805W"},
+        {"differing decal, DECAL attribute on both sides",
+         {DecalListEntry("R0603"), Attr("DECAL", "size 0805")},
+         {Attr("DECAL", "size 0805"), DecalListEntry("R0805")}, "Decal:1 DECAL:0", "R0805"},
+        {"same decal, differing decal attribute",
+         {DecalListEntry("R0805"), Attr("decal", "size 0805")},
+         {Attr("DECAL", "size 0603"), DecalListEntry("R0805")}, "Decal:0 decal:1", "R0805"},
+        {"an attribute named exactly Decal",
+         {DecalListEntry("R0805"), Attr("Decal", "R0603")},
+         {Attr("Decal", "R0603"), DecalListEntry("R0805")}, "Decal:0 Decal:0", "R0805"},
+    };
+    for (const auto& c : cases) {
+        const CompareResultRec result = CompareAttrArrays(c.first, c.second, false, false);
+        EXPECT_EQ(Pairs(result), QString::fromUtf8(c.pairs)) << c.what;
+        ASSERT_FALSE(result.Pairs.isEmpty()) << c.what;
+        const AttrPairRec& own = result.Pairs.first();
+        EXPECT_TRUE(IsDecalListEntry(own.First) && IsDecalListEntry(own.Second)) << c.what;
+        EXPECT_EQ(own.Second.Value, QString::fromUtf8(c.libraryDecal)) << c.what;
     }
 }
 
@@ -147,7 +183,7 @@ class CompareItemListsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CompareRec u1 = Item("IC-SO8", "U1", Attrs({{"Value", "1"}, {"Decal", "SO8"}}));
+        CompareRec u1 = Item("IC-SO8", "U1", Attrs({{"Value", "1"}}) << DecalListEntry("SO8"));
         u1.Source = QStringLiteral("PowerLogic");
         u1.KeyPairs = Attrs({{"parttype", "IC-SO8"}, {"decal", "SO8"}});
         u1.KeyPairCount = 1;
@@ -159,7 +195,7 @@ protected:
         m_design = {u1, u2, Item("", "U3", Attrs({{"Value", "1"}})), Item("CAP", "C1", Attrs({{"Value", "1n"}})),
                     Item("ic-so8", "U4", Attrs({{"Value", "2"}}))};
 
-        CompareRec ic = Item("IC-SO8", "Parttype", Attrs({{"Value", "2"}, {"Decal", "SO8:SO8W"}}));
+        CompareRec ic = Item("IC-SO8", "Parttype", Attrs({{"Value", "2"}}) << DecalListEntry("SO8:SO8W"));
         ic.Source = QStringLiteral("Library");
         ic.KeyPairs = Attrs({{"parttype", "IC-SO8"}, {"decal", "SO8:SO8W"}});
         ic.KeyPairCount = 2;
