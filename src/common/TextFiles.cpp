@@ -2,6 +2,7 @@
 
 #include "common/Cp1252.h"
 #include "common/MessageBox.h"
+#include "common/PathHelpers.h"
 
 #include <QFile>
 #include <QDir>
@@ -250,6 +251,41 @@ QString PickIniValue(const QStringList& lines, const QString& key)
         return value;
     }
     return {};
+}
+
+QStringList SplitLinesKeepingEnds(const QString& text, QStringList& lineEnds)
+{
+    QStringList lines;
+    lineEnds.clear();
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
+            lineEnds.append(QStringLiteral("\r\n"));
+            ++i;
+        } else {
+            lineEnds.append(QString(c));
+        }
+        start = i + 1;
+    }
+    if (start < n) {
+        lines.append(text.mid(start));
+        lineEnds.append(QString());
+    }
+    return lines;
+}
+
+qsizetype LastNonBlankLine(const QStringList& lines)
+{
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!TrimBlanks(lines.at(i)).isEmpty())
+            return i;
+    }
+    return -1;
 }
 
 } // namespace korvane

@@ -18,6 +18,11 @@ namespace korvane {
 
 // The lines of a text, split at CR LF, CR or LF.
 QStringList SplitFileLines(const QString& text);
+// The lines as SplitFileLines cuts them, with the end of each line in `lineEnds` ("\r\n", "\r",
+// "\n", or empty for a last line without one): the text is the lines joined with their ends.
+QStringList SplitLinesKeepingEnds(const QString& text, QStringList& lineEnds);
+// The index of the last line holding more than blanks, or -1.
+qsizetype LastNonBlankLine(const QStringList& lines);
 
 // The whole file decoded; false (with the failure when asked) when it could not be read.
 bool ReadAnsiText(const QString& path, QString& text, FileFailure* failure = nullptr);

@@ -30,6 +30,8 @@ public:
 class IPadsLibraryItems : public IPadsCollection<IPadsLibraryItem> {
 public:
     virtual PadsLibraryItemKind Kind() const = 0;
+    // The line end of the file the items were read from: an export of them is written with it.
+    virtual QString LineBreak() const { return QStringLiteral("\r\n"); }
 };
 
 class IPadsLibrary {
@@ -42,6 +44,9 @@ public:
     // Filter "" or "*" gives every item, any other text the one item of that name (ignoring case).
     virtual std::shared_ptr<IPadsLibraryItems> GetLibraryItems(PadsLibraryItemKind kind,
                                                                const QString& filter) const = 0;
+    // Why the last GetLibraryItems gave null (a malformed file names its file and line); success
+    // when the application tells nothing more.
+    virtual PadsStatus LastItemsStatus() const { return PadsStatus::Success(); }
     // Imports the items of an exported library file (its kind from its header). Flag 1 replaces
     // items of the same name in place and appends the new ones; other flags add new ones only.
     // The value is the names imported.

@@ -3,6 +3,7 @@
 #include "common/Files.h"
 #include "common/TextFiles.h"
 #include "common/PadsLineWords.h"
+#include "common/PadsPartTypeText.h"
 
 #include <QFileInfo>
 
@@ -41,17 +42,6 @@ struct SplitFault {
     QString what;
 };
 
-// Part types whose flags have exactly one of the bit values 1 and 2 set hold one gate block
-// whatever their gate count says; flags 2 and 10 leave the pin count out of the block.
-int GateBlockCount(int gates, int flags)
-{
-    const bool one = (flags & 1) != 0;
-    const bool two = (flags & 2) != 0;
-    return one != two ? 1 : gates;
-}
-
-bool CountsPinsInGateBlock(int flags) { return flags != 2 && flags != 10; }
-
 QDateTime ReadTimeStamp(const QString& line)
 {
     const QStringList words = SplitToWords(line);
@@ -73,9 +63,17 @@ QDateTime ReadTimeStamp(const QString& line)
 
 class ItemSplitter {
 public:
-    ItemSplitter(const QStringList& lines, PadsLibraryItemKind kind, int firstLineNumber)
-        : m_lines(lines), m_kind(kind), m_base(firstLineNumber)
+    ItemSplitter(const QStringList& lines, const QStringList& lineEnds, PadsLibraryItemKind kind, int firstLineNumber)
+        : m_lines(lines), m_ends(lineEnds), m_kind(kind), m_base(firstLineNumber)
     {
+        // Part types are read up to the file's "*END*" line (lines after it are no items).
+        m_partTypeEnd = m_lines.size();
+        for (qsizetype i = m_lines.size() - 1; i >= 0; --i)
+            if (!m_lines[i].trimmed().isEmpty()) {
+                if (m_lines[i].trimmed() == kEnd)
+                    m_partTypeEnd = i;
+                break;
+            }
     }
 
     QList<PadsLibraryItemText> Split()
@@ -172,31 +170,30 @@ private:
         }
     }
 
-    // name decals units family attrs gates sigpins alphapins flags ...
+    // The part type by the grammar every reader of the file shares.
     void ReadPartType()
     {
-        qsizetype h = 0;
-        const QStringList w = Header(9, &h);
-        const int attrs = Count(w, 5, h);
-        const int gates = Count(w, 6, h);
-        const int sigPins = Count(w, 7, h);
-        const int alphaPins = Count(w, 8, h);
-        const int flags = Count(w, 9, h);
-        // The line after the header is the time stamp, whatever it holds.
-        m_item.timeStamp = ReadTimeStamp(Take(h));
-        TakeMany(h, attrs);
-        for (int g = 0, blocks = GateBlockCount(gates, flags); g < blocks; ++g) {
-            qsizetype at = 0;
-            const QStringList gate = TakeWords(h, &at);
-            const int decals = Count(gate, 2, at);
-            const int pins = CountsPinsInGateBlock(flags) ? Count(gate, 3, at) : 0;
-            TakeMany(at, qint64(decals) + pins);
+        const PartTypeTextReader reader(m_lines, m_ends, m_partTypeEnd);
+        try {
+            const PartTypeText text = reader.Read(m_pos);
+            m_item.name = text.name;
+            m_item.lines = text.ItemLines();
+            m_item.timeStamp = ReadTimeStamp(text.timeStampLine);
+        } catch (const PartTypeTextFault& fault) {
+            m_item.name = SplitToWords(m_lines.value(fault.lineIndex)).value(0);
+            switch (fault.kind) {
+            case PartTypeTextFault::ShortHeader:
+                throw SplitFault{FileLine(fault.lineIndex),
+                                 QStringLiteral("The header line of a part type needs 9 words (8 with an empty PCB "
+                                                "decal field)")};
+            case PartTypeTextFault::BadCount:
+                throw SplitFault{FileLine(fault.lineIndex),
+                                 QStringLiteral("A count of the line is no number or runs past the end of the items")};
+            case PartTypeTextFault::BadLine:
+                break;
+            }
+            throw SplitFault{FileLine(fault.lineIndex), QStringLiteral("The attribute line holds one double quote")};
         }
-        TakeMany(h, sigPins);
-        // Alphanumeric pin lines run to the next empty line.
-        if (alphaPins > 0)
-            while (m_pos < m_lines.size() && !m_lines[m_pos].isEmpty() && !m_lines[m_pos].startsWith(kEnd))
-                m_item.lines << m_lines[m_pos++];
     }
 
     // name units x y attrs labels pieces texts terminals stacks ...
@@ -262,8 +259,10 @@ private:
     }
 
     const QStringList& m_lines;
+    const QStringList& m_ends;
     PadsLibraryItemKind m_kind;
     int m_base;
+    qsizetype m_partTypeEnd = 0;
     qsizetype m_pos = 0;
     PadsLibraryItemText m_item;
 };
@@ -308,10 +307,11 @@ std::optional<PadsLibraryItemKind> KindOfNumber(int number)
 }
 
 PadsResult<QList<PadsLibraryItemText>> SplitLibraryItems(const QStringList& lines, PadsLibraryItemKind kind,
-                                                         const QString& path, int firstLineNumber)
+                                                         const QString& path, int firstLineNumber,
+                                                         const QStringList& lineEnds)
 {
     try {
-        return {PadsStatus::Success(), ItemSplitter(lines, kind, firstLineNumber).Split()};
+        return {PadsStatus::Success(), ItemSplitter(lines, lineEnds, kind, firstLineNumber).Split()};
     } catch (const SplitFault& fault) {
         return {PadsStatus::BadFile(path, fault.line, fault.what), {}};
     }
@@ -327,14 +327,16 @@ PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path)
         return {PadsStatus::Error(PadsStatus::PermissionDenied,
                                   QStringLiteral("%1: %2").arg(failure.description, path)),
                 {}};
-    const QStringList lines = SplitFileLines(text);
+    QStringList lineEnds;
+    const QStringList lines = SplitLinesKeepingEnds(text, lineEnds);
     PadsLibraryFileText file;
+    file.lineBreak = LineBreakOfText(lineEnds);
     const std::optional<PadsLibraryItemKind> kind = KindOfHeaderLine(lines.value(0));
     if (!kind)
         return {PadsStatus::BadFile(path, 1, QStringLiteral("Not a PADS library file")), {}};
     file.kind = *kind;
     file.headerLine = lines[0];
-    PadsResult<QList<PadsLibraryItemText>> items = SplitLibraryItems(lines.mid(1), file.kind, path, 2);
+    PadsResult<QList<PadsLibraryItemText>> items = SplitLibraryItems(lines.mid(1), file.kind, path, 2, lineEnds.mid(1));
     if (!items)
         return {items.status, {}};
     file.items = items.value;
@@ -342,27 +344,37 @@ PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path)
     for (qsizetype i = lines.size() - 1; i >= 0; --i)
         if (!lines[i].trimmed().isEmpty()) {
             file.endLine = lines[i].trimmed() == kEnd;
+            // The empty lines before "*END*" stay as the file has them when it is written again.
+            if (file.endLine && !file.items.isEmpty()) {
+                int gap = 0;
+                for (qsizetype j = i - 1; j > 0 && lines[j].isEmpty(); --j)
+                    ++gap;
+                file.endGap = gap;
+            }
             break;
         }
     return {PadsStatus::Success(), file};
 }
 
-QStringList LibraryFileLines(const QString& headerLine, const QList<QStringList>& itemLines)
+QStringList LibraryFileLines(const QString& headerLine, const QList<QStringList>& itemLines, int endGap)
 {
     QStringList lines{headerLine};
     for (const QStringList& item : itemLines) {
         lines << QString();
         lines << item;
     }
-    lines << QString() << kEnd;
+    const int gap = endGap >= 0 ? endGap : (itemLines.isEmpty() ? 1 : 2);
+    for (int i = 0; i < gap; ++i)
+        lines << QString();
+    lines << kEnd;
     return lines;
 }
 
-PadsStatus WriteLibraryFileLines(const QString& path, const QStringList& lines)
+PadsStatus WriteLibraryFileLines(const QString& path, const QStringList& lines, const QString& lineBreak)
 {
     if (IsFileReadOnly(path))
         return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("Permission denied: ") + path);
-    if (!WriteLinesToFile(lines, path))
+    if (lines.isEmpty() || !WriteAnsiText(path, lines.join(lineBreak) + lineBreak))
         return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The file cannot be written: ") + path);
     return PadsStatus::Success();
 }

@@ -21,7 +21,7 @@ namespace korvane {
 // One item of a library file as it stands in the file.
 struct PadsLibraryItemText {
     QString name;        // the first word of its header line
-    QStringList lines;   // header line first, no empty lines
+    QStringList lines;   // header line first, no empty lines; a value over several lines is one entry
     QDateTime timeStamp; // from its "TIMESTAMP" line; invalid when it has none
     int firstLine = 0;   // 1-based line of the header in the file read
 };
@@ -33,6 +33,8 @@ struct PadsLibraryFileText {
     QList<PadsLibraryItemText> items;
     bool endLine = false;  // the file's last non-empty line is "*END*": the file was written whole
     int lineCount = 0;     // lines of the file, empty ones included
+    QString lineBreak = QStringLiteral("\r\n"); // the line end the file is written with ("\n" in an LF file)
+    int endGap = -1;       // empty lines between the last item and "*END*" as read (-1: as PADS writes them)
 };
 
 // "07" for PADS 2007 (a version text beginning "2007"), else "9".
@@ -51,20 +53,26 @@ std::optional<PadsLibraryItemKind> KindOfNumber(int number);
 // Splits the lines that follow a file's header line into items of the kind. `firstLineNumber` is
 // the file line of lines[0], `path` only names the file in messages. A header line with too few
 // words, a count that is no number or one that runs past the end is status 5 naming the file and
-// the line that holds it; nothing is returned then.
+// the line that holds it; nothing is returned then. Part types follow the shared grammar
+// (common/PadsPartTypeText.h): `lineEnds`, when given, tell a CR CR LF break inside a value, and a
+// value over several lines is one entry of the item's lines, its breaks in it.
 PadsResult<QList<PadsLibraryItemText>> SplitLibraryItems(const QStringList& lines, PadsLibraryItemKind kind,
-                                                         const QString& path, int firstLineNumber);
+                                                         const QString& path, int firstLineNumber,
+                                                         const QStringList& lineEnds = {});
 
 // Reads a library or export file: its first line must be a "*PADS-LIBRARY-" header. 53 when the
 // file is missing, 70 when it cannot be read, 5 when it is malformed.
 PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path);
 
 // The whole text of a library file or export: the header, then per item an empty line and its
-// lines, then an empty line and "*END*".
-QStringList LibraryFileLines(const QString& headerLine, const QList<QStringList>& itemLines);
+// lines, then `endGap` empty lines and "*END*". PADS leaves two empty lines after the last item,
+// one in a file without items: that is what a negative `endGap` gives.
+QStringList LibraryFileLines(const QString& headerLine, const QList<QStringList>& itemLines, int endGap = -1);
 
-// Writes the lines with CR LF through a temporary file renamed over the target, so the file is
-// written whole or not at all. 70 when the file is read-only or cannot be written.
-PadsStatus WriteLibraryFileLines(const QString& path, const QStringList& lines);
+// Writes the lines, each ended by `lineBreak` (CR LF as PADS writes them), through a temporary file
+// renamed over the target, so the file is written whole or not at all. 70 when the file is
+// read-only or cannot be written.
+PadsStatus WriteLibraryFileLines(const QString& path, const QStringList& lines,
+                                 const QString& lineBreak = QStringLiteral("\r\n"));
 
 } // namespace korvane

@@ -2,6 +2,8 @@
 
 #include "common/PathHelpers.h"
 #include "common/RunState.h"
+#include "pads/PadsLibraryText.h"
+#include "pads/PadsSessionService.h"
 #include "pads/PadsSessions.h"
 
 namespace korvane {
@@ -28,6 +30,12 @@ QString LibExtensionForPadsRoot(const QString& padsRoot, const QString& current)
     if (padsRoot.contains(QStringLiteral("9.")) || padsRoot.contains(QStringLiteral("PADSVX")))
         return QStringLiteral("9");
     return current;
+}
+
+QString LibExtensionForSession(const QString& current)
+{
+    const QString version = PadsSessionInForce().Version();
+    return version.isEmpty() ? current : LibraryVersionWord(version);
 }
 
 } // namespace korvane

@@ -15,4 +15,9 @@ bool FindPADSRoot();
 // else "9" when it contains "9." or "PADSVX" (case-sensitive), else `current` unchanged.
 QString LibExtensionForPadsRoot(const QString& padsRoot, const QString& current);
 
+// The library version word of the PADS version the session reports ("07" for 2007, else "9"):
+// the running PADS Logic's, else the running PADS Layout's, else the version the machine's session
+// holds; `current` unchanged when no session is known.
+QString LibExtensionForSession(const QString& current);
+
 } // namespace korvane

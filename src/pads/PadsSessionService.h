@@ -26,6 +26,9 @@ public:
     virtual bool StartProgram(const QString& programFile) = 0;
     // The titles of the desktop's windows: one main window per running application, then others.
     virtual QStringList WindowTitles() = 0;
+    // The PADS version the session reports ("9.5", "2007.4"): the running PADS Logic's, else the
+    // running PADS Layout's; "" when neither runs.
+    virtual QString Version();
 };
 
 // The session of this machine.
@@ -36,6 +39,8 @@ public:
     bool StartLogic() override;
     bool StartProgram(const QString& programFile) override;
     QStringList WindowTitles() override;
+    // Also the version the session file holds when nothing runs.
+    QString Version() override;
 };
 
 // The bundle's session, or the machine's when the bundle has none.

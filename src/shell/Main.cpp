@@ -152,6 +152,9 @@ void Main::ReadRunSettings()
         txbPadsFolder = run.strPadsRoot;
         run.strLibExtension = LibExtensionForPadsRoot(run.strPadsRoot, run.strLibExtension);
     }
+    // Without a word from the PADS folder, the session's PADS version gives it.
+    if (run.strLibExtension.isEmpty())
+        run.strLibExtension = LibExtensionForSession(run.strLibExtension);
     run.blnAtonModuleOK = IsAtonModuleOK();
     const bool debugMode = GetDebugMode();
     run.blnAtonEnabled = debugMode;

@@ -159,7 +159,8 @@ TEST_F(DxCollectTest, FindNamesFrArrayGivesTheReadersBlocksAndRefusesCutOffOrMal
     const QByteArray noEnd = whole.left(whole.indexOf("*END*"));
     QByteArray tooMany = whole;
     tooMany.replace("OPAMP.1          32000 32000 100 10 100 10 0 1 0 1", "OPAMP.1          32000 32000 100 10 100 10 0 1 0 3");
-    const Case cases[] = {{"cut before *END*", noEnd, "line 38"}, {"a count past the end", tooMany, "line 27"}};
+    // The export ends its items with two empty lines, as PADS does: the cut file's last line is 39.
+    const Case cases[] = {{"cut before *END*", noEnd, "line 39"}, {"a count past the end", tooMany, "line 27"}};
     for (const Case& c : cases) {
         test::WriteBytes(file, c.text);
         boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'FindNamesFrArray'."));

@@ -259,3 +259,24 @@ TEST(MalformedLayoutBoard, TheSessionRefusesADamagedBoardAndKeepsTheOpenOne)
     EXPECT_TRUE(opened.description.contains(damaged + QStringLiteral(", line 8"))) << opened.description.toStdString();
     EXPECT_EQ(layout->ActiveDocument()->FullName(), sound);
 }
+
+// A design cut off after any of its lines lacks the "*END*" line PADS writes last: refused,
+// naming the file and the last line it holds, and nothing of it is read.
+TEST(MalformedLogicDesign, ADesignCutAfterAnyLineIsRefused)
+{
+    for (int kept = 1; kept < kLogicLines.size(); ++kept) {
+        SCOPED_TRACE(kept);
+        const QStringList lines = kLogicLines.mid(0, kept);
+        int last = kept;
+        while (lines[last - 1].trimmed().isEmpty())
+            --last;
+        LogicDesign design;
+        const PadsStatus parsed = design.Parse(Bytes(lines), QStringLiteral("cut.txt"));
+        EXPECT_EQ(parsed.number, PadsStatus::Failed);
+        EXPECT_TRUE(parsed.description.contains(QStringLiteral("cut.txt, line %1").arg(last)))
+            << parsed.description.toStdString();
+        EXPECT_TRUE(design.Components().isEmpty());
+    }
+    LogicDesign whole;
+    EXPECT_TRUE(whole.Parse(Bytes(kLogicLines), QStringLiteral("whole.txt")).ok);
+}

@@ -185,8 +185,10 @@ TEST(PadsLibraryText, AnEmptyLibraryIsItsHeaderAndEnd)
 {
     EXPECT_EQ(LibraryFileLines(QStringLiteral("*PADS-LIBRARY-LINE-ITEMS-V9*"), {}),
               QStringList({"*PADS-LIBRARY-LINE-ITEMS-V9*", "", "*END*"}));
+    // PADS leaves two empty lines after the last item (every real export does); a file keeps its own.
     EXPECT_EQ(LibraryFileLines(QStringLiteral("H"), {{"A 1", "a"}, {"B 2"}}),
-              QStringList({"H", "", "A 1", "a", "", "B 2", "", "*END*"}));
+              QStringList({"H", "", "A 1", "a", "", "B 2", "", "", "*END*"}));
+    EXPECT_EQ(LibraryFileLines(QStringLiteral("H"), {{"A 1"}}, 1), QStringList({"H", "", "A 1", "", "*END*"}));
 }
 
 TEST(PadsLibraryText, TheReadTellsAWholeFileFromOneCutBeforeItsEnd)

@@ -154,7 +154,7 @@ TEST_F(PadsSessionTest, StartByProgramFileStartsTheApplicationItNames)
 
 TEST_F(PadsSessionTest, WindowTitlesFollowDocumentDemoAndModified)
 {
-    writeFile(QStringLiteral("designs/amp.sch"), "*PADS-LOGIC-V9.0*\r\n");
+    writeFile(QStringLiteral("designs/amp.sch"), "*PADS-LOGIC-V9.0*\r\n*END*     OF ASCII OUTPUT FILE\r\n");
     writeFile(QStringLiteral("designs/amp.asc"), "!PADS-POWERPCB-V9.0-MILS!\r\n");
     ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
     PadsStartOptions demo;
@@ -178,8 +178,8 @@ TEST_F(PadsSessionTest, WindowTitlesFollowDocumentDemoAndModified)
 
 TEST_F(PadsSessionTest, OpenDocumentChecksTheFileAndKeepsUnsavedEdits)
 {
-    writeFile(QStringLiteral("designs/amp.sch"), "*PADS-LOGIC-V9.0*\r\n");
-    writeFile(QStringLiteral("designs/old.sch"), "*PADS-POWERLOGIC-V5.0-MILS*\r\n");
+    writeFile(QStringLiteral("designs/amp.sch"), "*PADS-LOGIC-V9.0*\r\n*END*     OF ASCII OUTPUT FILE\r\n");
+    writeFile(QStringLiteral("designs/old.sch"), "*PADS-POWERLOGIC-V5.0-MILS*\r\n*END*     OF ASCII OUTPUT FILE\r\n");
     writeFile(QStringLiteral("designs/board.asc"), "!PADS-POWERPCB-V9.0-MILS!\r\n");
     const auto logic = [&] { return session.Logic(); };
     EXPECT_EQ(session.OpenDocument(PadsApp::Logic, path(QStringLiteral("designs/amp.sch"))).number, PadsStatus::NoDocument);

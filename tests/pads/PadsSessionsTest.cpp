@@ -182,7 +182,7 @@ TEST_F(PadsSessionsTest, PadsRootAndPt9Library)
 
 TEST_F(PadsSessionsTest, RequireLogicSessionAsksBeforeStarting)
 {
-    writeFile(path(QStringLiteral("amp.sch")), "*PADS-LOGIC-V9.0*\r\n");
+    writeFile(path(QStringLiteral("amp.sch")), "*PADS-LOGIC-V9.0*\r\n*END*     OF ASCII OUTPUT FILE\r\n");
     ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::No, QStringLiteral("PADS Logic session required to use this feature. Press OK to open PADS Logic."));
     EXPECT_FALSE(RequireLogicSession(QString(), path(QStringLiteral("amp.sch"))));

@@ -58,7 +58,7 @@ TEST(Padssim, CommandsChangeTheSession)
     QDir().mkpath(dir.filePath(QStringLiteral("designs")));
     QFile design(dir.filePath(QStringLiteral("designs/amp.sch")));
     ASSERT_TRUE(design.open(QIODevice::WriteOnly));
-    design.write("*PADS-LOGIC-V9.0*\r\n");
+    design.write("*PADS-LOGIC-V9.0*\r\n*END*     OF ASCII OUTPUT FILE\r\n");
     design.close();
 
     EXPECT_EQ(Padssim(session, {QStringLiteral("start"), QStringLiteral("logic"), QStringLiteral("--version"),

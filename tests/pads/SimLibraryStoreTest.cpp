@@ -209,7 +209,7 @@ TEST_F(SimLibraryStoreTest, ExportWritesHeaderItemsAndEndWithCrLf)
         QStringList expected{LibraryHeaderLine(c.kind, QStringLiteral("9"))};
         for (const auto& item : *items)
             expected << QString() << item->Lines();
-        expected << QString() << QStringLiteral("*END*");
+        expected << QString() << QString() << QStringLiteral("*END*"); // two empty lines, as PADS writes
         EXPECT_EQ(ReadBytes(path(QString::fromLatin1(c.written))), CrLf(expected));
     }
     // The CAE decals lost their doubled empty lines, the line items gained separators.
@@ -305,9 +305,10 @@ TEST_F(SimLibraryStoreTest, CaeDecalsWithDoubledEmptyLinesAndLinesWithoutSeparat
     const QByteArray gates = ReadBytes(path(QStringLiteral("libs/fresh.ld9")));
     const QByteArray lines = ReadBytes(path(QStringLiteral("libs/fresh.ln9")));
     EXPECT_TRUE(gates.contains("0 2 0\r\n\r\nPIN "));
-    EXPECT_FALSE(gates.contains("\r\n\r\n\r\n"));
     EXPECT_TRUE(lines.contains("TITLE:\r\n\r\nLOGO "));
-    EXPECT_TRUE(gates.endsWith("200   0\r\n\r\n*END*\r\n"));
+    // Two empty lines before "*END*", as PADS writes them, and nowhere else.
+    EXPECT_TRUE(gates.endsWith("200   0\r\n\r\n\r\n*END*\r\n"));
+    EXPECT_FALSE(gates.chopped(9).contains("\r\n\r\n\r\n"));
 }
 
 TEST_F(SimLibraryStoreTest, CreateLibraryMakesFourEmptyFilesAndListsTheLibraryOnce)

@@ -51,7 +51,8 @@ TEST_F(Startup, FirstRunCreatesTypedBackEndFromTemplate)
     EXPECT_EQ(main->Caption, ProgramVersionText());
     EXPECT_EQ(Backend::strDBStatus, ProgramVersionText() + QStringLiteral(" connected to ") + created);
     EXPECT_EQ(CurrentRun().strPadsRoot, QStringLiteral("/opt/PADS2007/bin"));
-    EXPECT_EQ(CurrentRun().strLibExtension, QString()); // the folder does not exist here
+    // The folder does not exist here: the running session's PADS version (9.5) gives the word.
+    EXPECT_EQ(CurrentRun().strLibExtension, QStringLiteral("9"));
     EXPECT_EQ(CurrentRun().strAtonLogPath, DebugLogFilePath());
     EXPECT_FALSE(registry->RunEnded());
 }

@@ -7,6 +7,7 @@
 #include "library/formats/AbsValue.h"
 #include "library/formats/AbsValueSettings.h"
 #include "common/PadsLineWords.h"
+#include "common/PadsPartTypeText.h"
 
 #include <algorithm>
 
@@ -16,64 +17,9 @@ namespace {
 
 const QString kTitle = QStringLiteral("Korvane:");
 
-// A malformed spot of the file; caught inside the reader, never thrown to its callers.
-struct ReadFault {
-    qsizetype lineIndex;  // 0-based index into the file's lines
-};
-
-// A number the header announces: a plain decimal integer.
-qint64 CountOf(const QString& word, qsizetype lineIndex)
-{
-    bool ok = false;
-    const qint64 value = word.toLongLong(&ok, 10);
-    if (!ok)
-        throw ReadFault{lineIndex};
-    return value;
-}
-
-// A number of lines (or of items of at least one line each) that must still be in the file: a
-// negative count or one beyond the lines left is a malformed file, never a loop or an overflow.
-qint64 LineCountOf(const QString& word, qsizetype lineIndex, qsizetype linesLeft)
-{
-    const qint64 value = CountOf(word, lineIndex);
-    if (value < 0 || value > linesLeft)
-        throw ReadFault{lineIndex};
-    return value;
-}
-
-// The first line of a gate block, in the current form ("GATE ...") or the older one ("G:<decal>...").
-bool IsGateLine(const QString& line)
-{
-    return line.startsWith(QLatin1String("GATE ")) || line == QLatin1String("GATE") || line.startsWith(QLatin1String("G:"));
-}
-
-// PADS leaves the decal field of a part type without PCB decal empty: the name is followed by two
-// blanks ("1117-3.3  I UND 5 1 0 0 0"), so the header has eight words where others have nine.
-bool HasEmptyDecalField(const QString& header)
-{
-    const QStringList fields = header.split(u' ');
-    return fields.size() > 2 && !fields.at(0).isEmpty() && fields.at(1).isEmpty();
-}
-
-// The index of the last line holding more than blanks, or -1.
-qsizetype LastNonBlankLine(const QStringList& lines)
-{
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (!TrimBlanks(lines.at(i)).isEmpty())
-            return i;
-    }
-    return -1;
-}
-
-// A part-type header line splits at single spaces into five or more items (empty ones count).
-bool IsFirstHeaderCandidate(const QString& line)
-{
-    return line.split(u' ').size() >= 5;
-}
-
 bool HasPartTypeHeader(const QStringList& lines)
 {
-    return std::any_of(lines.cbegin(), lines.cend(), IsFirstHeaderCandidate);
+    return std::any_of(lines.cbegin(), lines.cend(), IsFirstPartTypeHeaderCandidate);
 }
 
 class PartTypeReader {
@@ -83,76 +29,50 @@ public:
         : m_lines(lines), m_ends(lineEnds), m_path(path), m_library(libraryName), m_valueAttrs(valueAttrs),
           m_defaultValueAttr(defaultValueAttr)
     {
-        if (m_ends.size() != m_lines.size())
-            m_ends.clear();
     }
 
     bool Run(QList<PtypeItemRec>& items, QString& errorText, bool& empty);
 
 private:
-    // The line at `index`; past the end of the file the count read at `countLine` was wrong.
-    const QString& LineAt(qsizetype index, qsizetype countLine) const
-    {
-        if (index < 0 || index >= m_lines.size())
-            throw ReadFault{countLine};
-        return m_lines.at(index);
-    }
-    PtypeItemRec ReadPartType(qsizetype& pos, bool emptyDecal);
-    NameValueRec ReadAttribute(qsizetype& pos, qsizetype headerIndex, bool lfValues);
-    bool LfValuesInBlock(qsizetype pos, qint64 attrCount) const;
-    bool CrBreakAfter(qsizetype index) const;
-    qsizetype LinesLeft(qsizetype pos) const { return m_lines.size() - pos; }
-    void RememberAttrName(const QString& name);
+    PtypeItemRec RecordOf(const PartTypeText& text);
+    NameValueRec AttributeOf(const PartTypeAttrText& text) const;
 
-    QStringList m_lines;
-    QStringList m_ends;   // the line end after each line, when the caller knows them
+    const QStringList& m_lines;
+    const QStringList& m_ends;   // the line end after each line, when the caller knows them
     QString m_path;
     QString m_library;
     PairTable m_valueAttrs;
     QString m_defaultValueAttr;
-    QStringList m_attrNames;  // distinct stored attribute names of the file, case ignored
-    QString m_lastName;
 };
 
 bool PartTypeReader::Run(QList<PtypeItemRec>& items, QString& errorText, bool& empty)
 {
-    m_attrNames.clear();
-    m_lastName.clear();
-
     // Whatever precedes the first header line (the file header of any PADS version, empty lines)
     // is skipped: a header line has at least five single-space items.
     qsizetype pos = 0;
-    while (pos < m_lines.size() && !IsFirstHeaderCandidate(m_lines.at(pos)))
+    while (pos < m_lines.size() && !IsFirstPartTypeHeaderCandidate(m_lines.at(pos)))
         ++pos;
     // A complete export ends with "*END*" (blank lines may follow it). Whatever PADS had not written
     // yet when the file was cut off - a pin line, whole part types - must not pass for a library that
     // holds less, so a file without that end is refused whole.
     const qsizetype last = LastNonBlankLine(m_lines);
-    const bool complete = last >= 0 && TrimBlanks(m_lines.at(last)) == QLatin1String("*END*");
-    if (!complete && last >= 0) {
+    if (!EndsWithEndLine(m_lines) && last >= 0) {
         items.clear();
         errorText = QStringLiteral("The file ends before its \"*END*\" line: the export is incomplete.") + u'\n'
                     + FileLineText(m_path, last + 1);
         return false;
     }
-    if (pos >= m_lines.size()) {
+    if (pos >= m_lines.size() || pos > last) {
         empty = true;
         return false;
     }
-    m_lines.resize(last);
-    if (!m_ends.isEmpty())
-        m_ends.resize(last);
 
+    const PartTypeTextReader reader(m_lines, m_ends, last);
     QList<PtypeItemRec> read;
+    QString lastName;
     try {
-        for (;;) {
-            while (pos < m_lines.size() && m_lines.at(pos).isEmpty())
-                ++pos;
-            if (pos >= m_lines.size())
-                break;
-            const qsizetype words = SplitToWords(m_lines.at(pos)).size();
-            const bool emptyDecal = words == 8 && HasEmptyDecalField(m_lines.at(pos));
-            if (words < 9 && !emptyDecal) {
+        while (reader.NextHeader(pos)) {
+            if (!reader.IsHeaderLine(pos)) {
                 MsgBox(QStringLiteral("Syntax error in PADS library ") + m_library + QStringLiteral(" on row ")
                            + m_lines.at(pos) + QStringLiteral(". ") + u'\n'
                            + QStringLiteral("Please run Library ascii export/import using PADS Library Manager "
@@ -163,11 +83,12 @@ bool PartTypeReader::Run(QList<PtypeItemRec>& items, QString& errorText, bool& e
                 errorText.clear();
                 return false;
             }
-            read.append(ReadPartType(pos, emptyDecal));
+            lastName = SplitToWords(m_lines.at(pos)).value(0);
+            read.append(RecordOf(reader.Read(pos)));
         }
-    } catch (const ReadFault& fault) {
+    } catch (const PartTypeTextFault& fault) {
         items.clear();
-        errorText = QStringLiteral("Error when reading parttype '") + m_lastName
+        errorText = QStringLiteral("Error when reading parttype '") + lastName
                     + QStringLiteral("'. Please check for syntax errors.") + u'\n'
                     + FileLineText(m_path, fault.lineIndex + 1);
         return false;
@@ -176,40 +97,15 @@ bool PartTypeReader::Run(QList<PtypeItemRec>& items, QString& errorText, bool& e
     return !items.isEmpty();
 }
 
-PtypeItemRec PartTypeReader::ReadPartType(qsizetype& pos, bool emptyDecal)
+PtypeItemRec PartTypeReader::RecordOf(const PartTypeText& text)
 {
-    const qsizetype headerIndex = pos;
-    QString header = m_lines.at(pos);
     PtypeItemRec item;
-    if (emptyDecal) {
-        // The fields after the empty decal field move up by one word.
-        header = CollapseSpaces(header);
-        const QStringList words = header.split(u' ');
-        item.Name = words.value(0);
-        item.UnitsWord = words.value(1);
-        item.LogicFamily = words.value(2);
-        item.HeaderRest = TrimBlanks(words.mid(3).join(u' '));
-    } else {
-        item.HeaderRest = GetHeaderRest(header);
-        item.Name = GetNthWord(header, 1);
-        item.DecalList = GetNthWord(header, 2);
-        item.UnitsWord = GetNthWord(header, 3);
-        item.LogicFamily = GetNthWord(header, 4);
-    }
+    item.Name = text.name;
+    item.DecalList = text.decalList;
+    item.UnitsWord = text.unitsWord;
+    item.LogicFamily = text.logicFamily;
+    item.HeaderRest = text.headerRest;
     item.LibraryName = m_library;
-    m_lastName = item.Name;
-
-    // Every count but the flags number is a number of lines still to come (a gate block and an
-    // alphanumeric pin take one line at least).
-    const qsizetype left = LinesLeft(headerIndex + 1);
-    const QStringList counts = item.HeaderRest.split(u' ');
-    const qint64 attrCount = LineCountOf(counts.value(0), headerIndex, left);
-    const qint64 gateCount = LineCountOf(counts.value(1), headerIndex, left);
-    const qint64 sigPinCount = LineCountOf(counts.value(2), headerIndex, left);
-    const qint64 alphaPinCount = CountOf(counts.value(3), headerIndex);
-    if (alphaPinCount < 0)
-        throw ReadFault{headerIndex};
-    const qint64 flags = CountOf(counts.value(4), headerIndex);
 
     // Names must stand in SQL texts and column values: warn, then store the encoded form.
     const QString padsName = item.Name;
@@ -226,128 +122,41 @@ PtypeItemRec PartTypeReader::ReadPartType(qsizetype& pos, bool emptyDecal)
                MsgButtons::OK, kTitle);
     }
     item.Name = EncodePtypeName(padsName);
+    item.TimeStamp = GetTimStampfrString(text.timeStampLine);
 
-    ++pos;
-    item.TimeStamp = GetTimStampfrString(LineAt(pos, headerIndex));
-    ++pos;
-
-    // Flag bits 1 and 2 mark a part type of one gate block whatever the gate count says; with both
-    // or neither set the gate count holds. Flags 2 and 10 have no pin lines counted in the block.
-    const bool oneBlock = ((flags & 1) != 0) != ((flags & 2) != 0);
-    const qint64 blocks = oneBlock ? 1 : gateCount;
-    const bool pinsNotCounted = flags == 2 || flags == 10;
-
-    // Values spanning lines in LF form are told by the gate line after them: only a part type with
-    // a gate block has one of its own.
-    const bool lfValues = blocks > 0 && LfValuesInBlock(pos, attrCount);
-    for (qint64 n = 0; n < attrCount; ++n) {
-        NameValueRec attr = ReadAttribute(pos, headerIndex, lfValues);
-        RememberAttrName(attr.Name);
-        item.Attributes.append(attr);
-    }
-    item.AttrCount = static_cast<qsizetype>(attrCount);
+    for (const PartTypeAttrText& attr : text.attributes)
+        item.Attributes.append(AttributeOf(attr));
+    item.AttrCount = static_cast<qsizetype>(text.attrCount);
     SetPtypeAbsValue(item, m_valueAttrs, m_defaultValueAttr);
 
-    for (qint64 b = 0; b < blocks; ++b) {
-        const qsizetype blockIndex = pos;
-        const QString& first = LineAt(pos, headerIndex);
-        const qsizetype blockLeft = LinesLeft(pos + 1);
-        const qint64 decals = LineCountOf(GetWordAt(first, 1), blockIndex, blockLeft);
-        const qint64 pins = pinsNotCounted ? 0 : LineCountOf(GetWordAt(first, 2), blockIndex, blockLeft - decals);
-        item.GateLines.append(first);
-        ++pos;
-        for (qint64 n = 0; n < decals + pins; ++n, ++pos)
-            item.GateLines.append(LineAt(pos, blockIndex));
-    }
-    item.GateCount = static_cast<qsizetype>(blocks > 0 ? blocks : 0);
-
-    for (qint64 n = 0; n < sigPinCount; ++n, ++pos)
-        item.SigPinLines.append(LineAt(pos, headerIndex));
-
-    if (alphaPinCount >= 1) {
-        while (pos < m_lines.size() && !m_lines.at(pos).isEmpty()) {
-            item.AlphaPinLines.append(m_lines.at(pos));
-            ++pos;
-        }
-    }
+    item.GateLines = text.gateLines;
+    item.GateCount = static_cast<qsizetype>(text.gateBlocks > 0 ? text.gateBlocks : 0);
+    item.SigPinLines = text.sigPinLines;
+    item.AlphaPinLines = text.alphaPinLines;
     return item;
 }
 
-// One attribute from the line at `pos` on; `pos` moves past its last line. A value that spans
-// lines (a long Description) keeps its inner line breaks as the file has them, so it is written
-// back byte for byte: CR CR LF in a CR LF file (the value's own line end inside the file's), LF in
-// an LF file (`lfValues`: the block holds more lines than attributes before its gate line).
-NameValueRec PartTypeReader::ReadAttribute(qsizetype& pos, qsizetype headerIndex, bool lfValues)
+// The stored name and value of one attribute: a value over several lines keeps its inner breaks
+// and loses the blanks at either end.
+NameValueRec PartTypeReader::AttributeOf(const PartTypeAttrText& text) const
 {
-    const QString& line = LineAt(pos, headerIndex);
-    if (line.count(u'"') == 1)
-        throw ReadFault{pos};
     NameValueRec attr;
-    const QString written = GetQuotedAttrName(line);
+    const QString written = GetQuotedAttrName(text.text);
     if (written == QStringLiteral("@")) {
         attr.Name = kPrefixListAttr;
-        attr.Value = line;
-        ++pos;
+        attr.Value = text.text;
         return attr;
     }
     attr.SourceName = written;
     attr.Name = EncodeAttrName(written);
-    attr.Value = GetAttrValueFrLine(line);
-    const qsizetype open = line.indexOf(u'"');
-    const qsizetype close = line.indexOf(u'"', open + 1);
-    if (line.mid(open + 1, close - open - 1).contains(u'\t')) {
-        ++pos;
+    if (!text.continued) {
+        attr.Value = GetAttrValueFrLine(text.text);
         return attr;
     }
-
-    QString value = line.mid(close + 1);
-    bool continued = false;
-    for (;;) {
-        if (CrBreakAfter(pos)) {
-            value += QStringLiteral("\r\r\n") + m_lines.at(pos + 2);
-            pos += 2;
-            continued = true;
-            continue;
-        }
-        const qsizetype next = pos + 1;
-        const bool lfBreak = m_ends.isEmpty() || m_ends.at(pos) == QLatin1String("\n");
-        if (lfValues && lfBreak && next < m_lines.size() && !m_lines.at(next).isEmpty()
-            && !m_lines.at(next).startsWith(u'"') && !IsGateLine(m_lines.at(next))) {
-            value += u'\n' + m_lines.at(next);
-            pos = next;
-            continued = true;
-            continue;
-        }
-        break;
-    }
-    ++pos;
-    if (continued)
-        attr.Value = TrimBlanks(value);
+    const qsizetype open = text.text.indexOf(u'"');
+    const qsizetype close = text.text.indexOf(u'"', open + 1);
+    attr.Value = TrimBlanks(text.text.mid(close + 1));
     return attr;
-}
-
-// True when the attribute lines that start at `pos` run, without an empty line, to a gate line
-// and are more than the attributes announced: the extra lines continue values.
-bool PartTypeReader::LfValuesInBlock(qsizetype pos, qint64 attrCount) const
-{
-    qsizetype i = pos;
-    while (i < m_lines.size() && !m_lines.at(i).isEmpty() && !IsGateLine(m_lines.at(i)))
-        ++i;
-    return i < m_lines.size() && IsGateLine(m_lines.at(i)) && i - pos > attrCount;
-}
-
-// The line at `index` ends in a lone CR and the empty line after it in CR LF: a line break inside
-// a value, and the value goes on at index + 2.
-bool PartTypeReader::CrBreakAfter(qsizetype index) const
-{
-    return !m_ends.isEmpty() && index + 2 < m_lines.size() && m_ends.at(index) == QLatin1String("\r")
-           && m_lines.at(index + 1).isEmpty() && m_ends.at(index + 1) == QLatin1String("\r\n");
-}
-
-void PartTypeReader::RememberAttrName(const QString& name)
-{
-    if (!m_attrNames.contains(name, Qt::CaseInsensitive))
-        m_attrNames.append(name);
 }
 
 } // namespace
@@ -391,32 +200,6 @@ bool PartTypesFromLines(const QStringList& lines, const QString& path, const QSt
 {
     PartTypeReader reader(lines, lineEnds, path, libraryName, valueAttrs, defaultValueAttr);
     return reader.Run(items, errorText, empty);
-}
-
-QStringList SplitLinesKeepingEnds(const QString& text, QStringList& lineEnds)
-{
-    QStringList lines;
-    lineEnds.clear();
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
-            lineEnds.append(QStringLiteral("\r\n"));
-            ++i;
-        } else {
-            lineEnds.append(QString(c));
-        }
-        start = i + 1;
-    }
-    if (start < n) {
-        lines.append(text.mid(start));
-        lineEnds.append(QString());
-    }
-    return lines;
 }
 
 QString GetNthWord(const QString& line, int n)

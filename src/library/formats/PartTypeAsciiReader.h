@@ -4,6 +4,7 @@
 // part type is consumed by the counts of its header line, and the next non-empty line is the next
 // part type's header line.
 
+#include "common/PadsPartTypeText.h"
 #include "common/Records.h"
 #include "common/StringArrays.h"
 #include "library/formats/PtypeRecords.h"
@@ -34,10 +35,6 @@ bool PartTypesFromLines(const QStringList& lines, const QString& path, const QSt
                         const PairTable& valueAttrs, const QString& defaultValueAttr,
                         QList<PtypeItemRec>& items, QString& errorText, bool& empty,
                         const QStringList& lineEnds = {});
-
-// The lines of a text as SplitFileLines cuts them (CR LF, CR or LF ends a line), with the end of
-// each line in `lineEnds` ("\r\n", "\r", "\n", or empty for a last line without one).
-QStringList SplitLinesKeepingEnds(const QString& text, QStringList& lineEnds);
 
 // The n-th word (from 1) of the line; runs of spaces are one separator and a leading space makes an
 // empty first word. "ENDOFLINE" when the line has fewer words.

@@ -52,8 +52,11 @@ ExportRun Export(IPadsApplication& app, const QString& libName, const QString& t
     }
     const auto items = library->GetLibraryItems(static_cast<PadsLibraryItemKind>(kind), QStringLiteral("*"));
     if (!items) {
+        // The application's own reason names the file and line of a malformed item.
+        const PadsStatus why = library->LastItemsStatus();
         run.status = PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The items of library '") + libName +
-                                                               QStringLiteral("' cannot be read"));
+                                                               QStringLiteral("' cannot be read")
+                                                               + (why ? QString() : QStringLiteral(": ") + why.description));
         return run;
     }
     run.itemCount = items->Count();

@@ -18,6 +18,7 @@
 #include "library/manage/ItemTimeStamps.h"
 #include "library/manage/LibCompare.h"
 #include "library/manage/LibExport.h"
+#include "pads/PadsRoot.h"
 #include "pads/PadsSessions.h"
 
 #include <QDir>
@@ -141,10 +142,14 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
 {
     if (ui.progress)
         ui.progress->SetValue(0);
+    // The library files are found by the version word: without one the session's gives it.
+    if (CurrentRun().strLibExtension.isEmpty())
+        CurrentRun().strLibExtension = LibExtensionForSession(CurrentRun().strLibExtension);
     const QStringList columns = GetPtypeAttrColumns();
     const QString target = PtypeExportPath();
     const QString appWord = logic ? QStringLiteral("PADS Logic") : QStringLiteral("PADS Layout");
     bool all = true;
+    QStringList refused;  // the libraries not loaded, named in the report at the end
     for (const QString& name : names) {
         if (name.isEmpty())
             continue;
@@ -171,13 +176,14 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
         const PadsResult<QString> exported = logic ? ExportPartsFromLogic(*app, name, target, kLibKindPartTypes)
                                                    : ExportPartsFromPCB(*app, name, target, kLibKindPartTypes);
         if (!exported.status.ok) {
+            // The library is refused and the load goes on with the next one.
             all = false;
+            refused << name;
             if (logic) {
                 MsgBox(QStringLiteral("Error in LoadSelectedPtypeLibs: %1 %2")
                            .arg(exported.status.number)
                            .arg(exported.status.description),
                        MsgButtons::OK, QStringLiteral("kRV "));
-                return false;
             }
             continue;  // ExportPartsFromPCB has shown its "Problem:" box
         }
@@ -194,6 +200,7 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
         Status(ui, QString());
         if (result.status == LibraryLoadStatus::Failed) {
             all = false;
+            refused << name;
             continue;
         }
         if (!Stamp(name, stamp, kLibKindPartTypes)) {
@@ -203,6 +210,8 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
         if (loaded)
             *loaded << name;
     }
+    if (!refused.isEmpty())
+        report << QStringLiteral("Libraries not loaded: ") + refused.join(QStringLiteral(", "));
     Debug(ui, QStringLiteral("Return from function LoadSelectedPtypeLibs "));
     return all;
 }
@@ -347,6 +356,21 @@ bool UnloadDecals(const QString& name, int /*kind*/)
     }
     // The transaction has ended: the box may wait for its answer.
     MsgBox(QStringLiteral("Error %1 %2 in function 'UnloadDecals'.").arg(err.number).arg(err.description));
+    return false;
+}
+
+bool UnloadLibrary(const QString& name, int kind, IPartTableServices& parts, IProgress* progress)
+{
+    if (LibraryHeldInDb(name, kind)) {
+        const bool unloaded =
+            kind == kLibKindPartTypes ? UnloadPtypeLibrary(name, parts, progress) : UnloadDecals(name, kind);
+        if (!unloaded)
+            return false;
+    }
+    DbError err;
+    if (DeleteLibTimeStamp(name, kind, &err))
+        return true;
+    ShowDbError(err, QStringLiteral("cmdUnload"));
     return false;
 }
 

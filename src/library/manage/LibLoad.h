@@ -35,8 +35,9 @@ QString DecalExportPath();
 // - A library the application does not list: "<name> not found in PADS Logic " (or "... Layout "),
 //   titled "kRV ", and the loader stops.
 // - A PADS Logic export that fails: "Error in LoadSelectedPtypeLibs: <n> <text>" titled "kRV "
-//   and the loader stops. A PADS Layout export that fails has shown its "Problem:" box; the next
-//   library follows. An application that has gone skips the library.
+//   (a malformed library file named with its line). A PADS Layout export that fails has shown its
+//   "Problem:" box. Either way, and after an import that failed, the next library follows and the
+//   report ends with "Libraries not loaded: <names>". An application that has gone skips the library.
 // True only when every library was loaded.
 bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool logic, bool& duplicates,
                            QStringList* loaded = nullptr, const LibLoadUi& ui = {});
@@ -65,6 +66,11 @@ bool UnloadPtypeLibrary(const QString& name, IPartTableServices& parts, IProgres
 // transaction; its QX_PCB_Decals rows stay. A failure rolls back and then shows
 // "Error <n> <text> in function 'UnloadDecals'.". `kind` is not used.
 bool UnloadDecals(const QString& name, int kind);
+
+// Unloads the library of the kind (0 part types, 1 decals) when the back end holds any of it, and
+// removes its time stamp of that kind only when nothing of it is left: after a failed unload the
+// stamp stays with the rows it belongs to.
+bool UnloadLibrary(const QString& name, int kind, IPartTableServices& parts, IProgress* progress);
 
 // "LibDir" of the "powerlogic.ini" in the folder of the Logic program (no trailing separator), ""
 // when the key is absent. A file that gives no lines shows "Could not find ini file, will use

@@ -118,7 +118,9 @@ bool RebuildIniLines(const QStringList& lines, const InsertPoints& points, const
 {
     const QStringList& families =
         source.bShowFromDB && !source.DbLogFams.isEmpty() ? source.DbLogFams : source.IniLogFams;
-    if (families.isEmpty())
+    // With the INI's own data shown, an empty family list writes no family lines; only the
+    // database view has nothing to fall back on.
+    if (families.isEmpty() && source.bShowFromDB)
         return false;
     rebuilt = lines.mid(points.headFirst, points.headLast - points.headFirst + 1);
     rebuilt << families;

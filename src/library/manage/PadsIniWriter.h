@@ -45,8 +45,9 @@ QStringList ConvertFromPadsLib(const QList<LibraryRec>& list);
 InsertPoints ReadInsertPointsLib(const QStringList& lines, bool& bad);
 
 // The file's lines rebuilt: head, logic families, middle, `rows`, "Synchronize=<n>" when
-// IniSynFound, tail. False, with the lines untouched, when there are no logic-family lines: the
-// back end's with bShowFromDB (the INI's when those are empty), else the INI's.
+// IniSynFound, tail. The logic-family lines are the back end's with bShowFromDB (the INI's when
+// those are empty), else the INI's, none when the INI has none. False, with the lines untouched,
+// when the back end's view has no logic-family lines at all.
 bool RebuildIniLines(const QStringList& lines, const InsertPoints& points, const QStringList& rows,
                      const IniWriteSource& source, QStringList& rebuilt);
 

@@ -343,18 +343,11 @@ void frmLibLoad::cmdUnload_Click()
     const int kind = optDecal ? kLibKindDecals : kLibKindPartTypes;
     if (!names.isEmpty()) {
         for (const QString& name : names) {
-            if (!LibraryHeldInDb(name, kind))
-                continue;
             lblStatus = QStringLiteral("Removing ") + name + QStringLiteral("...");
             emit changed();
-            if (kind == kLibKindPartTypes)
-                UnloadPtypeLibrary(name, m_parts, &prgbar);
-            else
-                UnloadDecals(name, kind);
+            UnloadLibrary(name, kind, m_parts, &prgbar);
             lblStatus.clear();
         }
-        for (const QString& name : names)
-            DeleteLibTimeStamp(name, kind);
     }
     updX(optDecal, optLogic, true);
     RefreshAfter(QStringLiteral("cmdUnload"));

@@ -236,16 +236,20 @@ void frmLibSettings::cmdSave_Click()
     if (!question.isEmpty()
         && MsgBox(question, MsgButtons::YesNo, QStringLiteral("Application running...")) != MsgAnswer::Yes)
         return;
+    bool keepRows = false;
     if (optLibs) {
         const SaveToInisResult result = SaveToInis(QStringLiteral("cmdSave"), PadsLibSelect == 4 ? 3 : 0);
         if (!result.text.isEmpty())
             MsgBox(result.text);
+        // A save that wrote nothing leaves the user's rows in the window, to be saved again.
+        keepRows = !result.written;
     } else {
         MsgBox(QStringLiteral("save logic families not implemented"));
     }
     cmdCloseEnabled = true;
     LaunchPADS(running);
-    LoadChecks(bShowFromDB, QStringLiteral("cmdSave"), true);
+    if (!keepRows)
+        LoadChecks(bShowFromDB, QStringLiteral("cmdSave"), true);
     emit changed();
 }
 

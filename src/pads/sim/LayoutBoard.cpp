@@ -2,6 +2,8 @@
 
 #include "common/Cp1252.h"
 #include "common/PadsLineWords.h"
+#include "common/TextFiles.h"
+#include "pads/sim/PadsSession.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +158,27 @@ QString AttrLineText(const QString& name, const QString& value)
     return n + QLatin1Char(' ') + value;
 }
 
+PadsStatus CheckBoardAttrName(const QString& name)
+{
+    if (PadsStatus writable = CheckWritableName(name); !writable)
+        return writable;
+    const QString line = AttrLineText(name, QString());
+    const QString trimmed = line.trimmed();
+    if (line.startsWith(QLatin1Char('*')) || trimmed == QLatin1String("{") || trimmed == QLatin1String("}"))
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The board file cannot hold the attribute name: ") + name);
+    return PadsStatus::Success();
+}
+
+PadsStatus CheckBoardAttrValue(const QString& value)
+{
+    if (PadsStatus writable = CheckWritableValue(value); !writable)
+        return writable;
+    if (value.trimmed() != value)
+        return PadsStatus::Error(PadsStatus::Failed,
+                                 QStringLiteral("The board file cannot hold blanks at either end of a value: \"%1\"").arg(value));
+    return PadsStatus::Success();
+}
+
 LayoutBoard::LayoutBoard() = default;
 
 LayoutBoard LayoutBoard::Empty()
@@ -180,22 +203,7 @@ PadsResult<LayoutBoard> LayoutBoard::Parse(const QByteArray& bytes, const QStrin
 {
     PadsResult<LayoutBoard> result;
     LayoutBoard& board = result.value;
-    const QString text = DecodeCp1252(bytes);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        const qsizetype endLength = (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
-        board.m_lines << text.mid(start, i - start);
-        board.m_ends << text.mid(i, endLength);
-        i += endLength - 1;
-        start = i + 1;
-    }
-    if (start < text.size()) {
-        board.m_lines << text.mid(start);
-        board.m_ends << QString();
-    }
+    board.m_lines = SplitLinesKeepingEnds(DecodeCp1252(bytes), board.m_ends);
     if (!board.m_ends.isEmpty() && !board.m_ends[0].isEmpty())
         board.m_newline = board.m_ends[0];
     result.status = board.Index(path);
@@ -328,9 +336,25 @@ PadsStatus LayoutBoard::Index(const QString& path)
         }
     }
 
-    const int misc = SectionStart(QStringLiteral("*MISC*"));
-    if (misc < 0)
-        return PadsStatus::Success();
+    // Later boards write several "*MISC*" sections (layer data, rules, then the attributes, the
+    // part values in the last): every one is read, and edits go to the last dictionary and the
+    // last attribute values found.
+    for (int misc = SectionStart(QStringLiteral("*MISC*")); misc >= 0; misc = NextSection(misc, QStringLiteral("*MISC*")))
+        if (PadsStatus read = IndexMisc(misc, path); !read)
+            return read;
+    return PadsStatus::Success();
+}
+
+int LayoutBoard::NextSection(int after, const QString& name) const
+{
+    for (int i = after + 1; i < m_lines.size(); ++i)
+        if (IsSectionHeader(m_lines[i]) && SectionName(m_lines[i]) == name)
+            return i;
+    return -1;
+}
+
+PadsStatus LayoutBoard::IndexMisc(int misc, const QString& path)
+{
     const int miscEnd = SectionEnd(misc);
     auto expectOpen = [&](int at) { return at < miscEnd && m_lines[at].trimmed() == QLatin1String("{"); };
     for (int i = misc + 1; i < miscEnd; ++i) {
@@ -406,6 +430,9 @@ void LayoutBoard::Reindex() { Index(QString()); }
 
 void LayoutBoard::Insert(int at, const QStringList& lines)
 {
+    // An index the board no longer has (a malformed section left it unindexed) changes nothing.
+    if (at < 0 || at > m_lines.size())
+        return;
     // A file whose last line had no line end gets one before anything follows it.
     if (at == m_lines.size() && at > 0 && m_ends[at - 1].isEmpty())
         m_ends[at - 1] = m_newline;
@@ -561,7 +588,10 @@ void LayoutBoard::AddDecalEntry(const QStringList& lines)
 
 int LayoutBoard::EnsureMisc()
 {
+    // The last "*MISC*" section takes what is added.
     int misc = SectionStart(QStringLiteral("*MISC*"));
+    for (int next = misc; next >= 0; next = NextSection(next, QStringLiteral("*MISC*")))
+        misc = next;
     if (misc >= 0)
         return misc;
     int end = SectionStart(QStringLiteral("*END*"));

@@ -89,6 +89,13 @@ QString AttrLineText(const QString& name, const QString& value);
 
 inline const QString kAssemblyOptions = QStringLiteral("ASSEMBLY_OPTIONS");
 
+// Status 5 when the board file cannot hold the attribute name: besides a line break or a double
+// quote, a name whose line would begin a section ("*...") or read as a brace of its block.
+PadsStatus CheckBoardAttrName(const QString& name);
+// Status 5 when the board file cannot hold the value: besides a line break, blanks at either end,
+// which the value's line loses when it is read (a value is the rest of its line, never quoted).
+PadsStatus CheckBoardAttrValue(const QString& value);
+
 class LayoutBoard {
 public:
     LayoutBoard();
@@ -147,6 +154,8 @@ public:
 
 private:
     PadsStatus Index(const QString& path);
+    PadsStatus IndexMisc(int misc, const QString& path);
+    int NextSection(int after, const QString& name) const;
     void Reindex();
     void Insert(int at, const QStringList& lines);
     void Replace(int at, const QString& line);

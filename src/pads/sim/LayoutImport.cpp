@@ -62,6 +62,7 @@ private:
     int ReadValues(const QStringList& lines, int i);
     void TakePart(int index, const QString& refDes, const QString& word);
     bool PartTypeKnown(const QString& name) const;
+    bool SubstituteKnown(const QString& name) const;
     void NeedDecal(int index, const QString& name);
     bool HasPart(const QString& refDes) const;
 
@@ -114,6 +115,12 @@ bool ImportReader::HasPart(const QString& refDes) const
         if (p.refDes.compare(refDes, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+bool ImportReader::SubstituteKnown(const QString& name) const
+{
+    LayoutLibraryItem item;
+    return PartTypeKnown(name) || m_libraries.FindPartType(name, item);
 }
 
 bool ImportReader::PartTypeKnown(const QString& name) const
@@ -197,6 +204,12 @@ int ImportReader::ReadPartSection(const QStringList& lines, int i)
                 Problem(i, QStringLiteral("the label count is not a number"));
                 continue;
             }
+            // A label takes two lines at least: a count beyond the lines left is refused before
+            // any label is walked.
+            if (qint64(labels) * 2 > qint64(lines.size()) - i - 1) {
+                Problem(i, QStringLiteral("the part's labels run past its section"));
+                continue;
+            }
             // Only the designator and the part type count: a new component is placed like
             // one of a short line, and its labels are passed over.
             TakePart(i, w[0], w[1]);
@@ -248,11 +261,12 @@ int ImportReader::ReadDictionary(const QStringList& lines, int i)
         }
         const int start = i;
         i += 2;
-        while (i < lines.size() && lines[i].trimmed() != QLatin1String("}"))
+        // A line that begins a section would end the board's section there.
+        while (i < lines.size() && lines[i].trimmed() != QLatin1String("}") && !IsSection(lines[i]))
             ++i;
-        if (i >= lines.size()) {
+        if (i >= lines.size() || IsSection(lines[i])) {
             Problem(start, QStringLiteral("the entry is not closed"));
-            return i;
+            return lines.size();
         }
         const QString name = head.mid(10).trimmed().remove(QLatin1Char('"'));
         bool known = m_board.HasDictionaryEntry(name);
@@ -332,6 +346,9 @@ int ImportReader::ReadValues(const QStringList& lines, int i)
                     Problem(i, QStringLiteral("the option token \"%1\" has an unknown state").arg(token.text));
                 else if (token.state == QLatin1String("S") && token.substitute.isEmpty())
                     Problem(i, QStringLiteral("the option token \"%1\" names no substitute").arg(token.text));
+                else if (token.state == QLatin1String("S") && !SubstituteKnown(token.substitute))
+                    Problem(i, QStringLiteral("the substitute part type %1 is neither on the board nor in a library")
+                                   .arg(token.substitute));
                 else if (owner == LayoutAttrOwner::PcbDefault)
                     plan.boardOptions << token.label;
                 else

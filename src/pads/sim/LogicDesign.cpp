@@ -2,6 +2,7 @@
 
 #include "common/Cp1252.h"
 #include "common/PadsLineWords.h"
+#include "common/TextFiles.h"
 
 #include <QRegularExpression>
 
@@ -243,30 +244,17 @@ QByteArray LogicDesign::EmptyDesignBytes() { return EncodeCp1252(EmptyDesignText
 PadsStatus LogicDesign::Parse(const QByteArray& bytes, const QString& fileName)
 {
     const QString text = DecodeCp1252(bytes);
-    QStringList lines;
     QStringList ends;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
-            ends << QStringLiteral("\r\n");
-            ++i;
-        } else {
-            ends << QString(c);
-        }
-        start = i + 1;
-    }
-    if (start < n) {
-        lines << text.mid(start);
-        ends << QString();
-    }
+    const QStringList lines = SplitLinesKeepingEnds(text, ends);
     if (lines.isEmpty() || !(lines[0].startsWith(QLatin1String("*PADS-LOGIC"))
                              || lines[0].startsWith(QLatin1String("*PADS-POWERLOGIC"))))
         return PadsStatus::BadFile(fileName, 1, QStringLiteral("Not a PADS Logic design"));
+    // PADS ends a whole export with its "*END*" line: a file cut off before it is refused, never
+    // read as a design with fewer parts.
+    const qsizetype last = LastNonBlankLine(lines);
+    if (!lines[last].trimmed().startsWith(QLatin1String("*END*")))
+        return PadsStatus::BadFile(fileName, int(last + 1),
+                                   QStringLiteral("The file ends before its \"*END*\" line: the export is incomplete"));
     LogicDesign parsed;
     parsed.m_lines = lines;
     parsed.m_ends = ends;
@@ -639,8 +627,8 @@ bool LogicDesign::DeleteField(const QString& name)
     return true;
 }
 
-// The attribute lines rebuilt: the attributes, then "PCB DECAL". Lines of attributes that did not
-// change are kept as written.
+// The attribute lines rebuilt: the attributes with "PCB DECAL" in its place (last when the item had
+// none). Lines of attributes that did not change are kept as written.
 QStringList LogicDesign::RenderItem(int itemIndex, const QList<LogicNameValue>& attributes, const QString& decal,
                                     const QStringList* labelPairs) const
 {
@@ -649,6 +637,22 @@ QStringList LogicDesign::RenderItem(int itemIndex, const QList<LogicNameValue>& 
     const QStringList w = SplitToWords(t.header);
     const bool oneLine = w.value(11).toInt() <= 1;
     if (!(oneLine && attributes.isEmpty())) {
+        // PADS keeps the "PCB DECAL" line where it stands: after the attributes that stood before
+        // it; attributes new to the item follow the lines that were there.
+        QStringList namesBefore;
+        bool hadDecal = false;
+        for (const QString& old : t.attrLines) {
+            const LogicNameValue o = SplitNameValue(old);
+            if (o.name == kPcbDecal) {
+                hadDecal = true;
+                break;
+            }
+            namesBefore << o.name;
+        }
+        qsizetype decalAt = 0;
+        for (const LogicNameValue& nv : attributes)
+            if (namesBefore.contains(nv.name, Qt::CaseInsensitive))
+                ++decalAt;
         QStringList attrLines;
         for (const LogicNameValue& nv : attributes) {
             QString kept;
@@ -659,7 +663,7 @@ QStringList LogicDesign::RenderItem(int itemIndex, const QList<LogicNameValue>& 
             }
             attrLines << (kept.isEmpty() ? NameValueLine(nv.name, nv.value) : kept);
         }
-        attrLines << NameValueLine(kPcbDecal, decal);
+        attrLines.insert(hadDecal ? decalAt : attrLines.size(), NameValueLine(kPcbDecal, decal));
         t.attrLines = attrLines;
         t.header = ReplaceLineWord(t.header, 11, QString::number(attrLines.size()));
     } else if (SplitNameValue(t.attrLines.value(0)).value != decal) {

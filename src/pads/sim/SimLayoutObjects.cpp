@@ -68,7 +68,7 @@ public:
     }
     PadsStatus SetValue(const QString& value) override
     {
-        if (PadsStatus writable = CheckWritableValue(value); !writable)
+        if (PadsStatus writable = CheckBoardAttrValue(value); !writable)
             return writable;
         return m_store->Change([&](LayoutBoard& board) {
             board.SetAttr(m_owner, m_ownerName, m_name, value);
@@ -107,9 +107,9 @@ public:
     {
         if (name.trimmed().isEmpty())
             return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Not an attribute name: ") + name);
-        if (PadsStatus writable = CheckWritableName(name); !writable)
+        if (PadsStatus writable = CheckBoardAttrName(name); !writable)
             return writable;
-        if (PadsStatus writable = CheckWritableValue(value); !writable)
+        if (PadsStatus writable = CheckBoardAttrValue(value); !writable)
             return writable;
         if (name == kAssemblyOptions)
             return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Assembly options are set through their own objects"));

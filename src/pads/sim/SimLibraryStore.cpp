@@ -3,6 +3,7 @@
 #include "common/Files.h"
 #include "common/TextFiles.h"
 #include "pads/PadsLibraryText.h"
+#include "pads/sim/PadsSession.h"
 #include "pads/sim/SimApplications.h"
 
 #include <QDir>
@@ -55,12 +56,15 @@ private:
 
 class SimLibraryItems : public IPadsLibraryItems {
 public:
-    SimLibraryItems(PadsLibraryItemKind kind, const QList<PadsLibraryItemText>& items) : m_kind(kind)
+    SimLibraryItems(PadsLibraryItemKind kind, const QList<PadsLibraryItemText>& items,
+                    QString lineBreak = QStringLiteral("\r\n"))
+        : m_kind(kind), m_lineBreak(std::move(lineBreak))
     {
         for (const PadsLibraryItemText& item : items)
             m_items << std::make_shared<SimLibraryItem>(kind, item);
     }
     PadsLibraryItemKind Kind() const override { return m_kind; }
+    QString LineBreak() const override { return m_lineBreak; }
     int Count() const override { return static_cast<int>(m_items.size()); }
     std::shared_ptr<IPadsLibraryItem> Item(int index) const override
     {
@@ -76,6 +80,7 @@ public:
 
 private:
     PadsLibraryItemKind m_kind;
+    QString m_lineBreak;
     QList<std::shared_ptr<IPadsLibraryItem>> m_items;
 };
 
@@ -112,7 +117,7 @@ QStringList LinesOfFile(const PadsLibraryFileText& file)
     QList<QStringList> items;
     for (const PadsLibraryItemText& item : file.items)
         items << item.lines;
-    return LibraryFileLines(file.headerLine, items);
+    return LibraryFileLines(file.headerLine, items, file.endGap);
 }
 
 class SimLibrary : public IPadsLibrary {
@@ -131,13 +136,16 @@ public:
         if (!QFileInfo::exists(file))
             return std::make_shared<SimLibraryItems>(kind, QList<PadsLibraryItemText>());
         const PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(file);
-        if (!read || read.value.kind != kind)
+        if (!read || read.value.kind != kind) {
+            m_lastStatus = read ? PadsStatus::BadFile(file, 1, QStringLiteral("The library file holds items of another kind"))
+                                : read.status;
             return nullptr;
+        }
         QList<PadsLibraryItemText> items;
         for (const PadsLibraryItemText& item : read.value.items)
             if (IsAllFilter(filter) || item.name.compare(filter, Qt::CaseInsensitive) == 0)
                 items << item;
-        return std::make_shared<SimLibraryItems>(kind, items);
+        return std::make_shared<SimLibraryItems>(kind, items, read.value.lineBreak);
     }
 
     PadsResult<QStringList> Import(const QString& path, int flag) override
@@ -174,16 +182,19 @@ public:
         }
         if (imported.isEmpty())
             return {PadsStatus::Success(), {}};
-        if (PadsStatus written = WriteLibraryFileLines(file, LinesOfFile(stored.value)); !written)
+        if (PadsStatus written = WriteLibraryFileLines(file, LinesOfFile(stored.value), stored.value.lineBreak);
+            !written)
             return {written, {}};
         return {PadsStatus::Success(), imported};
     }
 
     QString FileOf(PadsLibraryItemKind kind) const { return fullName() + LibraryFileExtension(kind, m_versionWord); }
+    PadsStatus LastItemsStatus() const override { return m_lastStatus; }
 
 private:
     SimLibraryRow m_row;
     QString m_versionWord;
+    mutable PadsStatus m_lastStatus = PadsStatus::Success();
 };
 
 class SimLibraries : public IPadsLibraries {
@@ -261,7 +272,8 @@ PadsStatus ExportLibraryItemsToFile(const QString& path, const IPadsLibraryItems
     }
     if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
         return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The folder does not exist: ") + file);
-    return WriteLibraryFileLines(file, LibraryFileLines(LibraryHeaderLine(kind, versionWord), itemLines));
+    return WriteLibraryFileLines(file, LibraryFileLines(LibraryHeaderLine(kind, versionWord), itemLines),
+                                 items.LineBreak());
 }
 
 PadsStatus CreateLibraryFiles(const QString& path, bool replace, const QString& iniFile, const QString& versionWord)
@@ -333,7 +345,9 @@ PadsStatus AddLibraryRow(const QString& iniFile, const QString& name, const QStr
     const QString eol = text.contains(QLatin1String("\r\n")) || !text.contains(QLatin1Char('\n'))
                             ? QStringLiteral("\r\n")
                             : QStringLiteral("\n");
-    QStringList lines = SplitFileLines(text);
+    // A missing INI is made with the sections PADS writes, so that every reader of a PADS INI
+    // finds its marks in it.
+    QStringList lines = text.isEmpty() ? PadsSession::NewIniLines() : SplitFileLines(text);
     qsizetype header = -1;
     for (qsizetype i = 0; i < lines.size() && header < 0; ++i)
         if (lines[i].startsWith(QLatin1String("[Library_List]"), Qt::CaseInsensitive))
@@ -364,6 +378,7 @@ PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, cons
     struct Pending {
         QString file;
         QStringList lines;
+        QString lineBreak;
     };
     QList<Pending> pending;
     for (PadsLibraryItemKind kind : kAllKinds) {
@@ -378,7 +393,7 @@ PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, cons
             return {PadsStatus::BadFile(exported, 1, QStringLiteral("The file holds items of another kind")), {}};
         PadsLibraryFileText text = read.value;
         text.headerLine = LibraryHeaderLine(kind, versionWord);
-        pending << Pending{file, LinesOfFile(text)};
+        pending << Pending{file, LinesOfFile(text), text.lineBreak};
     }
     if (pending.isEmpty())
         return {PadsStatus::Success(), {}};
@@ -387,7 +402,7 @@ PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, cons
         return {Locked(full), {}};
     QStringList written;
     for (const Pending& p : pending) {
-        if (PadsStatus status = WriteLibraryFileLines(p.file, p.lines); !status)
+        if (PadsStatus status = WriteLibraryFileLines(p.file, p.lines, p.lineBreak); !status)
             return {status, written};
         written << p.file;
     }

@@ -5,6 +5,7 @@
 #include "library/formats/PcbDecalReader.h"
 
 #include "common/TextFiles.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimCommand.h"
 #include "support/Paths.h"
@@ -124,6 +125,84 @@ TEST_F(PadsLibraryExportGolden, PcbDecalsReadTheSameFromTheExport)
     const QStringList expected = Digests(first.decals);
     EXPECT_EQ(expected.size(), 14);
     EXPECT_EQ(Digests(again.decals), expected);
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The part types as the back end's loader reads them, a value's breaks told by the line ends.
+QList<PtypeItemRec> ReadWithLineEnds(const QString& path)
+{
+    QList<PtypeItemRec> items;
+    QString text, error;
+    EXPECT_TRUE(ReadAnsiText(path, text));
+    QStringList ends;
+    const QStringList lines = SplitLinesKeepingEnds(text, ends);
+    bool empty = false;
+    EXPECT_TRUE(PartTypesFromLines(lines, path, QStringLiteral("lib"), {}, QString(), items, error, empty, ends))
+        << error.toStdString();
+    return items;
+}
+
+// Every real export and every form of our own, in a session of the export's PADS version:
+// registered with "padssim lib add", the library file is the export byte for byte, and so is the
+// export of all its items; the back end's loader reads every part-type file to the records it
+// reads from that export.
+TEST(PadsLibraryRoundTrip, EveryExportAndFormComesBackByteForByte)
+{
+    const struct {
+        QString path;
+        const char* ext;
+        PadsLibraryItemKind kind;
+        int count;
+    } cases[] = {
+        {test::SamplePath(QStringLiteral("drl_passives.p")), ".p", PadsLibraryItemKind::PartTypes, 4},
+        {test::SamplePath(QStringLiteral("drl_passives.c")), ".c", PadsLibraryItemKind::CaeDecals, 11},
+        {test::SamplePath(QStringLiteral("OV7725_SCH.p")), ".p", PadsLibraryItemKind::PartTypes, 18},
+        {test::SamplePath(QStringLiteral("OV7725_PCB.d")), ".d", PadsLibraryItemKind::PcbDecals, 14},
+        // A part type without PCB decal, and values over several lines in both line-end forms.
+        {test::FixturePath(QStringLiteral("pads/forms/empty-decal.p")), ".p", PadsLibraryItemKind::PartTypes, 2},
+        {test::FixturePath(QStringLiteral("pads/forms/crcrlf-value.p")), ".p", PadsLibraryItemKind::PartTypes, 2},
+        {test::FixturePath(QStringLiteral("pads/forms/lf-value.p")), ".p", PadsLibraryItemKind::PartTypes, 2},
+    };
+    for (const auto& c : cases) {
+        if (c.path.isEmpty())
+            continue; // a sample that is not available
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray original = Bytes(c.path);
+        const QString version = original.contains("-V2007*") ? QStringLiteral("2007.4") : QStringLiteral("9.5");
+        QTemporaryDir dir;
+        PadsSession session(dir.filePath(QStringLiteral("padssession.ini")));
+        PadsStartOptions options;
+        options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+        options.Version = version;
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+        const QString libs = dir.filePath(QStringLiteral("libs"));
+        QDir().mkpath(libs);
+        ASSERT_TRUE(QFile::copy(c.path, libs + QStringLiteral("/real") + QLatin1String(c.ext)));
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        ASSERT_EQ(RunPadssim(session, {"lib", "add", "logic", "real", libs}, o, e), 0) << err.toStdString();
+        EXPECT_EQ(Bytes(libs + QStringLiteral("/real") + LibraryFileExtension(c.kind, LibraryVersionWord(version))),
+                  original);
+
+        const auto logic = session.Logic();
+        const auto items = logic->Libraries()->Item(QStringLiteral("real"))->GetLibraryItems(c.kind, QStringLiteral("*"));
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(items->Count(), c.count);
+        const QString exported = dir.filePath(QStringLiteral("export"));
+        ASSERT_TRUE(logic->ExportLibraryItems(exported, *items).ok);
+        EXPECT_EQ(Bytes(exported + QLatin1String(c.ext)), original);
+
+        if (c.kind != PadsLibraryItemKind::PartTypes)
+            continue;
+        const QList<PtypeItemRec> read = ReadWithLineEnds(c.path);
+        EXPECT_EQ(read.size(), c.count);
+        EXPECT_EQ(Digests(read), Digests(ReadWithLineEnds(exported + QLatin1String(c.ext))));
+    }
 }
 
 } // namespace

@@ -142,6 +142,24 @@ TEST_F(PartTypeFile, AFileOfOnlyTheFrameIsEmpty)
     EXPECT_TRUE(error.isEmpty());
 }
 
+// Lines of blanks only are no header line: the file holds no part type, read or refused alike
+// without touching what the caller holds.
+TEST_F(PartTypeFile, LinesOfBlanksAreNoPartType)
+{
+    for (const QByteArray& text : {QByteArray("    "), QByteArray("    \r\n     \r\n"), QByteArray("    \r\n*END*\r\n")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QString path = TempPath(QStringLiteral("blanks.p"));
+        ASSERT_TRUE(WriteBytes(path, text));
+        QList<PtypeItemRec> items{PtypeItemRec()};
+        QString error;
+        bool empty = false;
+        EXPECT_FALSE(AsciitoPartttypeItems(path, QStringLiteral("lib"), items, error, empty));
+        EXPECT_TRUE(empty);
+        EXPECT_EQ(items.size(), 1);
+        EXPECT_TRUE(error.isEmpty());
+    }
+}
+
 TEST_F(PartTypeFile, AnUnreadableTimeStampGivesTheZeroMomentAndReadingGoesOn)
 {
     const QString path = TempPath(QStringLiteral("stamp.p"));

@@ -15,6 +15,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -57,17 +58,67 @@ TEST_F(LibLoadTest, AFailingExportBetweenTwoGoodLibrariesLeavesItsRowsAndStamp)
     EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Problem:"));
 }
 
-TEST_F(LibLoadTest, ALogicExportFailureEndsTheLoopWithItsBox)
+// A malformed library is refused naming its file and line; the libraries after it are loaded,
+// and the report ends with the refused ones.
+TEST_F(LibLoadTest, AMalformedLibraryIsNamedWithItsLineAndTheLoadGoesOn)
 {
+    AddLibraryFrom(QStringLiteral("third"), test::FixturePath(QStringLiteral("library/manage/resistors.p")));
+    test::WriteBytes(LibFile("resistors", ".pt9"), "*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\nR1K R0805 I RES 1 x 0 0 0\r\n"
+                                                   "TIMESTAMP 2021.01.01.00.00.00\r\n\r\n*END*\r\n");
     QStringList report, loaded;
     bool duplicates = false;
-    test::WriteBytes(LibFile("resistors", ".pt9"), "not a library\r\n");
-    EXPECT_FALSE(LoadSelectedPtypeLibs({"common", "resistors", "other"}, report, true, duplicates, &loaded));
-    EXPECT_EQ(loaded, QStringList({"common"}));
+    EXPECT_FALSE(LoadSelectedPtypeLibs({"common", "resistors", "third"}, report, true, duplicates, &loaded));
+    EXPECT_EQ(loaded, QStringList({"common", "third"}));
     EXPECT_FALSE(Stamp("resistors", 0).isValid());
+    EXPECT_EQ(Ptypes("resistors"), 0);
+    EXPECT_EQ(Ptypes("third"), 1);
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error in LoadSelectedPtypeLibs: ")));
+    EXPECT_TRUE(boxes.Last().text.contains(LibFile("resistors", ".pt9") + QStringLiteral(", line 3")))
+        << boxes.Last().text.toStdString();
     EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV "));
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_EQ(report.last(), QStringLiteral("Libraries not loaded: resistors"));
+}
+
+// An import the back end refuses stores nothing and leaves the library without a time stamp.
+TEST_F(LibLoadTest, ALibraryWhoseImportFailedGetsNoStamp)
+{
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse_resistors BEFORE INSERT ON Parttypes "
+                                      "WHEN NEW.\"QX_LIBRARY NAME\" = 'resistors' BEGIN SELECT RAISE(ABORT, 'refused'); END")))
+        << q.lastError().text().toStdString();
+    QStringList report, loaded;
+    bool duplicates = false;
+    EXPECT_FALSE(LoadSelectedPtypeLibs({"resistors", "common"}, report, true, duplicates, &loaded));
+    EXPECT_EQ(loaded, QStringList({"common"}));
+    EXPECT_FALSE(Stamp("resistors", 0).isValid());
+    EXPECT_EQ(Ptypes("resistors"), 0);
+    EXPECT_TRUE(Stamp("common", 0).isValid());
+    EXPECT_EQ(report.last(), QStringLiteral("Libraries not loaded: resistors"));
+}
+
+// The time stamp goes only with the rows it belongs to: a failed unload keeps both.
+TEST_F(LibLoadTest, AFailedUnloadKeepsTheLibrarysStamp)
+{
+    QStringList report;
+    bool duplicates = false;
+    ASSERT_TRUE(LoadSelectedPtypeLibs({"common"}, report, true, duplicates));
+    ASSERT_TRUE(Stamp("common", 0).isValid());
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER keep_rows BEFORE DELETE ON Parttypes "
+                                      "BEGIN SELECT RAISE(ABORT, 'kept'); END")))
+        << q.lastError().text().toStdString();
+    PartTypeTableServices parts;
+    EXPECT_FALSE(UnloadLibrary("common", 0, parts, nullptr));
+    EXPECT_TRUE(Stamp("common", 0).isValid());
+    EXPECT_EQ(Ptypes("common"), 2);
+    ASSERT_GE(boxes.Count(), 1);
+
+    ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER keep_rows")));
+    EXPECT_TRUE(UnloadLibrary("common", 0, parts, nullptr));
+    EXPECT_FALSE(Stamp("common", 0).isValid());
+    EXPECT_EQ(Ptypes("common"), 0);
 }
 
 TEST_F(LibLoadTest, ALibraryTheApplicationDoesNotListStopsTheLoad)

@@ -3,6 +3,7 @@
 #include "library/manage/PadsIniWriter.h"
 
 #include "library/manage/IniLibList.h"
+#include "pads/sim/SimLibraryStore.h"
 
 #include "common/RunState.h"
 #include "common/TextFiles.h"
@@ -282,6 +283,39 @@ TEST_F(PadsIniWriterTest, RunningApplicationsAreAskedToCloseAndStartedAgain)
     }
     // With PADS Logic running the files in its program folder were written.
     EXPECT_TRUE(test::ReadBytes(programFolder + QStringLiteral("/powerpcb.ini")).contains("Lib3=\"misc\""));
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+// The INI the simulated session makes (its sections, no family, no row): a row added to a missing
+// INI gives it, and the writer takes it, writing no family line for an empty family list of the
+// INI's own data.
+TEST_F(PadsIniWriterTest, TheSessionsBareIniTakesTheListWithoutFamilyLines)
+{
+    const QByteArray bare = test::ReadBytes(test::FixturePath(QStringLiteral("pads/ini/session-bare.ini")));
+    const QString made = dir.filePath(QStringLiteral("made/powerpcb.ini"));
+    ASSERT_TRUE(AddLibraryRow(made, QStringLiteral("lib1"), dir.filePath(QStringLiteral("libs"))).ok);
+    QByteArray expected = bare;
+    expected.replace("[Library_List]\r\n", "[Library_List]\r\nLib1=\"lib1\" \"" + dir.filePath(QStringLiteral("libs")).toLatin1()
+                                                 + "/\" YYY\r\n");
+    EXPECT_EQ(test::ReadBytes(made), expected);
+
+    for (const QString& ini : {logicIni, pcbIni})
+        test::WriteBytes(ini, bare);
+    IniWriteSource source;
+    source.IniFilePath = logicIni;
+    source.libraries = {Lib("/l/", "new")};
+    const SaveToInisResult r = SaveToInis(QStringLiteral("t"), source);
+    EXPECT_TRUE(r.written);
+    EXPECT_EQ(boxes.Count(), 0);
+    QByteArray written = bare;
+    written.replace("[Library_List]\r\n", "[Library_List]\r\nLib1=\"new\" \"/l/\" YYY\r\n");
+    EXPECT_EQ(test::ReadBytes(logicIni), written);
+    EXPECT_EQ(test::ReadBytes(pcbIni), written);
 }
 
 } // namespace

@@ -304,6 +304,35 @@ TEST_F(frmLibSettingsWindow, SaveToIniAsksFirstWhenTheListIsTheIni)
     EXPECT_TRUE(boxes.Saw(QStringLiteral("save logic families not implemented")));
 }
 
+// A save that wrote nothing leaves the rows the user added in the window, to be saved again.
+TEST_F(frmLibSettingsWindow, AFailedSaveKeepsTheUsersRows)
+{
+    frmLibSettings& w = Open();
+    w.lstLib_Select({1});
+    dialogs.ExpectOpen({libs + "/b.pt9"});
+    w.cmdAdd_Click();
+    const QStringList rows = Paths(w.CurLibArr);
+    ASSERT_EQ(rows.size(), 3);
+    const QString pcb = dir.filePath(QStringLiteral("powerpcb.ini"));
+    QByteArray broken = test::ReadBytes(pcb);
+    broken.replace("[macros]", "[makros]");
+    test::WriteBytes(pcb, broken);
+    const QByteArray logicBefore = test::ReadBytes(ini);
+    boxes.On(QStringLiteral("Active data"), MsgAnswer::Yes);
+    w.cmdSave_Click();
+    EXPECT_TRUE(boxes.Saw(QStringLiteral("Corrupted ini file. Could not update. Please restore and retry.")));
+    EXPECT_EQ(test::ReadBytes(ini), logicBefore);
+    EXPECT_EQ(test::ReadBytes(pcb), broken);
+    EXPECT_EQ(Paths(w.CurLibArr), rows);
+
+    // Mended, the same rows are saved.
+    broken.replace("[makros]", "[macros]");
+    test::WriteBytes(pcb, broken);
+    w.cmdSave_Click();
+    EXPECT_EQ(IniPaths("powerlogic.ini"), rows);
+    EXPECT_EQ(IniPaths("powerpcb.ini"), rows);
+}
+
 TEST_F(frmLibSettingsWindow, BrowseShowsAnotherIniUntilTheNextActivation)
 {
     const QString other = dir.filePath(QStringLiteral("other"));
