@@ -1,7 +1,7 @@
 // Two programs on one back end lose nothing. This test program holds the back end as the first
 // program; the second is this test program started again on one test (SecondProgram), which
-// starts the program on the same back end, writes, exits, and then writes through a plain SQLite
-// connection. Every write of both must be in the file once both have ended.
+// either starts the program on the same back end, writes and exits, or writes through a plain
+// SQLite connection. Every write of both must be in the file once both have ended.
 
 #include "MainFixture.h"
 
@@ -24,6 +24,7 @@ namespace korvane::test {
 namespace {
 
 constexpr char kSecondProgramBackEnd[] = "KORVANE_SECOND_PROGRAM_BACKEND";
+constexpr char kSecondProgramPlain[] = "KORVANE_SECOND_PROGRAM_PLAIN";
 
 // The names stored in tblDates, in order, read by a connection of its own after everything ended.
 QStringList StoredNames(const QString& path, QString* integrity)
@@ -64,12 +65,15 @@ protected:
         ASSERT_TRUE(SetDateInTblDates(name, QDateTime(QDate(2026, 3, 1), QTime(10, 0)), &err))
             << err.description.toStdString();
     }
-    // Runs the second program to its end.
-    static void RunSecondProgram(const QString& path)
+    // Runs the second program to its end: the program's start, a write and its exit, or (`plain`)
+    // a plain SQLite connection that writes.
+    static void RunSecondProgram(const QString& path, bool plain)
     {
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kSecondProgramBackEnd), path);
+        if (plain)
+            env.insert(QString::fromLatin1(kSecondProgramPlain), QStringLiteral("1"));
         second.setProcessEnvironment(env);
         second.setProcessChannelMode(QProcess::MergedChannels);
         second.start(QCoreApplication::applicationFilePath(),
@@ -86,9 +90,8 @@ protected:
         EXPECT_FALSE(adoConn().isOpen());
         EXPECT_TRUE(HoldsNoSqliteLocks(path));
         QString integrity;
-        EXPECT_EQ(StoredNames(path, &integrity),
-                  (QStringList{QStringLiteral("A after"), QStringLiteral("A before"), QStringLiteral("B plain"),
-                               QStringLiteral("B program")}));
+        EXPECT_EQ(StoredNames(path, &integrity).join(QStringLiteral(", ")).toStdString(),
+                  "A after, A before, B plain, B program");
         EXPECT_EQ(integrity, QStringLiteral("ok"));
     }
 };
@@ -99,11 +102,13 @@ TEST_F(SharingPrograms, SecondProgram)
     const QString path = qEnvironmentVariable(kSecondProgramBackEnd);
     if (path.isEmpty())
         GTEST_SKIP() << "the second program of the two-program tests; they run it";
-    StartOn(path);
-    Write(QStringLiteral("B program"));
-    main->cmdExit_Click();
-    ASSERT_FALSE(adoConn().isOpen());
-
+    if (qEnvironmentVariableIsEmpty(kSecondProgramPlain)) {
+        StartOn(path);
+        Write(QStringLiteral("B program"));
+        main->cmdExit_Click();
+        ASSERT_FALSE(adoConn().isOpen());
+        return;
+    }
     const QString name = QStringLiteral("plain");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -131,8 +136,9 @@ TEST_F(SharingPrograms, ConnectionsOfTheFirstKeepItsLocks)
     CloseDBConn(second);
     EXPECT_TRUE(HoldsSqliteLocks(path));
 
-    RunSecondProgram(path);
+    RunSecondProgram(path, false);
     Write(QStringLiteral("A after"));
+    RunSecondProgram(path, true);
     ExitAndExpectEveryWrite(path);
 }
 
@@ -175,8 +181,9 @@ TEST_F(SharingPrograms, TheFileDialogOfTheFirstKeepsItsLocks)
     EXPECT_FALSE(shown.contains(QStringLiteral("shared.mdb-wal")));
     EXPECT_TRUE(HoldsSqliteLocks(path));
 
-    RunSecondProgram(path);
+    RunSecondProgram(path, false);
     Write(QStringLiteral("A after"));
+    RunSecondProgram(path, true);
     ExitAndExpectEveryWrite(path);
 }
 
