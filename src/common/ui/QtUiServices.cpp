@@ -59,11 +59,11 @@ protected:
 // Every file dialog of the program: Qt's own widgets (a platform dialog reads files in ways no
 // setting here reaches), with the provider and the filter above in place before the dialog shows
 // a folder.
-void PrepareFileDialog(QFileDialog& dialog)
+// `provider` must outlive the dialog.
+void PrepareFileDialog(QFileDialog& dialog, NameOnlyIconProvider& provider)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
-    static NameOnlyIconProvider provider;
     dialog.setIconProvider(&provider);
     dialog.setProxyModel(new SideFileFilter(&dialog));
 }
@@ -112,8 +112,9 @@ QStringList QtNameFilters(const QList<FileFilter>& filters)
 std::optional<QString> QtFileDialogs::OpenFileName(const QString& initialFolder, const QString& title,
                                                    const QList<FileFilter>& filters, bool multiSelect)
 {
+    NameOnlyIconProvider provider;
     QFileDialog dialog(m_parent, TitleOrDefault(title));
-    PrepareFileDialog(dialog);
+    PrepareFileDialog(dialog, provider);
     if (!initialFolder.isEmpty())
         dialog.setDirectory(initialFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -134,8 +135,9 @@ std::optional<QString> QtFileDialogs::SaveFileName(const QString& initialFolder,
                                                    const QList<FileFilter>& filters, const QString& fileName,
                                                    const QString& defaultSuffix)
 {
+    NameOnlyIconProvider provider;
     QFileDialog dialog(m_parent, TitleOrDefault(title));
-    PrepareFileDialog(dialog);
+    PrepareFileDialog(dialog, provider);
     if (!initialFolder.isEmpty())
         dialog.setDirectory(initialFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -158,8 +160,9 @@ std::optional<QString> QtFileDialogs::SaveFileName(const QString& initialFolder,
 
 std::optional<QString> QtFileDialogs::PickFolder(const QString& title, const QString& startFolder)
 {
+    NameOnlyIconProvider provider;
     QFileDialog dialog(m_parent, TitleOrDefault(title));
-    PrepareFileDialog(dialog);
+    PrepareFileDialog(dialog, provider);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (!startFolder.isEmpty())
