@@ -7,8 +7,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 #include <utility>
 
@@ -31,16 +34,6 @@ QString& SharedName()
 QString NextConnectionName()
 {
     return QStringLiteral("korvane-conn-%1").arg(++g_connectionCounter);
-}
-
-// Every SQLite database file starts with this header; anything else (a text file, an empty
-// file) is not a back end and is never written to.
-bool HasSqliteHeader(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
 void Forget(const QString& name)
@@ -66,11 +59,55 @@ bool Pragma(const QSqlDatabase& db, const QString& sql, QVariant* result, DbErro
     return true;
 }
 
+// How a connection is opened. Every file is first looked at through SQLite itself: this
+// process never opens a back end with a descriptor of its own, since closing any descriptor of a
+// file drops every POSIX lock the process holds on it, and with them the locks by which SQLite
+// tells other programs that a connection is open.
+enum class OpenFor {
+    Sharing,  // read-write, WAL: the shared connection, second connections, connections of their own
+    Reading,  // read-only, nothing set that would be written into the file
+    Upkeep,   // read-write in the journal mode the file has: its WAL switch waits until it is accepted
+    Probing,  // read-write in the journal mode the file has; nothing is written: may it be connected?
+};
+
+sqlite3* HandleOf(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+DbError NotABackEnd(const QString& path)
+{
+    return DbError{SQLITE_NOTADB, QStringLiteral("The file '%1' is not a back-end database.").arg(path)};
+}
+
+// Whether the open connection is on an SQLite database: SQLite reads the header and refuses
+// anything else (a text file) with "file is not a database"; an empty file, which SQLite would
+// take for a new database and write its header into, has no page.
+bool IsSqliteDatabase(const QSqlDatabase& db, const QString& path, DbError* err)
+{
+    DbError probe;
+    if (!Pragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), nullptr, &probe)) {
+        SetDbError(err, probe.number == SQLITE_NOTADB ? NotABackEnd(path) : probe);
+        return false;
+    }
+    QVariant pages;
+    if (!Pragma(db, QStringLiteral("PRAGMA page_count"), &pages, err))
+        return false;
+    if (pages.toLongLong() <= 0) {
+        SetDbError(err, NotABackEnd(path));
+        return false;
+    }
+    return true;
+}
+
 // Opens the connection registered under `name` on an existing SQLite file and sets it up.
-// The connection stays registered (closed) when this fails. A connection `forReading` opens the
+// The connection stays registered (closed) when this fails. A connection for reading opens the
 // file read-only and sets nothing that would be written into it (the WAL journal mode is stored
 // in the file's header), so a file that is only looked at stays byte for byte as it was.
-bool OpenOn(const QString& name, const QString& path, DbError* err, bool forReading = false)
+bool OpenOn(const QString& name, const QString& path, DbError* err, OpenFor purpose = OpenFor::Sharing)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     const QFileInfo info(path);
@@ -78,10 +115,7 @@ bool OpenOn(const QString& name, const QString& path, DbError* err, bool forRead
         SetDbError(err, DbError::Refused(QStringLiteral("The file '%1' does not exist.").arg(path)));
         return false;
     }
-    if (!HasSqliteHeader(path)) {
-        SetDbError(err, DbError{26, QStringLiteral("The file '%1' is not a back-end database.").arg(path)});
-        return false;
-    }
+    const bool forReading = purpose == OpenFor::Reading;
     // mode=rw makes SQLite refuse a missing file instead of creating one, even when the file
     // disappears between the test above and the open.
     db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
@@ -91,23 +125,28 @@ bool OpenOn(const QString& name, const QString& path, DbError* err, bool forRead
         SetDbError(err, DbError::From(db.lastError()));
         return false;
     }
-    if (forReading) {
-        if (Pragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), nullptr, err))
-            return true;
+    if (!IsSqliteDatabase(db, path, err)) {
         db.close();
         return false;
     }
-    QVariant mode;
-    const bool ok = Pragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), nullptr, err)
-                    && Pragma(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kBusyTimeoutMs), nullptr, err)
+    if (forReading)
+        return true;
+    // SQLite opens a file it may not write read-only without a word.
+    sqlite3* handle = HandleOf(db);
+    if (!handle || sqlite3_db_readonly(handle, "main") != 0) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The file '%1' cannot be written.").arg(path)));
+        db.close();
+        return false;
+    }
+    if (purpose == OpenFor::Probing)
+        return true;
+    const bool ok = Pragma(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kBusyTimeoutMs), nullptr, err)
                     && Pragma(db, QStringLiteral("PRAGMA foreign_keys = ON"), nullptr, err)
                     && Pragma(db, QStringLiteral("PRAGMA journal_size_limit = %1").arg(Backend::kWalSizeLimitBytes), nullptr, err)
-                    && Pragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), &mode, err);
-    if (ok && mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-        SetDbError(err, DbError::Refused(QStringLiteral("The file '%1' cannot be shared (WAL journal refused).").arg(path)));
-        db.close();
-        return false;
-    }
+                    && (purpose == OpenFor::Upkeep || SwitchToWal(db, err))
+                    // A file switched just now opens its log with the next statement: from then on
+                    // the connection holds the locks that show other programs it is there.
+                    && Pragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), nullptr, err);
     if (!ok) {
         db.close();
         return false;
@@ -228,10 +267,40 @@ QSqlDatabase CreateBackendFile(const QString& path, DbError* err)
 QSqlDatabase OpenBackendFileForReading(const QString& path, DbError* err)
 {
     const QString name = NextConnectionName();
-    if (OpenOn(name, path, err, true))
+    if (OpenOn(name, path, err, OpenFor::Reading))
         return QSqlDatabase::database(name, false);
     Forget(name);
     return QSqlDatabase();
+}
+
+QSqlDatabase OpenBackendFileForUpkeep(const QString& path, DbError* err)
+{
+    const QString name = NextConnectionName();
+    if (OpenOn(name, path, err, OpenFor::Upkeep))
+        return QSqlDatabase::database(name, false);
+    Forget(name);
+    return QSqlDatabase();
+}
+
+bool SwitchToWal(const QSqlDatabase& db, DbError* err)
+{
+    QVariant mode;
+    if (!Pragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), &mode, err))
+        return false;
+    if (mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The file '%1' cannot be shared (WAL journal refused).")
+                                             .arg(ConnectionFilePath(db))));
+        return false;
+    }
+    return true;
+}
+
+bool CanConnectBackendFile(const QString& path, DbError* err)
+{
+    const QString name = NextConnectionName();
+    const bool ok = OpenOn(name, path, err, OpenFor::Probing);
+    Forget(name);
+    return ok;
 }
 
 QSqlDatabase ConnectionForFile(const QString& path, bool& own, DbError* err)

@@ -5,7 +5,9 @@
 //
 // Every connection is an SQLite connection opened only on an existing SQLite file (nothing is
 // ever created here), with foreign keys on, WAL journalling and a busy timeout, so that the
-// users and windows of one machine can share the file. The write-ahead log is kept small: it is
+// users and windows of one machine can share the file. A file is only ever read through SQLite:
+// closing a descriptor of our own on a back end (or its -wal, -shm file) would drop the locks by
+// which SQLite tells the other programs on the file that this one is still there. The write-ahead log is kept small: it is
 // cut back to kWalSizeLimitBytes whenever it starts afresh, and emptied after large writes.
 
 #include "database/SqlHelpers.h"
@@ -72,6 +74,21 @@ QSqlDatabase CreateBackendFile(const QString& path, DbError* err = nullptr);
 // anything is written to it: no journal mode or other setting is written, so the file stays byte
 // for byte as it was. Close it with CloseDBConn.
 QSqlDatabase OpenBackendFileForReading(const QString& path, DbError* err = nullptr);
+
+// A connection of its own for bringing a file up to date before it is accepted (the schema
+// gate's upkeep): opened as OpenBackendFile opens it (foreign keys, busy timeout) but left in the
+// journal mode the file has, so that an upkeep that stops leaves a file kept in a rollback journal
+// byte for byte as it was. SwitchToWal turns it to WAL once the file is accepted.
+QSqlDatabase OpenBackendFileForUpkeep(const QString& path, DbError* err = nullptr);
+
+// Switches the file of an open read-write connection to WAL, which lets the users and windows of
+// one machine share it (a no-op on a file in WAL already). False, with `err`, when the file
+// refuses it. Never inside a transaction.
+bool SwitchToWal(const QSqlDatabase& db, DbError* err = nullptr);
+
+// Whether the file could be connected as the shared connection is (an SQLite file this process
+// may write), found out without writing anything into it.
+bool CanConnectBackendFile(const QString& path, DbError* err = nullptr);
 
 // The shared connection when it is open on `path`, else a connection of its own to the file
 // (`own` true; close it with CloseDBConn). Invalid with `err` when the file cannot be opened.

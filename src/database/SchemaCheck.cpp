@@ -43,12 +43,13 @@ void ShowFailed(const QString& text)
 const char* const kCoreTables[] = {"QX_Preferences", "Parttypes", "QX_Attributes"};
 
 // A connection of one check: opened on the examined file, closed at every ending. One for
-// reading decides what the file is without writing anything into it.
+// reading decides what the file is without writing anything into it; the upkeep's keeps the
+// file's journal mode until the file is accepted.
 class CheckConnection {
 public:
     CheckConnection(const QString& path, bool forReading, DbError* err)
     {
-        m_db = forReading ? OpenBackendFileForReading(path, err) : OpenBackendFile(path, err);
+        m_db = forReading ? OpenBackendFileForReading(path, err) : OpenBackendFileForUpkeep(path, err);
     }
     ~CheckConnection() { CloseDBConn(m_db); }
     CheckConnection(const CheckConnection&) = delete;
@@ -392,6 +393,13 @@ bool checkDB(const QString& path, bool& daoOpened, bool& upkeep, const QString& 
     }
     FillVariantDesIDs(db);
     if (!tx.Commit(&err)) {
+        boxes.Release();
+        ShowRunTimeError(err);
+        return false;
+    }
+    // Accepted: from now on the file is shared in WAL mode (a file another program keeps in a
+    // rollback journal is switched only here).
+    if (!SwitchToWal(db, &err)) {
         boxes.Release();
         ShowRunTimeError(err);
         return false;

@@ -175,7 +175,9 @@ DefaultBackEndOpen OpenDefaultBackEnd(const QString& path, bool& daoOpened)
         MsgBox(QStringLiteral("Database '") + path + QStringLiteral("' not available?."));
         return DefaultBackEndOpen::Ask;
     }
-    if (!SetDBConnACE12(path, QStringLiteral("Main-Load 1")) && !SetDBConnACE16(path, QStringLiteral("Main-Load 1")))
+    // The file is examined before the shared connection goes onto it: connecting switches it to
+    // WAL, which only an accepted back end may be.
+    if (!CanConnectBackendFile(path))
         return GoOnUnconnected(path) ? DefaultBackEndOpen::Unconnected : DefaultBackEndOpen::EndRun;
     bool upkeep = false; // only a back end older than the program is brought up to date
     if (!checkDB(path, daoOpened, upkeep, QStringLiteral("Main Load")))

@@ -4,13 +4,18 @@
 #include "database/SqlHelpers.h"
 
 #include "support/ScriptedMessageBox.h"
+#include "support/SqliteLockProbe.h"
 #include "support/TempBackend.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
 
 using namespace korvane;
 using korvane::test::ScriptedMessageBox;
@@ -87,6 +92,55 @@ TEST(Backend, RefusesMissingAndForeignFiles)
     EXPECT_TRUE(SetDBConnACE16(withSpecials));
     EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(withSpecials).absoluteFilePath());
     EXPECT_TRUE(SetDBConnACE12(be.Path()));
+}
+
+// Connections that come and go on the shared connection's file (each examining the file through
+// SQLite) never drop the locks by which another program sees that this one has it open.
+TEST(Backend, FurtherConnectionsKeepTheLocksOfTheSharedOne)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    const QString path = be.Path();
+    EXPECT_TRUE(test::HoldsSqliteLocks(path));
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"own connection", [&] { QSqlDatabase db = OpenBackendFile(path); EXPECT_TRUE(db.isOpen()); CloseDBConn(db); }},
+        {"reading", [&] { QSqlDatabase db = OpenBackendFileForReading(path); EXPECT_TRUE(db.isOpen()); CloseDBConn(db); }},
+        {"upkeep", [&] { QSqlDatabase db = OpenBackendFileForUpkeep(path); EXPECT_TRUE(db.isOpen()); CloseDBConn(db); }},
+        {"probe", [&] { EXPECT_TRUE(CanConnectBackendFile(path)); }},
+        {"second connection", [&] { QSqlDatabase db; EXPECT_TRUE(SetNewDBConn(path, db)); CloseDBConn(db); }},
+        {"reconnect", [&] { EXPECT_TRUE(SetDBConnACE12(path)); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_TRUE(test::HoldsSqliteLocks(path)) << name;
+    }
+    ReleaseSharedConnection();
+    EXPECT_TRUE(test::HoldsNoSqliteLocks(path));
+}
+
+// The probe before the shared connection writes nothing and refuses what it would refuse.
+TEST(Backend, CanConnectBackendFileWritesNothing)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    const QString journal = QDir(be.Folder()).filePath(QStringLiteral("journal.mdb"));
+    const QString text = QDir(be.Folder()).filePath(QStringLiteral("notes.mdb"));
+    const QString readOnly = QDir(be.Folder()).filePath(QStringLiteral("readonly.mdb"));
+    WriteFile(text, "This is not a database.\r\n");
+    ASSERT_TRUE(test::CreateBackendFromScript(journal, TempBackend::SchemaScriptPath()));
+    ASSERT_TRUE(QFile::copy(journal, readOnly));
+    QFile(readOnly).setPermissions(QFileDevice::ReadOwner);
+    const QByteArray before = test::ReadBytes(journal);
+    EXPECT_TRUE(CanConnectBackendFile(journal));
+    EXPECT_TRUE(test::ReadBytes(journal) == before);
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFile::exists(journal + QLatin1String(side))) << side;
+    DbError err;
+    EXPECT_FALSE(CanConnectBackendFile(text, &err));
+    EXPECT_EQ(err.description, QStringLiteral("The file '%1' is not a back-end database.").arg(text));
+    // root may write any file: the permission alone does not make it read-only then.
+    if (::geteuid() != 0)
+        EXPECT_FALSE(CanConnectBackendFile(readOnly));
 }
 
 TEST(Backend, SecondConnectionSeesCommittedWrites)

@@ -9,6 +9,7 @@
 #include "database/UpkeepTables.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+#include "support/TestFiles.h"
 #include "support/WriteLockProbe.h"
 
 #include <QFile>
@@ -437,6 +438,50 @@ TEST_F(SchemaCheckTest, FilesOfOtherProgramsAreRefusedByteForByte)
         }
         ExpectCurrentBackEndKept();
     }
+}
+
+// A back end kept in a rollback journal, as another program leaves it, whose upkeep stops at its
+// last step (a trigger refuses the version mark): the file keeps its journal mode and every byte,
+// with nothing left beside it. Accepted, it is switched to WAL.
+TEST_F(SchemaCheckTest, AStoppedUpkeepLeavesAFileInARollbackJournalByteForByte)
+{
+    const QString path = Template(QStringLiteral("journal.mdb"));
+    const QString trigger = QStringLiteral("CREATE TRIGGER refuse_mark BEFORE INSERT ON QX_Preferences "
+                                           "WHEN NEW.Setting = 'AppVerChk' BEGIN SELECT RAISE(ABORT, 'mark refused'); END");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("journal"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        Exec(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+        Exec(db, trigger);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("journal"));
+    const QByteArray before = test::ReadBytes(path);
+    ASSERT_EQ(before.mid(18, 2), QByteArray("\x01\x01", 2)); // rollback journal
+
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    bool daoOpened = false;
+    bool upkeep = false;
+    EXPECT_FALSE(checkDB(path, daoOpened, upkeep));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("mark refused"))) << boxes.Last().text.toStdString();
+    EXPECT_TRUE(test::ReadBytes(path) == before) << "the refused file was changed";
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFile::exists(path + QLatin1String(side))) << side;
+    ExpectCurrentBackEndKept();
+
+    // Without the trigger the file is accepted, and only then shared in WAL mode.
+    {
+        QSqlDatabase db = files.Open(path);
+        Exec(db, QStringLiteral("DROP TRIGGER refuse_mark"));
+        Exec(db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+        db.close();
+    }
+    upkeep = false;
+    EXPECT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_EQ(test::ReadBytes(path).mid(18, 2), QByteArray("\x02\x02", 2));
 }
 
 TEST_F(SchemaCheckTest, FailingAttributeListStepLetsTheCheckGoOn)

@@ -18,6 +18,7 @@
 #include "shell/openfolder.h"
 #include "support/RunStateReset.h"
 #include "support/ScriptedServices.h"
+#include "support/SqliteLockProbe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +55,7 @@ public:
 
     void TearDown() override
     {
+        ExpectSharedConnectionLocksHeld(QStringLiteral("the test's work with the main window"));
         ReleaseSharedConnection();
         Backend::strCurDBPath.clear();
         SetWindowRegistry(previousRegistry);

@@ -8,6 +8,7 @@
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
 #include "database/TableRebuild.h"
+#include "support/TestFiles.h"
 
 #include <QFileInfo>
 
@@ -123,6 +124,34 @@ TEST_F(Startup, DeletedDefaultDbShowsNotAvailableThenTheDialog)
     EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), other);
     // The dialog starts in the folder of the back end that was named.
     EXPECT_EQ(QDir(dialogs.Last().folder).absolutePath(), QDir(dir.path()).absolutePath());
+}
+
+// Another program's SQLite file, kept in a rollback journal, named as DefaultDB: the start-up
+// refuses it and asks for a back end; the file keeps every byte (no WAL switch) and nothing is
+// left beside it.
+TEST_F(Startup, AnotherProgramsSqliteFileAsDefaultDbStaysAsItWas)
+{
+    const QString foreign = Path(QStringLiteral("foreign.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(foreign);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE TABLE Customers (id INTEGER PRIMARY KEY, name TEXT)")));
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO Customers (name) VALUES ('Acme')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    const QByteArray before = ReadBytes(foreign);
+    SaveRegSetting(QStringLiteral("DefaultDB"), foreign);
+    const QString good = MakeBackEnd(QStringLiteral("good.mdb"));
+    dialogs.ExpectOpen({good});
+
+    ASSERT_TRUE(main->Form_Load());
+    EXPECT_EQ(ConnectedFile(), good);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), good);
+    EXPECT_TRUE(ReadBytes(foreign) == before) << "the refused file was changed";
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(foreign + QLatin1String(side))) << side;
 }
 
 TEST_F(Startup, AFailedFieldUpgradeStillMakesTheChosenFileFullyCurrent)

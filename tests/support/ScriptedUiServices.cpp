@@ -1,5 +1,7 @@
 #include "support/ScriptedUiServices.h"
 
+#include "support/SqliteLockProbe.h"
+
 #include <gtest/gtest.h>
 
 namespace korvane::test {
@@ -81,6 +83,9 @@ ScriptedFileDialogs& ScriptedFileDialogs::ExpectOpen(const QStringList& paths)
 
 std::optional<QString> ScriptedFileDialogs::Answer(const FileDialogCall& call)
 {
+    // A dialog follows back-end work of the window that shows it: the process must still hold its
+    // SQLite locks on the shared connection's file.
+    ExpectSharedConnectionLocksHeld(QStringLiteral("the work before the dialog \"%1\"").arg(call.title));
     m_calls.append(call);
     if (m_script.isEmpty()) {
         ADD_FAILURE() << "unexpected " << KindName(call.kind) << " dialog: title \"" << call.title.toStdString()

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QInputDialog>
+#include <QMimeDatabase>
 #include <QProgressBar>
+#include <QSortFilterProxyModel>
 
 namespace korvane {
 
@@ -12,7 +16,67 @@ QString TitleOrDefault(const QString& title)
 {
     return title.isEmpty() ? QApplication::applicationDisplayName() : title;
 }
+
+// The type and icon of a file from its name alone. Qt's own provider reads a file's first bytes
+// to guess its type whenever the name leaves it open (a back end's "-shm" and "-wal" files), and
+// closing that descriptor drops the locks by which SQLite tells other programs that this one
+// still has the back end open.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return icon(info.isDir() ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(info.fileName());
+        if (!types.isEmpty() && !types.first().comment().isEmpty())
+            return types.first().comment();
+        return info.suffix().isEmpty() ? QStringLiteral("File") : info.suffix() + QStringLiteral(" File");
+    }
+};
+
+// Hides SQLite's files beside a database (write-ahead log, shared memory, rollback journal):
+// nobody picks them, and a dialog has no business with them.
+class SideFileFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QModelIndex index = files->index(row, 0, parent);
+        return files->isDir(index) || !IsSqliteSideFileName(files->fileName(index));
+    }
+};
+
+// Every file dialog of the program: Qt's own widgets (a platform dialog reads files in ways no
+// setting here reaches), with the provider and the filter above in place before the dialog shows
+// a folder.
+// `provider` must outlive the dialog.
+void PrepareFileDialog(QFileDialog& dialog, NameOnlyIconProvider& provider)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+    dialog.setIconProvider(&provider);
+    dialog.setProxyModel(new SideFileFilter(&dialog));
+}
 } // namespace
+
+bool IsSqliteSideFileName(const QString& name)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
 
 QString QtInputBox::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
@@ -48,7 +112,11 @@ QStringList QtNameFilters(const QList<FileFilter>& filters)
 std::optional<QString> QtFileDialogs::OpenFileName(const QString& initialFolder, const QString& title,
                                                    const QList<FileFilter>& filters, bool multiSelect)
 {
-    QFileDialog dialog(m_parent, TitleOrDefault(title), initialFolder);
+    NameOnlyIconProvider provider;
+    QFileDialog dialog(m_parent, TitleOrDefault(title));
+    PrepareFileDialog(dialog, provider);
+    if (!initialFolder.isEmpty())
+        dialog.setDirectory(initialFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A single selection must take a name that does not exist yet: the back-end selection
     // creates a new back end under a typed name.
@@ -67,7 +135,11 @@ std::optional<QString> QtFileDialogs::SaveFileName(const QString& initialFolder,
                                                    const QList<FileFilter>& filters, const QString& fileName,
                                                    const QString& defaultSuffix)
 {
-    QFileDialog dialog(m_parent, TitleOrDefault(title), initialFolder);
+    NameOnlyIconProvider provider;
+    QFileDialog dialog(m_parent, TitleOrDefault(title));
+    PrepareFileDialog(dialog, provider);
+    if (!initialFolder.isEmpty())
+        dialog.setDirectory(initialFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!filters.isEmpty())
@@ -88,7 +160,9 @@ std::optional<QString> QtFileDialogs::SaveFileName(const QString& initialFolder,
 
 std::optional<QString> QtFileDialogs::PickFolder(const QString& title, const QString& startFolder)
 {
+    NameOnlyIconProvider provider;
     QFileDialog dialog(m_parent, TitleOrDefault(title));
+    PrepareFileDialog(dialog, provider);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (!startFolder.isEmpty())

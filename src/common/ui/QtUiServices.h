@@ -20,6 +20,9 @@ private:
     QWidget* m_parent;
 };
 
+// The file dialogs are Qt's own widgets, never the platform's: they guess a file's type from
+// its name alone (no file is opened to look at its first bytes, which would drop the process's
+// SQLite locks on a back end in the folder) and hide SQLite's files beside a database.
 class QtFileDialogs : public IFileDialogs {
 public:
     explicit QtFileDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -33,6 +36,10 @@ public:
 private:
     QWidget* m_parent;
 };
+
+// True for the names of SQLite's files beside a database ("-wal", "-shm", "-journal" at the end),
+// which the file dialogs do not show.
+bool IsSqliteSideFileName(const QString& name);
 
 // Name filters as QFileDialog takes them: "Databases (*.mdb)" stays, a description without its
 // pattern in brackets gets it appended.

@@ -1,5 +1,12 @@
 #include "common/ui/QtUiServices.h"
 
+#include "support/SqliteLockProbe.h"
+#include "support/TempBackend.h"
+
+#include <QAbstractProxyModel>
+#include <QFileInfo>
+#include <QFileSystemModel>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -110,6 +117,50 @@ TEST(QtFileDialogs, SaveAndFolderPickerCanBeCancelled)
         d->reject();
     });
     EXPECT_FALSE(dialogs.PickFolder(QStringLiteral("Please select folder..."), dir.path()).has_value());
+}
+
+// A dialog on the folder of an open back end, showing every file: SQLite's files beside it are
+// hidden, and reading the folder leaves the process's SQLite locks on the back end in place.
+TEST(QtFileDialogs, AFolderWithAnOpenBackEndKeepsItsLocksAndHidesTheSideFiles)
+{
+    test::TempBackend be;
+    ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(be.Path() + QStringLiteral("-shm")));
+    ASSERT_TRUE(test::HoldsSqliteLocks(be.Path()));
+    QStringList shown;
+    QStringList types;
+    int ticks = 0;
+    WhenOpen<QFileDialog>([&](QFileDialog* d) {
+        auto* files = d->findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        const QModelIndex folder = files->index(be.Folder());
+        // The folder is read, and the types of its files asked for, on the event loop.
+        if (files->rowCount(folder) < 1 || ++ticks < 5)
+            return;
+        QAbstractProxyModel* proxy = d->proxyModel();
+        ASSERT_NE(proxy, nullptr);
+        const QModelIndex viewFolder = proxy->mapFromSource(folder);
+        for (int row = 0; row < proxy->rowCount(viewFolder); ++row) {
+            shown << proxy->index(row, 0, viewFolder).data().toString();
+            types << proxy->index(row, 2, viewFolder).data().toString();
+        }
+        d->reject();
+    });
+    QtFileDialogs dialogs;
+    EXPECT_FALSE(dialogs.OpenFileName(be.Folder(), QStringLiteral("Pick"),
+                                      {{QStringLiteral("All files (*)"), QStringLiteral("*")}}, false)
+                     .has_value());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("backend.mdb")});
+    EXPECT_EQ(types.size(), 1);
+    EXPECT_TRUE(test::HoldsSqliteLocks(be.Path()));
+}
+
+TEST(QtFileDialogs, SideFileNames)
+{
+    for (const char* name : {"korvane.mdb-wal", "korvane.mdb-shm", "korvane.mdb-journal", "X.MDB-WAL"})
+        EXPECT_TRUE(IsSqliteSideFileName(QLatin1String(name))) << name;
+    for (const char* name : {"korvane.mdb", "wal", "notes-wal.txt", "qxdb.1"})
+        EXPECT_FALSE(IsSqliteSideFileName(QLatin1String(name))) << name;
 }
 
 TEST(QtNameFilters, AddsThePatternOnlyWhenMissing)
