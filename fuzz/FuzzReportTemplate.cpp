@@ -1,12 +1,14 @@
 // The Excel template settings of a report as they are stored (SetTemplateSetting, one
 // "Column=Value" line of the input per setting), read back (ReadTemplateSettings) and used by the
 // Excel output on the template of the tests. Settings read twice are the same; an output either
-// fails and leaves no file, or saves a workbook that opens again.
+// fails and leaves no file, or saves a workbook that opens again and stays within the sheet.
 
 #include "FuzzInput.h"
 
 #include "common/Clock.h"
+#include "common/workbook/CellRef.h"
 #include "common/workbook/Workbook.h"
+#include "common/workbook/Worksheet.h"
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
 #include "database/SqlScript.h"
@@ -126,5 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     workbook::Workbook saved;
     QString error;
     fuzz::Require(saved.open(path, error), "a report workbook the program saved opens again");
+    for (int i = 0; i < saved.sheetCount(); ++i)
+        if (workbook::Worksheet* sheet = saved.sheetAt(i))
+            fuzz::Require(sheet->rowCount() <= workbook::kMaxRows, "a saved report stays within the rows of a sheet");
     return 0;
 }
