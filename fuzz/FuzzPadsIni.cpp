@@ -4,9 +4,9 @@
 
 #include "FuzzInput.h"
 
+#include "pads/PadsIniMacros.h"
 #include "pads/PadsLibraryList.h"
 #include "pads/sim/SimApplications.h"
-#include "shell/PadsIniMacros.h"
 
 KORVANE_FUZZ_INIT
 

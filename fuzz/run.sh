@@ -17,10 +17,11 @@ export QT_QPA_PLATFORM=offscreen
 # Qt keeps caches for the life of the program; leaks are looked for within each input.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# The words of the target's input: the workbook's XML names or those of PADS files.
+# The words of the target's input: the workbook's XML names, the Aton names or those of PADS files.
 here=$(cd "$(dirname "$0")" && pwd)
 case $target in
-workbook_*) dict=$here/workbook.dict ;;
+workbook_* | conversion_sheet) dict=$here/workbook.dict ;;
+broker_answer | aton_library) dict=$here/aton.dict ;;
 *) dict=$here/pads.dict ;;
 esac
 # Every edit of a design indexes it again: the large real exports are fuzzed by their first part.

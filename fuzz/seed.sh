@@ -97,6 +97,20 @@ text abs_value e -2.2uF
 text abs_value f 10M
 text abs_value g 'NC'
 
+seed design_logic_parts $(find_in "$fixtures" 'logic*.txt' 'design-logic.txt' '*.sch') $(find_in "$samples" 'logic*.txt')
+seed design_layout_parts $(find_in "$fixtures" 'layout*.asc' 'design-layout.asc' 'board*.asc') $(find_in "$samples" '*.asc')
+seed layout_part_attrs $(find_in "$fixtures" 'layout*.asc' 'design-layout.asc' 'board*.asc') $(find_in "$samples" '*.asc')
+seed library_time_stamps $(find_in "$fixtures" '*.p' '*.d' '*.c' '*.pt9' '*.pd9' '*.ld9' '*.ln9') \
+    $(find_in "$samples" '*.p' '*.d' '*.c')
+seed broker_answer $(find_in "$fixtures/aton/answers" '*.xml')
+seed aton_library $(find_in "$fixtures/aton/library" '*.xml')
+seed map_file $(find_in "$fixtures/dxmigration" '*tbl.txt' '*map*.txt' 'bad-third-line.txt')
+lines report_template bom.txt '\n' 'usetemplate=True' 'AutoFormat=True' 'InsertRows=True' 'StartRow=2' 'HeaderRow=6' \
+    'FieldInsertionRow=3' 'ColTitlesInsertionRow=7' 'PartInsertionRow=8' 'DateInsCell=2:1' 'RevInsCell=3:1' \
+    'ProjNmInsCell=1:1' 'VarNmInsCell=4:1' 'VarRevInsCell=5:1' 'AddlRows=9'
+lines report_template new-workbook.txt '\n' 'usetemplate=False' 'HeaderRow=1' 'PartInsertionRow=2'
+text report_template none.txt ''
+
 # workbook_part: the first byte chooses the part (the order of kParts in FuzzWorkbookPart.cpp).
 mkdir -p "$corpus/workbook_part"
 python3 - "$corpus/workbook_part" $(find_in "$fixtures" '*.xlsx') <<'PY'
@@ -112,6 +126,20 @@ for path in sys.argv[2:]:
                 name = "%s-%d" % (os.path.basename(path), i)
                 with open(os.path.join(out, name), "wb") as f:
                     f.write(bytes([i]) + z.read(part))
+PY
+
+# conversion_sheet: every worksheet part of the fixture workbooks.
+mkdir -p "$corpus/conversion_sheet"
+python3 - "$corpus/conversion_sheet" $(find_in "$fixtures" '*.xlsx') <<'PY'
+import sys, zipfile, os
+out = sys.argv[1]
+for path in sys.argv[2:]:
+    with zipfile.ZipFile(path) as z:
+        for part in z.namelist():
+            if part.startswith("xl/worksheets/sheet") and part.endswith(".xml"):
+                name = "%s-%s" % (os.path.basename(path), os.path.basename(part))
+                with open(os.path.join(out, name), "wb") as f:
+                    f.write(z.read(part))
 PY
 
 for d in "$corpus"/*; do echo "$(basename "$d"): $(ls "$d" | wc -l) seeds"; done

@@ -64,11 +64,23 @@ AtonAnswer ParseAtonAnswer(const QByteArray& body)
         answer.parseErrorText = QStringLiteral("empty answer");
         return answer;
     }
-    // A first pass refuses a document type declaration before the document is built.
+    // A first pass refuses a document type declaration, and an answer nested deeper than any
+    // answer of the broker (the document builder's time grows past any limit with the depth),
+    // before the document is built.
     QXmlStreamReader reader(body);
+    int depth = 0;
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD) {
             answer.parseErrorText = QStringLiteral("document type declaration refused");
+            return answer;
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxAtonAnswerDepth) {
+            answer.parseErrorText = QStringLiteral("line %1: elements nested deeper than %2 levels refused")
+                                        .arg(reader.lineNumber())
+                                        .arg(kMaxAtonAnswerDepth);
             return answer;
         }
     }

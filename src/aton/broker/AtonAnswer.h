@@ -6,7 +6,8 @@
 // their box. Element names are compared exactly.
 //
 // Answers are parsed without any document type processing: an answer that carries a DOCTYPE is
-// refused as a parse error, so no entity is expanded and nothing outside the answer is read.
+// refused as a parse error, so no entity is expanded and nothing outside the answer is read; so is
+// an answer nested deeper than any answer of the broker.
 
 #include "common/Records.h"
 
@@ -28,7 +29,11 @@ struct AtonAnswer {
     QDomElement documentElement() const { return doc.documentElement(); }
 };
 
-// Parses a body. Empty, malformed and DOCTYPE-carrying bodies give the parse-error state.
+// The deepest nesting of elements an answer may have; the broker's answers are a few levels deep.
+inline constexpr int kMaxAtonAnswerDepth = 64;
+
+// Parses a body. Empty, malformed and DOCTYPE-carrying bodies, and bodies nested deeper than
+// kMaxAtonAnswerDepth, give the parse-error state.
 AtonAnswer ParseAtonAnswer(const QByteArray& body);
 // The answer of a load that failed for the given reason.
 AtonAnswer FailedAtonAnswer(const QString& reason);

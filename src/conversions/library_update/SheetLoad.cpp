@@ -52,7 +52,15 @@ bool ReadSheetRows(workbook::Worksheet* sheet, int titlesRow, int indexColumn, L
         return false;
     }
     out.columns = columns;
-    out.rows = sheet->texts(titlesRow, 1, lastRow - titlesRow + 1, columns);
+    // The sheet's rows are sparse: a row without a value in any column stays an empty list, so a
+    // single stray cell far down costs one small entry per row, not a text per cell.
+    out.rows.reserve(lastRow - titlesRow + 1);
+    for (int r = titlesRow; r <= lastRow; ++r) {
+        if (sheet->lastColumnInRow(r) > 1 || !sheet->text(r, 1).isEmpty())
+            out.rows << sheet->texts(r, 1, 1, columns).first();
+        else
+            out.rows << QStringList();
+    }
     out.rowCount = lastRow - titlesRow;
     return true;
 }

@@ -13,7 +13,8 @@
 namespace korvane {
 
 // The loaded sheet: row 0 the titles, rows 1 and on the data rows; `columns` consecutive titles
-// from column A (up to the first empty title cell).
+// from column A (up to the first empty title cell). A row of the sheet without any value is an
+// empty list (read its cells with value()).
 struct LoadedSheet {
     QList<QStringList> rows;
     int columns = 0;

@@ -200,5 +200,40 @@ TEST_F(AtonBrokerTest, OnlyThreePickersShowTheParseErrorBox)
     EXPECT_EQ(fields, (QStringList{QStringLiteral("Title"), QStringLiteral("Value"), QStringLiteral("Tolerance")}));
 }
 
+// An answer nested deeper than any answer of the broker is a failed load, refused before the
+// document is built (100,000 levels kept the document builder busy past any time limit).
+TEST_F(AtonBrokerTest, AnswersNestedDeeperThanTheBrokersAreRefusedWithTheParseErrorBox)
+{
+    const auto nested = [](int depth) {
+        QByteArray body = "<?xml version=\"1.0\"?>";
+        body += QByteArray("<item>").repeated(depth - 1) + "<Title>deep</Title>" + QByteArray("</item>").repeated(depth - 1);
+        return body;
+    };
+    const AtonAnswer deepest = ParseAtonAnswer(nested(kMaxAtonAnswerDepth));
+    ASSERT_FALSE(deepest.parseError) << deepest.parseErrorText.toStdString();
+    EXPECT_EQ(GetElementText(deepest.documentElement(), QStringLiteral("Title")), QStringLiteral("deep"));
+
+    krvAtonsvr* client = run.NewAtonClient();
+    boxes.AnswerAll(MsgAnswer::OK);
+    for (const int depth : {kMaxAtonAnswerDepth + 1, 100000}) {
+        SCOPED_TRACE(depth);
+        const AtonAnswer answer = ParseAtonAnswer(nested(depth));
+        EXPECT_TRUE(answer.parseError);
+        EXPECT_TRUE(answer.documentElement().isNull());
+        EXPECT_TRUE(answer.parseErrorText.contains(QStringLiteral("nested deeper")));
+        NameValueRec kept;
+        kept.Name = QStringLiteral("kept");
+        kept.Value = QStringLiteral("1");
+        run.arrAtonAttrs = {kept};
+        QStringList fields{QStringLiteral("Title")};
+        const int shown = boxes.Count();
+        EXPECT_EQ(client->PickDocItemAttributesN(answer, fields, true), 0);
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        EXPECT_EQ(boxes.Shown().last().text, QStringLiteral("Parse error in reading xml message..."));
+        EXPECT_EQ(Names(run.arrAtonAttrs), QStringList{QStringLiteral("kept=1")});
+        EXPECT_EQ(fields, QStringList{QStringLiteral("Title")});
+    }
+}
+
 } // namespace
 } // namespace korvane::test

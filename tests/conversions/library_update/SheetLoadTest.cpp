@@ -4,6 +4,7 @@
 #include "conversions/library_update/SheetLoad.h"
 
 #include "../excel_library/SheetPackages.h"
+#include "common/workbook/CellRef.h"
 
 #include <QTemporaryDir>
 
@@ -45,6 +46,45 @@ TEST_F(SheetLoadTest, RowsFromTheTitlesDownToTheLastFilledLoadedColumn)
     EXPECT_EQ(error, QStringLiteral("The index column is not among the loaded titles. Please check and retry."));
     EXPECT_FALSE(ReadSheetRows(Sheet({{"Key", "Value"}}), 1, 1, loaded, error));
     EXPECT_EQ(error, QStringLiteral("Nothing to load. Please check and retry."));
+}
+
+TEST_F(SheetLoadTest, AStrayCellInTheLastRowOfTheSheetReadsOnlyTheRowsThatHoldValues)
+{
+    // Ten titles, one part row and one stray text in A1048576, as saved by a spreadsheet program.
+    QStringList titles;
+    QStringList part;
+    for (int c = 1; c <= 10; ++c) {
+        titles << QStringLiteral("T%1").arg(c);
+        part << QStringLiteral("v%1").arg(c);
+    }
+    workbook::Worksheet* sheet = Sheet({titles, part});
+    sheet->setText(workbook::kMaxRows, 1, QStringLiteral("stray"));
+    const QString saved = dir.filePath(QStringLiteral("stray.xlsx"));
+    QString error;
+    ASSERT_TRUE(book.save(saved, error)) << error.toStdString();
+    workbook::Workbook stray;
+    ASSERT_TRUE(stray.open(saved, error)) << error.toStdString();
+
+    LoadedSheet loaded;
+    ASSERT_TRUE(ReadSheetRows(stray.activeSheet(), 1, 1, loaded, error)) << error.toStdString();
+    EXPECT_EQ(loaded.columns, 10);
+    EXPECT_EQ(loaded.rowCount, workbook::kMaxRows - 1);
+    ASSERT_EQ(loaded.rows.size(), workbook::kMaxRows);
+    EXPECT_EQ(loaded.rows[0], titles);
+    EXPECT_EQ(loaded.rows[1], part);
+    EXPECT_EQ(loaded.rows.last().value(0), QStringLiteral("stray"));
+    qsizetype texts = 0;
+    for (const QStringList& row : loaded.rows)
+        texts += row.size();
+    EXPECT_EQ(texts, 30) << "the rows without values hold no texts";
+
+    // The rows between are rows without an index; the stray one is a part of its own.
+    PartRowCounts counts;
+    const QList<AtonPartRec> parts = PartsDataFrSheetArray(loaded, 1, counts);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[1].ItemCode, QStringLiteral("stray"));
+    EXPECT_EQ(parts[1].Attributes.value(0).Value, QString());
+    EXPECT_EQ(counts.emptyKeys, workbook::kMaxRows - 3);
 }
 
 TEST_F(SheetLoadTest, EveryLoadedTitleIsCheckedUpToTheFirstEmptyOne)
