@@ -9,6 +9,9 @@
 
 namespace korvane {
 
+const QString kPtypeGoneText =
+    QStringLiteral("This part type is no longer in the database: another user has deleted it. Nothing was saved.");
+
 namespace {
 
 const QString kParttypes = QStringLiteral("Parttypes");
@@ -126,9 +129,30 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
                                          : DbError::Refused(QStringLiteral("No column '%1' in Parttypes").arg(column)));
         return false;
     }
-    return RunStatement(adoConn(), QStringLiteral("UPDATE Parttypes SET %1 = :value WHERE QX_ID = :key").arg(QuoteIdent(column)),
-                        {{kValue, value}, {kKey, qxId}}, err);
+    QSqlQuery query(adoConn());
+    if (!RunQuery(query, QStringLiteral("UPDATE Parttypes SET %1 = :value WHERE QX_ID = :key").arg(QuoteIdent(column)),
+                  {{kValue, value}, {kKey, qxId}}, err))
+        return false;
+    if (query.numRowsAffected() < 1) {
+        SetDbError(err, DbError::Refused(kPtypeGoneText));
+        return false;
+    }
+    return true;
 }
+
+namespace {
+// Inside the caller's transaction: false with the refusal when the part type row is gone.
+bool PtypeStillThere(qint64 qxId, DbError* err)
+{
+    bool found = false;
+    QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{kKey, qxId}}, &found, err);
+    if (err && err->IsSet())
+        return false;
+    if (!found)
+        SetDbError(err, DbError::Refused(kPtypeGoneText));
+    return found;
+}
+} // namespace
 
 bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err)
 {
@@ -137,6 +161,8 @@ bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbErr
         SetDbError(err, tx.Error());
         return false;
     }
+    if (!PtypeStillThere(qxId, err))
+        return false;
     bool found = false;
     const QVariant id = QueryScalar(adoConn(),
                                     QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = :key AND "
@@ -205,6 +231,8 @@ bool SavePtypeSideAttr(qint64 qxId, qint64 aID, const QString& value, DbError* e
         SetDbError(err, tx.Error());
         return false;
     }
+    if (!PtypeStillThere(qxId, err))
+        return false;
     bool found = false;
     QueryScalar(adoConn(), QStringLiteral("SELECT lID FROM %1 WHERE ptID = :key AND aID = :a").arg(QuoteIdent(table)),
                 {{kKey, qxId}, {QStringLiteral(":a"), aID}}, &found, err);

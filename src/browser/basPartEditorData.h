@@ -32,12 +32,16 @@ QString PtypeEntryColumn(int index, const QString& entryName);
 // Reads the part type of that name (the first row, in QX_ID order). False only for a failed read.
 bool ReadPtypeEntries(const QString& name, PtypeEntries& out, DbError* err = nullptr);
 
+// The refusal text of a save whose part type another user has deleted.
+extern const QString kPtypeGoneText;
+
 // Writes `value` into the column of the part type. False with `err` when the column is not a
-// Parttypes column or the write failed.
+// Parttypes column, the write failed, or no row was written (the part type is gone: a refusal
+// with kPtypeGoneText).
 bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, DbError* err = nullptr);
 // Writes the attribute row of the part type named `name` (the engine finds it in any letter
 // case): its name is rewritten when the letters differ, its value set; a new row when there is
-// none. One transaction.
+// none. One transaction. A part type that is gone is refused with kPtypeGoneText.
 bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err = nullptr);
 
 // Marks a main-table entry as having no value ("---"). False without `err` when the name is no

@@ -288,7 +288,8 @@ bool frmPartEditor::SaveCurrentAttr()
                    MsgButtons::OKCancel, kPartialTitle) != MsgAnswer::OK)
             return false;
     }
-    if (index < 0) {
+    const bool added = index < 0;
+    if (added) {
         NameValueRec entry;
         entry.Name = txbAttrNm;
         entry.Value = txbAttrVal;
@@ -298,25 +299,42 @@ bool frmPartEditor::SaveCurrentAttr()
         exact = true;
     }
     const int row = index; // list rows and entries keep one order
+    const NameValueRec stored = added ? NameValueRec{} : aryAttrs.at(index);
 
     DbError err;
+    // A save that failed shows the stored entry again (or drops the row it added) and says why: a
+    // part type deleted by another user in words, an engine error as such.
+    const auto failed = [&]() {
+        if (added) {
+            aryAttrs.removeAt(index);
+            lstAttrs.Remove(row);
+        } else {
+            aryAttrs[index] = stored;
+            lstAttrs.SetText(row, stored.Name);
+            lstAttrs.SetSubItem(row, 1, stored.Value);
+        }
+        if (err.number == 0 && !err.description.isEmpty())
+            MsgBox(err.description, MsgButtons::OK, QStringLiteral("Not saved"));
+        else
+            ReportDbError(DbErrorText(err), "SaveCurrentAttr");
+        emit changed();
+        return false;
+    };
     if (index < intMainCnt) {
         // The column is the entry's as loaded: a letter-case change of its name renames no column.
         const QString column = PtypeEntryColumn(index, aryAttrs.at(index).Name);
         const QString value = txbAttrVal.isEmpty() ? QStringLiteral("---") : txbAttrVal;
-        if (!exact)
-            aryAttrs[index].Name = txbAttrNm;
-        aryAttrs[index].Value = value;
-        lstAttrs.SetSubItem(row, 1, value);
         if (index == 2 && value.size() > 3) {
             MsgBox(QStringLiteral("Logic Family name length exceeds 3 characters ('") + value +
                    QStringLiteral("'). Please fix and retry."));
             return false;
         }
-        if (!SavePtypeColumn(lngPtypeID, column, value, &err)) {
-            ReportDbError(DbErrorText(err), "SaveCurrentAttr");
-            return false;
-        }
+        if (!exact)
+            aryAttrs[index].Name = txbAttrNm;
+        aryAttrs[index].Value = value;
+        lstAttrs.SetSubItem(row, 1, value);
+        if (!SavePtypeColumn(lngPtypeID, column, value, &err))
+            return failed();
         return true;
     }
     if (!exact) {
@@ -329,10 +347,8 @@ bool frmPartEditor::SaveCurrentAttr()
     const qint64 sideEntry = aryAttrs.at(index).AttrTableIdx;
     const bool saved = sideEntry >= 0 ? SavePtypeSideAttr(lngPtypeID, sideEntry, txbAttrVal, &err)
                                       : SavePtypeAttr(lngPtypeID, aryAttrs.at(index).Name, txbAttrVal, &err);
-    if (!saved) {
-        ReportDbError(DbErrorText(err), "SaveCurrentAttr");
-        return false;
-    }
+    if (!saved)
+        return failed();
     return true;
 }
 

@@ -62,6 +62,14 @@ void ListViewModel::SetSubItem(int row, int column, const QString& text)
     emit itemChanged(row);
 }
 
+void ListViewModel::Remove(int row)
+{
+    if (!IsValidRow(row))
+        return;
+    m_items.removeAt(row);
+    emit reset();
+}
+
 void ListViewModel::SetText(int row, const QString& text)
 {
     if (!IsValidRow(row) || m_items[row].Text == text)

@@ -56,6 +56,8 @@ public:
     void Clear();
     // Appends an item with only its text; returns its row.
     int Add(const QString& text);
+    // Removes a row; the rows below move up.
+    void Remove(int row);
     // Sets the text of the column `column` (1 = the second column) of a row.
     void SetSubItem(int row, int column, const QString& text);
     void SetText(int row, const QString& text);

@@ -13,6 +13,8 @@
 #include "dxmigration/DxTargetDb.h"
 #include "pads/PadsSessionService.h"
 
+#include <QFileInfo>
+
 namespace korvane {
 
 void frmDxSettings::cmdUpdateNow_Click()
@@ -42,12 +44,26 @@ void frmDxSettings::cmdUpdateNow_Click()
         return;
     }
     if (m_state.DecalMapCount() <= 0 && m_state.GateMapCount() <= 0 && m_state.PtypeMapCount() <= 0) {
-        if (!m_state.sDecalMapFile.isEmpty())
-            ReadFourColAndIntegerFromfile(m_state.sDecalMapFile, m_state.DecalMap);
-        if (!m_state.sGateMapFile.isEmpty())
-            ReadFourColAndIntegerFromfile(m_state.sGateMapFile, m_state.GateMap);
-        if (!m_state.sPtypeMapFile.isEmpty())
-            ReadFourColAndIntegerFromfile(m_state.sPtypeMapFile, m_state.PtypeMap);
+        // A map file that cannot be read (gone, cut off, a bad row) stops the update before the
+        // databook is opened: with a part of a map every name after the fault would be lost. An
+        // empty file is an empty map.
+        const auto readMap = [this, &crlf](const QString& file, DxNameMap& map) {
+            if (file.isEmpty() || ReadFourColAndIntegerFromfile(file, map))
+                return true;
+            if (FileExists(file) && QFileInfo(file).size() == 0)
+                return true;
+            Box(QStringLiteral("The map file '") + file + QStringLiteral("' could not be read.") + crlf
+                + QStringLiteral("Update stopped; the target database was not changed."));
+            return false;
+        };
+        if (!readMap(m_state.sDecalMapFile, m_state.DecalMap) || !readMap(m_state.sGateMapFile, m_state.GateMap)
+            || !readMap(m_state.sPtypeMapFile, m_state.PtypeMap)) {
+            m_state.DecalMap.Assign({});
+            m_state.GateMap.Assign({});
+            m_state.PtypeMap.Assign({});
+            Changed();
+            return;
+        }
     }
     IPadsSession& pads = m_services.pads ? *m_services.pads : PadsSessionInForce();
     const auto logic = pads.Logic();

@@ -125,23 +125,23 @@ TEST_F(PtypeCopy, NewNamesFollowTheThreeSeries)
 {
     struct Case {
         const char* taken;   // names added before, "," separated, with {n} for a range 1..100
-        bool takeAllNew;     // R10K_new1 ... R10K_new100 taken as well
+        int newUpTo;         // R10K_new1 ... R10K_new<newUpTo> taken as well
         const char* expected;
     };
     const Case cases[] = {
-        {"", false, "R10K_new"},
-        {"R10K_new,R10K_new1", false, "R10K_new2"},
-        {"r10k_NEW", false, "R10K_new1"},
-        {"R10K_new", true, "R10K2"},
-        {"R10K_new,R10K2", true, "R10K3"},
+        {"", 0, "R10K_new"},
+        {"R10K_new,R10K_new1", 0, "R10K_new2"},
+        {"r10k_NEW", 0, "R10K_new1"},
+        {"R10K_new", 99, "R10K_new100"}, // the last of the second series
+        {"R10K_new", 100, "R10K2"},
+        {"R10K_new,R10K2", 100, "R10K3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM Parttypes WHERE QX_ID > 2")));
         QStringList taken = QString::fromLatin1(c.taken).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (c.takeAllNew)
-            for (int n = 1; n <= 100; ++n)
-                taken << QStringLiteral("R10K_new%1").arg(n);
+        for (int n = 1; n <= c.newUpTo; ++n)
+            taken << QStringLiteral("R10K_new%1").arg(n);
         for (const QString& name : taken)
             ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES (:n)"), {{":n", name}}));
         QString name;

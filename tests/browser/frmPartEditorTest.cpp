@@ -3,6 +3,8 @@
 
 #include "EditorFixture.h"
 
+#include "browser/basPartEditorData.h"
+
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
 
@@ -152,6 +154,45 @@ TEST_F(PartEditor, SavingFollowsTheRulesOfEachKindOfEntry)
         ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET QX_PTypeName = 'R10K' WHERE QX_ID = 1")));
     }
     EXPECT_TRUE(services.boxes.Shown().at(0).title == QStringLiteral("Too many characters"));
+}
+
+TEST_F(PartEditor, ASaveOnAPartTypeAnotherUserDeletedSaysSoAndShowsTheStoredValuesAgain)
+{
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    const QStringList names = Names();
+    const QString decal = Value(QStringLiteral("Decal"));
+    const auto shown = [this] {
+        QStringList rows;
+        for (int row = 0; row < editor->lstAttrs.Count(); ++row)
+            rows << editor->lstAttrs.Item(row).Text + u'=' + editor->lstAttrs.Item(row).ListSubItems.value(0);
+        return rows;
+    };
+    const QStringList stored = shown();
+    // Another user deletes the part type with everything that hangs on it.
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 1")));
+    for (const char* table : {"QX_Parttypes_SigPins", "QX_Parttypes_Unusedpins", "QX_Parttypes_AlphaPins", "QX_Parttypes_Gates"})
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM %1 WHERE ID_Parttype = 1").arg(QLatin1String(table))));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = 1")));
+    struct Case {
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {{"Decal", "R1206"}, {"Tolerance", "2%"}, {"Maker", "Ghost"}, {"Height", "2mm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.boxes.Expect(MsgAnswer::OK, kPtypeGoneText);
+        editor->txbAttrNm = QString::fromLatin1(c.name);
+        editor->txbAttrVal = QString::fromLatin1(c.value);
+        editor->cmdSave_Click();
+        EXPECT_EQ(services.boxes.Pending(), 0);
+        EXPECT_FALSE(services.boxes.Last().text.contains(QStringLiteral("FOREIGN KEY")));
+        // The list shows what was stored, and a row added for a new name is gone again.
+        EXPECT_EQ(Names(), names);
+        EXPECT_EQ(shown(), stored);
+    }
+    EXPECT_EQ(Value(QStringLiteral("Decal")), decal);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Attributes")), 1) << "only the other part type's row";
 }
 
 TEST_F(PartEditor, ANewAttributeIsAddedOnceAndThenUpdated)

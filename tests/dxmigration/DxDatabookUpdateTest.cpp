@@ -109,6 +109,20 @@ protected:
         CloseDBConn(db);
         return out;
     }
+    // The aID of every row of a databook table, in aID order.
+    QList<qint64> Ids(const QString& table) const
+    {
+        QSqlDatabase db = OpenBackendFile(targetPath);
+        QList<qint64> out;
+        {
+            QSqlQuery q(db);
+            RunQuery(q, QStringLiteral("SELECT aID FROM %1 ORDER BY aID").arg(QuoteIdent(table)));
+            while (q.next())
+                out << q.value(0).toLongLong();
+        }
+        CloseDBConn(db);
+        return out;
+    }
     QByteArray Dump() const
     {
         QSqlDatabase db = OpenBackendFile(targetPath);
@@ -157,6 +171,8 @@ TEST_F(DxDatabookUpdateTest, ASecondUpdateRewritesRowsInPlaceAndKeepsTheHighestO
 {
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Update completed."));
     form->cmdUpdateNow_Click();
+    const QList<qint64> first = Ids(QStringLiteral("Resistors"));
+    ASSERT_EQ(first.size(), 1);
     QSqlDatabase db = OpenBackendFile(targetPath);
     for (int i = 0; i < 2; ++i)
         RunStatement(db, QStringLiteral("INSERT INTO Resistors (`Part Number`, Symbol) VALUES ('R0805_10K', 'OLD%1')").arg(i));
@@ -170,6 +186,8 @@ TEST_F(DxDatabookUpdateTest, ASecondUpdateRewritesRowsInPlaceAndKeepsTheHighestO
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], QStringLiteral("Part Number=R0805_10K|Value=4700(n)|Height=|Tolerance=5%|Symbol=RES|Cell Name=R0805"))
         << "the row of the highest aID kept and rewritten; Pro keeps the first decal";
+    // The first row and the two duplicates took the next aIDs: the last of them is the one kept.
+    EXPECT_EQ(Ids(QStringLiteral("Resistors")), (QList<qint64>{first[0] + 2, first[0] + 3}));
     EXPECT_EQ(rows[1], QStringLiteral("Part Number=GONE|Symbol=X")) << "a part type no longer in the back end stays";
 }
 
@@ -194,6 +212,26 @@ TEST_F(DxDatabookUpdateTest, AGivenUpTableLeavesTheDatabookExactlyAsBefore)
     EXPECT_EQ(Dump(), before) << "the first table's new column and row went with the rest";
     EXPECT_FALSE(form->cmdUpdateNow.Italic);
     EXPECT_TRUE(QSqlDatabase::connectionNames().filter(QStringLiteral("korvane")).size() <= 1) << "the target connection is closed";
+}
+
+TEST_F(DxDatabookUpdateTest, AMapFileCutOffInTheMiddleStopsTheUpdateBeforeTheDatabookChanges)
+{
+    const QByteArray before = Dump();
+    state.PtypeMap.Assign({});
+    state.GateMap.Assign({});
+    state.DecalMap.Assign({});
+    state.sGateMapFile = MapFolder() + QStringLiteral("$$$gatestbl.txt");
+    state.sDecalMapFile.clear();
+    state.sPtypeMapFile = MapFolder() + QStringLiteral("$$$ptypestbl.txt");
+    test::WriteBytes(state.sPtypeMapFile, "lib*R0805_10K*R0805_10K**0\r\nlib*C1*C");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 13 Type mismatch in function 'ReadFourColAndIntegerFromfile'"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The map file '") + state.sPtypeMapFile + QStringLiteral("' could not be read."));
+    form->cmdUpdateNow_Click();
+    EXPECT_EQ(boxes.Count(), 2) << "no question per part type, no closing box";
+    EXPECT_FALSE(form->cmdUpdateNow.Italic);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(state.GateMapCount(), 0) << "no part of a map is left in memory";
+    EXPECT_EQ(state.PtypeMapCount(), 0);
 }
 
 TEST_F(DxDatabookUpdateTest, AnEmptyLegalNameIsAskedAboutBeforeAnythingIsWritten)

@@ -2,6 +2,7 @@
 #include "aton/broker/AtonSettings.h"
 
 #include "aton/broker/AtonDebugLog.h"
+#include "aton/broker/BrokerOneShotGet.h"
 #include "aton/broker/AtonRun.h"
 #include "aton/broker/AtonWindows.h"
 #include "common/Cp1252.h"
@@ -59,14 +60,32 @@ QString krvAtonsvr::BaseURL() const
 int krvAtonsvr::BrokerTimeoutSeconds()
 {
     bool ok = false;
-    const int seconds = AtonSetting(QStringLiteral("AtonBrokerTimeout")).trimmed().toInt(&ok);
-    return ok && seconds >= 1 ? seconds : kAtonDefaultTimeoutSeconds;
+    const qlonglong seconds = AtonSetting(QStringLiteral("AtonBrokerTimeout")).trimmed().toLongLong(&ok);
+    if (!ok || seconds < 1)
+        return kAtonDefaultTimeoutSeconds;
+    return int(qMin<qlonglong>(seconds, kAtonMaxTimeoutSeconds));
+}
+
+bool krvAtonsvr::IsUsableBrokerAddress(const QString& address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return true;
+    const QUrl url(text, QUrl::StrictMode);
+    const bool web = text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+                     || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return web && url.isValid() && !url.host().isEmpty();
 }
 
 void krvAtonsvr::DropPendingRequest()
 {
     m_timeout.stop();
     m_endRunAfterDispatch = false;
+    if (BrokerOneShotGet* request = m_oneShot.data()) {
+        m_oneShot = nullptr;
+        request->Abort();
+        request->deleteLater();
+    }
     if (QNetworkReply* reply = m_reply.data()) {
         m_reply = nullptr;
         reply->disconnect(this);
@@ -84,11 +103,18 @@ void krvAtonsvr::SendBrokerRequest(const QString& url, int statusTarget)
     m_timeoutSeconds = BrokerTimeoutSeconds();
 
     // The URL goes out as the caller wrote it: its query is already percent-encoded (URLEncode).
-    QNetworkRequest request(QUrl::fromEncoded(url.toUtf8(), QUrl::TolerantMode));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = m_nam->get(request);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { ReplyFinished(reply); });
+    const QUrl target = QUrl::fromEncoded(url.toUtf8(), QUrl::TolerantMode);
+    if (IsCreateRequest(url) && target.scheme() == QLatin1String("http")) {
+        auto* request = new BrokerOneShotGet(target, this);
+        m_oneShot = request;
+        connect(request, &BrokerOneShotGet::finished, this, [this, request] { OneShotFinished(request); });
+    } else {
+        QNetworkRequest request(target);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply* reply = m_nam->get(request);
+        m_reply = reply;
+        connect(reply, &QNetworkReply::finished, this, [this, reply] { ReplyFinished(reply); });
+    }
     m_timeout.start(m_timeoutSeconds * 1000);
     XMLDom_onreadystatechange(1);
 
@@ -108,10 +134,41 @@ void krvAtonsvr::ReplyFinished(QNetworkReply* reply)
     reply->deleteLater();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status >= 400) {
-        XMLDOM = FailedAtonAnswer(status >= 400 ? QStringLiteral("HTTP status %1").arg(status) : reply->errorString());
+    LoadFinished(status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                 reply->error() != QNetworkReply::NoError ? reply->errorString() : QString(),
+                 status >= 400 || reply->error() != QNetworkReply::NoError ? QByteArray() : reply->readAll());
+}
+
+void krvAtonsvr::OneShotFinished(BrokerOneShotGet* request)
+{
+    if (request != m_oneShot.data())
+        return;
+    m_timeout.stop();
+    m_oneShot = nullptr;
+    request->deleteLater();
+    LoadFinished(request->Status(), request->ReasonPhrase(), request->TransportError(), request->Body());
+}
+
+bool krvAtonsvr::IsCreateRequest(const QString& url)
+{
+    return url.contains(QLatin1String("/common/wizard?")) || url.contains(QLatin1String("/common/data/import?"));
+}
+
+void krvAtonsvr::LoadFinished(int status, const QString& reasonPhrase, const QString& transportError,
+                              const QByteArray& body)
+{
+    // The reason of a failed load names what happened, for the handlers' status texts and boxes.
+    if (status >= 400) {
+        const QString phrase = reasonPhrase.trimmed();
+        XMLDOM = FailedAtonAnswer(QStringLiteral("HTTP status %1").arg(status)
+                                  + (phrase.isEmpty() ? QString() : QLatin1Char(' ') + phrase));
+    } else if (!transportError.isEmpty()) {
+        XMLDOM = FailedAtonAnswer(transportError);
     } else {
-        XMLDOM = ParseAtonAnswer(reply->readAll());
+        XMLDOM = ParseAtonAnswer(body);
+        if (XMLDOM.parseError)
+            XMLDOM.parseErrorText = QStringLiteral("the answer is not readable XML (") + XMLDOM.parseErrorText
+                                    + QLatin1Char(')');
     }
     if (XMLDOM.parseError)
         AtonDebugModeLine(QStringLiteral("Function XMLDom_onreadystatechange, AtonStat: %1, failed load of %2: %3")
@@ -121,7 +178,7 @@ void krvAtonsvr::ReplyFinished(QNetworkReply* reply)
 
 void krvAtonsvr::TimedOut()
 {
-    if (!m_reply)
+    if (!IsPending())
         return;
     const QString url = m_pendingUrl;
     const int seconds = m_timeoutSeconds;

@@ -8,6 +8,7 @@
 // unset) is cancelled with a box naming its URL, and its handler gets the failed-load answer.
 
 #include "aton/broker/AtonAnswer.h"
+#include "aton/broker/BrokerOneShotGet.h"
 #include "common/Services.h"
 #include "pads/PadsApplications.h"
 
@@ -32,6 +33,9 @@ class AtonRun;
 inline const QString kAtonDefaultBaseURL = QStringLiteral("http://127.0.0.1:4002");
 // Seconds a request waits for its answer when AtonBrokerTimeout is empty or not a whole number >= 1.
 constexpr int kAtonDefaultTimeoutSeconds = 300;
+// The longest time-out taken (one day): a greater setting is cut to it, so the timer's milliseconds
+// never overflow.
+constexpr int kAtonMaxTimeoutSeconds = 86400;
 
 // Where SendBrokerRequest shows "Waiting response from Aton...".
 enum AtonStatusTarget { AtonStatusNone = 0, AtonStatusDocWindow = 1, AtonStatusNewPartWindow = 2 };
@@ -92,12 +96,19 @@ public:
     // Starts the GET of `url` (the base address followed by the request's path and query, sent as
     // written) after AtonStat and strAtonStatSub were set by the caller.
     void SendBrokerRequest(const QString& url, int statusTarget);
-    bool IsPending() const { return m_reply != nullptr; }
+    bool IsPending() const { return m_reply != nullptr || m_oneShot != nullptr; }
+    // A request that makes something in Aton (a wizard, a data import): it goes out on a connection
+    // of its own and is never sent twice.
+    static bool IsCreateRequest(const QString& url);
     QString PendingURL() const { return m_pendingUrl; }
     // The dispatch of the answer; only 1 (started) and 4 (complete) occur.
     void XMLDom_onreadystatechange(int readyState);
-    // AtonBrokerTimeout in whole seconds, kAtonDefaultTimeoutSeconds when unusable.
+    // AtonBrokerTimeout in whole seconds, kAtonDefaultTimeoutSeconds when unusable, at most
+    // kAtonMaxTimeoutSeconds.
     static int BrokerTimeoutSeconds();
+    // An empty text (the default address) or an http:// (or https://) address with a host; false
+    // for anything else, which no request could reach.
+    static bool IsUsableBrokerAddress(const QString& address);
 
     // ---- helpers
     QString URLEncode(const QString& txt);
@@ -133,6 +144,9 @@ signals:
 
 private:
     void ReplyFinished(QNetworkReply* reply);
+    void OneShotFinished(BrokerOneShotGet* request);
+    // The common end of a load: the answer (or its failure) dispatched.
+    void LoadFinished(int status, const QString& reasonPhrase, const QString& transportError, const QByteArray& body);
     void TimedOut();
     // Aborts and disconnects the pending reply; its answer is never dispatched.
     void DropPendingRequest();
@@ -143,6 +157,7 @@ private:
     Services m_services;
     QNetworkAccessManager* m_nam = nullptr;
     QPointer<QNetworkReply> m_reply;
+    QPointer<BrokerOneShotGet> m_oneShot;
     QTimer m_timeout;
     QString m_pendingUrl;
     int m_timeoutSeconds = kAtonDefaultTimeoutSeconds;

@@ -54,7 +54,13 @@ void AddComparisonLines(QStringList& report, const QString& path, qint32 differi
 
 QString AtonLibUpdateReportPath(const QString& folder)
 {
-    return JoinPathOrUrl(folder, QStringLiteral("report_") + DateTimeStampText() + QStringLiteral(".txt"));
+    // Named to the second: blocks of one chain ending within a second get "_2", "_3", ... so no
+    // report replaces another.
+    const QString stem = QStringLiteral("report_") + DateTimeStampText();
+    QString path = JoinPathOrUrl(folder, stem + QStringLiteral(".txt"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = JoinPathOrUrl(folder, stem + QStringLiteral("_%1.txt").arg(n));
+    return path;
 }
 
 bool WriteAtonLibUpdateReport(const QStringList& report, const QString& path)

@@ -167,6 +167,7 @@ bool AtonLibraryRequests::GenerateLibraryRequestList(const QString& folder, qint
 {
     count = 0;
     if (lLastQxId == 0) {
+        unusableBlocks.clear();
         const qint32 total = CountRequestListPtypes();
         if (total <= 0 || lBlockSize <= 0)
             return false;
@@ -217,10 +218,13 @@ bool AtonLibraryRequests::GenerateLibraryRequestList(const QString& folder, qint
 
 void AtonLibraryRequests::LibByListAnswer(const AtonAnswer& answer)
 {
+    const QString block = QString::number(c.iBlkCnt);
     if (IsTimedOutAnswer(answer)) {
         // The client has said so in its box; the chain ends here.
         c.bProcess = false;
         c.bGetLibRdyAll = true;
+        unusableBlocks << block + QStringLiteral(" (time-out)");
+        NameUnusableBlocks();
         return;
     }
     const QString codeText = GetElementText(answer.documentElement(), QStringLiteral("response_code")).trimmed();
@@ -231,14 +235,23 @@ void AtonLibraryRequests::LibByListAnswer(const AtonAnswer& answer)
     if (!numeric || number != 2.0) {
         // A missing or non-numeric code (no broker, a body that is not XML) counts as a failure code.
         Status(QStringLiteral("Aton responded with code = ") + code);
+        unusableBlocks << block + QStringLiteral(" (")
+                              + (answer.parseError ? BrokerFailureText(answer).chopped(1)
+                                                   : QStringLiteral("response code = ") + code)
+                              + QLatin1Char(')');
     } else {
         Status(QStringLiteral("Aton received the request Ok, response code = ") + code);
         QString path;
-        if (c.PickSingleAttribute(answer, QStringLiteral("library_path"), path, QStringLiteral("attributes"))) {
+        if (c.PickSingleAttribute(answer, QStringLiteral("library_path"), path, QStringLiteral("attributes"))
+            && !path.isEmpty() && FileExists(path)) {
             AtonDebugModeLine(QStringLiteral("Filename '") + path + QStringLiteral("' received from Aton, time: ") + SecondsSinceMark());
             LibFileReceived(path);
             if (!alive)
                 return;
+        } else {
+            unusableBlocks << block + QStringLiteral(" (no library file")
+                                  + (path.isEmpty() ? QString() : QStringLiteral(" '") + path + QLatin1Char('\''))
+                                  + QLatin1Char(')');
         }
     }
     c.bGetLibRdy = true;
@@ -248,6 +261,23 @@ void AtonLibraryRequests::LibByListAnswer(const AtonAnswer& answer)
         c.bProcess = false;
         c.bGetLibRdyAll = true;
     }
+    if (!c.IsPending() && c.bGetLibRdyAll)
+        NameUnusableBlocks();
+}
+
+void AtonLibraryRequests::NameUnusableBlocks()
+{
+    if (unusableBlocks.isEmpty())
+        return;
+    QString closing;
+    if (IAtonFileListWindow* window = FileWindow())
+        closing = window->lblStatus;
+    if (!closing.isEmpty())
+        closing += QLatin1Char(' ');
+    closing += QStringLiteral("Blocks not compared (no usable answer from Aton): ") + unusableBlocks.join(QStringLiteral(", "))
+               + QLatin1Char('.');
+    unusableBlocks.clear();
+    Status(closing);
 }
 
 void AtonLibraryRequests::LibFileReceived(const QString& path)

@@ -51,6 +51,9 @@ public:
     qint32 lTotalCount = 0;    // part types that qualify (counted on the first block)
     qint64 lLastQxId = 0;      // QX_ID of the last part type written; 0 before the first block
     QList<PtypeItemCodeRec> ptParts; // the client's part-type index
+    // The blocks of the running chain whose answer could not be used, "n (why)"; the closing
+    // status names them.
+    QStringList unusableBlocks;
 
     // Fills the part-type index with the given version flag, the run's debug flag and `sDebugfile`.
     void SetptParts(bool bUseVer, const QString& sDebugfile);
@@ -70,6 +73,8 @@ private:
     void BlockStatus(const QString& text);
     // Seconds since the time mark, and the mark set again.
     QString SecondsSinceMark();
+    // After the last answer of a chain: the unusable blocks added to the closing status.
+    void NameUnusableBlocks();
 
     krvAtonsvr& c;
     QElapsedTimer m_mark;

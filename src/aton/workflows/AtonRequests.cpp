@@ -88,6 +88,12 @@ QString ReleaseDebugWord(const QString& op)
 
 bool IsTimedOutAnswer(const AtonAnswer& answer) { return answer.parseError && answer.parseErrorText == kTimedOutReason; }
 
+QString BrokerFailureText(const AtonAnswer& answer)
+{
+    const QString why = answer.parseErrorText.isEmpty() ? QStringLiteral("no answer") : answer.parseErrorText;
+    return QStringLiteral("Aton broker failure: ") + why + QLatin1Char('.');
+}
+
 void InstallAtonRequestHandlers(AtonRun& run)
 {
     run.RegisterAnswerHandler(kRegisterDoc, [](krvAtonsvr& client, const AtonAnswer& answer) {
@@ -567,6 +573,17 @@ void AtonRequests::DocProc(const AtonAnswer& answer, const QString& caller)
         c.SetDocStatus(kCancelled, false);
         return;
     }
+    // An answer that never loaded ends the chain with what went wrong; an attribute step says what
+    // the earlier steps have left in the design.
+    if (answer.parseError) {
+        QString text = BrokerFailureText(answer);
+        if (sub == QLatin1String("RegisterDocTechGetAttrs") || sub == QLatin1String("RegisterDocGetOtherAttrib")
+            || sub == QLatin1String("RegisterGetDocAllAttributes"))
+            text += QStringLiteral(" Attributes not updated; the fields written before this step stay in the design.");
+        AtonDebugModeLine(QStringLiteral("Function 'DocProc', ") + sub + QStringLiteral(": ") + text);
+        c.SetDocStatus(text, false);
+        return;
+    }
     const QString itemUrl = c.BaseURL() + QStringLiteral("/common/portalapi?cmd=item/GetInfo&id=");
     try {
         if (sub == QLatin1String("RegisterDocTechAttrOD")) {
@@ -728,6 +745,10 @@ void AtonRequests::ReleaseDocN(int intA, bool bIncludeBom)
 
 void AtonRequests::ReleaseDocAnswer(const AtonAnswer& answer)
 {
+    if (answer.parseError && !IsTimedOutAnswer(answer)) {
+        c.SetDocStatus(BrokerFailureText(answer), false);
+        return;
+    }
     const QString op = Text(answer, QStringLiteral("release_operation"));
     const QString rc = Text(answer, QStringLiteral("response_code"));
     if (rc == QLatin1String("1")) {
@@ -804,7 +825,8 @@ void AtonRequests::ImportAnswer(const AtonAnswer& answer, const QString& kind)
 {
     // A failed or timed-out import ends the release chain.
     if (answer.parseError) {
-        c.SetDocStatus(QStringLiteral("Request cancelled by Aton."), false);
+        c.SetDocStatus(IsTimedOutAnswer(answer) ? QStringLiteral("Request cancelled by Aton.") : BrokerFailureText(answer),
+                       false);
         return;
     }
     SendNextReleaseStep(kind);
@@ -826,7 +848,10 @@ bool AtonRequests::BomLoaded(const AtonAnswer& answer)
                           QStringLiteral(", Release operation: ") + op + QLatin1Char('.'));
         return true;
     }
-    c.SetDocStatus(QStringLiteral("BOM upload failed."), false);
+    c.SetDocStatus(answer.parseError && !IsTimedOutAnswer(answer)
+                       ? QStringLiteral("BOM upload failed. ") + BrokerFailureText(answer)
+                       : QStringLiteral("BOM upload failed."),
+                   false);
     AtonDebugFlagLine(QStringLiteral("    Function 'BomLoaded', Failed, Response code=") + rc +
                       QStringLiteral(",Release operation: ") + op + QLatin1Char('.'));
     AtonDebugFlagLine(QStringLiteral("Fail return message:\n") + QString::fromUtf8(answer.rawText));
@@ -853,6 +878,16 @@ void AtonRequests::CreatePart(const QString& strLibNm)
 
 void AtonRequests::CreatePartAnswer(const AtonAnswer& answer)
 {
+    // An answer that never loaded stops the new part where it is, with a box naming why (a time-out
+    // has had its box from the client); nothing reaches PADS.
+    if (answer.parseError) {
+        const QString text = BrokerFailureText(answer);
+        AtonDebugModeLine(QStringLiteral("Function 'CreatePartAnswer', ") + c.strAtonStatSub + QStringLiteral(": ") + text);
+        SetPartStat(text);
+        if (!IsTimedOutAnswer(answer))
+            MsgBox(text, MsgButtons::OK, QStringLiteral("Aton broker failure"));
+        return;
+    }
     try {
         if (c.strAtonStatSub == QLatin1String("CreatePart1")) {
             SetPartStat(QStringLiteral("Processing response from Aton...phase 2 of 5"));

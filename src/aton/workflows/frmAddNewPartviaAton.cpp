@@ -44,15 +44,8 @@ QString DebugLogPath() { return UserDataFolder() + QStringLiteral("/kRVDebugLog.
 frmAddNewPartviaAton::frmAddNewPartviaAton(const Services& services, AtonRun& run, QObject* parent)
     : Form(kAtonNewPartWindowName, parent), m_services(services), m_run(run)
 {
+    // An answer that never loaded stops the new part in the answer handling, with its box and status.
     InstallAtonRequestHandlers(m_run);
-    // An item answer that never loaded (time-out, no broker, not XML) ends the run where it is:
-    // the client has shown its box, the status stays at waiting, and nothing reaches PADS.
-    m_run.RegisterAnswerHandler(QStringLiteral("CreatePart"), [](krvAtonsvr& client, const AtonAnswer& answer) {
-        if (answer.parseError && client.strAtonStatSub == QLatin1String("CreatePart2"))
-            return false;
-        AtonRequests(client).CreatePartAnswer(answer);
-        return false;
-    });
 }
 
 QString frmAddNewPartviaAton::TempPtypeFile() { return GetTempFolder() + QStringLiteral("/$$$korvanetmp.p"); }

@@ -181,6 +181,14 @@ void frmAtonSetup::chkDebug_Click(bool ticked)
 
 void frmAtonSetup::cmdSave_Click()
 {
+    // An address no request can reach is refused before anything is stored.
+    if (!krvAtonsvr::IsUsableBrokerAddress(txbIP)) {
+        MsgBox(QStringLiteral("The Aton broker address '") + txbIP.trimmed()
+                   + QStringLiteral("' is not valid. Please enter it as http://host:port (or leave it empty for ")
+                   + kAtonDefaultBaseURL + QStringLiteral(") and retry."),
+               MsgButtons::OK, QStringLiteral("Invalid parameter..."));
+        return;
+    }
     // 1
     if (!IsNumber(txbBomStartValue))
         txbBomStartValue = QStringLiteral("0");

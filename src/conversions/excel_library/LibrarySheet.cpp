@@ -466,10 +466,12 @@ LibrarySheetExport PtypeItemsToExcel(const QList<PtypeItemRec>& records, const S
 
 QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString& workbookName,
                                          const QString& sheetName, const StatusSink& status, IProgress* progress,
-                                         bool& abortFlag)
+                                         bool& abortFlag, bool* errorShown)
 {
-    auto fail = [](const SheetError& error) {
+    auto fail = [errorShown](const SheetError& error) {
         ShowSheetError(error, "ExcelToParttypeItems");
+        if (errorShown)
+            *errorShown = true;
         return QList<PtypeItemRec>();
     };
     workbook::Worksheet* sheet = book ? book->sheet(sheetName) : nullptr;
@@ -516,6 +518,14 @@ QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString
             moment = Now();
         }
         record.TimeStamp.TimeStamp = moment;
+        // The part-type writer passes over a record without its header rest: refuse the row instead of
+        // dropping the part type.
+        if (row[e].trimmed().isEmpty())
+            return fail({kApplicationDefined, QStringLiteral("The ELECTRICAL_FIELD cell of part type '%1' on row %2 "
+                                                             "of the sheet '%3' is empty")
+                                                  .arg(record.Name)
+                                                  .arg(r)
+                                                  .arg(sheetName)});
         record.HeaderRest = row[e];
 
         PinBlockState pins;

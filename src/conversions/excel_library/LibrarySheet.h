@@ -49,11 +49,12 @@ LibrarySheetExport PtypeItemsToExcel(const QList<PtypeItemRec>& records, const S
 
 // Reads the sheet `sheetName` of `book` (`workbookName`, when given, must be the book's file name)
 // back into records, one per data row down to the first row whose column A is empty. A cancelled
-// time-stamp question sets `abortFlag` and gives no records; an error shows "Error <n> <description>
-// in function 'ExcelToParttypeItems'." and gives no records.
+// time-stamp question sets `abortFlag` and gives no records; an error (a data row with an empty
+// ELECTRICAL_FIELD cell among them) shows "Error <n> <description> in function
+// 'ExcelToParttypeItems'.", sets `*errorShown` when given, and gives no records.
 QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString& workbookName,
                                          const QString& sheetName, const StatusSink& status, IProgress* progress,
-                                         bool& abortFlag);
+                                         bool& abortFlag, bool* errorShown = nullptr);
 
 // The attribute names of all records, each once ignoring case under the spelling met first, in
 // order of first appearance; one empty name when no record has attributes.

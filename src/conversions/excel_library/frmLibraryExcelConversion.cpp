@@ -472,8 +472,10 @@ bool frmLibraryExcelConversion::ConvertSheetToPartTypeFile(workbook::Workbook* b
     SetStatus(QStringLiteral("Reading Row: "));
 
     bool aborted = false;
-    QList<PtypeItemRec> records = ExcelToParttypeItems(book, workbookName.trimmed(), sheetName.trimmed(),
-                                                       [this](const QString& text) { SetStatus(text); }, &prgbar, aborted);
+    bool errorShown = false;
+    QList<PtypeItemRec> records =
+        ExcelToParttypeItems(book, workbookName.trimmed(), sheetName.trimmed(),
+                             [this](const QString& text) { SetStatus(text); }, &prgbar, aborted, &errorShown);
     const auto endProgress = [this] {
         prgbar.SetValue(0);
         prgbar.SetVisible(false);
@@ -481,6 +483,11 @@ bool frmLibraryExcelConversion::ConvertSheetToPartTypeFile(workbook::Workbook* b
     };
     if (aborted) {
         endProgress();
+        return false;
+    }
+    if (errorShown) { // the reader's box named the fault
+        endProgress();
+        message.clear();
         return false;
     }
     if (records.isEmpty()) {

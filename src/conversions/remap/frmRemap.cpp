@@ -546,7 +546,9 @@ void frmRemap::WriteRemapsToLogic(const QString& remapAttr, bool writeIndex)
             failed << row.RefDes;
         prg.SetValue(i);
     }
-    lblStat = QStringLiteral("Completed");
+    // "Completed" only when every part was written; otherwise the status counts the failures.
+    lblStat = failed.isEmpty() ? QStringLiteral("Completed")
+                               : QStringLiteral("Failed: %1 part(s) without remap.").arg(failed.size());
     emit changed();
     if (!failed.isEmpty())
         MsgBox(QStringLiteral("Unable to add remap to some parts: \r\n") + failed.join(QStringLiteral(", ")), MsgButtons::OK,

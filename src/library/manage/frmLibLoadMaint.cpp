@@ -52,15 +52,24 @@ void frmLibLoad::cmdRebuildLibs_Click()
         return;
     }
     const QList<RebuildKind> kinds = RebuildKinds(CurrentRun().strLibExtension);
+    QStringList rebuilt;
     for (const QString& name : names) {
         lblStatus = QStringLiteral("Processing \"") + name + QStringLiteral("\".");
         emit changed();
         if (!RebuildOneLibrary(*logic, RebuildExportBase(name), name, kinds, backup, backupFolder, tmpLib)) {
+            // A failed library ends the run without the closing box: say what was done before it.
             lblStatus = QStringLiteral("Failed to process library \"") + name + QStringLiteral("\".");
             emit changed();
-            MsgBox(lblStatus, MsgButtons::OK, QStringLiteral("Problem..."));
-            break;
+            MsgBox(lblStatus + QStringLiteral("\r\n")
+                       + (rebuilt.isEmpty() ? QStringLiteral("No library was rebuilt.")
+                                            : QStringLiteral("Rebuilt before it: ") + rebuilt.join(QStringLiteral(", "))
+                                                  + QLatin1Char('.'))
+                       + QStringLiteral(" The libraries after it were not processed."),
+                   MsgButtons::OK, QStringLiteral("Problem..."));
+            selQXLibsV.clear();
+            return;
         }
+        rebuilt << name;
     }
     selQXLibsV.clear();
     lblStatus = QStringLiteral("Libraries processed.");
@@ -151,21 +160,26 @@ void frmLibLoad::cmdExport_Click()
         return;
     emit changed();
     QStringList report;
+    int failed = 0;
     for (const QString& name : names) {
         lblStatus = QStringLiteral("Exporting ") + name + QStringLiteral("...");
         emit changed();
         QString message;
-        ExpLibraryToPtypeFile(name, folder, &prgbar, message);
+        if (!ExpLibraryToPtypeFile(name, folder, &prgbar, message))
+            ++failed;
         emit changed();
         if (!message.isEmpty())
             report << message;
     }
-    lblStatus = QStringLiteral("Export completed.");
+    // "Completed" only when every library was exported; the report names each outcome.
+    lblStatus = failed == 0 ? QStringLiteral("Export completed.")
+                            : QStringLiteral("Export finished: %1 of %2 libraries not exported.").arg(failed).arg(names.size());
     emit changed();
     if (report.isEmpty())
         MsgBox(QStringLiteral("Nothing exported."), MsgButtons::OK, QStringLiteral("No data..."));
     else
-        MsgBox(QStringLiteral("Completed:\r\n") + report.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
+        MsgBox((failed == 0 ? QStringLiteral("Completed:\r\n") : QStringLiteral("Not every library was exported:\r\n"))
+                   + report.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
                MsgButtons::OK, QStringLiteral("Report:"));
 }
 

@@ -91,6 +91,9 @@ bool frmLibSettings::CheckLibPathsForReplication(const QString& iniPath, QString
     int synValue = 0;
     const QList<LibraryRec> iniLibs = GetLibPFrINI(lines, QStringLiteral("chk,LoadChecks"), true, false, synFound, synValue);
     const QString prefix = SyncPrefix(GetRegSetting(kSyncFolderKey));
+    // The stored list, not the window's copy: at start-up the window is loaded but never activated,
+    // and an empty copy would point the excluded libraries into the sync folder too.
+    ExcludedReplicas = GetMyExcludedReplicas();
 
     ReplicaLibArr.clear();
     if (ExcludedReplicas.isEmpty()) {
@@ -255,6 +258,8 @@ void frmLibSettings::cmdAddtoExcludelist_Click()
     DbError err;
     if (!ExcludedReplicas.isEmpty() && !AddExcludedReplicas(ExcludedReplicas, adoConn(), &err))
         MsgBox(QStringLiteral("Error %1 %2 in function 'AddExcludedReplicas'.").arg(err.number).arg(err.description));
+    // The whole stored list: the libraries excluded before stay excluded.
+    ExcludedReplicas = GetMyExcludedReplicas();
     lstMonitorlibs = ExcludedReplicas;
     emit changed();
 }

@@ -3,6 +3,8 @@
 
 #include "AtonBrokerFixture.h"
 
+#include "aton/broker/BrokerOneShotGet.h"
+
 #include <QElapsedTimer>
 
 namespace korvane::test {
@@ -108,6 +110,65 @@ TEST_F(AtonBrokerTest, ReleasingTheClientWhileARequestIsPendingDropsItsAnswer)
     // EnsureAtonClient makes a new one.
     EXPECT_NE(run.EnsureAtonClient(), nullptr);
     EXPECT_TRUE(run.IsAtonClientAlive());
+}
+
+TEST_F(AtonBrokerTest, ACreateRequestClosedWithoutAnAnswerIsNeverSentAgain)
+{
+    const QString create = QStringLiteral("/common/wizard?wizard_name=create_ecad_component&cad_name=PADS");
+    BrokerRoute route;
+    route.target = create;
+    route.kind = BrokerAnswer::CloseWithoutAnswer;
+    broker.AddRoute(route);
+    QList<AtonAnswer> answers;
+    run.RegisterAnswerHandler(QStringLiteral("CreatePart"), [&](krvAtonsvr&, const AtonAnswer& answer) {
+        answers.append(answer);
+        return false;
+    });
+    krvAtonsvr* client = run.NewAtonClient();
+    client->AtonStat = QStringLiteral("CreatePart");
+    client->SendBrokerRequest(broker.BaseURL() + create, 0);
+    ASSERT_TRUE(WaitFor([&] { return !answers.isEmpty(); }, 5000));
+    Pump(300); // time for a second request, were one sent
+    EXPECT_EQ(broker.Requests(), QStringList{create});
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_TRUE(answers.at(0).parseError);
+    EXPECT_EQ(answers.at(0).parseErrorText, QStringLiteral("the broker closed the connection without answering"));
+    EXPECT_FALSE(client->IsPending());
+
+    // The same connection of its own carries an ordinary answer and an error status.
+    AddFixtureRoute(broker, QStringLiteral("/common/wizard?wizard_name=register_ecad_document"),
+                    QStringLiteral("answers/register_wizard.xml"));
+    client->SendBrokerRequest(broker.BaseURL() + QStringLiteral("/common/wizard?wizard_name=register_ecad_document"), 0);
+    ASSERT_TRUE(WaitFor([&] { return answers.size() == 2; }, 5000));
+    EXPECT_FALSE(answers.at(1).parseError);
+    EXPECT_EQ(GetElementText(answers.at(1).documentElement(), QStringLiteral("response_code")), QStringLiteral("2"));
+    BrokerRoute failing;
+    failing.target = QStringLiteral("/common/wizard?wizard_name=x");
+    failing.kind = BrokerAnswer::Http500;
+    failing.body = ReadAtonFixture(QStringLiteral("answers/register_wizard.xml"));
+    broker.AddRoute(failing);
+    client->SendBrokerRequest(broker.BaseURL() + failing.target, 0);
+    ASSERT_TRUE(WaitFor([&] { return answers.size() == 3; }, 5000));
+    EXPECT_TRUE(answers.at(2).parseError);
+    EXPECT_EQ(answers.at(2).parseErrorText, QStringLiteral("HTTP status 500 Internal Server Error"));
+}
+
+TEST_F(AtonBrokerTest, TheAnswerReaderOfTheOwnConnectionJoinsChunksAndRefusesCutOffAnswers)
+{
+    int status = 0;
+    QString reason, error;
+    QByteArray body;
+    ASSERT_TRUE(BrokerOneShotGet::ParseAnswer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                              "3\r\n<a>\r\n4\r\n</a>\r\n0\r\n\r\n",
+                                              status, reason, body, error));
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(reason, QStringLiteral("OK"));
+    EXPECT_EQ(body, QByteArray("<a></a>"));
+    EXPECT_TRUE(BrokerOneShotGet::AnswerComplete("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nab"));
+    EXPECT_FALSE(BrokerOneShotGet::AnswerComplete("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nab"));
+    EXPECT_FALSE(BrokerOneShotGet::ParseAnswer("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nab", status, reason, body, error));
+    EXPECT_FALSE(BrokerOneShotGet::ParseAnswer("garbage", status, reason, body, error));
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(AtonBrokerTest, EveryFailedLoadReachesThePendingHandlerOnceWithAnEmptyDocument)
@@ -345,7 +406,9 @@ TEST_F(AtonBrokerTest, TheTimeOutPreferenceFallsBackTo300Seconds)
     const struct {
         const char* value;
         int seconds;
-    } cases[] = {{"", 300}, {"abc", 300}, {"0", 300}, {"-5", 300}, {"2.5", 300}, {"2", 2}, {" 45 ", 45}};
+    } cases[] = {{"", 300}, {"abc", 300}, {"0", 300}, {"-5", 300}, {"2.5", 300}, {"2", 2}, {" 45 ", 45},
+                 // Beyond a day the time-out is cut to a day: the timer's milliseconds must not overflow.
+                 {"86400", 86400}, {"3000000", 86400}, {"99999999999", 86400}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonBrokerTimeout"), QString::fromLatin1(c.value)));

@@ -219,7 +219,10 @@ TEST_F(AtonLibraryRequestsTest, ByListSendsEveryBlockOneAfterTheOtherWithWellFor
                              QStringLiteral("Generating item code list..."),
                              QStringLiteral("Generating item code list for parts from 2000 to 2500."),
                              QStringLiteral("Request generated for block 3 of 3. Calling Aton..."),
-                             QStringLiteral("Aton responded with code = 5")};
+                             QStringLiteral("Aton responded with code = 5"),
+                             // No block was usable: the closing status says so.
+                             QStringLiteral("Blocks not compared (no usable answer from Aton): 1 (response code = 5), "
+                                            "2 (response code = 5), 3 (response code = 5).")};
     EXPECT_EQ(files->statuses, wanted);
 
     const QList<qsizetype> sizes{1000, 1000, 500};
@@ -330,6 +333,33 @@ TEST_F(AtonLibraryRequestsTest, AnswersWithoutAUsableCodeOrFileStillSendTheNextB
         EXPECT_TRUE(files->updates.isEmpty());
         EXPECT_FALSE(client->bProcess);
     }
+}
+
+TEST_F(AtonLibraryRequestsTest, TheClosingStatusNamesTheBlocksThatWereNeverCompared)
+{
+    AddPtypes({{QStringLiteral("A"), QStringLiteral("1")}, {QStringLiteral("B"), QStringLiteral("1")},
+               {QStringLiteral("C"), QStringLiteral("1")}});
+    const QString library = export_ + QStringLiteral("/lib 1.xml");
+    QFile f(library);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<x/>");
+    f.close();
+    BrokerRoute garbage;
+    garbage.target = QStringLiteral("1001_libreq");
+    garbage.pattern = true;
+    garbage.kind = BrokerAnswer::NotXml;
+    broker.AddRoute(garbage);
+    Route(QStringLiteral("loadlibrary"), LibraryAnswer(QStringLiteral("2"), library));
+    client->bContinueUpdate = true;
+    StartByList(1);
+    ASSERT_TRUE(Chain(3));
+    EXPECT_EQ(broker.Requests().size(), 3);
+    // Blocks 1 and 3 were compared; block 2 never was, and the last status says so.
+    EXPECT_EQ(files->updates.size(), 2);
+    EXPECT_TRUE(files->statuses.last().startsWith(
+        QStringLiteral("Blocks not compared (no usable answer from Aton): 2 (Aton broker failure: the answer is not readable XML (")))
+        << files->statuses.last().toStdString();
+    EXPECT_EQ(files->statuses.filter(QStringLiteral("Blocks not compared")).size(), 1);
 }
 
 TEST_F(AtonLibraryRequestsTest, ATimedOutBlockEndsTheChain)

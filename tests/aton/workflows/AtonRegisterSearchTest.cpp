@@ -105,12 +105,24 @@ TEST_F(AtonRegisterTest, AllFieldsWritesEveryNamedRecordAndEndWhenDoneEndsAHidde
     EXPECT_EQ(main.exits, 1);
 }
 
-TEST_F(AtonRegisterTest, ACancelledFailedOrEmptyWizardAnswerShowsCancelledAndSendsNothingMore)
+TEST_F(AtonRegisterTest, ACancelledFailedOrEmptyWizardAnswerShowsWhyAndSendsNothingMore)
 {
-    const QList<QPair<QByteArray, BrokerAnswer>> cases{
-        {Answer({{QStringLiteral("response_code"), QStringLiteral("1")}}), BrokerAnswer::Body},
-        {QByteArray(), BrokerAnswer::Http500},
-        {Answer({}), BrokerAnswer::Body},
+    struct Case {
+        QByteArray body;
+        BrokerAnswer kind;
+        QString status;
+    };
+    const QList<Case> cases{
+        {Answer({{QStringLiteral("response_code"), QStringLiteral("1")}}), BrokerAnswer::Body, QStringLiteral("Cancelled.")},
+        {QByteArray(), BrokerAnswer::Http500, QStringLiteral("Aton broker failure: HTTP status 500")},
+        {Answer({}), BrokerAnswer::Body, QStringLiteral("Cancelled.")},
+        {QByteArray(), BrokerAnswer::NotXml, QStringLiteral("Aton broker failure: the answer is not readable XML (")},
+        // Cut off in the middle of an element.
+        {Answer({{QStringLiteral("response_code"), QStringLiteral("2")}}).left(30), BrokerAnswer::Body,
+         QStringLiteral("Aton broker failure: the answer is not readable XML (")},
+        // An error status whose body is a well-formed answer: the status counts, the body is not read.
+        {Answer({{QStringLiteral("response_code"), QStringLiteral("2")}, {QStringLiteral("doc_id"), QStringLiteral("D-9")}}),
+         BrokerAnswer::Http500, QStringLiteral("Aton broker failure: HTTP status 500")},
     };
     FakeDocWindow* window = LoadDocWindow();
     StartLogic();
@@ -118,8 +130,8 @@ TEST_F(AtonRegisterTest, ACancelledFailedOrEmptyWizardAnswerShowsCancelledAndSen
         BrokerRoute route;
         route.target = QStringLiteral("^/common/wizard\\?wizard_name=register_ecad_document.*&row=") + QString::number(i);
         route.pattern = true;
-        route.body = cases.at(i).first;
-        route.kind = cases.at(i).second;
+        route.body = cases.at(i).body;
+        route.kind = cases.at(i).kind;
         broker.AddRoute(route);
     }
     // The route of each row is told apart by a mark the broker sees after the source path.
@@ -130,10 +142,34 @@ TEST_F(AtonRegisterTest, ACancelledFailedOrEmptyWizardAnswerShowsCancelledAndSen
                                       QString::number(i),
                                   AtonStatusDocWindow);
         ASSERT_TRUE(Settle(i + 1)) << i;
-        EXPECT_EQ(window->statuses.last(), QStringLiteral("Cancelled.")) << i;
+        EXPECT_TRUE(window->statuses.last().startsWith(cases.at(i).status)) << i << " " << window->statuses.last().toStdString();
         EXPECT_EQ(broker.Requests().size(), i + 1) << i;
     }
     EXPECT_FALSE(FieldNames().contains(QStringLiteral("Status")));
+    EXPECT_TRUE(client->strDocID.isEmpty());
+}
+
+TEST_F(AtonRegisterTest, FailedAttributeStepsEndTheChainWithTheFailureNotWithAttributesUpdated)
+{
+    FakeDocWindow* window = LoadDocWindow();
+    const QString design = StartLogic();
+    Route(kWizard, Wizard(design, QStringLiteral("<Title>Early title</Title>")));
+    Route(kTech, QByteArray(), BrokerAnswer::Http500);
+    Route(kOther, QByteArray(), BrokerAnswer::Http500);
+    Route(kDoc, QByteArray(), BrokerAnswer::Http500);
+    req().RegisterPadsDocument(1);
+    ASSERT_TRUE(Settle(2));
+    Pump(100);
+    // The first failed step ends the chain: nothing more is asked, and the status says why.
+    EXPECT_EQ(broker.Requests().size(), 2);
+    EXPECT_FALSE(window->statuses.contains(QStringLiteral("Attributes updated in current job.")));
+    EXPECT_TRUE(window->statuses.last().startsWith(QStringLiteral("Aton broker failure: HTTP status 500")))
+        << window->statuses.last().toStdString();
+    EXPECT_TRUE(window->statuses.last().endsWith(
+        QStringLiteral("Attributes not updated; the fields written before this step stay in the design.")));
+    // What the wizard step wrote stays; nothing of the attribute steps reached the design.
+    EXPECT_EQ(Field(QStringLiteral("Title")), QStringLiteral("Early title"));
+    EXPECT_EQ(Field(QStringLiteral("Owner")), QStringLiteral("<none>"));
 }
 
 TEST_F(AtonRegisterTest, ATimedOutStepEndsTheChainWithTheDesignUnchanged)

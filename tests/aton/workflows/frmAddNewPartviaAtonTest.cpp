@@ -390,10 +390,61 @@ TEST_F(NewPartWindowTest, AnUnansweredRequestTimesOutWithoutWritingAnything)
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("No answer from the Aton broker at ") + broker.BaseURL() +
                                              QStringLiteral("/common/portalapi?cmd=item/GetInfo")));
-    EXPECT_EQ(w->lblStat, QStringLiteral("Waiting response from Aton..."));
+    EXPECT_EQ(w->lblStat, QStringLiteral("Aton broker failure: time-out."));
     EXPECT_FALSE(QFileInfo::exists(frmAddNewPartviaAton::TempPtypeFile()));
     EXPECT_TRUE(PartLines(QStringLiteral("LIB1"), QStringLiteral("LATE1")).isEmpty());
     EXPECT_TRUE(session.State(PadsApp::Logic).EditorItem.isEmpty());
+}
+
+TEST_F(NewPartWindowTest, AFailedBrokerStepStopsWithItsBoxAndStatusAndWritesNothing)
+{
+    StartLogicWithLibraries();
+    Open();
+    struct Case {
+        const char* name;
+        bool wizardFails;
+        BrokerAnswer kind;
+        QString reason;
+    };
+    const QList<Case> cases{
+        {"item step HTTP 500", false, BrokerAnswer::Http500, QStringLiteral("Aton broker failure: HTTP status 500")},
+        {"item step not XML", false, BrokerAnswer::NotXml, QStringLiteral("Aton broker failure: the answer is not readable XML")},
+        {"wizard HTTP 500", true, BrokerAnswer::Http500, QStringLiteral("Aton broker failure: HTTP status 500")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBroker own;
+        ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonBrokerIPPort"), own.BaseURL()));
+        CurrentRun().strAtonBaseURL = own.BaseURL();
+        if (c.wizardFails) {
+            BrokerRoute wizard;
+            wizard.target = kWizard;
+            wizard.pattern = true;
+            wizard.kind = c.kind;
+            own.AddRoute(wizard);
+        } else {
+            AddFixtureRoute(own, kWizard, QStringLiteral("answers/newpart_wizard_ab.xml")).pattern = true;
+        }
+        BrokerRoute item;
+        item.target = kItem;
+        item.pattern = true;
+        item.kind = c.kind;
+        own.AddRoute(item);
+        const int before = boxes.Count();
+        boxes.Expect(MsgAnswer::OK, c.reason);
+        w->txbLib = QStringLiteral("LIB1");
+        w->txbParttypename = QStringLiteral("FAIL1");
+        w->cmdCreate_Click();
+        ASSERT_TRUE(WaitFor([&] { return boxes.Count() > before && !client->IsPending(); }, 8000));
+        Pump(50);
+        ASSERT_EQ(boxes.Count(), before + 1);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Aton broker failure"));
+        EXPECT_TRUE(w->lblStat.startsWith(c.reason)) << w->lblStat.toStdString();
+        EXPECT_EQ(own.Requests().size(), c.wizardFails ? 1 : 2);
+        EXPECT_FALSE(QFileInfo::exists(frmAddNewPartviaAton::TempPtypeFile()));
+        EXPECT_TRUE(PartLines(QStringLiteral("LIB1"), QStringLiteral("FAIL1")).isEmpty());
+        EXPECT_TRUE(session.State(PadsApp::Logic).EditorItem.isEmpty());
+    }
 }
 
 TEST_F(NewPartWindowTest, CreateAgainDropsTheOutstandingAnswer)

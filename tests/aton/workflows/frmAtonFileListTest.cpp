@@ -4,6 +4,7 @@
 // simulated PADS session and a back end built here.
 
 #include "AtonWorkflowsFixture.h"
+#include "common/Clock.h"
 
 #include "aton/broker/AtonSettings.h"
 #include "aton/workflows/AtonLibUpdateReport.h"
@@ -370,7 +371,7 @@ TEST_F(FileListTest, RequestByListFromTheWindowComparesEachReceivedFileAtOnce)
     EXPECT_EQ(AtonLibraryRequests::Of(*own).ptParts.size(), 3);
     // Each answer compared its file, with no question, and wrote a report.
     EXPECT_EQ(boxes.Count(), 0);
-    EXPECT_GE(Reports().size(), 1);
+    EXPECT_EQ(Reports().size(), 2) << "one report per block, none replacing another";
     EXPECT_EQ(window->lblStatus, QStringLiteral("Total 1 matching parts. 0 parts with differences."));
     EXPECT_EQ(window->lblBlockstat, QStringLiteral("Block 2 of 2."));
 }
@@ -830,6 +831,20 @@ TEST(AtonLibUpdateReportLines, HeadingsAndDashLinesFollowTheRules)
                                    QStringLiteral("Duplicate codes in library:"), QStringLiteral("K\t1\tP\tL"), QStringLiteral("K\t1\tQ\tL"),
                                    QString()}));
     EXPECT_TRUE(AtonLibUpdateReportPath(QStringLiteral("/x")).startsWith(QStringLiteral("/x/report_")));
+
+    // Reports named within one second get a number, so none replaces another.
+    SetNow(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    QTemporaryDir folder;
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        const QString next = AtonLibUpdateReportPath(folder.path());
+        ASSERT_TRUE(WriteAtonLibUpdateReport({QStringLiteral("r%1").arg(i)}, next));
+        names << QFileInfo(next).fileName();
+    }
+    SetNow(QDateTime());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("report_2026-1-2 3-4-5.txt"), QStringLiteral("report_2026-1-2 3-4-5_2.txt"),
+                                  QStringLiteral("report_2026-1-2 3-4-5_3.txt")}));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
 }
 
 } // namespace

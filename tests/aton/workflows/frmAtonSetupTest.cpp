@@ -279,6 +279,34 @@ TEST_F(AtonSetupTest, ApplyStoresTheBoxesAndStopsAtAFailedFolderCheck)
     EXPECT_EQ(Pref("AtonLibStartupCheck"), QStringLiteral("0"));
 }
 
+TEST_F(AtonSetupTest, ApplyRefusesABrokerAddressNoRequestCouldReachBeforeStoringAnything)
+{
+    SetPrefValue(QStringLiteral("AtonBrokerIPPort"), QStringLiteral("http://old:1"));
+    SetPrefValue(QStringLiteral("AtonBomStartValue"), QStringLiteral("5"));
+    ActivateQuietly();
+    form->txbAtonXMLinFolder = dir.path();
+    form->txbBomStartValue = QStringLiteral("7");
+    for (const char* bad : {"127.0.0.1:4002", "localhost:4002", "http://", "ftp://host:1", "http//host:1"}) {
+        SCOPED_TRACE(bad);
+        form->txbIP = QString::fromLatin1(bad);
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("The Aton broker address '") + QString::fromLatin1(bad)
+                                        + QStringLiteral("' is not valid."));
+        form->cmdSave_Click();
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Invalid parameter..."));
+        EXPECT_EQ(Pref("AtonBrokerIPPort"), QStringLiteral("http://old:1"));
+        EXPECT_EQ(Pref("AtonBomStartValue"), QStringLiteral("5"));
+    }
+    // An empty address (the default one) and an http address are taken.
+    const int shown = boxes.Count();
+    for (const char* good : {" http://127.0.0.1:4010 ", ""}) {
+        form->txbIP = QString::fromLatin1(good);
+        form->cmdSave_Click();
+        EXPECT_EQ(Pref("AtonBrokerIPPort"), QString::fromLatin1(good).trimmed());
+    }
+    EXPECT_EQ(boxes.Count(), shown);
+    EXPECT_EQ(Pref("AtonBomStartValue"), QStringLiteral("7"));
+}
+
 TEST_F(AtonSetupTest, AddAsksAndRefusesADuplicateWithoutRegardToCase)
 {
     SetPrefList(kAtonFieldsToUpdateKey, {QStringLiteral("value")});

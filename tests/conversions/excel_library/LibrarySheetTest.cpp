@@ -287,6 +287,17 @@ TEST(LibrarySheet, PackingOfGateAndUnusedPinLines)
         {"long gate line first", g, {QString(1100, u'x'), "b"}, {g + QString(1100, u'x'), "b"}},
         {"long gate line later", g, {"a", QString(1100, u'x'), "b"}, {g + "a", QString(1100, u'x'), "b"}},
         {"long unused-pin line later", u, {"a", QString(1100, u'x'), "b"}, {u + "a", QString(1100, u'x'), "b"}},
+        // At the limit: a running length of 1023 still shares the cell, 1024 does not. The gate
+        // count starts at the first cell's length (marker and line), the unused-pin count at 0,
+        // and each joined line adds its ";".
+        {"unused pins reaching 1023", u, {"a", QString(1023, u'x')}, {u + "a;" + QString(1023, u'x')}},
+        {"unused pins reaching 1024", u, {"a", QString(1024, u'x')}, {u + "a", QString(1024, u'x')}},
+        {"unused pins, separator counted, 1023", u, {"a", QString(500, u'x'), QString(522, u'y')},
+         {u + "a;" + QString(500, u'x') + ";" + QString(522, u'y')}},
+        {"unused pins, separator counted, 1024", u, {"a", QString(500, u'x'), QString(523, u'y')},
+         {u + "a;" + QString(500, u'x'), QString(523, u'y')}},
+        {"gates reaching 1023", g, {"a", QString(1023 - g.size() - 1, u'x')}, {g + "a;" + QString(1023 - g.size() - 1, u'x')}},
+        {"gates reaching 1024", g, {"a", QString(1024 - g.size() - 1, u'x')}, {g + "a", QString(1024 - g.size() - 1, u'x')}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PackPinLines(c.marker, c.lines), c.cells) << c.what;
@@ -338,7 +349,7 @@ TEST(LibrarySheet, ReaderTakesAttributesHeaderAndPins)
               {{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "Part.No", "Tol", "ELECTRICAL_FIELD"},
                {"R1", "R0805", "RES", "2024.03.12 08:15:00", "10k", "---", "", "3 1 0 0 0", "GATE 1 2 0;RES",
                 "<sigpin_start> 1 VCC", "<unusedpins_start>;"},
-               {"R2", "R0603", "RES", "2024.03.12 08:15:00", "---", "PN", "---", "", "<gate_start>"},
+               {"R2", "R0603", "RES", "2024.03.12 08:15:00", "---", "PN", "---", "4 1 0 0 0", "<gate_start>"},
                {"", "ignored", "", "2024.03.12 08:15:00"},
                {"R4", "below the gap"}});
     bool abortFlag = false;
@@ -357,11 +368,31 @@ TEST(LibrarySheet, ReaderTakesAttributesHeaderAndPins)
     EXPECT_EQ(parts[0].UnitsWord, QStringLiteral("I"));
     EXPECT_EQ(parts[1].Attributes.size(), 1);
     EXPECT_EQ(parts[1].Attributes[0].Name, QStringLiteral("Part.No"));
-    EXPECT_EQ(parts[1].HeaderRest, QString()); // an empty ELECTRICAL_FIELD cell
+    EXPECT_EQ(parts[1].HeaderRest, QStringLiteral("1 1 0 0 0"));
     EXPECT_TRUE(parts[1].GateLines.isEmpty());
     EXPECT_EQ(progress.Max(), 6); // the last row of column A, plus one
     EXPECT_EQ(progress.Value(), 0);
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST(LibrarySheet, AnEmptyElectricalFieldCellRefusesTheSheetNamingTheRow)
+{
+    ScriptedMessageBox boxes;
+    Workbook book;
+    FillSheet(book.activeSheet(), {kTitles,
+                                   {"R1", "D", "F", "2024.03.12 08:15:00", "v", "1 0 0 0 0"},
+                                   {"R2", "D", "F", "2024.03.12 08:15:00", "v", "", "<gate_start>"},
+                                   {"R3", "D", "F", "2024.03.12 08:15:00", "v", "1 0 0 0 0"}});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The ELECTRICAL_FIELD cell of part type 'R2' on row 3 of the sheet 'Sheet1'"));
+    bool abortFlag = false;
+    bool errorShown = false;
+    EXPECT_TRUE(
+        ExcelToParttypeItems(&book, QString(), QStringLiteral("Sheet1"), {}, nullptr, abortFlag, &errorShown).isEmpty());
+    EXPECT_TRUE(errorShown);
+    EXPECT_FALSE(abortFlag);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("'R2' on row 3 of the sheet 'Sheet1'")))
+        << boxes.Last().text.toStdString();
 }
 
 TEST(LibrarySheet, ReaderUsesTheNamedSheetNotTheActiveTab)

@@ -528,6 +528,27 @@ TEST_F(LibraryExcelConversionTest, AFileThatCannotBeWrittenStaysOutOfTheReadySta
     EXPECT_TRUE(form->Label5.isEmpty());
 }
 
+TEST_F(LibraryExcelConversionTest, AClearedElectricalFieldCellRefusesTheConversionAndWritesNoFile)
+{
+    StartLogic();
+    const QString book = path(QStringLiteral("book.xlsx"));
+    ASSERT_TRUE(test::WriteSheetPackage(
+        book, {{QStringLiteral("Lib"),
+                {{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"},
+                 {"R1", "R0805", "RES", "2020.01.02 03:04:05", "10k", "1 0 0 0 0", "<gate_start>"},
+                 {"R2", "R0805", "RES", "2020.01.02 03:04:05", "22k", "", "<gate_start>"}}}}));
+    MakeForm();
+    dialogs.ExpectOpen({book});
+    dialogs.Expect(FileDialogKind::Save, path(QStringLiteral("lib.p")));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error "));
+    form->cmdConvertFromExcel_Click();
+    ASSERT_EQ(boxes.Count(), 1); // the reader's box alone, no "holds no part types"
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("'R2' on row 3 of the sheet 'Lib'")));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("lib.p"))));
+    EXPECT_FALSE(form->cmdCreateCopyAndLoadEnabled);
+    EXPECT_TRUE(form->Label5.isEmpty());
+}
+
 TEST_F(LibraryExcelConversionTest, CancellingATimeStampQuestionWritesNoFileAndConvertShowsAnEmptyBox)
 {
     StartLogic();

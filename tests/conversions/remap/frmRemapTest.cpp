@@ -495,6 +495,7 @@ TEST_F(RemapTest, FailedDesignatorsAreListedAndASecondFailingAddKeepsTheFirst)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Unable to add remap to some parts: \r\nR3, R9, C2"));
     form->cmdWriteToLogic_Click();
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Failed:"));
+    EXPECT_EQ(form->lblStat, QStringLiteral("Failed: 3 part(s) without remap.")) << "never \"Completed\" after a failure";
 
     // The index attribute cannot be added: the remap attribute stays and the designator is listed.
     Pref("RemapAttribute", QStringLiteral("REMAP"));

@@ -111,7 +111,7 @@ TEST_F(frmLibLoadMaintTest, RebuildWithBackupsKeepsTheItemsAndEndsWithTheComplet
                                      QStringLiteral("/qx_tmp' from the PADS search path.\r\nThe files can be removed as well."));
 }
 
-TEST_F(frmLibLoadMaintTest, AFailedLibraryStopsTheLoopAndTheCompletedBoxFollows)
+TEST_F(frmLibLoadMaintTest, AFailedLibraryStopsTheLoopWithoutTheCompletedBox)
 {
     form.chkMakeBackup = true;
     form.selPcbLibListV = {QStringLiteral("common"), QStringLiteral("resistors")};
@@ -121,11 +121,11 @@ TEST_F(frmLibLoadMaintTest, AFailedLibraryStopsTheLoopAndTheCompletedBoxFollows)
     ASSERT_TRUE(QDir().mkpath(backup + QStringLiteral("/common.pt9")));
     const QByteArray resistors = Bytes(QStringLiteral("resistors"), ".pt9");
     form.cmdRebuildLibs_Click();
-    ASSERT_EQ(boxes.Count(), 2);
-    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("Failed to process library \"common\"."));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("Failed to process library \"common\".\r\nNo library was rebuilt. "
+                                                    "The libraries after it were not processed."));
     EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Problem..."));
-    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Completed.")));
-    EXPECT_EQ(form.lblStatus, QStringLiteral("Libraries processed."));
+    EXPECT_EQ(form.lblStatus, QStringLiteral("Failed to process library \"common\"."));
     EXPECT_FALSE(QFileInfo::exists(backup + QStringLiteral("/resistors.pt9"))) << "no further library";
     EXPECT_EQ(Bytes(QStringLiteral("resistors"), ".pt9"), resistors);
 }
@@ -226,14 +226,22 @@ TEST_F(frmLibLoadMaintTest, ExportWritesEachSelectedLibraryAndReportsARefusedNam
     EXPECT_EQ(dialogs.Last().folder, target);
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/common.p")));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.p"))));
-    EXPECT_EQ(form.lblStatus, QStringLiteral("Export completed."));
+    // "../x" was refused: no success text for the run.
+    EXPECT_EQ(form.lblStatus, QStringLiteral("Export finished: 1 of 2 libraries not exported."));
     ASSERT_EQ(boxes.Count(), loadBoxes + 1);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
     const QStringList lines = boxes.Last().text.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("Completed:"));
+    EXPECT_EQ(lines[0], QStringLiteral("Not every library was exported:"));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("../x"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].contains(QStringLiteral("common"))) << lines[2].toStdString();
+
+    // Every library exported: the closing texts say completed.
+    form.selQXLibsV.clear();
+    dialogs.Expect(test::FileDialogKind::Folder, target);
+    form.cmdExport_Click();
+    EXPECT_EQ(form.lblStatus, QStringLiteral("Export completed."));
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Completed:\r\n")));
 }
 
 TEST_F(frmLibLoadMaintTest, CheckDuplicatesOpensTheCheckWithThisWindowAsCaller)

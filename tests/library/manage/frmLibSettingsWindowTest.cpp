@@ -482,6 +482,29 @@ TEST_F(frmLibSettingsReplication, YesPointsBothInisAtTheSyncFolderAndReplicates)
     EXPECT_EQ(w.txbStatus, QStringLiteral("Dates match, no need for replication."));
 }
 
+TEST_F(frmLibSettingsReplication, TheStartUpCheckOfAWindowNeverActivatedKeepsTheExcludedLibrariesPaths)
+{
+    TurnOn();
+    ASSERT_TRUE(AddExcludedReplicas({libs + "/b"}));
+    boxes.On(QStringLiteral("do not point to replication folder"), MsgAnswer::No);
+    Services services;
+    services.fileDialogs = &dialogs;
+    window = std::make_unique<frmLibSettings>(services);
+    window->Form_Load();
+    window->LoadChecks(true, QStringLiteral("Main, activate"), true);
+    const QStringList remapped{sync + "/a", libs + "/b"};
+    EXPECT_EQ(IniPaths("powerlogic.ini"), remapped);
+    EXPECT_EQ(IniPaths("powerpcb.ini"), remapped);
+
+    // Adding to the list keeps what was excluded before, in the window and in the store.
+    window->Form_Activate();
+    window->lstLib = QStringList({libs + "/a", libs + "/b"});
+    window->lstLib_Select({0});
+    window->cmdAddtoExcludelist_Click();
+    EXPECT_EQ(GetMyExcludedReplicas(), QStringList({libs + "/b", libs + "/a"}));
+    EXPECT_EQ(window->lstMonitorlibs, QStringList({libs + "/b", libs + "/a"}));
+}
+
 TEST_F(frmLibSettingsReplication, CancelWritesNothingAndAFailedWriteIsNotReportedAsDone)
 {
     TurnOn();
