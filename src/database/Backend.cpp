@@ -102,6 +102,7 @@ bool OpenOn(const QString& name, const QString& path, DbError* err, bool forRead
                     && Pragma(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kBusyTimeoutMs), nullptr, err)
                     && Pragma(db, QStringLiteral("PRAGMA foreign_keys = ON"), nullptr, err)
                     && Pragma(db, QStringLiteral("PRAGMA journal_size_limit = %1").arg(Backend::kWalSizeLimitBytes), nullptr, err)
+                    && Pragma(db, QStringLiteral("PRAGMA cache_size = -131072"), nullptr, err) // 128 MB at most, for large searches
                     && Pragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), &mode, err);
     if (ok && mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
         SetDbError(err, DbError::Refused(QStringLiteral("The file '%1' cannot be shared (WAL journal refused).").arg(path)));
