@@ -27,4 +27,17 @@ inline bool OpenTemplateCopy(const QString& target)
     return true;
 }
 
+// Makes `path` the current back end again (a run that keeps back ends of several sizes); true
+// when it already is or the connection succeeds.
+inline bool UseBackend(const QString& path)
+{
+    if (Backend::strCurDBPath == path)
+        return true;
+    ReleaseSharedConnection();
+    if (!SetDBConnACE12(path))
+        return false;
+    Backend::strCurDBPath = path;
+    return true;
+}
+
 } // namespace korvane::bench

@@ -8,9 +8,12 @@
 // Each search is CollectRecords of the part browser's headless logic: the statement built from the
 // filter bar, run, and every row fetched into the grid's result for its exact count. Each case stands beside a baseline: one
 // hand-written statement returning the same rows and columns from the same tables with the same
-// indexes. Reports the part types searched (items_per_second) and the rows found.
+// indexes. Reports the part types searched (items_per_second) and the rows found. The searches
+// that return a large share of the part types run on a back end of 10,000 part types too, made
+// alike, so that their time at 100,000 can be set against it.
 
 #include "browser/PartSearchQuery.h"
+#include "browser/basPartFinderData.h"
 #include "browser/frmPartFinder.h"
 #include "common/Services.h"
 #include "database/Backend.h"
@@ -20,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -43,16 +47,17 @@ bool Exec(const QSqlDatabase& db, const QString& sql)
     return q.exec(sql);
 }
 
-// The back end of the run, made once from the template in the program folder.
-bool MakeBackend()
+// The back end of the run for that many part types, made once from the template in the program
+// folder.
+bool MakeBackend(int partTypes = kPartTypes)
 {
-    static bool made = false;
-    static bool ok = false;
+    static QHash<int, bool> made;
     static QTemporaryDir dir;
-    if (made)
-        return ok;
-    made = true;
-    if (!bench::OpenTemplateCopy(dir.filePath(QStringLiteral("search.mdb"))))
+    const QString path = dir.filePath(QStringLiteral("search%1.mdb").arg(partTypes));
+    if (made.contains(partTypes))
+        return made.value(partTypes) && bench::UseBackend(path);
+    made.insert(partTypes, false);
+    if (!bench::OpenTemplateCopy(path))
         return false;
     const QSqlDatabase db = adoConn();
     std::mt19937 random(20261212);
@@ -69,7 +74,7 @@ bool MakeBackend()
     volume.prepare(QStringLiteral("INSERT INTO tblPartQtys (pTyp, Qty) VALUES (?, ?)"));
     const QStringList attrNames = {QStringLiteral("Tolerance"), QStringLiteral("Power"), QStringLiteral("Package"),
                                    QStringLiteral("Voltage"), QStringLiteral("Manufacturer"), QStringLiteral("MPN")};
-    for (int id = 1; id <= kPartTypes; ++id) {
+    for (int id = 1; id <= partTypes; ++id) {
         const QString fam = QString::fromLatin1(kFamilies[family(random)]);
         // Values from 1 ohm (or 1 pF for capacitors) up over eight decades.
         double value = kE24[e24(random)];
@@ -113,7 +118,7 @@ bool MakeBackend()
     if (!tx.Commit())
         return false;
     Exec(db, QStringLiteral("ANALYZE"));
-    ok = true;
+    made.insert(partTypes, true);
     return true;
 }
 
@@ -224,6 +229,85 @@ void BM_Res10kTol5CrosstabVolumes(benchmark::State& state) { Search(state, 1); }
 void BM_Res10kTol5CrosstabVolumes_Baseline(benchmark::State& state) { BaselineSearch(state, 1); }
 void BM_Cap100nTol10DefaultColumns(benchmark::State& state) { Search(state, 2); }
 void BM_Cap100nTol10DefaultColumns_Baseline(benchmark::State& state) { BaselineSearch(state, 2); }
+
+// Searches that return a large share of the back end, at 10,000 and 100,000 part types: the
+// family alone (about a third of the part types, browser columns with three attribute columns)
+// and Find by any attribute (a text held by about half of the part types' attribute rows). Their
+// controls read the same rows with one plain statement each.
+void BM_FamilyOnly(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    if (!MakeBackend(n)) {
+        state.SkipWithError("could not make the back end");
+        return;
+    }
+    frmPartFinder finder(AppServices());
+    finder.AdoConnection = adoConn();
+    finder.cboFamilyfilter = QStringLiteral("RES");
+    for (auto _ : state) {
+        finder.lngRecCount = -1;
+        finder.CollectRecords(true, true);
+        if (finder.lngRecCount < 0) {
+            state.SkipWithError("the search failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["rows"] = static_cast<double>(finder.lngRecCount);
+}
+
+void BM_FamilyOnly_Control(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    if (!MakeBackend(n)) {
+        state.SkipWithError("could not make the back end");
+        return;
+    }
+    const RecordSource source{QStringLiteral("SELECT QX_ID, QX_PTypeName, QX_DECAL FROM Parttypes WHERE QX_LogicFamily = 'RES'"), {}};
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = RunAll(source);
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_FindByAnyAttribute(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    if (!MakeBackend(n)) {
+        state.SkipWithError("could not make the back end");
+        return;
+    }
+    QStringList names;
+    for (auto _ : state) {
+        if (!FindPtypesByAnyAttribute(adoConn(), QStringLiteral("Tolerance-1"), names)) {
+            state.SkipWithError("the search failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["rows"] = static_cast<double>(names.size());
+}
+
+void BM_FindByAnyAttribute_Control(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    if (!MakeBackend(n)) {
+        state.SkipWithError("could not make the back end");
+        return;
+    }
+    const RecordSource source{QStringLiteral("SELECT ID_Parttype, AttributeValue FROM QX_Attributes"), {}};
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = RunAll(source);
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+BENCHMARK(BM_FamilyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyOnly_Control)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindByAnyAttribute)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindByAnyAttribute_Control)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Res10kTol5Crosstab)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Res10kTol5Crosstab_Baseline)->Unit(benchmark::kMillisecond);

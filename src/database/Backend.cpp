@@ -143,6 +143,7 @@ bool OpenOn(const QString& name, const QString& path, DbError* err, OpenFor purp
     const bool ok = Pragma(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kBusyTimeoutMs), nullptr, err)
                     && Pragma(db, QStringLiteral("PRAGMA foreign_keys = ON"), nullptr, err)
                     && Pragma(db, QStringLiteral("PRAGMA journal_size_limit = %1").arg(Backend::kWalSizeLimitBytes), nullptr, err)
+                    && Pragma(db, QStringLiteral("PRAGMA cache_size = -131072"), nullptr, err) // 128 MB at most, for large searches
                     && (purpose == OpenFor::Upkeep || SwitchToWal(db, err))
                     // A file switched just now opens its log with the next statement: from then on
                     // the connection holds the locks that show other programs it is there.

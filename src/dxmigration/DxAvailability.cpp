@@ -11,6 +11,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <limits>
 
 namespace korvane {
@@ -264,17 +265,29 @@ bool CollectParttypenames(const QList<LibFileRec>& libraries, DxNameMap& map)
     return true;
 }
 
-bool AddNewGateToArrayN(const QString& gateName, const QString& libName, QList<GateUseRec>& uses)
+namespace {
+
+bool HoldsGate(const QList<GateUseRec>& uses, const QSet<QString>* names, const QString& gateName)
 {
-    for (const GateUseRec& u : uses)
-        if (u.GateName == gateName)
-            return false;
+    if (names)
+        return names->contains(gateName);
+    return std::any_of(uses.cbegin(), uses.cend(), [&gateName](const GateUseRec& u) { return u.GateName == gateName; });
+}
+
+} // namespace
+
+bool AddNewGateToArrayN(const QString& gateName, const QString& libName, QList<GateUseRec>& uses, QSet<QString>* names)
+{
+    if (HoldsGate(uses, names, gateName))
+        return false;
     uses << GateUseRec{QString(), libName, gateName, false};
+    if (names)
+        names->insert(gateName);
     return true;
 }
 
 bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QString& libName, QList<GateUseRec>& uses,
-                                 const DxCatalog& catalog)
+                                 const DxCatalog& catalog, QSet<QString>* names)
 {
     QSqlQuery rows(adoConn());
     DbError err;
@@ -305,7 +318,7 @@ bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QStr
             for (const CatalogEntry& entry : catalog.entries) {
                 if (entry.ItemName != word)
                     continue;
-                if (AddNewGateToArrayN(word, entry.LibName, uses)) {
+                if (AddNewGateToArrayN(word, entry.LibName, uses, names)) {
                     uses.last().PtypeName = ptypeName;
                     if (uses.last().LibName.isEmpty())
                         uses.last().LibName = libName;
@@ -321,10 +334,11 @@ bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QStr
         // The decal line right after its gate header is the gate's decal; later ones are alternates.
         const bool alternate = !lines.at(i - 1).startsWith(QLatin1String("GATE "));
         const QString& name = lines.at(i);
-        for (const GateUseRec& u : uses)
-            if (u.GateName == name)
-                return;
+        if (HoldsGate(uses, names, name))
+            return;
         uses << GateUseRec{ptypeName, libName, name, alternate};
+        if (names)
+            names->insert(name);
     });
     return true;
 }
@@ -335,12 +349,14 @@ bool ListMissingGateDecals(const DxNameMap& gateMap, QStringList& report, qint64
     if (!RunQuery(rows, QStringLiteral("SELECT QX_PTypeName, QX_ID, \"QX_LIBRARY NAME\" FROM Parttypes ORDER BY QX_ID")))
         return false;
     QList<GateUseRec> uses;
+    QSet<QString> names;
+    const DxCatalog noCatalog;
     int n = 0;
     while (rows.next()) {
         if (progress)
             progress->SetValue(n++);
         CollectJustGateNamesByQX_ID(rows.value(0).toString(), rows.value(1).toLongLong(), rows.value(2).toString(), uses,
-                                    DxCatalog());
+                                    noCatalog, &names);
     }
     // Names compare exactly, letter case included.
     QSet<QString> known;

@@ -8,6 +8,7 @@
 #include "library/manage/LibCompare.h"
 #include "pads/PadsApplications.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -73,13 +74,15 @@ struct GateUseRec {
     bool IsAlternate = false;  // first met as an alternate decal of a gate
 };
 // Adds the gate unless the list holds it (exact name); true when added.
-bool AddNewGateToArrayN(const QString& gateName, const QString& libName, QList<GateUseRec>& uses);
+// With `names` (the gate names of the list, kept beside it by the caller) the test is a set lookup.
+bool AddNewGateToArrayN(const QString& gateName, const QString& libName, QList<GateUseRec>& uses,
+                        QSet<QString>* names = nullptr);
 // Adds the part type's gate decals that the list does not hold yet (GATE form: every decal line,
 // alternates marked; CONN form: the first word of each decal line that the catalog holds, with the
 // catalog's library). A failed read asks "... Click 'Ok' to continue or 'Cancel' to End": Cancel
 // ends the program through the main window's exit; false.
 bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QString& libName, QList<GateUseRec>& uses,
-                                 const DxCatalog& catalog);
+                                 const DxCatalog& catalog, QSet<QString>* names = nullptr);
 
 // The report lines of the missing gate decals and PCB decals (tab-separated); true when none is
 // missing. `count` rises by one per line that names a missing decal.

@@ -233,6 +233,18 @@ bool AlterFieldTypetoText(const QSqlDatabase& db, const QString& table, const QS
     return savepoint.Commit(err);
 }
 
+namespace {
+
+// Every row statement of the databook update finds its row by part number.
+bool AddPartNumberIndex(const QSqlDatabase& db, const QString& table, DbError* err)
+{
+    return RunStatement(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (`Part Number`)")
+                                .arg(QuoteIdent(table + QStringLiteral("_Part Number")), QuoteIdent(table)),
+                        {}, err);
+}
+
+} // namespace
+
 bool CheckandFixDxTableNN(const QSqlDatabase& db, const QStringList& source, const DxTableDefRec& def,
                           const QStringList& absList, bool netlistFlow, QString& message)
 {
@@ -286,6 +298,8 @@ bool CheckandFixDxTableNN(const QSqlDatabase& db, const QStringList& source, con
                               {}, &err))
                 return refused(err);
         }
+        if (!AddPartNumberIndex(db, def.DxTable, &err))
+            return refused(err);
         return true;
     }
     OrderFieldsForCreate(names);
@@ -294,7 +308,8 @@ bool CheckandFixDxTableNN(const QSqlDatabase& db, const QStringList& source, con
         definitions << ColumnDefinition(names[i], numeric(names[i]));
     if (names.last() != kIdParttype)
         definitions << ColumnDefinition(names.last(), numeric(names.last()));
-    if (!RunStatement(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdent(def.DxTable), definitions.join(QStringLiteral(", "))), {}, &err))
+    if (!RunStatement(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdent(def.DxTable), definitions.join(QStringLiteral(", "))), {}, &err)
+        || !AddPartNumberIndex(db, def.DxTable, &err))
         return refused(err);
     return true;
 }

@@ -91,10 +91,11 @@ bool CheckFileLoaded(BatchFileRec& record, bool linkOn, const QString& otherExte
     record.Linked = false;
     QSqlQuery q(adoConn());
     // The column folds case; on Linux "A.SCH" and "a.sch" are two files, so the path compares exactly.
+    // The first test, in the column's own collation, lets SQLite use the column's index.
     if (!RunQuery(q,
-                  QStringLiteral("SELECT ID, FileDate FROM QX_MG_design_table WHERE DesignFilePath = :path COLLATE BINARY "
-                                 "ORDER BY ID LIMIT 1"),
-                  {{QStringLiteral(":path"), record.FilePath}}))
+                  QStringLiteral("SELECT ID, FileDate FROM QX_MG_design_table WHERE DesignFilePath = :path "
+                                 "AND DesignFilePath = :exact COLLATE BINARY ORDER BY ID LIMIT 1"),
+                  {{QStringLiteral(":path"), record.FilePath}, {QStringLiteral(":exact"), record.FilePath}}))
         return false;
     if (!q.next())
         return true;

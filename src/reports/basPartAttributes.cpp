@@ -6,6 +6,7 @@
 #include "database/RecordsetHelpers.h"
 #include "database/SqlHelpers.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -29,10 +30,22 @@ void AddGroupMember(qint32 position, const QString& key, QList<PtypeGroupRec>& g
 
 QList<PtypeGroupRec> GroupPartsByPtype(const QList<DesignPartRec>& parts)
 {
+    // AddGroupMember's grouping, with each part type's group found through a hash.
     QList<PtypeGroupRec> groups;
+    QHash<QString, qsizetype> groupOf;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (!parts[i].NotInstalled)
-            AddGroupMember(qint32(i), parts[i].Parttype, groups);
+        if (parts[i].NotInstalled)
+            continue;
+        const QString& key = parts[i].Parttype;
+        const auto found = groupOf.constFind(key);
+        if (found != groupOf.cend()) {
+            PtypeGroupRec& group = groups[*found];
+            group.Members.append(qint32(i));
+            ++group.MemberCount;
+            continue;
+        }
+        groupOf.insert(key, groups.size());
+        AddGroupMember(qint32(i), key, groups);
     }
     return groups;
 }

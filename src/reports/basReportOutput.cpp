@@ -6,6 +6,7 @@
 #include "pads/ListProbes.h"
 #include "reports/basExcelReport.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace korvane {
@@ -57,26 +58,27 @@ ReportRows MakeCollectedList(ReportRows& rows, const ReportDefRec& def, QStringL
         int row = 0;             // the input row whose cells the group shows
         QStringList designators;
     };
+    // A row joins the group of the first earlier row whose compared cells all equal its own.
     QList<Group> groups;
+    QHash<QStringList, qsizetype> groupOf;
     for (int r = 1; r < rows.RowCount(); ++r) {
         const QString refDes = rows.Cell(refCol, r);
         if (refDes.isEmpty())
             continue;
+        QStringList key;
+        key.reserve(compare.size());
+        for (const int c : std::as_const(compare))
+            key << rows.Cell(c, r);
+        rows.SetCell(refCol, r, QString());
+        const auto found = groupOf.constFind(key);
+        if (found != groupOf.cend()) {
+            groups[*found].designators << refDes;
+            continue;
+        }
+        groupOf.insert(key, groups.size());
         Group group;
         group.row = r;
         group.designators << refDes;
-        rows.SetCell(refCol, r, QString());
-        for (int o = r + 1; o < rows.RowCount(); ++o) {
-            const QString other = rows.Cell(refCol, o);
-            if (other.isEmpty())
-                continue;
-            const bool equal = std::all_of(compare.cbegin(), compare.cend(),
-                                           [&](int c) { return rows.Cell(c, o) == rows.Cell(c, r); });
-            if (!equal)
-                continue;
-            group.designators << other;
-            rows.SetCell(refCol, o, QString());
-        }
         groups << group;
     }
     ReportRows result(columns, int(groups.size()) + 1);

@@ -6,9 +6,11 @@
 #include "projects/DesignLoad.h"
 #include "projects/StoredVersionReads.h"
 #include "reports/basReportRows.h"
+#include "variants/model/basVariantModel.h"
 #include "verify/engine/AttrCompare.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -225,11 +227,12 @@ CompareResultList CompareMGPartLists(const QList<DesignPartRec>& older, const QL
     CompareResultList list;
     if (progress)
         progress->SetMax(int(older.size()));
+    const QHash<QString, qsizetype> firstNewer = FirstPartIdxByRefDes(newer);
     for (qsizetype i = 0; i < older.size(); ++i) {
         const DesignPartRec& part = older[i];
         if (!part.RefDes.isEmpty()) {
-            const auto match = std::find_if(newer.cbegin(), newer.cend(),
-                                            [&](const DesignPartRec& n) { return n.RefDes == part.RefDes; });
+            const qsizetype found = firstNewer.value(part.RefDes, -1);
+            const auto match = found < 0 ? newer.cend() : newer.cbegin() + found;
             if (match != newer.cend()) {
                 CompareResultRec entry = CompareMGParts(part, *match).CompareEntries.first();
                 if (entry.PairCount > 0) {
@@ -252,10 +255,11 @@ CompareResultList CompareMGPartLists(const QList<DesignPartRec>& older, const QL
     }
     const bool guard = newer.size() == 1 && newer.first().Parttype.isEmpty();
     if (!guard) {
+        QSet<QString> olderRefDes;
+        for (const DesignPartRec& o : older)
+            olderRefDes.insert(o.RefDes);
         for (const DesignPartRec& part : newer) {
-            const bool inOlder = std::any_of(older.cbegin(), older.cend(),
-                                             [&](const DesignPartRec& o) { return o.RefDes == part.RefDes; });
-            if (inOlder)
+            if (olderRefDes.contains(part.RefDes))
                 continue;
             CompareResultRec entry;
             entry.SecondKey = part.RefDes;

@@ -156,6 +156,26 @@ TEST_F(DxTableDefsTest, FamiliesAreNoPatternsAndAnExistingTableGetsOnlyWhatItLac
     EXPECT_EQ(Columns(QStringLiteral("Smd")).size(), 4);
 }
 
+TEST_F(DxTableDefsTest, EveryTableIsFoundByPartNumberThroughAnIndex)
+{
+    // The update's row statements find their row by part number: a new table and one made before
+    // the index existed both get it, and a lookup searches it instead of scanning the table.
+    ASSERT_TRUE(RunStatement(target, QStringLiteral("CREATE TABLE Smd (aID INTEGER PRIMARY KEY AUTOINCREMENT, `Part Number` varchar(255), "
+                                                    "Symbol varchar(255), `Cell Name` varchar(255))")));
+    ASSERT_TRUE(Fix(DxTableDefRec{QStringLiteral("Smd"), {QStringLiteral("CAP_SMD")}, false, {}}));
+    ASSERT_TRUE(Fix(Capacitors()));
+    ASSERT_TRUE(Fix(Capacitors())) << "a second run keeps the one index";
+    for (const QString& table : {QStringLiteral("Smd"), QStringLiteral("Capacitors")}) {
+        QSqlQuery plan(target);
+        ASSERT_TRUE(RunQuery(plan, QStringLiteral("EXPLAIN QUERY PLAN UPDATE %1 SET Symbol = 'x' WHERE `Part Number` = :pn").arg(QuoteIdent(table)),
+                             {{QStringLiteral(":pn"), QStringLiteral("C1")}}));
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        EXPECT_EQ(steps.join(u';'), QStringLiteral("SEARCH %1 USING INDEX %1_Part Number (Part Number=?)").arg(table)) << table.toStdString();
+    }
+}
+
 TEST_F(DxTableDefsTest, NoTableNamesAndOddTableNames)
 {
     QList<DxTableDefRec> defs;

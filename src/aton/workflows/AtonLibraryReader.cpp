@@ -95,6 +95,7 @@ qint32 ReadLibraryFile(const ReaderVariant& variant, const QString& path, QList<
 
     QStringList names;
     QStringList duplicates;
+    const PtypeCodeLookup lookup(index);
     double searchSeconds = 0;
     QElapsedTimer timer;
     const QDomNodeList items = doc.elementsByTagName(QStringLiteral("item"));
@@ -118,7 +119,7 @@ qint32 ReadLibraryFile(const ReaderVariant& variant, const QString& path, QList<
                     version = child.text();
             }
             timer.start();
-            found = FindPtypeIdxByCodeVer(code, version, index, positions);
+            found = lookup.FindByCodeVer(code, version, positions);
             searchSeconds += timer.nsecsElapsed() / 1e9;
             if (found)
                 NoteMatches(positions, index, names, duplicates);
@@ -130,7 +131,7 @@ qint32 ReadLibraryFile(const ReaderVariant& variant, const QString& path, QList<
                 } else if (tag == QLatin1String("item_code")) {
                     QList<qint32> matched;
                     timer.start();
-                    const bool hit = FindPtypeIdxByCode(child.text(), index, matched);
+                    const bool hit = lookup.FindByCode(child.text(), matched);
                     searchSeconds += timer.nsecsElapsed() / 1e9;
                     if (hit) {
                         code = child.text();
@@ -171,6 +172,7 @@ qint32 ReadLibraryFile(const ReaderVariant& variant, const QString& path, QList<
         QLatin1Char('\''));
 
     if (count > 0) {
+        const AtonPartsByCode byCode(parts, count);
         const QDomNodeList elements = doc.elementsByTagName(QStringLiteral("item_attribute"));
         if (progress) {
             progress->SetValue(1);
@@ -195,7 +197,7 @@ qint32 ReadLibraryFile(const ReaderVariant& variant, const QString& path, QList<
             }
             const QString name = heading.isEmpty() ? attributeCode : heading;
             if (allFields || IsStrInArrNoCase(name, fields))
-                AddToPtyp(code, version, NameValueRec{{}, name, value}, count, parts);
+                byCode.AddToPtyp(code, version, NameValueRec{{}, name, value}, parts);
         }
     }
     if (variant.clientCopy) {

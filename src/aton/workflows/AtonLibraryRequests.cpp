@@ -183,7 +183,7 @@ bool AtonLibraryRequests::GenerateLibraryRequestList(const QString& folder, qint
     ++c.lSecForFileNm;
 
     QList<RequestListPtype> rows;
-    if (!ReadRequestListPtypes(lLastQxId, rows))
+    if (!ReadRequestListPtypes(lLastQxId, rows, nullptr, lBlockSize))
         return false;
     const qint64 lastBefore = lLastQxId;
     if (!rows.isEmpty()) {

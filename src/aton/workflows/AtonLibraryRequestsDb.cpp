@@ -17,7 +17,7 @@ qint32 CountRequestListPtypes(DbError* err)
     return n.toInt();
 }
 
-bool ReadRequestListPtypes(qint64 afterQxId, QList<RequestListPtype>& rows, DbError* err)
+bool ReadRequestListPtypes(qint64 afterQxId, QList<RequestListPtype>& rows, DbError* err, qint32 codesWanted)
 {
     rows.clear();
     QSqlQuery q(adoConn());
@@ -27,13 +27,16 @@ bool ReadRequestListPtypes(qint64 afterQxId, QList<RequestListPtype>& rows, DbEr
                                  "ORDER BY QX_ID"),
                   {{QStringLiteral(":none"), kNoItemCode}, {QStringLiteral(":last"), afterQxId}}, err))
         return false;
-    while (q.next()) {
+    qint32 codes = 0;
+    while ((codesWanted < 0 || codes <= codesWanted) && q.next()) {
         RequestListPtype row;
         row.ItemCode = q.value(0).toString();
         row.ItemVerNull = q.value(1).isNull();
         row.ItemVer = q.value(1).toString();
         row.QxId = q.value(2).toLongLong();
         rows.append(row);
+        if (codes == codesWanted || !row.ItemCode.isEmpty())
+            ++codes; // the row after the last wanted one ends the read too
     }
     return true;
 }

@@ -24,7 +24,10 @@ struct RequestListPtype {
 qint32 CountRequestListPtypes(DbError* err = nullptr);
 
 // The qualifying part types whose QX_ID is above `afterQxId`, in QX_ID order; false with `err`
-// when the table (or its item_code or item_ver column) cannot be read.
-bool ReadRequestListPtypes(qint64 afterQxId, QList<RequestListPtype>& rows, DbError* err = nullptr);
+// when the table (or its item_code or item_ver column) cannot be read. With `codesWanted` >= 0 the
+// read stops once that many rows with a code are read and one row more (when there is one), so a
+// block of a request list reads its own rows only and still sees whether any follow.
+bool ReadRequestListPtypes(qint64 afterQxId, QList<RequestListPtype>& rows, DbError* err = nullptr,
+                           qint32 codesWanted = -1);
 
 } // namespace korvane

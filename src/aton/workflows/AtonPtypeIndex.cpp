@@ -99,4 +99,50 @@ void AddToPtyp(const QString& code, const QString& version, const NameValueRec& 
     }
 }
 
+PtypeCodeLookup::PtypeCodeLookup(const QList<PtypeItemCodeRec>& index)
+{
+    for (qint32 i = 0; i < index.size(); ++i) {
+        const PtypeItemCodeRec& entry = index.at(i);
+        m_byCode[entry.ItemCode].append(i);
+        m_byCodeVer[{entry.ItemCode, entry.ItemVer}].append(i);
+    }
+}
+
+bool PtypeCodeLookup::FindByCode(const QString& code, QList<qint32>& positions) const
+{
+    const auto found = m_byCode.constFind(code);
+    if (found == m_byCode.cend())
+        return false;
+    positions.append(*found);
+    return true;
+}
+
+bool PtypeCodeLookup::FindByCodeVer(const QString& code, const QString& version, QList<qint32>& positions) const
+{
+    const auto found = m_byCodeVer.constFind({code, version});
+    if (found == m_byCodeVer.cend())
+        return false;
+    positions.append(*found);
+    return true;
+}
+
+AtonPartsByCode::AtonPartsByCode(const QList<AtonPartRec>& parts, qint32 count)
+{
+    const qint32 last = qMin<qint32>(count, static_cast<qint32>(parts.size()));
+    for (qint32 i = 0; i < last; ++i)
+        m_positions[{parts.at(i).ItemCode, parts.at(i).ItemVer}].append(i);
+}
+
+void AtonPartsByCode::AddToPtyp(const QString& code, const QString& version, const NameValueRec& attribute,
+                                QList<AtonPartRec>& parts) const
+{
+    if (attribute.Name.isEmpty())
+        return;
+    for (const qint32 i : m_positions.value({code, version})) {
+        AtonPartRec& part = parts[i];
+        part.Attributes.append(attribute);
+        ++part.AttrCount;
+    }
+}
+
 } // namespace korvane

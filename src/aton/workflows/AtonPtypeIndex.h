@@ -5,8 +5,11 @@
 
 #include "common/Records.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace korvane {
 
@@ -33,5 +36,30 @@ bool FindPtypeIdxByCodeVer(const QString& code, const QString& version, const QL
 // the code and version; an attribute without a name changes nothing.
 void AddToPtyp(const QString& code, const QString& version, const NameValueRec& attribute, qint32 count,
                QList<AtonPartRec>& parts);
+
+// The same searches for a whole library file: the index's positions by code, and by code and
+// version, gathered once. The index must outlive it unchanged.
+class PtypeCodeLookup {
+public:
+    explicit PtypeCodeLookup(const QList<PtypeItemCodeRec>& index);
+    bool FindByCode(const QString& code, QList<qint32>& positions) const;
+    bool FindByCodeVer(const QString& code, const QString& version, QList<qint32>& positions) const;
+
+private:
+    QHash<QString, QList<qint32>> m_byCode;
+    QHash<std::pair<QString, QString>, QList<qint32>> m_byCodeVer;
+};
+
+// AddToPtyp for many attributes: the positions of the first `count` records by code and version,
+// gathered once; the records' codes and versions must stay as they are while it is used.
+class AtonPartsByCode {
+public:
+    AtonPartsByCode(const QList<AtonPartRec>& parts, qint32 count);
+    void AddToPtyp(const QString& code, const QString& version, const NameValueRec& attribute,
+                   QList<AtonPartRec>& parts) const;
+
+private:
+    QHash<std::pair<QString, QString>, QList<qint32>> m_positions;
+};
 
 } // namespace korvane

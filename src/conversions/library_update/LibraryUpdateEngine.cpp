@@ -33,6 +33,17 @@ void Check(bool ok, const DbError& err)
         throw EngineError{err};
 }
 
+// Each sheet row looks its key up in the index column, which is any attribute column. An index
+// made for the run keeps those lookups off a scan of Parttypes; it is made inside the run's
+// transaction and gone at its end (a column that holds an index could not be dropped later).
+const QString kRunIndex = QStringLiteral("Parttypes_update_run_key");
+
+bool CreateRunIndex(const QSqlDatabase& db, const QString& column)
+{
+    return RunStatement(db, QStringLiteral("CREATE INDEX ") + QuoteIdent(kRunIndex) + QStringLiteral(" ON Parttypes (")
+                                + QuoteIdent(column) + QLatin1Char(')'));
+}
+
 } // namespace
 
 LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec>& rows, bool update,
@@ -82,12 +93,19 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                            + QStringLiteral(" = :key ORDER BY QX_ID");
 
     std::optional<SqlTransaction> transaction;
+    std::optional<SqlTransaction> indexOnly; // a compare: holds the run's index alone, never committed
+    bool runIndex = false;
     const qsizetype linesBefore = result.lines.size();
     const qsizetype changedBefore = result.changed.size();
     try {
         if (update) {
             transaction.emplace(db);
             Check(transaction->IsActive(), transaction->Error());
+            runIndex = CreateRunIndex(db, indexAttr);
+        } else {
+            indexOnly.emplace(db);
+            if (indexOnly->IsActive())
+                CreateRunIndex(db, indexAttr);
         }
         for (qsizetype i = 0; i < rows.size(); ++i) {
             if (progress)
@@ -190,12 +208,19 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
         }
         if (transaction) {
             DbError err;
+            if (runIndex)
+                Check(RunStatement(db, QStringLiteral("DROP INDEX ") + QuoteIdent(kRunIndex), {}, &err), err);
             Check(transaction->Commit(&err), err);
         }
+        if (indexOnly && indexOnly->IsActive())
+            indexOnly->Rollback();
     } catch (const EngineError& e) {
         if (transaction)
             transaction->Rollback();
         transaction.reset();
+        if (indexOnly && indexOnly->IsActive())
+            indexOnly->Rollback();
+        indexOnly.reset();
         MsgBox(QStringLiteral("Error ") + QString::number(e.error.number) + QLatin1Char(' ') + e.error.description
                + QStringLiteral(" in function 'CompareUpdateByMainTblN'."));
         if (update) {

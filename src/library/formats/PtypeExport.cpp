@@ -295,7 +295,8 @@ PtypeItemRec GetPtypeItemFromQX(const QString& ptypeName, const QString& library
         sql += QStringLiteral("QX_PTypeName = :name");
         values.insert(QStringLiteral(":name"), ptypeName);
         if (!library.isEmpty()) {
-            sql += QStringLiteral(" AND ") + kLibColumn + QStringLiteral(" = :library");
+            // The unary + keeps SQLite on the name index: a library holds thousands of part types.
+            sql += QStringLiteral(" AND +") + kLibColumn + QStringLiteral(" = :library");
             values.insert(QStringLiteral(":library"), library);
         }
     } else {

@@ -4,7 +4,9 @@
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
 #include "library/formats/PartDataLookups.h"
+#include "variants/model/basVariantModel.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -43,11 +45,12 @@ bool RewriteVariantAttribute(DesignPartRec& part, const QString& variantAttrName
 void SetCellAopts(QList<DesignPartRec>& parts, const QList<SelectedCellRec>& cells, bool installed,
                   const QString& substitute, const QList<StringPairRec>& pairs, const QString& variantAttrName)
 {
+    const QHash<QString, qsizetype> first = FirstPartIdxByRefDes(parts);
     for (const SelectedCellRec& cell : cells) {
-        auto part = std::find_if(parts.begin(), parts.end(),
-                                 [&](const DesignPartRec& p) { return p.RefDes == cell.RefDes; });
-        if (part == parts.end())
+        const auto found = first.constFind(cell.RefDes);
+        if (found == first.cend())
             continue;
+        const auto part = parts.begin() + *found;
         QList<qsizetype> targets;
         bool fresh = false;
         if (part->VariantCount <= 0) {
@@ -110,9 +113,14 @@ QList<PartVariantEntry> RemoveAssOptFromAopts(const QList<PartVariantEntry>& ent
 void RemoveAoptsOfCells(QList<DesignPartRec>& parts, const QList<SelectedCellRec>& cells,
                         const QString& variantAttrName)
 {
+    // Every part of each designator, in list order: a designator may stand on more than one part.
+    QHash<QString, QList<qsizetype>> partsOf;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        partsOf[parts.at(i).RefDes].append(i);
     for (const SelectedCellRec& cell : cells) {
-        for (DesignPartRec& part : parts) {
-            if (part.RefDes != cell.RefDes || part.VariantCount <= 0)
+        for (const qsizetype index : partsOf.value(cell.RefDes)) {
+            DesignPartRec& part = parts[index];
+            if (part.VariantCount <= 0)
                 continue;
             bool changed = false;
             qsizetype i = 0;

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -26,6 +28,17 @@ void AlignAll(QList<PartVarUpdate>& list, const QList<VariantRec>& variants)
 {
     for (PartVarUpdate& u : list)
         VariantDataSync(u.Items, variants);
+}
+
+// Each designator of the list with the index of its first record (FindUpdateIdxByRefDes for a
+// whole merge).
+QHash<QString, qsizetype> FirstUpdateIdxByRefDes(const QList<PartVarUpdate>& list)
+{
+    QHash<QString, qsizetype> first;
+    first.reserve(list.size());
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        first.insert(list.at(i).RefDes, i);
+    return first;
 }
 
 } // namespace
@@ -102,12 +115,15 @@ bool VariantPartAdderN(QList<PartVarUpdate>& board, QList<PartVarUpdate>& manage
     AlignAll(board, variants);
     AlignAll(manager, variants);
     QList<PartVarUpdate> result = board;
+    QHash<QString, qsizetype> first = FirstUpdateIdxByRefDes(result);
     for (const PartVarUpdate& m : manager) {
-        const qsizetype d = FindUpdateIdxByRefDes(m, result);
-        if (d < 0)
+        const qsizetype d = first.value(m.RefDes, -1);
+        if (d < 0) {
+            first.insert(m.RefDes, result.size());
             result.append(m);
-        else
+        } else {
             VariantdataAddN(result[d], m);
+        }
     }
     board = result;
     return true;
@@ -124,8 +140,9 @@ bool VariantPartAdder(QList<PartVarUpdate>& board, QList<PartVarUpdate>& manager
     const QList<VariantItem> managerVariants = manager.first().Items;   // before the alignment
     AlignAll(board, variants);
     AlignAll(manager, variants);
+    const QHash<QString, qsizetype> inManager = FirstUpdateIdxByRefDes(manager);
     for (PartVarUpdate& l : board) {
-        const qsizetype m = FindUpdateIdxByRefDes(l, manager);
+        const qsizetype m = inManager.value(l.RefDes, -1);
         if (m >= 0) {
             VariantdataAdd(l.Items, manager.at(m).Items);
             continue;
@@ -138,9 +155,15 @@ bool VariantPartAdder(QList<PartVarUpdate>& board, QList<PartVarUpdate>& manager
                 item.HasData = false;
         }
     }
-    for (const PartVarUpdate& m : manager)
-        if (FindUpdateIdxByRefDes(m, board) < 0)
-            board.append(m);
+    QSet<QString> onBoard;
+    for (const PartVarUpdate& l : std::as_const(board))
+        onBoard.insert(l.RefDes);
+    for (const PartVarUpdate& m : manager) {
+        if (onBoard.contains(m.RefDes))
+            continue;
+        onBoard.insert(m.RefDes);
+        board.append(m);
+    }
     return true;
 }
 
@@ -148,10 +171,12 @@ bool CheckVarPartsInLayout(const QList<DesignPartRec>& boardParts, const QList<P
                            QStringList& missing)
 {
     bool all = true;
+    QSet<QString> designators;
+    designators.reserve(boardParts.size());
+    for (const DesignPartRec& p : boardParts)
+        designators.insert(p.RefDes);
     for (const PartVarUpdate& u : list) {
-        const bool onBoard = std::any_of(boardParts.cbegin(), boardParts.cend(),
-                                         [&u](const DesignPartRec& p) { return p.RefDes == u.RefDes; });
-        if (!onBoard) {
+        if (!designators.contains(u.RefDes)) {
             missing << u.RefDes;
             all = false;
         }
@@ -161,7 +186,8 @@ bool CheckVarPartsInLayout(const QList<DesignPartRec>& boardParts, const QList<P
 
 void RemoveMissingVarParts(QList<PartVarUpdate>& list, const QStringList& missing)
 {
-    list.removeIf([&missing](const PartVarUpdate& u) { return missing.contains(u.RefDes); });
+    const QSet<QString> gone(missing.cbegin(), missing.cend());
+    list.removeIf([&gone](const PartVarUpdate& u) { return gone.contains(u.RefDes); });
 }
 
 bool GetLayoutOnlyVariants(const QList<VariantRec>& boardVariants, const QList<VariantRec>& others,

@@ -53,6 +53,23 @@ qsizetype FindPartIdxByRefDes(const QList<DesignPartRec>& parts, const PartVarUp
     return -1;
 }
 
+QHash<QString, qsizetype> FirstPartIdxByRefDes(const QList<DesignPartRec>& parts)
+{
+    QHash<QString, qsizetype> first;
+    first.reserve(parts.size());
+    for (qsizetype i = parts.size() - 1; i >= 0; --i) // the last insert of a key is its first part
+        first.insert(parts.at(i).RefDes, i);
+    return first;
+}
+
+QHash<QString, qsizetype> FirstPartIdxByPtype(const QList<DesignPartRec>& parts)
+{
+    QHash<QString, qsizetype> first;
+    for (qsizetype i = parts.size() - 1; i >= 0; --i)
+        first.insert(parts.at(i).Parttype, i);
+    return first;
+}
+
 bool PickPartAttrsByNames(const DesignPartRec& part, const QStringList& names, QList<NameValueRec>& picked)
 {
     if (names.isEmpty())

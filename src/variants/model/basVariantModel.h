@@ -8,6 +8,7 @@
 #include "common/Records.h"
 #include "variants/model/VariantItems.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,10 @@ bool PartHasSubstitute(const DesignPartRec& part, bool& decalMismatch);
 qsizetype FindPartIdxByPtype(const QList<DesignPartRec>& parts, const QString& partType);
 // The index of the first part with the update's reference designator (exact), or -1.
 qsizetype FindPartIdxByRefDes(const QList<DesignPartRec>& parts, const PartVarUpdate& update);
+// Every reference designator (part type) with the index of its first part: the two lookups above
+// made once for a command that asks them per part or per record.
+QHash<QString, qsizetype> FirstPartIdxByRefDes(const QList<DesignPartRec>& parts);
+QHash<QString, qsizetype> FirstPartIdxByPtype(const QList<DesignPartRec>& parts);
 
 // For each name in order, the part's first attribute of exactly that name, as (name, value);
 // names the part lacks are passed over. An empty name list answers false and leaves `picked`

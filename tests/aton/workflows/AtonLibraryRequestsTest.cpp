@@ -440,6 +440,34 @@ TEST_F(AtonLibraryRequestsTest, TheCountAndListQueriesTakeCodesThatAreNotTheNoVa
     EXPECT_EQ(rows.size(), 2);
 }
 
+TEST_F(AtonLibraryRequestsTest, ABlockReadStopsOneRowAfterTheCodesItWants)
+{
+    // Rows: A, "" (an empty code), B, C.
+    AddPtypes({{QStringLiteral("A"), QStringLiteral("1")}, {QStringLiteral(""), QStringLiteral("x")},
+               {QStringLiteral("B"), QStringLiteral("1")}, {QStringLiteral("C"), QStringLiteral("1")}});
+    const auto codesOf = [](const QList<RequestListPtype>& rows) {
+        QStringList codes;
+        for (const RequestListPtype& r : rows)
+            codes << r.ItemCode;
+        return codes;
+    };
+    const struct {
+        qint32 wanted;
+        QStringList codes;
+    } cases[] = {
+        {0, {QStringLiteral("A")}},
+        {1, {QStringLiteral("A"), QString()}},
+        {2, {QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("C")}},
+        {3, {QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("C")}},
+        {-1, {QStringLiteral("A"), QString(), QStringLiteral("B"), QStringLiteral("C")}},
+    };
+    for (const auto& c : cases) {
+        QList<RequestListPtype> rows;
+        ASSERT_TRUE(ReadRequestListPtypes(0, rows, nullptr, c.wanted));
+        EXPECT_EQ(codesOf(rows), c.codes) << c.wanted;
+    }
+}
+
 TEST_F(AtonLibraryRequestsTest, SetptPartsFillsTheClientsOwnIndex)
 {
     AddPtypes({{QStringLiteral("A"), QStringLiteral("1")}, {QStringLiteral("B"), QString()}});

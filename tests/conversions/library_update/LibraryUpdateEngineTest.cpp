@@ -8,6 +8,8 @@
 #include "support/ScriptedUiServices.h"
 #include "support/TempBackend.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 namespace korvane {
@@ -109,6 +111,27 @@ TEST_F(LibraryUpdateEngineTest, UpdateModeWritesInsertsAndDeletes)
     // A second run on the same rows finds nothing more.
     const LibraryUpdateResult again = RunCompareUpdate(QStringLiteral("PartNo"), rows, true, QStringLiteral("---"), nullptr, label);
     EXPECT_TRUE(again.lines.isEmpty());
+}
+
+TEST_F(LibraryUpdateEngineTest, TheRunLeavesNoIndexOnTheIndexColumn)
+{
+    // The lookups of a run use an index of their own; the back end keeps the indexes it had, so the
+    // column can still be dropped.
+    const auto indexes = [this] {
+        QSqlQuery q(backend.Db());
+        q.exec(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Parttypes' ORDER BY name"));
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    };
+    const QStringList before = indexes();
+    for (const bool update : {false, true}) {
+        QList<AtonPartRec> rows = SampleRows();
+        EXPECT_TRUE(RunCompareUpdate(QStringLiteral("PartNo"), rows, update, QStringLiteral("---"), nullptr, label).ran);
+        EXPECT_EQ(indexes(), before) << update;
+    }
+    EXPECT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE Parttypes DROP COLUMN PartNo")));
 }
 
 TEST_F(LibraryUpdateEngineTest, AnErrorInUpdateModeRollsEveryWriteBack)

@@ -32,7 +32,9 @@
 #include "common/workbook/Workbook.h"
 #include "library/formats/PartDataLookups.h"
 
+#include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <exception>
 
@@ -891,8 +893,11 @@ void frmVariantManager::cmdFrExcel_Click()
     AddVariantsIfNew(m_design.vmVariants, legal, settings, read);
     const QString niText = VariantTableNIText();
     const QString substAttr = GetPrefValue(QStringLiteral("VarSubstAttr"));
+    QHash<QString, qsizetype> rowOf; // each designator of the sheet with its first row
+    for (qsizetype r = table.at(0).size() - 1; r >= 1; --r)
+        rowOf.insert(table.at(0).at(r), r);
     for (DesignPartRec& part : m_design.vmParts) {
-        const qsizetype row = table.at(0).indexOf(part.RefDes, 1);
+        const qsizetype row = rowOf.value(part.RefDes, -1);
         if (row > 0)
             UpdateMG_PartVar(part, legal, table, static_cast<int>(row), niText, substAttr, VariantAttrName);
     }
@@ -971,7 +976,7 @@ void frmVariantManager::LogicSelectionChanged()
     const QStringList labels =
         txtSelectedAopt.isEmpty() ? QStringList() : txtSelectedAopt.split(QStringLiteral(", "));
     SelectedCells = BuildSelectedCells(
-        labels, parts, [this](const QString& r) { return FindGridRowOfRefDes(r); },
+        labels, parts, GridRowsByRefDes(),
         [this](const QString& l) { return FindGridColOfVariant(l); });
     txtSelectedPart = parts.join(QLatin1Char(','));
     if (txtSelectedPart.isEmpty()) {
@@ -1171,6 +1176,8 @@ void frmVariantManager::ReadGridSelection()
     SelectedVariantLabels.clear();
     SelectedRefDes.clear();
     QString lastText;
+    QSet<QString> labelsSeen;
+    QSet<QString> refDesSeen;
     for (int r = 0; r < vbG.Rows(); ++r) {
         for (int c = 1; c < vbG.Columns(); ++c) {
             if (!vbG.CellSelected(r, c))
@@ -1182,10 +1189,14 @@ void frmVariantManager::ReadGridSelection()
             cell.RefDes = vbG.CellText(r, 0);
             SplitVariantLabel(label, cell.VariantName, cell.VariantRev);
             SelectedCells.append(cell);
-            if (!SelectedVariantLabels.contains(label))
+            if (!labelsSeen.contains(label)) {
+                labelsSeen.insert(label);
                 SelectedVariantLabels.append(label);
-            if (!SelectedRefDes.contains(cell.RefDes))
+            }
+            if (!refDesSeen.contains(cell.RefDes)) {
+                refDesSeen.insert(cell.RefDes);
                 SelectedRefDes.append(cell.RefDes);
+            }
             lastText = vbG.CellText(r, c);
         }
     }
@@ -1240,6 +1251,15 @@ int frmVariantManager::FindGridRowOfRefDes(const QString& refDes) const
 {
     const qsizetype i = GridMatrix.GridRowRefDes.indexOf(refDes);
     return i < 0 ? 0 : static_cast<int>(i) + 1;
+}
+
+std::function<int(const QString&)> frmVariantManager::GridRowsByRefDes() const
+{
+    // FindGridRowOfRefDes for a whole selection: each designator's first row, found once.
+    auto rows = std::make_shared<QHash<QString, int>>();
+    for (qsizetype i = GridMatrix.GridRowRefDes.size() - 1; i >= 0; --i)
+        rows->insert(GridMatrix.GridRowRefDes.at(i), static_cast<int>(i) + 1);
+    return [rows](const QString& refDes) { return rows->value(refDes, 0); };
 }
 
 int frmVariantManager::FindGridColOfVariant(const QString& label) const
@@ -1339,7 +1359,7 @@ void frmVariantManager::cmdNotInstalled_Click()
             return;
         }
         SelectedCells = BuildSelectedCells(
-            labels, refDeses, [this](const QString& r) { return FindGridRowOfRefDes(r); },
+            labels, refDeses, GridRowsByRefDes(),
             [this](const QString& l) { return FindGridColOfVariant(l); });
     }
     if (SelectedCells.isEmpty()) {
@@ -1411,7 +1431,7 @@ void frmVariantManager::SetSubstituteForSelection(const QString& substitute)
     if (SelectionFromLogic)
         SelectedCells = BuildSelectedCells(
             SplitListText(txtSelectedAopt), SplitListText(txtSelectedPart),
-            [this](const QString& r) { return FindGridRowOfRefDes(r); },
+            GridRowsByRefDes(),
             [this](const QString& l) { return FindGridColOfVariant(l); });
     if (SelectedCells.isEmpty()) {
         Box(QStringLiteral("No selection?"));
@@ -1427,14 +1447,27 @@ void frmVariantManager::ShowSubstituteCells(const QList<SelectedCellRec>& cells,
     if (vbG.Columns() == 0)
         return;
     const bool inLibrary = PtypeExists(substitute);
+    // The library is read once per part type and the decal test made once per decal list.
+    struct LibraryDecals {
+        bool read = false;   // the part type's QX_DECAL was read
+        bool exists = false; // asked only when it was not
+        QString decals;
+    };
+    QHash<QString, LibraryDecals> libraryDecals;
+    QHash<QString, bool> decalsMatch;
+    const QHash<QString, qsizetype> first = FirstPartIdxByRefDes(m_design.vmParts);
     for (const SelectedCellRec& cell : cells) {
         QString decals;
-        for (const DesignPartRec& p : std::as_const(m_design.vmParts)) {
-            if (p.RefDes != cell.RefDes)
-                continue;
-            if (!GetPtypeFieldValue(p.Parttype, QStringLiteral("QX_DECAL"), decals) && !PtypeExists(p.Parttype))
-                decals = p.Decal;
-            break;
+        if (const auto found = first.constFind(cell.RefDes); found != first.cend()) {
+            const DesignPartRec& p = m_design.vmParts.at(*found);
+            auto known = libraryDecals.find(p.Parttype);
+            if (known == libraryDecals.end()) {
+                LibraryDecals entry;
+                entry.read = GetPtypeFieldValue(p.Parttype, QStringLiteral("QX_DECAL"), entry.decals);
+                entry.exists = !entry.read && PtypeExists(p.Parttype);
+                known = libraryDecals.insert(p.Parttype, entry);
+            }
+            decals = known->read || known->exists ? known->decals : p.Decal;
         }
         int row = 0;
         int column = 0;
@@ -1442,9 +1475,13 @@ void frmVariantManager::ShowSubstituteCells(const QList<SelectedCellRec>& cells,
             continue;
         vbG.SetCellText(row, column, substitute);
         // A substitute the library lacks shows as the legend says: "Not in Lib".
-        const qint64 color = !inLibrary                              ? kColorNotInLib
-                             : SubstDecalMatches(substitute, decals) ? kColorSubstituted
-                                                                     : kColorDecalMismatch;
+        qint64 color = kColorNotInLib;
+        if (inLibrary) {
+            auto match = decalsMatch.find(decals);
+            if (match == decalsMatch.end())
+                match = decalsMatch.insert(decals, SubstDecalMatches(substitute, decals));
+            color = *match ? kColorSubstituted : kColorDecalMismatch;
+        }
         vbG.SetCellBackColor(row, column, color);
     }
 }

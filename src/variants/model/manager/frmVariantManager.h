@@ -168,6 +168,7 @@ public:
     void vbG_SelChange();
     void vbG_MouseDown();
     int FindGridRowOfRefDes(const QString& refDes) const;
+    std::function<int(const QString&)> GridRowsByRefDes() const;
     int FindGridColOfVariant(const QString& label) const;
     bool ShowBasePartOfRefDes(const QString& refDes);
     void LoadCandidates(bool allParts);

@@ -6,8 +6,10 @@
 #include "pads/LogicObjects.h"
 #include "pads/PadsApplications.h"
 #include "pads/PadsLibraries.h"
+#include "variants/model/basVariantModel.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace korvane {
 
@@ -54,14 +56,10 @@ bool CheckVarTempLib(ILogicApplication& app, const QString& name)
 
 void CopySheetNamesToUpdates(const QList<DesignPartRec>& parts, QList<PartVarUpdate>& updates)
 {
-    for (PartVarUpdate& update : updates) {
-        for (const DesignPartRec& part : parts) {
-            if (part.RefDes == update.RefDes) {
-                update.SheetNames = part.SheetNames;
-                break;
-            }
-        }
-    }
+    const QHash<QString, qsizetype> first = FirstPartIdxByRefDes(parts);
+    for (PartVarUpdate& update : updates)
+        if (const auto found = first.constFind(update.RefDes); found != first.cend())
+            update.SheetNames = parts.at(*found).SheetNames;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "variants/model/basVariantModel.h"
 #include "variants/output/settings/VariantOutputSettings.h"
 
+#include <QHash>
+
 namespace korvane {
 
 namespace {
@@ -23,6 +25,24 @@ bool IsNotInstalled(const VariantItem& item) { return item.PartType == kNotInsta
 
 } // namespace
 
+namespace {
+
+// The part's named attributes that hold a value (not "---"), in the order of the names.
+void PickLoadedPartAttrs(const QStringList& names, const DesignPartRec& part, QList<NameValueRec>& values)
+{
+    for (const QString& name : names) {
+        const NameValueRec found = GetAttributeFromMGPart(part, name);
+        if (found.Name.isEmpty() || found.Value.isEmpty() || found.Value == QLatin1String("---"))
+            continue;
+        NameValueRec v;
+        v.Name = name;
+        v.Value = found.Value;
+        values << v;
+    }
+}
+
+} // namespace
+
 QList<NameValueRec> GetPartAttrValuesAsPadsAttrFrLoadedParts(const QStringList& names, const QString& /*unused*/,
                                                              const PartVarUpdate& record,
                                                              const QList<DesignPartRec>& parts)
@@ -31,15 +51,7 @@ QList<NameValueRec> GetPartAttrValuesAsPadsAttrFrLoadedParts(const QStringList& 
     const qsizetype index = FindPartIdxByRefDes(parts, record);
     if (index < 0)
         return values;
-    for (const QString& name : names) {
-        const NameValueRec found = GetAttributeFromMGPart(parts.at(index), name);
-        if (found.Name.isEmpty() || found.Value.isEmpty() || found.Value == QLatin1String("---"))
-            continue;
-        NameValueRec v;
-        v.Name = name;
-        v.Value = found.Value;
-        values << v;
-    }
+    PickLoadedPartAttrs(names, parts.at(index), values);
     return values;
 }
 
@@ -69,8 +81,10 @@ void ComposeVariantDisplayTexts(QList<PartVarUpdate>& updates, QList<DesignPartR
         return options.visibleNames && pickVisible && pickVisible(part, options.savingAttr, mergeNames, names);
     };
 
+    const QHash<QString, qsizetype> byRefDes = FirstPartIdxByRefDes(parts);
+    const QHash<QString, qsizetype> byPtype = FirstPartIdxByPtype(parts);
     for (PartVarUpdate& u : updates) {
-        const qsizetype s = FindPartIdxByRefDes(parts, u);
+        const qsizetype s = byRefDes.value(u.RefDes, -1);
         if (s < 0)
             continue;
         bool mismatch = false;
@@ -87,7 +101,7 @@ void ComposeVariantDisplayTexts(QList<PartVarUpdate>& updates, QList<DesignPartR
                 QStringList visible;
                 if (visibleNamesOf(parts[s], visible))
                     names = visible;
-                const qsizetype b = FindPartIdxByPtype(parts, item.PartType);
+                const qsizetype b = byPtype.value(item.PartType, -1);
                 if (b >= 0)
                     PickPartAttrsByNames(parts.at(b), names, values);
                 else if (options.visibleNames)
@@ -100,8 +114,8 @@ void ComposeVariantDisplayTexts(QList<PartVarUpdate>& updates, QList<DesignPartR
                     PickPartAttrsByNames(parts.at(s), visible, values);
                 else if (hide)
                     PickPartAttrsByNames(parts.at(s), mergeNames, values);
-                else
-                    values = GetPartAttrValuesAsPadsAttrFrLoadedParts(mergeNames, QString(), u, parts);
+                else // the part at s is the update's first part of that designator
+                    PickLoadedPartAttrs(mergeNames, parts.at(s), values);
             }
 
             const bool carries = IsNotInstalled(item) || IsSubstituted(item);

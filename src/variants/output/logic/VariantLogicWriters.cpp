@@ -16,6 +16,7 @@
 #include "variants/output/settings/VariantOutputSettings.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace korvane {
 
@@ -231,14 +232,15 @@ bool WriteVariantFieldsToLogic(ILogicApplication& app, const QList<VariantRec>& 
 QStringList GetOldRefs(const QList<DesignPartRec>& parts, const QList<PartVarUpdate>& updates, const QString& attrName)
 {
     QStringList refs;
+    QSet<QString> updated;
+    for (const PartVarUpdate& u : updates)
+        updated.insert(u.RefDes);
     for (const DesignPartRec& part : parts) {
         const qsizetype n = std::min<qsizetype>(part.AttrCount, part.Attributes.size());
         const bool carries = std::any_of(part.Attributes.cbegin(), part.Attributes.cbegin() + n, [&](const NameValueRec& a) {
             return a.Name.compare(attrName, Qt::CaseInsensitive) == 0;
         });
-        const bool updated = std::any_of(updates.cbegin(), updates.cend(),
-                                         [&](const PartVarUpdate& u) { return u.RefDes == part.RefDes; });
-        if (carries && !updated)
+        if (carries && !updated.contains(part.RefDes))
             refs << part.RefDes;
     }
     return refs;

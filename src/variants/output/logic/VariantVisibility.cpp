@@ -7,6 +7,7 @@
 #include "pads/LogicFieldValue.h"
 #include "pads/LogicObjects.h"
 #include "pads/PadsApplications.h"
+#include "variants/model/basVariantModel.h"
 #include "variants/output/settings/VariantOutputSettings.h"
 
 namespace korvane {
@@ -255,6 +256,7 @@ void ShowAttrs(ILogicApplication& app, const QList<PartVarUpdate>& updates, QLis
 
     if (!exVariantRefs.isEmpty()) {
         SetProgressMax(progress, exVariantRefs.size());
+        const QHash<QString, qsizetype> firstPart = FirstPartIdxByRefDes(vmParts);
         for (qsizetype i = 0; i < exVariantRefs.size(); ++i) {
             SetProgress(progress, static_cast<int>(i));
             const std::shared_ptr<ILogicComponent> c = find(exVariantRefs.at(i));
@@ -263,9 +265,9 @@ void ShowAttrs(ILogicApplication& app, const QList<PartVarUpdate>& updates, QLis
             // A part that the loaded design lacks takes its text from its own saving attribute;
             // another part's record is never used.
             DesignPartRec own;
-            qsizetype index = -1;
+            const qsizetype index = firstPart.value(exVariantRefs.at(i), -1);
             DesignPartRec* part = &own;
-            if (FindDesignPartIndex(exVariantRefs.at(i), vmParts, index)) {
+            if (index >= 0) {
                 part = &vmParts[index];
             } else {
                 own.RefDes = exVariantRefs.at(i);
@@ -281,12 +283,15 @@ void ShowAttrs(ILogicApplication& app, const QList<PartVarUpdate>& updates, QLis
         }
     } else if (!vmParts.isEmpty()) {
         SetProgressMax(progress, vmParts.size());
+        QHash<QString, qsizetype> firstUpdate; // each designator's first record
+        for (qsizetype i = updates.size() - 1; i >= 0; --i)
+            firstUpdate.insert(updates.at(i).RefDes, i);
         for (qsizetype p = 0; p < vmParts.size(); ++p) {
             SetProgress(progress, static_cast<int>(p + 1));
             DesignPartRec& part = vmParts[p];
-            const auto update = std::find_if(updates.cbegin(), updates.cend(),
-                                             [&](const PartVarUpdate& u) { return u.RefDes == part.RefDes; });
-            if (update != updates.cend()) {
+            const qsizetype u = firstUpdate.value(part.RefDes, -1);
+            if (u >= 0) {
+                const auto update = updates.cbegin() + u;
                 const bool changes = std::any_of(update->Items.cbegin(), update->Items.cend(),
                                                  [](const VariantItem& it) { return it.HasData; });
                 if (!changes)
@@ -305,13 +310,15 @@ void ShowAttrs(ILogicApplication& app, const QList<PartVarUpdate>& updates, QLis
 
     if (!updates.isEmpty()) {
         SetProgressMax(progress, updates.size());
+        const QHash<QString, qsizetype> firstPart = FirstPartIdxByRefDes(vmParts);
         for (qsizetype i = 0; i < updates.size(); ++i) {
             SetProgress(progress, static_cast<int>(i));
             const PartVarUpdate& u = updates.at(i);
             qsizetype index = u.PartIndex;
             if (index < 0 || index >= vmParts.size() || vmParts.at(index).RefDes != u.RefDes)
-                if (!FindDesignPartIndex(u.RefDes, vmParts, index))
-                    continue;
+                index = firstPart.value(u.RefDes, -1);
+            if (index < 0)
+                continue;
             DesignPartRec& part = vmParts[index];
             const std::shared_ptr<ILogicComponent> c = find(u.RefDes);
             if (!IsComponentUsable(c))

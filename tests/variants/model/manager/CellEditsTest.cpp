@@ -119,6 +119,21 @@ TEST(CellEditsTest, RemoveTakesOutTheCellsVariantAndRewritesTheAttribute)
     EXPECT_TRUE(RemoveAssOptFromAopts({NotInstalled(QStringLiteral("V1"))}, QStringLiteral("V1"), {}).isEmpty());
 }
 
+TEST(CellEditsTest, ADesignatorOnTwoPartsIsSetOnTheFirstAndRemovedFromBoth)
+{
+    QList<DesignPartRec> parts = {PartWith(QStringLiteral("R1"), {NotInstalled(QStringLiteral("V1"))}),
+                                  PartWith(QStringLiteral("R2"), {}),
+                                  PartWith(QStringLiteral("R1"), {NotInstalled(QStringLiteral("V1"))})};
+    SetCellAopts(parts, {Cell(QStringLiteral("R1"), QStringLiteral("V2"))}, false, {}, {}, kAttr);
+    EXPECT_EQ(parts[0].VariantCount, 2);
+    EXPECT_EQ(parts[2].VariantCount, 1);
+    RemoveAoptsOfCells(parts, {Cell(QStringLiteral("R1"), QStringLiteral("V1")), Cell(QStringLiteral("R2"), QStringLiteral("V1"))}, kAttr);
+    EXPECT_EQ(parts[0].VariantCount, 1);
+    EXPECT_EQ(parts[0].Variants.at(0).VariantName, QStringLiteral("V2"));
+    EXPECT_EQ(parts[1].VariantCount, 0);
+    EXPECT_EQ(parts[2].VariantCount, 0);
+}
+
 TEST(CellEditsTest, SelectedCellsAndListTexts)
 {
     const auto cells = BuildSelectedCells(

@@ -1,0 +1,122 @@
+// The library update from a sheet: the compare of 1,000 and 10,000 sheet rows against a back end
+// of as many part types, each row looked up by the chosen index column ("PartNumber", an
+// attribute column of Parttypes), a tenth of the rows with a changed value. Beside it the
+// control: one plain read of the same Parttypes rows. Each size has its own copy of the template
+// back end, made once per run outside the timed region.
+
+#include "conversions/library_update/LibraryUpdateEngine.h"
+#include "database/Backend.h"
+#include "database/ColumnLists.h"
+#include "database/SqlHelpers.h"
+#include "TemplateBackend.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace korvane {
+namespace {
+
+bool MakeBackend(int n)
+{
+    static QTemporaryDir dir;
+    static QHash<int, bool> made;
+    const QString path = dir.filePath(QStringLiteral("update%1.mdb").arg(n));
+    if (made.contains(n))
+        return made.value(n) && bench::UseBackend(path);
+    made.insert(n, false);
+    if (!bench::OpenTemplateCopy(path))
+        return false;
+    const QSqlDatabase db = adoConn();
+    if (!RunStatement(db, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN PartNumber VARCHAR(255)"))
+        || !RunStatement(db, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255)")))
+        return false;
+    SqlTransaction tx(db);
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\", PartNumber, Value) "
+                                  "VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < n; ++i) {
+        insert.addBindValue(QStringLiteral("PT%1").arg(i));
+        insert.addBindValue(QStringLiteral("lib%1").arg(i % 20));
+        insert.addBindValue(QStringLiteral("PN%1").arg(i));
+        insert.addBindValue(QStringLiteral("%1k").arg(i % 100));
+        if (!insert.exec())
+            return false;
+    }
+    if (!tx.Commit())
+        return false;
+    made.insert(n, true);
+    return true;
+}
+
+QList<AtonPartRec> SheetRows(int n)
+{
+    QList<AtonPartRec> rows;
+    for (int i = 0; i < n; ++i) {
+        AtonPartRec row;
+        row.ItemCode = QStringLiteral("PN%1").arg(i);
+        row.Attributes = {NameValueRec{{}, QStringLiteral("Value"), QStringLiteral("%1k").arg(i % 10 == 0 ? 999 : i % 100)}};
+        row.AttrCount = 1;
+        rows << row;
+    }
+    return rows;
+}
+
+void BM_CompareByIndexColumn(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    if (!MakeBackend(n)) {
+        state.SkipWithError("could not make the back end");
+        return;
+    }
+    const QStringList columns = GetPtypeAttrColumns();
+    const QList<AtonPartRec> sheet = SheetRows(n);
+    for (auto _ : state) {
+        QList<AtonPartRec> rows = sheet;
+        LibraryUpdateResult result;
+        if (!CompareUpdateByMainTblN(QStringLiteral("PartNumber"), rows, columns, false, QString(), result, nullptr, {})
+            || result.lines.size() != n / 10) {
+            state.SkipWithError("the compare did not find the changed rows");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_CompareByIndexColumn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The control: every part type's row read once, with the columns the compare reads.
+void BM_Control_PlainRead(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    if (!MakeBackend(n)) {
+        state.SkipWithError("could not make the back end");
+        return;
+    }
+    for (auto _ : state) {
+        QSqlQuery q(adoConn());
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT QX_ID, QX_PTypeName, \"QX_LIBRARY NAME\", PartNumber, Value FROM Parttypes ORDER BY QX_ID"));
+        qsizetype total = 0;
+        while (q.next())
+            total += q.value(3).toString().size() + q.value(4).toString().size();
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Control_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korvane
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    korvane::ReleaseSharedConnection();
+    return 0;
+}

@@ -1,0 +1,192 @@
+// The databook's "Update Now" for one table of 1,000 and 10,000 part types: every part type's row
+// of the databook table found by its part number for the main-table values and for each of its
+// two attributes. The back end (a copy of the template) and the databook (a file of its own, its
+// table made by the migration's own table step) are made once per size, outside the timed region.
+// Organize's per-part-type read of the back end by library and name runs on the same back end.
+// Beside them the control: one plain read of the databook table and of the attribute rows.
+
+#include "database/Backend.h"
+#include "database/ColumnLists.h"
+#include "database/SqlHelpers.h"
+#include "dxmigration/DxDatabookUpdate.h"
+#include "dxmigration/DxMigrationState.h"
+#include "dxmigration/DxTableDefs.h"
+#include "library/formats/PtypeExport.h"
+#include "TemplateBackend.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace korvane {
+namespace {
+
+struct Databook {
+    QString backend;
+    QSqlDatabase target;
+    DxTableDefRec def;
+    QStringList resident{QStringLiteral("ID_Parttype")};
+    DxMigrationState state;
+};
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+bool Make(int n, Databook& book)
+{
+    book.backend = Folder().filePath(QStringLiteral("qx%1.mdb").arg(n));
+    if (!bench::OpenTemplateCopy(book.backend))
+        return false;
+    const QSqlDatabase db = adoConn();
+    {
+        SqlTransaction tx(db);
+        QSqlQuery part(db);
+        part.prepare(QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\") "
+                                    "VALUES (?, ?, ?, 'RES', ?)"));
+        QSqlQuery attr(db);
+        attr.prepare(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)"));
+        for (int i = 1; i <= n; ++i) {
+            part.addBindValue(i);
+            part.addBindValue(QStringLiteral("RES%1").arg(i));
+            part.addBindValue(QStringLiteral("R0603"));
+            part.addBindValue(QStringLiteral("lib%1").arg(i % 4));
+            if (!part.exec())
+                return false;
+            for (const QString& name : {QStringLiteral("Value"), QStringLiteral("Tolerance")}) {
+                attr.addBindValue(i);
+                attr.addBindValue(name);
+                attr.addBindValue(QStringLiteral("%1-%2").arg(name).arg(i % 50));
+                if (!attr.exec())
+                    return false;
+            }
+            book.state.PtypeMap.Append(RenameRec{QStringLiteral("RES%1").arg(i), QStringLiteral("RES%1").arg(i), QString(), QStringLiteral("RES"), 0});
+        }
+        if (!tx.Commit())
+            return false;
+    }
+    // One gate entry: the gate names are taken as legalized.
+    book.state.GateMap.Append(RenameRec{QStringLiteral("G"), QStringLiteral("G"), QString(), QString(), 0});
+    book.def.DxTable = QStringLiteral("Resistors");
+    book.def.LogicFamilies = {QStringLiteral("RES")};
+    book.def.SideAttrs = {QStringLiteral("Value"), QStringLiteral("Tolerance")};
+
+    const QString file = Folder().filePath(QStringLiteral("databook%1.mdb").arg(n));
+    book.target = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("databook%1").arg(n));
+    book.target.setDatabaseName(file);
+    if (!book.target.open())
+        return false;
+    QString message;
+    if (!CheckandFixDxTableNN(book.target, SourceFieldList(book.resident, book.def.SideAttrs), book.def, {}, false, message))
+        return false;
+    SqlTransaction tx(book.target);
+    QSqlQuery row(book.target);
+    row.prepare(QStringLiteral("INSERT INTO Resistors (`Part Number`) VALUES (?)"));
+    for (int i = 1; i <= n; ++i) {
+        row.addBindValue(QStringLiteral("RES%1").arg(i));
+        if (!row.exec())
+            return false;
+    }
+    return tx.Commit();
+}
+
+Databook* Book(int n)
+{
+    static QHash<int, Databook*> books;
+    if (!books.contains(n)) {
+        auto* book = new Databook;
+        books.insert(n, Make(n, *book) ? book : nullptr);
+    }
+    Databook* book = books.value(n);
+    return book && bench::UseBackend(book->backend) ? book : nullptr;
+}
+
+void BM_UpdateNowOneTable(benchmark::State& state)
+{
+    Databook* book = Book(int(state.range(0)));
+    if (!book) {
+        state.SkipWithError("could not make the back end and the databook");
+        return;
+    }
+    for (auto _ : state) {
+        DxUpdateRun run;
+        SqlTransaction tx(book->target);
+        if (!UpdateExtDBbyLF(book->target, book->def, book->resident, {}, book->state, false, run) || !tx.Commit()) {
+            state.SkipWithError("the update failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_UpdateNowOneTable)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Organize's read of every part type by library and name, as it exports them one at a time
+// (four libraries, so a lookup by library alone would read a quarter of the table).
+void BM_OrganizePtypeLookups(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    if (!Book(n)) {
+        state.SkipWithError("could not make the back end and the databook");
+        return;
+    }
+    const QStringList columns = GetPtypeAttrColumns();
+    for (auto _ : state) {
+        for (int i = 1; i <= n; ++i) {
+            DbError err;
+            const PtypeItemRec item = GetPtypeItemFromQX(QStringLiteral("RES%1").arg(i), QStringLiteral("lib%1").arg(i % 4), columns,
+                                                         QString(), false, QDateTime(), &err);
+            if (err.IsSet()) {
+                state.SkipWithError("the lookup failed");
+                return;
+            }
+            benchmark::DoNotOptimize(item);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_OrganizePtypeLookups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The control: the databook table and the attribute rows read once each.
+void BM_Control_PlainRead(benchmark::State& state)
+{
+    Databook* book = Book(int(state.range(0)));
+    if (!book) {
+        state.SkipWithError("could not make the back end and the databook");
+        return;
+    }
+    for (auto _ : state) {
+        qsizetype total = 0;
+        QSqlQuery rows(book->target);
+        rows.setForwardOnly(true);
+        rows.exec(QStringLiteral("SELECT * FROM Resistors"));
+        while (rows.next())
+            total += rows.value(1).toString().size();
+        QSqlQuery attrs(adoConn());
+        attrs.setForwardOnly(true);
+        attrs.exec(QStringLiteral("SELECT ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes ORDER BY ID"));
+        while (attrs.next())
+            total += attrs.value(2).toString().size();
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Control_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korvane
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    korvane::ReleaseSharedConnection();
+    return 0;
+}
