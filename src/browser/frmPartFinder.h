@@ -103,6 +103,8 @@ public:
     QString txbPCBdecal;
     QImage Picture1D;
     QImage Picture2D;
+    // Why the pictures are empty when PADS Logic could not draw them; empty after a drawing.
+    QString PictureProblem;
     bool cmdEditEnabled = false;
     bool cmdOpenDataSheetEnabled = false;
     bool mnuExcelReportVolEnabled = false;
@@ -221,6 +223,9 @@ private:
     QSqlDatabase OwnConnection() const;
     void SavePartFinderSize() const;
     void ShowDatasheetState();
+
+public:
+    // The selected part type's decals as PADS Logic draws them, or why it could not.
     void ShowDecalPictures();
 
 signals:

@@ -337,7 +337,14 @@ void frmPartFinder::ShowDecalPictures()
         Caption = QStringLiteral("Part Browser - No Logic session detected...");
         return;
     }
-    logic->DrawDecals(strSelP, &Picture1D, &Picture2D);
+    const PadsStatus drawn = logic->DrawDecals(strSelP, &Picture1D, &Picture2D);
+    if (drawn.ok) {
+        PictureProblem.clear();
+    } else {
+        Picture1D = QImage();
+        Picture2D = QImage();
+        PictureProblem = QStringLiteral("No picture: ") + drawn.description;
+    }
 }
 
 void frmPartFinder::ShowDatasheetState()

@@ -34,9 +34,37 @@ QString SeparatorList(const QStringList& separators)
     return quoted.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
-void AddEntryTexts(const PartVariantEntry& entry, QStringList& texts)
+// A control character (tab, line break and the like) ends or splits a line of every file these
+// texts go into.
+bool HasControlCharacter(const QString& text)
 {
-    texts << entry.VariantName << entry.VariantRev;
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+}
+
+// A refused text as the box lists it: control characters shown as escapes, so each text keeps its line.
+QString VisibleText(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\t'))
+            out += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+void AddEntryTexts(const PartVariantEntry& entry, QStringList& names, QStringList& texts)
+{
+    names << entry.VariantName << entry.VariantRev;
     if (entry.Installed)
         texts << entry.Substitute;
     if (!entry.Properties.isEmpty())
@@ -79,41 +107,68 @@ InstallState EntryInstallState(const PartVariantEntry& entry)
 
 VariantTextCheck CheckVariantTexts(const QStringList& texts, const QStringList& moreSeparators)
 {
+    return CheckVariantTextsAndNames(texts, QStringList(), moreSeparators);
+}
+
+VariantTextCheck CheckVariantTextsAndNames(const QStringList& texts, const QStringList& names, const QStringList& moreSeparators)
+{
     QStringList separators{kColon, kSemicolon};
     for (const QString& s : moreSeparators)
         if (!s.isEmpty() && !separators.contains(s))
             separators << s;
+    const auto hasSeparator = [&](const QString& text) {
+        return std::any_of(separators.cbegin(), separators.cend(), [&](const QString& s) { return text.contains(s); });
+    };
     VariantTextCheck check;
+    QStringList broken; // texts refused for a control character or, in a name, white space
     for (const QString& text : texts) {
-        const bool refused = std::any_of(separators.cbegin(), separators.cend(),
-                                         [&](const QString& s) { return text.contains(s); });
-        if (refused && !check.Refused.contains(text))
+        const bool control = HasControlCharacter(text);
+        if ((control || hasSeparator(text)) && !check.Refused.contains(text)) {
             check.Refused << text;
+            if (control)
+                broken << text;
+        }
     }
-    if (!check.ok())
-        check.Message = QStringLiteral("Variant texts cannot contain %1. Please change:\n")
-                            .arg(SeparatorList(separators))
-                        + check.Refused.join(QLatin1Char('\n'));
+    for (const QString& name : names) {
+        const bool blank = HasControlCharacter(name) || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); });
+        if ((blank || hasSeparator(name)) && !check.Refused.contains(name)) {
+            check.Refused << name;
+            if (blank)
+                broken << name;
+        }
+    }
+    if (check.ok())
+        return check;
+    QStringList shown;
+    for (const QString& text : check.Refused)
+        shown << VisibleText(text);
+    if (broken.isEmpty())
+        check.Message = QStringLiteral("Variant texts cannot contain %1. Please change:\n").arg(SeparatorList(separators));
+    else
+        check.Message = QStringLiteral("Variant texts cannot contain %1, tabs or line breaks, and variant names and "
+                                       "revisions cannot contain blanks. Please change:\n")
+                            .arg(SeparatorList(separators));
+    check.Message += shown.join(QLatin1Char('\n'));
     return check;
 }
 
 VariantTextCheck CheckVariantTexts(const QList<VariantRec>& variants)
 {
-    QStringList texts;
+    QStringList texts, names;
     for (const VariantRec& v : variants) {
-        texts << v.Name << v.Rev;
+        names << v.Name << v.Rev;
         for (const VariantPropertyRec& p : v.Properties)
             texts << p.Name << p.Value;
     }
-    return CheckVariantTexts(texts);
+    return CheckVariantTextsAndNames(texts, names);
 }
 
 VariantTextCheck CheckVariantTexts(const QList<PartVariantEntry>& entries)
 {
-    QStringList texts;
+    QStringList texts, names;
     for (const PartVariantEntry& e : entries)
-        AddEntryTexts(e, texts);
-    return CheckVariantTexts(texts);
+        AddEntryTexts(e, names, texts);
+    return CheckVariantTextsAndNames(texts, names);
 }
 
 void ShowVariantTextRefusal(const VariantTextCheck& check)
@@ -186,11 +241,13 @@ bool ReadVariantAttrItems(const QString& text, QList<VariantAttrItem>& items)
 VariantText BuildVariantInfoValue(const QList<VariantInfoSegment>& segments)
 {
     VariantText out;
-    QStringList texts;
+    QStringList texts, names;
     for (const VariantInfoSegment& s : segments)
-        if (s.HasData)
-            texts << s.VariantName << s.VariantRev << s.PartType << s.Code;
-    out.Check = CheckVariantTexts(texts);
+        if (s.HasData) {
+            names << s.VariantName << s.VariantRev;
+            texts << s.PartType << s.Code;
+        }
+    out.Check = CheckVariantTextsAndNames(texts, names);
     if (!out.ok())
         return out;
     QStringList parts;
@@ -240,13 +297,21 @@ CodeGroupRead CodeGroupsFrAttribute(const QList<NameValueRec>& attrs, const QStr
 
 // ---- The variant design fields of a PADS Logic schematic ----
 
-void ParseVariantListField(const QString& value, QList<VariantRec>& variants)
+void ParseVariantListField(const QString& value, QList<VariantRec>& variants, int* skipped)
 {
+    if (skipped)
+        *skipped = 0;
     if (value.isEmpty())
         return;
     QList<VariantRec> read;
     for (const QString& item : SplitText(value, kSemicolon)) {
         const QStringList fields = SplitText(item, kColon);
+        // An item without a name (a trailing ";", two in a row) is no variant.
+        if (FieldAt(fields, 0).isEmpty()) {
+            if (skipped)
+                ++*skipped;
+            continue;
+        }
         VariantRec v;
         v.Name = FieldAt(fields, 0);
         v.Rev = FieldAt(fields, 1);
@@ -263,10 +328,10 @@ void ParseVariantListField(const QString& value, QList<VariantRec>& variants)
 VariantText BuildVariantListField(const QList<VariantRec>& variants)
 {
     VariantText out;
-    QStringList texts;
+    QStringList names;
     for (const VariantRec& v : variants)
-        texts << v.Name << v.Rev;
-    out.Check = CheckVariantTexts(texts);
+        names << v.Name << v.Rev;
+    out.Check = CheckVariantTextsAndNames(QStringList(), names);
     if (!out.ok())
         return out;
     QStringList items;
@@ -303,10 +368,10 @@ VariantText BuildVarPropertyField(const VariantRec& variant)
 {
     VariantText out;
     const qsizetype n = std::min(variant.PropertyCount, variant.Properties.size());
-    QStringList texts{variant.Name, variant.Rev};
+    QStringList texts;
     for (qsizetype i = 0; i < n; ++i)
         texts << variant.Properties.at(i).Name << variant.Properties.at(i).Value;
-    out.Check = CheckVariantTexts(texts);
+    out.Check = CheckVariantTextsAndNames(texts, {variant.Name, variant.Rev});
     if (!out.ok())
         return out;
     QStringList items;
@@ -346,7 +411,7 @@ QString SplitAssyOptionName(const QString& optionName, const QString& delimiter,
 VariantText BuildAssyOptionLabel(const QString& name, const QString& rev, const QString& delimiter)
 {
     VariantText out;
-    out.Check = CheckVariantTexts({name, rev}, {QStringLiteral(","), delimiter});
+    out.Check = CheckVariantTextsAndNames(QStringList(), {name, rev}, {QStringLiteral(","), delimiter});
     if (!out.ok())
         return out;
     out.Text = rev.isEmpty() ? name : name + delimiter + rev;

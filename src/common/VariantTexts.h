@@ -54,6 +54,11 @@ struct VariantTextCheck {
 // over). The message is "Variant texts cannot contain ':' or ';'. Please change:" followed by the
 // refused texts one per line (with more separators, they are listed too).
 VariantTextCheck CheckVariantTexts(const QStringList& texts, const QStringList& moreSeparators = {});
+// The same over `texts` and over variant `names` and revisions; besides the separators, a control
+// character (tab, line break) is refused in every text, and any white space in a name or revision.
+// The message then says so, and shows control characters as escapes ("\t").
+VariantTextCheck CheckVariantTextsAndNames(const QStringList& texts, const QStringList& names,
+                                           const QStringList& moreSeparators = {});
 // The texts of variants that the formats carry: names, revisions, property names and values.
 VariantTextCheck CheckVariantTexts(const QList<VariantRec>& variants);
 // The texts of per-part entries: variant names, revisions, substitute part types and codes (the
@@ -128,9 +133,10 @@ CodeGroupRead CodeGroupsFrAttribute(const QList<NameValueRec>& attrs, const QStr
 
 // The variant-list field: name:revision:Y|N:order items joined by ";". "Y" means released, when
 // read and when written. Reading an empty value changes nothing; otherwise the variants are
-// replaced by one per item (an empty item gives a nameless variant), sorted by order (stable; a
+// replaced by one per named item, sorted by order (stable; a
 // missing or non-numeric order is 0), each with Source "Logic".
-void ParseVariantListField(const QString& value, QList<VariantRec>& variants);
+// Items without a name are passed over; `skipped`, when given, counts them.
+void ParseVariantListField(const QString& value, QList<VariantRec>& variants, int* skipped = nullptr);
 VariantText BuildVariantListField(const QList<VariantRec>& variants);
 
 // A property field: variant:property:value:Y|N:order:revision items joined by ";" (five fields:

@@ -1,5 +1,6 @@
 #include "dxmigration/frmDxSettings.h"
 
+#include "common/DebugLog.h"
 #include "common/DesktopService.h"
 #include "common/Files.h"
 #include "common/Folders.h"
@@ -23,7 +24,7 @@ namespace korvane {
 
 namespace {
 
-const QString kTitle = QStringLiteral("DxDatabook migration tool 9.7.59");
+const QString kTitle = QStringLiteral("DxDatabook migration tool ") + ProgramVersion();
 const QString kMapFolderCaption = QStringLiteral("Map file folder: ");
 
 void Init(DxControl& c, const char* name, const QString& caption, int left, int top, int width, int height)

@@ -21,6 +21,12 @@ QString DateText(const QVariant& stored)
     return moment.isValid() ? workbook::DateTimeText(moment, false) : stored.toString();
 }
 
+// A stored date; invalid for Null or a text that is no date.
+QDateTime StoredDate(const QVariant& stored)
+{
+    return stored.isNull() ? QDateTime() : QDateTime::fromString(stored.toString(), Qt::ISODate);
+}
+
 // A value's name and order come from its definition; a value without one keeps its own.
 const char kVariantValues[] =
     "SELECT COALESCE(tblVarAttrNms.AttrName, tblVarAttrs.Attrname), tblVarAttrs.Attrcontent, "
@@ -56,7 +62,10 @@ bool ReadDesignHeaderFrDB(qint32 id, ProjectHeaderRec& header, DbError* err)
     header.DesignPath = q.value(4).toString();
     header.ProjectName = q.value(5).isNull() ? header.DesignName : q.value(5).toString();
     header.Version = q.value(6).toString();
+    // The dates themselves too: a version saved again keeps them.
+    header.FileDate = StoredDate(q.value(7));
     header.FileDateText = DateText(q.value(7));
+    header.ImportDate = StoredDate(q.value(8));
     header.ImportDateText = DateText(q.value(8));
     header.ImportApp = q.value(9).toString();
     return true;

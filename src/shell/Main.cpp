@@ -286,6 +286,9 @@ void Main::Form_Activate()
         run.blnTrackLibPaths = GetRegBool(QStringLiteral("TrackLibPaths"));
         if (blnSkip)
             strCommandText.clear();
+        // PADS may have been started or closed since the window was last active.
+        if (!hasCommandLine)
+            ShowPadsStatusTexts();
         emit changed();
 
         if (hasCommandLine) {
@@ -457,11 +460,16 @@ void Main::UpdPADSstatus()
     const bool aton = CurrentRun().blnAtonEnabled || GetPrefValue(QStringLiteral("PADSAton")).startsWith(u'1');
     for (const char* name : {"mnuAtonDocLogic", "mnuPadsAtonSettings", "mnuAton"})
         Menu(QString::fromLatin1(name)).Visible = aton;
+    ShowPadsStatusTexts();
+    emit changed();
+}
+
+void Main::ShowPadsStatusTexts()
+{
     const PadsStatusTexts status = ReadPadsStatus();
     txbLogicStatus = status.logic;
     txbLayoutstatus = status.layout;
     txbPadsFolder = status.folder;
-    emit changed();
 }
 
 // ---- The size check ----

@@ -107,6 +107,8 @@ public:
     // Selects the first item whose text equals `text` exactly; false when there is none.
     static bool SelectListItemByText(ListViewModel& list, const QString& text);
     void UpdPADSstatus() override;
+    // The PADS Logic, PADS Layout and PADS folder boxes read again from the session.
+    void ShowPadsStatusTexts();
 
     // ---- Activation ----
     // The command line, set once before the first activation; "" for a run without one.

@@ -10,6 +10,7 @@
 #include "common/WindowRegistry.h"
 #include "common/ui/QtDesktopService.h"
 #include "common/ui/QtKeyState.h"
+#include "common/ui/ProgramFont.h"
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
 #include "conversions/ui/ConversionWindowOpeners.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Varnholt"));
     QApplication::setApplicationName(QStringLiteral("Korvane"));
+    korvane::ApplyProgramFont();
 
     // The run's one bundle of services. PADS stays the machine's session (no double in force).
     korvane::QtMessageBox boxes;

@@ -102,6 +102,26 @@ TEST_F(PartBrowserLogic, TheDecalPicturesAreDrawnWhileLogicRunsAndTheCaptionStay
     EXPECT_EQ(browser->Caption, QStringLiteral("Part Browser - No Logic session detected...")) << "until the window loads again";
 }
 
+TEST_F(PartBrowserLogic, APictureLogicCannotDrawSaysWhy)
+{
+    OpenBrowser();
+    StartLogic();
+    Select(QStringLiteral("74HC00"));
+    ASSERT_FALSE(browser->Picture1D.isNull());
+    EXPECT_TRUE(browser->PictureProblem.isEmpty());
+
+    // A part type that neither the design nor a library of the session holds.
+    browser->strSelP = QStringLiteral("NOT-IN-PADS");
+    browser->ShowDecalPictures();
+    EXPECT_TRUE(browser->Picture1D.isNull());
+    EXPECT_TRUE(browser->Picture2D.isNull());
+    EXPECT_EQ(browser->PictureProblem, QStringLiteral("No picture: Part type not found: NOT-IN-PADS"));
+
+    Select(QStringLiteral("74HC00"));
+    EXPECT_TRUE(browser->PictureProblem.isEmpty());
+    EXPECT_FALSE(browser->Picture1D.isNull());
+}
+
 TEST_F(PartBrowserLogic, AddToLogicDoesNothingWithoutAPartTypeOrLogic)
 {
     OpenBrowser();

@@ -127,7 +127,7 @@ TEST(VariantAttrValue, BuildThenReadGivesTheSameEntries)
         {Entry(QStringLiteral("A"), QString(), true)},
         {Entry(QStringLiteral("A"), QString(), true, QStringLiteral("RES-1K"), QStringLiteral("C5")),
          Entry(QStringLiteral("A"), QStringLiteral("1"), false), Entry(QStringLiteral("a"), QStringLiteral("2"), true)},
-        {Entry(QString(), QString(), false), Entry(QStringLiteral("A B"), QStringLiteral("rev 2"), true,
+        {Entry(QString(), QString(), false), Entry(QStringLiteral("AB"), QStringLiteral("rev2"), true,
                                                    QStringLiteral("CAP 10n"), QStringLiteral("x y"))},
     };
     for (const QList<PartVariantEntry>& entries : lists) {
@@ -272,9 +272,12 @@ TEST(VariantListField, ReadsAndSortsByOrder)
 
     ParseVariantListField(QString(), variants);
     EXPECT_EQ(variants.size(), 3);
-    ParseVariantListField(QStringLiteral("D::N:1;;"), variants);
-    ASSERT_EQ(variants.size(), 3); // empty items give nameless variants of order 0
-    EXPECT_EQ(variants[2].Name, QStringLiteral("D"));
+    int skipped = -1;
+    ParseVariantListField(QStringLiteral("D::N:1;;:2:N:3;E::N:2;"), variants, &skipped);
+    ASSERT_EQ(variants.size(), 2); // items without a name are no variants
+    EXPECT_EQ(variants[0].Name, QStringLiteral("D"));
+    EXPECT_EQ(variants[1].Name, QStringLiteral("E"));
+    EXPECT_EQ(skipped, 3);
 }
 
 TEST(VariantListField, ReleasedSurvivesAWriteAndARead)
@@ -438,8 +441,9 @@ TEST(VariantTextCheck, EveryWriterRefusesSeparatorsAndWritesNothing)
         EXPECT_TRUE(c.out.Check.Message.startsWith(QStringLiteral("Variant texts cannot contain ':'"))) << c.writer;
     }
 
-    // Blanks are the entry points' business.
-    EXPECT_TRUE(BuildVariantListField({Variant(QStringLiteral("A B"), QStringLiteral("1"))}).ok());
+    // A blank is refused in names and revisions, kept in other texts.
+    EXPECT_FALSE(BuildVariantListField({Variant(QStringLiteral("A B"), QStringLiteral("1"))}).ok());
+    EXPECT_TRUE(BuildVarPropertyField(Variant(QStringLiteral("A"), QStringLiteral("1"))).ok());
     // A not-installed entry's substitute is not written, so it is not checked.
     PartVariantEntry off = Entry(QStringLiteral("A"), {}, false);
     off.Substitute = badName;
@@ -467,6 +471,40 @@ TEST(VariantTextCheck, TheMessageListsEachRefusedTextOnce)
     EXPECT_EQ(CheckVariantTexts(QList<PartVariantEntry>{Entry(QStringLiteral("A"), {}, true, {}, QStringLiteral("c;"))})
                   .Refused,
               QStringList{QStringLiteral("c;")});
+}
+
+TEST(VariantTextCheck, ControlCharactersEverywhereAndWhiteSpaceInNamesAreRefused)
+{
+    const QString head = QStringLiteral("Variant texts cannot contain ':' or ';', tabs or line breaks, and variant names "
+                                        "and revisions cannot contain blanks. Please change:\n");
+    struct Case {
+        const char* what;
+        VariantTextCheck check;
+        QStringList refused;
+        QString listed;
+    } cases[] = {
+        {"tab in a name", CheckVariantTextsAndNames({}, {QStringLiteral("V\t1")}), {QStringLiteral("V\t1")}, QStringLiteral("V\\t1")},
+        {"line break in a revision", CheckVariantTextsAndNames({}, {QStringLiteral("A"), QStringLiteral("1\n")}),
+         {QStringLiteral("1\n")}, QStringLiteral("1\\n")},
+        {"blank in a name", CheckVariantTextsAndNames({}, {QStringLiteral("V 1")}), {QStringLiteral("V 1")}, QStringLiteral("V 1")},
+        {"line break in a value", CheckVariantTexts({QStringLiteral("10k\r\n")}), {QStringLiteral("10k\r\n")},
+         QStringLiteral("10k\\r\\n")},
+        {"line separator in a value", CheckVariantTexts({QString::fromUtf16(u"a\u2028b")}), {QString::fromUtf16(u"a\u2028b")},
+         QStringLiteral("a\\u2028b")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.check.Refused, c.refused) << c.what;
+        EXPECT_EQ(c.check.Message, head + c.listed) << c.what;
+    }
+    EXPECT_TRUE(CheckVariantTextsAndNames({QStringLiteral("a value with blanks")}, {QStringLiteral("V1"), QString()}).ok());
+
+    // Every writer of names takes the same rule.
+    VariantRec tabbed = Variant(QStringLiteral("V\t1"), QString());
+    EXPECT_FALSE(BuildVariantListField({tabbed}).ok());
+    EXPECT_FALSE(BuildVarPropertyField(tabbed).ok());
+    EXPECT_FALSE(BuildAssyOptionLabel(QStringLiteral("V 1"), QString(), QStringLiteral("__")).ok());
+    EXPECT_FALSE(BuildVariantAttrValue({Entry(QStringLiteral("V 1"), QStringLiteral("1"), false)}).ok());
+    EXPECT_FALSE(CheckVariantTexts(QList<VariantRec>{tabbed}).ok());
 }
 
 TEST(VariantTextCheck, TheRefusalIsShownWithItsTitle)

@@ -3,6 +3,7 @@
 // layout, the map in its grid and the part browser's family filters.
 
 #include "dxmigration/frmDxSettings.h"
+#include "common/DebugLog.h"
 
 #include "DxFixture.h"
 
@@ -78,7 +79,7 @@ TEST_F(frmDxSettingsTest, LoadWithLogicWritesTheDefaultsAndBuildsTheMapFolder)
     AddPartTypes({{QStringLiteral("RES"), 1}, {QStringLiteral("CAP"), 1}});
     WriteMapFile(QStringLiteral("$$$gatestbl.txt"));
     Load();
-    EXPECT_EQ(form->Caption, QStringLiteral("DxDatabook migration tool 9.7.59"));
+    EXPECT_EQ(form->Caption, QStringLiteral("DxDatabook migration tool ") + ProgramVersion());
     EXPECT_EQ(GetPrefValue(QStringLiteral("PcbDecalLibName")), QStringLiteral("Decals"));
     EXPECT_EQ(GetPrefValue(QStringLiteral("DxMigrSubFolder")), QStringLiteral("DXlibs"));
     EXPECT_EQ(form->txbPcbDecalLib.Caption, QStringLiteral("Decals"));

@@ -88,6 +88,29 @@ TEST_F(DesignLoadTest, HeaderFromTheStore)
     EXPECT_EQ(untouched.ProjectName, QString());
 }
 
+TEST_F(DesignLoadTest, AVersionSavedAgainFromTheStoreKeepsItsDates)
+{
+    test::DesignSet set;
+    const qint32 id = Save(set);
+    const auto storedDates = [&] {
+        return QueryScalar(adoConn(), QStringLiteral("SELECT FileDate || ' ' || ImportDate FROM QX_MG_design_table "
+                                                     "WHERE ID = :id"),
+                           {{QStringLiteral(":id"), id}})
+            .toString();
+    };
+    const QString before = storedDates();
+    ASSERT_FALSE(before.startsWith(QStringLiteral("1899")));
+
+    for (int round = 0; round < 2; ++round) {
+        ProjectHeaderRec header;
+        ASSERT_TRUE(ReadDesignHeaderFrDB(id, header));
+        qint32 again = 0;
+        EXPECT_EQ(SaveDesignVersion(header, set.parts, set.variants, true, again), VersionSave::Saved);
+        EXPECT_EQ(again, id);
+        EXPECT_EQ(storedDates(), before) << "round " << round;
+    }
+}
+
 TEST_F(DesignLoadTest, RoundTripKeepsPartsVariantsAndValues)
 {
     // Apostrophes in every text, and a locale that writes a decimal comma.

@@ -2,6 +2,7 @@
 // shown with the main window as its caller while the main window stays visible.
 
 #include "ActivationFixture.h"
+#include "common/DebugLog.h"
 
 #include "common/WindowOpeners.h"
 #include "dxmigration/frmDxSettings.h"
@@ -34,7 +35,7 @@ TEST_F(DxMigrationEntry, OpensTheLoadedMigrationWindowBesideTheMainWindow)
     ASSERT_TRUE(main->MenuClick(QStringLiteral("mnuDxdbsettings")));
     auto* window = qobject_cast<frmDxSettings*>(Windows().Find(QStringLiteral("frmDxSettings")));
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->Caption, QStringLiteral("DxDatabook migration tool 9.7.59")) << "the load ran";
+    EXPECT_EQ(window->Caption, QStringLiteral("DxDatabook migration tool ") + ProgramVersion()) << "the load ran";
     EXPECT_TRUE(window->Visible());
     EXPECT_EQ(window->frmCaller, main);
     EXPECT_TRUE(main->Visible());

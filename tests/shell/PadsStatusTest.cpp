@@ -55,6 +55,24 @@ TEST_F(PadsStatus, TheWindowShowsWhatTheSessionSays)
     EXPECT_EQ(main->txbPadsFolder, QStringLiteral("/opt/PADS2007/bin/"));
 }
 
+TEST_F(PadsStatus, ActivatingTheWindowReadsTheSessionsAgain)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    SaveRegSetting(QStringLiteral("DefaultDB"), a);
+    ASSERT_TRUE(main->Form_Load());
+    main->Form_Activate();
+    EXPECT_EQ(main->txbLogicStatus, QStringLiteral("No session"));
+
+    // PADS Logic started while the window was in the background.
+    pads.logic = PadsAppInfo{QStringLiteral("/opt/PADS2007/bin/powerlogic"), QStringLiteral("/d/a.sch")};
+    main->Form_Activate();
+    EXPECT_EQ(main->txbLogicStatus, QStringLiteral("/d/a.sch"));
+    EXPECT_EQ(main->txbPadsFolder, QStringLiteral("/opt/PADS2007/bin/"));
+    pads.logic.reset();
+    main->Form_Activate();
+    EXPECT_EQ(main->txbLogicStatus, QStringLiteral("No session"));
+}
+
 TEST_F(PadsStatus, AtonMenusFollowTheFlagOrThePreference)
 {
     const QString a = MakeBackEnd(QStringLiteral("a.mdb"));

@@ -1,6 +1,7 @@
 // The one main of every test executable: a QApplication without a display, and a private home
 // for settings, data and temporary files so that no test touches the real user's.
 
+#include "common/ui/ProgramFont.h"
 #include "support/RunStateReset.h"
 #include "support/ScriptedMessageBox.h"
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Varnholt"));
     QApplication::setApplicationName(QStringLiteral("Korvane"));
+    // Views are measured in the font the program draws them in.
+    korvane::ApplyProgramFont();
 
     korvane::test::UnexpectedMessageBox strict;
     korvane::SetMessageBoxService(&strict);

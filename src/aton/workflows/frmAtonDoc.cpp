@@ -106,7 +106,7 @@ void frmAtonDoc::Form_Load()
     m_run.NewAtonClient();
     chkManualBom = GetManualBomUpload();
     ApplyMenuRights();
-    Caption = QStringLiteral("Document-Aton window, V 9.7.59");
+    Caption = QStringLiteral("Document-Aton window, V ") + ProgramVersion();
     emit changed();
 }
 

@@ -69,6 +69,7 @@ public:
         setToolTip(tip);
         setMinimumSize(153, 145);
         setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
         setStyleSheet(QStringLiteral("background-color: rgb(0,128,128);"));
     }
 
@@ -280,10 +281,13 @@ void frmPartFinderView::Redraw()
     m_mnuExcelReportVol->setEnabled(m_form->mnuExcelReportVolEnabled);
     SetTextIfChanged(m_txbPtyp, m_form->txbPtyp);
     SetTextIfChanged(m_txbPCBdecal, m_form->txbPCBdecal);
-    if (!m_form->Picture1D.isNull())
-        m_Picture1D->setPixmap(QPixmap::fromImage(m_form->Picture1D));
-    if (!m_form->Picture2D.isNull())
-        m_Picture2D->setPixmap(QPixmap::fromImage(m_form->Picture2D));
+    // A picture PADS could not draw shows why instead.
+    for (auto [box, image] : {std::pair{m_Picture1D, &m_form->Picture1D}, std::pair{m_Picture2D, &m_form->Picture2D}}) {
+        if (!image->isNull())
+            box->setPixmap(QPixmap::fromImage(*image));
+        else if (!m_form->PictureProblem.isEmpty())
+            box->setText(m_form->PictureProblem);
+    }
     m_dgProjects->setVisible(m_form->dgProjectsVisible);
     m_redrawing = false;
     setVisible(m_form->Visible());

@@ -304,6 +304,8 @@ void frmLinkedData::OpenLinkedDataLoader()
 void frmLinkedData::cmdList_Click()
 {
     SetCrosslinkTableNames(ListNewText());
+    // The button's caption promises the list of new tables, as the menu entry of the same name shows it.
+    mnuListNew_Click();
 }
 
 void frmLinkedData::mnuBuildCrosslinks_Click()

@@ -149,8 +149,14 @@ void frmLibLoad::cmdExplore_Click()
 void frmLibLoad::cmdExport_Click()
 {
     const QStringList names = selQXLibsV + selOnlyInKRVV;
-    if (names.isEmpty())
+    if (names.isEmpty()) {
+        // Libraries only in PADS are not in the database: say so rather than doing nothing.
+        if (!selPcbLibListV.isEmpty())
+            MsgBox(QStringLiteral("Export writes libraries from the database. The selected libraries are only in PADS: "
+                                  "please select libraries that are in the database."),
+                   MsgButtons::OK, QStringLiteral("Nothing to export..."));
         return;
+    }
     QString start = GetExportDirPath();
     if (!FolderExists(start))
         start = UserDataFolder();

@@ -119,6 +119,11 @@ frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* p
         if (m_form && !m_redrawing)
             m_form->DGProj_RowColChange(row);
     });
+    // A click on the row that is already current brings its revisions back after a refresh emptied them.
+    connect(m_DGProj, &QTableWidget::cellClicked, this, [this](int row) {
+        if (m_form && !m_redrawing && m_form->DGRev.rows.isEmpty())
+            m_form->DGProj_RowColChange(row);
+    });
     connect(m_DGRev, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (m_form && !m_redrawing)
             m_form->DGRev_RowColChange(row);

@@ -1,6 +1,8 @@
 #include "variants/model/basVariantsFrPads.h"
 
+#include "common/DebugLog.h"
 #include "common/MessageBox.h"
+#include "common/RunState.h"
 #include "common/VariantTexts.h"
 #include "database/Preferences.h"
 #include "pads/PadsApplications.h"
@@ -56,8 +58,14 @@ bool ReadLogicVariantFields(ILogicApplication& app, const QString& prefix, IProg
         const QString value = field->Value();
         if (name == listName) {
             if (!value.isEmpty()) {
-                ParseVariantListField(value, read.variants);
+                int skipped = 0;
+                ParseVariantListField(value, read.variants, &skipped);
                 read.listFound = true;
+                if (skipped > 0 && CurrentRun().blnDebug)
+                    AppendToLog(QStringLiteral("Variant list field '%1': %2 item(s) without a name passed over.")
+                                    .arg(name)
+                                    .arg(skipped),
+                                CurrentRun().strDebugLogPath);
             }
         } else if (name.startsWith(prefix) && !value.isEmpty()) {
             ParseVarPropertyField(read.rows, value);

@@ -3,6 +3,7 @@
 // reaching the real window by name), closing and the view.
 
 #include "frmAtonDocFixture.h"
+#include "common/DebugLog.h"
 
 #include "aton/broker/AtonLayoutHelpers.h"
 #include "aton/workflows/ui/frmAtonDocView.h"
@@ -43,7 +44,7 @@ TEST_F(DocWindowLoad, LoadingKeepsTheProgramPathMakesANewClientAndReadsTheBomSet
     Pump(0);
     EXPECT_TRUE(old.isNull());
     EXPECT_TRUE(w->chkManualBom);
-    EXPECT_EQ(w->Caption, QStringLiteral("Document-Aton window, V 9.7.59"));
+    EXPECT_EQ(w->Caption, QStringLiteral("Document-Aton window, V ") + ProgramVersion());
     // An empty login name became the logon name for the rights.
     EXPECT_EQ(UserState::strCurUser, GetWindowsUserName());
     // Without rows every right is granted.
@@ -279,7 +280,7 @@ TEST_F(DocWindowThroughMain, TheMenuEntryOpensTheWindowWithTheMainWindowAsCaller
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Visible());
     EXPECT_EQ(w->frmCaller.data(), mainWindow);
-    EXPECT_EQ(w->Caption, QStringLiteral("Document-Aton window, V 9.7.59"));
+    EXPECT_EQ(w->Caption, QStringLiteral("Document-Aton window, V ") + ProgramVersion());
 }
 
 TEST_F(DocWindowThroughMain, TheStartupLibraryCheckOpensTheWindow)
@@ -594,7 +595,7 @@ TEST_F(DocWindowLoad, TheViewOpensHeadlessWithItsCaptionsAndKeepsHiddenControlsH
     auto* view = new frmAtonDocView(w);
     w->Show();
     Pump(20);
-    EXPECT_EQ(view->windowTitle(), QStringLiteral("Document-Aton window, V 9.7.59"));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Document-Aton window, V ") + ProgramVersion());
     const auto button = [view](const char* name) { return view->findChild<QPushButton*>(QLatin1String(name)); };
     const struct {
         const char* name;

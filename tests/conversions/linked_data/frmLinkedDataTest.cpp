@@ -222,13 +222,15 @@ TEST_F(LinkedDataWindowTest, PartBrowserStoresAtOnceAndFailsWithoutRegistration)
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Fail:"));
 }
 
-TEST_F(LinkedDataWindowTest, ListNewButtonNamesEveryCrosslinkAndKeepsTheLists)
+TEST_F(LinkedDataWindowTest, ListNewButtonNamesEveryCrosslinkAndListsTheNewTables)
 {
     form->Form_Activate();
+    EXPECT_EQ(Texts(form->lstL), (QStringList{"Res", "Cap"}));
     const ScopedNow now(QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9)));
     form->cmdList_Click();
     EXPECT_EQ(Column(QStringLiteral("SELECT DISTINCT TableName FROM tblIdxes")), QStringList{"Korvane2031"});
-    EXPECT_EQ(Texts(form->lstL), (QStringList{"Res", "Cap"}));
+    EXPECT_EQ(Ours(Texts(form->lstL)), (QStringList{"My ]Table", "ResView"}));
+    EXPECT_EQ(form->lbl1, QStringLiteral("New tables in the database:"));
 }
 
 TEST_F(LinkedDataWindowTest, UpdateNowAsksForTheSameWorkbookAndOpensTheLoaderForAnother)

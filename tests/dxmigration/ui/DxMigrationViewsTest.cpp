@@ -2,6 +2,7 @@
 // the widgets follow the logic and hand the user's actions to it.
 
 #include "../DxFixture.h"
+#include "common/DebugLog.h"
 
 #include "dxmigration/frmDxMigrSettings.h"
 #include "dxmigration/frmDxSettings.h"
@@ -47,7 +48,7 @@ TEST_F(DxMigrationViews, TheMigrationWindowShowsItsControlsAndForwardsTheUsersAc
     QWidget* view = View(QStringLiteral("frmDxSettings"));
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
-    EXPECT_EQ(view->windowTitle(), QStringLiteral("DxDatabook migration tool 9.7.59"));
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("DxDatabook migration tool ") + ProgramVersion());
     auto* decalCheck = view->findChild<QPushButton*>(QStringLiteral("cmdCheckDecalAvailabilityCurDB"));
     ASSERT_NE(decalCheck, nullptr);
     EXPECT_EQ(decalCheck->text(), QStringLiteral("Check decal availability, collect and find new names"));

@@ -215,11 +215,22 @@ TEST_F(frmLibLoadMaintTest, ExportWritesEachSelectedLibraryAndReportsARefusedNam
     EXPECT_EQ(boxes.Count(), loadBoxes);
     EXPECT_TRUE(dialogs.Calls().isEmpty()) << "nothing selected does nothing";
 
+    // A selection of PADS-only libraries says why nothing is exported, and asks for no folder.
+    form.selPcbLibListV = {QStringLiteral("padsonly")};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Export writes libraries from the database."));
+    form.cmdExport_Click();
+    ASSERT_EQ(boxes.Count(), loadBoxes + 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Nothing to export..."));
+    EXPECT_TRUE(dialogs.Calls().isEmpty());
+    EXPECT_TRUE(QDir(target).isEmpty());
+    form.selPcbLibListV.clear();
+    const int before = boxes.Count();
+
     form.selQXLibsV = {QStringLiteral("../x")};
     form.selOnlyInKRVV = {QStringLiteral("common")};
     dialogs.Expect(test::FileDialogKind::Folder, std::nullopt);
     form.cmdExport_Click();
-    EXPECT_EQ(boxes.Count(), loadBoxes) << "a cancelled picker stops";
+    EXPECT_EQ(boxes.Count(), before) << "a cancelled picker stops";
 
     dialogs.Expect(test::FileDialogKind::Folder, target);
     form.cmdExport_Click();
@@ -228,7 +239,7 @@ TEST_F(frmLibLoadMaintTest, ExportWritesEachSelectedLibraryAndReportsARefusedNam
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.p"))));
     // "../x" was refused: no success text for the run.
     EXPECT_EQ(form.lblStatus, QStringLiteral("Export finished: 1 of 2 libraries not exported."));
-    ASSERT_EQ(boxes.Count(), loadBoxes + 1);
+    ASSERT_EQ(boxes.Count(), before + 1);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
     const QStringList lines = boxes.Last().text.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 3);

@@ -71,6 +71,13 @@ TEST_F(ProjectBrowserView, GridsShowProjectsAndRevisionsAndAClickChooses)
     EXPECT_EQ(pid->text(), QString::number(ids["P1/10"]));
     EXPECT_TRUE(info->isEnabled());
     EXPECT_EQ(projects->currentRow(), 1) << "the project row stays chosen";
+
+    // A refresh (as after a save) empties the revisions; a click on the current row brings them back.
+    form->Refreshlist();
+    ASSERT_EQ(revisions->rowCount(), 0);
+    ASSERT_EQ(projects->currentRow(), 1);
+    emit projects->cellClicked(1, 0);
+    EXPECT_EQ(revisions->rowCount(), 3);
 }
 
 TEST_F(ProjectBrowserView, TheOpenerMakesTheRealWindow)

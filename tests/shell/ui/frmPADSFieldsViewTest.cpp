@@ -28,8 +28,8 @@ protected:
     static frmPADSFieldsView* OpenView()
     {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* view = qobject_cast<frmPADSFieldsView*>(widget))
-                return view;
+            if (auto* view = qobject_cast<frmPADSFieldsView*>(widget); view && view->Logic())
+                return view; // the view of a loaded window, not one left by an earlier test
         return nullptr;
     }
     template <class W>

@@ -387,15 +387,22 @@ void frmVariantManager::ShowLoadedDesign()
 void frmVariantManager::LoadDataFrDB(qint32 lngProjID)
 {
     try {
-        lngCurProjID = lngProjID;
         DbError err;
-        LoadDesignDataFrDB(lngProjID, m_design.vmParts, m_design.vmVariants, &prg, &err);
-        ReadDesignHeaderFrDB(lngProjID, m_design.vmHeader);
-        if (err.IsSet())
+        QList<DesignPartRec> parts;
+        QList<VariantRec> variants;
+        // A version that cannot be read whole ends the load: the design shown stays as it was.
+        if (!LoadDesignDataFrDB(lngProjID, parts, variants, &prg, &err) || err.IsSet()) {
             Box(QStringLiteral("Error %1 in loading data from project %2. %3")
                     .arg(err.number)
                     .arg(lngProjID)
                     .arg(err.description));
+            emit controlsChanged();
+            return;
+        }
+        lngCurProjID = lngProjID;
+        m_design.vmParts = parts;
+        m_design.vmVariants = variants;
+        ReadDesignHeaderFrDB(lngProjID, m_design.vmHeader);
         VariantsFound = !m_design.vmVariants.isEmpty();
         LastLoadSource = kLoadSourceDatabase;
         ShowLoadedDesign();
@@ -732,7 +739,7 @@ void frmVariantManager::cmdNewVar_Click()
     }
     const QString name = pieces.first();
     const QString rev = pieces.value(1);
-    const VariantTextCheck check = CheckVariantTexts(QStringList{name, rev});
+    const VariantTextCheck check = CheckVariantTextsAndNames(QStringList(), QStringList{name, rev});
     if (!check.ok()) {
         ShowVariantTextRefusal(check);
         return;

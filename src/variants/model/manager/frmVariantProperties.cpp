@@ -217,7 +217,7 @@ void frmVariantProperties::cmdNewVariant_Click()
         txbVarname = name;
         txbVarVer = rev;
     }
-    const VariantTextCheck check = CheckVariantTexts(QStringList{name, rev});
+    const VariantTextCheck check = CheckVariantTextsAndNames(QStringList(), QStringList{name, rev});
     if (!check.ok()) {
         ShowVariantTextRefusal(check);
         return;
@@ -268,7 +268,7 @@ void frmVariantProperties::cmdSaveVarNmRev_Click()
         Box(InvalidName(name), QStringLiteral("Variant name?..."));
         return;
     }
-    const VariantTextCheck check = CheckVariantTexts(QStringList{name, rev});
+    const VariantTextCheck check = CheckVariantTextsAndNames(QStringList(), QStringList{name, rev});
     if (!check.ok()) {
         ShowVariantTextRefusal(check);
         return;

@@ -98,7 +98,7 @@ VariantTextCheck CheckLayoutVariantTexts(const QList<PartVarUpdate>& parts, cons
 
     VariantTextCheck check;
     QStringList lines;
-    const VariantTextCheck nameCheck = CheckVariantTexts(names, {kComma, delimiter});
+    const VariantTextCheck nameCheck = CheckVariantTextsAndNames(QStringList(), names, {kComma, delimiter});
     if (!nameCheck.ok()) {
         lines << nameCheck.Message;
         check.Refused << nameCheck.Refused;

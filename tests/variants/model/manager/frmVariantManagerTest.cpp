@@ -204,6 +204,32 @@ TEST_F(VariantManagerTest, LoadDataFrDBShowsAStoredVersion)
     EXPECT_EQ(form->txbRev, QStringLiteral("2"));
 }
 
+TEST_F(VariantManagerTest, AStoredVersionThatCannotBeReadEndsTheLoadAndKeepsTheDesign)
+{
+    ProjectHeaderRec header;
+    header.ProjectName = QStringLiteral("KV-7");
+    header.Version = QStringLiteral("2");
+    qint32 id = 0;
+    bool exists = false;
+    ASSERT_TRUE(SaveDesignDataToDB(header, id, false, exists));
+    QList<DesignPartRec> parts = {PartWith(QStringLiteral("R9"), {NotInstalled(QStringLiteral("A"), QStringLiteral("1"))})};
+    QList<VariantRec> variants = {Variant(QStringLiteral("A"), QStringLiteral("1"))};
+    ASSERT_TRUE(SaveDesignPartsAndVariants(parts, variants, id));
+
+    OpenWindow();
+    ShowOwnDesign();
+    form->lngCurProjID = 4;
+    // The variant values cannot be read any more.
+    ASSERT_TRUE(be.Exec(QStringLiteral("DROP TABLE tblVarAttrs")));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("in loading data from project"));
+    form->LoadDataFrDB(id);
+    EXPECT_EQ(boxes.Count(), 1);
+    ExpectOwnDesignShown();
+    EXPECT_EQ(design.vmParts.first().RefDes, QStringLiteral("R1"));
+    EXPECT_EQ(form->lngCurProjID, 4);
+    EXPECT_FALSE(form->bDataFrDB);
+}
+
 TEST_F(VariantManagerTest, TheLastLoadSourceFollowsEachLoad)
 {
     OpenWindow();

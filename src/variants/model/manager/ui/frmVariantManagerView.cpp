@@ -167,8 +167,8 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
             Redraw();
         }
     });
-    text("txbBasePtype");
-    text("txbBasedecal");
+    m_txbBasePtype = text("txbBasePtype");
+    m_txbBasedecal = text("txbBasedecal");
     m_DG = Named(new QTreeWidget(this), QStringLiteral("DG"));
     m_widgets.insert(QStringLiteral("DG"), m_DG);
     new ListViewAdapter(&form->DG, m_DG);
@@ -229,7 +229,7 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
         if (m_form)
             m_form->chkNew = on;
     });
-    button("cmdClose", QStringLiteral("Close"), &frmVariantManager::mnuClose_Click);
+    button("cmdClose", QStringLiteral("Close"), &frmVariantManager::cmdClose_Click);
 
     connect(m_form, &frmVariantManager::controlsChanged, this, &frmVariantManagerView::Redraw);
     FollowForm(this, m_form, &frmVariantManagerView::Redraw);
@@ -265,6 +265,8 @@ void frmVariantManagerView::Redraw()
     m_txtSelectedAopt->setText(f.txtSelectedAopt);
     m_txtSelectedPart->setText(f.txtSelectedPart);
     m_txbW->setText(f.txbW);
+    m_txbBasePtype->setText(f.txbBasePtype);
+    m_txbBasedecal->setText(f.txbBasedecal);
     m_chkHideNE->setText(f.chkHideNECaption);
     m_chkHideNE->setChecked(f.chkHideNE);
     m_chkShowVariantsOnly->setChecked(f.chkShowVariantsOnly);

@@ -49,6 +49,8 @@ private:
     QLineEdit* m_txtSelectedAopt = nullptr;
     QLineEdit* m_txtSelectedPart = nullptr;
     QLineEdit* m_txbW = nullptr;
+    QLineEdit* m_txbBasePtype = nullptr;
+    QLineEdit* m_txbBasedecal = nullptr;
     QCheckBox* m_chkHideNE = nullptr;
     QCheckBox* m_chkShowVariantsOnly = nullptr;
     QCheckBox* m_chkConnecToLogic = nullptr;

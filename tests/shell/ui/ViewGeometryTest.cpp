@@ -1,0 +1,144 @@
+// Every window of the program opened offscreen in the program's font, as a user meets it: each
+// caption whole, no control drawn over another, the window within a 1366x768 screen.
+
+#include "../MainFixture.h"
+
+#include "aton/workflows/ui/NewPartWindowOpener.h"
+#include "browser/PartBrowserState.h"
+#include "browser/ui/BrowserWindowOpeners.h"
+#include "common/WindowOpeners.h"
+#include "conversions/ui/ConversionWindowOpeners.h"
+#include "dxmigration/ui/DxMigrationWindowOpeners.h"
+#include "library/manage/frmLibSettings.h"
+#include "library/manage/ui/frmLibLoadView.h"
+#include "library/manage/ui/frmLibSettingsView.h"
+#include "projects/ui/ProjectWindowOpeners.h"
+#include "reports/ui/ReportWindowOpeners.h"
+#include "shell/ui/ShellWindowOpeners.h"
+#include "support/ViewGeometry.h"
+#include "variants/model/manager/ui/VariantManagerOpeners.h"
+#include "variants/output/OutputCommands.h"
+#include "variants/output/ui/VariantOutputWindowOpeners.h"
+#include "verify/ui/VerifyWindowOpeners.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include <memory>
+
+namespace korvane::test {
+namespace {
+
+// Every window the program opens by name.
+const char* const kWindows[] = {
+    "frmAssociatedProjects", "frmBatchLoad", "frmCrosslink", "frmCrosslinkMaintenance", "frmDataSheets",
+    "frmDecalFinder", "frmDesignVerifyAttrs", "frmDesignVerifyLocalAttrs", "frmDesignVerifyNew", "frmDupCheck",
+    "frmDxMigrSettings", "frmDxSettings", "frmFindByAnyAttribute", "frmGeneralSettings", "frmIndexSelector",
+    "frmLibLoad", "frmLibSettings", "frmLibraryExcelConversion", "frmLinkedData", "frmLinkedTables", "frmPADSFields",
+    "frmPartBrowserSettings", "frmPartEditor", "frmPartFinder", "frmPickuplist", "frmProject", "frmProjectBrowser",
+    "frmProjectInfo", "frmProjectPartList", "frmProjectPartsCheck", "frmRemap", "frmReportBuilder", "frmReportWriter",
+    "frmSelectDialog", "frmShowLongAttribute", "frmTemplateSettings", "frmUpdateLib", "frmUsers", "frmVariantManager",
+    "frmVariantProperties", "frmVariantSettings", "frmVariantsToLayout", "frmVerifyUpdateSelAttrs", "frmVolume",
+};
+
+// Controls a window draws over each other on purpose.
+const QSet<QString> kStacked = {};
+
+// What the check still finds, to be mended window by window: the test fails on any problem not
+// listed here and on a listed one that is gone, so the list only shrinks.
+const QSet<QString> kKnownProblems = {
+#include "ViewGeometryKnown.inc"
+};
+
+class ViewGeometry : public MainFixture {
+protected:
+    LibManageServices libManage;
+    VariantOutputCommands outputCommands;
+    std::unique_ptr<AtonWindowOpeners> aton;
+
+    void SetUp() override
+    {
+        MainFixture::SetUp();
+        SaveRegSetting(QStringLiteral("DefaultDB"), MakeBackEnd(QStringLiteral("a.mdb")));
+        ASSERT_TRUE(main->Form_Load());
+        ShellLinks links = Links();
+        links.libManage = &libManage;
+        RegisterLibManageViewOpeners();
+        RegisterShellWindowOpeners(links);
+        RegisterBrowserWindowOpeners(&RunPartBrowserState());
+        RegisterLibLoadWindowOpener();
+        RegisterProjectWindowOpeners();
+        RegisterConversionWindowOpeners();
+        RegisterVariantOutputWindowOpeners(RunLoadedDesign());
+        RegisterReportWindowOpeners();
+        RegisterVerifyWindowOpeners();
+        RegisterDxMigrationWindowOpeners();
+        RegisterVariantManagerOpeners(&outputCommands);
+        boxes.AnswerAll(MsgAnswer::OK);
+    }
+    void TearDown() override
+    {
+        UnregisterVariantManagerOpeners();
+        UnregisterDxMigrationWindowOpeners();
+        UnregisterVerifyWindowOpeners();
+        UnregisterReportWindowOpeners();
+        UnregisterVariantOutputWindowOpeners();
+        UnregisterConversionWindowOpeners();
+        UnregisterProjectWindowOpeners();
+        UnregisterBrowserWindowOpeners();
+        UnregisterShellWindowOpeners();
+        UnregisterLibLoadWindowOpener();
+        UnregisterLibManageWindowOpeners();
+        MainFixture::TearDown();
+    }
+};
+
+TEST_F(ViewGeometry, EveryWindowShowsWholeCaptionsAndFitsASmallScreen)
+{
+    QStringList problems;
+    for (const char* name : kWindows) {
+        SCOPED_TRACE(name);
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        Form* form = LoadWindow(QString::fromLatin1(name));
+        if (!form) {
+            problems << QStringLiteral("%1: no window").arg(QLatin1String(name));
+            continue;
+        }
+        form->Show();
+        Settle();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            window->ensurePolished();
+            problems << CutCaptions(*window) << OverlappingControls(*window, kStacked) << OffScreen(*window);
+        }
+        Windows().Unload(form);
+        Settle();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (!before.contains(window))
+                window->hide();
+    }
+    problems.removeDuplicates();
+    // A problem is known by its window and controls; its pixels may differ a little between machines.
+    const auto key = [](const QString& problem) {
+        static const QRegularExpression measures(QStringLiteral(" (needs|overlap by) .*$"));
+        return QString(problem).replace(measures, QStringLiteral(" \\1"));
+    };
+    QStringList found, mended;
+    QSet<QString> keys;
+    for (const QString& problem : problems) {
+        keys.insert(key(problem));
+        if (!kKnownProblems.contains(key(problem)))
+            found << problem;
+    }
+    for (const QString& known : kKnownProblems)
+        if (!keys.contains(known))
+            mended << known;
+    EXPECT_TRUE(found.isEmpty()) << found.size() << " new problems:\n" << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(mended.isEmpty()) << "no longer found, take them off the list:\n"
+                                  << mended.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace korvane::test

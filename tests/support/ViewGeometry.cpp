@@ -1,0 +1,181 @@
+#include "support/ViewGeometry.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
+
+namespace korvane::test {
+
+namespace {
+
+// The caption as drawn: "&" marks the mnemonic, "&&" draws one ampersand.
+QString DrawnText(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+int WidestLine(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+QString Where(const QWidget& window, const QWidget& control)
+{
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(window.metaObject()->className()), control.objectName().isEmpty() ? QString::fromLatin1(control.metaObject()->className())
+                                                                               : control.objectName());
+}
+
+// Controls the window's code made and named; the inner parts of Qt's composite widgets are not.
+bool IsOwnControl(const QWidget& w)
+{
+    const QString name = w.objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+// Shown on the screen (inside a shown window), not only flagged visible.
+bool IsShown(const QWidget& w, const QWidget& window)
+{
+    return w.isVisibleTo(&window) && w.width() > 0 && w.height() > 0;
+}
+
+int ButtonRoom(const QAbstractButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(&button))
+        element = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(&button))
+        element = QStyle::SE_RadioButtonContents;
+    int room = button.style()->subElementRect(element, &option, &button).width();
+    if (element == QStyle::SE_PushButtonContents && !button.icon().isNull())
+        room -= button.iconSize().width() + 4;
+    return room;
+}
+
+} // namespace
+
+QStringList CutCaptions(const QWidget& window)
+{
+    QStringList problems;
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!IsShown(*button, window) || button->text().isEmpty() || !IsOwnControl(*button))
+            continue;
+        const QString text = DrawnText(button->text());
+        const int needed = WidestLine(button->fontMetrics(), text);
+        const int room = ButtonRoom(*button);
+        if (needed > room)
+            problems << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(Where(window, *button), text).arg(needed).arg(room);
+    }
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!IsShown(*label, window) || label->text().isEmpty() || label->wordWrap() || !IsOwnControl(*label) ||
+            label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
+            continue;
+        const QString text = label->buddy() ? DrawnText(label->text()) : label->text();
+        const int needed = WidestLine(label->fontMetrics(), text);
+        const int room = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+        if (needed > room)
+            problems << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(Where(window, *label), text).arg(needed).arg(room);
+    }
+    for (const QHeaderView* header : window.findChildren<QHeaderView*>()) {
+        if (!IsShown(*header, window) || header->orientation() != Qt::Horizontal || !header->model())
+            continue;
+        const QWidget* view = header->parentWidget();
+        if (!view || !IsOwnControl(*view))
+            continue;
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section) || header->sectionSize(section) <= 0)
+                continue;
+            const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+            if (text.isEmpty())
+                continue;
+            const int needed = WidestLine(header->fontMetrics(), text) + 2 * margin;
+            const int room = header->sectionSize(section);
+            if (needed > room)
+                problems << QStringLiteral("%1 column \"%2\" needs %3 px, has %4")
+                                .arg(Where(window, *view), text)
+                                .arg(needed)
+                                .arg(room);
+        }
+    }
+    return problems;
+}
+
+QStringList OverlappingControls(const QWidget& window, const QSet<QString>& allowed)
+{
+    QStringList problems;
+    QList<const QWidget*> parents{&window};
+    for (const QWidget* w : window.findChildren<QWidget*>())
+        parents << w;
+    for (const QWidget* parent : parents) {
+        QList<const QWidget*> controls;
+        for (const QObject* child : parent->children()) {
+            const auto* w = qobject_cast<const QWidget*>(child);
+            if (w && !w->isWindow() && IsOwnControl(*w) && IsShown(*w, window))
+                controls << w;
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                const QWidget* a = controls.at(i);
+                const QWidget* b = controls.at(j);
+                const QRect common = a->geometry().intersected(b->geometry());
+                if (common.isEmpty())
+                    continue;
+                // A frame drawn around the controls it holds stacks them on purpose.
+                const auto frames = [](const QWidget* outer, const QWidget* inner) {
+                    return qobject_cast<const QGroupBox*>(outer) && outer->geometry().contains(inner->geometry());
+                };
+                if (frames(a, b) || frames(b, a))
+                    continue;
+                if (allowed.contains(a->objectName() + QLatin1Char('/') + b->objectName()) ||
+                    allowed.contains(b->objectName() + QLatin1Char('/') + a->objectName()))
+                    continue;
+                problems << QStringLiteral("%1 and %2 overlap by %3x%4 px")
+                                .arg(Where(window, *a), b->objectName())
+                                .arg(common.width())
+                                .arg(common.height());
+            }
+        }
+    }
+    return problems;
+}
+
+QStringList OffScreen(const QWidget& window, const QSize& screen)
+{
+    // A window laid out by a layout can shrink to its minimum; one placed in twips keeps its size.
+    QSize needed = window.minimumSize();
+    if (window.layout())
+        needed = needed.expandedTo(window.minimumSizeHint());
+    else
+        needed = needed.expandedTo(window.size());
+    if (needed.width() <= screen.width() && needed.height() <= screen.height())
+        return {};
+    return {QStringLiteral("%1 needs %2x%3 px, the screen has %4x%5")
+                .arg(QString::fromLatin1(window.metaObject()->className()))
+                .arg(needed.width())
+                .arg(needed.height())
+                .arg(screen.width())
+                .arg(screen.height())};
+}
+
+} // namespace korvane::test

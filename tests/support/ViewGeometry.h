@@ -1,0 +1,27 @@
+#pragma once
+// Checks a shown window as a user sees it: every caption whole, no two controls drawn over each
+// other, the window within a small screen. Each check answers the problems it found, one line
+// each naming the window and the control, so a test can print them all at once.
+
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace korvane::test {
+
+// Buttons, check boxes, option buttons and labels whose text is wider than the control leaves
+// for it, and column headers of tables and trees whose text is wider than their column. Hidden
+// controls, empty captions and word-wrapped labels are passed over.
+QStringList CutCaptions(const QWidget& window);
+
+// Pairs of visible sibling controls whose rectangles intersect. A pair the window stacks on
+// purpose is named in `allowed` as "first/second" (object names, in either order).
+QStringList OverlappingControls(const QWidget& window, const QSet<QString>& allowed = {});
+
+// The window's minimum size (or its size, when it has none and cannot shrink) beyond the screen.
+QStringList OffScreen(const QWidget& window, const QSize& screen = QSize(1366, 768));
+
+} // namespace korvane::test
