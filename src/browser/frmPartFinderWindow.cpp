@@ -27,6 +27,8 @@
 #include "database/RecordsetHelpers.h"
 #include "pads/PadsSessions.h"
 
+#include <QColor>
+
 #include <cmath>
 
 namespace korvane {
@@ -341,8 +343,9 @@ void frmPartFinder::ShowDecalPictures()
     if (drawn.ok) {
         PictureProblem.clear();
     } else {
-        Picture1D = QImage();
-        Picture2D = QImage();
+        // The boxes keep their size for the next drawing and show nothing of the last part type.
+        Picture1D.fill(QColor(0, 128, 128));
+        Picture2D.fill(QColor(0, 128, 128));
         PictureProblem = QStringLiteral("No picture: ") + drawn.description;
     }
 }

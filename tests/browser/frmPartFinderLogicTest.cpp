@@ -113,11 +113,11 @@ TEST_F(PartBrowserLogic, APictureLogicCannotDrawSaysWhy)
     // A part type that neither the design nor a library of the session holds.
     browser->strSelP = QStringLiteral("NOT-IN-PADS");
     browser->ShowDecalPictures();
-    EXPECT_TRUE(browser->Picture1D.isNull());
-    EXPECT_TRUE(browser->Picture2D.isNull());
+    EXPECT_EQ(browser->Picture1D.pixelColor(5, 5), QColor(0, 128, 128)) << "nothing of the last part type";
     EXPECT_EQ(browser->PictureProblem, QStringLiteral("No picture: Part type not found: NOT-IN-PADS"));
 
-    Select(QStringLiteral("74HC00"));
+    browser->strSelP = QStringLiteral("74HC00");
+    browser->ShowDecalPictures();
     EXPECT_TRUE(browser->PictureProblem.isEmpty());
     EXPECT_FALSE(browser->Picture1D.isNull());
 }

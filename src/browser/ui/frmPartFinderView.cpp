@@ -283,10 +283,10 @@ void frmPartFinderView::Redraw()
     SetTextIfChanged(m_txbPCBdecal, m_form->txbPCBdecal);
     // A picture PADS could not draw shows why instead.
     for (auto [box, image] : {std::pair{m_Picture1D, &m_form->Picture1D}, std::pair{m_Picture2D, &m_form->Picture2D}}) {
-        if (!image->isNull())
-            box->setPixmap(QPixmap::fromImage(*image));
-        else if (!m_form->PictureProblem.isEmpty())
+        if (!m_form->PictureProblem.isEmpty())
             box->setText(m_form->PictureProblem);
+        else if (!image->isNull())
+            box->setPixmap(QPixmap::fromImage(*image));
     }
     m_dgProjects->setVisible(m_form->dgProjectsVisible);
     m_redrawing = false;

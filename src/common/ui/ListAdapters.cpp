@@ -52,8 +52,12 @@ void ListViewAdapter::Rebuild()
     for (const ListViewColumn& c : columns)
         headers.append(c.Text);
     m_view->setHeaderLabels(headers);
-    for (int i = 0; i < columns.size(); ++i)
-        m_view->setColumnWidth(i, TwipsToPixels(m_view, columns[i].Width));
+    // A column of width 0 is not drawn at all: the header's least section size would show a sliver.
+    for (int i = 0; i < columns.size(); ++i) {
+        m_view->setColumnHidden(i, columns[i].Width <= 0);
+        if (columns[i].Width > 0)
+            m_view->setColumnWidth(i, TwipsToPixels(m_view, columns[i].Width));
+    }
     m_view->setSelectionMode(m_model->MultiSelect() ? QAbstractItemView::ExtendedSelection
                                                     : QAbstractItemView::SingleSelection);
     for (int row = 0; row < m_model->Count(); ++row)
