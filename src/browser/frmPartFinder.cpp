@@ -8,7 +8,9 @@
 #include "common/RunState.h"
 #include "common/TextFiles.h"
 #include "database/Backend.h"
+#include "database/Preferences.h"
 #include "library/formats/AbsValue.h"
+#include "library/formats/AbsValueSettings.h"
 
 #include <cmath>
 
@@ -132,6 +134,22 @@ void frmPartFinder::CollectRecords(bool /*blnChkFlds*/, bool /*blnShowAll*/)
     TakeColumns(columns);
 }
 
+void frmPartFinder::ShowValueAttrHint()
+{
+    // Without a value attribute every part's value is unknown, so a value search finds nothing.
+    bool missing = false;
+    if (!txtSearchValue.isEmpty() && GetPrefValue(QStringLiteral("AbsValAttributeNm")).isEmpty()) {
+        PairTable pairs;
+        QString defaultAttr;
+        DbError err;
+        missing = !GetAbsValAttrPairs(pairs, defaultAttr, &err) && !err.IsSet();
+    }
+    if (missing)
+        Caption = kNoValueAttrCaption;
+    else if (Caption == kNoValueAttrCaption)
+        Caption = QStringLiteral("Part Browser");
+}
+
 void frmPartFinder::ShowbySQL(const QString& strSQ)
 {
     ShowbySQL(RecordSource{strSQ, {}});
@@ -196,6 +214,7 @@ void frmPartFinder::ApplyCommand()
     intApplyCol = intSelCol;
     if (lngRecCount == 1)
         ShowSelectedPart();
+    ShowValueAttrHint();
     blnPtypFind = false;
     emit changed();
 }

@@ -84,6 +84,9 @@ public:
 
     // Window state.
     QString Caption = QStringLiteral("Part Browser");
+    // The caption while a value search runs with no value attribute set.
+    static inline const QString kNoValueAttrCaption =
+        QStringLiteral("Part Browser - No value attribute set: name one in General Settings");
     int Left = 0;  // twips, as the view reports its place
     int Top = 0;
     int Width = kDesignWidth;
@@ -184,6 +187,8 @@ public:
 
     // Search operations.
     void CollectRecords(bool blnChkFlds = true, bool blnShowAll = true);
+    // The caption names the missing value attribute while a value search runs without one.
+    void ShowValueAttrHint();
     void ShowbySQL(const QString& strSQ);
     // A statement with bound values (find by any attribute's).
     void ShowbySQL(const RecordSource& source);

@@ -28,6 +28,11 @@ public:
 // opened.
 IDesktopService* DesktopService();
 
+// Opens the local `path` through `desktop` and, when the desktop refuses it (no program for the
+// file's type), says so in a box: "Cannot open "<path>" with the default program.". False then; a
+// missing desktop opens nothing and says nothing.
+bool OpenWithDefaultProgramOrSay(IDesktopService* desktop, const QString& path);
+
 // Puts the service into the run's bundle and returns the one it replaces; nullptr removes it.
 IDesktopService* SetDesktopService(IDesktopService* service);
 

@@ -332,8 +332,7 @@ void ShellOpenFile(const QString& file)
 {
     if (file.isEmpty())
         return;
-    if (IDesktopService* desktop = DesktopService())
-        desktop->OpenWithDefaultProgram(QFileInfo(ToLocalPath(file)).absoluteFilePath());
+    OpenWithDefaultProgramOrSay(DesktopService(), QFileInfo(ToLocalPath(file)).absoluteFilePath());
 }
 
 bool GetFolderFilesWithDates(const QString& folder, QStringList& names, const QString& extension,

@@ -8,6 +8,7 @@
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "common/TextFiles.h"
+#include "database/Preferences.h"
 #include "support/ScriptedServices.h"
 #include "support/TempBackend.h"
 
@@ -124,6 +125,26 @@ TEST_F(PartFinder, AnApostropheIsRefusedAndOnlyTheToleranceIsStored)
     form->txtSearchValue.clear();
     form->cmdApply_Click();
     EXPECT_EQ(form->lngRecCount, 0);
+}
+
+TEST_F(PartFinder, AValueSearchWithoutAValueAttributeSaysSoInTheCaption)
+{
+    ASSERT_TRUE(GetPrefValue(QStringLiteral("AbsValAttributeNm")).isEmpty());
+    form->txtSearchValue = QStringLiteral("10k");
+    form->cmdApply_Click();
+    EXPECT_EQ(form->Caption, frmPartFinder::kNoValueAttrCaption);
+    EXPECT_TRUE(form->Caption.contains(QStringLiteral("General Settings")));
+
+    // Once General Settings names one, or with no value searched, the hint goes.
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AbsValAttributeNm"), QStringLiteral("Value")));
+    form->cmdApply_Click();
+    EXPECT_NE(form->Caption, frmPartFinder::kNoValueAttrCaption);
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AbsValAttributeNm"), QString()));
+    form->cmdApply_Click();
+    EXPECT_EQ(form->Caption, frmPartFinder::kNoValueAttrCaption);
+    form->txtSearchValue.clear();
+    form->cmdApply_Click();
+    EXPECT_NE(form->Caption, frmPartFinder::kNoValueAttrCaption);
 }
 
 TEST_F(PartFinder, FilterRequestsWithoutAColumnAreRefused)

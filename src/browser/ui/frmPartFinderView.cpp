@@ -1,5 +1,6 @@
 #include "browser/ui/frmPartFinderView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ResultGridAdapter.h"
 #include "common/ui/ViewWidgets.h"
@@ -99,6 +100,11 @@ frmPartFinderView::frmPartFinderView(frmPartFinder* form, QWidget* parent) : QWi
     QAction* mnuAffectedProjects = tools->addAction(QStringLiteral("Affected Projects"));
     m_mnuExcelReportVol = tools->addAction(QStringLiteral("Report volumes"));
     m_mnuExcelReportVol->setObjectName(QStringLiteral("mnuExcelReportVol"));
+    mnuMain->setObjectName(QStringLiteral("mnuMain"));
+    mnuSetup->setObjectName(QStringLiteral("mnuSetup"));
+    mnuFindByAny->setObjectName(QStringLiteral("mnuFindByAny"));
+    mnuDecalFnd->setObjectName(QStringLiteral("mnuDecalFnd"));
+    mnuAffectedProjects->setObjectName(QStringLiteral("mnuAffectedProjects"));
 
     m_txtSearchValue = Box("txtSearchValue", this);
     m_txtPlusMinus = Box("txtPlusMinus", this);
@@ -183,7 +189,7 @@ frmPartFinderView::frmPartFinderView(frmPartFinder* form, QWidget* parent) : QWi
     auto forward = [this](auto handler) {
         return [this, handler] {
             if (m_form && !m_redrawing)
-                (m_form->*handler)();
+                RunForwarded(sender(), m_form.data(), handler);
         };
     };
     connect(cmdStrSet, &QPushButton::clicked, this, forward(&frmPartFinder::cmdStrSet_Click));
@@ -201,7 +207,7 @@ frmPartFinderView::frmPartFinderView(frmPartFinder* form, QWidget* parent) : QWi
     connect(m_mnuExcelReportVol, &QAction::triggered, this, forward(&frmPartFinder::mnuExcelReportVol_Click));
     connect(m_chkMinimize, &QCheckBox::clicked, this, [this](bool on) {
         if (m_form && !m_redrawing)
-            m_form->chkMinimize_Click(on);
+            RunForwarded(m_chkMinimize, m_form.data(), &frmPartFinder::chkMinimize_Click, on);
     });
     connect(m_txtSearchValue, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txtSearchValue = t; });
     connect(m_txtPlusMinus, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txtPlusMinus = t; });

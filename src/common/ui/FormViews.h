@@ -4,7 +4,11 @@
 
 #include "common/WindowRegistry.h"
 
+#include <QByteArray>
 #include <QWidget>
+
+#include <functional>
+#include <utility>
 
 namespace korvane {
 
@@ -28,15 +32,41 @@ void FollowForm(View* view, LogicPointer& form, void (View::*redraw)())
     });
 }
 
+// Where a test watches the wiring of a view: when set, a forwarded click hands the probe its sender and
+// the handler's bytes instead of running the handler.
+using ForwardProbe = std::function<void(QObject* sender, const QByteArray& handler)>;
+inline ForwardProbe& ForwardedHandlerProbe()
+{
+    static ForwardProbe probe;
+    return probe;
+}
+
+template <class Handler>
+QByteArray HandlerBytes(Handler handler)
+{
+    return QByteArray(reinterpret_cast<const char*>(&handler), sizeof handler);
+}
+
+// Runs `handler` of `logic` for a click of `sender` (or hands it to the probe).
+template <class Logic, class... Params, class... Args>
+void RunForwarded(QObject* sender, Logic* logic, void (Logic::*handler)(Params...), Args&&... args)
+{
+    if (const ForwardProbe& probe = ForwardedHandlerProbe()) {
+        probe(sender, HandlerBytes(handler));
+        return;
+    }
+    (logic->*handler)(std::forward<Args>(args)...);
+}
+
 // Runs `handler` of the view's logic on each `signal` of `sender` (a button's click, a menu entry's
 // trigger) while the logic is loaded; `form` is the view's pointer to the logic, as for FollowForm.
 template <class Sender, class Signal, class LogicPointer, class Logic>
 void ForwardToForm(Sender* sender, Signal signal, QObject* view, LogicPointer& form, void (Logic::*handler)())
 {
     LogicPointer* slot = &form;
-    QObject::connect(sender, signal, view, [slot, handler] {
+    QObject::connect(sender, signal, view, [sender, slot, handler] {
         if (*slot)
-            ((&**slot)->*handler)();
+            RunForwarded<Logic>(sender, &**slot, handler);
     });
 }
 

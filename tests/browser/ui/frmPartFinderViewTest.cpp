@@ -8,6 +8,7 @@
 #include "browser/ui/frmPickuplistView.h"
 
 #include "../BrowserWindowFixture.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -77,6 +78,30 @@ TEST_F(PartFinderViews, TheOpenerMakesTheBrowserWhoseViewShowsRowsFiltersAndForw
 
     RunPartBrowserState().ReleaseAdoRs();
     EXPECT_EQ(browser->DG.Rows(), 0);
+}
+
+TEST_F(PartFinderViews, EveryButtonAndMenuEntryReachesItsOwnHandler)
+{
+    OpenBrowser();
+    auto* view = ViewOf<frmPartFinderView>(browser);
+    ASSERT_NE(view, nullptr);
+    using F = frmPartFinder;
+    test::ExpectWiring(*view, {
+        test::Wired("mnuMain", &F::mnuMain_Click),
+        test::Wired("mnuSetup", &F::mnuSetup_Click),
+        test::Wired("mnuFindByAny", &F::mnuFindByAny_Click),
+        test::Wired("mnuDecalFnd", &F::mnuDecalFnd_Click),
+        test::Wired("mnuAffectedProjects", &F::mnuAffectedProjects_Click),
+        test::Wired("mnuExcelReportVol", &F::mnuExcelReportVol_Click),
+        test::Wired("cmdStrSet", &F::cmdStrSet_Click),
+        test::Wired("cmdApply", &F::cmdApply_Click),
+        test::Wired("cmdClearF", &F::cmdClearF_Click),
+        test::Wired("cmdEdit", &F::cmdEdit_Click),
+        test::Wired("cmdOpenDataSheet", &F::cmdOpenDataSheet_Click),
+        test::Wired("cmdAdd", &F::cmdAdd_Click),
+        test::Wired("cmdReplace", &F::cmdReplace_Click),
+        test::Wired("chkMinimize", &F::chkMinimize_Click),
+    });
 }
 
 TEST_F(PartFinderViews, ThePickListViewOpensOnTopAsAToolWindow)

@@ -6,6 +6,7 @@
 #include "common/WindowOpeners.h"
 #include "projects/ProjectStoreFixture.h"
 #include "projects/ui/ProjectWindowOpeners.h"
+#include "support/ViewWiring.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,3 +96,33 @@ TEST_F(ProjectBrowserView, TheOpenerMakesTheRealWindow)
 }
 
 } // namespace
+
+TEST_F(ProjectBrowserView, EveryButtonAndMenuEntryReachesItsOwnHandler)
+{
+    auto* form = new frmProjectBrowser(Services{});
+    registry.Load(form);
+    frmProjectBrowserView view(form);
+    using F = frmProjectBrowser;
+    test::ExpectWiring(view, {
+        test::Wired("mnuMain", &F::mnuMain_Click),
+        test::Wired("mnuExit", &F::mnuExit_Click),
+        test::Wired("mnuLoadNewProject", &F::mnuLoadNewProject_Click),
+        test::Wired("mnuBatchLoad", &F::mnuBatchLoad_Click),
+        test::Wired("mnuUnloadAll", &F::mnuUnloadAll_Click),
+        test::Wired("mnuUpdPartVolumes", &F::mnuUpdPartVolumes_Click),
+        test::Wired("mnuPartVsLib", &F::mnuPartVsLib_Click),
+        test::Wired("mnuInventoryToExcel", &F::mnuInventoryToExcel_Click),
+        test::Wired("cmdClearF", &F::cmdClearF_Click),
+        test::Wired("cmdCheckSubst", &F::cmdCheckSubst_Click),
+        test::Wired("cmdNewProject", &F::cmdNewProject_Click),
+        test::Wired("cmdProjInfo", &F::cmdProjInfo_Click),
+        test::Wired("cmdOpenProjectPartList", &F::cmdOpenProjectPartList_Click),
+        test::Wired("cmdVariantManager", &F::cmdVariantManager_Click),
+        test::Wired("cmdVolumes", &F::cmdVolumes_Click),
+        test::Wired("cmdReportWriter", &F::cmdReportWriter_Click),
+        test::Wired("cmdRemoveProject", &F::cmdRemoveProject_Click),
+        test::Wired("cmdClose", &F::cmdClose_Click),
+    });
+    EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
+    registry.Unload(form);
+}

@@ -25,6 +25,7 @@
 #include "variants/model/basVarProperties.h"
 #include "variants/model/basVariantModel.h"
 #include "variants/model/basVariantsFrPads.h"
+#include "variants/model/basCellEdits.h"
 #include "variants/model/basSubstChecks.h"
 #include "variants/model/basVariantTable.h"
 #include "common/ExcelSheets.h"
@@ -1013,8 +1014,8 @@ void frmVariantManager::mnuOpenOriginalFile_Click()
             app->OpenDocument(file);
         else
             Box(QStringLiteral("No Layout Active. Please launch and retry."));
-    } else if (IDesktopService* desktop = m_services.desktop ? m_services.desktop : DesktopService()) {
-        desktop->OpenWithDefaultProgram(file);
+    } else {
+        OpenWithDefaultProgramOrSay(m_services.desktop ? m_services.desktop : DesktopService(), file);
     }
 }
 
@@ -1546,7 +1547,14 @@ void frmVariantManager::RunSubstCheck(bool fix)
         });
         if (!hasSubstitute)
             continue;
-        const QString text = GetAttributeFromMGPart(part, variantAttr).Value;
+        QString text = GetAttributeFromMGPart(part, variantAttr).Value;
+        if (text.isEmpty()) {
+            // A version loaded from the back end brings back the entries only: their text, as a save
+            // to Logic writes it, is what the checks read, and the fix rewrites the attribute.
+            text = BuildVariantAttrValue(part.Variants.mid(0, qMin(part.VariantCount, part.Variants.size()))).Text;
+            if (fix && !text.isEmpty() && !variantAttr.isEmpty())
+                RewriteVariantAttribute(part, variantAttr);
+        }
         const bool differs = fix ? CheckItemLocalFix(part, text, substAttr, variantAttr, part.RefDes, differences,
                                                      designFile, lines)
                                  : CheckItemLocal(text, substAttr, part.RefDes, differences, designFile, lines);

@@ -381,3 +381,33 @@ TEST_F(VariantManagerLogicTest, SeveralLogicPartsGiveCellsPartMajor)
     form->chkConnecToLogic_Click();
     EXPECT_FALSE(form->IsFollowingLogic());
 }
+
+TEST_F(VariantManagerEditTest, CheckCommandsReadTheEntriesOfAVersionLoadedFromTheBackEnd)
+{
+    // As a stored version comes back: the entries only, no variant attribute; R2's entry carries the
+    // code C9 for SUBW, whose library code is C1.
+    design.vmParts[1].Variants = {Substituted(QStringLiteral("V1"), QStringLiteral("A"), QStringLiteral("SUBW"),
+                                              QStringLiteral("PNUM"), QStringLiteral("C9"))};
+    design.vmParts[1].VariantCount = 1;
+    design.vmParts[1].Attributes.clear();
+    design.vmParts[1].AttrCount = 0;
+
+    ScriptedDesktop desktop;
+    desktop.AnswerAll(true);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Substitute attribute check completed,\r\n1 differences found. See the Excel report."));
+    form->mnuSubstCheck_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_TRUE(design.vmParts[1].Attributes.isEmpty()) << "the check alone changes nothing";
+
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Loaded data fixed. Please save to Logic."));
+    form->mnuCheckAndFixSubstAttr_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(design.vmParts[1].Variants.at(0).Properties.at(0).Content, QStringLiteral("C1"));
+    ASSERT_EQ(design.vmParts[1].AttrCount, 1);
+    EXPECT_EQ(design.vmParts[1].Attributes.at(0).Name, QStringLiteral("Variants"));
+    EXPECT_EQ(design.vmParts[1].Attributes.at(0).Value, QStringLiteral("V1:A:SUBW:C1"));
+
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No differences found."));
+    form->mnuSubstCheck_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+}

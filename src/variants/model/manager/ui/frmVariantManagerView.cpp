@@ -89,11 +89,11 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
                               void (frmVariantManager::*handler)()) {
         auto* box = Named(new QCheckBox(caption, this), QString::fromLatin1(name));
         m_widgets.insert(QString::fromLatin1(name), box);
-        connect(box, &QCheckBox::clicked, this, [this, state, handler](bool on) {
+        connect(box, &QCheckBox::clicked, this, [this, box, state, handler](bool on) {
             if (!m_form || m_redrawing)
                 return;
             m_form->*state = on;
-            (m_form->*handler)();
+            RunForwarded(box, m_form.data(), handler);
         });
         return box;
     };
@@ -130,7 +130,7 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     new ListBoxAdapter(&form->lsbAvs, m_lsbAvs);
     connect(m_lsbAvs, &QListWidget::itemSelectionChanged, this, [this] {
         if (m_form && !m_redrawing)
-            m_form->lsbAvs_Click();
+            RunForwarded(m_lsbAvs, m_form.data(), &frmVariantManager::lsbAvs_Click);
     });
     label("lblSelected", QStringLiteral("Selected variants"));
     m_txtSelectedAopt = text("txtSelectedAopt");
@@ -180,11 +180,12 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     });
     label("Adodc1", QString());
     const auto mouseDown = [this](QPushButton* b, bool left) {
-        connect(b, &QPushButton::pressed, this, [this, left] {
+        connect(b, &QPushButton::pressed, this, [this, b, left] {
             if (!m_form)
                 return;
             const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
-            left ? m_form->cmdVleft_MouseDown(mods) : m_form->cmdVRight_MouseDown(mods);
+            RunForwarded(b, m_form.data(),
+                         left ? &frmVariantManager::cmdVleft_MouseDown : &frmVariantManager::cmdVRight_MouseDown, mods);
         });
     };
     mouseDown(button("cmdVleft", QStringLiteral("<"), nullptr), true);
@@ -199,11 +200,11 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     m_optAllParts = Named(new QRadioButton(QStringLiteral("All parts"), this), QStringLiteral("optAllParts"));
     connect(m_optMatchingDecal, &QRadioButton::clicked, this, [this] {
         if (m_form && !m_redrawing)
-            m_form->optMatchingDecal_Click();
+            RunForwarded(m_optMatchingDecal, m_form.data(), &frmVariantManager::optMatchingDecal_Click);
     });
     connect(m_optAllParts, &QRadioButton::clicked, this, [this] {
         if (m_form && !m_redrawing)
-            m_form->optAllParts_Click();
+            RunForwarded(m_optAllParts, m_form.data(), &frmVariantManager::optAllParts_Click);
     });
     button("cmdCandSubst", QStringLiteral("Set Substitute"), &frmVariantManager::cmdCandSubst_Click);
     button("cmdCandSubstFrBr", QStringLiteral("Subst from Browser"), &frmVariantManager::cmdCandSubstFrBr_Click);

@@ -9,6 +9,7 @@
 #include "variants/model/manager/VariantManagerFixture.h"
 #include "variants/model/manager/ui/VariantManagerOpeners.h"
 #include "variants/model/manager/frmVariantProperties.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -137,5 +138,70 @@ TEST_F(VariantManagerViewTest, SaveToLogicButtonAndMenuItemRunTheCommand)
     EXPECT_EQ(commands.runs, 1);
     item->trigger();
     EXPECT_EQ(commands.runs, 2);
+    registry.Unload(vm);
+}
+
+TEST_F(VariantManagerViewTest, EveryButtonAndMenuEntryReachesItsOwnHandler)
+{
+    // Views of earlier windows go first, so that only this window's view is found.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* vm = dynamic_cast<frmVariantManager*>(LoadWindow(QStringLiteral("frmVariantManager")));
+    ASSERT_NE(vm, nullptr);
+    frmVariantManagerView* view = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<frmVariantManagerView*>(w))
+            view = v;
+    ASSERT_NE(view, nullptr);
+    using F = frmVariantManager;
+    ExpectWiring(*view, {
+        Wired("mnuNew", &F::mnuNew_Click),
+        Wired("mnuSave", &F::mnuSave_Click),
+        Wired("mnuSaveAs", &F::mnuSaveAs_Click),
+        Wired("mnuProjectManager", &F::mnuProjectManager_Click),
+        Wired("mnuClose", &F::mnuClose_Click),
+        Wired("mnuExit", &F::mnuExit_Click),
+        Wired("mnuOpenOriginalFile", &F::mnuOpenOriginalFile_Click),
+        Wired("mnuSaveToLogic", &F::cmdSaveToLogic_Click),
+        Wired("mnuSaveToLayout", &F::cmdSaveToLayout_Click),
+        Wired("mnuReload", &F::mnuReload_Click),
+        Wired("mnuReloadLayout", &F::mnuReloadLayout_Click),
+        Wired("mnuReportWriter", &F::mnuReportWriter_Click),
+        Wired("mnuSubstCheck", &F::mnuSubstCheck_Click),
+        Wired("mnuCheckAndFixSubstAttr", &F::mnuCheckAndFixSubstAttr_Click),
+        Wired("mnuRestoreVisibility", &F::mnuRestoreVisibility_Click),
+        Wired("mnuOpenInEditor", &F::mnuOpenInEditor_Click),
+        Wired("mnuVariantProperties", &F::mnuVariantProperties_Click),
+        Wired("mnuVariantSettings", &F::mnuVariantSettings_Click),
+        Wired("mnuGeneralSettings", &F::mnuGeneralSettings_Click),
+        Wired("cmdColNarrower", &F::cmdColNarrower_Click),
+        Wired("cmdColWider", &F::cmdColWider_Click),
+        Wired("cmdResetWidths", &F::cmdResetWidths_Click),
+        Wired("chkShowVariantsOnly", &F::chkShowVariantsOnly_Click),
+        Wired("chkHideNE", &F::chkHideNE_Click),
+        Wired("chkConnecToLogic", &F::chkConnecToLogic_Click),
+        Wired("chkCrossprobeTo", &F::chkCrossprobeTo_Click),
+        Wired("cmdVleft", &F::cmdVleft_MouseDown),
+        Wired("cmdVRight", &F::cmdVRight_MouseDown),
+        Wired("cmdSplitLeft", &F::cmdSplitLeft_Click),
+        Wired("cmdSplitRight", &F::cmdSplitRight_Click),
+        Wired("optMatchingDecal", &F::optMatchingDecal_Click),
+        Wired("optAllParts", &F::optAllParts_Click),
+        Wired("cmdCandSubst", &F::cmdCandSubst_Click),
+        Wired("cmdCandSubstFrBr", &F::cmdCandSubstFrBr_Click),
+        Wired("cmdNewVar", &F::cmdNewVar_Click),
+        Wired("cmdToExcel", &F::cmdToExcel_Click),
+        Wired("cmdFrExcel", &F::cmdFrExcel_Click),
+        Wired("cmdRemove", &F::cmdRemove_Click),
+        Wired("cmdNotInstalled", &F::cmdNotInstalled_Click),
+        Wired("cmdRemoveFromAssembly", &F::cmdRemoveFromAssembly_Click),
+        Wired("chkCreatetable", &F::chkCreatetable_Click),
+        Wired("chkUpdVisibility", &F::chkUpdVisibility_Click),
+        Wired("cmdSaveToLogic", &F::cmdSaveToLogic_Click),
+        Wired("cmdSaveToLayout", &F::cmdSaveToLayout_Click),
+        Wired("cmdCreateLogicVariant", &F::cmdCreateLogicVariant_Click),
+        Unwired("chkNew"),
+        Wired("cmdClose", &F::cmdClose_Click),
+    });
+    EXPECT_TRUE(vm->IsLoaded()) << "no handler ran";
     registry.Unload(vm);
 }
