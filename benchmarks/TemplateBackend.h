@@ -7,7 +7,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <initializer_list>
 
 namespace korvane::bench {
 
@@ -38,6 +43,32 @@ inline bool UseBackend(const QString& path)
         return false;
     Backend::strCurDBPath = path;
     return true;
+}
+
+// A benchmark's control: every row of the statement read once, forward only, the text sizes of
+// `columns` added up so the reads cannot be left out.
+inline qsizetype ReadRowsOnce(const QSqlDatabase& db, const QString& sql, std::initializer_list<int> columns)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(sql);
+    qsizetype total = 0;
+    while (q.next())
+        for (int c : columns)
+            total += q.value(c).toString().size();
+    return total;
+}
+
+// The main of a benchmark program that works on a back end: the application, the benchmarks, and
+// the shared connection let go before the application ends.
+inline int RunBackendBenchmarks(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReleaseSharedConnection();
+    return 0;
 }
 
 } // namespace korvane::bench

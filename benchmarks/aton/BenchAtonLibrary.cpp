@@ -176,15 +176,8 @@ void BM_Control_PlainRead(benchmark::State& state)
         state.SkipWithError("could not make the back end");
         return;
     }
-    for (auto _ : state) {
-        QSqlQuery q(adoConn());
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT item_code, item_ver, QX_ID FROM Parttypes ORDER BY QX_ID"));
-        qsizetype total = 0;
-        while (q.next())
-            total += q.value(0).toString().size();
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::ReadRowsOnce(adoConn(), QStringLiteral("SELECT item_code, item_ver, QX_ID FROM Parttypes ORDER BY QX_ID"), {0}));
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_Control_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -192,12 +185,4 @@ BENCHMARK(BM_Control_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 } // namespace
 } // namespace korvane
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    korvane::ReleaseSharedConnection();
-    return 0;
-}
+int main(int argc, char** argv) { return korvane::bench::RunBackendBenchmarks(argc, argv); }

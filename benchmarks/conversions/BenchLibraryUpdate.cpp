@@ -95,15 +95,8 @@ void BM_Control_PlainRead(benchmark::State& state)
         state.SkipWithError("could not make the back end");
         return;
     }
-    for (auto _ : state) {
-        QSqlQuery q(adoConn());
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT QX_ID, QX_PTypeName, \"QX_LIBRARY NAME\", PartNumber, Value FROM Parttypes ORDER BY QX_ID"));
-        qsizetype total = 0;
-        while (q.next())
-            total += q.value(3).toString().size() + q.value(4).toString().size();
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::ReadRowsOnce(adoConn(), QStringLiteral("SELECT QX_ID, QX_PTypeName, \"QX_LIBRARY NAME\", PartNumber, Value FROM Parttypes ORDER BY QX_ID"), {3, 4}));
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_Control_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -111,12 +104,4 @@ BENCHMARK(BM_Control_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 } // namespace
 } // namespace korvane
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    korvane::ReleaseSharedConnection();
-    return 0;
-}
+int main(int argc, char** argv) { return korvane::bench::RunBackendBenchmarks(argc, argv); }

@@ -161,17 +161,9 @@ void BM_Control_PlainRead(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        qsizetype total = 0;
-        QSqlQuery rows(book->target);
-        rows.setForwardOnly(true);
-        rows.exec(QStringLiteral("SELECT * FROM Resistors"));
-        while (rows.next())
-            total += rows.value(1).toString().size();
-        QSqlQuery attrs(adoConn());
-        attrs.setForwardOnly(true);
-        attrs.exec(QStringLiteral("SELECT ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes ORDER BY ID"));
-        while (attrs.next())
-            total += attrs.value(2).toString().size();
+        qsizetype total = bench::ReadRowsOnce(book->target, QStringLiteral("SELECT * FROM Resistors"), {1});
+        total += bench::ReadRowsOnce(
+            adoConn(), QStringLiteral("SELECT ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes ORDER BY ID"), {2});
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -181,12 +173,4 @@ BENCHMARK(BM_Control_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 } // namespace
 } // namespace korvane
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    korvane::ReleaseSharedConnection();
-    return 0;
-}
+int main(int argc, char** argv) { return korvane::bench::RunBackendBenchmarks(argc, argv); }

@@ -77,15 +77,8 @@ void BM_Control_PlainRead(benchmark::State& state)
         state.SkipWithError("could not make the back end");
         return;
     }
-    for (auto _ : state) {
-        QSqlQuery q(adoConn());
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT ID, FileDate, DesignFilePath FROM QX_MG_design_table ORDER BY ID"));
-        qsizetype total = 0;
-        while (q.next())
-            total += q.value(2).toString().size();
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::ReadRowsOnce(adoConn(), QStringLiteral("SELECT ID, FileDate, DesignFilePath FROM QX_MG_design_table ORDER BY ID"), {2}));
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_Control_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -93,12 +86,4 @@ BENCHMARK(BM_Control_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 } // namespace
 } // namespace korvane
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    korvane::ReleaseSharedConnection();
-    return 0;
-}
+int main(int argc, char** argv) { return korvane::bench::RunBackendBenchmarks(argc, argv); }

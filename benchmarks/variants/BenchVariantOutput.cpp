@@ -115,12 +115,4 @@ BENCHMARK(BM_Control_PlainWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 } // namespace
 } // namespace korvane
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    korvane::ReleaseSharedConnection();
-    return 0;
-}
+int main(int argc, char** argv) { return korvane::bench::RunBackendBenchmarks(argc, argv); }
