@@ -68,16 +68,14 @@ AtonAnswer ParseAtonAnswer(const QByteArray& body)
     // answer of the broker (the document builder's time grows past any limit with the depth),
     // before the document is built.
     QXmlStreamReader reader(body);
-    int depth = 0;
+    XmlDepthLimit depth;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::DTD) {
             answer.parseErrorText = QStringLiteral("document type declaration refused");
             return answer;
         }
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-        if (token == QXmlStreamReader::StartElement && ++depth > kMaxAtonAnswerDepth) {
+        if (!depth.Take(token)) {
             answer.parseErrorText = QStringLiteral("line %1: elements nested deeper than %2 levels refused")
                                         .arg(reader.lineNumber())
                                         .arg(kMaxAtonAnswerDepth);

@@ -10,6 +10,7 @@
 // an answer nested deeper than any answer of the broker.
 
 #include "common/Records.h"
+#include "common/XmlDepth.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -29,8 +30,9 @@ struct AtonAnswer {
     QDomElement documentElement() const { return doc.documentElement(); }
 };
 
-// The deepest nesting of elements an answer may have; the broker's answers are a few levels deep.
-inline constexpr int kMaxAtonAnswerDepth = 64;
+// The deepest nesting of elements an answer may have (the limit of every reader of outside XML);
+// the broker's answers are a few levels deep.
+inline constexpr int kMaxAtonAnswerDepth = kMaxXmlDepth;
 
 // Parses a body. Empty, malformed and DOCTYPE-carrying bodies, and bodies nested deeper than
 // kMaxAtonAnswerDepth, give the parse-error state.

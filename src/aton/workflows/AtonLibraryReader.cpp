@@ -5,6 +5,7 @@
 #include "common/RunState.h"
 #include "common/StringArrays.h"
 #include "common/UiServices.h"
+#include "common/XmlDepth.h"
 #include "pads/ListProbes.h"
 
 #include <QDateTime>
@@ -22,7 +23,9 @@ struct ReaderVariant {
     QString name() const { return clientCopy ? QStringLiteral("PickAtonLibDataFrXMLAllN") : QStringLiteral("PickAtonLibDataFrXMLAll"); }
 };
 
-// Parses the file; on failure the line of the error (at least 1) in *errorLine.
+// Parses the file; on failure the line of the error (at least 1) in *errorLine. A first pass
+// refuses a document type declaration and elements nested deeper than kMaxXmlDepth before the
+// document is built.
 bool LoadLibraryXml(const QString& path, QDomDocument& doc, int* errorLine)
 {
     QFile file(path);
@@ -32,9 +35,11 @@ bool LoadLibraryXml(const QString& path, QDomDocument& doc, int* errorLine)
     }
     const QByteArray bytes = file.readAll();
     QXmlStreamReader reader(bytes);
+    XmlDepthLimit depth;
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD) {
-            *errorLine = static_cast<int>(reader.lineNumber());
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD || !depth.Take(token)) {
+            *errorLine = static_cast<int>(qMax<qint64>(1, reader.lineNumber()));
             return false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "common/workbook/Worksheet.h"
 
+#include "common/XmlDepth.h"
 #include "common/workbook/CellRef.h"
 #include "common/workbook/FormulaRefs.h"
 #include "common/workbook/NumberFormats.h"
@@ -267,8 +268,14 @@ bool Worksheet::load(QIODevice& device, QString& error)
     QString skeleton;
     QXmlStreamWriter w(&skeleton);
     bool sawSheetData = false;
+    XmlDepthLimit depth; // of the skeleton: the cells are streamed, never built into a document
     while (!r.atEnd()) {
-        switch (r.readNext()) {
+        const QXmlStreamReader::TokenType token = r.readNext();
+        if (!depth.Take(token)) {
+            error = XmlTooDeepError(what, r.lineNumber());
+            return false;
+        }
+        switch (token) {
         case QXmlStreamReader::DTD:
             error = QStringLiteral("%1 holds a document type declaration, which workbooks never use.").arg(what);
             return false;
@@ -287,6 +294,7 @@ bool Worksheet::load(QIODevice& device, QString& error)
                 if (!loadCells(r, what, error) && !error.isEmpty())
                     return false;
                 w.writeEndElement();
+                depth.Take(QXmlStreamReader::EndElement); // loadCells read the end of sheetData
             }
             break;
         }

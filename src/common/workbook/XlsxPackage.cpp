@@ -1,5 +1,7 @@
 #include "common/workbook/XlsxPackage.h"
 
+#include "common/XmlDepth.h"
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
@@ -362,19 +364,31 @@ bool XlsxPackage::write(const QString& path, QString& error, const std::map<QStr
     return true;
 }
 
+QString XmlTooDeepError(const QString& what, qint64 line)
+{
+    return QStringLiteral("%1 nests elements deeper than %2 levels (line %3), which workbooks never do.")
+        .arg(what)
+        .arg(kMaxXmlDepth)
+        .arg(line);
+}
+
 bool ParseXmlPart(const QByteArray& bytes, QDomDocument& doc, const QString& what, QString& error)
 {
-    // Look for a document type declaration before the DOM parser sees the text: workbook parts
-    // never carry one, and refusing it rules out entity expansion of any kind.
+    // Look for a document type declaration and for elements nested too deep before the DOM
+    // parser sees the text: workbook parts never carry a declaration, and refusing it rules out
+    // entity expansion of any kind; the DOM parser's time grows past any limit with the depth.
     QXmlStreamReader scan(bytes);
+    XmlDepthLimit depth;
     while (!scan.atEnd()) {
         const auto token = scan.readNext();
         if (token == QXmlStreamReader::DTD) {
             error = QStringLiteral("%1 holds a document type declaration, which workbooks never use.").arg(what);
             return false;
         }
-        if (token == QXmlStreamReader::StartElement)
-            break; // a DTD can only come before the root element
+        if (!depth.Take(token)) {
+            error = XmlTooDeepError(what, scan.lineNumber());
+            return false;
+        }
     }
     if (scan.hasError()) {
         error = QStringLiteral("%1 is not well-formed XML (line %2): %3")

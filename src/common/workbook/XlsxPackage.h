@@ -65,8 +65,11 @@ private:
 QString PartFailure(const QIODevice& device);
 
 // Parses an XML part into a document. Document type declarations are refused, so no entity
-// (internal or external) is ever expanded. `what` names the part and the file in the message.
+// (internal or external) is ever expanded, and so are elements nested deeper than kMaxXmlDepth.
+// `what` names the part and the file in the message.
 bool ParseXmlPart(const QByteArray& bytes, QDomDocument& doc, const QString& what, QString& error);
+// The message of a part (`what`) refused for elements nested deeper than kMaxXmlDepth at `line`.
+QString XmlTooDeepError(const QString& what, qint64 line);
 // The bytes of a document as written back into the package.
 QByteArray SerializeXmlPart(const QDomDocument& doc);
 

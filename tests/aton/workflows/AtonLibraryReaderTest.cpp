@@ -7,11 +7,13 @@
 #include "common/RunState.h"
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
+#include "common/XmlDepth.h"
 #include "database/Backend.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -227,6 +229,55 @@ TEST_F(AtonReaderTest, AFileWithoutItemsGivesNothingAndABrokenFileLeavesTheNames
     EXPECT_EQ(Read(QStringLiteral("not-wellformed.xml"), true, true), 0);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem..."));
     EXPECT_EQ(libraries, QStringList{QStringLiteral("before")});
+}
+
+// A file whose elements nest deeper than any library export is a parse error found before the
+// document is built (100,000 levels kept the document builder busy for minutes): the box names the
+// file and the line of the first element too deep, and nothing is taken from the file.
+TEST_F(AtonReaderTest, AFileNestedDeeperThanTheLimitGivesTheParseErrorBoxWithItsLine)
+{
+    // `wrappers` elements, one a line after the declaration, around one item whose children
+    // stand `wrappers` + 2 deep.
+    const auto write = [this](int wrappers) {
+        QByteArray text = "<?xml version=\"1.0\"?>\n";
+        for (int i = 0; i < wrappers; ++i)
+            text += "<w>\n";
+        text += "<item><item_code>C-200</item_code><item_ver>B</item_ver><Value>10n</Value></item>\n";
+        text += QByteArray("</w>").repeated(wrappers);
+        const QString path = dir.filePath(QStringLiteral("nested-%1.xml").arg(wrappers));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    };
+    const auto read = [this](const QString& path) {
+        return PickAtonLibDataFrXMLAll(path, parts, &progress, count, false, fields, libraries, true, duplicates, log, index);
+    };
+    ASSERT_TRUE(GetptParts(index, true, false, log));
+    EXPECT_EQ(read(write(kMaxXmlDepth - 2)), 1);
+    EXPECT_EQ(Records(), QStringList{QStringLiteral("C-200/B/C200/libA")});
+
+    struct Case {
+        int wrappers;
+        int line; // of the first element deeper than the limit
+    } cases[] = {{kMaxXmlDepth - 1, kMaxXmlDepth + 1}, {300, kMaxXmlDepth + 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wrappers);
+        parts.clear();
+        count = 0;
+        libraries = QStringList{QStringLiteral("before")};
+        duplicates.clear();
+        const QString path = write(c.wrappers);
+        boxes.Expect(MsgAnswer::OK);
+        EXPECT_EQ(read(path), 0);
+        EXPECT_EQ(boxes.Last().text, QStringLiteral("Parser error in loading xml library, file \"") + path +
+                                         QStringLiteral("\". Error code: ") + QString::number(c.line));
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem..."));
+        EXPECT_TRUE(parts.isEmpty());
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(libraries, QStringList{QStringLiteral("before")});
+        EXPECT_TRUE(duplicates.isEmpty());
+    }
 }
 
 TEST_F(AtonReaderTest, TheClientCopyWritesItsDuplicateLinesFromTheFirstElementOn)

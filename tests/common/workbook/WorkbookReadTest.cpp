@@ -1,5 +1,6 @@
 // Reading workbooks written by other programs: values, shown texts, formats, sheets, errors.
 
+#include "common/XmlDepth.h"
 #include "common/workbook/Workbook.h"
 #include "common/workbook/WorkbookTestFiles.h"
 
@@ -15,6 +16,7 @@
 #include <iterator>
 
 using namespace korvane::workbook;
+using korvane::kMaxXmlDepth;
 using korvane::test::FixturePath;
 
 namespace {
@@ -254,6 +256,57 @@ TEST_F(WorkbookRead, BadFilesFailWithTheirName)
         EXPECT_TRUE(error.contains(QLatin1String(k.says))) << error.toStdString();
         // The workbook is still the new one it was.
         EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("Sheet1")});
+    }
+}
+
+// A part nested deeper than any workbook is refused before a document is built of it (a sheet
+// with 100,000 levels in its extLst took the document builder a minute and a half), naming the
+// file, the part and the line of the first element too deep; the workbook stays as it was.
+TEST_F(WorkbookRead, PartsNestedDeeperThanTheLimitAreRefusedWithFileAndLine)
+{
+    struct Case {
+        const char* part;
+        const char* rootEnd; // the nested elements go in front of it, one a line
+        int rootDepth;       // of the elements around them
+    } cases[] = {
+        {"xl/worksheets/sheet1.xml", "</worksheet>", 2}, // in an extLst after sheetData
+        {"xl/styles.xml", "</styleSheet>", 1},
+        {"xl/workbook.xml", "</workbook>", 1},
+    };
+    // The part of the case with `levels` elements nested inside an extLst (sheet) or the root.
+    const auto nested = [this](const Case& c, int levels) {
+        korvane::test::ZipEntries entries =
+            korvane::test::MinimalPackage(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>kept</t></is></c></row>"));
+        QByteArray inner = QByteArray("\n<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
+        if (c.rootDepth == 2)
+            inner = "<extLst>" + inner + "</extLst>";
+        for (auto& [name, bytes] : entries) {
+            if (name == QLatin1String(c.part))
+                bytes.replace(c.rootEnd, inner + c.rootEnd);
+        }
+        return Built(entries, QStringLiteral("nested-%1.xlsx").arg(levels));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        {
+            Workbook book;
+            QString error;
+            ASSERT_TRUE(book.open(nested(c, kMaxXmlDepth - c.rootDepth), error)) << error.toStdString();
+            EXPECT_EQ(book.activeSheet()->text(1, 1), QStringLiteral("kept"));
+        }
+        for (const int levels : {kMaxXmlDepth - c.rootDepth + 1, 300}) {
+            SCOPED_TRACE(levels);
+            const QString path = nested(c, levels);
+            Workbook book;
+            QString error;
+            EXPECT_FALSE(book.open(path, error));
+            const int line = kMaxXmlDepth - c.rootDepth + 2; // the first line holds the root
+            EXPECT_EQ(error, QStringLiteral("Part \"%1\" of the workbook \"%2\" nests elements deeper than 64 levels "
+                                            "(line %3), which workbooks never do.")
+                                 .arg(QLatin1String(c.part), QDir::toNativeSeparators(path))
+                                 .arg(line));
+            EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("Sheet1")});
+        }
     }
 }
 
