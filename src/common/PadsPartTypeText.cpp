@@ -213,6 +213,14 @@ bool PartTypeTextReader::CrBreakAfter(qsizetype index) const
            && m_lines.at(index + 1).isEmpty() && m_ends.at(index + 1) == QLatin1String("\r\n");
 }
 
+QStringList PartTypeHeaderWords(const QString& line)
+{
+    QStringList words = SplitToWords(line);
+    if (words.size() == 8 && HasEmptyDecalField(line))
+        words.insert(1, QString());
+    return words;
+}
+
 bool IsPartTypeGateLine(const QString& line)
 {
     return line.startsWith(QLatin1String("GATE ")) || line == QLatin1String("GATE") || line.startsWith(QLatin1String("G:"));

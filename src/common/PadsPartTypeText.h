@@ -96,6 +96,9 @@ private:
     qsizetype m_end;
 };
 
+// The words of a part-type header line (of a library file or a board) with the decal field in its
+// place: word 1 is empty when the decal field is (the name followed by two blanks, eight words).
+QStringList PartTypeHeaderWords(const QString& line);
 // The first line of a gate block, in the current form ("GATE ...") or the older one ("G:<decal>...").
 bool IsPartTypeGateLine(const QString& line);
 // A line that may be the first header line of a file: more than blanks, and five or more items when

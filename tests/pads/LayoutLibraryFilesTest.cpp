@@ -40,6 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"DecalCountBeyondTheEntry",
                   {"P DIP I UND 0 1 0 0 0", kStamp, "GATE 2147483647 1 0", "DIP"},
                   {"P DIP I UND 1 0 0 0 Y"}},
+        // A part type without PCB decal keeps its empty decal field, and its counts stay in place.
+        BoardCase{"EmptyDecalField",
+                  {"P  I UND 1 1 0 0 0", kStamp, "\"Value\" 3.3V", "GATE 1 1 0", "LDO", "1 0 U"},
+                  {"P  I UND 1 0 0 0 Y", "G 0 1", "1.0.U "}},
         BoardCase{"NegativePinCount",
                   {"P DIP I UND 0 1 0 0 0", kStamp, "GATE 1 -2 0", "DIP"},
                   {"P DIP I UND 1 0 0 0 Y"}}),

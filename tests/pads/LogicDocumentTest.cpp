@@ -217,6 +217,58 @@ TEST_F(LogicDocumentTest, AttributesOfAPartWithOnlyItsDecal)
     EXPECT_EQ(d.Items()[d.Components()[d.FindComponent(QStringLiteral("R2"))].items[0]].decal, QStringLiteral("R0805"));
 }
 
+// A hidden attribute keeps its label line, place and font: only the flags word says it is hidden,
+// so showing it again puts it back where it was. An attribute without a label gets one at the
+// gate's origin; a label line of an export without the flags word goes when hidden.
+TEST_F(LogicDocumentTest, HidingAndShowingALabelKeepsItsPlaceAndFont)
+{
+    QByteArray bytes = ReadBytes(FixturePath(QStringLiteral("pads/logic-design.txt")));
+    const QByteArray placed = "-200 250 0 2 150 20 1 \"Regular Arial\"\r\nValue\r\n";
+    bytes.replace("0 -400 0 0 150 20 3 \"Default Font\"\r\nValue\r\n", placed);
+    ASSERT_TRUE(bytes.contains(placed));
+    WriteBytes(design, bytes);
+    auto doc = Open(design);
+    auto gate = doc->Components()->Item(QStringLiteral("U1"))->Gates()->Item(1);
+    ASSERT_TRUE(gate->Visibility(QStringLiteral("Value")));
+    const QString out = dir.filePath(QStringLiteral("export.txt"));
+    auto exported = [&] {
+        EXPECT_TRUE(doc->ExportASCII(out).ok);
+        return ReadBytes(out);
+    };
+
+    ASSERT_TRUE(gate->SetVisibility(QStringLiteral("Value"), false).ok);
+    EXPECT_FALSE(gate->Visibility(QStringLiteral("Value")));
+    QByteArray hidden = bytes;
+    hidden.replace(placed, "-200 250 0 2 150 20 0 \"Regular Arial\"\r\nValue\r\n");
+    EXPECT_EQ(exported(), hidden);
+
+    ASSERT_TRUE(gate->SetVisibility(QStringLiteral("Value"), true).ok);
+    EXPECT_TRUE(gate->Visibility(QStringLiteral("Value")));
+    QByteArray shown = bytes;
+    shown.replace(placed, "-200 250 0 2 150 20 3 \"Regular Arial\"\r\nValue\r\n");
+    EXPECT_EQ(exported(), shown);
+
+    // Description has no label: showing adds one at the gate's origin, hiding keeps it hidden.
+    ASSERT_TRUE(gate->SetVisibility(QStringLiteral("Description"), true).ok);
+    ASSERT_TRUE(gate->SetVisibility(QStringLiteral("Description"), false).ok);
+    const LogicDesign d = Parsed(exported());
+    const LogicPartItem& item = d.Items()[d.Components()[d.FindComponent(QStringLiteral("U1"))].items[0]];
+    EXPECT_EQ(item.labels, (QStringList{"REF-DES", "PART-TYPE", "Value"}));
+    EXPECT_TRUE(QString::fromLatin1(ReadBytes(out)).contains(QStringLiteral("0 0 0 0 150 20 0 \"Default Font\"\r\nDescription\r\n")));
+
+    // Label lines without the flags word (the font in its place).
+    QByteArray old = ReadBytes(FixturePath(QStringLiteral("pads/logic-design.txt")));
+    old.replace("0 -400 0 0 150 20 3 \"Default Font\"\r\nValue\r\n", "0 -400 0 0 150 20 \"Default Font\"\r\nValue\r\n");
+    const QString oldDesign = dir.filePath(QStringLiteral("old.txt"));
+    WriteBytes(oldDesign, old);
+    doc = Open(oldDesign);
+    gate = doc->Components()->Item(QStringLiteral("U1"))->Gates()->Item(1);
+    ASSERT_TRUE(gate->Visibility(QStringLiteral("Value")));
+    ASSERT_TRUE(gate->SetVisibility(QStringLiteral("Value"), false).ok);
+    EXPECT_FALSE(gate->Visibility(QStringLiteral("Value")));
+    EXPECT_FALSE(exported().contains("\r\nValue\r\n"));
+}
+
 TEST_F(LogicDocumentTest, FieldsKeepTheirOrderAndSpelling)
 {
     auto doc = Open(design);

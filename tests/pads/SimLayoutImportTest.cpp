@@ -204,3 +204,25 @@ TEST_F(SimLayoutImportTest, SelectingTheComponentsAndClearingThem)
     ASSERT_TRUE(components->Select(false).ok);
     EXPECT_TRUE(doc()->GetObjects(LayoutObjectComponent, QString(), true).isEmpty());
 }
+
+// A library part type whose PCB decal field is empty cannot be placed: the import names it, and
+// takes none of the header's other words for its decal.
+TEST_F(SimLayoutImportTest, APartTypeWithoutPcbDecalIsRefusedByName)
+{
+    const QString libs = path(QStringLiteral("libs"));
+    QDir().mkpath(libs);
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("pads/forms/empty-decal.p")), libs + QStringLiteral("/nodecal.p")));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("pads/atonlib.d")), libs + QStringLiteral("/nodecal.d")));
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ASSERT_EQ(RunPadssimLib(session, {QStringLiteral("add"), QStringLiteral("layout"), QStringLiteral("nodecal"), libs}, o, e), 0)
+        << err.toStdString();
+    const QByteArray before = exported();
+    const QString file = path(QStringLiteral("nodecal.asc"));
+    WriteBytes(file, kHeader + "*PART*       ITEMS\r\nU9  REG3V3\r\n*END*\r\n");
+    const PadsStatus status = doc()->ImportNetList(file);
+    EXPECT_EQ(status.number, PadsStatus::Failed);
+    EXPECT_TRUE(status.description.contains(QStringLiteral("line 3: the part type REG3V3 has no PCB decal")))
+        << status.description.toStdString();
+    EXPECT_EQ(exported(), before);
+}

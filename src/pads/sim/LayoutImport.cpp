@@ -2,6 +2,7 @@
 
 #include "common/Cp1252.h"
 #include "common/PadsLineWords.h"
+#include "common/PadsPartTypeText.h"
 #include "pads/sim/LayoutBoard.h"
 #include "pads/sim/LayoutLibraryFiles.h"
 
@@ -171,7 +172,12 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
             Problem(index, QStringLiteral("the part type %1 is neither on the board nor in a library").arg(partType));
             return;
         }
-        decals = SplitToWords(item.lines[0]).value(1).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        decals = PartTypeHeaderWords(item.lines[0]).value(1).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        if (decals.isEmpty()) {
+            // A part type without PCB decal: no part of it can be placed.
+            Problem(index, QStringLiteral("the part type %1 has no PCB decal").arg(partType));
+            return;
+        }
         for (const QString& decal : decals)
             NeedDecal(index, decal);
         if (problems.size() > problemsBefore)

@@ -1,6 +1,7 @@
 #include "pads/sim/LayoutLibraryFiles.h"
 
 #include "common/PadsLineWords.h"
+#include "common/PadsPartTypeText.h"
 #include "pads/sim/LayoutBoard.h"
 #include "pads/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
@@ -15,8 +16,9 @@ QStringList LibraryPartTypeToBoard(const QStringList& entry)
     QStringList out;
     if (entry.isEmpty())
         return out;
-    // Library header: name decals units family attributes gates signal-pins pin-names flags.
-    const QStringList h = SplitToWords(entry[0]);
+    // Library header: name decals units family attributes gates signal-pins pin-names flags; a part
+    // type without PCB decal keeps its empty decal field.
+    const QStringList h = PartTypeHeaderWords(entry[0]);
     auto word = [&](int i) { return h.value(i, QStringLiteral("0")); };
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 Y")
                .arg(h.value(0), h.value(1), h.value(2, QStringLiteral("I")), h.value(3, QStringLiteral("UND")),
@@ -62,7 +64,7 @@ QStringList LibraryPartTypeToBoard(const QStringList& entry)
 QList<QPair<QString, QString>> LibraryPartTypeAttributes(const QStringList& entry)
 {
     QList<QPair<QString, QString>> attributes;
-    const int count = SplitToWords(entry.value(0)).value(4).toInt();
+    const int count = PartTypeHeaderWords(entry.value(0)).value(4).toInt();
     for (int i = 2; i < 2 + count && i < entry.size(); ++i) {
         QString name, value;
         if (SplitAttrLine(entry[i].trimmed(), name, value))

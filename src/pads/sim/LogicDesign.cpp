@@ -1,5 +1,7 @@
 #include "pads/sim/LogicDesign.h"
 
+#include "pads/sim/LogicDesignLines.h"
+
 #include "common/Cp1252.h"
 #include "common/PadsLineWords.h"
 #include "common/TextFiles.h"
@@ -10,9 +12,9 @@
 
 namespace korvane {
 
-namespace {
+using namespace logic_lines;
 
-const QString kPcbDecal = QStringLiteral("PCB DECAL");
+namespace {
 
 // "*BUSSES*", "*OFFPAGE REFS*": a keyword between asterisks opens a section. A lone "*" (an
 // unnamed label) does not.
@@ -20,35 +22,6 @@ bool IsSectionHeader(const QString& line)
 {
     static const QRegularExpression header(QStringLiteral("^\\*[A-Z][A-Z0-9 _-]*\\*"));
     return header.match(line).hasMatch();
-}
-
-bool IsBlank(const QString& line) { return line.trimmed().isEmpty(); }
-
-// An attribute or field line: the name in double quotes (or the first word) and the text after
-// the blank that follows it.
-LogicNameValue SplitNameValue(const QString& line)
-{
-    LogicNameValue nv;
-    if (line.startsWith(QLatin1Char('"'))) {
-        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
-        if (close > 0) {
-            nv.name = line.mid(1, close - 1);
-            QString rest = line.mid(close + 1);
-            if (rest.startsWith(QLatin1Char(' ')))
-                rest.remove(0, 1);
-            nv.value = rest;
-            return nv;
-        }
-    }
-    const qsizetype blank = line.indexOf(QLatin1Char(' '));
-    nv.name = blank < 0 ? line : line.left(blank);
-    nv.value = blank < 0 ? QString() : line.mid(blank + 1);
-    return nv;
-}
-
-QString NameValueLine(const QString& name, const QString& value)
-{
-    return QLatin1Char('"') + name + QStringLiteral("\" ") + value;
 }
 
 // A count of lines or entries: a whole number, not negative.
@@ -71,45 +44,6 @@ bool ReadCoordinate(const QString& word, double& value)
     bool ok = false;
     value = word.toDouble(&ok);
     return ok && std::isfinite(value);
-}
-
-// The suffix of gate `g` (from 0) as PADS names gates: "A" to "Z", then "AA", "AB" and on.
-QString GateSuffix(int g)
-{
-    QString suffix;
-    for (int n = g + 1; n > 0; n = (n - 1) / 26)
-        suffix.prepend(QChar(u'A' + (n - 1) % 26));
-    return suffix;
-}
-
-QString Coordinate(double v) { return QString::number(qRound64(v)); }
-
-// The pieces of a part item, as its header's counts lay them out.
-struct ItemText {
-    QString header;
-    QStringList fonts;
-    QStringList labelPairs; // position line, name line, ...
-    QStringList attrLines;
-    QStringList pinLines;
-};
-
-ItemText SplitItem(const QStringList& lines)
-{
-    ItemText t;
-    const QStringList w = SplitToWords(lines.value(0));
-    const int labels = w.value(10).toInt();
-    const int attrs = qMax(w.value(11).toInt(), 1);
-    const int pins = w.value(12).toInt();
-    t.header = lines.value(0);
-    int at = 1;
-    t.fonts = lines.mid(at, 2);
-    at += 2;
-    t.labelPairs = lines.mid(at, 2 * labels);
-    at += 2 * labels;
-    t.attrLines = lines.mid(at, attrs);
-    at += attrs;
-    t.pinLines = lines.mid(at, pins);
-    return t;
 }
 
 QString EmptyDesignText()
@@ -296,11 +230,15 @@ void SplitDesignator(LogicPartItem& item)
 }
 
 // The label names and attributes of a part. A part with a single attribute line holds only its
-// "PCB DECAL", whatever that line names it.
+// "PCB DECAL", whatever that line names it. A hidden attribute label is left out.
 void ReadLabelsAndAttributes(LogicPartItem& item, const ItemText& text, int attributeLines)
 {
-    for (int k = 1; k < text.labelPairs.size(); k += 2)
-        item.labels << text.labelPairs[k].trimmed();
+    static const QStringList kOwnLabels{QStringLiteral("REF-DES"), QStringLiteral("PART-TYPE"), QStringLiteral("*")};
+    for (int k = 1; k < text.labelPairs.size(); k += 2) {
+        const QString name = text.labelPairs[k].trimmed();
+        if (kOwnLabels.contains(name) || LabelShows(text.labelPairs[k - 1]))
+            item.labels << name;
+    }
     if (attributeLines <= 1) {
         item.decal = SplitNameValue(text.attrLines.value(0)).value;
         return;
@@ -599,307 +537,6 @@ PadsStatus LogicDesign::Replace(int first, int count, const QStringList& lines)
         m_ends.insert(first + k, ends[k]);
     }
     return Reindex();
-}
-
-void LogicDesign::SetField(const QString& name, const QString& value)
-{
-    const int f = FindField(name);
-    if (f >= 0) {
-        Replace(m_fields[f].line, 1, {NameValueLine(m_fields[f].name, value)});
-        return;
-    }
-    if (!m_fields.isEmpty()) {
-        Replace(m_fields.last().line + 1, 0, {NameValueLine(name, value)});
-    } else if (m_fieldsHeader >= 0) {
-        Replace(m_fieldsHeader + 1, 0, {QString(), NameValueLine(name, value)});
-    } else {
-        const int at = m_sheets.isEmpty() ? int(m_lines.size()) - 1 : m_sheets.first().line;
-        Replace(qMax(at, 0), 0, {QStringLiteral("*FIELDS*    USER FIELDS"), QString(), NameValueLine(name, value), QString()});
-    }
-}
-
-bool LogicDesign::DeleteField(const QString& name)
-{
-    const int f = FindField(name);
-    if (f < 0)
-        return false;
-    Replace(m_fields[f].line, 1, {});
-    return true;
-}
-
-// The attribute lines rebuilt: the attributes with "PCB DECAL" in its place (last when the item had
-// none). Lines of attributes that did not change are kept as written.
-QStringList LogicDesign::RenderItem(int itemIndex, const QList<LogicNameValue>& attributes, const QString& decal,
-                                    const QStringList* labelPairs) const
-{
-    const LogicPartItem& item = m_items[itemIndex];
-    ItemText t = SplitItem(m_lines.mid(item.first, item.count));
-    const QStringList w = SplitToWords(t.header);
-    const bool oneLine = w.value(11).toInt() <= 1;
-    if (!(oneLine && attributes.isEmpty())) {
-        // PADS keeps the "PCB DECAL" line where it stands: after the attributes that stood before
-        // it; attributes new to the item follow the lines that were there.
-        QStringList namesBefore;
-        bool hadDecal = false;
-        for (const QString& old : t.attrLines) {
-            const LogicNameValue o = SplitNameValue(old);
-            if (o.name == kPcbDecal) {
-                hadDecal = true;
-                break;
-            }
-            namesBefore << o.name;
-        }
-        qsizetype decalAt = 0;
-        for (const LogicNameValue& nv : attributes)
-            if (namesBefore.contains(nv.name, Qt::CaseInsensitive))
-                ++decalAt;
-        QStringList attrLines;
-        for (const LogicNameValue& nv : attributes) {
-            QString kept;
-            for (const QString& old : t.attrLines) {
-                const LogicNameValue o = SplitNameValue(old);
-                if (o.name == nv.name && o.value == nv.value)
-                    kept = old;
-            }
-            attrLines << (kept.isEmpty() ? NameValueLine(nv.name, nv.value) : kept);
-        }
-        attrLines.insert(hadDecal ? decalAt : attrLines.size(), NameValueLine(kPcbDecal, decal));
-        t.attrLines = attrLines;
-        t.header = ReplaceLineWord(t.header, 11, QString::number(attrLines.size()));
-    } else if (SplitNameValue(t.attrLines.value(0)).value != decal) {
-        t.attrLines = {NameValueLine(kPcbDecal, decal)};
-    }
-    if (labelPairs) {
-        t.labelPairs = *labelPairs;
-        t.header = ReplaceLineWord(t.header, 10, QString::number(labelPairs->size() / 2));
-    }
-    return QStringList{t.header} + t.fonts + t.labelPairs + t.attrLines + t.pinLines;
-}
-
-bool LogicDesign::SetAttribute(const QString& refdes, const QString& name, const QString& value)
-{
-    const int c = FindComponent(refdes);
-    if (c < 0)
-        return false;
-    if (name == kPcbDecal) {
-        for (int k = m_components[c].items.size() - 1; k >= 0; --k) {
-            const int it = m_components[c].items[k];
-            Replace(m_items[it].first, m_items[it].count, RenderItem(it, m_items[it].attributes, value));
-        }
-        return true;
-    }
-    // Later items first, so the line numbers of the earlier ones stay valid.
-    const QList<int> items = m_components[c].items;
-    for (int k = items.size() - 1; k >= 0; --k) {
-        const LogicPartItem& item = m_items[items[k]];
-        QList<LogicNameValue> attrs = item.attributes;
-        bool found = false;
-        for (LogicNameValue& nv : attrs)
-            if (nv.name.compare(name, Qt::CaseInsensitive) == 0) {
-                nv.value = value;
-                found = true;
-            }
-        if (!found)
-            attrs << LogicNameValue{name, value};
-        Replace(item.first, item.count, RenderItem(items[k], attrs, item.decal));
-    }
-    return true;
-}
-
-bool LogicDesign::DeleteAttribute(const QString& refdes, const QString& name)
-{
-    const int c = FindComponent(refdes);
-    if (c < 0)
-        return false;
-    const QList<int> items = m_components[c].items;
-    bool any = false;
-    for (int k = items.size() - 1; k >= 0; --k) {
-        const LogicPartItem& item = m_items[items[k]];
-        QList<LogicNameValue> attrs = item.attributes;
-        const qsizetype before = attrs.size();
-        attrs.removeIf([&](const LogicNameValue& nv) { return nv.name.compare(name, Qt::CaseInsensitive) == 0; });
-        if (attrs.size() == before)
-            continue;
-        any = true;
-        Replace(item.first, item.count, RenderItem(items[k], attrs, item.decal));
-    }
-    return any;
-}
-
-bool LogicDesign::SetLabelVisible(int itemIndex, const QString& attribute, bool visible)
-{
-    if (itemIndex < 0 || itemIndex >= m_items.size())
-        return false;
-    const LogicPartItem& item = m_items[itemIndex];
-    const ItemText t = SplitItem(m_lines.mid(item.first, item.count));
-    QStringList pairs = t.labelPairs;
-    int at = -1;
-    for (int k = 1; k < pairs.size(); k += 2)
-        if (pairs[k].trimmed().compare(attribute, Qt::CaseInsensitive) == 0)
-            at = k - 1;
-    if ((at >= 0) == visible)
-        return true;
-    if (visible) {
-        // A new label shows at the gate's origin in the size of the part's labels.
-        const QStringList w = SplitToWords(t.header);
-        pairs << QStringLiteral("0 0 0 0 %1 %2 3 \"Default Font\"").arg(w.value(6), w.value(7)) << attribute;
-    } else {
-        pairs.remove(at, 2);
-    }
-    Replace(item.first, item.count, RenderItem(itemIndex, item.attributes, item.decal, &pairs));
-    return true;
-}
-
-bool LogicDesign::RemoveComponent(const QString& refdes)
-{
-    const int c = FindComponent(refdes);
-    if (c < 0)
-        return false;
-    const QList<int> items = m_components[c].items;
-    for (int k = items.size() - 1; k >= 0; --k) {
-        const LogicPartItem item = m_items[items[k]];
-        // The blank line that separated the item from the one before goes with it.
-        const bool blankBefore = item.first > 0 && IsBlank(m_lines[item.first - 1]);
-        Replace(blankBefore ? item.first - 1 : item.first, item.count + (blankBefore ? 1 : 0), {});
-    }
-    return true;
-}
-
-bool LogicDesign::RenameComponent(const QString& refdes, const QString& newRefdes)
-{
-    const int c = FindComponent(refdes);
-    if (c < 0)
-        return false;
-    const QList<int> items = m_components[c].items;
-    for (int k = items.size() - 1; k >= 0; --k) {
-        const LogicPartItem& item = m_items[items[k]];
-        const QString name = item.gateSuffix.isEmpty() ? newRefdes : newRefdes + QLatin1Char('-') + item.gateSuffix;
-        Replace(item.first, 1, {ReplaceLineWord(m_lines[item.first], 0, name)});
-    }
-    return true;
-}
-
-bool LogicDesign::SetPartType(const QString& refdes, const QString& partType, const QString& pcbDecal)
-{
-    const int c = FindComponent(refdes);
-    if (c < 0)
-        return false;
-    const QList<int> items = m_components[c].items;
-    for (int k = items.size() - 1; k >= 0; --k) {
-        const LogicPartItem& item = m_items[items[k]];
-        QStringList lines = RenderItem(items[k], item.attributes, pcbDecal.isEmpty() ? item.decal : pcbDecal);
-        lines[0] = ReplaceLineWord(lines[0], 1, partType);
-        // The pins follow the new part type's gate.
-        const int pt = FindPartType(partType);
-        const int gate = item.gateNumber() - 1;
-        if (pt >= 0 && gate >= 0 && gate < m_partTypes[pt].gates.size()) {
-            const int pins = m_partTypes[pt].gates[gate].pinCount;
-            const int oldPins = SplitToWords(lines[0]).value(12).toInt();
-            if (pins != oldPins) {
-                lines = lines.mid(0, lines.size() - oldPins);
-                for (int p = 0; p < pins; ++p)
-                    lines << QStringLiteral("%1 0 0 0 1").arg(p);
-                lines[0] = ReplaceLineWord(lines[0], 12, QString::number(pins));
-            }
-        }
-        Replace(item.first, item.count, lines);
-    }
-    return true;
-}
-
-int LogicDesign::PartSectionOf(int sheet) const
-{
-    for (int s = 0; s < m_partSections.size(); ++s)
-        if (m_partSections[s].sheet == sheet)
-            return s;
-    return -1;
-}
-
-bool LogicDesign::AddComponent(const QString& refdes, int partType, int sheet, double x, double y,
-                               const QList<LogicNameValue>& attributes, const QString& pcbDecal)
-{
-    if (partType < 0 || partType >= m_partTypes.size())
-        return false;
-    const LogicPartTypeEntry pt = m_partTypes[partType];
-    const int gates = qMax(1, int(pt.gates.size()));
-    QStringList lines;
-    for (int g = 0; g < gates; ++g) {
-        const QString name = gates == 1 ? refdes : refdes + QLatin1Char('-') + GateSuffix(g);
-        const int pins = g < pt.gates.size() ? pt.gates[g].pinCount : 0;
-        QStringList attrLines;
-        for (const LogicNameValue& nv : attributes)
-            attrLines << NameValueLine(nv.name, nv.value);
-        attrLines << NameValueLine(kPcbDecal, pcbDecal);
-        const QString header = name.leftJustified(12) + QLatin1Char(' ') + pt.name.leftJustified(16) + QLatin1Char(' ')
-                               + Coordinate(x).leftJustified(5) + QLatin1Char(' ') + Coordinate(y).leftJustified(5)
-                               + QStringLiteral("   0 0 100 10 100 10 2 %1 %2 0 0 0").arg(attrLines.size()).arg(pins);
-        lines << QString() << header << QStringLiteral("\"Default Font\"") << QStringLiteral("\"Default Font\"")
-              << QStringLiteral("0 100 0 0 100 10 0 \"Default Font\"") << QStringLiteral("REF-DES")
-              << QStringLiteral("0 -100 0 0 100 10 0 \"Default Font\"") << QStringLiteral("PART-TYPE") << attrLines;
-        for (int p = 0; p < pins; ++p)
-            lines << QStringLiteral("%1 0 0 0 1").arg(p);
-    }
-    const int section = PartSectionOf(sheet);
-    if (section >= 0) {
-        // After the section's last item, or after the blank lines that open an empty section.
-        int at = m_partSections[section].header + 1;
-        for (const LogicPartItem& item : m_items)
-            if (item.section == section)
-                at = item.first + item.count;
-        if (at == m_partSections[section].header + 1)
-            lines = QStringList{QString(), QString()} + lines;
-        Replace(at, 0, lines);
-        return true;
-    }
-    // A sheet without parts gets a part section before the first of the sections that follow it.
-    if (sheet < 0 || sheet >= m_sheets.size())
-        return false;
-    static const char* const following[] = {"*BUSSES*", "*OFFPAGE", "*TIEDOTS*", "*CONNECTION*", "*NETNAMES*", "*SHT*", "*END*"};
-    int at = int(m_lines.size());
-    bool busses = false;
-    for (int i = m_sheets[sheet].line + 1; i < m_lines.size() && at == m_lines.size(); ++i)
-        for (const char* h : following)
-            if (m_lines[i].startsWith(QLatin1String(h))) {
-                at = i;
-                busses = m_lines[i].startsWith(QLatin1String("*BUSSES*"));
-                break;
-            }
-    QStringList section0 = {QStringLiteral("*PART*       ITEMS"), QString(), QString()};
-    section0 += lines;
-    section0 << QString() << QString();
-    if (!busses)
-        section0 << QStringLiteral("*BUSSES*") << QString();
-    Replace(at, 0, section0);
-    return true;
-}
-
-bool LogicDesign::AddEntry(int header, int lastEnd, const QStringList& lines)
-{
-    if (header < 0 || lines.isEmpty())
-        return false;
-    // After the section's last entry, one empty line between; the empty lines that close the
-    // section stay after the new entry. An entry that does not read as the design's grammar is
-    // taken out again, so the design stays as it was.
-    const QStringList oldLines = m_lines;
-    const QStringList oldEnds = m_ends;
-    if (Replace(lastEnd < 0 ? header + 1 : lastEnd, 0, QStringList{QString()} + lines))
-        return true;
-    m_lines = oldLines;
-    m_ends = oldEnds;
-    Reindex();
-    return false;
-}
-
-bool LogicDesign::AddPartTypeEntry(const QStringList& lines)
-{
-    const int lastEnd = m_partTypes.isEmpty() ? -1 : m_partTypes.last().first + m_partTypes.last().count;
-    return AddEntry(m_partTypesHeader, lastEnd, lines);
-}
-
-bool LogicDesign::AddCaeDecalEntry(const QStringList& lines)
-{
-    const int lastEnd = m_caeDecals.isEmpty() ? -1 : m_caeDecals.last().first + m_caeDecals.last().count;
-    return AddEntry(m_caeDecalsHeader, lastEnd, lines);
 }
 
 } // namespace korvane

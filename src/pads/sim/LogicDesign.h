@@ -79,7 +79,7 @@ struct LogicPartItem {
     int kind = 0;
     int sheet = -1; // index into Sheets()
     int section = -1;
-    QStringList labels; // the label names, "REF-DES", "PART-TYPE", "*" or an attribute name
+    QStringList labels; // the label names, "REF-DES", "PART-TYPE", "*" or an attribute name; hidden ones left out
     QList<LogicNameValue> attributes; // without "PCB DECAL"
     QString decal;
 
@@ -130,6 +130,9 @@ public:
     // Sets the attribute on every gate of the component (added when absent).
     bool SetAttribute(const QString& refdes, const QString& name, const QString& value);
     bool DeleteAttribute(const QString& refdes, const QString& name);
+    // Hiding keeps the attribute's label line with its place and font and sets its flags word to
+    // 0; showing sets it to 3 (name and value), or adds a label at the gate's origin when there is
+    // none. An export whose label lines have no flags word loses the line when it is hidden.
     bool SetLabelVisible(int item, const QString& attribute, bool visible);
     bool RemoveComponent(const QString& refdes);
     // The gates keep their suffixes.

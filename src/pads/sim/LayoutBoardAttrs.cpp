@@ -1,0 +1,286 @@
+#include "pads/sim/LayoutBoard.h"
+
+#include "pads/sim/PadsSession.h"
+
+// The attributes and assembly options of a board: the attribute lines, the "*MISC*" section that
+// takes what is added, the attribute dictionary, the value blocks and the option tokens.
+
+namespace korvane {
+
+QList<LayoutOptionToken> SplitOptionTokens(const QString& value)
+{
+    QList<LayoutOptionToken> tokens;
+    if (value.trimmed().isEmpty())
+        return tokens;
+    for (const QString& text : value.split(QLatin1Char(';'))) {
+        const QStringList fields = text.split(QLatin1Char(','));
+        LayoutOptionToken token;
+        token.text = text;
+        token.label = fields.value(0).trimmed();
+        token.state = fields.value(1).trimmed();
+        token.substitute = fields.value(2).trimmed();
+        tokens << token;
+    }
+    return tokens;
+}
+
+bool SplitAttrLine(const QString& line, QString& name, QString& value)
+{
+    if (line.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+        if (close < 0)
+            return false;
+        name = line.mid(1, close - 1);
+        value = line.mid(close + 1).trimmed();
+        return true;
+    }
+    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    name = blank < 0 ? line : line.left(blank);
+    value = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
+    return !name.isEmpty();
+}
+
+QString AttrLineText(const QString& name, const QString& value)
+{
+    const QString n = name.contains(QLatin1Char(' ')) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+    return n + QLatin1Char(' ') + value;
+}
+
+PadsStatus CheckBoardAttrName(const QString& name)
+{
+    if (PadsStatus writable = CheckWritableName(name); !writable)
+        return writable;
+    const QString line = AttrLineText(name, QString());
+    const QString trimmed = line.trimmed();
+    if (line.startsWith(QLatin1Char('*')) || trimmed == QLatin1String("{") || trimmed == QLatin1String("}"))
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The board file cannot hold the attribute name: ") + name);
+    return PadsStatus::Success();
+}
+
+PadsStatus CheckBoardAttrValue(const QString& value)
+{
+    if (PadsStatus writable = CheckWritableValue(value); !writable)
+        return writable;
+    if (value.trimmed() != value)
+        return PadsStatus::Error(PadsStatus::Failed,
+                                 QStringLiteral("The board file cannot hold blanks at either end of a value: \"%1\"").arg(value));
+    return PadsStatus::Success();
+}
+
+int LayoutBoard::EnsureMisc()
+{
+    // The last "*MISC*" section takes what is added.
+    int misc = SectionStart(QStringLiteral("*MISC*"));
+    for (int next = misc; next >= 0; next = NextSection(next, QStringLiteral("*MISC*")))
+        misc = next;
+    if (misc >= 0)
+        return misc;
+    int end = SectionStart(QStringLiteral("*END*"));
+    if (end < 0)
+        end = m_lines.size();
+    Insert(end, {QStringLiteral("*MISC*      MISCELLANEOUS PARAMETERS"), QString()});
+    return SectionStart(QStringLiteral("*MISC*"));
+}
+
+int LayoutBoard::EnsureAttributeValues()
+{
+    if (m_valuesLine >= 0)
+        return m_valuesLine;
+    const int misc = EnsureMisc();
+    const int at = m_dictClose >= 0 ? m_dictClose + 1 : LastNonEmpty(misc, SectionEnd(misc)) + 1;
+    Insert(at, {QStringLiteral("ATTRIBUTE VALUES"), QStringLiteral("{"), QStringLiteral("}")});
+    return m_valuesLine;
+}
+
+// PART, DECAL and PARTTYPE blocks each go at the end of their own run, the runs in that order;
+// "PCB DEFAULT" last.
+int LayoutBoard::NewBlockPosition(LayoutAttrOwner owner) const
+{
+    auto rank = [](LayoutAttrOwner o) {
+        switch (o) {
+        case LayoutAttrOwner::Part: return 0;
+        case LayoutAttrOwner::Decal: return 1;
+        case LayoutAttrOwner::PartType: return 2;
+        default: return 3;
+        }
+    };
+    if (owner == LayoutAttrOwner::PcbDefault)
+        return m_valuesClose;
+    for (int r = rank(owner); r >= 0; --r)
+        for (int i = m_blocks.size() - 1; i >= 0; --i)
+            if (rank(m_blocks[i].owner) == r)
+                return m_blocks[i].close + 1;
+    return m_valuesLine + 2;
+}
+
+void LayoutBoard::SetAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr, const QString& value)
+{
+    int block = FindBlock(owner, ownerName);
+    if (block < 0) {
+        EnsureAttributeValues();
+        QString header;
+        switch (owner) {
+        case LayoutAttrOwner::Part: header = QStringLiteral("PART ") + ownerName; break;
+        case LayoutAttrOwner::Decal: header = QStringLiteral("DECAL ") + ownerName; break;
+        case LayoutAttrOwner::PartType: header = QStringLiteral("PARTTYPE ") + ownerName; break;
+        default: header = QStringLiteral("PCB DEFAULT"); break;
+        }
+        Insert(NewBlockPosition(owner), {header, QStringLiteral("{"), AttrLineText(attr, value), QStringLiteral("}")});
+        return;
+    }
+    for (const LayoutAttrLine& line : m_blocks[block].attrs)
+        if (line.name.compare(attr, Qt::CaseInsensitive) == 0) {
+            Replace(line.line, AttrLineText(line.name, value));
+            return;
+        }
+    Insert(m_blocks[block].close, {AttrLineText(attr, value)});
+}
+
+bool LayoutBoard::RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr)
+{
+    const int block = FindBlock(owner, ownerName);
+    if (block < 0)
+        return false;
+    for (const LayoutAttrLine& line : m_blocks[block].attrs)
+        if (line.name.compare(attr, Qt::CaseInsensitive) == 0) {
+            Remove(line.line, 1);
+            return true;
+        }
+    return false;
+}
+
+bool LayoutBoard::HasDictionaryEntry(const QString& name) const
+{
+    for (const QString& n : m_dictNames)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void LayoutBoard::AddDictionaryEntry(const QStringList& lines)
+{
+    if (m_dictLine < 0) {
+        const int misc = EnsureMisc();
+        const int at = m_valuesLine >= 0 ? m_valuesLine : LastNonEmpty(misc, SectionEnd(misc)) + 1;
+        Insert(at, {QStringLiteral("ATTRIBUTES DICTIONARY"), QStringLiteral("{"), QStringLiteral("}")});
+    }
+    Insert(m_dictClose, lines);
+}
+
+void LayoutBoard::AddDictionaryEntryFor(const QString& name, const QString& inheritance)
+{
+    const QString n = name.contains(QLatin1Char(' ')) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+    AddDictionaryEntry({QStringLiteral("ATTRIBUTE ") + n, QStringLiteral("{"), QStringLiteral("TYPE FREETEXT N"),
+                        QStringLiteral("INHERITANCE ") + inheritance, QStringLiteral("ECO_REGISTRATION Y"),
+                        QStringLiteral("READONLY N"), QStringLiteral("SYSTEM N"), QStringLiteral("HIDDEN N"),
+                        QStringLiteral("}")});
+}
+
+QString LayoutBoard::OptionValue(LayoutAttrOwner owner, const QString& name, int* line) const
+{
+    const int block = FindBlock(owner, name);
+    if (block >= 0)
+        for (const LayoutAttrLine& attr : m_blocks[block].attrs)
+            if (attr.name == kAssemblyOptions) {
+                if (line)
+                    *line = attr.line;
+                return attr.value;
+            }
+    if (line)
+        *line = -1;
+    return QString();
+}
+
+void LayoutBoard::SetOptionValue(LayoutAttrOwner owner, const QString& name, const QString& value)
+{
+    int line = -1;
+    OptionValue(owner, name, &line);
+    if (line >= 0 && value.isEmpty())
+        Remove(line, 1);
+    else if (line >= 0)
+        Replace(line, AttrLineText(kAssemblyOptions, value));
+    else if (!value.isEmpty())
+        SetAttr(owner, name, kAssemblyOptions, value);
+}
+
+QStringList LayoutBoard::AssemblyOptionList() const
+{
+    QStringList labels;
+    for (const LayoutOptionToken& token : SplitOptionTokens(OptionValue(LayoutAttrOwner::PcbDefault, QString(), nullptr)))
+        labels << token.label;
+    return labels;
+}
+
+bool LayoutBoard::PartOptionToken(const QString& refDes, const QString& option, LayoutOptionToken& token) const
+{
+    for (const LayoutOptionToken& t : SplitOptionTokens(OptionValue(LayoutAttrOwner::Part, refDes, nullptr)))
+        if (t.label == option) {
+            token = t;
+            return true;
+        }
+    return false;
+}
+
+void LayoutBoard::SetPartOption(const QString& refDes, const LayoutOptionToken& token)
+{
+    QStringList texts;
+    bool replaced = false;
+    for (const LayoutOptionToken& t : SplitOptionTokens(OptionValue(LayoutAttrOwner::Part, refDes, nullptr))) {
+        if (t.label == token.label && !replaced) {
+            texts << token.text;
+            replaced = true;
+        } else {
+            texts << t.text;
+        }
+    }
+    if (!replaced)
+        texts << token.text;
+    SetOptionValue(LayoutAttrOwner::Part, refDes, texts.join(QLatin1Char(';')));
+}
+
+void LayoutBoard::AppendBoardOptions(const QStringList& labels)
+{
+    QStringList texts;
+    QStringList present;
+    for (const LayoutOptionToken& t : SplitOptionTokens(OptionValue(LayoutAttrOwner::PcbDefault, QString(), nullptr))) {
+        texts << t.text;
+        present << t.label;
+    }
+    bool changed = false;
+    for (const QString& label : labels)
+        if (!present.contains(label)) {
+            texts << label + QStringLiteral(",I");
+            present << label;
+            changed = true;
+        }
+    if (changed)
+        SetOptionValue(LayoutAttrOwner::PcbDefault, QString(), texts.join(QLatin1Char(';')));
+}
+
+bool LayoutBoard::RemoveOption(const QString& option)
+{
+    if (!AssemblyOptionList().contains(option))
+        return false;
+    auto without = [&](const QString& value) {
+        QStringList texts;
+        for (const LayoutOptionToken& t : SplitOptionTokens(value))
+            if (t.label != option)
+                texts << t.text;
+        return texts.join(QLatin1Char(';'));
+    };
+    SetOptionValue(LayoutAttrOwner::PcbDefault, QString(),
+                   without(OptionValue(LayoutAttrOwner::PcbDefault, QString(), nullptr)));
+    QStringList parts;
+    for (const LayoutAttrBlock& block : m_blocks)
+        if (block.owner == LayoutAttrOwner::Part)
+            parts << block.name;
+    for (const QString& ref : parts) {
+        const QString value = OptionValue(LayoutAttrOwner::Part, ref, nullptr);
+        const QString next = without(value);
+        if (next != value)
+            SetOptionValue(LayoutAttrOwner::Part, ref, next);
+    }
+    return true;
+}
+
+} // namespace korvane

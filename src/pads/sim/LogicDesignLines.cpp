@@ -1,0 +1,74 @@
+#include "pads/sim/LogicDesignLines.h"
+
+#include "common/PadsLineWords.h"
+
+namespace korvane::logic_lines {
+
+bool IsBlank(const QString& line) { return line.trimmed().isEmpty(); }
+
+LogicNameValue SplitNameValue(const QString& line)
+{
+    LogicNameValue nv;
+    if (line.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
+        if (close > 0) {
+            nv.name = line.mid(1, close - 1);
+            QString rest = line.mid(close + 1);
+            if (rest.startsWith(QLatin1Char(' ')))
+                rest.remove(0, 1);
+            nv.value = rest;
+            return nv;
+        }
+    }
+    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    nv.name = blank < 0 ? line : line.left(blank);
+    nv.value = blank < 0 ? QString() : line.mid(blank + 1);
+    return nv;
+}
+
+QString NameValueLine(const QString& name, const QString& value)
+{
+    return QLatin1Char('"') + name + QStringLiteral("\" ") + value;
+}
+
+QString GateSuffix(int g)
+{
+    QString suffix;
+    for (int n = g + 1; n > 0; n = (n - 1) / 26)
+        suffix.prepend(QChar(u'A' + (n - 1) % 26));
+    return suffix;
+}
+
+QString Coordinate(double v) { return QString::number(qRound64(v)); }
+
+bool HasLabelFlags(const QStringList& words)
+{
+    return words.size() > kLabelFlagsWord + 1 && !words[kLabelFlagsWord].startsWith(QLatin1Char('"'));
+}
+
+bool LabelShows(const QString& positionLine)
+{
+    const QStringList w = SplitToWords(positionLine);
+    return !HasLabelFlags(w) || w[kLabelFlagsWord] != QLatin1String("0");
+}
+
+ItemText SplitItem(const QStringList& lines)
+{
+    ItemText t;
+    const QStringList w = SplitToWords(lines.value(0));
+    const int labels = w.value(10).toInt();
+    const int attrs = qMax(w.value(11).toInt(), 1);
+    const int pins = w.value(12).toInt();
+    t.header = lines.value(0);
+    int at = 1;
+    t.fonts = lines.mid(at, 2);
+    at += 2;
+    t.labelPairs = lines.mid(at, 2 * labels);
+    at += 2 * labels;
+    t.attrLines = lines.mid(at, attrs);
+    at += attrs;
+    t.pinLines = lines.mid(at, pins);
+    return t;
+}
+
+} // namespace korvane::logic_lines
