@@ -110,9 +110,12 @@ bool ReadPtypeEntries(const QString& name, PtypeEntries& out, DbError* err)
         e.Value = attr.Value;
         bool listed = false;
         const QVariant aID = QueryScalar(adoConn(),
-                                         QStringLiteral("SELECT aID FROM tblAttrList WHERE AttrNm = :name COLLATE BINARY "
-                                                        "ORDER BY aID LIMIT 1"),
-                                         {{kName, attr.SourceName}}, &listed, err);
+                                         // The first comparison finds the name through its index, the
+                                         // second keeps the exact spelling only.
+                                         QStringLiteral("SELECT aID FROM tblAttrList WHERE AttrNm = :name AND AttrNm = :exact "
+                                                        "COLLATE BINARY ORDER BY aID LIMIT 1"),
+                                         {{kName, attr.SourceName}, {QStringLiteral(":exact"), attr.SourceName}},
+                                         &listed, err);
         if (err && err->IsSet())
             return false;
         e.AttrTableIdx = listed ? aID.toLongLong() : -1;

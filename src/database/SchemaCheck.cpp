@@ -101,6 +101,36 @@ bool AddSearchIndexes(const QSqlDatabase& db)
     return true;
 }
 
+// The indexes of the lookups run once per row (a gate decal, a crosslink, a version's log, a
+// library's decals), whole as the schema script writes them; the upkeep adds those a back end
+// lacks once its tables and columns are there, with those of the upkeep tables it already holds
+// (a variant's volume, an attribute's side table).
+const char* const kLookupIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS QX_Parttypes_Gates_GateLine ON QX_Parttypes_Gates (GateLine)",
+    "CREATE INDEX IF NOT EXISTS tblIdxes_idnmID ON tblIdxes (idnmID, exIDstr)",
+    "CREATE INDEX IF NOT EXISTS QX_MG_Project_log_table_ProjectID ON QX_MG_Project_log_table (ProjectID)",
+    "CREATE INDEX IF NOT EXISTS \"Decals_QX_LIBRARY NAME\" ON Decals (\"QX_LIBRARY NAME\")",
+};
+const char* const kLookupIndexedUpkeepTables[] = {"tblProjVarQtys", "tblAttrList"};
+
+// A missing lookup index only slows its command: a failure is logged and the upkeep goes on.
+void AddLookupIndexes(const QSqlDatabase& db)
+{
+    QStringList statements;
+    for (const char* sql : kLookupIndexes)
+        statements << QString::fromLatin1(sql);
+    const QString create = QStringLiteral("CREATE INDEX ");
+    for (const char* table : kLookupIndexedUpkeepTables)
+        for (const QString& sql : UpkeepTableStatements(QString::fromLatin1(table)))
+            if (sql.startsWith(create))
+                statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + sql.mid(create.size());
+    for (const QString& sql : statements) {
+        DbError err;
+        if (!RunStatement(db, sql, {}, &err))
+            DebugLine(QStringLiteral("adding a lookup index failed: ") + sql + QStringLiteral(": ") + err.description);
+    }
+}
+
 // The upkeep steps; false at a stopping step (its message shown).
 bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
 {
@@ -248,6 +278,9 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
             return false;
         }
     }
+
+    // 9.7.63: the indexes of the per-row lookups.
+    AddLookupIndexes(db);
     return true;
 }
 

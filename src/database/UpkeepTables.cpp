@@ -49,7 +49,7 @@ const TableDdl kTables[] = {
     {"tblProjVarQtys",
      "CREATE TABLE tblProjVarQtys (qtyvID INTEGER PRIMARY KEY AUTOINCREMENT, projID INTEGER, avID INTEGER, "
      "vQty INTEGER DEFAULT 1)",
-     {nullptr, nullptr}},
+     {"CREATE INDEX tblProjVarQtys_avID ON tblProjVarQtys (avID)", nullptr}},
     {"tblUsers",
      "CREATE TABLE tblUsers (pID INTEGER PRIMARY KEY AUTOINCREMENT, UserName VARCHAR(50) COLLATE NOCASE, "
      "Alias VARCHAR(50) COLLATE NOCASE, \"Group\" VARCHAR(50) COLLATE NOCASE, GroupID INTEGER)",
@@ -164,7 +164,7 @@ QStringList UpkeepTableStatements(const QString& table)
 {
     QStringList out;
     if (table == QLatin1String("tblAttrList"))
-        return {QString::fromLatin1(kCreateTblAttrList)};
+        return {QString::fromLatin1(kCreateTblAttrList), QString::fromLatin1(kCreateTblAttrListIndex)};
     const TableDdl* t = FindTable(table);
     if (!t)
         return out;
@@ -249,7 +249,8 @@ bool AddQX_DataOfLoadedExcelfiles(const QSqlDatabase& db)
 bool AddtblAttrListSQ(const QSqlDatabase& db)
 {
     DbError err;
-    if (RunStatement(db, QString::fromLatin1(kCreateTblAttrList), {}, &err))
+    if (RunStatement(db, QString::fromLatin1(kCreateTblAttrList), {}, &err)
+        && RunStatement(db, QString::fromLatin1(kCreateTblAttrListIndex), {}, &err))
         return true;
     MsgBox(QStringLiteral("Error ") + QString::number(err.number) + QStringLiteral(", ") + err.description +
            QStringLiteral(" in Function 'AddtblAttrListSQ'."));

@@ -13,6 +13,8 @@ namespace korvane {
 inline constexpr const char* kCreateTblAttrList =
     "CREATE TABLE tblAttrList (aID INTEGER PRIMARY KEY AUTOINCREMENT, AttrNm VARCHAR(64) COLLATE NOCASE NOT NULL, "
     "tblNm VARCHAR(64) COLLATE NOCASE NOT NULL)";
+// Its index on the attribute name, which the part editor looks each attribute up by.
+inline constexpr const char* kCreateTblAttrListIndex = "CREATE INDEX tblAttrList_AttrNm ON tblAttrList (AttrNm)";
 
 // The CREATE TABLE and CREATE INDEX statements of one upkeep table, in the order they run.
 QStringList UpkeepTableStatements(const QString& table);

@@ -2,6 +2,8 @@
 
 #include "database/Backend.h"
 
+#include <QHash>
+
 #include <QSqlQuery>
 
 namespace korvane {
@@ -65,11 +67,16 @@ QStringList MergeRefDes(const QStringList& own, const QStringList& substituted)
 {
     const QString mark = QStringLiteral(" =V");
     QStringList out = own;
+    // Only the entries of the own list are searched, each designator at its first place.
+    QHash<QString, qsizetype> firstAt;
+    firstAt.reserve(own.size());
+    for (qsizetype i = 0; i < own.size(); ++i)
+        if (!firstAt.contains(own.at(i)))
+            firstAt.insert(own.at(i), i);
     for (const QString& refDes : substituted) {
-        // Only the entries of the own list are searched.
-        const qsizetype at = own.indexOf(refDes);
-        if (at >= 0)
-            out[at] += mark;
+        const auto at = firstAt.constFind(refDes);
+        if (at != firstAt.cend())
+            out[*at] += mark;
         else
             out << refDes + mark;
     }

@@ -48,6 +48,7 @@ void MakeOldBackEnd(const QSqlDatabase& db)
         {"tblIdxes", "exIDstr"},          {"tblIdxes", "ptypFld"},
     };
     Exec(db, QStringLiteral("DROP INDEX QX_MG_AV_tbl_DesID")); // an indexed column cannot be dropped
+    Exec(db, QStringLiteral("DROP INDEX tblIdxes_idnmID"));
     for (const auto& d : dropped)
         Exec(db, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1String(d[0]), QLatin1String(d[1])));
     ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("QX_Attributes"), QStringLiteral("AttributeValue"),
@@ -201,6 +202,40 @@ TEST_F(SchemaCheckTest, TheReportTablesOfTheTemplateAndOfAnEarlierBackEnd)
     EXPECT_EQ(Mark(odb).toString(), ProgramVersion());
 }
 
+TEST_F(SchemaCheckTest, ABackEndMarkedBeforeTheLookupIndexesGetsThemAsTheTemplateHasThem)
+{
+    const QString reference = Template(QStringLiteral("reference.mdb"));
+    const QString path = Template();
+    const char* indexes[][2] = {
+        {"QX_Parttypes_Gates_GateLine", "QX_Parttypes_Gates"},
+        {"tblIdxes_idnmID", "tblIdxes"},
+        {"QX_MG_Project_log_table_ProjectID", "QX_MG_Project_log_table"},
+        {"tblProjVarQtys_avID", "tblProjVarQtys"},
+        {"Decals_QX_LIBRARY NAME", "Decals"},
+        {"tblAttrList_AttrNm", "tblAttrList"},
+    };
+    {
+        QSqlDatabase db = files.Open(path);
+        Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '9.7.62')"));
+        Exec(db, QStringLiteral("INSERT INTO tblProjVarQtys (projID, avID, vQty) VALUES (1, 7, 3)"));
+        for (const auto& index : indexes)
+            Exec(db, QStringLiteral("DROP INDEX \"%1\"").arg(QLatin1String(index[0])));
+    }
+    bool daoOpened = false;
+    bool upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_TRUE(upkeep);
+    QSqlDatabase db = files.Open(path);
+    QSqlDatabase ref = files.Open(reference);
+    for (const auto& index : indexes) {
+        const QString table = QLatin1String(index[1]);
+        EXPECT_TRUE(TableSchema(db, table).contains(QLatin1String(index[0]))) << index[0];
+        EXPECT_EQ(TableSchema(db, table).toStdString(), TableSchema(ref, table).toStdString()) << index[0];
+    }
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT vQty FROM tblProjVarQtys WHERE avID = 7")).toInt(), 3);
+    EXPECT_EQ(Mark(db).toString(), ProgramVersion());
+}
+
 TEST_F(SchemaCheckTest, ABackEndWithTheCurrentMarkButWithoutTheSearchIndexesGetsThem)
 {
     const QString path = Template();
@@ -294,7 +329,8 @@ TEST_F(SchemaCheckTest, VersionMarksDecideWhetherTheUpkeepRuns)
         bool upkeepRuns;
     };
     const Case cases[] = {
-        {"9.7.59", false, true},  {"9.7.60", false, true},  {"9.7.61", false, true},  {"9.7.62", false, false}, {"9.7.100", false, false},
+        {"9.7.59", false, true},  {"9.7.60", false, true},  {"9.7.61", false, true},  {"9.7.62", false, true},  {"9.7.63", false, false},
+        {"9.7.100", false, false},
         {"9.8.0", false, false},
         {"10.0.0", false, false}, {"9.7.40", false, true},  {"", false, true},         {"abc", false, true},
         {nullptr, false, true},   {"x", true, true},

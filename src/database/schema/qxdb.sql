@@ -91,6 +91,7 @@ CREATE TABLE Decals (
 );
 CREATE INDEX Decals_Decal_ID ON Decals (Decal_ID);
 CREATE INDEX Decals_QX_DECAL ON Decals (QX_DECAL);
+CREATE INDEX "Decals_QX_LIBRARY NAME" ON Decals ("QX_LIBRARY NAME");
 
 -- The file time of each loaded library when it was last loaded, per kind (Type 0 its part-type
 -- file, 1 its PCB decal file): one row per library and kind.
@@ -211,6 +212,7 @@ CREATE TABLE QX_MG_Project_log_table (
     log       TEXT COLLATE NOCASE,
     status    VARCHAR(50) COLLATE NOCASE
 );
+CREATE INDEX QX_MG_Project_log_table_ProjectID ON QX_MG_Project_log_table (ProjectID);
 
 -- Stock of part types: the part editor keeps a quantity and unit price per part code (the first
 -- row of a code is used), and the inventory outtake takes from it.
@@ -236,6 +238,7 @@ CREATE TABLE tblIdxes (
     exIDstr   VARCHAR(255) COLLATE NOCASE,
     ptypFld   VARCHAR(255) COLLATE NOCASE
 );
+CREATE INDEX tblIdxes_idnmID ON tblIdxes (idnmID, exIDstr);
 
 -- Report definitions: one names row per report (its key is the name), its columns in "Order",
 -- and the design fields passed to it. Option rows and merge rows live in QX_Preferences.
@@ -309,6 +312,7 @@ CREATE TABLE tblAttrList (
     AttrNm VARCHAR(64) COLLATE NOCASE NOT NULL,
     tblNm  VARCHAR(64) COLLATE NOCASE NOT NULL
 );
+CREATE INDEX tblAttrList_AttrNm ON tblAttrList (AttrNm);
 CREATE TABLE tblBrowserPrefs (
     pID         INTEGER PRIMARY KEY AUTOINCREMENT,
     LogicFamily VARCHAR(10) COLLATE NOCASE,
@@ -338,6 +342,7 @@ CREATE TABLE tblProjVarQtys (
     avID   INTEGER,
     vQty   INTEGER DEFAULT 1
 );
+CREATE INDEX tblProjVarQtys_avID ON tblProjVarQtys (avID);
 CREATE TABLE tblUsers (
     pID      INTEGER PRIMARY KEY AUTOINCREMENT,
     UserName VARCHAR(50) COLLATE NOCASE,
@@ -380,6 +385,7 @@ CREATE TABLE QX_Parttypes_Gates (
     GateLine    VARCHAR(255) COLLATE NOCASE
 );
 CREATE INDEX QX_Parttypes_Gates_ID_Parttype ON QX_Parttypes_Gates (ID_Parttype);
+CREATE INDEX QX_Parttypes_Gates_GateLine ON QX_Parttypes_Gates (GateLine);
 
 CREATE TABLE QX_Parttypes_SigPins (
     ID          INTEGER PRIMARY KEY AUTOINCREMENT,
