@@ -125,7 +125,9 @@ bool OpenDatasheetTarget(const QString& target)
     IDesktopService* desktop = DesktopService();
     if (!desktop)
         return false;
-    return IsWebDatasheet(target) ? desktop->OpenUrl(target) : desktop->OpenWithDefaultProgram(ToLocalPath(target));
+    if (IsWebDatasheet(target))
+        return desktop->OpenUrl(target);
+    return OpenWithDefaultProgramOrSay(desktop, ToLocalPath(target));
 }
 
 } // namespace korvane

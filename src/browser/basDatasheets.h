@@ -33,7 +33,8 @@ void SplitDatasheetLinks(const QString& links, QStringList& reachable, QStringLi
 
 // True for an entry that is opened as a web address.
 bool IsWebDatasheet(const QString& entry);
-// Opens a target through the desktop: a web address as it is, a file as a local file.
+// Opens a target through the desktop: a web address as it is, a file as a local file (a refusal
+// of the file is said in a box).
 bool OpenDatasheetTarget(const QString& target);
 
 } // namespace korvane

@@ -447,7 +447,7 @@ bool UpdateDxDB(DxMigrationState& state, bool netlistFlow, ILogicApplication* lo
         run.reportPath = UserDataFolder() + QStringLiteral("/$attributecompilereport.txt");
         if (WriteArrayToFile(run.AttrCompileList, run.reportPath)) {
             if (IDesktopService* desktop = DesktopService())
-                desktop->OpenWithDefaultProgram(run.reportPath);
+                OpenWithDefaultProgramOrSay(desktop, run.reportPath);
         }
     }
     show(QString());

@@ -102,7 +102,7 @@ void ShowFixedNames(const QStringList& gateLines, const QStringList& ptypeLines,
     if (!WriteArrayToFile(report, reportPath))
         return;
     if (IDesktopService* desktop = DesktopService())
-        desktop->OpenWithDefaultProgram(reportPath);
+        OpenWithDefaultProgramOrSay(desktop, reportPath);
 }
 
 } // namespace korvane

@@ -389,13 +389,13 @@ void frmDxSettings::SelectTargetDB()
 void frmDxSettings::txbDxDB_Click()
 {
     if (m_services.desktop && FileExists(m_state.sDxDBFile))
-        m_services.desktop->OpenWithDefaultProgram(m_state.sDxDBFile);
+        OpenWithDefaultProgramOrSay(m_services.desktop, m_state.sDxDBFile);
 }
 
 void frmDxSettings::Label6_Click()
 {
     if (m_services.desktop)
-        m_services.desktop->OpenWithDefaultProgram(sMapFolder.isEmpty() ? QDir::homePath() : sMapFolder);
+        OpenWithDefaultProgramOrSay(m_services.desktop, sMapFolder.isEmpty() ? QDir::homePath() : sMapFolder);
 }
 
 // ---- Map data, menus and closing ----

@@ -145,7 +145,7 @@ void frmDxSettings::CharacterScan()
         return;
     }
     if (m_services.desktop)
-        m_services.desktop->OpenWithDefaultProgram(path);
+        OpenWithDefaultProgramOrSay(m_services.desktop, path);
 }
 
 // ---- The attribute name listing ----
@@ -178,7 +178,7 @@ void frmDxSettings::cmdListAttributenames_Click()
             QStringLiteral("%1 attributes found.").arg(lines.size()))
             == MsgAnswer::OK
         && m_services.desktop)
-        m_services.desktop->OpenWithDefaultProgram(path);
+        OpenWithDefaultProgramOrSay(m_services.desktop, path);
 }
 
 // ---- The map exchange ----
@@ -216,7 +216,7 @@ void frmDxSettings::cmdToExcel_Click()
         return;
     }
     if (m_services.desktop)
-        m_services.desktop->OpenWithDefaultProgram(path);
+        OpenWithDefaultProgramOrSay(m_services.desktop, path);
     Box(QStringLiteral("Data written in file."));
 }
 

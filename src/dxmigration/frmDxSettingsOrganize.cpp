@@ -137,13 +137,13 @@ void frmDxSettings::cmdOrgLibs_Click()
     if (!run.reportFiles.isEmpty() && Box(QStringLiteral("Duplicates dropped. Show reportfiles?"), MsgButtons::YesNo) == MsgAnswer::Yes &&
         m_services.desktop)
         for (const QString& file : run.reportFiles)
-            m_services.desktop->OpenWithDefaultProgram(file);
+            OpenWithDefaultProgramOrSay(m_services.desktop, file);
     if (!nameFixes.isEmpty() && Box(QStringLiteral("View report?"), MsgButtons::YesNo) == MsgAnswer::Yes) {
         QStringList lines{QStringLiteral("Library items with replaced characters:"), QString()};
         lines << nameFixes;
         if (WriteLinesToFile(lines, reportFile)) {
             if (m_services.desktop)
-                m_services.desktop->OpenWithDefaultProgram(reportFile);
+                OpenWithDefaultProgramOrSay(m_services.desktop, reportFile);
         } else
             Box(QStringLiteral("Failed to use file '%1'.").arg(reportFile));
     }
@@ -182,7 +182,7 @@ void frmDxSettings::cmdOffgrid_Click()
     if (!CreateFolderWithParents(folder) || !WriteLinesToFile(lines, path)) {
         Box(QStringLiteral("Could not write the report '%1'.").arg(path));
     } else if (m_services.desktop) {
-        m_services.desktop->OpenWithDefaultProgram(path);
+        OpenWithDefaultProgramOrSay(m_services.desktop, path);
     }
     if (!notChecked.isEmpty())
         Box(notChecked);

@@ -90,7 +90,7 @@ void WriteInventoryToExcel(IProgress* progress, bool allPartTypes, QString* save
         if (savedPath)
             *savedPath = path;
         if (IDesktopService* desktop = DesktopService())
-            desktop->OpenWithDefaultProgram(path);
+            OpenWithDefaultProgramOrSay(desktop, path);
     }
     MsgBox(QStringLiteral("Completed. See Excel."));
 }

@@ -239,7 +239,7 @@ void WriteOuttakeReport(const QList<OuttakeRec>& list, const QString& project, c
     if (savedPath)
         *savedPath = path;
     if (IDesktopService* desktop = DesktopService())
-        desktop->OpenWithDefaultProgram(path);
+        OpenWithDefaultProgramOrSay(desktop, path);
 }
 
 } // namespace korvane

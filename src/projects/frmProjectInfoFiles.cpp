@@ -37,7 +37,7 @@ QString Ending(const QString& path) { return path.right(4).toLower(); }
 void OpenWithDesktop(const QString& path)
 {
     if (IDesktopService* desktop = DesktopService())
-        desktop->OpenWithDefaultProgram(ToLocalPath(path));
+        OpenWithDefaultProgramOrSay(desktop, ToLocalPath(path));
 }
 
 } // namespace

@@ -333,7 +333,7 @@ void frmReportWriter::cmdView_Click()
     if (!FileExists(path))
         return;
     if (IDesktopService* desktop = DesktopService())
-        desktop->OpenWithDefaultProgram(QFileInfo(path).absoluteFilePath());
+        OpenWithDefaultProgramOrSay(desktop, QFileInfo(path).absoluteFilePath());
 }
 
 void frmReportWriter::cmdExplore_Click()
@@ -345,7 +345,7 @@ void frmReportWriter::cmdExplore_Click()
     if (!FolderExists(folder))
         return;
     if (IDesktopService* desktop = DesktopService())
-        desktop->OpenWithDefaultProgram(QDir(folder).absolutePath());
+        OpenWithDefaultProgramOrSay(desktop, QDir(folder).absolutePath());
 }
 
 // ---- run

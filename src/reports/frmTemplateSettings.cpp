@@ -388,7 +388,7 @@ bool frmTemplateSettings::OpenFileIfExists(const QString& path)
     if (!QFileInfo(path).isFile())
         return false;
     if (IDesktopService* desktop = DesktopService())
-        desktop->OpenWithDefaultProgram(path);
+        OpenWithDefaultProgramOrSay(desktop, path);
     return true;
 }
 

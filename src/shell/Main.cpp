@@ -441,7 +441,7 @@ void Main::txbCurDB_Click()
                                         QStringLiteral(" with the windows app associated to the extension?"),
                                     MsgButtons::YesNo);
     if (answer == MsgAnswer::Yes && m_services.desktop)
-        m_services.desktop->OpenWithDefaultProgram(path);
+        OpenWithDefaultProgramOrSay(m_services.desktop, path);
 }
 
 bool Main::SelectListItemByText(ListViewModel& list, const QString& text)

@@ -24,6 +24,41 @@ public:
     ProbeScope& operator=(const ProbeScope&) = delete;
 };
 
+// Enables a control and the widgets it sits in (a disabled frame disables its options) for one
+// click; the old states come back when it goes.
+class EnabledForClick {
+public:
+    EnabledForClick(QObject* control, QWidget& view)
+    {
+        for (QObject* o = control; o; o = o->parent()) {
+            if (auto* w = qobject_cast<QWidget*>(o)) {
+                if (w->testAttribute(Qt::WA_ForceDisabled)) {
+                    m_widgets.append(w);
+                    w->setEnabled(true);
+                }
+            } else if (auto* a = qobject_cast<QAction*>(o); a && !a->isEnabled()) {
+                m_actions.append(a);
+                a->setEnabled(true);
+            }
+            if (o == &view)
+                break;
+        }
+    }
+    ~EnabledForClick()
+    {
+        for (QWidget* w : m_widgets)
+            w->setEnabled(false);
+        for (QAction* a : m_actions)
+            a->setEnabled(false);
+    }
+    EnabledForClick(const EnabledForClick&) = delete;
+    EnabledForClick& operator=(const EnabledForClick&) = delete;
+
+private:
+    QList<QWidget*> m_widgets;
+    QList<QAction*> m_actions;
+};
+
 template <class Control, class Fire>
 void ClickAll(QWidget& view, QMap<QString, bool>& seen, Fire fire)
 {
@@ -32,10 +67,8 @@ void ClickAll(QWidget& view, QMap<QString, bool>& seen, Fire fire)
         if (c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_")))
             continue;
         seen.insert(c->objectName(), true);
-        const bool enabled = c->isEnabled();
-        c->setEnabled(true);
+        EnabledForClick enabled(c, view);
         fire(c);
-        c->setEnabled(enabled);
     }
 }
 

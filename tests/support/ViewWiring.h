@@ -29,9 +29,9 @@ inline Wire Unwired(const char* control)
     return {QString::fromLatin1(control), {}};
 }
 
-// Clicks each named QAbstractButton and QAction under `view` once (enabled for the click) and
-// expects the table's handler for each; a named control missing from the table fails, as does a
-// table row without its control.
+// Clicks each named QAbstractButton and QAction under `view` once (enabled for the click, with the
+// widgets it sits in) and expects the table's handler for each; a named control missing from the
+// table fails, as does a table row without its control.
 void ExpectWiring(QWidget& view, const std::vector<Wire>& table);
 
 } // namespace korvane::test

@@ -610,7 +610,7 @@ void AtonRequests::DocProc(const AtonAnswer& answer, const QString& caller)
                     return;
                 }
                 if (IDesktopService* desktop = DesktopService())
-                    desktop->OpenWithDefaultProgram(c.strDocPath);
+                    OpenWithDefaultProgramOrSay(desktop, c.strDocPath);
                 return;
             }
             if (!c.CheckAppRun(c.strDocPath)) {

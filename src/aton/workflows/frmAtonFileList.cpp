@@ -214,7 +214,7 @@ void frmAtonFileList::cmdExplore_Click()
     if (m_exportFolder.isEmpty())
         return;
     if (IDesktopService* desktop = DesktopService())
-        desktop->OpenWithDefaultProgram(m_exportFolder);
+        OpenWithDefaultProgramOrSay(desktop, m_exportFolder);
 }
 
 // ---- check boxes
@@ -557,7 +557,7 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
         const QString reportPath = AtonLibUpdateReportPath(sFFolder);
         if (WriteAtonLibUpdateReport(section, reportPath))
             if (IDesktopService* desktop = DesktopService())
-                desktop->OpenWithDefaultProgram(reportPath);
+                OpenWithDefaultProgramOrSay(desktop, reportPath);
         Prg.SetVisible(false);
         Redraw();
         return;
@@ -581,7 +581,7 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                                                   : QStringLiteral("Click 'Yes' to open report file(s)."));
     if (MsgBox(question, MsgButtons::YesNo, QStringLiteral("Report:")) == MsgAnswer::Yes && !reportPath.isEmpty())
         if (IDesktopService* desktop = DesktopService())
-            desktop->OpenWithDefaultProgram(reportPath);
+            OpenWithDefaultProgramOrSay(desktop, reportPath);
 }
 
 } // namespace korvane

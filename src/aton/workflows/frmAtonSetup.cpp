@@ -294,7 +294,7 @@ void frmAtonSetup::cmdOpenlog_Click()
     const QString path = txbDebugLogfile.trimmed();
     if (FileExists(path)) {
         if (IDesktopService* desktop = DesktopService())
-            desktop->OpenWithDefaultProgram(path);
+            OpenWithDefaultProgramOrSay(desktop, path);
     } else {
         MsgBox(QStringLiteral("File not found."));
     }

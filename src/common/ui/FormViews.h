@@ -70,4 +70,16 @@ void ForwardToForm(Sender* sender, Signal signal, QObject* view, LogicPointer& f
     });
 }
 
+// Hands the new state of a check box (or option) to `handler` of the view's logic on each click,
+// as ForwardToForm does for a plain click.
+template <class Button, class LogicPointer, class Logic>
+void ForwardCheckToForm(Button* button, QObject* view, LogicPointer& form, void (Logic::*handler)(bool))
+{
+    LogicPointer* slot = &form;
+    QObject::connect(button, &Button::clicked, view, [button, slot, handler](bool on) {
+        if (*slot)
+            RunForwarded<Logic>(button, &**slot, handler, on);
+    });
+}
+
 } // namespace korvane

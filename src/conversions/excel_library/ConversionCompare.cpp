@@ -159,7 +159,7 @@ bool ShowConversionReport(const QStringList& lines)
     }
     WriteArrayToFile(lines, path);
     if (IDesktopService* desktop = DesktopService())
-        desktop->OpenWithDefaultProgram(path);
+        OpenWithDefaultProgramOrSay(desktop, path);
     return true;
 }
 

@@ -268,7 +268,7 @@ void frmLibraryExcelConversion::ExportLibraryToSheet(const QString& library, con
     }
     CurrentRun().strExcelSourceWorkbook = path;
     if (IDesktopService* desktop = m_services.desktop ? m_services.desktop : DesktopService())
-        desktop->OpenWithDefaultProgram(path);
+        OpenWithDefaultProgramOrSay(desktop, path);
 }
 
 // ---- "Load to library"

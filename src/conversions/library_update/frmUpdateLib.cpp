@@ -441,7 +441,7 @@ void frmUpdateLib::cmdRun_Click()
         return;
     }
     if (IDesktopService* desktop = m_services.desktop ? m_services.desktop : DesktopService())
-        desktop->OpenWithDefaultProgram(workbookPath);
+        OpenWithDefaultProgramOrSay(desktop, workbookPath);
     MsgBox(QStringLiteral("See the report '") + textPath + QStringLiteral("' open in Excel."));
     prg.SetValue(0);
     emit changed();

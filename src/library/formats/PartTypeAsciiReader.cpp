@@ -8,6 +8,7 @@
 #include "library/formats/AbsValueSettings.h"
 #include "common/PadsLineWords.h"
 #include "common/PadsPartTypeText.h"
+#include "database/Preferences.h"
 
 #include <algorithm>
 
@@ -190,8 +191,25 @@ bool AsciitoPartttypeItems(const QString& path, const QString& libraryName, QLis
         }
         valueAttrs.clear();
     }
-    return PartTypesFromLines(lines, path, libraryName, valueAttrs, defaultValueAttr, items, errorText, empty,
-                              lineEnds);
+    // Without family pairs the general value attribute (General Settings) gives every part type its
+    // value, as the recalculation does; a reload thus keeps the values a recalculation wrote.
+    QString generalValueAttr;
+    if (valueAttrs.isEmpty()) {
+        generalValueAttr = GetPrefValue(QStringLiteral("AbsValAttributeNm"), &dbError);
+        if (dbError.IsSet()) {
+            items.clear();
+            errorText = fault + QStringLiteral("Error %1 %2").arg(dbError.number).arg(dbError.description);
+            return false;
+        }
+    }
+    if (!PartTypesFromLines(lines, path, libraryName, valueAttrs, defaultValueAttr, items, errorText, empty,
+                            lineEnds))
+        return false;
+    if (!generalValueAttr.isEmpty()) {
+        for (PtypeItemRec& item : items)
+            SetPtypeAbsValueFrAttr(item, generalValueAttr);
+    }
+    return true;
 }
 
 bool PartTypesFromLines(const QStringList& lines, const QString& path, const QString& libraryName,
@@ -270,6 +288,12 @@ void SetPtypeAbsValue(PtypeItemRec& item, const PairTable& valueAttrs, const QSt
             break;
         }
     }
+    SetPtypeAbsValueFrAttr(item, attrName);
+}
+
+void SetPtypeAbsValueFrAttr(PtypeItemRec& item, const QString& attrName)
+{
+    item.AbsValue = -1.0;
     for (const NameValueRec& attr : item.Attributes) {
         if (attr.Name.compare(attrName, Qt::CaseInsensitive) == 0) {
             QString failed;

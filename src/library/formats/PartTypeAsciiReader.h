@@ -53,6 +53,8 @@ QString GetAttrValueFrLine(const QString& line);
 QString GetWordAt(const QString& line, qsizetype index);
 // Sets AbsValue from the value attribute of the record's logic family (or the default one).
 void SetPtypeAbsValue(PtypeItemRec& item, const PairTable& valueAttrs, const QString& defaultValueAttr);
+// Sets AbsValue from the record's attribute `attrName` (found in any case); -1 when it has none.
+void SetPtypeAbsValueFrAttr(PtypeItemRec& item, const QString& attrName);
 
 // "File: <path>, line <n>": the line that follows every message about a malformed file.
 QString FileLineText(const QString& path, qsizetype lineNumber);

@@ -59,7 +59,7 @@ bool WriteDupTextReport(const QList<DupItemRec>& records, const QString& folder,
     if (!WriteArrayToFile(DupTextReportLines(records, date), file))
         return false;
     if (IDesktopService* desktop = DesktopService())
-        desktop->OpenWithDefaultProgram(file);
+        OpenWithDefaultProgramOrSay(desktop, file);
     return true;
 }
 

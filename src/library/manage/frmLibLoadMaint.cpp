@@ -143,7 +143,7 @@ void frmLibLoad::cmdExplore_Click()
             ? JoinPath(GetLogicIniValue(*logic, QStringLiteral("LibDir")), QStringLiteral("qxtmp"))
             : logic->GetIniSetting(QStringLiteral("directories"), QStringLiteral("LibDir"), UserDataFolder());
     if (IDesktopService* desktop = DesktopService(); desktop && !folder.isEmpty())
-        desktop->OpenWithDefaultProgram(folder);
+        OpenWithDefaultProgramOrSay(desktop, folder);
 }
 
 void frmLibLoad::cmdExport_Click()

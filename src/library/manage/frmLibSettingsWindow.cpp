@@ -257,7 +257,7 @@ void frmLibSettings::cmdBrowse_Click()
 {
     if (IsKeyDownOrToggled(16) && !txbINI.isEmpty() && FileExists(txbINI)) {
         if (IDesktopService* desktop = DesktopService())
-            desktop->OpenWithDefaultProgram(txbINI);
+            OpenWithDefaultProgramOrSay(desktop, txbINI);
         return;
     }
     if (!m_services.fileDialogs)

@@ -18,29 +18,6 @@
 
 namespace korvane {
 
-namespace {
-
-// The mouse release over an option goes to the logic.
-class ReleaseFilter : public QObject {
-public:
-    ReleaseFilter(QObject* parent, std::function<void()> onRelease)
-        : QObject(parent), m_onRelease(std::move(onRelease))
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const bool result = QObject::eventFilter(watched, event);
-        if (event->type() == QEvent::MouseButtonRelease)
-            m_onRelease();
-        return result;
-    }
-
-private:
-    std::function<void()> m_onRelease;
-};
-
-} // namespace
-
 frmReportWriterView::frmReportWriterView(frmReportWriter* form, QWidget* parent)
     : QWidget(parent, Qt::Window), m_form(form)
 {
@@ -134,21 +111,22 @@ frmReportWriterView::frmReportWriterView(frmReportWriter* form, QWidget* parent)
     m_lblStat->setWordWrap(true);
     Place(m_lblStat, 120, 6360, 9960, 1200);
 
-    const auto forward = [this](auto handler) {
-        return [this, handler] {
+    const auto forward = [this](QObject* control, auto handler) {
+        return [this, control, handler] {
             if (m_form && !m_redrawing)
-                (m_form->*handler)();
+                RunForwarded(control, m_form.data(), handler);
         };
     };
-    m_optLoadedProject->installEventFilter(new ReleaseFilter(this, [this] {
+    // A click (by mouse or by key) on "Loaded Project" runs the logic's mouse-up handler.
+    connect(m_optLoadedProject, &QRadioButton::clicked, this, [this](bool on) {
         if (!m_form || m_redrawing)
             return;
-        m_form->optLoadedProject = m_optLoadedProject->isChecked();
-        m_form->optLoadedProject_MouseUp();
-    }));
-    connect(m_optLogic, &QRadioButton::clicked, this, forward(&frmReportWriter::optLogic_Click));
-    connect(m_optLayout, &QRadioButton::clicked, this, forward(&frmReportWriter::optLayout_Click));
-    connect(cmdReload, &QPushButton::clicked, this, forward(&frmReportWriter::cmdReload_Click));
+        m_form->optLoadedProject = on;
+        RunForwarded(m_optLoadedProject, m_form.data(), &frmReportWriter::optLoadedProject_MouseUp);
+    });
+    connect(m_optLogic, &QRadioButton::clicked, this, forward(m_optLogic, &frmReportWriter::optLogic_Click));
+    connect(m_optLayout, &QRadioButton::clicked, this, forward(m_optLayout, &frmReportWriter::optLayout_Click));
+    connect(cmdReload, &QPushButton::clicked, this, forward(cmdReload, &frmReportWriter::cmdReload_Click));
     connect(m_txbProject, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_form && !m_redrawing)
             m_form->txbProject_Change(text);
@@ -165,28 +143,30 @@ frmReportWriterView::frmReportWriterView(frmReportWriter* form, QWidget* parent)
             m_form->lstVariants_ItemClick(lstVariants->indexOfTopLevelItem(item));
     });
     const auto check = [this](QCheckBox* box, bool frmReportWriter::*value, void (frmReportWriter::*handler)()) {
-        connect(box, &QCheckBox::clicked, this, [this, value, handler](bool on) {
+        connect(box, &QCheckBox::clicked, this, [this, box, value, handler](bool on) {
             if (!m_form || m_redrawing)
                 return;
             (*m_form).*value = on;
             if (handler)
-                (m_form->*handler)();
+                RunForwarded(box, m_form.data(), handler);
         });
     };
     check(m_chkDefaultFolder, &frmReportWriter::chkDefaultFolder, &frmReportWriter::chkDefaultFolder_Click);
     check(m_chkAutonaming, &frmReportWriter::chkAutonaming, &frmReportWriter::chkAutonaming_Click);
     check(m_chkRevisionHistory, &frmReportWriter::chkRevisionHistory, nullptr);
     check(m_chkRefdesSort, &frmReportWriter::chkRefdesSort, nullptr);
-    connect(cmdSaveDefaultOutF, &QPushButton::clicked, this, forward(&frmReportWriter::cmdSaveDefaultOutF_Click));
-    connect(m_cmdView, &QPushButton::clicked, this, forward(&frmReportWriter::cmdView_Click));
-    connect(m_cmdExplore, &QPushButton::clicked, this, forward(&frmReportWriter::cmdExplore_Click));
-    connect(m_cmdRunnew, &QPushButton::clicked, this, forward(&frmReportWriter::cmdRunnew_Click));
-    connect(cmdClose, &QPushButton::clicked, this, forward(&frmReportWriter::cmdClose_Click));
-    connect(saveAsProject, &QAction::triggered, this, forward(&frmReportWriter::mnuSaveAsProject_Click));
-    connect(mainItem, &QAction::triggered, this, forward(&frmReportWriter::mnuMain_Click));
-    connect(closeItem, &QAction::triggered, this, forward(&frmReportWriter::mnuClose_Click));
-    connect(exitItem, &QAction::triggered, this, forward(&frmReportWriter::mnuExit_Click));
-    connect(builder, &QAction::triggered, this, forward(&frmReportWriter::mnuReportBuilder_Click));
+    connect(cmdSaveDefaultOutF, &QPushButton::clicked, this,
+            forward(cmdSaveDefaultOutF, &frmReportWriter::cmdSaveDefaultOutF_Click));
+    connect(m_cmdView, &QPushButton::clicked, this, forward(m_cmdView, &frmReportWriter::cmdView_Click));
+    connect(m_cmdExplore, &QPushButton::clicked, this, forward(m_cmdExplore, &frmReportWriter::cmdExplore_Click));
+    connect(m_cmdRunnew, &QPushButton::clicked, this, forward(m_cmdRunnew, &frmReportWriter::cmdRunnew_Click));
+    connect(cmdClose, &QPushButton::clicked, this, forward(cmdClose, &frmReportWriter::cmdClose_Click));
+    connect(saveAsProject, &QAction::triggered, this,
+            forward(saveAsProject, &frmReportWriter::mnuSaveAsProject_Click));
+    connect(mainItem, &QAction::triggered, this, forward(mainItem, &frmReportWriter::mnuMain_Click));
+    connect(closeItem, &QAction::triggered, this, forward(closeItem, &frmReportWriter::mnuClose_Click));
+    connect(exitItem, &QAction::triggered, this, forward(exitItem, &frmReportWriter::mnuExit_Click));
+    connect(builder, &QAction::triggered, this, forward(builder, &frmReportWriter::mnuReportBuilder_Click));
 
     FollowForm(this, m_form, &frmReportWriterView::Redraw);
     Redraw();

@@ -140,11 +140,11 @@ frmDesignVerifyAttrsView::frmDesignVerifyAttrsView(frmDesignVerifyAttrs* form, Q
 
     connect(m_optLogic, &QRadioButton::clicked, this, [this] {
         if (m_form && !m_redrawing)
-            m_form->optLogic_Click();
+            RunForwarded(m_optLogic, m_form.data(), &frmDesignVerifyAttrs::optLogic_Click);
     });
     connect(m_optLayout, &QRadioButton::clicked, this, [this] {
         if (m_form && !m_redrawing)
-            m_form->optLayout_Click();
+            RunForwarded(m_optLayout, m_form.data(), &frmDesignVerifyAttrs::optLayout_Click);
     });
     const auto flag = [this](QAbstractButton* b, bool frmDesignVerifyAttrs::*member) {
         connect(b, &QAbstractButton::toggled, this, [this, member](bool on) {
@@ -162,7 +162,7 @@ frmDesignVerifyAttrsView::frmDesignVerifyAttrsView(frmDesignVerifyAttrs* form, Q
         if (!m_form || m_redrawing)
             return;
         m_form->chkIgnoreEmptyAttrs = on;
-        m_form->chkIgnoreEmptyAttrs_Click();
+        RunForwarded(m_chkIgnoreEmptyAttrs, m_form.data(), &frmDesignVerifyAttrs::chkIgnoreEmptyAttrs_Click);
     });
 
     FollowForm(this, m_form, &frmDesignVerifyAttrsView::Redraw);

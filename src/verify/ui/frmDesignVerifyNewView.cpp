@@ -96,14 +96,8 @@ frmDesignVerifyNewView::frmDesignVerifyNewView(frmDesignVerifyNew* form, QWidget
         if (m_form && !m_redrawing)
             m_form->chkPantoSel = on;
     });
-    connect(m_cmdRun, &QPushButton::clicked, this, [this] {
-        if (m_form)
-            m_form->cmdRun_Click();
-    });
-    connect(m_cmdClose, &QPushButton::clicked, this, [this] {
-        if (m_form)
-            m_form->cmdClose_Click();
-    });
+    ForwardToForm(m_cmdRun, &QPushButton::clicked, this, m_form, &frmDesignVerifyNew::cmdRun_Click);
+    ForwardToForm(m_cmdClose, &QPushButton::clicked, this, m_form, &frmDesignVerifyNew::cmdClose_Click);
     FollowForm(this, m_form, &frmDesignVerifyNewView::Redraw);
     setMinimumSize(TwipsToPixels(this, frmDesignVerifyNew::kMinWidth),
                    m_menuHeight + TwipsToPixels(this, frmDesignVerifyNew::kMinHeight));

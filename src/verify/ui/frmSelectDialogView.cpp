@@ -1,5 +1,6 @@
 #include "verify/ui/frmSelectDialogView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QCloseEvent>
@@ -25,7 +26,7 @@ frmSelectDialogView::frmSelectDialogView(frmSelectDialog* form, QWidget* parent)
         options->addWidget(m_options[i]);
         connect(m_options[i], &QRadioButton::clicked, this, [this, i] {
             if (m_form && !m_redrawing)
-                m_form->Option1_Click(i);
+                RunForwarded(m_options[i], m_form.data(), &frmSelectDialog::Option1_Click, i);
         });
     }
     layout->addWidget(frame);
@@ -37,16 +38,16 @@ frmSelectDialogView::frmSelectDialogView(frmSelectDialog* form, QWidget* parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    connect(ok, &QPushButton::clicked, this, [this, ok] {
         m_closedByButton = true;
         if (m_form)
-            m_form->cmdOK_Click();
+            RunForwarded(ok, m_form.data(), &frmSelectDialog::cmdOK_Click);
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(cancel, &QPushButton::clicked, this, [this, cancel] {
         m_closedByButton = true;
         if (m_form)
-            m_form->cmdCancel_Click();
+            RunForwarded(cancel, m_form.data(), &frmSelectDialog::cmdCancel_Click);
         reject();
     });
     connect(form, &Form::changed, this, &frmSelectDialogView::Redraw);

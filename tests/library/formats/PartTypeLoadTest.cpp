@@ -7,11 +7,13 @@
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "database/IgnoredAttributes.h"
+#include "database/Preferences.h"
 #include "library/formats/LoadTestSupport.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"
 #include "library/formats/PartTypeTables.h"
 #include "library/formats/PtypeTestSupport.h"
+#include "library/formats/RecalcAbsValues.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -89,6 +91,29 @@ TEST_F(PartTypeLoad, SmallLibraryFillsEveryTable)
                                          QStringLiteral("Ignored parttypes by logic family:"), QString()}));
     EXPECT_TRUE(run.notInLib.isEmpty());
     EXPECT_FALSE(run.duplicates);
+}
+
+TEST_F(PartTypeLoad, AReloadKeepsTheValuesARecalculationWrote)
+{
+    // Loaded before a value attribute was named: no part type has a value.
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QString search47p =
+        QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_Abs_value BETWEEN 4.6e-11 AND 4.8e-11");
+    const QString search4k7 =
+        QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_Abs_value BETWEEN 4699 AND 4701");
+    EXPECT_TRUE(Rows(search47p).isEmpty());
+
+    // General Settings names "Value" and recalculates: a value search finds the parts.
+    ASSERT_TRUE(SetPrefValue(QStringLiteral("AbsValAttributeNm"), QStringLiteral("Value")));
+    QStringList messages;
+    ASSERT_EQ(RecalcAbsValues(true, QString(), QString(), nullptr, messages), 6);
+    ASSERT_EQ(Rows(search47p), QStringList{QStringLiteral("CAP__47_/_X")});
+    ASSERT_EQ(Rows(search4k7), QStringList{QStringLiteral("\\RES0805")});
+
+    // Loading the library again gives the part types the same values.
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    EXPECT_EQ(Rows(search47p), QStringList{QStringLiteral("CAP__47_/_X")});
+    EXPECT_EQ(Rows(search4k7), QStringList{QStringLiteral("\\RES0805")});
 }
 
 TEST_F(PartTypeLoad, UnchangedLibraryWithUpdateOnlyChangedWritesNothing)

@@ -7,6 +7,7 @@
 #include "reports/ui/ReportWindowOpeners.h"
 #include "support/Paths.h"
 #include "support/TempBackend.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -83,6 +85,54 @@ TEST_F(ReportWriterView, TheOpenerMakesTheWindowAndItsControlsFollowTheLogic)
     QPointer<frmReportWriter> guard(form);
     widget->close();
     EXPECT_FALSE(guard && guard->IsLoaded());
+}
+
+TEST_F(ReportWriterView, EveryButtonOptionAndMenuEntryReachesItsOwnHandler)
+{
+    auto* form = new frmReportWriter(Services{});
+    registry.Load(form);
+    frmReportWriterView view(form);
+    using F = frmReportWriter;
+    test::ExpectWiring(view, {
+        test::Wired("mnuSaveAsProject", &F::mnuSaveAsProject_Click),
+        test::Wired("mnuMain", &F::mnuMain_Click),
+        test::Wired("mnuClose", &F::mnuClose_Click),
+        test::Wired("mnuExit", &F::mnuExit_Click),
+        test::Wired("mnuReportBuilder", &F::mnuReportBuilder_Click),
+        test::Wired("optLoadedProject", &F::optLoadedProject_MouseUp),
+        test::Wired("optLogic", &F::optLogic_Click),
+        test::Wired("optLayout", &F::optLayout_Click),
+        test::Wired("cmdReload", &F::cmdReload_Click),
+        test::Wired("chkDefaultFolder", &F::chkDefaultFolder_Click),
+        test::Unwired("chkRevisionHistory"),
+        test::Unwired("chkRefdesSort"),
+        test::Wired("cmdSaveDefaultOutF", &F::cmdSaveDefaultOutF_Click),
+        test::Wired("chkAutonaming", &F::chkAutonaming_Click),
+        test::Wired("cmdView", &F::cmdView_Click),
+        test::Wired("cmdExplore", &F::cmdExplore_Click),
+        test::Wired("cmdRunnew", &F::cmdRunnew_Click),
+        test::Wired("cmdClose", &F::cmdClose_Click),
+    });
+    EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
+    EXPECT_TRUE(form->chkRefdesSort) << "a check box without a handler still keeps its state";
+    registry.Unload(form);
+}
+
+TEST_F(ReportWriterView, TheLoadedProjectOptionAnswersAKeyAsWellAsTheMouse)
+{
+    auto* form = new frmReportWriter(Services{});
+    registry.Load(form);
+    frmReportWriterView view(form);
+    form->Show();
+    auto* option = Child<QRadioButton>(view, "optLoadedProject");
+    ASSERT_NE(option, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(option, &press);
+    QApplication::sendEvent(option, &release);
+    EXPECT_TRUE(form->optLoadedProject);
+    EXPECT_TRUE(form->blnProject) << "the key ran the option's handler";
+    registry.Unload(form);
 }
 
 } // namespace

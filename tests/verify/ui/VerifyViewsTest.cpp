@@ -4,8 +4,11 @@
 #include "verify/ui/frmDesignVerifyAttrsView.h"
 #include "verify/ui/frmDesignVerifyLocalAttrsView.h"
 #include "verify/ui/frmDesignVerifyNewView.h"
+#include "verify/ui/frmSelectDialogView.h"
+#include "verify/ui/frmVerifyUpdateSelAttrsView.h"
 
 #include "../VerifyWindowFixture.h"
+#include "support/ViewWiring.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -80,6 +83,127 @@ TEST_F(VerifyViews, TheAttributeViewFollowsTheApplicationChoice)
     form->frmCaller = main;
     view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     EXPECT_FALSE(form->IsLoaded());
+}
+
+TEST_F(VerifyViews, EveryButtonOptionAndMenuEntryOfTheVerifyWindowsReachesItsOwnHandler)
+{
+    {
+        SCOPED_TRACE("New parts");
+        auto* form = new frmDesignVerifyNew(AppServices());
+        registry.Load(form);
+        frmDesignVerifyNewView view(form);
+        using F = frmDesignVerifyNew;
+        test::ExpectWiring(view, {
+            test::Wired("mnuMain", &F::mnuMain_Click),
+            test::Wired("mnuExit", &F::mnuExit_Click),
+            test::Unwired("mnuNewParts"),
+            test::Wired("mnuAttributes", &F::mnuAttributes_Click),
+            test::Wired("mnuLocalAttributes", &F::mnuLocalAttributes_Click),
+            test::Wired("mnuUpdateSelectedAttributes", &F::mnuUpdateSelectedAttributes_Click),
+            test::Unwired("optLogic"),
+            test::Unwired("optLayout"),
+            test::Unwired("chkCrossProbe"),
+            test::Unwired("chkPantoSel"),
+            test::Wired("cmdRun", &F::cmdRun_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
+        });
+        EXPECT_TRUE(form->chkCrossProbe) << "a check box without a handler keeps its state";
+        EXPECT_TRUE(form->IsLoaded());
+        registry.Unload(form);
+    }
+    {
+        SCOPED_TRACE("Attributes");
+        auto* form = new frmDesignVerifyAttrs(AppServices());
+        registry.Load(form);
+        frmDesignVerifyAttrsView view(form);
+        using F = frmDesignVerifyAttrs;
+        test::ExpectWiring(view, {
+            test::Wired("mnuMain", &F::mnuMain_Click),
+            test::Wired("mnuExit", &F::mnuExit_Click),
+            test::Wired("mnuNewParts", &F::mnuNewParts_Click),
+            test::Unwired("mnuAttributes"),
+            test::Wired("mnuLocalAttributes", &F::mnuLocalAttributes_Click),
+            test::Wired("mnuUpdateSelectedAttributes", &F::mnuUpdateSelectedAttributes_Click),
+            test::Wired("optLogic", &F::optLogic_Click),
+            test::Wired("optLayout", &F::optLayout_Click),
+            test::Unwired("chkCrossProbe"),
+            test::Unwired("chkPantoSel"),
+            test::Unwired("chkDecal"),
+            test::Unwired("chkUseAbsV"),
+            test::Wired("chkIgnoreEmptyAttrs", &F::chkIgnoreEmptyAttrs_Click),
+            test::Unwired("optDecalAttrs"),
+            test::Unwired("optInheritedAttrs"),
+            test::Wired("cmdRun", &F::cmdRun_Click),
+            test::Wired("cmdCheckSelected", &F::cmdCheckSelected_Click),
+            test::Wired("cmdUpdateSelected", &F::cmdUpdateSelected_Click),
+            test::Wired("cmdPartEditor", &F::cmdPartEditor_Click),
+            test::Wired("cmdShowAttributelist", &F::cmdShowAttributelist_Click),
+            test::Wired("cmdReportToExcel", &F::cmdReportToExcel_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded());
+        registry.Unload(form);
+    }
+    {
+        SCOPED_TRACE("Local attributes");
+        auto* form = new frmDesignVerifyLocalAttrs(AppServices());
+        registry.Load(form);
+        frmDesignVerifyLocalAttrsView view(form);
+        using F = frmDesignVerifyLocalAttrs;
+        test::ExpectWiring(view, {
+            test::Wired("mnuMain", &F::mnuMain_Click),
+            test::Wired("mnuNewParts", &F::mnuNewParts_Click),
+            test::Wired("mnuAttributes", &F::mnuAttributes_Click),
+            test::Unwired("mnuMe"),
+            test::Wired("mnuUpdateSelectedAttributes", &F::mnuUpdateSelectedAttributes_Click),
+            test::Unwired("optLogic"),
+            test::Unwired("optLayout"),
+            test::Unwired("chkCrossProbe"),
+            test::Unwired("chkPantoSel"),
+            test::Wired("cmdShowAll", &F::cmdShowAll_Click),
+            test::Wired("cmdRun", &F::cmdRun_Click),
+            test::Wired("cmdReportToExcel", &F::cmdReportToExcel_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded());
+        registry.Unload(form);
+    }
+    {
+        SCOPED_TRACE("Update selected attributes");
+        auto* form = new frmVerifyUpdateSelAttrs(AppServices());
+        registry.Load(form);
+        frmVerifyUpdateSelAttrsView view(form);
+        using F = frmVerifyUpdateSelAttrs;
+        test::ExpectWiring(view, {
+            test::Wired("mnuMain", &F::mnuMain_Click),
+            test::Wired("mnuNewParts", &F::mnuNewParts_Click),
+            test::Wired("mnuVerifyAttributes", &F::mnuVerifyAttributes_Click),
+            test::Wired("mnuLocalAttributes", &F::mnuLocalAttributes_Click),
+            test::Unwired("mnuMe"),
+            test::Wired("cmdAdd", &F::cmdAdd_Click),
+            test::Wired("cmdRemove", &F::cmdRemove_Click),
+            test::Wired("cmdRefresh", &F::cmdRefresh_Click),
+            test::Wired("cmdUpdate", &F::cmdUpdate_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded());
+        registry.Unload(form);
+    }
+    {
+        SCOPED_TRACE("Select");
+        auto* form = new frmSelectDialog;
+        registry.Load(form);
+        frmSelectDialogView view(form);
+        test::ExpectWiring(view, {
+            test::Wired("Option1_0", &frmSelectDialog::Option1_Click),
+            test::Wired("Option1_1", &frmSelectDialog::Option1_Click),
+            test::Wired("Option1_2", &frmSelectDialog::Option1_Click),
+            test::Wired("cmdOK", &frmSelectDialog::cmdOK_Click),
+            test::Wired("cmdCancel", &frmSelectDialog::cmdCancel_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded());
+        registry.Unload(form);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "conversions/linked_data/ui/LinkedDataViews.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ResultGridAdapter.h"
 #include "common/ui/ViewWidgets.h"
@@ -79,12 +80,37 @@ QLineEdit* Box(QWidget* parent, const char* name, bool readOnly = false)
     return box;
 }
 
-QPushButton* Button(QWidget* parent, const QString& caption, const char* name, std::function<void()> click)
+// A button whose click runs `handler` of the view's logic (`form`, the view's pointer to it).
+template <class Logic>
+QPushButton* Button(QWidget* parent, const QString& caption, const char* name, QWidget* view, QPointer<Logic>& form,
+                    void (Logic::*handler)())
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    QObject::connect(b, &QPushButton::clicked, parent, click);
+    ForwardToForm(b, &QPushButton::clicked, view, form, handler);
     return b;
+}
+
+// A menu entry whose trigger runs `handler` of the view's logic.
+template <class Logic>
+QAction* Entry(QMenu* menu, const QString& caption, const char* name, QWidget* view, QPointer<Logic>& form,
+               void (Logic::*handler)())
+{
+    QAction* entry = menu->addAction(caption);
+    entry->setObjectName(QLatin1String(name));
+    ForwardToForm(entry, &QAction::triggered, view, form, handler);
+    return entry;
+}
+
+// A check box whose click hands its new state to `handler` of the view's logic.
+template <class Logic>
+void OnTick(QCheckBox* box, QWidget* view, QPointer<Logic>& form, void (Logic::*handler)(bool))
+{
+    QPointer<Logic>* slot = &form;
+    QObject::connect(box, &QCheckBox::clicked, view, [box, slot, handler](bool on) {
+        if (*slot)
+            RunForwarded(box, slot->data(), handler, on);
+    });
 }
 
 int RowOf(QTreeWidget* list, QTreeWidgetItem* item) { return list->indexOfTopLevelItem(item); }
@@ -95,28 +121,22 @@ int RowOf(QTreeWidget* list, QTreeWidgetItem* item) { return list->indexOfTopLev
 
 frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWidget(parent, Qt::Window), m_form(form)
 {
+    using Logic = frmLinkedData;
     setObjectName(QStringLiteral("frmLinkedData"));
     setWindowTitle(frmLinkedData::Caption());
     auto* layout = new QVBoxLayout(this);
     auto* menus = new QMenuBar(this);
     layout->setMenuBar(menus);
     QMenu* file = menus->addMenu(QStringLiteral("File"));
-    file->addAction(QStringLiteral("New From Excel"), this, [this] { if (m_form) m_form->mnuNewFromExcel_Click(); })
-        ->setObjectName(QStringLiteral("mnuNewFromExcel"));
-    file->addAction(QStringLiteral("Close"), this, [this] { if (m_form) m_form->mnuClose_Click(); })
-        ->setObjectName(QStringLiteral("mnuClose"));
+    Entry(file, QStringLiteral("New From Excel"), "mnuNewFromExcel", this, m_form, &Logic::mnuNewFromExcel_Click);
+    Entry(file, QStringLiteral("Close"), "mnuClose", this, m_form, &Logic::mnuClose_Click);
     QMenu* tools = menus->addMenu(QStringLiteral("Tools"));
-    tools->addAction(QStringLiteral("List new"), this, [this] { if (m_form) m_form->mnuListNew_Click(); })
-        ->setObjectName(QStringLiteral("mnuListNew"));
-    tools->addAction(QStringLiteral("Current tables"), this, [this] { if (m_form) m_form->mnuCurrentTables_Click(); })
-        ->setObjectName(QStringLiteral("mnuCurrentTables"));
-    QAction* build = tools->addAction(frmLinkedData::BuildCrosslinksOff(), this, [this] {
-        if (m_form)
-            m_form->mnuBuildCrosslinks_Click();
-    });
-    build->setObjectName(QStringLiteral("mnuBuildCrosslinks"));
-    tools->addAction(QStringLiteral("Crosslink maintenance"), this, [this] { if (m_form) m_form->mnuCrosslinkMaint_Click(); })
-        ->setObjectName(QStringLiteral("mnuCrosslinkMaint"));
+    Entry(tools, QStringLiteral("List new"), "mnuListNew", this, m_form, &Logic::mnuListNew_Click);
+    Entry(tools, QStringLiteral("Current tables"), "mnuCurrentTables", this, m_form, &Logic::mnuCurrentTables_Click);
+    QAction* build = Entry(tools, frmLinkedData::BuildCrosslinksOff(), "mnuBuildCrosslinks", this, m_form,
+                           &Logic::mnuBuildCrosslinks_Click);
+    Entry(tools, QStringLiteral("Crosslink maintenance"), "mnuCrosslinkMaint", this, m_form,
+          &Logic::mnuCrosslinkMaint_Click);
 
     auto* grid = new QGridLayout;
     auto* lbl1 = new QLabel(this);
@@ -153,12 +173,12 @@ frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWi
     row->addWidget(txbLinkCount);
     auto* chkCross = new QCheckBox(QStringLiteral("Cross linked"), this);
     chkCross->setObjectName(QStringLiteral("chkCross"));
-    connect(chkCross, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkCross_Click(on); });
+    OnTick(chkCross, this, m_form, &Logic::chkCross_Click);
     row->addWidget(chkCross);
     auto* chkPB = new QCheckBox(QStringLiteral("Part browser"), this);
     chkPB->setObjectName(QStringLiteral("chkPB"));
     chkPB->setVisible(false);
-    connect(chkPB, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkPB_Click(on); });
+    OnTick(chkPB, this, m_form, &Logic::chkPB_Click);
     row->addWidget(chkPB);
     layout->addLayout(row);
 
@@ -172,8 +192,8 @@ frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWi
     optUpd->setVisible(false);
     typeLayout->addWidget(optLinked);
     typeLayout->addWidget(optUpd);
-    connect(optLinked, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optLinked_Click(); });
-    connect(optUpd, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optUpd_Click(); });
+    ForwardToForm(optLinked, &QRadioButton::clicked, this, m_form, &Logic::optLinked_Click);
+    ForwardToForm(optUpd, &QRadioButton::clicked, this, m_form, &Logic::optUpd_Click);
     layout->addWidget(fratype);
 
     auto* update = new QHBoxLayout;
@@ -183,7 +203,8 @@ frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWi
     auto* lblExp = new QLabel(QStringLiteral("Expiration days"), this);
     lblExp->setObjectName(QStringLiteral("lblExp"));
     QLineEdit* txbExp = Box(this, "txbExp", true);
-    QPushButton* cmdUpdateNow = Button(this, QStringLiteral("Update now"), "cmdUpdateNow", [this] { if (m_form) m_form->cmdUpdateNow_Click(); });
+    QPushButton* cmdUpdateNow =
+        Button(this, QStringLiteral("Update now"), "cmdUpdateNow", this, m_form, &Logic::cmdUpdateNow_Click);
     update->addWidget(lblLatest);
     update->addWidget(txbLatest);
     update->addWidget(lblExp);
@@ -192,10 +213,10 @@ frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWi
     layout->addLayout(update);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button(this, QStringLiteral("List new"), "cmdList", [this] { if (m_form) m_form->cmdList_Click(); }));
+    buttons->addWidget(Button(this, QStringLiteral("List new"), "cmdList", this, m_form, &Logic::cmdList_Click));
     buttons->addStretch();
-    buttons->addWidget(Button(this, QStringLiteral("Save"), "cmdSave", [this] { if (m_form) m_form->cmdSave_Click(); }));
-    buttons->addWidget(Button(this, QStringLiteral("Close"), "cmdClose", [this] { if (m_form) m_form->cmdClose_Click(); }));
+    buttons->addWidget(Button(this, QStringLiteral("Save"), "cmdSave", this, m_form, &Logic::cmdSave_Click));
+    buttons->addWidget(Button(this, QStringLiteral("Close"), "cmdClose", this, m_form, &Logic::cmdClose_Click));
     layout->addLayout(buttons);
 
     Follow(this, form, [=, this] {
@@ -229,10 +250,11 @@ frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWi
 
 frmLinkedTablesView::frmLinkedTablesView(frmLinkedTables* form, QWidget* parent) : QWidget(parent, Qt::Window), m_form(form)
 {
+    using Logic = frmLinkedTables;
     setObjectName(QStringLiteral("frmLinkedTables"));
     setWindowTitle(frmLinkedTables::Caption());
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Button(this, QStringLiteral("Load or update"), "cmdLoad", [this] { if (m_form) m_form->cmdLoad_Click(); }));
+    layout->addWidget(Button(this, QStringLiteral("Load or update"), "cmdLoad", this, m_form, &Logic::cmdLoad_Click));
     Follow(this, form, [] {});
 }
 
@@ -240,6 +262,7 @@ frmLinkedTablesView::frmLinkedTablesView(frmLinkedTables* form, QWidget* parent)
 
 frmCrosslinkView::frmCrosslinkView(frmCrosslink* form, QWidget* parent) : QWidget(parent, Qt::Window), m_form(form)
 {
+    using Logic = frmCrosslink;
     setObjectName(QStringLiteral("frmCrosslink"));
     setWindowTitle(frmCrosslink::Caption());
     setMinimumSize(TwipsToPixels(this, frmCrosslink::kMinWidth), TwipsToPixels(this, frmCrosslink::kMinHeight));
@@ -260,8 +283,8 @@ frmCrosslinkView::frmCrosslinkView(frmCrosslink* form, QWidget* parent) : QWidge
     QLineEdit* txbFilter = Box(this, "txbFilter");
     connect(txbFilter, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbFilter = t; });
     top->addWidget(txbFilter, 1, 1);
-    top->addWidget(Button(this, QStringLiteral("V"), "cmdApplyfilter", [this] { if (m_form) m_form->cmdApplyfilter_Click(); }), 1, 2);
-    top->addWidget(Button(this, QStringLiteral("X"), "cmdRemoveFilter", [this] { if (m_form) m_form->cmdRemoveFilter_Click(); }), 1, 3);
+    top->addWidget(Button(this, QStringLiteral("V"), "cmdApplyfilter", this, m_form, &Logic::cmdApplyfilter_Click), 1, 2);
+    top->addWidget(Button(this, QStringLiteral("X"), "cmdRemoveFilter", this, m_form, &Logic::cmdRemoveFilter_Click), 1, 3);
     layout->addLayout(top, 0, 1);
 
     auto* projects = new QGroupBox(QStringLiteral("Projects"), this);
@@ -278,7 +301,7 @@ frmCrosslinkView::frmCrosslinkView(frmCrosslink* form, QWidget* parent) : QWidge
     projectRow->addWidget(txbSelectedProject);
     auto* chkVariants = new QCheckBox(QStringLiteral("Variant substitutes"), this);
     chkVariants->setObjectName(QStringLiteral("chkVariants"));
-    connect(chkVariants, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkVariants_Click(on); });
+    OnTick(chkVariants, this, m_form, &Logic::chkVariants_Click);
     projectRow->addWidget(chkVariants);
     projectsLayout->addLayout(projectRow);
     layout->addWidget(projects, 1, 1);
@@ -316,8 +339,9 @@ frmCrosslinkView::frmCrosslinkView(frmCrosslink* form, QWidget* parent) : QWidge
     QLineEdit* txbExtFilter = Box(this, "txbExtFilter");
     connect(txbExtFilter, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbExtFilter = t; });
     bottom->addWidget(txbExtFilter);
-    bottom->addWidget(Button(this, QStringLiteral("V"), "cmdSetExtFilter", [this] { if (m_form) m_form->cmdSetExtFilter_Click(); }));
-    bottom->addWidget(Button(this, QStringLiteral("X"), "cmdRemoveExtFilter", [this] { if (m_form) m_form->cmdRemoveExtFilter_Click(); }));
+    bottom->addWidget(Button(this, QStringLiteral("V"), "cmdSetExtFilter", this, m_form, &Logic::cmdSetExtFilter_Click));
+    bottom->addWidget(
+        Button(this, QStringLiteral("X"), "cmdRemoveExtFilter", this, m_form, &Logic::cmdRemoveExtFilter_Click));
     auto* Frame1 = new QGroupBox(QStringLiteral("Pairing ext code to partype"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* pair = new QGridLayout(Frame1);
@@ -329,7 +353,7 @@ frmCrosslinkView::frmCrosslinkView(frmCrosslink* form, QWidget* parent) : QWidge
     QLineEdit* txbSelectedParttype = Box(Frame1, "txbSelectedParttype");
     connect(txbSelectedParttype, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbSelectedParttype = t; });
     pair->addWidget(txbSelectedParttype, 1, 1);
-    pair->addWidget(Button(Frame1, QStringLiteral("Save pair"), "cmdPair", [this] { if (m_form) m_form->cmdPair_Click(); }), 2, 1);
+    pair->addWidget(Button(Frame1, QStringLiteral("Save pair"), "cmdPair", this, m_form, &Logic::cmdPair_Click), 2, 1);
     bottom->addWidget(Frame1);
     layout->addLayout(bottom, 3, 1, 1, 2);
 
@@ -362,6 +386,7 @@ void frmCrosslinkView::resizeEvent(QResizeEvent* event)
 frmCrosslinkMaintenanceView::frmCrosslinkMaintenanceView(frmCrosslinkMaintenance* form, QWidget* parent)
     : QWidget(parent, Qt::Window), m_form(form)
 {
+    using Logic = frmCrosslinkMaintenance;
     setObjectName(QStringLiteral("frmCrosslinkMaintenance"));
     setWindowTitle(frmCrosslinkMaintenance::Caption());
     setMinimumSize(TwipsToPixels(this, frmCrosslinkMaintenance::kMinWidth), TwipsToPixels(this, frmCrosslinkMaintenance::kMinHeight));
@@ -384,7 +409,7 @@ frmCrosslinkMaintenanceView::frmCrosslinkMaintenanceView(frmCrosslinkMaintenance
     pair->addWidget(new QLabel(QStringLiteral("Selected PADS Parttype"), this), 1, 0);
     QLineEdit* txbSelectedParttype = Box(this, "txbSelectedParttype");
     pair->addWidget(txbSelectedParttype, 1, 1);
-    pair->addWidget(Button(this, QStringLiteral("Unpair"), "cmdUnpair", [this] { if (m_form) m_form->cmdUnpair_Click(); }), 2, 1);
+    pair->addWidget(Button(this, QStringLiteral("Unpair"), "cmdUnpair", this, m_form, &Logic::cmdUnpair_Click), 2, 1);
     auto* chkEditor = new QCheckBox(QStringLiteral("Show all PADS attributes"), this);
     chkEditor->setObjectName(QStringLiteral("chkActivatePartEditor"));
     connect(chkEditor, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkActivatePartEditor = on; });

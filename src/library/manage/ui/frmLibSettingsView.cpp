@@ -1,6 +1,7 @@
 #include "library/manage/ui/frmLibSettingsView.h"
 
 #include "common/WindowOpeners.h"
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QButtonGroup>
@@ -148,9 +149,9 @@ frmLibSettingsView::frmLibSettingsView(frmLibSettings* form, QWidget* parent) : 
     root->addLayout(side);
 
     auto on = [this](QAbstractButton* b, void (frmLibSettings::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, handler] {
+        connect(b, &QAbstractButton::clicked, this, [this, b, handler] {
             if (m_form && !m_drawing)
-                (m_form->*handler)();
+                RunForwarded(b, m_form.data(), handler);
         });
     };
     on(cmdBrowse, &frmLibSettings::cmdBrowse_Click);
@@ -176,11 +177,11 @@ frmLibSettingsView::frmLibSettingsView(frmLibSettings* form, QWidget* parent) : 
     });
     connect(m_chkUseReplication, &QCheckBox::clicked, this, [this](bool on) {
         if (m_form)
-            m_form->chkUseReplication_Click(on);
+            RunForwarded(m_chkUseReplication, m_form.data(), &frmLibSettings::chkUseReplication_Click, on);
     });
     connect(m_chkNoMessage, &QCheckBox::clicked, this, [this](bool on) {
         if (m_form)
-            m_form->chkNoMessage_Click(on);
+            RunForwarded(m_chkNoMessage, m_form.data(), &frmLibSettings::chkNoMessage_Click, on);
     });
     connect(m_lstLib, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_form || m_drawing)

@@ -105,7 +105,7 @@ void AskToShowReport(ILogicApplication& app, const QString& message, const QStri
                MsgButtons::OKCancel, QStringLiteral("Error...")) == MsgAnswer::OK) {
         Q_UNUSED(app);
         if (IDesktopService* desktop = DesktopService())
-            desktop->OpenWithDefaultProgram(report);
+            OpenWithDefaultProgramOrSay(desktop, report);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/WindowOpeners.h"
 
 #include "../LinkedDataFixture.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -38,6 +39,15 @@ protected:
         UnregisterConversionWindowOpeners();
         AppServices().openers = m_previous;
         LinkedDataFixture::TearDown();
+    }
+
+    // The view the opener made for the window of `name`.
+    static QWidget* ViewNamed(const char* name)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(name))
+                return w;
+        return nullptr;
     }
 
 private:
@@ -84,6 +94,67 @@ TEST_F(LinkedDataViewsTest, CrosslinkViewsShowTheirCaptionsAndGrids)
     ASSERT_NE(projects, nullptr);
     EXPECT_EQ(projects->model()->rowCount(), 4);
     EXPECT_NE(maintView->findChild<QTableView*>(QStringLiteral("dgCrosslinks")), nullptr);
+}
+
+TEST_F(LinkedDataViewsTest, EveryButtonAndMenuEntryOfTheLinkedDataWindowsReachesItsOwnHandler)
+{
+    auto* data = dynamic_cast<frmLinkedData*>(LoadWindow(QStringLiteral("frmLinkedData")));
+    auto* tables = dynamic_cast<frmLinkedTables*>(LoadWindow(QStringLiteral("frmLinkedTables")));
+    auto* cross = dynamic_cast<frmCrosslink*>(LoadWindow(QStringLiteral("frmCrosslink")));
+    auto* maint = dynamic_cast<frmCrosslinkMaintenance*>(LoadWindow(QStringLiteral("frmCrosslinkMaintenance")));
+    ASSERT_TRUE(data && tables && cross && maint);
+    QWidget* dataView = ViewNamed("frmLinkedData");
+    QWidget* tablesView = ViewNamed("frmLinkedTables");
+    QWidget* crossView = ViewNamed("frmCrosslink");
+    QWidget* maintView = ViewNamed("frmCrosslinkMaintenance");
+    ASSERT_TRUE(dataView && tablesView && crossView && maintView);
+    {
+        SCOPED_TRACE("Linked Data");
+        using F = frmLinkedData;
+        test::ExpectWiring(*dataView, {
+            test::Wired("mnuNewFromExcel", &F::mnuNewFromExcel_Click),
+            test::Wired("mnuClose", &F::mnuClose_Click),
+            test::Wired("mnuListNew", &F::mnuListNew_Click),
+            test::Wired("mnuCurrentTables", &F::mnuCurrentTables_Click),
+            test::Wired("mnuBuildCrosslinks", &F::mnuBuildCrosslinks_Click),
+            test::Wired("mnuCrosslinkMaint", &F::mnuCrosslinkMaint_Click),
+            test::Wired("chkCross", &F::chkCross_Click),
+            test::Wired("chkPB", &F::chkPB_Click),
+            test::Wired("optLinked", &F::optLinked_Click),
+            test::Wired("optUpd", &F::optUpd_Click),
+            test::Wired("cmdUpdateNow", &F::cmdUpdateNow_Click),
+            test::Wired("cmdList", &F::cmdList_Click),
+            test::Wired("cmdSave", &F::cmdSave_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
+        });
+    }
+    {
+        SCOPED_TRACE("Linked tables");
+        test::ExpectWiring(*tablesView, {test::Wired("cmdLoad", &frmLinkedTables::cmdLoad_Click)});
+    }
+    {
+        SCOPED_TRACE("Crosslinks");
+        using F = frmCrosslink;
+        test::ExpectWiring(*crossView, {
+            test::Wired("cmdApplyfilter", &F::cmdApplyfilter_Click),
+            test::Wired("cmdRemoveFilter", &F::cmdRemoveFilter_Click),
+            test::Wired("chkVariants", &F::chkVariants_Click),
+            test::Unwired("chkActivatePartEditor"),
+            test::Wired("cmdSetExtFilter", &F::cmdSetExtFilter_Click),
+            test::Wired("cmdRemoveExtFilter", &F::cmdRemoveExtFilter_Click),
+            test::Wired("cmdPair", &F::cmdPair_Click),
+        });
+        EXPECT_TRUE(cross->chkActivatePartEditor) << "the check box keeps its state in the window";
+    }
+    {
+        SCOPED_TRACE("Crosslink Maintenance");
+        test::ExpectWiring(*maintView, {
+            test::Wired("cmdUnpair", &frmCrosslinkMaintenance::cmdUnpair_Click),
+            test::Unwired("chkActivatePartEditor"),
+        });
+    }
+    for (Form* form : std::initializer_list<Form*>{data, tables, cross, maint})
+        EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
 }
 
 } // namespace

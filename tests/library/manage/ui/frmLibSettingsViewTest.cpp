@@ -9,6 +9,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 #include "support/TestFiles.h"
+#include "support/ViewWiring.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -82,6 +83,40 @@ TEST(frmLibSettingsView, ShowsTheListTheBoldStatusAndTheReplicationGroupAndForwa
     QCoreApplication::processEvents();
     SaveRegSetting(QStringLiteral("PadsIniPath"), QString());
     SaveRegSetting(QStringLiteral("TWSyncFolder"), QString());
+}
+
+TEST(frmLibSettingsView, EveryButtonOptionAndCheckBoxReachesItsOwnHandler)
+{
+    auto* form = new frmLibSettings();
+    Windows().Load(form);
+    frmLibSettingsView view(form);
+    using F = frmLibSettings;
+    test::ExpectWiring(view, {
+        test::Wired("cmdBrowse", &F::cmdBrowse_Click),
+        test::Wired("optPADS", &F::optPADS_Click),
+        test::Wired("optDB", &F::optDB_Click),
+        test::Unwired("Option1"),
+        test::Unwired("Option2"),
+        test::Wired("optLibs", &F::optLibs_Click),
+        test::Wired("optLFAM", &F::optLFAM_Click),
+        test::Wired("cmdAdd", &F::cmdAdd_Click),
+        test::Wired("cmdRemove", &F::cmdRemove_Click),
+        test::Wired("cmdUp", &F::cmdUp_Click),
+        test::Wired("cmdDown", &F::cmdDown_Click),
+        test::Wired("cmdSave", &F::cmdSave_Click),
+        test::Wired("cmdSaveToDB", &F::cmdSaveToDB_Click),
+        test::Wired("cmdIgnoreAndClose", &F::cmdIgnoreAndClose_Click),
+        test::Wired("cmdClose", &F::cmdClose_Click),
+        test::Wired("chkUseReplication", &F::chkUseReplication_Click),
+        test::Wired("chkNoMessage", &F::chkNoMessage_Click),
+        test::Wired("cmdBrowseToLocalSyncFolder", &F::cmdBrowseToLocalSyncFolder_Click),
+        test::Wired("cmdAddtoExcludelist", &F::cmdAddtoExcludelist_Click),
+        test::Wired("cmdClearExcludes", &F::cmdClearExcludes_Click),
+        test::Wired("cmdReplicateNow", &F::cmdReplicateNow_Click),
+    });
+    EXPECT_TRUE(form->optAfter) << "the \"After selected\" option keeps its state";
+    EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
+    Windows().Unload(form);
 }
 
 } // namespace
