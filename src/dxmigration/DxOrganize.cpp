@@ -132,7 +132,14 @@ bool WriteLinesUpToIndex(const QStringList& lines, const QString& path, qint64 l
 
 void AppendItemLines(QStringList& buffer, const QStringList& asciiLines)
 {
-    for (qsizetype i = 1; i + 1 < asciiLines.size(); ++i)
+    // The empty lines that frame the part types inside the file's first and last line go with them.
+    qsizetype first = 1;
+    qsizetype end = asciiLines.size() - 1;
+    while (first < end && asciiLines[first].isEmpty())
+        ++first;
+    while (end > first && asciiLines[end - 1].isEmpty())
+        --end;
+    for (qsizetype i = first; i < end; ++i)
         buffer << asciiLines[i];
     buffer << QString();
 }

@@ -37,7 +37,8 @@ bool MakeLibraries(ILogicApplication& logic, const QStringList& targets, const Q
 // Writes positions 0 through `last` of the lines (CR LF, Windows-1252, written whole through a
 // temporary file); false, without a message, on any failure.
 bool WriteLinesUpToIndex(const QStringList& lines, const QString& path, qint64 last);
-// Appends the lines from the second to the last but one, then one empty line.
+// Appends the lines from the second to the last but one, less the empty lines at either end of
+// them (the frame PADS puts around the part types), then one empty line.
 void AppendItemLines(QStringList& buffer, const QStringList& asciiLines);
 // PADS Logic imports the file into the library (same-named items replaced, new ones appended).
 // A library it cannot reach: "No access to Logic library '<library>'. ..."; a failed import asks

@@ -137,8 +137,9 @@ PtypeItemRec PartTypeReader::RecordOf(const PartTypeText& text)
     return item;
 }
 
-// The stored name and value of one attribute: a value over several lines keeps its inner breaks
-// and loses the blanks at either end.
+// The stored name and value of one attribute. The value is what follows the blank after the quoted
+// name, as PADS holds it: blanks at either end and the inner breaks of a value over several lines
+// stay, so the part type is written back as it was read.
 NameValueRec PartTypeReader::AttributeOf(const PartTypeAttrText& text) const
 {
     NameValueRec attr;
@@ -150,13 +151,15 @@ NameValueRec PartTypeReader::AttributeOf(const PartTypeAttrText& text) const
     }
     attr.SourceName = written;
     attr.Name = EncodeAttrName(written);
-    if (!text.continued) {
+    const qsizetype open = text.text.indexOf(u'"');
+    const qsizetype close = text.text.indexOf(u'"', open + 1);
+    if (!text.continued && GetQuotedText(text.text).contains(u'\t')) {
         attr.Value = GetAttrValueFrLine(text.text);
         return attr;
     }
-    const qsizetype open = text.text.indexOf(u'"');
-    const qsizetype close = text.text.indexOf(u'"', open + 1);
-    attr.Value = TrimBlanks(text.text.mid(close + 1));
+    attr.Value = text.text.mid(close + 1);
+    if (attr.Value.startsWith(u' '))
+        attr.Value.remove(0, 1);
     return attr;
 }
 

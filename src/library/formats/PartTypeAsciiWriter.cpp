@@ -1,6 +1,9 @@
 #include "library/formats/PartTypeAsciiWriter.h"
 
+#include "common/RunState.h"
 #include "library/formats/TimeStampLine.h"
+
+#include <QFile>
 
 namespace korvane {
 
@@ -90,6 +93,31 @@ bool CheckWritable(const PtypeItemRec& item, QString& errorText)
 
 } // namespace
 
+QString RunPartTypeFileHeader()
+{
+    return CurrentRun().strLibExtension == QLatin1String("9") ? QStringLiteral("*PADS-LIBRARY-PART-TYPES-V9*")
+                                                               : QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*");
+}
+
+PartTypeFileForm PartTypeFileFormAt(const QString& path)
+{
+    PartTypeFileForm form{RunPartTypeFileHeader()};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return form;
+    // The header line is short: a longer first line is no part-type file's.
+    const QByteArray first = file.readLine(256);
+    if (!first.startsWith("*PADS-LIBRARY-PART-TYPES-"))
+        return form;
+    if (first.endsWith("\r\n"))
+        form.headerLine = QString::fromLatin1(first.chopped(2));
+    else if (first.endsWith('\n')) {
+        form.headerLine = QString::fromLatin1(first.chopped(1));
+        form.lineBreak = QStringLiteral("\n");
+    }
+    return form;
+}
+
 bool ReplaceFirstWordWithNum(qint64 number, QString& text)
 {
     const qsizetype space = text.indexOf(u' ');
@@ -99,11 +127,12 @@ bool ReplaceFirstWordWithNum(qint64 number, QString& text)
     return true;
 }
 
-bool PtypeItemsToAscii(QList<PtypeItemRec>& items, bool withHeader, QStringList& lines, QString& errorText)
+bool PtypeItemsToAscii(QList<PtypeItemRec>& items, bool withHeader, QStringList& lines, QString& errorText,
+                       const QString& headerLine)
 {
     QStringList out;
     if (withHeader)
-        out.append(QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"));
+        out.append(headerLine.isEmpty() ? QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*") : headerLine);
 
     bool first = true;
     for (PtypeItemRec& item : items) {
@@ -139,7 +168,8 @@ bool PtypeItemsToAscii(QList<PtypeItemRec>& items, bool withHeader, QStringList&
             return false;
         }
 
-        if (!first)
+        // PADS leaves an empty line after the file header and between part types.
+        if (!first || withHeader)
             out.append(QString());
         first = false;
         out.append(HeaderLine(item));
@@ -151,8 +181,12 @@ bool PtypeItemsToAscii(QList<PtypeItemRec>& items, bool withHeader, QStringList&
         out.append(item.UnusedPinLines);
     }
 
-    if (withHeader)
+    if (withHeader) {
+        // Two empty lines after the last part type, as PADS ends its exports.
+        if (!first)
+            out << QString() << QString();
         out.append(QStringLiteral("*END*"));
+    }
     lines = out;
     errorText.clear();
     return true;

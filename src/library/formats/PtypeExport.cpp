@@ -434,13 +434,16 @@ bool ExpLibraryToPtypeFile(const QString& library, const QString& folder, IProgr
     QStringList lines;
     QString errorText;
     const QString path = JoinPath(folder, library + QStringLiteral(".p"));
-    if (!ok || !PtypeItemsToAscii(items, true, lines, errorText)) {
+    // An export over an earlier one keeps that file's header and line ends, so a library that did
+    // not change is written back byte for byte.
+    const PartTypeFileForm form = PartTypeFileFormAt(path);
+    if (!ok || !PtypeItemsToAscii(items, true, lines, errorText, form.headerLine)) {
         message = failedMessage;
         if (!errorText.isEmpty())
             message += u'\n' + errorText;
         return false;
     }
-    if (!WriteArrayToFile(lines, path)) {
+    if (!WriteAnsiText(path, lines.join(form.lineBreak) + form.lineBreak)) {
         message = failedMessage;
         return false;
     }

@@ -19,8 +19,10 @@
 
 namespace korvane {
 
-// Writes every part type of the library to "<folder>/<library>.p" (CR LF, Windows-1252, through a
-// temporary file renamed over the target). True with "<n> parts from library <L> exported to
+// Writes every part type of the library to "<folder>/<library>.p" (Windows-1252, through a
+// temporary file renamed over the target), framed as PADS frames an export. The header line and
+// the line ends are those of the part-type file the export replaces, else the run's PADS version
+// and CR LF (PartTypeFileFormAt). True with "<n> parts from library <L> exported to
 // <path>."; false with "Failed to export library <L>." when the library cannot be read, a part
 // type cannot be written as PADS reads it (the writer's reason follows on a second line) or the
 // file cannot be written. Refused before anything is read: a library name that is not a plain

@@ -69,7 +69,7 @@ TEST_F(PartDataLookups, PartAttrValuesTakeColumnsFirstAndLeaveOutEmptyValues)
     EXPECT_FALSE(err.IsSet());
     EXPECT_EQ(Pairs(res), (PairList{{"Value", "4k7"},
                                     {"Tol__ Class", QString::fromLatin1("\xb1" "1%").toStdString()},
-                                    {"Description", "Thick film  resistor"}}));
+                                    {"Description", "  Thick film  resistor  "}}));
 
     EXPECT_TRUE(GetPartAttrValues({"Value", "Color"}, QStringLiteral("NOPE")).isEmpty());
     EXPECT_TRUE(GetPartAttrValues({}, QStringLiteral("74HC00")).isEmpty());

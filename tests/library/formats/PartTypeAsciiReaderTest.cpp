@@ -55,7 +55,7 @@ QList<PtypeItemRec> SmallRecords()
                       Attr(QStringLiteral("Value"), QStringLiteral("Value"), QStringLiteral("4k7")),
                       Attr(QStringLiteral("Tol. Class"), QStringLiteral("Tol__ Class"), QString::fromLatin1("\xb1" "1%")),
                       Attr(QStringLiteral("Description"), QStringLiteral("Description"),
-                           QStringLiteral("Thick film  resistor"))};
+                           QStringLiteral("  Thick film  resistor  "))}; // the blanks PADS holds around it stay
     res.AttrCount = 4;
     res.GateLines = {QStringLiteral("GATE 2 2 0"), QStringLiteral("RES"), QStringLiteral("RES-V"),
                      QStringLiteral("1 0 U"), QStringLiteral("2 0 U")};

@@ -4,6 +4,11 @@
 #include "library/formats/PtypeTestSupport.h"
 #include "support/ScriptedMessageBox.h"
 
+#include "common/RunState.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace korvane {
@@ -63,6 +68,7 @@ TEST(PartTypeWriter, WritesPartTypesSeparatedByOneEmptyLine)
     ASSERT_TRUE(PtypeItemsToAscii(items, true, lines, error));
     const QStringList expected{
         QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"),
+        QString(),
         QStringLiteral("CAP__47_/_X C0603:C0805 I CAP 3 1 0 1 0 extra"),
         QStringLiteral("TIMESTAMP 2009.03.05.14.07.09"),
         QStringLiteral("C CC"),
@@ -75,10 +81,54 @@ TEST(PartTypeWriter, WritesPartTypesSeparatedByOneEmptyLine)
         QStringLiteral("PIN C0603:C0805 I CAP 0 0 1 0 0"),
         QStringLiteral("TIMESTAMP 2009.03.05.14.07.09"),
         QStringLiteral("1 GND"),
+        QString(),
+        QString(),
         QStringLiteral("*END*"),
     };
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(error.isEmpty());
+}
+
+// The header is the one given (PADS 2007's by default); the run's names the version of its PADS (PADS
+// 2007 while none is known); a file about to be replaced gives its own header and line end.
+TEST(PartTypeWriter, TheFileHeaderAndLineEndComeFromTheRunOrTheFileReplaced)
+{
+    QList<PtypeItemRec> items{Record(QStringLiteral("R1"), QStringLiteral("0 0 0 0 0"))};
+    QStringList lines;
+    QString error;
+    EXPECT_EQ(RunPartTypeFileHeader(), QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"));
+    CurrentRun().strLibExtension = QStringLiteral("9");
+    EXPECT_EQ(RunPartTypeFileHeader(), QStringLiteral("*PADS-LIBRARY-PART-TYPES-V9*"));
+    ASSERT_TRUE(PtypeItemsToAscii(items, true, lines, error));
+    EXPECT_EQ(lines.first(), QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"));
+    ASSERT_TRUE(PtypeItemsToAscii(items, true, lines, error, QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2005*")));
+    EXPECT_EQ(lines.first(), QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2005*"));
+
+    QTemporaryDir dir;
+    const struct {
+        const char* bytes; // nullptr: no file
+        const char* header;
+        const char* lineBreak;
+    } cases[] = {
+        {"*PADS-LIBRARY-PART-TYPES-V2007*\n\n*END*\n", "*PADS-LIBRARY-PART-TYPES-V2007*", "\n"},
+        {"*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\n*END*\r\n", "*PADS-LIBRARY-PART-TYPES-V9*", "\r\n"},
+        {"*PADS-LIBRARY-PCB-DECALS-V2007*\n*END*\n", "*PADS-LIBRARY-PART-TYPES-V9*", "\r\n"},
+        {"", "*PADS-LIBRARY-PART-TYPES-V9*", "\r\n"},
+        {nullptr, "*PADS-LIBRARY-PART-TYPES-V9*", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes ? c.bytes : "no file");
+        const QString path = dir.filePath(QStringLiteral("lib.p"));
+        QFile::remove(path);
+        if (c.bytes) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        const PartTypeFileForm form = PartTypeFileFormAt(path);
+        EXPECT_EQ(form.headerLine, QLatin1String(c.header));
+        EXPECT_EQ(form.lineBreak, QLatin1String(c.lineBreak));
+    }
 }
 
 TEST(PartTypeWriter, CorrectsTheAttributeCountInLineAndRecord)

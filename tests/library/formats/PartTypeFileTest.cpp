@@ -96,6 +96,7 @@ TEST_F(PartTypeFile, Windows1252ValuesComeBackByteForByte)
 {
     // Written as the writer writes, so the whole file must come back unchanged.
     const QByteArray original = "*PADS-LIBRARY-PART-TYPES-V2007*\r\n"
+                                "\r\n"
                                 "C1 C0603 I CAP 3 1 0 0 0\r\n"
                                 "TIMESTAMP 2021.04.14.05.57.04\r\n"
                                 "\"Value\" 100\xb5" "F\r\n"
@@ -105,6 +106,8 @@ TEST_F(PartTypeFile, Windows1252ValuesComeBackByteForByte)
                                 "CAP\r\n"
                                 "1 0 U\r\n"
                                 "2 0 U\r\n"
+                                "\r\n"
+                                "\r\n"
                                 "*END*\r\n";
     const QString in = TempPath(QStringLiteral("in.p"));
     ASSERT_TRUE(WriteBytes(in, original));

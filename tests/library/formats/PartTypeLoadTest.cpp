@@ -67,7 +67,7 @@ TEST_F(PartTypeLoad, SmallLibraryFillsEveryTable)
                                   "ORDER BY ID")
                        .arg(res)),
               (QStringList{QStringLiteral("QX_PrefixList|RC RM ?C"), QString::fromUtf8("Tol__ Class|\u00b11%"),
-                           QStringLiteral("Description|Thick film  resistor")}));
+                           QStringLiteral("Description|  Thick film  resistor  ")}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT GateLine FROM QX_Parttypes_Gates WHERE ID_Parttype = %1 ORDER BY ID").arg(res)),
               (QStringList{"GATE 2 2 0", "RES", "RES-V", "1 0 U", "2 0 U"}));
     const QString nand = Id(QStringLiteral("74HC00"));

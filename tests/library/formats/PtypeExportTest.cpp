@@ -190,8 +190,9 @@ TEST_F(PtypeExport, OnePartTypeByNameOrId)
     const QDateTime given(QDate(2024, 2, 29), QTime(13, 14, 15));
     QStringList lines = ExpPtypeFromQXToAscii(true, QStringLiteral("led-red"), library, QString(), true, given);
     EXPECT_EQ(library, QStringLiteral("Lib1"));
-    EXPECT_EQ(lines, (QStringList{"*PADS-LIBRARY-PART-TYPES-V2007*", "LED-RED LED0805 I DIO 1 1 0 0 2",
-                                  "TIMESTAMP 2024.02.29.13.14.15", "\"Value\" RED", "GATE 1 2 0", "LED", "*END*"}));
+    EXPECT_EQ(lines, (QStringList{"*PADS-LIBRARY-PART-TYPES-V2007*", "", "LED-RED LED0805 I DIO 1 1 0 0 2",
+                                  "TIMESTAMP 2024.02.29.13.14.15", "\"Value\" RED", "GATE 1 2 0", "LED", "", "",
+                                  "*END*"}));
 
     library = QStringLiteral("Other");
     EXPECT_TRUE(ExpPtypeFromQXToAscii(false, QStringLiteral("LED-RED"), library, QString(), false, given).isEmpty());
