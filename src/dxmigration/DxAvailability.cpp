@@ -315,15 +315,12 @@ bool CollectJustGateNamesByQX_ID(const QString& ptypeName, qint64 id, const QStr
             if (lines.at(j).isEmpty())
                 continue;
             const QString word = lines.at(j).section(u' ', 0, 0, QString::SectionSkipEmpty);
-            for (const CatalogEntry& entry : catalog.entries) {
-                if (entry.ItemName != word)
-                    continue;
-                if (AddNewGateToArrayN(word, entry.LibName, uses, names)) {
+            if (const CatalogEntry* entry = catalog.Find(word)) {
+                if (AddNewGateToArrayN(word, entry->LibName, uses, names)) {
                     uses.last().PtypeName = ptypeName;
                     if (uses.last().LibName.isEmpty())
                         uses.last().LibName = libName;
                 }
-                break;
             }
         }
         return true;

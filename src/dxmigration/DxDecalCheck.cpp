@@ -103,8 +103,14 @@ void DxCatalog::Add(const CatalogEntry& entry)
 {
     if (names.contains(entry.ItemName))
         return;
-    names.insert(entry.ItemName);
+    names.insert(entry.ItemName, entries.size());
     entries << entry;
+}
+
+const CatalogEntry* DxCatalog::Find(const QString& name) const
+{
+    const auto at = names.constFind(name);
+    return at == names.cend() ? nullptr : &entries.at(*at);
 }
 
 bool IsInCatalog(const QString& name, const DxCatalog& catalog) { return catalog.names.contains(name); }

@@ -7,6 +7,7 @@
 #include "dxmigration/DxMigrationState.h"
 #include "pads/PadsApplications.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,12 +23,14 @@ struct CatalogEntry {
     QString Kind;
 };
 
-// A growing catalog with a set of its names for the look-ups.
+// A growing catalog with the position of each name in it for the look-ups.
 struct DxCatalog {
     QList<CatalogEntry> entries;
-    QSet<QString> names;
+    QHash<QString, qsizetype> names;
     // Adds the item unless its name is there already.
     void Add(const CatalogEntry& entry);
+    // The entry of that name (exact comparison), or null.
+    const CatalogEntry* Find(const QString& name) const;
 };
 
 // True when the catalog holds the name (exact comparison).

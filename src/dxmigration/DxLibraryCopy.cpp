@@ -446,23 +446,39 @@ bool CollectUsedGates(const QString& family, QStringList& names)
     return !names.isEmpty();
 }
 
-void AddDecalNamesNN(const QString& decalList, const DxCatalog& catalog, QList<CatalogEntry>& inUse, qint64& added)
+namespace {
+
+// AddDecalNamesNN with the names `inUse` holds kept in `held`.
+void AddDecalNames(const QString& decalList, const DxCatalog& catalog, QList<CatalogEntry>& inUse, QSet<QString>& held,
+                   qint64& added)
 {
     if (decalList.isEmpty())
         return;
     for (const QString& name : decalList.split(u':')) {
-        bool there = false;
-        for (const CatalogEntry& e : inUse)
-            there = there || e.ItemName == name;
-        if (there)
+        if (held.contains(name))
             continue;
-        for (const CatalogEntry& e : catalog.entries)
-            if (e.ItemName == name) {
-                inUse << CatalogEntry{name, e.LibName, e.Kind};
-                ++added;
-                break;
-            }
+        if (const CatalogEntry* e = catalog.Find(name)) {
+            inUse << CatalogEntry{name, e->LibName, e->Kind};
+            held.insert(name);
+            ++added;
+        }
     }
+}
+
+QSet<QString> NamesInUse(const QList<CatalogEntry>& inUse)
+{
+    QSet<QString> held;
+    for (const CatalogEntry& e : inUse)
+        held.insert(e.ItemName);
+    return held;
+}
+
+} // namespace
+
+void AddDecalNamesNN(const QString& decalList, const DxCatalog& catalog, QList<CatalogEntry>& inUse, qint64& added)
+{
+    QSet<QString> held = NamesInUse(inUse);
+    AddDecalNames(decalList, catalog, inUse, held, added);
 }
 
 bool CollectDecalsinUse(const QString& family, const DxCatalog& catalog, QList<CatalogEntry>& inUse, qint64& added)
@@ -477,8 +493,9 @@ bool CollectDecalsinUse(const QString& family, const DxCatalog& catalog, QList<C
         MsgBox(QStringLiteral("Error %1 %2 in function 'CollectDecalsinUse'.").arg(err.number).arg(err.description));
         return false;
     }
+    QSet<QString> held = NamesInUse(inUse);
     while (rows.next())
-        AddDecalNamesNN(rows.value(0).toString(), catalog, inUse, added);
+        AddDecalNames(rows.value(0).toString(), catalog, inUse, held, added);
     return added > 0;
 }
 

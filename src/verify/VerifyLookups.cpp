@@ -5,6 +5,7 @@
 #include "library/formats/PtypeRecords.h"
 #include "verify/engine/LibCompareRecs.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace korvane {
@@ -55,8 +56,9 @@ bool IsPtypeStored(const QString& designName, DbError* err)
 QStringList FindMissingPtypes(const QList<DesignPartRec>& parts, DbError* err)
 {
     QStringList missing;
+    QSet<QString> missingSet; // what `missing` holds, for the look-ups
     for (const DesignPartRec& part : parts) {
-        if (missing.contains(part.Parttype))
+        if (missingSet.contains(part.Parttype))
             continue;
         DbError failure;
         const bool stored = IsPtypeStored(part.Parttype, &failure);
@@ -64,8 +66,10 @@ QStringList FindMissingPtypes(const QList<DesignPartRec>& parts, DbError* err)
             SetDbError(err, failure);
             return {};
         }
-        if (!stored)
+        if (!stored) {
             missing.append(part.Parttype);
+            missingSet.insert(part.Parttype);
+        }
     }
     SortIfAny(missing);
     return missing;
@@ -74,15 +78,18 @@ QStringList FindMissingPtypes(const QList<DesignPartRec>& parts, DbError* err)
 QStringList FindMissingPcbDecals(const QList<DesignPartRec>& parts, DbError* err)
 {
     QStringList missing;
+    QSet<QString> missingSet; // what `missing` holds, for the look-ups
     for (const DesignPartRec& part : parts) {
-        if (part.Decal.isEmpty() || missing.contains(part.Decal))
+        if (part.Decal.isEmpty() || missingSet.contains(part.Decal))
             continue;
         bool found = false;
         if (!HasRow(QStringLiteral("SELECT QX_DECAL FROM Decals WHERE QX_DECAL = :decal LIMIT 1"),
                     {{QStringLiteral(":decal"), part.Decal}}, found, err))
             return {};
-        if (!found)
+        if (!found) {
             missing.append(part.Decal);
+            missingSet.insert(part.Decal);
+        }
     }
     SortIfAny(missing);
     return missing;
@@ -91,12 +98,15 @@ QStringList FindMissingPcbDecals(const QList<DesignPartRec>& parts, DbError* err
 QStringList FindMissingGateDecals(const QList<DesignPartRec>& parts, DbError* err)
 {
     QStringList distinct;
+    QSet<QString> seen;
     for (const DesignPartRec& part : parts) {
         if (part.GateDecals.isEmpty())
             continue;
         for (const QString& decal : part.GateDecals.split(QLatin1Char(':')))
-            if (!distinct.contains(decal))
+            if (!seen.contains(decal)) {
+                seen.insert(decal);
                 distinct.append(decal);
+            }
     }
     QStringList missing;
     for (const QString& decal : distinct) {
@@ -114,7 +124,7 @@ QStringList FindMissingGateDecals(const QList<DesignPartRec>& parts, DbError* er
 QList<MissingSubstituteRec> FindMissingSubstitutes(const QList<DesignPartRec>& parts, DbError* err)
 {
     QList<MissingSubstituteRec> missing;
-    QStringList names;
+    QSet<QString> names;
     for (const DesignPartRec& part : parts) {
         if (part.VariantCount < 1)
             continue;
@@ -128,7 +138,7 @@ QList<MissingSubstituteRec> FindMissingSubstitutes(const QList<DesignPartRec>& p
                 return missing;
             }
             if (!stored) {
-                names.append(entry.Substitute);
+                names.insert(entry.Substitute);
                 missing.append({part.RefDes, entry.Substitute});
             }
         }

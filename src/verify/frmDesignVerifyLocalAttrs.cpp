@@ -18,6 +18,8 @@
 #include "verify/VerifyLookups.h"
 #include "verify/VerifyNavigation.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace korvane {
@@ -256,11 +258,14 @@ void frmDesignVerifyLocalAttrs::ShowPartsWithAttr(qsizetype position)
     vbG.SetSize(0, vbG.Columns());
     const QString& name = LocalAttrNames[position];
     QStringList refDeses;
+    QSet<QString> listed;
     for (const DesignPartRec& part : LocalAttrParts) {
         for (const NameValueRec& attr : part.Attributes) {
             if (attr.Name == name) {
-                if (!refDeses.contains(part.RefDes))
+                if (!listed.contains(part.RefDes)) {
+                    listed.insert(part.RefDes);
                     refDeses.append(part.RefDes);
+                }
                 break;
             }
         }

@@ -358,19 +358,31 @@ void frmDesignVerifyNew::lstDecals_Click() { ListClick(lstDecals, KindLogicDecal
 void frmDesignVerifyNew::lstNotInLibrary_Click() { ListClick(lstNotInLibrary, KindParttypes); }
 void frmDesignVerifyNew::lstLayoutDecals_Click() { ListClick(lstLayoutDecals, KindLayoutDecals); }
 
-QStringList frmDesignVerifyNew::FindPartsByListItem(const QString& text, int kind, bool& found) const
+QHash<QString, QStringList> frmDesignVerifyNew::PartsByListItem(int kind) const
 {
-    QStringList refDeses;
+    QHash<QString, QStringList> byItem;
     for (const DesignPartRec& part : DesignParts) {
         const QString field = kind == KindLogicDecals ? part.GateDecals
                               : kind == KindParttypes ? part.Parttype
                                                       : part.Decal;
         if (field.isEmpty())
             continue;
-        const bool uses = kind == KindParttypes ? field == text : field.split(QLatin1Char(':')).contains(text);
-        if (uses)
-            refDeses.append(part.RefDes);
+        if (kind == KindParttypes) {
+            byItem[field].append(part.RefDes);
+            continue;
+        }
+        // A part that names a decal twice uses it once.
+        QStringList items = field.split(QLatin1Char(':'));
+        items.removeDuplicates();
+        for (const QString& item : items)
+            byItem[item].append(part.RefDes);
     }
+    return byItem;
+}
+
+QStringList frmDesignVerifyNew::FindPartsByListItem(const QString& text, int kind, bool& found) const
+{
+    const QStringList refDeses = PartsByListItem(kind).value(text);
     found = !refDeses.isEmpty();
     return refDeses;
 }
@@ -403,10 +415,10 @@ void frmDesignVerifyNew::CrossProbeLogic(const QStringList& texts, int kind)
     ThrowIfFailed(doc->SelectObjects(LogicObjectAll, QString(), false));
     if (DesignParts.isEmpty())
         return;
+    const QHash<QString, QStringList> byItem = PartsByListItem(kind);
     for (const QString& text : texts) {
-        bool found = false;
-        const QStringList refDeses = FindPartsByListItem(text, kind, found);
-        if (!found)
+        const QStringList refDeses = byItem.value(text);
+        if (refDeses.isEmpty())
             continue;
         const std::shared_ptr<ILogicComponents> components = doc->Components();
         for (const QString& refDes : refDeses) {

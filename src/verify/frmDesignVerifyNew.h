@@ -13,6 +13,7 @@
 #include "common/WindowRegistry.h"
 #include "verify/VerifyLookups.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -95,6 +96,8 @@ public:
     void CrossProbeListItems(const QStringList& texts, int kind);
     // The RefDes of the parts that use the item, in part order.
     QStringList FindPartsByListItem(const QString& text, int kind, bool& found) const;
+    // The same for every item at once: each item's RefDes list, in part order.
+    QHash<QString, QStringList> PartsByListItem(int kind) const;
 
 private:
     QString VerifyLogic(const QStringList& suppressed, const QStringList& ignored, const QString& avAttr);

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace korvane {
 
@@ -193,8 +194,9 @@ void frmVerifyUpdateSelAttrs::cmdUpdate_Click()
     CollectAttributes(groups, columns, attributes, missing);
     if (!missing.isEmpty()) {
         QStringList shown;
+        const QSet<QString> missingSet(missing.cbegin(), missing.cend());
         for (int g = 0; g < groups.size(); ++g)
-            if (missing.contains(groups[g].Name))
+            if (missingSet.contains(groups[g].Name))
                 shown.append(designNames[g]);
         const QString text = QStringLiteral("Following parttypes were not found:") + QStringLiteral("\r\n\r\n") +
                              shown.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +

@@ -4,6 +4,7 @@
 // and cut-off exports) and the connector part types that the gate check passes.
 
 #include "dxmigration/DxAvailability.h"
+#include "dxmigration/DxLibraryCopy.h"
 
 #include "DxFixture.h"
 
@@ -317,6 +318,31 @@ TEST_F(DxCollectTest, YesToTheMapFileQuestionEnablesTheNextStepsEvenWithoutLogic
     EXPECT_EQ(boxes.Shown()[0].title, QString());
     EXPECT_TRUE(form->cmdOrgLibs.Enabled);
     EXPECT_TRUE(form->cmdUpdateNow.Enabled);
+}
+
+TEST(DxDecalsInUse, EachCatalogDecalIsAddedOnceWithItsCatalogLibrary)
+{
+    DxCatalog catalog;
+    catalog.Add(CatalogEntry{QStringLiteral("SO8"), QStringLiteral("ic"), QStringLiteral("Decals")});
+    catalog.Add(CatalogEntry{QStringLiteral("R0603"), QStringLiteral("passive"), QStringLiteral("Decals")});
+    catalog.Add(CatalogEntry{QStringLiteral("SO8"), QStringLiteral("other"), QStringLiteral("Decals")});
+    catalog.Add(CatalogEntry{QStringLiteral("C0603"), QStringLiteral("passive"), QStringLiteral("Decals")});
+    ASSERT_NE(catalog.Find(QStringLiteral("SO8")), nullptr);
+    EXPECT_EQ(catalog.Find(QStringLiteral("SO8"))->LibName, QStringLiteral("ic")) << "the first entry of a name";
+    EXPECT_EQ(catalog.Find(QStringLiteral("so8")), nullptr) << "names compare exactly";
+
+    QList<CatalogEntry> inUse{CatalogEntry{QStringLiteral("C0603"), QStringLiteral("held"), QStringLiteral("Decals")}};
+    qint64 added = 0;
+    AddDecalNamesNN(QStringLiteral("R0603:SO8:R0603:NONE:C0603"), catalog, inUse, added);
+    AddDecalNamesNN(QStringLiteral("SO8"), catalog, inUse, added);
+    AddDecalNamesNN(QString(), catalog, inUse, added);
+    EXPECT_EQ(added, 2);
+    ASSERT_EQ(inUse.size(), 3);
+    EXPECT_EQ(inUse[0].LibName, QStringLiteral("held"));
+    EXPECT_EQ(inUse[1].ItemName, QStringLiteral("R0603"));
+    EXPECT_EQ(inUse[1].LibName, QStringLiteral("passive"));
+    EXPECT_EQ(inUse[2].ItemName, QStringLiteral("SO8"));
+    EXPECT_EQ(inUse[2].LibName, QStringLiteral("ic"));
 }
 
 } // namespace

@@ -64,8 +64,42 @@ void VariantSumData(QList<VariantRec>& first, QList<VariantRec>& second)
     first = second + unmatched;
 }
 
+namespace {
+
+// True when the items are already in the order of the variants, one each: item i is the first
+// of its variant and the variants are distinct, so the alignment only copies their fields.
+bool AlreadyAligned(const QList<VariantItem>& items, const QList<VariantRec>& variants)
+{
+    if (items.size() != variants.size())
+        return false;
+    for (qsizetype i = 0; i < variants.size(); ++i) {
+        if (!ItemOf(items.at(i), variants.at(i)))
+            return false;
+        for (qsizetype j = 0; j < i; ++j)
+            if (Same(variants.at(j), variants.at(i)))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool VariantDataSync(QList<VariantItem>& items, const QList<VariantRec>& variants)
 {
+    // The common case is changed in place: a new list per record is most of a merge's time.
+    if (AlreadyAligned(items, variants)) {
+        for (qsizetype i = 0; i < variants.size(); ++i) {
+            const VariantRec& v = variants.at(i);
+            const VariantItem& now = items.at(i);
+            if (now.InBoth == v.InBoth && now.Source == v.Source && now.SourceIndex == v.SourceIndex)
+                continue; // unchanged: a shared list stays shared
+            VariantItem& item = items[i];
+            item.InBoth = v.InBoth;
+            item.Source = v.Source;
+            item.SourceIndex = v.SourceIndex;
+        }
+        return true;
+    }
     QList<VariantItem> aligned;
     aligned.reserve(variants.size());
     for (const VariantRec& v : variants) {
@@ -114,18 +148,18 @@ bool VariantPartAdderN(QList<PartVarUpdate>& board, QList<PartVarUpdate>& manage
     }
     AlignAll(board, variants);
     AlignAll(manager, variants);
-    QList<PartVarUpdate> result = board;
-    QHash<QString, qsizetype> first = FirstUpdateIdxByRefDes(result);
-    for (const PartVarUpdate& m : manager) {
+    // The board's records are merged in place: a copy of the whole list to merge into costs more
+    // than the merge.
+    QHash<QString, qsizetype> first = FirstUpdateIdxByRefDes(board);
+    for (const PartVarUpdate& m : std::as_const(manager)) {
         const qsizetype d = first.value(m.RefDes, -1);
         if (d < 0) {
-            first.insert(m.RefDes, result.size());
-            result.append(m);
+            first.insert(m.RefDes, board.size());
+            board.append(m);
         } else {
-            VariantdataAddN(result[d], m);
+            VariantdataAddN(board[d], m);
         }
     }
-    board = result;
     return true;
 }
 

@@ -30,6 +30,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <cmath>
 
@@ -133,9 +135,12 @@ QStringList ComponentNames(ILogicComponents& components)
 bool CheckVarPartsInLogic(ILogicComponents& components, QList<PartVarUpdate>& updates)
 {
     QStringList missing;
+    QSet<QString> listed;
     for (const PartVarUpdate& u : updates)
-        if (!components.Item(u.RefDes) && !missing.contains(u.RefDes))
+        if (!components.Item(u.RefDes) && !listed.contains(u.RefDes)) {
+            listed.insert(u.RefDes);
             missing << u.RefDes;
+        }
     if (missing.isEmpty())
         return true;
     if (MsgBox(QStringLiteral("Variant components missing from Logic: ") + missing.join(QStringLiteral(", ")) + kCrLf +
@@ -355,9 +360,18 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
     GetSheetExtents(app, run.state.SheetExtentW, run.state.SheetExtentH);
     const QStringList namesBefore = ComponentNames(*components);
     RemoveVariantTableParts(app, tablePrefix, removeOthers, tableParts, &design.vmParts);
-    QStringList removed = namesBefore;
+    // The names gone from the schematic: each name left takes away one of the same name before.
+    QHash<QString, int> left;
     for (const QString& name : ComponentNames(*components))
-        removed.removeOne(name);
+        ++left[name];
+    QStringList removed;
+    for (const QString& name : namesBefore) {
+        const auto it = left.find(name);
+        if (it != left.end() && *it > 0)
+            --*it;
+        else
+            removed << name;
+    }
     if (!removed.isEmpty())
         run.changed << QStringLiteral("the old variant table removed (") + removed.join(QStringLiteral(", ")) +
                            QLatin1Char(')');

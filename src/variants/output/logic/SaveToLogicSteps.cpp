@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace korvane {
 
@@ -166,10 +167,10 @@ bool RemoveVariantTableParts(ILogicApplication& app, const QString& prefix, bool
     }
     if (!removeOthers) {
         // The parts kept on the schematic are no old table: no position is taken from them.
-        QStringList kept;
+        QSet<QString> kept;
         for (const auto& partType : others)
             for (const auto& component : ComponentsOf(*partType))
-                kept << component->Name();
+                kept.insert(component->Name());
         removed.removeIf([&kept](const DesignPartRec& r) { return !r.RefDes.isEmpty() && kept.contains(r.RefDes); });
     }
     dropDeleted();

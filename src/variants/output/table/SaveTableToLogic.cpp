@@ -52,10 +52,11 @@ QString SaveTableToLogic(ILogicApplication& app, const VarTableRunInput& input, 
         progress->SetMax(10);
 
     const int tables = input.Distributed ? static_cast<int>(sheets.size()) : 1;
+    const VarpartsByPage byPage = input.Distributed ? IndexVarpartsByPage(input.VariantParts) : VarpartsByPage();
     for (int i = 0; i < tables; ++i) {
         const QString base = TableNameBase(prefix, stamp, input.Distributed ? i : -1);
         const QString target = input.Distributed ? sheets.at(i) : input.TablePage;
-        QList<PartVarUpdate> tableParts = GetVarpartsOnPage(sheets.at(input.Distributed ? i : 0), input.VariantParts,
+        QList<PartVarUpdate> tableParts = GetVarpartsOnPage(sheets.at(input.Distributed ? i : 0), input.VariantParts, byPage,
                                                             input.Distributed);
         VarTblLayoutRec table = settings;
         table.Columns = columns;

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 
 #include <QDateTime>
+#include <QSet>
 
 namespace korvane {
 
@@ -19,10 +20,13 @@ QString TableNameBase(const QString& prefix, const QString& stamp, int sheetInde
 QStringList CollectVarPartSheets(const QList<PartVarUpdate>& parts)
 {
     QStringList sheets;
+    QSet<QString> seen;
     for (const PartVarUpdate& part : parts)
         for (const QString& sheet : part.SheetNames)
-            if (!sheets.contains(sheet))
+            if (!seen.contains(sheet)) {
+                seen.insert(sheet);
                 sheets << sheet;
+            }
     return sheets;
 }
 

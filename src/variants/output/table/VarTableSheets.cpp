@@ -8,18 +8,36 @@
 
 namespace korvane {
 
-QList<PartVarUpdate> GetVarpartsOnPage(const QString& sheetName, const QList<PartVarUpdate>& parts, bool distributed)
+VarpartsByPage IndexVarpartsByPage(const QList<PartVarUpdate>& parts)
+{
+    VarpartsByPage byPage;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        for (const QString& sheet : parts.at(i).SheetNames)
+            byPage[sheet] << i;
+    return byPage;
+}
+
+QList<PartVarUpdate> GetVarpartsOnPage(const QString& sheetName, const QList<PartVarUpdate>& parts,
+                                       const VarpartsByPage& byPage, bool distributed)
 {
     QList<PartVarUpdate> result;
-    if (distributed)
-        for (const PartVarUpdate& part : parts)
-            for (const QString& sheet : part.SheetNames)
-                if (sheet == sheetName)
-                    result << part;
+    if (distributed) {
+        const auto onPage = byPage.constFind(sheetName);
+        if (onPage != byPage.cend()) {
+            result.reserve(onPage->size());
+            for (const qsizetype i : *onPage)
+                result << parts.at(i);
+        }
+    }
     // The sheet came from the page prompt, or the table lists every part.
     if (result.isEmpty())
         result = parts;
     return result;
+}
+
+QList<PartVarUpdate> GetVarpartsOnPage(const QString& sheetName, const QList<PartVarUpdate>& parts, bool distributed)
+{
+    return GetVarpartsOnPage(sheetName, parts, distributed ? IndexVarpartsByPage(parts) : VarpartsByPage(), distributed);
 }
 
 void SheetExtentsFromEdges(double left, double top, double right, double bottom, qint32& width, qint32& height)
