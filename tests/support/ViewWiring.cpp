@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMap>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,10 @@ template <class Control, class Fire>
 void ClickAll(QWidget& view, QMap<QString, bool>& seen, Fire fire)
 {
     for (Control* c : view.findChildren<Control*>()) {
-        // Qt's own parts (a menu bar's extension button) carry "qt_" names.
-        if (c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_")))
+        // Qt's own parts (a menu bar's extension button) carry "qt_" names; a tab bar's scroll
+        // buttons are its own too.
+        if (c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_")) ||
+            qobject_cast<QTabBar*>(c->parent()))
             continue;
         seen.insert(c->objectName(), true);
         EnabledForClick enabled(c, view);

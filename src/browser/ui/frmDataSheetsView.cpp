@@ -1,5 +1,6 @@
 #include "browser/ui/frmDataSheetsView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QCloseEvent>
@@ -40,8 +41,8 @@ frmDataSheetsView::frmDataSheetsView(frmDataSheets* form, QWidget* parent) : QWi
     root->addLayout(lists, 1);
     root->addLayout(buttons);
 
-    connect(cmdShow, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdShow_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdClose_Click(); });
+    ForwardToForm(cmdShow, &QPushButton::clicked, this, m_form, &frmDataSheets::cmdShow_Click);
+    ForwardToForm(cmdClose, &QPushButton::clicked, this, m_form, &frmDataSheets::cmdClose_Click);
     connect(m_form, &Form::changed, this, &frmDataSheetsView::Redraw);
     connect(m_form, &Form::focusRequested, this, [this] { raise(); activateWindow(); });
     connect(m_form, &Form::unloaded, this, [this] {

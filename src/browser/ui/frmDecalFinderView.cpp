@@ -1,5 +1,6 @@
 #include "browser/ui/frmDecalFinderView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QButtonGroup>
@@ -69,6 +70,9 @@ frmDecalFinderView::frmDecalFinderView(frmDecalFinder* form, QWidget* parent) : 
     mnuExit->setVisible(false);
     QMenu* tools = menus->addMenu(QStringLiteral("Tools"));
     QAction* mnuPartBrowser = tools->addAction(QStringLiteral("Part Browser"));
+    mnuMain->setObjectName(QStringLiteral("mnuMain"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    mnuPartBrowser->setObjectName(QStringLiteral("mnuPartBrowser"));
 
     m_cmbDecalNms = Combo("cmbDecalNms", this);
     m_cmbPincount = Combo("cmbPincount", this);
@@ -148,25 +152,32 @@ frmDecalFinderView::frmDecalFinderView(frmDecalFinder* form, QWidget* parent) : 
     root->addLayout(grids, 1);
     root->addWidget(m_lblStat);
 
-    auto forward = [this](auto handler) {
-        return [this, handler] {
+    auto forward = [this](QObject* control, auto handler) {
+        return [this, control, handler] {
             if (m_form && !m_redrawing)
-                (m_form->*handler)();
+                RunForwarded(control, m_form.data(), handler);
         };
     };
-    connect(cmdApply, &QPushButton::clicked, this, forward(&frmDecalFinder::cmdApply_Click));
-    connect(cmdClearF, &QPushButton::clicked, this, forward(&frmDecalFinder::cmdClearF_Click));
-    connect(cmdEraseNameFilter, &QPushButton::clicked, this, forward(&frmDecalFinder::cmdEraseNameFilter_Click));
-    connect(m_cmdEditInLayout, &QPushButton::clicked, this, forward(&frmDecalFinder::cmdEditInLayout_Click));
-    connect(m_cmdEditPtypeInLogic, &QPushButton::clicked, this, forward(&frmDecalFinder::cmdEditPtypeInLogic_Click));
-    connect(m_cmdOpenParttype, &QPushButton::clicked, this, forward(&frmDecalFinder::cmdOpenParttype_Click));
-    connect(mnuMain, &QAction::triggered, this, forward(&frmDecalFinder::mnuMain_Click));
-    connect(mnuExit, &QAction::triggered, this, forward(&frmDecalFinder::mnuExit_Click));
-    connect(mnuPartBrowser, &QAction::triggered, this, forward(&frmDecalFinder::mnuPartBrowser_Click));
+    connect(cmdApply, &QPushButton::clicked, this, forward(cmdApply, &frmDecalFinder::cmdApply_Click));
+    connect(cmdClearF, &QPushButton::clicked, this, forward(cmdClearF, &frmDecalFinder::cmdClearF_Click));
+    connect(cmdEraseNameFilter, &QPushButton::clicked, this,
+            forward(cmdEraseNameFilter, &frmDecalFinder::cmdEraseNameFilter_Click));
+    connect(m_cmdEditInLayout, &QPushButton::clicked, this,
+            forward(m_cmdEditInLayout, &frmDecalFinder::cmdEditInLayout_Click));
+    connect(m_cmdEditPtypeInLogic, &QPushButton::clicked, this,
+            forward(m_cmdEditPtypeInLogic, &frmDecalFinder::cmdEditPtypeInLogic_Click));
+    connect(m_cmdOpenParttype, &QPushButton::clicked, this,
+            forward(m_cmdOpenParttype, &frmDecalFinder::cmdOpenParttype_Click));
+    connect(mnuMain, &QAction::triggered, this, forward(mnuMain, &frmDecalFinder::mnuMain_Click));
+    connect(mnuExit, &QAction::triggered, this, forward(mnuExit, &frmDecalFinder::mnuExit_Click));
+    connect(mnuPartBrowser, &QAction::triggered, this, forward(mnuPartBrowser, &frmDecalFinder::mnuPartBrowser_Click));
     for (int i = 0; i < 6; ++i)
         connect(m_txbSs[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { if (m_form) m_form->txbSs_Change(i, t); });
     connect(m_txbSs[3], &QLineEdit::returnPressed, this, [this] { if (m_form) m_form->txbSs_Enter(3); });
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) { if (m_form && !m_redrawing) m_form->Option1_Click(id); });
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (m_form && !m_redrawing)
+            RunForwarded(m_Option1[id], m_form.data(), &frmDecalFinder::Option1_Click, id);
+    });
     connect(m_cmbDecalNms, &QComboBox::textActivated, this, [this](const QString& t) { if (m_form && !m_redrawing) m_form->cmbDecalNms_Click(t); });
     connect(m_cmbPincount, &QComboBox::textActivated, this, [this](const QString& t) { if (m_form && !m_redrawing) m_form->cmbPincount_Click(t); });
     // Enter in the pin-count combo acts like choosing an entry.

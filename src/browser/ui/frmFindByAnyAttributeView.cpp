@@ -1,5 +1,6 @@
 #include "browser/ui/frmFindByAnyAttributeView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QCheckBox>
@@ -58,8 +59,8 @@ frmFindByAnyAttributeView::frmFindByAnyAttributeView(frmFindByAnyAttribute* form
     grid->addWidget(m_lstPtypes, 3, 0, 1, 4);
     grid->setRowStretch(3, 1);
 
-    connect(cmdApply, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdApply_Click(); });
-    connect(cmdClearVal, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdClearVal_Click(); });
+    ForwardToForm(cmdApply, &QPushButton::clicked, this, m_form, &frmFindByAnyAttribute::cmdApply_Click);
+    ForwardToForm(cmdClearVal, &QPushButton::clicked, this, m_form, &frmFindByAnyAttribute::cmdClearVal_Click);
     connect(m_txbAttributeValue, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbAttributeValue = t; });
     connect(m_txbAttributeValue, &QLineEdit::returnPressed, this, [this] { if (m_form) m_form->txbAttributeValue_KeyPress(13); });
     connect(m_chkOpenEditor, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkOpenEditor = on; });

@@ -212,16 +212,11 @@ frmPartBrowserSettingsView::frmPartBrowserSettingsView(frmPartBrowserSettings* f
     });
     connect(m_chkShowProjects, &QCheckBox::clicked, this, [this](bool checked) {
         if (m_form)
-            m_form->chkShowProjects_Click(checked ? CheckValue::Checked : CheckValue::Unchecked);
+            RunForwarded(m_chkShowProjects, m_form.data(), &frmPartBrowserSettings::chkShowProjects_Click,
+                         checked ? CheckValue::Checked : CheckValue::Unchecked);
     });
-    connect(mnuMain, &QAction::triggered, this, [this] {
-        if (m_form)
-            m_form->mnuMain_Click();
-    });
-    connect(mnuPartBrowser, &QAction::triggered, this, [this] {
-        if (m_form)
-            m_form->mnuPartBrowser_Click();
-    });
+    ForwardToForm(mnuMain, &QAction::triggered, this, m_form, &frmPartBrowserSettings::mnuMain_Click);
+    ForwardToForm(mnuPartBrowser, &QAction::triggered, this, m_form, &frmPartBrowserSettings::mnuPartBrowser_Click);
 
     resize(TwipsToPixels(this, frmPartBrowserSettings::kMinWidth), TwipsToPixels(this, frmPartBrowserSettings::kMinHeight));
     connect(m_form, &Form::changed, this, &frmPartBrowserSettingsView::Redraw);

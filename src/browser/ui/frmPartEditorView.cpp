@@ -1,5 +1,6 @@
 #include "browser/ui/frmPartEditorView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QCheckBox>
@@ -40,6 +41,7 @@ frmPartEditorView::frmPartEditorView(frmPartEditor* form, QWidget* parent) : QWi
     auto* menus = new QMenuBar(this);
     QMenu* file = menus->addMenu(QStringLiteral("File"));
     QAction* mnuMain = file->addAction(QStringLiteral("Main"));
+    mnuMain->setObjectName(QStringLiteral("mnuMain"));
     QMenu* tools = menus->addMenu(QStringLiteral("Tools"));
     QAction* mnuAffected = tools->addAction(QStringLiteral("Affected Projects"));
     mnuAffected->setObjectName(QStringLiteral("mnuAffectedProjects"));
@@ -103,15 +105,18 @@ frmPartEditorView::frmPartEditorView(frmPartEditor* form, QWidget* parent) : QWi
         if (m_form && m_txbAttrVal->toPlainText() != m_form->txbAttrVal)
             m_form->txbAttrVal_Change(m_txbAttrVal->toPlainText());
     });
-    connect(m_chkNoRefresh, &QCheckBox::toggled, this, [this](bool on) { if (m_form) m_form->chkNoRefresh_Click(on); });
-    connect(m_cmdSave, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdSave_Click(); });
-    connect(m_cmdDelete, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdDelete_Click(); });
-    connect(m_cmdCopyAsNew, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdCopyAsNew_Click(); });
-    connect(mnuMain, &QAction::triggered, this, [this] { if (m_form) m_form->mnuMain_Click(); });
-    connect(m_cmdSavetoPADS, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdSavetoPADS_Click(); });
-    connect(m_cmdAdd, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdAddToLogic_Click(); });
-    connect(m_cmdOpenDataSheet, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdOpenDataSheet_Click(); });
-    connect(mnuAffected, &QAction::triggered, this, [this] { if (m_form) m_form->mnuAffectedProjects_Click(); });
+    connect(m_chkNoRefresh, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_form)
+            RunForwarded(m_chkNoRefresh, m_form.data(), &frmPartEditor::chkNoRefresh_Click, on);
+    });
+    ForwardToForm(m_cmdSave, &QPushButton::clicked, this, m_form, &frmPartEditor::cmdSave_Click);
+    ForwardToForm(m_cmdDelete, &QPushButton::clicked, this, m_form, &frmPartEditor::cmdDelete_Click);
+    ForwardToForm(m_cmdCopyAsNew, &QPushButton::clicked, this, m_form, &frmPartEditor::cmdCopyAsNew_Click);
+    ForwardToForm(mnuMain, &QAction::triggered, this, m_form, &frmPartEditor::mnuMain_Click);
+    ForwardToForm(m_cmdSavetoPADS, &QPushButton::clicked, this, m_form, &frmPartEditor::cmdSavetoPADS_Click);
+    ForwardToForm(m_cmdAdd, &QPushButton::clicked, this, m_form, &frmPartEditor::cmdAddToLogic_Click);
+    ForwardToForm(m_cmdOpenDataSheet, &QPushButton::clicked, this, m_form, &frmPartEditor::cmdOpenDataSheet_Click);
+    ForwardToForm(mnuAffected, &QAction::triggered, this, m_form, &frmPartEditor::mnuAffectedProjects_Click);
     connect(m_txbInventory, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbInventory_Change(t); });
     connect(m_txbUnitPrice, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbUnitPrice_Change(t); });
     connect(m_txbInventory, &QLineEdit::returnPressed, this, [this] { if (m_form) m_form->txbInventory_Enter(); });

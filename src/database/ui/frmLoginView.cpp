@@ -1,5 +1,6 @@
 #include "database/ui/frmLoginView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/Services.h"
 #include "common/ui/ViewWidgets.h"
 #include "database/frmLogin.h"
@@ -60,8 +61,8 @@ frmLoginView::frmLoginView(frmLogin* form, QWidget* parent) : QWidget(parent, Qt
     connect(m_txbLoginName, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbLoginName_Change(t); });
     connect(m_txbAlias, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbAlias_Change(t); });
     connect(m_txbPassword, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbPassword_Change(t); });
-    connect(cmdLogin, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdLogin_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdCancel_Click(); });
+    ForwardToForm(cmdLogin, &QPushButton::clicked, this, m_form, &frmLogin::cmdLogin_Click);
+    ForwardToForm(cmdCancel, &QPushButton::clicked, this, m_form, &frmLogin::cmdCancel_Click);
 
     connect(m_form, &Form::changed, this, &frmLoginView::Redraw);
     connect(m_form, &Form::unloaded, this, [this] {

@@ -1,5 +1,6 @@
 #include "database/ui/frmUsersView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ListModels.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
@@ -179,13 +180,13 @@ frmUsersView::frmUsersView(frmUsers* form, QWidget* parent)
     });
     connect(m_txbPassword, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbPassword_Change(t); });
 
-    connect(cmdSave, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdSave_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdDelete_Click(); });
-    connect(cmdCloseU, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdCloseU_Click(); });
-    connect(cmdNewGroup, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdNewGroup_Click(); });
-    connect(cmdRemoveGroup, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdRemoveGroup_Click(); });
-    connect(cmdSet, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdSet_Click(); });
-    connect(cmdCloseG, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdCloseG_Click(); });
+    ForwardToForm(cmdSave, &QPushButton::clicked, this, m_form, &frmUsers::cmdSave_Click);
+    ForwardToForm(cmdDelete, &QPushButton::clicked, this, m_form, &frmUsers::cmdDelete_Click);
+    ForwardToForm(cmdCloseU, &QPushButton::clicked, this, m_form, &frmUsers::cmdCloseU_Click);
+    ForwardToForm(cmdNewGroup, &QPushButton::clicked, this, m_form, &frmUsers::cmdNewGroup_Click);
+    ForwardToForm(cmdRemoveGroup, &QPushButton::clicked, this, m_form, &frmUsers::cmdRemoveGroup_Click);
+    ForwardToForm(cmdSet, &QPushButton::clicked, this, m_form, &frmUsers::cmdSet_Click);
+    ForwardToForm(cmdCloseG, &QPushButton::clicked, this, m_form, &frmUsers::cmdCloseG_Click);
 
     resize(TwipsToPixels(this, m_form->Width()), TwipsToPixels(this, m_form->Height()));
     connect(m_form, &Form::changed, this, &frmUsersView::Redraw);

@@ -51,10 +51,8 @@ frmAssociatedProjectsView::frmAssociatedProjectsView(frmAssociatedProjects* form
         if (m_form && !m_redrawing)
             m_form->DGSubst_RowColChange(row);
     });
-    connect(m_cmdOpenProject, &QPushButton::clicked, this, [this] {
-        if (m_form)
-            m_form->cmdOpenProject_Click();
-    });
+    ForwardToForm(m_cmdOpenProject, &QPushButton::clicked, this, m_form,
+                  &frmAssociatedProjects::cmdOpenProject_Click);
 
     FollowForm(this, m_form, &frmAssociatedProjectsView::Redraw);
     setMinimumSize(TwipsToPixels(this, 8000), TwipsToPixels(this, 3000));

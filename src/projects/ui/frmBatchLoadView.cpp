@@ -48,18 +48,18 @@ frmBatchLoadView::frmBatchLoadView(frmBatchLoad* form, QWidget* parent) : QWidge
     m_optLayout = Named(new QRadioButton(QStringLiteral("Layout"), fraApplic), "optLayout");
     m_optLayout->setGeometry(TwipsToPixels(this, 1440), TwipsToPixels(this, 240), TwipsToPixels(this, 855),
                              TwipsToPixels(this, 255));
-    connect(m_optLogic, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optLogic_Click(); });
-    connect(m_optLayout, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optLayout_Click(); });
+    ForwardToForm(m_optLogic, &QRadioButton::clicked, this, m_form, &frmBatchLoad::optLogic_Click);
+    ForwardToForm(m_optLayout, &QRadioButton::clicked, this, m_form, &frmBatchLoad::optLayout_Click);
 
     const auto check = [this](const QString& text, const char* name, int left, int top, int width,
                               bool frmBatchLoad::*member, void (frmBatchLoad::*handler)()) {
         auto* c = Named(new QCheckBox(text, this), name);
         Place(c, left, top, width, 255);
-        connect(c, &QCheckBox::clicked, this, [this, member, handler](bool on) {
+        connect(c, &QCheckBox::clicked, this, [this, c, member, handler](bool on) {
             if (!m_form)
                 return;
             m_form->*member = on;
-            (m_form->*handler)();
+            RunForwarded(c, m_form.data(), handler);
         });
         return c;
     };

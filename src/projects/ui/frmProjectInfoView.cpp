@@ -103,19 +103,19 @@ frmProjectInfoView::frmProjectInfoView(frmProjectInfo* form, QWidget* parent) : 
     // The window takes dropped files itself.
     setAcceptDrops(true);
 
-    connect(cmdRefresh, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdRefresh_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdClose_Click(); });
+    onClick(cmdRefresh, &frmProjectInfo::cmdRefresh_Click);
+    onClick(cmdClose, &frmProjectInfo::cmdClose_Click);
     connect(m_chkReleased, &QCheckBox::clicked, this, [this](bool on) {
         if (!m_form)
             return;
         m_form->chkReleased = on;
-        m_form->chkReleased_Click();
+        RunForwarded(m_chkReleased, m_form.data(), &frmProjectInfo::chkReleased_Click);
     });
     connect(m_chkActive, &QCheckBox::clicked, this, [this](bool on) {
         if (!m_form)
             return;
         m_form->chkActive = on;
-        m_form->chkActive_Click();
+        RunForwarded(m_chkActive, m_form.data(), &frmProjectInfo::chkActive_Click);
     });
     connect(m_DG2, &QTableWidget::currentCellChanged, this, [this](int r) {
         if (m_form && !m_redrawing)

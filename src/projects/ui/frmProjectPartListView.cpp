@@ -59,18 +59,18 @@ frmProjectPartListView::frmProjectPartListView(frmProjectPartList* form, QWidget
     m_DG->verticalHeader()->hide();
     m_cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
 
-    connect(m_cmdClose, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdClose_Click(); });
+    ForwardToForm(m_cmdClose, &QPushButton::clicked, this, m_form, &frmProjectPartList::cmdClose_Click);
     connect(m_chkShowParttypes, &QCheckBox::clicked, this, [this](bool on) {
         if (!m_form)
             return;
         m_form->chkShowParttypes = on;
-        m_form->chkShowParttypes_Click();
+        RunForwarded(m_chkShowParttypes, m_form.data(), &frmProjectPartList::chkShowParttypes_Click);
     });
     connect(m_chkShowPartInEditor, &QCheckBox::clicked, this, [this](bool on) {
         if (!m_form)
             return;
         m_form->chkShowPartInEditor = on;
-        m_form->chkShowPartInEditor_Click();
+        RunForwarded(m_chkShowPartInEditor, m_form.data(), &frmProjectPartList::chkShowPartInEditor_Click);
     });
     connect(m_DG, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (m_form && !m_redrawing)

@@ -66,10 +66,8 @@ frmProjectPartsCheckView::frmProjectPartsCheckView(frmProjectPartsCheck* form, Q
         if (m_form && !m_redrawing)
             m_form->lstRefdes_Click();
     });
-    connect(m_cmdOpenProject, &QPushButton::clicked, this, [this] {
-        if (m_form)
-            m_form->cmdOpenProject_Click();
-    });
+    ForwardToForm(m_cmdOpenProject, &QPushButton::clicked, this, m_form,
+                  &frmProjectPartsCheck::cmdOpenProject_Click);
     connect(m_chkOpenByClick, &QCheckBox::clicked, this, [this](bool on) {
         if (m_form)
             m_form->chkOpenByClick = on;
@@ -78,7 +76,7 @@ frmProjectPartsCheckView::frmProjectPartsCheckView(frmProjectPartsCheck* form, Q
         if (!m_form)
             return;
         m_form->chkOpenBoth = on;
-        m_form->chkOpenBoth_Click();
+        RunForwarded(m_chkOpenBoth, m_form.data(), &frmProjectPartsCheck::chkOpenBoth_Click);
     });
 
     FollowForm(this, m_form, &frmProjectPartsCheckView::Redraw);

@@ -114,8 +114,8 @@ frmProjectView::frmProjectView(frmProject* form, QWidget* parent) : QWidget(pare
         ForwardToForm(a, &QAction::triggered, this, m_form, handler);
     };
     // Option buttons fire on a click, as the original's Click event did on choosing.
-    connect(m_Option1, &QRadioButton::clicked, this, [this] { if (m_form) m_form->Option1_Click(); });
-    connect(m_Option2, &QRadioButton::clicked, this, [this] { if (m_form) m_form->Option2_Click(); });
+    ForwardToForm(m_Option1, &QRadioButton::clicked, this, m_form, &frmProject::Option1_Click);
+    ForwardToForm(m_Option2, &QRadioButton::clicked, this, m_form, &frmProject::Option2_Click);
     click(cmdRefresh, &frmProject::cmdRefresh_Click);
     click(m_cmdLoad, &frmProject::cmdLoad_Click);
     click(m_cmdSaveToDB, &frmProject::cmdSaveToDB_Click);
@@ -128,7 +128,7 @@ frmProjectView::frmProjectView(frmProject* form, QWidget* parent) : QWidget(pare
         if (!m_form)
             return;
         m_form->chkFast = checked;
-        m_form->chkFast_Click();
+        RunForwarded(m_chkFast, m_form.data(), &frmProject::chkFast_Click);
     });
     connect(m_txbProjectName, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (m_form)

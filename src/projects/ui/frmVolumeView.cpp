@@ -24,7 +24,7 @@ frmVolumeView::frmVolumeView(frmVolume* form, QWidget* parent) : QWidget(parent,
     QMenu* tools = menuBar->addMenu(QStringLiteral("Tools"));
     QAction* inventory = tools->addAction(QStringLiteral("Inventory to Excel"));
     inventory->setObjectName(QStringLiteral("mnuInventoryToExcel"));
-    connect(inventory, &QAction::triggered, this, [this] { if (m_form) m_form->mnuInventoryToExcel_Click(); });
+    ForwardToForm(inventory, &QAction::triggered, this, m_form, &frmVolume::mnuInventoryToExcel_Click);
     m_menuHeight = menuBar->sizeHint().height();
 
     const auto box = [this](const QString& caption, const char* name, int left, int top, int width, bool readOnly) {

@@ -72,9 +72,9 @@ frmReportBuilderView::frmReportBuilderView(frmReportBuilder* form, QWidget* pare
         if (m_form && !m_redrawing)
             m_form->tbs_Click(tab);
     });
-    connect(mainItem, &QAction::triggered, this, [this] { if (m_form) m_form->mnuMain_Click(); });
-    connect(exitItem, &QAction::triggered, this, [this] { if (m_form) m_form->mnuExit_Click(); });
-    connect(writer, &QAction::triggered, this, [this] { if (m_form) m_form->mnuReportWriter_Click(); });
+    ForwardToForm(mainItem, &QAction::triggered, this, m_form, &frmReportBuilder::mnuMain_Click);
+    ForwardToForm(exitItem, &QAction::triggered, this, m_form, &frmReportBuilder::mnuExit_Click);
+    ForwardToForm(writer, &QAction::triggered, this, m_form, &frmReportBuilder::mnuReportWriter_Click);
 
     FollowForm(this, m_form, &frmReportBuilderView::Redraw);
     Redraw();
@@ -110,9 +110,9 @@ QWidget* frmReportBuilderView::BuildReportTab()
     lstReports->installEventFilter(this);
     connect(m_txbSelectedReportDesc, &QLineEdit::textEdited, this,
             [this](const QString& text) { if (m_form) m_form->txbSelectedReportDesc_Change(text); });
-    connect(cmdNew, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdNew_Click(); });
-    connect(cmdRename, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdRename_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdDelete_Click(); });
+    ForwardToForm(cmdNew, &QPushButton::clicked, this, m_form, &frmReportBuilder::cmdNew_Click);
+    ForwardToForm(cmdRename, &QPushButton::clicked, this, m_form, &frmReportBuilder::cmdRename_Click);
+    ForwardToForm(cmdDelete, &QPushButton::clicked, this, m_form, &frmReportBuilder::cmdDelete_Click);
     return frame;
 }
 
@@ -150,7 +150,7 @@ QWidget* frmReportBuilderView::BuildAttributesTab()
     side->addWidget(m_lstMerge);
     grid->addLayout(side, 0, 3, 8, 1);
 
-    connect(m_chkCollectedList, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkCollectedList_Click(on); });
+    ForwardCheckToForm(m_chkCollectedList, this, m_form, &frmReportBuilder::chkCollectedList_Click);
     connect(m_txbRefdesDelim, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbRefdesDelim_Change(t); });
     connect(m_txbMergeAttrDelimiter, &QLineEdit::textEdited, this,
             [this](const QString& t) { if (m_form) m_form->txbMergeAttrDelimiter_Change(t); });
@@ -177,8 +177,7 @@ QWidget* frmReportBuilderView::BuildFieldsTab()
     grid->addWidget(button(QStringLiteral("Up"), "cmdUp", &frmReportBuilder::cmdUp_Click), 4, 1);
     grid->addWidget(button(QStringLiteral("Down"), "cmdDown", &frmReportBuilder::cmdDown_Click), 5, 1);
     grid->addWidget(button(QStringLiteral("Edit Title"), "cmdEditFieldTitle", &frmReportBuilder::cmdEditFieldTitle_Click), 6, 1);
-    connect(m_chkFldsBeforeParts, &QCheckBox::clicked, this,
-            [this](bool on) { if (m_form) m_form->chkFldsBeforeParts_Click(on); });
+    ForwardCheckToForm(m_chkFldsBeforeParts, this, m_form, &frmReportBuilder::chkFldsBeforeParts_Click);
     return frame;
 }
 
@@ -192,7 +191,10 @@ QWidget* frmReportBuilderView::BuildHdrColTab()
         m_chkHdr[size_t(i)] = new QCheckBox(QLatin1String(captions[i]), frame);
         m_chkHdr[size_t(i)]->setObjectName(QStringLiteral("chkHdr%1").arg(i));
         grid->addWidget(m_chkHdr[size_t(i)], i + 1, 0);
-        connect(m_chkHdr[size_t(i)], &QCheckBox::clicked, this, [this, i](bool on) { if (m_form) m_form->chkHdr_Click(i, on); });
+        connect(m_chkHdr[size_t(i)], &QCheckBox::clicked, this, [this, i](bool on) {
+            if (m_form)
+                RunForwarded(m_chkHdr[size_t(i)], m_form.data(), &frmReportBuilder::chkHdr_Click, i, on);
+        });
     }
     m_chkDirectToExcel = Named(new QCheckBox(QStringLiteral("Direct to Excel"), frame), "chkDirectToExcel");
     m_chkUseTemplate = Named(new QCheckBox(QStringLiteral("Use Template file"), frame), "chkUseTemplate");
@@ -224,14 +226,15 @@ QWidget* frmReportBuilderView::BuildHdrColTab()
     m_txbExt = Box(frame, "txbExt");
     grid->addWidget(m_txbExt, 9, 1);
 
-    connect(m_chkDirectToExcel, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkDirectToExcel_Click(on); });
-    connect(m_chkUseTemplate, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkUseTemplate_Click(on); });
-    connect(cmdTemplateSettings, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdTemplateSettings_Click(); });
-    connect(m_optTabbed, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optTabbed_Click(); });
-    connect(m_optDelim, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optDelim_Click(); });
+    ForwardCheckToForm(m_chkDirectToExcel, this, m_form, &frmReportBuilder::chkDirectToExcel_Click);
+    ForwardCheckToForm(m_chkUseTemplate, this, m_form, &frmReportBuilder::chkUseTemplate_Click);
+    ForwardToForm(cmdTemplateSettings, &QPushButton::clicked, this, m_form,
+                  &frmReportBuilder::cmdTemplateSettings_Click);
+    ForwardToForm(m_optTabbed, &QRadioButton::clicked, this, m_form, &frmReportBuilder::optTabbed_Click);
+    ForwardToForm(m_optDelim, &QRadioButton::clicked, this, m_form, &frmReportBuilder::optDelim_Click);
     connect(m_txbSelDelim, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbSelDelim_Change(t); });
     connect(m_txbOutputFile, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbOutputFile_Change(t); });
-    connect(m_chkUseFilename, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkUseFilename_Click(on); });
+    ForwardCheckToForm(m_chkUseFilename, this, m_form, &frmReportBuilder::chkUseFilename_Click);
     connect(m_txbExt, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbExt_Change(t); });
     return frame;
 }

@@ -103,26 +103,26 @@ frmTemplateSettingsView::frmTemplateSettingsView(frmTemplateSettings* form, QWid
     gridRow->addLayout(buttons);
     layout->addLayout(gridRow, 1);
 
-    const auto forward = [this](void (frmTemplateSettings::*handler)()) {
-        return [this, handler] {
+    const auto forward = [this](QObject* control, void (frmTemplateSettings::*handler)()) {
+        return [this, control, handler] {
             if (m_form && !m_redrawing)
-                (m_form->*handler)();
+                RunForwarded(control, m_form.data(), handler);
         };
     };
-    connect(m_chkInsertRows, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkInsertRows_Click(on); });
-    connect(m_chkAutoFormat, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkAutoFormat_Click(on); });
-    connect(m_chkUseTemplate, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkUseTemplate_Click(on); });
+    ForwardCheckToForm(m_chkInsertRows, this, m_form, &frmTemplateSettings::chkInsertRows_Click);
+    ForwardCheckToForm(m_chkAutoFormat, this, m_form, &frmTemplateSettings::chkAutoFormat_Click);
+    ForwardCheckToForm(m_chkUseTemplate, this, m_form, &frmTemplateSettings::chkUseTemplate_Click);
     connect(m_txbAddlRows, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbAddlRows_Change(t); });
     connect(m_txbTemplate, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbTemplate = t; });
     connect(m_txbW, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbW = t; });
-    connect(m_vbG, &QTableWidget::cellClicked, this, forward(&frmTemplateSettings::vbG_Click));
-    connect(cmdBrowse, &QPushButton::clicked, this, forward(&frmTemplateSettings::cmdBrowse_Click));
-    connect(cmdOpenFile, &QPushButton::clicked, this, forward(&frmTemplateSettings::cmdOpenFile_Click));
-    connect(cmdPreview, &QPushButton::clicked, this, forward(&frmTemplateSettings::cmdPreview_Click));
-    connect(cmdSave, &QPushButton::clicked, this, forward(&frmTemplateSettings::cmdSave_Click));
-    connect(cmdClose, &QPushButton::clicked, this, forward(&frmTemplateSettings::cmdClose_Click));
-    connect(cmdDecreaseW, &QPushButton::clicked, this, forward(&frmTemplateSettings::cmdDecreaseW_Click));
-    connect(cmdIncreaseW, &QPushButton::clicked, this, forward(&frmTemplateSettings::cmdIncreaseW_Click));
+    connect(m_vbG, &QTableWidget::cellClicked, this, forward(m_vbG, &frmTemplateSettings::vbG_Click));
+    connect(cmdBrowse, &QPushButton::clicked, this, forward(cmdBrowse, &frmTemplateSettings::cmdBrowse_Click));
+    connect(cmdOpenFile, &QPushButton::clicked, this, forward(cmdOpenFile, &frmTemplateSettings::cmdOpenFile_Click));
+    connect(cmdPreview, &QPushButton::clicked, this, forward(cmdPreview, &frmTemplateSettings::cmdPreview_Click));
+    connect(cmdSave, &QPushButton::clicked, this, forward(cmdSave, &frmTemplateSettings::cmdSave_Click));
+    connect(cmdClose, &QPushButton::clicked, this, forward(cmdClose, &frmTemplateSettings::cmdClose_Click));
+    connect(cmdDecreaseW, &QPushButton::clicked, this, forward(cmdDecreaseW, &frmTemplateSettings::cmdDecreaseW_Click));
+    connect(cmdIncreaseW, &QPushButton::clicked, this, forward(cmdIncreaseW, &frmTemplateSettings::cmdIncreaseW_Click));
 
     FollowForm(this, m_form, &frmTemplateSettingsView::Redraw);
     Redraw();

@@ -1,5 +1,6 @@
 #include "shell/ui/frmGeneralSettingsView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QApplication>
@@ -153,9 +154,9 @@ QPushButton* frmGeneralSettingsView::AddButton(const QString& caption, void (frm
                                                QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
-    connect(button, &QPushButton::clicked, this, [this, click] {
+    connect(button, &QPushButton::clicked, this, [this, button, click] {
         if (m_form)
-            (m_form.data()->*click)();
+            RunForwarded(button, m_form.data(), click);
     });
     return button;
 }

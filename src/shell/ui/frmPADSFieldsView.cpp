@@ -101,21 +101,21 @@ frmPADSFieldsView::frmPADSFieldsView(frmPADSFields* form, QWidget* parent)
     new ListViewAdapter(&m_form->lstFields, m_lstFields);
     --m_sync;
 
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+    connect(group, &QButtonGroup::idClicked, this, [this, group](int id) {
         if (!m_sync && m_form)
-            m_form->optApp_Click(id);
+            RunForwarded(group->button(id), &*m_form, &frmPADSFields::optApp_Click, id);
     });
-    connect(cmdRefresh, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdRefresh_Click(); });
+    ForwardToForm(cmdRefresh, &QPushButton::clicked, this, m_form, &frmPADSFields::cmdRefresh_Click);
     connect(m_lstFields, &QTreeWidget::itemClicked, this, [this] {
         if (!m_sync && m_form)
             m_form->lstFields_Click(CurrentRow());
     });
     connect(m_txbF, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbF_Change(t); });
     connect(m_txbV, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbV_Change(t); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdSave_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdDelete_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdClose_Click(); });
-    connect(m_cmdExit, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdExit_Click(); });
+    ForwardToForm(cmdSave, &QPushButton::clicked, this, m_form, &frmPADSFields::cmdSave_Click);
+    ForwardToForm(cmdDelete, &QPushButton::clicked, this, m_form, &frmPADSFields::cmdDelete_Click);
+    ForwardToForm(cmdClose, &QPushButton::clicked, this, m_form, &frmPADSFields::cmdClose_Click);
+    ForwardToForm(m_cmdExit, &QPushButton::clicked, this, m_form, &frmPADSFields::cmdExit_Click);
 
     resize(TwipsToPixels(this, m_form->Width), TwipsToPixels(this, m_form->Height));
     FollowForm(this, m_form, &frmPADSFieldsView::Redraw);

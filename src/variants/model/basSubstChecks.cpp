@@ -24,6 +24,15 @@ const QString kVariantInfoColumn = QStringLiteral("__Variant_Info");
 
 qsizetype EntryLimit(const DesignPartRec& part) { return std::min(part.VariantCount, part.Variants.size()); }
 
+// The code is the entry's first pair (the substitute attribute); the pairs after it, such as the
+// variant values of a version loaded from the back end, stay as they are. An entry without pairs
+// (not installed) has no code.
+void SetEntryCode(PartVariantEntry& entry, const QString& code)
+{
+    if (!entry.Properties.isEmpty())
+        entry.Properties.first().Content = code;
+}
+
 // The items of a variant text that the checks examine: non-empty, at least four fields.
 QList<QStringList> CheckedItems(const QString& text)
 {
@@ -112,10 +121,8 @@ bool CheckItemLocalFix(DesignPartRec& part, const QString& text, const QString& 
         QString libCode;
         const bool differs = SubstItemDiffers(fields, substAttr, libCode, &cache);
         for (PartVariantEntry& entry : part.Variants) {
-            if (entry.VariantName == fields.at(0) && entry.VariantRev == fields.at(1)) {
-                for (StringPairRec& pair : entry.Properties)
-                    pair.Content = libCode;
-            }
+            if (entry.VariantName == fields.at(0) && entry.VariantRev == fields.at(1))
+                SetEntryCode(entry, libCode);
         }
         if (!differs)
             continue;
@@ -271,6 +278,18 @@ bool GetMissingSubstPtypes(const QList<DesignPartRec>& parts, QStringList& names
         }
     }
     return !names.isEmpty();
+}
+
+void PutSubstituteCodesFirst(QList<DesignPartRec>& parts, const QString& substAttr)
+{
+    for (DesignPartRec& part : parts) {
+        const qsizetype limit = EntryLimit(part);
+        for (qsizetype i = 0; i < limit; ++i) {
+            PartVariantEntry& entry = part.Variants[i];
+            entry.Properties.prepend(StringPairRec{substAttr, QString()});
+            entry.PropertyCount = entry.Properties.size();
+        }
+    }
 }
 
 } // namespace korvane

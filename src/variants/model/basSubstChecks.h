@@ -41,8 +41,9 @@ bool CheckItemLocal(const QString& text, const QString& substAttr, const QString
                     const QString& fileName, QStringList& lines);
 
 // CheckItemLocal that also corrects the loaded part: every entry of the part matching an item by
-// name and revision gets the library code as the content of each of its pairs, whether the item
-// differed or not; each differing item is counted, its line ends with "; fixed", and the part's
+// name and revision gets the library code as the content of its first pair (the substitute
+// attribute; an entry without pairs gets none), whether the item differed or not, its other pairs
+// kept; each differing item is counted, its line ends with "; fixed", and the part's
 // attribute `variantAttr` (first of that exact name) is rewritten from the corrected items. True
 // when a code was corrected. A library code holding ":" or ";" cannot be written into the
 // attribute: the refusal is shown and the attribute stays as it was.
@@ -68,5 +69,11 @@ bool CheckSubstDecals(QList<DesignPartRec>& parts, QStringList* messages = nullp
 // HasSubstitute and no Substitute is the readers' "installed as drawn" item, no substitution:
 // passed over. True when a name was listed. A failed look-up lists the name and answers true.
 bool GetMissingSubstPtypes(const QList<DesignPartRec>& parts, QStringList& names);
+
+// A version loaded from the back end keeps no codes: each entry's pairs are its variant's values.
+// Each counted entry gets an empty pair of `substAttr` put first, so that the code the checks, the
+// fix and a save to Logic read from the first pair is the entry's own, and the variant values
+// after it are neither read as a code nor overwritten by one.
+void PutSubstituteCodesFirst(QList<DesignPartRec>& parts, const QString& substAttr);
 
 } // namespace korvane

@@ -8,6 +8,7 @@
 #include "common/WindowOpeners.h"
 #include "pads/sim/PadsSession.h"
 #include "support/ScriptedServices.h"
+#include "support/ViewWiring.h"
 
 #include "../DecalBackend.h"
 
@@ -90,6 +91,34 @@ TEST_F(DecalFinderView, ShowsBothGridsAndThePictureAndForwardsARowChange)
     EXPECT_EQ(view->PtypeGrid()->item(0, 0)->text(), QStringLiteral("PTSO"));
     EXPECT_TRUE(view->Picture()->isVisible());
     EXPECT_FALSE(view->Picture()->pixmap().isNull());
+    Windows().Unload(form);
+}
+
+TEST_F(DecalFinderView, EveryButtonOptionAndMenuEntryReachesItsOwnHandler)
+{
+    auto* form = dynamic_cast<frmDecalFinder*>(LoadWindow(QStringLiteral("frmDecalFinder")));
+    ASSERT_NE(form, nullptr);
+    frmDecalFinderView* view = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<frmDecalFinderView*>(w); v && v->Logic() == form)
+            view = v;
+    ASSERT_NE(view, nullptr);
+    using F = frmDecalFinder;
+    test::ExpectWiring(*view, {
+        test::Wired("mnuMain", &F::mnuMain_Click),
+        test::Wired("mnuExit", &F::mnuExit_Click),
+        test::Wired("mnuPartBrowser", &F::mnuPartBrowser_Click),
+        test::Wired("Option10", &F::Option1_Click),
+        test::Wired("Option11", &F::Option1_Click),
+        test::Wired("Option12", &F::Option1_Click),
+        test::Wired("cmdApply", &F::cmdApply_Click),
+        test::Wired("cmdClearF", &F::cmdClearF_Click),
+        test::Wired("cmdEraseNameFilter", &F::cmdEraseNameFilter_Click),
+        test::Wired("cmdOpenParttype", &F::cmdOpenParttype_Click),
+        test::Wired("cmdEditPtypeInLogic", &F::cmdEditPtypeInLogic_Click),
+        test::Wired("cmdEditInLayout", &F::cmdEditInLayout_Click),
+    });
+    EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
     Windows().Unload(form);
 }
 

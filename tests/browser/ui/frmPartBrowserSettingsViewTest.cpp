@@ -3,6 +3,7 @@
 #include "browser/ui/frmPartBrowserSettingsView.h"
 
 #include "browser/PartBrowserSettingsFixture.h"
+#include "support/ViewWiring.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -56,6 +57,33 @@ TEST_F(SettingsView, ActivationFillsTheFourListsAndTheViewForwardsASelectionAndA
     view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(main->Visible());
+}
+
+TEST_F(SettingsView, EveryButtonAndMenuEntryReachesItsOwnHandler)
+{
+    frmPartBrowserSettingsView view(form);
+    using F = frmPartBrowserSettings;
+    ExpectWiring(view, {
+        Wired("mnuMain", &F::mnuMain_Click),
+        Wired("mnuPartBrowser", &F::mnuPartBrowser_Click),
+        // Only enabled or disabled by the window.
+        Unwired("mnuUpdateDx"),
+        Wired("cmdAddLF", &F::cmdAddLF_Click),
+        Wired("cmdRemoveLFs", &F::cmdRemoveLFs_Click),
+        Wired("cmdUnselect", &F::cmdUnselect_Click),
+        Wired("cmdAdd", &F::cmdAdd_Click),
+        Wired("cmdRemove", &F::cmdRemove_Click),
+        Wired("cmdRefresh", &F::cmdRefresh_Click),
+        Wired("cmdDefaults", &F::cmdDefaults_Click),
+        Wired("cmdUp", &F::cmdUp_Click),
+        Wired("cmdDown", &F::cmdDown_Click),
+        Wired("cmdSetSearchValue", &F::cmdSetSearchValue_Click),
+        Wired("cmdRecalc", &F::cmdRecalc_Click),
+        Wired("cmdCheck", &F::cmdCheck_Click),
+        Wired("cmdClose", &F::cmdClose_Click),
+        Wired("chkShowProjects", &F::chkShowProjects_Click),
+    });
+    EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "common/WindowOpeners.h"
 
 #include "../EditorFixture.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -107,6 +108,42 @@ TEST_F(PartEditorView, AUsableLinkEnablesTheButtonAndFillsTheDatasheetsWindow)
     EXPECT_EQ(sheets->lstDatasheets.Count(), 1);
     EXPECT_EQ(sheets->lstDatasheetsNA.Count(), 1);
     EXPECT_TRUE(ViewOf<frmPartEditorView>(form)->findChild<QPushButton*>(QStringLiteral("cmdOpenDataSheet"))->isEnabled());
+}
+
+TEST_F(PartEditorView, EveryButtonAndMenuEntryOfTheEditorAndTheDatasheetsWindowReachesItsOwnHandler)
+{
+    auto* form = dynamic_cast<frmPartEditor*>(LoadWindow(QStringLiteral("frmPartEditor")));
+    ASSERT_NE(form, nullptr);
+    auto* view = ViewOf<frmPartEditorView>(form);
+    ASSERT_NE(view, nullptr);
+    {
+        SCOPED_TRACE("Part editor");
+        using F = frmPartEditor;
+        test::ExpectWiring(*view, {
+            test::Wired("mnuMain", &F::mnuMain_Click),
+            test::Wired("mnuAffectedProjects", &F::mnuAffectedProjects_Click),
+            test::Wired("cmdOpenDataSheet", &F::cmdOpenDataSheet_Click),
+            test::Wired("cmdSave", &F::cmdSave_Click),
+            test::Wired("cmdDelete", &F::cmdDelete_Click),
+            test::Wired("cmdCopyAsNew", &F::cmdCopyAsNew_Click),
+            test::Wired("cmdSavetoPADS", &F::cmdSavetoPADS_Click),
+            test::Wired("cmdAdd", &F::cmdAddToLogic_Click),
+            test::Wired("chkNoRefresh", &F::chkNoRefresh_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded());
+    }
+    auto* sheets = dynamic_cast<frmDataSheets*>(LoadWindow(QStringLiteral("frmDataSheets")));
+    ASSERT_NE(sheets, nullptr);
+    auto* sheetsView = ViewOf<frmDataSheetsView>(sheets);
+    ASSERT_NE(sheetsView, nullptr);
+    {
+        SCOPED_TRACE("Datasheets");
+        test::ExpectWiring(*sheetsView, {
+            test::Wired("cmdShow", &frmDataSheets::cmdShow_Click),
+            test::Wired("cmdClose", &frmDataSheets::cmdClose_Click),
+        });
+        EXPECT_TRUE(sheets->IsLoaded());
+    }
 }
 
 } // namespace

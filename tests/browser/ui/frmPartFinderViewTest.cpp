@@ -139,5 +139,19 @@ TEST_F(PartFinderViews, TheFindViewListsTheNamesFound)
     EXPECT_EQ(view->List()->topLevelItem(1)->text(0), QStringLiteral("RES-22K"));
 }
 
+TEST_F(PartFinderViews, EveryButtonOfTheFindViewReachesItsOwnHandler)
+{
+    auto* finder = dynamic_cast<frmFindByAnyAttribute*>(LoadWindow(QStringLiteral("frmFindByAnyAttribute")));
+    ASSERT_NE(finder, nullptr);
+    auto* view = ViewOf<frmFindByAnyAttributeView>(finder);
+    ASSERT_NE(view, nullptr);
+    test::ExpectWiring(*view, {
+        test::Wired("cmdApply", &frmFindByAnyAttribute::cmdApply_Click),
+        test::Wired("cmdClearVal", &frmFindByAnyAttribute::cmdClearVal_Click),
+        test::Unwired("chkOpenEditor"),
+    });
+    EXPECT_TRUE(finder->chkOpenEditor) << "the check box keeps its state";
+}
+
 } // namespace
 } // namespace korvane

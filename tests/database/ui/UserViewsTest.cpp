@@ -8,6 +8,7 @@
 
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedServices.h"
+#include "support/ViewWiring.h"
 #include "../UsersFixture.h"
 
 #include <QLabel>
@@ -158,6 +159,35 @@ TEST_F(UserViews, TheLoginWindowsCancelEndsTheProgram)
     Child<QPushButton>(view, "cmdCancel")->click();
     EXPECT_EQ(main->exits, 1);
     view->Logic()->cmdLogin_Click();   // the logon name: logs in and unloads
+}
+
+TEST_F(UserViews, EveryButtonOfTheUsersAndLoginWindowsReachesItsOwnHandler)
+{
+    frmUsersView* users = frmUsersView::Open();
+    ASSERT_NE(users, nullptr);
+    {
+        SCOPED_TRACE("Users and Groups");
+        test::ExpectWiring(*users, {
+            test::Wired("cmdSave", &frmUsers::cmdSave_Click),
+            test::Wired("cmdDelete", &frmUsers::cmdDelete_Click),
+            test::Wired("cmdCloseU", &frmUsers::cmdCloseU_Click),
+            test::Wired("cmdNewGroup", &frmUsers::cmdNewGroup_Click),
+            test::Wired("cmdRemoveGroup", &frmUsers::cmdRemoveGroup_Click),
+            test::Wired("cmdSet", &frmUsers::cmdSet_Click),
+            test::Wired("cmdCloseG", &frmUsers::cmdCloseG_Click),
+        });
+        EXPECT_TRUE(users->Logic()->IsLoaded());
+    }
+    frmLoginView* login = frmLoginView::Open();
+    ASSERT_NE(login, nullptr);
+    {
+        SCOPED_TRACE("Login");
+        test::ExpectWiring(*login, {
+            test::Wired("cmdLogin", &frmLogin::cmdLogin_Click),
+            test::Wired("cmdCancel", &frmLogin::cmdCancel_Click),
+        });
+        EXPECT_EQ(main->exits, 0) << "no handler ran";
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "projects/BatchLoadFixture.h"
 #include "projects/frmProjectBrowser.h"
 #include "projects/ui/ProjectWindowOpeners.h"
+#include "support/ViewWiring.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -65,5 +66,27 @@ TEST_F(BatchLoadView, TheEntriesOpenTheRealWindow)
     registry.Unload(real);
     registry.Unload(browser);
 }
+
+TEST_F(BatchLoadView, EveryButtonOptionAndCheckBoxReachesItsOwnHandler)
+{
+    frmBatchLoadView view(form);
+    using F = frmBatchLoad;
+    test::ExpectWiring(view, {
+        test::Wired("cmdBrowse", &F::cmdBrowse_Click),
+        test::Wired("cmdFind", &F::cmdFind_Click),
+        test::Wired("cmdSelAll", &F::cmdSelAll_Click),
+        test::Wired("cmdUnselect", &F::cmdUnselect_Click),
+        test::Wired("cmdLoad", &F::cmdLoad_Click),
+        test::Wired("cmdOpenProjects", &F::cmdOpenProjects_Click),
+        test::Wired("cmdClose", &F::cmdClose_Click),
+        test::Wired("optLogic", &F::optLogic_Click),
+        test::Wired("optLayout", &F::optLayout_Click),
+        test::Wired("chkIgnLoaded", &F::chkIgnLoaded_Click),
+        test::Wired("chkLink", &F::chkLink_Click),
+        test::Wired("chkConvToAscii", &F::chkConvToAscii_Click),
+    });
+    EXPECT_TRUE(form->IsLoaded());
+}
+
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/WindowOpeners.h"
 #include "projects/ProjectStoreFixture.h"
 #include "projects/ui/ProjectWindowOpeners.h"
+#include "support/ViewWiring.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -108,5 +109,26 @@ TEST_F(ProjectInfoView, PartListViewShowsThePartsAndSwitchesToPartTypes)
     EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Parttype");
     registry.Unload(form);
 }
+
+TEST_F(ProjectInfoView, EveryCheckBoxButtonAndMenuEntryOfThePartListReachesItsOwnHandler)
+{
+    auto* form = new frmProjectPartList(Services{});
+    registry.Load(form);
+    {
+        frmProjectPartListView view(form);
+        using F = frmProjectPartList;
+        test::ExpectWiring(view, {
+            test::Wired("mnuMain", &F::mnuMain_Click),
+            test::Wired("mnuProjInfo", &F::mnuProjInfo_Click),
+            test::Wired("mnuVariants", &F::mnuVariants_Click),
+            test::Wired("chkShowParttypes", &F::chkShowParttypes_Click),
+            test::Wired("chkShowPartInEditor", &F::chkShowPartInEditor_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded());
+    }
+    registry.Unload(form);
+}
+
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "projects/frmProjectBrowser.h"
 #include "projects/ui/ProjectWindowOpeners.h"
 #include "support/TestFiles.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,6 +130,57 @@ TEST_F(PartsCheckView, FilesDroppedOnTheInformationWindowAreRecorded)
     ASSERT_TRUE(files);
     EXPECT_EQ(files->rowCount(), 3);
     registry.Unload(form);
+}
+
+TEST_F(PartsCheckView, EveryButtonAndCheckBoxReachesItsOwnHandler)
+{
+    {
+        SCOPED_TRACE("Parts vs Library");
+        auto* form = new frmProjectPartsCheck(Services{});
+        registry.Load(form);
+        {
+            frmProjectPartsCheckView view(form);
+            test::ExpectWiring(view, {
+                test::Wired("cmdOpenProject", &frmProjectPartsCheck::cmdOpenProject_Click),
+                test::Unwired("chkOpenByClick"),
+                test::Wired("chkOpenBoth", &frmProjectPartsCheck::chkOpenBoth_Click),
+            });
+            EXPECT_TRUE(form->chkOpenByClick) << "the check box keeps its state";
+        }
+        registry.Unload(form);
+    }
+    {
+        SCOPED_TRACE("Project information");
+        auto* form = new frmProjectInfo(Services{});
+        registry.Load(form);
+        {
+            frmProjectInfoView view(form);
+            using F = frmProjectInfo;
+            test::ExpectWiring(view, {
+                test::Wired("chkReleased", &F::chkReleased_Click),
+                test::Wired("chkActive", &F::chkActive_Click),
+                test::Wired("cmdExplore", &F::cmdExplore_Click),
+                test::Wired("cmdAddFile", &F::cmdAddFile_Click),
+                test::Wired("cmdSetPADS", &F::cmdSetPADS_Click),
+                test::Wired("cmdRefresh", &F::cmdRefresh_Click),
+                test::Wired("cmdOpenAsEdit", &F::cmdOpenAsEdit_Click),
+                test::Wired("cmdRemoveFrList", &F::cmdRemoveFrList_Click),
+                test::Wired("cmdClose", &F::cmdClose_Click),
+            });
+            EXPECT_TRUE(form->IsLoaded());
+        }
+        registry.Unload(form);
+    }
+    {
+        SCOPED_TRACE("Where used");
+        auto* form = new frmAssociatedProjects(Services{});
+        registry.Load(form);
+        {
+            frmAssociatedProjectsView view(form);
+            test::ExpectWiring(view, {test::Wired("cmdOpenProject", &frmAssociatedProjects::cmdOpenProject_Click)});
+        }
+        registry.Unload(form);
+    }
 }
 
 } // namespace

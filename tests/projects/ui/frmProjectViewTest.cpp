@@ -8,6 +8,7 @@
 
 #include "projects/DesignLoad.h"
 #include "projects/ProjectWindowFixture.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -113,4 +114,23 @@ TEST_F(ProjectView, TheOpenerLoadsTheWindowWithItsViewHidden)
     EXPECT_FALSE(project->chkFastVisible);
     UnregisterProjectWindowOpeners();
     EXPECT_FALSE(openers.Has(QStringLiteral("frmProject")));
+}
+
+TEST_F(ProjectView, EveryButtonOptionCheckBoxAndMenuEntryReachesItsOwnHandler)
+{
+    frmProjectView view(form);
+    using F = frmProject;
+    test::ExpectWiring(view, {
+        test::Wired("mnuLoadFromLogic", &F::mnuLoadFromLogic_Click),
+        test::Wired("mnuLoadFrLayout", &F::mnuLoadFrLayout_Click),
+        test::Wired("mnuClose", &F::mnuClose_Click),
+        test::Wired("mnuExit", &F::mnuExit_Click),
+        test::Wired("Option1", &F::Option1_Click),
+        test::Wired("Option2", &F::Option2_Click),
+        test::Wired("cmdRefresh", &F::cmdRefresh_Click),
+        test::Wired("chkFast", &F::chkFast_Click),
+        test::Wired("cmdLoad", &F::cmdLoad_Click),
+        test::Wired("cmdSaveToDB", &F::cmdSaveToDB_Click),
+        test::Wired("cmdClose", &F::cmdClose_Click),
+    });
 }

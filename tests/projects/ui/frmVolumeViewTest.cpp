@@ -7,6 +7,7 @@
 #include "projects/VolumeFixture.h"
 #include "projects/frmProjectBrowser.h"
 #include "projects/ui/ProjectWindowOpeners.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -91,5 +92,24 @@ TEST_F(VolumeView, TheBrowsersVolumeButtonOpensTheRealWindow)
     registry.Unload(volume);
     registry.Unload(browser);
 }
+
+TEST_F(VolumeView, EveryButtonAndMenuEntryReachesItsOwnHandler)
+{
+    auto* form = new frmVolume(Services{});
+    registry.Load(form);
+    {
+        frmVolumeView view(form);
+        using F = frmVolume;
+        test::ExpectWiring(view, {
+            test::Wired("mnuInventoryToExcel", &F::mnuInventoryToExcel_Click),
+            test::Wired("cmdUpdParts", &F::cmdUpdParts_Click),
+            test::Wired("cmdOuttake", &F::cmdOuttake_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded());
+    }
+    registry.Unload(form);
+}
+
 
 } // namespace

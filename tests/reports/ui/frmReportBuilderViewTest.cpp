@@ -11,6 +11,7 @@
 #include "reports/ui/ReportWindowOpeners.h"
 #include "reports/ui/frmTemplateSettingsView.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,6 +141,73 @@ TEST_F(ReportBuilderView, TheTemplatePreviewShowsTextsAndColoursAndForwardsACell
     EXPECT_EQ(grid->item(3, 4)->text(), QStringLiteral("Project"));
     EXPECT_EQ(grid->item(0, 0)->background().color(), QColor(255, 255, 255));
     Windows().Unload(form);
+}
+
+TEST_F(ReportBuilderView, EveryButtonCheckBoxAndMenuEntryReachesItsOwnHandler)
+{
+    {
+        SCOPED_TRACE("Report Builder");
+        auto* form = new frmReportBuilder(Services{});
+        registry.Load(form);
+        frmReportBuilderView view(form);
+        using F = frmReportBuilder;
+        test::ExpectWiring(view, {
+            test::Wired("mnuMain", &F::mnuMain_Click),
+            test::Wired("mnuExit", &F::mnuExit_Click),
+            test::Wired("mnuReportWriter", &F::mnuReportWriter_Click),
+            test::Wired("cmdNew", &F::cmdNew_Click),
+            test::Wired("cmdRename", &F::cmdRename_Click),
+            test::Wired("cmdDelete", &F::cmdDelete_Click),
+            test::Wired("cmdAttrAdd", &F::cmdAttrAdd_Click),
+            test::Wired("cmdAttrRemove", &F::cmdAttrRemove_Click),
+            test::Wired("cmdUpAttr", &F::cmdUpAttr_Click),
+            test::Wired("cmdDownAttr", &F::cmdDownAttr_Click),
+            test::Wired("cmdEditTitle", &F::cmdEditTitle_Click),
+            test::Wired("cmdPositionNumber", &F::cmdPositionNumber_Click),
+            test::Wired("cmdEmptyCol", &F::cmdEmptyCol_Click),
+            test::Wired("chkCollectedList", &F::chkCollectedList_Click),
+            test::Wired("cmdMerge", &F::cmdMerge_Click),
+            test::Wired("chkFldsBeforeParts", &F::chkFldsBeforeParts_Click),
+            test::Wired("cmdFieldAdd", &F::cmdFieldAdd_Click),
+            test::Wired("cmdFieldRemove", &F::cmdFieldRemove_Click),
+            test::Wired("cmdUp", &F::cmdUp_Click),
+            test::Wired("cmdDown", &F::cmdDown_Click),
+            test::Wired("cmdEditFieldTitle", &F::cmdEditFieldTitle_Click),
+            test::Wired("chkHdr0", &F::chkHdr_Click),
+            test::Wired("chkHdr1", &F::chkHdr_Click),
+            test::Wired("chkHdr2", &F::chkHdr_Click),
+            test::Wired("chkHdr3", &F::chkHdr_Click),
+            test::Wired("chkDirectToExcel", &F::chkDirectToExcel_Click),
+            test::Wired("chkUseTemplate", &F::chkUseTemplate_Click),
+            test::Wired("cmdTemplateSettings", &F::cmdTemplateSettings_Click),
+            test::Wired("optTabbed", &F::optTabbed_Click),
+            test::Wired("optDelim", &F::optDelim_Click),
+            test::Wired("chkUseFilename", &F::chkUseFilename_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
+        registry.Unload(form);
+    }
+    {
+        SCOPED_TRACE("Template settings");
+        auto* form = new frmTemplateSettings(Services{});
+        registry.Load(form);
+        frmTemplateSettingsView view(form);
+        using F = frmTemplateSettings;
+        test::ExpectWiring(view, {
+            test::Wired("chkInsertRows", &F::chkInsertRows_Click),
+            test::Wired("chkAutoFormat", &F::chkAutoFormat_Click),
+            test::Wired("chkUseTemplate", &F::chkUseTemplate_Click),
+            test::Wired("cmdBrowse", &F::cmdBrowse_Click),
+            test::Wired("cmdOpenFile", &F::cmdOpenFile_Click),
+            test::Wired("cmdDecreaseW", &F::cmdDecreaseW_Click),
+            test::Wired("cmdIncreaseW", &F::cmdIncreaseW_Click),
+            test::Wired("cmdPreview", &F::cmdPreview_Click),
+            test::Wired("cmdSave", &F::cmdSave_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
+        registry.Unload(form);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/WindowOpeners.h"
 #include "shell/ui/ShellWindowOpeners.h"
 #include "shell/ui/frmPADSFieldsView.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -115,6 +116,26 @@ TEST_F(PadsFieldsViewTest, TheWindowCannotBeMadeSmallerThanItsMinimum)
     EXPECT_GE(fields->Width, frmPADSFields::kMinWidth);
     EXPECT_GE(fields->Height, frmPADSFields::kMinHeight);
     delete view;
+}
+
+TEST_F(PadsFieldsViewTest, EveryButtonAndOptionReachesItsOwnHandler)
+{
+    RegisterShellWindowOpeners();
+    fields = qobject_cast<frmPADSFields*>(LoadWindow(QStringLiteral("frmPADSFields")));
+    ASSERT_NE(fields, nullptr);
+    frmPADSFieldsView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    using F = frmPADSFields;
+    ExpectWiring(*view, {
+        Wired("optApp0", &F::optApp_Click),
+        Wired("optApp1", &F::optApp_Click),
+        Wired("cmdRefresh", &F::cmdRefresh_Click),
+        Wired("cmdSave", &F::cmdSave_Click),
+        Wired("cmdDelete", &F::cmdDelete_Click),
+        Wired("cmdClose", &F::cmdClose_Click),
+        Wired("cmdExit", &F::cmdExit_Click),
+    });
+    EXPECT_TRUE(fields->IsLoaded()) << "no handler ran";
 }
 
 } // namespace

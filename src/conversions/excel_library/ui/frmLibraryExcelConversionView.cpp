@@ -111,10 +111,10 @@ frmLibraryExcelConversionView::frmLibraryExcelConversionView(frmLibraryExcelConv
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     Place(cmdClose, 7800, 7450, 1500, 375);
 
-    const auto forward = [this](void (frmLibraryExcelConversion::*handler)()) {
-        return [this, handler] {
+    const auto forward = [this](QObject* control, void (frmLibraryExcelConversion::*handler)()) {
+        return [this, control, handler] {
             if (m_form && !m_redrawing)
-                (m_form->*handler)();
+                RunForwarded(control, m_form.data(), handler);
         };
     };
     connect(m_optLogic, &QRadioButton::clicked, this, [this] {
@@ -122,26 +122,31 @@ frmLibraryExcelConversionView::frmLibraryExcelConversionView(frmLibraryExcelConv
             return;
         m_form->optLogic = true;
         m_form->optLayout = false;
-        m_form->optLogic_Click();
+        RunForwarded(m_optLogic, m_form.data(), &frmLibraryExcelConversion::optLogic_Click);
     });
     connect(m_optLayout, &QRadioButton::clicked, this, [this] {
         if (!m_form)
             return;
         m_form->optLogic = false;
         m_form->optLayout = true;
-        m_form->optLayout_Click();
+        RunForwarded(m_optLayout, m_form.data(), &frmLibraryExcelConversion::optLayout_Click);
     });
-    connect(cmdReadLibList, &QPushButton::clicked, this, forward(&frmLibraryExcelConversion::cmdReadLibList_Click));
-    connect(m_lstPcbLibListV, &QTreeWidget::itemClicked, this, forward(&frmLibraryExcelConversion::lstPcbLibListV_Click));
-    connect(m_cmdConvertToExcel, &QPushButton::clicked, this, forward(&frmLibraryExcelConversion::cmdConvertToExcel_Click));
+    connect(cmdReadLibList, &QPushButton::clicked, this,
+            forward(cmdReadLibList, &frmLibraryExcelConversion::cmdReadLibList_Click));
+    connect(m_lstPcbLibListV, &QTreeWidget::itemClicked, this,
+            forward(m_lstPcbLibListV, &frmLibraryExcelConversion::lstPcbLibListV_Click));
+    connect(m_cmdConvertToExcel, &QPushButton::clicked, this,
+            forward(m_cmdConvertToExcel, &frmLibraryExcelConversion::cmdConvertToExcel_Click));
     connect(m_cmdConvertFromExcel, &QPushButton::clicked, this,
-            forward(&frmLibraryExcelConversion::cmdConvertFromExcel_Click));
-    connect(m_cmdConvertFromList, &QPushButton::clicked, this, forward(&frmLibraryExcelConversion::cmdConvertFromList_Click));
+            forward(m_cmdConvertFromExcel, &frmLibraryExcelConversion::cmdConvertFromExcel_Click));
+    connect(m_cmdConvertFromList, &QPushButton::clicked, this,
+            forward(m_cmdConvertFromList, &frmLibraryExcelConversion::cmdConvertFromList_Click));
     connect(m_cmdCreateCopyAndLoad, &QPushButton::clicked, this,
-            forward(&frmLibraryExcelConversion::cmdCreateCopyAndLoad_Click));
-    connect(cmdClose, &QPushButton::clicked, this, forward(&frmLibraryExcelConversion::cmdClose_Click));
-    connect(mnuMain, &QAction::triggered, this, forward(&frmLibraryExcelConversion::mnuMain_Click));
-    connect(mnuPartBrowser, &QAction::triggered, this, forward(&frmLibraryExcelConversion::mnuPartBrowser_Click));
+            forward(m_cmdCreateCopyAndLoad, &frmLibraryExcelConversion::cmdCreateCopyAndLoad_Click));
+    connect(cmdClose, &QPushButton::clicked, this, forward(cmdClose, &frmLibraryExcelConversion::cmdClose_Click));
+    connect(mnuMain, &QAction::triggered, this, forward(mnuMain, &frmLibraryExcelConversion::mnuMain_Click));
+    connect(mnuPartBrowser, &QAction::triggered, this,
+            forward(mnuPartBrowser, &frmLibraryExcelConversion::mnuPartBrowser_Click));
     connect(m_txbNewlib, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_form)
             m_form->txbNewlib = text;

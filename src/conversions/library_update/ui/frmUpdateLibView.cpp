@@ -59,7 +59,7 @@ frmUpdateLibView::frmUpdateLibView(frmUpdateLib* form, QWidget* parent) : QWidge
         options->addWidget(m_optShow[i]);
         connect(m_optShow[i], &QRadioButton::clicked, this, [this, i] {
             if (m_form && !m_redrawing)
-                m_form->optShow_Click(i);
+                RunForwarded(m_optShow[i], m_form.data(), &frmUpdateLib::optShow_Click, i);
         });
     }
     m_optShow[1]->hide();
@@ -90,17 +90,18 @@ frmUpdateLibView::frmUpdateLibView(frmUpdateLib* form, QWidget* parent) : QWidge
     layout->addWidget(m_vbG, 1);
     resize(TwipsToPixels(this, 9600), TwipsToPixels(this, 9000));
 
-    const auto forward = [this](void (frmUpdateLib::*handler)()) {
-        return [this, handler] {
+    const auto forward = [this](QObject* control, void (frmUpdateLib::*handler)()) {
+        return [this, control, handler] {
             if (m_form && !m_redrawing)
-                (m_form->*handler)();
+                RunForwarded(control, m_form.data(), handler);
         };
     };
-    connect(cmdPreview, &QPushButton::clicked, this, forward(&frmUpdateLib::cmdPreview_Click));
-    connect(m_cmdLoad, &QPushButton::clicked, this, forward(&frmUpdateLib::cmdLoad_Click));
-    connect(m_cmdRun, &QPushButton::clicked, this, forward(&frmUpdateLib::cmdRun_Click));
-    connect(cmdClose, &QPushButton::clicked, this, forward(&frmUpdateLib::cmdClose_Click));
-    connect(cmdSetIndexFrAttrs, &QPushButton::clicked, this, forward(&frmUpdateLib::cmdSetIndexFrAttrs_Click));
+    connect(cmdPreview, &QPushButton::clicked, this, forward(cmdPreview, &frmUpdateLib::cmdPreview_Click));
+    connect(m_cmdLoad, &QPushButton::clicked, this, forward(m_cmdLoad, &frmUpdateLib::cmdLoad_Click));
+    connect(m_cmdRun, &QPushButton::clicked, this, forward(m_cmdRun, &frmUpdateLib::cmdRun_Click));
+    connect(cmdClose, &QPushButton::clicked, this, forward(cmdClose, &frmUpdateLib::cmdClose_Click));
+    connect(cmdSetIndexFrAttrs, &QPushButton::clicked, this,
+            forward(cmdSetIndexFrAttrs, &frmUpdateLib::cmdSetIndexFrAttrs_Click));
     connect(m_txbIgnoredAttribute, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_form)
             m_form->txbIgnoredAttribute_Change(text);

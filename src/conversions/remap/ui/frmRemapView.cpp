@@ -1,5 +1,6 @@
 #include "conversions/remap/ui/frmRemapView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QCheckBox>
@@ -47,7 +48,7 @@ frmRemapView::frmRemapView(frmRemap* form, QWidget* parent) : QWidget(parent, Qt
     auto* cmdPick = new QPushButton(QStringLiteral("..."), this);
     cmdPick->setObjectName(QStringLiteral("cmdPickWorkbook"));
     boxes->addWidget(cmdPick, 2, 2);
-    connect(cmdPick, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdPickWorkbook_Click(); });
+    ForwardToForm(cmdPick, &QPushButton::clicked, this, m_form, &frmRemap::cmdPickWorkbook_Click);
     QLineEdit* txbExcrows = Box(this, boxes, 3, QString(), "txbExcrows");
     auto* Label9 = qobject_cast<QLabel*>(boxes->itemAtPosition(3, 0)->widget());
     Label9->setObjectName(QStringLiteral("Label9"));
@@ -56,39 +57,37 @@ frmRemapView::frmRemapView(frmRemap* form, QWidget* parent) : QWidget(parent, Qt
     QLineEdit* txbRefdes = Box(this, boxes, 6, QStringLiteral("RefDes column"), "txbRefdes");
     QLineEdit* txbCodeColumn = Box(this, boxes, 7, QStringLiteral("Index column"), "txbCodeColumn");
     QLineEdit* txbTitlesRow = Box(this, boxes, 8, QStringLiteral("Titles row"), "txbTitlesRow");
-    const auto button = [this](const QString& caption, const char* name, std::function<void()> click) {
+    const auto button = [this](const QString& caption, const char* name, void (frmRemap::*handler)()) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        connect(b, &QPushButton::clicked, this, [this, click] {
-            if (m_form)
-                click();
-        });
+        ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
-    boxes->addWidget(button(QStringLiteral("Set"), "cmdSetIndexFrAttrs", [this] { m_form->cmdSetIndexFrAttrs_Click(); }), 4, 2);
-    boxes->addWidget(button(QStringLiteral("Set"), "cmdSetRefdesCol", [this] { m_form->cmdSetRefdesCol_Click(); }), 6, 2);
-    boxes->addWidget(button(QStringLiteral("Set"), "cmdSetIdxCol", [this] { m_form->cmdSetIdxCol_Click(); }), 7, 2);
+    boxes->addWidget(button(QStringLiteral("Set"), "cmdSetIndexFrAttrs", &frmRemap::cmdSetIndexFrAttrs_Click), 4, 2);
+    boxes->addWidget(button(QStringLiteral("Set"), "cmdSetRefdesCol", &frmRemap::cmdSetRefdesCol_Click), 6, 2);
+    boxes->addWidget(button(QStringLiteral("Set"), "cmdSetIdxCol", &frmRemap::cmdSetIdxCol_Click), 7, 2);
     top->addLayout(boxes);
 
     auto* buttons = new QVBoxLayout;
     auto* chkUpdate = new QCheckBox(this);
     chkUpdate->setObjectName(QStringLiteral("chkUpdateIndexAtttribute"));
-    connect(chkUpdate, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkUpdateIndexAtttribute_Click(on); });
+    ForwardCheckToForm(chkUpdate, this, m_form, &frmRemap::chkUpdateIndexAtttribute_Click);
     auto* chkCopy = new QCheckBox(QStringLiteral("Copy selected cell to clipboard"), this);
     chkCopy->setObjectName(QStringLiteral("chkCopyToClip"));
-    connect(chkCopy, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkCopyToClip_Click(on); });
+    ForwardCheckToForm(chkCopy, this, m_form, &frmRemap::chkCopyToClip_Click);
     buttons->addWidget(chkUpdate);
     buttons->addWidget(chkCopy);
-    buttons->addWidget(button(QStringLiteral("Load Logic"), "cmdConnectLogic", [this] { m_form->cmdConnectLogic_Click(); }));
-    buttons->addWidget(button(QStringLiteral("Preview Excel"), "cmdPreview", [this] { m_form->cmdPreview_Click(); }));
-    buttons->addWidget(button(QStringLiteral("Load Excel"), "cmdLoad", [this] { m_form->cmdLoad_Click(); }));
-    QPushButton* cmdUnpack = button(QStringLiteral("Unpack Rdes"), "cmdUnpackRdes", [this] { m_form->cmdUnpackRdes_Click(); });
-    QPushButton* cmdFind = button(QStringLiteral("Find Remaps"), "cmdFindRemaps", [this] { m_form->cmdFindRemaps_Click(); });
-    QPushButton* cmdWrite = button(QStringLiteral("Write to Logic"), "cmdWriteToLogic", [this] { m_form->cmdWriteToLogic_Click(); });
+    buttons->addWidget(button(QStringLiteral("Load Logic"), "cmdConnectLogic", &frmRemap::cmdConnectLogic_Click));
+    buttons->addWidget(button(QStringLiteral("Preview Excel"), "cmdPreview", &frmRemap::cmdPreview_Click));
+    buttons->addWidget(button(QStringLiteral("Load Excel"), "cmdLoad", &frmRemap::cmdLoad_Click));
+    QPushButton* cmdUnpack = button(QStringLiteral("Unpack Rdes"), "cmdUnpackRdes", &frmRemap::cmdUnpackRdes_Click);
+    QPushButton* cmdFind = button(QStringLiteral("Find Remaps"), "cmdFindRemaps", &frmRemap::cmdFindRemaps_Click);
+    QPushButton* cmdWrite =
+        button(QStringLiteral("Write to Logic"), "cmdWriteToLogic", &frmRemap::cmdWriteToLogic_Click);
     buttons->addWidget(cmdUnpack);
     buttons->addWidget(cmdFind);
     buttons->addWidget(cmdWrite);
-    buttons->addWidget(button(QStringLiteral("Close"), "cmdClose", [this] { m_form->cmdClose_Click(); }));
+    buttons->addWidget(button(QStringLiteral("Close"), "cmdClose", &frmRemap::cmdClose_Click));
     top->addLayout(buttons);
 
     auto* fraShow = new QGroupBox(QStringLiteral("Show"), this);
@@ -100,12 +99,15 @@ frmRemapView::frmRemapView(frmRemap* form, QWidget* parent) : QWidget(parent, Qt
     for (int i = 0; i < optionTexts.size(); ++i) {
         auto* opt = new QRadioButton(optionTexts.at(i), fraShow);
         opt->setObjectName(QStringLiteral("optShow%1").arg(i));
-        connect(opt, &QRadioButton::clicked, this, [this, i] { if (m_form) m_form->optShow_Click(i); });
+        connect(opt, &QRadioButton::clicked, this, [this, opt, i] {
+            if (m_form)
+                RunForwarded(opt, m_form.data(), &frmRemap::optShow_Click, i);
+        });
         showLayout->addWidget(opt);
         options << opt;
     }
     QPushButton* cmdShow =
-        button(QString(), "cmdShowPackedOrUnpackedList", [this] { m_form->cmdShowPackedOrUnpackedList_Click(); });
+        button(QString(), "cmdShowPackedOrUnpackedList", &frmRemap::cmdShowPackedOrUnpackedList_Click);
     showLayout->addWidget(cmdShow);
     top->addWidget(fraShow);
     layout->addLayout(top);

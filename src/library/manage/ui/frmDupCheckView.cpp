@@ -1,5 +1,6 @@
 #include "library/manage/ui/frmDupCheckView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/WindowOpeners.h"
 
 #include <QCheckBox>
@@ -32,7 +33,7 @@ frmDupCheckView::frmDupCheckView(frmDupCheck* form, QWidget* parent) : QWidget(p
             if (!m_form || m_redrawing)
                 return;
             m_form->chkItms[i] = on;
-            m_form->chkItms_Click(i);
+            RunForwarded(m_chkItms[i], m_form.data(), &frmDupCheck::chkItms_Click, i);
         });
     }
     layout->addLayout(kinds);
@@ -73,18 +74,9 @@ frmDupCheckView::frmDupCheckView(frmDupCheck* form, QWidget* parent) : QWidget(p
         if (m_form && !m_redrawing)
             m_form->optTxt = on;
     });
-    connect(cmdCheck, &QPushButton::clicked, this, [this] {
-        if (m_form)
-            m_form->cmdCheck_Click();
-    });
-    connect(m_cmdWrite, &QPushButton::clicked, this, [this] {
-        if (m_form)
-            m_form->cmdWrite_Click();
-    });
-    connect(cmdClose, &QPushButton::clicked, this, [this] {
-        if (m_form)
-            m_form->cmdClose_Click();
-    });
+    ForwardToForm(cmdCheck, &QPushButton::clicked, this, m_form, &frmDupCheck::cmdCheck_Click);
+    ForwardToForm(m_cmdWrite, &QPushButton::clicked, this, m_form, &frmDupCheck::cmdWrite_Click);
+    ForwardToForm(cmdClose, &QPushButton::clicked, this, m_form, &frmDupCheck::cmdClose_Click);
     connect(form, &Form::changed, this, &frmDupCheckView::Redraw);
     connect(form, &Form::unloaded, this, [this] {
         m_form = nullptr;

@@ -1,5 +1,6 @@
 #include "library/manage/ui/frmLibLoadView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/WindowOpeners.h"
 #include "library/formats/AttrSideTables.h"
 
@@ -199,49 +200,51 @@ frmLibLoadView::frmLibLoadView(frmLibLoad* form, QWidget* parent) : QWidget(pare
     root->addWidget(m_prgbar);
     root->addWidget(m_lblStatus);
 
-    const auto forward = [this](auto handler) {
-        return [this, handler] {
+    const auto forward = [this](QObject* control, auto handler) {
+        return [this, control, handler] {
             if (m_form && !m_redrawing) {
                 TakeSelections();
-                (m_form->*handler)();
+                RunForwarded(control, m_form.data(), handler);
             }
         };
     };
-    const auto option = [this](void (frmLibLoad::*setter)(bool), bool value) {
-        return [this, setter, value](bool on) {
+    const auto option = [this](QObject* control, void (frmLibLoad::*setter)(bool), bool value) {
+        return [this, control, setter, value](bool on) {
             if (m_form && !m_redrawing && on)
-                (m_form->*setter)(value);
+                RunForwarded(control, m_form.data(), setter, value);
         };
     };
-    const auto check = [this](void (frmLibLoad::*setter)(bool)) {
-        return [this, setter](bool on) {
+    const auto check = [this](QObject* control, void (frmLibLoad::*setter)(bool)) {
+        return [this, control, setter](bool on) {
             if (m_form && !m_redrawing)
-                (m_form->*setter)(on);
+                RunForwarded(control, m_form.data(), setter, on);
         };
     };
-    connect(m_optLogic, &QRadioButton::toggled, this, option(&frmLibLoad::SetOptLogic, true));
-    connect(m_optLayout, &QRadioButton::toggled, this, option(&frmLibLoad::SetOptLogic, false));
-    connect(m_optPtype, &QRadioButton::toggled, this, option(&frmLibLoad::SetOptDecal, false));
-    connect(m_optDecal, &QRadioButton::toggled, this, option(&frmLibLoad::SetOptDecal, true));
-    connect(cmdReadLibList, &QPushButton::clicked, this, forward(&frmLibLoad::cmdReadLibList_Click));
-    connect(m_cmdLoadLibs, &QPushButton::clicked, this, forward(&frmLibLoad::cmdLoadLibs_Click));
-    connect(m_cmdUpdateN, &QPushButton::clicked, this, forward(&frmLibLoad::cmdUpdateN_Click));
-    connect(cmdUnload, &QPushButton::clicked, this, forward(&frmLibLoad::cmdUnload_Click));
-    connect(cmdOpenChkDups, &QPushButton::clicked, this, forward(&frmLibLoad::cmdOpenChkDups_Click));
-    connect(m_cmdRebuildLibs, &QPushButton::clicked, this, forward(&frmLibLoad::cmdRebuildLibs_Click));
-    connect(cmdCheckLibSizes, &QPushButton::clicked, this, forward(&frmLibLoad::cmdCheckLibSizes_Click));
-    connect(cmdExplore, &QPushButton::clicked, this, forward(&frmLibLoad::cmdExplore_Click));
-    connect(cmdExport, &QPushButton::clicked, this, forward(&frmLibLoad::cmdExport_Click));
-    connect(cmdClose, &QPushButton::clicked, this, forward(&frmLibLoad::cmdClose_Click));
-    connect(cmdAddFam, &QPushButton::clicked, this, forward(&frmLibLoad::cmdAddFam_Click));
-    connect(cmdDelIgnFam, &QPushButton::clicked, this, forward(&frmLibLoad::cmdDelIgnFam_Click));
-    connect(mnuMain, &QAction::triggered, this, forward(&frmLibLoad::mnuMain_Click));
-    connect(mnuPartBrowser, &QAction::triggered, this, forward(&frmLibLoad::mnuPartBrowser_Click));
-    connect(m_chkMakeBackup, &QCheckBox::toggled, this, check(&frmLibLoad::SetMakeBackup));
-    connect(m_chkTrackLibPaths, &QCheckBox::toggled, this, check(&frmLibLoad::SetTrackLibPaths));
-    connect(m_chkUseFullPath, &QCheckBox::toggled, this, check(&frmLibLoad::SetUseFullPath));
-    connect(m_chkAutoupdateLibDB, &QCheckBox::toggled, this, check(&frmLibLoad::SetAutoupdate));
-    connect(m_chkDebug, &QCheckBox::toggled, this, check(&frmLibLoad::SetDebug));
+    connect(m_optLogic, &QRadioButton::toggled, this, option(m_optLogic, &frmLibLoad::SetOptLogic, true));
+    connect(m_optLayout, &QRadioButton::toggled, this, option(m_optLayout, &frmLibLoad::SetOptLogic, false));
+    connect(m_optPtype, &QRadioButton::toggled, this, option(m_optPtype, &frmLibLoad::SetOptDecal, false));
+    connect(m_optDecal, &QRadioButton::toggled, this, option(m_optDecal, &frmLibLoad::SetOptDecal, true));
+    connect(cmdReadLibList, &QPushButton::clicked, this, forward(cmdReadLibList, &frmLibLoad::cmdReadLibList_Click));
+    connect(m_cmdLoadLibs, &QPushButton::clicked, this, forward(m_cmdLoadLibs, &frmLibLoad::cmdLoadLibs_Click));
+    connect(m_cmdUpdateN, &QPushButton::clicked, this, forward(m_cmdUpdateN, &frmLibLoad::cmdUpdateN_Click));
+    connect(cmdUnload, &QPushButton::clicked, this, forward(cmdUnload, &frmLibLoad::cmdUnload_Click));
+    connect(cmdOpenChkDups, &QPushButton::clicked, this, forward(cmdOpenChkDups, &frmLibLoad::cmdOpenChkDups_Click));
+    connect(m_cmdRebuildLibs, &QPushButton::clicked, this,
+            forward(m_cmdRebuildLibs, &frmLibLoad::cmdRebuildLibs_Click));
+    connect(cmdCheckLibSizes, &QPushButton::clicked, this,
+            forward(cmdCheckLibSizes, &frmLibLoad::cmdCheckLibSizes_Click));
+    connect(cmdExplore, &QPushButton::clicked, this, forward(cmdExplore, &frmLibLoad::cmdExplore_Click));
+    connect(cmdExport, &QPushButton::clicked, this, forward(cmdExport, &frmLibLoad::cmdExport_Click));
+    connect(cmdClose, &QPushButton::clicked, this, forward(cmdClose, &frmLibLoad::cmdClose_Click));
+    connect(cmdAddFam, &QPushButton::clicked, this, forward(cmdAddFam, &frmLibLoad::cmdAddFam_Click));
+    connect(cmdDelIgnFam, &QPushButton::clicked, this, forward(cmdDelIgnFam, &frmLibLoad::cmdDelIgnFam_Click));
+    connect(mnuMain, &QAction::triggered, this, forward(mnuMain, &frmLibLoad::mnuMain_Click));
+    connect(mnuPartBrowser, &QAction::triggered, this, forward(mnuPartBrowser, &frmLibLoad::mnuPartBrowser_Click));
+    connect(m_chkMakeBackup, &QCheckBox::toggled, this, check(m_chkMakeBackup, &frmLibLoad::SetMakeBackup));
+    connect(m_chkTrackLibPaths, &QCheckBox::toggled, this, check(m_chkTrackLibPaths, &frmLibLoad::SetTrackLibPaths));
+    connect(m_chkUseFullPath, &QCheckBox::toggled, this, check(m_chkUseFullPath, &frmLibLoad::SetUseFullPath));
+    connect(m_chkAutoupdateLibDB, &QCheckBox::toggled, this, check(m_chkAutoupdateLibDB, &frmLibLoad::SetAutoupdate));
+    connect(m_chkDebug, &QCheckBox::toggled, this, check(m_chkDebug, &frmLibLoad::SetDebug));
 
     for (QTreeWidget* list : {m_lstPcbLibListV, m_lstQXLibsV, m_lstOnlyInKRVV, m_lstIgnFam})
         connect(list, &QTreeWidget::itemSelectionChanged, this, [this] {

@@ -401,6 +401,7 @@ void frmVariantManager::LoadDataFrDB(qint32 lngProjID)
             return;
         }
         lngCurProjID = lngProjID;
+        PutSubstituteCodesFirst(parts, GetPrefValue(QStringLiteral("VarSubstAttr")));
         m_design.vmParts = parts;
         m_design.vmVariants = variants;
         ReadDesignHeaderFrDB(lngProjID, m_design.vmHeader);

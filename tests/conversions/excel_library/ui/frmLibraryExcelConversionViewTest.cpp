@@ -4,6 +4,7 @@
 #include "conversions/excel_library/ui/frmLibraryExcelConversionView.h"
 
 #include "support/ScriptedMessageBox.h"
+#include "support/ViewWiring.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +57,33 @@ TEST(LibraryExcelConversionView, DrawsTheStateAndForwardsTheEvents)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No logic running...please check and retry."));
     Child<QPushButton>(view, "cmdCreateCopyAndLoad")->click();
 
+    registry.Unload(form);
+    SetWindowRegistry(previous);
+}
+
+TEST(LibraryExcelConversionView, EveryButtonOptionAndMenuEntryReachesItsOwnHandler)
+{
+    WindowRegistry registry;
+    WindowRegistry* previous = SetWindowRegistry(&registry);
+    auto* form = new frmLibraryExcelConversion(Services{});
+    registry.Load(form);
+    {
+        frmLibraryExcelConversionView view(form);
+        using F = frmLibraryExcelConversion;
+        test::ExpectWiring(view, {
+            test::Wired("mnuMain", &F::mnuMain_Click),
+            test::Wired("mnuPartBrowser", &F::mnuPartBrowser_Click),
+            test::Wired("optLogic", &F::optLogic_Click),
+            test::Wired("optLayout", &F::optLayout_Click),
+            test::Wired("cmdReadLibList", &F::cmdReadLibList_Click),
+            test::Wired("cmdConvertToExcel", &F::cmdConvertToExcel_Click),
+            test::Wired("cmdConvertFromExcel", &F::cmdConvertFromExcel_Click),
+            test::Wired("cmdCreateCopyAndLoad", &F::cmdCreateCopyAndLoad_Click),
+            test::Wired("cmdConvertFromList", &F::cmdConvertFromList_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded());
+    }
     registry.Unload(form);
     SetWindowRegistry(previous);
 }

@@ -6,6 +6,7 @@
 
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+#include "support/ViewWiring.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +83,46 @@ TEST(IndexSelectorView, ListsTheNamesAndCancelHides)
     Child<QPushButton>(view, "cmdClose")->click();
     EXPECT_FALSE(form->Visible());
     registry.Unload(form);
+    SetWindowRegistry(previous);
+}
+
+TEST(UpdateLibView, EveryButtonAndOptionOfTheUpdateAndIndexWindowsReachesItsOwnHandler)
+{
+    test::TempBackend backend;
+    ASSERT_TRUE(backend.IsValid());
+    WindowRegistry registry;
+    WindowRegistry* previous = SetWindowRegistry(&registry);
+    auto* form = new frmUpdateLib(Services{});
+    registry.Load(form);
+    {
+        frmUpdateLibView view(form);
+        using F = frmUpdateLib;
+        test::ExpectWiring(view, {
+            test::Wired("cmdSetIndexFrAttrs", &F::cmdSetIndexFrAttrs_Click),
+            test::Wired("optShow0", &F::optShow_Click),
+            test::Wired("optShow1", &F::optShow_Click),
+            test::Wired("optShow2", &F::optShow_Click),
+            test::Unwired("chkCrosslinked"),
+            test::Wired("cmdPreview", &F::cmdPreview_Click),
+            test::Wired("cmdLoad", &F::cmdLoad_Click),
+            test::Wired("cmdRun", &F::cmdRun_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
+        });
+        EXPECT_TRUE(form->chkCrosslinked) << "the check box keeps its state";
+        EXPECT_TRUE(form->IsLoaded());
+    }
+    registry.Unload(form);
+    auto* selector = new frmIndexSelector(Services{});
+    registry.Load(selector);
+    {
+        frmIndexSelectorView view(selector);
+        test::ExpectWiring(view, {
+            test::Wired("cmdSet", &frmIndexSelector::cmdSet_Click),
+            test::Wired("cmdClose", &frmIndexSelector::cmdClose_Click),
+            test::Wired("cmdOpenGeneralSettings", &frmIndexSelector::cmdOpenGeneralSettings_Click),
+        });
+    }
+    registry.Unload(selector);
     SetWindowRegistry(previous);
 }
 

@@ -8,6 +8,7 @@
 #include "database/Preferences.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,6 +63,42 @@ TEST(RemapView, OpensByNameActivatesAndDrawsTheGrid)
     QCoreApplication::processEvents();
     UnregisterConversionWindowOpeners();
     AppServices().openers = previousOpeners;
+    SetWindowRegistry(previousRegistry);
+}
+
+TEST(RemapView, EveryButtonCheckBoxAndOptionReachesItsOwnHandler)
+{
+    test::TempBackend backend;
+    ASSERT_TRUE(backend.IsValid());
+    WindowRegistry registry;
+    WindowRegistry* previousRegistry = SetWindowRegistry(&registry);
+    auto* form = new frmRemap(AppServices());
+    registry.Load(form);
+    {
+        frmRemapView view(form);
+        using F = frmRemap;
+        test::ExpectWiring(view, {
+            test::Wired("cmdPickWorkbook", &F::cmdPickWorkbook_Click),
+            test::Wired("cmdSetIndexFrAttrs", &F::cmdSetIndexFrAttrs_Click),
+            test::Wired("cmdSetRefdesCol", &F::cmdSetRefdesCol_Click),
+            test::Wired("cmdSetIdxCol", &F::cmdSetIdxCol_Click),
+            test::Wired("chkUpdateIndexAtttribute", &F::chkUpdateIndexAtttribute_Click),
+            test::Wired("chkCopyToClip", &F::chkCopyToClip_Click),
+            test::Wired("cmdConnectLogic", &F::cmdConnectLogic_Click),
+            test::Wired("cmdPreview", &F::cmdPreview_Click),
+            test::Wired("cmdLoad", &F::cmdLoad_Click),
+            test::Wired("cmdUnpackRdes", &F::cmdUnpackRdes_Click),
+            test::Wired("cmdFindRemaps", &F::cmdFindRemaps_Click),
+            test::Wired("cmdWriteToLogic", &F::cmdWriteToLogic_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
+            test::Wired("optShow0", &F::optShow_Click),
+            test::Wired("optShow1", &F::optShow_Click),
+            test::Wired("optShow2", &F::optShow_Click),
+            test::Wired("cmdShowPackedOrUnpackedList", &F::cmdShowPackedOrUnpackedList_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded());
+    }
+    registry.Unload(form);
     SetWindowRegistry(previousRegistry);
 }
 

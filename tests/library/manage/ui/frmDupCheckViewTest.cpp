@@ -3,6 +3,7 @@
 #include "library/manage/ui/frmDupCheckView.h"
 
 #include "../LibLoadTestSupport.h"
+#include "support/ViewWiring.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -55,6 +56,23 @@ TEST_F(frmDupCheckViewTest, ResultsAreDrawnAndAKindClickDisablesReport)
     parttypes->click();
     EXPECT_FALSE(report->isEnabled());
     EXPECT_TRUE(form->results.isEmpty());
+}
+
+TEST_F(frmDupCheckViewTest, EveryButtonAndCheckBoxReachesItsOwnHandler)
+{
+    using F = frmDupCheck;
+    test::ExpectWiring(*view, {
+        test::Wired("chkItms0", &F::chkItms_Click),
+        test::Wired("chkItms1", &F::chkItms_Click),
+        test::Wired("chkItms2", &F::chkItms_Click),
+        test::Wired("chkItms3", &F::chkItms_Click),
+        test::Unwired("optTxt"),
+        test::Unwired("optExc"),
+        test::Wired("cmdCheck", &F::cmdCheck_Click),
+        test::Wired("cmdWrite", &F::cmdWrite_Click),
+        test::Wired("cmdClose", &F::cmdClose_Click),
+    });
+    EXPECT_FALSE(form->optTxt) << "the options keep their state";
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 
 #include "common/WindowRegistry.h"
 #include "library/formats/AttrSideTables.h"
+#include "support/ViewWiring.h"
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 namespace korvane {
@@ -59,6 +61,42 @@ TEST_F(frmLibLoadViewTest, ListsSideBySideAndLoadTakesTheSelection)
     test::SetModified(LibFile("common", ".pt9"), QDateTime::currentDateTime().addSecs(60));
     Child<QPushButton>("cmdReadLibList")->click();
     EXPECT_EQ(Texts(inBoth, 1), QStringList({"Changed"}));
+}
+
+TEST_F(frmLibLoadViewTest, EveryButtonOptionCheckBoxAndMenuEntryReachesItsOwnHandler)
+{
+    // The options answer a change: none is chosen, so that each click chooses its own.
+    for (QRadioButton* option : view->findChildren<QRadioButton*>()) {
+        option->setAutoExclusive(false);
+        option->setChecked(false);
+        option->setAutoExclusive(true);
+    }
+    using F = frmLibLoad;
+    test::ExpectWiring(*view, {
+        test::Wired("mnuMain", &F::mnuMain_Click),
+        test::Wired("mnuPartBrowser", &F::mnuPartBrowser_Click),
+        test::Wired("optLogic", &F::SetOptLogic),
+        test::Wired("optLayout", &F::SetOptLogic),
+        test::Wired("optPtype", &F::SetOptDecal),
+        test::Wired("optDecal", &F::SetOptDecal),
+        test::Wired("cmdReadLibList", &F::cmdReadLibList_Click),
+        test::Wired("cmdLoadLibs", &F::cmdLoadLibs_Click),
+        test::Wired("cmdUpdateN", &F::cmdUpdateN_Click),
+        test::Wired("cmdOpenChkDups", &F::cmdOpenChkDups_Click),
+        test::Wired("cmdCheckLibSizes", &F::cmdCheckLibSizes_Click),
+        test::Wired("cmdRebuildLibs", &F::cmdRebuildLibs_Click),
+        test::Wired("cmdExplore", &F::cmdExplore_Click),
+        test::Wired("cmdExport", &F::cmdExport_Click),
+        test::Wired("cmdUnload", &F::cmdUnload_Click),
+        test::Wired("cmdClose", &F::cmdClose_Click),
+        test::Wired("cmdAddFam", &F::cmdAddFam_Click),
+        test::Wired("cmdDelIgnFam", &F::cmdDelIgnFam_Click),
+        test::Wired("chkMakeBackup", &F::SetMakeBackup),
+        test::Wired("chkTrackLibPaths", &F::SetTrackLibPaths),
+        test::Wired("chkUseFullPath", &F::SetUseFullPath),
+        test::Wired("chkAutoupdateLibDB", &F::SetAutoupdate),
+        test::Wired("chkDebug", &F::SetDebug),
+    });
 }
 
 } // namespace

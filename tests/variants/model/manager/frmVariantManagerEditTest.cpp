@@ -5,8 +5,11 @@
 #include "variants/model/manager/VariantManagerFixture.h"
 
 #include "common/RegistrySettings.h"
+#include "common/VariantTexts.h"
 #include "database/Preferences.h"
 #include "pads/PadsSessions.h"
+#include "projects/DesignStore.h"
+#include "variants/model/basVariantModel.h"
 #include "support/ScriptedDesktop.h"
 
 #include <QCoreApplication>
@@ -410,4 +413,78 @@ TEST_F(VariantManagerEditTest, CheckCommandsReadTheEntriesOfAVersionLoadedFromTh
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No differences found."));
     form->mnuSubstCheck_Click();
     EXPECT_EQ(boxes.Pending(), 0);
+}
+
+TEST_F(VariantManagerEditTest, AStoredVersionKeepsItsVariantValuesThroughTheSubstituteFixAndASave)
+{
+    // A stored version: V1:A carries the variant value Assembly = Board-A, R2 takes SUBW in it (library
+    // code C1); the store keeps no code with the substitute.
+    const auto store = [](const QString& version, QList<DesignPartRec> parts, const QList<VariantRec>& variants) {
+        ProjectHeaderRec header;
+        header.ProjectName = QStringLiteral("KV-9");
+        header.Version = version;
+        header.DesignName = QStringLiteral("ctrl.sch");
+        qint32 id = 0;
+        bool exists = false;
+        EXPECT_TRUE(SaveDesignDataToDB(header, id, false, exists));
+        EXPECT_TRUE(SaveDesignPartsAndVariants(parts, variants, id));
+        return id;
+    };
+    VariantRec v1 = Variant(QStringLiteral("V1"), QStringLiteral("A"));
+    VariantPropertyRec assembly;
+    assembly.Name = QStringLiteral("Assembly");
+    assembly.Value = QStringLiteral("Board-A");
+    assembly.LOrder = 1;
+    v1.Properties = {assembly};
+    v1.PropertyCount = 1;
+    v1.Order = 1;
+    const qint32 first = store(QStringLiteral("1"),
+                               {PartWith(QStringLiteral("R1"), {NotInstalled(QStringLiteral("V1"), QStringLiteral("A"))}),
+                                PartWith(QStringLiteral("R2"), {Substituted(QStringLiteral("V1"), QStringLiteral("A"),
+                                                                            QStringLiteral("SUBW"))})},
+                               {v1});
+
+    form->LoadDataFrDB(first);
+    ASSERT_EQ(design.vmParts.size(), 2);
+    const DesignPartRec* r2 = &design.vmParts[1];
+    ASSERT_EQ(r2->RefDes, QStringLiteral("R2"));
+    ASSERT_EQ(r2->Variants.size(), 1);
+    // The code comes first, empty; the variant value follows and is no code.
+    ASSERT_EQ(r2->Variants.at(0).Properties.size(), 2);
+    EXPECT_EQ(r2->Variants.at(0).Properties.at(0).Name, QStringLiteral("PNUM"));
+    EXPECT_EQ(r2->Variants.at(0).Properties.at(0).Content, QString());
+    EXPECT_EQ(r2->Variants.at(0).Properties.at(1).Content, QStringLiteral("Board-A"));
+    EXPECT_EQ(BuildVariantAttrValue(r2->Variants).Text, QStringLiteral("V1:A:SUBW:"));
+
+    // The check finds the missing code; the fix puts the library code in its place only.
+    ScriptedDesktop desktop;
+    desktop.AnswerAll(true);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("1 differences found."));
+    form->mnuSubstCheck_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Loaded data fixed. Please save to Logic."));
+    form->mnuCheckAndFixSubstAttr_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    r2 = &design.vmParts[1];
+    ASSERT_EQ(r2->Variants.at(0).Properties.size(), 2);
+    EXPECT_EQ(r2->Variants.at(0).Properties.at(0).Content, QStringLiteral("C1"));
+    EXPECT_EQ(r2->Variants.at(0).Properties.at(1).Content, QStringLiteral("Board-A"));
+    // What a save to Logic writes for the part.
+    EXPECT_EQ(BuildVariantAttrValue(r2->Variants).Text, QStringLiteral("V1:A:SUBW:C1"));
+    EXPECT_EQ(GetAttributeFromMGPart(*r2, QStringLiteral("Variants")).Value, QStringLiteral("V1:A:SUBW:C1"));
+    ASSERT_EQ(design.vmVariants.size(), 1);
+    ASSERT_EQ(design.vmVariants.at(0).Properties.size(), 1);
+    EXPECT_EQ(design.vmVariants.at(0).Properties.at(0).Value, QStringLiteral("Board-A"));
+
+    // Saved as a version and loaded again: the variant value is still the variant's.
+    const qint32 second = store(QStringLiteral("2"), design.vmParts, design.vmVariants);
+    form->LoadDataFrDB(second);
+    ASSERT_EQ(design.vmVariants.size(), 1);
+    ASSERT_EQ(design.vmVariants.at(0).Properties.size(), 1);
+    EXPECT_EQ(design.vmVariants.at(0).Properties.at(0).Value, QStringLiteral("Board-A"));
+    r2 = &design.vmParts[1];
+    ASSERT_EQ(r2->Variants.size(), 1);
+    ASSERT_GE(r2->Variants.at(0).Properties.size(), 2);
+    EXPECT_EQ(r2->Variants.at(0).Properties.last().Content, QStringLiteral("Board-A"));
+    EXPECT_EQ(r2->Variants.at(0).Substitute, QStringLiteral("SUBW"));
 }

@@ -8,6 +8,7 @@
 #include "shell/Main.h"
 #include "variants/output/settings/VariantOutputSettings.h"
 #include "variants/output/ui/VariantOutputWindowOpeners.h"
+#include "support/ViewWiring.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -110,6 +111,42 @@ TEST_F(VariantSettingsTest, TheMainWindowsEntryOpensTheWindow)
     opened->cmdClose_Click();
     EXPECT_TRUE(main->Visible());
     UnregisterVariantOutputWindowOpeners();
+}
+
+TEST_F(VariantSettingsTest, EveryButtonOptionAndCheckBoxReachesItsOwnHandler)
+{
+    frmVariantSettingsView view(form);
+    using F = frmVariantSettings;
+    std::vector<Wire> table = {
+        Wired("optShowPtypeNm", &F::optShowPtypeNm_Click),
+        Wired("optShowAttrs", &F::optShowAttrs_Click),
+        Wired("cmdAddVarAttr", &F::cmdAddVarAttr_Click),
+        Wired("cmdRenameAttr", &F::cmdRenameAttr_Click),
+        Wired("cmdRemoveVarAttr", &F::cmdRemoveVarAttr_Click),
+        Wired("cmdVarAttrUp", &F::cmdVarAttrUp_Click),
+        Wired("cmdVarAttrDown", &F::cmdVarAttrDown_Click),
+        Wired("cmdAddMergeAttr", &F::cmdAddMergeAttr_Click),
+        Wired("cmdRenameMergeAttr", &F::cmdRenameMergeAttr_Click),
+        Wired("cmdRemoveMergeAttr", &F::cmdRemoveMergeAttr_Click),
+        Wired("cmdUpIntheList", &F::cmdUpIntheList_Click),
+        Wired("cmdDownIntheList", &F::cmdDownIntheList_Click),
+        Wired("optSingleTable", &F::optSingleTable_Click),
+        Wired("optMultipleTable", &F::optMultipleTable_Click),
+        Wired("optRemoveNI", &F::optRemoveNI_Click),
+        Wired("optUseRDes", &F::optUseRDes_Click),
+        Wired("Option1", &F::Option1_Click),
+        Wired("Option2", &F::Option2_Click),
+        Wired("Option3", &F::Option3_Click),
+        Wired("cmdAddSplitString", &F::cmdAddSplitString_Click),
+        Wired("cmdRenameSplitString", &F::cmdRenameSplitString_Click),
+        Wired("cmdRemoveSplitString", &F::cmdRemoveSplitString_Click),
+        Wired("cmdClose", &F::cmdClose_Click),
+    };
+    // Every check box hands its control name and state to the one check box handler.
+    for (const F::CheckBoxDef& def : F::CheckBoxes())
+        table.push_back({def.control, HandlerBytes(&F::CheckBox_Click)});
+    ExpectWiring(view, table);
+    EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "variants/model/LoadedDesign.h"
 #include "variants/model/VariantOutputCommands.h"
 #include "variants/output/ui/VariantOutputWindowOpeners.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,6 +63,28 @@ TEST(frmVariantsToLayoutViewTest, TheBoxesAndButtonsDriveTheWindow)
     EXPECT_FALSE(registry.Find(QStringLiteral("frmVariantsToLayout")));
 
     UnregisterVariantOutputWindowOpeners();
+    SetWindowRegistry(previous);
+}
+
+TEST(frmVariantsToLayoutViewTest, EveryBoxAndButtonReachesItsOwnHandler)
+{
+    WindowRegistry registry;
+    WindowRegistry* previous = SetWindowRegistry(&registry);
+    auto* form = new frmVariantsToLayout;
+    registry.Load(form);
+    {
+        frmVariantsToLayoutView view(form);
+        using F = frmVariantsToLayout;
+        test::ExpectWiring(view, {
+            test::Wired("chkCompareCurrent", &F::SetCompareCurrent),
+            test::Wired("chkUseAttributes", &F::SetUseAttributes),
+            test::Wired("chkAddOnly", &F::SetAddOnly),
+            test::Wired("cmdContinue", &F::cmdContinue_Click),
+            test::Wired("cmdCancel", &F::cmdCancel_Click),
+        });
+        EXPECT_TRUE(form->IsLoaded());
+    }
+    registry.Unload(form);
     SetWindowRegistry(previous);
 }
 

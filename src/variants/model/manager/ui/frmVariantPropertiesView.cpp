@@ -23,10 +23,7 @@ frmVariantPropertiesView::frmVariantPropertiesView(frmVariantProperties* form, Q
     auto* menuBar = new QMenuBar(this);
     QAction* settings = menuBar->addAction(QStringLiteral("Variant Settings"));
     settings->setObjectName(QStringLiteral("mnuVariantSettings"));
-    connect(settings, &QAction::triggered, this, [this] {
-        if (m_form)
-            m_form->mnuVariantSettings_Click();
-    });
+    ForwardToForm(settings, &QAction::triggered, this, m_form, &frmVariantProperties::mnuVariantSettings_Click);
     outer->setMenuBar(menuBar);
     auto* grid = new QGridLayout;
     outer->addLayout(grid);

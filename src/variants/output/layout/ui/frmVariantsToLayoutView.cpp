@@ -22,9 +22,9 @@ frmVariantsToLayoutView::frmVariantsToLayoutView(frmVariantsToLayout* form, QWid
         auto* b = new QCheckBox(caption, this);
         b->setObjectName(QLatin1String(name));
         layout->addWidget(b);
-        connect(b, &QCheckBox::toggled, this, [this, setter](bool on) {
+        connect(b, &QCheckBox::toggled, this, [this, b, setter](bool on) {
             if (m_form)
-                (m_form->*setter)(on);
+                RunForwarded(b, m_form.data(), setter, on);
         });
         redraws << [this, b, value] {
             if (m_form && b->isChecked() != m_form->*value)

@@ -58,9 +58,9 @@ frmVariantSettingsView::frmVariantSettingsView(frmVariantSettings* form, QWidget
         auto* o = new QRadioButton(caption, parent);
         o->setObjectName(QLatin1String(name));
         m_options.insert(QLatin1String(name), o);
-        connect(o, &QRadioButton::clicked, this, [this, handler] {
+        connect(o, &QRadioButton::clicked, this, [this, o, handler] {
             if (m_form && m_sync == 0)
-                (m_form->*handler)();
+                RunForwarded(o, &*m_form, handler);
         });
         return o;
     };
@@ -124,9 +124,10 @@ frmVariantSettingsView::frmVariantSettingsView(frmVariantSettings* form, QWidget
         box->setObjectName(def.control);
         m_checks.insert(def.control, box);
         const QString control = def.control;
-        connect(box, &QCheckBox::clicked, this, [this, control](bool checked) {
+        connect(box, &QCheckBox::clicked, this, [this, box, control](bool checked) {
             if (m_form)
-                m_form->CheckBox_Click(control, checked ? CheckValue::Checked : CheckValue::Unchecked);
+                RunForwarded(box, &*m_form, &frmVariantSettings::CheckBox_Click, control,
+                             checked ? CheckValue::Checked : CheckValue::Unchecked);
         });
     }
 

@@ -2,6 +2,7 @@
 // colours and widths, the boxes follow the logic, and unloading closes the view.
 
 #include "variants/model/manager/ui/frmVariantManagerView.h"
+#include "variants/model/manager/ui/frmVariantPropertiesView.h"
 
 #include "common/WindowOpeners.h"
 #include "variants/model/LoadedDesign.h"
@@ -104,6 +105,32 @@ TEST_F(VariantManagerViewTest, TheVariantPropertiesOpenerShowsItsView)
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("1"));
+    registry.Unload(props);
+}
+
+TEST_F(VariantManagerViewTest, EveryButtonAndMenuEntryOfTheVariantPropertiesReachesItsOwnHandler)
+{
+    RunLoadedDesign().vmVariants = {Variant(QStringLiteral("A"), QStringLiteral("1"))};
+    auto* props = dynamic_cast<frmVariantProperties*>(LoadWindow(QStringLiteral("frmVariantProperties")));
+    ASSERT_NE(props, nullptr);
+    // A view of this test's own: the opener's view and views of earlier tests stay among the windows.
+    frmVariantPropertiesView view(props);
+    using F = frmVariantProperties;
+    test::ExpectWiring(view, {
+        test::Wired("mnuVariantSettings", &F::mnuVariantSettings_Click),
+        test::Wired("cmdUp", &F::cmdUp_Click),
+        test::Wired("cmdDown", &F::cmdDown_Click),
+        test::Wired("cmdClear", &F::cmdClear_Click),
+        test::Wired("cmdSaveVarNmRev", &F::cmdSaveVarNmRev_Click),
+        test::Wired("cmdNewVariant", &F::cmdNewVariant_Click),
+        test::Wired("cmdRemove", &F::cmdRemove_Click),
+        test::Wired("cmdSync", &F::cmdSync_Click),
+        test::Wired("cmdSaveProperty", &F::cmdSaveProperty_Click),
+        test::Wired("cmdReset", &F::cmdReset_Click),
+        test::Wired("cmdRemoveProperty", &F::cmdRemoveProperty_Click),
+        test::Wired("cmdClose", &F::cmdClose_Click),
+    });
+    EXPECT_TRUE(props->IsLoaded());
     registry.Unload(props);
 }
 
