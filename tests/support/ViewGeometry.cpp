@@ -1,5 +1,7 @@
 #include "support/ViewGeometry.h"
 
+#include "common/ui/CaptionFit.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -54,24 +56,6 @@ bool IsShown(const QWidget& w, const QWidget& window)
     return w.isVisibleTo(&window) && w.width() > 0 && w.height() > 0;
 }
 
-int ButtonRoom(const QAbstractButton& button)
-{
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    option.icon = button.icon();
-    option.iconSize = button.iconSize();
-    QStyle::SubElement element = QStyle::SE_PushButtonContents;
-    if (qobject_cast<const QCheckBox*>(&button))
-        element = QStyle::SE_CheckBoxContents;
-    else if (qobject_cast<const QRadioButton*>(&button))
-        element = QStyle::SE_RadioButtonContents;
-    int room = button.style()->subElementRect(element, &option, &button).width();
-    if (element == QStyle::SE_PushButtonContents && !button.icon().isNull())
-        room -= button.iconSize().width() + 4;
-    return room;
-}
-
 } // namespace
 
 QStringList CutCaptions(const QWidget& window)
@@ -82,7 +66,7 @@ QStringList CutCaptions(const QWidget& window)
             continue;
         const QString text = DrawnText(button->text());
         const int needed = WidestLine(button->fontMetrics(), text);
-        const int room = ButtonRoom(*button);
+        const int room = CaptionRoom(*button);
         if (needed > room)
             problems << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(Where(window, *button), text).arg(needed).arg(room);
     }
