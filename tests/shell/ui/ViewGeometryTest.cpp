@@ -157,14 +157,23 @@ TEST_F(ViewGeometry, Screenshots)
             continue;
         SCOPED_TRACE(name);
         const QList<QWidget*> before = QApplication::topLevelWidgets();
+        QList<QWidget*> shownBefore;
+        for (QWidget* window : before)
+            if (window->isVisible())
+                shownBefore << window;
         Form* form = LoadWindow(QString::fromLatin1(name));
         ASSERT_NE(form, nullptr);
         form->Show();
         Settle();
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (!window->isVisible() || before.contains(window))
+            if (!window->isVisible() || shownBefore.contains(window))
                 continue;
-            const QString file = QDir(folder).filePath(window->objectName() + QStringLiteral(".png"));
+            // A window without a name of its own is named after the window that was opened.
+            const QString title = window->objectName().isEmpty()
+                                      ? QString::fromLatin1(name) + QLatin1Char('-') +
+                                            QString::fromLatin1(window->metaObject()->className()).section(QStringLiteral("::"), -1)
+                                      : window->objectName();
+            const QString file = QDir(folder).filePath(title + QStringLiteral(".png"));
             EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
         }
         Windows().Unload(form);
