@@ -71,7 +71,8 @@ QStringList CutCaptions(const QWidget& window)
             problems << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(Where(window, *button), text).arg(needed).arg(room);
     }
     for (const QLabel* label : window.findChildren<QLabel*>()) {
-        if (!IsShown(*label, window) || label->text().isEmpty() || label->wordWrap() || !IsOwnControl(*label) ||
+        if (!IsShown(*label, window) || label->text().isEmpty() || label->wordWrap() ||
+            label->objectName().startsWith(QLatin1String("qt_")) ||
             label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
             continue;
         const QString text = label->buddy() ? DrawnText(label->text()) : label->text();
