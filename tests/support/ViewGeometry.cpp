@@ -50,6 +50,13 @@ bool IsOwnControl(const QWidget& w)
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
+// A caption the window's code made without naming it; Qt's own labels are named "qt_...".
+bool IsOwnLabel(const QWidget& w)
+{
+    const auto* label = qobject_cast<const QLabel*>(&w);
+    return label && !label->text().isEmpty() && !w.objectName().startsWith(QLatin1String("qt_"));
+}
+
 // Shown on the screen (inside a shown window), not only flagged visible.
 bool IsShown(const QWidget& w, const QWidget& window)
 {
@@ -116,7 +123,7 @@ QStringList OverlappingControls(const QWidget& window, const QSet<QString>& allo
         QList<const QWidget*> controls;
         for (const QObject* child : parent->children()) {
             const auto* w = qobject_cast<const QWidget*>(child);
-            if (w && !w->isWindow() && IsOwnControl(*w) && IsShown(*w, window))
+            if (w && !w->isWindow() && (IsOwnControl(*w) || IsOwnLabel(*w)) && IsShown(*w, window))
                 controls << w;
         }
         for (qsizetype i = 0; i < controls.size(); ++i) {

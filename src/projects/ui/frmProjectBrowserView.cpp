@@ -46,7 +46,8 @@ frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* p
     menuBar->setGeometry(0, 0, TwipsToPixels(this, 8685), m_menuHeight);
 
     const auto label = [this](const QString& text, int left, int top, int width) {
-        Place(new QLabel(text, this), left, top, width, 255);
+        // Ends where the box under it begins.
+        Place(new QLabel(text, this), left, top, width, 240);
     };
     label(QStringLiteral("Enter search string"), 420, 240, 1875);
     label(QStringLiteral("ID"), 3660, 240, 315);
