@@ -72,10 +72,10 @@ frmDxSettings::frmDxSettings(const Services& services, DxMigrationState& state, 
     Init(cmdToExcel, "cmdToExcel", QStringLiteral("To Text"), 5640, 1080, 900, 315);
     Init(cmdFromExcel, "cmdFromExcel", QStringLiteral("Fr Text"), 5640, 1440, 900, 315);
     Init(chkTest, "chkTest", QStringLiteral("Test"), 7300, 2640, 1000, 255);
-    Init(chkOnlyUsed, "chkOnlyUsed", QStringLiteral("Only used decals"), 7300, 2940, 2000, 255);
-    Init(chkNetlistFlow, "chkNetlistFlow", QStringLiteral("Netlist flow"), 7300, 3240, 1150, 255);
-    Init(chkPro, "chkPro", QStringLiteral("Pro"), 8500, 3240, 700, 255);
-    Init(chkLegalizePtypename, "chkLegalizePtypename", QStringLiteral("Legalize Ptypename in PADSlib"), 7300, 3540, 2200, 255);
+    Init(chkOnlyUsed, "chkOnlyUsed", QStringLiteral("Only used decals"), 7300, 2900, 2000, 255);
+    Init(chkNetlistFlow, "chkNetlistFlow", QStringLiteral("Netlist flow"), 7300, 3160, 1150, 255);
+    Init(chkPro, "chkPro", QStringLiteral("Pro"), 8500, 3160, 700, 255);
+    Init(chkLegalizePtypename, "chkLegalizePtypename", QStringLiteral("Legalize Ptypename in PADSlib"), 7300, 3420, 2100, 420);
     Init(cmdListAttributenames, "cmdListAttributenames", QStringLiteral("Attribute name listing"), 7300, 1920, 2100, 315);
     Init(cmdCheckLegalSideattrs, "cmdCheckLegalSideattrs", QStringLiteral("Check attributenames"), 7300, 2280, 2100, 315);
     Init(cmdCheckDecalAvailabilityCurDB, "cmdCheckDecalAvailabilityCurDB",

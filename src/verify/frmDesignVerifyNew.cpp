@@ -79,8 +79,13 @@ void frmDesignVerifyNew::Form_Load()
         run.strRemapAttribute = GetPrefValue(QStringLiteral("RemapAttribute"));
     chkCrossProbe = GetRegBool(QStringLiteral("DesignVerifyNewCB"));
     chkPantoSel = GetRegBool(QStringLiteral("DesignVerifyNewPan"));
-    Width = static_cast<int>(std::lround(GetRegDouble(QStringLiteral("DesignVerifyNewX"))));
-    Height = static_cast<int>(std::lround(GetRegDouble(QStringLiteral("DesignVerifyNewY"))));
+    // A size never saved reads 0 and cannot be applied: the window keeps its designed size.
+    const int savedWidth = static_cast<int>(std::lround(GetRegDouble(QStringLiteral("DesignVerifyNewX"))));
+    const int savedHeight = static_cast<int>(std::lround(GetRegDouble(QStringLiteral("DesignVerifyNewY"))));
+    if (savedWidth > 0)
+        Width = savedWidth;
+    if (savedHeight > 0)
+        Height = savedHeight;
     // The window starts with Logic chosen.
     optLogic = true;
     optLayout = false;

@@ -1,5 +1,7 @@
 #include "support/ViewGeometry.h"
 
+#include "common/ui/CaptionFit.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -48,28 +50,17 @@ bool IsOwnControl(const QWidget& w)
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
+// A caption the window's code made without naming it; Qt's own labels are named "qt_...".
+bool IsOwnLabel(const QWidget& w)
+{
+    const auto* label = qobject_cast<const QLabel*>(&w);
+    return label && !label->text().isEmpty() && !w.objectName().startsWith(QLatin1String("qt_"));
+}
+
 // Shown on the screen (inside a shown window), not only flagged visible.
 bool IsShown(const QWidget& w, const QWidget& window)
 {
     return w.isVisibleTo(&window) && w.width() > 0 && w.height() > 0;
-}
-
-int ButtonRoom(const QAbstractButton& button)
-{
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    option.icon = button.icon();
-    option.iconSize = button.iconSize();
-    QStyle::SubElement element = QStyle::SE_PushButtonContents;
-    if (qobject_cast<const QCheckBox*>(&button))
-        element = QStyle::SE_CheckBoxContents;
-    else if (qobject_cast<const QRadioButton*>(&button))
-        element = QStyle::SE_RadioButtonContents;
-    int room = button.style()->subElementRect(element, &option, &button).width();
-    if (element == QStyle::SE_PushButtonContents && !button.icon().isNull())
-        room -= button.iconSize().width() + 4;
-    return room;
 }
 
 } // namespace
@@ -82,12 +73,13 @@ QStringList CutCaptions(const QWidget& window)
             continue;
         const QString text = DrawnText(button->text());
         const int needed = WidestLine(button->fontMetrics(), text);
-        const int room = ButtonRoom(*button);
+        const int room = CaptionRoom(*button);
         if (needed > room)
             problems << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(Where(window, *button), text).arg(needed).arg(room);
     }
     for (const QLabel* label : window.findChildren<QLabel*>()) {
-        if (!IsShown(*label, window) || label->text().isEmpty() || label->wordWrap() || !IsOwnControl(*label) ||
+        if (!IsShown(*label, window) || label->text().isEmpty() || label->wordWrap() ||
+            label->objectName().startsWith(QLatin1String("qt_")) ||
             label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
             continue;
         const QString text = label->buddy() ? DrawnText(label->text()) : label->text();
@@ -131,7 +123,7 @@ QStringList OverlappingControls(const QWidget& window, const QSet<QString>& allo
         QList<const QWidget*> controls;
         for (const QObject* child : parent->children()) {
             const auto* w = qobject_cast<const QWidget*>(child);
-            if (w && !w->isWindow() && IsOwnControl(*w) && IsShown(*w, window))
+            if (w && !w->isWindow() && (IsOwnControl(*w) || IsOwnLabel(*w)) && IsShown(*w, window))
                 controls << w;
         }
         for (qsizetype i = 0; i < controls.size(); ++i) {

@@ -13,11 +13,11 @@ class QWidget;
 namespace korvane::test {
 
 // Buttons, check boxes, option buttons and labels whose text is wider than the control leaves
-// for it, and column headers of tables and trees whose text is wider than their column. Hidden
-// controls, empty captions and word-wrapped labels are passed over.
+// for it (labels named or not), and column headers of tables and trees whose text is wider than
+// their column. Hidden controls, empty captions and word-wrapped labels are passed over.
 QStringList CutCaptions(const QWidget& window);
 
-// Pairs of visible sibling controls whose rectangles intersect. A pair the window stacks on
+// Pairs of visible sibling controls (named controls, and labels with a caption) whose rectangles intersect. A pair the window stacks on
 // purpose is named in `allowed` as "first/second" (object names, in either order).
 QStringList OverlappingControls(const QWidget& window, const QSet<QString>& allowed = {});
 

@@ -258,9 +258,11 @@ TEST_F(frmDesignVerifyNewTest, CrossProbeFailuresAreReportedAndTheProgramGoesOn)
 
 TEST_F(frmDesignVerifyNewTest, TheSettingsAndTheLayoutOfTheWindow)
 {
-    // Nothing stored: the least size.
-    EXPECT_EQ(form->Width, 6800);
-    EXPECT_EQ(form->Height, 3800);
+    // Nothing stored: the designed size, its lists several lines high (the least size would
+    // leave them one line high).
+    EXPECT_EQ(form->Width, 7200);
+    EXPECT_EQ(form->Height, 5850);
+    EXPECT_EQ(form->ListHeight, 2200);
     form->Form_Resize(8000, 6000);
     EXPECT_EQ(form->ListHeight, 2350);
     EXPECT_EQ(form->ListWidth, 2400);

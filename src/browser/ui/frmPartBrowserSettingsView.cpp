@@ -74,6 +74,12 @@ frmPartBrowserSettingsView::frmPartBrowserSettingsView(frmPartBrowserSettings* f
     m_lstLFSs = List("lstLFSs", this);
     m_lstFields = List("lstFields", this);
     m_lstSelectedFields = List("lstSelectedFields", this);
+    // The field lists show each field's table and name side by side: the table column is as wide
+    // as its longest name, and the list wide enough for the field's name beside it.
+    for (QTreeWidget* fields : {m_lstFields, m_lstSelectedFields}) {
+        fields->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        fields->setMinimumWidth(TwipsToPixels(this, 3600));
+    }
     m_lblA = Label("lblA", QString(), this);
     m_lblFields = Label("lblFields", QString(), this);
     m_lblSelflds = Label("lblSelflds", QString(), this);
@@ -151,8 +157,10 @@ frmPartBrowserSettingsView::frmPartBrowserSettingsView(frmPartBrowserSettings* f
     grid->addLayout(fieldButtons, 0, 4);
     grid->addLayout(working, 0, 5);
     grid->addLayout(right, 0, 6);
-    grid->setColumnStretch(3, 1);
-    grid->setColumnStretch(5, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(3, 2);
+    grid->setColumnStretch(5, 2);
     auto* root = new QVBoxLayout(this);
     root->setMenuBar(menuBar);
     root->addLayout(grid, 1);
@@ -218,7 +226,8 @@ frmPartBrowserSettingsView::frmPartBrowserSettingsView(frmPartBrowserSettings* f
     ForwardToForm(mnuMain, &QAction::triggered, this, m_form, &frmPartBrowserSettings::mnuMain_Click);
     ForwardToForm(mnuPartBrowser, &QAction::triggered, this, m_form, &frmPartBrowserSettings::mnuPartBrowser_Click);
 
-    resize(TwipsToPixels(this, frmPartBrowserSettings::kMinWidth), TwipsToPixels(this, frmPartBrowserSettings::kMinHeight));
+    resize(qMax(TwipsToPixels(this, frmPartBrowserSettings::kMinWidth), sizeHint().width()),
+           TwipsToPixels(this, frmPartBrowserSettings::kMinHeight));
     connect(m_form, &Form::changed, this, &frmPartBrowserSettingsView::Redraw);
     connect(m_form, &Form::unloaded, this, [this] {
         m_form = nullptr;

@@ -1,5 +1,6 @@
 #include "dxmigration/ui/frmDxSettingsView.h"
 
+#include "common/ui/CaptionFit.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
@@ -138,17 +139,24 @@ frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWi
     txbDxDB->setStyleSheet(QStringLiteral("background: lightgray"));
     txbDxDB->installEventFilter(new ClickFilter(this, forward(&frmDxSettings::txbDxDB_Click)));
     m_widgets.value(QStringLiteral("Label6"))->installEventFilter(new ClickFilter(this, forward(&frmDxSettings::Label6_Click)));
-    auto* subLabel = new QLabel(QStringLiteral("Subfolder in Pads Projects"), this);
-    subLabel->setGeometry(TwipsToPixels(this, 120), TwipsToPixels(this, 1080), TwipsToPixels(this, 2200), TwipsToPixels(this, 255));
-    auto* libLabel = new QLabel(QStringLiteral("Decal library"), this);
-    libLabel->setGeometry(TwipsToPixels(this, 120), TwipsToPixels(this, 1440), TwipsToPixels(this, 2200), TwipsToPixels(this, 255));
+    // Placed under the menu bar like the controls of the state model.
+    const auto place = [this](QWidget* widget, int left, int top, int width, int height) {
+        DxControl at;
+        at.Left = left;
+        at.Top = top;
+        at.Width = width;
+        at.Height = height;
+        Place(widget, at);
+    };
+    place(new QLabel(QStringLiteral("Subfolder in Pads Projects"), this), 120, 1080, 2200, 255);
+    place(new QLabel(QStringLiteral("Decal library"), this), 120, 1440, 2200, 255);
 
     m_prg = new QProgressBar(this);
     m_prg->setObjectName(QStringLiteral("prg"));
-    m_prg->setGeometry(TwipsToPixels(this, 120), TwipsToPixels(this, 1800), TwipsToPixels(this, 6000), TwipsToPixels(this, 195));
+    place(m_prg, 120, 1800, 6000, 195);
     m_prg2 = new QProgressBar(this);
     m_prg2->setObjectName(QStringLiteral("prg2"));
-    m_prg2->setGeometry(TwipsToPixels(this, 120), TwipsToPixels(this, 2040), TwipsToPixels(this, 6000), TwipsToPixels(this, 195));
+    place(m_prg2, 120, 2040, 6000, 195);
 
     m_DG = new QTableView(this);
     m_DG->setObjectName(QStringLiteral("DG"));
@@ -196,10 +204,10 @@ void frmDxSettingsView::Redraw()
         font.setItalic(control->Italic);
         widget->setFont(font);
         if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-            check->setText(control->Caption);
+            SetFittedCaption(check, control->Caption);
             check->setChecked(control->Value);
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            button->setText(control->Caption);
+            SetFittedCaption(button, control->Caption);
         } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
             if (line->text() != control->Caption)
                 line->setText(control->Caption);

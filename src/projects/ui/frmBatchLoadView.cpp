@@ -1,5 +1,6 @@
 #include "projects/ui/frmBatchLoadView.h"
 
+#include "common/ui/CaptionFit.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
@@ -67,8 +68,11 @@ frmBatchLoadView::frmBatchLoadView(frmBatchLoad* form, QWidget* parent) : QWidge
                            &frmBatchLoad::chkIgnLoaded, &frmBatchLoad::chkIgnLoaded_Click);
     m_chkLink = check(QStringLiteral("Link Layout file"), "chkLink", 3840, 960, 1695, &frmBatchLoad::chkLink,
                       &frmBatchLoad::chkLink_Click);
-    m_chkConvToAscii = check(QStringLiteral("Just conv to ascii"), "chkConvToAscii", 6960, 2640, 1215,
+    m_chkConvToAscii = check(QStringLiteral("Just conv to ascii"), "chkConvToAscii", 6960, 2640, 1250,
                              &frmBatchLoad::chkConvToAscii, &frmBatchLoad::chkConvToAscii_Click);
+    // As wide as the buttons above it, its caption on two lines.
+    Place(m_chkConvToAscii, 6960, 2640, 1250, 420);
+    SetFittedCaption(m_chkConvToAscii, m_chkConvToAscii->text());
     m_buttons << m_chkConvToAscii;
 
     m_prg = Named(new QProgressBar(this), "prg");

@@ -1,5 +1,6 @@
 #include "projects/ui/frmProjectBrowserView.h"
 
+#include "common/ui/CaptionFit.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
@@ -45,7 +46,8 @@ frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* p
     menuBar->setGeometry(0, 0, TwipsToPixels(this, 8685), m_menuHeight);
 
     const auto label = [this](const QString& text, int left, int top, int width) {
-        Place(new QLabel(text, this), left, top, width, 255);
+        // Ends where the box under it begins.
+        Place(new QLabel(text, this), left, top, width, 240);
     };
     label(QStringLiteral("Enter search string"), 420, 240, 1875);
     label(QStringLiteral("ID"), 3660, 240, 315);
@@ -85,6 +87,8 @@ frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* p
                                void (frmProjectBrowser::*handler)()) {
         auto* b = Named(new QPushButton(text, this), name);
         Place(b, left, top, width, height);
+        // The tall buttons take a caption wider than they are on two lines.
+        SetFittedCaption(b, text);
         ForwardToForm(b, &QPushButton::clicked, this, m_form, handler);
         return b;
     };
@@ -92,7 +96,7 @@ frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* p
     Q_UNUSED(cmdClearF);
     button(QStringLiteral("Check Substitute Attributes"), "cmdCheckSubst", 7200, 840, 1335, 495,
            &frmProjectBrowser::cmdCheckSubst_Click);
-    m_rightButtons << button(QStringLiteral("Load New Project"), "cmdNewProject", 7200, 1560, 1300, 435,
+    m_rightButtons << button(QStringLiteral("Load New Project"), "cmdNewProject", 7200, 1560, 1380, 435,
                              &frmProjectBrowser::cmdNewProject_Click);
     m_versionButtons << button(QStringLiteral("Project Info"), "cmdProjInfo", 7200, 2160, 1300, 375,
                                &frmProjectBrowser::cmdProjInfo_Click)

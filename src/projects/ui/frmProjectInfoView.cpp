@@ -66,18 +66,19 @@ frmProjectInfoView::frmProjectInfoView(frmProjectInfo* form, QWidget* parent) : 
     m_chkActive = Named(new QCheckBox(QStringLiteral("Active"), this), "chkActive");
     Place(m_chkActive, 6600, 240, 1200, 285);
 
-    const auto grid = [this](const char* name, int top, int height) {
+    const auto grid = [this](const char* name, int top, int width, int height) {
         auto* g = Named(new QTableWidget(this), name);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->verticalHeader()->hide();
-        Place(g, 240, top, 10020, height);
+        Place(g, 240, top, width, height);
         return g;
     };
     Place(new QLabel(QStringLiteral("Design Files"), this), 240, 2040, 3000, 255);
-    m_DG2 = grid("DG2", 2300, 2800);
+    // The design files end left of the buttons that work on them.
+    m_DG2 = grid("DG2", 2300, 8560, 2800);
     Place(new QLabel(QStringLiteral("Design Field information (notes)"), this), 240, 5200, 3000, 255);
-    m_DG = grid("DG", 5460, 2600);
+    m_DG = grid("DG", 5460, 10020, 2600);
 
     const auto button = [this](const QString& text, const char* name, int top) {
         auto* b = Named(new QPushButton(text, this), name);

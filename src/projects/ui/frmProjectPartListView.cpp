@@ -39,7 +39,7 @@ frmProjectPartListView::frmProjectPartListView(frmProjectPartList* form, QWidget
     const auto px = [this](int twips) { return TwipsToPixels(this, twips); };
     const auto box = [&](const QString& caption, const char* name, int left, int width) {
         auto* label = new QLabel(caption, this);
-        label->setGeometry(px(left), m_menuHeight + px(240), px(width), px(255));
+        label->setGeometry(px(left), m_menuHeight + px(240), px(width), px(240));
         auto* b = Named(new QLineEdit(this), name);
         b->setFrame(false);
         b->setReadOnly(true);

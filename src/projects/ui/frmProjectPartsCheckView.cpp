@@ -107,7 +107,7 @@ void frmProjectPartsCheckView::Redraw()
     Place(m_DGProj, 3600, kGridTop, f.DGProjWidth, f.GridHeight);
     Place(m_lstRefdes, f.lstRefdesLeft, kGridTop, 1500, f.GridHeight);
     Place(m_Label5, f.Label5Left, kGridTop - 300, 1700, 255);
-    Place(m_cmdOpenProject, f.cmdOpenProjectLeft, 700, 1300, 375);
+    Place(m_cmdOpenProject, f.cmdOpenProjectLeft, 760, 1300, 375);
     m_DGProjParts->setVisible(f.DGProjPartsVisible);
     m_Label3->setVisible(f.Label3Visible);
     m_cmdOpenProject->setEnabled(f.cmdOpenProjectEnabled);

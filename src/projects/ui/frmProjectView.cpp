@@ -100,7 +100,8 @@ frmProjectView::frmProjectView(frmProject* form, QWidget* parent) : QWidget(pare
     m_txbVariantCountL = Box("txbVariantCountL", this, false);
     Place(m_txbVariantCountL, 4620, 3180, 915, 315);
     m_lblStat = Named(new QLabel(this), "lblStat");
-    Place(m_lblStat, 1740, 3540, 4275, 195);
+    // Left of "Save Project", which stands on the same line.
+    Place(m_lblStat, 1740, 3540, 3100, 195);
     m_cmdSaveToDB = Named(new QPushButton(QStringLiteral("Save Project"), this), "cmdSaveToDB");
     Place(m_cmdSaveToDB, 4920, 3600, 1275, 375);
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");

@@ -29,7 +29,8 @@ frmVolumeView::frmVolumeView(frmVolume* form, QWidget* parent) : QWidget(parent,
 
     const auto box = [this](const QString& caption, const char* name, int left, int top, int width, bool readOnly) {
         auto* label = new QLabel(caption, this);
-        Place(label, left, top - 240, width, 255);
+        // A caption may reach past its narrow box, above the row of the buttons.
+        Place(label, left, top - 240, qMax(width, 1400), 240);
         auto* b = Named(new QLineEdit(this), name);
         b->setFrame(false);
         b->setReadOnly(readOnly);
@@ -41,6 +42,8 @@ frmVolumeView::frmVolumeView(frmVolume* form, QWidget* parent) : QWidget(parent,
     m_txbSelVar = box(QStringLiteral("Selected Variant"), "txbSelVar", 120, 1680, 3195, true).second;
     std::tie(m_Label1, m_txbMainVol) = box(QStringLiteral("Volume (main)"), "txbMainVol", 3420, 480, 735, false);
     std::tie(m_Label4, m_txbOuttake) = box(QStringLiteral("Outtake"), "txbOuttake", 3420, 1080, 735, false);
+    m_Label1->setObjectName(QStringLiteral("Label1"));
+    m_Label4->setObjectName(QStringLiteral("Label4"));
     m_txbMainVol->installEventFilter(this);
     connect(m_txbMainVol, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbMainVol = t; });
     connect(m_txbOuttake, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbOuttake = t; });
@@ -53,7 +56,7 @@ frmVolumeView::frmVolumeView(frmVolume* form, QWidget* parent) : QWidget(parent,
     };
     m_cmdUpdParts = button(QStringLiteral("Update parts"), "cmdUpdParts", 480, &frmVolume::cmdUpdParts_Click);
     m_cmdOuttake = button(QStringLiteral("Outtake"), "cmdOuttake", 1320, &frmVolume::cmdOuttake_Click);
-    m_cmdClose = button(QStringLiteral("Close"), "cmdClose", 1920, &frmVolume::cmdClose_Click);
+    m_cmdClose = button(QStringLiteral("Close"), "cmdClose", 1680, &frmVolume::cmdClose_Click);
     m_prg = Named(new QProgressBar(this), "prg");
     m_prg->setTextVisible(false);
     Place(m_prg, 120, 0, 6375, 135);

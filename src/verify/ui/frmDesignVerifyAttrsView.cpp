@@ -52,7 +52,7 @@ frmDesignVerifyAttrsView::frmDesignVerifyAttrsView(frmDesignVerifyAttrs* form, Q
     PlaceTwips(fraApp, m_menuHeight, 120, 60, 2200, 700);
     m_optLogic = NamedWidget(new QRadioButton(QStringLiteral("Logic"), fraApp), "optLogic");
     m_optLayout = NamedWidget(new QRadioButton(QStringLiteral("Layout"), fraApp), "optLayout");
-    PlaceTwips(m_optLogic, 0, 120, 300, 1000, 300);
+    PlaceTwips(m_optLogic, 0, 120, 300, 960, 300);
     PlaceTwips(m_optLayout, 0, 1100, 300, 1000, 300);
     const auto check = [this](const QString& text, const char* name, int left, int top, int width) {
         auto* box = NamedWidget(new QCheckBox(text, this), name);

@@ -52,8 +52,9 @@ frmDesignVerifyNewView::frmDesignVerifyNewView(frmDesignVerifyNew* form, QWidget
     PlaceTwips(m_optLayout, 0, 1200, 300, 1100, 300);
     m_chkCrossProbe = NamedWidget(new QCheckBox(QStringLiteral("Crossprobe by Parttype"), this), "chkCrossProbe");
     m_chkPantoSel = NamedWidget(new QCheckBox(QStringLiteral("Pan to first in selection"), this), "chkPantoSel");
-    PlaceTwips(m_chkCrossProbe, m_menuHeight, 2700, 160, 2600, 300);
-    PlaceTwips(m_chkPantoSel, m_menuHeight, 2700, 520, 2600, 300);
+    // Clear of the buttons at the right even in the narrowest window.
+    PlaceTwips(m_chkCrossProbe, m_menuHeight, 2700, 160, 2400, 300);
+    PlaceTwips(m_chkPantoSel, m_menuHeight, 2700, 520, 2400, 300);
     m_cmdRun = NamedWidget(new QPushButton(QStringLiteral("Verify"), this), "cmdRun");
     m_cmdClose = NamedWidget(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -84,6 +85,31 @@ TEST_F(SettingsView, EveryButtonAndMenuEntryReachesItsOwnHandler)
         Wired("chkShowProjects", &F::chkShowProjects_Click),
     });
     EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
+}
+
+TEST_F(SettingsView, TheFieldListsShowEachFieldsTableAndNameWhole)
+{
+    auto* view = new frmPartBrowserSettingsView(form);
+    form->Show();
+    QCoreApplication::processEvents();
+    for (const char* name : {"lstFields", "lstSelectedFields"}) {
+        SCOPED_TRACE(name);
+        auto* list = view->findChild<QTreeWidget*>(QLatin1String(name));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->topLevelItemCount(), 0);
+        const QHeaderView* header = list->header();
+        const int fieldLeft = header->sectionViewportPosition(1);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = list->topLevelItem(i);
+            const int fieldWidth = list->fontMetrics().horizontalAdvance(item->text(1));
+            EXPECT_LE(fieldWidth, header->sectionSize(1)) << item->text(1).toStdString();
+            EXPECT_LE(fieldLeft + fieldWidth, list->viewport()->width()) << item->text(1).toStdString() << " in sight";
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(item->text(0)), header->sectionSize(0))
+                << item->text(0).toStdString();
+        }
+    }
+    view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    QCoreApplication::processEvents();
 }
 
 } // namespace

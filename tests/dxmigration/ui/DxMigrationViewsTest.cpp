@@ -51,7 +51,8 @@ TEST_F(DxMigrationViews, TheMigrationWindowShowsItsControlsAndForwardsTheUsersAc
     EXPECT_EQ(view->windowTitle(), QStringLiteral("DxDatabook migration tool ") + ProgramVersion());
     auto* decalCheck = view->findChild<QPushButton*>(QStringLiteral("cmdCheckDecalAvailabilityCurDB"));
     ASSERT_NE(decalCheck, nullptr);
-    EXPECT_EQ(decalCheck->text(), QStringLiteral("Check decal availability, collect and find new names"));
+    // The caption is broken over the tall button's two lines.
+    EXPECT_EQ(decalCheck->text(), QStringLiteral("Check decal availability,\ncollect and find new names"));
     EXPECT_FALSE(view->findChild<QCheckBox*>(QStringLiteral("chkDxActive"))->isVisible());
     EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("ProgressBar1"))->isVisible());
     QStringList menus;

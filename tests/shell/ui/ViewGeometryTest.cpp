@@ -22,6 +22,8 @@
 #include "verify/ui/VerifyWindowOpeners.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -138,6 +140,48 @@ TEST_F(ViewGeometry, EveryWindowShowsWholeCaptionsAndFitsASmallScreen)
     EXPECT_TRUE(found.isEmpty()) << found.size() << " new problems:\n" << found.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(mended.isEmpty()) << "no longer found, take them off the list:\n"
                                   << mended.join(QLatin1Char('\n')).toStdString();
+}
+
+// Pictures of the windows as a user sees them, for a person to look at: taken only when
+// KORVANE_SCREENSHOTS_DIR names a folder (tools/screenshots.sh sets it), one PNG a window, named
+// after it. KORVANE_SCREENSHOTS_WINDOWS may name the windows to take (comma-separated).
+TEST_F(ViewGeometry, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "KORVANE_SCREENSHOTS_DIR not set";
+    ASSERT_TRUE(QDir().mkpath(folder)) << folder.toStdString();
+    const QStringList wanted = qEnvironmentVariable("KORVANE_SCREENSHOTS_WINDOWS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const char* name : kWindows) {
+        if (!wanted.isEmpty() && !wanted.contains(QLatin1String(name)))
+            continue;
+        SCOPED_TRACE(name);
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        QList<QWidget*> shownBefore;
+        for (QWidget* window : before)
+            if (window->isVisible())
+                shownBefore << window;
+        Form* form = LoadWindow(QString::fromLatin1(name));
+        ASSERT_NE(form, nullptr);
+        form->Show();
+        Settle();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || shownBefore.contains(window))
+                continue;
+            // A window without a name of its own is named after the window that was opened.
+            const QString title = window->objectName().isEmpty()
+                                      ? QString::fromLatin1(name) + QLatin1Char('-') +
+                                            QString::fromLatin1(window->metaObject()->className()).section(QStringLiteral("::"), -1)
+                                      : window->objectName();
+            const QString file = QDir(folder).filePath(title + QStringLiteral(".png"));
+            EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+        }
+        Windows().Unload(form);
+        Settle();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (!before.contains(window))
+                window->hide();
+    }
 }
 
 } // namespace

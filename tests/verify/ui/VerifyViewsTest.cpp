@@ -45,6 +45,28 @@ TEST_F(VerifyViews, TheNewItemsViewShowsTheListsAndTheTotals)
     EXPECT_TRUE(main->Visible());
 }
 
+TEST_F(VerifyViews, TheNewItemsViewOpensWithListsSeveralLinesHigh)
+{
+    // First opening, no size remembered.
+    auto* form = new frmDesignVerifyNew(AppServices());
+    registry.Load(form);
+    auto* view = new frmDesignVerifyNewView(form);
+    form->Form_Load();
+    form->Show();
+    for (int i = 0; i < 3; ++i)
+        form->lstDecals.Add(QStringLiteral("DEC%1").arg(i));
+    emit form->changed();
+    for (const char* name : {"lstDecals", "lstNotInLibrary", "lstLayoutDecals"}) {
+        SCOPED_TRACE(name);
+        auto* list = view->findChild<QTreeWidget*>(QLatin1String(name));
+        ASSERT_NE(list, nullptr);
+        EXPECT_GE(list->viewport()->height(), 5 * list->fontMetrics().height());
+    }
+    auto* decals = view->findChild<QTreeWidget*>(QStringLiteral("lstDecals"));
+    const QRect last = decals->visualItemRect(decals->topLevelItem(2));
+    EXPECT_LE(last.bottom(), decals->viewport()->height()) << "three items all in sight";
+}
+
 TEST_F(VerifyViews, TheLocalAttributesViewShowsTheStatusAndTheGrid)
 {
     boxes.AnswerAll(MsgAnswer::OK);

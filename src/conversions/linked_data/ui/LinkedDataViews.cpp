@@ -349,7 +349,10 @@ frmCrosslinkView::frmCrosslinkView(frmCrosslink* form, QWidget* parent) : QWidge
     QLineEdit* txbSelectedCode = Box(Frame1, "txbSelectedCode");
     connect(txbSelectedCode, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbSelectedCode = t; });
     pair->addWidget(txbSelectedCode, 0, 1);
-    pair->addWidget(new QLabel(QStringLiteral("Selected PADS Parttype"), Frame1), 1, 0);
+    auto* parttypeLabel = new QLabel(QStringLiteral("Selected PADS Parttype"), Frame1);
+    // The layout measures a caption a little narrower than it is drawn.
+    parttypeLabel->setMinimumWidth(parttypeLabel->fontMetrics().horizontalAdvance(parttypeLabel->text()) + 2);
+    pair->addWidget(parttypeLabel, 1, 0);
     QLineEdit* txbSelectedParttype = Box(Frame1, "txbSelectedParttype");
     connect(txbSelectedParttype, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbSelectedParttype = t; });
     pair->addWidget(txbSelectedParttype, 1, 1);

@@ -23,47 +23,72 @@ VariantManagerLayout::VariantManagerLayout()
     put("chkShowVariantsOnly", 2100, 780, 2300, 255);
     put("chkHideNE", 4500, 780, 2600, 255);
     put("lblAvs", 120, 900, 1800, 255);
-    put("lsbAvs", 120, 1200, 1800, 3600);
-    put("lblSelected", 120, 4850, 1800, 255);
-    put("txtSelectedAopt", 120, 5100, 1800, 600);
-    put("chkConnecToLogic", 120, 5750, 1800, 255);
-    put("chkCrossprobeTo", 120, 6000, 1800, 255);
-    put("cmdNewVar", 120, 4450, 880, 330);
-    put("cmdRemove", 1040, 4450, 880, 330);
-    put("cmdToExcel", 120, 6300, 880, 330);
-    put("cmdNotInstalled", 120, 6680, 880, 330);
-    put("cmdRemoveFromAssembly", 1040, 6680, 880, 330);
-    put("cmdFrExcel", 1040, 6300, 880, 330);
-    put("lblExpl", 120, 7100, 1300, 200);
-    put("boxColor1", 1500, 7100, 200, 200);
-    put("lbl1", 1750, 7120, 1300, 200);
-    put("boxColor2", 1500, 7350, 200, 200);
-    put("lbl2", 1750, 7370, 1300, 200);
-    put("boxColor3", 1500, 7600, 200, 200);
-    put("lbl3", 1750, 7620, 1300, 200);
-    put("boxColor4", 1500, 7850, 200, 200);
-    put("lbl4", 1750, 7870, 1300, 200);
+    put("lsbAvs", 120, 1200, 1800, 4105);
+    // Under the variant list, in rows that follow its bottom edge (FollowVariantList).
+    put("cmdNewVar", 120, 0, 880, 330);
+    put("cmdRemove", 1040, 0, 880, 330);
+    put("lblSelected", 120, 0, 1800, 255);
+    put("txtSelectedAopt", 120, 0, 1800, 600);
+    put("chkConnecToLogic", 120, 0, 1950, 255);
+    put("chkCrossprobeTo", 120, 0, 1950, 255);
+    put("cmdToExcel", 120, 0, 880, 330);
+    put("cmdFrExcel", 1040, 0, 880, 330);
+    put("cmdNotInstalled", 120, 0, 960, 330);
+    put("cmdRemoveFromAssembly", 1120, 0, 800, 330);
+    FollowVariantList();
+    // The colour legend explains the grid's colours and stands under the grid.
+    put("lblExpl", 2100, 7105, 1250, 200);
+    put("boxColor1", 3400, 7105, 200, 200);
+    put("lbl1", 3650, 7125, 1400, 200);
+    put("boxColor2", 3400, 7355, 200, 200);
+    put("lbl2", 3650, 7375, 1400, 200);
+    put("boxColor3", 3400, 7605, 200, 200);
+    put("lbl3", 3650, 7625, 1400, 200);
+    put("boxColor4", 3400, 7855, 200, 200);
+    put("lbl4", 3650, 7875, 1400, 200);
     put("vbG", 2100, 1100, 5500, 5300);
     put("txtSelectedPart", 7750, 780, 1500, 300);
-    put("txbBasePtype", 7750, 450, 1500, 300);
-    put("txbBasedecal", 9300, 450, 1500, 300);
+    put("txbBasePtype", 8250, 450, 1400, 300);
+    put("txbBasedecal", 9700, 450, 1400, 300);
     put("DG", 7750, 1400, 3265, 5000);
-    put("Adodc1", 7750, 6450, 3265, 330);
+    put("Adodc1", 7750, 6435, 3265, 330);
     put("cmdVleft", 7750, 1100, 200, 250);
     put("cmdVRight", 7970, 1100, 200, 250);
     put("cmdSplitLeft", 10775, 1100, 200, 250);
     put("cmdSplitRight", 10995, 1100, 200, 250);
-    put("prg", 7415, 8650, 3300, 200);
-    put("fraCands", 7415, 6850, 2200, 700);
-    put("cmdCandSubst", 7415, 7600, 2200, 330);
-    put("cmdCandSubstFrBr", 7415, 7950, 2200, 330);
-    put("chkCreatetable", 7415, 8300, 1100, 255);
-    put("chkUpdVisibility", 8515, 8300, 1200, 255);
-    put("cmdSaveToLogic", 9715, 6850, 1500, 330);
-    put("cmdSaveToLayout", 9715, 7200, 1500, 330);
-    put("cmdCreateLogicVariant", 9715, 7550, 1500, 330);
-    put("chkNew", 9715, 7900, 1500, 255);
-    put("cmdClose", 10215, 8250, 1000, 330);
+    // Two columns at the bottom right: the candidates' commands and the options of the output,
+    // one under the other, then the output's commands; the progress bar under both.
+    put("fraCands", 7415, 6850, 2200, 820);
+    put("cmdCandSubst", 7415, 7700, 2200, 330);
+    put("cmdCandSubstFrBr", 7415, 8050, 2200, 330);
+    put("chkCreatetable", 7415, 8400, 2200, 255);
+    put("chkUpdVisibility", 7415, 8655, 2200, 255);
+    put("prg", 7415, 8925, 3920, 165);
+    put("cmdSaveToLogic", 9715, 6850, 1620, 330);
+    put("cmdSaveToLayout", 9715, 7200, 1620, 330);
+    put("cmdCreateLogicVariant", 9715, 7550, 1620, 330);
+    put("chkNew", 9715, 7900, 1620, 255);
+    put("cmdClose", 10335, 8250, 1000, 330);
+}
+
+void VariantManagerLayout::FollowVariantList()
+{
+    // Offsets from the list's bottom edge; rows of two buttons share a top.
+    struct Row {
+        const char* names[2];
+        int offset;
+    };
+    static const Row rows[] = {
+        {{"cmdNewVar", "cmdRemove"}, 60},      {{"lblSelected", nullptr}, 420},
+        {{"txtSelectedAopt", nullptr}, 680},   {{"chkConnecToLogic", nullptr}, 1320},
+        {{"chkCrossprobeTo", nullptr}, 1580},  {{"cmdToExcel", "cmdFrExcel"}, 1880},
+        {{"cmdNotInstalled", "cmdRemoveFromAssembly"}, 2250},
+    };
+    const TwipsRect list = Ctl(QStringLiteral("lsbAvs"));
+    for (const Row& row : rows)
+        for (const char* name : row.names)
+            if (name)
+                Ctl(QString::fromLatin1(name)).top = list.top + list.height + row.offset;
 }
 
 int RoundTwips(double value) { return static_cast<int>(std::lround(value)); }

@@ -30,6 +30,10 @@ public:
     TwipsRect Ctl(const QString& name) const { return m_controls.value(name); }
     const QMap<QString, TwipsRect>& Controls() const { return m_controls; }
 
+    // Moves the controls under the variant list to follow its bottom edge, so a list that grows
+    // with the window never runs under them.
+    void FollowVariantList();
+
 private:
     QMap<QString, TwipsRect> m_controls;
 };

@@ -216,7 +216,8 @@ void frmVariantManager::ArrangeWindow()
             const int B = H - 1000;
             grid.height = A;
             dg.height = A - 300;
-            adodc.top = H - 1350;
+            // The candidate list's navigation bar sits right under the list.
+            adodc.top = dg.top + dg.height + 30;
             if (A > 1200) {
                 layout.Ctl(kLsbAvs).height = A - 1200;
                 layout.Ctl(QStringLiteral("lblExpl")).top = B - 1000;
@@ -228,6 +229,7 @@ void frmVariantManager::ArrangeWindow()
             }
         }
     }
+    layout.FollowVariantList();
     // Width: never below 11100; the variant grid takes up the change.
     if (layout.W < 11100) {
         layout.W = 11100;

@@ -374,6 +374,26 @@ TEST_F(VariantManagerTest, ResizeKeepsTheMinimumAndStacksTheLegend)
     EXPECT_EQ(form->layout.Ctl(QStringLiteral("cmdSplitRight")).left, 14000 - 420);
 }
 
+TEST_F(VariantManagerTest, TheControlsUnderTheVariantListFollowItsBottomEdge)
+{
+    OpenWindow();
+    for (const int height : {9105, 12000, 7000}) {
+        SCOPED_TRACE(height);
+        form->SetWindowSize(11415, height);
+        const TwipsRect list = form->layout.Ctl(QStringLiteral("lsbAvs"));
+        int above = list.top + list.height;
+        for (const char* name : {"cmdNewVar", "lblSelected", "txtSelectedAopt", "chkConnecToLogic", "chkCrossprobeTo",
+                                 "cmdToExcel", "cmdNotInstalled"}) {
+            const TwipsRect r = form->layout.Ctl(QLatin1String(name));
+            EXPECT_GE(r.top, above) << name << " stays clear of what stands above it";
+            above = r.top + r.height;
+        }
+        EXPECT_LE(above, height) << "inside the window";
+        const TwipsRect dg = form->layout.Ctl(QStringLiteral("DG"));
+        EXPECT_GE(form->layout.Ctl(QStringLiteral("Adodc1")).top, dg.top + dg.height);
+    }
+}
+
 TEST_F(VariantManagerTest, ResetAndBoundaryMoves)
 {
     OpenWindow();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -194,8 +195,9 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     m_cmdSplitRight = button("cmdSplitRight", QStringLiteral(">"), &frmVariantManager::cmdSplitRight_Click);
     m_prg = Named(new QProgressBar(this), QStringLiteral("prg"));
     m_widgets.insert(QStringLiteral("prg"), m_prg);
-    label("fraCands", QStringLiteral("Candidates"));
-    m_widgets.value(QStringLiteral("fraCands"))->installEventFilter(this);
+    auto* fraCands = Named(new QGroupBox(QStringLiteral("Candidates"), this), QStringLiteral("fraCands"));
+    m_widgets.insert(QStringLiteral("fraCands"), fraCands);
+    fraCands->installEventFilter(this);
     m_optMatchingDecal = Named(new QRadioButton(QStringLiteral("Matching decal"), this), QStringLiteral("optMatchingDecal"));
     m_optAllParts = Named(new QRadioButton(QStringLiteral("All parts"), this), QStringLiteral("optAllParts"));
     connect(m_optMatchingDecal, &QRadioButton::clicked, this, [this] {
@@ -254,11 +256,12 @@ void frmVariantManagerView::Redraw()
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
         Place(it.value(), it.key());
     const TwipsRect frame = f.layout.Ctl(QStringLiteral("fraCands"));
-    m_optMatchingDecal->setGeometry(TwipsToPixels(this, frame.left), m_menuHeight + TwipsToPixels(this, frame.top + 250),
-                                    TwipsToPixels(this, 1100), TwipsToPixels(this, 255));
-    m_optAllParts->setGeometry(TwipsToPixels(this, frame.left + 1100),
-                               m_menuHeight + TwipsToPixels(this, frame.top + 250), TwipsToPixels(this, 1100),
-                               TwipsToPixels(this, 255));
+    // The two options one under the other inside the frame, under its caption.
+    m_optMatchingDecal->setGeometry(TwipsToPixels(this, frame.left + 100),
+                                    m_menuHeight + TwipsToPixels(this, frame.top + 270),
+                                    TwipsToPixels(this, frame.width - 150), TwipsToPixels(this, 255));
+    m_optAllParts->setGeometry(TwipsToPixels(this, frame.left + 100), m_menuHeight + TwipsToPixels(this, frame.top + 530),
+                               TwipsToPixels(this, frame.width - 150), TwipsToPixels(this, 255));
     m_txbOrigFilenm->setText(f.txbOrigFilenm);
     m_txbProj->setText(f.txbProj);
     m_txbRev->setText(f.txbRev);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +72,10 @@ frmVariantPropertiesView::frmVariantPropertiesView(frmVariantProperties* form, Q
             m_form->txbVarPropertyValue_Enter();
     });
 
+    // Both lists wide enough for all their columns (4000 twips) beside a scroll bar.
+    for (QTreeWidget* list : {m_lstVariants, m_lstVarProperties})
+        list->setMinimumWidth(TwipsToPixels(this, 4000) + 2 * list->frameWidth() +
+                              list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
     grid->addWidget(m_lstVariants, 0, 0, 6, 1);
     grid->addWidget(new QLabel(QStringLiteral("Order in table"), this), 0, 1);
     grid->addWidget(m_txbOrder, 0, 2);

@@ -88,10 +88,25 @@ frmVariantSettingsView::frmVariantSettingsView(frmVariantSettings* form, QWidget
     QHash<int, QFormLayout*> tabForms;
     QWidget* frames[] = {fraAttrsFields, fraGraphical, fraLogicVariant};
     QVBoxLayout* tabLayouts[3];
+    // Where each tab's groups of text boxes go: under its text boxes, or, on the table's tab with
+    // its many measures, in a column beside them so the window stays within a small screen.
+    QVBoxLayout* groupHomes[3];
     for (int t = 0; t < 3; ++t) {
         tabLayouts[t] = new QVBoxLayout(frames[t]);
         tabForms[t + 1] = new QFormLayout;
-        tabLayouts[t]->addLayout(tabForms[t + 1]);
+        groupHomes[t] = tabLayouts[t];
+        if (t == 1) {
+            auto* columns = new QHBoxLayout;
+            auto* left = new QVBoxLayout;
+            left->addLayout(tabForms[t + 1]);
+            left->addStretch();
+            groupHomes[t] = new QVBoxLayout;
+            columns->addLayout(left, 1);
+            columns->addLayout(groupHomes[t]);
+            tabLayouts[t]->addLayout(columns);
+        } else {
+            tabLayouts[t]->addLayout(tabForms[t + 1]);
+        }
     }
     for (const frmVariantSettings::TextBoxDef& def : frmVariantSettings::TextBoxes()) {
         QWidget* frame = frames[def.tab - 1];
@@ -101,7 +116,7 @@ frmVariantSettingsView::frmVariantSettingsView(frmVariantSettings* form, QWidget
                 QGroupBox* g = group("", def.group, frame);
                 g->setObjectName(def.group == QLatin1String("Layout") ? QStringLiteral("fraLayout") : def.group);
                 forms.insert(def.group, new QFormLayout(g));
-                tabLayouts[def.tab - 1]->addWidget(g);
+                groupHomes[def.tab - 1]->addWidget(g);
             }
             layout = forms.value(def.group);
         }
