@@ -12,6 +12,20 @@
 
 namespace korvane {
 
+namespace {
+
+// A group of one member.
+PtypeGroupRec NewGroup(qint32 position, const QString& key)
+{
+    PtypeGroupRec group;
+    group.Name = key;
+    group.Members = {position};
+    group.MemberCount = 1;
+    return group;
+}
+
+} // namespace
+
 void AddGroupMember(qint32 position, const QString& key, QList<PtypeGroupRec>& groups)
 {
     for (PtypeGroupRec& group : groups) {
@@ -21,11 +35,7 @@ void AddGroupMember(qint32 position, const QString& key, QList<PtypeGroupRec>& g
             return;
         }
     }
-    PtypeGroupRec group;
-    group.Name = key;
-    group.Members = {position};
-    group.MemberCount = 1;
-    groups.append(group);
+    groups.append(NewGroup(position, key));
 }
 
 QList<PtypeGroupRec> GroupPartsByPtype(const QList<DesignPartRec>& parts)
@@ -44,8 +54,9 @@ QList<PtypeGroupRec> GroupPartsByPtype(const QList<DesignPartRec>& parts)
             ++group.MemberCount;
             continue;
         }
+        // A new part type: its group goes at the end (AddGroupMember would search every group first).
         groupOf.insert(key, groups.size());
-        AddGroupMember(qint32(i), key, groups);
+        groups.append(NewGroup(qint32(i), key));
     }
     return groups;
 }
