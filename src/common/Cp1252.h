@@ -1,9 +1,8 @@
 #pragma once
-// The "ANSI" code page of every 8-bit text file the system reads or writes: PADS ASCII files, INI
-// files, reports, the debug log. Windows-1252, with the five bytes that code page leaves unassigned
-// mapped to the C1 control characters of the same value, so that every byte decodes to exactly one
-// character and encodes back to the same byte. GBK or code-page-1250 bytes inside attribute values
-// therefore pass through a read and a write unchanged.
+// Windows-1252, the default "ANSI" code page (common/CodePage chooses the page of a file), with the
+// five bytes that code page leaves unassigned mapped to the C1 control characters of the same value,
+// so that every byte decodes to exactly one character and encodes back to the same byte. Also the
+// byte table of the administrator password and the URL encoding of the Aton broker.
 
 #include <QByteArray>
 #include <QChar>

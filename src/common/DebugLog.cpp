@@ -1,6 +1,6 @@
 #include "common/DebugLog.h"
 
-#include "common/Cp1252.h"
+#include "common/CodePage.h"
 #include "common/Files.h"
 #include "common/Folders.h"
 #include "common/RunState.h"
@@ -26,7 +26,7 @@ void AppendToLog(const QString& text, const QString& path)
     QFile file(ToLocalPath(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    file.write(EncodeCp1252(text + QStringLiteral("\r\n")));
+    file.write(EncodeAnsiFileLossy(text + QStringLiteral("\r\n")));
 }
 
 void AddToArrayWithLog(QStringList& list, const QString& text, bool writeLog)

@@ -1,6 +1,6 @@
 #include "common/TextFiles.h"
 
-#include "common/Cp1252.h"
+#include "common/CodePage.h"
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
 
@@ -47,10 +47,21 @@ QStringList CompleteLines(const QByteArray& bytes)
     qsizetype end = bytes.size();
     while (end > 0 && bytes[end - 1] != '\r' && bytes[end - 1] != '\n')
         --end;
-    return SplitFileLines(DecodeCp1252(bytes.left(end)));
+    return SplitFileLines(DecodeAnsiFile(bytes.left(end)));
 }
 
 QString FailureText(const FileFailure& f) { return QStringLiteral("Error %1, %2").arg(f.number).arg(f.description); }
+
+// The refusal naming the first line that holds a character the code page cannot.
+QString RefusalOfLine(const QString& text, const QString& path, const QString& codePage)
+{
+    const QStringList lines = SplitFileLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!FirstCharNotIn(lines[i], codePage).isEmpty())
+            return CodePageRefusalText(lines[i], QStringLiteral("line %1").arg(i + 1), path, codePage);
+    }
+    return CodePageRefusalText(text, QString(), path, codePage);
+}
 
 const FileFailure kSubscriptOutOfRange{9, QStringLiteral("Subscript out of range")};
 
@@ -87,7 +98,7 @@ bool ReadIntoFixed(QStringList& lines, int& count, const QString& path, const QS
     QByteArray bytes;
     FileFailure failure;
     const bool readWhole = ReadBytes(path, bytes, &failure);
-    const QStringList read = readWhole ? SplitFileLines(DecodeCp1252(bytes)) : CompleteLines(bytes);
+    const QStringList read = readWhole ? SplitFileLines(DecodeAnsiFile(bytes)) : CompleteLines(bytes);
     for (const QString& line : read) {
         if (!keep(line))
             continue;
@@ -129,13 +140,23 @@ bool ReadAnsiText(const QString& path, QString& text, FileFailure* failure)
 {
     QByteArray bytes;
     const bool ok = ReadBytes(path, bytes, failure);
-    text = ok ? DecodeCp1252(bytes) : QString();
+    text = ok ? DecodeAnsiFile(bytes) : QString();
     return ok;
 }
 
 bool WriteAnsiText(const QString& path, const QString& text, FileFailure* failure)
 {
-    const QByteArray bytes = EncodeCp1252(text);
+    const QString codePage = CodePageOfFileText(text);
+    QByteArray bytes;
+    if (!EncodeCodePage(text, codePage, bytes)) {
+        // Never a "?": the whole write is refused before the file is touched.
+        const QString refusal = RefusalOfLine(text, path, codePage);
+        if (failure)
+            *failure = {0, refusal};
+        else
+            MsgBox(refusal);
+        return false;
+    }
     if (WriteWholeFile(path, [&bytes](QFileDevice& file) { return file.write(bytes) == bytes.size(); }))
         return true;
     if (failure) {
@@ -159,7 +180,7 @@ QStringList ReadFileToArray(const QString& path, const QString& callerTag, bool*
     QByteArray bytes;
     FileFailure failure;
     if (ReadBytes(path, bytes, &failure))
-        return SplitFileLines(DecodeCp1252(bytes));
+        return SplitFileLines(DecodeAnsiFile(bytes));
     MsgBox(FailureText(failure) + QStringLiteral(" in module ReadFileToArray, caller: ") + callerTag);
     if (readOk)
         *readOk = false;

@@ -2,7 +2,7 @@
 // Plain-text files as line lists: PADS ASCII files, PADS INI files, launch scripts, the
 // known-database list, reports, message lists, column-width files.
 //
-// Files are 8-bit Windows-1252 text. Readers end a line at CR LF, a lone CR or a lone LF; a last
+// Files are 8-bit text in the code page of common/CodePage (a PADS header's, else the user's). Readers end a line at CR LF, a lone CR or a lone LF; a last
 // line without a terminator is read, and a file that ends in a terminator gives no extra empty
 // line. Writers end every line with CR LF and replace the whole file through WriteWholeFile (a
 // temporary file in the same folder renamed over the target, so a crash never leaves half a file;
@@ -28,7 +28,10 @@ qsizetype LastNonBlankLine(const QStringList& lines);
 bool ReadAnsiText(const QString& path, QString& text, FileFailure* failure = nullptr);
 // Replaces the file with the encoded text (WriteWholeFile); false when any of it failed, with the
 // failure when asked: 76 "Path not found" when the folder is missing, else 75 "Path/File access
-// error" (a folder at the path, no permission, a failed write).
+// error" (a folder at the path, no permission, a failed write). A character the file's code page
+// cannot hold refuses the write before the file is touched: number 0 with the message naming the
+// character, the line and the file as the failure, or, when no failure is asked, that message in a
+// box. Every writer below goes through it.
 bool WriteAnsiText(const QString& path, const QString& text, FileFailure* failure = nullptr);
 
 // The lines of the file; an empty list, and no box, when nothing exists at the path. A read error

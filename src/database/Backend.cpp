@@ -4,6 +4,8 @@
 #include "common/DebugLog.h"
 #include "common/MessageBox.h"
 #include "common/RegistrySettings.h"
+#include "database/BackendCodePage.h"
+#include "database/UnicodeLike.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,6 +131,7 @@ bool OpenOn(const QString& name, const QString& path, DbError* err, OpenFor purp
         db.close();
         return false;
     }
+    RegisterUnicodeLike(HandleOf(db)); // searches fold every letter's case, not ASCII's only
     if (forReading)
         return true;
     // SQLite opens a file it may not write read-only without a word.
@@ -196,6 +199,8 @@ bool SetCurrentBackEnd(const QString& path, const QString& callerTag)
     Backend::strCurDBPath = path;
     SetDBStatus(path);
     SaveRegSetting(QStringLiteral("DefaultDB"), path);
+    // Its text and the user's files must share one code page: a difference is said and settled here.
+    OfferCodePageChange();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "common/MessageBox.h"
 #include "common/RunState.h"
 #include "database/Backend.h"
+#include "database/BackendCodePage.h"
 #include "database/ColumnChanges.h"
 #include "database/HeldBoxes.h"
 #include "database/SchemaPrimitives.h"
@@ -216,6 +217,14 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
         return false;
     if (!CompleteQX_RB_Excel_Prefs_tbl(db)) {
         ShowProblem(text("QX_RB_Excel_Prefs_tbl"), path);
+        return false;
+    }
+
+    // The code page the back end's text was decoded with (9.7.63): Windows-1252 for the text
+    // stored so far.
+    DbError codePageErr;
+    if (!RecordTextCodePageStep(db, &codePageErr)) {
+        ShowProblem(text("QX_Preferences"), path);
         return false;
     }
 

@@ -1,6 +1,6 @@
 #include "dxmigration/DxMapFiles.h"
 
-#include "common/Cp1252.h"
+#include "common/CodePage.h"
 #include "common/DesktopService.h"
 #include "common/Files.h"
 #include "common/MessageBox.h"
@@ -21,6 +21,7 @@ bool HoldsSeparator(const QString& field)
 
 bool WriteFourColAndIntegerTofile(const QString& path, const DxNameMap& map)
 {
+    const QString codePage = UserAnsiCodePage();
     QByteArray bytes;
     for (qint64 i = 0; i < map.Count(); ++i) {
         const RenameRec& e = map.At(i);
@@ -33,9 +34,14 @@ bool WriteFourColAndIntegerTofile(const QString& path, const DxNameMap& map)
                        .arg(e.OldName, e.LibName));
             return false;
         }
-        bytes += EncodeCp1252(e.LibName + u'*' + e.OldName + u'*' + e.NewName + u'*' + e.LogicFamily + u'*'
-                              + QString::number(e.Flag))
-                 + "\r\n";
+        const QString line = e.LibName + u'*' + e.OldName + u'*' + e.NewName + u'*' + e.LogicFamily + u'*'
+                             + QString::number(e.Flag);
+        QByteArray lineBytes;
+        if (!EncodeCodePage(line, codePage, lineBytes)) {
+            MsgBox(CodePageRefusalText(line, QStringLiteral("line %1").arg(i + 1), path, codePage));
+            return false;
+        }
+        bytes += lineBytes + "\r\n";
     }
     const bool ok = WriteWholeFile(path, [&bytes](QFileDevice& file) { return file.write(bytes) == bytes.size(); });
     if (!ok)

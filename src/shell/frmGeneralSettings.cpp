@@ -6,6 +6,7 @@
 
 #include "aton/workflows/AtonModuleCheck.h"
 #include "browser/UrlPaths.h"
+#include "common/CodePage.h"
 #include "common/DebugLog.h"
 #include "common/FileDialogs.h"
 #include "common/Files.h"
@@ -16,6 +17,7 @@
 #include "common/PathHelpers.h"
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
+#include "database/BackendCodePage.h"
 #include "database/IgnoreLists.h"
 #include "database/IgnoredAttributes.h"
 #include "database/Preferences.h"
@@ -252,6 +254,8 @@ void frmGeneralSettings::Form_Activate()
     SetCheck(chkTrackLibPaths, trackPaths);
     run.blnTrackLibPaths = trackPaths;
 
+    cboAnsiCodePageList = AnsiCodePageNames();
+    cboAnsiCodePage = UserAnsiCodePage();
     txtUrlAttribute = GetPrefValue(QStringLiteral("UrlAttributeName"));
     txtDecalUrlAttribute = GetPrefValue(QStringLiteral("DecalUrlAttributeName"));
     txtPtypeValueField = GetPrefValue(QStringLiteral("AbsValAttributeNm"));
@@ -383,6 +387,18 @@ void frmGeneralSettings::chkDebugmode_Click()
 {
     CurrentRun().blnDebug = chkDebugmode.Value;
     SetDebugMode(chkDebugmode.Value);
+}
+
+void frmGeneralSettings::cboAnsiCodePage_Click(const QString& codePage)
+{
+    const QString page = CanonicalCodePage(codePage);
+    if (page.isEmpty() || page == cboAnsiCodePage)
+        return;
+    SetUserAnsiCodePage(page);
+    // The current back end's text follows, or the setting goes back to the back end's page.
+    OfferCodePageChange();
+    cboAnsiCodePage = UserAnsiCodePage();
+    emit changed();
 }
 
 void frmGeneralSettings::txbLocalFolder_Change(const QString& text)

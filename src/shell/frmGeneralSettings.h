@@ -100,6 +100,11 @@ public:
     QString txtDecalUrlAttribute;
     bool cmdCheckfilelistVisible = false;
     ProgressState prgRecalc;
+    // "ANSI code page": the code page of the 8-bit files without one in their header (per user,
+    // common/CodePage); the list offers every page the program converts.
+    QStringList cboAnsiCodePageList;
+    QString cboAnsiCodePage;
+    void cboAnsiCodePage_Click(const QString& codePage);
 
     void chkUpdateLibdates_Click();
     void chkAutoupdateLibDB_Click();

@@ -376,6 +376,21 @@ TEST_F(ReportRunTest, TheRevisionFlagReachesTheWriterOnlyForAStoredProject)
     }
 }
 
+// Real characters, as a Czech schematic gives them, reach the Excel cells unchanged.
+TEST_F(ReportRunTest, AnExcelReportHoldsRealCharacters)
+{
+    desktop.AnswerAll();
+    source.ReportParts[0].Parttype = QStringLiteral("světlovod");
+    Run(Request(QStringLiteral("XL")));
+    workbook::Workbook book;
+    QString error;
+    ASSERT_TRUE(book.open(Path(QStringLiteral("Board_B_Master List.xlsx")), error)) << error.toStdString();
+    QStringList cells;
+    for (int row = 1; row <= 5; ++row)
+        cells << book.activeSheet()->text(row, 2);
+    EXPECT_TRUE(cells.contains(QStringLiteral("světlovod"))) << cells.join(u'|').toStdString();
+}
+
 TEST_F(ReportRunTest, CollectedMessagesAreShownBeforeTheOutputIsWritten)
 {
     desktop.AnswerAll();

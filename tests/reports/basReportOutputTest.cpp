@@ -131,12 +131,22 @@ TEST_F(TextReportTest, ATabbedReportWithHeaderLinesMatchesItsGoldenFile)
     const ReportRows rows = RowsOf({{"Pos", "Ref", "Type", "-NI-"},
                                     {"", "R1", "R-10K", ""},
                                     {"", "R2", QString::fromUtf8("C\u00e4p \u00b5F"), ""},
-                                    {"", "R3", QString(QChar(0x03A9)) + QChar(0x81), "-NI-"}});
+                                    {"", "R3", QStringLiteral("?") + QChar(0x81), "-NI-"}});
     // An old, longer file is replaced whole.
     test::WriteBytes(Out(QStringLiteral("bom.txt")), QByteArray(500, 'x'));
     ReportOutputFailure failure;
     const DesignFieldPairs fields{{"Rev", "B"}, {"Status", "draft"}};
     ASSERT_TRUE(WriteTextReport(rows, def, Out(QStringLiteral("bom.txt")), fields, failure));
+    EXPECT_EQ(test::ReadBytes(Out(QStringLiteral("bom.txt"))),
+              test::ReadBytes(test::FixturePath(QStringLiteral("reports/golden/tabbed.txt"))));
+
+    // An omega, which Windows-1252 cannot hold, is never written as "?": the report is refused,
+    // naming it, and the file keeps its bytes.
+    ReportRows omega = rows;
+    omega.SetCell(2, 3, QString(QChar(0x03A9)) + QChar(0x81));
+    EXPECT_FALSE(WriteTextReport(omega, def, Out(QStringLiteral("bom.txt")), fields, failure));
+    EXPECT_EQ(failure.Number, 0);
+    EXPECT_TRUE(failure.Description.contains(QStringLiteral("The character \"\u03A9\""))) << failure.Description.toStdString();
     EXPECT_EQ(test::ReadBytes(Out(QStringLiteral("bom.txt"))),
               test::ReadBytes(test::FixturePath(QStringLiteral("reports/golden/tabbed.txt"))));
 }

@@ -13,6 +13,7 @@
 #include "pads/load/LoaderTestSupport.h"
 #include "reports/ReportRunState.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -201,6 +202,29 @@ TEST_F(ReportWriterTest, TheOpenLogicDesignIsTheSource)
     form->optLogic_Click();
     EXPECT_FALSE(form->cmdViewVisible);
     EXPECT_FALSE(form->cmdExploreVisible);
+}
+
+// A Czech schematic, whose header names code page 1250, under the default setting: its parts carry
+// their real characters into the report source, and the export is left as it was.
+TEST_F(ReportWriterTest, ACzechSchematicGivesItsRealCharactersToTheReport)
+{
+    Pref("ProjectNameField", QStringLiteral("Project"));
+    Pref("RevField", QStringLiteral("Rev"));
+    const QString design = CopyFixture(QStringLiteral("pads/logic-cp1250.txt"), QStringLiteral("czech.sch"));
+    const QByteArray before = test::ReadBytes(design);
+    Open(PadsApp::Logic, design);
+    form->Form_Activate();
+    SelectReport(QStringLiteral("TXT"));
+    CurrentRun().blnUseRemapping = false;
+    form->optLogic_Click();
+    QStringList notes;
+    for (const DesignPartRec& p : ReportRun().ReportParts)
+        for (const NameValueRec& a : p.Attributes)
+            if (a.Name == QLatin1String("Description") || a.Name == QLatin1String("Note"))
+                notes << p.RefDes + u'=' + a.Value;
+    notes.sort();
+    EXPECT_EQ(notes, (QStringList{QStringLiteral("R1=Příliš žluťoučký kůň"), QStringLiteral("U1=světlovod")}));
+    EXPECT_EQ(test::ReadBytes(design), before);
 }
 
 TEST_F(ReportWriterTest, WithoutPadsLogicNothingIsLoadedAndTheOldSourceIsGone)

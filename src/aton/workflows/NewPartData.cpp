@@ -1,5 +1,6 @@
 #include "aton/workflows/NewPartData.h"
 
+#include "common/CodePage.h"
 #include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "database/Backend.h"
@@ -129,6 +130,13 @@ QString IllegalPtypeNameText(const QString& name)
         if (c.isSpace() || HasControl(QString(c)))
             return QStringLiteral("No spaces, tabs or control characters allowed in PADS Parttypename.");
     }
+    // The part type goes to PADS through a library file in the user's code page.
+    const QString codePage = UserAnsiCodePage();
+    const QString bad = FirstCharNotIn(name, codePage);
+    if (!bad.isEmpty())
+        return QStringLiteral("The character \"%1\" of \"%2\" cannot be written in code page %3: not allowed in PADS "
+                              "Parttypename.")
+            .arg(bad, name, codePage);
     return {};
 }
 

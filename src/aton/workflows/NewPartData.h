@@ -41,7 +41,8 @@ QList<NameValueRec> MergeAttrLists(const QList<NameValueRec>& technical, const Q
 QString TimeStampLine(const QDateTime& when);
 
 // How a part-type name is refused: "" when it passes, else the box text (the title is the
-// blank check's).
+// blank check's). Blanks, control characters and characters the user's code page cannot hold are
+// refused.
 QString IllegalPtypeNameText(const QString& name);
 
 // The lines of "$$$korvanetmp.p" holding one part type. An attribute whose name is empty is not

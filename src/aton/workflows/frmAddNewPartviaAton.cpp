@@ -9,6 +9,7 @@
 #include "aton/workflows/NewPartData.h"
 #include "browser/frmPartFinder.h"
 #include "common/Clock.h"
+#include "common/CodePage.h"
 #include "common/DebugLog.h"
 #include "common/Files.h"
 #include "common/Folders.h"
@@ -331,6 +332,18 @@ bool frmAddNewPartviaAton::WriteAndImportNewPtype(ILogicApplication& app, const 
         NewPtypeFileLines(ptypeName, logicFamily, !optPtypeStandard, attrs, GetTimeStampOfNow(), &changed);
     changed.removeDuplicates();
     const QString path = TempPtypeFile();
+    // A value or family the code page cannot hold stops here, named, before any file is touched.
+    QStringList texts{logicFamily};
+    QStringList fields{QStringLiteral("logic family")};
+    for (const NameValueRec& r : attrs) {
+        texts << r.Name << r.Value;
+        fields << QStringLiteral("attribute name") << QStringLiteral("value of attribute ") + r.Name;
+    }
+    const QString refusal = CheckTextsForFile(texts, fields, path, UserAnsiCodePage());
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, MsgButtons::OK, QStringLiteral("Illegal characters..."));
+        return false;
+    }
     DeleteFileIfExists(path);
     if (!WriteAnsiText(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) {
         MsgBox(QStringLiteral("Could not use temp file '") + path + QStringLiteral("'."), MsgButtons::OK,

@@ -1,6 +1,7 @@
 #include "conversions/library_update/frmUpdateLib.h"
 
 #include "browser/basSavePtype.h"
+#include "common/CodePage.h"
 #include "common/DesktopService.h"
 #include "common/ExcelSheets.h"
 #include "common/FileDialogs.h"
@@ -403,6 +404,23 @@ void frmUpdateLib::cmdRun_Click()
     if (bUpdate && !GetLogicApp(logic)) {
         MsgBox(QStringLiteral("You need an open Logic session for this option."), MsgButtons::OK, QStringLiteral("No Logic?"));
         return;
+    }
+    if (bUpdate) {
+        // The changed part types go back into the PADS libraries in the user's code page: a value it
+        // cannot hold stops the run before the back end changes, so the two never disagree.
+        QStringList texts;
+        QStringList fields;
+        for (const AtonPartRec& part : arrParts) {
+            for (const NameValueRec& attr : part.Attributes) {
+                texts << attr.Name << attr.Value;
+                fields << QStringLiteral("attribute name") << QStringLiteral("attribute %1 of %2").arg(attr.Name, part.ItemCode);
+            }
+        }
+        const QString refusal = CheckTextsForFile(texts, fields, QString(), UserAnsiCodePage());
+        if (!refusal.isEmpty()) {
+            MsgBox(refusal, MsgButtons::OK, QStringLiteral("Illegal characters..."));
+            return;
+        }
     }
     const LibraryUpdateResult result = RunCompareUpdate(
         txbCurrentIndex, arrParts, bUpdate, txbIgnoredAttribute, &prg, [this](const QString& text) {

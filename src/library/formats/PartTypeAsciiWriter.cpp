@@ -1,5 +1,6 @@
 #include "library/formats/PartTypeAsciiWriter.h"
 
+#include "common/CodePage.h"
 #include "common/RunState.h"
 #include "library/formats/TimeStampLine.h"
 
@@ -49,7 +50,7 @@ bool IsWritableValue(const QString& value, const PtypeItemRec& item)
 }
 
 // Text that would change the file's fields or lines for PADS: the part type is refused whole.
-bool CheckWritable(const PtypeItemRec& item, QString& errorText)
+bool CheckWritable(const PtypeItemRec& item, QString& errorText, const QString& codePage)
 {
     auto refuse = [&](const QString& what) {
         errorText = QStringLiteral("Part type '%1' cannot be written to a PADS library: %2.").arg(item.Name, what);
@@ -86,6 +87,30 @@ bool CheckWritable(const PtypeItemRec& item, QString& errorText)
         for (const QString& line : *blocks.at(b)) {
             if (HasLineBreak(line))
                 return refuse(QStringLiteral("a %1 line holds a line break").arg(QLatin1String(blockNames[b])));
+        }
+    }
+    // The file goes out in the user's code page: a character it cannot hold is refused, named, never
+    // written as "?".
+    const auto fits = [&](const QString& text, const QString& field) {
+        const QString bad = FirstCharNotIn(text, codePage);
+        if (bad.isEmpty())
+            return true;
+        return refuse(QStringLiteral("the character \"%1\" in \"%2\" (%3) cannot be written in code page %4")
+                          .arg(bad, text, field, codePage));
+    };
+    if (!fits(item.Name, QStringLiteral("part-type name")) || !fits(item.DecalList, QStringLiteral("PCB decals"))
+        || !fits(item.UnitsWord, QStringLiteral("units")) || !fits(item.LogicFamily, QStringLiteral("logic family")))
+        return false;
+    for (const NameValueRec& attr : item.Attributes) {
+        const QString name = DecodeAttrName(attr.Name);
+        if (!fits(name, QStringLiteral("attribute name"))
+            || !fits(attr.Value, QStringLiteral("value of attribute \"%1\"").arg(name)))
+            return false;
+    }
+    for (qsizetype b = 0; b < blocks.size(); ++b) {
+        for (const QString& line : *blocks.at(b)) {
+            if (!fits(line, QStringLiteral("%1 line").arg(QLatin1String(blockNames[b]))))
+                return false;
         }
     }
     return true;
@@ -135,10 +160,12 @@ bool PtypeItemsToAscii(QList<PtypeItemRec>& items, bool withHeader, QStringList&
         out.append(headerLine.isEmpty() ? QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*") : headerLine);
 
     bool first = true;
+    const QString headerPage = withHeader ? PadsHeaderCodePage(QStringView(out.first())) : QString();
+    const QString codePage = headerPage.isEmpty() ? UserAnsiCodePage() : headerPage;
     for (PtypeItemRec& item : items) {
         if (item.HeaderRest.isEmpty())
             continue;
-        if (!CheckWritable(item, errorText)) {
+        if (!CheckWritable(item, errorText, codePage)) {
             lines.clear();
             return false;
         }

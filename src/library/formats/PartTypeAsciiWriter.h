@@ -1,6 +1,6 @@
 #pragma once
 // Writer of PADS part-type library files: the lines PADS imports into a library. The caller writes
-// them to a file (CR LF, Windows-1252).
+// them to a file (CR LF, in the user's code page).
 
 #include "library/formats/PtypeRecords.h"
 
@@ -38,7 +38,9 @@ PartTypeFileForm PartTypeFileFormAt(const QString& path);
 // or line break in an attribute name; a line break in a value other than the multi-line form the
 // reader takes back (every inner break CR CR LF; or every inner break LF, each further line not
 // empty, not starting with a double quote and not a gate line, with gate lines after the
-// attributes); a line break in the prefix list, the header counts or a gate or pin line.
+// attributes); a line break in the prefix list, the header counts or a gate or pin line; any of these
+// texts holding a character the file's code page (the header's, else the user's; common/CodePage)
+// cannot hold.
 bool PtypeItemsToAscii(QList<PtypeItemRec>& items, bool withHeader, QStringList& lines, QString& errorText,
                        const QString& headerLine = QString());
 

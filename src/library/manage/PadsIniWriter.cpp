@@ -1,5 +1,6 @@
 #include "library/manage/PadsIniWriter.h"
 
+#include "common/CodePage.h"
 #include "common/Files.h"
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
@@ -185,6 +186,21 @@ SaveToInisResult SaveToInis(const QString& caller, const IniWriteSource& source)
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (!RebuildIniLines(files[i].lines, files[i].points, rows, source, rebuilt[i])) {
             MsgBox(QStringLiteral("No Logic Family data available. Could not update ini file"));
+            LaunchPADS(running);
+            return result;
+        }
+    }
+
+    // A library name or path the INI files' code page cannot hold stops the save before either file
+    // is written: PADS would read another path, and the save must not count as done.
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QStringList fields;
+        for (qsizetype n = 0; n < rebuilt[i].size(); ++n)
+            fields << QStringLiteral("line %1").arg(n + 1);
+        const QString refusal = CheckTextsForFile(rebuilt[i], fields, files[i].path, UserAnsiCodePage());
+        if (!refusal.isEmpty()) {
+            MsgBox(refusal, MsgButtons::OK, QStringLiteral("Problem:"));
+            result.text = QStringLiteral("Lib paths NOT updated.");
             LaunchPADS(running);
             return result;
         }

@@ -1,6 +1,6 @@
 #include "pads/sim/LayoutBoard.h"
 
-#include "common/Cp1252.h"
+#include "common/CodePage.h"
 #include "common/PadsLineWords.h"
 #include "common/TextFiles.h"
 
@@ -142,7 +142,7 @@ PadsResult<LayoutBoard> LayoutBoard::Parse(const QByteArray& bytes, const QStrin
 {
     PadsResult<LayoutBoard> result;
     LayoutBoard& board = result.value;
-    board.m_lines = SplitLinesKeepingEnds(DecodeCp1252(bytes), board.m_ends);
+    board.m_lines = SplitLinesKeepingEnds(DecodeAnsiFile(bytes), board.m_ends);
     if (!board.m_ends.isEmpty() && !board.m_ends[0].isEmpty())
         board.m_newline = board.m_ends[0];
     result.status = board.Index(path);
@@ -154,7 +154,7 @@ QByteArray LayoutBoard::Bytes() const
     QString text;
     for (int i = 0; i < m_lines.size(); ++i)
         text += m_lines[i] + m_ends[i];
-    return EncodeCp1252(text);
+    return EncodeAnsiFileLossy(text);
 }
 
 QString LayoutBoard::UnitsWord() const

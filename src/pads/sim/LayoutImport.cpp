@@ -1,6 +1,6 @@
 #include "pads/sim/LayoutImport.h"
 
-#include "common/Cp1252.h"
+#include "common/CodePage.h"
 #include "common/PadsLineWords.h"
 #include "common/PadsPartTypeText.h"
 #include "pads/sim/LayoutBoard.h"
@@ -380,7 +380,7 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
         return PadsStatus::Error(PadsStatus::FileNotFound, QStringLiteral("File not found: ") + path);
     if (!file.open(QIODevice::ReadOnly))
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
-    QStringList lines = DecodeCp1252(file.readAll()).split(QLatin1Char('\n'));
+    QStringList lines = DecodeAnsiFile(file.readAll()).split(QLatin1Char('\n'));
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

@@ -2,7 +2,7 @@
 
 #include "pads/sim/LogicDesignLines.h"
 
-#include "common/Cp1252.h"
+#include "common/CodePage.h"
 #include "common/PadsLineWords.h"
 #include "common/TextFiles.h"
 
@@ -173,11 +173,11 @@ QString ReplaceLineWord(const QString& line, int index, const QString& word)
     return line.left(start) + word + after;
 }
 
-QByteArray LogicDesign::EmptyDesignBytes() { return EncodeCp1252(EmptyDesignText()); }
+QByteArray LogicDesign::EmptyDesignBytes() { return EncodeAnsiFileLossy(EmptyDesignText()); }
 
 PadsStatus LogicDesign::Parse(const QByteArray& bytes, const QString& fileName)
 {
-    const QString text = DecodeCp1252(bytes);
+    const QString text = DecodeAnsiFile(bytes);
     QStringList ends;
     const QStringList lines = SplitLinesKeepingEnds(text, ends);
     if (lines.isEmpty() || !(lines[0].startsWith(QLatin1String("*PADS-LOGIC"))
@@ -204,7 +204,7 @@ QByteArray LogicDesign::Bytes() const
     QString text;
     for (int i = 0; i < m_lines.size(); ++i)
         text += m_lines[i] + m_ends[i];
-    return EncodeCp1252(text);
+    return EncodeAnsiFileLossy(text);
 }
 
 PadsStatus LogicDesign::Reindex() { return Index(QStringLiteral("(design in memory)")); }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -199,6 +200,14 @@ QWidget* frmGeneralSettingsView::BuildGeneralPage()
     m_cmdCheckfilelist = AddButton(QStringLiteral("Set"), &frmGeneralSettings::cmdCheckfilelist_Click, page);
     fileButtons->addWidget(m_cmdCheckfilelist);
     form->addRow(QString(), fileButtons);
+    m_cboAnsiCodePage = new QComboBox(page);
+    m_cboAnsiCodePage->setObjectName(QStringLiteral("cboAnsiCodePage"));
+    m_cboAnsiCodePage->addItems(f.cboAnsiCodePageList);
+    connect(m_cboAnsiCodePage, &QComboBox::textActivated, this, [this](const QString& text) {
+        if (m_sync == 0 && m_form)
+            m_form->cboAnsiCodePage_Click(text);
+    });
+    form->addRow(QStringLiteral("ANSI code page"), m_cboAnsiCodePage);
     form->addRow(QString(), AddButton(QStringLiteral("Reset Variant Manager dialog size"),
                                       &frmGeneralSettings::cmdResetVMsize_Click, page));
     left->addLayout(form);
@@ -375,6 +384,11 @@ void frmGeneralSettingsView::Redraw()
     m_cmdEraseInipath->setVisible(f.cmdEraseInipathVisible);
     m_txbINIpath->setText(f.txbINIpath);
     m_label5->setText(f.Label5);
+    if (m_cboAnsiCodePage->count() != f.cboAnsiCodePageList.size()) {
+        m_cboAnsiCodePage->clear();
+        m_cboAnsiCodePage->addItems(f.cboAnsiCodePageList);
+    }
+    m_cboAnsiCodePage->setCurrentIndex(f.cboAnsiCodePageList.indexOf(f.cboAnsiCodePage));
     for (const auto& [bar, state] : {std::pair{m_prgRecalc, &f.prgRecalc}, std::pair{m_prgbar, &f.prgbar}}) {
         bar->setVisible(state->Visible());
         bar->setMaximum(state->Max());

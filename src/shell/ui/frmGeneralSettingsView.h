@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -73,6 +74,7 @@ private:
     QProgressBar* m_prgRecalc = nullptr;
     QProgressBar* m_prgbar = nullptr;
     QLabel* m_label5 = nullptr;
+    QComboBox* m_cboAnsiCodePage = nullptr;
     QLineEdit* m_txbINIpath = nullptr;
     QList<QCheckBox*> m_chkKRV;
     QList<QCheckBox*> m_chkPCBLayout;

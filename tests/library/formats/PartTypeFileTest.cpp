@@ -6,6 +6,7 @@
 #include "common/Cp1252.h"
 #include "common/TextFiles.h"
 #include "library/formats/PtypeTestSupport.h"
+#include "support/CodePageScope.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -121,6 +122,62 @@ TEST_F(PartTypeFile, Windows1252ValuesComeBackByteForByte)
     const QString out = TempPath(QStringLiteral("out.p"));
     ASSERT_TRUE(WriteArrayToFile(lines, out));
     EXPECT_EQ(FileBytes(out), original);
+}
+
+// A Chinese library in the layout the writer gives: under the GBK setting its values read as real
+// characters and the part types write back to the same bytes; under the default setting the same
+// bytes still come back, and the writer refuses characters Windows-1252 cannot hold.
+TEST_F(PartTypeFile, AGbkLibraryReadsRealCharactersAndWritesBackByteForByte)
+{
+    const QString fixture = test::FixturePath(QStringLiteral("library/gbk-parttypes.p"));
+    const QByteArray original = FileBytes(fixture);
+    ASSERT_FALSE(original.isEmpty());
+    QString error;
+    {
+        test::CodePageScope chinese(QStringLiteral("GBK"));
+        QList<PtypeItemRec> items;
+        ASSERT_TRUE(Read(fixture, items, error)) << test::Str(error);
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_EQ(items[0].Attributes[1].Value, QStringLiteral("贴片电阻 0603 1%"));
+        EXPECT_EQ(items[0].Attributes[2].Name, QStringLiteral("制造商"));
+        QStringList lines;
+        ASSERT_TRUE(PtypeItemsToAscii(items, true, lines, error)) << test::Str(error);
+        const QString out = TempPath(QStringLiteral("gbk-out.p"));
+        ASSERT_TRUE(WriteArrayToFile(lines, out));
+        EXPECT_EQ(FileBytes(out), original);
+    }
+    // Default setting: the bytes pass through as Windows-1252 characters.
+    QList<PtypeItemRec> items;
+    ASSERT_TRUE(Read(fixture, items, error)) << test::Str(error);
+    QStringList lines;
+    ASSERT_TRUE(PtypeItemsToAscii(items, true, lines, error)) << test::Str(error);
+    const QString out = TempPath(QStringLiteral("gbk-1252.p"));
+    ASSERT_TRUE(WriteArrayToFile(lines, out));
+    EXPECT_EQ(FileBytes(out), original);
+    // A real Chinese character, typed, cannot go into a Windows-1252 file.
+    items[0].Attributes[1].Value = QStringLiteral("电阻");
+    EXPECT_FALSE(PtypeItemsToAscii(items, true, lines, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("\"电\" in \"电阻\" (value of attribute \"Description\")"))) << test::Str(error);
+}
+
+// The header's code page wins over the setting: a "-CP936" library reads as GBK under the default
+// setting, and its lines write back to the same bytes.
+TEST_F(PartTypeFile, AHeaderCodePageWinsOverTheSetting)
+{
+    QByteArray bytes = FileBytes(test::FixturePath(QStringLiteral("library/gbk-parttypes.p")));
+    bytes.replace("*PADS-LIBRARY-PART-TYPES-V2007*", "*PADS-LIBRARY-PART-TYPES-V9-CP936*");
+    const QString path = TempPath(QStringLiteral("cp936.p"));
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    QList<PtypeItemRec> items;
+    QString error;
+    ASSERT_TRUE(Read(path, items, error)) << test::Str(error);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1].Attributes[1].Value, QStringLiteral("贴片电容 X7R 16V"));
+    const QStringList lines = ReadTextFileToArray(path);
+    EXPECT_TRUE(lines.contains(QStringLiteral("\"制造商\" 国巨")));
+    const QString out = TempPath(QStringLiteral("cp936-out.p"));
+    ASSERT_TRUE(WriteLinesToFile(lines, out));
+    EXPECT_EQ(FileBytes(out), bytes);
 }
 
 TEST_F(PartTypeFile, AMissingFileIsAReadError)

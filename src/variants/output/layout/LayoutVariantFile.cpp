@@ -1,5 +1,6 @@
 #include "variants/output/layout/LayoutVariantFile.h"
 
+#include "common/CodePage.h"
 #include "common/Files.h"
 #include "common/MessageBox.h"
 #include "common/TextFiles.h"
@@ -123,6 +124,18 @@ VariantTextCheck CheckLayoutVariantTexts(const QList<PartVarUpdate>& parts, cons
                                     + (rev.isEmpty() ? QString() : QStringLiteral(" revision ") + rev));
             AddOnce(check.Refused, label);
         }
+    }
+    // The options file is read by PADS Layout in the user's code page.
+    const QString codePage = UserAnsiCodePage();
+    QStringList notInPage;
+    for (const QString& t : names + partTypes)
+        if (!FirstCharNotIn(t, codePage).isEmpty())
+            AddOnce(notInPage, t);
+    if (!notInPage.isEmpty()) {
+        lines << QStringLiteral("These texts hold a character that code page %1 cannot hold. Please change:\n").arg(codePage)
+                     + notInPage.join(QLatin1Char('\n'));
+        for (const QString& t : notInPage)
+            AddOnce(check.Refused, t);
     }
     if (!unreadable.isEmpty())
         lines << QStringLiteral("These variants would not read back from PADS Layout with the revision delimiter "

@@ -32,7 +32,8 @@ QString LayoutVariantLabel(const QString& name, const QString& rev, const QStrin
 // The texts of the written variants (HasContent) and of their items: names and revisions must pass
 // the codec's check, hold neither "," nor the delimiter, and every label must read back through
 // ParseAssyOptionLabel to its own name and revision (a name is never empty); a substitute part type must hold none of ":",
-// ";" and ",". One message lists every text refused.
+// ";" and ",". A name, revision or part type holding a character the user's code page cannot hold
+// is refused as well. One message lists every text refused.
 VariantTextCheck CheckLayoutVariantTexts(const QList<PartVarUpdate>& parts, const QList<VariantRec>& variants,
                                          const QString& delimiter);
 

@@ -1,5 +1,6 @@
 #include "variants/output/logic/SaveToLogicCommand.h"
 
+#include "common/CodePage.h"
 #include "common/Files.h"
 #include "common/Folders.h"
 #include "common/MessageBox.h"
@@ -170,7 +171,7 @@ bool ChecksBeforeChanges(ILogicApplication& app, ILogicComponents& components, Q
     const QStringList refused = CheckVariantTextsForLogic(updates, design.vmVariants, attrNames);
     if (!refused.isEmpty()) {
         MsgBox(QStringLiteral("These texts cannot be written to Logic (\":\" or \";\", a line break, or '\"' in an "
-                              "attribute name):") +
+                              "attribute name, or a character that code page ") + UserAnsiCodePage() + QStringLiteral(" cannot hold):") +
                    kCrLf + refused.join(kCrLf) + kCrLf + QStringLiteral("Please correct them and retry."),
                MsgButtons::OK, QStringLiteral("Illegal character..."));
         return false;

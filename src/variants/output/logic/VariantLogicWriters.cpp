@@ -1,5 +1,6 @@
 #include "variants/output/logic/VariantLogicWriters.h"
 
+#include "common/CodePage.h"
 #include "common/Files.h"
 #include "common/Folders.h"
 #include "common/MessageBox.h"
@@ -273,6 +274,12 @@ QStringList CheckVariantTextsForLogic(const QList<PartVarUpdate>& updates, const
     for (const QString& name : attrNames)
         if (name.contains(u'"') || name.contains(u'\r') || name.contains(u'\n'))
             AddOnce(refused, name);
+    // The ECO files are read by PADS Logic in the user's code page: a character it cannot hold
+    // would reach the schematic as another name.
+    const QString codePage = UserAnsiCodePage();
+    for (const QString& t : texts + attrNames)
+        if (!FirstCharNotIn(t, codePage).isEmpty())
+            AddOnce(refused, t);
     return refused;
 }
 

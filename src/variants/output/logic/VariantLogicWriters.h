@@ -76,7 +76,8 @@ bool RemoveVarAttrsFieldsFrLogic(ILogicApplication& app, const QString& prefix);
 QStringList GetOldRefs(const QList<DesignPartRec>& parts, const QList<PartVarUpdate>& updates, const QString& attrName);
 // Every text the writers would put into the schematic that they cannot: variant names,
 // revisions, property names and values, substitute part types and codes holding ":" or ";", any of
-// them or of the attribute names holding CR or LF, and attribute names holding a double quote.
+// them or of the attribute names holding CR or LF, attribute names holding a double quote, and any
+// of them holding a character the user's code page cannot hold.
 // Each text once, in the order met; empty when everything can be written.
 QStringList CheckVariantTextsForLogic(const QList<PartVarUpdate>& updates, const QList<VariantRec>& variants,
                                       const QStringList& attrNames);

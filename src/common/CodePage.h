@@ -1,0 +1,65 @@
+#pragma once
+// The "ANSI" code page of 8-bit text files: a per-user setting ("ANSI code page" in General
+// Settings, key AnsiCodePage), Windows-1252 when never set. A PADS file whose header names its code
+// page ("*PADS-LOGIC-V9.0-CP1250*", "*PADS-LIBRARY-PART-TYPES-V9-CP936*", "!PADS-POWERPCB-V9.5-CP1250!")
+// is read and written in that one whatever the setting.
+//
+// Windows-1252 keeps the table of common/Cp1252; every other page goes through Qt's converters
+// (ICU). Decoding is total: a byte that is not valid in the page (a stray byte in a GBK value) becomes
+// the private character U+10FF00 + byte, which encodes back to that byte, so a file read and
+// written back unchanged keeps its bytes. Encoding is never lossy: a character the page cannot hold
+// refuses the whole text.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+// The name of the default code page, "windows-1252".
+QString DefaultCodePage();
+// The code pages offered in General Settings, default first: "windows-1250" .. "windows-1258",
+// "GBK", "GB18030", "Big5", "Shift_JIS", "EUC-KR".
+QStringList AnsiCodePageNames();
+// The offered name a code page is known by: "windows-1250" for "CP1250", "1250", "Windows-1250";
+// "GBK" for "CP936", "Big5" for "CP950", "Shift_JIS" for "CP932", "EUC-KR" for "CP949", "GB18030"
+// for "CP54936". "" for a page not offered.
+QString CanonicalCodePage(const QString& name);
+
+// The text of the bytes in the code page (the default one for a name not offered).
+QString DecodeCodePage(const QByteArray& bytes, const QString& codePage);
+// The bytes of the text; false, with nothing in `bytes`, when a character cannot be held: *badAt is
+// then the index of its first code unit.
+bool EncodeCodePage(const QString& text, const QString& codePage, QByteArray& bytes, qsizetype* badAt = nullptr);
+// The first character of the text that the page cannot hold (a surrogate pair stays one
+// character), or "" when it can hold them all.
+QString FirstCharNotIn(const QString& text, const QString& codePage);
+
+// The code page a PADS header line names ("-CP<number>" inside its first word), or "" when it
+// names none or one not offered. The line may be the whole file: only its first line counts.
+QString PadsHeaderCodePage(QStringView text);
+QString PadsHeaderCodePage(const QByteArray& bytes);
+
+// The user's setting, canonical; the default for an unset or unknown value.
+QString UserAnsiCodePage();
+bool SetUserAnsiCodePage(const QString& codePage);
+
+// The code page of a file's bytes / of the text to be written to a file: its header's, else the
+// user's.
+QString CodePageOfFileBytes(const QByteArray& bytes);
+QString CodePageOfFileText(const QString& text);
+// A file's bytes decoded in CodePageOfFileBytes.
+QString DecodeAnsiFile(const QByteArray& bytes);
+// The text encoded in CodePageOfFileText, a character the page cannot hold written as "?". Only for
+// what is no file of the system's: the simulated PADS programs' own saves and the debug log.
+QByteArray EncodeAnsiFileLossy(const QString& text);
+
+// What the refusal of a write says: "The character "Ω" in "VΩ" (variant name) cannot be written
+// in code page windows-1252 to "path". Nothing was written." `field` and `path` may be empty.
+QString CodePageRefusalText(const QString& text, const QString& field, const QString& path, const QString& codePage);
+// Checks the texts against the code page of the file: "" when all fit, else the refusal text of the
+// first that does not. Texts and fields go in pairs: texts[i] is the value of fields[i].
+QString CheckTextsForFile(const QStringList& texts, const QStringList& fields, const QString& path,
+                          const QString& codePage);
+
+} // namespace korvane

@@ -1,0 +1,198 @@
+#include "database/BackendCodePage.h"
+
+#include "common/CodePage.h"
+#include "common/MessageBox.h"
+#include "database/Backend.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace korvane {
+
+namespace {
+
+const QString kTitle = QStringLiteral("ANSI code page");
+
+// The tables of the file, the engine's own left out.
+QStringList UserTables(const QSqlDatabase& db, DbError* err)
+{
+    QStringList tables;
+    QSqlQuery q(db);
+    if (!RunQuery(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                                    "ORDER BY name"),
+                  {}, err))
+        return {};
+    while (q.next())
+        tables << q.value(0).toString();
+    return tables;
+}
+
+// The text in the new page: its bytes in the old page decoded in the new one; the text itself when
+// the old page cannot hold it.
+QString Redecoded(const QString& text, const QString& fromPage, const QString& toPage)
+{
+    QByteArray bytes;
+    if (!EncodeCodePage(text, fromPage, bytes))
+        return text;
+    return DecodeCodePage(bytes, toPage);
+}
+
+bool IsAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool RedecodeTable(const QSqlDatabase& db, const QString& table, const QString& fromPage, const QString& toPage,
+                   qint64& changed, DbError* err)
+{
+    QStringList columns;
+    if (!ColumnNames(db, table, columns, err))
+        return false;
+    QString select = QStringLiteral("SELECT rowid");
+    for (const QString& c : columns)
+        select += QStringLiteral(", ") + QuoteIdent(c);
+    select += QStringLiteral(" FROM ") + QuoteIdent(table);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!RunQuery(q, select, {}, err))
+        return false;
+    struct Change {
+        QVariant rowid;
+        int column;
+        QString value;
+    };
+    QList<Change> changes;
+    while (q.next()) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant v = q.value(i + 1);
+            if (v.isNull() || v.typeId() != QMetaType::QString)
+                continue;
+            const QString text = v.toString();
+            if (IsAscii(text))
+                continue;
+            const QString next = Redecoded(text, fromPage, toPage);
+            if (next != text)
+                changes.append({q.value(0), i, next});
+        }
+    }
+    q.finish();
+    for (const Change& c : changes) {
+        if (!RunStatement(db, QStringLiteral("UPDATE ") + QuoteIdent(table) + QStringLiteral(" SET ")
+                                  + QuoteIdent(columns[c.column]) + QStringLiteral(" = :v WHERE rowid = :id"),
+                          {{QStringLiteral(":v"), c.value}, {QStringLiteral(":id"), c.rowid}}, err))
+            return false;
+        ++changed;
+    }
+    return true;
+}
+
+} // namespace
+
+QString RecordedCodePage(const QSqlDatabase& db)
+{
+    bool found = false;
+    DbError err;
+    const QVariant v = QueryScalar(db, QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :s ORDER BY ID LIMIT 1"),
+                                   {{QStringLiteral(":s"), kTextCodePageSetting}}, &found, &err);
+    const QString page = found && !err.IsSet() ? CanonicalCodePage(v.toString()) : QString();
+    return page.isEmpty() ? DefaultCodePage() : page;
+}
+
+bool RecordCodePage(const QSqlDatabase& db, const QString& codePage, DbError* err)
+{
+    const QString page = CanonicalCodePage(codePage).isEmpty() ? DefaultCodePage() : CanonicalCodePage(codePage);
+    SqlTransaction tx(db);
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    bool found = false;
+    const QVariant id = QueryScalar(db, QStringLiteral("SELECT ID FROM QX_Preferences WHERE Setting = :s ORDER BY ID LIMIT 1"),
+                                    {{QStringLiteral(":s"), kTextCodePageSetting}}, &found, err);
+    if (err && err->IsSet())
+        return false;
+    const bool ok = found ? RunStatement(db, QStringLiteral("UPDATE QX_Preferences SET Value = :v WHERE ID = :id"),
+                                         {{QStringLiteral(":v"), page}, {QStringLiteral(":id"), id}}, err)
+                          : RunStatement(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES (:s, :v)"),
+                                         {{QStringLiteral(":s"), kTextCodePageSetting}, {QStringLiteral(":v"), page}}, err);
+    return ok && tx.Commit(err);
+}
+
+bool RecordTextCodePageStep(const QSqlDatabase& db, DbError* err)
+{
+    bool found = false;
+    QueryScalar(db, QStringLiteral("SELECT ID FROM QX_Preferences WHERE Setting = :s"),
+                {{QStringLiteral(":s"), kTextCodePageSetting}}, &found, err);
+    if (found || (err && err->IsSet()))
+        return !(err && err->IsSet());
+    bool anyPart = false;
+    QueryScalar(db, QStringLiteral("SELECT 1 FROM Parttypes LIMIT 1"), {}, &anyPart, err);
+    if (err && err->IsSet())
+        return false;
+    return RecordCodePage(db, anyPart ? DefaultCodePage() : UserAnsiCodePage(), err);
+}
+
+bool RedecodeStoredText(const QSqlDatabase& db, const QString& fromPage, const QString& toPage, qint64* changed,
+                        DbError* err)
+{
+    qint64 count = 0;
+    SqlTransaction tx(db);
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    const QStringList tables = UserTables(db, err);
+    if (err && err->IsSet())
+        return false;
+    for (const QString& table : tables) {
+        if (table.compare(QLatin1String("QX_Preferences"), Qt::CaseInsensitive) == 0)
+            continue; // settings are typed, never read from a file
+        if (!RedecodeTable(db, table, fromPage, toPage, count, err))
+            return false;
+    }
+    if (!RecordCodePage(db, toPage, err) || !tx.Commit(err))
+        return false;
+    if (changed)
+        *changed = count;
+    return true;
+}
+
+bool OfferCodePageChange()
+{
+    const QSqlDatabase db = adoConn();
+    if (!db.isOpen())
+        return true;
+    const QString recorded = RecordedCodePage(db);
+    const QString user = UserAnsiCodePage();
+    if (recorded == user)
+        return true;
+    const MsgAnswer answer =
+        MsgBox(QStringLiteral("The text of this back end was read with code page %1; your ANSI code page is %2.\n\n"
+                              "Yes: re-decode the stored text in %2 (each text taken back to its %1 bytes and read in "
+                              "%2; one transaction).\nNo: keep %1, which becomes your ANSI code page again.")
+                   .arg(recorded, user),
+               MsgButtons::YesNo, kTitle, MsgIcon::Question);
+    if (answer != MsgAnswer::Yes) {
+        SetUserAnsiCodePage(recorded);
+        return true;
+    }
+    qint64 changed = 0;
+    DbError err;
+    if (!RedecodeStoredText(db, recorded, user, &changed, &err)) {
+        MsgBox(QStringLiteral("The stored text could not be re-decoded; nothing was changed: Error %1 %2")
+                   .arg(err.number)
+                   .arg(err.description),
+               MsgButtons::OK, kTitle);
+        SetUserAnsiCodePage(recorded);
+        return false;
+    }
+    MsgBox(QStringLiteral("%1 stored texts were re-decoded in code page %2.").arg(changed).arg(user), MsgButtons::OK,
+           kTitle);
+    return true;
+}
+
+} // namespace korvane

@@ -1,0 +1,152 @@
+// The code page a back end records for its text: the upkeep step, the re-decoding of stored text
+// in one transaction, and the question when the user's code page differs.
+
+#include "database/BackendCodePage.h"
+
+#include "common/CodePage.h"
+#include "database/SchemaCheck.h"
+#include "database/UnicodeLike.h"
+#include "support/CodePageScope.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+QString Value(const QString& sql)
+{
+    QSqlQuery q(adoConn());
+    return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+}
+
+class BackendCodePageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
+        // Text read from a Czech file as Windows-1252, as every back end made so far holds it.
+        ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName) VALUES (1, 'LED-1')")));
+        ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                           "VALUES (1, 'Description', :v), (1, 'Typed', :t)"),
+                            {{QStringLiteral(":v"), QStringLiteral("svìtlovod")},
+                             {QStringLiteral(":t"), QStringLiteral("Ω 10k")}}));
+    }
+    test::TempBackend be;
+};
+
+TEST_F(BackendCodePageTest, ABackEndWithoutTheValueReadsAsWindows1252AndTheUpkeepRecordsIt)
+{
+    EXPECT_EQ(RecordedCodePage(be.Db()), QStringLiteral("windows-1252"));
+    test::CodePageScope czech(QStringLiteral("windows-1250"));
+    ASSERT_TRUE(RecordTextCodePageStep(be.Db()));
+    // It holds part types: their text was decoded as Windows-1252, whatever the user's page.
+    EXPECT_EQ(Value(QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = 'TextCodePage'")),
+              QStringLiteral("windows-1252"));
+    ASSERT_TRUE(RecordTextCodePageStep(be.Db()));
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = 'TextCodePage'")), QStringLiteral("1"));
+
+    // A new back end (no part types) takes the user's page.
+    test::TempBackend fresh;
+    ASSERT_TRUE(RecordTextCodePageStep(fresh.Db()));
+    EXPECT_EQ(RecordedCodePage(fresh.Db()), QStringLiteral("windows-1250"));
+}
+
+TEST_F(BackendCodePageTest, ReDecodingTurnsStoredBytesIntoTheirRealCharactersInOneTransaction)
+{
+    qint64 changed = 0;
+    ASSERT_TRUE(RedecodeStoredText(be.Db(), QStringLiteral("windows-1252"), QStringLiteral("windows-1250"), &changed));
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = 'Description'")),
+              QStringLiteral("světlovod"));
+    // A text the old page cannot hold was typed, not read: it stays.
+    EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = 'Typed'")),
+              QStringLiteral("Ω 10k"));
+    EXPECT_EQ(RecordedCodePage(be.Db()), QStringLiteral("windows-1250"));
+    // And back again: the same bytes, the same text as before.
+    ASSERT_TRUE(RedecodeStoredText(be.Db(), QStringLiteral("windows-1250"), QStringLiteral("windows-1252"), &changed));
+    EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = 'Description'")),
+              QStringLiteral("svìtlovod"));
+}
+
+TEST_F(BackendCodePageTest, TheUserIsAskedWhenTheCodePagesDiffer)
+{
+    {
+        // Same page: no box.
+        test::ScriptedMessageBox boxes;
+        EXPECT_TRUE(OfferCodePageChange());
+        EXPECT_EQ(boxes.Count(), 0);
+    }
+    test::CodePageScope czech(QStringLiteral("windows-1250"));
+    {
+        // No keeps the back end's page, which becomes the user's again; nothing stored changes.
+        test::ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::No, QStringLiteral("read with code page windows-1252; your ANSI code page is windows-1250"));
+        EXPECT_TRUE(OfferCodePageChange());
+        EXPECT_EQ(UserAnsiCodePage(), QStringLiteral("windows-1252"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = 'Description'")),
+                  QStringLiteral("svìtlovod"));
+    }
+    SetUserAnsiCodePage(QStringLiteral("windows-1250"));
+    {
+        test::ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::Yes).Expect(MsgAnswer::OK, QStringLiteral("1 stored texts were re-decoded in code page windows-1250."));
+        EXPECT_TRUE(OfferCodePageChange());
+        EXPECT_EQ(UserAnsiCodePage(), QStringLiteral("windows-1250"));
+        EXPECT_EQ(RecordedCodePage(be.Db()), QStringLiteral("windows-1250"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = 'Description'")),
+                  QStringLiteral("světlovod"));
+    }
+}
+
+// A back end made before the value existed, with the default setting, opens and works unchanged.
+TEST_F(BackendCodePageTest, AnOlderBackEndOpensUnchangedWithTheDefaultSetting)
+{
+    test::ScriptedMessageBox boxes;
+    ASSERT_TRUE(SetCurrentBackEnd(be.Path()));
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = 'Description'")),
+              QStringLiteral("svìtlovod"));
+}
+
+TEST(UnicodeLike, FoldsEveryLettersCase)
+{
+    struct Case {
+        QString text;
+        QString pattern;
+        char32_t escape;
+        bool match;
+    } const cases[] = {
+        {QStringLiteral("světlovod"), QStringLiteral("%SVĚTLO%"), 0, true},
+        {QStringLiteral("Ω 10k"), QStringLiteral("ω%"), 0, true},
+        {QStringLiteral("电阻 0603"), QStringLiteral("%阻_0603"), 0, true},
+        {QStringLiteral("ŽLUŤOUČKÝ"), QStringLiteral("žluťoučký"), 0, true},
+        {QStringLiteral("R10K"), QStringLiteral("r_k"), 0, false},
+        {QStringLiteral("R1K"), QStringLiteral("r_k"), 0, true},
+        {QStringLiteral("50%"), QStringLiteral("50\\%"), U'\\', true},
+        {QStringLiteral("500"), QStringLiteral("50\\%"), U'\\', false},
+        {QStringLiteral("a_b"), QStringLiteral("A\\_B"), U'\\', true},
+        {QStringLiteral(""), QStringLiteral("%"), 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SqlLikeMatch(c.text, c.pattern, c.escape), c.match) << c.text.toStdString() << " " << c.pattern.toStdString();
+}
+
+TEST_F(BackendCodePageTest, SearchesFindRealCharactersInAnyCase)
+{
+    ASSERT_TRUE(RedecodeStoredText(be.Db(), QStringLiteral("windows-1252"), QStringLiteral("windows-1250")));
+    QSqlQuery q(be.Db());
+    ASSERT_TRUE(q.prepare(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeValue LIKE '%' || :v || '%'")));
+    for (const QString& key : {QStringLiteral("SVĚTLO"), QStringLiteral("světlo"), QStringLiteral("ω 10")}) {
+        q.bindValue(QStringLiteral(":v"), key);
+        ASSERT_TRUE(q.exec());
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1) << key.toStdString();
+    }
+}
+
+} // namespace
+} // namespace korvane
