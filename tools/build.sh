@@ -15,7 +15,8 @@ sanitize=OFF
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libquazip1-qt6-dev libgl-dev libgtest-dev libgmock-dev googletest sqlite3 xdg-utils python3-openpyxl
-          libbenchmark-dev libsqlite3-dev fonts-liberation)
+          libbenchmark-dev libsqlite3-dev fonts-liberation
+          libqt6sql6-psql postgresql-15 postgresql-contrib postgresql-common)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -44,6 +45,11 @@ case "$mode" in
   test)
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+    # The tests of server back ends run again on a throwaway PostgreSQL cluster, which pg_virtualenv
+    # starts (as root too) and removes afterwards; it sets PGHOST, PGPORT, PGUSER and PGPASSWORD.
+    KORVANE_BUILD_DIR="$build" KORVANE_JOBS="$jobs" pg_virtualenv -v 15 sh -c \
+      'KORVANE_TEST_PG_ADMIN="postgresql://$PGUSER@$PGHOST:$PGPORT/postgres" \
+       ctest --test-dir "$KORVANE_BUILD_DIR" --output-on-failure -j "$KORVANE_JOBS" --timeout 300 -R "Server"'
     ;;
   build)
     ;;

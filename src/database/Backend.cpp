@@ -5,6 +5,8 @@
 #include "common/MessageBox.h"
 #include "common/RegistrySettings.h"
 #include "database/BackendCodePage.h"
+#include "database/ServerSql.h"
+#include "database/SqlDialect.h"
 #include "database/UnicodeLike.h"
 
 #include <QFile>
@@ -44,6 +46,7 @@ void Forget(const QString& name)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        ForgetServerCatalogue(db.driver());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -105,12 +108,55 @@ bool IsSqliteDatabase(const QSqlDatabase& db, const QString& path, DbError* err)
     return true;
 }
 
+// Opens the connection registered under `name` on a database of a server named by `address`.
+// The password comes from libpq's own sources; a refused login names the address (never a
+// password, which the address cannot hold). Reading connections are read-only sessions.
+bool OpenOnServer(const QString& name, const QString& address, DbError* err, OpenFor purpose)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    ServerAddress parts;
+    QString why;
+    if (!ParseServerAddress(address, parts, &why)) {
+        SetDbError(err, DbError::Refused(why));
+        return false;
+    }
+    if (!db.isValid()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("Could not connect to the back end '%1': the PostgreSQL "
+                                                        "driver of Qt (libqt6sql6-psql) is not installed.")
+                                             .arg(parts.Text())));
+        return false;
+    }
+    db.setHostName(parts.host);
+    if (parts.port > 0)
+        db.setPort(parts.port);
+    db.setUserName(parts.user);
+    db.setDatabaseName(parts.database);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=korvane"));
+    if (!db.open()) {
+        SetDbError(err, DbError{1, QStringLiteral("Could not connect to the back end '%1': %2")
+                                       .arg(parts.Text(), db.lastError().databaseText().trimmed())});
+        return false;
+    }
+    QString setup = QStringLiteral("SET client_min_messages TO warning");
+    if (purpose == OpenFor::Reading)
+        setup += QStringLiteral("; SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    QSqlQuery q(db);
+    if (!q.exec(setup)) {
+        SetDbError(err, DbError::From(q.lastError()));
+        db.close();
+        return false;
+    }
+    return true;
+}
+
 // Opens the connection registered under `name` on an existing SQLite file and sets it up.
 // The connection stays registered (closed) when this fails. A connection for reading opens the
 // file read-only and sets nothing that would be written into it (the WAL journal mode is stored
 // in the file's header), so a file that is only looked at stays byte for byte as it was.
 bool OpenOn(const QString& name, const QString& path, DbError* err, OpenFor purpose = OpenFor::Sharing)
 {
+    if (IsServerAddress(path))
+        return OpenOnServer(name, path, err, purpose);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile()) {
@@ -196,9 +242,11 @@ bool SetCurrentBackEnd(const QString& path, const QString& callerTag)
 {
     if (!SetDBConnACE12(path, callerTag))
         return false;
-    Backend::strCurDBPath = path;
-    SetDBStatus(path);
-    SaveRegSetting(QStringLiteral("DefaultDB"), path);
+    // A server is named by its address in canonical form; a file as it was given.
+    const QString name = IsServerAddress(path) ? BackendName(path) : path;
+    Backend::strCurDBPath = name;
+    SetDBStatus(name);
+    SaveRegSetting(QStringLiteral("DefaultDB"), name);
     // Its text and the user's files must share one code page: a difference is said and settled here.
     OfferCodePageChange();
     return true;
@@ -235,6 +283,27 @@ QSqlDatabase OpenBackendFile(const QString& path, DbError* err)
 
 QSqlDatabase CreateBackendFile(const QString& path, DbError* err)
 {
+    if (IsServerAddress(path)) {
+        // A database on a server "exists already" when it holds a table or view; an empty one
+        // gets the case-blind text type the schema's texts are declared with.
+        QSqlDatabase db = OpenBackendFile(path, err);
+        if (!db.isOpen())
+            return db;
+        const bool empty = SchemaObjectNames(db, QStringLiteral("table")).isEmpty()
+                           && SchemaObjectNames(db, QStringLiteral("view")).isEmpty();
+        DbError made;
+        if (!empty)
+            made = DbError::Refused(QStringLiteral("The back end '%1' exists already.").arg(BackendName(path)));
+        else if (!RunStatement(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"), {}, &made))
+            made.description = QStringLiteral("The back end '%1' cannot use the citext extension (it is made by "
+                                              "'CREATE EXTENSION citext' of a database owner): %2")
+                                   .arg(BackendName(path), made.description);
+        if (made.IsSet()) {
+            SetDbError(err, made);
+            CloseDBConn(db);
+        }
+        return db;
+    }
     const QFileInfo info(path);
     if (path.isEmpty() || info.exists()) {
         SetDbError(err, DbError::Refused(QStringLiteral("The file '%1' exists already.").arg(path)));
@@ -290,6 +359,9 @@ QSqlDatabase OpenBackendFileForUpkeep(const QString& path, DbError* err)
 
 bool SwitchToWal(const QSqlDatabase& db, DbError* err)
 {
+    // A server keeps its own log and shares its databases by itself.
+    if (EngineOf(db) == BackendEngine::PostgreSql)
+        return true;
     QVariant mode;
     if (!Pragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), &mode, err))
         return false;
@@ -313,7 +385,7 @@ QSqlDatabase ConnectionForFile(const QString& path, bool& own, DbError* err)
 {
     own = false;
     QSqlDatabase shared = adoConn();
-    if (shared.isOpen() && !path.isEmpty() && ConnectionFilePath(shared) == QFileInfo(path).absoluteFilePath())
+    if (shared.isOpen() && !path.isEmpty() && ConnectionFilePath(shared) == BackendName(path))
         return shared;
     QSqlDatabase db = OpenBackendFile(path, err);
     own = db.isOpen();
@@ -329,8 +401,37 @@ void CloseDBConn(QSqlDatabase& conn)
     Forget(name);
 }
 
+bool BackEndExists(const QString& backEnd)
+{
+    if (!IsServerAddress(backEnd))
+        return !backEnd.isEmpty() && QFileInfo(backEnd).isFile();
+    const QString name = NextConnectionName();
+    bool there = false;
+    if (OpenOn(name, backEnd, nullptr, OpenFor::Reading))
+        there = !SchemaObjectNames(QSqlDatabase::database(name, false), QStringLiteral("table")).isEmpty();
+    Forget(name);
+    return there;
+}
+
+QString BackendName(const QString& backEnd)
+{
+    if (IsServerAddress(backEnd)) {
+        ServerAddress parts;
+        return ParseServerAddress(backEnd, parts) ? parts.Text() : backEnd.trimmed();
+    }
+    return backEnd.isEmpty() ? QString() : QFileInfo(backEnd).absoluteFilePath();
+}
+
 QString ConnectionFilePath(const QSqlDatabase& db)
 {
+    if (EngineOf(db) == BackendEngine::PostgreSql) {
+        ServerAddress parts;
+        parts.user = db.userName();
+        parts.host = db.hostName();
+        parts.port = db.port() > 0 ? db.port() : 0;
+        parts.database = db.databaseName();
+        return parts.Text();
+    }
     const QString name = db.databaseName();
     if (name.isEmpty())
         return QString();

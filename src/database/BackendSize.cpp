@@ -1,14 +1,16 @@
 #include "database/BackendSize.h"
 
+#include "common/Files.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
+
+#include <algorithm>
 
 namespace korvane {
 
 namespace {
 
 const QString kCountRows = QStringLiteral("SELECT COUNT(*) FROM (SELECT %2 FROM %1)");
-const QString kVacuum = QStringLiteral("VACUUM");
-const QString kFoldLog = QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)");
 
 qint64 CountRowsOf(const QString& table, const QString& keyColumn)
 {
@@ -27,9 +29,16 @@ qint64 CountSizeCheckRows()
            CountRowsOf(QStringLiteral("QX_MG_Parts_table"), QStringLiteral("ID"));
 }
 
+qint64 CurrentBackendSize()
+{
+    if (!IsServerAddress(Backend::strCurDBPath))
+        return GetFileSizeIfExists(Backend::strCurDBPath);
+    return std::max<qint64>(QueryScalar(adoConn(), QStringLiteral("SELECT pg_database_size(current_database())")).toLongLong(), 0);
+}
+
 bool CompactBackend(DbError* err)
 {
-    return RunStatement(adoConn(), kVacuum, {}, err) && RunStatement(adoConn(), kFoldLog, {}, err);
+    return CompactDatabase(adoConn(), err);
 }
 
 } // namespace korvane

@@ -15,4 +15,8 @@ qint64 CountSizeCheckRows();
 // hold a result set on the file meanwhile. False with `err` filled on failure.
 bool CompactBackend(DbError* err = nullptr);
 
+// The size in bytes of the current back end (strCurDBPath): the file's, or the server database's
+// as the server counts it; 0 when it cannot be told.
+qint64 CurrentBackendSize();
+
 } // namespace korvane

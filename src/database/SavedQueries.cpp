@@ -2,6 +2,7 @@
 
 #include "common/MessageBox.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
 #include <QFile>
@@ -35,12 +36,7 @@ QString CreateViewSql(const QString& name, const QString& selectSql)
 // The stored CREATE text of a view, empty when there is none of that name.
 QString StoredViewSql(const QSqlDatabase& db, const QString& name, bool* ok)
 {
-    DbError err;
-    const QVariant sql = QueryScalar(
-        db, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'view' AND name = :name COLLATE NOCASE"),
-        {{QStringLiteral(":name"), name}}, nullptr, &err);
-    *ok = !err.IsSet();
-    return sql.toString();
+    return ViewDefinition(db, name, ok);
 }
 
 // Says once per run and back end (and count) that the crosstab cannot hold every attribute name;

@@ -13,6 +13,7 @@
 #include "database/SqlHelpers.h"
 #include "database/TableRebuild.h"
 #include "database/UpkeepTables.h"
+#include "database/SqlDialect.h"
 
 namespace korvane {
 
@@ -82,11 +83,7 @@ const char* const kSearchIndexes[][3] = {
 bool HasSearchIndexes(const QSqlDatabase& db)
 {
     for (const auto& index : kSearchIndexes) {
-        bool found = false;
-        DbError err;
-        QueryScalar(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = :n"),
-                    {{QStringLiteral(":n"), QString::fromLatin1(index[0])}}, &found, &err);
-        if (!found || err.IsSet())
+        if (!IndexExists(db, QString::fromLatin1(index[0])))
             return false;
     }
     return true;
@@ -375,7 +372,7 @@ void FillVariantDesIDs(const QSqlDatabase& db)
 
 bool checkDB(const QString& path, bool& daoOpened, bool& upkeep, const QString& /*callerTag*/)
 {
-    if (!FileExists(path))
+    if (!IsServerAddress(path) && !FileExists(path))
         return false;
     const QString noConnection =
         QStringLiteral("Could not establish adodb connection to database '") + path + QStringLiteral("'.");

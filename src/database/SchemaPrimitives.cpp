@@ -2,6 +2,7 @@
 
 #include "common/MessageBox.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/TableRebuild.h"
 
 namespace korvane {
@@ -147,12 +148,7 @@ void GetTableNames(QStringList& names)
     QSqlDatabase db = adoConn();
     if (!db.isOpen())
         return;
-    QSqlQuery q(db);
-    if (!RunQuery(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                    "AND lower(substr(name, 1, 7)) <> 'sqlite_' ORDER BY name COLLATE NOCASE")))
-        return;
-    while (q.next())
-        names << q.value(0).toString();
+    names << SchemaObjectNames(db, QStringLiteral("table"));
 }
 
 // --- table-definition route -----------------------------------------------------------------

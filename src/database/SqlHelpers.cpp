@@ -1,12 +1,12 @@
 #include "database/SqlHelpers.h"
 
-#include "database/Backend.h"
+#include "database/ServerSql.h"
+#include "database/SqlDialect.h"
 
-#include <QFileInfo>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QUrl>
 
 namespace korvane {
 
@@ -46,25 +46,62 @@ QString QuoteIdent(const QString& name)
     return QLatin1Char('`') + quoted + QLatin1Char('`');
 }
 
+namespace {
+
+bool OnServer(const QSqlQuery& query)
+{
+    return query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+}
+
+} // namespace
+
+bool PrepareQuery(QSqlQuery& query, const QString& sql)
+{
+    if (!OnServer(query))
+        return query.prepare(sql);
+    const QStringList statements = ServerStatements(query.driver(), sql);
+    return !statements.isEmpty() && query.prepare(statements.first());
+}
+
 bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
 {
     query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
+    const bool server = OnServer(query);
+    // On a server a declaration comes with statements of its own (the column comments), run
+    // after it on the same connection.
+    QStringList statements = server ? ServerStatements(query.driver(), sql) : QStringList{sql};
+    // A declaration or command, which a server does not prepare, runs as it is.
+    const bool direct = server && !statements.isEmpty() && values.isEmpty() && !ServerCanPrepare(statements.first());
+    if (direct) {
+        if (!query.exec(statements.takeFirst())) {
+            SetDbError(err, DbError::From(query.lastError()));
+            return false;
+        }
+    } else if (statements.isEmpty() || !query.prepare(statements.takeFirst())) {
         SetDbError(err, DbError::From(query.lastError()));
         return false;
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         // A null QString is an empty text here (as the texts callers read back are); Null is
-        // bound only for an invalid QVariant.
+        // bound only for an invalid QVariant. A server stores Yes/No as the file does, 1/0.
         const QVariant& v = it.value();
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
             query.bindValue(it.key(), QString(QLatin1String("")));
+        else if (server && v.typeId() == QMetaType::Bool)
+            query.bindValue(it.key(), v.toBool() ? 1 : 0);
         else
             query.bindValue(it.key(), v);
     }
-    if (!query.exec()) {
+    if (!direct && !query.exec()) {
         SetDbError(err, DbError::From(query.lastError()));
         return false;
+    }
+    for (const QString& extra : statements) {
+        QSqlQuery more(query.driver()->createResult());
+        if (!more.exec(extra)) {
+            SetDbError(err, DbError::From(more.lastError()));
+            return false;
+        }
     }
     return true;
 }
@@ -101,18 +138,6 @@ QVariant QueryScalar(const QSqlDatabase& db, const QString& sql, const QVariantM
     return q.value(0);
 }
 
-QString SchemaObjectType(const QSqlDatabase& db, const QString& name)
-{
-    if (name.isEmpty())
-        return QString();
-    const QVariant type = QueryScalar(
-        db,
-        QStringLiteral("SELECT type FROM sqlite_master WHERE type IN ('table', 'view') "
-                       "AND name = :name COLLATE NOCASE"),
-        {{QStringLiteral(":name"), name}});
-    return type.toString();
-}
-
 bool ColumnNames(const QSqlDatabase& db, const QString& table, QStringList& names, DbError* err)
 {
     names.clear();
@@ -128,52 +153,14 @@ bool ColumnNames(const QSqlDatabase& db, const QString& table, QStringList& name
     QSqlQuery q(db);
     if (!RunQuery(q, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted), {}, err))
         return false;
+    // A server's tables carry the row order column of their own; it is no column of the table's.
+    const bool hideRowid = EngineOf(db) == BackendEngine::PostgreSql;
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        names << rec.fieldName(i);
+    for (int i = 0; i < rec.count(); ++i) {
+        if (!(hideRowid && rec.fieldName(i) == QLatin1String("rowid")))
+            names << rec.fieldName(i);
+    }
     return true;
-}
-
-QString DeclaredColumnType(const QSqlDatabase& db, const QString& table, const QString& column, bool* found)
-{
-    if (found)
-        *found = false;
-    QSqlQuery q(db);
-    if (!RunQuery(q, QStringLiteral("SELECT type FROM pragma_table_info(:table) WHERE name = :column COLLATE NOCASE"),
-                  {{QStringLiteral(":table"), table}, {QStringLiteral(":column"), column}}))
-        return QString();
-    if (!q.next())
-        return QString();
-    if (found)
-        *found = true;
-    return q.value(0).toString();
-}
-
-bool IsReferencedByForeignKey(const QSqlDatabase& db, const QString& table)
-{
-    bool found = false;
-    QueryScalar(db,
-                QStringLiteral("SELECT 1 FROM sqlite_master AS m, pragma_foreign_key_list(m.name) AS f "
-                               "WHERE m.type = 'table' AND m.name <> :table COLLATE NOCASE "
-                               "AND f.\"table\" = :table COLLATE NOCASE LIMIT 1"),
-                {{QStringLiteral(":table"), table}}, &found);
-    return found;
-}
-
-void CheckpointAfterLargeWrite(const QSqlDatabase& db)
-{
-    if (!db.isOpen())
-        return;
-    // The back end's connections are opened as file: URIs; a plain name is a path.
-    const QString name = db.databaseName();
-    const QString file = name.startsWith(QLatin1String("file:")) ? QUrl(name).toLocalFile() : name;
-    if (file.isEmpty() || QFileInfo(file + QStringLiteral("-wal")).size() <= Backend::kWalCheckpointBytes)
-        return;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kCheckpointWaitMs));
-    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    q.finish();
-    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kBusyTimeoutMs));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,7 +192,7 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db)
     }
     int& depth = Depths()[m_db.connectionName()];
     if (depth == 0) {
-        if (!ExecControl(m_db, QStringLiteral("BEGIN IMMEDIATE"), &m_error)) {
+        if (!ExecControl(m_db, BeginTransactionStatement(m_db), &m_error)) {
             // Someone began a transaction without us: nest inside it.
             if (!m_error.description.contains(QLatin1String("within a transaction")))
                 return;

@@ -1,5 +1,8 @@
 #include "database/TableRebuild.h"
 
+#include "database/ServerSql.h"
+#include "database/SqlDialect.h"
+
 #include <QList>
 #include <QSet>
 #include <QSqlError>
@@ -188,6 +191,34 @@ bool ChangeColumnType(const QSqlDatabase& db, const QString& table, const QStrin
     }
     if (NormalizedType(current) == NormalizedType(newType))
         return true;
+
+    if (EngineOf(db) == BackendEngine::PostgreSql) {
+        // A server changes the column in place, in one transaction; the declaration as written
+        // stays the column's comment. Texts fold case, as the rebuild gives them NOCASE here.
+        const QString type = ServerColumnType(newType, true);
+        SqlTransaction tx(db);
+        if (!tx.IsActive()) {
+            SetDbError(err, tx.Error());
+            return false;
+        }
+        const QString t = ServerQuotedName(db.driver(), table);
+        const QString c = ServerQuotedName(db.driver(), column);
+        const QString declared = QString(newType).replace(QLatin1Char('\''), QLatin1String("''"));
+        for (const QString& sql : {QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)").arg(t, c, type),
+                                   QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(t, c, declared)}) {
+            QSqlQuery q(db);
+            if (!q.exec(sql)) {
+                SetDbError(err, DbError::From(q.lastError()));
+                return false;
+            }
+        }
+        ForgetServerCatalogue(db.driver());
+        if (!tx.Commit(err))
+            return false;
+        if (rebuilt)
+            *rebuilt = true;
+        return true;
+    }
 
     // The table's own name, as the schema spells it.
     bool haveSql = false;

@@ -3,6 +3,7 @@
 #include "common/MessageBox.h"
 #include "database/Backend.h"
 #include "database/RecordsetHelpers.h"
+#include "database/SqlDialect.h"
 #include "reports/basTemplateSettings.h"
 
 #include <QSqlQuery>
@@ -156,8 +157,10 @@ void GetMergeAttrsPrefs(ReportDefRec& def)
     def.MergeAttrs = merge;
     bool found = false;
     const QVariant delim = QueryScalar(adoConn(),
-                                       QStringLiteral("SELECT Value FROM QX_Preferences WHERE SetV = 'MergeAttrDelim' "
-                                                      "COLLATE BINARY AND Setting = :report ORDER BY rowid LIMIT 1"),
+                                       QStringLiteral("SELECT Value FROM QX_Preferences WHERE %1 "
+                                                      "AND Setting = :report ORDER BY rowid LIMIT 1")
+                                           .arg(CaseExactEquals(adoConn(), QStringLiteral("SetV"),
+                                                                QStringLiteral("'MergeAttrDelim'"))),
                                        {{QStringLiteral(":report"), def.ID_SettingName}}, &found, &err);
     if (err.IsSet()) {
         fail(err);

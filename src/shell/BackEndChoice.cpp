@@ -11,6 +11,7 @@
 #include "database/ColumnChanges.h"
 #include "database/SchemaCheck.h"
 #include "database/Users.h"
+#include "database/SqlDialect.h"
 #include "shell/BackEndFiles.h"
 
 #include <QFileInfo>
@@ -26,7 +27,13 @@ QString Quoted(const QString& text) { return kQuote + text + kQuote; }
 
 bool SameFile(const QString& a, const QString& b)
 {
-    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    return !a.isEmpty() && !b.isEmpty() && BackendName(a) == BackendName(b);
+}
+
+// A chosen back end: a server address as it is, a file with ".mdb".
+QString ChosenBackEnd(const QString& chosen)
+{
+    return IsServerAddress(chosen) ? BackendName(chosen) : WithMdbExtension(chosen);
 }
 
 } // namespace
@@ -59,9 +66,9 @@ BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, boo
         pick.message = QStringLiteral("Database not found");
         return pick;
     }
-    pick.path = WithMdbExtension(chosen);
+    pick.path = ChosenBackEnd(chosen);
     bool upkeep = true;
-    if (FileExists(pick.path)) {
+    if (BackEndExists(pick.path)) {
         if (!checkDB(pick.path, daoOpened, upkeep, QStringLiteral("LinkToDatabase"))) {
             pick.gaveUp = true;
             pick.message = QStringLiteral("No valid backend database selected.");
@@ -89,15 +96,15 @@ QString BrowseBackEnd(IFileDialogs& dialogs, const QString& programFolder)
     const QString chosen = AskBackEndFile(dialogs);
     if (chosen.isEmpty())
         return QString();
-    QString path = WithMdbExtension(chosen);
-    if (!FileExists(path)) {
+    QString path = ChosenBackEnd(chosen);
+    if (!BackEndExists(path)) {
         QString message;
         if (!CopyTemplateBackEnd(programFolder, path, message)) {
             MsgBox(message.isEmpty() ? QStringLiteral("Database not found") : message);
             return QString();
         }
     }
-    if (IsFileReadOnly(path)) {
+    if (!IsServerAddress(path) && IsFileReadOnly(path)) {
         MsgBox(QStringLiteral("The selected file ") + kCrLf + path + kCrLf +
                QStringLiteral("is Read Only. Please check and retry."));
         return QString();
@@ -171,7 +178,7 @@ DefaultBackEndOpen OpenDefaultBackEnd(const QString& path, bool& daoOpened)
                MsgButtons::OK, QStringLiteral("Tip:"));
         return DefaultBackEndOpen::Ask;
     }
-    if (!FileExists(path)) {
+    if (!BackEndExists(path)) {
         MsgBox(QStringLiteral("Database '") + path + QStringLiteral("' not available?."));
         return DefaultBackEndOpen::Ask;
     }

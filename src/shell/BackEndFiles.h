@@ -12,7 +12,8 @@ inline constexpr char kTemplateFileName[] = "qxdb.1";
 inline constexpr char kKnownDbListFileName[] = "krvfilelist.txt";
 
 // Creates a new back end at `path` (".mdb" appended when needed) as a copy of the template in
-// `programFolder`. A missing template sets `message` to "Initial database <source> not found.";
+// `programFolder`; for a server address, the schema in the server's empty database (`message`
+// says why not, naming the address). A missing template sets `message` to "Initial database <source> not found.";
 // a failing copy leaves `message` as it was. An existing file at `path` is never replaced.
 bool CopyTemplateBackEnd(const QString& programFolder, QString& path, QString& message);
 

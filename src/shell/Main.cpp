@@ -28,6 +28,7 @@
 #include "database/ColumnChanges.h"
 #include "database/Preferences.h"
 #include "database/Users.h"
+#include "database/SqlDialect.h"
 #include "library/manage/LibManageServices.h"
 #include "shell/BackEndChoice.h"
 #include "shell/CommandLineModes.h"
@@ -331,7 +332,7 @@ void Main::cmdSelect_Click()
     if (!GetSelFrListViewPlain(lstBEDBs, selected) || selected.isEmpty())
         return;
     const QString candidate = selected.first();
-    if (!FileExists(candidate)) {
+    if (!BackEndExists(candidate)) {
         const MsgAnswer answer =
             MsgBox(QStringLiteral("File ") + Quoted(candidate) + QStringLiteral(" does not exist. Click ") +
                        Quoted(QStringLiteral("OK")) + QStringLiteral(" to remove from list?"),

@@ -68,7 +68,7 @@ void RunSizeCheck(IPartBrowserState* browser)
     if (!checkDB(Backend::strCurDBPath, daoOpened, upkeep, QStringLiteral("cmdTest")))
         return;
     const qint64 allowance = SizeCheckAllowance();
-    const qint64 fileSize = GetFileSizeIfExists(Backend::strCurDBPath);
+    const qint64 fileSize = CurrentBackendSize();
     const QString crlf = QStringLiteral("\r\n");
     MsgAnswer answer;
     QString title;
@@ -96,7 +96,7 @@ void RunSizeCheck(IPartBrowserState* browser)
         MsgBox(err.description, MsgButtons::OK, title);
         return;
     }
-    MsgBox(QStringLiteral("Compacted. Current size: ") + MegabytesText(GetFileSizeIfExists(Backend::strCurDBPath)) +
+    MsgBox(QStringLiteral("Compacted. Current size: ") + MegabytesText(CurrentBackendSize()) +
                QStringLiteral(" MB."),
            MsgButtons::OK, title);
 }

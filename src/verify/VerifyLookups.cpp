@@ -2,6 +2,7 @@
 
 #include "common/Sorting.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "library/formats/PtypeRecords.h"
 #include "verify/engine/LibCompareRecs.h"
 
@@ -157,8 +158,8 @@ QStringList MergeMissingPtypeLists(const QStringList& missingPtypes, const QList
 bool AttrInQXAttributes(qint64 ptypeId, const QString& storedName, DbError* err)
 {
     bool found = false;
-    HasRow(QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = :id AND AttributeName = :name "
-                          "COLLATE NOCASE LIMIT 1"),
+    HasRow(QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = :id AND %1 LIMIT 1")
+               .arg(CaseBlindEquals(adoConn(), QStringLiteral("AttributeName"), QStringLiteral(":name"))),
            {{QStringLiteral(":id"), ptypeId}, {QStringLiteral(":name"), storedName}}, found, err);
     return found;
 }

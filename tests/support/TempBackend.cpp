@@ -1,6 +1,9 @@
 #include "support/TempBackend.h"
 
+#include "database/ServerBackend.h"
+#include "database/SqlDialect.h"
 #include "database/SqlScript.h"
+#include "support/TempServerDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +11,49 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 namespace korvane::test {
+
+namespace {
+
+// With KORVANE_TEST_SERVER_BACKENDS=1 (and a test server), the back ends of TempBackend are
+// databases on the test server, made from the same script: the suites then run on a server.
+bool BackendsOnServer()
+{
+    return qEnvironmentVariable("KORVANE_TEST_SERVER_BACKENDS") == QLatin1String("1")
+           && !TempServerDatabase::AdminAddress().isEmpty();
+}
+
+std::map<const TempBackend*, std::unique_ptr<TempServerDatabase>>& ServerDatabases()
+{
+    static std::map<const TempBackend*, std::unique_ptr<TempServerDatabase>> databases;
+    return databases;
+}
+
+// Makes the back end of `owner` on the test server; its address, or "" with `error`.
+QString MakeServerBackend(const TempBackend* owner, const QString& scriptPath, QString* error)
+{
+    auto server = std::make_unique<TempServerDatabase>();
+    if (server->Address().isEmpty()) {
+        *error = server->ErrorText();
+        return QString();
+    }
+    DbError err;
+    QSqlDatabase db = CreateBackendFile(server->Address(), &err);
+    const bool ok = db.isOpen() && RunSqlScriptFile(db, scriptPath, &err);
+    CloseDBConn(db);
+    if (!ok) {
+        *error = err.description;
+        return QString();
+    }
+    const QString address = server->Address();
+    ServerDatabases()[owner] = std::move(server);
+    return address;
+}
+
+} // namespace
 
 bool CreateBackendFromScript(const QString& path, const QString& scriptPath, QString* error)
 {
@@ -42,9 +87,15 @@ TempBackend::TempBackend(const QString& scriptPath, const QString& fileName, boo
         m_error = QStringLiteral("no temporary folder");
         return;
     }
-    m_path = m_dir.filePath(fileName);
-    if (!CreateBackendFromScript(m_path, m_scriptPath, &m_error))
-        return;
+    if (BackendsOnServer()) {
+        m_path = MakeServerBackend(this, m_scriptPath, &m_error);
+        if (m_path.isEmpty())
+            return;
+    } else {
+        m_path = m_dir.filePath(fileName);
+        if (!CreateBackendFromScript(m_path, m_scriptPath, &m_error))
+            return;
+    }
     if (connect) {
         if (!SetDBConnACE12(m_path, QStringLiteral("TempBackend"))) {
             m_error = QStringLiteral("cannot connect to '%1'").arg(m_path);
@@ -57,10 +108,11 @@ TempBackend::TempBackend(const QString& scriptPath, const QString& fileName, boo
 
 TempBackend::~TempBackend()
 {
-    if (ConnectionFilePath(adoConn()) == QFileInfo(m_path).absoluteFilePath())
+    if (ConnectionFilePath(adoConn()) == BackendName(m_path))
         ReleaseSharedConnection();
     if (Backend::strCurDBPath == m_path)
         Backend::strCurDBPath.clear();
+    ServerDatabases().erase(this);
 }
 
 bool TempBackend::Exec(const QString& sql, const QVariantMap& values) const

@@ -8,6 +8,7 @@
 #include "database/ColumnLists.h"
 #include "database/RecordsetHelpers.h"
 #include "database/SqlHelpers.h"
+#include "database/SqlDialect.h"
 #include "pads/ListProbes.h"
 
 #include <QSqlError>
@@ -75,7 +76,7 @@ bool IsParttypesColumn(const QString& name, bool ignoreCase)
 bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value)
 {
     QSqlQuery q(adoConn());
-    if (!q.prepare(QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = ? AND AttributeName = ? ORDER BY ID LIMIT 1")))
+    if (!PrepareQuery(q, QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = ? AND AttributeName = ? ORDER BY ID LIMIT 1")))
         return false;
     q.addBindValue(ptypeId);
     q.addBindValue(Stored(name));
@@ -84,14 +85,14 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
     if (q.next()) {
         const qint64 id = q.value(0).toLongLong();
         QSqlQuery u(adoConn());
-        if (!u.prepare(QStringLiteral("UPDATE QX_Attributes SET AttributeValue = ? WHERE ID = ?")))
+        if (!PrepareQuery(u, QStringLiteral("UPDATE QX_Attributes SET AttributeValue = ? WHERE ID = ?")))
             return false;
         u.addBindValue(value);
         u.addBindValue(id);
         return u.exec();
     }
     QSqlQuery i(adoConn());
-    if (!i.prepare(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)")))
+    if (!PrepareQuery(i, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)")))
         return false;
     i.addBindValue(ptypeId);
     i.addBindValue(Stored(name));
@@ -152,7 +153,7 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
             sql += QStringLiteral(" AND [QX_LIBRARY NAME] = ?");
         sql += QStringLiteral(" ORDER BY QX_ID LIMIT 1");
         QSqlQuery q(adoConn());
-        if (!q.prepare(sql))
+        if (!PrepareQuery(q, sql))
             return fail(FromQuery(q));
         q.addBindValue(part.ItemCode);
         if (!part.PtypeName.isEmpty())
@@ -215,7 +216,7 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
                 differs = true;
                 if (write) {
                     QSqlQuery u(adoConn());
-                    if (!u.prepare(QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(mainColumns.at(c)) +
+                    if (!PrepareQuery(u, QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(mainColumns.at(c)) +
                                    QStringLiteral(" = ? WHERE QX_ID = ?")))
                         return rollbackAndFail(FromQuery(u));
                     u.addBindValue(a.Value);
@@ -231,7 +232,7 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
 
         if (ptypeId != 0) {
             QSqlQuery s(adoConn());
-            if (!s.prepare(QStringLiteral("SELECT AttributeValue, AttributeName FROM QX_Attributes WHERE ID_Parttype = ? ORDER BY ID")))
+            if (!PrepareQuery(s, QStringLiteral("SELECT AttributeValue, AttributeName FROM QX_Attributes WHERE ID_Parttype = ? ORDER BY ID")))
                 return rollbackAndFail(FromQuery(s));
             s.addBindValue(ptypeId);
             if (!s.exec())

@@ -9,6 +9,7 @@
 #include "database/Preferences.h"
 #include "database/RecordsetHelpers.h"
 #include "database/SqlHelpers.h"
+#include "database/SqlDialect.h"
 #include "pads/ListProbes.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ void ShowProjectItemCodes(const QString& commandText)
     }
     const QString code = QStringLiteral("Parttypes.") + QuoteIdent(column);
     QSqlQuery distinct(adoConn());
-    distinct.prepare(QStringLiteral("SELECT DISTINCT ") + code +
+    PrepareQuery(distinct, QStringLiteral("SELECT DISTINCT ") + code +
                      QStringLiteral(" FROM QX_MG_parts_table LEFT JOIN Parttypes ON QX_MG_parts_table.Parttype = "
                                     "Parttypes.QX_PTypeName WHERE QX_MG_parts_table.DesignProjectID = ? ORDER BY 1"));
     distinct.addBindValue(projectId);
@@ -83,7 +84,7 @@ void ShowProjectItemCodes(const QString& commandText)
     for (const QVariant& value : values) {
         QSqlQuery count(adoConn());
         const QString where = value.isNull() ? code + QStringLiteral(" IS NULL") : code + QStringLiteral(" = ?");
-        count.prepare(QStringLiteral("SELECT COUNT(*) FROM QX_MG_parts_table INNER JOIN Parttypes ON QX_MG_parts_table.Parttype = "
+        PrepareQuery(count, QStringLiteral("SELECT COUNT(*) FROM QX_MG_parts_table INNER JOIN Parttypes ON QX_MG_parts_table.Parttype = "
                                      "Parttypes.QX_PTypeName WHERE ") +
                       where + QStringLiteral(" AND QX_MG_parts_table.DesignProjectID = ?"));
         if (!value.isNull())

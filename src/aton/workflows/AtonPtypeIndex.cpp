@@ -3,6 +3,7 @@
 #include "common/DebugLog.h"
 #include "common/MessageBox.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -29,7 +30,7 @@ bool GetptParts(QList<PtypeItemCodeRec>& index, bool useVersion, bool debug, con
                                     "WHERE length(item_code) > 0 AND item_code <> '---' ORDER BY QX_ID");
     QSqlQuery q(adoConn());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    if (!PrepareQuery(q, sql) || !q.exec()) {
         const QSqlError error = q.lastError();
         bool ok = false;
         const int number = error.nativeErrorCode().toInt(&ok);

@@ -8,6 +8,7 @@
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
 #include "database/SchemaPrimitives.h"
+#include "database/SqlDialect.h"
 
 #include <QSet>
 
@@ -154,9 +155,9 @@ bool CreateLinkedTable(const QString& table, const LinkedTableInput& input, DbEr
             return false;
         }
     }
-    QStringList columns{QuoteIdent(kExId) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")};
+    QStringList columns{QuoteIdent(kExId) + QLatin1Char(' ') + CounterKeyDeclaration(db)};
     for (const QString& title : Titles(input))
-        columns << QuoteIdent(title) + QStringLiteral(" TEXT COLLATE NOCASE");
+        columns << QuoteIdent(title) + QLatin1Char(' ') + CaseBlindTextDeclaration(db);
     if (!Run(db, QStringLiteral("CREATE TABLE ") + QuoteIdent(table) + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'),
              {}, err))
         return false;

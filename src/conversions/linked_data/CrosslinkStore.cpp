@@ -2,8 +2,11 @@
 
 #include "database/Backend.h"
 #include "database/SavedQueries.h"
+#include "database/SqlDialect.h"
 
 #include <QSqlQuery>
+
+#include <utility>
 
 namespace korvane {
 
@@ -36,14 +39,15 @@ QString TableColumn(const QString& table, const QString& column)
 
 bool EnsureCrosslinkColumns(DbError* err)
 {
-    static const char* const kColumns[][2] = {
-        {"idnmID", "INTEGER"}, {"exIDstr", "VARCHAR(255) COLLATE NOCASE"}, {"ptypFld", "VARCHAR(255) COLLATE NOCASE"}};
-    for (const auto& c : kColumns) {
+    const QSqlDatabase db = adoConn();
+    const QString text = CaseBlindTextDeclaration(db, 255);
+    const std::pair<QString, QString> columns[] = {
+        {QStringLiteral("idnmID"), QStringLiteral("INTEGER")}, {QStringLiteral("exIDstr"), text}, {QStringLiteral("ptypFld"), text}};
+    for (const auto& [name, declaration] : columns) {
         bool found = false;
-        DeclaredColumnType(adoConn(), QStringLiteral("tblIdxes"), QLatin1String(c[0]), &found);
+        DeclaredColumnType(db, QStringLiteral("tblIdxes"), name, &found);
         if (!found
-            && !RunStatement(adoConn(),
-                             QStringLiteral("ALTER TABLE tblIdxes ADD COLUMN ") + QLatin1String(c[0]) + QLatin1Char(' ') + QLatin1String(c[1]),
+            && !RunStatement(db, QStringLiteral("ALTER TABLE tblIdxes ADD COLUMN ") + name + QLatin1Char(' ') + declaration,
                              {}, err))
             return false;
     }
@@ -163,8 +167,8 @@ bool LoadExternalRowsForCode(ResultGridModel& grid, const QString& table, const 
         return false;
     }
     return LoadGrid(grid,
-                    QStringLiteral("SELECT * FROM ") + QuoteIdent(table) + QStringLiteral(" WHERE ") + QuoteIdent(col)
-                        + QStringLiteral(" = :c COLLATE NOCASE"),
+                    QStringLiteral("SELECT * FROM ") + QuoteIdent(table) + QStringLiteral(" WHERE ")
+                        + CaseBlindEquals(adoConn(), QuoteIdent(col), QStringLiteral(":c")),
                     {{QStringLiteral(":c"), code}}, error);
 }
 
@@ -185,8 +189,9 @@ bool SavePair(qint64 tID, const QString& parttype, const QString& code, DbError*
     const QVariantMap values{{QStringLiteral(":t"), tID}, {QStringLiteral(":p"), parttype}, {QStringLiteral(":c"), code}};
     bool found = false;
     const QVariant id = QueryScalar(db,
-                                    QStringLiteral("SELECT ID FROM tblIdxes WHERE idnmID = :t AND ptypFld = :p COLLATE NOCASE "
-                                                   "AND exIDstr = :c COLLATE NOCASE ORDER BY ID LIMIT 1"),
+                                    QStringLiteral("SELECT ID FROM tblIdxes WHERE idnmID = :t AND %1 AND %2 ORDER BY ID LIMIT 1")
+                                        .arg(CaseBlindEquals(db, QStringLiteral("ptypFld"), QStringLiteral(":p")),
+                                             CaseBlindEquals(db, QStringLiteral("exIDstr"), QStringLiteral(":c"))),
                                     values, &found, err);
     if (err && err->IsSet())
         return false;
@@ -203,9 +208,12 @@ bool SavePair(qint64 tID, const QString& parttype, const QString& code, DbError*
 
 bool Unpair(qint64 tID, const QString& code, const QString& parttype, DbError* err)
 {
-    return RunStatement(adoConn(),
+    const QSqlDatabase db = adoConn();
+    return RunStatement(db,
                         QStringLiteral("DELETE FROM tblIdxes WHERE ID = (SELECT ID FROM tblIdxes WHERE idnmID = :t AND "
-                                       "exIDstr = :c COLLATE NOCASE AND ptypFld = :p COLLATE NOCASE ORDER BY ID LIMIT 1)"),
+                                       "%1 AND %2 ORDER BY ID LIMIT 1)")
+                            .arg(CaseBlindEquals(db, QStringLiteral("exIDstr"), QStringLiteral(":c")),
+                                 CaseBlindEquals(db, QStringLiteral("ptypFld"), QStringLiteral(":p"))),
                         {{QStringLiteral(":t"), tID}, {QStringLiteral(":c"), code}, {QStringLiteral(":p"), parttype}}, err);
 }
 

@@ -3,8 +3,11 @@
 #include "database/Backend.h"
 #include "database/ProgramTables.h"
 #include "database/SavedQueries.h"
+#include "database/SqlDialect.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -27,27 +30,24 @@ QDateTime ReadDate(const QVariant& value)
 QStringList SchemaNames(const QString& type)
 {
     QStringList names;
-    QSqlQuery q(adoConn());
-    if (!RunQuery(q,
-                  QStringLiteral("SELECT name FROM sqlite_master WHERE type = :type AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                                 "ORDER BY name"),
-                  {{QStringLiteral(":type"), type}}))
-        return names;
-    while (q.next()) {
-        const QString name = q.value(0).toString();
+    for (const QString& name : SchemaObjectNames(adoConn(), type)) {
         if (IsUserTable(name))
             names << name;
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
 // The name as the schema spells it, or "" when no table or view has it.
 QString SchemaName(const QString& name)
 {
-    return QueryScalar(adoConn(),
-                       QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = :n COLLATE NOCASE"),
-                       {{QStringLiteral(":n"), name}})
-        .toString();
+    for (const QString& type : {QStringLiteral("table"), QStringLiteral("view")}) {
+        for (const QString& known : SchemaObjectNames(adoConn(), type)) {
+            if (known.compare(name, Qt::CaseInsensitive) == 0)
+                return known;
+        }
+    }
+    return QString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "database/Backend.h"
 #include "database/Preferences.h"
+#include "database/SqlDialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,9 +21,11 @@ const QString kFamilyRowSql = QStringLiteral(
 const QString kFamilyAttrSql = QStringLiteral(
     "SELECT Value FROM QX_Preferences WHERE Setting = :setting AND SetV = :family ORDER BY ID LIMIT 1");
 // The first seven characters equal "default", ignoring case.
-const QString kDefaultRowSql = QStringLiteral(
-    "SELECT Value FROM QX_Preferences WHERE Setting = :setting AND substr(Value, 1, 7) = 'default' COLLATE NOCASE ORDER BY ID "
-    "LIMIT 1");
+QString DefaultRowSql(const QSqlDatabase& db)
+{
+    return QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :setting AND %1 ORDER BY ID LIMIT 1")
+        .arg(CaseBlindEquals(db, QStringLiteral("substr(Value, 1, 7)"), QStringLiteral("'default'")));
+}
 const QString kAllRowsSql =
     QStringLiteral("SELECT Value, SetV FROM QX_Preferences WHERE Setting = :setting ORDER BY ID");
 
@@ -79,7 +82,7 @@ QString GetAbsValAttrForLF(const QString& logicFamily, bool& found)
         return familyAttr.toString();
     }
 
-    const QVariant defaultRow = QueryScalar(db, kDefaultRowSql, {{QStringLiteral(":setting"), kSetting}}, &hasRow, &err);
+    const QVariant defaultRow = QueryScalar(db, DefaultRowSql(db), {{QStringLiteral(":setting"), kSetting}}, &hasRow, &err);
     if (err.IsSet())
         return QString();
     if (hasRow) {

@@ -4,6 +4,7 @@
 #include "database/Backend.h"
 #include "database/SchemaPrimitives.h"
 #include "database/UpkeepTables.h"
+#include "database/SqlDialect.h"
 #include "library/formats/PartTypeTables.h"
 
 #include <QHash>
@@ -96,7 +97,7 @@ bool PrepareAttrTables(QList<PtypeItemRec>& items, QStringList& registered, QLis
         takenLower.insert(t.tblNm.toLower());
 
     QSqlQuery insert(adoConn());
-    if (!insert.prepare(QStringLiteral("INSERT INTO tblAttrList (AttrNm, tblNm) VALUES (:name, :table)"))) {
+    if (!PrepareQuery(insert, QStringLiteral("INSERT INTO tblAttrList (AttrNm, tblNm) VALUES (:name, :table)"))) {
         SetDbError(err, DbError::From(insert.lastError()));
         return false;
     }
@@ -168,9 +169,8 @@ bool CreateAttrValueTable(const QString& table, PendingBoxes& failures)
     DbError e;
     const bool ok =
         RunStatement(adoConn(),
-                     QStringLiteral("CREATE TABLE %1 (lID INTEGER PRIMARY KEY AUTOINCREMENT, aID INTEGER NOT NULL, "
-                                    "ptID INTEGER NOT NULL, AttrVal TEXT COLLATE NOCASE)")
-                         .arg(quoted),
+                     QStringLiteral("CREATE TABLE %1 (lID %2, aID INTEGER NOT NULL, ptID INTEGER NOT NULL, AttrVal %3)")
+                         .arg(quoted, CounterKeyDeclaration(adoConn()), CaseBlindTextDeclaration(adoConn())),
                      {}, &e)
         && RunStatement(adoConn(),
                         QStringLiteral("CREATE INDEX %1 ON %2 (ptID)").arg(QuoteIdent(table + QStringLiteral("_ptID")), quoted),

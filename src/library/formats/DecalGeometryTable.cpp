@@ -2,6 +2,7 @@
 
 #include "common/PathHelpers.h"
 #include "database/SqlHelpers.h"
+#include "database/SqlDialect.h"
 
 #include <QSqlError>
 
@@ -55,7 +56,7 @@ bool GeometryRowInsert::Add(const DecalGeometryRec& geometry, qint64 decalKey, c
     } else {
         bool ready = m_prepared;
         if (!ready) {
-            ready = m_insert.prepare(kInsertGeometry);
+            ready = PrepareQuery(m_insert, kInsertGeometry);
             m_prepared = ready;
         }
         if (ready) {

@@ -2,6 +2,7 @@
 
 #include "common/MessageBox.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "library/formats/DecalGeometryTable.h"
 #include "library/formats/PendingBoxes.h"
 
@@ -69,7 +70,7 @@ QVariant Text(const QString& text)
 
 bool PrepareStatement(QSqlQuery& query, const QString& sql, DbError* err)
 {
-    if (!query.prepare(sql)) {
+    if (!PrepareQuery(query, sql)) {
         SetDbError(err, DbError::From(query.lastError()));
         return false;
     }

@@ -4,6 +4,7 @@
 #include "common/UiServices.h"
 #include "database/Backend.h"
 #include "database/IgnoreLists.h"
+#include "database/SqlDialect.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -20,7 +21,7 @@ QVariant Text(const QString& text)
 
 bool PrepareSql(QSqlQuery& query, const QString& sql, DbError* err)
 {
-    if (!query.prepare(sql)) {
+    if (!PrepareQuery(query, sql)) {
         SetDbError(err, DbError::From(query.lastError()));
         return false;
     }

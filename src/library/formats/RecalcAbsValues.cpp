@@ -4,6 +4,7 @@
 #include "database/RecordsetHelpers.h"
 #include "database/Backend.h"
 #include "database/Preferences.h"
+#include "database/SqlDialect.h"
 #include "library/formats/AbsValue.h"
 #include "library/formats/AbsValueSettings.h"
 
@@ -74,7 +75,7 @@ int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbErr
     sql += QStringLiteral(" ORDER BY QX_ID LIMIT %1").arg(kRecalcBatchSize + 1);
 
     QSqlQuery update(db);
-    if (!update.prepare(QStringLiteral("UPDATE Parttypes SET QX_Abs_value = :value WHERE QX_ID = :id"))) {
+    if (!PrepareQuery(update, QStringLiteral("UPDATE Parttypes SET QX_Abs_value = :value WHERE QX_ID = :id"))) {
         SetDbError(err, DbError::From(update.lastError()));
         return 0;
     }

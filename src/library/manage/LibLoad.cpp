@@ -12,6 +12,7 @@
 #include "database/ColumnLists.h"
 #include "database/LibraryRows.h"
 #include "database/SqlHelpers.h"
+#include "database/SqlDialect.h"
 #include "library/formats/DecalTables.h"
 #include "library/formats/PartTypeImport.h"
 #include "library/formats/PcbDecalReader.h"
@@ -63,7 +64,7 @@ std::shared_ptr<IPadsApplication> Attach(bool logic)
 bool RefusedForCase(const QString& name, int kind, QStringList& report)
 {
     QSqlQuery q(adoConn());
-    q.prepare(kind == kLibKindDecals
+    PrepareQuery(q, kind == kLibKindDecals
                   ? QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Decals WHERE \"QX_LIBRARY NAME\" = :library "
                                    "AND \"QX_LIBRARY NAME\" <> :spelling COLLATE BINARY LIMIT 1")
                   : QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE \"QX_LIBRARY NAME\" = :library "
@@ -304,7 +305,7 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
 bool LibraryHeldInDb(const QString& name, int kind)
 {
     QSqlQuery q(adoConn());
-    q.prepare(kind == kLibKindDecals
+    PrepareQuery(q, kind == kLibKindDecals
                   ? QStringLiteral("SELECT 1 FROM Decals WHERE \"QX_LIBRARY NAME\" = :library LIMIT 1")
                   : QStringLiteral("SELECT 1 FROM Parttypes WHERE \"QX_LIBRARY NAME\" = :library LIMIT 1"));
     q.bindValue(QStringLiteral(":library"), name);
@@ -334,7 +335,7 @@ bool UnloadDecals(const QString& name, int /*kind*/)
             if (!ok)
                 return;
             QSqlQuery q(db);
-            if (!q.prepare(sql)) {
+            if (!PrepareQuery(q, sql)) {
                 err = DbError::From(q.lastError());
                 ok = false;
                 return;

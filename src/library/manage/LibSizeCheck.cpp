@@ -2,6 +2,7 @@
 
 #include "common/Files.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "pads/PadsApplications.h"
 
 #include <QSqlError>
@@ -21,7 +22,7 @@ qint64 GetLibFileSize(IPadsApplication& app, const QString& libName, const QStri
 qint64 CountLibPtypes(const QString& libName, DbError* err)
 {
     QSqlQuery q(adoConn());
-    q.prepare(QStringLiteral("SELECT count(*) AS total_record FROM Parttypes WHERE \"QX_LIBRARY NAME\" = :library"));
+    PrepareQuery(q, QStringLiteral("SELECT count(*) AS total_record FROM Parttypes WHERE \"QX_LIBRARY NAME\" = :library"));
     q.bindValue(QStringLiteral(":library"), libName);
     if (!q.exec() || !q.next()) {
         if (err)

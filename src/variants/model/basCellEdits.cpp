@@ -3,6 +3,7 @@
 #include "common/VariantTexts.h"
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
+#include "database/SqlDialect.h"
 #include "library/formats/PartDataLookups.h"
 #include "variants/model/basVariantModel.h"
 
@@ -231,7 +232,7 @@ bool LoadCandidateRows(bool allParts, const QString& basePtype, const QString& b
         values.insert(QStringLiteral(":tail"), QStringLiteral("%:") + LikeLiteral(baseDecal));
         values.insert(QStringLiteral(":head"), LikeLiteral(baseDecal) + QStringLiteral(":%"));
     }
-    sql += QStringLiteral(" ORDER BY QX_PTypeName COLLATE NOCASE");
+    sql += QStringLiteral(" ORDER BY ") + CaseBlindOrder(adoConn(), QStringLiteral("QX_PTypeName"));
     QSqlQuery query(adoConn());
     if (!RunQuery(query, sql, values))
         return false;

@@ -1,0 +1,522 @@
+#include "database/ServerSql.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QUrl>
+
+namespace korvane {
+
+// --- addresses ------------------------------------------------------------------------------
+
+QString ServerAddress::Text() const
+{
+    QString text = QStringLiteral("postgresql://");
+    if (!user.isEmpty())
+        text += QString::fromUtf8(QUrl::toPercentEncoding(user)) + QLatin1Char('@');
+    text += host;
+    if (port > 0)
+        text += QLatin1Char(':') + QString::number(port);
+    return text + QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(database));
+}
+
+bool ParseServerAddress(const QString& text, ServerAddress& address, QString* error)
+{
+    auto refuse = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive))
+        return refuse(QStringLiteral("A server address starts with 'postgresql://'."));
+    // The part between "//" and "@" is looked at before the address is parsed, so that a
+    // password written into it is never echoed back.
+    const QString rest = trimmed.mid(13);
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    const QString authority = slash < 0 ? rest : rest.left(slash);
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0 && authority.left(at).contains(QLatin1Char(':')))
+        return refuse(QStringLiteral("A server address holds no password: it is read from ~/.pgpass, a service file "
+                                     "or PGPASSWORD."));
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return refuse(QStringLiteral("The server address '%1' names no host.").arg(trimmed));
+    QString database = url.path(QUrl::FullyDecoded);
+    if (database.startsWith(QLatin1Char('/')))
+        database.remove(0, 1);
+    if (database.isEmpty() || database.contains(QLatin1Char('/')))
+        return refuse(QStringLiteral("The server address '%1' names no database.").arg(trimmed));
+    if (url.hasQuery() || url.hasFragment())
+        return refuse(QStringLiteral("The server address '%1' has parts after the database name.").arg(trimmed));
+    address.user = url.userName(QUrl::FullyDecoded);
+    address.host = url.host();
+    address.port = url.port(0);
+    address.database = database;
+    return true;
+}
+
+// --- statements -----------------------------------------------------------------------------
+
+namespace {
+
+enum class Tok { Space, Word, Quoted, Text, Param, Number, Punct };
+
+struct Token {
+    Tok kind;
+    QString text;   // for Quoted: the name without its quotes
+};
+
+QList<Token> Tokenize(const QString& sql)
+{
+    QList<Token> out;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto isWordStart = [](QChar c) { return c.isLetter() || c == u'_'; };
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const qsizetype start = i;
+        if (c.isSpace()) {
+            while (i < n && sql.at(i).isSpace())
+                ++i;
+            out.append({Tok::Space, sql.mid(start, i - start)});
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+            out.append({Tok::Space, QStringLiteral(" ")});
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            out.append({Tok::Space, QStringLiteral(" ")});
+        } else if (c == u'\'') {
+            ++i;
+            while (i < n) {
+                if (sql.at(i) == u'\'') {
+                    if (i + 1 < n && sql.at(i + 1) == u'\'') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            out.append({Tok::Text, sql.mid(start, i - start)});
+        } else if (c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            QString name;
+            ++i;
+            while (i < n) {
+                if (sql.at(i) == close) {
+                    if (close != u']' && i + 1 < n && sql.at(i + 1) == close) {
+                        name += close;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += sql.at(i++);
+            }
+            out.append({Tok::Quoted, name});
+        } else if ((c == u':' || c == u'@' || c == u'$') && i + 1 < n && isWordChar(sql.at(i + 1))) {
+            ++i;
+            while (i < n && isWordChar(sql.at(i)))
+                ++i;
+            out.append({Tok::Param, sql.mid(start, i - start)});
+        } else if (c == u'?') {
+            ++i;
+            out.append({Tok::Param, QStringLiteral("?")});
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
+            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == u'.'
+                             || ((sql.at(i) == u'+' || sql.at(i) == u'-') && (sql.at(i - 1) == u'e' || sql.at(i - 1) == u'E'))))
+                ++i;
+            out.append({Tok::Number, sql.mid(start, i - start)});
+        } else if (isWordStart(c)) {
+            while (i < n && isWordChar(sql.at(i)))
+                ++i;
+            out.append({Tok::Word, sql.mid(start, i - start)});
+        } else {
+            static const QStringList twoChar{QStringLiteral("||"), QStringLiteral("<>"), QStringLiteral("<="),
+                                             QStringLiteral(">="), QStringLiteral("!="), QStringLiteral("==")};
+            const QString two = sql.mid(i, 2);
+            if (twoChar.contains(two)) {
+                i += 2;
+                out.append({Tok::Punct, two == QLatin1String("==") ? QStringLiteral("=") : two});
+            } else {
+                ++i;
+                out.append({Tok::Punct, QString(c)});
+            }
+        }
+    }
+    return out;
+}
+
+// Words that are never names in the statements of this program (the file engine wants such names
+// quoted), and the type names of declarations.
+const QSet<QString>& Keywords()
+{
+    static const QSet<QString> words = [] {
+        const char* const list[] = {
+            "ABORT", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUTOINCREMENT", "BEGIN", "BETWEEN", "BIGINT",
+            "BINARY", "BLOB", "BOOLEAN", "BY", "CASCADE", "CASE", "CAST", "CHAR", "CHECK", "CITEXT", "COLLATE", "COLUMN",
+            "COMMENT", "COMMIT", "CONSTRAINT", "CREATE", "CROSS", "CURRENT", "CURRENT_DATE", "CURRENT_TIME",
+            "CURRENT_TIMESTAMP", "DATETIME", "DEFAULT", "DEFERRABLE", "DEFERRED", "DELETE", "DESC",
+            "DISTINCT", "DOUBLE", "DROP", "ELSE", "END", "ESCAPE", "EXCEPT", "EXISTS", "FALSE", "FILTER", "FIRST",
+            "FLOAT", "FOLLOWING", "FOREIGN", "FROM", "FULL", "GENERATED", "GROUP", "HAVING", "IDENTITY", "IF",
+            "IMMEDIATE", "IN", "INDEX", "INITIALLY", "INNER", "INSERT", "INT", "INTEGER", "INTERSECT", "INTO", "IS",
+            "ISNULL", "JOIN", "KEY", "LAST", "LEFT", "LIKE", "LIMIT", "NATURAL", "NO", "NOCASE", "NOT", "NOTNULL",
+            "NULL", "NULLS", "NUMERIC", "OF", "OFFSET", "ON", "OR", "ORDER", "OUTER", "OVER", "PARTITION",
+            "PRECEDING", "PRECISION", "PRIMARY", "RANGE", "REAL", "RECURSIVE", "REFERENCES", "RELEASE", "RENAME",
+            "RESTRICT", "RIGHT", "ROLLBACK", "ROW", "ROWS", "SAVEPOINT", "SELECT", "SET", "SMALLINT", "TABLE", "TEMP",
+            "TEMPORARY", "TEXT", "THEN", "TO", "TRANSACTION", "TRUE", "UNBOUNDED", "UNION", "UNIQUE", "UPDATE",
+            "USING", "VACUUM", "VALUES", "VARCHAR", "VIEW", "WHEN", "WHERE", "WINDOW", "WITH", "WITHOUT",
+            "ISOLATION", "LEVEL", "READ", "COMMITTED", "EXTENSION", "ALWAYS", "STORED",
+        };
+        QSet<QString> s;
+        for (const char* w : list)
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return words;
+}
+
+bool IsKeyword(const QString& word)
+{
+    return Keywords().contains(word.toUpper());
+}
+
+QString Quote(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+struct Catalogue {
+    bool loaded = false;
+    QHash<QString, QString> names;   // folded -> the spelling of the catalogue
+    QSet<QString> ambiguous;         // folded names spelt two ways
+};
+
+QHash<const QSqlDriver*, Catalogue>& Catalogues()
+{
+    static QHash<const QSqlDriver*, Catalogue> all;
+    return all;
+}
+
+const Catalogue& CatalogueOf(const QSqlDriver* driver)
+{
+    Catalogue& cat = Catalogues()[driver];
+    if (cat.loaded)
+        return cat;
+    cat = Catalogue();
+    cat.loaded = true;
+    QSqlQuery q(driver->createResult());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                               "AND c.relkind IN ('r', 'v', 'p') UNION SELECT a.attname FROM pg_attribute a JOIN "
+                               "pg_class c ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
+                               "AND c.relkind IN ('r', 'v', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+                               "AND a.attname <> 'rowid'")))
+        return cat;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const QString folded = name.toCaseFolded();
+        const auto it = cat.names.constFind(folded);
+        if (it != cat.names.cend() && *it != name)
+            cat.ambiguous.insert(folded);
+        else
+            cat.names.insert(folded, name);
+    }
+    return cat;
+}
+
+// The name as the catalogue spells it, else as written.
+QString Resolve(const Catalogue& cat, const QString& name)
+{
+    const QString folded = name.toCaseFolded();
+    if (cat.ambiguous.contains(folded))
+        return name;
+    return cat.names.value(folded, name);
+}
+
+bool IsWord(const Token& t, const char* word)
+{
+    return t.kind == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// The tokens without spaces.
+QList<Token> Solid(const QList<Token>& tokens)
+{
+    QList<Token> out;
+    for (const Token& t : tokens)
+        if (t.kind != Tok::Space)
+            out.append(t);
+    return out;
+}
+
+// Writes tokens back with names resolved and the file engine's collations dropped.
+QString Render(const Catalogue& cat, const QList<Token>& tokens)
+{
+    QString out;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens.at(i);
+        if (IsWord(t, "COLLATE")) {
+            qsizetype j = i + 1;
+            while (j < tokens.size() && tokens.at(j).kind == Tok::Space)
+                ++j;
+            if (j < tokens.size() && (IsWord(tokens.at(j), "NOCASE") || IsWord(tokens.at(j), "BINARY"))) {
+                i = j;
+                continue;
+            }
+        }
+        switch (t.kind) {
+        case Tok::Quoted:
+            out += Quote(Resolve(cat, t.text));
+            break;
+        case Tok::Word: {
+            qsizetype j = i + 1;
+            while (j < tokens.size() && tokens.at(j).kind == Tok::Space)
+                ++j;
+            const bool call = j < tokens.size() && tokens.at(j).kind == Tok::Punct && tokens.at(j).text == QLatin1String("(");
+            const QString folded = t.text.toCaseFolded();
+            // The file engine's LIKE ignores case whatever it compares; so does ILIKE. Its few
+            // functions of other names are the server's of the same meaning.
+            static const QHash<QString, QString> renamed{{QStringLiteral("like"), QStringLiteral("ILIKE")},
+                                                         {QStringLiteral("instr"), QStringLiteral("strpos")},
+                                                         {QStringLiteral("trim"), QStringLiteral("btrim")},
+                                                         {QStringLiteral("ifnull"), QStringLiteral("coalesce")}};
+            const auto other = renamed.constFind(folded);
+            if (other != renamed.cend() && (folded == QLatin1String("like") || call))
+                out += *other;
+            else if (IsKeyword(t.text) || (call && !cat.names.contains(folded)))
+                out += t.text;
+            else
+                out += Quote(Resolve(cat, t.text));
+            break;
+        }
+        default:
+            out += t.text;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString ServerColumnType(const QString& declared, bool caseBlind)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CLOB")))
+        return caseBlind ? QStringLiteral("CITEXT") : QStringLiteral("TEXT");
+    if (type.contains(QLatin1String("INT")))
+        return QStringLiteral("BIGINT");
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB"))
+        || type.contains(QLatin1String("NUMERIC")) || type.contains(QLatin1String("DECIMAL")))
+        return QStringLiteral("DOUBLE PRECISION");
+    if (type.contains(QLatin1String("BLOB")))
+        return QStringLiteral("BYTEA");
+    return caseBlind ? QStringLiteral("CITEXT") : QStringLiteral("TEXT");   // DATETIME: ISO text
+}
+
+namespace {
+
+struct ColumnDecl {
+    QString name;
+    QString declared;   // the type as written ("VARCHAR(255)")
+    QString server;     // the whole column definition for the server
+};
+
+// The server's definition of one column definition of the file engine (name, type, constraints).
+ColumnDecl TranslateColumn(const Catalogue& cat, const QList<Token>& def)
+{
+    const QList<Token> solid = Solid(def);
+    ColumnDecl col;
+    if (solid.isEmpty())
+        return col;
+    col.name = solid.first().text;
+    static const QStringList constraintWords{QStringLiteral("NOT"), QStringLiteral("NULL"), QStringLiteral("PRIMARY"),
+                                             QStringLiteral("UNIQUE"), QStringLiteral("DEFAULT"), QStringLiteral("COLLATE"),
+                                             QStringLiteral("REFERENCES"), QStringLiteral("CHECK"),
+                                             QStringLiteral("CONSTRAINT"), QStringLiteral("GENERATED")};
+    qsizetype i = 1;
+    while (i < solid.size() && !(solid.at(i).kind == Tok::Word && constraintWords.contains(solid.at(i).text.toUpper())))
+        col.declared += solid.at(i++).text;
+    QList<Token> rest = solid.mid(i);
+    bool caseBlind = false;
+    bool counter = false;
+    QList<Token> kept;
+    for (qsizetype k = 0; k < rest.size(); ++k) {
+        if (IsWord(rest.at(k), "COLLATE") && k + 1 < rest.size()) {
+            caseBlind = caseBlind || IsWord(rest.at(k + 1), "NOCASE");
+            ++k;
+            continue;
+        }
+        if (IsWord(rest.at(k), "AUTOINCREMENT"))
+            continue;
+        if (IsWord(rest.at(k), "PRIMARY") && k + 1 < rest.size() && IsWord(rest.at(k + 1), "KEY"))
+            counter = col.declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        kept.append(rest.at(k));
+    }
+    const QString server = counter ? QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY")
+                                   : ServerColumnType(col.declared, caseBlind);
+    QList<Token> spaced;
+    for (const Token& t : kept) {
+        spaced.append({Tok::Space, QStringLiteral(" ")});
+        spaced.append(t);
+    }
+    col.server = Quote(col.name) + QLatin1Char(' ') + server + Render(cat, spaced);
+    return col;
+}
+
+QString CommentOn(const QString& table, const ColumnDecl& col)
+{
+    QString declared = col.declared;
+    declared.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(Quote(table), Quote(col.name), declared);
+}
+
+// Splits the tokens between a '(' at `open` and its ')' at top-level commas; `close` gets the
+// index of the ')'.
+QList<QList<Token>> SplitParenthesised(const QList<Token>& tokens, qsizetype open, qsizetype& close)
+{
+    QList<QList<Token>> parts(1);
+    int depth = 0;
+    for (qsizetype i = open; i < tokens.size(); ++i) {
+        const Token& t = tokens.at(i);
+        if (t.kind == Tok::Punct && t.text == QLatin1String("(")) {
+            if (depth++ == 0)
+                continue;
+        } else if (t.kind == Tok::Punct && t.text == QLatin1String(")")) {
+            if (--depth == 0) {
+                close = i;
+                return parts;
+            }
+        } else if (depth == 1 && t.kind == Tok::Punct && t.text == QLatin1String(",")) {
+            parts.append(QList<Token>());
+            continue;
+        }
+        parts.last().append(t);
+    }
+    close = -1;
+    return {};
+}
+
+bool StartsTableConstraint(const QList<Token>& def)
+{
+    const QList<Token> solid = Solid(def);
+    return solid.isEmpty() || IsWord(solid.first(), "PRIMARY") || IsWord(solid.first(), "UNIQUE")
+           || IsWord(solid.first(), "FOREIGN") || IsWord(solid.first(), "CHECK") || IsWord(solid.first(), "CONSTRAINT");
+}
+
+// CREATE TABLE name (definitions): the server's statement and the column comments.
+QStringList TranslateCreateTable(const Catalogue& cat, const QList<Token>& tokens, qsizetype nameAt)
+{
+    const QString table = tokens.at(nameAt).text;
+    qsizetype open = nameAt + 1;
+    while (open < tokens.size() && !(tokens.at(open).kind == Tok::Punct && tokens.at(open).text == QLatin1String("(")))
+        ++open;
+    qsizetype close = -1;
+    const QList<QList<Token>> defs = SplitParenthesised(tokens, open, close);
+    if (close < 0)
+        return {Render(cat, tokens)};
+    QStringList parts;
+    QList<ColumnDecl> columns;
+    QString counterColumn;
+    for (const QList<Token>& def : defs) {
+        if (StartsTableConstraint(def)) {
+            parts << Render(cat, def).trimmed();
+            continue;
+        }
+        const ColumnDecl col = TranslateColumn(cat, def);
+        if (col.server.contains(QLatin1String("AS IDENTITY")))
+            counterColumn = col.name;
+        parts << col.server;
+        columns << col;
+    }
+    // The row order column: the counter key where there is one (as the file engine's rowid is).
+    parts << (counterColumn.isEmpty()
+                  ? QStringLiteral("\"rowid\" BIGINT GENERATED BY DEFAULT AS IDENTITY UNIQUE")
+                  : QStringLiteral("\"rowid\" BIGINT GENERATED ALWAYS AS (%1) STORED UNIQUE").arg(Quote(counterColumn)));
+    QStringList out{Render(cat, tokens.mid(0, nameAt)) + Quote(table) + QStringLiteral(" (")
+                    + parts.join(QStringLiteral(", ")) + QLatin1Char(')')};
+    for (const ColumnDecl& col : columns)
+        out << CommentOn(table, col);
+    return out;
+}
+
+} // namespace
+
+QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
+{
+    const QList<Token> tokens = Tokenize(sql);
+    const QList<Token> solid = Solid(tokens);
+    const Catalogue& cat = CatalogueOf(driver);
+    const bool isCreate = !solid.isEmpty() && IsWord(solid.first(), "CREATE");
+    const bool isAlter = !solid.isEmpty() && IsWord(solid.first(), "ALTER");
+    const bool isDrop = !solid.isEmpty() && IsWord(solid.first(), "DROP");
+    QStringList out;
+    if (isCreate && solid.size() > 2 && IsWord(solid.at(1), "TABLE")) {
+        qsizetype nameAt = -1;
+        int seen = 0;
+        for (qsizetype i = 0; i < tokens.size(); ++i) {
+            const Token& t = tokens.at(i);
+            if (t.kind == Tok::Space)
+                continue;
+            ++seen;
+            if (seen > 2 && !IsWord(t, "IF") && !IsWord(t, "NOT") && !IsWord(t, "EXISTS")) {
+                nameAt = i;
+                break;
+            }
+        }
+        out = nameAt < 0 ? QStringList{Render(cat, tokens)} : TranslateCreateTable(cat, tokens, nameAt);
+    } else if (isAlter && solid.size() > 4 && IsWord(solid.at(1), "TABLE") && IsWord(solid.at(3), "ADD")) {
+        // ALTER TABLE t ADD [COLUMN] definition
+        qsizetype defAt = 0;
+        int seen = 0;
+        for (qsizetype i = 0; i < tokens.size(); ++i) {
+            if (tokens.at(i).kind == Tok::Space)
+                continue;
+            ++seen;
+            if (seen == 4) {
+                defAt = i + 1;
+                break;
+            }
+        }
+        while (defAt < tokens.size() && (tokens.at(defAt).kind == Tok::Space || IsWord(tokens.at(defAt), "COLUMN")))
+            ++defAt;
+        const QString table = Resolve(cat, solid.at(2).text);
+        const ColumnDecl col = TranslateColumn(cat, tokens.mid(defAt));
+        out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(table), col.server) << CommentOn(table, col);
+    } else {
+        out << Render(cat, tokens);
+    }
+    if (isCreate || isAlter || isDrop)
+        Catalogues()[driver].loaded = false;
+    return out;
+}
+
+QString ServerQuotedName(const QSqlDriver* driver, const QString& name)
+{
+    return Quote(Resolve(CatalogueOf(driver), name));
+}
+
+bool ServerCanPrepare(const QString& statement)
+{
+    static const QRegularExpression first(QStringLiteral("^\\s*\\(*\\s*(\\w+)"));
+    const QString word = first.match(statement).captured(1).toUpper();
+    return word == QLatin1String("SELECT") || word == QLatin1String("INSERT") || word == QLatin1String("UPDATE")
+           || word == QLatin1String("DELETE") || word == QLatin1String("VALUES") || word == QLatin1String("WITH");
+}
+
+void ForgetServerCatalogue(const QSqlDriver* driver)
+{
+    Catalogues().remove(driver);
+}
+
+} // namespace korvane

@@ -1,0 +1,65 @@
+#pragma once
+// The server side of the dialect seam: what a "postgresql://" address names, and how a statement
+// written for the file engine is put to a PostgreSQL server.
+//
+// Statements above database/ are written once, in the form the file engine reads (the rules are
+// in docs/backend-access.md). On a server connection every statement is passed through
+// ServerStatements first:
+//   * names (bare, "double-quoted" or `backticked`) are matched against the server's catalogue
+//     without case and sent double-quoted in the catalogue's spelling, so names keep their
+//     letter case and are found whatever case a statement writes them in, as on the file engine;
+//     a name the catalogue does not know keeps the spelling the statement gives it;
+//   * table and column declarations get the server's types: a text compared without case
+//     (COLLATE NOCASE) is citext, other texts and date-times are text, integers bigint, numbers
+//     double precision, a counter key an identity column; the declaration as written is kept as
+//     the column's comment (DeclaredColumnType reads it); every table gets the row order column
+//     `rowid` (the counter key's value where the table has one, as on the file engine);
+//   * COLLATE NOCASE and COLLATE BINARY after an expression are dropped (text columns fold case
+//     by their type).
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class QSqlDriver;
+
+namespace korvane {
+
+// The parts of "postgresql://[user@]host[:port]/database". A password is never part of it: it
+// comes from libpq's own sources (~/.pgpass, a service file, PGPASSWORD).
+struct ServerAddress {
+    QString user;      // empty: libpq's default (PGUSER, else the login name)
+    QString host;
+    int port = 0;      // 0: libpq's default (PGPORT, else 5432)
+    QString database;
+
+    // The address in its canonical form, as the back-end list and the status text show it.
+    QString Text() const;
+};
+
+// Reads an address; false with `error` saying what is wrong with it (a password in the address
+// is refused, never echoed).
+bool ParseServerAddress(const QString& text, ServerAddress& address, QString* error = nullptr);
+
+// The statements to send to the server for one statement written for the file engine: usually
+// one, a table or column declaration followed by its column comments. Names are resolved against
+// the catalogue of `driver`'s connection (read on first use and again after each declaration).
+QStringList ServerStatements(const QSqlDriver* driver, const QString& sql);
+
+// The server's type for a column the file engine declares `declared` ("VARCHAR(50)", "DOUBLE",
+// "DATETIME"); `caseBlind` for a text compared without case (COLLATE NOCASE).
+QString ServerColumnType(const QString& declared, bool caseBlind);
+
+// A table or column name as the server's catalogue spells it (found without case), double-quoted,
+// for the few commands of this module that are sent to the server as they are written.
+QString ServerQuotedName(const QSqlDriver* driver, const QString& name);
+
+// Whether the server can prepare the statement (a query or a change of rows); declarations and
+// other commands are run directly, and take no bound values.
+bool ServerCanPrepare(const QString& statement);
+
+// Forgets what is known of the catalogue of `driver`'s connection (after it is closed or changed
+// outside ServerStatements).
+void ForgetServerCatalogue(const QSqlDriver* driver);
+
+} // namespace korvane

@@ -1,0 +1,251 @@
+#include "database/SqlDialect.h"
+
+#include "database/Backend.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+bool OnServer(const QSqlDatabase& db)
+{
+    return EngineOf(db) == BackendEngine::PostgreSql;
+}
+
+// The file of an SQLite connection of this module (opened as a file: URI; a plain name is a path).
+QString SqliteFileOf(const QSqlDatabase& db)
+{
+    const QString name = db.databaseName();
+    return name.startsWith(QLatin1String("file:")) ? QUrl(name).toLocalFile() : name;
+}
+
+QStringList FirstColumn(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {})
+{
+    QStringList out;
+    QSqlQuery q(db);
+    if (!RunQuery(q, sql, values))
+        return out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+BackendEngine EngineOf(const QSqlDatabase& db)
+{
+    const QSqlDriver* driver = db.driver();
+    if (driver && driver->dbmsType() == QSqlDriver::PostgreSQL)
+        return BackendEngine::PostgreSql;
+    return db.driverName() == QLatin1String("QPSQL") ? BackendEngine::PostgreSql : BackendEngine::Sqlite;
+}
+
+bool IsServerAddress(const QString& backEnd)
+{
+    return backEnd.trimmed().startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive);
+}
+
+// --- declarations ---------------------------------------------------------------------------
+
+// The declarations are written in the file engine's words on both engines: a server connection
+// turns them into its own types (ServerStatements) and keeps them as the columns' comments, so
+// that DeclaredColumnType answers the same on both.
+QString CounterKeyDeclaration(const QSqlDatabase& /*db*/)
+{
+    return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
+QString CaseBlindTextDeclaration(const QSqlDatabase& /*db*/, int size)
+{
+    return size > 0 ? QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(size) : QStringLiteral("TEXT COLLATE NOCASE");
+}
+
+QString DoubleDeclaration(const QSqlDatabase& /*db*/)
+{
+    return QStringLiteral("DOUBLE");
+}
+
+// --- expressions ----------------------------------------------------------------------------
+
+QString CaseBlindEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs)
+{
+    if (OnServer(db))
+        return QStringLiteral("CAST(%1 AS CITEXT) = CAST(%2 AS CITEXT)").arg(lhs, rhs);
+    return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(lhs, rhs);
+}
+
+QString CaseExactEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs)
+{
+    if (OnServer(db))
+        return QStringLiteral("CAST(%1 AS TEXT) = CAST(%2 AS TEXT)").arg(lhs, rhs);
+    return QStringLiteral("%1 = %2 COLLATE BINARY").arg(lhs, rhs);
+}
+
+QString CaseBlindOrder(const QSqlDatabase& db, const QString& expr)
+{
+    if (OnServer(db))
+        return QStringLiteral("CAST(%1 AS CITEXT)").arg(expr);
+    return expr + QStringLiteral(" COLLATE NOCASE");
+}
+
+// --- the schema catalogue -------------------------------------------------------------------
+
+QStringList SchemaObjectNames(const QSqlDatabase& db, const QString& type)
+{
+    if (!db.isOpen())
+        return {};
+    QStringList names;
+    if (OnServer(db)) {
+        names = FirstColumn(db,
+                            QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                           "current_schema() AND table_type = :type"),
+                            {{QStringLiteral(":type"), type == QLatin1String("view") ? QStringLiteral("VIEW")
+                                                                                      : QStringLiteral("BASE TABLE")}});
+    } else {
+        names = FirstColumn(db,
+                            QStringLiteral("SELECT name FROM sqlite_master WHERE type = :type "
+                                           "AND lower(substr(name, 1, 7)) <> 'sqlite_'"),
+                            {{QStringLiteral(":type"), type}});
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+bool IndexExists(const QSqlDatabase& db, const QString& name)
+{
+    bool found = false;
+    DbError err;
+    if (OnServer(db))
+        QueryScalar(db, QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = :n"),
+                    {{QStringLiteral(":n"), name}}, &found, &err);
+    else
+        QueryScalar(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = :n"),
+                    {{QStringLiteral(":n"), name}}, &found, &err);
+    return found && !err.IsSet();
+}
+
+QString ViewDefinition(const QSqlDatabase& db, const QString& name, bool* ok)
+{
+    DbError err;
+    const QVariant sql =
+        OnServer(db) ? QueryScalar(db,
+                                   QStringLiteral("SELECT view_definition FROM information_schema.views WHERE "
+                                                  "table_schema = current_schema() AND lower(table_name) = lower(:name)"),
+                                   {{QStringLiteral(":name"), name}}, nullptr, &err)
+                     : QueryScalar(db,
+                                   QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'view' AND name = :name "
+                                                  "COLLATE NOCASE"),
+                                   {{QStringLiteral(":name"), name}}, nullptr, &err);
+    if (ok)
+        *ok = !err.IsSet();
+    return sql.toString();
+}
+
+QString SchemaObjectType(const QSqlDatabase& db, const QString& name)
+{
+    if (name.isEmpty())
+        return QString();
+    if (OnServer(db)) {
+        return QueryScalar(db,
+                           QStringLiteral("SELECT CASE WHEN table_type = 'VIEW' THEN 'view' ELSE 'table' END FROM "
+                                          "information_schema.tables WHERE table_schema = current_schema() AND "
+                                          "lower(table_name) = lower(:name)"),
+                           {{QStringLiteral(":name"), name}})
+            .toString();
+    }
+    const QVariant type = QueryScalar(
+        db,
+        QStringLiteral("SELECT type FROM sqlite_master WHERE type IN ('table', 'view') "
+                       "AND name = :name COLLATE NOCASE"),
+        {{QStringLiteral(":name"), name}});
+    return type.toString();
+}
+
+QString DeclaredColumnType(const QSqlDatabase& db, const QString& table, const QString& column, bool* found)
+{
+    if (found)
+        *found = false;
+    QSqlQuery q(db);
+    if (OnServer(db)) {
+        // The declaration as the schema script wrote it is kept as the column's comment; a column
+        // without one answers its engine type.
+        if (!RunQuery(q,
+                      QStringLiteral("SELECT coalesce(col_description(c.attrelid, c.attnum), "
+                                     "format_type(c.atttypid, c.atttypmod)) FROM pg_attribute c JOIN pg_class t ON "
+                                     "t.oid = c.attrelid WHERE t.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = "
+                                     "current_schema()) AND "
+                                     "lower(t.relname) = lower(:table) AND lower(c.attname) = lower(:column) AND "
+                                     "c.attnum > 0 AND NOT c.attisdropped"),
+                      {{QStringLiteral(":table"), table}, {QStringLiteral(":column"), column}}))
+            return QString();
+    } else if (!RunQuery(q, QStringLiteral("SELECT type FROM pragma_table_info(:table) WHERE name = :column COLLATE NOCASE"),
+                         {{QStringLiteral(":table"), table}, {QStringLiteral(":column"), column}})) {
+        return QString();
+    }
+    if (!q.next())
+        return QString();
+    if (found)
+        *found = true;
+    return q.value(0).toString();
+}
+
+bool IsReferencedByForeignKey(const QSqlDatabase& db, const QString& table)
+{
+    bool found = false;
+    if (OnServer(db)) {
+        QueryScalar(db,
+                    QStringLiteral("SELECT 1 FROM pg_constraint k JOIN pg_class p ON p.oid = k.confrelid JOIN pg_class c "
+                                   "ON c.oid = k.conrelid WHERE k.contype = 'f' AND lower(p.relname) = lower(:table) "
+                                   "AND lower(c.relname) <> lower(:table) LIMIT 1"),
+                    {{QStringLiteral(":table"), table}}, &found);
+        return found;
+    }
+    QueryScalar(db,
+                QStringLiteral("SELECT 1 FROM sqlite_master AS m, pragma_foreign_key_list(m.name) AS f "
+                               "WHERE m.type = 'table' AND m.name <> :table COLLATE NOCASE "
+                               "AND f.\"table\" = :table COLLATE NOCASE LIMIT 1"),
+                {{QStringLiteral(":table"), table}}, &found);
+    return found;
+}
+
+// --- the engine's own upkeep ----------------------------------------------------------------
+
+void CheckpointAfterLargeWrite(const QSqlDatabase& db)
+{
+    // A server keeps its own log.
+    if (!db.isOpen() || OnServer(db))
+        return;
+    const QString file = SqliteFileOf(db);
+    if (file.isEmpty() || QFileInfo(file + QStringLiteral("-wal")).size() <= Backend::kWalCheckpointBytes)
+        return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kCheckpointWaitMs));
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kBusyTimeoutMs));
+}
+
+QString BeginTransactionStatement(const QSqlDatabase& db)
+{
+    // On a server every statement sees the rows committed before it (READ COMMITTED), readers
+    // never block writers, and of two saves of one row the later one wins.
+    return OnServer(db) ? QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED") : QStringLiteral("BEGIN IMMEDIATE");
+}
+
+bool CompactDatabase(const QSqlDatabase& db, DbError* err)
+{
+    if (OnServer(db))
+        return RunStatement(db, QStringLiteral("VACUUM"), {}, err);
+    return RunStatement(db, QStringLiteral("VACUUM"), {}, err)
+           && RunStatement(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, err);
+}
+
+} // namespace korvane

@@ -1,0 +1,89 @@
+#pragma once
+// The one place that knows which engine holds a back end: an SQLite file (the embedded default)
+// or a PostgreSQL database on a server, named by a "postgresql://" address. Every statement or
+// declaration that cannot be written the same way for both engines is made here; no code above
+// database/ asks which engine it talks to. The rules are in docs/backend-access.md.
+//
+// The catalogue lookups SchemaObjectType, DeclaredColumnType, IsReferencedByForeignKey and the
+// log upkeep CheckpointAfterLargeWrite (declared in SqlHelpers.h) are made here too.
+//
+// What is the same on both engines and is written plainly everywhere:
+//   * `rowid` names the row order column: SQLite's own rowid; on a server, a column that every
+//     table made through this module gets (never listed by ColumnNames). "First row" means the
+//     lowest rowid on both.
+//   * text columns fold case for =, IN, LIKE, ORDER BY, GROUP BY and unique keys (COLLATE NOCASE
+//     on SQLite, citext on the server);
+//   * QSqlQuery::lastInsertId() gives the key a counter gave the inserted row.
+
+#include "database/SqlHelpers.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace korvane {
+
+enum class BackendEngine {
+    Sqlite,      // a back-end file
+    PostgreSql,  // a database on a server
+};
+
+// The engine of an open (or registered) connection.
+BackendEngine EngineOf(const QSqlDatabase& db);
+
+// True when `backEnd` is a server address ("postgresql://[user@]host[:port]/database") rather
+// than the path of a file. Only the scheme is looked at; ParseServerAddress checks the rest.
+bool IsServerAddress(const QString& backEnd);
+
+// True when the back end is there: a file that exists, or a database on a server that can be
+// connected and holds tables. Nothing is written. (Backend.cpp)
+bool BackEndExists(const QString& backEnd);
+
+// The absolute path of a back-end file, or a server address in its canonical form: the name under
+// which ConnectionFilePath knows the back end (for a connection to a server, ConnectionFilePath
+// answers its address in that form). (Backend.cpp)
+QString BackendName(const QString& backEnd);
+
+// Prepares `sql` on `query` for binding by position or name and running later, as RunQuery does
+// (on a server, the statement as the server reads it; see database/ServerSql.h). Code that
+// prepares once and runs many times uses it instead of QSqlQuery::prepare. (SqlHelpers.cpp)
+bool PrepareQuery(QSqlQuery& query, const QString& sql);
+
+// --- declarations ---------------------------------------------------------------------------
+
+// A key the database numbers and never reuses (SQLite: INTEGER PRIMARY KEY AUTOINCREMENT).
+QString CounterKeyDeclaration(const QSqlDatabase& db);
+// A text column compared without case: VARCHAR(size), or a long text for size <= 0.
+QString CaseBlindTextDeclaration(const QSqlDatabase& db, int size = 0);
+// A floating-point number column (SQLite: DOUBLE).
+QString DoubleDeclaration(const QSqlDatabase& db);
+
+// --- expressions ----------------------------------------------------------------------------
+
+// `lhs = rhs`, compared without case, whatever the operands' own collation.
+QString CaseBlindEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs);
+// `lhs = rhs`, compared with case (SQLite: COLLATE BINARY), even on case-blind columns.
+QString CaseExactEquals(const QSqlDatabase& db, const QString& lhs, const QString& rhs);
+// `expr` as an ORDER BY term that sorts without case.
+QString CaseBlindOrder(const QSqlDatabase& db, const QString& expr);
+
+// --- the schema catalogue -------------------------------------------------------------------
+
+// The user tables ("table") or views ("view") of the back end, sorted without case; the engine's
+// own tables are left out.
+QStringList SchemaObjectNames(const QSqlDatabase& db, const QString& type);
+// True when the back end has an index of that exact name; false when the lookup fails.
+bool IndexExists(const QSqlDatabase& db, const QString& name);
+// The stored definition of a view (its CREATE text on SQLite, its query on a server); empty when
+// there is no view of that name (compared without case). `ok` false when the lookup failed.
+QString ViewDefinition(const QSqlDatabase& db, const QString& name, bool* ok = nullptr);
+
+// --- the engine's own upkeep ----------------------------------------------------------------
+
+// The statement that opens the outermost transaction and takes the write lock at once.
+QString BeginTransactionStatement(const QSqlDatabase& db);
+// Gives the engine back the room of deleted rows (SQLite: VACUUM, then the log is emptied).
+// Never inside a transaction.
+bool CompactDatabase(const QSqlDatabase& db, DbError* err = nullptr);
+
+} // namespace korvane

@@ -1,0 +1,258 @@
+// Back ends on a PostgreSQL server: addresses, the schema made from the template's script,
+// case-blind texts, row order and keys as on a file, and the current back end named by address.
+// The tests that need a server skip when the test command has not started one.
+
+#include "common/DebugLog.h"
+#include "common/RegistrySettings.h"
+#include "database/Backend.h"
+#include "database/ServerBackend.h"
+#include "database/ServerSql.h"
+#include "database/TableRebuild.h"
+#include "database/SqlDialect.h"
+
+#include "support/TempBackend.h"
+#include "support/TempServerDatabase.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+TEST(ServerAddress, ReadsTheAddressFormsAndRefusesTheOthers)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* user;
+        const char* host;
+        int port;
+        const char* database;
+        const char* canonical;
+    };
+    const Case cases[] = {
+        {"postgresql://db.example.com/korvane", true, "", "db.example.com", 0, "korvane", "postgresql://db.example.com/korvane"},
+        {"  PostgreSQL://anna@db:5433/parts  ", true, "anna", "db", 5433, "parts", "postgresql://anna@db:5433/parts"},
+        {"postgresql://localhost:5432/team%20db", true, "", "localhost", 5432, "team db", "postgresql://localhost:5432/team%20db"},
+        {"postgresql://db.example.com/", false, "", "", 0, "", ""},
+        {"postgresql:///korvane", false, "", "", 0, "", ""},
+        {"postgresql://db/korvane?sslmode=disable", false, "", "", 0, "", ""},
+        {"/home/anna/korvane.mdb", false, "", "", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ServerAddress a;
+        QString why;
+        EXPECT_EQ(ParseServerAddress(QString::fromUtf8(c.text), a, &why), c.ok);
+        EXPECT_EQ(IsServerAddress(QString::fromUtf8(c.text)), QString::fromUtf8(c.text).contains(QLatin1String("://")));
+        if (!c.ok) {
+            EXPECT_FALSE(why.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(a.user, QString::fromUtf8(c.user));
+        EXPECT_EQ(a.host, QString::fromUtf8(c.host));
+        EXPECT_EQ(a.port, c.port);
+        EXPECT_EQ(a.database, QString::fromUtf8(c.database));
+        EXPECT_EQ(a.Text(), QString::fromUtf8(c.canonical));
+    }
+}
+
+TEST(ServerAddress, APasswordInTheAddressIsRefusedAndNeverRepeated)
+{
+    ServerAddress a;
+    QString why;
+    EXPECT_FALSE(ParseServerAddress(QStringLiteral("postgresql://anna:s3cret@db/korvane"), a, &why));
+    EXPECT_FALSE(why.contains(QLatin1String("s3cret")));
+    EXPECT_TRUE(why.contains(QLatin1String(".pgpass")));
+    DbError err;
+    QSqlDatabase db = OpenBackendFile(QStringLiteral("postgresql://anna:s3cret@db/korvane"), &err);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_FALSE(err.description.contains(QLatin1String("s3cret")));
+}
+
+class ServerBackend : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (test::TempServerDatabase::AdminAddress().isEmpty())
+            GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+        ASSERT_FALSE(server.Address().isEmpty()) << server.ErrorText().toStdString();
+    }
+    void TearDown() override
+    {
+        CloseDBConn(db);
+    }
+    // Makes the schema in the server's database and opens a connection of its own on it.
+    void MakeSchema()
+    {
+        DbError err;
+        ASSERT_TRUE(CreateServerBackEnd(server.Address(), &err)) << err.description.toStdString();
+        db = OpenBackendFile(server.Address(), &err);
+        ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+    }
+
+    test::TempServerDatabase server;
+    QSqlDatabase db;
+};
+
+TEST_F(ServerBackend, TheSchemaScriptMakesTheTablesColumnsAndDeclarationsOfTheTemplate)
+{
+    MakeSchema();
+    test::TempBackend file;
+    ASSERT_TRUE(file.IsValid()) << file.ErrorText().toStdString();
+    EXPECT_EQ(EngineOf(db), BackendEngine::PostgreSql);
+    EXPECT_EQ(EngineOf(file.Db()), BackendEngine::Sqlite);
+    const QStringList tables = SchemaObjectNames(file.Db(), QStringLiteral("table"));
+    ASSERT_FALSE(tables.isEmpty());
+    EXPECT_EQ(SchemaObjectNames(db, QStringLiteral("table")), tables);
+    EXPECT_EQ(SchemaObjectNames(db, QStringLiteral("view")), SchemaObjectNames(file.Db(), QStringLiteral("view")));
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        QStringList fileColumns;
+        QStringList serverColumns;
+        ASSERT_TRUE(ColumnNames(file.Db(), table, fileColumns));
+        ASSERT_TRUE(ColumnNames(db, table, serverColumns));
+        EXPECT_EQ(serverColumns, fileColumns);
+        for (const QString& column : fileColumns)
+            EXPECT_EQ(DeclaredColumnType(db, table.toLower(), column.toUpper()), DeclaredColumnType(file.Db(), table, column))
+                << column.toStdString();
+    }
+}
+
+TEST_F(ServerBackend, AnotherCreateOnAFilledDatabaseIsRefusedAndChangesNothing)
+{
+    MakeSchema();
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('keep', '2026-01-01T00:00:00')")));
+    DbError err;
+    EXPECT_FALSE(CreateServerBackEnd(server.Address(), &err));
+    EXPECT_TRUE(err.description.contains(server.Address())) << err.description.toStdString();
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM tblDates")).toInt(), 1);
+}
+
+TEST_F(ServerBackend, TextsCompareAndSortWithoutCaseAsOnAFile)
+{
+    MakeSchema();
+    for (const char* v : {"beta", "Alpha", "ALPHA", "gamma"})
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('S', :v)"),
+                                 {{QStringLiteral(":v"), QString::fromLatin1(v)}}));
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Value = 'alpha'")).toInt(), 2);
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM qx_preferences WHERE `VALUE` LIKE 'AL%'")).toInt(), 2);
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE %1")
+                                  .arg(CaseExactEquals(db, QStringLiteral("Value"), QStringLiteral("'Alpha'"))))
+                  .toInt(),
+              1);
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE %1")
+                                  .arg(CaseBlindEquals(db, QStringLiteral("substr(Value, 1, 3)"), QStringLiteral("'GAM'"))))
+                  .toInt(),
+              1);
+    // The first row is the lowest rowid; a counter key is read back from the insert.
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT Value FROM QX_Preferences WHERE Value = 'ALPHA' ORDER BY rowid LIMIT 1"))
+                  .toString(),
+              QStringLiteral("Alpha"));
+    QSqlQuery q(db);
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value, ValBln) VALUES ('T', 'x', :b)"),
+                         {{QStringLiteral(":b"), true}}));
+    const qint64 id = q.lastInsertId().toLongLong();
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT Setting FROM QX_Preferences WHERE ID = :id"), {{QStringLiteral(":id"), id}})
+                  .toString(),
+              QStringLiteral("T"));
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT rowid FROM QX_Preferences WHERE ID = :id"), {{QStringLiteral(":id"), id}})
+                  .toLongLong(),
+              id);
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT ValBln FROM QX_Preferences WHERE ID = :id"), {{QStringLiteral(":id"), id}})
+                  .toInt(),
+              1);
+}
+
+TEST_F(ServerBackend, ATableMadeAtRunTimeAndAColumnTypeChangeKeepRowsAndDeclarations)
+{
+    MakeSchema();
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE TABLE `Run Time` (lID %1, `Part Name` %2, Qty INTEGER)")
+                                     .arg(CounterKeyDeclaration(db), CaseBlindTextDeclaration(db, 50))));
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO `run time` (`part name`, qty) VALUES ('R1', 3)")));
+    QStringList columns;
+    ASSERT_TRUE(ColumnNames(db, QStringLiteral("RUN TIME"), columns));
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("lID"), QStringLiteral("Part Name"), QStringLiteral("Qty")}));
+    EXPECT_EQ(DeclaredColumnType(db, QStringLiteral("Run Time"), QStringLiteral("Part Name")), QStringLiteral("VARCHAR(50)"));
+    DbError err;
+    bool rebuilt = false;
+    ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("Run Time"), QStringLiteral("Part Name"), QStringLiteral("TEXT"), &err, &rebuilt))
+        << err.description.toStdString();
+    EXPECT_TRUE(rebuilt);
+    EXPECT_EQ(DeclaredColumnType(db, QStringLiteral("Run Time"), QStringLiteral("Part Name")), QStringLiteral("TEXT"));
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM `Run Time` WHERE `Part Name` = 'r1'")).toInt(), 1);
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("ALTER TABLE `Run Time` ADD COLUMN Note VARCHAR(20) COLLATE NOCASE")));
+    EXPECT_EQ(DeclaredColumnType(db, QStringLiteral("Run Time"), QStringLiteral("note")), QStringLiteral("VARCHAR(20)"));
+}
+
+TEST_F(ServerBackend, TheCurrentBackEndIsNamedByItsAddressAndARefusedLoginNamesIt)
+{
+    MakeSchema();
+    ASSERT_TRUE(SetCurrentBackEnd(server.Address()));
+    EXPECT_EQ(Backend::strCurDBPath, server.Address());
+    EXPECT_EQ(Backend::strDBStatus, ProgramVersionText() + QStringLiteral(" connected to ") + server.Address());
+    EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), server.Address());
+    QDateTime when = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+    ASSERT_TRUE(SetDateInTblDates(QStringLiteral("AtonLibUpd"), when));
+    QDateTime read;
+    ASSERT_TRUE(GetDateFrTblDates(QStringLiteral("atonlibupd"), read));
+    EXPECT_EQ(read, when);
+
+    ServerAddress wrong;
+    ASSERT_TRUE(ParseServerAddress(server.Address(), wrong));
+    wrong.user = QStringLiteral("nobody_korvane");
+    DbError err;
+    QSqlDatabase refused = OpenBackendFile(wrong.Text(), &err);
+    EXPECT_FALSE(refused.isOpen());
+    EXPECT_TRUE(err.description.contains(wrong.Text())) << err.description.toStdString();
+    EXPECT_FALSE(SetCurrentBackEnd(wrong.Text()));
+    EXPECT_EQ(Backend::strCurDBPath, server.Address());
+    EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), server.Address());
+}
+
+TEST_F(ServerBackend, TheCopyCommandMovesAFileBackEndWithEqualCountsHashesAndCounters)
+{
+    test::TempBackend file;
+    ASSERT_TRUE(file.IsValid()) << file.ErrorText().toStdString();
+    ASSERT_TRUE(file.ExecScript(QStringLiteral(
+        "INSERT INTO QX_Preferences (Setting, Value, ValInt) VALUES ('A', 'One', 1);"
+        "INSERT INTO QX_Preferences (Setting, Value, ValInt) VALUES ('B', NULL, 2);"
+        "DELETE FROM QX_Preferences WHERE Setting = 'B';"
+        "INSERT INTO QX_IgnoredAttributes (ID_Setting, IgnoredAttr) VALUES (7, 'Second');"
+        "INSERT INTO QX_IgnoredAttributes (ID_Setting, IgnoredAttr) VALUES (7, 'first');"
+        "CREATE TABLE `Linked Parts` (exID INTEGER PRIMARY KEY AUTOINCREMENT, `Part No` TEXT COLLATE NOCASE, Price DOUBLE);"
+        "INSERT INTO `Linked Parts` (`Part No`, Price) VALUES ('R-1', 0.25);")));
+    const qint64 lastKey = QueryScalar(file.Db(), QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'QX_Preferences'")).toLongLong();
+    ASSERT_EQ(lastKey, 2);
+    ReleaseSharedConnection();
+
+    QList<CopiedTable> tables;
+    QStringList progress;
+    DbError err;
+    ASSERT_TRUE(CopyBackEndToServer(file.Path(), server.Address(),
+                                    [&](int, int, const QString& t) { progress << t; }, &tables, &err))
+        << err.description.toStdString();
+    ASSERT_FALSE(tables.isEmpty());
+    for (const CopiedTable& t : tables)
+        EXPECT_TRUE(t.Equal()) << t.name.toStdString();
+    EXPECT_TRUE(progress.contains(QStringLiteral("Linked Parts")));
+
+    db = OpenBackendFile(server.Address(), &err);
+    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT IgnoredAttr FROM QX_IgnoredAttributes ORDER BY rowid LIMIT 1")).toString(),
+              QStringLiteral("Second"));
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT Price FROM `linked parts` WHERE `part no` = 'r-1'")).toDouble(), 0.25);
+    // The counter goes on past the deleted row's ID, as the file's would.
+    QSqlQuery q(db);
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("INSERT INTO QX_Preferences (Setting) VALUES ('C')")));
+    EXPECT_GT(q.lastInsertId().toLongLong(), lastKey);
+
+    // A second copy into the filled database is refused and leaves it as it is.
+    EXPECT_FALSE(CopyBackEndToServer(file.Path(), server.Address(), {}, nullptr, &err));
+    EXPECT_TRUE(err.description.contains(server.Address())) << err.description.toStdString();
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM QX_Preferences")).toInt(), 2);
+}
+
+} // namespace
+} // namespace korvane
