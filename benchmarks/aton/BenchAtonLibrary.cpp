@@ -84,7 +84,10 @@ void BM_ReadLibraryAnswer(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_ReadLibraryAnswer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Warmed up first, as the control is: a single timed pass at 10x otherwise pays the first growth
+// of the heap to the size of the document tree (page faults and fresh malloc arenas), which a
+// running program has paid once, and the 1x case (many passes) does not.
+BENCHMARK(BM_ReadLibraryAnswer)->MinWarmUpTime(0.5)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The control: the same answer parsed and every element's text read once.
 void BM_Control_PlainParse(benchmark::State& state)
@@ -107,7 +110,7 @@ void BM_Control_PlainParse(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Control_PlainParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Control_PlainParse)->MinWarmUpTime(0.5)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 bool MakeBackend(int n)
 {

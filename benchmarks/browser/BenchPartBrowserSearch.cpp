@@ -304,10 +304,13 @@ void BM_FindByAnyAttribute_Control(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-BENCHMARK(BM_FamilyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FamilyOnly_Control)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindByAnyAttribute)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindByAnyAttribute_Control)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Warmed up first, as the control is: a single timed pass at 10x otherwise pays the first growth
+// of the heap to the size of the rows read (page faults and fresh malloc arenas), which a
+// running program has paid once, and the 1x case (many passes) does not.
+BENCHMARK(BM_FamilyOnly)->MinWarmUpTime(0.5)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyOnly_Control)->MinWarmUpTime(0.5)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindByAnyAttribute)->MinWarmUpTime(0.5)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindByAnyAttribute_Control)->MinWarmUpTime(0.5)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Res10kTol5Crosstab)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Res10kTol5Crosstab_Baseline)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "common/XmlDepth.h"
 #include "pads/ListProbes.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -34,22 +35,29 @@ bool LoadLibraryXml(const QString& path, QDomDocument& doc, int* errorLine)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    QXmlStreamReader reader(bytes);
-    XmlDepthLimit depth;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::DTD || !depth.Take(token)) {
+    {
+        // The checking reader (and its decoded copy of the whole file) is gone before the
+        // document is built, so the tree's many small nodes do not land around its buffers.
+        QXmlStreamReader reader(bytes);
+        XmlDepthLimit depth;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::DTD || !depth.Take(token)) {
+                *errorLine = static_cast<int>(qMax<qint64>(1, reader.lineNumber()));
+                return false;
+            }
+        }
+        if (reader.hasError()) {
             *errorLine = static_cast<int>(qMax<qint64>(1, reader.lineNumber()));
             return false;
         }
     }
-    if (reader.hasError()) {
-        *errorLine = static_cast<int>(qMax<qint64>(1, reader.lineNumber()));
-        return false;
-    }
     QString error;
     int line = 0;
-    if (!doc.setContent(bytes, false, &error, &line)) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!doc.setContent(&buffer, false, &error, &line)) {
         *errorLine = qMax(1, line);
         return false;
     }
