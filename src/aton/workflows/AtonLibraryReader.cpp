@@ -54,6 +54,8 @@ bool LoadLibraryXml(const QString& path, QDomDocument& doc, int* errorLine)
     }
     QString error;
     int line = 0;
+    // Built from a device, not from the bytes themselves: the document built straight from a
+    // byte array took about three times as long at 10,000 items as at 1,000 per item.
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
