@@ -509,9 +509,12 @@ bool frmAtonDoc::RunButton(const QString& operation, const std::function<void()>
     return true;
 }
 
-bool frmAtonDoc::Click(const QString& control)
+namespace {
+
+// Each control's handler and the procedure name its errors are logged under.
+const QHash<QString, QPair<frmAtonDoc::ClickHandler, const char*>>& ClickHandlers()
 {
-    using Handler = void (frmAtonDoc::*)();
+    using Handler = frmAtonDoc::ClickHandler;
     static const QHash<QString, QPair<Handler, const char*>> handlers{
         {QStringLiteral("optLogic"), {&frmAtonDoc::optLogic_Click, "optLogic_Click"}},
         {QStringLiteral("optLayout"), {&frmAtonDoc::optLayout_Click, "optLayout_Click"}},
@@ -542,6 +545,20 @@ bool frmAtonDoc::Click(const QString& control)
         {QStringLiteral("optUpdatePadsLibrary"),
          {&frmAtonDoc::optUpdatePadsLibrary_Click, "optUpdatePadsLibrary_Click"}},
     };
+    return handlers;
+}
+
+} // namespace
+
+frmAtonDoc::ClickHandler frmAtonDoc::HandlerOf(const QString& control)
+{
+    return ClickHandlers().value(control).first;
+}
+
+bool frmAtonDoc::Click(const QString& control)
+{
+    using Handler = ClickHandler;
+    const auto& handlers = ClickHandlers();
     const auto it = handlers.constFind(control);
     if (it == handlers.constEnd())
         return false;

@@ -97,6 +97,9 @@ public:
     // PADS session error of the operation is shown in the window's error box. False for a name
     // that is no control of the window.
     bool Click(const QString& control);
+    // The handler a click on the control of that name runs; null for a name that is no control.
+    using ClickHandler = void (frmAtonDoc::*)();
+    static ClickHandler HandlerOf(const QString& control);
 
     // ---- the controls' handlers
     void cmdRefresh_Click() { Showstatus(); }

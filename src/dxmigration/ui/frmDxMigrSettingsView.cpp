@@ -1,5 +1,6 @@
 #include "dxmigration/ui/frmDxMigrSettingsView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,13 @@ frmDxMigrSettingsView::frmDxMigrSettingsView(frmDxMigrSettings* form, QWidget* p
     static const char* const kAdd[] = {"cmdAddPtypchar", "cmdAddDecalchar", "cmdAddGatechar"};
     static const char* const kRemove[] = {"cmdRemovePtypechar", "cmdRemoveDecalchar", "cmdRemoveGatechar"};
     static const char* const kGrid[] = {"DGPtype", "DgDecal", "DgGate"};
+    using Handler = void (frmDxMigrSettings::*)();
+    static const Handler kAddHandler[] = {&frmDxMigrSettings::cmdAddPtypchar_Click,
+                                          &frmDxMigrSettings::cmdAddDecalchar_Click,
+                                          &frmDxMigrSettings::cmdAddGatechar_Click};
+    static const Handler kRemoveHandler[] = {&frmDxMigrSettings::cmdRemovePtypechar_Click,
+                                             &frmDxMigrSettings::cmdRemoveDecalchar_Click,
+                                             &frmDxMigrSettings::cmdRemoveGatechar_Click};
     const auto place = [this](QWidget* w, int left, int top, int width, int height) {
         w->setGeometry(TwipsToPixels(this, left), TwipsToPixels(this, top), TwipsToPixels(this, width), TwipsToPixels(this, height));
     };
@@ -42,14 +50,8 @@ frmDxMigrSettingsView::frmDxMigrSettingsView(frmDxMigrSettings* form, QWidget* p
         m_grid[i]->verticalHeader()->hide();
         m_grid[i]->horizontalHeader()->setStretchLastSection(true);
         place(m_grid[i], left, 960, 2000, 4500);
-        connect(add, &QPushButton::clicked, this, [this, i] {
-            if (m_form)
-                m_form->cmdAdd_Click(i);
-        });
-        connect(remove, &QPushButton::clicked, this, [this, i] {
-            if (m_form)
-                m_form->cmdRemove_Click(i);
-        });
+        ForwardToForm(add, &QPushButton::clicked, this, m_form, kAddHandler[i]);
+        ForwardToForm(remove, &QPushButton::clicked, this, m_form, kRemoveHandler[i]);
         connect(m_text[i], &QLineEdit::textEdited, this, [this, i](const QString& t) {
             if (m_form)
                 m_form->SetText(i, t);

@@ -53,37 +53,25 @@ frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWi
             menu = m_menuBar->addMenu(entry.Menu);
         QAction* action = menu->addAction(entry.Caption);
         action->setObjectName(entry.Name);
-        const QString name = entry.Name;
-        connect(action, &QAction::triggered, this, [this, name] {
-            if (!m_form)
-                return;
-            if (name == QLatin1String("mnuBackToMain"))
-                m_form->mnuBackToMain_Click();
-            else if (name == QLatin1String("mnuRemoveObsolete"))
-                m_form->mnuRemoveObsolete_Click();
-            else if (name == QLatin1String("mnuReloadLFs"))
-                m_form->mnuReloadLFs_Click();
-            else if (name == QLatin1String("mnuSelectNumberFields"))
-                m_form->mnuSelectNumberFields_Click();
-            else if (name == QLatin1String("mnuIllegalChars"))
-                m_form->mnuIllegalChars_Click();
-            else if (name == QLatin1String("mnuCreateRenameTable"))
-                m_form->mnuCreateRenameTable_Click();
-            else if (name == QLatin1String("mnuCheckNames"))
-                m_form->mnuCheckNames_Click();
-        });
+        // Each entry reaches its own handler.
+        using Handler = void (frmDxSettings::*)();
+        static const QHash<QString, Handler> handlers{
+            {QStringLiteral("mnuBackToMain"), &frmDxSettings::mnuBackToMain_Click},
+            {QStringLiteral("mnuRemoveObsolete"), &frmDxSettings::mnuRemoveObsolete_Click},
+            {QStringLiteral("mnuReloadLFs"), &frmDxSettings::mnuReloadLFs_Click},
+            {QStringLiteral("mnuSelectNumberFields"), &frmDxSettings::mnuSelectNumberFields_Click},
+            {QStringLiteral("mnuIllegalChars"), &frmDxSettings::mnuIllegalChars_Click},
+            {QStringLiteral("mnuCreateRenameTable"), &frmDxSettings::mnuCreateRenameTable_Click},
+            {QStringLiteral("mnuCheckNames"), &frmDxSettings::mnuCheckNames_Click},
+        };
+        if (const auto it = handlers.constFind(entry.Name); it != handlers.cend())
+            ForwardToForm(action, &QAction::triggered, this, m_form, *it);
     }
 
     const auto forward = [this](void (frmDxSettings::*handler)()) {
         return [this, handler] {
             if (m_form)
                 (m_form->*handler)();
-        };
-    };
-    const auto check = [this](void (frmDxSettings::*handler)(bool)) {
-        return [this, handler](bool on) {
-            if (m_form && !m_redrawing)
-                (m_form->*handler)(on);
         };
     };
     for (DxControl* control : form->Controls()) {
@@ -106,26 +94,25 @@ frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWi
     auto button = [this](const char* name) { return qobject_cast<QPushButton*>(m_widgets.value(QString::fromLatin1(name))); };
     auto box = [this](const char* name) { return qobject_cast<QCheckBox*>(m_widgets.value(QString::fromLatin1(name))); };
     auto text = [this](const char* name) { return qobject_cast<QLineEdit*>(m_widgets.value(QString::fromLatin1(name))); };
-    connect(button("cmdNewDB"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdNewDB_Click));
-    connect(button("cmdReset"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdReset_Click));
-    connect(button("cmdClose"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdClose_Click));
-    connect(button("cmdCheckLegalSideattrs"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdCheckLegalSideattrs_Click));
-    connect(button("cmdListAttributenames"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdListAttributenames_Click));
-    connect(button("cmdToExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdToExcel_Click));
-    connect(button("cmdFromExcel"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdFromExcel_Click));
-    connect(button("cmdUpdateNow"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdUpdateNow_Click));
-    connect(button("cmdOrgLibs"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdOrgLibs_Click));
-    connect(button("cmdOffgrid"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdOffgrid_Click));
-    connect(button("cmdCheckDecalAvailabilityCurDB"), &QPushButton::clicked, this,
-            forward(&frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click));
-    connect(button("cmdCheckMissingDecals"), &QPushButton::clicked, this, forward(&frmDxSettings::cmdCheckMissingDecals_Click));
-    connect(box("chkDxActive"), &QCheckBox::toggled, this, check(&frmDxSettings::chkDxActive_Click));
-    connect(box("chkPro"), &QCheckBox::toggled, this, check(&frmDxSettings::chkPro_Click));
-    connect(box("chkNetlistFlow"), &QCheckBox::toggled, this, check(&frmDxSettings::chkNetlistFlow_Click));
-    connect(box("chkTextfile"), &QCheckBox::toggled, this, check(&frmDxSettings::chkTextfile_Click));
-    connect(box("chkOnlyUsed"), &QCheckBox::toggled, this, check(&frmDxSettings::chkOnlyUsed_Click));
-    connect(box("chkLegalizePtypename"), &QCheckBox::toggled, this, check(&frmDxSettings::chkLegalizePtypename_Click));
-    connect(box("chkTest"), &QCheckBox::toggled, this, check(&frmDxSettings::chkTest_Click));
+    ForwardToForm(button("cmdNewDB"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdNewDB_Click);
+    ForwardToForm(button("cmdReset"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdReset_Click);
+    ForwardToForm(button("cmdClose"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdClose_Click);
+    ForwardToForm(button("cmdCheckLegalSideattrs"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdCheckLegalSideattrs_Click);
+    ForwardToForm(button("cmdListAttributenames"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdListAttributenames_Click);
+    ForwardToForm(button("cmdToExcel"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdToExcel_Click);
+    ForwardToForm(button("cmdFromExcel"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdFromExcel_Click);
+    ForwardToForm(button("cmdUpdateNow"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdUpdateNow_Click);
+    ForwardToForm(button("cmdOrgLibs"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdOrgLibs_Click);
+    ForwardToForm(button("cmdOffgrid"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdOffgrid_Click);
+    ForwardToForm(button("cmdCheckDecalAvailabilityCurDB"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click);
+    ForwardToForm(button("cmdCheckMissingDecals"), &QPushButton::clicked, this, m_form, &frmDxSettings::cmdCheckMissingDecals_Click);
+    ForwardCheckToForm(box("chkDxActive"), this, m_form, &frmDxSettings::chkDxActive_Click);
+    ForwardCheckToForm(box("chkPro"), this, m_form, &frmDxSettings::chkPro_Click);
+    ForwardCheckToForm(box("chkNetlistFlow"), this, m_form, &frmDxSettings::chkNetlistFlow_Click);
+    ForwardCheckToForm(box("chkTextfile"), this, m_form, &frmDxSettings::chkTextfile_Click);
+    ForwardCheckToForm(box("chkOnlyUsed"), this, m_form, &frmDxSettings::chkOnlyUsed_Click);
+    ForwardCheckToForm(box("chkLegalizePtypename"), this, m_form, &frmDxSettings::chkLegalizePtypename_Click);
+    ForwardCheckToForm(box("chkTest"), this, m_form, &frmDxSettings::chkTest_Click);
     connect(text("txbPcbDecalLib"), &QLineEdit::textEdited, this, [this](const QString& t) {
         if (m_form)
             m_form->txbPcbDecalLib_Change(t);

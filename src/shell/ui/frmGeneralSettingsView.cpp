@@ -65,7 +65,7 @@ frmGeneralSettingsView::frmGeneralSettingsView(frmGeneralSettings* form, QWidget
     m_tabs->addTab(BuildFieldsPage(), QStringLiteral("Field Settings"));
     m_tabs->addTab(BuildScriptsPage(), QStringLiteral("Launch scripts"));
     layout->addWidget(m_tabs);
-    auto* close = AddButton(QStringLiteral("Close"), &frmGeneralSettings::cmdClose_Click, this);
+    auto* close = AddButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), &frmGeneralSettings::cmdClose_Click, this);
     layout->addWidget(close, 0, Qt::AlignRight);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
@@ -151,10 +151,11 @@ QLineEdit* frmGeneralSettingsView::AddText(const QString& label, QString frmGene
     return edit;
 }
 
-QPushButton* frmGeneralSettingsView::AddButton(const QString& caption, void (frmGeneralSettings::*click)(),
-                                               QWidget* parent)
+QPushButton* frmGeneralSettingsView::AddButton(const QString& name, const QString& caption,
+                                               void (frmGeneralSettings::*click)(), QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
     connect(button, &QPushButton::clicked, this, [this, button, click] {
         if (m_form)
             RunForwarded(button, m_form.data(), click);
@@ -188,7 +189,7 @@ QWidget* frmGeneralSettingsView::BuildGeneralPage()
     AddText(QStringLiteral("Attribute field for search value"), &frmGeneralSettings::txtPtypeValueField,
             &frmGeneralSettings::txtPtypeValueField_Change, &frmGeneralSettings::txtPtypeValueField_LostFocus, page,
             form);
-    form->addRow(QString(), AddButton(QStringLiteral("Recalc"), &frmGeneralSettings::cmdRecalc_Click, page));
+    form->addRow(QString(), AddButton(QStringLiteral("cmdRecalc"), QStringLiteral("Recalc"), &frmGeneralSettings::cmdRecalc_Click, page));
     m_prgRecalc = new QProgressBar(page);
     form->addRow(QString(), m_prgRecalc);
     AddText(QStringLiteral("Remap Attribute"), &frmGeneralSettings::txbRemapAttribute,
@@ -196,8 +197,8 @@ QWidget* frmGeneralSettingsView::BuildGeneralPage()
     AddText(QStringLiteral("Location of the database filelist"), &frmGeneralSettings::txbFilelistLoc,
             &frmGeneralSettings::txbFilelistLoc_Change, nullptr, page, form);
     auto* fileButtons = new QHBoxLayout;
-    fileButtons->addWidget(AddButton(QStringLiteral("Browse"), &frmGeneralSettings::cmdBrowseFileList_Click, page));
-    m_cmdCheckfilelist = AddButton(QStringLiteral("Set"), &frmGeneralSettings::cmdCheckfilelist_Click, page);
+    fileButtons->addWidget(AddButton(QStringLiteral("cmdBrowseFileList"), QStringLiteral("Browse"), &frmGeneralSettings::cmdBrowseFileList_Click, page));
+    m_cmdCheckfilelist = AddButton(QStringLiteral("cmdCheckfilelist"), QStringLiteral("Set"), &frmGeneralSettings::cmdCheckfilelist_Click, page);
     fileButtons->addWidget(m_cmdCheckfilelist);
     form->addRow(QString(), fileButtons);
     m_cboAnsiCodePage = new QComboBox(page);
@@ -208,7 +209,7 @@ QWidget* frmGeneralSettingsView::BuildGeneralPage()
             m_form->cboAnsiCodePage_Click(text);
     });
     form->addRow(QStringLiteral("ANSI code page"), m_cboAnsiCodePage);
-    form->addRow(QString(), AddButton(QStringLiteral("Reset Variant Manager dialog size"),
+    form->addRow(QString(), AddButton(QStringLiteral("cmdResetVMsize"), QStringLiteral("Reset Variant Manager dialog size"),
                                       &frmGeneralSettings::cmdResetVMsize_Click, page));
     left->addLayout(form);
     columns->addLayout(left);
@@ -218,8 +219,8 @@ QWidget* frmGeneralSettingsView::BuildGeneralPage()
     auto* ignoredLayout = new QVBoxLayout(ignored);
     ignoredLayout->addWidget(AddList(&f.lstIgnored));
     auto* ignoredButtons = new QHBoxLayout;
-    ignoredButtons->addWidget(AddButton(QStringLiteral("Add"), &frmGeneralSettings::cmdAddIgnored_Click, ignored));
-    ignoredButtons->addWidget(AddButton(QStringLiteral("Delete"), &frmGeneralSettings::cmdDelete_Click, ignored));
+    ignoredButtons->addWidget(AddButton(QStringLiteral("cmdAddIgnored"), QStringLiteral("Add"), &frmGeneralSettings::cmdAddIgnored_Click, ignored));
+    ignoredButtons->addWidget(AddButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete"), &frmGeneralSettings::cmdDelete_Click, ignored));
     ignoredLayout->addLayout(ignoredButtons);
     right->addWidget(ignored);
 
@@ -233,8 +234,8 @@ QWidget* frmGeneralSettingsView::BuildGeneralPage()
             links, linksLayout);
     linksLayout->addRow(AddList(&f.lstPaths));
     auto* pathButtons = new QHBoxLayout;
-    pathButtons->addWidget(AddButton(QStringLiteral("Add Path"), &frmGeneralSettings::cmdAddPath_Click, links));
-    pathButtons->addWidget(AddButton(QStringLiteral("Delete Path"), &frmGeneralSettings::cmdDeletePath_Click, links));
+    pathButtons->addWidget(AddButton(QStringLiteral("cmdAddPath"), QStringLiteral("Add Path"), &frmGeneralSettings::cmdAddPath_Click, links));
+    pathButtons->addWidget(AddButton(QStringLiteral("cmdDeletePath"), QStringLiteral("Delete Path"), &frmGeneralSettings::cmdDeletePath_Click, links));
     linksLayout->addRow(pathButtons);
     right->addWidget(links);
     columns->addLayout(right);
@@ -252,10 +253,10 @@ QWidget* frmGeneralSettingsView::BuildMainTablePage()
     left->addWidget(AddList(&f.lstAttributes));
     lists->addLayout(left);
     auto* middle = new QVBoxLayout;
-    middle->addWidget(AddButton(QStringLiteral(">"), &frmGeneralSettings::cmdAddSearchAttribute_Click, page));
-    middle->addWidget(AddButton(QStringLiteral("<"), &frmGeneralSettings::cmdRemoveSearchAttribute_Click, page));
-    middle->addWidget(AddButton(QStringLiteral("Refresh"), &frmGeneralSettings::cmdRefresh_Click, page));
-    middle->addWidget(AddButton(QStringLiteral("Set"), &frmGeneralSettings::cmdSet_Click, page));
+    middle->addWidget(AddButton(QStringLiteral("cmdAddSearchAttribute"), QStringLiteral(">"), &frmGeneralSettings::cmdAddSearchAttribute_Click, page));
+    middle->addWidget(AddButton(QStringLiteral("cmdRemoveSearchAttribute"), QStringLiteral("<"), &frmGeneralSettings::cmdRemoveSearchAttribute_Click, page));
+    middle->addWidget(AddButton(QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"), &frmGeneralSettings::cmdRefresh_Click, page));
+    middle->addWidget(AddButton(QStringLiteral("cmdSet"), QStringLiteral("Set"), &frmGeneralSettings::cmdSet_Click, page));
     lists->addLayout(middle);
     auto* right = new QVBoxLayout;
     m_label5 = new QLabel(page);
@@ -280,12 +281,12 @@ QWidget* frmGeneralSettingsView::BuildFieldsPage()
     auto* lists = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(AddList(&f.lstFields));
-    left->addWidget(AddButton(QStringLiteral("Read Field Names"), &frmGeneralSettings::cmdReadFields_Click, page));
+    left->addWidget(AddButton(QStringLiteral("cmdReadFields"), QStringLiteral("Read Field Names"), &frmGeneralSettings::cmdReadFields_Click, page));
     lists->addLayout(left);
     auto* middle = new QVBoxLayout;
-    middle->addWidget(AddButton(QStringLiteral(">"), &frmGeneralSettings::cmdAddToCollectedFieldsList_Click, page));
-    middle->addWidget(AddButton(QStringLiteral("<"), &frmGeneralSettings::cmdRemoveFromCollectedFieldsList_Click, page));
-    middle->addWidget(AddButton(QStringLiteral("Add by typing"), &frmGeneralSettings::cmdType_Click, page));
+    middle->addWidget(AddButton(QStringLiteral("cmdAddToCollectedFieldsList"), QStringLiteral(">"), &frmGeneralSettings::cmdAddToCollectedFieldsList_Click, page));
+    middle->addWidget(AddButton(QStringLiteral("cmdRemoveFromCollectedFieldsList"), QStringLiteral("<"), &frmGeneralSettings::cmdRemoveFromCollectedFieldsList_Click, page));
+    middle->addWidget(AddButton(QStringLiteral("cmdType"), QStringLiteral("Add by typing"), &frmGeneralSettings::cmdType_Click, page));
     lists->addLayout(middle);
     lists->addWidget(AddList(&f.lstCollectedFields));
     layout->addLayout(lists);
@@ -295,14 +296,14 @@ QWidget* frmGeneralSettingsView::BuildFieldsPage()
     auto* proj = new QLineEdit(page);
     proj->setReadOnly(true);
     m_texts.append({proj, &frmGeneralSettings::txbFldProjNm});
-    nameRow->addWidget(AddButton(QStringLiteral(">"), &frmGeneralSettings::cmdSetProjectNm_Click, page));
+    nameRow->addWidget(AddButton(QStringLiteral("cmdSetProjectNm"), QStringLiteral(">"), &frmGeneralSettings::cmdSetProjectNm_Click, page));
     nameRow->addWidget(proj);
     form->addRow(QStringLiteral("Field for Project name"), nameRow);
     auto* revRow = new QHBoxLayout;
     auto* rev = new QLineEdit(page);
     rev->setReadOnly(true);
     m_texts.append({rev, &frmGeneralSettings::txbFldNmForProjectRevision});
-    revRow->addWidget(AddButton(QStringLiteral(">"), &frmGeneralSettings::cmdSetProjectRevFldNm_Click, page));
+    revRow->addWidget(AddButton(QStringLiteral("cmdSetProjectRevFldNm"), QStringLiteral(">"), &frmGeneralSettings::cmdSetProjectRevFldNm_Click, page));
     revRow->addWidget(rev);
     form->addRow(QStringLiteral("Field for Project Revision"), revRow);
     AddText(QStringLiteral("Default Revision"), &frmGeneralSettings::txbDefaultRev,
@@ -334,10 +335,12 @@ QWidget* frmGeneralSettingsView::BuildScriptsPage()
             frameLayout->addWidget(box);
         }
         auto* buttons = new QHBoxLayout;
-        buttons->addWidget(AddButton(QStringLiteral("All"),
+        buttons->addWidget(AddButton(logic ? QStringLiteral("cmdAllLogic") : QStringLiteral("cmdAllLayout"),
+                                     QStringLiteral("All"),
                                      logic ? &frmGeneralSettings::cmdAllLogic_Click : &frmGeneralSettings::cmdAllLayout_Click,
                                      frame));
-        buttons->addWidget(AddButton(QStringLiteral("None"),
+        buttons->addWidget(AddButton(logic ? QStringLiteral("cmdNoneLogic") : QStringLiteral("cmdNoneLayout"),
+                                     QStringLiteral("None"),
                                      logic ? &frmGeneralSettings::cmdNoneLogic_Click
                                            : &frmGeneralSettings::cmdNoneLayout_Click,
                                      frame));
@@ -353,12 +356,12 @@ QWidget* frmGeneralSettingsView::BuildScriptsPage()
     m_txbINIpath = new QLineEdit(page);
     m_txbINIpath->setReadOnly(true);
     iniRow->addWidget(m_txbINIpath);
-    iniRow->addWidget(AddButton(QStringLiteral("Refresh"), &frmGeneralSettings::cmdRefreshInipath_Click, page));
-    m_cmdEraseInipath = AddButton(QStringLiteral("Erase"), &frmGeneralSettings::cmdEraseInipath_Click, page);
+    iniRow->addWidget(AddButton(QStringLiteral("cmdRefreshInipath"), QStringLiteral("Refresh"), &frmGeneralSettings::cmdRefreshInipath_Click, page));
+    m_cmdEraseInipath = AddButton(QStringLiteral("cmdEraseInipath"), QStringLiteral("Erase"), &frmGeneralSettings::cmdEraseInipath_Click, page);
     iniRow->addWidget(m_cmdEraseInipath);
     layout->addLayout(iniRow);
     layout->addWidget(
-        AddButton(QStringLiteral("Add launch scripts for PADS"), &frmGeneralSettings::cmdAddScriptsToPads_Click, page));
+        AddButton(QStringLiteral("cmdAddScriptsToPads"), QStringLiteral("Add launch scripts for PADS"), &frmGeneralSettings::cmdAddScriptsToPads_Click, page));
     return page;
 }
 

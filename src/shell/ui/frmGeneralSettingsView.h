@@ -59,7 +59,8 @@ private:
     QLineEdit* AddText(const QString& label, QString frmGeneralSettings::*member,
                        void (frmGeneralSettings::*change)(const QString&), void (frmGeneralSettings::*lostFocus)(),
                        QWidget* page, QFormLayout* layout);
-    QPushButton* AddButton(const QString& caption, void (frmGeneralSettings::*click)(), QWidget* parent);
+    QPushButton* AddButton(const QString& name, const QString& caption, void (frmGeneralSettings::*click)(),
+                           QWidget* parent);
     QTreeWidget* AddList(ListViewModel* model);
     void Redraw();
 

@@ -6,6 +6,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TestBroker.h"
+#include "support/ViewWiring.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -152,6 +153,21 @@ TEST_F(WebClient, ReadLogicFilenameWithoutPadsLogicAsksToRetry)
     EXPECT_EQ(boxes.Last().text, QStringLiteral("No Logic session detected. Please check and retry."));
     EXPECT_EQ(boxes.Last().title, QStringLiteral("No Logic?"));
     EXPECT_EQ(form->txtData, QString());
+}
+
+
+TEST_F(WebClient, EveryButtonReachesItsOwnHandler)
+{
+    frmWebClientView view(form);
+    using F = frmWebClient;
+    ExpectWiring(view, {
+        Wired("cmdSend", &F::cmdSend_Click),
+        Wired("cmdReadMsg", &F::cmdReadMsg_Click),
+        Wired("cmdReadLogicFilename", &F::cmdReadLogicFilename_Click),
+        Wired("cmdBrowse", &F::cmdBrowse_Click),
+        Wired("cmdClose", &F::cmdClose_Click),
+    });
+    EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "aton/workflows/frmAddNewPartviaAton.h"
 #include "aton/workflows/ui/NewPartWindowOpener.h"
 #include "aton/workflows/ui/frmAddNewPartviaAtonView.h"
+#include "support/ViewWiring.h"
 #include "common/PathHelpers.h"
 #include "common/WindowOpeners.h"
 #include "browser/frmPartFinder.h"
@@ -604,6 +605,29 @@ TEST_F(NewPartWindowTest, TheDeveloperTestLWritesAnEmptyPartTypeAndOpensIt)
     EXPECT_EQ(session.State(PadsApp::Logic).EditorItem.toUpper(), QStringLiteral("TESTL1"));
     Pump(50);
     EXPECT_TRUE(broker.Requests().isEmpty());
+}
+
+TEST_F(NewPartWindowTest, EveryButtonAndOptionReachesItsOwnHandler)
+{
+    StartLogicWithLibraries();
+    Open();
+    frmAddNewPartviaAtonView view(w);
+    using F = frmAddNewPartviaAton;
+    using test::Unwired;
+    using test::Wired;
+    test::ExpectWiring(view, {
+        Wired("optNew", &F::optNew_Click),
+        Wired("optCloneCurrent", &F::optCloneCurrent_Click),
+        Unwired("optPtypeStandard"),
+        Unwired("optPtypeConnector"),
+        Unwired("optLogicDefaultAttrs"),
+        Unwired("optLogicAttrsbyLF"),
+        Wired("chkblnDebug", &F::chkblnDebug_Click),
+        Wired("cmdCreate", &F::cmdCreate_Click),
+        Wired("cmdReread", &F::cmdReread_Click),
+        Wired("cmdClose", &F::cmdClose_Click),
+    });
+    EXPECT_TRUE(w->IsLoaded()) << "no handler ran";
 }
 
 TEST_F(NewPartWindowTest, TheViewFollowsTheWindow)

@@ -7,6 +7,7 @@
 
 #include "aton/broker/AtonLayoutHelpers.h"
 #include "aton/workflows/ui/frmAtonDocView.h"
+#include "support/ViewWiring.h"
 #include "common/Folders.h"
 #include "pads/DesignFieldOps.h"
 #include "shell/CommandLineModes.h"
@@ -633,6 +634,53 @@ TEST_F(DocWindowLoad, TheViewOpensHeadlessWithItsCaptionsAndKeepsHiddenControlsH
     EXPECT_EQ(view->findChild<QGroupBox*>(QStringLiteral("fraApp"))->title(), QStringLiteral("Application"));
     w->SetStat(QStringLiteral("Status shown"));
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Status shown"));
+}
+
+TEST_F(DocWindowLoad, EveryButtonMenuEntryAndOptionReachesItsOwnHandler)
+{
+    Open(false, 0);
+    auto* view = new frmAtonDocView(w);
+    using F = frmAtonDoc;
+    using test::Unwired;
+    using test::Wired;
+    test::ExpectWiring(*view, {
+        Wired("mnuMain", &F::mnuMain_Click),
+        Wired("mnuAtonSettings", &F::mnuAtonSettings_Click),
+        Wired("mnuFields", &F::mnuFields_Click),
+        Wired("optLogic", &F::optLogic_Click),
+        Wired("optLayout", &F::optLayout_Click),
+        Wired("cmdRefresh", &F::cmdRefresh_Click),
+        Wired("cmdOpenDoc", &F::cmdOpenDoc_Click),
+        Wired("cmdRegisterDoc", &F::cmdRegisterDoc_Click),
+        Wired("cmdRelDoc", &F::cmdRelDoc_Click),
+        Unwired("chkIncludeBom"),
+        Wired("chkManualBom", &F::chkManualBom_Click),
+        Wired("cmdManualBom", &F::cmdManualBom_Click),
+        Wired("cmdOpenComponentMainInformation", &F::cmdOpenComponentMainInformation_Click),
+        Wired("cmdOpenMain", &F::cmdOpenMain_Click),
+        Wired("cmdOpenItemMain", &F::cmdOpenItemMain_Click),
+        Wired("chkDebug", &F::chkDebug_Click),
+        Wired("cmdNewpart", &F::cmdNewpart_Click),
+        Wired("cmdTest", &F::cmdTest_Click),
+        Wired("cmdPDFtoAton", &F::cmdPDFtoAton_Click),
+        Unwired("chkTestpdf"),
+        Wired("cmdClose", &F::cmdClose_Click),
+        Wired("cmdExit", &F::cmdExit_Click),
+        Wired("cmdRelLogItem", &F::cmdRelLogItem_Click),
+        Wired("cmdBOM", &F::cmdBOM_Click),
+        Wired("cmdTestRelDoc", &F::cmdTestRelDoc_Click),
+        Wired("cmdRequestLibdata", &F::cmdRequestLibdata_Click),
+        Wired("cmdUpdatePADSlib", &F::cmdUpdatePADSlib_Click),
+        Wired("chkUpdate", &F::chkUpdate_Click),
+        Wired("cmdUpdateLibrary", &F::cmdUpdateLibrary_Click),
+        Wired("optLoadDataFrAton", &F::optLoadDataFrAton_Click),
+        Wired("optUpdatePadsLibrary", &F::optUpdatePadsLibrary_Click),
+        Unwired("chkNew"),
+        Unwired("chkUpdPadsLib"),
+        Unwired("chkUpdatePAdb"),
+        Unwired("chkLoadDataFrAton"),
+    });
+    EXPECT_TRUE(w->IsLoaded()) << "no handler ran";
 }
 
 TEST_F(DocWindowLoad, ADeniedSettingsRightLeavesNoSettingsMenuInTheView)

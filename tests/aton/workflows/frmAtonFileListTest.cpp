@@ -13,6 +13,7 @@
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
 #include "aton/workflows/frmAtonFileList.h"
 #include "aton/workflows/ui/frmAtonFileListView.h"
+#include "support/ViewWiring.h"
 #include "common/ui/ListAdapters.h"
 #include "common/Cp1252.h"
 #include "common/ListHelpers.h"
@@ -760,6 +761,29 @@ TEST_F(FileListTest, AStopAfterTheBackEndWasWrittenStillWritesTheReport)
         EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored));
     }
     qputenv("TEMP", oldTemp);
+}
+
+TEST_F(FileListTest, EveryButtonAndCheckBoxReachesItsOwnHandler)
+{
+    Open();
+    frmAtonFileListView view(window);
+    using F = frmAtonFileList;
+    using test::Wired;
+    test::ExpectWiring(view, {
+        Wired("cmdRefresh", &F::cmdRefresh_Click),
+        Wired("cmdExplore", &F::cmdExplore_Click),
+        Wired("chkRequestbyList", &F::chkRequestbyList_Click),
+        Wired("chkProcess", &F::chkProcess_Click),
+        Wired("cmdRequestLibdata", &F::cmdRequestLibdata_Click),
+        Wired("cmdSelectAll", &F::cmdSelectAll_Click),
+        Wired("cmdUnselectAll", &F::cmdUnselectAll_Click),
+        Wired("chkUseVer", &F::chkUseVer_Click),
+        Wired("chkUpdate", &F::chkUpdate_Click),
+        Wired("cmdUpdate", &F::cmdUpdate_Click),
+        Wired("chkIgnorecase", &F::chkIgnorecase_Click),
+        Wired("chkDebug", &F::chkDebug_Click),
+        Wired("cmdClose", &F::cmdClose_Click),
+    });
 }
 
 TEST_F(FileListTest, TheViewDrawsTheWindowAndHandsItsEventsOn)

@@ -6,6 +6,7 @@
 #include "aton/broker/krvAtonsvr.h"
 #include "aton/broker/AtonSettings.h"
 #include "aton/workflows/frmAtonSetup.h"
+#include "aton/workflows/ui/frmAtonSetupView.h"
 #include "common/DesktopService.h"
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
@@ -14,6 +15,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempBackend.h"
+#include "support/ViewWiring.h"
 
 #include <QDir>
 #include <QFile>
@@ -460,4 +462,40 @@ TEST_F(AtonSetupTest, CloseShowsTheCallerElseTheMainWindowAndStoresNothing)
 }
 
 } // namespace
+
+TEST_F(AtonSetupTest, EveryButtonAndCheckBoxReachesItsOwnHandler)
+{
+    ActivateQuietly();
+    frmAtonSetupView view(form);
+    using F = frmAtonSetup;
+    using test::Unwired;
+    using test::Wired;
+    test::ExpectWiring(view, {
+        Unwired("optSaveToDesignAttrs"),
+        Unwired("optSaveToPtyp"),
+        Wired("chkAllFieldsForParts", &F::chkAllFieldsForParts_Click),
+        Wired("cmdAdd", &F::cmdAdd_Click),
+        Wired("cmdDelete", &F::cmdDelete_Click),
+        Wired("cmdUp", &F::cmdUp_Click),
+        Wired("cmdDown", &F::cmdDown_Click),
+        Wired("cmdRefreshList", &F::cmdRefreshList_Click),
+        Wired("chkAllFieldsDesign", &F::chkAllFieldsDesign_Click),
+        Wired("cmdAddDesFld", &F::cmdAddDesFld_Click),
+        Wired("cmdDeleteDesField", &F::cmdDeleteDesField_Click),
+        Wired("cmdUpDesField", &F::cmdUpDesField_Click),
+        Wired("cmdDownDesField", &F::cmdDownDesField_Click),
+        Wired("cmdRefreshDes", &F::cmdRefreshDes_Click),
+        Wired("chkUseNotInstalled", &F::chkUseNotInstalled_Click),
+        Wired("chkGenerateAscii", &F::chkGenerateAscii_Click),
+        Wired("chkGeneratePDF", &F::chkGeneratePDF_Click),
+        Unwired("chkAtonLibDate"),
+        Wired("chkDebug", &F::chkDebug_Click),
+        Wired("cmdOpenlog", &F::cmdOpenlog_Click),
+        Wired("cmdUpdPMenu", &F::cmdUpdPMenu_Click),
+        Wired("cmdSave", &F::cmdSave_Click),
+        Wired("cmdClose", &F::cmdClose_Click),
+    });
+    EXPECT_TRUE(form->IsLoaded()) << "no handler ran";
+}
+
 } // namespace korvane::test

@@ -8,6 +8,7 @@
 #include "dxmigration/frmDxSettings.h"
 #include "database/Preferences.h"
 #include "dxmigration/ui/DxMigrationWindowOpeners.h"
+#include "support/ViewWiring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,6 +104,69 @@ TEST_F(DxMigrationViews, TheIllegalCharactersWindowShowsThreeListsAndAddsThrough
     EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbGatechar"))->text(), QStringLiteral("#"));
     view->findChild<QPushButton*>(QStringLiteral("cmdRemoveGatechar"))->click();
     EXPECT_EQ(gates->rowCount(), 23);
+}
+
+
+TEST_F(DxMigrationViews, EveryButtonAndMenuEntryReachesItsOwnHandler)
+{
+    // The views of windows unloaded before go first, so View finds the new ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("You need Logic"));
+    auto* form = qobject_cast<frmDxSettings*>(LoadWindow(QStringLiteral("frmDxSettings")));
+    ASSERT_NE(form, nullptr);
+    QWidget* view = View(QStringLiteral("frmDxSettings"));
+    ASSERT_NE(view, nullptr);
+    {
+        using F = frmDxSettings;
+        using test::Wired;
+        test::ExpectWiring(*view, {
+            Wired("mnuBackToMain", &F::mnuBackToMain_Click),
+            Wired("mnuRemoveObsolete", &F::mnuRemoveObsolete_Click),
+            Wired("mnuReloadLFs", &F::mnuReloadLFs_Click),
+            Wired("mnuSelectNumberFields", &F::mnuSelectNumberFields_Click),
+            Wired("mnuIllegalChars", &F::mnuIllegalChars_Click),
+            Wired("mnuCreateRenameTable", &F::mnuCreateRenameTable_Click),
+            Wired("mnuCheckNames", &F::mnuCheckNames_Click),
+            Wired("cmdNewDB", &F::cmdNewDB_Click),
+            Wired("cmdReset", &F::cmdReset_Click),
+            Wired("cmdClose", &F::cmdClose_Click),
+            Wired("cmdCheckLegalSideattrs", &F::cmdCheckLegalSideattrs_Click),
+            Wired("cmdListAttributenames", &F::cmdListAttributenames_Click),
+            Wired("cmdToExcel", &F::cmdToExcel_Click),
+            Wired("cmdFromExcel", &F::cmdFromExcel_Click),
+            Wired("cmdUpdateNow", &F::cmdUpdateNow_Click),
+            Wired("cmdOrgLibs", &F::cmdOrgLibs_Click),
+            Wired("cmdOffgrid", &F::cmdOffgrid_Click),
+            Wired("cmdCheckDecalAvailabilityCurDB", &F::cmdCheckDecalAvailabilityCurDB_Click),
+            Wired("cmdCheckMissingDecals", &F::cmdCheckMissingDecals_Click),
+            Wired("chkDxActive", &F::chkDxActive_Click),
+            Wired("chkPro", &F::chkPro_Click),
+            Wired("chkNetlistFlow", &F::chkNetlistFlow_Click),
+            Wired("chkTextfile", &F::chkTextfile_Click),
+            Wired("chkOnlyUsed", &F::chkOnlyUsed_Click),
+            Wired("chkLegalizePtypename", &F::chkLegalizePtypename_Click),
+            Wired("chkTest", &F::chkTest_Click),
+        });
+    }
+    EXPECT_NE(Windows().Find(QStringLiteral("frmDxSettings")), nullptr) << "no handler ran";
+
+    boxes.AnswerAll(MsgAnswer::Yes);
+    auto* chars = qobject_cast<frmDxMigrSettings*>(LoadWindow(QStringLiteral("frmDxMigrSettings")));
+    ASSERT_NE(chars, nullptr);
+    QWidget* charsView = View(QStringLiteral("frmDxMigrSettings"));
+    ASSERT_NE(charsView, nullptr);
+    using M = frmDxMigrSettings;
+    using test::Wired;
+    test::ExpectWiring(*charsView, {
+        Wired("cmdAddPtypchar", &M::cmdAddPtypchar_Click),
+        Wired("cmdAddDecalchar", &M::cmdAddDecalchar_Click),
+        Wired("cmdAddGatechar", &M::cmdAddGatechar_Click),
+        Wired("cmdRemovePtypechar", &M::cmdRemovePtypechar_Click),
+        Wired("cmdRemoveDecalchar", &M::cmdRemoveDecalchar_Click),
+        Wired("cmdRemoveGatechar", &M::cmdRemoveGatechar_Click),
+    });
+    Windows().Unload(chars);
+    Windows().Unload(form);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/WindowOpeners.h"
 #include "shell/ui/ShellWindowOpeners.h"
 #include "shell/ui/frmGeneralSettingsView.h"
+#include "support/ViewWiring.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -56,6 +57,44 @@ TEST_F(GeneralSettingsViewTest, TheOpenerMakesTheWindowWithTheLinksItWasGiven)
     frmGeneralSettingsView* view = frmGeneralSettingsView::ViewFor(form, nullptr);
     EXPECT_EQ(view->Logic(), form) << "made with its view";
     UnregisterShellWindowOpeners();
+    delete view;
+}
+
+TEST_F(GeneralSettingsViewTest, EveryButtonReachesItsOwnHandler)
+{
+    frmGeneralSettingsView* view = frmGeneralSettingsView::Open();
+    form = view->Logic();
+    using F = frmGeneralSettings;
+    ExpectWiring(*view, {
+        Wired("cmdClose", &F::cmdClose_Click),
+        Wired("cmdRecalc", &F::cmdRecalc_Click),
+        Wired("cmdBrowseFileList", &F::cmdBrowseFileList_Click),
+        Wired("cmdCheckfilelist", &F::cmdCheckfilelist_Click),
+        Wired("cmdResetVMsize", &F::cmdResetVMsize_Click),
+        Wired("cmdAddIgnored", &F::cmdAddIgnored_Click),
+        Wired("cmdDelete", &F::cmdDelete_Click),
+        Wired("cmdAddPath", &F::cmdAddPath_Click),
+        Wired("cmdDeletePath", &F::cmdDeletePath_Click),
+        Wired("cmdAddSearchAttribute", &F::cmdAddSearchAttribute_Click),
+        Wired("cmdRemoveSearchAttribute", &F::cmdRemoveSearchAttribute_Click),
+        Wired("cmdRefresh", &F::cmdRefresh_Click),
+        Wired("cmdSet", &F::cmdSet_Click),
+        Wired("cmdReadFields", &F::cmdReadFields_Click),
+        Wired("cmdAddToCollectedFieldsList", &F::cmdAddToCollectedFieldsList_Click),
+        Wired("cmdRemoveFromCollectedFieldsList", &F::cmdRemoveFromCollectedFieldsList_Click),
+        Wired("cmdType", &F::cmdType_Click),
+        Wired("cmdSetProjectNm", &F::cmdSetProjectNm_Click),
+        Wired("cmdSetProjectRevFldNm", &F::cmdSetProjectRevFldNm_Click),
+        Wired("cmdAllLogic", &F::cmdAllLogic_Click),
+        Wired("cmdNoneLogic", &F::cmdNoneLogic_Click),
+        Wired("cmdAllLayout", &F::cmdAllLayout_Click),
+        Wired("cmdNoneLayout", &F::cmdNoneLayout_Click),
+        Wired("cmdRefreshInipath", &F::cmdRefreshInipath_Click),
+        Wired("cmdEraseInipath", &F::cmdEraseInipath_Click),
+        Wired("cmdAddScriptsToPads", &F::cmdAddScriptsToPads_Click),
+    });
+    EXPECT_TRUE(view->isVisible()) << "no handler ran";
+    form->cmdClose_Click();
     delete view;
 }
 

@@ -1,4 +1,6 @@
 #include "aton/broker/ui/frmWebClientView.h"
+
+#include "common/ui/FormViews.h"
 #include "common/ui/ViewWidgets.h"
 
 #include <QComboBox>
@@ -116,11 +118,11 @@ frmWebClientView::frmWebClientView(frmWebClient* form, QWidget* parent)
         if (m_form)
             m_form->cmbWizards_Click(t);
     });
-    connect(cmdSend, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdSend_Click(); });
-    connect(cmdReadMsg, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdReadMsg_Click(); });
-    connect(cmdReadLogicFilename, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdReadLogicFilename_Click(); });
-    connect(cmdBrowse, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdBrowse_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdClose_Click(); });
+    ForwardToForm(cmdSend, &QPushButton::clicked, this, m_form, &frmWebClient::cmdSend_Click);
+    ForwardToForm(cmdReadMsg, &QPushButton::clicked, this, m_form, &frmWebClient::cmdReadMsg_Click);
+    ForwardToForm(cmdReadLogicFilename, &QPushButton::clicked, this, m_form, &frmWebClient::cmdReadLogicFilename_Click);
+    ForwardToForm(cmdBrowse, &QPushButton::clicked, this, m_form, &frmWebClient::cmdBrowse_Click);
+    ForwardToForm(cmdClose, &QPushButton::clicked, this, m_form, &frmWebClient::cmdClose_Click);
 
     connect(m_form, &Form::changed, this, &frmWebClientView::Redraw);
     connect(m_form, &Form::shown, this, [this] { show(); });

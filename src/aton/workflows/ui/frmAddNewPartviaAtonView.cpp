@@ -1,4 +1,6 @@
 #include "aton/workflows/ui/frmAddNewPartviaAtonView.h"
+
+#include "common/ui/FormViews.h"
 #include "common/ui/ViewWidgets.h"
 
 #include <QButtonGroup>
@@ -125,21 +127,21 @@ frmAddNewPartviaAtonView::frmAddNewPartviaAtonView(frmAddNewPartviaAton* form, Q
     defaultsGroup->addButton(m_optLogicDefaultAttrs);
     defaultsGroup->addButton(m_optLogicAttrsbyLF);
 
-    connect(m_optNew, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optNew_Click(); });
-    connect(m_optCloneCurrent, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optCloneCurrent_Click(); });
+    ForwardToForm(m_optNew, &QRadioButton::clicked, this, m_form, &frmAddNewPartviaAton::optNew_Click);
+    ForwardToForm(m_optCloneCurrent, &QRadioButton::clicked, this, m_form, &frmAddNewPartviaAton::optCloneCurrent_Click);
     connect(m_optPtypeStandard, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optPtypeStandard = true; });
     connect(m_optPtypeConnector, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optPtypeStandard = false; });
     connect(m_optLogicDefaultAttrs, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optLogicDefaultAttrs = true; });
     connect(m_optLogicAttrsbyLF, &QRadioButton::clicked, this, [this] { if (m_form) m_form->optLogicDefaultAttrs = false; });
-    connect(m_chkblnDebug, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkblnDebug_Click(on); });
+    ForwardCheckToForm(m_chkblnDebug, this, m_form, &frmAddNewPartviaAton::chkblnDebug_Click);
     connect(m_lstLib, &QListWidget::currentRowChanged, this, [this](int row) { if (m_form) m_form->lstLib_Click(row); });
     connect(m_lstLFam, &QListWidget::currentRowChanged, this, [this](int row) { if (m_form) m_form->lstLFam_Click(row); });
     connect(m_txbLib, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbLib = t; });
     connect(m_txbLogFam, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbLogFam = t; });
     connect(m_txbParttypename, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbParttypename = t; });
-    connect(cmdCreate, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdCreate_Click(); });
-    connect(cmdReread, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdReread_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdClose_Click(); });
+    ForwardToForm(cmdCreate, &QPushButton::clicked, this, m_form, &frmAddNewPartviaAton::cmdCreate_Click);
+    ForwardToForm(cmdReread, &QPushButton::clicked, this, m_form, &frmAddNewPartviaAton::cmdReread_Click);
+    ForwardToForm(cmdClose, &QPushButton::clicked, this, m_form, &frmAddNewPartviaAton::cmdClose_Click);
 
     connect(m_form, &Form::changed, this, &frmAddNewPartviaAtonView::Redraw);
     connect(m_form, &Form::shown, this, [this] { show(); });

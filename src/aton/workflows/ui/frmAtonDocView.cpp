@@ -20,14 +20,24 @@
 
 namespace korvane {
 
+void frmAtonDocView::Forward(QObject* sender, const QString& control)
+{
+    if (!m_form)
+        return;
+    // A test watching the wiring sees the handler the control's name picks; the click runs it
+    // through the window's Click, which shows a PADS error of the operation in its box.
+    if (const ForwardProbe& probe = ForwardedHandlerProbe()) {
+        probe(sender, HandlerBytes(frmAtonDoc::HandlerOf(control)));
+        return;
+    }
+    m_form->Click(control);
+}
+
 QPushButton* frmAtonDocView::Button(const char* name, const QString& caption, bool visible)
 {
     auto* button = Named(new QPushButton(caption, this), name);
     const QString control = QString::fromLatin1(name);
-    connect(button, &QPushButton::clicked, this, [this, control] {
-        if (m_form)
-            m_form->Click(control);
-    });
+    connect(button, &QPushButton::clicked, this, [this, button, control] { Forward(button, control); });
     if (!visible)
         m_hidden.append(button);
     return button;
@@ -53,10 +63,7 @@ frmAtonDocView::frmAtonDocView(frmAtonDoc* form, QWidget* parent) : QWidget(pare
     mnuFields->setObjectName(QStringLiteral("mnuFields"));
     for (QAction* action : {mnuMain, m_mnuAtonSettings, mnuFields}) {
         const QString control = action->objectName();
-        connect(action, &QAction::triggered, this, [this, control] {
-            if (m_form)
-                m_form->Click(control);
-        });
+        connect(action, &QAction::triggered, this, [this, action, control] { Forward(action, control); });
     }
 
     auto* fraApp = Named(new QGroupBox(QStringLiteral("Application"), this), "fraApp");
@@ -69,12 +76,12 @@ frmAtonDocView::frmAtonDocView(frmAtonDoc* form, QWidget* parent) : QWidget(pare
     appLayout->addWidget(m_optLogic);
     appLayout->addWidget(m_optLayout);
     connect(m_optLogic, &QRadioButton::clicked, this, [this] {
-        if (m_form && !m_drawing)
-            m_form->Click(QStringLiteral("optLogic"));
+        if (!m_drawing)
+            Forward(m_optLogic, QStringLiteral("optLogic"));
     });
     connect(m_optLayout, &QRadioButton::clicked, this, [this] {
-        if (m_form && !m_drawing)
-            m_form->Click(QStringLiteral("optLayout"));
+        if (!m_drawing)
+            Forward(m_optLayout, QStringLiteral("optLayout"));
     });
 
     m_lblDesignStatus = Named(new QLabel(this), "lblDesignStatus");
@@ -138,18 +145,9 @@ frmAtonDocView::frmAtonDocView(frmAtonDoc* form, QWidget* parent) : QWidget(pare
     for (QWidget* w : QList<QWidget*>{cmdRequestLibdata, cmdUpdatePADSlib, m_chkUpdate, m_cmdUpdateLibrary,
                                       optLoadDataFrAton, optUpdatePadsLibrary, prg})
         libLayout->addWidget(w);
-    connect(optLoadDataFrAton, &QRadioButton::clicked, this, [this] {
-        if (m_form)
-            m_form->Click(QStringLiteral("optLoadDataFrAton"));
-    });
-    connect(optUpdatePadsLibrary, &QRadioButton::clicked, this, [this] {
-        if (m_form)
-            m_form->Click(QStringLiteral("optUpdatePadsLibrary"));
-    });
-    connect(m_chkUpdate, &QCheckBox::clicked, this, [this](bool on) {
-        if (m_form)
-            m_form->chkUpdate_Click(on);
-    });
+    connect(optLoadDataFrAton, &QRadioButton::clicked, this, [this, optLoadDataFrAton] { Forward(optLoadDataFrAton, QStringLiteral("optLoadDataFrAton")); });
+    connect(optUpdatePadsLibrary, &QRadioButton::clicked, this, [this, optUpdatePadsLibrary] { Forward(optUpdatePadsLibrary, QStringLiteral("optUpdatePadsLibrary")); });
+    ForwardCheckToForm(m_chkUpdate, this, m_form, &frmAtonDoc::chkUpdate_Click);
     auto* txbTimeout = Named(new QLineEdit(this), "txbTimeout");
     auto* chkNew = Named(new QCheckBox(QStringLiteral("New"), this), "chkNew");
     auto* chkUpdPadsLib = Named(new QCheckBox(QStringLiteral("Update PADS lib"), this), "chkUpdPadsLib");
@@ -163,11 +161,11 @@ frmAtonDocView::frmAtonDocView(frmAtonDoc* form, QWidget* parent) : QWidget(pare
     });
     connect(m_chkManualBom, &QCheckBox::clicked, this, [this](bool on) {
         if (m_form && !m_drawing)
-            m_form->chkManualBom_Click(on);
+            RunForwarded(m_chkManualBom, m_form.data(), &frmAtonDoc::chkManualBom_Click, on);
     });
     connect(m_chkDebug, &QCheckBox::clicked, this, [this](bool on) {
         if (m_form && !m_drawing)
-            m_form->chkDebug_Click(on);
+            RunForwarded(m_chkDebug, m_form.data(), &frmAtonDoc::chkDebug_Click, on);
     });
     connect(m_chkTestpdf, &QCheckBox::clicked, this, [this](bool on) {
         if (m_form)

@@ -32,6 +32,8 @@ protected:
 private:
     void Redraw();
     QPushButton* Button(const char* name, const QString& caption, bool visible = true);
+    // Runs the handler of the control of that name for a click of `sender`.
+    void Forward(QObject* sender, const QString& control);
 
     QPointer<frmAtonDoc> m_form;
     bool m_drawing = false;

@@ -20,9 +20,9 @@ namespace korvane {
 QCheckBox* frmAtonFileListView::Check(const char* name, const QString& caption, void (frmAtonFileList::*click)(bool))
 {
     auto* box = Named(new QCheckBox(caption, this), name);
-    connect(box, &QCheckBox::clicked, this, [this, click](bool on) {
+    connect(box, &QCheckBox::clicked, this, [this, box, click](bool on) {
         if (m_form && !m_drawing)
-            (m_form->*click)(on);
+            RunForwarded(box, m_form.data(), click, on);
     });
     return box;
 }
@@ -30,10 +30,7 @@ QCheckBox* frmAtonFileListView::Check(const char* name, const QString& caption, 
 QPushButton* frmAtonFileListView::Button(const char* name, const QString& caption, void (frmAtonFileList::*click)())
 {
     auto* button = Named(new QPushButton(caption, this), name);
-    connect(button, &QPushButton::clicked, this, [this, click] {
-        if (m_form)
-            (m_form->*click)();
-    });
+    ForwardToForm(button, &QPushButton::clicked, this, m_form, click);
     return button;
 }
 

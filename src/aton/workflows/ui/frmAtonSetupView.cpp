@@ -1,4 +1,6 @@
 #include "aton/workflows/ui/frmAtonSetupView.h"
+
+#include "common/ui/FormViews.h"
 #include "common/ui/ViewWidgets.h"
 
 #include <QButtonGroup>
@@ -68,11 +70,11 @@ QCheckBox* frmAtonSetupView::Check(const char* name, const QString& caption, boo
 {
     auto* box = Named(new QCheckBox(caption, this), name);
     m_checks.append({box, field});
-    connect(box, &QCheckBox::clicked, this, [this, field, click](bool on) {
+    connect(box, &QCheckBox::clicked, this, [this, box, field, click](bool on) {
         if (!m_form || m_drawing)
             return;
         if (click)
-            ((*m_form).*click)(on);
+            RunForwarded(box, m_form.data(), click, on);
         else
             (*m_form).*field = on;
     });
@@ -139,10 +141,7 @@ frmAtonSetupView::frmAtonSetupView(frmAtonSetup* form, QWidget* parent)
         for (const auto& [name, caption] : buttons) {
             auto* button = Named(new QPushButton(QString::fromLatin1(caption), page2), name);
             const auto click = *handler++;
-            connect(button, &QPushButton::clicked, this, [this, click] {
-                if (m_form)
-                    ((*m_form).*click)();
-            });
+            ForwardToForm(button, &QPushButton::clicked, this, m_form, click);
             row->addWidget(button);
         }
         column->addLayout(row);
@@ -225,10 +224,10 @@ frmAtonSetupView::frmAtonSetupView(frmAtonSetup* form, QWidget* parent)
             m_form->lstFieldsToUpdFrAtonSelected = Selected(m_lstFieldsToUpdFrAton);
             m_form->lstDesignFieldsToUpdFrAtonSelected = Selected(m_lstDesignFieldsToUpdFrAton);
         });
-    connect(cmdOpenlog, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdOpenlog_Click(); });
-    connect(cmdUpdPMenu, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdUpdPMenu_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdSave_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { if (m_form) m_form->cmdClose_Click(); });
+    ForwardToForm(cmdOpenlog, &QPushButton::clicked, this, m_form, &frmAtonSetup::cmdOpenlog_Click);
+    ForwardToForm(cmdUpdPMenu, &QPushButton::clicked, this, m_form, &frmAtonSetup::cmdUpdPMenu_Click);
+    ForwardToForm(cmdSave, &QPushButton::clicked, this, m_form, &frmAtonSetup::cmdSave_Click);
+    ForwardToForm(cmdClose, &QPushButton::clicked, this, m_form, &frmAtonSetup::cmdClose_Click);
 
     connect(m_form, &Form::changed, this, &frmAtonSetupView::Redraw);
     connect(m_form, &Form::shown, this, [this] { show(); });
