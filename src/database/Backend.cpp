@@ -75,14 +75,6 @@ enum class OpenFor {
     Probing,  // read-write in the journal mode the file has; nothing is written: may it be connected?
 };
 
-sqlite3* HandleOf(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.data());
-}
-
 DbError NotABackEnd(const QString& path)
 {
     return DbError{SQLITE_NOTADB, QStringLiteral("The file '%1' is not a back-end database.").arg(path)};
@@ -177,11 +169,11 @@ bool OpenOn(const QString& name, const QString& path, DbError* err, OpenFor purp
         db.close();
         return false;
     }
-    RegisterUnicodeLike(HandleOf(db)); // searches fold every letter's case, not ASCII's only
+    RegisterUnicodeLike(SqliteHandleOf(db)); // searches fold every letter's case, not ASCII's only
     if (forReading)
         return true;
     // SQLite opens a file it may not write read-only without a word.
-    sqlite3* handle = HandleOf(db);
+    sqlite3* handle = SqliteHandleOf(db);
     if (!handle || sqlite3_db_readonly(handle, "main") != 0) {
         SetDbError(err, DbError::Refused(QStringLiteral("The file '%1' cannot be written.").arg(path)));
         db.close();

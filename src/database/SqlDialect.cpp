@@ -2,11 +2,12 @@
 
 #include "database/Backend.h"
 
-#include <QFileInfo>
 #include <QSqlDriver>
 #include <QUrl>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 namespace korvane {
 
@@ -15,13 +16,6 @@ namespace {
 bool OnServer(const QSqlDatabase& db)
 {
     return EngineOf(db) == BackendEngine::PostgreSql;
-}
-
-// The file of an SQLite connection of this module (opened as a file: URI; a plain name is a path).
-QString SqliteFileOf(const QSqlDatabase& db)
-{
-    const QString name = db.databaseName();
-    return name.startsWith(QLatin1String("file:")) ? QUrl(name).toLocalFile() : name;
 }
 
 QStringList FirstColumn(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {})
@@ -223,8 +217,7 @@ void CheckpointAfterLargeWrite(const QSqlDatabase& db)
     // A server keeps its own log.
     if (!db.isOpen() || OnServer(db))
         return;
-    const QString file = SqliteFileOf(db);
-    if (file.isEmpty() || QFileInfo(file + QStringLiteral("-wal")).size() <= Backend::kWalCheckpointBytes)
+    if (SqliteLogBytes(db) <= Backend::kWalCheckpointBytes)
         return;
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(Backend::kCheckpointWaitMs));
@@ -246,6 +239,25 @@ bool CompactDatabase(const QSqlDatabase& db, DbError* err)
         return RunStatement(db, QStringLiteral("VACUUM"), {}, err);
     return RunStatement(db, QStringLiteral("VACUUM"), {}, err)
            && RunStatement(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, err);
+}
+
+sqlite3* SqliteHandleOf(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+qint64 SqliteLogBytes(const QSqlDatabase& db)
+{
+    sqlite3* handle = SqliteHandleOf(db);
+    sqlite3_file* log = nullptr;
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log
+        || !log->pMethods)
+        return 0;
+    sqlite3_int64 size = 0;
+    return log->pMethods->xFileSize(log, &size) == SQLITE_OK ? size : 0;
 }
 
 } // namespace korvane

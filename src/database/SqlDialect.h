@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 namespace korvane {
 
 enum class BackendEngine {
@@ -85,5 +87,12 @@ QString BeginTransactionStatement(const QSqlDatabase& db);
 // Gives the engine back the room of deleted rows (SQLite: VACUUM, then the log is emptied).
 // Never inside a transaction.
 bool CompactDatabase(const QSqlDatabase& db, DbError* err = nullptr);
+
+// The bytes of an SQLite connection's write-ahead log, asked of SQLite's own handle on it (a
+// descriptor of our own on the file would drop the process's locks when closed); 0 when the
+// connection keeps no log open.
+qint64 SqliteLogBytes(const QSqlDatabase& db);
+// SQLite's own handle of a connection; null for another engine's.
+sqlite3* SqliteHandleOf(const QSqlDatabase& db);
 
 } // namespace korvane
