@@ -97,5 +97,5 @@ function(korvane_tests name folder)
     KORVANE_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     KORVANE_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/../shared/samples"
     KORVANE_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name}")
 endfunction()

@@ -45,11 +45,18 @@ case "$mode" in
   test)
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
-    # The tests of server back ends run again on a throwaway PostgreSQL cluster, which pg_virtualenv
-    # starts (as root too) and removes afterwards; it sets PGHOST, PGPORT, PGUSER and PGPASSWORD.
-    KORVANE_BUILD_DIR="$build" KORVANE_JOBS="$jobs" pg_virtualenv -v 15 sh -c \
-      'KORVANE_TEST_PG_ADMIN="postgresql://$PGUSER@$PGHOST:$PGPORT/postgres" \
-       ctest --test-dir "$KORVANE_BUILD_DIR" --output-on-failure -j "$KORVANE_JOBS" --timeout 300 -R "Server"'
+    # The back-end suites run again on a throwaway PostgreSQL cluster, which pg_virtualenv starts (as
+    # root too) and removes afterwards; it sets PGHOST, PGPORT, PGUSER and PGPASSWORD. The modules run
+    # there are listed in tools/server-test-modules.txt; a test about the back-end file itself (header,
+    # log, file copy) says so by ending its name in "OnAFileBackEnd" and runs on the file only.
+    server_labels=$(sed -e '/^#/d' -e '/^ *$/d' tools/server-test-modules.txt | paste -sd'|')
+    KORVANE_BUILD_DIR="$build" KORVANE_JOBS="$jobs" KORVANE_SERVER_LABELS="^($server_labels)\$" \
+      pg_virtualenv -v 15 sh -c \
+      'export KORVANE_TEST_PG_ADMIN="postgresql://$PGUSER@$PGHOST:$PGPORT/postgres"
+       ctest --test-dir "$KORVANE_BUILD_DIR" --output-on-failure -j "$KORVANE_JOBS" --timeout 300 -R "Server" &&
+       if [ "$KORVANE_SERVER_LABELS" = "^()\$" ]; then exit 0; fi &&
+       KORVANE_TEST_SERVER_BACKENDS=1 ctest --test-dir "$KORVANE_BUILD_DIR" --output-on-failure \
+         -j "$KORVANE_JOBS" --timeout 300 -L "$KORVANE_SERVER_LABELS" -E "OnAFileBackEnd|Server"'
     ;;
   build)
     ;;
