@@ -32,20 +32,16 @@ std::map<const TempBackend*, std::unique_ptr<TempServerDatabase>>& ServerDatabas
     return databases;
 }
 
-// Makes the back end of `owner` on the test server; its address, or "" with `error`.
+// Makes the back end of `owner` on the test server, a copy of the script's template database;
+// its address, or "" with `error`.
 QString MakeServerBackend(const TempBackend* owner, const QString& scriptPath, QString* error)
 {
-    auto server = std::make_unique<TempServerDatabase>();
+    const QString templateName = TempServerDatabase::TemplateFor(scriptPath, error);
+    if (templateName.isEmpty())
+        return QString();
+    auto server = std::make_unique<TempServerDatabase>(templateName);
     if (server->Address().isEmpty()) {
         *error = server->ErrorText();
-        return QString();
-    }
-    DbError err;
-    QSqlDatabase db = CreateBackendFile(server->Address(), &err);
-    const bool ok = db.isOpen() && RunSqlScriptFile(db, scriptPath, &err);
-    CloseDBConn(db);
-    if (!ok) {
-        *error = err.description;
         return QString();
     }
     const QString address = server->Address();

@@ -11,13 +11,23 @@ namespace korvane::test {
 
 class TempServerDatabase {
 public:
-    TempServerDatabase();
+    // An empty database, or, with `templateName`, a copy of that database of the server (see
+    // TemplateFor).
+    explicit TempServerDatabase(const QString& templateName = QString());
     ~TempServerDatabase();
     TempServerDatabase(const TempServerDatabase&) = delete;
     TempServerDatabase& operator=(const TempServerDatabase&) = delete;
 
     // The administrative address from the environment; empty when no test server is set.
     static QString AdminAddress();
+
+    // The name of a database on the test server that holds the back end the schema script at
+    // `scriptPath` makes, for copying with CREATE DATABASE ... TEMPLATE: a back end costs a
+    // copy of files on the server instead of a run of the script. It is made once per script
+    // and test program; test processes running at the same time wait for one another under an
+    // advisory lock, so one makes it and the others use it. Empty with `error` on failure.
+    static QString TemplateFor(const QString& scriptPath, QString* error = nullptr);
+
     // The address of the new database; empty when there is no test server or it failed.
     const QString& Address() const { return m_address; }
     const QString& ErrorText() const { return m_error; }
