@@ -7,6 +7,7 @@
 #include "database/BackendCodePage.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
+#include "database/TransactionRetry.h"
 #include "database/UnicodeLike.h"
 
 #include <QFile>
@@ -459,19 +460,18 @@ bool GetDateFrTblDates(const QString& name, QDateTime& date)
 bool SetDateInTblDates(const QString& name, const QDateTime& date, DbError* err)
 {
     const QSqlDatabase db = adoConn();
-    SqlTransaction trans(db);
-    if (!trans.IsActive()) {
-        SetDbError(err, trans.Error());
-        return false;
-    }
     const QVariantMap values{{QStringLiteral(":name"), name}, {QStringLiteral(":dte"), DateToDbText(date)}};
-    QSqlQuery q(db);
-    if (!RunQuery(q, QStringLiteral("UPDATE tblDates SET dte = :dte WHERE dteNm = :name"), values, err))
-        return false;
-    if (q.numRowsAffected() <= 0 &&
-        !RunStatement(db, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES (:name, :dte)"), values, err))
-        return false;
-    return trans.Commit(err);
+    return RunTransaction(
+        db,
+        [&](DbError* stepErr) {
+            QSqlQuery q(db);
+            if (!RunQuery(q, QStringLiteral("UPDATE tblDates SET dte = :dte WHERE dteNm = :name"), values, stepErr))
+                return false;
+            return q.numRowsAffected() > 0
+                   || RunStatement(db, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES (:name, :dte)"), values,
+                                   stepErr);
+        },
+        err);
 }
 
 bool EmptyTable(const QString& table)

@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "common/MessageBox.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -17,15 +18,11 @@ const QString kTitle = QStringLiteral("ANSI code page");
 // The tables of the file, the engine's own left out.
 QStringList UserTables(const QSqlDatabase& db, DbError* err)
 {
-    QStringList tables;
-    QSqlQuery q(db);
-    if (!RunQuery(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
-                                    "ORDER BY name"),
-                  {}, err))
+    if (!db.isOpen()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
         return {};
-    while (q.next())
-        tables << q.value(0).toString();
-    return tables;
+    }
+    return SchemaObjectNames(db, QStringLiteral("table"));
 }
 
 // The text in the new page: its bytes in the old page decoded in the new one; the text itself when

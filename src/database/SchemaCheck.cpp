@@ -358,9 +358,12 @@ bool HasLogicFamiliesQuery(const QSqlDatabase& db)
 
 bool TableExistsOnConn(const QSqlDatabase& db, const QString& table)
 {
-    bool found = false;
-    QueryScalar(db, QStringLiteral("SELECT 1 FROM pragma_table_info(:t)"), {{QStringLiteral(":t"), table}}, &found);
-    return found;
+    // Asked of the catalogue first: on a server a statement on a missing table would end the
+    // upkeep's transaction.
+    if (SchemaObjectType(db, table).isEmpty())
+        return false;
+    QStringList columns;
+    return ColumnNames(db, table, columns) && !columns.isEmpty();
 }
 
 void FillVariantDesIDs(const QSqlDatabase& db)

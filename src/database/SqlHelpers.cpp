@@ -10,8 +10,11 @@
 
 namespace korvane {
 
+void CountConflict(const QSqlError& error);   // TransactionRetry.cpp
+
 DbError DbError::From(const QSqlError& error)
 {
+    CountConflict(error);
     DbError e;
     bool ok = false;
     e.number = error.nativeErrorCode().toInt(&ok);

@@ -27,7 +27,7 @@ TEST(BackendSize, CountsTheRowsOfTheThreeTables)
     EXPECT_EQ(CountSizeCheckRows(), 5);
 }
 
-TEST(BackendSize, CompactionGivesTheSpaceOfDeletedRowsBack)
+TEST(BackendSize, CompactionGivesTheSpaceOfDeletedRowsBackOnAFileBackEnd)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());

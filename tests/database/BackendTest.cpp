@@ -1,6 +1,7 @@
 // The shared connection, second connections and connections of their own on back-end files.
 
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
 #include "support/ScriptedMessageBox.h"
@@ -37,7 +38,7 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-TEST(Backend, ConnectsWithForeignKeysWalAndBusyTimeout)
+TEST(Backend, ConnectsWithForeignKeysWalAndBusyTimeoutOnAFileBackEnd)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
@@ -46,12 +47,12 @@ TEST(Backend, ConnectsWithForeignKeysWalAndBusyTimeout)
     EXPECT_EQ(Scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
     EXPECT_EQ(Scalar(db, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     EXPECT_EQ(Scalar(db, QStringLiteral("PRAGMA busy_timeout")).toInt(), Backend::kBusyTimeoutMs);
-    EXPECT_EQ(ConnectionFilePath(db), QFileInfo(be.Path()).absoluteFilePath());
+    EXPECT_EQ(ConnectionFilePath(db), BackendName(be.Path()));
 }
 
 // A connect that fails creates nothing, keeps the connection that was there, and never accepts a
 // file that is not SQLite.
-TEST(Backend, RefusesMissingAndForeignFiles)
+TEST(Backend, RefusesMissingAndForeignFilesOnAFileBackEnd)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
@@ -70,7 +71,7 @@ TEST(Backend, RefusesMissingAndForeignFiles)
         const QByteArray before = c.exists ? [&] { QFile f(c.path); f.open(QIODevice::ReadOnly); return f.readAll(); }() : QByteArray();
         EXPECT_FALSE(SetDBConnACE12(c.path));
         EXPECT_TRUE(adoConn().isOpen());
-        EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(be.Path()).absoluteFilePath());
+        EXPECT_EQ(ConnectionFilePath(adoConn()), BackendName(be.Path()));
         EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM QX_Preferences")).toInt(), 0);
         EXPECT_FALSE(SetDBConnACE16(c.path));
         DbError err;
@@ -96,7 +97,7 @@ TEST(Backend, RefusesMissingAndForeignFiles)
 
 // Connections that come and go on the shared connection's file (each examining the file through
 // SQLite) never drop the locks by which another program sees that this one has it open.
-TEST(Backend, FurtherConnectionsKeepTheLocksOfTheSharedOne)
+TEST(Backend, FurtherConnectionsKeepTheLocksOfTheSharedOneOnAFileBackEnd)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
@@ -150,7 +151,9 @@ TEST(Backend, SecondConnectionSeesCommittedWrites)
     QSqlDatabase second;
     ASSERT_TRUE(SetNewDBConn(be.Path(), second));
     EXPECT_NE(second.connectionName(), adoConn().connectionName());
-    EXPECT_EQ(Scalar(second, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    if (EngineOf(second) == BackendEngine::Sqlite) {
+        EXPECT_EQ(Scalar(second, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    }
 
     ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('x', '2024-03-01T10:00:00')")));
     EXPECT_EQ(Scalar(second, QStringLiteral("SELECT count(*) FROM tblDates")).toInt(), 1);
@@ -202,7 +205,7 @@ TEST(Backend, OwnConnectionLeavesTheSharedOneOnTheCurrentBackend)
     EXPECT_TRUE(RunStatement(own, QStringLiteral("INSERT INTO tblDates (dteNm) VALUES ('other')")));
     EXPECT_EQ(Scalar(own, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
 
-    EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(be.Path()).absoluteFilePath());
+    EXPECT_EQ(ConnectionFilePath(adoConn()), BackendName(be.Path()));
     EXPECT_EQ(Scalar(adoConn(), QStringLiteral("SELECT group_concat(dteNm) FROM tblDates")).toString(), QStringLiteral("current"));
     CloseDBConn(own);
     EXPECT_TRUE(adoConn().isOpen());
@@ -266,7 +269,7 @@ TEST(Backend, EmptyTable)
 
 // A reader that keeps the log in use while large writes go on must not leave it at its largest
 // once it has let go: the log is emptied after the next write and is never kept beyond the limit.
-TEST(Backend, TheWriteAheadLogIsEmptiedAfterLargeWrites)
+TEST(Backend, TheWriteAheadLogIsEmptiedAfterLargeWritesOnAFileBackEnd)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());

@@ -2,6 +2,7 @@
 
 #include "SchemaTestFiles.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "common/RegistrySettings.h"
 #include "common/MainWindowApi.h"
 #include "support/FileVanishingBox.h"
@@ -34,7 +35,7 @@ protected:
         EXPECT_EQ(Backend::strCurDBPath, current.Path());
         EXPECT_EQ(Backend::strDBStatus, status);
         EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), current.Path());
-        EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(current.Path()).absoluteFilePath());
+        EXPECT_EQ(ConnectionFilePath(adoConn()), BackendName(current.Path()));
     }
 
     test::TempBackend current;

@@ -4,6 +4,7 @@
 #include "common/DebugLog.h"
 #include "common/RunState.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/SavedQueries.h"
 #include "database/TableRebuild.h"
 #include "database/UpkeepTables.h"
@@ -91,7 +92,7 @@ protected:
     {
         EXPECT_EQ(Backend::strCurDBPath, current.Path());
         EXPECT_TRUE(adoConn().isOpen());
-        EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(current.Path()).absoluteFilePath());
+        EXPECT_EQ(ConnectionFilePath(adoConn()), BackendName(current.Path()));
     }
 
     QString Template(const QString& name = QStringLiteral("be.mdb"))

@@ -1,6 +1,7 @@
 // Adding columns, existence tests, table lists, dropping and touching tables.
 
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/SchemaPrimitives.h"
 
 #include "support/ScriptedMessageBox.h"
@@ -175,7 +176,7 @@ TEST(SchemaPrimitives, TableExistsInDBFile)
     EXPECT_TRUE(err.description.contains(QStringLiteral("text.mdb")));
     // The current back end is examined on the shared connection, which stays where it is.
     EXPECT_TRUE(TableExistsInDBFile(be.Path(), QStringLiteral("Parttypes")));
-    EXPECT_EQ(ConnectionFilePath(adoConn()), QFileInfo(be.Path()).absoluteFilePath());
+    EXPECT_EQ(ConnectionFilePath(adoConn()), BackendName(be.Path()));
 }
 
 TEST(SchemaPrimitives, TouchTableDefLeavesColumnsAndNeedsTheWriteLock)

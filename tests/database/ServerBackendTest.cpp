@@ -5,17 +5,24 @@
 #include "common/DebugLog.h"
 #include "common/RegistrySettings.h"
 #include "database/Backend.h"
+#include "database/SchemaCheck.h"
 #include "database/ServerBackend.h"
 #include "database/ServerSql.h"
 #include "database/TableRebuild.h"
+#include "database/TransactionRetry.h"
 #include "database/SqlDialect.h"
 
 #include "support/TempBackend.h"
 #include "support/TempServerDatabase.h"
 
+#include <QSemaphore>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace korvane {
 namespace {
@@ -252,6 +259,218 @@ TEST_F(ServerBackend, TheCopyCommandMovesAFileBackEndWithEqualCountsHashesAndCou
     EXPECT_FALSE(CopyBackEndToServer(file.Path(), server.Address(), {}, nullptr, &err));
     EXPECT_TRUE(err.description.contains(server.Address())) << err.description.toStdString();
     EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM QX_Preferences")).toInt(), 2);
+}
+
+
+// The index definitions of a table as the server keeps them, by name.
+QStringList IndexDefinitions(const QSqlDatabase& db, const QString& index)
+{
+    QStringList defs;
+    QSqlQuery q(db);
+    if (RunQuery(q, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = :n"),
+                 {{QStringLiteral(":n"), index}}))
+        while (q.next())
+            defs << q.value(0).toString();
+    return defs;
+}
+
+TEST_F(ServerBackend, TheSchemaGateBringsABackEndMarkedAtAnOlderVersionToWhatTheTemplateHas)
+{
+    MakeSchema();
+    test::TempServerDatabase referenceServer;
+    ASSERT_FALSE(referenceServer.Address().isEmpty()) << referenceServer.ErrorText().toStdString();
+    DbError err;
+    ASSERT_TRUE(CreateServerBackEnd(referenceServer.Address(), &err)) << err.description.toStdString();
+    QSqlDatabase ref = OpenBackendFile(referenceServer.Address(), &err);
+    ASSERT_TRUE(ref.isOpen()) << err.description.toStdString();
+
+    const char* const indexes[] = {"QX_Parttypes_Gates_GateLine", "tblIdxes_idnmID", "QX_MG_Project_log_table_ProjectID",
+                                   "tblProjVarQtys_avID", "Decals_QX_LIBRARY NAME", "tblAttrList_AttrNm"};
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '9.7.62')")));
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO tblProjVarQtys (projID, avID, vQty) VALUES (1, 7, 3)")));
+    for (const char* index : indexes) {
+        ASSERT_TRUE(IndexExists(db, QLatin1String(index))) << index;
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("DROP INDEX %1").arg(QuoteIdent(QLatin1String(index))))) << index;
+    }
+    CloseDBConn(db);
+
+    bool daoOpened = false;
+    bool upkeep = false;
+    ASSERT_TRUE(checkDB(server.Address(), daoOpened, upkeep));
+    EXPECT_TRUE(daoOpened);
+    EXPECT_TRUE(upkeep);
+
+    db = OpenBackendFile(server.Address(), &err);
+    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+    for (const char* index : indexes) {
+        EXPECT_FALSE(IndexDefinitions(db, QLatin1String(index)).isEmpty()) << index;
+        EXPECT_EQ(IndexDefinitions(db, QLatin1String(index)), IndexDefinitions(ref, QLatin1String(index))) << index;
+    }
+    const QStringList tables = SchemaObjectNames(ref, QStringLiteral("table"));
+    EXPECT_EQ(SchemaObjectNames(db, QStringLiteral("table")), tables);
+    EXPECT_EQ(SchemaObjectNames(db, QStringLiteral("view")), SchemaObjectNames(ref, QStringLiteral("view")));
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        QStringList columns;
+        QStringList refColumns;
+        ASSERT_TRUE(ColumnNames(db, table, columns));
+        ASSERT_TRUE(ColumnNames(ref, table, refColumns));
+        EXPECT_EQ(columns, refColumns);
+        for (const QString& column : refColumns)
+            EXPECT_EQ(DeclaredColumnType(db, table, column), DeclaredColumnType(ref, table, column)) << column.toStdString();
+    }
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT vQty FROM tblProjVarQtys WHERE avID = 7")).toInt(), 3);
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = 'AppVerChk'")).toString(),
+              ProgramVersion());
+
+    // The next start finds nothing to do.
+    upkeep = false;
+    ASSERT_TRUE(checkDB(server.Address(), daoOpened, upkeep));
+    EXPECT_FALSE(upkeep);
+    CloseDBConn(ref);
+}
+
+
+TEST_F(ServerBackend, AConflictRunsTheTransactionOnceMoreAndASecondIsTheFailingStepsErrorWithNothingKept)
+{
+    MakeSchema();
+    struct Case {
+        const char* state;
+        int runs;
+    };
+    // A serialization failure and a deadlock run the work again; any other failure does not.
+    for (const Case& c : {Case{"40001", 2}, Case{"40P01", 2}, Case{"23505", 1}}) {
+        SCOPED_TRACE(c.state);
+        int runs = 0;
+        DbError err;
+        const bool ok = RunTransaction(
+            db,
+            [&](DbError* e) {
+                ++runs;
+                if (!RunStatement(db, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('kept?', '2026-01-01T00:00:00')"),
+                                  {}, e))
+                    return false;
+                // The failure as the server reports it.
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("DO $$BEGIN RAISE EXCEPTION 'the step failed' USING ERRCODE = '%1'; END$$")
+                               .arg(QLatin1String(c.state))))
+                    return true;
+                *e = DbError::From(q.lastError());
+                return false;
+            },
+            &err);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_TRUE(err.description.contains(QLatin1String("the step failed"))) << err.description.toStdString();
+        EXPECT_FALSE(SqlTransaction::InTransaction(db));
+        EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM tblDates")).toInt(), 0);
+    }
+    // The connection takes the next write.
+    EXPECT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('next', '2026-01-01T00:00:00')")));
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM tblDates")).toInt(), 1);
+}
+
+TEST_F(ServerBackend, ATransactionBrokenByADeadlockWithAnotherUserRunsOnceMoreAndTheLaterSaveWins)
+{
+    MakeSchema();
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('one', '-'), ('two', '-')")));
+    ServerAddress parts;
+    ASSERT_TRUE(ParseServerAddress(server.Address(), parts));
+    QSemaphore otherHoldsTwo;
+    QSemaphore weHoldOne;
+    bool otherOpened = false;
+    bool otherWroteOne = false;
+    bool otherCommitted = false;
+    // The other user, on a connection of its own in a thread of its own: it changes row "two"
+    // and then row "one", while this transaction changes "one" and then "two".
+    std::thread other([&] {
+        {
+            QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other-user"));
+            b.setHostName(parts.host);
+            if (parts.port > 0)
+                b.setPort(parts.port);
+            b.setUserName(parts.user);
+            b.setDatabaseName(parts.database);
+            otherOpened = b.open();
+            QSqlQuery q(b);
+            q.exec(QStringLiteral("BEGIN"));
+            q.exec(QStringLiteral("UPDATE \"QX_Preferences\" SET \"Value\" = 'other' WHERE \"Setting\" = 'two'"));
+            otherHoldsTwo.release();
+            if (weHoldOne.tryAcquire(1, 10000)) {
+                // This transaction waits for "two" first, so its deadlock check runs first and the
+                // server breaks it, not the other user's.
+                QThread::msleep(300);
+                otherWroteOne = q.exec(QStringLiteral("UPDATE \"QX_Preferences\" SET \"Value\" = 'other' WHERE \"Setting\" = 'one'"));
+            }
+            otherCommitted = q.exec(QStringLiteral("COMMIT"));
+            b.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other-user"));
+    });
+    const quint64 conflictsBefore = ConflictFailuresSeen();
+    int runs = 0;
+    DbError err;
+    const bool ok = RunTransaction(
+        db,
+        [&](DbError* e) {
+            ++runs;
+            if (!RunStatement(db, QStringLiteral("UPDATE QX_Preferences SET Value = 'ours' WHERE Setting = 'one'"), {}, e))
+                return false;
+            if (runs == 1) {
+                weHoldOne.release();
+                if (!otherHoldsTwo.tryAcquire(1, 10000)) {
+                    *e = DbError::Refused(QStringLiteral("the other user never wrote"));
+                    return false;
+                }
+            }
+            return RunStatement(db, QStringLiteral("UPDATE QX_Preferences SET Value = 'ours' WHERE Setting = 'two'"), {}, e);
+        },
+        &err);
+    other.join();
+    ASSERT_TRUE(otherOpened);
+    EXPECT_TRUE(ok) << err.description.toStdString();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(ConflictFailuresSeen(), conflictsBefore + 1);
+    EXPECT_TRUE(otherWroteOne);
+    EXPECT_TRUE(otherCommitted);
+    // Both saves reached the back end; this one, run again after the other's, came last.
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Value = 'ours'")).toInt(), 2);
+}
+
+TEST_F(ServerBackend, AnOpenReadTransactionNeverBlocksAWriteOfAnotherConnectionOnEitherEngine)
+{
+    MakeSchema();
+    test::TempBackend file(test::TempBackend::SchemaScriptPath(), QStringLiteral("backend.mdb"), false);
+    ASSERT_TRUE(file.IsValid()) << file.ErrorText().toStdString();
+    for (const QString& backEnd : {file.Path(), server.Address()}) {
+        SCOPED_TRACE(backEnd.toStdString());
+        DbError err;
+        QSqlDatabase reader = OpenBackendFile(backEnd, &err);
+        QSqlDatabase writer = OpenBackendFile(backEnd, &err);
+        ASSERT_TRUE(reader.isOpen() && writer.isOpen()) << err.description.toStdString();
+        ASSERT_TRUE(RunStatement(writer, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('a', '2026-01-01T00:00:00'), "
+                                                        "('b', '2026-01-02T00:00:00')")));
+        {
+            // A read transaction as a long report holds it: begun, its rows half read.
+            QSqlQuery begin(reader);
+            ASSERT_TRUE(begin.exec(QStringLiteral("BEGIN")));
+            QSqlQuery rows(reader);
+            ASSERT_TRUE(RunQuery(rows, QStringLiteral("SELECT dteNm FROM tblDates ORDER BY dteNm")));
+            ASSERT_TRUE(rows.next());   // the read stays open, half read
+
+            SqlTransaction write(writer);
+            ASSERT_TRUE(write.IsActive()) << write.Error().description.toStdString();
+            ASSERT_TRUE(RunStatement(writer, QStringLiteral("UPDATE tblDates SET dte = '2026-02-01T00:00:00' WHERE dteNm = 'a'")));
+            ASSERT_TRUE(RunStatement(writer, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('c', '2026-01-03T00:00:00')")));
+            EXPECT_TRUE(write.Commit(&err)) << err.description.toStdString();
+            EXPECT_TRUE(rows.next());
+            rows.finish();
+            EXPECT_TRUE(begin.exec(QStringLiteral("COMMIT")));
+        }
+        EXPECT_EQ(QueryScalar(reader, QStringLiteral("SELECT count(*) FROM tblDates")).toInt(), 3);
+        CloseDBConn(reader);
+        CloseDBConn(writer);
+    }
 }
 
 } // namespace
