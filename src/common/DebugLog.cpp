@@ -13,7 +13,7 @@ namespace korvane {
 
 QString ProgramVersionText() { return QStringLiteral("kRV ") + ProgramVersion(); }
 
-QString ProgramVersion() { return QStringLiteral("9.7.63"); }
+QString ProgramVersion() { return QStringLiteral("9.7.64"); }
 
 QString DebugLogFileName() { return QStringLiteral("kRVDebugLog.txt"); }
 

@@ -8,9 +8,9 @@
 
 namespace korvane {
 
-// The program's short name and version, "kRV 9.7.63".
+// The program's short name and version, "kRV 9.7.64".
 QString ProgramVersionText();
-// The version alone, "9.7.63", as the back end stores it.
+// The version alone, "9.7.64", as the back end stores it.
 QString ProgramVersion();
 
 // The file name of the debug log, and its path in the user data folder.

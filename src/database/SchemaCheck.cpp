@@ -201,6 +201,10 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
     // The part editor's inventory.
     if (!EnsureTable(db, path, text("QX_MG_Inventory"), AddQX_MG_Inventory))
         return false;
+    // How each part type stood in its PADS file (9.7.64).
+    if (!EnsureTable(db, path, text("QX_Parttypes_Units"), AddQX_Parttypes_Units) ||
+        !EnsureTable(db, path, text("QX_Parttypes_AttrPlaces"), AddQX_Parttypes_AttrPlaces))
+        return false;
     // The workbooks stored as linked-data tables.
     if (!EnsureTable(db, path, text("QX_DataOfLoadedExcelfiles"), AddQX_DataOfLoadedExcelfiles))
         return false;

@@ -90,6 +90,16 @@ const TableDdl kTables[] = {
     {"QX_RB_Excel_Prefs_Fields",
      "CREATE TABLE QX_RB_Excel_Prefs_Fields (ID_Excel INTEGER, Field VARCHAR(255) COLLATE NOCASE)",
      {"CREATE INDEX QX_RB_Excel_Prefs_Fields_ID_Excel ON QX_RB_Excel_Prefs_Fields (ID_Excel)", nullptr}},
+    // How each part type stood in the PADS file it was loaded from (9.7.64).
+    {"QX_Parttypes_Units",
+     "CREATE TABLE QX_Parttypes_Units (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE, UnitsWord VARCHAR(50) COLLATE NOCASE)",
+     {"CREATE INDEX QX_Parttypes_Units_ID_Parttype ON QX_Parttypes_Units (ID_Parttype)", nullptr}},
+    {"QX_Parttypes_AttrPlaces",
+     "CREATE TABLE QX_Parttypes_AttrPlaces (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE, AttrPos INTEGER, "
+     "AttributeName VARCHAR(255) COLLATE NOCASE, AttrLine TEXT COLLATE NOCASE)",
+     {"CREATE INDEX QX_Parttypes_AttrPlaces_ID_Parttype ON QX_Parttypes_AttrPlaces (ID_Parttype)", nullptr}},
     {"QX_MG_Inventory",
      "CREATE TABLE QX_MG_Inventory (Part_Code VARCHAR(255) COLLATE NOCASE, Qty INTEGER, Unit_Price REAL)",
      {"CREATE INDEX QX_MG_Inventory_Part_Code ON QX_MG_Inventory (Part_Code)", nullptr}},
@@ -241,6 +251,12 @@ bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db)
     return ok;
 }
 bool AddQX_MG_Inventory(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_MG_Inventory")); }
+bool AddQX_Parttypes_Units(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_Parttypes_Units")); }
+bool AddQX_Parttypes_AttrPlaces(const QSqlDatabase& db)
+{
+    return CreateUpkeepTable(db, QStringLiteral("QX_Parttypes_AttrPlaces"));
+}
+
 bool AddQX_DataOfLoadedExcelfiles(const QSqlDatabase& db)
 {
     return CreateUpkeepTable(db, QStringLiteral("QX_DataOfLoadedExcelfiles"));

@@ -47,6 +47,10 @@ bool AddQX_RB_Excel_Prefs_Fields(const QSqlDatabase& db);
 bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db);
 // The part editor's stock quantities and unit prices.
 bool AddQX_MG_Inventory(const QSqlDatabase& db);
+// How each part type stood in the PADS file it was loaded from: its units word, its attribute
+// lines' order, names and forms.
+bool AddQX_Parttypes_Units(const QSqlDatabase& db);
+bool AddQX_Parttypes_AttrPlaces(const QSqlDatabase& db);
 // The registry of the workbooks stored as linked-data tables.
 bool AddQX_DataOfLoadedExcelfiles(const QSqlDatabase& db);
 

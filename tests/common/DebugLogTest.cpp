@@ -57,7 +57,7 @@ TEST(DebugLog, AddToArrayWithLogReplacesTheLogWhenAsked)
 
 TEST(DebugLog, ProgramVersionTextAndLogPath)
 {
-    EXPECT_EQ(ProgramVersionText(), QStringLiteral("kRV 9.7.63"));
+    EXPECT_EQ(ProgramVersionText(), QStringLiteral("kRV 9.7.64"));
     EXPECT_TRUE(DebugLogFilePath().endsWith(QStringLiteral("/kRVDebugLog.txt")));
     EXPECT_TRUE(DebugLogFilePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
 }

@@ -407,6 +407,29 @@ CREATE TABLE QX_Parttypes_Unusedpins (
 );
 CREATE INDEX QX_Parttypes_Unusedpins_ID_Parttype ON QX_Parttypes_Unusedpins (ID_Parttype);
 
+-- How a part type stood in the PADS file it was loaded from, so that an export writes it back as it
+-- was read: the units word of its header line, and its attribute lines in file order (AttrPos from 0)
+-- with each attribute's name as written ("QX_PrefixList" for the prefix list line) and, for a line
+-- in the tab form ("name<tab>value" inside the quotes), the line itself (else Null). An attribute
+-- stored in a Parttypes column, in QX_Attributes or in a side table finds its place by its name.
+-- A part type without these rows (loaded before they were kept, or made by the program) is written
+-- with "I" and its attributes in stored order.
+CREATE TABLE QX_Parttypes_Units (
+    ID          INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    UnitsWord   VARCHAR(50) COLLATE NOCASE
+);
+CREATE INDEX QX_Parttypes_Units_ID_Parttype ON QX_Parttypes_Units (ID_Parttype);
+
+CREATE TABLE QX_Parttypes_AttrPlaces (
+    ID            INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Parttype   INTEGER REFERENCES Parttypes (QX_ID) ON DELETE CASCADE,
+    AttrPos       INTEGER,
+    AttributeName VARCHAR(255) COLLATE NOCASE,
+    AttrLine      TEXT COLLATE NOCASE
+);
+CREATE INDEX QX_Parttypes_AttrPlaces_ID_Parttype ON QX_Parttypes_AttrPlaces (ID_Parttype);
+
 -- ---------------------------------------------------------------------------------------------
 -- PCB decals of the loaded decal libraries. Every row of a decal carries the ID of its
 -- QX_PCB_Decals row; the seven detail tables hold a decal's drawing and are written only when a

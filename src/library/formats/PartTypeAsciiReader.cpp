@@ -125,8 +125,14 @@ PtypeItemRec PartTypeReader::RecordOf(const PartTypeText& text)
     item.Name = EncodePtypeName(padsName);
     item.TimeStamp = GetTimStampfrString(text.timeStampLine);
 
-    for (const PartTypeAttrText& attr : text.attributes)
-        item.Attributes.append(AttributeOf(attr));
+    for (const PartTypeAttrText& attr : text.attributes) {
+        const NameValueRec rec = AttributeOf(attr);
+        item.Attributes.append(rec);
+        PtypeAttrPlace place{rec.SourceName.isEmpty() ? rec.Name : rec.SourceName, QString()};
+        if (!attr.continued && GetQuotedText(attr.text).contains(u'\t'))
+            place.tabLine = attr.text;
+        item.AttrPlaces.append(place);
+    }
     item.AttrCount = static_cast<qsizetype>(text.attrCount);
     SetPtypeAbsValue(item, m_valueAttrs, m_defaultValueAttr);
 

@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "common/RunState.h"
+#include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/TimeStampLine.h"
 
 #include <QFile>
@@ -47,6 +48,25 @@ bool IsWritableValue(const QString& value, const PtypeItemRec& item)
             return false;
     }
     return true;
+}
+
+// The line of one attribute. An attribute the file held in the tab form ("name<tab>value" inside the
+// quotes) keeps it: the file's own line while it still reads as this name and value, else the tab
+// form with the value, unless the value is empty or holds a tab or a double quote, which the tab
+// form cannot carry. Any other attribute: "name" value.
+QString AttrLine(const NameValueRec& attr, const PtypeItemRec& item)
+{
+    const QString name = DecodeAttrName(attr.Name);
+    for (const PtypeAttrPlace& place : item.AttrPlaces) {
+        if (place.tabLine.isEmpty() || place.name != name)
+            continue;
+        if (GetQuotedAttrName(place.tabLine) == name && GetAttrValueFrLine(place.tabLine) == attr.Value)
+            return place.tabLine;
+        if (!attr.Value.isEmpty() && !attr.Value.contains(u'\t') && !attr.Value.contains(u'"') && !HasLineBreak(attr.Value))
+            return u'"' + name + u'\t' + attr.Value + u'"';
+        break;
+    }
+    return u'"' + name + QStringLiteral("\" ") + attr.Value;
 }
 
 // Text that would change the file's fields or lines for PADS: the part type is refused whole.
@@ -175,7 +195,7 @@ bool PtypeItemsToAscii(QList<PtypeItemRec>& items, bool withHeader, QStringList&
             if (attr.Name == kPrefixListAttr)
                 attrLines.append(attr.Value);
             else if (!attr.Name.isEmpty())
-                attrLines.append(u'"' + DecodeAttrName(attr.Name) + QStringLiteral("\" ") + attr.Value);
+                attrLines.append(AttrLine(attr, item));
         }
 
         bool ok = false;

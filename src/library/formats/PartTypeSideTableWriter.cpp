@@ -100,7 +100,8 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
                     || !AddGateLinesToQX(inserts.gates, qxId, item.GateLines, &err)
                     || !AddSigPinsToQX(inserts.sigPins, qxId, item.SigPinLines, &err)
                     || !AddUnusedPinsToQX(inserts.unusedPins, qxId, item.UnusedPinLines, &err)
-                    || !AddAlphaPinsToQX(inserts.alphaPins, qxId, item.AlphaPinLines, &err))
+                    || !AddAlphaPinsToQX(inserts.alphaPins, qxId, item.AlphaPinLines, &err)
+                    || !AddFileFormToQX(inserts, qxId, item, &err))
                     return LoadOutcome::Failed;
                 if (item.AttrCount > 0) {
                     QStringList tooLong;

@@ -131,7 +131,8 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
                     || !AddSigPinsToQX(inserts.sigPins, qxId, item.SigPinLines, err)
                     || !AddUnusedPinsToQX(inserts.unusedPins, qxId, item.UnusedPinLines, err)
                     || !AddAlphaPinsToQX(inserts.alphaPins, qxId, item.AlphaPinLines, err)
-                    || !AddAttrsToQX(inserts.attributes, qxId, item.Attributes, attrTooLong, err))
+                    || !AddAttrsToQX(inserts.attributes, qxId, item.Attributes, attrTooLong, err)
+                    || !AddFileFormToQX(inserts, qxId, item, err))
                     return false;
                 for (const QString& name : attrTooLong + columnTooLong)
                     r.tooLong << QStringLiteral("Attribute ") + name + QStringLiteral(" in part ") + item.Name;

@@ -163,7 +163,7 @@ bool LineInsert::Prepare(const QString& table, const QString& lineColumn, bool l
 }
 
 PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db)
-    : gates(db), sigPins(db), unusedPins(db), alphaPins(db), attributes(db)
+    : gates(db), sigPins(db), unusedPins(db), alphaPins(db), attributes(db), units(db), attrPlaces(db)
 {
 }
 
@@ -173,6 +173,12 @@ bool PtypeLineInserts::Prepare(bool withAttributes, DbError* err)
            && sigPins.Prepare(QStringLiteral("QX_Parttypes_SigPins"), QStringLiteral("SigLine"), false, err)
            && unusedPins.Prepare(QStringLiteral("QX_Parttypes_Unusedpins"), QStringLiteral("UnusedPin"), false, err)
            && alphaPins.Prepare(QStringLiteral("QX_Parttypes_AlphaPins"), QStringLiteral("AlphaLine"), true, err)
+           && PrepareSql(units, QStringLiteral("INSERT INTO QX_Parttypes_Units (ID_Parttype, UnitsWord) VALUES (:id, :units)"),
+                         err)
+           && PrepareSql(attrPlaces,
+                         QStringLiteral("INSERT INTO QX_Parttypes_AttrPlaces (ID_Parttype, AttrPos, AttributeName, AttrLine) "
+                                        "VALUES (:id, :pos, :name, :line)"),
+                         err)
            && (!withAttributes
                || PrepareSql(attributes,
                              QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
@@ -217,6 +223,27 @@ bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>&
         attrInsert.bindValue(namePlace, Text(attr.Name));
         attrInsert.bindValue(valuePlace, Text(value));
         if (!Exec(attrInsert, err))
+            return false;
+    }
+    return true;
+}
+
+bool AddFileFormToQX(PtypeLineInserts& inserts, qint64 qxId, const PtypeItemRec& item, DbError* err)
+{
+    const QString idPlace = QStringLiteral(":id");
+    if (!item.UnitsWord.isEmpty()) {
+        inserts.units.bindValue(idPlace, qxId);
+        inserts.units.bindValue(QStringLiteral(":units"), item.UnitsWord);
+        if (!Exec(inserts.units, err))
+            return false;
+    }
+    for (qsizetype pos = 0; pos < item.AttrPlaces.size(); ++pos) {
+        const PtypeAttrPlace& place = item.AttrPlaces.at(pos);
+        inserts.attrPlaces.bindValue(idPlace, qxId);
+        inserts.attrPlaces.bindValue(QStringLiteral(":pos"), qint64(pos));
+        inserts.attrPlaces.bindValue(QStringLiteral(":name"), Text(place.name));
+        inserts.attrPlaces.bindValue(QStringLiteral(":line"), place.tabLine.isEmpty() ? QVariant() : QVariant(place.tabLine));
+        if (!Exec(inserts.attrPlaces, err))
             return false;
     }
     return true;

@@ -73,6 +73,8 @@ public:
     LineInsert unusedPins;  // QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin)
     LineInsert alphaPins;   // QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype)
     QSqlQuery attributes;   // QX_Attributes (ID_Parttype, AttributeName, AttributeValue)
+    QSqlQuery units;        // QX_Parttypes_Units (ID_Parttype, UnitsWord)
+    QSqlQuery attrPlaces;   // QX_Parttypes_AttrPlaces (ID_Parttype, AttrPos, AttributeName, AttrLine)
 };
 
 // One row per non-empty gate line.
@@ -87,6 +89,10 @@ bool AddAlphaPinsToQX(LineInsert& alphaPinInsert, qint64 qxId, const QStringList
 // values are appended to `tooLong`.
 bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
                   DbError* err = nullptr);
+
+// How the part type stood in its file: its units word (when it has one) and one row per attribute
+// place, AttrPos its index in `AttrPlaces`, AttrLine the tab-form line or Null.
+bool AddFileFormToQX(PtypeLineInserts& inserts, qint64 qxId, const PtypeItemRec& item, DbError* err = nullptr);
 
 // ---- steps shared by the two writers
 

@@ -93,6 +93,32 @@ bool ReadColumnValues(qint64 qxId, const QStringList& names, QList<QVariant>& va
     return true;
 }
 
+// How the part type stood in the file it was loaded from: its units word ("I" when none is
+// kept) and its attribute places, by which its attributes are put in the file's order.
+bool ReadPtypeFileForm(qint64 qxId, PtypeItemRec& item, DbError* err)
+{
+    DbError failure;
+    const QString units = ReadLines(
+        QStringLiteral("SELECT UnitsWord FROM QX_Parttypes_Units WHERE ID_Parttype = :id ORDER BY ID"), qxId, &failure)
+                              .value(0);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return false;
+    }
+    item.UnitsWord = units.isEmpty() ? QStringLiteral("I") : units;
+    item.AttrPlaces.clear();
+    QSqlQuery q(adoConn());
+    if (!OpenQuery(q,
+                   QStringLiteral("SELECT AttributeName, AttrLine FROM QX_Parttypes_AttrPlaces WHERE ID_Parttype = :id "
+                                  "ORDER BY AttrPos, ID"),
+                   {{QStringLiteral(":id"), qxId}}, err))
+        return false;
+    while (q.next())
+        item.AttrPlaces.append({Text(q.value(0)), Text(q.value(1))});
+    OrderAttrsByPlaces(item.Attributes, item.AttrPlaces);
+    return true;
+}
+
 // The fields of one Parttypes row read into the record, the lines and attributes added.
 bool FillItemFromRow(const QSqlRecord& row, const QStringList& attrColumns, PtypeItemRec& item, DbError* err)
 {
@@ -103,11 +129,12 @@ bool FillItemFromRow(const QSqlRecord& row, const QStringList& attrColumns, Ptyp
     item.LogicFamily = Text(row.value(QStringLiteral("QX_LogicFamily")));
     item.HeaderRest = Text(row.value(QStringLiteral("QX_ELECTFIELD")));
     item.LibraryName = Text(row.value(QStringLiteral("QX_LIBRARY NAME")));
-    item.UnitsWord = QStringLiteral("I");
     DbError failure;
     item.GateLines = GetGateLinesFromQX(id, &failure);
     if (!failure.IsSet())
         item.Attributes = GetPtypeAttrsForAscii(id, attrColumns, &failure);
+    if (!failure.IsSet())
+        ReadPtypeFileForm(id, item, &failure);
     if (!failure.IsSet())
         item.SigPinLines = GetSigPinsFromQX(id, &failure);
     if (!failure.IsSet())

@@ -75,4 +75,40 @@ void RemoveEmptyPADSAttributes(QList<NameValueRec>& attrs)
     attrs.removeIf([](const NameValueRec& attr) { return attr.Name.isEmpty(); });
 }
 
+void OrderAttrsByPlaces(QList<NameValueRec>& attrs, const QList<PtypeAttrPlace>& places)
+{
+    if (places.isEmpty() || attrs.isEmpty())
+        return;
+    // taken[i]: the place that took attribute i, -1 while none did; byPlace the other way round.
+    QList<qsizetype> taken(attrs.size(), -1);
+    QList<qsizetype> byPlace(places.size(), -1);
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (qsizetype p = 0; p < places.size(); ++p) {
+            if (byPlace.at(p) >= 0)
+                continue;
+            for (qsizetype i = 0; i < attrs.size(); ++i) {
+                if (taken.at(i) < 0 && attrs.at(i).Name.compare(places.at(p).name, cs) == 0) {
+                    taken[i] = p;
+                    byPlace[p] = i;
+                    break;
+                }
+            }
+        }
+    }
+    QList<NameValueRec> ordered;
+    ordered.reserve(attrs.size());
+    for (qsizetype p = 0; p < places.size(); ++p) {
+        if (byPlace.at(p) < 0)
+            continue;
+        NameValueRec attr = attrs.at(byPlace.at(p));
+        attr.Name = places.at(p).name;
+        ordered.append(attr);
+    }
+    for (qsizetype i = 0; i < attrs.size(); ++i) {
+        if (taken.at(i) < 0)
+            ordered.append(attrs.at(i));
+    }
+    attrs = ordered;
+}
+
 } // namespace korvane

@@ -10,6 +10,12 @@
 
 namespace korvane {
 
+// One attribute line as the part-type file held it.
+struct PtypeAttrPlace {
+    QString name;    // the name as written, kPrefixListAttr for the prefix list line
+    QString tabLine; // a line in the tab form ("name<tab>value" inside the quotes) as written; else empty
+};
+
 struct PtypeItemRec {
     QString Name;              // stored form: see EncodePtypeName
     QString DecalList;         // PCB decals, alternates joined by ":"
@@ -26,6 +32,9 @@ struct PtypeItemRec {
     QStringList UnusedPinLines;  // filled from the back end only
     ItemTimeStampRec TimeStamp;  // only its moment is used here
     qsizetype AttrCount = 0;
+    // The attribute lines of the file the part type was loaded from, in file order; empty for a
+    // part type that no file gave (or one loaded before the back end kept them).
+    QList<PtypeAttrPlace> AttrPlaces;
 };
 
 // The attribute that holds a part type's prefix list line.
@@ -53,5 +62,12 @@ void AddToAttrArray(const NameValueRec& attr, QList<NameValueRec>& attrs);
 void RemoveAttrsByName(QList<NameValueRec>& attrs, const QStringList& names);
 // Keeps, in order, the attributes with a name.
 void RemoveEmptyPADSAttributes(QList<NameValueRec>& attrs);
+
+// Puts `attrs` (names as PADS writes them, full stops as full stops) in the order of `places`.
+// Each place takes the attribute of its name not yet taken: first those of exactly that name,
+// then, for the places still empty, one whose name differs only in letter case, which gets the
+// name as the file wrote it (an attribute column is named in its own spelling). Attributes no
+// place takes follow in their order; places without an attribute are passed over.
+void OrderAttrsByPlaces(QList<NameValueRec>& attrs, const QList<PtypeAttrPlace>& places);
 
 } // namespace korvane

@@ -167,6 +167,8 @@ TEST(PadsLibraryRoundTrip, EveryExportAndFormComesBackByteForByte)
         {test::FixturePath(QStringLiteral("pads/forms/empty-decal.p")), ".p", PadsLibraryItemKind::PartTypes, 2},
         {test::FixturePath(QStringLiteral("pads/forms/crcrlf-value.p")), ".p", PadsLibraryItemKind::PartTypes, 2},
         {test::FixturePath(QStringLiteral("pads/forms/lf-value.p")), ".p", PadsLibraryItemKind::PartTypes, 2},
+        // Metric units, an attribute in the tab form, one spelled in capitals.
+        {test::FixturePath(QStringLiteral("pads/forms/kept-forms.p")), ".p", PadsLibraryItemKind::PartTypes, 2},
     };
     for (const auto& c : cases) {
         if (c.path.isEmpty())

@@ -85,5 +85,43 @@ TEST(AttrLists, AddRemoveKeepOrder)
     EXPECT_TRUE(attrs.isEmpty());
 }
 
+TEST(AttrLists, OrderByPlacesFollowsTheFileAndKeepsTheRestInOrder)
+{
+    struct Case {
+        const char* attrs;  // names as stored, in stored order, "|" between them
+        const char* places; // names as the file wrote them, in file order
+        const char* result;
+    };
+    const Case cases[] = {
+        // A promoted column comes first from the back end; the file held it third.
+        {"Value|Voltage|Tolerance|Part Number", "Voltage|Tolerance|Value|Part Number",
+         "Voltage|Tolerance|Value|Part Number"},
+        // Exact names first, then the column in its own spelling takes the file's.
+        {"Value|VALUE|Tol", "Tol|VALUE|value", "Tol|VALUE|value"},
+        {"Value|Tol", "Tol|VALUE", "Tol|VALUE"},
+        // An attribute added since the load follows; a place whose attribute is gone is passed over.
+        {"Value|New|Tol", "Tol|Gone|Value", "Tol|Value|New"},
+        // No places: the stored order.
+        {"Value|Tol", "", "Value|Tol"},
+        {"", "Tol", ""},
+        {"QX_PrefixList|Value", "Value|QX_PrefixList", "Value|QX_PrefixList"},
+    };
+    const auto split = [](const char* text) {
+        return QString::fromLatin1(text).split(u'|', Qt::SkipEmptyParts);
+    };
+    for (const Case& c : cases) {
+        QList<NameValueRec> attrs;
+        for (const QString& name : split(c.attrs))
+            attrs.append(Attr(name, name + QStringLiteral("-value")));
+        QList<PtypeAttrPlace> places;
+        for (const QString& name : split(c.places))
+            places.append({name, QString()});
+        OrderAttrsByPlaces(attrs, places);
+        EXPECT_EQ(NamesOf(attrs).join(u'|'), QString::fromLatin1(c.result)) << c.attrs << " / " << c.places;
+        for (const NameValueRec& a : attrs)
+            EXPECT_EQ(a.Value.section(u'-', 0, 0).compare(a.Name, Qt::CaseInsensitive), 0) << a.Name.toStdString();
+    }
+}
+
 } // namespace
 } // namespace korvane
