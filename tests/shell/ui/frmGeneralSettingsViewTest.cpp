@@ -3,12 +3,19 @@
 
 #include "../GeneralSettingsFixture.h"
 
+#include "common/CodePage.h"
+#include "common/RegistrySettings.h"
 #include "common/WindowOpeners.h"
+#include "database/BackendCodePage.h"
 #include "shell/ui/ShellWindowOpeners.h"
 #include "shell/ui/frmGeneralSettingsView.h"
+#include "support/CodePageScope.h"
 #include "support/ViewWiring.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -43,6 +50,58 @@ TEST_F(GeneralSettingsViewTest, OpensWithFourPagesAndStoresWhatTheUserChanges)
     EXPECT_FALSE(view->isVisible());
     EXPECT_TRUE(main->Visible());
     EXPECT_EQ(frmGeneralSettingsView::Open(), view) << "the same window opens again";
+    delete view;
+}
+
+// The "ANSI code page" drop-down: the pages offered, the default shown while nothing is stored, a
+// choice stored at once as the user's setting and read back by a window made afresh. The back end
+// recorded with another page asks: No keeps its page (the box goes back), Yes re-decodes its text.
+TEST_F(GeneralSettingsViewTest, TheAnsiCodePageDropDownStoresTheUsersChoice)
+{
+    CodePageScope unset{QString()};
+    frmGeneralSettingsView* view = frmGeneralSettingsView::Open();
+    form = view->Logic();
+    auto* pages = view->findChild<QComboBox*>(QStringLiteral("cboAnsiCodePage"));
+    ASSERT_NE(pages, nullptr);
+    QStringList offered;
+    for (int i = 0; i < pages->count(); ++i)
+        offered << pages->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254",
+                                    "windows-1255", "windows-1256", "windows-1257", "windows-1258", "GBK", "GB18030",
+                                    "Big5", "Shift_JIS", "EUC-KR"}));
+    EXPECT_EQ(pages->currentText(), QStringLiteral("windows-1252"));
+
+    // The back end holds text of its recorded page: keeping it puts the box back.
+    const QString recorded = RecordedCodePage(adoConn());
+    ASSERT_EQ(recorded, QStringLiteral("windows-1252"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("your ANSI code page is windows-1250"));
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(pages, &down);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("AnsiCodePage")), QStringLiteral("windows-1252"));
+    EXPECT_EQ(pages->currentText(), QStringLiteral("windows-1252"));
+
+    // Yes re-decodes the back end's text and records the user's choice there too.
+    const QString big5 = QStringLiteral("Big5");
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("your ANSI code page is Big5"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("stored texts were re-decoded in code page Big5"));
+    pages->setCurrentIndex(pages->findText(big5));
+    emit pages->textActivated(big5);
+    EXPECT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("AnsiCodePage")), big5);
+    EXPECT_EQ(form->cboAnsiCodePage, big5);
+    EXPECT_EQ(RecordedCodePage(adoConn()), big5);
+
+    // A window made afresh shows the stored choice.
+    Windows().Unload(form);
+    form = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view = frmGeneralSettingsView::Open();
+    form = view->Logic();
+    pages = view->findChild<QComboBox*>(QStringLiteral("cboAnsiCodePage"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->currentText(), big5);
+    form->cmdClose_Click();
     delete view;
 }
 
