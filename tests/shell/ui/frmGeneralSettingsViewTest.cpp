@@ -119,12 +119,12 @@ TEST_F(GeneralSettingsViewTest, TheOpenerMakesTheWindowWithTheLinksItWasGiven)
     delete view;
 }
 
-TEST_F(GeneralSettingsViewTest, EveryButtonReachesItsOwnHandler)
+TEST_F(GeneralSettingsViewTest, EveryButtonAndCheckBoxReachesItsOwnHandler)
 {
     frmGeneralSettingsView* view = frmGeneralSettingsView::Open();
     form = view->Logic();
     using F = frmGeneralSettings;
-    ExpectWiring(*view, {
+    std::vector<Wire> table{
         Wired("cmdClose", &F::cmdClose_Click),
         Wired("cmdRecalc", &F::cmdRecalc_Click),
         Wired("cmdBrowseFileList", &F::cmdBrowseFileList_Click),
@@ -151,7 +151,30 @@ TEST_F(GeneralSettingsViewTest, EveryButtonReachesItsOwnHandler)
         Wired("cmdRefreshInipath", &F::cmdRefreshInipath_Click),
         Wired("cmdEraseInipath", &F::cmdEraseInipath_Click),
         Wired("cmdAddScriptsToPads", &F::cmdAddScriptsToPads_Click),
-    });
+        // The check boxes store through the window's one rule (SetCheck), which runs each box's
+        // own handler.
+        Wired("chkUpdateLibdates", &F::chkUpdateLibdates_Click),
+        Wired("chkAutoupdateLibDB", &F::chkAutoupdateLibDB_Click),
+        Wired("chkTrackLibPaths", &F::chkTrackLibPaths_Click),
+        Wired("chkUseVolumes", &F::chkUseVolumes_Click),
+        Wired("chkUseInventory", &F::chkUseInventory_Click),
+        Wired("chkUseRemapping", &F::chkUseRemapping_Click),
+        Wired("chkPADSAton", &F::chkPADSAton_Click),
+        Wired("chkCheckOnS", &F::chkCheckOnS_Click),
+        Wired("chkDebugmode", &F::chkDebugmode_Click),
+        Wired("chkShowAbsValFields", &F::chkShowAbsValFields_Click),
+        // Two boxes only show a state the window sets.
+        Unwired("chkDxTables"),
+        Unwired("chkAttrTables"),
+    };
+    // The launch-script boxes reach the setter of their list (with their index).
+    for (int i = 0; i < form->chkKRVCaptions.size(); ++i)
+        table.push_back({QStringLiteral("chkKRV_%1").arg(i), HandlerBytes(&F::SetLogicScriptCheck)});
+    for (int i = 0; i < form->chkPCBLayoutCaptions.size(); ++i)
+        table.push_back({QStringLiteral("chkPCBLayout_%1").arg(i), HandlerBytes(&F::SetLayoutScriptCheck)});
+    const bool volumes = form->chkUseVolumes.Value;
+    ExpectWiring(*view, table);
+    EXPECT_EQ(form->chkUseVolumes.Value, volumes) << "no box changed the window's state";
     EXPECT_TRUE(view->isVisible()) << "no handler ran";
     form->cmdClose_Click();
     delete view;
