@@ -314,30 +314,39 @@ QString CodePageOfFileText(const QString& text)
 
 QString DecodeAnsiFile(const QByteArray& bytes) { return DecodeCodePage(bytes, CodePageOfFileBytes(bytes)); }
 
-QByteArray EncodeAnsiFileLossy(const QString& text)
-{
-    const QString page = CodePageOfFileText(text);
-    QByteArray bytes;
-    if (EncodeCodePage(text, page, bytes))
-        return bytes;
-    // A character at a time, so that only the ones the page cannot hold become "?".
-    bytes.clear();
-    for (qsizetype i = 0; i < text.size();) {
-        qsizetype units = 1;
-        CodePointAt(text, i, &units);
-        QByteArray one;
-        bytes += EncodeCodePage(text.mid(i, units), page, one) ? one : QByteArray("?");
-        i += units;
-    }
-    return bytes;
-}
-
 QString CodePageRefusalText(const QString& text, const QString& field, const QString& path, const QString& codePage)
 {
     const QString where = field.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(field);
     const QString target = path.isEmpty() ? QString() : QStringLiteral(" to \"%1\"").arg(path);
     return QStringLiteral("The character \"%1\" in \"%2\"%3 cannot be written in code page %4%5. Nothing was written.")
         .arg(FirstCharNotIn(text, codePage), text, where, PageOrDefault(codePage), target);
+}
+
+bool EncodeAnsiFile(const QString& text, const QString& path, QByteArray& bytes, QString* refusal)
+{
+    const QString codePage = CodePageOfFileText(text);
+    if (EncodeCodePage(text, codePage, bytes))
+        return true;
+    if (!refusal)
+        return false;
+    // The first line holding a character the page cannot hold; lines end at CR LF, CR or LF.
+    qsizetype start = 0;
+    int number = 1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        const QString line = text.mid(start, i - start);
+        if (!FirstCharNotIn(line, codePage).isEmpty()) {
+            *refusal = CodePageRefusalText(line, QStringLiteral("line %1").arg(number), path, codePage);
+            return false;
+        }
+        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+        ++number;
+    }
+    *refusal = CodePageRefusalText(text, QString(), path, codePage);
+    return false;
 }
 
 QString CheckTextsForFile(const QStringList& texts, const QStringList& fields, const QString& path,

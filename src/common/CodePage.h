@@ -50,9 +50,10 @@ QString CodePageOfFileBytes(const QByteArray& bytes);
 QString CodePageOfFileText(const QString& text);
 // A file's bytes decoded in CodePageOfFileBytes.
 QString DecodeAnsiFile(const QByteArray& bytes);
-// The text encoded in CodePageOfFileText, a character the page cannot hold written as "?". Only for
-// what is no file of the system's: the simulated PADS programs' own saves and the debug log.
-QByteArray EncodeAnsiFileLossy(const QString& text);
+// The text encoded in CodePageOfFileText for the file at `path`. False, with nothing in `bytes`,
+// when the page cannot hold a character: `refusal` then names the character, the text and number
+// of its line, and the file (CodePageRefusalText with the field "line <n>").
+bool EncodeAnsiFile(const QString& text, const QString& path, QByteArray& bytes, QString* refusal = nullptr);
 
 // What the refusal of a write says: "The character "Ω" in "VΩ" (variant name) cannot be written
 // in code page windows-1252 to "path". Nothing was written." `field` and `path` may be empty.

@@ -1,11 +1,9 @@
 #include "common/DebugLog.h"
 
-#include "common/CodePage.h"
 #include "common/Files.h"
 #include "common/Folders.h"
 #include "common/RunState.h"
 #include "common/StringArrays.h"
-#include "common/TextFiles.h"
 
 #include <QFile>
 
@@ -26,14 +24,18 @@ void AppendToLog(const QString& text, const QString& path)
     QFile file(ToLocalPath(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    file.write(EncodeAnsiFileLossy(text + QStringLiteral("\r\n")));
+    file.write((text + QStringLiteral("\r\n")).toUtf8());
 }
 
 void AddToArrayWithLog(QStringList& list, const QString& text, bool writeLog)
 {
     AppendToStringArray(list, text);
-    if (writeLog)
-        WriteArrayToFile(list, CurrentRun().strDebugLogPath);
+    if (!writeLog || CurrentRun().strDebugLogPath.isEmpty())
+        return;
+    QByteArray bytes;
+    for (const QString& line : list)
+        bytes += (line + QStringLiteral("\r\n")).toUtf8();
+    WriteWholeFile(CurrentRun().strDebugLogPath, [&bytes](QFileDevice& file) { return file.write(bytes) == bytes.size(); });
 }
 
 } // namespace korvane

@@ -52,17 +52,6 @@ QStringList CompleteLines(const QByteArray& bytes)
 
 QString FailureText(const FileFailure& f) { return QStringLiteral("Error %1, %2").arg(f.number).arg(f.description); }
 
-// The refusal naming the first line that holds a character the code page cannot.
-QString RefusalOfLine(const QString& text, const QString& path, const QString& codePage)
-{
-    const QStringList lines = SplitFileLines(text);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!FirstCharNotIn(lines[i], codePage).isEmpty())
-            return CodePageRefusalText(lines[i], QStringLiteral("line %1").arg(i + 1), path, codePage);
-    }
-    return CodePageRefusalText(text, QString(), path, codePage);
-}
-
 const FileFailure kSubscriptOutOfRange{9, QStringLiteral("Subscript out of range")};
 
 bool WriteJoined(const QStringList& lines, const QString& path)
@@ -146,11 +135,10 @@ bool ReadAnsiText(const QString& path, QString& text, FileFailure* failure)
 
 bool WriteAnsiText(const QString& path, const QString& text, FileFailure* failure)
 {
-    const QString codePage = CodePageOfFileText(text);
     QByteArray bytes;
-    if (!EncodeCodePage(text, codePage, bytes)) {
+    QString refusal;
+    if (!EncodeAnsiFile(text, path, bytes, &refusal)) {
         // Never a "?": the whole write is refused before the file is touched.
-        const QString refusal = RefusalOfLine(text, path, codePage);
         if (failure)
             *failure = {0, refusal};
         else

@@ -1,6 +1,6 @@
 #include "dxmigration/DxNameChecks.h"
 
-#include "common/Cp1252.h"
+#include "common/CodePage.h"
 #include "common/Sorting.h"
 #include "common/StringArrays.h"
 #include "database/Backend.h"
@@ -39,14 +39,20 @@ bool PartNumberRowsExist(DbError* err)
 
 } // namespace
 
-QString MakeLegalName(const QString& name, QStringList& log)
+QString MakeLegalName(const QString& name, QStringList& log, const QString& codePage)
 {
+    const QString page = codePage.isEmpty() ? UserAnsiCodePage() : codePage;
     QString result;
     bool changed = false;
-    for (const QChar ch : name) {
-        const QByteArray byte = EncodeCp1252(QString(ch));
-        // A character the code page cannot hold is "?" there, and dropped.
-        const int code = (byte.size() == 1 && DecodeCp1252(byte) == QString(ch)) ? static_cast<unsigned char>(byte[0]) : '?';
+    for (qsizetype i = 0; i < name.size();) {
+        // One character (a surrogate pair stays one).
+        const qsizetype units = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString ch = name.mid(i, units);
+        i += units;
+        // Its one byte in the page; a character the page cannot hold, or holds only in two or
+        // more bytes, has no code of its own and counts as "?", which is dropped.
+        QByteArray bytes;
+        const int code = EncodeCodePage(ch, page, bytes) && bytes.size() == 1 ? static_cast<unsigned char>(bytes[0]) : '?';
         if (code == 32) {
             result += u'_';
             changed = true;

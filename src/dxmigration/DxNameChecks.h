@@ -11,10 +11,11 @@
 
 namespace korvane {
 
-// The legal form of a table name: each character judged by its Windows-1252 code (a blank becomes
-// "_"; digits, codes 65-122 and 192-255 stay; everything else, and a character the code page
-// lacks, is dropped). A changed name adds "<old> > <new>" to the log once.
-QString MakeLegalName(const QString& name, QStringList& log);
+// The legal form of a table name: each character judged by its one-byte code in `codePage`, the
+// user's ANSI code page when empty, the page the program writes the names in (a blank becomes "_";
+// digits, codes 65-122 and 192-255 stay; everything else is dropped, also a character the page
+// lacks or holds only in several bytes). A changed name adds "<old> > <new>" to the log once.
+QString MakeLegalName(const QString& name, QStringList& log, const QString& codePage = QString());
 // "ä", "Ä" become "a", "å", "Å", "ö", "Ö" become "o"; a name holding one adds "Illegal characters
 // found in table name: <name>. Fixed." to the log.
 void FoldNordicLetters(QString& name, QStringList& log);

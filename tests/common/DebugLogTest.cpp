@@ -17,6 +17,7 @@ QByteArray Bytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// Logs are UTF-8: every character of a line is kept, whatever the ANSI code page.
 TEST(DebugLog, AppendToLogAddsTheTextAndCrLf)
 {
     QTemporaryDir dir;
@@ -25,7 +26,7 @@ TEST(DebugLog, AppendToLogAddsTheTextAndCrLf)
     AppendToLog(QStringLiteral("b"), log);
     AppendToLog(QString(), log);
     AppendToLog(QStringLiteral("caption\r\nfile \u00E4 \u03A9"), log);
-    EXPECT_EQ(Bytes(log), QByteArray("a\r\nb\r\n\r\ncaption\r\nfile \xE4 ?\r\n"));
+    EXPECT_EQ(Bytes(log), QByteArray("a\r\nb\r\n\r\ncaption\r\nfile \xC3\xA4 \xCE\xA9\r\n"));
 }
 
 TEST(DebugLog, AppendToLogNeverFailsTowardsItsCaller)
@@ -49,8 +50,8 @@ TEST(DebugLog, AddToArrayWithLogReplacesTheLogWhenAsked)
     AddToArrayWithLog(messages, QStringLiteral("first"), false);
     EXPECT_EQ(messages, QStringList{QStringLiteral("first")});
     EXPECT_EQ(Bytes(log), QByteArray("earlier run\r\n"));
-    AddToArrayWithLog(messages, QStringLiteral("second"), true);
-    EXPECT_EQ(Bytes(log), QByteArray("first\r\nsecond\r\n"));
+    AddToArrayWithLog(messages, QStringLiteral("second \u4E2D"), true);
+    EXPECT_EQ(Bytes(log), QByteArray("first\r\nsecond \xE4\xB8\xAD\r\n"));
 
     CurrentRun() = saved;
 }

@@ -9,6 +9,7 @@
 #include "common/Folders.h"
 #include "dxmigration/IllegalChars.h"
 #include "dxmigration/frmDxSettings.h"
+#include "support/CodePageScope.h"
 
 #include <QFile>
 
@@ -43,6 +44,37 @@ TEST(DxTableNames, MakeLegalNameAndFoldNordicLetters)
     MakeLegalName(QStringLiteral("a b"), log);
     MakeLegalName(QStringLiteral("a b"), log);
     EXPECT_EQ(log.size(), 1) << "the same change once";
+}
+
+// Each character is judged by its code in the page the names are written in: a letter the page
+// holds in one byte from 192 up stays, one it lacks or holds only in two bytes is dropped.
+TEST(DxTableNames, CharactersAreJudgedByTheirCodeInTheCodePage)
+{
+    const struct {
+        const char* page;
+        QString name;
+        QString legal;
+    } cases[] = {
+        {"windows-1252", QStringLiteral("\u010Cidla \u00E9"), QStringLiteral("idla_\u00E9")},
+        {"windows-1250", QStringLiteral("\u010Cidla \u00E9"), QStringLiteral("\u010Cidla_\u00E9")},
+        {"windows-1250", QStringLiteral("\u015Bwiat\u0142o"), QStringLiteral("wiato")}, // 0x9C, 0xB3
+        {"windows-1251", QStringLiteral("\u0414\u0430\u0442\u0447\u0438\u043A"),
+         QStringLiteral("\u0414\u0430\u0442\u0447\u0438\u043A")},
+        {"windows-1253", QStringLiteral("A\u03A9B"), QStringLiteral("A\u03A9B")},
+        {"windows-1252", QStringLiteral("A\u03A9B"), QStringLiteral("AB")},
+        {"GBK", QStringLiteral("\u4F20\u611F\u5668A1"), QStringLiteral("A1")},
+        {"GBK", QStringLiteral("R\U0001F600"), QStringLiteral("R")},
+    };
+    for (const auto& c : cases) {
+        QStringList log;
+        EXPECT_EQ(MakeLegalName(c.name, log, QString::fromLatin1(c.page)), c.legal) << c.page << " " << c.name.toStdString();
+        EXPECT_EQ(log.isEmpty(), c.legal == c.name) << c.page;
+    }
+    // Without a page named, the user's.
+    test::CodePageScope scope(QStringLiteral("windows-1250"));
+    QStringList log;
+    EXPECT_EQ(MakeLegalName(QStringLiteral("\u010Cidla"), log), QStringLiteral("\u010Cidla"));
+    EXPECT_TRUE(log.isEmpty());
 }
 
 TEST(DxTableNames, TheFirstIllegalCharacterOfTheListIsReported)

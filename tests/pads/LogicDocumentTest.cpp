@@ -2,6 +2,7 @@
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimCommand.h"
 #include "pads/sim/SimLogicDocument.h"
+#include "support/CodePageScope.h"
 #include "support/Paths.h"
 #include "support/TestFiles.h"
 
@@ -494,4 +495,33 @@ TEST_F(LogicDocumentTest, BadDesignIsRefusedNamingTheLine)
     EXPECT_EQ(status.number, PadsStatus::Failed);
     EXPECT_TRUE(status.description.contains(QStringLiteral("line 119"))) << status.description.toStdString();
     EXPECT_EQ(doc->FullName(), QFileInfo(design).absoluteFilePath());
+}
+
+// A character the design's code page cannot hold refuses the change as a save would be refused,
+// naming the character, its line and the file: the design and its exports keep their bytes (no
+// "?"), and the document stays unmodified.
+TEST_F(LogicDocumentTest, ACharacterTheCodePageCannotHoldRefusesTheChange)
+{
+    korvane::test::CodePageScope page(QStringLiteral("windows-1252"));
+    auto doc = Open(design);
+    ASSERT_NE(doc, nullptr);
+    const QString out = dir.filePath(QStringLiteral("export.txt"));
+    ASSERT_TRUE(doc->ExportASCII(out).ok);
+    const QByteArray before = ReadBytes(out);
+    const QString title = doc->Fields()->Item(QStringLiteral("Title"))->Value();
+    const PadsStatus set = doc->Fields()->Item(QStringLiteral("Title"))->SetValue(QStringLiteral("Amp \u03A9"));
+    EXPECT_FALSE(set.ok);
+    EXPECT_EQ(set.number, PadsStatus::Failed);
+    EXPECT_TRUE(set.description.startsWith(QStringLiteral("The character \"\u03A9\" in \"")))
+        << set.description.toStdString();
+    EXPECT_TRUE(set.description.contains(QStringLiteral("cannot be written in code page windows-1252")));
+    EXPECT_FALSE(doc->Modified());
+    ASSERT_TRUE(doc->ExportASCII(out).ok);
+    EXPECT_EQ(ReadBytes(out), before);
+    EXPECT_EQ(doc->Fields()->Item(QStringLiteral("Title"))->Value(), title);
+
+    // The same text in a page that holds it is written.
+    korvane::test::CodePageScope greek(QStringLiteral("windows-1253"));
+    EXPECT_TRUE(doc->Fields()->Item(QStringLiteral("Title"))->SetValue(QStringLiteral("Amp \u03A9")).ok);
+    EXPECT_EQ(doc->Fields()->Item(QStringLiteral("Title"))->Value(), QStringLiteral("Amp \u03A9"));
 }

@@ -6,6 +6,7 @@
 #include "pads/sim/PadsSimLibCommand.h"
 #include "pads/sim/SimApplications.h"
 #include "pads/SimLayoutFixture.h"
+#include "support/CodePageScope.h"
 #include "support/Paths.h"
 
 #include <QDir>
@@ -448,4 +449,18 @@ TEST_F(SimLayoutTest, TheDecalEditorMacroOpensADecalOfALayoutLibrary)
     write(QStringLiteral("NOPAD"));
     EXPECT_EQ(app()->RunMacro(macro, QStringLiteral("OpenDE1.mcr")).number, PadsStatus::NotFound);
     EXPECT_EQ(session.State(PadsApp::Layout).EditorItem, QStringLiteral("ATONPAD"));
+}
+
+// A character the board's code page cannot hold refuses the change, naming it and the file; the
+// board keeps its bytes (no "?").
+TEST_F(SimLayoutTest, ACharacterTheCodePageCannotHoldRefusesTheChange)
+{
+    test::CodePageScope page(QStringLiteral("windows-1252"));
+    const QByteArray before = exported();
+    auto u1 = doc()->Components()->Item(QStringLiteral("U1"));
+    const PadsStatus added = u1->Attributes()->Add(QStringLiteral("Value"), QStringLiteral("74HC00 \u4E2D"));
+    EXPECT_FALSE(added.ok);
+    EXPECT_TRUE(added.description.startsWith(QStringLiteral("The character \"\u4E2D\" in \""))) << added.description.toStdString();
+    EXPECT_EQ(u1->Attributes()->Count(), 0);
+    EXPECT_EQ(exported(), before);
 }

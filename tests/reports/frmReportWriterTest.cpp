@@ -8,7 +8,11 @@
 #include "common/RunState.h"
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
+#include "common/workbook/Workbook.h"
+#include "common/workbook/Worksheet.h"
 #include "projects/ProjectWindowsOpen.h"
+#include "projects/DesignSet.h"
+#include "projects/frmProject.h"
 #include "database/Preferences.h"
 #include "pads/load/LoaderTestSupport.h"
 #include "reports/ReportRunState.h"
@@ -16,6 +20,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -225,6 +230,58 @@ TEST_F(ReportWriterTest, ACzechSchematicGivesItsRealCharactersToTheReport)
     notes.sort();
     EXPECT_EQ(notes, (QStringList{QStringLiteral("R1=Příliš žluťoučký kůň"), QStringLiteral("U1=světlovod")}));
     EXPECT_EQ(test::ReadBytes(design), before);
+}
+
+// The whole road of a Czech schematic whose header names code page 1250, under the default
+// setting: read from PADS Logic by the project window, stored as a version, and written from that
+// version into an Excel report whose cell holds the real characters.
+TEST_F(ReportWriterTest, ACzechSchematicIsStoredAndReachesAnExcelReportWithItsRealCharacters)
+{
+    Pref("ProjectNameField", QStringLiteral("Project"));
+    Pref("RevField", QStringLiteral("Rev"));
+    ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE QX_MG_parts_table ADD COLUMN Description VARCHAR(255) COLLATE NOCASE")));
+    ASSERT_TRUE(be.Exec(QStringLiteral(
+        "INSERT INTO QX_ReportData (ID_SettingName, Attribute, SourceTable, Header, \"Order\") "
+        "VALUES ('XL', 'Description', 'QX_MG_parts_table', 'Description', 1)")));
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_RB_Excel_Prefs_tbl (ID_Report, HeaderRow, ColTitlesInsertionRow, "
+                                       "PartInsertionRow) VALUES ('XL', 1, 1, 2)")));
+    const QString design = CopyFixture(QStringLiteral("pads/logic-cp1250.txt"), QStringLiteral("czech.sch"));
+    Open(PadsApp::Logic, design);
+
+    ResetMgDesign();
+    auto* project = new frmProject(AppServices());
+    registry.Load(project);
+    project->Form_Load();
+    project->Form_Activate();
+    project->Option1_Click();
+    project->cmdLoad_Click();
+    ASSERT_EQ(project->txbProjectName, QStringLiteral("KV-7"));
+    project->cmdSaveToDB_Click();
+    ASSERT_EQ(project->lblStat, QStringLiteral("Project Saved"));
+    ResetMgDesign();
+    QSqlQuery stored(be.Db());
+    ASSERT_TRUE(stored.exec(QStringLiteral("SELECT Description FROM QX_MG_parts_table WHERE RefDes = 'U1' AND DesignProjectID = "
+                                           "(SELECT ID FROM QX_MG_design_table WHERE DesignProject_name = 'KV-7')")));
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.value(0).toString(), QStringLiteral("světlovod"));
+
+    QTemporaryDir out;
+    form->OpenProject(QStringLiteral("KV-7"), QStringLiteral("C2"), 0);
+    form->Form_Activate();
+    SelectReport(QStringLiteral("XL"));
+    SelectVariants({QStringLiteral("Master List")});
+    form->txbSaveFolder = out.path();
+    desktop.AnswerAll();
+    form->cmdRunnew_Click();
+    const QString path = out.path() + QStringLiteral("/KV-7_C2_Master List.xlsx");
+    ASSERT_EQ(form->lblStat, QStringLiteral("Processed 1 of 1:\r\n") + path);
+    workbook::Workbook book;
+    QString error;
+    ASSERT_TRUE(book.open(path, error)) << error.toStdString();
+    QStringList cells;
+    for (int row = 1; row <= 20; ++row)
+        cells << book.activeSheet()->text(row, 1) + u'=' + book.activeSheet()->text(row, 2);
+    EXPECT_TRUE(cells.contains(QStringLiteral("U1=světlovod"))) << cells.join(u'|').toStdString();
 }
 
 TEST_F(ReportWriterTest, WithoutPadsLogicNothingIsLoadedAndTheOldSourceIsGone)

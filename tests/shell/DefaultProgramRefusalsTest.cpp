@@ -1,10 +1,14 @@
 // Files the program hands to the desktop's default program: when the desktop refuses one (no
 // program for its type), each caller says so in a box instead of going on silently.
 
+#include "common/ExcelSheets.h"
+#include "common/workbook/Workbook.h"
+#include "common/workbook/Worksheet.h"
 #include "conversions/excel_library/ConversionCompare.h"
 #include "library/manage/LibDupCheck.h"
 #include "reports/frmReportWriter.h"
 #include "support/ScriptedDesktop.h"
+#include "variants/model/basLayoutMerge.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QDate>
@@ -48,6 +52,25 @@ TEST(DefaultProgramRefusals, EveryCallerSaysARefusalInABox)
              writer.txtOutputFile = QStringLiteral("bom.txt");
              writer.cmdView_Click();
              return QStringLiteral("bom.txt");
+         }},
+        {"workbook shown to the user",
+         [](const QString& folder) {
+             workbook::Workbook book;
+             book.activeSheet()->setText(1, 1, QStringLiteral("x"));
+             QString saved, error;
+             EXPECT_FALSE(workbook::ShowWorkbookToUser(book, QDir(folder).filePath(QStringLiteral("list.xlsx")), saved, error));
+             EXPECT_FALSE(saved.isEmpty()) << "the caller sees the workbook was written";
+             return QStringLiteral("list.xlsx");
+         }},
+        {"Excel sheet of a list",
+         [](const QString&) {
+             EXPECT_FALSE(ArrayToExcelSheet({{QStringLiteral("a"), QStringLiteral("b")}}, 1).isEmpty());
+             return QStringLiteral(".xlsx");
+         }},
+        {"variant merge report",
+         [](const QString&) {
+             EXPECT_FALSE(ShowReportLines({QStringLiteral("R1\tmissing")}));
+             return QStringLiteral("$$$krvreport.txt");
          }},
         {"Report Writer's Explore",
          [](const QString& folder) {

@@ -1,5 +1,6 @@
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
 
+#include "common/CodePage.h"
 #include "common/Files.h"
 #include "common/Folders.h"
 #include "common/MessageBox.h"
@@ -41,7 +42,31 @@ private:
     IProgress* m_progress;
 };
 
+// The header of the part-type files; it names no code page, so they are in the user's.
+const QString kFileHeader = QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*");
+
 } // namespace
+
+QString AtonPartsRefusedByLibraryFile(const QList<AtonPartRec>& parts)
+{
+    const QString codePage = CodePageOfFileText(kFileHeader);
+    const QString file = QDir(GetTempFolder()).filePath(kAtonPtypeExportName);
+    for (const AtonPartRec& part : parts) {
+        if (!part.Changed)
+            continue;
+        QStringList texts{part.PtypeName, part.LibraryName};
+        QStringList fields{QStringLiteral("part type name"), QStringLiteral("library of part type ") + part.PtypeName};
+        for (const NameValueRec& a : part.Attributes) {
+            texts << a.Name << a.Value;
+            fields << QStringLiteral("attribute name of part type ") + part.PtypeName
+                   << QStringLiteral("attribute \"%1\" of part type %2").arg(a.Name, part.PtypeName);
+        }
+        const QString refusal = CheckTextsForFile(texts, fields, file, codePage);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return {};
+}
 
 bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStringList& libraries, IProgress* progress,
                                     QString& failure, const QString& sourceFile, bool* imported, QStringList* notExported)
@@ -65,7 +90,7 @@ bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStri
     const QString temp = QDir(GetTempFolder()).filePath(kAtonPtypeExportName);
 
     for (const QString& library : libraries) {
-        QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*")};
+        QStringList lines{kFileHeader};
         if (progress) {
             progress->SetMax(static_cast<int>(parts.size()));
             progress->SetValue(1);

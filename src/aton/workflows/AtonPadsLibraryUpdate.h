@@ -15,6 +15,12 @@ class IProgress;
 
 inline const QString kAtonPtypeExportName = QStringLiteral("$$$QX_PtypeExport.p");
 
+// The refusal of the part-type files for the records a comparison marked Changed, asked before
+// the back end changes: "" when the files' code page (the user's; their header names none) holds
+// every part-type name, library name, attribute name and value of them, else the refusal naming the
+// first text that it cannot hold, its field (the attribute and part type) and the file.
+QString AtonPartsRefusedByLibraryFile(const QList<AtonPartRec>& parts);
+
 // True when every library was handled, or when neither PADS Logic nor PADS Layout runs (then
 // *imported is false and nothing is done). False with the "Library missing from Logic path..."
 // box for a library the application lacks (the failure text unchanged), or with `failure` set to

@@ -484,6 +484,27 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                                   QStringLiteral(" to db contents. Time: ") + SecondsSinceMark());
                 // 4.8
                 QStringList compareFields = readFields;
+                if (blnUpdatePADSlib) {
+                    // What the update would write goes into the PADS library files too: a text
+                    // their code page cannot hold stops it before the back end changes.
+                    QList<AtonPartRec> trial = parts;
+                    QStringList trialFields = readFields, trialReport, trialMatching;
+                    qint32 trialMatches = 0;
+                    UpdateDBbyAtonParts(kItemCode, trial, trialFields, trialReport, nullptr, trialMatches, false, false,
+                                        trialMatching, allFields);
+                    const QString refusal = AtonPartsRefusedByLibraryFile(trial);
+                    if (!refusal.isEmpty()) {
+                        // The report is in that code page too: it says why without the character.
+                        MsgBox(refusal, MsgButtons::OK, QStringLiteral("Illegal characters..."));
+                        report << QStringLiteral("Update stopped for file ") + Quoted(name) +
+                                      QStringLiteral(": a text of its parts cannot be written to the PADS library in its "
+                                                     "code page. Nothing was changed.");
+                        writeReport();
+                        Prg.SetVisible(false);
+                        Redraw();
+                        return;
+                    }
+                }
                 const qint32 differing = UpdateDBbyAtonParts(kItemCode, parts, compareFields, differences, &Prg, matchCount,
                                                              blnUpdatePADSlib, blnDebug, matching, allFields);
                 totalDiffering += differing;

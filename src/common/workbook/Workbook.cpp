@@ -563,7 +563,7 @@ bool ShowWorkbookToUser(Workbook& book, const QString& path, QString& savedPath,
     }
     savedPath = book.fullPath();
     IDesktopService* desktop = DesktopService();
-    if (desktop && !desktop->OpenWithDefaultProgram(savedPath)) {
+    if (desktop && !OpenWithDefaultProgramOrSay(desktop, savedPath)) {
         error = QStringLiteral("Cannot open \"%1\" with the default program.").arg(QDir::toNativeSeparators(savedPath));
         return false;
     }

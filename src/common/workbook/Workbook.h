@@ -85,7 +85,9 @@ private:
 
 // Saves the workbook to `path`, or to a new file in the temporary folder when `path` is empty,
 // then opens it with the default program through the desktop service. The path written is
-// returned in `savedPath` (set as soon as the file is written, even when opening fails).
+// returned in `savedPath` (set as soon as the file is written, even when opening fails). A desktop
+// that refuses the file is said in a box here (OpenWithDefaultProgramOrSay): a caller tells the
+// user only of a failed save, when `savedPath` is empty; `error` says what failed either way.
 bool ShowWorkbookToUser(Workbook& book, const QString& path, QString& savedPath, QString& error);
 
 } // namespace korvane::workbook

@@ -149,13 +149,19 @@ PadsResult<LayoutBoard> LayoutBoard::Parse(const QByteArray& bytes, const QStrin
     return result;
 }
 
-QByteArray LayoutBoard::Bytes() const
+PadsResult<QByteArray> LayoutBoard::Encoded(const QString& path) const
 {
     QString text;
     for (int i = 0; i < m_lines.size(); ++i)
         text += m_lines[i] + m_ends[i];
-    return EncodeAnsiFileLossy(text);
+    PadsResult<QByteArray> result;
+    QString refusal;
+    if (!EncodeAnsiFile(text, path, result.value, &refusal))
+        result.status = PadsStatus::Error(PadsStatus::Failed, refusal);
+    return result;
 }
+
+QByteArray LayoutBoard::Bytes() const { return Encoded(QString()).value; }
 
 QString LayoutBoard::UnitsWord() const
 {

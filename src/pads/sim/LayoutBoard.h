@@ -106,6 +106,11 @@ public:
     // 53 for a missing file.
     static PadsResult<LayoutBoard> Read(const QString& path);
 
+    // The file's bytes in its code page (the header's, else the user's). A character the page
+    // cannot hold refuses the save, as PADS does, with 5 naming the character, its line and `path`:
+    // never a "?" in the file.
+    PadsResult<QByteArray> Encoded(const QString& path) const;
+    // The bytes of Encoded; empty when it refuses.
     QByteArray Bytes() const;
     QString UnitsWord() const;
 

@@ -173,7 +173,13 @@ QString ReplaceLineWord(const QString& line, int index, const QString& word)
     return line.left(start) + word + after;
 }
 
-QByteArray LogicDesign::EmptyDesignBytes() { return EncodeAnsiFileLossy(EmptyDesignText()); }
+QByteArray LogicDesign::EmptyDesignBytes()
+{
+    // Plain ASCII: every page holds it.
+    QByteArray bytes;
+    EncodeAnsiFile(EmptyDesignText(), QString(), bytes);
+    return bytes;
+}
 
 PadsStatus LogicDesign::Parse(const QByteArray& bytes, const QString& fileName)
 {
@@ -199,13 +205,19 @@ PadsStatus LogicDesign::Parse(const QByteArray& bytes, const QString& fileName)
     return PadsStatus::Success();
 }
 
-QByteArray LogicDesign::Bytes() const
+PadsResult<QByteArray> LogicDesign::Encoded(const QString& path) const
 {
     QString text;
     for (int i = 0; i < m_lines.size(); ++i)
         text += m_lines[i] + m_ends[i];
-    return EncodeAnsiFileLossy(text);
+    PadsResult<QByteArray> result;
+    QString refusal;
+    if (!EncodeAnsiFile(text, path, result.value, &refusal))
+        result.status = PadsStatus::Error(PadsStatus::Failed, refusal);
+    return result;
 }
+
+QByteArray LogicDesign::Bytes() const { return Encoded(QString()).value; }
 
 PadsStatus LogicDesign::Reindex() { return Index(QStringLiteral("(design in memory)")); }
 

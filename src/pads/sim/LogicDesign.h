@@ -105,6 +105,11 @@ public:
     PadsStatus Parse(const QByteArray& bytes, const QString& fileName);
     // The empty design of an untitled document.
     static QByteArray EmptyDesignBytes();
+    // The file's bytes in its code page (the header's, else the user's). A character the page
+    // cannot hold refuses the save, as PADS does, with 5 naming the character, its line and `path`:
+    // never a "?" in the file.
+    PadsResult<QByteArray> Encoded(const QString& path) const;
+    // The bytes of Encoded; empty when it refuses.
     QByteArray Bytes() const;
 
     const QList<LogicFieldEntry>& Fields() const { return m_fields; }

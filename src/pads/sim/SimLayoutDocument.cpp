@@ -105,7 +105,11 @@ PadsStatus LayoutBoardStore::Change(const std::function<PadsStatus(LayoutBoard&)
         return board.status;
     if (PadsStatus changed = change(board.value); !changed)
         return changed;
-    if (PadsStatus written = WriteBoardFile(m_session.WorkingCopy(PadsApp::Layout), board.value.Bytes()); !written)
+    const QString working = m_session.WorkingCopy(PadsApp::Layout);
+    const PadsResult<QByteArray> encoded = board.value.Encoded(working);
+    if (!encoded)
+        return encoded.status;
+    if (PadsStatus written = WriteBoardFile(working, encoded.value); !written)
         return written;
     return m_session.Update(PadsApp::Layout, [](PadsAppState& s) {
         s.Modified = true;
@@ -243,7 +247,8 @@ PadsStatus SimLayoutDocument::ExportASCII(const QString& path, int flags)
     if (!board)
         return board.status;
     const QString target = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath();
-    const PadsStatus written = WriteBoardFile(target, board.value.Bytes());
+    const PadsResult<QByteArray> encoded = board.value.Encoded(target);
+    const PadsStatus written = encoded ? WriteBoardFile(target, encoded.value) : encoded.status;
     m_store->Log(QStringLiteral("ASCII export to %1 with flags %2: %3")
                      .arg(target)
                      .arg(flags)
@@ -283,7 +288,10 @@ PadsStatus SaveLayoutBoard(const QString& sessionFile)
     const PadsResult<LayoutBoard> board = store.Load();
     if (!board)
         return board.status;
-    if (PadsStatus written = WriteBoardFile(state.Document, board.value.Bytes()); !written)
+    const PadsResult<QByteArray> encoded = board.value.Encoded(state.Document);
+    if (!encoded)
+        return encoded.status;
+    if (PadsStatus written = WriteBoardFile(state.Document, encoded.value); !written)
         return written;
     return store.Session().Update(PadsApp::Layout, [](PadsAppState& s) {
         s.Modified = false;

@@ -129,10 +129,14 @@ PadsStatus SimLogicDocument::Edit(const std::function<PadsStatus(LogicDesign&)>&
     LogicDesign changed = m_design;
     if (PadsStatus done = edit(changed); !done)
         return done;
-    const QByteArray bytes = changed.Bytes();
+    const QString working = m_session.WorkingCopy(PadsApp::Logic);
+    const PadsResult<QByteArray> encoded = changed.Encoded(working);
+    if (!encoded)
+        return encoded.status;
+    const QByteArray& bytes = encoded.value;
     if (bytes == m_bytes)
         return PadsStatus::Success();
-    if (PadsStatus written = WriteWhole(m_session.WorkingCopy(PadsApp::Logic), bytes, true); !written)
+    if (PadsStatus written = WriteWhole(working, bytes, true); !written)
         return written;
     m_design = std::move(changed);
     m_bytes = bytes;

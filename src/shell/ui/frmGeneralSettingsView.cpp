@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace korvane {
 
@@ -120,13 +122,22 @@ void frmGeneralSettingsView::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-QCheckBox* frmGeneralSettingsView::AddCheck(frmGeneralSettings::CheckBox* box)
+QCheckBox* frmGeneralSettingsView::AddCheck(const QString& name, frmGeneralSettings::CheckBox* box)
 {
     auto* check = new QCheckBox(box->Caption);
+    check->setObjectName(name);
     m_checks.insert(box, check);
-    connect(check, &QCheckBox::toggled, this, [this, box](bool on) {
-        if (m_sync == 0 && m_form)
-            m_form->SetCheck(*box, on);
+    connect(check, &QCheckBox::toggled, this, [this, box, check](bool on) {
+        if (m_sync != 0 || !m_form)
+            return;
+        // SetCheck stores the state and runs the box's own handler, which is what a test's probe
+        // is handed (a box that only shows a state has none).
+        if (const ForwardProbe& probe = ForwardedHandlerProbe()) {
+            if (box->Click)
+                probe(check, HandlerBytes(box->Click));
+            return;
+        }
+        m_form->SetCheck(*box, on);
     });
     return check;
 }
@@ -178,10 +189,17 @@ QWidget* frmGeneralSettingsView::BuildGeneralPage()
     auto* page = new QWidget;
     auto* columns = new QHBoxLayout(page);
     auto* left = new QVBoxLayout;
-    for (frmGeneralSettings::CheckBox* box : {&f.chkUpdateLibdates, &f.chkAutoupdateLibDB, &f.chkTrackLibPaths,
-                                              &f.chkUseVolumes, &f.chkUseInventory, &f.chkUseRemapping,
-                                              &f.chkPADSAton, &f.chkCheckOnS, &f.chkDebugmode})
-        left->addWidget(AddCheck(box));
+    for (const auto& [name, box] : std::initializer_list<std::pair<const char*, frmGeneralSettings::CheckBox*>>{
+             {"chkUpdateLibdates", &f.chkUpdateLibdates},
+             {"chkAutoupdateLibDB", &f.chkAutoupdateLibDB},
+             {"chkTrackLibPaths", &f.chkTrackLibPaths},
+             {"chkUseVolumes", &f.chkUseVolumes},
+             {"chkUseInventory", &f.chkUseInventory},
+             {"chkUseRemapping", &f.chkUseRemapping},
+             {"chkPADSAton", &f.chkPADSAton},
+             {"chkCheckOnS", &f.chkCheckOnS},
+             {"chkDebugmode", &f.chkDebugmode}})
+        left->addWidget(AddCheck(QString::fromLatin1(name), box));
 
     auto* form = new QFormLayout;
     AddText(QStringLiteral("Local folder"), &frmGeneralSettings::txbLocalFolder,
@@ -266,9 +284,9 @@ QWidget* frmGeneralSettingsView::BuildMainTablePage()
     layout->addLayout(lists);
     m_prgbar = new QProgressBar(page);
     layout->addWidget(m_prgbar);
-    layout->addWidget(AddCheck(&f.chkShowAbsValFields));
-    layout->addWidget(AddCheck(&f.chkDxTables));
-    layout->addWidget(AddCheck(&f.chkAttrTables));
+    layout->addWidget(AddCheck(QStringLiteral("chkShowAbsValFields"), &f.chkShowAbsValFields));
+    layout->addWidget(AddCheck(QStringLiteral("chkDxTables"), &f.chkDxTables));
+    layout->addWidget(AddCheck(QStringLiteral("chkAttrTables"), &f.chkAttrTables));
     layout->addWidget(new QLabel(QStringLiteral("Tip: Place common attributes to main table"), page));
     return page;
 }
@@ -323,14 +341,14 @@ QWidget* frmGeneralSettingsView::BuildScriptsPage()
         auto* frameLayout = new QVBoxLayout(frame);
         for (int i = 0; i < captions.size(); ++i) {
             auto* box = new QCheckBox(captions[i], frame);
+            box->setObjectName((logic ? QStringLiteral("chkKRV_") : QStringLiteral("chkPCBLayout_")) + QString::number(i));
             boxes.append(box);
-            connect(box, &QCheckBox::toggled, this, [this, i, logic](bool on) {
+            connect(box, &QCheckBox::toggled, this, [this, box, i, logic](bool on) {
                 if (m_sync != 0 || !m_form)
                     return;
-                if (logic)
-                    m_form->SetLogicScriptCheck(i, on);
-                else
-                    m_form->SetLayoutScriptCheck(i, on);
+                RunForwarded(box, m_form.data(),
+                             logic ? &frmGeneralSettings::SetLogicScriptCheck : &frmGeneralSettings::SetLayoutScriptCheck,
+                             i, on);
             });
             frameLayout->addWidget(box);
         }

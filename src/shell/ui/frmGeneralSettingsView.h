@@ -55,7 +55,7 @@ private:
     QWidget* BuildMainTablePage();
     QWidget* BuildFieldsPage();
     QWidget* BuildScriptsPage();
-    QCheckBox* AddCheck(frmGeneralSettings::CheckBox* box);
+    QCheckBox* AddCheck(const QString& name, frmGeneralSettings::CheckBox* box);
     QLineEdit* AddText(const QString& label, QString frmGeneralSettings::*member,
                        void (frmGeneralSettings::*change)(const QString&), void (frmGeneralSettings::*lostFocus)(),
                        QWidget* page, QFormLayout* layout);

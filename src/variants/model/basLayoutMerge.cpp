@@ -2,6 +2,7 @@
 
 #include "common/DesktopService.h"
 #include "common/Folders.h"
+#include "common/MessageBox.h"
 #include "common/TextFiles.h"
 
 #include <QDir>
@@ -244,10 +245,14 @@ bool ShowReportLines(const QStringList& lines)
     if (lines.isEmpty())
         return true;
     const QString path = ReportLinesPath();
-    if (!WriteLinesToFile(lines, path))
+    FileFailure failure;
+    if (!WriteAnsiText(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), &failure)) {
+        // A text the code page cannot hold is named by its refusal; another failure is the write's.
+        MsgBox(failure.number == 0 ? failure.description : QStringLiteral("Failed to write report."));
         return false;
+    }
     IDesktopService* desktop = DesktopService();
-    return !desktop || desktop->OpenWithDefaultProgram(path);
+    return !desktop || OpenWithDefaultProgramOrSay(desktop, path);
 }
 
 } // namespace korvane

@@ -60,9 +60,12 @@ void RemoveMissingVarParts(QList<PartVarUpdate>& list, const QStringList& missin
 bool GetLayoutOnlyVariants(const QList<VariantRec>& boardVariants, const QList<VariantRec>& others,
                            QStringList& labels);
 
-// The report "$$$krvreport.txt" in the temporary folder: the lines each followed by CR LF
-// (Windows-1252), replacing any earlier report, then opened with the default program. An empty
-// list writes nothing and answers true; false when writing or opening fails.
+// The report "$$$krvreport.txt" in the temporary folder: the lines each followed by CR LF (in the
+// user's ANSI code page), replacing any earlier report, then opened with the default program. An
+// empty list writes nothing and answers true; false when writing or opening fails, which is said
+// here in a box (a text the code page cannot hold by its refusal, another failed write as "Failed to
+// write report.", a refused opening as OpenWithDefaultProgramOrSay says it): callers show nothing
+// more.
 bool ShowReportLines(const QStringList& lines);
 
 // The path ShowReportLines writes.

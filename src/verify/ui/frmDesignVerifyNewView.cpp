@@ -72,6 +72,9 @@ frmDesignVerifyNewView::frmDesignVerifyNewView(frmDesignVerifyNew* form, QWidget
         m_lists[i]->setRootIsDecorated(false);
         m_lists[i]->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_lists[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // The one column is as wide as the list less a few twips, meant to fill it; the frame
+        // takes those few, so no horizontal scroll bar is drawn for them.
+        m_lists[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         new ListViewAdapter(models[i], m_lists[i]);
         const auto click = clicks[i];
         connect(m_lists[i], &QTreeWidget::itemClicked, this, [this, click] {

@@ -13,6 +13,7 @@
 #include "aton/workflows/AtonPadsLibraryUpdate.h"
 #include "aton/workflows/frmAtonFileList.h"
 #include "aton/workflows/ui/frmAtonFileListView.h"
+#include "support/CodePageScope.h"
 #include "support/ViewWiring.h"
 #include "common/ui/ListAdapters.h"
 #include "common/Cp1252.h"
@@ -617,6 +618,40 @@ TEST_F(FileListTest, UpdateWritesTheBackEndAndThePadsLibraryAndRecordsTheLibrary
     EXPECT_EQ(stored, QDateTime(QDate(2024, 1, 3), QTime(9, 8, 7)));
     QString reason;
     EXPECT_TRUE(CheckAtonLibFileDate(reason)) << reason.toStdString();
+}
+
+// A new value the PADS library file cannot hold in its code page stops the update before the back
+// end changes: the refusal names the character, the attribute and the file; the back end and the
+// library keep what they held, and the report says why.
+TEST_F(FileListTest, AValueTheLibraryFileCannotHoldStopsTheUpdateBeforeTheBackEndChanges)
+{
+    test::CodePageScope page(QStringLiteral("windows-1252"));
+    Build();
+    StartLogicWithLibraryA();
+    QFile source(FixturePath(QStringLiteral("aton/library/library.xml")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray xml = source.readAll();
+    xml.replace("<Value>10n</Value>", "<Value>10n \xCE\xA9</Value>");
+    QFile::remove(File(QStringLiteral("lib1.xml")));
+    ExportText(QStringLiteral("lib1.xml"), xml, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
+    const QString library = LibraryA();
+    Open();
+    window->chkUpdate_Click(true);
+    Select({QStringLiteral("lib1.xml")});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The character \"\u03A9\" in \"10n \u03A9\" (attribute \"Value\" of part "
+                                               "type CONN3) cannot be written in code page windows-1252 to \""));
+    window->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Illegal characters..."));
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+    EXPECT_EQ(LibraryA(), library);
+    EXPECT_FALSE(QFile::exists(JoinPath(GetTempFolder(), kAtonPtypeExportName)));
+    const QStringList lines = ReportLines(Reports().value(0));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Update stopped for file \"lib1.xml\": a text of its parts cannot be "
+                                              "written to the PADS library in its code page. Nothing was changed.")))
+        << lines.join(u'|').toStdString();
+    QDateTime stored;
+    EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored)) << "no library update is recorded";
 }
 
 TEST_F(FileListTest, AReceivedFileUpdatedWithoutAPadsSessionSaysSoInTheReport)

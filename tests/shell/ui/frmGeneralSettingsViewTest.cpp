@@ -3,12 +3,19 @@
 
 #include "../GeneralSettingsFixture.h"
 
+#include "common/CodePage.h"
+#include "common/RegistrySettings.h"
 #include "common/WindowOpeners.h"
+#include "database/BackendCodePage.h"
 #include "shell/ui/ShellWindowOpeners.h"
 #include "shell/ui/frmGeneralSettingsView.h"
+#include "support/CodePageScope.h"
 #include "support/ViewWiring.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -46,6 +53,58 @@ TEST_F(GeneralSettingsViewTest, OpensWithFourPagesAndStoresWhatTheUserChanges)
     delete view;
 }
 
+// The "ANSI code page" drop-down: the pages offered, the default shown while nothing is stored, a
+// choice stored at once as the user's setting and read back by a window made afresh. The back end
+// recorded with another page asks: No keeps its page (the box goes back), Yes re-decodes its text.
+TEST_F(GeneralSettingsViewTest, TheAnsiCodePageDropDownStoresTheUsersChoice)
+{
+    CodePageScope unset{QString()};
+    frmGeneralSettingsView* view = frmGeneralSettingsView::Open();
+    form = view->Logic();
+    auto* pages = view->findChild<QComboBox*>(QStringLiteral("cboAnsiCodePage"));
+    ASSERT_NE(pages, nullptr);
+    QStringList offered;
+    for (int i = 0; i < pages->count(); ++i)
+        offered << pages->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254",
+                                    "windows-1255", "windows-1256", "windows-1257", "windows-1258", "GBK", "GB18030",
+                                    "Big5", "Shift_JIS", "EUC-KR"}));
+    EXPECT_EQ(pages->currentText(), QStringLiteral("windows-1252"));
+
+    // The back end holds text of its recorded page: keeping it puts the box back.
+    const QString recorded = RecordedCodePage(adoConn());
+    ASSERT_EQ(recorded, QStringLiteral("windows-1252"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("your ANSI code page is windows-1250"));
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(pages, &down);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("AnsiCodePage")), QStringLiteral("windows-1252"));
+    EXPECT_EQ(pages->currentText(), QStringLiteral("windows-1252"));
+
+    // Yes re-decodes the back end's text and records the user's choice there too.
+    const QString big5 = QStringLiteral("Big5");
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("your ANSI code page is Big5"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("stored texts were re-decoded in code page Big5"));
+    pages->setCurrentIndex(pages->findText(big5));
+    emit pages->textActivated(big5);
+    EXPECT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(GetRegSetting(QStringLiteral("AnsiCodePage")), big5);
+    EXPECT_EQ(form->cboAnsiCodePage, big5);
+    EXPECT_EQ(RecordedCodePage(adoConn()), big5);
+
+    // A window made afresh shows the stored choice.
+    Windows().Unload(form);
+    form = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view = frmGeneralSettingsView::Open();
+    form = view->Logic();
+    pages = view->findChild<QComboBox*>(QStringLiteral("cboAnsiCodePage"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->currentText(), big5);
+    form->cmdClose_Click();
+    delete view;
+}
+
 TEST_F(GeneralSettingsViewTest, TheOpenerMakesTheWindowWithTheLinksItWasGiven)
 {
     RegisterShellWindowOpeners(Links());
@@ -60,12 +119,12 @@ TEST_F(GeneralSettingsViewTest, TheOpenerMakesTheWindowWithTheLinksItWasGiven)
     delete view;
 }
 
-TEST_F(GeneralSettingsViewTest, EveryButtonReachesItsOwnHandler)
+TEST_F(GeneralSettingsViewTest, EveryButtonAndCheckBoxReachesItsOwnHandler)
 {
     frmGeneralSettingsView* view = frmGeneralSettingsView::Open();
     form = view->Logic();
     using F = frmGeneralSettings;
-    ExpectWiring(*view, {
+    std::vector<Wire> table{
         Wired("cmdClose", &F::cmdClose_Click),
         Wired("cmdRecalc", &F::cmdRecalc_Click),
         Wired("cmdBrowseFileList", &F::cmdBrowseFileList_Click),
@@ -92,7 +151,30 @@ TEST_F(GeneralSettingsViewTest, EveryButtonReachesItsOwnHandler)
         Wired("cmdRefreshInipath", &F::cmdRefreshInipath_Click),
         Wired("cmdEraseInipath", &F::cmdEraseInipath_Click),
         Wired("cmdAddScriptsToPads", &F::cmdAddScriptsToPads_Click),
-    });
+        // The check boxes store through the window's one rule (SetCheck), which runs each box's
+        // own handler.
+        Wired("chkUpdateLibdates", &F::chkUpdateLibdates_Click),
+        Wired("chkAutoupdateLibDB", &F::chkAutoupdateLibDB_Click),
+        Wired("chkTrackLibPaths", &F::chkTrackLibPaths_Click),
+        Wired("chkUseVolumes", &F::chkUseVolumes_Click),
+        Wired("chkUseInventory", &F::chkUseInventory_Click),
+        Wired("chkUseRemapping", &F::chkUseRemapping_Click),
+        Wired("chkPADSAton", &F::chkPADSAton_Click),
+        Wired("chkCheckOnS", &F::chkCheckOnS_Click),
+        Wired("chkDebugmode", &F::chkDebugmode_Click),
+        Wired("chkShowAbsValFields", &F::chkShowAbsValFields_Click),
+        // Two boxes only show a state the window sets.
+        Unwired("chkDxTables"),
+        Unwired("chkAttrTables"),
+    };
+    // The launch-script boxes reach the setter of their list (with their index).
+    for (int i = 0; i < form->chkKRVCaptions.size(); ++i)
+        table.push_back({QStringLiteral("chkKRV_%1").arg(i), HandlerBytes(&F::SetLogicScriptCheck)});
+    for (int i = 0; i < form->chkPCBLayoutCaptions.size(); ++i)
+        table.push_back({QStringLiteral("chkPCBLayout_%1").arg(i), HandlerBytes(&F::SetLayoutScriptCheck)});
+    const bool volumes = form->chkUseVolumes.Value;
+    ExpectWiring(*view, table);
+    EXPECT_EQ(form->chkUseVolumes.Value, volumes) << "no box changed the window's state";
     EXPECT_TRUE(view->isVisible()) << "no handler ran";
     form->cmdClose_Click();
     delete view;

@@ -1,7 +1,9 @@
 #include "variants/model/basLayoutMerge.h"
 
 #include "VariantLibrary.h"
+#include "support/CodePageScope.h"
 #include "support/ScriptedDesktop.h"
+#include "support/ScriptedMessageBox.h"
 
 #include <QFile>
 
@@ -255,12 +257,27 @@ TEST(LayoutMergeTest, ShowReportLinesWritesTheReportWithCrLfAndOpensIt)
     f.close();
     EXPECT_EQ(desktop.Opened().size(), 2);
 
-    // Opening refused, writing impossible: false.
+    // Opening refused, writing impossible, a text the code page cannot hold: false, each said once
+    // in a box; nothing is opened after a failed write, and the refused text leaves the report as it
+    // was.
+    ScriptedMessageBox boxes;
     desktop.Expect(QString(), false);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Cannot open \""));
     EXPECT_FALSE(ShowReportLines({QStringLiteral("x")}));
+    {
+        CodePageScope page(QStringLiteral("windows-1252"));
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("The character \"\u03A9\" in \"R1\t\u03A9\" (line 2)"));
+        EXPECT_FALSE(ShowReportLines({QStringLiteral("first"), QStringLiteral("R1\t\u03A9")}));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArrayLiteral("x\r\n"));
+        f.close();
+    }
     const QByteArray temp = qgetenv("TEMP");
     qputenv("TEMP", QByteArrayLiteral("/nonexistent/korvane-test-folder"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to write report."));
     EXPECT_FALSE(ShowReportLines({QStringLiteral("x")}));
     qputenv("TEMP", temp);
     EXPECT_EQ(desktop.Pending(), 0);
+    EXPECT_EQ(desktop.Opened().size(), 3);
+    EXPECT_EQ(boxes.Count(), 3);
 }

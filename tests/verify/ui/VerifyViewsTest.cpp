@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 namespace korvane {
@@ -61,6 +62,7 @@ TEST_F(VerifyViews, TheNewItemsViewOpensWithListsSeveralLinesHigh)
         auto* list = view->findChild<QTreeWidget*>(QLatin1String(name));
         ASSERT_NE(list, nullptr);
         EXPECT_GE(list->viewport()->height(), 5 * list->fontMetrics().height());
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << "the one column fills the list";
     }
     auto* decals = view->findChild<QTreeWidget*>(QStringLiteral("lstDecals"));
     const QRect last = decals->visualItemRect(decals->topLevelItem(2));

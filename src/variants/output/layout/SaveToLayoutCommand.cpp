@@ -44,11 +44,8 @@ bool RunSplitStep(QList<PartVarUpdate>& layoutUpdates, const QList<DesignPartRec
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-void ShowReport(const QStringList& lines)
-{
-    if (!ShowReportLines(lines))
-        MsgBox(QStringLiteral("Failed to write report."));
-}
+// ShowReportLines says its own failures.
+void ShowReport(const QStringList& lines) { ShowReportLines(lines); }
 
 bool Cancelled(const QString& text, const QString& title)
 {
