@@ -260,12 +260,38 @@ QList<Token> Solid(const QList<Token>& tokens)
     return out;
 }
 
+// True for a unary '+' before a name at `i` ("WHERE +LibraryName = :v"): the file engine's way of
+// keeping an index off a comparison. It has no meaning on the server (which has no unary plus on
+// text) and is left out there.
+bool IsUnaryPlusOnName(const QList<Token>& tokens, qsizetype i)
+{
+    const Token& t = tokens.at(i);
+    if (t.kind != Tok::Punct || t.text != QLatin1String("+"))
+        return false;
+    qsizetype next = i + 1;
+    while (next < tokens.size() && tokens.at(next).kind == Tok::Space)
+        ++next;
+    if (next >= tokens.size() || (tokens.at(next).kind != Tok::Word && tokens.at(next).kind != Tok::Quoted))
+        return false;
+    qsizetype prev = i - 1;
+    while (prev >= 0 && tokens.at(prev).kind == Tok::Space)
+        --prev;
+    if (prev < 0)
+        return true;
+    const Token& before = tokens.at(prev);
+    if (before.kind == Tok::Punct)
+        return before.text != QLatin1String(")");
+    return before.kind == Tok::Word && IsKeyword(before.text);
+}
+
 // Writes tokens back with names resolved and the file engine's collations dropped.
 QString Render(const Catalogue& cat, const QList<Token>& tokens)
 {
     QString out;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens.at(i);
+        if (IsUnaryPlusOnName(tokens, i))
+            continue;
         if (IsWord(t, "COLLATE")) {
             qsizetype j = i + 1;
             while (j < tokens.size() && tokens.at(j).kind == Tok::Space)

@@ -1,6 +1,7 @@
 #include "library/formats/AbsValueSettings.h"
 
 #include "database/Preferences.h"
+#include "database/SqlHelpers.h"
 #include "support/TempBackend.h"
 
 #include <QSqlQuery>
@@ -26,7 +27,8 @@ protected:
     {
         QStringList rows;
         QSqlQuery q(m_backend.Db());
-        q.exec(QStringLiteral("SELECT SetV, Value FROM QX_Preferences WHERE Setting = 'PrefAttrForAbsValue' ORDER BY ID"));
+        RunQuery(q, QStringLiteral("SELECT SetV, Value FROM QX_Preferences WHERE Setting = 'PrefAttrForAbsValue' "
+                                   "ORDER BY ID"));
         while (q.next())
             rows.append(q.value(0).toString() + u'=' + q.value(1).toString());
         return rows;

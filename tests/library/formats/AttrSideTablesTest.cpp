@@ -3,9 +3,12 @@
 
 #include "library/formats/AttrSideTables.h"
 
+#include "database/SqlDialect.h"
+
 #include "library/formats/LoadTestSupport.h"
 #include "library/formats/PartTypeSideTableWriter.h"
 #include "library/formats/PartTypeTables.h"
+#include "support/RefusingTrigger.h"
 
 #include <QSqlQuery>
 
@@ -167,8 +170,8 @@ TEST_F(SideTableLoad, FailureInTheMiddleLeavesEveryTableAsItWas)
 {
     ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
     // The back end refuses the third part type, after the marking and two replaced part types.
-    ASSERT_TRUE(backend.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Parttypes WHEN NEW.QX_PTypeName = "
-                                            "'LED-RED' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), {"refuse", "INSERT", "Parttypes", "refused", "QX_PTypeName",
+                                                        QStringLiteral("LED-RED")}));
     const QStringList before = test::DumpAllTables();
     const test::LoadRun run = Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1"), false, {"kept"});
     EXPECT_EQ(test::DumpAllTables(), before);
@@ -224,7 +227,7 @@ TEST_F(SideTableLoad, AnUnindexedAttributeIsRefused)
     ASSERT_TRUE(Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1")).read);
     QList<AttrTableRec> tables;
     QSqlQuery q(adoConn());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT aID, AttrNm, tblNm FROM tblAttrList ORDER BY aID")));
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT aID, AttrNm, tblNm FROM tblAttrList ORDER BY aID")));
     while (q.next())
         tables.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
     ASSERT_FALSE(tables.isEmpty());
@@ -246,8 +249,10 @@ TEST_F(SideTableLoad, MissingListTableIsCreatedInTheOneForm)
     ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TABLE tblAttrList")));
     ASSERT_TRUE(Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1")).read);
     EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tblAttrList")), "7");
-    const QString sql = One(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tblAttrList'"));
-    EXPECT_TRUE(sql.contains(QStringLiteral("AttrNm VARCHAR(64) COLLATE NOCASE NOT NULL"))) << sql.toStdString();
+    EXPECT_EQ(DeclaredColumnType(adoConn(), QStringLiteral("tblAttrList"), QStringLiteral("AttrNm")),
+              QStringLiteral("VARCHAR(64)"));
+    // The names compare without case.
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tblAttrList WHERE AttrNm = lower(AttrNm)")), "7");
 }
 
 TEST_F(SideTableLoad, EmptyLibraryTakesItsSideRowsAlong)

@@ -5,6 +5,7 @@
 #include "library/formats/DecalTestSupport.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+#include "support/RefusingTrigger.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -25,7 +26,7 @@ QStringList Rows(const QString& sql)
 {
     QStringList rows;
     QSqlQuery query(adoConn());
-    EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+    EXPECT_TRUE(RunQuery(query, sql)) << sql.toStdString();
     while (query.next()) {
         QStringList fields;
         for (int i = 0; i < query.record().count(); ++i)
@@ -247,8 +248,8 @@ TEST(DecalTables, AFailingStoreLeavesEveryTableAsItWas)
     ASSERT_TRUE(backend.IsValid());
     const QList<DecalItemRec> decals = ReadDecalFixture();
     Load(decals, "Lib1", false);
-    backend.Exec("CREATE TRIGGER refuse BEFORE INSERT ON QX_PCB_Decals_Attributes WHEN NEW.Value = '10 k' "
-                 "BEGIN SELECT RAISE(ABORT, 'value refused'); END");
+    test::AddRefusingTrigger(backend.Db(), {"refuse", "INSERT", "QX_PCB_Decals_Attributes", "value refused", "Value",
+                                            QStringLiteral("10 k")});
     const QStringList before = AllTables();
 
     ScriptedMessageBox boxes;
@@ -269,8 +270,8 @@ TEST(DecalTables, ARefusedGeometryRowOnlyLeavesTheDecalOutOfTheNames)
 {
     TempBackend backend;
     ASSERT_TRUE(backend.IsValid());
-    backend.Exec("CREATE TRIGGER refuse BEFORE INSERT ON Decals WHEN NEW.QX_DECAL = 'OFNG' "
-                 "BEGIN SELECT RAISE(ABORT, 'geometry refused'); END");
+    test::AddRefusingTrigger(backend.Db(), {"refuse", "INSERT", "Decals", "geometry refused", "QX_DECAL",
+                                            QStringLiteral("OFNG")});
     const QList<DecalItemRec> decals = ReadDecalFixture();
     ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, "geometry refused in function 'AddGeometriesToGeometryTable'.");

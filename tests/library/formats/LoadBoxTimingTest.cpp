@@ -10,6 +10,7 @@
 #include "library/formats/PartTypeSideTableWriter.h"
 #include "library/formats/PartTypeTableWriter.h"
 #include "support/WriteLockProbe.h"
+#include "support/RefusingTrigger.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -121,12 +122,10 @@ TEST(LoadBoxTiming, NoBoxWhileTheLoadHoldsTheBackEnd)
          {QStringLiteral("Error in creating table 'tbl_Cost', ")}},
         {"decals with a refused geometry row and a refused attribute",
          [](const TempBackend& backend) {
-             EXPECT_TRUE(backend.Exec(QStringLiteral(
-                 "CREATE TRIGGER refuseGeometry BEFORE INSERT ON Decals WHEN NEW.QX_DECAL = 'DIP8' "
-                 "BEGIN SELECT RAISE(ABORT, 'geometry refused'); END")));
-             EXPECT_TRUE(backend.Exec(QStringLiteral(
-                 "CREATE TRIGGER refuseValue BEFORE INSERT ON QX_PCB_Decals_Attributes WHEN NEW.Value = '10 k' "
-                 "BEGIN SELECT RAISE(ABORT, 'value refused'); END")));
+             EXPECT_TRUE(test::AddRefusingTrigger(backend.Db(), {"refuseGeometry", "INSERT", "Decals", "geometry refused",
+                                                                 "QX_DECAL", QStringLiteral("DIP8")}));
+             EXPECT_TRUE(test::AddRefusingTrigger(backend.Db(), {"refuseValue", "INSERT", "QX_PCB_Decals_Attributes",
+                                                                 "value refused", "Value", QStringLiteral("10 k")}));
              bool duplicates = false;
              EXPECT_EQ(AddDecalsToDecalTable(test::ReadDecalFixture(), QStringLiteral("Lib1"), {}, true, duplicates,
                                              nullptr)

@@ -4,6 +4,7 @@
 
 #include "common/RunState.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "library/formats/PartTypeImport.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
@@ -28,8 +29,9 @@ inline QStringList Rows(const QString& sql, const QSqlDatabase& db = adoConn())
 {
     QStringList rows;
     QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        ADD_FAILURE() << "query failed: " << sql.toStdString();
+    DbError err;
+    if (!RunQuery(q, sql, {}, &err)) {
+        ADD_FAILURE() << "query failed: " << sql.toStdString() << ": " << err.description.toStdString();
         return rows;
     }
     while (q.next()) {
@@ -51,8 +53,7 @@ inline QString One(const QString& sql)
 inline QStringList DumpAllTables()
 {
     QStringList dump;
-    const QStringList tables = Rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                                   "'sqlite%' ORDER BY name"));
+    const QStringList tables = SchemaObjectNames(adoConn(), QStringLiteral("table"));
     for (const QString& table : tables) {
         dump << QStringLiteral("== ") + table;
         dump << Rows(QStringLiteral("SELECT rowid, * FROM `%1` ORDER BY rowid").arg(table));

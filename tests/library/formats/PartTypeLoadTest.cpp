@@ -14,6 +14,7 @@
 #include "library/formats/PartTypeTables.h"
 #include "library/formats/PtypeTestSupport.h"
 #include "library/formats/RecalcAbsValues.h"
+#include "support/RefusingTrigger.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -422,8 +423,8 @@ TEST_F(PartTypeLoad, FailureInTheMiddleLeavesEveryTableAsItWas)
 {
     ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
     // The back end refuses the third part type, after the marking and two replaced part types.
-    ASSERT_TRUE(backend.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Parttypes WHEN NEW.QX_PTypeName = "
-                                            "'LED-RED' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), {"refuse", "INSERT", "Parttypes", "refused", "QX_PTypeName",
+                                                        QStringLiteral("LED-RED")}));
     const QStringList before = test::DumpAllTables();
     const test::LoadRun run = Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1"), false, {"kept"});
     EXPECT_EQ(test::DumpAllTables(), before);
@@ -567,8 +568,7 @@ TEST_F(PartTypeLoad, TheResultTellsLoadedEmptyAndFailedApart)
     EXPECT_GT(second.result.notInLib, 0);
 
     // The deletion of an emptied library fails: nothing deleted, and the load failed.
-    ASSERT_TRUE(backend.Exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Parttypes BEGIN SELECT RAISE(ABORT, "
-                                            "'kept'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), {"keep", "DELETE", "Parttypes", "kept"}));
     const QStringList before = test::DumpAllTables();
     const test::LoadRun empty = Import(QStringLiteral("empty.p"), QStringLiteral("Lib1"));
     EXPECT_EQ(empty.result.status, LibraryLoadStatus::Failed);

@@ -2,6 +2,7 @@
 
 #include "library/formats/AbsValue.h"
 #include "library/formats/ExportTestSupport.h"
+#include "support/RefusingTrigger.h"
 
 #include <QPair>
 #include <QSqlQuery>
@@ -152,7 +153,7 @@ TEST_F(Recalc, DuplicatesOfTheDefaultAttributeAreRemoved)
     AddPairRow(QStringLiteral("Cap"), QStringLiteral("CAP"));
     RemoveDupAbsValAttrnms();
     QSqlQuery q(adoConn());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT SetV FROM QX_Preferences WHERE Setting = 'PrefAttrForAbsValue'")));
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT SetV FROM QX_Preferences WHERE Setting = 'PrefAttrForAbsValue'")));
     QStringList left;
     while (q.next())
         left << q.value(0).toString();
@@ -169,8 +170,8 @@ TEST(RecalcBatches, ManyPartTypesAreWalkedInBatchesInOneWrite)
                                 "SELECT 'P' || i, 'RES', i || 'k', 1 FROM n"));
 
     // A failure in the second batch leaves every value as it was.
-    backend.Exec(QStringLiteral("CREATE TRIGGER fail_second_batch BEFORE UPDATE OF QX_Abs_value ON Parttypes "
-                                "WHEN NEW.QX_ID = 2500 BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+    test::AddRefusingTrigger(backend.Db(), {"fail_second_batch", "UPDATE OF QX_Abs_value", "Parttypes",
+                                            "refused by the test", "QX_ID", 2500});
     QStringList messages{"kept"};
     DbError err;
     EXPECT_EQ(RecalcAbsValues(true, QString(), QString(), nullptr, messages, &err), 0);

@@ -1,0 +1,24 @@
+#pragma once
+// A trigger that makes the back end refuse a change of rows, for tests of what a failed write
+// leaves behind. The same refusal on both engines: an SQLite trigger raising ABORT, or on a
+// server a trigger function raising an exception with the same message.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace korvane::test {
+
+struct Refusal {
+    QString name;       // the trigger's name
+    QString event;      // "INSERT", "UPDATE", "DELETE" or "UPDATE OF <column>"
+    QString table;
+    QString message;    // the text the back end answers
+    QString column;     // with `value`: only rows whose new (for DELETE: old) value of column equals it
+    QVariant value = {};
+};
+
+// Makes the trigger on `db`; a refusal of the back end fails the current test and answers false.
+bool AddRefusingTrigger(const QSqlDatabase& db, const Refusal& refusal);
+
+} // namespace korvane::test
