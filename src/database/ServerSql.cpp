@@ -262,6 +262,75 @@ QList<Token> Solid(const QList<Token>& tokens)
     return out;
 }
 
+// group_concat(x [, separator]) of the file engine as the server's string_agg, which wants a text
+// and always a separator (the file engine's is ","). Calls inside the arguments are rewritten too.
+QList<Token> RewriteGroupConcat(const QList<Token>& tokens)
+{
+    QList<Token> out;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens.at(i);
+        qsizetype open = i + 1;
+        while (open < tokens.size() && tokens.at(open).kind == Tok::Space)
+            ++open;
+        if (!(IsWord(t, "group_concat") && open < tokens.size() && tokens.at(open).kind == Tok::Punct
+              && tokens.at(open).text == QLatin1String("("))) {
+            out.append(t);
+            continue;
+        }
+        // The arguments up to the matching ')', split at top-level commas.
+        QList<QList<Token>> args(1);
+        int depth = 0;
+        qsizetype close = -1;
+        for (qsizetype k = open; k < tokens.size() && close < 0; ++k) {
+            const Token& a = tokens.at(k);
+            const bool punct = a.kind == Tok::Punct;
+            if (punct && a.text == QLatin1String("(") && depth++ == 0)
+                continue;
+            if (punct && a.text == QLatin1String(")") && --depth == 0) {
+                close = k;
+                continue;
+            }
+            if (punct && a.text == QLatin1String(",") && depth == 1) {
+                args.append(QList<Token>());
+                continue;
+            }
+            args.last().append(a);
+        }
+        if (close < 0 || args.size() > 2) {
+            out.append(t);
+            continue;
+        }
+        QList<Token> value = RewriteGroupConcat(args.at(0));
+        out.append({Tok::Word, QStringLiteral("string_agg")});
+        out.append({Tok::Punct, QStringLiteral("(")});
+        qsizetype first = 0;
+        while (first < value.size() && value.at(first).kind == Tok::Space)
+            ++first;
+        if (first < value.size() && IsWord(value.at(first), "DISTINCT")) {
+            out.append({Tok::Word, QStringLiteral("DISTINCT")});
+            out.append({Tok::Space, QStringLiteral(" ")});
+            value = value.mid(first + 1);
+        }
+        out.append({Tok::Word, QStringLiteral("CAST")});
+        out.append({Tok::Punct, QStringLiteral("(")});
+        out.append(value);
+        out.append({Tok::Space, QStringLiteral(" ")});
+        out.append({Tok::Word, QStringLiteral("AS")});
+        out.append({Tok::Space, QStringLiteral(" ")});
+        out.append({Tok::Word, QStringLiteral("TEXT")});
+        out.append({Tok::Punct, QStringLiteral(")")});
+        out.append({Tok::Punct, QStringLiteral(",")});
+        out.append({Tok::Space, QStringLiteral(" ")});
+        if (args.size() == 2)
+            out.append(RewriteGroupConcat(args.at(1)));
+        else
+            out.append({Tok::Text, QStringLiteral("','")});
+        out.append({Tok::Punct, QStringLiteral(")")});
+        i = close;
+    }
+    return out;
+}
+
 // Writes tokens back with names resolved and the file engine's collations dropped.
 QString Render(const Catalogue& cat, const QList<Token>& tokens)
 {
@@ -546,7 +615,7 @@ QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
         const ColumnDecl col = TranslateColumn(cat, tokens.mid(defAt));
         out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(table), col.server) << CommentOn(table, col);
     } else {
-        out << Render(cat, tokens);
+        out << Render(cat, RewriteGroupConcat(tokens));
         const QString followUp = CounterFollowUp(driver, solid);
         if (!followUp.isEmpty())
             out << followUp;
