@@ -201,6 +201,8 @@ struct Catalogue {
     bool loaded = false;
     QHash<QString, QString> names;   // folded -> the spelling of the catalogue
     QSet<QString> ambiguous;         // folded names spelt two ways
+    bool countersLoaded = false;
+    QHash<QString, QString> counters; // folded table name -> its counter key column (not rowid)
 };
 
 QHash<const QSqlDriver*, Catalogue>& Catalogues()
@@ -284,6 +286,75 @@ bool IsUnaryPlusOnName(const QList<Token>& tokens, qsizetype i)
     return before.kind == Tok::Word && IsKeyword(before.text);
 }
 
+// group_concat(x [, separator]) of the file engine as the server's string_agg, which wants a text
+// and always a separator (the file engine's is ","). Calls inside the arguments are rewritten too.
+QList<Token> RewriteGroupConcat(const QList<Token>& tokens)
+{
+    QList<Token> out;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens.at(i);
+        qsizetype open = i + 1;
+        while (open < tokens.size() && tokens.at(open).kind == Tok::Space)
+            ++open;
+        if (!(IsWord(t, "group_concat") && open < tokens.size() && tokens.at(open).kind == Tok::Punct
+              && tokens.at(open).text == QLatin1String("("))) {
+            out.append(t);
+            continue;
+        }
+        // The arguments up to the matching ')', split at top-level commas.
+        QList<QList<Token>> args(1);
+        int depth = 0;
+        qsizetype close = -1;
+        for (qsizetype k = open; k < tokens.size() && close < 0; ++k) {
+            const Token& a = tokens.at(k);
+            const bool punct = a.kind == Tok::Punct;
+            if (punct && a.text == QLatin1String("(") && depth++ == 0)
+                continue;
+            if (punct && a.text == QLatin1String(")") && --depth == 0) {
+                close = k;
+                continue;
+            }
+            if (punct && a.text == QLatin1String(",") && depth == 1) {
+                args.append(QList<Token>());
+                continue;
+            }
+            args.last().append(a);
+        }
+        if (close < 0 || args.size() > 2) {
+            out.append(t);
+            continue;
+        }
+        QList<Token> value = RewriteGroupConcat(args.at(0));
+        out.append({Tok::Word, QStringLiteral("string_agg")});
+        out.append({Tok::Punct, QStringLiteral("(")});
+        qsizetype first = 0;
+        while (first < value.size() && value.at(first).kind == Tok::Space)
+            ++first;
+        if (first < value.size() && IsWord(value.at(first), "DISTINCT")) {
+            out.append({Tok::Word, QStringLiteral("DISTINCT")});
+            out.append({Tok::Space, QStringLiteral(" ")});
+            value = value.mid(first + 1);
+        }
+        out.append({Tok::Word, QStringLiteral("CAST")});
+        out.append({Tok::Punct, QStringLiteral("(")});
+        out.append(value);
+        out.append({Tok::Space, QStringLiteral(" ")});
+        out.append({Tok::Word, QStringLiteral("AS")});
+        out.append({Tok::Space, QStringLiteral(" ")});
+        out.append({Tok::Word, QStringLiteral("TEXT")});
+        out.append({Tok::Punct, QStringLiteral(")")});
+        out.append({Tok::Punct, QStringLiteral(",")});
+        out.append({Tok::Space, QStringLiteral(" ")});
+        if (args.size() == 2)
+            out.append(RewriteGroupConcat(args.at(1)));
+        else
+            out.append({Tok::Text, QStringLiteral("','")});
+        out.append({Tok::Punct, QStringLiteral(")")});
+        i = close;
+    }
+    return out;
+}
+
 // Writes tokens back with names resolved and the file engine's collations dropped.
 QString Render(const Catalogue& cat, const QList<Token>& tokens)
 {
@@ -331,6 +402,56 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
         }
     }
     return out;
+}
+
+// The counter key columns of the catalogue's tables, read on first use.
+const QHash<QString, QString>& CountersOf(const QSqlDriver* driver)
+{
+    Catalogue& cat = Catalogues()[driver];
+    if (cat.countersLoaded)
+        return cat.counters;
+    cat.countersLoaded = true;
+    QSqlQuery q(driver->createResult());
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                              "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+                              "AND a.attidentity <> '' AND a.attnum > 0 AND NOT a.attisdropped AND a.attname <> 'rowid'"))) {
+        while (q.next())
+            cat.counters.insert(q.value(0).toString().toCaseFolded(), q.value(1).toString());
+    }
+    return cat.counters;
+}
+
+// An INSERT that gives a counter key its value: the statement that moves the key's sequence past
+// the values stored (never back, in case another connection has drawn further), as the file
+// engine's AUTOINCREMENT moves on past an explicit key. Empty for any other statement.
+QString CounterFollowUp(const QSqlDriver* driver, const QList<Token>& solid)
+{
+    if (solid.size() < 5 || !IsWord(solid.at(0), "INSERT"))
+        return QString();
+    qsizetype i = 1;
+    while (i < solid.size() && !IsWord(solid.at(i), "INTO"))
+        ++i;
+    if (i + 2 >= solid.size() || !(solid.at(i + 2).kind == Tok::Punct && solid.at(i + 2).text == QLatin1String("(")))
+        return QString();
+    const QString table = solid.at(i + 1).text;
+    const QString counter = CountersOf(driver).value(table.toCaseFolded());
+    if (counter.isEmpty())
+        return QString();
+    bool named = false;
+    for (qsizetype k = i + 3; k < solid.size() && !(solid.at(k).kind == Tok::Punct && solid.at(k).text == QLatin1String(")")); ++k)
+        named = named || ((solid.at(k).kind == Tok::Word || solid.at(k).kind == Tok::Quoted)
+                          && solid.at(k).text.compare(counter, Qt::CaseInsensitive) == 0);
+    if (!named)
+        return QString();
+    const QString quotedTable = Quote(Resolve(CatalogueOf(driver), table));
+    QString literalTable = quotedTable;
+    literalTable.replace(QLatin1Char('\''), QLatin1String("''"));
+    QString literalColumn = counter;
+    literalColumn.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QStringLiteral("SELECT setval(s, greatest((SELECT max(%1) FROM %2), coalesce(pg_sequence_last_value(s::regclass), 0), 1)) "
+                          "FROM (SELECT pg_get_serial_sequence('%3', '%4') AS s) AS counter")
+        .arg(Quote(counter), quotedTable, literalTable, literalColumn);
 }
 
 } // namespace
@@ -520,10 +641,15 @@ QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
         const ColumnDecl col = TranslateColumn(cat, tokens.mid(defAt));
         out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(table), col.server) << CommentOn(table, col);
     } else {
-        out << Render(cat, tokens);
+        out << Render(cat, RewriteGroupConcat(tokens));
+        const QString followUp = CounterFollowUp(driver, solid);
+        if (!followUp.isEmpty())
+            out << followUp;
     }
-    if (isCreate || isAlter || isDrop)
+    if (isCreate || isAlter || isDrop) {
         Catalogues()[driver].loaded = false;
+        Catalogues()[driver].countersLoaded = false;
+    }
     return out;
 }
 

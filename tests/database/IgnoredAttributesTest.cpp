@@ -22,7 +22,7 @@ protected:
     QString Entries()
     {
         return QueryScalar(adoConn(), QStringLiteral("SELECT group_concat(e, ' ') FROM (SELECT s.SettingName || ':' || a.IgnoredAttr AS e "
-                                                     "FROM QX_IgnoredAttributes a JOIN QX_IgnoredSettings s ON s.ID = a.ID_Setting ORDER BY a.rowid)"))
+                                                     "FROM QX_IgnoredAttributes a JOIN QX_IgnoredSettings s ON s.ID = a.ID_Setting ORDER BY a.rowid) AS entries"))
             .toString();
     }
     int Lists() { return QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM QX_IgnoredSettings")).toInt(); }

@@ -75,7 +75,7 @@ const PerRowStatement kStatements[] = {
      "SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id ORDER BY ID"},
 };
 
-TEST(PerRowStatementPlanTest, EveryPerRowStatementSearchesAnIndexOfTheTemplate)
+TEST(PerRowStatementPlanTest, EveryPerRowStatementSearchesAnIndexOfTheTemplateOnAFileBackEnd)
 {
     test::TempBackend be;
     ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
@@ -88,7 +88,7 @@ TEST(PerRowStatementPlanTest, EveryPerRowStatementSearchesAnIndexOfTheTemplate)
     }
 }
 
-TEST(PerRowStatementPlanTest, TheCheckSeesAScanAndLetsASearchPass)
+TEST(PerRowStatementPlanTest, TheCheckSeesAScanAndLetsASearchPassOnAFileBackEnd)
 {
     test::TempBackend be;
     ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();

@@ -473,5 +473,29 @@ TEST_F(ServerBackend, AnOpenReadTransactionNeverBlocksAWriteOfAnotherConnectionO
     }
 }
 
+
+TEST_F(ServerBackend, GroupConcatJoinsTextsAndNumbersAsOnAFile)
+{
+    MakeSchema();
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO tblGroups (GroupName) VALUES ('A'), ('B'), ('B')")));
+    const struct {
+        const char* expr;
+        const char* joined;
+    } cases[] = {
+        {"group_concat(GroupName)", "A,B,B"},
+        {"group_concat(GroupName, ' | ')", "A | B | B"},
+        {"group_concat(DISTINCT GroupName)", "A,B"},
+        {"group_concat(gID - gID + 1)", "1,1,1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
+        DbError err;
+        const QVariant joined =
+            QueryScalar(db, QStringLiteral("SELECT %1 FROM (SELECT * FROM tblGroups ORDER BY gID) AS g").arg(QLatin1String(c.expr)),
+                        {}, nullptr, &err);
+        EXPECT_EQ(joined.toString(), QLatin1String(c.joined)) << err.description.toStdString();
+    }
+}
+
 } // namespace
 } // namespace korvane

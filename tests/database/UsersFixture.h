@@ -90,9 +90,9 @@ protected:
     QString UserRow(const QString& name) const
     {
         QSqlQuery q(adoConn());
-        q.prepare(QStringLiteral("SELECT UserName, Alias, GroupID FROM tblUsers WHERE UserName = :n ORDER BY pID"));
-        q.bindValue(QStringLiteral(":n"), name);
-        if (!q.exec() || !q.next())
+        if (!RunQuery(q, QStringLiteral("SELECT UserName, Alias, GroupID FROM tblUsers WHERE UserName = :n ORDER BY pID"),
+                      {{QStringLiteral(":n"), name}})
+            || !q.next())
             return QStringLiteral("<none>");
         QStringList parts;
         for (int i = 0; i < 3; ++i)

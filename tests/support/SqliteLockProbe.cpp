@@ -1,6 +1,7 @@
 #include "support/SqliteLockProbe.h"
 
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 
 #include <QFile>
 
@@ -101,7 +102,8 @@ SqliteLocksSeen SqliteLocksSeenFromAnotherProcess(const QString& path)
 void ExpectSharedConnectionLocksHeld(const QString& where)
 {
     const QSqlDatabase shared = adoConn();
-    if (!shared.isOpen())
+    // A back end on a server holds no locks in files of this machine.
+    if (!shared.isOpen() || EngineOf(shared) != BackendEngine::Sqlite)
         return;
     EXPECT_TRUE(HoldsSqliteLocks(ConnectionFilePath(shared))) << "after " << where.toStdString();
 }
