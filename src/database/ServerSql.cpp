@@ -540,6 +540,25 @@ bool ServerCanPrepare(const QString& statement)
            || word == QLatin1String("DELETE") || word == QLatin1String("VALUES") || word == QLatin1String("WITH");
 }
 
+QString ServerErrorText(const QString& databaseText, const QString& code)
+{
+    static const QRegularExpression sqlState(QStringLiteral("^[0-9A-Z]{5}$"));
+    const QString suffix = QLatin1Char('(') + code + QLatin1Char(')');
+    QString text = databaseText.trimmed();
+    if (!sqlState.match(code).hasMatch() || !text.endsWith(suffix))
+        return QString();
+    text.chop(suffix.size());
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
+    QStringList kept;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("CONTEXT:")) || line.trimmed().isEmpty())
+            continue;
+        line.remove(severity);
+        kept << line.trimmed();
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
 void ForgetServerCatalogue(const QSqlDriver* driver)
 {
     Catalogues().remove(driver);

@@ -17,7 +17,10 @@ DbError DbError::From(const QSqlError& error)
     e.number = error.nativeErrorCode().toInt(&ok);
     if (!ok || e.number == 0)
         e.number = 1;   // SQLITE_ERROR: a failure the driver reported without a code
-    e.description = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString server = ServerErrorText(error.databaseText(), error.nativeErrorCode());
+    e.description = !server.isEmpty()                ? server
+                    : error.databaseText().isEmpty() ? error.text()
+                                                     : error.databaseText();
     return e;
 }
 
