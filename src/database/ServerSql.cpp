@@ -175,7 +175,7 @@ const QSet<QString>& Keywords()
             "RESTRICT", "RIGHT", "ROLLBACK", "ROW", "ROWS", "SAVEPOINT", "SELECT", "SET", "SMALLINT", "TABLE", "TEMP",
             "TEMPORARY", "TEXT", "THEN", "TO", "TRANSACTION", "TRUE", "UNBOUNDED", "UNION", "UNIQUE", "UPDATE",
             "USING", "VACUUM", "VALUES", "VARCHAR", "VIEW", "WHEN", "WHERE", "WINDOW", "WITH", "WITHOUT",
-            "ISOLATION", "LEVEL", "READ", "COMMITTED", "EXTENSION", "ALWAYS", "STORED",
+            "ISOLATION", "LEVEL", "READ", "COMMITTED", "EXTENSION", "ALWAYS", "STORED", "CONFLICT", "DO", "NOTHING",
         };
         QSet<QString> s;
         for (const char* w : list)
@@ -664,6 +664,25 @@ bool ServerCanPrepare(const QString& statement)
     const QString word = first.match(statement).captured(1).toUpper();
     return word == QLatin1String("SELECT") || word == QLatin1String("INSERT") || word == QLatin1String("UPDATE")
            || word == QLatin1String("DELETE") || word == QLatin1String("VALUES") || word == QLatin1String("WITH");
+}
+
+QString ServerErrorText(const QString& databaseText, const QString& code)
+{
+    static const QRegularExpression sqlState(QStringLiteral("^[0-9A-Z]{5}$"));
+    const QString suffix = QLatin1Char('(') + code + QLatin1Char(')');
+    QString text = databaseText.trimmed();
+    if (!sqlState.match(code).hasMatch() || !text.endsWith(suffix))
+        return QString();
+    text.chop(suffix.size());
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
+    QStringList kept;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("CONTEXT:")) || line.trimmed().isEmpty())
+            continue;
+        line.remove(severity);
+        kept << line.trimmed();
+    }
+    return kept.join(QLatin1Char('\n'));
 }
 
 void ForgetServerCatalogue(const QSqlDriver* driver)

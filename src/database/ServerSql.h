@@ -58,6 +58,12 @@ QString ServerQuotedName(const QSqlDriver* driver, const QString& name);
 // other commands are run directly, and take no bound values.
 bool ServerCanPrepare(const QString& statement);
 
+// The text of a server's error as a user reads it: the server's message and its DETAIL and HINT
+// lines, without the severity word before it ("ERROR:  "), the CONTEXT lines and the SQLSTATE
+// the driver appends ("(P0001)"). Empty when `databaseText` is not a server's error text
+// (`code`: the error's SQLSTATE, as the driver reports it).
+QString ServerErrorText(const QString& databaseText, const QString& code);
+
 // Forgets what is known of the catalogue of `driver`'s connection (after it is closed or changed
 // outside ServerStatements).
 void ForgetServerCatalogue(const QSqlDriver* driver);

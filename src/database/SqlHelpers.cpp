@@ -20,7 +20,10 @@ DbError DbError::From(const QSqlError& error)
     e.number = error.nativeErrorCode().toInt(&ok);
     if (!ok || e.number == 0)
         e.number = 1;   // SQLITE_ERROR: a failure the driver reported without a code
-    e.description = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString server = ServerErrorText(error.databaseText(), error.nativeErrorCode());
+    e.description = !server.isEmpty()                ? server
+                    : error.databaseText().isEmpty() ? error.text()
+                                                     : error.databaseText();
     return e;
 }
 
@@ -68,8 +71,11 @@ bool PrepareQuery(QSqlQuery& query, const QString& sql)
 
 bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
 {
-    query.setForwardOnly(true);
     const bool server = OnServer(query);
+    // A server streams a forward-only result row by row and drops it when the connection runs
+    // another statement before the last row is read; callers read one result while running
+    // others (a lookup per row), so on a server the whole result is fetched at once.
+    query.setForwardOnly(!server);
     // On a server a declaration comes with statements of its own (the column comments), run
     // after it on the same connection.
     QStringList statements = server ? ServerStatements(query.driver(), sql) : QStringList{sql};

@@ -63,4 +63,17 @@ bool AddRefusingTrigger(const QSqlDatabase& db, const Refusal& refusal)
                     .arg(refusal.name, event, refusal.table, when, message));
 }
 
+bool DropRefusingTrigger(const QSqlDatabase& db, const Refusal& refusal)
+{
+    if (EngineOf(db) == BackendEngine::PostgreSql)
+        return Exec(db, QStringLiteral("DROP TRIGGER %1 ON %2").arg(refusal.name, ServerQuotedName(db.driver(), refusal.table)))
+               && Exec(db, QStringLiteral("DROP FUNCTION %1_refuses()").arg(refusal.name));
+    return Exec(db, QStringLiteral("DROP TRIGGER %1").arg(refusal.name));
+}
+
+int RefusalErrorNumber(const QSqlDatabase& db)
+{
+    return EngineOf(db) == BackendEngine::PostgreSql ? 1 : 1811;
+}
+
 } // namespace korvane::test

@@ -20,5 +20,11 @@ struct Refusal {
 
 // Makes the trigger on `db`; a refusal of the back end fails the current test and answers false.
 bool AddRefusingTrigger(const QSqlDatabase& db, const Refusal& refusal);
+// Removes the trigger AddRefusingTrigger made; a refusal fails the current test and answers false.
+bool DropRefusingTrigger(const QSqlDatabase& db, const Refusal& refusal);
+
+// The error number a message shows for such a refusal: SQLite's 1811 (a trigger's ABORT); a
+// server's SQLSTATE of a raised exception, P0001, is no number and shows as 1.
+int RefusalErrorNumber(const QSqlDatabase& db);
 
 } // namespace korvane::test

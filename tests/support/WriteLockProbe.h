@@ -1,10 +1,13 @@
 #pragma once
 // Whether the back end is free for another user to write: what a box must never keep from him.
 // A second connection on the same file with a busy timeout of 0 tries to take the write lock
-// (BEGIN IMMEDIATE) and gives it back at once (ROLLBACK). WriteLockProbeBox runs that test
+// (BEGIN IMMEDIATE) and gives it back at once (ROLLBACK); on a server back end, the server's list
+// of sessions must show no other with a transaction open. WriteLockProbeBox runs that test
 // whenever a box is shown and passes the box on to the service it replaced.
 
 #include "common/MessageBox.h"
+#include "database/Backend.h"
+#include "database/SqlDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -15,10 +18,35 @@
 
 namespace korvane::test {
 
+// On a server back end, true when no other session on its database has a transaction open (a
+// write of another user would wait for the rows it holds); `why` names the sessions otherwise.
+inline bool ServerBackEndFreeForWriting(const QString& address, QString* why)
+{
+    DbError err;
+    QSqlDatabase db = OpenBackendFile(address, &err);
+    bool free = false;
+    if (!db.isOpen()) {
+        if (why)
+            *why = err.description;
+    } else {
+        QSqlQuery q(db);
+        free = q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                     "pid <> pg_backend_pid() AND xact_start IS NOT NULL"))
+               && q.next() && q.value(0).toInt() == 0;
+        if (!free && why)
+            *why = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("a transaction is open");
+        q.finish();
+    }
+    CloseDBConn(db);
+    return free;
+}
+
 // True when another connection could begin a write transaction on the file now; `why` gets the
 // engine's answer otherwise.
 inline bool BackEndFreeForWriting(const QString& path, QString* why = nullptr)
 {
+    if (IsServerAddress(path))
+        return ServerBackEndFreeForWriting(path, why);
     static int counter = 0;
     const QString name = QStringLiteral("korvane-write-lock-probe-%1").arg(++counter);
     bool free = false;

@@ -179,7 +179,8 @@ TEST_F(SideTableLoad, FailureInTheMiddleLeavesEveryTableAsItWas)
     EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
     EXPECT_EQ(run.result.status, LibraryLoadStatus::Failed);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV "));
-    EXPECT_EQ(boxes.Last().text, QStringLiteral("Error 1811 refused in function 'WritePtypeItemsToParttypeTableS'."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Error %1 refused in function 'WritePtypeItemsToParttypeTableS'.")
+                                     .arg(test::RefusalErrorNumber(adoConn())));
 }
 
 TEST_F(SideTableLoad, TablesThatCannotBePreparedLoadNothing)
@@ -252,7 +253,7 @@ TEST_F(SideTableLoad, MissingListTableIsCreatedInTheOneForm)
     EXPECT_EQ(DeclaredColumnType(adoConn(), QStringLiteral("tblAttrList"), QStringLiteral("AttrNm")),
               QStringLiteral("VARCHAR(64)"));
     // The names compare without case.
-    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tblAttrList WHERE AttrNm = lower(AttrNm)")), "7");
+    EXPECT_EQ(One(QStringLiteral("SELECT AttrNm FROM tblAttrList WHERE AttrNm = 'COST'")), "Cost");
 }
 
 TEST_F(SideTableLoad, EmptyLibraryTakesItsSideRowsAlong)

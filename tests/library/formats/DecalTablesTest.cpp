@@ -90,7 +90,7 @@ TEST(DecalTables, FirstLoadAddsEveryDecal)
                    "WHERE d.DecalName = 'R0805_X' ORDER BY a.ID"),
               (QStringList{"Geometry.Height|118mil", "DIE.X|3"}));
     EXPECT_EQ(Count("QX_PCB_Decals_Attributes"), 9);
-    EXPECT_EQ(Rows("SELECT QX_DECAL, Decal_ID = (SELECT ID FROM QX_PCB_Decals WHERE DecalName = 'R0805_X'), "
+    EXPECT_EQ(Rows("SELECT QX_DECAL, CAST(Decal_ID = (SELECT ID FROM QX_PCB_Decals WHERE DecalName = 'R0805_X') AS INTEGER), "
                    "QX_PinCount, QX_PinPitch, `QX_RowPitch c-c`, `QX_RowPitch i-i`, `QX_RowPitch o-o`, QX_Dx, "
                    "QX_Dy, QX_Dim_X, QX_Dim_Y, QX_Height, QX_Unit, QX_Angle, `QX_LIBRARY NAME` FROM Decals "
                    "WHERE QX_DECAL = 'R0805_X'"),
@@ -309,7 +309,7 @@ TEST(DecalGeometryTable, LengthsInMillimetres)
     TempBackend backend;
     ASSERT_TRUE(backend.IsValid());
     const QString columns = "SELECT QX_PinCount, QX_PinPitch, `QX_RowPitch c-c`, `QX_RowPitch i-i`, "
-                            "`QX_RowPitch o-o`, QX_Dx, QX_Dy, QX_Dim_X, QX_Dim_Y, quote(QX_Height), QX_Unit, QX_Angle, "
+                            "`QX_RowPitch o-o`, QX_Dx, QX_Dy, QX_Dim_X, QX_Dim_Y, '''' || QX_Height || '''', QX_Unit, QX_Angle, "
                             "Decal_ID, `QX_LIBRARY NAME` FROM Decals WHERE QX_DECAL = '%1'";
     DecalGeometryRec mils = MilsExample();
     ASSERT_TRUE(AddGeometriesToGeometryTable(adoConn(), mils, 7, "MILS", "Lib", 0));

@@ -132,8 +132,8 @@ TEST(LoadBoxTiming, NoBoxWhileTheLoadHoldsTheBackEnd)
                            .status,
                        LibraryLoadStatus::Failed);
          },
-         {QStringLiteral("Error 1811 geometry refused in function 'AddGeometriesToGeometryTable'."),
-          QStringLiteral("Error 1811 value refused in function AddDecalsToDecalTable' (processing 'SOT6_M').")}},
+         {QStringLiteral("Error %1 geometry refused in function 'AddGeometriesToGeometryTable'."),
+          QStringLiteral("Error %1 value refused in function AddDecalsToDecalTable' (processing 'SOT6_M').")}},
     };
 
     for (const Case& c : cases) {
@@ -153,7 +153,9 @@ TEST(LoadBoxTiming, NoBoxWhileTheLoadHoldsTheBackEnd)
             shown << box.text;
         ASSERT_EQ(shown.size(), c.boxes.size()) << shown.join(u'\n').toStdString();
         for (qsizetype i = 0; i < shown.size(); ++i)
-            EXPECT_TRUE(shown[i].startsWith(c.boxes[i])) << shown[i].toStdString();
+            EXPECT_TRUE(shown[i].startsWith(QString(c.boxes[i]).replace(
+                QStringLiteral("%1"), QString::number(test::RefusalErrorNumber(backend.Db())))))
+                << shown[i].toStdString();
     }
 }
 

@@ -432,8 +432,8 @@ TEST_F(PartTypeLoad, FailureInTheMiddleLeavesEveryTableAsItWas)
     EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
     EXPECT_FALSE(run.duplicates);
     EXPECT_EQ(run.result.status, LibraryLoadStatus::Failed);
-    // 1811: the back end's code for a statement a trigger refused.
-    EXPECT_EQ(BoxTexts().last(), QStringLiteral("Error in function ImportParttypeAsciiToQX:  1811 refused"));
+    EXPECT_EQ(BoxTexts().last(), QStringLiteral("Error in function ImportParttypeAsciiToQX:  %1 refused")
+                                     .arg(test::RefusalErrorNumber(adoConn())));
 }
 
 TEST_F(PartTypeLoad, EmptyLibraryExportDeletesTheLibrary)
@@ -568,12 +568,13 @@ TEST_F(PartTypeLoad, TheResultTellsLoadedEmptyAndFailedApart)
     EXPECT_GT(second.result.notInLib, 0);
 
     // The deletion of an emptied library fails: nothing deleted, and the load failed.
-    ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), {"keep", "DELETE", "Parttypes", "kept"}));
+    const test::Refusal keep{"keep", "DELETE", "Parttypes", "kept"};
+    ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), keep));
     const QStringList before = test::DumpAllTables();
     const test::LoadRun empty = Import(QStringLiteral("empty.p"), QStringLiteral("Lib1"));
     EXPECT_EQ(empty.result.status, LibraryLoadStatus::Failed);
     EXPECT_EQ(test::DumpAllTables(), before);
-    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TRIGGER keep")));
+    ASSERT_TRUE(test::DropRefusingTrigger(backend.Db(), keep));
     EXPECT_EQ(Import(QStringLiteral("empty.p"), QStringLiteral("Lib1")).result.status, LibraryLoadStatus::Empty);
 }
 

@@ -170,8 +170,9 @@ TEST(RecalcBatches, ManyPartTypesAreWalkedInBatchesInOneWrite)
                                 "SELECT 'P' || i, 'RES', i || 'k', 1 FROM n"));
 
     // A failure in the second batch leaves every value as it was.
-    test::AddRefusingTrigger(backend.Db(), {"fail_second_batch", "UPDATE OF QX_Abs_value", "Parttypes",
-                                            "refused by the test", "QX_ID", 2500});
+    const test::Refusal failSecondBatch{"fail_second_batch", "UPDATE OF QX_Abs_value", "Parttypes",
+                                        "refused by the test", "QX_ID", 2500};
+    test::AddRefusingTrigger(backend.Db(), failSecondBatch);
     QStringList messages{"kept"};
     DbError err;
     EXPECT_EQ(RecalcAbsValues(true, QString(), QString(), nullptr, messages, &err), 0);
@@ -180,7 +181,7 @@ TEST(RecalcBatches, ManyPartTypesAreWalkedInBatchesInOneWrite)
     EXPECT_EQ(messages, (QStringList{"kept"}));
     EXPECT_EQ(test::Scalar(QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_Abs_value = 1")).toInt(), 4500);
 
-    backend.Exec(QStringLiteral("DROP TRIGGER fail_second_batch"));
+    test::DropRefusingTrigger(backend.Db(), failSecondBatch);
     BatchProgress progress;
     err = DbError();
     EXPECT_EQ(RecalcAbsValues(false, QStringLiteral("Value"), QStringLiteral("RES"), &progress, messages, &err), 4500);

@@ -223,7 +223,7 @@ protected:
     QVariant Scalar(const QString& sql) const
     {
         QSqlQuery q(backend.Db());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        EXPECT_TRUE(RunQuery(q, sql)) << sql.toStdString();
         return q.next() ? q.value(0) : QVariant();
     }
 };
@@ -289,8 +289,8 @@ TEST(LibCompareSchema, ABackEndMarkedByTheEarlierVersionGetsQXLibrariesAtTheGate
         db.setDatabaseName(backend.Path());
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE QX_Libraries")));
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '9.7.59')")));
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("DROP TABLE QX_Libraries")));
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '9.7.59')")));
         q.finish();
         db.close();
     }
@@ -307,8 +307,8 @@ TEST(LibCompareSchema, ABackEndMarkedByTheEarlierVersionGetsQXLibrariesAtTheGate
     ASSERT_TRUE(db.open());
     EXPECT_TRUE(TableExistsInDaoDB(db, QStringLiteral("QX_Libraries")));
     QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO QX_Libraries (LibraryName, Type) VALUES ('a', 0)")));
-    EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO QX_Libraries (LibraryName, Type) VALUES ('A', 0)")))
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("INSERT INTO QX_Libraries (LibraryName, Type) VALUES ('a', 0)")));
+    EXPECT_FALSE(RunQuery(q, QStringLiteral("INSERT INTO QX_Libraries (LibraryName, Type) VALUES ('A', 0)")))
         << "one row per library and kind";
     q.finish();
     db.close();

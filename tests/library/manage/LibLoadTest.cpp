@@ -11,6 +11,7 @@
 #include "database/SqlHelpers.h"
 #include "library/formats/AttrSideTables.h"
 #include "pads/PadsSessionService.h"
+#include "support/RefusingTrigger.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -84,10 +85,8 @@ TEST_F(LibLoadTest, AMalformedLibraryIsNamedWithItsLineAndTheLoadGoesOn)
 // An import the back end refuses stores nothing and leaves the library without a time stamp.
 TEST_F(LibLoadTest, ALibraryWhoseImportFailedGetsNoStamp)
 {
-    QSqlQuery q(adoConn());
-    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse_resistors BEFORE INSERT ON Parttypes "
-                                      "WHEN NEW.\"QX_LIBRARY NAME\" = 'resistors' BEGIN SELECT RAISE(ABORT, 'refused'); END")))
-        << q.lastError().text().toStdString();
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {"refuse_resistors", "INSERT", "Parttypes", "refused",
+                                                     "QX_LIBRARY NAME", QStringLiteral("resistors")}));
     QStringList report, loaded;
     bool duplicates = false;
     EXPECT_FALSE(LoadSelectedPtypeLibs({"resistors", "common"}, report, true, duplicates, &loaded));
@@ -105,17 +104,15 @@ TEST_F(LibLoadTest, AFailedUnloadKeepsTheLibrarysStamp)
     bool duplicates = false;
     ASSERT_TRUE(LoadSelectedPtypeLibs({"common"}, report, true, duplicates));
     ASSERT_TRUE(Stamp("common", 0).isValid());
-    QSqlQuery q(adoConn());
-    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER keep_rows BEFORE DELETE ON Parttypes "
-                                      "BEGIN SELECT RAISE(ABORT, 'kept'); END")))
-        << q.lastError().text().toStdString();
+    const test::Refusal keepRows{"keep_rows", "DELETE", "Parttypes", "kept"};
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), keepRows));
     PartTypeTableServices parts;
     EXPECT_FALSE(UnloadLibrary("common", 0, parts, nullptr));
     EXPECT_TRUE(Stamp("common", 0).isValid());
     EXPECT_EQ(Ptypes("common"), 2);
     ASSERT_GE(boxes.Count(), 1);
 
-    ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER keep_rows")));
+    ASSERT_TRUE(test::DropRefusingTrigger(adoConn(), keepRows));
     EXPECT_TRUE(UnloadLibrary("common", 0, parts, nullptr));
     EXPECT_FALSE(Stamp("common", 0).isValid());
     EXPECT_EQ(Ptypes("common"), 0);
@@ -181,7 +178,7 @@ void WriteCommonDecals(const QString& file, const QByteArray& so14Stamp, bool wi
 QString DecalLibrary(const QString& decal)
 {
     QSqlQuery q(adoConn());
-    q.prepare(QStringLiteral("SELECT LibraryName FROM QX_PCB_Decals WHERE DecalName = ?"));
+    PrepareQuery(q, QStringLiteral("SELECT LibraryName FROM QX_PCB_Decals WHERE DecalName = ?"));
     q.addBindValue(decal);
     return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
@@ -259,7 +256,7 @@ TEST_F(LibLoadTest, UnloadOfAPartTypeLibraryKeepsTheOtherLibrarysSideTableRows)
     ASSERT_TRUE(LoadSelectedPtypeLibs({"common", "resistors"}, report, true, duplicates));
     const auto sideRows = [] {
         QSqlQuery q(adoConn());
-        q.exec(QStringLiteral("SELECT tblNm FROM tblAttrList WHERE AttrNm = 'Value'"));
+        RunQuery(q, QStringLiteral("SELECT tblNm FROM tblAttrList WHERE AttrNm = 'Value'"));
         if (!q.next())
             return QList<qint64>{-1, -1};
         const QString table = q.value(0).toString();
@@ -276,7 +273,7 @@ TEST_F(LibLoadTest, UnloadOfAPartTypeLibraryKeepsTheOtherLibrarysSideTableRows)
     EXPECT_EQ(Ptypes("common"), 0);
     EXPECT_EQ(sideRows(), QList<qint64>({0, 1}));
     QSqlQuery q(adoConn());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_Value")) && q.next());
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT COUNT(*) FROM tbl_Value")) && q.next());
     EXPECT_EQ(q.value(0).toLongLong(), 1) << "only the resistors row is left";
 }
 
@@ -286,7 +283,7 @@ TEST_F(LibLoadTest, ALibraryWhoseNameDiffersOnlyInCaseFromAStoredOneIsRefused)
     const auto rows = [] {
         QStringList out;
         QSqlQuery q(adoConn());
-        q.exec(QStringLiteral("SELECT * FROM Parttypes ORDER BY QX_ID"));
+        RunQuery(q, QStringLiteral("SELECT * FROM Parttypes ORDER BY QX_ID"));
         while (q.next()) {
             QStringList row;
             for (int c = 0; c < q.record().count(); ++c)
@@ -317,7 +314,7 @@ TEST_F(LibLoadTest, EveryRowOfAFamilyLeavesOnlyItsOwnList)
     ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("HOL"), QStringLiteral("SuppressedLF")));
     ASSERT_TRUE(SetIgnoredAttr(QStringLiteral("HOL"), QStringLiteral("QX_Global")));
     QSqlQuery q(adoConn());
-    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO QX_IgnoredAttributes (ID_Setting, IgnoredAttr) SELECT ID, 'hol' "
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("INSERT INTO QX_IgnoredAttributes (ID_Setting, IgnoredAttr) SELECT ID, 'hol' "
                                       "FROM QX_IgnoredSettings WHERE SettingName = 'SuppressedLF'")));
     ASSERT_TRUE(DeleteIgnoredAttrAll(QStringLiteral("HOL"), QStringLiteral("SuppressedLF")));
     EXPECT_EQ(GetIgnoredAttrs(QStringLiteral("SuppressedLF")), QStringList({QString()}));

@@ -6,6 +6,7 @@
 
 #include "common/RunState.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "pads/PadsSessionService.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedMessageBox.h"
@@ -36,7 +37,7 @@ private:
 inline qint64 Count(const QString& sql, const QString& value)
 {
     QSqlQuery q(adoConn());
-    q.prepare(sql);
+    PrepareQuery(q, sql);
     q.addBindValue(value);
     return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
 }
@@ -44,7 +45,7 @@ inline qint64 Count(const QString& sql, const QString& value)
 inline QVariant Stamp(const QString& library, int kind)
 {
     QSqlQuery q(adoConn());
-    q.prepare(QStringLiteral("SELECT TimeStamp FROM QX_Libraries WHERE LibraryName = ? AND Type = ?"));
+    PrepareQuery(q, QStringLiteral("SELECT TimeStamp FROM QX_Libraries WHERE LibraryName = ? AND Type = ?"));
     q.addBindValue(library);
     q.addBindValue(kind);
     return q.exec() && q.next() ? q.value(0) : QVariant();
