@@ -1,6 +1,7 @@
 #include "support/SqliteLockProbe.h"
 
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 
 #include <QFile>
 
@@ -101,7 +102,8 @@ SqliteLocksSeen SqliteLocksSeenFromAnotherProcess(const QString& path)
 void ExpectSharedConnectionLocksHeld(const QString& where)
 {
     const QSqlDatabase shared = adoConn();
-    if (!shared.isOpen())
+    // A server back end holds no file locks of ours.
+    if (!shared.isOpen() || IsServerAddress(ConnectionFilePath(shared)))
         return;
     EXPECT_TRUE(HoldsSqliteLocks(ConnectionFilePath(shared))) << "after " << where.toStdString();
 }
