@@ -197,6 +197,73 @@ QString Quote(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+// The file engine sorts Null before every value in an ascending order and after every value in a
+// descending one; a server does the opposite. So each term of an ORDER BY that says nothing of
+// Nulls gets NULLS FIRST (ascending) or NULLS LAST (descending), and both engines give one order.
+QList<Token> NullsOrderedAsOnTheFileEngine(const QList<Token>& tokens)
+{
+    struct OpenList {
+        int depth;            // the parenthesis depth of the ORDER BY
+        qsizetype termStart;  // where its open term starts in `out`
+    };
+    QList<Token> out;
+    QList<OpenList> lists;
+    int depth = 0;
+    auto isWord = [](const Token& t, const char* word) {
+        return t.kind == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    // Ends the open term of the innermost list; the list stays open when `more` (after a comma).
+    auto closeTerm = [&](bool more) {
+        const qsizetype start = lists.last().termStart;
+        qsizetype end = out.size();
+        while (end > start && out.at(end - 1).kind == Tok::Space)
+            --end;
+        bool saysNulls = false;
+        for (qsizetype k = start; k < end; ++k)
+            saysNulls = saysNulls || isWord(out.at(k), "NULLS");
+        if (!saysNulls && end > start) {
+            const bool descending = isWord(out.at(end - 1), "DESC");
+            // A Space token is written as it stands.
+            out.insert(end, {Tok::Space, descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST")});
+        }
+        if (!more)
+            lists.removeLast();
+    };
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens.at(i);
+        if (!lists.isEmpty() && lists.last().depth == depth) {
+            const bool comma = t.kind == Tok::Punct && t.text == QLatin1String(",");
+            const bool ends = (t.kind == Tok::Punct && (t.text == QLatin1String(")") || t.text == QLatin1String(";")))
+                              || isWord(t, "LIMIT") || isWord(t, "OFFSET") || isWord(t, "UNION")
+                              || isWord(t, "EXCEPT") || isWord(t, "INTERSECT") || isWord(t, "ROWS")
+                              || isWord(t, "RANGE");
+            if (comma) {
+                closeTerm(true);
+                out.append(t);
+                lists.last().termStart = out.size();
+                continue;
+            }
+            if (ends)
+                closeTerm(false);
+        }
+        if (t.kind == Tok::Punct && t.text == QLatin1String("("))
+            ++depth;
+        else if (t.kind == Tok::Punct && t.text == QLatin1String(")"))
+            --depth;
+        out.append(t);
+        if (isWord(t, "BY")) {
+            qsizetype prev = out.size() - 2;
+            while (prev >= 0 && out.at(prev).kind == Tok::Space)
+                --prev;
+            if (prev >= 0 && isWord(out.at(prev), "ORDER"))
+                lists.append({depth, out.size()});
+        }
+    }
+    while (!lists.isEmpty())
+        closeTerm(false);
+    return out;
+}
+
 struct Catalogue {
     bool loaded = false;
     QHash<QString, QString> names;   // folded -> the spelling of the catalogue
@@ -641,7 +708,7 @@ QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
         const ColumnDecl col = TranslateColumn(cat, tokens.mid(defAt));
         out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(table), col.server) << CommentOn(table, col);
     } else {
-        out << Render(cat, RewriteGroupConcat(tokens));
+        out << Render(cat, NullsOrderedAsOnTheFileEngine(RewriteGroupConcat(tokens)));
         const QString followUp = CounterFollowUp(driver, solid);
         if (!followUp.isEmpty())
             out << followUp;

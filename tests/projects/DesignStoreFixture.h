@@ -5,6 +5,7 @@
 
 #include "common/Records.h"
 #include "database/Backend.h"
+#include "database/SqlHelpers.h"
 #include "database/Users.h"
 #include "support/TempBackend.h"
 
@@ -26,7 +27,7 @@ namespace korvane::test {
 inline QStringList Rows(const QString& sql, const QSqlDatabase& db = adoConn())
 {
     QSqlQuery q(db);
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    EXPECT_TRUE(RunQuery(q, sql)) << sql.toStdString();
     QStringList rows;
     while (q.next()) {
         QStringList values;

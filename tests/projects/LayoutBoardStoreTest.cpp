@@ -5,6 +5,7 @@
 
 #include "pads/load/DesignLoader.h"
 #include "pads/load/LoaderTestSupport.h"
+#include "database/SqlHelpers.h"
 #include "projects/DesignStore.h"
 
 #include "common/RunState.h"
@@ -22,7 +23,7 @@ QStringList Rows(const QString& sql)
 {
     QStringList rows;
     QSqlQuery q(adoConn());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    EXPECT_TRUE(RunQuery(q, sql)) << sql.toStdString();
     while (q.next()) {
         QStringList fields;
         for (int i = 0; i < q.record().count(); ++i)

@@ -3,6 +3,7 @@
 #include "projects/PartVolumes.h"
 
 #include "VolumeFixture.h"
+#include "support/RefusingTrigger.h"
 
 namespace korvane {
 namespace {
@@ -48,7 +49,8 @@ TEST_F(PartVolumesTest, NoRevisionAboveZero)
 TEST_F(PartVolumesTest, AFailingRebuildLeavesTheTableAsItWas)
 {
     const QStringList before = test::Rows("SELECT pTyp || '|' || Qty FROM tblPartQtys ORDER BY pqtyID");
-    Exec("CREATE TRIGGER no_update BEFORE UPDATE ON tblPartQtys BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    test::AddRefusingTrigger(adoConn(), {QStringLiteral("no_update"), QStringLiteral("UPDATE"),
+                                         QStringLiteral("tblPartQtys"), QStringLiteral("refused"), {}});
     const QString text = RebuildPartVols();
     EXPECT_TRUE(text.startsWith("Error in updating part volumes (")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("refused).")) << text.toStdString();

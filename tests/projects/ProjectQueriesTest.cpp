@@ -3,6 +3,7 @@
 #include "ProjectStoreFixture.h"
 #include "database/Backend.h"
 #include "projects/DesignStore.h"
+#include "support/RefusingTrigger.h"
 
 namespace korvane {
 namespace {
@@ -102,8 +103,8 @@ TEST_F(ProjectQueriesTest, RemovingTheOnlyVersionRemovesTheProject)
 
 TEST_F(ProjectQueriesTest, AFailingRemovalLeavesEveryTable)
 {
-    backend.Exec("CREATE TRIGGER no_header_delete BEFORE DELETE ON QX_MG_design_table "
-                 "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    test::AddRefusingTrigger(adoConn(), {QStringLiteral("no_header_delete"), QStringLiteral("DELETE"),
+                                         QStringLiteral("QX_MG_design_table"), QStringLiteral("kept"), {}});
     const qint32 id = ids["P1/9"];
     const QString before = CountsOf(id);
     DbError err;
@@ -140,8 +141,8 @@ TEST_F(ProjectQueriesTest, UnloadAllWithoutVariantRowsKeepsTheVariantTables)
 
 TEST_F(ProjectQueriesTest, AFailingUnloadAllDeletesNothing)
 {
-    backend.Exec("CREATE TRIGGER no_header_delete BEFORE DELETE ON QX_MG_design_table "
-                 "BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    test::AddRefusingTrigger(adoConn(), {QStringLiteral("no_header_delete"), QStringLiteral("DELETE"),
+                                         QStringLiteral("QX_MG_design_table"), QStringLiteral("kept"), {}});
     const QString before = One("SELECT (SELECT COUNT(*) FROM QX_MG_parts_table) || '|' || "
                                "(SELECT COUNT(*) FROM QX_MG_AV_tbl) || '|' || (SELECT COUNT(*) FROM tblVarAttrs)");
     DbError err;
@@ -237,7 +238,8 @@ TEST_F(ProjectQueriesTest, UpdatePartVolsWritesTheMainVolumesAndKeepsTheOthers)
 
     backend.Exec("UPDATE tblProjQtys SET Qty = 0");
     EXPECT_EQ(UpdatePartVols2(), "0 part quantities updated.");
-    backend.Exec("CREATE TRIGGER no_qty BEFORE UPDATE ON tblPartQtys BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    test::AddRefusingTrigger(adoConn(), {QStringLiteral("no_qty"), QStringLiteral("UPDATE"),
+                                         QStringLiteral("tblPartQtys"), QStringLiteral("kept"), {}});
     backend.Exec("UPDATE tblProjQtys SET Qty = 1");
     const QString text = UpdatePartVols2();
     EXPECT_TRUE(text.startsWith("Error ") && text.endsWith(" kept in function 'UpdatePartVols2'.")) << text.toStdString();

@@ -4,6 +4,7 @@
 #include "common/Files.h"
 #include "common/RunState.h"
 #include "database/Preferences.h"
+#include "database/SqlHelpers.h"
 #include "projects/ProjectFiles.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ protected:
                                            "DesignFilePath, FileDate) VALUES ('S', '1', '%1', '%2')")
                                 .arg(file, StoreDateText(date));
         QSqlQuery q(adoConn());
-        ASSERT_TRUE(q.exec(sql));
+        ASSERT_TRUE(RunQuery(q, sql));
     }
 };
 
@@ -117,7 +118,7 @@ TEST_F(frmBatchLoadTest, StoredFilesAreBoldLinkedOnesBlueAndNonLoadedOnlyKeepsTh
     Store(root + "/b.SCH", GetFileDateFso(root + "/b.sch"));   // another file on Linux
     Store(e, GetFileDateFso(e).addSecs(-60));                  // changed since
     QSqlQuery q(adoConn());
-    ASSERT_TRUE(q.exec("INSERT INTO QX_MG_Project_files_tbl (DesignID, FileName) SELECT ID, '/a.pcb' FROM "
+    ASSERT_TRUE(RunQuery(q, "INSERT INTO QX_MG_Project_files_tbl (DesignID, FileName) SELECT ID, '/a.pcb' FROM "
                        "QX_MG_design_table WHERE DesignFilePath = '" + a + "'"));
     form->chkLink = true;
     Search();
@@ -132,7 +133,7 @@ TEST_F(frmBatchLoadTest, StoredFilesAreBoldLinkedOnesBlueAndNonLoadedOnlyKeepsTh
 
     Store(root + "/b.sch", GetFileDateFso(root + "/b.sch"));
     QSqlQuery update(adoConn());
-    ASSERT_TRUE(update.exec("UPDATE QX_MG_design_table SET FileDate = '" + StoreDateText(GetFileDateFso(e)) +
+    ASSERT_TRUE(RunQuery(update, "UPDATE QX_MG_design_table SET FileDate = '" + StoreDateText(GetFileDateFso(e)) +
                             "' WHERE DesignFilePath = '" + e + "'"));
     form->chkIgnLoaded_Click();
     EXPECT_EQ(form->lstFiles.Count(), 0) << "every file stored: an empty list";

@@ -4,6 +4,7 @@
 #include "common/RunState.h"
 #include "database/Preferences.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/RefusingTrigger.h"
 
 namespace korvane {
 namespace {
@@ -89,7 +90,8 @@ TEST_F(frmProjectInfoTest, ClickingTheMarksWritesThem)
     EXPECT_FALSE(info->textColour.isValid());
     EXPECT_EQ(Flags(id), "0|0");
 
-    backend.Exec("CREATE TRIGGER no_update BEFORE UPDATE ON QX_MG_design_table BEGIN SELECT RAISE(ABORT, 'no'); END");
+    test::AddRefusingTrigger(adoConn(), {QStringLiteral("no_update"), QStringLiteral("UPDATE"),
+                                         QStringLiteral("QX_MG_design_table"), QStringLiteral("no"), {}});
     boxes.Expect(MsgAnswer::OK);
     info->chkActive = true;
     info->chkActive_Click();

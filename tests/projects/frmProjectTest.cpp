@@ -10,6 +10,7 @@
 #include "projects/DesignStore.h"
 #include "projects/DesignStoreFixture.h"
 #include "projects/ProjectWindowFixture.h"
+#include "support/RefusingTrigger.h"
 
 #include <QSqlQuery>
 
@@ -453,9 +454,8 @@ TEST_F(Project, TheVariantManagerPathRewritesOnlyAStoredVersion)
 // "Project Saved".
 TEST_F(Project, AFailedPartsSaveRollsTheVersionBack)
 {
-    QSqlQuery q(adoConn());
-    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse_parts BEFORE INSERT ON QX_MG_parts_table "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {QStringLiteral("refuse_parts"), QStringLiteral("INSERT"),
+                                                     QStringLiteral("QX_MG_parts_table"), QStringLiteral("refused"), {}}));
     FillSet(QStringLiteral("P"), QStringLiteral("1"), 2);
     form->txbProjectName = QStringLiteral("P");
     form->txbProjectRev = QStringLiteral("1");

@@ -5,6 +5,7 @@
 #include "database/Preferences.h"
 #include "projects/frmProjectBrowser.h"
 #include "support/ScriptedDesktop.h"
+#include "support/RefusingTrigger.h"
 
 #include <QFile>
 
@@ -116,7 +117,8 @@ TEST_F(frmVolumeTest, LeavingTheMainVolume)
     }
     EXPECT_EQ(One("SELECT Qty FROM tblProjQtys WHERE projID = " + QString::number(pid)), "25");
 
-    backend.Exec("CREATE TRIGGER no_update BEFORE UPDATE ON tblProjQtys BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    test::AddRefusingTrigger(adoConn(), {QStringLiteral("no_update"), QStringLiteral("UPDATE"),
+                                         QStringLiteral("tblProjQtys"), QStringLiteral("refused"), {}});
     form->txbMainVol = "3";
     boxes.Expect(MsgAnswer::OK);
     form->txbMainVol_LostFocus();

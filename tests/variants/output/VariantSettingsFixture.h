@@ -5,6 +5,7 @@
 
 #include "common/WindowRegistry.h"
 #include "database/Preferences.h"
+#include "database/SqlHelpers.h"
 #include "support/ScriptedServices.h"
 #include "support/TempBackend.h"
 #include "variants/model/LoadedDesign.h"
@@ -94,9 +95,8 @@ protected:
     {
         QStringList rows;
         QSqlQuery q(be.Db());
-        q.prepare(QStringLiteral("SELECT Value, MOrder FROM QX_Preferences WHERE Setting = :k ORDER BY MOrder, ID"));
-        q.bindValue(QStringLiteral(":k"), key);
-        q.exec();
+        RunQuery(q, QStringLiteral("SELECT Value, MOrder FROM QX_Preferences WHERE Setting = :k ORDER BY MOrder, ID"),
+                 {{QStringLiteral(":k"), key}});
         while (q.next())
             rows << QStringLiteral("%1@%2").arg(q.value(0).toString()).arg(q.value(1).toInt());
         return rows;
@@ -117,7 +117,7 @@ protected:
     {
         QStringList rows;
         QSqlQuery q(be.Db());
-        q.exec(QStringLiteral("SELECT nmID, AttrName, AttrTitleHeader, Attrtype, LOrder FROM tblVarAttrNms ORDER BY LOrder, nmID"));
+        RunQuery(q, QStringLiteral("SELECT nmID, AttrName, AttrTitleHeader, Attrtype, LOrder FROM tblVarAttrNms ORDER BY LOrder, nmID"));
         while (q.next())
             rows << QStringLiteral("%1:%2|%3|%4@%5")
                         .arg(q.value(0).toInt())

@@ -237,7 +237,7 @@ TEST_F(VariantSettingsTest, PropertyRenameKeepsTheRowAndRenamesTheLoadedVariants
     form->cmdRenameAttr_Click();
     EXPECT_EQ(Definitions().size(), 2);
     QSqlQuery q(be.Db());
-    q.exec(QStringLiteral("SELECT nmID, Attrcontent FROM tblVarAttrs"));
+    RunQuery(q, QStringLiteral("SELECT nmID, Attrcontent FROM tblVarAttrs"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
 }
@@ -253,7 +253,7 @@ TEST_F(VariantSettingsTest, PropertyRemoveAndMoveRewriteThePositions)
     EXPECT_EQ(Definitions(), (QStringList{QStringLiteral("1:A||Y@1"), QStringLiteral("3:C||Y@2"), QStringLiteral("4:D||Y@3")}));
     EXPECT_EQ(properties.calls, QStringList{QStringLiteral("SyncProperties")});
     QSqlQuery q(be.Db());
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM tblVarAttrs WHERE nmID = 2"));
+    RunQuery(q, QStringLiteral("SELECT COUNT(*) FROM tblVarAttrs WHERE nmID = 2"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
 
@@ -281,7 +281,7 @@ TEST(VariantSettingsListsUnit, NamelessDefinitionsGoWithTheReload)
     ASSERT_EQ(defs.size(), 1);
     EXPECT_EQ(defs[0].AttrName, QStringLiteral("A"));
     QSqlQuery q(be.Db());
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM tblVarAttrNms"));
+    RunQuery(q, QStringLiteral("SELECT COUNT(*) FROM tblVarAttrNms"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     QString name, title;
