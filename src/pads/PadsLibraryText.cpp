@@ -344,6 +344,7 @@ PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path)
     for (qsizetype i = lines.size() - 1; i >= 0; --i)
         if (!lines[i].trimmed().isEmpty()) {
             file.endLine = lines[i].trimmed() == kEnd;
+            file.lastLine = int(i) + 1;
             // The empty lines before "*END*" stay as the file has them when it is written again.
             if (file.endLine && !file.items.isEmpty()) {
                 int gap = 0;
@@ -354,6 +355,16 @@ PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path)
             break;
         }
     return {PadsStatus::Success(), file};
+}
+
+PadsResult<PadsLibraryFileText> ReadWholeExportText(const QString& path)
+{
+    PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(path);
+    if (read && !read.value.endLine)
+        return {PadsStatus::BadFile(path, read.value.lastLine,
+                                    QStringLiteral("The file ends before its \"*END*\" line: the export is incomplete.")),
+                {}};
+    return read;
 }
 
 QStringList LibraryFileLines(const QString& headerLine, const QList<QStringList>& itemLines, int endGap)

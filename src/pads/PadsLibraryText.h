@@ -32,6 +32,7 @@ struct PadsLibraryFileText {
     QString headerLine;
     QList<PadsLibraryItemText> items;
     bool endLine = false;  // the file's last non-empty line is "*END*": the file was written whole
+    int lastLine = 0;      // the 1-based number of the file's last non-empty line (0: none)
     int lineCount = 0;     // lines of the file, empty ones included
     QString lineBreak = QStringLiteral("\r\n"); // the line end the file is written with ("\n" in an LF file)
     int endGap = -1;       // empty lines between the last item and "*END*" as read (-1: as PADS writes them)
@@ -63,6 +64,10 @@ PadsResult<QList<PadsLibraryItemText>> SplitLibraryItems(const QStringList& line
 // Reads a library or export file: its first line must be a "*PADS-LIBRARY-" header. 53 when the
 // file is missing, 70 when it cannot be read, 5 when it is malformed.
 PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path);
+// An export as ReadLibraryFileText reads it, refused (5, naming the file and its last line) when
+// it does not end in "*END*": PADS was stopped while writing it, and what it had not written yet
+// must not pass for a library that holds less. The back end's loader refuses such a file alike.
+PadsResult<PadsLibraryFileText> ReadWholeExportText(const QString& path);
 
 // The whole text of a library file or export: the header, then per item an empty line and its
 // lines, then `endGap` empty lines and "*END*". PADS leaves two empty lines after the last item,

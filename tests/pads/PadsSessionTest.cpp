@@ -155,7 +155,7 @@ TEST_F(PadsSessionTest, StartByProgramFileStartsTheApplicationItNames)
 TEST_F(PadsSessionTest, WindowTitlesFollowDocumentDemoAndModified)
 {
     writeFile(QStringLiteral("designs/amp.sch"), "*PADS-LOGIC-V9.0*\r\n*END*     OF ASCII OUTPUT FILE\r\n");
-    writeFile(QStringLiteral("designs/amp.asc"), "!PADS-POWERPCB-V9.0-MILS!\r\n");
+    writeFile(QStringLiteral("designs/amp.asc"), "!PADS-POWERPCB-V9.0-MILS!\r\n*END*     OF ASCII OUTPUT FILE\r\n");
     ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
     PadsStartOptions demo;
     demo.Demo = true;

@@ -154,3 +154,35 @@ TEST(Padssim, AttachFollowsStartAndQuitOfAnotherProcess)
     PadssimProcess({QStringLiteral("quit"), QStringLiteral("logic")});
     QFile::remove(PadsSession::DefaultSessionFile());
 }
+
+// "padssim start" and "padssim open" read the design as the applications do: a design cut off before
+// its "*END*" line is refused with its file and last line, and the open design stays.
+TEST(Padssim, ADesignCutOffBeforeItsEndIsRefusedByStartAndOpen)
+{
+    QTemporaryDir dir;
+    PadsSession session(dir.filePath(QStringLiteral("padssession.ini")));
+    const struct {
+        const char* app;
+        const char* name;
+        QByteArray whole;
+    } cases[] = {
+        {"logic", "amp.sch", "*PADS-LOGIC-V9.0*\r\n*END*     OF ASCII OUTPUT FILE\r\n"},
+        {"layout", "amp.asc", "!PADS-POWERPCB-V9.0-MILS!\r\n*END*     OF ASCII OUTPUT FILE\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.app);
+        const QString whole = dir.filePath(QLatin1String(c.name));
+        const QString cut = dir.filePath(QStringLiteral("cut-") + QLatin1String(c.name));
+        for (const auto& [path, bytes] : {std::pair{whole, c.whole}, std::pair{cut, c.whole.left(c.whole.indexOf('*', 1))}}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const CommandRun refused = Padssim(session, {"start", c.app, cut});
+        EXPECT_EQ(refused.rc, 1);
+        EXPECT_TRUE(refused.err.contains(cut + QStringLiteral(", line 1"))) << refused.err.toStdString();
+        ASSERT_EQ(Padssim(session, {"open", c.app, whole}).rc, 0);
+        EXPECT_EQ(Padssim(session, {"open", c.app, cut}).rc, 1);
+        EXPECT_TRUE(Padssim(session, {"status"}).out.contains(QStringLiteral("Document: ") + whole));
+    }
+}

@@ -205,6 +205,12 @@ PadsStatus LayoutBoard::Index(const QString& path)
     m_valuesLine = m_valuesClose = m_dictLine = m_dictClose = -1;
     if (m_lines.isEmpty() || !m_lines[0].startsWith(QLatin1String("!PADS-")))
         return PadsStatus::BadFile(path, 1, QStringLiteral("Not a PADS Layout design"));
+    // PADS ends a whole export with its "*END*" line: a board cut off before it is refused, never
+    // read as a board with fewer parts.
+    const int last = int(LastNonBlankLine(m_lines));
+    if (!m_lines[last].trimmed().startsWith(QLatin1String("*END*")))
+        return PadsStatus::BadFile(path, last + 1,
+                                   QStringLiteral("The file ends before its \"*END*\" line: the export is incomplete"));
 
     // Entries of the decal and part-type sections: runs of lines between empty lines.
     auto entries = [&](const QString& section, const std::function<void(int, int)>& take) {

@@ -2,6 +2,8 @@
 
 #include "common/Folders.h"
 #include "common/TextFiles.h"
+#include "pads/sim/LayoutBoard.h"
+#include "pads/sim/LogicDesign.h"
 #include "pads/sim/SimApplications.h"
 
 #include <QDateTime>
@@ -241,7 +243,15 @@ PadsStatus CheckDesignFile(PadsApp app, const QString& path)
                         : first.startsWith("!PADS-");
     if (!ok)
         return PadsStatus::BadFile(path, 1, QStringLiteral("Not a %1 design").arg(PadsSession::AppName(app)));
-    return PadsStatus::Success();
+    // A design that does not read whole (cut off, a damaged count) is refused before it replaces
+    // the open one, whoever opens it: the command line as the applications.
+    file.seek(0);
+    const QByteArray bytes = file.readAll();
+    if (app == PadsApp::Logic) {
+        LogicDesign design;
+        return design.Parse(bytes, path);
+    }
+    return LayoutBoard::Parse(bytes, path).status;
 }
 
 } // namespace

@@ -118,15 +118,7 @@ template class SimApplication<ILayoutApplication>;
 
 PadsStatus SimLogicApplication::OpenDocument(const QString& path)
 {
-    // A design that cannot be read is refused before it replaces the open one.
-    if (!path.isEmpty() && QFileInfo(path).isFile() && state().Running) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
-        LogicDesign design;
-        if (PadsStatus parsed = design.Parse(file.readAll(), path); !parsed)
-            return parsed;
-    }
+    // The session refuses a design that cannot be read before it replaces the open one.
     return m_session.OpenDocument(m_app, path);
 }
 

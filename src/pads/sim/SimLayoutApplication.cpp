@@ -13,13 +13,7 @@ namespace korvane {
 
 PadsStatus SimLayoutApplication::OpenDocument(const QString& path)
 {
-    const QString file = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!file.isEmpty() && QFileInfo(file).isFile() && state().Running) {
-        // The board must read before it replaces the open one.
-        const PadsResult<LayoutBoard> board = LayoutBoard::Read(file);
-        if (!board)
-            return board.status;
-    }
+    // The session refuses a board that cannot be read before it replaces the open one.
     return m_session.OpenDocument(m_app, path);
 }
 

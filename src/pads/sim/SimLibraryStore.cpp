@@ -150,7 +150,7 @@ public:
 
     PadsResult<QStringList> Import(const QString& path, int flag) override
     {
-        const PadsResult<PadsLibraryFileText> incoming = ReadLibraryFileText(path);
+        const PadsResult<PadsLibraryFileText> incoming = ReadWholeExportText(path);
         if (!incoming)
             return {incoming.status, {}};
         const PadsLibraryItemKind kind = incoming.value.kind;
@@ -386,7 +386,7 @@ PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, cons
         const QString file = full + LibraryFileExtension(kind, versionWord);
         if (!QFileInfo::exists(exported) || QFileInfo::exists(file))
             continue;
-        const PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(exported);
+        const PadsResult<PadsLibraryFileText> read = ReadWholeExportText(exported);
         if (!read)
             return {read.status, {}};
         if (read.value.kind != kind)
