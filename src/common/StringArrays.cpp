@@ -1,6 +1,7 @@
 #include "common/StringArrays.h"
 
 #include "common/MessageBox.h"
+#include "common/WildcardMatch.h"
 
 namespace korvane {
 
@@ -60,28 +61,8 @@ bool IsLikeEscaped(const QString& t, const QString& p)
 {
     // Once the pattern is escaped only "*" and "?" are wildcards, so every other character of it,
     // "[" and "#" included, is compared as it stands.
-    qsizetype ti = 0;
-    qsizetype pi = 0;
-    qsizetype starP = -1; // pattern position after the last "*" seen
-    qsizetype starT = 0;  // text position that "*" was last tried to end at
-    while (ti < t.size()) {
-        if (pi < p.size() && p[pi] == u'*') {
-            starP = ++pi;
-            starT = ti;
-        } else if (pi < p.size() && (p[pi] == u'?' || p[pi] == t[ti])) {
-            ++pi;
-            ++ti;
-        } else if (starP >= 0) {
-            // Let the last "*" swallow one more character and try again from there.
-            pi = starP;
-            ti = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && p[pi] == u'*')
-        ++pi;
-    return pi == p.size();
+    return WildcardMatch(
+        t, p, [](QChar c) { return c == u'*'; }, [](QChar item, QChar c) { return item == u'?' || item == c; });
 }
 
 bool IsLikeIgnoreCase(const QString& text, const QString& pattern)

@@ -1,5 +1,7 @@
 #include "database/UnicodeLike.h"
 
+#include "common/WildcardMatch.h"
+
 #include <QList>
 #include <QString>
 
@@ -74,27 +76,9 @@ bool SqlLikeMatch(QStringView text, QStringView pattern, char32_t escape)
             }
         }
     }
-    qsizetype ti = 0;
-    qsizetype pi = 0;
-    qsizetype starP = -1;
-    qsizetype starT = 0;
-    while (ti < t.size()) {
-        if (pi < p.size() && p[pi].kind == Token::Any) {
-            starP = ++pi;
-            starT = ti;
-        } else if (pi < p.size() && (p[pi].kind == Token::One || p[pi].ch == t[ti])) {
-            ++pi;
-            ++ti;
-        } else if (starP >= 0) {
-            pi = starP;
-            ti = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && p[pi].kind == Token::Any)
-        ++pi;
-    return pi == p.size();
+    return WildcardMatch(
+        t, p, [](const Token& item) { return item.kind == Token::Any; },
+        [](const Token& item, uint c) { return item.kind == Token::One || item.ch == c; });
 }
 
 bool RegisterUnicodeLike(sqlite3* handle)

@@ -1,9 +1,12 @@
 #pragma once
 // Small helpers the window views share when they build and redraw their widgets.
 
+#include <QGroupBox>
 #include <QLatin1String>
 #include <QLineEdit>
 #include <QString>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -27,6 +30,18 @@ inline void SetTextIfChanged(QLineEdit* box, const QString& text)
 {
     if (box->text() != text)
         box->setText(text);
+}
+
+// Moves every control a frame holds down by what the frame's title takes beyond `firstRowTop`, the
+// pixel top of its first row in the twips layout, so that no control is drawn over the frame's top
+// line (the style draws it below the title, lower than the twips layouts allowed for).
+inline void ClearFrameTitle(QGroupBox* frame, int firstRowTop)
+{
+    const int shift = std::max(0, frame->contentsRect().top() + 1 - firstRowTop);
+    if (shift == 0)
+        return;
+    for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->move(control->x(), control->y() + shift);
 }
 
 } // namespace korvane

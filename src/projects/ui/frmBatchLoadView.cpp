@@ -49,6 +49,7 @@ frmBatchLoadView::frmBatchLoadView(frmBatchLoad* form, QWidget* parent) : QWidge
     m_optLayout = Named(new QRadioButton(QStringLiteral("Layout"), fraApplic), "optLayout");
     m_optLayout->setGeometry(TwipsToPixels(this, 1440), TwipsToPixels(this, 240), TwipsToPixels(this, 855),
                              TwipsToPixels(this, 255));
+    ClearFrameTitle(fraApplic, TwipsToPixels(this, 240));
     ForwardToForm(m_optLogic, &QRadioButton::clicked, this, m_form, &frmBatchLoad::optLogic_Click);
     ForwardToForm(m_optLayout, &QRadioButton::clicked, this, m_form, &frmBatchLoad::optLayout_Click);
 

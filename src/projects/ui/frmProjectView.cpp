@@ -65,6 +65,7 @@ frmProjectView::frmProjectView(frmProject* form, QWidget* parent) : QWidget(pare
     inFrame(m_Option1, 360, 240, 975, 255);
     inFrame(m_Option2, 360, 540, 975, 255);
     inFrame(cmdRefresh, 1980, 360, 795, 315);
+    ClearFrameTitle(m_fraApp, TwipsToPixels(this, 240));
 
     m_chkFast = Named(new QCheckBox(QStringLiteral("Fast load"), this), "chkFast");
     Place(m_chkFast, 3480, 600, 1095, 375);

@@ -17,6 +17,7 @@
 #include "support/ViewWiring.h"
 #include "common/ui/ListAdapters.h"
 #include "common/Cp1252.h"
+#include "common/Folders.h"
 #include "common/ListHelpers.h"
 #include "common/PathHelpers.h"
 #include "common/RegistrySettings.h"
@@ -635,6 +636,8 @@ TEST_F(FileListTest, AValueTheLibraryFileCannotHoldStopsTheUpdateBeforeTheBackEn
     QFile::remove(File(QStringLiteral("lib1.xml")));
     ExportText(QStringLiteral("lib1.xml"), xml, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
     const QString library = LibraryA();
+    const QString temp = JoinPath(GetTempFolder(), kAtonPtypeExportName);
+    QFile::remove(temp);
     Open();
     window->chkUpdate_Click(true);
     Select({QStringLiteral("lib1.xml")});
@@ -645,7 +648,7 @@ TEST_F(FileListTest, AValueTheLibraryFileCannotHoldStopsTheUpdateBeforeTheBackEn
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Illegal characters..."));
     EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
     EXPECT_EQ(LibraryA(), library);
-    EXPECT_FALSE(QFile::exists(JoinPath(GetTempFolder(), kAtonPtypeExportName)));
+    EXPECT_FALSE(QFile::exists(temp)) << "no part-type file was written";
     const QStringList lines = ReportLines(Reports().value(0));
     EXPECT_TRUE(lines.contains(QStringLiteral("Update stopped for file \"lib1.xml\": a text of its parts cannot be "
                                               "written to the PADS library in its code page. Nothing was changed.")))

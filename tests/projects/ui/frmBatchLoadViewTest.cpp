@@ -9,6 +9,7 @@
 #include "projects/ui/ProjectWindowOpeners.h"
 #include "support/ViewWiring.h"
 
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -47,6 +48,21 @@ TEST_F(BatchLoadView, RowsCheckedThroughTheWidgetsAreLoaded)
     form->cmdSelAll_Click();
     EXPECT_EQ(dialogs.Pending(), 0);
     EXPECT_EQ(dialogs.Calls().size(), 2);
+}
+
+// The options stand below their frame's title and top line, inside the frame.
+TEST_F(BatchLoadView, TheOptionsStandInsideTheirFrame)
+{
+    frmBatchLoadView view(form);
+    auto* logic = view.findChild<QWidget*>(QStringLiteral("optLogic"));
+    auto* layout = view.findChild<QWidget*>(QStringLiteral("optLayout"));
+    ASSERT_TRUE(logic && layout);
+    auto* frame = qobject_cast<QGroupBox*>(logic->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    for (QWidget* option : {logic, layout}) {
+        EXPECT_GE(option->geometry().top(), frame->contentsRect().top()) << option->objectName().toStdString();
+        EXPECT_LE(option->geometry().bottom(), frame->height()) << option->objectName().toStdString();
+    }
 }
 
 TEST_F(BatchLoadView, TheEntriesOpenTheRealWindow)

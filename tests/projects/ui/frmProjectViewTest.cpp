@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -91,6 +92,16 @@ TEST_F(ProjectView, ControlsStandAtTheirPlacesAndTheCloseBoxUnloads)
     EXPECT_GT(save->geometry().top(), load->geometry().top());
     EXPECT_GT(save->geometry().left(), Child<QLineEdit>(view, "txbPartCount")->geometry().left());
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Project"));
+    // The frame's controls stand below its title and top line, inside the frame, clear of each other.
+    auto* frame = Child<QGroupBox>(view, "fraApp");
+    ASSERT_NE(frame, nullptr);
+    for (const char* name : {"Option1", "Option2", "cmdRefresh"}) {
+        auto* control = Child<QWidget>(view, name);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_GE(control->geometry().top(), frame->contentsRect().top()) << name;
+        EXPECT_LE(control->geometry().bottom(), frame->height()) << name;
+    }
+    EXPECT_GT(Child<QWidget>(view, "Option2")->geometry().top(), Child<QWidget>(view, "Option1")->geometry().bottom());
 
     form->Show();
     view.close();
