@@ -2,69 +2,31 @@
 // (every part type replaced, or nothing rewritten when update-only-changed is on and the time
 // stamps are the same), and a baseline that stores the same rows with plain prepared SQLite
 // inserts in one transaction, so that the load's rate can be set against the database's own in
-// one run. The libraries are generated here with a fixed seed: part types of 10 attributes (two of
-// them the promoted columns Value and Manufacturer) and 2 to 64 pins each. Every case reports
-// part types per second ("items_per_second").
+// one run (BenchLibraryLoadData.h generates the library). The same load and baseline run on a
+// PostgreSQL server when one is named (BenchLibraryLoadServer.cpp). Every case reports part types
+// per second ("items_per_second").
 
-#include "common/TextFiles.h"
+#include "BenchLibraryLoadData.h"
+#include "TemplateBackend.h"
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
-#include "library/formats/PartTypeAsciiReader.h"
-#include "library/formats/PartTypeImport.h"
-#include "TemplateBackend.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QMap>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <memory>
-#include <random>
 
 namespace korvane {
 namespace {
 
-const QString kLibrary = QStringLiteral("benchlib");
-
-QStringList GenerateLibrary(int partTypes)
-{
-    std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> pinCount(2, 64);
-    QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QString()};
-    for (int p = 0; p < partTypes; ++p) {
-        const int pins = pinCount(random);
-        lines << QStringLiteral("PT%1 DEC%2:DEC%2-ALT I BEN 10 1 0 0 0").arg(p).arg(pins);
-        lines << QStringLiteral("TIMESTAMP 2024.01.02.03.04.05");
-        lines << QStringLiteral("\"Value\" %1k").arg(random() % 1000);
-        lines << QStringLiteral("\"Manufacturer\" Maker %1").arg(random() % 50);
-        for (int a = 0; a < 8; ++a)
-            lines << QStringLiteral("\"Attr.%1\" value %2").arg(a).arg(random() % 100000);
-        lines << QStringLiteral("GATE 1 %1 0").arg(pins) << QStringLiteral("GDEC%1").arg(pins);
-        for (int n = 1; n <= pins; ++n)
-            lines << QStringLiteral("%1 0 U").arg(n);
-        lines << QString();
-    }
-    lines << QStringLiteral("*END*");
-    return lines;
-}
-
-// The library file of that many part types, written once per run.
-const QString& LibraryFile(int partTypes)
-{
-    static QTemporaryDir dir;
-    static QMap<int, QString> paths;
-    auto it = paths.find(partTypes);
-    if (it == paths.end()) {
-        const QString file = dir.filePath(QStringLiteral("$$$korvanetmp%1.p").arg(partTypes));
-        WriteArrayToFile(GenerateLibrary(partTypes), file);
-        it = paths.insert(partTypes, file);
-    }
-    return *it;
-}
+using bench::BaselineRow;
+using bench::BaselineRows;
+using bench::kLibrary;
+using bench::LibraryFile;
+using bench::Load;
 
 // A fresh back end copied from the template, made current, with the two promoted columns.
 bool FreshBackend(const QTemporaryDir& dir)
@@ -74,15 +36,6 @@ bool FreshBackend(const QTemporaryDir& dir)
     return RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255) COLLATE NOCASE"))
            && RunStatement(adoConn(),
                            QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Manufacturer VARCHAR(255) COLLATE NOCASE"));
-}
-
-bool Load(int partTypes, bool updateOnlyChanged = false)
-{
-    QStringList notInLib, messages;
-    bool duplicates = false;
-    return ImportParttypeAsciiToQX(LibraryFile(partTypes), {QStringLiteral("Value"), QStringLiteral("Manufacturer")},
-                                   kLibrary, updateOnlyChanged, notInLib, false, nullptr, messages, duplicates)
-        .Loaded();
 }
 
 // A load that stored fewer part types than the file holds measured nothing worth reporting.
@@ -175,48 +128,6 @@ void BM_ReloadUnchanged(benchmark::State& state)
 BENCHMARK(BM_ReloadUnchanged)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // ---- the baseline: the rows the load stores, inserted with SQLite's own interface
-
-struct BaselineRow {
-    QByteArray name, decal, family, elect, stamp, value, manufacturer;
-    double absValue = 0.0;
-    QList<QPair<QByteArray, QByteArray>> attributes;
-    QList<QByteArray> gateLines;
-    QList<QByteArray> sigPins;
-};
-
-// The rows of the library as the load stores them, read by the library reader.
-QList<BaselineRow> BaselineRows(int partTypes)
-{
-    QList<PtypeItemRec> items;
-    QString errorText;
-    bool empty = false;
-    AsciitoPartttypeItems(LibraryFile(partTypes), kLibrary, items, errorText, empty);
-    QList<BaselineRow> rows;
-    rows.reserve(items.size());
-    for (const PtypeItemRec& item : items) {
-        BaselineRow row;
-        row.name = item.Name.toUtf8();
-        row.decal = item.DecalList.toUtf8();
-        row.family = item.LogicFamily.toUtf8();
-        row.elect = item.HeaderRest.toUtf8();
-        row.stamp = DateToDbText(item.TimeStamp.TimeStamp).toUtf8();
-        row.absValue = item.AbsValue;
-        for (const NameValueRec& attr : item.Attributes) {
-            if (attr.Name.compare(QStringLiteral("Value"), Qt::CaseInsensitive) == 0)
-                row.value = attr.Value.toUtf8();
-            else if (attr.Name.compare(QStringLiteral("Manufacturer"), Qt::CaseInsensitive) == 0)
-                row.manufacturer = attr.Value.toUtf8();
-            else
-                row.attributes.append({attr.Name.toUtf8(), attr.Value.toUtf8()});
-        }
-        for (const QString& line : item.GateLines)
-            row.gateLines.append(line.toUtf8());
-        for (const QString& line : item.SigPinLines)
-            row.sigPins.append(line.toUtf8());
-        rows.append(row);
-    }
-    return rows;
-}
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }

@@ -11,6 +11,7 @@
 #include "database/ColumnChanges.h"
 #include "database/SchemaCheck.h"
 #include "database/Users.h"
+#include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 #include "shell/BackEndFiles.h"
 
@@ -50,6 +51,25 @@ QString AskBackEndFile(IFileDialogs& dialogs)
                               cancelled);
 }
 
+QString TypedServerAddress(const QString& typed, QString& message)
+{
+    ServerAddress address;
+    QString why;
+    if (!ParseServerAddress(typed, address, &why)) {
+        message = QStringLiteral("The server back end cannot be used: ") + why + kCrLf +
+                  QStringLiteral("Type it as postgresql://host[:port]/database, or postgresql://user@host/database.");
+        return QString();
+    }
+    return address.Text();
+}
+
+QString AskBackEnd(IFileDialogs& dialogs, const QString& typedAddress, QString& message)
+{
+    if (!typedAddress.trimmed().isEmpty())
+        return TypedServerAddress(typedAddress, message);
+    return AskBackEndFile(dialogs);
+}
+
 bool IsUsableBackEnd(const QString& path, const QString& callerTag)
 {
     bool daoOpened = false;
@@ -57,13 +77,15 @@ bool IsUsableBackEnd(const QString& path, const QString& callerTag)
     return checkDB(path, daoOpened, upkeep, callerTag);
 }
 
-BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, bool& daoOpened)
+BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, bool& daoOpened,
+                        const QString& typedAddress)
 {
     BackEndPick pick;
-    const QString chosen = AskBackEndFile(dialogs);
+    QString refusal;
+    const QString chosen = AskBackEnd(dialogs, typedAddress, refusal);
     if (chosen.isEmpty()) {
         pick.gaveUp = true;
-        pick.message = QStringLiteral("Database not found");
+        pick.message = refusal.isEmpty() ? QStringLiteral("Database not found") : refusal;
         return pick;
     }
     pick.path = ChosenBackEnd(chosen);
@@ -91,11 +113,15 @@ BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, boo
     return pick;
 }
 
-QString BrowseBackEnd(IFileDialogs& dialogs, const QString& programFolder)
+QString BrowseBackEnd(IFileDialogs& dialogs, const QString& programFolder, const QString& typedAddress)
 {
-    const QString chosen = AskBackEndFile(dialogs);
-    if (chosen.isEmpty())
+    QString refusal;
+    const QString chosen = AskBackEnd(dialogs, typedAddress, refusal);
+    if (chosen.isEmpty()) {
+        if (!refusal.isEmpty())
+            MsgBox(refusal);
         return QString();
+    }
     QString path = ChosenBackEnd(chosen);
     if (!BackEndExists(path)) {
         QString message;

@@ -19,6 +19,15 @@ class IFileDialogs;
 // folder where a new back end can be typed. The name chosen or typed; "" when nothing was chosen.
 QString AskBackEndFile(IFileDialogs& dialogs);
 
+// The server address the user typed in the main window, in its canonical form; "" with `message`
+// saying what is wrong with it (an address holding a password is refused without repeating it).
+QString TypedServerAddress(const QString& typed, QString& message);
+
+// The back end a choose or create command works on: the server address typed in the main window
+// when there is one (the file dialog cannot take an address), else the back-end dialog's answer.
+// "" when nothing usable was given; `message` then says why ("" for a cancelled dialog).
+QString AskBackEnd(IFileDialogs& dialogs, const QString& typedAddress, QString& message);
+
 // True when the file is a usable back end (the schema check with the whole upkeep).
 bool IsUsableBackEnd(const QString& path, const QString& callerTag);
 
@@ -30,16 +39,19 @@ struct BackEndPick {
     QString path;          // the file, ".mdb" appended to a name typed without it
 };
 
-// One pass: the name chosen in the dialog; an existing file must pass the schema check, a new
-// name first becomes a copy of the template in `programFolder`. An accepted file becomes the
+// One pass: the name chosen in the dialog (or the typed server address); an existing back end must
+// pass the schema check, a new name first becomes a copy of the template in `programFolder` (an
+// empty server database gets the schema). An accepted file becomes the
 // current back end (SetCurrentBackEnd); when it cannot be connected the connection, the current
 // path and DefaultDB stay with the back end the window shows.
-BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, bool& daoOpened);
+BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, bool& daoOpened,
+                        const QString& typedAddress = QString());
 
-// Browse: the name chosen in the dialog, a new name copied from the template first. A read-only
+// Browse: the name chosen in the dialog (or the typed server address), a new name copied from the
+// template first. A read-only
 // file or one that is no back end is refused with its box. The file to add to the known list, or
 // "" when there is none.
-QString BrowseBackEnd(IFileDialogs& dialogs, const QString& programFolder);
+QString BrowseBackEnd(IFileDialogs& dialogs, const QString& programFolder, const QString& typedAddress = QString());
 
 // Dropped files split into the back ends (returned, in order) and the `refused` others.
 QStringList SortOutBackEnds(const QStringList& files, QStringList& refused);

@@ -34,6 +34,7 @@
 #include "shell/CommandLineModes.h"
 #include "shell/MainMenuRights.h"
 #include "shell/PadsStatus.h"
+#include "shell/ServerCopy.h"
 #include "shell/SizeCheck.h"
 #include "shell/StartupChecks.h"
 #include "pads/PadsRoot.h"
@@ -73,6 +74,7 @@ Main::Main(const Services& services, const ShellLinks& links, QObject* parent)
 {
     lstBEDBs.SetColumns({{QString(), 5000}});
     lstBEDBs.SetLabelEdit(1);
+    prgCopy.SetVisible(false);
     m_previousMain = SetMainWindow(this);
 }
 
@@ -180,7 +182,7 @@ void Main::ShowAtonSettingsEntry(bool atonOn, bool allowed)
 
 bool Main::SelectBackEnd(bool& daoOpened, bool& gaveUp, QString& message)
 {
-    const BackEndPick pick = PickBackEnd(Dialogs(), strProgramFolder, daoOpened);
+    const BackEndPick pick = PickBackEnd(Dialogs(), strProgramFolder, daoOpened, txbServerAddress);
     gaveUp = pick.gaveUp;
     message = pick.message;
     if (!pick.accepted)
@@ -375,7 +377,7 @@ void Main::cmdSelect_Click()
 
 void Main::cmdBrowse_Click()
 {
-    const QString path = BrowseBackEnd(Dialogs(), strProgramFolder);
+    const QString path = BrowseBackEnd(Dialogs(), strProgramFolder, txbServerAddress);
     if (path.isEmpty())
         return;
     knownDBs.AddSorted(path);
@@ -413,6 +415,21 @@ void Main::mnuOpenDatabase_Click()
         return;
     if (CurrentRun().blnTrackLibPaths)
         OpenLibPathsWindow(QStringLiteral("Main, menu"), true, true);
+}
+
+void Main::mnuCopyToServer_Click()
+{
+    QStringList selected;
+    const QString file = GetSelFrListViewPlain(lstBEDBs, selected) && !selected.isEmpty() ? selected.first()
+                                                                                         : Backend::strCurDBPath;
+    const QString address = CopyFileBackEndToServer(file, txbServerAddress, prgCopy, [this] { emit changed(); });
+    if (address.isEmpty())
+        return;
+    knownDBs.AddSorted(address);
+    RefillKnownList();
+    knownDBs.Write();
+    SelectListItemByText(lstBEDBs, address);
+    emit changed();
 }
 
 void Main::lstBEDBs_KeyUp(int keyCode)

@@ -12,6 +12,7 @@
 #include "common/ListModels.h"
 #include "common/MainWindowApi.h"
 #include "common/Services.h"
+#include "common/UiServices.h"
 #include "common/WindowRegistry.h"
 #include "shell/KnownBackEnds.h"
 #include "shell/MainMenus.h"
@@ -52,6 +53,12 @@ public:
     KnownBackEnds knownDBs; // what lstBEDBs shows
     ListViewModel lstBEDBs;
     QString txbCurDB;
+    // The server back end the user typed ("postgresql://host[:port]/database"): while it is filled
+    // in, Browse, New and Select Database take it instead of asking the file dialog, and the copy
+    // to a server copies into it.
+    QString txbServerAddress;
+    // The copy to a server: tables copied of all; shown only while a copy runs.
+    ProgressState prgCopy;
     QString txbParttypeCount = QStringLiteral("0");
     QString txbDecalCount = QStringLiteral("0");
     QString txbLibCount = QStringLiteral("0");
@@ -101,6 +108,9 @@ public:
     void cmdBrowse_Click();
     void cmdNewDB_Click();
     void mnuOpenDatabase_Click();
+    // Copies the back-end file selected in the list (else the current back end) into the empty
+    // server database typed in txbServerAddress; the address joins the list once it arrived whole.
+    void mnuCopyToServer_Click();
     void lstBEDBs_KeyUp(int keyCode);
     void lstBEDBs_OLEDragDrop(const QStringList& files);
     void txbCurDB_Click();
@@ -124,6 +134,10 @@ public:
     bool CommandLineDispatched() const { return m_commandDispatched; }
 
     // ---- The menu entries (MainMenuActions.cpp) ----
+    // The handler of the menu entry (or the compact toggle) of that control name; null for a
+    // menu of the bar and for names without one.
+    using MenuHandler = void (Main::*)();
+    static MenuHandler MenuHandlerOf(const QString& name);
     // Runs the handler of the menu entry of that control name; false for a name without one.
     bool MenuClick(const QString& name);
     void mnuLogin_Click();

@@ -18,12 +18,12 @@
 
 namespace korvane {
 
-bool Main::MenuClick(const QString& name)
+Main::MenuHandler Main::MenuHandlerOf(const QString& name)
 {
-    using Handler = void (Main::*)();
-    static const QHash<QString, Handler> handlers = {
+    static const QHash<QString, MenuHandler> handlers = {
         {QStringLiteral("mnuLogin"), &Main::mnuLogin_Click},
         {QStringLiteral("mnuOpenDatabase"), &Main::mnuOpenDatabase_Click},
+        {QStringLiteral("mnuCopyToServer"), &Main::mnuCopyToServer_Click},
         {QStringLiteral("mnuLibPaths"), &Main::mnuLibPaths_Click},
         {QStringLiteral("mnuReportBuilder"), &Main::mnuReportBuilder_Click},
         {QStringLiteral("mnuReportWriter"), &Main::mnuReportWriter_Click},
@@ -57,7 +57,12 @@ bool Main::MenuClick(const QString& name)
         {QStringLiteral("mnuDxdbsettings"), &Main::mnuDxdbsettings_Click},
         {QStringLiteral("mnuResize"), &Main::mnuResize_Click},
     };
-    const Handler handler = handlers.value(name);
+    return handlers.value(name);
+}
+
+bool Main::MenuClick(const QString& name)
+{
+    const MenuHandler handler = MenuHandlerOf(name);
     if (!handler)
         return false;
     (this->*handler)();

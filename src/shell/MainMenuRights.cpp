@@ -22,6 +22,8 @@ void ApplyMenuRights(QList<MainMenuItem>& menus)
         return MenuItem(menus, QString::fromLatin1(name));
     };
     menu("mnuOpenDatabase").Visible = right("Select Database");
+    // Copying a back end to a server is a back-end choice of the same rank.
+    menu("mnuCopyToServer").Visible = right("Select Database");
     menu("mnuLibraryFunctions").Visible = right("Library Functions");
     if (GetDebugMode()) {
         menu("mnuPadsAtonSettings").Visible = true;

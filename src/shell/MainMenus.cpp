@@ -15,6 +15,7 @@ QList<MainMenuItem> MainMenuBar()
         {"mnuFile", "&File", ""},
         {"mnuLogin", "Login", "mnuFile"},
         {"mnuOpenDatabase", "Select &Database", "mnuFile"},
+        {"mnuCopyToServer", "Copy Back End to &Server", "mnuFile"},
         {"mnuLibPaths", "Library Paths", "mnuFile"},
         {"mnuReportBuilder", "Report &Builder", "mnuFile"},
         {"mnuReportWriter", "Report &Writer", "mnuFile"},

@@ -81,8 +81,9 @@ TEST_F(Rights, EachRightRulesItsOwnEntry)
         const char* item;
         const char* entry;
         bool enabledOnly; // the right enables the entry rather than showing it
+        const char* alsoEntry = ""; // a second entry the same right rules
     } cases[] = {
-        {"Select Database", "mnuOpenDatabase", false},
+        {"Select Database", "mnuOpenDatabase", false, "mnuCopyToServer"},
         {"Library Functions", "mnuLibraryFunctions", false},
         {"PADS-Aton Settings", "mnuPadsAtonSettings", false},
         {"Update Library (Aton)", "mnuAtonLibUpds", false},
@@ -97,7 +98,7 @@ TEST_F(Rights, EachRightRulesItsOwnEntry)
         QList<MainMenuItem> menus = MainMenuBar();
         ApplyMenuRights(menus);
         for (const MainMenuItem& item : menus) {
-            const bool denied = item.name == QLatin1String(c.entry);
+            const bool denied = item.name == QLatin1String(c.entry) || item.name == QLatin1String(c.alsoEntry);
             // "Aton tools" follows the run's Aton switch, which is off here.
             const bool shown = !(denied && !c.enabledOnly) && item.name != QLatin1String("mnuAton");
             EXPECT_EQ(item.Visible, shown) << item.name.toStdString();

@@ -1,5 +1,6 @@
 #include "shell/ui/MainView.h"
 
+#include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "shell/Main.h"
 
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -103,15 +105,9 @@ void MainView::BuildMenus()
     }
     // Every entry and the compact toggle go to the handler of their control name; the menus of
     // the bar only open.
-    QPointer<Main> main = m_main;
     for (const MainMenuItem& item : m_main->menus) {
-        if (!item.menu.isEmpty() || item.name == QLatin1String("mnuResize")) {
-            const QString name = item.name;
-            connect(m_actions.value(name), &QAction::triggered, this, [main, name] {
-                if (main)
-                    main->MenuClick(name);
-            });
-        }
+        if (const Main::MenuHandler handler = Main::MenuHandlerOf(item.name))
+            ForwardToForm(m_actions.value(item.name), &QAction::triggered, this, m_main, handler);
     }
 }
 
@@ -153,6 +149,25 @@ void MainView::BuildControls()
     m_txbCurDB->installEventFilter(this);
     outer->addWidget(current);
     outer->addWidget(m_txbCurDB);
+
+    // A back end on a server is typed here: the file dialog cannot take an address.
+    auto* server = new QHBoxLayout;
+    auto* serverLabel = new QLabel(QStringLiteral("Server back end"), m_body);
+    m_txbServerAddress = new QLineEdit(m_body);
+    m_txbServerAddress->setObjectName(QStringLiteral("txbServerAddress"));
+    m_txbServerAddress->setPlaceholderText(QStringLiteral("postgresql://host:5432/database"));
+    m_txbServerAddress->setToolTip(
+        QStringLiteral("While an address is typed here, Browse, New and Select Database take it instead of a file, "
+                       "and File > Copy Back End to Server copies the selected file into it."));
+    serverLabel->setBuddy(m_txbServerAddress);
+    server->addWidget(serverLabel);
+    server->addWidget(m_txbServerAddress, 1);
+    outer->addLayout(server);
+    m_prgCopy = new QProgressBar(m_body);
+    m_prgCopy->setObjectName(QStringLiteral("prgCopy"));
+    m_prgCopy->setFormat(QStringLiteral("%v of %m tables copied"));
+    m_prgCopy->setVisible(false);
+    outer->addWidget(m_prgCopy);
 
     // The counts of the current back end.
     auto* status = new QGroupBox(QStringLiteral("Database Status"), m_body);
@@ -205,12 +220,16 @@ void MainView::BuildControls()
     outer->addWidget(m_lblLoginstat);
     setCentralWidget(m_body);
 
+    ForwardToForm(set, &QPushButton::clicked, this, m_main, &Main::cmdSelect_Click);
+    ForwardToForm(browse, &QPushButton::clicked, this, m_main, &Main::cmdBrowse_Click);
+    ForwardToForm(add, &QPushButton::clicked, this, m_main, &Main::cmdNewDB_Click);
+    ForwardToForm(test, &QPushButton::clicked, this, m_main, &Main::cmdTst_Click);
+    ForwardToForm(exitButton, &QPushButton::clicked, this, m_main, &Main::cmdExit_Click);
     QPointer<Main> main = m_main;
-    connect(set, &QPushButton::clicked, this, [main] { if (main) main->cmdSelect_Click(); });
-    connect(browse, &QPushButton::clicked, this, [main] { if (main) main->cmdBrowse_Click(); });
-    connect(add, &QPushButton::clicked, this, [main] { if (main) main->cmdNewDB_Click(); });
-    connect(test, &QPushButton::clicked, this, [main] { if (main) main->cmdTst_Click(); });
-    connect(exitButton, &QPushButton::clicked, this, [main] { if (main) main->cmdExit_Click(); });
+    connect(m_txbServerAddress, &QLineEdit::textEdited, this, [main](const QString& text) {
+        if (main)
+            main->txbServerAddress = text;
+    });
 }
 
 void MainView::Refresh()
@@ -220,6 +239,16 @@ void MainView::Refresh()
     const Main& main = *m_main;
     setWindowTitle(main.Caption);
     m_txbCurDB->setText(main.txbCurDB);
+    if (m_txbServerAddress->text() != main.txbServerAddress)
+        m_txbServerAddress->setText(main.txbServerAddress);
+    if (main.prgCopy.Visible()) {
+        m_prgCopy->setMaximum(main.prgCopy.Max());
+        m_prgCopy->setValue(main.prgCopy.Value());
+    }
+    m_prgCopy->setHidden(!main.prgCopy.Visible());
+    // The copy runs on the user-interface thread: the bar is drawn as it moves.
+    if (main.prgCopy.Visible())
+        m_prgCopy->repaint();
     m_txbParttypeCount->setText(main.txbParttypeCount);
     m_txbDecalCount->setText(main.txbDecalCount);
     m_txbLibCount->setText(main.txbLibCount);

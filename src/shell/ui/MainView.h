@@ -1,7 +1,8 @@
 #pragma once
 // The Qt view of the main window: the menu bar, the back-end list with its buttons, the grey
 // status boxes and the Exit button. It forwards every event to the handler of the same name of
-// Main and redraws from Main's state.
+// Main (menu entries and buttons through ForwardToForm, so a wiring test sees each reach its own)
+// and redraws from Main's state.
 
 #include <QMainWindow>
 #include <QMap>
@@ -11,6 +12,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 
@@ -45,6 +47,8 @@ private:
     QMap<QString, QAction*> m_actions;
     QTreeWidget* m_lstBEDBs = nullptr;
     QLineEdit* m_txbCurDB = nullptr;
+    QLineEdit* m_txbServerAddress = nullptr;
+    QProgressBar* m_prgCopy = nullptr;
     QLineEdit* m_txbParttypeCount = nullptr;
     QLineEdit* m_txbDecalCount = nullptr;
     QLineEdit* m_txbLibCount = nullptr;

@@ -1,16 +1,19 @@
-// The Qt main window, offscreen: its menu bar, drops and Del on the back-end list, and the
-// compact toggle.
+// The Qt main window, offscreen: its menu bar, its wiring, drops and Del on the back-end list, the
+// server address box, the copy's progress bar and the compact toggle.
 
 #include "../MainFixture.h"
 
 #include "shell/ui/MainView.h"
+#include "support/ViewWiring.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -28,6 +31,7 @@ TEST_F(MainViewTest, MenuBarHoldsEveryEntryWithItsCaption)
     } cases[] = {
         {"mnuFile", "&File"},
         {"mnuOpenDatabase", "Select &Database"},
+        {"mnuCopyToServer", "Copy Back End to &Server"},
         {"mnuExit", "&Exit"},
         {"mnuLibraryFunctions", "Library Functions"},
         {"mnuUpdateLibFrExcel", "Update Library from Excel"},
@@ -46,7 +50,99 @@ TEST_F(MainViewTest, MenuBarHoldsEveryEntryWithItsCaption)
     EXPECT_EQ(view.MenuAction(QStringLiteral("mnuResize"))->menu(), nullptr);
     EXPECT_TRUE(view.menuBar()->actions().contains(view.MenuAction(QStringLiteral("mnuResize"))));
     EXPECT_EQ(view.menuBar()->actions().size(), 8);
-    EXPECT_EQ(main->menus.size(), 41);
+    EXPECT_EQ(main->menus.size(), 42);
+}
+
+TEST_F(MainViewTest, EveryButtonAndMenuEntryReachesItsOwnHandler)
+{
+    MainView view(main);
+    ExpectWiring(view, {
+        Unwired("mnuFile"),
+        Wired("mnuLogin", &Main::mnuLogin_Click),
+        Wired("mnuOpenDatabase", &Main::mnuOpenDatabase_Click),
+        Wired("mnuCopyToServer", &Main::mnuCopyToServer_Click),
+        Wired("mnuLibPaths", &Main::mnuLibPaths_Click),
+        Wired("mnuReportBuilder", &Main::mnuReportBuilder_Click),
+        Wired("mnuReportWriter", &Main::mnuReportWriter_Click),
+        Wired("mnuExit", &Main::mnuExit_Click),
+        Unwired("mnuLibraryFunctions"),
+        Wired("mnuLoadUpdateUnloadLib", &Main::mnuLoadUpdateUnloadLib_Click),
+        Wired("mnuDupCheck", &Main::mnuDupCheck_Click),
+        Wired("mnuUpdateLibFrExcel", &Main::mnuUpdateLibFrExcel_Click),
+        Unwired("mnuSettings"),
+        Wired("mnuOpenGeneralSettings", &Main::mnuOpenGeneralSettings_Click),
+        Wired("mnuPartBrowserSettings", &Main::mnuPartBrowserSettings_Click),
+        Wired("mnuVariantSettings", &Main::mnuVariantSettings_Click),
+        Wired("mnuPadsAtonSettings", &Main::mnuPadsAtonSettings_Click),
+        Wired("mnuUserSettings", &Main::mnuUserSettings_Click),
+        Wired("mnuLinkedTables", &Main::mnuLinkedTables_Click),
+        Unwired("designverify"),
+        Wired("mnuVerifyNewitems", &Main::mnuVerifyNewitems_Click),
+        Wired("mnuVerifyAttributes", &Main::mnuVerifyAttributes_Click),
+        Wired("mnuVerifyLocalattributes", &Main::mnuVerifyLocalattributes_Click),
+        Wired("mnuUpdateSelectedAttributes", &Main::mnuUpdateSelectedAttributes_Click),
+        Unwired("tools"),
+        Wired("mnuPartFinder", &Main::mnuPartFinder_Click),
+        Wired("mnuDecalFinder", &Main::mnuDecalFinder_Click),
+        Wired("mnuFindByAnyAttribute", &Main::mnuFindByAnyAttribute_Click),
+        Wired("mnuProjects", &Main::mnuProjects_Click),
+        Wired("mnuProjectBatchload", &Main::mnuProjectBatchload_Click),
+        Wired("mnuOpenVariants", &Main::mnuOpenVariants_Click),
+        Wired("mnuFields", &Main::mnuFields_Click),
+        Wired("mnuPartsVsLib", &Main::mnuPartsVsLib_Click),
+        Unwired("mnuAton"),
+        Wired("mnuAtonDocLogic", &Main::mnuAtonDocLogic_Click),
+        Wired("mnuCreateNewAtonPart", &Main::mnuCreateNewAtonPart_Click),
+        Wired("mnuAtonLibUpds", &Main::mnuAtonLibUpds_Click),
+        Unwired("mnuConversions"),
+        Wired("mnuAddRemap", &Main::mnuAddRemap_Click),
+        Wired("mnuLibExcel", &Main::mnuLibExcel_Click),
+        Wired("mnuDxdbsettings", &Main::mnuDxdbsettings_Click),
+        Wired("mnuResize", &Main::mnuResize_Click),
+        Wired("cmdSelect", &Main::cmdSelect_Click),
+        Wired("cmdBrowse", &Main::cmdBrowse_Click),
+        Wired("cmdNewDB", &Main::cmdNewDB_Click),
+        Wired("cmdTst", &Main::cmdTst_Click),
+        Wired("cmdExit", &Main::cmdExit_Click),
+    });
+    // The probe ran no handler: the window is as it was.
+    EXPECT_TRUE(main->IsLoaded());
+    EXPECT_FALSE(main->blnCompact);
+}
+
+// The address typed beside the list is what the window's commands take; the copy's bar shows while
+// the window says a copy runs, counting its tables.
+TEST_F(MainViewTest, TheTypedServerAddressReachesTheWindowAndTheCopyBarFollowsIt)
+{
+    MainView view(main);
+    view.show();
+    auto* address = view.findChild<QLineEdit*>(QStringLiteral("txbServerAddress"));
+    auto* bar = view.findChild<QProgressBar*>(QStringLiteral("prgCopy"));
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(address->isReadOnly());
+    EXPECT_TRUE(bar->isHidden());
+
+    const QString typed = QStringLiteral("postgresql://db/team");
+    address->setFocus();
+    for (const QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(address, &press);
+    }
+    EXPECT_EQ(main->txbServerAddress, typed);
+
+    main->prgCopy.SetMax(50);
+    main->prgCopy.SetValue(7);
+    main->prgCopy.SetVisible(true);
+    emit main->changed();
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->maximum(), 50);
+    EXPECT_EQ(bar->value(), 7);
+    EXPECT_EQ(address->text(), typed);
+
+    main->prgCopy.SetVisible(false);
+    emit main->changed();
+    EXPECT_TRUE(bar->isHidden());
 }
 
 TEST_F(MainViewTest, DropAndDelReachTheHandlers)

@@ -1,0 +1,264 @@
+// The library load on a PostgreSQL server, beside the same rows inserted by plain prepared
+// statements in one transaction on the same server. Runs when KORVANE_BENCH_PG names a database of
+// a server from which the benchmark may create databases of its own
+// (postgresql://[user@]host[:port]/database; the password from ~/.pgpass, a service file or
+// PGPASSWORD); every case reports a skip otherwise. Each iteration starts on a new empty database
+// with the schema of a new back end and the two promoted columns.
+
+#include "BenchLibraryLoadData.h"
+#include "database/Backend.h"
+#include "database/ServerBackend.h"
+#include "database/ServerSql.h"
+#include "database/SqlHelpers.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace korvane {
+namespace {
+
+using bench::BaselineRow;
+
+QString AdminAddress() { return qEnvironmentVariable("KORVANE_BENCH_PG"); }
+
+QString BenchDatabaseName()
+{
+    return QStringLiteral("korvane_bench_%1").arg(QCoreApplication::applicationPid());
+}
+
+// Runs one statement on the administrative database (CREATE/DROP DATABASE take no transaction).
+bool Admin(const QString& sql, QString* error)
+{
+    DbError err;
+    QSqlDatabase db = OpenBackendFile(AdminAddress(), &err);
+    bool ok = db.isOpen();
+    if (ok) {
+        QSqlQuery q(db);
+        ok = q.exec(sql);
+        if (!ok)
+            err = DbError::From(q.lastError());
+    }
+    CloseDBConn(db);
+    if (!ok && error)
+        *error = err.description;
+    return ok;
+}
+
+// A new empty database of the benchmark's own; its address, or "" with `error`.
+QString NewServerDatabase(QString* error)
+{
+    ServerAddress parts;
+    if (!ParseServerAddress(AdminAddress(), parts, error))
+        return QString();
+    ReleaseSharedConnection();
+    const QString name = BenchDatabaseName();
+    if (!Admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name), error)
+        || !Admin(QStringLiteral("CREATE DATABASE %1").arg(name), error))
+        return QString();
+    parts.database = name;
+    return parts.Text();
+}
+
+void DropServerDatabase()
+{
+    ReleaseSharedConnection();
+    Admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(BenchDatabaseName()), nullptr);
+}
+
+// A new server back end, made current, with the two promoted columns; "" with `error`.
+QString FreshServerBackend(QString* error)
+{
+    const QString address = NewServerDatabase(error);
+    if (address.isEmpty())
+        return QString();
+    DbError err;
+    if (!CreateServerBackEnd(address, &err) || !SetDBConnACE12(address)) {
+        *error = err.description.isEmpty() ? QStringLiteral("could not connect") : err.description;
+        return QString();
+    }
+    Backend::strCurDBPath = address;
+    if (!RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255) COLLATE NOCASE"))
+        || !RunStatement(adoConn(),
+                         QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Manufacturer VARCHAR(255) COLLATE NOCASE"))) {
+        *error = QStringLiteral("could not add the promoted columns");
+        return QString();
+    }
+    return address;
+}
+
+bool AllStored(int partTypes)
+{
+    return QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM Parttypes")).toInt() == partTypes;
+}
+
+// The reason kept for the rest of the run: the library may keep the message's pointer.
+void SkipWith(benchmark::State& state, const QString& why)
+{
+    static std::string message;
+    message = why.toStdString();
+    state.SkipWithError(message.c_str());
+}
+
+void BM_ServerLoadIntoFreshBackend(benchmark::State& state)
+{
+    const int partTypes = static_cast<int>(state.range(0));
+    if (AdminAddress().isEmpty()) {
+        state.SkipWithError("no server: set KORVANE_BENCH_PG to an address");
+        return;
+    }
+    bench::LibraryFile(partTypes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString error;
+        if (FreshServerBackend(&error).isEmpty()) {
+            SkipWith(state, error);
+            break;
+        }
+        state.ResumeTiming();
+        const bool loaded = bench::Load(partTypes);
+        state.PauseTiming();
+        if (!loaded || !AllStored(partTypes)) {
+            state.SkipWithError("the load did not store every part type");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    DropServerDatabase();
+    state.SetItemsProcessed(state.iterations() * partTypes);
+}
+BENCHMARK(BM_ServerLoadIntoFreshBackend)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the baseline: the rows the load stores, inserted by plain prepared statements of the driver
+
+// The statement prepared on the server; false with the driver's error.
+bool Prepare(QSqlQuery& q, const QString& sql, QString* error)
+{
+    if (q.prepare(sql))
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+bool Run(QSqlQuery& q, QString* error)
+{
+    if (q.exec())
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+// The rows in one transaction on a connection of their own, each statement prepared once.
+bool InsertBaselineRows(const QString& address, const QList<BaselineRow>& rows, QString* error)
+{
+    DbError err;
+    QSqlDatabase db = OpenBackendFile(address, &err);
+    if (!db.isOpen()) {
+        *error = err.description;
+        return false;
+    }
+    bool ok = false;
+    {
+        QSqlQuery begin(db);
+        ok = begin.exec(QStringLiteral("BEGIN"));
+        QSqlQuery part(db), attribute(db), gate(db), pin(db);
+        ok = ok
+             && Prepare(part,
+                        QStringLiteral("INSERT INTO \"Parttypes\" (\"QX_PTypeName\", \"QX_DECAL\", \"QX_LogicFamily\", "
+                                       "\"QX_ELECTFIELD\", \"QX_LIBRARY NAME\", \"QX_TimeStamp\", \"QX_Abs_value\", "
+                                       "\"Value\", \"Manufacturer\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                       "RETURNING \"QX_ID\""),
+                        error)
+             && Prepare(attribute,
+                        QStringLiteral("INSERT INTO \"QX_Attributes\" (\"ID_Parttype\", \"AttributeName\", "
+                                       "\"AttributeValue\") VALUES (?, ?, ?)"),
+                        error)
+             && Prepare(gate,
+                        QStringLiteral("INSERT INTO \"QX_Parttypes_Gates\" (\"ID_Parttype\", \"GateLine\") VALUES (?, ?)"),
+                        error)
+             && Prepare(pin,
+                        QStringLiteral("INSERT INTO \"QX_Parttypes_SigPins\" (\"ID_Parttype\", \"SigLine\") "
+                                       "VALUES (?, ?)"),
+                        error);
+        const QString library = bench::kLibrary;
+        for (qsizetype r = 0; ok && r < rows.size(); ++r) {
+            const BaselineRow& row = rows.at(r);
+            part.bindValue(0, QString::fromUtf8(row.name));
+            part.bindValue(1, QString::fromUtf8(row.decal));
+            part.bindValue(2, QString::fromUtf8(row.family));
+            part.bindValue(3, QString::fromUtf8(row.elect));
+            part.bindValue(4, library);
+            part.bindValue(5, QString::fromUtf8(row.stamp));
+            part.bindValue(6, row.absValue);
+            part.bindValue(7, QString::fromUtf8(row.value));
+            part.bindValue(8, QString::fromUtf8(row.manufacturer));
+            ok = Run(part, error) && part.next();
+            if (!ok)
+                break;
+            const qint64 key = part.value(0).toLongLong();
+            for (const auto& [name, value] : row.attributes) {
+                attribute.bindValue(0, key);
+                attribute.bindValue(1, QString::fromUtf8(name));
+                attribute.bindValue(2, QString::fromUtf8(value));
+                ok = ok && Run(attribute, error);
+            }
+            for (const QByteArray& line : row.gateLines) {
+                gate.bindValue(0, key);
+                gate.bindValue(1, QString::fromUtf8(line));
+                ok = ok && Run(gate, error);
+            }
+            for (const QByteArray& line : row.sigPins) {
+                pin.bindValue(0, key);
+                pin.bindValue(1, QString::fromUtf8(line));
+                ok = ok && Run(pin, error);
+            }
+        }
+        QSqlQuery end(db);
+        ok = end.exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) && ok;
+    }
+    CloseDBConn(db);
+    return ok;
+}
+
+void BM_ServerBaselinePlainInserts(benchmark::State& state)
+{
+    const int partTypes = static_cast<int>(state.range(0));
+    if (AdminAddress().isEmpty()) {
+        state.SkipWithError("no server: set KORVANE_BENCH_PG to an address");
+        return;
+    }
+    QString error;
+    // The reader takes its value-attribute settings from the current back end.
+    if (FreshServerBackend(&error).isEmpty()) {
+        SkipWith(state, error);
+        return;
+    }
+    const QList<BaselineRow> rows = bench::BaselineRows(partTypes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString address = FreshServerBackend(&error);
+        if (address.isEmpty()) {
+            SkipWith(state, error);
+            break;
+        }
+        ReleaseSharedConnection();
+        state.ResumeTiming();
+        const bool ok = InsertBaselineRows(address, rows, &error);
+        state.PauseTiming();
+        if (!ok || rows.size() != partTypes) {
+            SkipWith(state, QStringLiteral("the baseline did not store every part type: ") + error);
+            break;
+        }
+        state.ResumeTiming();
+    }
+    DropServerDatabase();
+    state.SetItemsProcessed(state.iterations() * partTypes);
+}
+BENCHMARK(BM_ServerBaselinePlainInserts)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace korvane
