@@ -1,17 +1,22 @@
 #pragma once
 // The benchmarks' back end: a copy of the template the build puts beside the programs, made the
-// run's current back end.
+// run's current back end; SizedBackend makes and fills one per benchmark and size, once a run.
 
 #include "database/Backend.h"
+#include "database/SqlHelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <initializer_list>
 
 namespace korvane::bench {
@@ -44,6 +49,54 @@ inline bool UseBackend(const QString& path)
     Backend::strCurDBPath = path;
     return true;
 }
+
+// Where the back end named `name` of `n` rows lies: in the run's temporary folder, gone when the
+// program ends.
+inline QString SizedBackendPath(const QString& name, int n)
+{
+    static QTemporaryDir dir;
+    return dir.filePath(QStringLiteral("%1%2.mdb").arg(name).arg(n));
+}
+
+// The back end of a benchmark at one size: made on the first call as a copy of the template,
+// filled by `fill` in one transaction (outside any timed region), and made the current back end
+// again on every later call. False when the copy, the fill or the commit failed, then on every
+// call.
+inline bool SizedBackend(const QString& name, int n, const std::function<bool(const QSqlDatabase&)>& fill)
+{
+    static QHash<QString, bool> made;
+    const QString path = SizedBackendPath(name, n);
+    if (const auto it = made.constFind(path); it != made.cend())
+        return *it && UseBackend(path);
+    made.insert(path, false);
+    if (!OpenTemplateCopy(path))
+        return false;
+    const QSqlDatabase db = adoConn();
+    SqlTransaction tx(db);
+    if (!fill(db) || !tx.Commit())
+        return false;
+    made.insert(path, true);
+    return true;
+}
+
+// A statement a back end's fill runs once per row, prepared once; each Write binds its values in
+// order of the statement's placeholders.
+class RowWriter {
+public:
+    RowWriter(const QSqlDatabase& db, const QString& sql) : m_query(db) { m_prepared = m_query.prepare(sql); }
+    bool Write(std::initializer_list<QVariant> values)
+    {
+        if (!m_prepared)
+            return false;
+        for (const QVariant& value : values)
+            m_query.addBindValue(value);
+        return m_query.exec();
+    }
+
+private:
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
 
 // A benchmark's control: every row of the statement read once, forward only, the text sizes of
 // `columns` added up so the reads cannot be left out.

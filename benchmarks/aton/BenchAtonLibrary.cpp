@@ -15,8 +15,6 @@
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
-#include <QHash>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -114,30 +112,16 @@ BENCHMARK(BM_Control_PlainParse)->MinWarmUpTime(0.5)->Arg(1000)->Arg(10000)->Uni
 
 bool MakeBackend(int n)
 {
-    static QHash<int, bool> made;
-    const QString path = Folder().filePath(QStringLiteral("requests%1.mdb").arg(n));
-    if (made.contains(n))
-        return made.value(n) && bench::UseBackend(path);
-    made.insert(n, false);
-    if (!bench::OpenTemplateCopy(path))
-        return false;
-    const QSqlDatabase db = adoConn();
-    if (!RunStatement(db, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)"))
-        || !RunStatement(db, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_ver VARCHAR(255)")))
-        return false;
-    SqlTransaction tx(db);
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, item_code, item_ver) VALUES (?, ?, 'A')"));
-    for (int i = 0; i < n; ++i) {
-        insert.addBindValue(QStringLiteral("PT%1").arg(i));
-        insert.addBindValue(i % 9 == 0 ? kNoItemCode : CodeOf(i));
-        if (!insert.exec())
+    return bench::SizedBackend(QStringLiteral("requests"), n, [n](const QSqlDatabase& db) {
+        if (!RunStatement(db, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)"))
+            || !RunStatement(db, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_ver VARCHAR(255)")))
             return false;
-    }
-    if (!tx.Commit())
-        return false;
-    made.insert(n, true);
-    return true;
+        bench::RowWriter insert(db, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, item_code, item_ver) VALUES (?, ?, 'A')"));
+        for (int i = 0; i < n; ++i)
+            if (!insert.Write({QStringLiteral("PT%1").arg(i), i % 9 == 0 ? kNoItemCode : CodeOf(i)}))
+                return false;
+        return true;
+    });
 }
 
 // The blocks of the request list, as its writer takes them: up to 100 part types with a code

@@ -21,12 +21,8 @@
 #include "TemplateBackend.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -47,31 +43,18 @@ bool Exec(const QSqlDatabase& db, const QString& sql)
     return q.exec(sql);
 }
 
-// The back end of the run for that many part types, made once from the template in the program
-// folder.
-bool MakeBackend(int partTypes = kPartTypes)
+// The part types, their attributes and volumes, and the browser preferences, as the head of this
+// file says.
+bool Fill(const QSqlDatabase& db, int partTypes)
 {
-    static QHash<int, bool> made;
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("search%1.mdb").arg(partTypes));
-    if (made.contains(partTypes))
-        return made.value(partTypes) && bench::UseBackend(path);
-    made.insert(partTypes, false);
-    if (!bench::OpenTemplateCopy(path))
-        return false;
-    const QSqlDatabase db = adoConn();
     std::mt19937 random(20261212);
     // RES and CAP take about 35 % each, the other ten families share the rest.
     std::discrete_distribution<int> family({35, 35, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
     std::uniform_int_distribution<int> e24(0, 23), decade(0, 7), library(1, 40), decal(1, 300), qty(1, 5000);
-    SqlTransaction tx(db);
-    QSqlQuery part(db);
-    part.prepare(QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, "
-                                "\"QX_LIBRARY NAME\", QX_ELECTFIELD, QX_Abs_value) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    QSqlQuery attr(db);
-    attr.prepare(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)"));
-    QSqlQuery volume(db);
-    volume.prepare(QStringLiteral("INSERT INTO tblPartQtys (pTyp, Qty) VALUES (?, ?)"));
+    bench::RowWriter part(db, QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, "
+                                             "\"QX_LIBRARY NAME\", QX_ELECTFIELD, QX_Abs_value) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    bench::RowWriter attr(db, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)"));
+    bench::RowWriter volume(db, QStringLiteral("INSERT INTO tblPartQtys (pTyp, Qty) VALUES (?, ?)"));
     const QStringList attrNames = {QStringLiteral("Tolerance"), QStringLiteral("Power"), QStringLiteral("Package"),
                                    QStringLiteral("Voltage"), QStringLiteral("Manufacturer"), QStringLiteral("MPN")};
     for (int id = 1; id <= partTypes; ++id) {
@@ -83,43 +66,33 @@ bool MakeBackend(int partTypes = kPartTypes)
         if (fam == QLatin1String("CAP"))
             value *= 1e-12;
         const QString name = QStringLiteral("%1%2_%3").arg(fam).arg(value, 0, 'g', 4).arg(id);
-        const QString decalList = QStringLiteral("D%1:D%2").arg(decal(random)).arg(decal(random));
-        part.addBindValue(id);
-        part.addBindValue(name);
-        part.addBindValue(decalList);
-        part.addBindValue(fam);
-        part.addBindValue(QStringLiteral("lib%1").arg(library(random)));
-        part.addBindValue(QStringLiteral("0 0 0"));
-        part.addBindValue(value);
-        if (!part.exec())
+        // Drawn one after the other, in this order, so every run makes the same back end.
+        const int firstDecal = decal(random);
+        const QString decalList = QStringLiteral("D%1:D%2").arg(firstDecal).arg(decal(random));
+        if (!part.Write({id, name, decalList, fam, QStringLiteral("lib%1").arg(library(random)), QStringLiteral("0 0 0"), value}))
             return false;
-        for (const QString& a : attrNames) {
-            attr.addBindValue(id);
-            attr.addBindValue(a);
-            attr.addBindValue(QStringLiteral("%1-%2").arg(a).arg(random() % 20));
-            if (!attr.exec())
+        for (const QString& a : attrNames)
+            if (!attr.Write({id, a, QStringLiteral("%1-%2").arg(a).arg(random() % 20)}))
                 return false;
-        }
-        if (id % 5 == 0) {
-            volume.addBindValue(name);
-            volume.addBindValue(qty(random));
-            if (!volume.exec())
-                return false;
-        }
+        if (id % 5 == 0 && !volume.Write({name, qty(random)}))
+            return false;
     }
-    if (!Exec(db, QStringLiteral(
-            "INSERT INTO tblBrowserPrefs (LogicFamily, TableNm, FieldNm, \"Order\") VALUES "
-            "('default', 'Parttypes', 'Parttype', 0), ('default', 'Parttypes', 'Decal', 1),"
-            "('default', 'Parttypes', 'Library', 2), ('default', 'Parttypes', 'LogicFamily', 3),"
-            "('RES', 'Parttypes', 'Parttype', 0), ('RES', 'Parttypes', 'Decal', 1),"
-            "('RES', 'QX_Attributes', 'Tolerance', 2), ('RES', 'QX_Attributes', 'Power', 3),"
-            "('RES', 'QX_Attributes', 'Package', 4)")))
-        return false;
-    if (!tx.Commit())
-        return false;
-    Exec(db, QStringLiteral("ANALYZE"));
-    made.insert(partTypes, true);
-    return true;
+    return Exec(db, QStringLiteral(
+               "INSERT INTO tblBrowserPrefs (LogicFamily, TableNm, FieldNm, \"Order\") VALUES "
+               "('default', 'Parttypes', 'Parttype', 0), ('default', 'Parttypes', 'Decal', 1),"
+               "('default', 'Parttypes', 'Library', 2), ('default', 'Parttypes', 'LogicFamily', 3),"
+               "('RES', 'Parttypes', 'Parttype', 0), ('RES', 'Parttypes', 'Decal', 1),"
+               "('RES', 'QX_Attributes', 'Tolerance', 2), ('RES', 'QX_Attributes', 'Power', 3),"
+               "('RES', 'QX_Attributes', 'Package', 4)"))
+           && Exec(db, QStringLiteral("ANALYZE"));
+}
+
+// The back end of the run for that many part types, made once from the template in the program
+// folder.
+bool MakeBackend(int partTypes = kPartTypes)
+{
+    return bench::SizedBackend(QStringLiteral("search"), partTypes,
+                               [partTypes](const QSqlDatabase& db) { return Fill(db, partTypes); });
 }
 
 // Runs the statement and fetches every row; the number of rows.

@@ -11,9 +11,6 @@
 #include "TemplateBackend.h"
 
 #include <QCoreApplication>
-#include <QHash>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -22,34 +19,18 @@ namespace {
 
 bool MakeBackend(int n)
 {
-    static QTemporaryDir dir;
-    static QHash<int, bool> made;
-    const QString path = dir.filePath(QStringLiteral("update%1.mdb").arg(n));
-    if (made.contains(n))
-        return made.value(n) && bench::UseBackend(path);
-    made.insert(n, false);
-    if (!bench::OpenTemplateCopy(path))
-        return false;
-    const QSqlDatabase db = adoConn();
-    if (!RunStatement(db, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN PartNumber VARCHAR(255)"))
-        || !RunStatement(db, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255)")))
-        return false;
-    SqlTransaction tx(db);
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\", PartNumber, Value) "
-                                  "VALUES (?, ?, ?, ?)"));
-    for (int i = 0; i < n; ++i) {
-        insert.addBindValue(QStringLiteral("PT%1").arg(i));
-        insert.addBindValue(QStringLiteral("lib%1").arg(i % 20));
-        insert.addBindValue(QStringLiteral("PN%1").arg(i));
-        insert.addBindValue(QStringLiteral("%1k").arg(i % 100));
-        if (!insert.exec())
+    return bench::SizedBackend(QStringLiteral("update"), n, [n](const QSqlDatabase& db) {
+        if (!RunStatement(db, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN PartNumber VARCHAR(255)"))
+            || !RunStatement(db, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255)")))
             return false;
-    }
-    if (!tx.Commit())
-        return false;
-    made.insert(n, true);
-    return true;
+        bench::RowWriter insert(db, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, \"QX_LIBRARY NAME\", PartNumber, "
+                                                   "Value) VALUES (?, ?, ?, ?)"));
+        for (int i = 0; i < n; ++i)
+            if (!insert.Write({QStringLiteral("PT%1").arg(i), QStringLiteral("lib%1").arg(i % 20), QStringLiteral("PN%1").arg(i),
+                               QStringLiteral("%1k").arg(i % 100)}))
+                return false;
+        return true;
+    });
 }
 
 QList<AtonPartRec> SheetRows(int n)

@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -41,36 +40,24 @@ QTemporaryDir& Folder()
 
 bool Make(int n, Databook& book)
 {
-    book.backend = Folder().filePath(QStringLiteral("qx%1.mdb").arg(n));
-    if (!bench::OpenTemplateCopy(book.backend))
-        return false;
-    const QSqlDatabase db = adoConn();
-    {
-        SqlTransaction tx(db);
-        QSqlQuery part(db);
-        part.prepare(QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\") "
-                                    "VALUES (?, ?, ?, 'RES', ?)"));
-        QSqlQuery attr(db);
-        attr.prepare(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)"));
+    book.backend = bench::SizedBackendPath(QStringLiteral("qx"), n);
+    const bool filled = bench::SizedBackend(QStringLiteral("qx"), n, [n](const QSqlDatabase& db) {
+        bench::RowWriter part(db, QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, "
+                                                 "\"QX_LIBRARY NAME\") VALUES (?, ?, ?, 'RES', ?)"));
+        bench::RowWriter attr(db, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)"));
         for (int i = 1; i <= n; ++i) {
-            part.addBindValue(i);
-            part.addBindValue(QStringLiteral("RES%1").arg(i));
-            part.addBindValue(QStringLiteral("R0603"));
-            part.addBindValue(QStringLiteral("lib%1").arg(i % 4));
-            if (!part.exec())
+            if (!part.Write({i, QStringLiteral("RES%1").arg(i), QStringLiteral("R0603"), QStringLiteral("lib%1").arg(i % 4)}))
                 return false;
-            for (const QString& name : {QStringLiteral("Value"), QStringLiteral("Tolerance")}) {
-                attr.addBindValue(i);
-                attr.addBindValue(name);
-                attr.addBindValue(QStringLiteral("%1-%2").arg(name).arg(i % 50));
-                if (!attr.exec())
+            for (const QString& name : {QStringLiteral("Value"), QStringLiteral("Tolerance")})
+                if (!attr.Write({i, name, QStringLiteral("%1-%2").arg(name).arg(i % 50)}))
                     return false;
-            }
-            book.state.PtypeMap.Append(RenameRec{QStringLiteral("RES%1").arg(i), QStringLiteral("RES%1").arg(i), QString(), QStringLiteral("RES"), 0});
         }
-        if (!tx.Commit())
-            return false;
-    }
+        return true;
+    });
+    if (!filled)
+        return false;
+    for (int i = 1; i <= n; ++i)
+        book.state.PtypeMap.Append(RenameRec{QStringLiteral("RES%1").arg(i), QStringLiteral("RES%1").arg(i), QString(), QStringLiteral("RES"), 0});
     // One gate entry: the gate names are taken as legalized.
     book.state.GateMap.Append(RenameRec{QStringLiteral("G"), QStringLiteral("G"), QString(), QString(), 0});
     book.def.DxTable = QStringLiteral("Resistors");
@@ -86,13 +73,10 @@ bool Make(int n, Databook& book)
     if (!CheckandFixDxTableNN(book.target, SourceFieldList(book.resident, book.def.SideAttrs), book.def, {}, false, message))
         return false;
     SqlTransaction tx(book.target);
-    QSqlQuery row(book.target);
-    row.prepare(QStringLiteral("INSERT INTO Resistors (`Part Number`) VALUES (?)"));
-    for (int i = 1; i <= n; ++i) {
-        row.addBindValue(QStringLiteral("RES%1").arg(i));
-        if (!row.exec())
+    bench::RowWriter row(book.target, QStringLiteral("INSERT INTO Resistors (`Part Number`) VALUES (?)"));
+    for (int i = 1; i <= n; ++i)
+        if (!row.Write({QStringLiteral("RES%1").arg(i)}))
             return false;
-    }
     return tx.Commit();
 }
 

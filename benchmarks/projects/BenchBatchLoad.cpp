@@ -10,9 +10,6 @@
 #include "TemplateBackend.h"
 
 #include <QCoreApplication>
-#include <QHash>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -23,29 +20,14 @@ QString PathOf(int i) { return QStringLiteral("/designs/project%1/board%1.sch").
 
 bool MakeBackend(int n)
 {
-    static QTemporaryDir dir;
-    static QHash<int, bool> made;
-    const QString path = dir.filePath(QStringLiteral("batch%1.mdb").arg(n));
-    if (made.contains(n))
-        return made.value(n) && bench::UseBackend(path);
-    made.insert(n, false);
-    if (!bench::OpenTemplateCopy(path))
-        return false;
-    const QSqlDatabase db = adoConn();
-    SqlTransaction tx(db);
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO QX_MG_design_table (DesignProject_name, DesignVersion, DesignFilePath, FileDate) "
-                                  "VALUES (?, '1', ?, '2026-01-01 10:00:00')"));
-    for (int i = 0; i < n; ++i) {
-        insert.addBindValue(QStringLiteral("project%1").arg(i));
-        insert.addBindValue(i % 10 == 0 ? PathOf(i).toUpper() : PathOf(i));
-        if (!insert.exec())
-            return false;
-    }
-    if (!tx.Commit())
-        return false;
-    made.insert(n, true);
-    return true;
+    return bench::SizedBackend(QStringLiteral("batch"), n, [n](const QSqlDatabase& db) {
+        bench::RowWriter insert(db, QStringLiteral("INSERT INTO QX_MG_design_table (DesignProject_name, DesignVersion, "
+                                                   "DesignFilePath, FileDate) VALUES (?, '1', ?, '2026-01-01 10:00:00')"));
+        for (int i = 0; i < n; ++i)
+            if (!insert.Write({QStringLiteral("project%1").arg(i), i % 10 == 0 ? PathOf(i).toUpper() : PathOf(i)}))
+                return false;
+        return true;
+    });
 }
 
 void BM_CheckFilesLoaded(benchmark::State& state)

@@ -8,9 +8,7 @@
 #include "common/XmlDepth.h"
 #include "pads/ListProbes.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -24,10 +22,30 @@ struct ReaderVariant {
     QString name() const { return clientCopy ? QStringLiteral("PickAtonLibDataFrXMLAllN") : QStringLiteral("PickAtonLibDataFrXMLAll"); }
 };
 
-// Parses the file; on failure the line of the error (at least 1) in *errorLine. A first pass
-// refuses a document type declaration and elements nested deeper than kMaxXmlDepth before the
-// document is built.
-bool LoadLibraryXml(const QString& path, QDomDocument& doc, int* errorLine)
+// One element of the file that the reader takes ("item" or "item_attribute"): its child elements
+// in order, each with its name as written and its text (that of every element inside it, as a
+// document tree gives it).
+struct ChildText {
+    QString tag;
+    QString text;
+};
+using ElementChildren = QList<ChildText>;
+
+struct LibraryElements {
+    QList<ElementChildren> items;
+    QList<ElementChildren> attributes;
+};
+
+// Reads the file in one streaming pass, collecting every "item" and "item_attribute" element at
+// any depth in document order; on failure the line of the error (at least 1) in *errorLine. A
+// document type declaration and elements nested deeper than kMaxXmlDepth are refused. No document
+// tree is built: at 10,000 items its build cost far more than ten times that of 1,000 and varied
+// from run to run with the allocator's state.
+//
+// The texts are those Qt's document tree of the file gives: a run of characters that is only
+// white space (after trimming) is left out unless it is a CDATA section; comments and processing
+// instructions add nothing.
+bool ReadLibraryElements(const QString& path, LibraryElements& out, int* errorLine)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -35,43 +53,58 @@ bool LoadLibraryXml(const QString& path, QDomDocument& doc, int* errorLine)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    {
-        // The checking reader (and its decoded copy of the whole file) is gone before the
-        // document is built, so the tree's many small nodes do not land around its buffers.
-        QXmlStreamReader reader(bytes);
-        XmlDepthLimit depth;
-        while (!reader.atEnd()) {
-            const QXmlStreamReader::TokenType token = reader.readNext();
-            if (token == QXmlStreamReader::DTD || !depth.Take(token)) {
-                *errorLine = static_cast<int>(qMax<qint64>(1, reader.lineNumber()));
-                return false;
-            }
-        }
-        if (reader.hasError()) {
+    file.close();
+    // An element being collected: its depth, its list and place in it, and the child element
+    // whose text is being gathered (-1 between children).
+    struct Open {
+        int depth;
+        QList<ElementChildren>* list;
+        qsizetype at;
+        qsizetype child;
+    };
+    QList<Open> open;
+    QXmlStreamReader reader(bytes);
+    XmlDepthLimit depth;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD || !depth.Take(token)) {
             *errorLine = static_cast<int>(qMax<qint64>(1, reader.lineNumber()));
             return false;
         }
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView tag = reader.qualifiedName();
+            for (Open& o : open) {
+                if (depth.Depth() == o.depth + 1) {
+                    (*o.list)[o.at].append(ChildText{tag.toString(), QString()});
+                    o.child = (*o.list)[o.at].size() - 1;
+                }
+            }
+            QList<ElementChildren>* list = tag == QLatin1String("item")             ? &out.items
+                                           : tag == QLatin1String("item_attribute") ? &out.attributes
+                                                                                    : nullptr;
+            if (list) {
+                list->append(ElementChildren());
+                open.append(Open{depth.Depth(), list, list->size() - 1, -1});
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            // Depth() is already that of the parent of the element that ends.
+            if (!open.isEmpty() && open.last().depth == depth.Depth() + 1)
+                open.removeLast();
+            for (Open& o : open)
+                if (depth.Depth() == o.depth)
+                    o.child = -1;
+        } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()
+                   && (reader.isCDATA() || !reader.text().trimmed().isEmpty())) {
+            for (const Open& o : open)
+                if (o.child >= 0)
+                    (*o.list)[o.at][o.child].text += reader.text();
+        }
     }
-    QString error;
-    int line = 0;
-    // Built from a device, not from the bytes themselves: the document built straight from a
-    // byte array took about three times as long at 10,000 items as at 1,000 per item.
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    if (!doc.setContent(&buffer, false, &error, &line)) {
-        *errorLine = qMax(1, line);
+    if (reader.hasError()) {
+        *errorLine = static_cast<int>(qMax<qint64>(1, reader.lineNumber()));
         return false;
     }
     return true;
-}
-
-QList<QDomElement> ChildElements(const QDomElement& parent)
-{
-    QList<QDomElement> out;
-    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        out.append(e);
-    return out;
 }
 
 void NoteMatches(const QList<qint32>& positions, const QList<PtypeItemCodeRec>& index, QStringList& names,
@@ -98,9 +131,9 @@ qint32 ReadLibraryFile(const ReaderVariant& variant, const QString& path, QList<
     };
     const QString fn = variant.name();
     log(QStringLiteral("   Function '") + fn + QStringLiteral("', about to load file '") + path + QLatin1Char('\''));
-    QDomDocument doc;
+    LibraryElements elements;
     int errorLine = 0;
-    if (!LoadLibraryXml(path, doc, &errorLine)) {
+    if (!ReadLibraryElements(path, elements, &errorLine)) {
         MsgBox(QStringLiteral("Parser error in loading xml library, file \"") + path + QStringLiteral("\". Error code: ") +
                    QString::number(errorLine),
                MsgButtons::OK, QStringLiteral("Problem..."));
@@ -113,25 +146,24 @@ qint32 ReadLibraryFile(const ReaderVariant& variant, const QString& path, QList<
     const PtypeCodeLookup lookup(index);
     double searchSeconds = 0;
     QElapsedTimer timer;
-    const QDomNodeList items = doc.elementsByTagName(QStringLiteral("item"));
+    const QList<ElementChildren>& items = elements.items;
     if (progress)
-        progress->SetMax(items.size());
+        progress->SetMax(int(items.size()));
     for (int n = 1; n <= items.size(); ++n) {
         if (progress)
             progress->SetValue(n);
-        const QDomElement item = items.at(n - 1).toElement();
-        const QList<QDomElement> children = ChildElements(item);
+        const ElementChildren& children = items.at(n - 1);
         QString code;
         QString version;
         QList<qint32> positions;
         bool found = false;
         if (useVersion) {
-            for (const QDomElement& child : children) {
-                const QString tag = child.tagName();
+            for (const ChildText& child : children) {
+                const QString& tag = child.tag;
                 if (tag == QLatin1String("item_code"))
-                    code = child.text();
+                    code = child.text;
                 else if (tag == QLatin1String("item_ver") || tag == QLatin1String("item_version"))
-                    version = child.text();
+                    version = child.text;
             }
             timer.start();
             found = lookup.FindByCodeVer(code, version, positions);
@@ -139,17 +171,17 @@ qint32 ReadLibraryFile(const ReaderVariant& variant, const QString& path, QList<
             if (found)
                 NoteMatches(positions, index, names, duplicates);
         } else {
-            for (const QDomElement& child : children) {
-                const QString tag = child.tagName();
+            for (const ChildText& child : children) {
+                const QString& tag = child.tag;
                 if (tag == QLatin1String("item_ver") || tag == QLatin1String("item_version")) {
-                    version = child.text();
+                    version = child.text;
                 } else if (tag == QLatin1String("item_code")) {
                     QList<qint32> matched;
                     timer.start();
-                    const bool hit = lookup.FindByCode(child.text(), matched);
+                    const bool hit = lookup.FindByCode(child.text, matched);
                     searchSeconds += timer.nsecsElapsed() / 1e9;
                     if (hit) {
-                        code = child.text();
+                        code = child.text;
                         positions = matched;
                         NoteMatches(positions, index, names, duplicates);
                         found = true;
@@ -163,12 +195,12 @@ qint32 ReadLibraryFile(const ReaderVariant& variant, const QString& path, QList<
             continue;
         QList<NameValueRec> attributes;
         attributes.append(NameValueRec{{}, QStringLiteral("item_ver"), version});
-        for (const QDomElement& child : children) {
-            const QString tag = child.tagName();
+        for (const ChildText& child : children) {
+            const QString& tag = child.tag;
             if (tag == QLatin1String("item_code") || tag == QLatin1String("item_ver") || tag.isEmpty())
                 continue;
             if (allFields || IsStrInArr(tag, fields))
-                attributes.append(NameValueRec{{}, tag, child.text()});
+                attributes.append(NameValueRec{{}, tag, child.text});
         }
         for (const qint32 p : positions) {
             AtonPartRec rec;
@@ -188,27 +220,27 @@ qint32 ReadLibraryFile(const ReaderVariant& variant, const QString& path, QList<
 
     if (count > 0) {
         const AtonPartsByCode byCode(parts, count);
-        const QDomNodeList elements = doc.elementsByTagName(QStringLiteral("item_attribute"));
+        const QList<ElementChildren>& attributeElements = elements.attributes;
         if (progress) {
             progress->SetValue(1);
-            progress->SetMax(elements.size() + 1);
+            progress->SetMax(int(attributeElements.size()) + 1);
         }
-        for (int k = 1; k <= elements.size(); ++k) {
+        for (int k = 1; k <= attributeElements.size(); ++k) {
             if (progress && k < progress->Max())
                 progress->SetValue(k);
             QString code, version, value, attributeCode, heading;
-            for (const QDomElement& child : ChildElements(elements.at(k - 1).toElement())) {
-                const QString tag = child.tagName();
+            for (const ChildText& child : attributeElements.at(k - 1)) {
+                const QString& tag = child.tag;
                 if (tag == QLatin1String("item_code"))
-                    code = child.text();
+                    code = child.text;
                 else if (tag == QLatin1String("item_version") || tag == QLatin1String("item_ver"))
-                    version = child.text();
+                    version = child.text;
                 else if (tag == QLatin1String("tech_value"))
-                    value = child.text();
+                    value = child.text;
                 else if (tag == QLatin1String("attribute_code"))
-                    attributeCode = child.text();
+                    attributeCode = child.text;
                 else if (tag == QLatin1String("header_text"))
-                    heading = child.text();
+                    heading = child.text;
             }
             const QString name = heading.isEmpty() ? attributeCode : heading;
             if (allFields || IsStrInArrNoCase(name, fields))

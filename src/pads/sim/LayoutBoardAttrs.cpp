@@ -2,6 +2,8 @@
 
 #include "pads/sim/PadsSession.h"
 
+#include <QSet>
+
 // The attributes and assembly options of a board: the attribute lines, the "*MISC*" section that
 // takes what is added, the attribute dictionary, the value blocks and the option tokens.
 
@@ -241,16 +243,16 @@ void LayoutBoard::SetPartOption(const QString& refDes, const LayoutOptionToken& 
 void LayoutBoard::AppendBoardOptions(const QStringList& labels)
 {
     QStringList texts;
-    QStringList present;
+    QSet<QString> present;
     for (const LayoutOptionToken& t : SplitOptionTokens(OptionValue(LayoutAttrOwner::PcbDefault, QString(), nullptr))) {
         texts << t.text;
-        present << t.label;
+        present.insert(t.label);
     }
     bool changed = false;
     for (const QString& label : labels)
         if (!present.contains(label)) {
             texts << label + QStringLiteral(",I");
-            present << label;
+            present.insert(label);
             changed = true;
         }
     if (changed)

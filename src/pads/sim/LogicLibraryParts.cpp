@@ -5,6 +5,7 @@
 #include "pads/sim/SimApplications.h"
 
 #include <QDateTime>
+#include <QSet>
 
 namespace korvane {
 
@@ -53,10 +54,14 @@ LibraryEntryParts SplitEntry(const QStringList& entry)
     const LogicGateBlocks gates = ReadLogicGates(parts.rest);
     if (gates.badLine >= 0)
         parts.badGateLine = at + gates.badLine;
+    // Each decal once, as first spelled; a later one differing in letter case only is the same.
+    QSet<QString> folded;
     for (const LogicGateDef& gate : gates.gates)
         for (const QString& decal : gate.decals)
-            if (!parts.gateDecals.contains(decal, Qt::CaseInsensitive))
+            if (!folded.contains(decal.toCaseFolded())) {
+                folded.insert(decal.toCaseFolded());
                 parts.gateDecals << decal;
+            }
     return parts;
 }
 

@@ -5,6 +5,7 @@
 #include "pads/sim/SimLayoutDocument.h"
 #include "pads/sim/SimLogicDocument.h"
 
+#include <QSet>
 #include <QTextStream>
 
 #include <optional>
@@ -106,12 +107,16 @@ int Select(PadsSession& session, PadsApp app, const QStringList& rest, QTextStre
         if (!board)
             return Done(err, board.status);
         QStringList selection;
+        QSet<QString> taken;
         for (const QString& ref : rest) {
             const int part = board.value.FindPart(ref);
             if (part < 0)
                 return Fail(err, QStringLiteral("no part ") + ref + QStringLiteral(" on the board"));
-            if (!selection.contains(board.value.Parts()[part].refDes))
-                selection << board.value.Parts()[part].refDes;
+            const QString& refDes = board.value.Parts()[part].refDes;
+            if (!taken.contains(refDes)) {
+                taken.insert(refDes);
+                selection << refDes;
+            }
         }
         return Done(err, SetLayoutSelection(store, selection));
     }
@@ -119,12 +124,16 @@ int Select(PadsSession& session, PadsApp app, const QStringList& rest, QTextStre
     if (PadsStatus loaded = doc->Load(); !loaded)
         return Done(err, loaded);
     QStringList selection;
+    QSet<QString> taken;
     for (const QString& ref : rest) {
         const int c = doc->Design().FindComponent(ref);
         if (c < 0)
             return Fail(err, QStringLiteral("no part ") + ref + QStringLiteral(" in the design"));
-        if (!selection.contains(doc->Design().Components()[c].refdes))
-            selection << doc->Design().Components()[c].refdes;
+        const QString& refdes = doc->Design().Components()[c].refdes;
+        if (!taken.contains(refdes)) {
+            taken.insert(refdes);
+            selection << refdes;
+        }
     }
     return Done(err, doc->SetSelection(selection));
 }

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 
 namespace korvane {
 
@@ -210,11 +211,16 @@ PadsStatus SimLayoutDocument::SelectObjects(int objectType, const QString& name,
     QStringList selection = LayoutSelection(*m_store);
     if (objectType == LayoutObjectAll && !select)
         selection.clear();
-    for (const QString& ref : picked) {
-        if (select && !selection.contains(ref))
-            selection << ref;
-        else if (!select)
-            selection.removeAll(ref);
+    if (select) {
+        QSet<QString> present(selection.cbegin(), selection.cend());
+        for (const QString& ref : picked)
+            if (!present.contains(ref)) {
+                present.insert(ref);
+                selection << ref;
+            }
+    } else {
+        const QSet<QString> dropped(picked.cbegin(), picked.cend());
+        selection.removeIf([&](const QString& ref) { return dropped.contains(ref); });
     }
     return SetLayoutSelection(*m_store, selection);
 }
@@ -230,8 +236,9 @@ QList<std::shared_ptr<ILayoutComponent>> SimLayoutDocument::GetObjects(int objec
     QStringList refs = picked;
     if (selectedOnly) {
         refs.clear();
+        const QSet<QString> pickedSet(picked.cbegin(), picked.cend());
         for (const QString& ref : LayoutSelection(*m_store))
-            if (picked.contains(ref))
+            if (pickedSet.contains(ref))
                 refs << ref;
     }
     for (const QString& ref : refs)

@@ -4,6 +4,7 @@
 
 #include "pads/sim/SimLayoutDocument.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <limits>
@@ -269,12 +270,16 @@ public:
         if (PadsStatus busy = m_store->CheckNotBusy(); !busy)
             return busy;
         QStringList selection = LayoutSelection(*m_store);
-        if (!selected)
+        if (!selected) {
             selection.clear();
-        else
+        } else {
+            QSet<QString> present(selection.cbegin(), selection.cend());
             for (const QString& ref : m_refs)
-                if (!selection.contains(ref))
+                if (!present.contains(ref)) {
+                    present.insert(ref);
                     selection << ref;
+                }
+        }
         return SetLayoutSelection(*m_store, selection);
     }
 

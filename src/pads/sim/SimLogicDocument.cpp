@@ -13,6 +13,7 @@
 #include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSet>
 
 namespace korvane {
 
@@ -300,13 +301,22 @@ PadsStatus SimLogicDocument::SelectObjects(int objectType, const QString& name, 
     const PadsResult<QStringList> picked = Pick(objectType, name);
     if (!picked)
         return picked.status;
+    // Designators compare in any letter case: each is looked up by its case-folded spelling.
     QStringList selection = Selection();
-    for (const QString& ref : picked.value) {
-        const bool present = selection.contains(ref, Qt::CaseInsensitive);
-        if (select && !present)
-            selection << ref;
-        else if (!select && present)
-            selection.removeIf([&](const QString& s) { return s.compare(ref, Qt::CaseInsensitive) == 0; });
+    if (select) {
+        QSet<QString> present;
+        for (const QString& ref : selection)
+            present.insert(ref.toCaseFolded());
+        for (const QString& ref : picked.value)
+            if (!present.contains(ref.toCaseFolded())) {
+                present.insert(ref.toCaseFolded());
+                selection << ref;
+            }
+    } else {
+        QSet<QString> dropped;
+        for (const QString& ref : picked.value)
+            dropped.insert(ref.toCaseFolded());
+        selection.removeIf([&](const QString& s) { return dropped.contains(s.toCaseFolded()); });
     }
     return SetSelection(selection);
 }
@@ -322,8 +332,11 @@ QList<std::shared_ptr<ILogicComponent>> SimLogicDocument::GetObjects(int objectT
             objects << ComponentObject(ref);
         return objects;
     }
+    QSet<QString> pickedFolded;
+    for (const QString& ref : picked.value)
+        pickedFolded.insert(ref.toCaseFolded());
     for (const QString& ref : Selection())
-        if (picked.value.contains(ref, Qt::CaseInsensitive))
+        if (pickedFolded.contains(ref.toCaseFolded()))
             objects << ComponentObject(m_design.Components()[m_design.FindComponent(ref)].refdes);
     return objects;
 }

@@ -280,6 +280,50 @@ TEST_F(AtonReaderTest, AFileNestedDeeperThanTheLimitGivesTheParseErrorBoxWithIts
     }
 }
 
+// A child's text is every text inside it, nested elements' too, as a document tree gives it: a run
+// that is only white space is left out (a CDATA section is kept), comments add nothing, entities
+// are replaced. Items and attributes are found at any depth.
+TEST_F(AtonReaderTest, AChildsTextIsAllTextInsideItWithoutRunsOfWhiteSpaceOnly)
+{
+    struct Case {
+        const char* inner;
+        const char* text;
+    } cases[] = {
+        {"10n", "10n"},
+        {" ", ""},
+        {"<![CDATA[ ]]>", " "},
+        {" 10n ", " 10n "},
+        {" <b>10</b>\n  <c>n</c> ", "10n"},
+        {"10<!-- note -->n", "10n"},
+        {"a &amp; b&#x41;", "a & bA"},
+        {"&#160;", ""},
+        {"<![CDATA[<x>]]>", "<x>"},
+    };
+    ASSERT_TRUE(GetptParts(index, true, false, log));
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inner);
+        const QByteArray inner(c.inner);
+        const QByteArray text = "<?xml version=\"1.0\"?>\n<export><a><b>\n"
+                                "<item><item_code>C-200</item_code><item_ver>B</item_ver><Value>" + inner + "</Value></item>\n"
+                                "</b></a>\n<item_attribute><item_code>C-200</item_code><item_ver>B</item_ver>"
+                                "<attribute_code>DIEL</attribute_code><tech_value>" + inner + "</tech_value></item_attribute>\n"
+                                "</export>\n";
+        const QString path = dir.filePath(QStringLiteral("texts-%1.xml").arg(++k));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        parts.clear();
+        count = 0;
+        EXPECT_EQ(PickAtonLibDataFrXMLAll(path, parts, &progress, count, false, fields, libraries, true, duplicates, log, index), 1);
+        ASSERT_EQ(parts.size(), 1);
+        const QString expected = QString::fromUtf8(c.text);
+        EXPECT_EQ(Attrs(parts.at(0)), (QStringList{QStringLiteral("item_ver=B"), QStringLiteral("Value=") + expected,
+                                                   QStringLiteral("DIEL=") + expected}));
+    }
+}
+
 TEST_F(AtonReaderTest, TheClientCopyWritesItsDuplicateLinesFromTheFirstElementOn)
 {
     ASSERT_TRUE(GetptParts(index, false, false, log));
