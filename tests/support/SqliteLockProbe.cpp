@@ -1,6 +1,7 @@
 #include "support/SqliteLockProbe.h"
 
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 
 #include <QFile>
 
@@ -101,7 +102,9 @@ SqliteLocksSeen SqliteLocksSeenFromAnotherProcess(const QString& path)
 void ExpectSharedConnectionLocksHeld(const QString& where)
 {
     const QSqlDatabase shared = adoConn();
-    if (!shared.isOpen())
+    // The locks are the file engine's way of telling other programs of a connection; a server
+    // keeps its own.
+    if (!shared.isOpen() || EngineOf(shared) != BackendEngine::Sqlite)
         return;
     EXPECT_TRUE(HoldsSqliteLocks(ConnectionFilePath(shared))) << "after " << where.toStdString();
 }
