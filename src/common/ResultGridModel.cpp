@@ -23,6 +23,17 @@ bool ResultGridModel::Load(const QSqlDatabase& db, const QString& sql, const QVa
             *error = query.lastError().text();
         return false;
     }
+    return TakeResult(query, sql, values, error);
+}
+
+bool ResultGridModel::TakeResult(QSqlQuery& query, const QString& sql, const QVariantMap& values, QString* error)
+{
+    if (!query.isActive()) {
+        if (error)
+            *error = query.lastError().isValid() ? query.lastError().text()
+                                                 : QStringLiteral("The statement has not been run.");
+        return false;
+    }
     QStringList columns;
     const QSqlRecord record = query.record();
     for (int c = 0; c < record.count(); ++c)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,12 @@ public:
     // Runs the statement with its bound values on `db` and takes the whole result. On failure the
     // model keeps what it held and `error` gets the engine's text.
     bool Load(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {}, QString* error = nullptr);
+    // Takes the whole result of `query`, which the caller has already run from `sql` with `values`
+    // (a back end's statement is run through the back end's own helpers, which put it in the form
+    // its engine reads; this module cannot). The statement and values become the record source.
+    // On failure (a query that is not active, or a row that cannot be read) the model keeps what it
+    // held and `error` gets the engine's text.
+    bool TakeResult(QSqlQuery& query, const QString& sql, const QVariantMap& values = {}, QString* error = nullptr);
     // Empties the model (no record source, no columns, no rows).
     void Clear();
 

@@ -268,8 +268,6 @@ struct Catalogue {
     bool loaded = false;
     QHash<QString, QString> names;   // folded -> the spelling of the catalogue
     QSet<QString> ambiguous;         // folded names spelt two ways
-    bool countersLoaded = false;
-    QHash<QString, QString> counters; // folded table name -> its counter key column (not rowid)
 };
 
 QHash<const QSqlDriver*, Catalogue>& Catalogues()
@@ -471,56 +469,6 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
     return out;
 }
 
-// The counter key columns of the catalogue's tables, read on first use.
-const QHash<QString, QString>& CountersOf(const QSqlDriver* driver)
-{
-    Catalogue& cat = Catalogues()[driver];
-    if (cat.countersLoaded)
-        return cat.counters;
-    cat.countersLoaded = true;
-    QSqlQuery q(driver->createResult());
-    q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                              "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
-                              "AND a.attidentity <> '' AND a.attnum > 0 AND NOT a.attisdropped AND a.attname <> 'rowid'"))) {
-        while (q.next())
-            cat.counters.insert(q.value(0).toString().toCaseFolded(), q.value(1).toString());
-    }
-    return cat.counters;
-}
-
-// An INSERT that gives a counter key its value: the statement that moves the key's sequence past
-// the values stored (never back, in case another connection has drawn further), as the file
-// engine's AUTOINCREMENT moves on past an explicit key. Empty for any other statement.
-QString CounterFollowUp(const QSqlDriver* driver, const QList<Token>& solid)
-{
-    if (solid.size() < 5 || !IsWord(solid.at(0), "INSERT"))
-        return QString();
-    qsizetype i = 1;
-    while (i < solid.size() && !IsWord(solid.at(i), "INTO"))
-        ++i;
-    if (i + 2 >= solid.size() || !(solid.at(i + 2).kind == Tok::Punct && solid.at(i + 2).text == QLatin1String("(")))
-        return QString();
-    const QString table = solid.at(i + 1).text;
-    const QString counter = CountersOf(driver).value(table.toCaseFolded());
-    if (counter.isEmpty())
-        return QString();
-    bool named = false;
-    for (qsizetype k = i + 3; k < solid.size() && !(solid.at(k).kind == Tok::Punct && solid.at(k).text == QLatin1String(")")); ++k)
-        named = named || ((solid.at(k).kind == Tok::Word || solid.at(k).kind == Tok::Quoted)
-                          && solid.at(k).text.compare(counter, Qt::CaseInsensitive) == 0);
-    if (!named)
-        return QString();
-    const QString quotedTable = Quote(Resolve(CatalogueOf(driver), table));
-    QString literalTable = quotedTable;
-    literalTable.replace(QLatin1Char('\''), QLatin1String("''"));
-    QString literalColumn = counter;
-    literalColumn.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QStringLiteral("SELECT setval(s, greatest((SELECT max(%1) FROM %2), coalesce(pg_sequence_last_value(s::regclass), 0), 1)) "
-                          "FROM (SELECT pg_get_serial_sequence('%3', '%4') AS s) AS counter")
-        .arg(Quote(counter), quotedTable, literalTable, literalColumn);
-}
-
 } // namespace
 
 QString ServerColumnType(const QString& declared, bool caseBlind)
@@ -664,6 +612,196 @@ QStringList TranslateCreateTable(const Catalogue& cat, const QList<Token>& token
     return out;
 }
 
+// --- what the statements above know of a table ------------------------------------------------
+
+// The columns of a table in their order, without the row order column, and its counter key.
+struct TableShape {
+    QStringList columns;
+    QString counterKey;   // the identity column, "" when none
+    bool rowid = false;   // the table has the row order column
+};
+
+// The shapes of the tables of `driver`'s connection, by folded name; read on first use and again
+// after each declaration.
+QHash<const QSqlDriver*, QHash<QString, TableShape>>& TableShapes()
+{
+    static QHash<const QSqlDriver*, QHash<QString, TableShape>> all;
+    return all;
+}
+
+const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
+{
+    auto it = TableShapes().find(driver);
+    if (it != TableShapes().end())
+        return *it;
+    QHash<QString, TableShape>& shapes = TableShapes()[driver];
+    QSqlQuery q(driver->createResult());
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT c.relname, a.attname, a.attidentity <> '' FROM pg_attribute a JOIN pg_class c "
+                              "ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
+                              "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+                              "ORDER BY c.relname, a.attnum"))) {
+        while (q.next()) {
+            TableShape& shape = shapes[q.value(0).toString().toCaseFolded()];
+            const QString column = q.value(1).toString();
+            if (column == QLatin1String("rowid"))
+                shape.rowid = true;
+            else
+                shape.columns << column;
+            if (q.value(2).toBool() && column != QLatin1String("rowid"))
+                shape.counterKey = column;
+        }
+    }
+    return shapes;
+}
+
+// The file engine's "*" and "t.*" never give the row order column; a server's would (and a view
+// over two tables would then name it twice). So a star over a table that has the column is written
+// out as the table's other columns: "t.*" (t a table or its alias) always, a bare "*" when the
+// statement reads one table only.
+QList<Token> ExpandStars(const QSqlDriver* driver, const QList<Token>& tokens)
+{
+    const auto isPunct = [](const Token& t, const char* text) {
+        return t.kind == Tok::Punct && t.text == QLatin1String(text);
+    };
+    bool anyStar = false;
+    for (const Token& t : tokens)
+        anyStar = anyStar || isPunct(t, "*");
+    if (!anyStar)
+        return tokens;
+    // The tables the statement reads, and their aliases.
+    const QList<Token> solid = Solid(tokens);
+    QHash<QString, QString> tables;   // folded name or alias -> table name
+    QString onlyTable;                 // the one table a bare "*" may stand for
+    int references = 0;
+    int selects = 0;
+    for (qsizetype i = 0; i + 1 < solid.size(); ++i) {
+        if (IsWord(solid.at(i), "SELECT"))
+            ++selects;
+        if (!IsWord(solid.at(i), "FROM") && !IsWord(solid.at(i), "JOIN"))
+            continue;
+        ++references;
+        const Token& name = solid.at(i + 1);
+        if ((name.kind != Tok::Word && name.kind != Tok::Quoted) || (name.kind == Tok::Word && IsKeyword(name.text)))
+            continue;
+        onlyTable = name.text;
+        tables.insert(name.text.toCaseFolded(), name.text);
+        qsizetype a = i + 2;
+        if (a < solid.size() && IsWord(solid.at(a), "AS"))
+            ++a;
+        if (a < solid.size() && (solid.at(a).kind == Tok::Quoted || (solid.at(a).kind == Tok::Word && !IsKeyword(solid.at(a).text)))) {
+            tables.insert(solid.at(a).text.toCaseFolded(), name.text);
+            ++a;
+        }
+        if (a < solid.size() && isPunct(solid.at(a), ","))
+            ++references;   // tables joined by commas
+    }
+    if (references != 1 || selects != 1)
+        onlyTable.clear();
+    const QHash<QString, TableShape>& shapes = TableShapesOf(driver);
+    const auto shapeOf = [&](const QString& nameOrAlias) -> const TableShape* {
+        const auto table = tables.constFind(nameOrAlias.toCaseFolded());
+        const QString name = table == tables.cend() ? nameOrAlias : *table;
+        const auto it = shapes.constFind(name.toCaseFolded());
+        return it == shapes.cend() || !it->rowid ? nullptr : &*it;
+    };
+    QList<Token> out;
+    const Token comma{Tok::Punct, QStringLiteral(", ")};
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens.at(i);
+        if (!isPunct(t, "*")) {
+            out.append(t);
+            continue;
+        }
+        // "q.*": the qualifier and the dot are already written out.
+        if (out.size() >= 2 && isPunct(out.last(), ".")
+            && (out.at(out.size() - 2).kind == Tok::Word || out.at(out.size() - 2).kind == Tok::Quoted)) {
+            const Token qualifier = out.at(out.size() - 2);
+            if (const TableShape* shape = shapeOf(qualifier.text)) {
+                out.removeLast();
+                out.removeLast();
+                for (qsizetype c = 0; c < shape->columns.size(); ++c) {
+                    if (c > 0)
+                        out.append(comma);
+                    out << qualifier << Token{Tok::Punct, QStringLiteral(".")} << Token{Tok::Quoted, shape->columns.at(c)};
+                }
+                continue;
+            }
+            out.append(t);
+            continue;
+        }
+        // A bare "*" of a select list over one table.
+        qsizetype before = out.size() - 1;
+        while (before >= 0 && out.at(before).kind == Tok::Space)
+            --before;
+        qsizetype after = i + 1;
+        while (after < tokens.size() && tokens.at(after).kind == Tok::Space)
+            ++after;
+        const bool inList = before >= 0
+                            && (IsWord(out.at(before), "SELECT") || IsWord(out.at(before), "DISTINCT")
+                                || IsWord(out.at(before), "ALL"))
+                            && after < tokens.size() && IsWord(tokens.at(after), "FROM");
+        const TableShape* shape = inList && !onlyTable.isEmpty() ? shapeOf(onlyTable) : nullptr;
+        if (!shape) {
+            out.append(t);
+            continue;
+        }
+        for (qsizetype c = 0; c < shape->columns.size(); ++c) {
+            if (c > 0)
+                out.append(comma);
+            out.append(Token{Tok::Quoted, shape->columns.at(c)});
+        }
+    }
+    return out;
+}
+
+QString TextLiteral(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// The file engine numbers a new row past the largest key stored, also one an INSERT wrote itself;
+// a server's counter knows nothing of keys it did not give. So an INSERT that writes the counter
+// key (its column list names it, or it has no list) is followed by a statement that moves the
+// counter past the largest key; "" for any other statement.
+QString CounterCatchUp(const QSqlDriver* driver, const Catalogue& cat, const QList<Token>& solid)
+{
+    if (solid.size() < 4 || !IsWord(solid.first(), "INSERT"))
+        return QString();
+    qsizetype i = 1;
+    if (IsWord(solid.at(i), "OR"))
+        i += 2;
+    if (i + 1 >= solid.size() || !IsWord(solid.at(i), "INTO"))
+        return QString();
+    const Token& name = solid.at(i + 1);
+    if (name.kind != Tok::Word && name.kind != Tok::Quoted)
+        return QString();
+    const QString table = Resolve(cat, name.text);
+    const QString key = TableShapesOf(driver).value(table.toCaseFolded()).counterKey;
+    if (key.isEmpty())
+        return QString();
+    const qsizetype next = i + 2;
+    if (next >= solid.size() || IsWord(solid.at(next), "DEFAULT"))
+        return QString();
+    if (solid.at(next).kind == Tok::Punct && solid.at(next).text == QLatin1String("(")) {
+        bool named = false;
+        for (qsizetype k = next + 1; k < solid.size(); ++k) {
+            const Token& t = solid.at(k);
+            if (t.kind == Tok::Punct && t.text == QLatin1String(")"))
+                break;
+            if ((t.kind == Tok::Word || t.kind == Tok::Quoted) && t.text.compare(key, Qt::CaseInsensitive) == 0)
+                named = true;
+        }
+        if (!named)
+            return QString();
+    }
+    return QStringLiteral("SELECT setval(k.s, k.m) FROM (SELECT pg_get_serial_sequence(%1, %2) AS s, "
+                          "(SELECT max(%3) FROM %4) AS m) AS k WHERE k.m > coalesce(pg_sequence_last_value(k.s::regclass), 0)")
+        .arg(TextLiteral(Quote(table)), TextLiteral(key), Quote(key), Quote(table));
+}
+
 } // namespace
 
 QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
@@ -708,14 +846,14 @@ QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
         const ColumnDecl col = TranslateColumn(cat, tokens.mid(defAt));
         out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(table), col.server) << CommentOn(table, col);
     } else {
-        out << Render(cat, NullsOrderedAsOnTheFileEngine(RewriteGroupConcat(tokens)));
-        const QString followUp = CounterFollowUp(driver, solid);
-        if (!followUp.isEmpty())
-            out << followUp;
+        out << Render(cat, NullsOrderedAsOnTheFileEngine(RewriteGroupConcat(ExpandStars(driver, tokens))));
+        const QString catchUp = CounterCatchUp(driver, cat, solid);
+        if (!catchUp.isEmpty())
+            out << catchUp;
     }
     if (isCreate || isAlter || isDrop) {
         Catalogues()[driver].loaded = false;
-        Catalogues()[driver].countersLoaded = false;
+        TableShapes().remove(driver);
     }
     return out;
 }
@@ -755,6 +893,7 @@ QString ServerErrorText(const QString& databaseText, const QString& code)
 void ForgetServerCatalogue(const QSqlDriver* driver)
 {
     Catalogues().remove(driver);
+    TableShapes().remove(driver);
 }
 
 } // namespace korvane

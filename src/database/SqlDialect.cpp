@@ -126,6 +126,21 @@ bool IndexExists(const QSqlDatabase& db, const QString& name)
     return found && !err.IsSet();
 }
 
+QStringList IndexNamesOf(const QSqlDatabase& db, const QString& table)
+{
+    QStringList names =
+        OnServer(db) ? FirstColumn(db,
+                                   QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                                                  "AND lower(tablename) = lower(:t)"),
+                                   {{QStringLiteral(":t"), table}})
+                     : FirstColumn(db,
+                                   QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = :t "
+                                                  "COLLATE NOCASE AND lower(substr(name, 1, 7)) <> 'sqlite_'"),
+                                   {{QStringLiteral(":t"), table}});
+    names.sort();
+    return names;
+}
+
 QString ViewDefinition(const QSqlDatabase& db, const QString& name, bool* ok)
 {
     DbError err;

@@ -76,6 +76,9 @@ QString CaseBlindOrder(const QSqlDatabase& db, const QString& expr);
 QStringList SchemaObjectNames(const QSqlDatabase& db, const QString& type);
 // True when the back end has an index of that exact name; false when the lookup fails.
 bool IndexExists(const QSqlDatabase& db, const QString& name);
+// The names of the indexes on `table` (found without case), sorted; the engine's own indexes of
+// keys and unique columns are listed too on a server, never on a file.
+QStringList IndexNamesOf(const QSqlDatabase& db, const QString& table);
 // The stored definition of a view (its CREATE text on SQLite, its query on a server); empty when
 // there is no view of that name (compared without case). `ok` false when the lookup failed.
 QString ViewDefinition(const QSqlDatabase& db, const QString& name, bool* ok = nullptr);

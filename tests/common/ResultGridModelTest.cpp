@@ -66,5 +66,32 @@ TEST_F(ResultGrid, TheWholeResultIsFetchedAndAFailureKeepsTheOldOne)
     EXPECT_EQ(model.Value(0, 2).toInt(), 7);
 }
 
+TEST_F(ResultGrid, AQueryItsCallerRanIsTakenWholeAndOneThatDidNotRunKeepsTheOldResult)
+{
+    ResultGridModel model;
+    const QString sql = QStringLiteral("SELECT name, id FROM t WHERE id <= :max ORDER BY id DESC");
+    QSqlQuery ran(db);
+    ran.setForwardOnly(true);
+    ASSERT_TRUE(ran.prepare(sql));
+    ran.bindValue(QStringLiteral(":max"), 3);
+    ASSERT_TRUE(ran.exec());
+    ASSERT_TRUE(model.TakeResult(ran, sql, {{QStringLiteral(":max"), 3}}));
+    EXPECT_EQ(model.Rows(), 3);
+    EXPECT_EQ(model.ColumnNames(), (QStringList{"name", "id"}));
+    EXPECT_EQ(model.Text(0, 0), QStringLiteral("P3"));
+    EXPECT_EQ(model.RecordSource(), sql);
+    EXPECT_EQ(model.RecordSourceValues().value(QStringLiteral(":max")).toInt(), 3);
+
+    QSqlQuery failed(db);
+    EXPECT_FALSE(failed.exec(QStringLiteral("SELECT nothere FROM t")));
+    QString error;
+    EXPECT_FALSE(model.TakeResult(failed, QStringLiteral("SELECT nothere FROM t"), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    QSqlQuery neverRun(db);
+    EXPECT_FALSE(model.TakeResult(neverRun, QStringLiteral("SELECT id FROM t"), {}, &error));
+    EXPECT_EQ(model.Rows(), 3);
+    EXPECT_EQ(model.RecordSource(), sql);
+}
+
 } // namespace
 } // namespace korvane

@@ -9,10 +9,9 @@
 #include "common/RegistrySettings.h"
 #include "common/WindowOpeners.h"
 #include "common/workbook/Workbook.h"
+#include "database/SqlHelpers.h"
 #include "database/Users.h"
 #include "pads/PadsSessions.h"
-
-#include <QSqlQuery>
 #include "verify/engine/VerifyRunState.h"
 #include "verify/frmShowLongAttribute.h"
 
@@ -297,10 +296,7 @@ TEST_F(frmDesignVerifyAttrsTest, VerifyRunsTheComparisonAndReportsIt)
     EXPECT_TRUE(Texts(form->lstParts).contains("R3"));
     EXPECT_EQ(Grid()[0][0], "Differing attributes");
     EXPECT_FALSE(form->prgbarVisible);
-    EXPECT_EQ(be.Db().exec("SELECT COUNT(*) FROM tblLogs WHERE Action = 'VerifyAttributes'").next(), true);
-    QSqlQuery count = be.Db().exec("SELECT COUNT(*) FROM tblLogs WHERE Action = 'VerifyAttributes'");
-    ASSERT_TRUE(count.next());
-    EXPECT_EQ(count.value(0).toInt(), 1);
+    EXPECT_EQ(QueryScalar(be.Db(), QStringLiteral("SELECT COUNT(*) FROM tblLogs WHERE Action = 'VerifyAttributes'")).toInt(), 1);
 
     be.Exec(QStringLiteral("DELETE FROM Parttypes"));
     form->cmdRun_Click();

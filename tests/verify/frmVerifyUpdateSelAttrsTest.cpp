@@ -183,7 +183,7 @@ TEST_F(frmVerifyUpdateSelAttrsTest, UpdateWritesTheEcoFileAndTheDesignTakesIt)
 
 TEST_F(frmVerifyUpdateSelAttrsTest, ValuesThatWouldBreakTheFileAreRefused)
 {
-    be.Exec(QStringLiteral("UPDATE Parttypes SET Value = 'a' || char(10) || 'b' WHERE QX_ID = 1"));
+    be.Exec(QStringLiteral("UPDATE Parttypes SET Value = :v WHERE QX_ID = 1"), {{QStringLiteral(":v"), QStringLiteral("a\nb")}});
     OpenLogicDesign();
     CaptureSession pads(capture);
     Make();

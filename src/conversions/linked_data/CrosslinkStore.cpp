@@ -12,11 +12,19 @@ namespace korvane {
 
 namespace {
 
-
+// The statement runs through the back end's own helper (in the form its engine reads); the grid
+// takes its result.
 bool LoadGrid(ResultGridModel& grid, const QString& sql, const QVariantMap& values, QString* error)
 {
+    QSqlQuery query(adoConn());
+    DbError err;
+    if (!RunQuery(query, sql, values, &err)) {
+        if (error)
+            *error = err.description;
+        return false;
+    }
     QString text;
-    if (grid.Load(adoConn(), sql, values, &text))
+    if (grid.TakeResult(query, sql, values, &text))
         return true;
     if (error)
         *error = text;

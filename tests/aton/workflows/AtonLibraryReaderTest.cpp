@@ -9,6 +9,7 @@
 #include "common/UiServices.h"
 #include "common/XmlDepth.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -45,16 +46,16 @@ protected:
     void Build(bool withVersionColumn = true)
     {
         QSqlQuery q(adoConn());
-        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)")));
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)")));
         if (withVersionColumn)
-            ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_ver VARCHAR(255)")));
+            ASSERT_TRUE(RunQuery(q, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_ver VARCHAR(255)")));
         const QList<Row> rows{
             {"R100_0603", "libA", "R-100", "A"}, {"R100_0805", "libB", "R-100", "A"}, {"C200", "libA", "C-200", "B"},
             {"NOCODE", "libA", "---", "A"},      {"NOVER", "libB", "U-300", ""},      {"LOWER", "libA", "r-100", "A"},
             {"C201", "libB", "C-201", "A"},      {"NULLCODE", "libA", nullptr, nullptr},
         };
         for (const Row& r : rows) {
-            ASSERT_TRUE(q.prepare(withVersionColumn
+            ASSERT_TRUE(PrepareQuery(q, withVersionColumn
                                       ? QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, [QX_LIBRARY NAME], item_code, item_ver) VALUES (?, ?, ?, ?)")
                                       : QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, [QX_LIBRARY NAME], item_code) VALUES (?, ?, ?)")));
             q.addBindValue(QString::fromLatin1(r.name));

@@ -8,6 +8,7 @@
 #include "aton/workflows/AtonLibraryRequestsDb.h"
 #include "common/TimeStamps.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -74,8 +75,8 @@ protected:
         ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonXMLinFolder"), lists));
         ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonLibraryExportFile"), export_));
         QSqlQuery q(adoConn());
-        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)")));
-        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_ver VARCHAR(255)")));
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)")));
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_ver VARCHAR(255)")));
     }
 
     AtonLibraryRequests& lib() { return AtonLibraryRequests::Of(*client); }
@@ -85,7 +86,7 @@ protected:
     {
         SqlTransaction trans(adoConn());
         QSqlQuery q(adoConn());
-        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, [QX_LIBRARY NAME], item_code, item_ver) VALUES (?, 'L', ?, ?)")));
+        ASSERT_TRUE(PrepareQuery(q, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, [QX_LIBRARY NAME], item_code, item_ver) VALUES (?, 'L', ?, ?)")));
         int n = 0;
         for (const auto& r : rows) {
             q.addBindValue(QStringLiteral("P%1").arg(++n));

@@ -6,6 +6,7 @@
 #include "common/RunState.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
@@ -42,7 +43,7 @@ protected:
         ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
         QSqlQuery q(adoConn());
         for (const char* column : {"item_code", "item_ver", "Tolerance", "Colour"})
-            ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN [%1] VARCHAR(255)").arg(QLatin1String(column))));
+            ASSERT_TRUE(RunQuery(q, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN [%1] VARCHAR(255)").arg(QLatin1String(column))));
         struct Row {
             const char *name, *lib, *code;
             QVariant tol, colour;
@@ -58,7 +59,7 @@ protected:
             {"S2", "libB", "SHARED", QVariant(), QVariant()},
         };
         for (const Row& r : rows) {
-            ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, [QX_LIBRARY NAME], item_code, Tolerance, "
+            ASSERT_TRUE(PrepareQuery(q, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, [QX_LIBRARY NAME], item_code, Tolerance, "
                                                  "Colour) VALUES (?, ?, ?, ?, ?)")));
             q.addBindValue(QString::fromLatin1(r.name));
             q.addBindValue(QString::fromLatin1(r.lib));
@@ -68,13 +69,13 @@ protected:
             ASSERT_TRUE(q.exec());
         }
         // P4 and P5 have side rows; P6 and the others none.
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES "
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES "
                                           "(4, 'Other', '1'), (5, 'Tol__Class', 'A '), (5, 'Same', 'v')")));
     }
     QString Value(const QString& sql)
     {
         QSqlQuery q(adoConn());
-        if (!q.exec(sql) || !q.next())
+        if (!RunQuery(q, sql) || !q.next())
             return QStringLiteral("<no row>");
         return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
     }

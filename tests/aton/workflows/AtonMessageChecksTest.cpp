@@ -4,6 +4,7 @@
 #include "../broker/QtPrinters.h"
 #include "aton/workflows/AtonMessageChecks.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/Preferences.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -45,14 +46,14 @@ protected:
     {
         ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
         QSqlQuery q(adoConn());
-        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)")));
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)")));
         ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonPartItemAttr"), QStringLiteral("item_code")));
         const QList<QPair<QString, QVariant>> types{{QStringLiteral("PA"), QStringLiteral("A")},
                                                     {QStringLiteral("PB"), QStringLiteral("B")},
                                                     {QStringLiteral("PN"), QVariant()},
                                                     {QStringLiteral("PP"), QStringLiteral("A%")}};
         for (const auto& [name, code] : types) {
-            q.prepare(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, item_code) VALUES (?, ?)"));
+            PrepareQuery(q, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, item_code) VALUES (?, ?)"));
             q.addBindValue(name);
             q.addBindValue(code);
             ASSERT_TRUE(q.exec());
@@ -61,7 +62,7 @@ protected:
                                                {7, QStringLiteral("PB")}, {7, QStringLiteral("PN")}, {8, QStringLiteral("GONE")},
                                                {9, QStringLiteral("PP")}};
         for (const auto& [project, type] : parts) {
-            q.prepare(QStringLiteral("INSERT INTO QX_MG_parts_table (DesignProjectID, RefDes, Parttype) VALUES (?, 'R', ?)"));
+            PrepareQuery(q, QStringLiteral("INSERT INTO QX_MG_parts_table (DesignProjectID, RefDes, Parttype) VALUES (?, 'R', ?)"));
             q.addBindValue(project);
             q.addBindValue(type);
             ASSERT_TRUE(q.exec());
@@ -96,7 +97,7 @@ TEST_F(AtonProjectCodesTest, TheLibraryDateCheckComparesTheNewestXmlFileAtWholeS
 
     const QDateTime stored = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 100);
     QSqlQuery q(adoConn());
-    q.prepare(QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('AtonLibUpd', ?)"));
+    PrepareQuery(q, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('AtonLibUpd', ?)"));
     q.addBindValue(stored);
     ASSERT_TRUE(q.exec());
     EXPECT_FALSE(CheckAtonLibFileDate(reason));

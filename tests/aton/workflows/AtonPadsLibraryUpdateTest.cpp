@@ -8,6 +8,7 @@
 #include "common/RegistrySettings.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/ColumnLists.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"
@@ -66,8 +67,8 @@ protected:
         }
         QSqlQuery q(adoConn());
         // One part type of the small library stands in library B.
-        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Parttypes SET [QX_LIBRARY NAME] = 'B' WHERE QX_PTypeName = 'LED-RED'")));
-        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Parttypes SET Value = 'NEW-' || [QX_LIBRARY NAME] || '-' || QX_PTypeName")));
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE Parttypes SET [QX_LIBRARY NAME] = 'B' WHERE QX_PTypeName = 'LED-RED'")));
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE Parttypes SET Value = 'NEW-' || [QX_LIBRARY NAME] || '-' || QX_PTypeName")));
         libs = dir.filePath(QStringLiteral("libs"));
         QDir().mkpath(libs);
     }

@@ -24,6 +24,7 @@
 #include "common/TextFiles.h"
 #include "common/TimeStamps.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/ColumnLists.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"
@@ -118,21 +119,21 @@ protected:
         ASSERT_TRUE(PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), GetPtypeAttrColumns(), false, QStringLiteral("A"), notInLib,
                                               messages, duplicates, nullptr, &err));
         QSqlQuery q(adoConn());
-        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255)")));
+        ASSERT_TRUE(RunQuery(q, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255)")));
         if (withCode)
-            ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)")));
+            ASSERT_TRUE(RunQuery(q, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)")));
         if (withVer)
-            ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_ver VARCHAR(255)")));
+            ASSERT_TRUE(RunQuery(q, QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_ver VARCHAR(255)")));
         if (withCode && withVer) {
-            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Parttypes SET item_code = 'R-100', item_ver = 'A', Value = '100R' WHERE QX_PTypeName = '74HC00'")));
-            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Parttypes SET item_code = 'C-200', item_ver = 'B', Value = '1n' WHERE QX_PTypeName = 'CONN3'")));
-            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Parttypes SET item_code = 'U-300', Value = 'LM358' WHERE QX_PTypeName = 'LED-RED'")));
+            ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE Parttypes SET item_code = 'R-100', item_ver = 'A', Value = '100R' WHERE QX_PTypeName = '74HC00'")));
+            ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE Parttypes SET item_code = 'C-200', item_ver = 'B', Value = '1n' WHERE QX_PTypeName = 'CONN3'")));
+            ASSERT_TRUE(RunQuery(q, QStringLiteral("UPDATE Parttypes SET item_code = 'U-300', Value = 'LM358' WHERE QX_PTypeName = 'LED-RED'")));
         }
     }
     QString Value(const QString& ptype)
     {
         QSqlQuery q(adoConn());
-        q.prepare(QStringLiteral("SELECT Value FROM Parttypes WHERE QX_PTypeName = ?"));
+        PrepareQuery(q, QStringLiteral("SELECT Value FROM Parttypes WHERE QX_PTypeName = ?"));
         q.addBindValue(ptype);
         return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
     }
@@ -308,7 +309,7 @@ TEST_F(FileListTest, CheckBoxesStoreTheirSettingsAndSwitchTheirControls)
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Main table field required..."));
     EXPECT_EQ(AtonSetting(QStringLiteral("AtonUseVer")), QString());
     EXPECT_FALSE(window->VersionFlag());
-    QSqlQuery(adoConn()).exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_ver VARCHAR(255)"));
+    RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_ver VARCHAR(255)"));
     window->chkUseVer_Click(true);
     EXPECT_EQ(AtonSetting(QStringLiteral("AtonUseVer")), QStringLiteral("1"));
     EXPECT_TRUE(window->VersionFlag());
@@ -421,7 +422,7 @@ TEST_F(FileListTest, RequestChecksOfTheWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.code)
-            QSqlQuery(adoConn()).exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)"));
+            RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)"));
         window->txbBlock = c.block;
         boxes.Expect(MsgAnswer::OK, c.text);
         window->cmdRequestLibdata_Click();
@@ -482,7 +483,7 @@ TEST_F(FileListTest, CompareChecksStopBeforeAnyFileIsRead)
     window->cmdUpdate_Click();
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Missing field in Parttypes table..."));
 
-    QSqlQuery(adoConn()).exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)"));
+    RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes ADD COLUMN item_code VARCHAR(255)"));
     ASSERT_TRUE(SetAtonSetting(QStringLiteral("AtonUseVer"), QStringLiteral("1")));
     window->Form_Load();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("The field \"item_ver\" must exist in the main table."));
@@ -507,7 +508,7 @@ TEST_F(FileListTest, UpdateLibFrAtonNeedsFieldsAndPartTypesWithItemCodes)
 
     // All fields: no list needed, but part types with codes are.
     ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonLibUpdateAllFields"), QStringLiteral("1")));
-    QSqlQuery(adoConn()).exec(QStringLiteral("UPDATE Parttypes SET item_code = NULL"));
+    RunStatement(adoConn(), QStringLiteral("UPDATE Parttypes SET item_code = NULL"));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No parts with item_code in library? Please check loaded libraries and retry."));
     window->UpdateLibFrAton(false, {QStringLiteral("lib1.xml")}, exportDir, false, false, false);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("No parts with item_code?"));

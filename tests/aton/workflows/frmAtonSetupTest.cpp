@@ -12,6 +12,7 @@
 #include "common/RunState.h"
 #include "common/WindowRegistry.h"
 #include "database/Preferences.h"
+#include "database/SqlDialect.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempBackend.h"
@@ -89,7 +90,7 @@ protected:
     static int PrefRowCount()
     {
         QSqlQuery q(adoConn());
-        q.exec(QStringLiteral("SELECT COUNT(*) FROM QX_Preferences"));
+        RunQuery(q, QStringLiteral("SELECT COUNT(*) FROM QX_Preferences"));
         return q.next() ? q.value(0).toInt() : -1;
     }
 };
@@ -173,7 +174,7 @@ TEST_F(AtonSetupTest, OnlyANumberInAtonSaveToPtypeChangesTheChoice)
     const Case cases[] = {{"2", true, false}, {"1", false, true}, {"x", false, false},
                           {"x", true, true},  {nullptr, false, false}};
     for (const Case& c : cases) {
-        QSqlQuery(adoConn()).exec(QStringLiteral("DELETE FROM QX_Preferences WHERE Setting = 'AtonSaveToPtype'"));
+        RunStatement(adoConn(), QStringLiteral("DELETE FROM QX_Preferences WHERE Setting = 'AtonSaveToPtype'"));
         if (c.stored)
             SetPrefValue(QStringLiteral("AtonSaveToPtype"), QString::fromLatin1(c.stored));
         form->optSaveToDesignAttrs = c.before;
@@ -375,7 +376,7 @@ TEST_F(AtonSetupTest, DeleteAndMovesKeepTheOrderWhole)
 
     // A gap in MOrder: Down on the item of order 2 finds no row of order 3 and moves nothing;
     // Delete with nothing selected renumbers.
-    QSqlQuery(adoConn()).exec(QStringLiteral("UPDATE QX_Preferences SET MOrder = 4 WHERE Setting = 'AtonDesFieldsToUpdate' AND Value = 'e'"));
+    RunStatement(adoConn(), QStringLiteral("UPDATE QX_Preferences SET MOrder = 4 WHERE Setting = 'AtonDesFieldsToUpdate' AND Value = 'e'"));
     form->lstDesignFieldsToUpdFrAtonSelected = {QStringLiteral("a")};
     form->cmdDownDesField_Click();
     EXPECT_EQ(Rows(kAtonDesFieldsToUpdateKey), (QStringList{QStringLiteral("1:c"), QStringLiteral("2:a"), QStringLiteral("4:e")}));

@@ -3,12 +3,11 @@
 
 #include "conversions/library_update/LibraryUpdateEngine.h"
 
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempBackend.h"
-
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -117,14 +116,7 @@ TEST_F(LibraryUpdateEngineTest, TheRunLeavesNoIndexOnTheIndexColumn)
 {
     // The lookups of a run use an index of their own; the back end keeps the indexes it had, so the
     // column can still be dropped.
-    const auto indexes = [this] {
-        QSqlQuery q(backend.Db());
-        q.exec(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Parttypes' ORDER BY name"));
-        QStringList names;
-        while (q.next())
-            names << q.value(0).toString();
-        return names;
-    };
+    const auto indexes = [this] { return IndexNamesOf(backend.Db(), QStringLiteral("Parttypes")); };
     const QStringList before = indexes();
     for (const bool update : {false, true}) {
         QList<AtonPartRec> rows = SampleRows();
@@ -136,8 +128,9 @@ TEST_F(LibraryUpdateEngineTest, TheRunLeavesNoIndexOnTheIndexColumn)
 
 TEST_F(LibraryUpdateEngineTest, AnErrorInUpdateModeRollsEveryWriteBack)
 {
-    ASSERT_TRUE(backend.Exec(QStringLiteral(
-        "CREATE TRIGGER boom BEFORE INSERT ON QX_Attributes WHEN NEW.AttributeValue = 'boom' BEGIN SELECT RAISE(ABORT, 'forced'); END")));
+    // The second part type's new value collides with a unique index that holds one "boom" per part type.
+    ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE QX_Attributes SET AttributeValue = 'boom' WHERE ID_Parttype = 3")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("CREATE UNIQUE INDEX boom ON QX_Attributes (ID_Parttype) WHERE AttributeValue = 'boom'")));
     QList<AtonPartRec> rows{Row("K1", {{"Value", "1k"}, {"Vendor", "V"}}), Row("K'2", {{"Fresh", "boom"}})};
     boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'CompareUpdateByMainTblN'."));
     const LibraryUpdateResult result = RunCompareUpdate(QStringLiteral("PartNo"), rows, true, QStringLiteral("---"), nullptr, label);
@@ -148,7 +141,8 @@ TEST_F(LibraryUpdateEngineTest, AnErrorInUpdateModeRollsEveryWriteBack)
     EXPECT_EQ(Column(1, "Vendor"), QStringLiteral("Acme"));
 
     // Compare mode keeps the lines met before the error.
-    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TRIGGER boom")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP INDEX boom")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE QX_Attributes SET AttributeValue = 'x' WHERE ID_Parttype = 3")));
     ASSERT_TRUE(backend.Exec(QStringLiteral("ALTER TABLE QX_Attributes RENAME TO QX_Attributes_old")));
     QList<AtonPartRec> compare{Row("K1", {{"Vendor", "V"}, {"Value", "1k"}})};
     boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'CompareUpdateByMainTblN'."));

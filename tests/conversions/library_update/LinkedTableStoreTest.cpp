@@ -7,6 +7,7 @@
 #include "common/RegistrySettings.h"
 #include "common/WindowRegistry.h"
 #include "conversions/LinkedDataOpen.h"
+#include "database/SqlDialect.h"
 #include "database/SavedQueries.h"
 #include "database/SqlHelpers.h"
 #include "support/ScriptedMessageBox.h"
@@ -73,7 +74,7 @@ protected:
     {
         QList<QStringList> rows;
         QSqlQuery q(backend.Db());
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM ") + QuoteIdent(table) + QStringLiteral(" ORDER BY exID")));
+        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT * FROM ") + QuoteIdent(table) + QStringLiteral(" ORDER BY exID")));
         while (q.next()) {
             QStringList row;
             for (int c = 0; c < q.record().count(); ++c)
@@ -83,7 +84,15 @@ protected:
         return rows;
     }
     int Count(const QString& sql) { return QueryScalar(backend.Db(), sql).toInt(); }
-    int Objects() { return Count(QStringLiteral("SELECT count(*) FROM sqlite_master")); }
+    // The tables, views and indexes of the back end.
+    int Objects()
+    {
+        const QStringList tables = SchemaObjectNames(backend.Db(), QStringLiteral("table"));
+        qsizetype n = tables.size() + SchemaObjectNames(backend.Db(), QStringLiteral("view")).size();
+        for (const QString& table : tables)
+            n += IndexNamesOf(backend.Db(), table).size();
+        return static_cast<int>(n);
+    }
 
 private:
     WindowRegistry* m_previousRegistry = nullptr;
@@ -104,7 +113,7 @@ TEST_F(LinkedTableStoreTest, ANewTableIsCreatedFilledAndRegisteredOnce)
                                    " AND IdxFldPads = 'PartNoLib' AND bCL = 1 AND UpdDate = '2026-02-03T04:05:06'")),
               1);
     QSqlQuery q(backend.Db());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT FileName, FullFileName, lnkMyLink, lnkInPtyp, FileDate, \"By\", LoadDate, Expiration"
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT FileName, FullFileName, lnkMyLink, lnkInPtyp, FileDate, \"By\", LoadDate, Expiration"
                                       " FROM QX_DataOfLoadedExcelfiles WHERE TableName = 'Vendor data'")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("book.xlsx"));
@@ -235,19 +244,23 @@ TEST_F(LinkedTableStoreTest, SavedQueriesAreViewsCreatedOrReplacedWhole)
     EXPECT_FALSE(CreateQueryOverwrite(QStringLiteral("Loose"), QStringLiteral("SELECT 1 AS one")));
     EXPECT_EQ(SchemaObjectType(backend.Db(), QStringLiteral("Loose")), QStringLiteral("table"));
 
-    // A view that no longer opens is replaced.
-    ASSERT_TRUE(backend.Exec(QStringLiteral("CREATE TABLE gone (x TEXT)")));
-    ASSERT_TRUE(CreateQueryOverwrite(QStringLiteral("qGone"), QStringLiteral("SELECT x FROM gone")));
-    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TABLE gone")));
-    ASSERT_TRUE(CreateQueryOverwrite(QStringLiteral("qGone"), QStringLiteral("SELECT 3 AS three")));
-    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT three FROM qGone")).toInt(), 3);
-
     // CreateQueryDao: an existing name keeps its view; the box is description and number.
     boxes.Expect(MsgAnswer::OK, QStringLiteral("already exists"));
     EXPECT_FALSE(CreateQueryDao(QStringLiteral("qA"), QStringLiteral("SELECT 5 AS five")));
     EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV "));
     EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT two FROM qA")).toInt(), 2);
     ASSERT_TRUE(CreateQueryDao(QStringLiteral("qB"), QStringLiteral("SELECT 5 AS five")));
+}
+
+// Only a file lets a table go from under its views (a server refuses the drop).
+TEST_F(LinkedTableStoreTest, AViewThatNoLongerOpensIsReplacedOnAFileBackEnd)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral("CREATE TABLE gone (x TEXT)")));
+    ASSERT_TRUE(CreateQueryOverwrite(QStringLiteral("qGone"), QStringLiteral("SELECT x FROM gone")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TABLE gone")));
+    ASSERT_TRUE(CreateQueryOverwrite(QStringLiteral("qGone"), QStringLiteral("SELECT 3 AS three")));
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT three FROM qGone")).toInt(), 3);
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // unpairing with exact comparisons.
 
 #include "conversions/linked_data/CrosslinkStore.h"
+#include "database/SqlDialect.h"
 
 #include "LinkedDataFixture.h"
 
@@ -25,10 +26,9 @@ TEST_F(CrosslinkStoreTest, ViewsAreCreatedOnceAndReplacedWhenTheirTableNumberDif
 {
     const QString t = QStringLiteral("My ]Table");
     ASSERT_TRUE(EnsureCrosslinkViews(t, 1));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name IN "
-                                    "('qry_vnd_link_My ]Table', 'qry_vnd_variantlink_My ]Table')"))
-                  .toInt(),
-              2);
+    const QStringList views = SchemaObjectNames(backend.Db(), QStringLiteral("view"));
+    EXPECT_TRUE(views.contains(QStringLiteral("qry_vnd_link_My ]Table"))) << views.join(u',').toStdString();
+    EXPECT_TRUE(views.contains(QStringLiteral("qry_vnd_variantlink_My ]Table"))) << views.join(u',').toStdString();
     ASSERT_TRUE(EnsureCrosslinkViews(t, 2));
     EXPECT_EQ(Column(QStringLiteral("SELECT ptypFld || idnmID FROM `qry_vnd_link_My ]Table`")), (QStringList{"R-10K2", "RX12"}));
 }

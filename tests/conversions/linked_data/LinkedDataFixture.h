@@ -7,6 +7,8 @@
 #include "common/ListModels.h"
 #include "common/WindowRegistry.h"
 #include "conversions/linked_data/CrosslinkStore.h"
+#include "database/SqlDialect.h"
+#include "database/SqlHelpers.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
@@ -56,17 +58,28 @@ protected:
     }
     void TearDown() override { SetWindowRegistry(m_previousRegistry); }
 
+    // The crosslink views and tables ("qry_vnd..."), of the linked table `table` when it is given.
+    QStringList CrosslinkViews(const QString& table) const
+    {
+        QStringList out;
+        for (const QString& type : {QStringLiteral("view"), QStringLiteral("table")})
+            for (const QString& name : SchemaObjectNames(backend.Db(), type))
+                if (name.startsWith(QLatin1String("qry_vnd"), Qt::CaseInsensitive)
+                    && (table.isEmpty() || name.endsWith(table, Qt::CaseInsensitive)))
+                    out << name;
+        return out;
+    }
     QVariant Scalar(const QString& sql) const
     {
         QSqlQuery q(backend.Db());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        EXPECT_TRUE(RunQuery(q, sql)) << sql.toStdString();
         return q.next() ? q.value(0) : QVariant();
     }
     QStringList Column(const QString& sql) const
     {
         QStringList out;
         QSqlQuery q(backend.Db());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        EXPECT_TRUE(RunQuery(q, sql)) << sql.toStdString();
         while (q.next())
             out << q.value(0).toString();
         return out;

@@ -1,6 +1,7 @@
 // The statements of the linked-data window: listing, registrations, the part-browser root query.
 
 #include "conversions/linked_data/LinkedDataStore.h"
+#include "database/SqlDialect.h"
 
 #include "LinkedDataFixture.h"
 
@@ -83,11 +84,12 @@ TEST_F(LinkedDataStoreTest, RootQueryWithAnUnknownColumnIsNotBuiltAndTheOldViewS
     QList<PartBrowserTable> tables;
     ASSERT_TRUE(ReadPartBrowserTables(tables));
     ASSERT_TRUE(BuildPtypesQuery(tables));
-    const QVariant before = Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'qryPtypes'"));
+    const QString before = ViewDefinition(backend.Db(), QStringLiteral("qryPtypes"));
+    EXPECT_FALSE(before.isEmpty());
     QString error;
     EXPECT_TRUE(PtypesQuerySql({{QStringLiteral("Res"), QStringLiteral("Nope"), QStringLiteral("Code")}}, &error).isEmpty());
     EXPECT_FALSE(BuildPtypesQuery({{QStringLiteral("Res"), QStringLiteral("PN"), QStringLiteral("Nope")}}));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'qryPtypes'")), before);
+    EXPECT_EQ(ViewDefinition(backend.Db(), QStringLiteral("qryPtypes")), before);
 }
 
 TEST_F(LinkedDataStoreTest, ListNewOverwritesEveryCrosslinkTableName)

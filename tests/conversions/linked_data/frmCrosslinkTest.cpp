@@ -1,6 +1,7 @@
 // The Crosslinks and Crosslink Maintenance windows on a back end built in the test.
 
 #include "conversions/linked_data/frmCrosslink.h"
+#include "database/SqlDialect.h"
 
 #include "browser/frmPartEditor.h"
 #include "common/WindowOpeners.h"
@@ -64,11 +65,11 @@ TEST_F(CrosslinkWindowTest, AProjectNeedsATableAndListsItsPartTypesWithoutCrossl
     // Without registration: silent, no views.
     form->lstL_Click(RowOf(form->lstL, QStringLiteral("My ]Table")));
     form->dgProjects_SelChange(ProjectRow(QStringLiteral("ab1")));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'qry_vnd%'")).toInt(), 0);
+    EXPECT_EQ(CrosslinkViews(QString()), QStringList{});
 
     form->lstL_Click(RowOf(form->lstL, QStringLiteral("Res")));
     form->dgProjects_SelChange(ProjectRow(QStringLiteral("ab1")));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name LIKE 'qry_vnd%Res'")).toInt(), 2);
+    EXPECT_EQ(CrosslinkViews(QStringLiteral("Res")).size(), 2);
     EXPECT_EQ(GridColumn(form->dgNonLinkedParttypes, 0), (QStringList{"C-1U", "R_1"}));
     EXPECT_EQ(form->dgNonLinkedParttypes.ColumnWidth(0), 7200);
     form->chkVariants_Click(true);

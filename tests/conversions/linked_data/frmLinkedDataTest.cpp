@@ -11,6 +11,7 @@
 #include "common/workbook/Workbook.h"
 #include "conversions/library_update/frmUpdateLib.h"
 #include "conversions/linked_data/LinkedDataStore.h"
+#include "database/SqlDialect.h"
 #include "database/Backend.h"
 
 #include "LinkedDataFixture.h"
@@ -175,9 +176,11 @@ TEST_F(LinkedDataWindowTest, SaveNeedsBothIndexFieldsThenRegistersOnceAndRebuild
                   .toString(),
               QStringLiteral("PNCode100"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM QX_DataOfLoadedExcelfiles WHERE TableName = 'My ]Table'")).toInt(), 1);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'qryPtypes'")).toString(),
-              QStringLiteral("CREATE VIEW `qryPtypes` AS SELECT Parttypes.*, `Res`.* FROM (Parttypes LEFT JOIN `Res` ON "
-                             "Parttypes.`Code`=`Res`.`PN`)"));
+    QList<PartBrowserTable> tables;
+    ASSERT_TRUE(ReadPartBrowserTables(tables));
+    EXPECT_EQ(PtypesQuerySql(tables), QStringLiteral("SELECT Parttypes.*, `Res`.* FROM (Parttypes LEFT JOIN `Res` ON "
+                                                     "Parttypes.`Code`=`Res`.`PN`)"));
+    EXPECT_EQ(SchemaObjectType(backend.Db(), QStringLiteral("qryPtypes")), QStringLiteral("view"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM qryPtypes")).toInt(), 3);
     EXPECT_EQ(boxes.Count(), 1);
 }
@@ -300,7 +303,7 @@ TEST_F(LinkedDataWindowTest, AMissingRegistrationTableIsAddedAndTheWindowCloses)
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Information updated..."));
     EXPECT_FALSE(self && self->IsLoaded());
     EXPECT_TRUE(main->Visible());
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'tblLinkedData'")).toInt(), 1);
+    EXPECT_EQ(SchemaObjectType(backend.Db(), QStringLiteral("tblLinkedData")), QStringLiteral("table"));
 }
 
 TEST_F(LinkedDataWindowTest, LinkedTablesButtonShowsTheLoader)

@@ -1,11 +1,11 @@
 #include "verify/engine/LibCompareRecs.h"
 
 #include "database/Backend.h"
+#include "database/SqlHelpers.h"
 #include "support/ScriptedMessageBox.h"
 #include "verify/engine/VerifyLibrary.h"
 
 #include <QLocale>
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -134,7 +134,7 @@ public:
     {
         values.append(value);
         if (value == dropAt)
-            QSqlQuery(adoConn()).exec(QStringLiteral("DROP TABLE QX_Attributes"));
+            RunStatement(adoConn(), QStringLiteral("DROP TABLE QX_Attributes"));
         ProgressState::SetValue(value);
     }
     QList<int> values;

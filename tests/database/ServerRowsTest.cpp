@@ -1,0 +1,133 @@
+// Rows on a server as on a file: the next key the back end gives follows the largest stored, also
+// after an INSERT wrote keys itself, and is never one given before (AUTOINCREMENT on a file, the
+// counter moved on on a server); "*" and "t.*" give a table's columns without the row order column.
+
+#include "database/Backend.h"
+#include "database/SqlDialect.h"
+#include "database/SqlHelpers.h"
+
+#include "support/TempBackend.h"
+#include "support/TempServerDatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+// Runs the steps on `db`; each step's statement, then the key a row added without one gets.
+void ExpectKeysPastTheWrittenOnes(const QSqlDatabase& db)
+{
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE TABLE Keyed (ID %1, Nm %2)")
+                                     .arg(CounterKeyDeclaration(db), CaseBlindTextDeclaration(db, 20))));
+    struct Step {
+        const char* sql;
+        qint64 next;   // the key of the row added after it
+    };
+    const Step steps[] = {
+        {"INSERT INTO Keyed (Nm) VALUES ('given')", 2},
+        {"INSERT INTO Keyed (ID, Nm) VALUES (5, 'listed')", 6},
+        {"INSERT INTO keyed VALUES (9, 'no list')", 10},
+        {"INSERT INTO Keyed (`id`, Nm) VALUES (3, 'lower')", 11},
+        {"DELETE FROM Keyed WHERE ID = 11", 12},
+        {"INSERT INTO Keyed (Nm, ID) SELECT 'copied', ID + 20 FROM Keyed WHERE ID = 9", 30},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.sql);
+        ASSERT_TRUE(RunStatement(db, QString::fromLatin1(step.sql)));
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO Keyed (Nm) VALUES ('next')")));
+        EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT max(ID) FROM Keyed")).toLongLong(), step.next);
+    }
+}
+
+// The column names a statement gives on `db`.
+QStringList ResultColumns(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    EXPECT_TRUE(RunQuery(q, sql)) << sql.toStdString();
+    QStringList names;
+    for (int c = 0; c < q.record().count(); ++c)
+        names << q.record().fieldName(c);
+    return names;
+}
+
+void ExpectStarsWithoutTheRowOrderColumn(const QSqlDatabase& db)
+{
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE TABLE StarParts (ID %1, PN %2, Qty INTEGER)")
+                                     .arg(CounterKeyDeclaration(db), CaseBlindTextDeclaration(db, 20))));
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE TABLE `Star Res` (PN %1, Ohms %2)")
+                                     .arg(CaseBlindTextDeclaration(db, 20), DoubleDeclaration(db))));
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO StarParts (PN, Qty) VALUES ('R1', 2)")));
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO `Star Res` (PN, Ohms) VALUES ('r1', 100)")));
+    const QStringList parts{QStringLiteral("ID"), QStringLiteral("PN"), QStringLiteral("Qty")};
+    const QStringList res{QStringLiteral("PN"), QStringLiteral("Ohms")};
+    struct Case {
+        const char* sql;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM StarParts", parts},
+        {"SELECT DISTINCT * FROM starparts WHERE Qty > 0 ORDER BY ID", parts},
+        {"SELECT StarParts.*, `Star Res`.* FROM StarParts LEFT JOIN `Star Res` ON StarParts.PN = `Star Res`.PN", parts + res},
+        {"SELECT p.*, r.Ohms FROM StarParts AS p INNER JOIN `Star Res` r ON p.PN = r.PN", parts + QStringList{"Ohms"}},
+        {"SELECT count(*) AS n FROM StarParts", {QStringLiteral("n")}},
+        {"SELECT Qty * 2 AS twice FROM StarParts", {QStringLiteral("twice")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(ResultColumns(db, QString::fromLatin1(c.sql)), c.columns);
+    }
+    // A view over both tables, and a copy of every row of a table into another.
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE VIEW qryBoth AS SELECT StarParts.*, `Star Res`.Ohms FROM StarParts "
+                                                "LEFT JOIN `Star Res` ON StarParts.PN = `Star Res`.PN")));
+    EXPECT_EQ(ResultColumns(db, QStringLiteral("SELECT * FROM qryBoth")), parts + QStringList{"Ohms"});
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE TABLE Copied (PN %1, Ohms %2)")
+                                     .arg(CaseBlindTextDeclaration(db, 20), DoubleDeclaration(db))));
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO Copied SELECT * FROM `Star Res`")));
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT Ohms FROM Copied WHERE PN = 'R1'")).toDouble(), 100.0);
+}
+
+TEST(ServerStars, AStarGivesTheColumnsOfTheTableWithoutTheRowOrderColumnOnTheTestBackEnd)
+{
+    test::TempBackend backend;
+    ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+    ExpectStarsWithoutTheRowOrderColumn(backend.Db());
+}
+
+TEST(ServerStars, AStarGivesTheColumnsOfTheTableWithoutTheRowOrderColumnOnAServer)
+{
+    if (test::TempServerDatabase::AdminAddress().isEmpty())
+        GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+    test::TempServerDatabase server;
+    ASSERT_FALSE(server.Address().isEmpty()) << server.ErrorText().toStdString();
+    DbError err;
+    QSqlDatabase db = CreateBackendFile(server.Address(), &err);
+    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+    ExpectStarsWithoutTheRowOrderColumn(db);
+    CloseDBConn(db);
+}
+
+TEST(ServerCounterKeys, ANewRowIsNumberedPastTheKeysAnInsertWroteItselfOnTheTestBackEnd)
+{
+    test::TempBackend backend;
+    ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+    ExpectKeysPastTheWrittenOnes(backend.Db());
+}
+
+TEST(ServerCounterKeys, ANewRowIsNumberedPastTheKeysAnInsertWroteItselfOnAServer)
+{
+    if (test::TempServerDatabase::AdminAddress().isEmpty())
+        GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+    test::TempServerDatabase server;
+    ASSERT_FALSE(server.Address().isEmpty()) << server.ErrorText().toStdString();
+    DbError err;
+    QSqlDatabase db = CreateBackendFile(server.Address(), &err);
+    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+    ExpectKeysPastTheWrittenOnes(db);
+    CloseDBConn(db);
+}
+
+} // namespace
+} // namespace korvane
