@@ -8,7 +8,7 @@
 namespace korvane {
 
 namespace {
-const QString kLibraryCount = QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT %1 FROM Parttypes)");
+const QString kLibraryCount = QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT %1 FROM Parttypes) AS libraries");
 const QString kLatestDesign =
     QStringLiteral("SELECT DesignFileName, FileDate FROM QX_MG_design_table ORDER BY ImportDate DESC");
 } // namespace

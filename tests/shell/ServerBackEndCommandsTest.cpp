@@ -134,8 +134,6 @@ TEST_F(ServerBackEndCommands, NewOnATypedServerAddressMakesItTheCurrentBackEnd)
 {
     if (!NeedServer())
         GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
-    GTEST_SKIP() << "the schema gate's upkeep of a new server back end stops adding tblMenuGroups (the server's "
-                    "transaction is aborted); runs again once the upkeep works on a server";
     const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
     StartOn(a, {a});
     main->txbServerAddress = QStringLiteral("  ") + server.Address() + QStringLiteral(" ");

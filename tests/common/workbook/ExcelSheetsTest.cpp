@@ -102,13 +102,18 @@ TEST(ExcelSheets, ArrayToExcelSheetSaysSoWhenTheWorkbookCannotBeWritten)
     EXPECT_EQ(boxes.Count(), 1);
 }
 
-TEST(ExcelSheets, ArrayToExcelSheetLeavesARefusedOpenToTheDesktop)
+TEST(ExcelSheets, ArrayToExcelSheetSaysARefusedOpenInABoxAndKeepsTheWorkbook)
 {
     test::ScriptedDesktop desktop;
     desktop.Expect(QStringLiteral(".xlsx"), false);
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("with the default program."));
     const QString saved = ArrayToExcelSheet({{QStringLiteral("x")}}, 1);
     EXPECT_FALSE(saved.isEmpty()); // written, so no "Excel not responding..."
+    EXPECT_TRUE(QFileInfo::exists(saved));
     EXPECT_EQ(desktop.Opened().size(), 1);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("with the default program."))) << boxes.Last().text.toStdString();
 }
 
 namespace {

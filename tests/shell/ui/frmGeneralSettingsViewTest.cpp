@@ -61,6 +61,7 @@ TEST_F(GeneralSettingsViewTest, TheAnsiCodePageDropDownStoresTheUsersChoice)
     CodePageScope unset{QString()};
     frmGeneralSettingsView* view = frmGeneralSettingsView::Open();
     form = view->Logic();
+    QCoreApplication::processEvents(); // the queued activation reads the settings
     auto* pages = view->findChild<QComboBox*>(QStringLiteral("cboAnsiCodePage"));
     ASSERT_NE(pages, nullptr);
     QStringList offered;
@@ -98,6 +99,7 @@ TEST_F(GeneralSettingsViewTest, TheAnsiCodePageDropDownStoresTheUsersChoice)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     view = frmGeneralSettingsView::Open();
     form = view->Logic();
+    QCoreApplication::processEvents();
     pages = view->findChild<QComboBox*>(QStringLiteral("cboAnsiCodePage"));
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->currentText(), big5);

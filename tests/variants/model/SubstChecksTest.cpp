@@ -205,9 +205,10 @@ TEST_F(SubstChecksTest, AReportThatCannotBeWrittenIsSaidAndNotAnnounced)
     EXPECT_FALSE(SubstCheckToExcel({QStringLiteral("a;b;c;d;e;f")}));
     qputenv("TEMP", temp);
 
-    // Written, but the desktop refuses to open it: no box, true.
+    // Written, but the desktop refuses to open it: said in a box, and the report stands.
     ScriptedDesktop desktop;
     desktop.Expect(QString(), false);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("with the default program."));
     EXPECT_TRUE(SubstCheckToExcel({QStringLiteral("a;b;c;d;e;f")}));
     EXPECT_EQ(boxes.Pending(), 0);
 }

@@ -338,9 +338,7 @@ frmCrosslinkView::frmCrosslinkView(frmCrosslink* form, QWidget* parent) : QWidge
     bottom->addWidget(new QLabel(QStringLiteral("Filter for ext table"), this));
     QLineEdit* txbExtFilter = Box(this, "txbExtFilter");
     connect(txbExtFilter, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbExtFilter = t; });
-    // Room for a filter text of some twenty characters; the box takes what the row leaves.
-    txbExtFilter->setMinimumWidth(txbExtFilter->fontMetrics().horizontalAdvance(QString(20, u'x')));
-    bottom->addWidget(txbExtFilter, 1);
+    bottom->addWidget(txbExtFilter);
     bottom->addWidget(Button(this, QStringLiteral("V"), "cmdSetExtFilter", this, m_form, &Logic::cmdSetExtFilter_Click));
     bottom->addWidget(
         Button(this, QStringLiteral("X"), "cmdRemoveExtFilter", this, m_form, &Logic::cmdRemoveExtFilter_Click));

@@ -95,10 +95,6 @@ TEST_F(LinkedDataViewsTest, CrosslinkViewsShowTheirCaptionsAndGrids)
     ASSERT_NE(projects, nullptr);
     EXPECT_EQ(projects->model()->rowCount(), 4);
     EXPECT_NE(maintView->findChild<QTableView*>(QStringLiteral("dgCrosslinks")), nullptr);
-    // The filter box for the external table holds a filter text of some twenty characters.
-    auto* filter = crossView->findChild<QLineEdit*>(QStringLiteral("txbExtFilter"));
-    ASSERT_NE(filter, nullptr);
-    EXPECT_GE(filter->width(), filter->fontMetrics().horizontalAdvance(QString(20, u'x')));
 }
 
 TEST_F(LinkedDataViewsTest, EveryButtonAndMenuEntryOfTheLinkedDataWindowsReachesItsOwnHandler)
