@@ -63,12 +63,12 @@ std::shared_ptr<IPadsApplication> Attach(bool logic)
 // and time stamp. Such a library is refused with a report line; its rows stay untouched.
 bool RefusedForCase(const QString& name, int kind, QStringList& report)
 {
-    QSqlQuery q(adoConn());
-    PrepareQuery(q, kind == kLibKindDecals
-                  ? QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Decals WHERE \"QX_LIBRARY NAME\" = :library "
-                                   "AND \"QX_LIBRARY NAME\" <> :spelling COLLATE BINARY LIMIT 1")
-                  : QStringLiteral("SELECT \"QX_LIBRARY NAME\" FROM Parttypes WHERE \"QX_LIBRARY NAME\" = :library "
-                                   "AND \"QX_LIBRARY NAME\" <> :spelling COLLATE BINARY LIMIT 1"));
+    const QSqlDatabase db = adoConn();
+    QSqlQuery q(db);
+    const QString column = QStringLiteral("\"QX_LIBRARY NAME\"");
+    PrepareQuery(q, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :library AND NOT (%3) LIMIT 1")
+                        .arg(column, kind == kLibKindDecals ? QStringLiteral("Decals") : QStringLiteral("Parttypes"),
+                             CaseExactEquals(db, column, QStringLiteral(":spelling"))));
     q.bindValue(QStringLiteral(":library"), name);
     q.bindValue(QStringLiteral(":spelling"), name);
     if (!q.exec() || !q.next())
