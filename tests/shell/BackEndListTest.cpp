@@ -13,14 +13,6 @@ namespace {
 
 class BackEndList : public MainFixture {
 protected:
-    // The window started on `current`, with the list file holding `list`.
-    void StartOn(const QString& current, const QStringList& list)
-    {
-        WriteListFile(list);
-        SaveRegSetting(QStringLiteral("DefaultDB"), current);
-        ASSERT_TRUE(main->Form_Load());
-        ASSERT_EQ(ConnectedFile(), current);
-    }
     void ExpectStillOn(const QString& current)
     {
         EXPECT_EQ(ConnectedFile(), current);

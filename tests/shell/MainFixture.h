@@ -109,6 +109,14 @@ public:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write((lines.join(u'\n') + u'\n').toLocal8Bit());
     }
+    // The window started on `current`, with the list file holding `list`.
+    void StartOn(const QString& current, const QStringList& list)
+    {
+        WriteListFile(list);
+        SaveRegSetting(QStringLiteral("DefaultDB"), current);
+        ASSERT_TRUE(main->Form_Load());
+        ASSERT_EQ(ConnectedFile(), current);
+    }
     QStringList ReadListFile() const
     {
         QFile f(ListFile());
