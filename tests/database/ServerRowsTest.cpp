@@ -89,6 +89,20 @@ void ExpectStarsWithoutTheRowOrderColumn(const QSqlDatabase& db)
     EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT Ohms FROM Copied WHERE PN = 'R1'")).toDouble(), 100.0);
 }
 
+// Runs `check` on a back end made on the test server; skipped when the test command started none.
+void OnANewServerBackEnd(void (*check)(const QSqlDatabase&))
+{
+    if (test::TempServerDatabase::AdminAddress().isEmpty())
+        GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+    test::TempServerDatabase server;
+    ASSERT_FALSE(server.Address().isEmpty()) << server.ErrorText().toStdString();
+    DbError err;
+    QSqlDatabase db = CreateBackendFile(server.Address(), &err);
+    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+    check(db);
+    CloseDBConn(db);
+}
+
 TEST(ServerStars, AStarGivesTheColumnsOfTheTableWithoutTheRowOrderColumnOnTheTestBackEnd)
 {
     test::TempBackend backend;
@@ -98,15 +112,7 @@ TEST(ServerStars, AStarGivesTheColumnsOfTheTableWithoutTheRowOrderColumnOnTheTes
 
 TEST(ServerStars, AStarGivesTheColumnsOfTheTableWithoutTheRowOrderColumnOnAServer)
 {
-    if (test::TempServerDatabase::AdminAddress().isEmpty())
-        GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
-    test::TempServerDatabase server;
-    ASSERT_FALSE(server.Address().isEmpty()) << server.ErrorText().toStdString();
-    DbError err;
-    QSqlDatabase db = CreateBackendFile(server.Address(), &err);
-    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
-    ExpectStarsWithoutTheRowOrderColumn(db);
-    CloseDBConn(db);
+    OnANewServerBackEnd(ExpectStarsWithoutTheRowOrderColumn);
 }
 
 TEST(ServerCounterKeys, ANewRowIsNumberedPastTheKeysAnInsertWroteItselfOnTheTestBackEnd)
@@ -118,15 +124,7 @@ TEST(ServerCounterKeys, ANewRowIsNumberedPastTheKeysAnInsertWroteItselfOnTheTest
 
 TEST(ServerCounterKeys, ANewRowIsNumberedPastTheKeysAnInsertWroteItselfOnAServer)
 {
-    if (test::TempServerDatabase::AdminAddress().isEmpty())
-        GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
-    test::TempServerDatabase server;
-    ASSERT_FALSE(server.Address().isEmpty()) << server.ErrorText().toStdString();
-    DbError err;
-    QSqlDatabase db = CreateBackendFile(server.Address(), &err);
-    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
-    ExpectKeysPastTheWrittenOnes(db);
-    CloseDBConn(db);
+    OnANewServerBackEnd(ExpectKeysPastTheWrittenOnes);
 }
 
 } // namespace
