@@ -10,7 +10,7 @@ namespace korvane {
 
 namespace {
 
-const QString kCountRows = QStringLiteral("SELECT COUNT(*) FROM (SELECT %2 FROM %1)");
+const QString kCountRows = QStringLiteral("SELECT COUNT(*) FROM (SELECT %2 FROM %1) AS counted");
 
 qint64 CountRowsOf(const QString& table, const QString& keyColumn)
 {

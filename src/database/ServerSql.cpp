@@ -655,6 +655,24 @@ const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
     return shapes;
 }
 
+// A column added under the name of one the table has in other letter case names that column: the
+// file engine's names ignore case and refuse such a duplicate, and so does the server then.
+ColumnDecl SpelledAsTheTableDoes(const QSqlDriver* driver, const QString& table, ColumnDecl col)
+{
+    const QHash<QString, TableShape>& shapes = TableShapesOf(driver);
+    const auto shape = shapes.constFind(table.toCaseFolded());
+    if (shape == shapes.constEnd())
+        return col;
+    for (const QString& column : shape->columns) {
+        if (column != col.name && column.compare(col.name, Qt::CaseInsensitive) == 0) {
+            col.server = Quote(column) + col.server.mid(Quote(col.name).size());
+            col.name = column;
+            break;
+        }
+    }
+    return col;
+}
+
 // The file engine's "*" and "t.*" never give the row order column; a server's would (and a view
 // over two tables would then name it twice). So a star over a table that has the column is written
 // out as the table's other columns: "t.*" (t a table or its alias) always, a bare "*" when the
@@ -843,7 +861,7 @@ QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
         while (defAt < tokens.size() && (tokens.at(defAt).kind == Tok::Space || IsWord(tokens.at(defAt), "COLUMN")))
             ++defAt;
         const QString table = Resolve(cat, solid.at(2).text);
-        const ColumnDecl col = TranslateColumn(cat, tokens.mid(defAt));
+        const ColumnDecl col = SpelledAsTheTableDoes(driver, table, TranslateColumn(cat, tokens.mid(defAt)));
         out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(table), col.server) << CommentOn(table, col);
     } else {
         out << Render(cat, NullsOrderedAsOnTheFileEngine(RewriteGroupConcat(ExpandStars(driver, tokens))));
@@ -880,9 +898,12 @@ QString ServerErrorText(const QString& databaseText, const QString& code)
         return QString();
     text.chop(suffix.size());
     static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
+    // The statement's text and the caret under the failing spot ("LINE 1: PREPARE qpsqlpstmt_1 AS
+    // ...", "   ^") show the driver's prepared statement, not anything the user wrote.
+    static const QRegularExpression statementLine(QStringLiteral("^LINE [0-9]+: |^\\s*\\^\\s*$"));
     QStringList kept;
     for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("CONTEXT:")) || line.trimmed().isEmpty())
+        if (line.startsWith(QLatin1String("CONTEXT:")) || line.trimmed().isEmpty() || statementLine.match(line).hasMatch())
             continue;
         line.remove(severity);
         kept << line.trimmed();

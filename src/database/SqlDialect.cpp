@@ -3,6 +3,8 @@
 #include "database/Backend.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 
 #include <algorithm>
@@ -18,11 +20,45 @@ bool OnServer(const QSqlDatabase& db)
     return EngineOf(db) == BackendEngine::PostgreSql;
 }
 
+// Runs a lookup of the schema catalogue. On a server it is sent as written: its names (table_name,
+// tablename, indexname, ...) are the catalogue's own, never names of the back end's tables and
+// columns, with which RunQuery matches a statement's names (a back end's "TableName" column would
+// otherwise take the place of pg_indexes.tablename). On a file, as RunQuery.
+bool RunCatalogueQuery(const QSqlDatabase& db, QSqlQuery& q, const QString& sql, const QVariantMap& values = {},
+                       DbError* err = nullptr)
+{
+    if (!OnServer(db))
+        return RunQuery(q, sql, values, err);
+    bool ran = q.prepare(sql);
+    if (ran) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            q.bindValue(it.key(), it.value());
+        ran = q.exec();
+    }
+    if (!ran)
+        SetDbError(err, DbError::From(q.lastError()));
+    return ran;
+}
+
+// The first column of the catalogue lookup's first row; `found` false when there is none.
+QVariant CatalogueScalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {},
+                         bool* found = nullptr, DbError* err = nullptr)
+{
+    if (found)
+        *found = false;
+    QSqlQuery q(db);
+    if (!RunCatalogueQuery(db, q, sql, values, err) || !q.next())
+        return QVariant();
+    if (found)
+        *found = true;
+    return q.value(0);
+}
+
 QStringList FirstColumn(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {})
 {
     QStringList out;
     QSqlQuery q(db);
-    if (!RunQuery(q, sql, values))
+    if (!RunCatalogueQuery(db, q, sql, values))
         return out;
     while (q.next())
         out << q.value(0).toString();
@@ -118,10 +154,10 @@ bool IndexExists(const QSqlDatabase& db, const QString& name)
     bool found = false;
     DbError err;
     if (OnServer(db))
-        QueryScalar(db, QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = :n"),
+        CatalogueScalar(db, QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = :n"),
                     {{QStringLiteral(":n"), name}}, &found, &err);
     else
-        QueryScalar(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = :n"),
+        CatalogueScalar(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = :n"),
                     {{QStringLiteral(":n"), name}}, &found, &err);
     return found && !err.IsSet();
 }
@@ -145,11 +181,11 @@ QString ViewDefinition(const QSqlDatabase& db, const QString& name, bool* ok)
 {
     DbError err;
     const QVariant sql =
-        OnServer(db) ? QueryScalar(db,
+        OnServer(db) ? CatalogueScalar(db,
                                    QStringLiteral("SELECT view_definition FROM information_schema.views WHERE "
                                                   "table_schema = current_schema() AND lower(table_name) = lower(:name)"),
                                    {{QStringLiteral(":name"), name}}, nullptr, &err)
-                     : QueryScalar(db,
+                     : CatalogueScalar(db,
                                    QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'view' AND name = :name "
                                                   "COLLATE NOCASE"),
                                    {{QStringLiteral(":name"), name}}, nullptr, &err);
@@ -163,14 +199,14 @@ QString SchemaObjectType(const QSqlDatabase& db, const QString& name)
     if (name.isEmpty())
         return QString();
     if (OnServer(db)) {
-        return QueryScalar(db,
+        return CatalogueScalar(db,
                            QStringLiteral("SELECT CASE WHEN table_type = 'VIEW' THEN 'view' ELSE 'table' END FROM "
                                           "information_schema.tables WHERE table_schema = current_schema() AND "
                                           "lower(table_name) = lower(:name)"),
                            {{QStringLiteral(":name"), name}})
             .toString();
     }
-    const QVariant type = QueryScalar(
+    const QVariant type = CatalogueScalar(
         db,
         QStringLiteral("SELECT type FROM sqlite_master WHERE type IN ('table', 'view') "
                        "AND name = :name COLLATE NOCASE"),
@@ -186,14 +222,14 @@ QString DeclaredColumnType(const QSqlDatabase& db, const QString& table, const Q
     if (OnServer(db)) {
         // The declaration as the schema script wrote it is kept as the column's comment; a column
         // without one answers its engine type.
-        if (!RunQuery(q,
-                      QStringLiteral("SELECT coalesce(col_description(c.attrelid, c.attnum), "
-                                     "format_type(c.atttypid, c.atttypmod)) FROM pg_attribute c JOIN pg_class t ON "
-                                     "t.oid = c.attrelid WHERE t.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = "
-                                     "current_schema()) AND "
-                                     "lower(t.relname) = lower(:table) AND lower(c.attname) = lower(:column) AND "
-                                     "c.attnum > 0 AND NOT c.attisdropped"),
-                      {{QStringLiteral(":table"), table}, {QStringLiteral(":column"), column}}))
+        if (!RunCatalogueQuery(db, q,
+                               QStringLiteral("SELECT coalesce(col_description(c.attrelid, c.attnum), "
+                                              "format_type(c.atttypid, c.atttypmod)) FROM pg_attribute c JOIN pg_class t ON "
+                                              "t.oid = c.attrelid WHERE t.relnamespace = (SELECT oid FROM pg_namespace WHERE "
+                                              "nspname = current_schema()) AND "
+                                              "lower(t.relname) = lower(:table) AND lower(c.attname) = lower(:column) AND "
+                                              "c.attnum > 0 AND NOT c.attisdropped"),
+                               {{QStringLiteral(":table"), table}, {QStringLiteral(":column"), column}}))
             return QString();
     } else if (!RunQuery(q, QStringLiteral("SELECT type FROM pragma_table_info(:table) WHERE name = :column COLLATE NOCASE"),
                          {{QStringLiteral(":table"), table}, {QStringLiteral(":column"), column}})) {
@@ -210,14 +246,14 @@ bool IsReferencedByForeignKey(const QSqlDatabase& db, const QString& table)
 {
     bool found = false;
     if (OnServer(db)) {
-        QueryScalar(db,
+        CatalogueScalar(db,
                     QStringLiteral("SELECT 1 FROM pg_constraint k JOIN pg_class p ON p.oid = k.confrelid JOIN pg_class c "
                                    "ON c.oid = k.conrelid WHERE k.contype = 'f' AND lower(p.relname) = lower(:table) "
                                    "AND lower(c.relname) <> lower(:table) LIMIT 1"),
                     {{QStringLiteral(":table"), table}}, &found);
         return found;
     }
-    QueryScalar(db,
+    CatalogueScalar(db,
                 QStringLiteral("SELECT 1 FROM sqlite_master AS m, pragma_foreign_key_list(m.name) AS f "
                                "WHERE m.type = 'table' AND m.name <> :table COLLATE NOCASE "
                                "AND f.\"table\" = :table COLLATE NOCASE LIMIT 1"),

@@ -6,10 +6,66 @@
 #include <QList>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace korvane {
 
 namespace {
+
+// A view or trigger of a server back end, as it is made again.
+struct ServerObject {
+    QString name;        // quoted as the server spells it
+    QString definition;  // a view's SELECT; a trigger's whole CREATE TRIGGER
+};
+
+bool ReadServerObjects(QSqlQuery& q, const QString& quotedTable, QList<ServerObject>& objects, DbError* err)
+{
+    q.bindValue(QStringLiteral(":t"), quotedTable);
+    if (!q.exec()) {
+        SetDbError(err, DbError::From(q.lastError()));
+        return false;
+    }
+    while (q.next())
+        objects << ServerObject{q.value(0).toString(), q.value(1).toString()};
+    return true;
+}
+
+// A server refuses to change the type of a column that a view reads or a trigger's condition
+// names, so those are dropped and made again around the change, as a file's rebuild keeps them.
+
+// The views that read `quotedTable`, directly or through other views, each once, in an order they
+// can be made in again (a view after every view it reads).
+bool ServerViewsReading(const QSqlDatabase& db, const QString& quotedTable, QList<ServerObject>& views, DbError* err)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral(
+            "WITH RECURSIVE reading(oid, depth) AS ("
+            " SELECT r.ev_class, 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid"
+            "  WHERE d.classid = 'pg_rewrite'::regclass AND d.refobjid = to_regclass(:t) AND r.ev_class <> d.refobjid"
+            " UNION"
+            " SELECT r.ev_class, reading.depth + 1 FROM reading JOIN pg_depend d ON d.refobjid = reading.oid"
+            "  JOIN pg_rewrite r ON r.oid = d.objid"
+            "  WHERE d.classid = 'pg_rewrite'::regclass AND r.ev_class <> reading.oid AND reading.depth < 64)"
+            " SELECT quote_ident(c.relname), pg_get_viewdef(c.oid) FROM reading JOIN pg_class c ON c.oid = reading.oid"
+            " WHERE c.relkind = 'v' GROUP BY c.oid, c.relname ORDER BY max(reading.depth), c.relname"))) {
+        SetDbError(err, DbError::From(q.lastError()));
+        return false;
+    }
+    return ReadServerObjects(q, quotedTable, views, err);
+}
+
+// The triggers of the table `quotedTable`.
+bool ServerTriggersOf(const QSqlDatabase& db, const QString& quotedTable, QList<ServerObject>& triggers, DbError* err)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT quote_ident(tgname), pg_get_triggerdef(oid) FROM pg_trigger "
+                                  "WHERE tgrelid = to_regclass(:t) AND NOT tgisinternal ORDER BY tgname"))) {
+        SetDbError(err, DbError::From(q.lastError()));
+        return false;
+    }
+    return ReadServerObjects(q, quotedTable, triggers, err);
+}
+
 
 struct Token {
     enum Kind { Word, Quoted, String, Punct, Other } kind;
@@ -204,8 +260,22 @@ bool ChangeColumnType(const QSqlDatabase& db, const QString& table, const QStrin
         const QString t = ServerQuotedName(db.driver(), table);
         const QString c = ServerQuotedName(db.driver(), column);
         const QString declared = QString(newType).replace(QLatin1Char('\''), QLatin1String("''"));
-        for (const QString& sql : {QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)").arg(t, c, type),
-                                   QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(t, c, declared)}) {
+        QList<ServerObject> views;
+        QList<ServerObject> triggers;
+        if (!ServerViewsReading(db, t, views, err) || !ServerTriggersOf(db, t, triggers, err))
+            return false;
+        QStringList steps;
+        for (auto view = views.crbegin(); view != views.crend(); ++view)
+            steps << QStringLiteral("DROP VIEW %1").arg(view->name);
+        for (const ServerObject& trigger : triggers)
+            steps << QStringLiteral("DROP TRIGGER %1 ON %2").arg(trigger.name, t);
+        steps << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)").arg(t, c, type)
+              << QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(t, c, declared);
+        for (const ServerObject& trigger : triggers)
+            steps << trigger.definition;
+        for (const ServerObject& view : views)
+            steps << QStringLiteral("CREATE VIEW %1 AS %2").arg(view.name, view.definition);
+        for (const QString& sql : steps) {
             QSqlQuery q(db);
             if (!q.exec(sql)) {
                 SetDbError(err, DbError::From(q.lastError()));

@@ -5,6 +5,7 @@
 
 #include "common/CodePage.h"
 #include "database/SchemaCheck.h"
+#include "database/SqlDialect.h"
 #include "database/UnicodeLike.h"
 #include "support/CodePageScope.h"
 #include "support/ScriptedMessageBox.h"
@@ -20,7 +21,7 @@ namespace {
 QString Value(const QString& sql)
 {
     QSqlQuery q(adoConn());
-    return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    return RunQuery(q, sql) && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
 }
 
 class BackendCodePageTest : public ::testing::Test {
@@ -139,7 +140,7 @@ TEST_F(BackendCodePageTest, SearchesFindRealCharactersInAnyCase)
 {
     ASSERT_TRUE(RedecodeStoredText(be.Db(), QStringLiteral("windows-1252"), QStringLiteral("windows-1250")));
     QSqlQuery q(be.Db());
-    ASSERT_TRUE(q.prepare(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeValue LIKE '%' || :v || '%'")));
+    ASSERT_TRUE(PrepareQuery(q, QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeValue LIKE '%' || :v || '%'")));
     for (const QString& key : {QStringLiteral("SVĚTLO"), QStringLiteral("světlo"), QStringLiteral("ω 10")}) {
         q.bindValue(QStringLiteral(":v"), key);
         ASSERT_TRUE(q.exec());

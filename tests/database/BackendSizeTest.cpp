@@ -22,8 +22,8 @@ TEST(BackendSize, CountsTheRowsOfTheThreeTables)
                                              "INSERT INTO Decals (QX_DECAL) VALUES ('0603');\n")));
     EXPECT_EQ(CountSizeCheckRows(), 6); // decals are not counted
 
-    // A table that cannot be read counts nothing.
-    ASSERT_TRUE(be.Exec(QStringLiteral("DROP TABLE QX_MG_parts_table")));
+    // A table that cannot be read counts nothing (renamed away: views on it keep it on a server).
+    ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE QX_MG_parts_table RENAME TO QX_MG_parts_gone")));
     EXPECT_EQ(CountSizeCheckRows(), 5);
 }
 

@@ -4,6 +4,7 @@
 #include "database/Backend.h"
 #include "database/SavedQueries.h"
 #include "database/TableRebuild.h"
+#include "support/SchemaFacts.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
@@ -23,13 +24,9 @@ QString DeclaredType(const QSqlDatabase& db, const QString& table, const QString
 
 int ColumnCount(const QSqlDatabase& db, const QString& table, const QString& column)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT count(*) FROM pragma_table_info(:t) WHERE name = :c"));
-    q.bindValue(QStringLiteral(":t"), table);
-    q.bindValue(QStringLiteral(":c"), column);
-    q.exec();
-    q.next();
-    return q.value(0).toInt();
+    QStringList names;
+    ColumnNames(db, table, names);
+    return static_cast<int>(names.count(column));
 }
 
 class ColumnChangesTest : public ::testing::Test {
@@ -65,7 +62,8 @@ TEST_F(ColumnChangesTest, UpgradeBEFieldsTrimsOnlyValuesThatFillTheColumn)
     EXPECT_TRUE(Scalar(be.Db(), QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = 'C'")).isNull());
 }
 
-TEST_F(ColumnChangesTest, UpgradeBEFieldsStopsWhenTheWidthCannotBeSet)
+// Another user holding a file's write lock; a server locks rows, not the whole back end.
+TEST_F(ColumnChangesTest, UpgradeBEFieldsStopsWhenTheWidthCannotBeSetOnAFileBackEnd)
 {
     // An older back end whose values are narrower; another user holds the write lock.
     ASSERT_TRUE(ChangeColumnType(be.Db(), QStringLiteral("QX_Preferences"), QStringLiteral("Value"),
@@ -110,12 +108,12 @@ TEST_F(ColumnChangesTest, SetTextFieldSizeRebuildsOnlyForAnotherDeclaration)
                                      QLatin1String(c.before)));
         be.Exec(QStringLiteral("DELETE FROM tblIdxes"));
         be.Exec(QStringLiteral("INSERT INTO tblIdxes (TableName) VALUES ('tbl_Tol')"));
-        const QString schema = test::SchemaDump(be.Db());
+        const QString schema = test::SchemaStamp(be.Db());
         EXPECT_TRUE(SetTextFieldSize(be.Path(), QStringLiteral("tblIdxes"), QStringLiteral("TableName"), c.size, c.force));
         EXPECT_EQ(DeclaredType(be.Db(), QStringLiteral("tblIdxes"), QStringLiteral("TableName")), QLatin1String(c.after))
             << c.before << " " << c.size;
         if (QLatin1String(c.before) == QLatin1String(c.after))
-            EXPECT_EQ(test::SchemaDump(be.Db()), schema) << c.before << " " << c.size;
+            EXPECT_EQ(test::SchemaStamp(be.Db()), schema) << c.before << " " << c.size;
         EXPECT_EQ(Scalar(be.Db(), QStringLiteral("SELECT TableName FROM tblIdxes")).toString(), QStringLiteral("tbl_Tol"));
     }
     EXPECT_FALSE(SetTextFieldSize(be.Path(), QStringLiteral("tblIdxes"), QStringLiteral("NoSuchColumn"), 50, true));
@@ -128,12 +126,12 @@ TEST_F(ColumnChangesTest, ColumnTypeAndAdditionOnTheConnection)
     be.Exec(QStringLiteral("INSERT INTO tblMenuGroups (GroupID, MenuItem) VALUES ('12', 'mnuA')"));
     EXPECT_TRUE(ChangeTypeToLongAdo(be.Db(), QStringLiteral("tblMenuGroups"), QStringLiteral("GroupID")));
     EXPECT_EQ(DeclaredType(be.Db(), QStringLiteral("tblMenuGroups"), QStringLiteral("GroupID")), QStringLiteral("INTEGER"));
-    EXPECT_EQ(Scalar(be.Db(), QStringLiteral("SELECT typeof(GroupID) || GroupID FROM tblMenuGroups")).toString(),
-              QStringLiteral("integer12"));
+    // Stored as a number: a text would sort after every number on a file.
+    EXPECT_EQ(Scalar(be.Db(), QStringLiteral("SELECT count(*) FROM tblMenuGroups WHERE GroupID = 12 AND GroupID < 100")).toInt(), 1);
 
-    const QString schema = test::SchemaDump(be.Db());
+    const QString schema = test::SchemaStamp(be.Db());
     EXPECT_TRUE(AddFieldAdo(be.Db(), QStringLiteral("tblMenuGroups"), QStringLiteral("enabled"), QStringLiteral("dbBoolean")));
-    EXPECT_EQ(test::SchemaDump(be.Db()), schema) << "the column exists (in other letter case)";
+    EXPECT_EQ(test::SchemaStamp(be.Db()), schema) << "the column exists (in other letter case)";
 
     EXPECT_TRUE(AddFieldAdo(be.Db(), QStringLiteral("tblMenuGroups"), QStringLiteral("Level"), QStringLiteral("LONG")));
     EXPECT_EQ(DeclaredType(be.Db(), QStringLiteral("tblMenuGroups"), QStringLiteral("Level")), QStringLiteral("INTEGER"));

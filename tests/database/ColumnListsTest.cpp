@@ -2,8 +2,12 @@
 
 #include "database/ColumnLists.h"
 #include "database/DbFixture.h"
+#include "database/ServerSql.h"
 
 #include "support/ScriptedMessageBox.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -56,15 +60,20 @@ TEST_F(ColumnLists, PartTypeAttributeColumns)
     EXPECT_EQ(names, L({"Tol.pct", "Part Number"}));
 }
 
-// SQLite column names ignore case, so the lower-case decal column needs a Parttypes of its own.
+// Column names ignore case, so the lower-case decal column is the template's renamed (through
+// another name: a rename to the same name in other case is a duplicate on a file). The renames are
+// sent as written: a server's statements would otherwise name the column as its catalogue spells
+// "QX_DECAL" elsewhere.
 TEST(ColumnListsVariant, FixedColumnsInOtherCase)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
-    ASSERT_TRUE(be.ExecScript(QStringLiteral(
-        "DROP TABLE Parttypes;"
-        "CREATE TABLE Parttypes (QX_ID INTEGER PRIMARY KEY AUTOINCREMENT, QX_PTypeName TEXT, qx_decal TEXT, QX_LogicFamily TEXT,"
-        "  QX_ELECTFIELD TEXT, `QX_LIBRARY NAME` TEXT, QX_TimeStamp DATETIME, QX_Abs_value REAL, qxObsolete INTEGER);")));
+    for (const char* rename : {"ALTER TABLE \"Parttypes\" RENAME COLUMN \"QX_DECAL\" TO \"decal_renamed\"",
+                               "ALTER TABLE \"Parttypes\" RENAME COLUMN \"decal_renamed\" TO \"qx_decal\""}) {
+        QSqlQuery q(be.Db());
+        ASSERT_TRUE(q.exec(QString::fromLatin1(rename))) << q.lastError().text().toStdString();
+    }
+    ForgetServerCatalogue(be.Db().driver());
     EXPECT_EQ(GetPtypeAttrColumns(), L({"qx_decal"}));
     QStringList names{QStringLiteral("kept")};
     EXPECT_FALSE(GetParttypesUserFields(names, true));

@@ -4,6 +4,7 @@
 #include "database/LibraryRows.h"
 
 #include "common/UiServices.h"
+#include "support/RefusingTrigger.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,9 @@ TEST_F(LibraryRows, ALibraryWithoutRowsLeavesTheMaximum)
 // A delete that fails in the middle leaves every row where it was, side-table rows included.
 TEST_F(LibraryRows, AFailureDeletesNothing)
 {
-    ASSERT_TRUE(be.Exec(QStringLiteral("CREATE TRIGGER no_c10n BEFORE DELETE ON Parttypes WHEN old.QX_PTypeName = 'C10N' "
-                                       "BEGIN SELECT RAISE(ABORT, 'C10N is locked'); END")));
+    ASSERT_TRUE(korvane::test::AddRefusingTrigger(be.Db(), {QStringLiteral("no_c10n"), QStringLiteral("DELETE"),
+                                                             QStringLiteral("Parttypes"), QStringLiteral("C10N is locked"),
+                                                             QStringLiteral("QX_PTypeName"), QStringLiteral("C10N")}));
     DbError err;
     EXPECT_FALSE(DeleteLibraryRows(QStringLiteral("LibA"), QStringLiteral("Parttypes"), 0, &progress, parts, &err));
     EXPECT_TRUE(err.description.contains(QStringLiteral("C10N is locked")));

@@ -3,6 +3,7 @@
 #include "SchemaTestFiles.h"
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
+#include "common/Folders.h"
 #include "common/RegistrySettings.h"
 #include "common/MainWindowApi.h"
 #include "support/FileVanishingBox.h"
@@ -51,7 +52,9 @@ TEST_F(OpenBEdatabaseTest, CancelledDialogChangesNothing)
     ASSERT_EQ(dialogs.Calls().size(), 1);
     const test::FileDialogCall& call = dialogs.Last();
     EXPECT_EQ(call.title, QStringLiteral("Could not find linked file. Please browse to find DB containing tables."));
-    EXPECT_EQ(QDir::cleanPath(call.folder), QDir::cleanPath(current.Folder())) << "the current back end's folder";
+    // The current back end's folder; a server's back end has none: the program's folder.
+    const QString folder = IsServerAddress(current.Path()) ? ProgramFolder() : current.Folder();
+    EXPECT_EQ(QDir::cleanPath(call.folder), QDir::cleanPath(folder)) << "the current back end's folder";
     ASSERT_EQ(call.filters.size(), 1);
     EXPECT_EQ(call.filters.first().description, QStringLiteral("Databases (*.mdb)"));
     EXPECT_EQ(call.filters.first().pattern, QStringLiteral("*.mdb"));

@@ -4,6 +4,7 @@
 #include "database/Preferences.h"
 
 #include "support/TempBackend.h"
+#include "support/RefusingTrigger.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST_F(Preferences, SetValueUpdatesOneRowOrAddsOne)
     // With two rows for a key, the first stored one changes and is the one read.
     ASSERT_TRUE(SetPrefValue(QStringLiteral("DUP"), QStringLiteral("changed")));
     EXPECT_EQ(GetPrefValue(QStringLiteral("Dup")), QStringLiteral("changed"));
-    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT group_concat(Value) FROM QX_Preferences WHERE Setting = 'Dup' ORDER BY ID")).toString(),
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT group_concat(Value) FROM (SELECT Value FROM QX_Preferences WHERE Setting = 'Dup' ORDER BY ID) AS dups")).toString(),
               QStringLiteral("changed,second"));
 
     ASSERT_TRUE(SetPrefBool(QStringLiteral("Flag"), true));
@@ -96,7 +97,7 @@ TEST_F(Preferences, Lists)
     ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_Preferences (Setting, Value, SetV, ValBln) VALUES ('Cols', 'x', 'TTL', 1)")));
     ASSERT_TRUE(SetPrefList(QStringLiteral("Cols"), {QStringLiteral("A"), QString(), QStringLiteral("B")}));
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT group_concat(MOrder || '=' || Value, ';') FROM "
-                                                    "(SELECT MOrder, Value FROM QX_Preferences WHERE Setting = 'Cols' ORDER BY MOrder)")).toString(),
+                                                    "(SELECT MOrder, Value FROM QX_Preferences WHERE Setting = 'Cols' ORDER BY MOrder) AS cols")).toString(),
               QStringLiteral("1=A;2=;3=B"));
     EXPECT_EQ(GetPrefList(QStringLiteral("cols")), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
     QStringList ordered{QStringLiteral("old")};
@@ -109,16 +110,17 @@ TEST_F(Preferences, Lists)
     EXPECT_EQ(GetPrefList(QStringLiteral("Cols")), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
 
     // A later row the back end refuses takes the delete and the earlier rows back with it.
-    ASSERT_TRUE(be.Exec(QStringLiteral("CREATE TRIGGER RefuseBad BEFORE INSERT ON QX_Preferences WHEN NEW.Value = 'bad' "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused by the back end'); END")));
+    const korvane::test::Refusal refuseBad{QStringLiteral("RefuseBad"), QStringLiteral("INSERT"), QStringLiteral("QX_Preferences"),
+                                           QStringLiteral("refused by the back end"), QStringLiteral("Value"), QStringLiteral("bad")};
+    ASSERT_TRUE(korvane::test::AddRefusingTrigger(be.Db(), refuseBad));
     err = DbError();
     EXPECT_FALSE(SetPrefList(QStringLiteral("Cols"), {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("bad")}, &err));
     EXPECT_TRUE(err.description.contains(QStringLiteral("refused by the back end"))) << err.description.toStdString();
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT group_concat(MOrder || '=' || Value, ';') FROM "
-                                                    "(SELECT MOrder, Value FROM QX_Preferences WHERE Setting = 'Cols' ORDER BY MOrder)")).toString(),
+                                                    "(SELECT MOrder, Value FROM QX_Preferences WHERE Setting = 'Cols' ORDER BY MOrder) AS cols")).toString(),
               QStringLiteral("1=A;2=;3=B"));
     EXPECT_FALSE(SqlTransaction::InTransaction(adoConn()));
-    ASSERT_TRUE(be.Exec(QStringLiteral("DROP TRIGGER RefuseBad")));
+    ASSERT_TRUE(korvane::test::DropRefusingTrigger(be.Db(), refuseBad));
 
     // An empty list removes every row of the key.
     ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_Preferences (Setting, Value, SetV) VALUES ('Cols', 'y', 'CMOS')")));
@@ -170,8 +172,9 @@ TEST_F(Preferences, PadsFieldsAreReplacedWholeAndReadSortedWithoutEmptyOnes)
     EXPECT_EQ(QueryScalar(be.Db(), QStringLiteral("SELECT COUNT(*) FROM QX_Preferences WHERE Setting = 'PadsField'")).toInt(), 1);
 
     // A refused row takes the whole list back with it.
-    ASSERT_TRUE(be.Exec(QStringLiteral("CREATE TRIGGER refuseX BEFORE INSERT ON QX_Preferences WHEN NEW.Value = 'X' "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(korvane::test::AddRefusingTrigger(be.Db(), {QStringLiteral("refuseX"), QStringLiteral("INSERT"),
+                                                             QStringLiteral("QX_Preferences"), QStringLiteral("refused"),
+                                                             QStringLiteral("Value"), QStringLiteral("X")}));
     DbError err;
     EXPECT_FALSE(SavePadsFields({QStringLiteral("A"), QStringLiteral("X")}, &err));
     EXPECT_TRUE(err.description.contains(QStringLiteral("refused")));

@@ -3,6 +3,7 @@
 #include "database/Backend.h"
 #include "database/DbFixture.h"
 #include "database/ProgramTables.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
 #include <QSet>
@@ -32,15 +33,11 @@ TEST(ProgramTables, NoTableOrViewOfTheTemplateIsAUserTable)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
-    QSqlQuery q(adoConn());
-    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
-                                           "AND name NOT LIKE 'sqlite_%'")));
-    int seen = 0;
-    while (q.next()) {
-        ++seen;
-        EXPECT_FALSE(IsUserTable(q.value(0).toString())) << q.value(0).toString().toStdString();
-    }
-    EXPECT_GT(seen, 50);
+    const QStringList names =
+        SchemaObjectNames(adoConn(), QStringLiteral("table")) + SchemaObjectNames(adoConn(), QStringLiteral("view"));
+    for (const QString& name : names)
+        EXPECT_FALSE(IsUserTable(name)) << name.toStdString();
+    EXPECT_GT(names.size(), 50);
 }
 
 TEST(ProgramTables, DistinctAttributeNamesInStoredOrder)

@@ -3,6 +3,7 @@
 #include "database/DbFixture.h"
 #include "database/Lookups.h"
 #include "database/RecordsetHelpers.h"
+#include "database/SqlDialect.h"
 
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -33,9 +34,13 @@ TEST_F(RecordsetHelpers, DbExecRunsAndReports)
     EXPECT_EQ(GetTextFrTable(QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName"), QStringLiteral("U1"), QStringLiteral("Tol__pct")),
               QStringLiteral("1"));
     ScriptedMessageBox box;
-    box.Expect(MsgAnswer::OK, QStringLiteral("error 1 no such table: Nope in function 'DbExec', processing dxdbLoadLib"));
+    box.Expect(MsgAnswer::OK, QStringLiteral(" in function 'DbExec', processing dxdbLoadLib"));
     EXPECT_FALSE(DbExec(adoConn(), QStringLiteral("DELETE FROM Nope"), QStringLiteral("LoadLib")));
     EXPECT_EQ(box.Count(), 1);
+    // "error 1 no such table: Nope" on a file, "error 1 relation "Nope" does not exist" on a server.
+    EXPECT_TRUE(box.Last().text.startsWith(QStringLiteral("error 1 "))) << box.Last().text.toStdString();
+    EXPECT_TRUE(box.Last().text.contains(QStringLiteral("Nope"))) << box.Last().text.toStdString();
+    EXPECT_FALSE(box.Last().text.contains(QStringLiteral("PREPARE"))) << box.Last().text.toStdString();
 }
 
 // Booleans follow the type of the stored value.
@@ -126,9 +131,13 @@ TEST_F(RecordsetHelpers, CountsAndOpenTests)
 {
     EXPECT_EQ(CountParttypes(), 4);
     EXPECT_EQ(CountDecals(), 2);
-    ASSERT_TRUE(be.ExecScript(QStringLiteral(
-        "CREATE VIEW qryPtypes AS SELECT QX_PTypeName FROM Parttypes;"
-        "CREATE TABLE Gone (x TEXT); CREATE VIEW qryBroken AS SELECT x FROM Gone; DROP TABLE Gone;")));
+    ASSERT_TRUE(be.ExecScript(QStringLiteral("CREATE VIEW qryPtypes AS SELECT QX_PTypeName FROM Parttypes;")));
+    // A view that cannot be read: on a file one whose table is gone; a server keeps no such view,
+    // so there one whose value overflows as the server plans it.
+    ASSERT_TRUE(be.ExecScript(EngineOf(be.Db()) == BackendEngine::PostgreSql
+                                  ? QStringLiteral("CREATE VIEW qryBroken AS SELECT abs(-9223372036854775807 - 1) AS x;")
+                                  : QStringLiteral("CREATE TABLE Gone (x TEXT); CREATE VIEW qryBroken AS SELECT x FROM Gone; "
+                                                   "DROP TABLE Gone;")));
     struct Case { const char* text; bool opens; } cases[] = {
         {"Parttypes", true}, {"qryPtypes", true}, {"QX_Preferences", true},
         {"select QX_ID from Parttypes where QX_ID > 2", true}, {"  WITH a AS (SELECT 1) SELECT * FROM a", true},

@@ -4,6 +4,7 @@
 #include "database/SqlDialect.h"
 #include "database/SchemaPrimitives.h"
 
+#include "support/SchemaFacts.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
@@ -18,31 +19,14 @@ using korvane::test::TempBackend;
 
 namespace {
 
-int SchemaVersion(const QSqlDatabase& db = adoConn())
+QString SchemaVersion(const QSqlDatabase& db = adoConn())
 {
-    return QueryScalar(db, QStringLiteral("PRAGMA schema_version")).toInt();
+    return korvane::test::SchemaStamp(db);
 }
 
-struct ColumnInfo {
-    bool exists = false;
-    QString type;
-    bool notNull = false;
-    QString defaultValue;
-};
-
-ColumnInfo Column(const QString& table, const QString& column, const QSqlDatabase& db = adoConn())
+korvane::test::ColumnFacts Column(const QString& table, const QString& column, const QSqlDatabase& db = adoConn())
 {
-    ColumnInfo info;
-    QSqlQuery q(db);
-    if (RunQuery(q, QStringLiteral("SELECT type, \"notnull\", dflt_value FROM pragma_table_info(:t) WHERE name = :c"),
-                 {{QStringLiteral(":t"), table}, {QStringLiteral(":c"), column}})
-        && q.next()) {
-        info.exists = true;
-        info.type = q.value(0).toString();
-        info.notNull = q.value(1).toInt() != 0;
-        info.defaultValue = q.value(2).toString();
-    }
-    return info;
+    return korvane::test::ColumnFactsOf(db, table, column);
 }
 
 QStringList Columns(const QString& table)
@@ -69,24 +53,25 @@ TEST(SchemaPrimitives, AddFieldToTableAddsTheFourKinds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_TRUE(AddFieldToTable(QStringLiteral("Order"), QString::fromLatin1(c.field), QString::fromLatin1(c.type), true, c.size));
-        const ColumnInfo info = Column(QStringLiteral("Order"), QString::fromLatin1(c.field));
+        const auto info = Column(QStringLiteral("Order"), QString::fromLatin1(c.field));
         EXPECT_TRUE(info.exists);
-        EXPECT_EQ(info.type, QString::fromLatin1(c.declared));
+        EXPECT_EQ(info.declared, QString::fromLatin1(c.declared));
         EXPECT_EQ(info.notNull, c.notNull);
         EXPECT_EQ(info.defaultValue, QString::fromLatin1(c.dflt));
     }
     // Existing rows read false in a new Yes/No column; texts fold case.
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT sum(Selected) FROM \"Order\"")).toInt(), 0);
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM \"Order\" WHERE Selected = 0")).toInt(), 2);
-    EXPECT_TRUE(QueryScalar(adoConn(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Order'"))
-                    .toString().contains(QStringLiteral("`Part Version` VARCHAR(50) COLLATE NOCASE")));
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM \"Order\" WHERE \"Part Version\" IS NULL")).toInt(), 2);
+    ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE \"Order\" SET \"Part Version\" = 'Rev A'")));
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM \"Order\" WHERE \"Part Version\" = 'REV a'")).toInt(), 2);
 }
 
 TEST(SchemaPrimitives, AddFieldToTableMessages)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
-    const int version = SchemaVersion();
+    const QString version = SchemaVersion();
     ScriptedMessageBox box;
     box.Expect(MsgAnswer::OK, QStringLiteral("unknown field type 'dbDouble'."));
     EXPECT_FALSE(AddFieldToTable(QStringLiteral("Parttypes"), QStringLiteral("X"), QStringLiteral("dbDouble"), true, 0));
@@ -96,7 +81,9 @@ TEST(SchemaPrimitives, AddFieldToTableMessages)
 
     box.Expect(MsgAnswer::OK, QStringLiteral(" in function 'AddFieldToTable' when trying to add field 'QX_DECAL' to table 'Parttypes'."));
     EXPECT_FALSE(AddFieldToTable(QStringLiteral("Parttypes"), QStringLiteral("QX_DECAL"), QStringLiteral("dbText"), true, 50));
-    EXPECT_TRUE(box.Last().text.startsWith(QStringLiteral("Error 1 duplicate column name")));
+    // "duplicate column name: QX_DECAL" on a file, "column "QX_DECAL" ... already exists" on a server.
+    EXPECT_TRUE(box.Last().text.startsWith(QStringLiteral("Error "))) << box.Last().text.toStdString();
+    EXPECT_TRUE(box.Last().text.contains(QStringLiteral("QX_DECAL"))) << box.Last().text.toStdString();
     EXPECT_EQ(box.Count(), 3);
 }
 
@@ -104,7 +91,7 @@ TEST(SchemaPrimitives, CheckAndAdd1RunsNoAlterForAnExistingColumn)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
-    const int version = SchemaVersion();
+    const QString version = SchemaVersion();
     EXPECT_TRUE(CheckAndAdd1(QStringLiteral("Parttypes"), QStringLiteral("QX_DECAL"), QStringLiteral("dbText"), true, 50));
     EXPECT_TRUE(CheckAndAdd1(QStringLiteral("Parttypes"), QStringLiteral("qx_decal"), QStringLiteral("dbText"), true, 50));
     EXPECT_EQ(SchemaVersion(), version);
@@ -150,9 +137,11 @@ TEST(SchemaPrimitives, TablesOnlyNotViews)
     EXPECT_FALSE(names.contains(QStringLiteral("qryPtypes")));
     EXPECT_FALSE(names.contains(QStringLiteral("sqlite_sequence")));
     // Every user table of the script and Suppliers, after the name that was there.
-    const int tables = QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
-                                                             "AND name NOT LIKE 'sqlite_%'")).toInt();
-    EXPECT_EQ(names.size(), 1 + tables);
+    QStringList listed = names.mid(1);
+    QStringList tables = SchemaObjectNames(adoConn(), QStringLiteral("table"));
+    listed.sort(Qt::CaseInsensitive);
+    tables.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(listed, tables);
 }
 
 TEST(SchemaPrimitives, TableExistsInDBFile)
@@ -179,17 +168,23 @@ TEST(SchemaPrimitives, TableExistsInDBFile)
     EXPECT_EQ(ConnectionFilePath(adoConn()), BackendName(be.Path()));
 }
 
-TEST(SchemaPrimitives, TouchTableDefLeavesColumnsAndNeedsTheWriteLock)
+TEST(SchemaPrimitives, TouchTableDefLeavesColumns)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
     const QStringList before = Columns(QStringLiteral("Parttypes"));
-    const int version = SchemaVersion();
+    const QString version = SchemaVersion();
     EXPECT_TRUE(TouchTableDef(adoConn(), QStringLiteral("Parttypes")));
     EXPECT_EQ(Columns(QStringLiteral("Parttypes")), before);
     EXPECT_EQ(SchemaVersion(), version);
     EXPECT_FALSE(TouchTableDef(adoConn(), QStringLiteral("Missing")));
+}
 
+// A server takes a write lock per row, never for the whole back end as a file does.
+TEST(SchemaPrimitives, TouchTableDefNeedsTheWriteLockOnAFileBackEnd)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
     // Another user holding the write lock: the table cannot be changed now.
     QSqlDatabase other;
     ASSERT_TRUE(SetNewDBConn(be.Path(), other));
@@ -222,14 +217,14 @@ TEST(SchemaPrimitives, ObjectModelRouteAddsWithDefaults)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         EXPECT_TRUE(CheckAndAddFieldDao(QStringLiteral("Parttypes"), QString::fromLatin1(c.field), c.type, true, c.size));
-        const ColumnInfo info = Column(QStringLiteral("Parttypes"), QString::fromLatin1(c.field));
-        EXPECT_EQ(info.type, QString::fromLatin1(c.declared));
+        const auto info = Column(QStringLiteral("Parttypes"), QString::fromLatin1(c.field));
+        EXPECT_EQ(info.declared, QString::fromLatin1(c.declared));
         EXPECT_EQ(info.defaultValue, QString::fromLatin1(c.dflt));
     }
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT Count32 + Count16 + Checked FROM Parttypes")).toInt(), 0);
 
     // The add flag off only tests that the table can be changed.
-    const int version = SchemaVersion();
+    const QString version = SchemaVersion();
     EXPECT_TRUE(CheckAndAddFieldDao(QStringLiteral("Parttypes"), QStringLiteral("NotAdded"), dbText, false, 10));
     EXPECT_TRUE(AddFieldToTableDef(adoConn(), QStringLiteral("Parttypes"), QStringLiteral("NotAdded"), dbText, false, 10));
     EXPECT_EQ(SchemaVersion(), version);
@@ -237,20 +232,24 @@ TEST(SchemaPrimitives, ObjectModelRouteAddsWithDefaults)
     EXPECT_FALSE(CheckAndAddFieldDao(QStringLiteral("Missing"), QStringLiteral("x"), dbText, true, 10));
 }
 
-// The exact-name test does not see a column in other letter case, and SQLite refuses the
+// The exact-name test does not see a column in other letter case, and the back end refuses the
 // duplicate: both boxes of the failed add are shown.
 TEST(SchemaPrimitives, CheckAndAddFieldDaoWithAColumnInOtherCase)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
     ScriptedMessageBox box;
-    box.Expect(MsgAnswer::OK, QStringLiteral("Could not modify table 'Parttypes'. Error: 1 duplicate column name"))
+    box.Expect(MsgAnswer::OK, QStringLiteral("Could not modify table 'Parttypes'. Error: "))
         .Expect(MsgAnswer::OK, QStringLiteral("Tried to update field 'qx_decal' to your database but failed. \n"
                                               "Please check that you have exclusive access to  tables and retry."));
     EXPECT_FALSE(CheckAndAddFieldDao(QStringLiteral("Parttypes"), QStringLiteral("qx_decal"), dbText, true, 50));
     ASSERT_EQ(box.Count(), 2);
     EXPECT_EQ(box.Shown()[0].title, QStringLiteral("Modification failed"));
     EXPECT_TRUE(box.Shown()[0].text.endsWith(QStringLiteral("\nPlease check the error, fix and retry.")));
+    EXPECT_TRUE(box.Shown()[0].text.contains(QStringLiteral("QX_DECAL"), Qt::CaseInsensitive)) << box.Shown()[0].text.toStdString();
+    QStringList columns;
+    ASSERT_TRUE(ColumnNames(adoConn(), QStringLiteral("Parttypes"), columns));
+    EXPECT_EQ(columns.filter(QStringLiteral("qx_decal"), Qt::CaseInsensitive).size(), 1) << "no second column in other case";
     EXPECT_EQ(box.Shown()[1].title, QStringLiteral("Tables in use?"));
     EXPECT_TRUE(CheckAndAddFieldDao(QStringLiteral("Parttypes"), QStringLiteral("QX_DECAL"), dbText, true, 50));
 }
@@ -260,18 +259,18 @@ TEST(SchemaPrimitives, MemoAndPlainColumnAdds)
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
     ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_MG_parts_table (RefDes) VALUES ('R1')")));
-    const int version = SchemaVersion();
+    const QString version = SchemaVersion();
     EXPECT_TRUE(AddMemoFieldToTable(adoConn(), QStringLiteral("QX_MG_parts_table"), QString()));
     EXPECT_TRUE(AddMemoFieldToTable(adoConn(), QStringLiteral("QX_MG_parts_table"), QStringLiteral("refdes")));
     EXPECT_TRUE(AddColumnToTable(adoConn(), QStringLiteral("QX_MG_parts_table"), QString(), 10, false));
     EXPECT_EQ(SchemaVersion(), version);
 
     EXPECT_TRUE(AddMemoFieldToTable(adoConn(), QStringLiteral("QX_MG_parts_table"), QStringLiteral("Comment")));
-    EXPECT_EQ(Column(QStringLiteral("QX_MG_parts_table"), QStringLiteral("Comment")).type, QStringLiteral("TEXT"));
+    EXPECT_EQ(Column(QStringLiteral("QX_MG_parts_table"), QStringLiteral("Comment")).declared, QStringLiteral("TEXT"));
     EXPECT_TRUE(AddColumnToTable(adoConn(), QStringLiteral("QX_MG_parts_table"), QStringLiteral("Remapped"), 0, true));
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT Remapped FROM QX_MG_parts_table")).toInt(), 0);
     EXPECT_TRUE(AddColumnToTable(adoConn(), QStringLiteral("QX_MG_parts_table"), QStringLiteral("Mfr Part"), 30, false));
-    EXPECT_EQ(Column(QStringLiteral("QX_MG_parts_table"), QStringLiteral("Mfr Part")).type, QStringLiteral("VARCHAR(30)"));
+    EXPECT_EQ(Column(QStringLiteral("QX_MG_parts_table"), QStringLiteral("Mfr Part")).declared, QStringLiteral("VARCHAR(30)"));
 
     ScriptedMessageBox box;
     box.Expect(MsgAnswer::OK, QStringLiteral(" in function 'AddColumnToTable'."));
@@ -288,10 +287,11 @@ TEST(SchemaPrimitives, DeleteTableAndRelationsRefusesReferencedTables)
         "CREATE TABLE Parent (ID INTEGER PRIMARY KEY);"
         "CREATE TABLE Child (ID INTEGER PRIMARY KEY, pID INTEGER REFERENCES Parent (ID) ON DELETE CASCADE);"
         "INSERT INTO Parent VALUES (1); INSERT INTO Child VALUES (1, 1);"
-        "CREATE VIEW qryChild AS SELECT * FROM Child;")));
+        "CREATE VIEW qryOne AS SELECT 1 AS One;")));
     EXPECT_FALSE(DeleteTableAndRelations(QStringLiteral("Parent"), adoConn()));
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM Child")).toInt(), 1);
-    EXPECT_FALSE(DeleteTableAndRelations(QStringLiteral("qryChild"), adoConn()));
+    EXPECT_FALSE(DeleteTableAndRelations(QStringLiteral("qryOne"), adoConn()));
+    EXPECT_EQ(SchemaObjectType(adoConn(), QStringLiteral("qryOne")), QStringLiteral("view"));
     EXPECT_FALSE(DeleteTableAndRelations(QStringLiteral("Missing"), adoConn()));
     EXPECT_TRUE(DeleteTableAndRelations(QStringLiteral("Child"), adoConn()));
     EXPECT_TRUE(SchemaObjectType(adoConn(), QStringLiteral("Child")).isEmpty());

@@ -1,5 +1,7 @@
 #include "SchemaTestFiles.h"
 
+#include "database/SqlHelpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -54,15 +56,16 @@ QSqlDatabase SchemaFiles::Open(const QString& path)
 
 void Exec(const QSqlDatabase& db, const QString& sql)
 {
-    QSqlQuery q(db);
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    DbError err;
+    EXPECT_TRUE(RunStatement(db, sql, {}, &err)) << sql.toStdString() << ": " << err.description.toStdString();
 }
 
 QVariant Scalar(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    DbError err;
+    if (!RunQuery(q, sql, {}, &err)) {
+        ADD_FAILURE() << sql.toStdString() << ": " << err.description.toStdString();
         return QVariant();
     }
     return q.next() ? q.value(0) : QVariant();

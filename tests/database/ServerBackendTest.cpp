@@ -78,6 +78,27 @@ TEST(ServerAddress, APasswordInTheAddressIsRefusedAndNeverRepeated)
     EXPECT_FALSE(err.description.contains(QLatin1String("s3cret")));
 }
 
+// What a user reads of a server's error: the message, its DETAIL and HINT, never the severity word,
+// the statement the driver prepared with its caret, the CONTEXT or the SQLSTATE.
+TEST(ServerErrorText, KeepsTheMessageDetailAndHintOnly)
+{
+    struct Case {
+        const char* text;
+        const char* code;
+        const char* expected;
+    } const cases[] = {
+        {"ERROR:  relation \"Nope\" does not exist\nLINE 1: PREPARE qpsqlpstmt_bb AS DELETE FROM \"Nope\"\n"
+         "                                            ^\n(42P01)",
+         "42P01", "relation \"Nope\" does not exist"},
+        {"ERROR:  refused\nCONTEXT:  PL/pgSQL function t_refuses() line 1 at RAISE\n(P0001)", "P0001", "refused"},
+        {"ERROR:  duplicate key value\nDETAIL:  Key (a)=(1) already exists.\nHINT:  Use another.\n(23505)", "23505",
+         "duplicate key value\nDETAIL:  Key (a)=(1) already exists.\nHINT:  Use another."},
+        {"no such table: Nope", "1", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ServerErrorText(QString::fromUtf8(c.text), QString::fromLatin1(c.code)).toStdString(), c.expected) << c.text;
+}
+
 class ServerBackend : public ::testing::Test {
 protected:
     void SetUp() override

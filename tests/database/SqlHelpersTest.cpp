@@ -1,9 +1,11 @@
 // Identifier quoting, bound statements, transactions and the schema script runner.
 
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "database/SqlScript.h"
 
+#include "support/SchemaFacts.h"
 #include "support/TempBackend.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +54,9 @@ TEST(QuoteIdent, OddNamesAndValuesRoundTrip)
     bool found = false;
     QueryScalar(adoConn(), QStringLiteral("SELECT %1 FROM %2").arg(QuoteIdent(QStringLiteral("Nope")), QuoteIdent(table)), {}, &found, &err);
     EXPECT_FALSE(found);
-    EXPECT_TRUE(err.description.contains(QStringLiteral("no such column")));
+    // "no such column: Nope" on a file, "column "Nope" does not exist" on a server.
+    EXPECT_TRUE(err.description.contains(QStringLiteral("Nope"))) << err.description.toStdString();
+    EXPECT_TRUE(err.description.contains(QStringLiteral("column"))) << err.description.toStdString();
 }
 
 TEST(SqlTransaction, NestedRollbackKeepsTheOuterWork)
@@ -128,14 +132,21 @@ TEST(SchemaScript, TablesFollowTheConventions)
                           "QX_Attributes", "QX_MG_parts_table"})
         EXPECT_EQ(SchemaObjectType(adoConn(), QString::fromLatin1(t)), QStringLiteral("table")) << t;
     // Every text column folds case.
-    QSqlQuery q(adoConn());
-    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT m.name, m.sql FROM sqlite_master m WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%'")));
-    while (q.next()) {
-        const QString sql = q.value(1).toString();
-        const int texts = int(sql.count(QStringLiteral("VARCHAR")) + sql.count(QStringLiteral(" TEXT")));
-        EXPECT_EQ(int(sql.count(QStringLiteral("COLLATE NOCASE"))), texts) << q.value(0).toString().toStdString();
+    int texts = 0;
+    for (const QString& table : SchemaObjectNames(adoConn(), QStringLiteral("table"))) {
+        QStringList columns;
+        ASSERT_TRUE(ColumnNames(adoConn(), table, columns));
+        for (const QString& column : columns) {
+            const korvane::test::ColumnFacts facts = korvane::test::ColumnFactsOf(adoConn(), table, column);
+            if (!facts.declared.startsWith(QLatin1String("VARCHAR"), Qt::CaseInsensitive)
+                && facts.declared.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) != 0)
+                continue;
+            ++texts;
+            EXPECT_TRUE(facts.caseBlind) << table.toStdString() << "." << column.toStdString();
+        }
     }
-    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT 'ttl' = 'TTL' FROM (SELECT 1) WHERE 1")).toInt(), 0);
+    EXPECT_GT(texts, 100);
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT CASE WHEN 'ttl' = 'TTL' THEN 1 ELSE 0 END")).toInt(), 0);
     ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_LogicFamily) VALUES ('ttl')")));
     EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_LogicFamily = 'TTL'")).toInt(), 1);
 }

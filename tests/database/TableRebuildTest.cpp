@@ -3,8 +3,11 @@
 
 #include "database/Backend.h"
 #include "database/SchemaPrimitives.h"
+#include "database/SqlDialect.h"
 #include "database/TableRebuild.h"
 
+#include "support/RefusingTrigger.h"
+#include "support/SchemaFacts.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
@@ -13,12 +16,13 @@
 using namespace korvane;
 using korvane::test::ScriptedMessageBox;
 using korvane::test::TempBackend;
+using namespace korvane::test;
 
 namespace {
 
-int SchemaVersion()
+QString SchemaVersion()
 {
-    return QueryScalar(adoConn(), QStringLiteral("PRAGMA schema_version")).toInt();
+    return SchemaStamp(adoConn());
 }
 
 QString Scalar(const QString& sql)
@@ -26,10 +30,6 @@ QString Scalar(const QString& sql)
     return QueryScalar(adoConn(), sql).toString();
 }
 
-QString TableSql(const QString& name)
-{
-    return Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'").arg(name));
-}
 
 } // namespace
 
@@ -53,7 +53,7 @@ TEST(TableRebuild, RewriteColumnType)
 }
 
 // A width change keeps rows, rowids, keys, the other declarations, indexes, triggers, views, the
-// AUTOINCREMENT counter and the rows of tables that refer to it.
+// counter of the key and the rows of tables that refer to it.
 TEST(TableRebuild, AlterColumnSizeKeepsEverythingElse)
 {
     TempBackend be;
@@ -64,43 +64,53 @@ TEST(TableRebuild, AlterColumnSizeKeepsEverythingElse)
         "  DesignPath VARCHAR(50) COLLATE NOCASE, \"Design Name\" VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT 'none', Active INTEGER NOT NULL DEFAULT 0);"
         "CREATE INDEX QX_MG_design_table_DesignPath ON QX_MG_design_table (DesignPath);"
         "CREATE TABLE Revisions (ID INTEGER PRIMARY KEY, DesignID INTEGER REFERENCES QX_MG_design_table (DesignID) ON DELETE CASCADE);"
-        "CREATE TABLE Log (Line TEXT);"
-        "CREATE TRIGGER design_log AFTER INSERT ON QX_MG_design_table BEGIN INSERT INTO Log VALUES (new.DesignPath); END;"
         "CREATE VIEW qryDesigns AS SELECT DesignPath FROM QX_MG_design_table;"
         "INSERT INTO QX_MG_design_table (DesignPath, \"Design Name\") VALUES ('/a/b', 'A');"
         "INSERT INTO QX_MG_design_table (DesignPath, \"Design Name\") VALUES ('/c', 'C');"
         "INSERT INTO QX_MG_design_table (DesignPath, \"Design Name\") VALUES ('/gone', 'G');"
         "DELETE FROM QX_MG_design_table WHERE DesignID = 3;"
         "INSERT INTO Revisions VALUES (10, 1); INSERT INTO Revisions VALUES (11, 2);")));
-    const QString nameDecl = QStringLiteral("\"Design Name\" VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT 'none'");
-    ASSERT_TRUE(TableSql(QStringLiteral("QX_MG_design_table")).contains(nameDecl));
+    ASSERT_TRUE(AddRefusingTrigger(be.Db(), {QStringLiteral("design_refuses"), QStringLiteral("INSERT"),
+                                             QStringLiteral("QX_MG_design_table"), QStringLiteral("refused"),
+                                             QStringLiteral("DesignPath"), QStringLiteral("/refused")}));
+    const auto ExpectOtherColumnsKept = [&] {
+        const ColumnFacts name = ColumnFactsOf(be.Db(), QStringLiteral("QX_MG_design_table"), QStringLiteral("Design Name"));
+        EXPECT_EQ(name.declared, QStringLiteral("VARCHAR(20)"));
+        EXPECT_TRUE(name.notNull);
+        EXPECT_EQ(name.defaultValue, QStringLiteral("'none'"));
+        const ColumnFacts active = ColumnFactsOf(be.Db(), QStringLiteral("QX_MG_design_table"), QStringLiteral("Active"));
+        EXPECT_EQ(active.declared, QStringLiteral("INTEGER"));
+        EXPECT_TRUE(active.notNull);
+        EXPECT_EQ(active.defaultValue, QStringLiteral("0"));
+    };
+    ExpectOtherColumnsKept();
 
     EXPECT_TRUE(AlterColumnSize(QStringLiteral("QX_MG_design_table"), QStringLiteral("DesignPath"), 255));
 
     EXPECT_EQ(DeclaredColumnType(adoConn(), QStringLiteral("QX_MG_design_table"), QStringLiteral("DesignPath")), QStringLiteral("VARCHAR(255)"));
-    const QString sql = TableSql(QStringLiteral("QX_MG_design_table"));
-    EXPECT_TRUE(sql.contains(nameDecl)) << sql.toStdString();
-    EXPECT_TRUE(sql.contains(QStringLiteral("DesignPath VARCHAR(255) COLLATE NOCASE")));
-    EXPECT_TRUE(sql.startsWith(QStringLiteral("CREATE TABLE \"QX_MG_design_table\"")));
+    ExpectOtherColumnsKept();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM QX_MG_design_table WHERE DesignPath = '/A/B'")), QStringLiteral("1"))
+        << "the text still compares without case";
     EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(DesignID || ':' || DesignPath || ':' || \"Design Name\", ' ') FROM QX_MG_design_table")),
               QStringLiteral("1:/a/b:A 2:/c:C"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Revisions")), QStringLiteral("2"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'QX_MG_design_table'")),
-              QStringLiteral("QX_MG_design_table_DesignPath"));
+    EXPECT_TRUE(IndexNamesOf(adoConn(), QStringLiteral("QX_MG_design_table")).contains(QStringLiteral("QX_MG_design_table_DesignPath")))
+        << IndexNamesOf(adoConn(), QStringLiteral("QX_MG_design_table")).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM qryDesigns")), QStringLiteral("2"));
-    EXPECT_EQ(Scalar(QStringLiteral("PRAGMA foreign_keys")), QStringLiteral("1"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check")), QStringLiteral("0"));
 
-    // The counter survives (no ID is reused) and the trigger still fires.
+    // The counter survives (no ID is reused) and the trigger still refuses.
     ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_MG_design_table (DesignPath) VALUES ('/new')")));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT max(DesignID) FROM QX_MG_design_table")), QStringLiteral("4"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT Line FROM Log ORDER BY rowid DESC LIMIT 1")), QStringLiteral("/new"));
+    DbError err;
+    EXPECT_FALSE(RunStatement(adoConn(), QStringLiteral("INSERT INTO QX_MG_design_table (DesignPath) VALUES ('/refused')"), {}, &err));
+    EXPECT_TRUE(err.description.contains(QStringLiteral("refused"))) << err.description.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM QX_MG_design_table")), QStringLiteral("3"));
     // Cascades still work after the rebuild.
     ASSERT_TRUE(be.Exec(QStringLiteral("DELETE FROM QX_MG_design_table WHERE DesignID = 1")));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(ID) FROM Revisions")), QStringLiteral("11"));
 
     // A second call runs nothing.
-    const int version = SchemaVersion();
+    const QString version = SchemaVersion();
     EXPECT_TRUE(AlterColumnSize(QStringLiteral("QX_MG_design_table"), QStringLiteral("designpath"), 255));
     EXPECT_EQ(SchemaVersion(), version);
 }
@@ -110,7 +120,7 @@ TEST(TableRebuild, MemoChangeAndItsNoOp)
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
     // The template declares the long text already: nothing runs.
-    const int version = SchemaVersion();
+    const QString version = SchemaVersion();
     EXPECT_TRUE(AlterColumnToMemo(QStringLiteral("QX_Attributes"), QStringLiteral("AttributeValue")));
     EXPECT_EQ(SchemaVersion(), version);
 
@@ -127,14 +137,19 @@ TEST(TableRebuild, IntegerTargetCastsValues)
     ASSERT_TRUE(be.IsValid());
     ASSERT_TRUE(be.ExecScript(QStringLiteral("DROP TABLE tblMenuGroups;"
                                              "CREATE TABLE tblMenuGroups (GroupID VARCHAR(10), Menu TEXT);"
-                                             "INSERT INTO tblMenuGroups VALUES ('12', 'a'); INSERT INTO tblMenuGroups VALUES (NULL, 'b');")));
+                                             "INSERT INTO tblMenuGroups VALUES ('12', 'a'); INSERT INTO tblMenuGroups VALUES (NULL, 'b');"
+                                             "INSERT INTO tblMenuGroups VALUES ('9', 'c');")));
     bool rebuilt = false;
     EXPECT_TRUE(ChangeColumnType(adoConn(), QStringLiteral("tblMenuGroups"), QStringLiteral("GroupID"), QStringLiteral("INTEGER"), nullptr, &rebuilt));
     EXPECT_TRUE(rebuilt);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT typeof(GroupID) FROM tblMenuGroups WHERE Menu = 'a'")), QStringLiteral("integer"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT typeof(GroupID) FROM tblMenuGroups WHERE Menu = 'b'")), QStringLiteral("null"));
+    // Numbers sort as numbers (texts would sort "12" before "9"); Null stays Null.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(Menu) FROM (SELECT Menu FROM tblMenuGroups WHERE GroupID IS NOT NULL "
+                                    "ORDER BY GroupID) AS numbered")),
+              QStringLiteral("c,a"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM tblMenuGroups WHERE GroupID IS NULL AND Menu = 'b'")), QStringLiteral("1"));
     // Rowids of a table without an integer key survive too.
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(rowid) FROM tblMenuGroups")), QStringLiteral("1,2"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(rowid) FROM (SELECT rowid FROM tblMenuGroups ORDER BY rowid) AS r")),
+              QStringLiteral("1,2,3"));
 }
 
 TEST(TableRebuild, FailuresShowTheirMessages)
@@ -149,10 +164,9 @@ TEST(TableRebuild, FailuresShowTheirMessages)
     EXPECT_TRUE(box.Last().text.startsWith(QStringLiteral("Error ")));
 }
 
-// Inside a caller's transaction a referenced table cannot have its foreign keys switched off,
-// so it is refused rather than losing child rows; an unreferenced one is rebuilt and rolls back
-// with the caller.
-TEST(TableRebuild, InsideATransaction)
+// Inside a caller's transaction a file's referenced table cannot have its foreign keys switched
+// off, so it is refused rather than losing child rows.
+TEST(TableRebuild, InsideATransactionAReferencedTableIsRefusedOnAFileBackEnd)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
@@ -165,10 +179,26 @@ TEST(TableRebuild, InsideATransaction)
         DbError err;
         EXPECT_FALSE(ChangeColumnType(adoConn(), QStringLiteral("P"), QStringLiteral("Name"), QStringLiteral("VARCHAR(50)"), &err));
         EXPECT_TRUE(err.IsSet());
+    }
+    EXPECT_EQ(DeclaredColumnType(adoConn(), QStringLiteral("P"), QStringLiteral("Name")), QStringLiteral("VARCHAR(5)"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM C")), QStringLiteral("1"));
+    EXPECT_TRUE(ChangeColumnType(adoConn(), QStringLiteral("P"), QStringLiteral("Name"), QStringLiteral("VARCHAR(50)")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM C")), QStringLiteral("1"));
+}
+
+// Inside a caller's transaction a change rolls back with the caller.
+TEST(TableRebuild, InsideATransactionTheChangeRollsBackWithTheCaller)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    ASSERT_TRUE(be.ExecScript(QStringLiteral(
+        "CREATE TABLE P (ID INTEGER PRIMARY KEY, Name VARCHAR(5));"
+        "CREATE TABLE C (ID INTEGER PRIMARY KEY, pID INTEGER REFERENCES P (ID) ON DELETE CASCADE);"
+        "INSERT INTO P VALUES (1, 'a'); INSERT INTO C VALUES (1, 1);")));
+    {
+        SqlTransaction tx(adoConn());
         EXPECT_TRUE(ChangeColumnType(adoConn(), QStringLiteral("C"), QStringLiteral("pID"), QStringLiteral("BIGINT")));
     }
     EXPECT_EQ(DeclaredColumnType(adoConn(), QStringLiteral("C"), QStringLiteral("pID")), QStringLiteral("INTEGER"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM C")), QStringLiteral("1"));
-    EXPECT_TRUE(ChangeColumnType(adoConn(), QStringLiteral("P"), QStringLiteral("Name"), QStringLiteral("VARCHAR(50)")));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM C")), QStringLiteral("1"));
 }

@@ -6,6 +6,7 @@
 #include "support/WriteLockProbe.h"
 #include "support/ScriptedMessageBox.h"
 #include "UsersFixture.h"
+#include "support/RefusingTrigger.h"
 
 using namespace korvane;
 using korvane::test::ScriptedMessageBox;
@@ -110,8 +111,8 @@ TEST_F(UsersGroups, ARightIsStoredInTheGroupsFirstRowOfTheItemOrInANewOne)
 
 TEST_F(UsersGroups, AFailedWriteComesBackWithItsErrorAndNothingStored)
 {
-    ASSERT_TRUE(be.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblUsers WHEN NEW.UserName = 'X' "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(korvane::test::AddRefusingTrigger(be.Db(), {QStringLiteral("refuse"), QStringLiteral("INSERT"), QStringLiteral("tblUsers"),
+                                                             QStringLiteral("refused"), QStringLiteral("UserName"), QStringLiteral("X")}));
     const int before = Count(QStringLiteral("SELECT count(*) FROM tblUsers"));
     DbError err;
     EXPECT_FALSE(SaveUser(QStringLiteral("X"), QStringLiteral("x"), 1, &err));
@@ -122,8 +123,8 @@ TEST_F(UsersGroups, AFailedWriteComesBackWithItsErrorAndNothingStored)
 
 TEST_F(UsersGroups, RegisteringShowsItsFailureWithTheBackEndFree)
 {
-    ASSERT_TRUE(be.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblUsers WHEN NEW.UserName = 'X' "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(korvane::test::AddRefusingTrigger(be.Db(), {QStringLiteral("refuse"), QStringLiteral("INSERT"), QStringLiteral("tblUsers"),
+                                                             QStringLiteral("refused"), QStringLiteral("UserName"), QStringLiteral("X")}));
     ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, QStringLiteral("refused in function 'AddNewUser'."));
     korvane::test::WriteLockProbeBox probe(be.Path());

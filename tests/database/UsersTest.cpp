@@ -191,22 +191,22 @@ TEST_F(Users, RightsThatCannotBeReadAllowOnlyWhatDefaultAllowsAndSaySo)
     // "Default" may not select a database; Boss's own group "Admin" may, and may not save parts.
     ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO tblMenuGroups (GroupID, MenuItem, Enabled) VALUES (1, 'Select Database', 0)")));
     const struct {
-        const char* breakage;
+        const char* table;   // renamed away for the case, and back afterwards
         bool selectDatabase;
         bool saveParts;
     } cases[] = {
         // The login's group is unknown: the group "Default" stands in.
-        {"ALTER TABLE tblUsers RENAME TO tblUsersGone", false, true},
+        {"tblUsers", false, true},
         // Not even "Default" can be found: nothing is allowed.
-        {"ALTER TABLE tblGroups RENAME TO tblGroupsGone", false, false},
+        {"tblGroups", false, false},
         // The rights themselves cannot be read: nothing is allowed.
-        {"ALTER TABLE tblMenuGroups RENAME TO tblMenuGroupsGone", false, false},
+        {"tblMenuGroups", false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.breakage);
+        SCOPED_TRACE(c.table);
         QSqlDatabase db = adoConn();
-        ASSERT_TRUE(RunStatement(db, QStringLiteral("SAVEPOINT breakage")));
-        ASSERT_TRUE(RunStatement(db, QString::fromLatin1(c.breakage)));
+        const QString table = QString::fromLatin1(c.table);
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("ALTER TABLE %1 RENAME TO %1Gone").arg(table)));
         UserState::strCurUser = QStringLiteral("Boss");
         ScriptedMessageBox boxes;
         boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'ResolveMenuRights'. "));
@@ -215,8 +215,7 @@ TEST_F(Users, RightsThatCannotBeReadAllowOnlyWhatDefaultAllowsAndSaySo)
         EXPECT_NE(ResolveRightsGroupID(), 0) << "a failed lookup never becomes the group that allows everything";
         EXPECT_EQ(rights.value(QStringLiteral("Select Database"), true), c.selectDatabase);
         EXPECT_EQ(rights.value(QStringLiteral("Part Editor-Save"), !c.saveParts), c.saveParts);
-        ASSERT_TRUE(RunStatement(db, QStringLiteral("ROLLBACK TO breakage")));
-        ASSERT_TRUE(RunStatement(db, QStringLiteral("RELEASE breakage")));
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("ALTER TABLE %1Gone RENAME TO %1").arg(table)));
     }
 }
 
@@ -257,7 +256,7 @@ TEST_F(Users, LogEntriesCarryTheUserTheActionAndTheTime)
     ASSERT_TRUE(WriteLogEntry(long80));
 
     QSqlQuery q(adoConn());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT idUID, Action, lDate FROM tblLogs ORDER BY lID")));
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT idUID, Action, lDate FROM tblLogs ORDER BY lID")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 7);
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("VerifyAttributes"));

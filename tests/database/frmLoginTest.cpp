@@ -184,18 +184,16 @@ TEST_F(LoginWindow, WithoutADefaultGroupTheLoginStillCompletes)
 TEST_F(LoginWindow, ABackEndWhoseUsersCannotBeReadLogsNobodyIn)
 {
     // An Admin name with no password typed: an unreadable group must not let it through.
-    for (const char* breakage : {"ALTER TABLE tblUsers RENAME TO tblUsersGone", "ALTER TABLE tblGroups RENAME TO tblGroupsGone"}) {
-        SCOPED_TRACE(breakage);
-        ASSERT_TRUE(be.Exec(QStringLiteral("SAVEPOINT breakage")));
-        ASSERT_TRUE(be.Exec(QString::fromLatin1(breakage)));
+    for (const QString table : {QStringLiteral("tblUsers"), QStringLiteral("tblGroups")}) {
+        SCOPED_TRACE(table.toStdString());
+        ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1Gone").arg(table)));
         ScriptedMessageBox boxes;
         boxes.Expect(MsgAnswer::OK, QStringLiteral(" in function 'IsAdminUser'."));
         Login(QStringLiteral("Boss"));
         EXPECT_EQ(boxes.Count(), 1);
         EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error ")));
         ExpectRefused(QString(), QString());
-        ASSERT_TRUE(be.Exec(QStringLiteral("ROLLBACK TO breakage")));
-        ASSERT_TRUE(be.Exec(QStringLiteral("RELEASE breakage")));
+        ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE %1Gone RENAME TO %1").arg(table)));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 #include "UsersFixture.h"
+#include "support/RefusingTrigger.h"
 
 #include <functional>
 
@@ -384,9 +385,10 @@ TEST_F(UsersWindow, AGroupRemovedMeanwhileIsNotShownAndTheWindowSaysSo)
 
 TEST_F(UsersWindow, AWriteTheBackEndRefusesIsReportedOnceItsTransactionHasEnded)
 {
-    ASSERT_TRUE(be.ExecScript(QStringLiteral(
-        "CREATE TRIGGER refuseUser BEFORE INSERT ON tblUsers BEGIN SELECT RAISE(ABORT, 'refused'); END;"
-        "CREATE TRIGGER refuseRight BEFORE UPDATE ON tblMenuGroups BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+    ASSERT_TRUE(korvane::test::AddRefusingTrigger(
+        be.Db(), {QStringLiteral("refuseUser"), QStringLiteral("INSERT"), QStringLiteral("tblUsers"), QStringLiteral("refused")}));
+    ASSERT_TRUE(korvane::test::AddRefusingTrigger(
+        be.Db(), {QStringLiteral("refuseRight"), QStringLiteral("UPDATE"), QStringLiteral("tblMenuGroups"), QStringLiteral("refused")}));
     form->tbs_Click(2);
     ShowGroup(QStringLiteral("Eng"));
     const struct {
