@@ -121,7 +121,7 @@ TEST(QtFileDialogs, SaveAndFolderPickerCanBeCancelled)
 
 // A dialog on the folder of an open back end, showing every file: SQLite's files beside it are
 // hidden, and reading the folder leaves the process's SQLite locks on the back end in place.
-TEST(QtFileDialogs, AFolderWithAnOpenBackEndKeepsItsLocksAndHidesTheSideFiles)
+TEST(QtFileDialogs, AFolderWithAnOpenBackEndKeepsItsLocksAndHidesTheSideFilesOnAFileBackEnd)
 {
     test::TempBackend be;
     ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
