@@ -69,7 +69,9 @@ TEST_F(Preferences, SetValueUpdatesOneRowOrAddsOne)
     // With two rows for a key, the first stored one changes and is the one read.
     ASSERT_TRUE(SetPrefValue(QStringLiteral("DUP"), QStringLiteral("changed")));
     EXPECT_EQ(GetPrefValue(QStringLiteral("Dup")), QStringLiteral("changed"));
-    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT group_concat(Value) FROM (SELECT Value FROM QX_Preferences WHERE Setting = 'Dup' ORDER BY ID) AS dups")).toString(),
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT group_concat(Value) FROM "
+                                                    "(SELECT Value FROM QX_Preferences WHERE Setting = 'Dup' ORDER BY ID) AS dups"))
+                  .toString(),
               QStringLiteral("changed,second"));
 
     ASSERT_TRUE(SetPrefBool(QStringLiteral("Flag"), true));
