@@ -52,7 +52,7 @@ bool PickListSource(const RecordSource& grid, const QString& browserColumn, Reco
     QString inner = grid.sql.trimmed();
     if (inner.endsWith(u';'))
         inner.chop(1);
-    out = {QStringLiteral("select distinct ") + column + QStringLiteral(" from (") + inner + u')', grid.values};
+    out = {QStringLiteral("select distinct ") + column + QStringLiteral(" from (") + inner + QStringLiteral(") AS shown"), grid.values};
     return true;
 }
 
