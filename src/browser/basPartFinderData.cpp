@@ -52,7 +52,9 @@ bool PickListSource(const RecordSource& grid, const QString& browserColumn, Reco
     QString inner = grid.sql.trimmed();
     if (inner.endsWith(u';'))
         inner.chop(1);
-    out = {QStringLiteral("select distinct ") + column + QStringLiteral(" from (") + inner + u')', grid.values};
+    // A server requires the inner statement to be named.
+    out = {QStringLiteral("select distinct ") + column + QStringLiteral(" from (") + inner + QStringLiteral(") AS shown"),
+           grid.values};
     return true;
 }
 

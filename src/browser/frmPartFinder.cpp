@@ -8,6 +8,7 @@
 #include "common/RunState.h"
 #include "common/TextFiles.h"
 #include "database/Backend.h"
+#include "database/BackendGrid.h"
 #include "database/Preferences.h"
 #include "library/formats/AbsValue.h"
 #include "library/formats/AbsValueSettings.h"
@@ -44,7 +45,7 @@ bool frmPartFinder::ShowStatement(const RecordSource& source, bool onLoad, QStri
 {
     // The row changes the rebinding causes are not the user's: the handlers leave them alone.
     m_binding = true;
-    const bool loaded = DG.Load(adoConn(), source.sql, source.values, error);
+    const bool loaded = LoadGridFromBackEnd(DG, adoConn(), source.sql, source.values, error);
     m_binding = false;
     if (!loaded)
         return false;

@@ -23,6 +23,7 @@
 #include "common/TextFiles.h"
 #include "common/WindowOpeners.h"
 #include "database/Backend.h"
+#include "database/BackendGrid.h"
 #include "database/Preferences.h"
 #include "database/RecordsetHelpers.h"
 #include "pads/PadsSessions.h"
@@ -405,7 +406,7 @@ void frmPartFinder::ShowAssocProjects(const QString& sPtyp)
     dgProjectsVisible = true;
     const RecordSource source = AssocProjectsSource(sPtyp);
     // Errors end it silently: the grid keeps what it showed.
-    if (!dgProjects.Load(adoConn(), source.sql, source.values)) {
+    if (!LoadGridFromBackEnd(dgProjects, adoConn(), source.sql, source.values)) {
         emit changed();
         return;
     }

@@ -3,6 +3,7 @@
 #include "browser/frmPartFinder.h"
 #include "common/MessageBox.h"
 #include "database/Backend.h"
+#include "database/BackendGrid.h"
 
 namespace korvane {
 
@@ -26,7 +27,7 @@ void frmPickuplist::ShowList(const RecordSource& sq, const QString& sColNm, int 
 {
     sColumn = sColNm;
     bLoad = true;
-    if (!DG.Load(adoConn(), sq.sql, sq.values)) {
+    if (!LoadGridFromBackEnd(DG, adoConn(), sq.sql, sq.values)) {
         MsgBox(QStringLiteral("Could not show list"), MsgButtons::OK, QStringLiteral("kRV"));
         if (IsFormValid(frmCaller))
             frmCaller->Show();

@@ -50,7 +50,7 @@ inline QStringList DumpTable(const QSqlDatabase& db, const QString& table)
 {
     QStringList lines;
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT * FROM ") + QuoteIdent(table) + QStringLiteral(" ORDER BY rowid"))) {
+    if (!RunQuery(query, QStringLiteral("SELECT * FROM ") + QuoteIdent(table) + QStringLiteral(" ORDER BY rowid"))) {
         ADD_FAILURE() << "cannot read " << table.toStdString();
         return lines;
     }

@@ -180,7 +180,8 @@ TEST_F(BrowserPrefs, SearchFieldRowsAreAddedUpdatedAndDeleted)
     const auto rows = [this] {
         QStringList r;
         QSqlQuery q(backend.Db());
-        q.exec(QStringLiteral("SELECT Setting, Value, MOrder FROM QX_Preferences WHERE Setting LIKE 'QX_PartFinderFields:%' ORDER BY ID"));
+        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT Setting, Value, MOrder FROM QX_Preferences WHERE Setting LIKE "
+                                               "'QX_PartFinderFields:%' ORDER BY ID")));
         while (q.next())
             r << q.value(0).toString() + u'=' + q.value(1).toString() + u'@' + q.value(2).toString();
         return r;

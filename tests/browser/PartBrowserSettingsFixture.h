@@ -98,9 +98,9 @@ protected:
     {
         QStringList rows;
         QSqlQuery q(backend.Db());
-        q.prepare(QStringLiteral("SELECT TableNm, FieldNm, \"Order\" FROM tblBrowserPrefs WHERE LogicFamily = :lf ORDER BY \"Order\""));
-        q.bindValue(QStringLiteral(":lf"), family);
-        q.exec();
+        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT TableNm, FieldNm, `Order` FROM tblBrowserPrefs WHERE LogicFamily = :lf "
+                                               "ORDER BY `Order`"),
+                             {{QStringLiteral(":lf"), family}}));
         while (q.next())
             rows << q.value(0).toString() + u'/' + q.value(1).toString() + u'/' + q.value(2).toString();
         return rows;
@@ -110,9 +110,8 @@ protected:
     {
         QStringList ids;
         QSqlQuery q(backend.Db());
-        q.prepare(QStringLiteral("SELECT pID FROM tblBrowserPrefs WHERE LogicFamily = :lf ORDER BY pID"));
-        q.bindValue(QStringLiteral(":lf"), family);
-        q.exec();
+        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT pID FROM tblBrowserPrefs WHERE LogicFamily = :lf ORDER BY pID"),
+                             {{QStringLiteral(":lf"), family}}));
         while (q.next())
             ids << q.value(0).toString();
         return ids;

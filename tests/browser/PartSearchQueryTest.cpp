@@ -66,7 +66,7 @@ protected:
         while (query.next()) {
             QStringList row;
             for (int c = 0; c < query.record().count(); ++c)
-                row << query.value(c).toString();
+                row << (query.value(c).isNull() ? QString() : query.value(c).toString());
             result.rows << row;
         }
         return result;

@@ -5,6 +5,7 @@
 #include "browser/BrowserPrefsFixture.h"
 #include "common/UiServices.h"
 #include "database/SqlHelpers.h"
+#include "support/RefusingTrigger.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
@@ -33,7 +34,7 @@ protected:
     {
         QStringList values;
         QSqlQuery q(backend.Db());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        EXPECT_TRUE(RunQuery(q, sql)) << sql.toStdString();
         while (q.next())
             values << q.value(0).toString();
         return values;
@@ -66,8 +67,7 @@ TEST_F(PromoteAttrs, YesMovesEachFieldOnceAndRelabelsEveryAttributeRow)
     EXPECT_TRUE(Column(QStringLiteral("SELECT pID FROM tblBrowserPrefs WHERE TableNm = 'QX_Attributes'")).isEmpty());
     EXPECT_EQ(Column(QStringLiteral("SELECT FieldNm FROM tblBrowserPrefs WHERE LogicFamily = 'CAP' ORDER BY \"Order\"")),
               (QStringList{"Parttype", "[Tolerance]", "Voltage"}));
-    EXPECT_EQ(Column(QStringLiteral("SELECT type FROM pragma_table_info('Parttypes') WHERE name = 'Tolerance'")).value(0),
-              QStringLiteral("TEXT"));
+    EXPECT_EQ(DeclaredColumnType(backend.Db(), QStringLiteral("Parttypes"), QStringLiteral("Tolerance")), QStringLiteral("TEXT"));
     EXPECT_FALSE(progress.Visible());
     EXPECT_EQ(progress.Value(), 0);
 }
@@ -101,18 +101,19 @@ TEST_F(PromoteAttrs, FieldsThatAreColumnsAlreadyInternalOnesIncludedAreNeverMove
 TEST_F(PromoteAttrs, AFailureAfterTheColumnWasAddedLeavesEveryTableAsItWas)
 {
     struct Case {
-        const char* trigger;     // the failing statement the back end is given
+        const char* event;       // the change of `table` the back end refuses
+        const char* table;
         const char* firstBox;
     };
     const Case cases[] = {
-        {"CREATE TRIGGER refuse BEFORE UPDATE ON tblBrowserPrefs BEGIN SELECT RAISE(ABORT, 'refused'); END",
-         "Updating Browser fields data failed. You may need to redefine fields for searches."},
-        {"CREATE TRIGGER refuse BEFORE DELETE ON QX_Attributes BEGIN SELECT RAISE(ABORT, 'refused'); END",
-         "in function 'MoveAttrFromAttrsToPT'."},
+        {"UPDATE", "tblBrowserPrefs", "Updating Browser fields data failed. You may need to redefine fields for searches."},
+        {"DELETE", "QX_Attributes", "in function 'MoveAttrFromAttrsToPT'."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.trigger);
-        ASSERT_TRUE(backend.Exec(QString::fromUtf8(c.trigger)));
+        SCOPED_TRACE(c.table);
+        const test::Refusal refusal{QStringLiteral("refuse"), QString::fromUtf8(c.event), QString::fromUtf8(c.table),
+                                    QStringLiteral("refused"), {}};
+        ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), refusal));
         const QStringList before = Snapshot();
         test::ScriptedMessageBox script;
         script.Expect(MsgAnswer::Yes)
@@ -123,11 +124,12 @@ TEST_F(PromoteAttrs, AFailureAfterTheColumnWasAddedLeavesEveryTableAsItWas)
         EXPECT_EQ(script.Pending(), 0);
         EXPECT_EQ(script.Last().title, QStringLiteral("Modification failed..."));
         EXPECT_EQ(Snapshot(), before);
-        ASSERT_TRUE(backend.Exec(QStringLiteral("DROP TRIGGER refuse")));
+        ASSERT_TRUE(test::DropRefusingTrigger(backend.Db(), refusal));
     }
 }
 
-TEST_F(PromoteAttrs, ALockedBackEndGivesNotOkAndChangesNothing)
+// Only a file is locked as a whole by another user's write; a server locks rows.
+TEST_F(PromoteAttrs, ALockedBackEndGivesNotOkAndChangesNothingOnAFileBackEnd)
 {
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("promote-lock"));
     other.setDatabaseName(backend.Path());

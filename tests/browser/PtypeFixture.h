@@ -6,6 +6,9 @@
 #include "database/SqlHelpers.h"
 #include "support/TempBackend.h"
 
+#include <QSqlQuery>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace korvane::test {
@@ -43,12 +46,13 @@ protected:
     // The rows of one part type in one side table, in their order, joined by "|".
     QString Lines(const QString& table, const QString& column, qint64 id) const
     {
-        return QueryScalar(backend.Db(),
-                           QStringLiteral("SELECT group_concat(v, '|') FROM (SELECT %1 AS v FROM %2 WHERE ID_Parttype = %3 "
-                                          "ORDER BY rowid)")
-                               .arg(column, table)
-                               .arg(id))
-            .toString();
+        QSqlQuery q(backend.Db());
+        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT %1 FROM %2 WHERE ID_Parttype = :id ORDER BY rowid").arg(column, table),
+                             {{QStringLiteral(":id"), id}}));
+        QStringList lines;
+        while (q.next())
+            lines << q.value(0).toString();
+        return lines.join(QLatin1Char('|'));
     }
 
     TempBackend backend;

@@ -3,9 +3,9 @@
 
 #include "browser/basPartFinderData.h"
 
+#include "database/SqlHelpers.h"
 #include "support/TempBackend.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -27,10 +27,8 @@ protected:
     QStringList Rows(const RecordSource& source, int column = 0) const
     {
         QSqlQuery query(backend.Db());
-        query.prepare(source.sql);
-        for (auto it = source.values.begin(); it != source.values.end(); ++it)
-            query.bindValue(it.key(), it.value());
-        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        DbError err;
+        EXPECT_TRUE(RunQuery(query, source.sql, source.values, &err)) << err.description.toStdString();
         QStringList rows;
         while (query.next())
             rows << query.value(column).toString();
@@ -81,7 +79,7 @@ TEST_F(PartFinderData, ThePickListQueriesFixedColumnsByTheirGridNamesAndTimestAs
     // "Timest" is asked for as QX_TimeStamp, which the grid's statement does not give.
     ASSERT_TRUE(PickListSource(grid, QStringLiteral("Timest"), pick));
     QSqlQuery query(backend.Db());
-    EXPECT_FALSE(query.prepare(pick.sql) && query.exec());
+    EXPECT_FALSE(RunQuery(query, pick.sql, pick.values));
 }
 
 TEST_F(PartFinderData, TheVolumeReportListsThePartTypesWithAVolumeAboveZero)

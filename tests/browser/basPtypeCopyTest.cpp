@@ -2,7 +2,9 @@
 
 #include "browser/basPtypeCopy.h"
 
+#include "BrowserPrefsFixture.h"
 #include "PtypeFixture.h"
+#include "support/RefusingTrigger.h"
 
 namespace korvane {
 namespace {
@@ -11,17 +13,13 @@ using test::PtypeBackend;
 
 class PtypeCopy : public PtypeBackend {
 protected:
-    // Every row of every table a part type touches, as one text, to compare before and after.
-    QString Snapshot() const
+    // Every row of every table a part type touches, every column, to compare before and after.
+    QStringList Snapshot() const
     {
-        QString all;
+        QStringList all;
         for (const char* t : {"Parttypes", "QX_Attributes", "QX_Parttypes_SigPins", "QX_Parttypes_Unusedpins",
                               "QX_Parttypes_AlphaPins", "QX_Parttypes_Gates"})
-            all += QueryScalar(backend.Db(), QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT quote(rowid) || "
-                                                            "'/' || count(*) AS r FROM %1 GROUP BY rowid)")
-                                                 .arg(QLatin1String(t)))
-                       .toString() +
-                   QStringLiteral("#");
+            all += test::DumpTable(backend.Db(), QLatin1String(t));
         return all;
     }
 };
@@ -47,7 +45,7 @@ TEST_F(PtypeCopy, DeleteRemovesTheShownPartTypeAndItsRowsOnly)
 
 TEST_F(PtypeCopy, DeleteOfAKeyWithoutARowReportsAndDeletesNothing)
 {
-    const QString before = Snapshot();
+    const QStringList before = Snapshot();
     QString lib, report;
     EXPECT_TRUE(DeletePtypeFromDB(99, lib, report));
     EXPECT_EQ(report.count(QStringLiteral("successful\r\n")), 6);
@@ -68,7 +66,7 @@ TEST_F(PtypeCopy, CopyCarriesEveryColumnAndEverySideRowInOrder)
     const struct {
         const char* table;
         const char* column;
-    } sides[] = {{"QX_Attributes", "AttributeName || '=' || ifnull(AttributeValue, 'NULL')"},
+    } sides[] = {{"QX_Attributes", "AttributeName || '=' || coalesce(AttributeValue, 'NULL')"},
                  {"QX_Parttypes_SigPins", "SigLine"},
                  {"QX_Parttypes_Unusedpins", "UnusedPin"},
                  {"QX_Parttypes_AlphaPins", "AlphaLine"},
@@ -87,11 +85,11 @@ TEST_F(PtypeCopy, CopyCarriesEveryColumnAndEverySideRowInOrder)
 TEST_F(PtypeCopy, AFailingStatementInTheMiddleLeavesEveryTableAsBefore)
 {
     // The gate lines come last: a refusal there has the other rows already written or deleted.
-    ASSERT_TRUE(backend.Exec(QStringLiteral(
-        "CREATE TRIGGER refuse_gate_insert BEFORE INSERT ON QX_Parttypes_Gates BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-    ASSERT_TRUE(backend.Exec(QStringLiteral(
-        "CREATE TRIGGER refuse_gate_delete BEFORE DELETE ON QX_Parttypes_Gates BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-    const QString before = Snapshot();
+    for (const char* event : {"INSERT", "DELETE"})
+        ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), {QStringLiteral("refuse_gate_%1").arg(QLatin1String(event)).toLower(),
+                                                            QLatin1String(event), QStringLiteral("QX_Parttypes_Gates"),
+                                                            QStringLiteral("refused"), {}}));
+    const QStringList before = Snapshot();
     DbError err;
     EXPECT_FALSE(CopyPtypeInDB(1, QStringLiteral("R10K_new"), nullptr, &err));
     EXPECT_TRUE(err.IsSet());

@@ -241,7 +241,7 @@ TEST_F(PartFinder, OrModeKeepsBothFamilyFiltersAndFindsEither)
 
 TEST_F(PartFinder, AStatementTheDatabaseRefusesShowsItsTextAndKeepsTheGrid)
 {
-    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("no such column"));
+    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("nothere"));
     form->ShowbySQL(QStringLiteral("SELECT nothere FROM Parttypes"));
     EXPECT_EQ(form->lngRecCount, 6);
     EXPECT_EQ(form->strColNames, (QStringList{"QX_ID", "Parttype", "Decal"}));

@@ -285,16 +285,13 @@ TEST(LibCompareSchema, ABackEndMarkedByTheEarlierVersionGetsQXLibrariesAtTheGate
     test::TempBackend backend(test::TempBackend::SchemaScriptPath(), QStringLiteral("old.mdb"), false);
     ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-backend"));
-        db.setDatabaseName(backend.Path());
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(RunQuery(q, QStringLiteral("DROP TABLE QX_Libraries")));
-        ASSERT_TRUE(RunQuery(q, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '9.7.59')")));
-        q.finish();
-        db.close();
+        DbError err;
+        QSqlDatabase db = OpenBackendFile(backend.Path(), &err);
+        ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("DROP TABLE QX_Libraries")));
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '9.7.59')")));
+        CloseDBConn(db);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("old-backend"));
     test::ScriptedMessageBox boxes;
     boxes.AnswerAll(MsgAnswer::OK);
     bool daoOpened = false;
@@ -302,18 +299,14 @@ TEST(LibCompareSchema, ABackEndMarkedByTheEarlierVersionGetsQXLibrariesAtTheGate
     ASSERT_TRUE(checkDB(backend.Path(), daoOpened, upkeep));
     EXPECT_TRUE(upkeep);
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-backend"));
-    db.setDatabaseName(backend.Path());
-    ASSERT_TRUE(db.open());
+    DbError err;
+    QSqlDatabase db = OpenBackendFile(backend.Path(), &err);
+    ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
     EXPECT_TRUE(TableExistsInDaoDB(db, QStringLiteral("QX_Libraries")));
-    QSqlQuery q(db);
-    ASSERT_TRUE(RunQuery(q, QStringLiteral("INSERT INTO QX_Libraries (LibraryName, Type) VALUES ('a', 0)")));
-    EXPECT_FALSE(RunQuery(q, QStringLiteral("INSERT INTO QX_Libraries (LibraryName, Type) VALUES ('A', 0)")))
+    EXPECT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO QX_Libraries (LibraryName, Type) VALUES ('a', 0)")));
+    EXPECT_FALSE(RunStatement(db, QStringLiteral("INSERT INTO QX_Libraries (LibraryName, Type) VALUES ('A', 0)")))
         << "one row per library and kind";
-    q.finish();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("old-backend"));
+    CloseDBConn(db);
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 
 #include "common/UiServices.h"
 #include "database/SqlHelpers.h"
+#include "support/RefusingTrigger.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+
+#include <QSqlQuery>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -53,13 +57,18 @@ protected:
         changedRows = {1};
         changedCount = 1;
     }
+    // The part type's attribute rows in stored order, "name=value" joined by commas.
     QString Attrs(int id) const
     {
-        return QueryScalar(backend.Db(), QStringLiteral("SELECT group_concat(AttributeName || '=' || ifnull(AttributeValue, "
-                                                        "'NULL'), ',') FROM (SELECT * FROM QX_Attributes WHERE "
-                                                        "ID_Parttype = %1 ORDER BY ID)")
-                                             .arg(id))
-            .toString();
+        QSqlQuery q(backend.Db());
+        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes WHERE "
+                                               "ID_Parttype = :id ORDER BY ID"),
+                             {{QStringLiteral(":id"), id}}));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char('=')
+                        + (q.value(1).isNull() ? QStringLiteral("NULL") : q.value(1).toString());
+        return rows.join(QLatin1Char(','));
     }
     bool Run(bool update)
     {
@@ -97,8 +106,8 @@ TEST_F(SideAttrUpdate, UpdateWritesEveryValueAndAddsTheMissingRows)
 
 TEST_F(SideAttrUpdate, AFailureLeavesTheBackEndAndTheListsAsTheyWere)
 {
-    ASSERT_TRUE(backend.Exec(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE INSERT ON QX_Attributes BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), {QStringLiteral("refuse"), QStringLiteral("INSERT"),
+                                                        QStringLiteral("QX_Attributes"), QStringLiteral("refused"), {}}));
     test::ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Function 'UpdParttypesSideTblbyPTdata', item 2."));
     EXPECT_FALSE(Run(true));
