@@ -63,7 +63,8 @@ bool ParseServerAddress(const QString& text, ServerAddress& address, QString* er
 
 namespace {
 
-enum class Tok { Space, Word, Quoted, Text, Param, Number, Punct };
+// Written: a name sent in the spelling it has, never matched with the catalogue.
+enum class Tok { Space, Word, Quoted, Text, Param, Number, Punct, Written };
 
 struct Token {
     Tok kind;
@@ -420,6 +421,100 @@ QList<Token> RewriteGroupConcat(const QList<Token>& tokens)
     return out;
 }
 
+// A column alias of a query ("SELECT ByWhom AS Who") names a column of the result, which the file
+// engine gives in the spelling the statement writes; matched with the catalogue it would take the
+// spelling of a column that is spelt so elsewhere ("who"), and a grid over the result would head
+// its column so. So an alias after AS in a select list keeps its spelling, and so does a bare name
+// of an ORDER BY or GROUP BY that names it. A view's aliases are its columns, named with the
+// catalogue as every other column; they are left alone.
+QList<Token> ColumnAliasesAsWritten(const QList<Token>& tokens)
+{
+    const QList<Token> solid = Solid(tokens);
+    if (solid.isEmpty() || IsWord(solid.first(), "CREATE"))
+        return tokens;
+    const auto nextSolid = [&](qsizetype i) {
+        ++i;
+        while (i < tokens.size() && tokens.at(i).kind == Tok::Space)
+            ++i;
+        return i;
+    };
+    const auto isName = [](const Token& t) {
+        return t.kind == Tok::Quoted || (t.kind == Tok::Word && !IsKeyword(t.text));
+    };
+    const auto isPunct = [](const Token& t, const char* text) {
+        return t.kind == Tok::Punct && t.text == QLatin1String(text);
+    };
+    QList<Token> out = tokens;
+    QHash<QString, QString> aliases;   // folded -> as written
+    QList<bool> inSelectList{false};   // per parenthesis depth
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const Token& t = out.at(i);
+        if (isPunct(t, "(")) {
+            inSelectList.append(false);
+        } else if (isPunct(t, ")")) {
+            if (inSelectList.size() > 1)
+                inSelectList.removeLast();
+        } else if (IsWord(t, "SELECT")) {
+            inSelectList.last() = true;
+        } else if (IsWord(t, "FROM")) {
+            inSelectList.last() = false;
+        } else if (IsWord(t, "AS") && inSelectList.last()) {
+            const qsizetype a = nextSolid(i);
+            if (a < out.size() && isName(out.at(a))) {
+                aliases.insert(out.at(a).text.toCaseFolded(), out.at(a).text);
+                out[a].kind = Tok::Written;
+            }
+        }
+    }
+    if (aliases.isEmpty())
+        return out;
+    // Bare names of ORDER BY and GROUP BY terms: up to the depth's next clause.
+    const auto endsTerms = [](const Token& t) {
+        for (const char* word : {"LIMIT", "OFFSET", "HAVING", "UNION", "EXCEPT", "INTERSECT", "WINDOW", "FROM",
+                                 "WHERE", "SELECT"})
+            if (IsWord(t, word))
+                return true;
+        return false;
+    };
+    int depth = 0;
+    int termsAt = -1;   // the depth of the open ORDER BY or GROUP BY, -1 when none
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const Token& t = out.at(i);
+        if (isPunct(t, "(")) {
+            ++depth;
+            continue;
+        }
+        if (isPunct(t, ")")) {
+            if (--depth < termsAt)
+                termsAt = -1;
+            continue;
+        }
+        if ((IsWord(t, "ORDER") || IsWord(t, "GROUP")) && nextSolid(i) < out.size() && IsWord(out.at(nextSolid(i)), "BY")) {
+            termsAt = depth;
+            i = nextSolid(i);
+            continue;
+        }
+        if (termsAt != depth)
+            continue;
+        if (endsTerms(t)) {
+            termsAt = -1;
+            continue;
+        }
+        if (!isName(t))
+            continue;
+        qsizetype prev = i - 1;
+        while (prev >= 0 && out.at(prev).kind == Tok::Space)
+            --prev;
+        const qsizetype next = nextSolid(i);
+        const bool qualified = (prev >= 0 && isPunct(out.at(prev), ".")) || (next < out.size() && isPunct(out.at(next), "."));
+        const bool call = next < out.size() && isPunct(out.at(next), "(");
+        const auto alias = aliases.constFind(t.text.toCaseFolded());
+        if (!qualified && !call && alias != aliases.cend())
+            out[i] = Token{Tok::Written, *alias};
+    }
+    return out;
+}
+
 // Writes tokens back with names resolved and the file engine's collations dropped.
 QString Render(const Catalogue& cat, const QList<Token>& tokens)
 {
@@ -440,6 +535,9 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
         switch (t.kind) {
         case Tok::Quoted:
             out += Quote(Resolve(cat, t.text));
+            break;
+        case Tok::Written:
+            out += Quote(t.text);
             break;
         case Tok::Word: {
             qsizetype j = i + 1;
@@ -676,7 +774,8 @@ ColumnDecl SpelledAsTheTableDoes(const QSqlDriver* driver, const QString& table,
 // The file engine's "*" and "t.*" never give the row order column; a server's would (and a view
 // over two tables would then name it twice). So a star over a table that has the column is written
 // out as the table's other columns: "t.*" (t a table or its alias) always, a bare "*" when the
-// statement reads one table only.
+// statement outside parentheses is one SELECT that reads one table (its subqueries read what they
+// like; a bare "*" inside them stays).
 QList<Token> ExpandStars(const QSqlDriver* driver, const QList<Token>& tokens)
 {
     const auto isPunct = [](const Token& t, const char* text) {
@@ -691,18 +790,25 @@ QList<Token> ExpandStars(const QSqlDriver* driver, const QList<Token>& tokens)
     const QList<Token> solid = Solid(tokens);
     QHash<QString, QString> tables;   // folded name or alias -> table name
     QString onlyTable;                 // the one table a bare "*" may stand for
-    int references = 0;
-    int selects = 0;
+    int references = 0;   // outside parentheses
+    int selects = 0;      // outside parentheses
+    int depth = 0;
     for (qsizetype i = 0; i + 1 < solid.size(); ++i) {
-        if (IsWord(solid.at(i), "SELECT"))
+        if (isPunct(solid.at(i), "("))
+            ++depth;
+        else if (isPunct(solid.at(i), ")"))
+            --depth;
+        if (IsWord(solid.at(i), "SELECT") && depth == 0)
             ++selects;
         if (!IsWord(solid.at(i), "FROM") && !IsWord(solid.at(i), "JOIN"))
             continue;
-        ++references;
+        if (depth == 0)
+            ++references;
         const Token& name = solid.at(i + 1);
         if ((name.kind != Tok::Word && name.kind != Tok::Quoted) || (name.kind == Tok::Word && IsKeyword(name.text)))
             continue;
-        onlyTable = name.text;
+        if (depth == 0)
+            onlyTable = name.text;
         tables.insert(name.text.toCaseFolded(), name.text);
         qsizetype a = i + 2;
         if (a < solid.size() && IsWord(solid.at(a), "AS"))
@@ -711,7 +817,7 @@ QList<Token> ExpandStars(const QSqlDriver* driver, const QList<Token>& tokens)
             tables.insert(solid.at(a).text.toCaseFolded(), name.text);
             ++a;
         }
-        if (a < solid.size() && isPunct(solid.at(a), ","))
+        if (a < solid.size() && isPunct(solid.at(a), ",") && depth == 0)
             ++references;   // tables joined by commas
     }
     if (references != 1 || selects != 1)
@@ -725,8 +831,13 @@ QList<Token> ExpandStars(const QSqlDriver* driver, const QList<Token>& tokens)
     };
     QList<Token> out;
     const Token comma{Tok::Punct, QStringLiteral(", ")};
+    depth = 0;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens.at(i);
+        if (isPunct(t, "("))
+            ++depth;
+        else if (isPunct(t, ")"))
+            --depth;
         if (!isPunct(t, "*")) {
             out.append(t);
             continue;
@@ -759,7 +870,7 @@ QList<Token> ExpandStars(const QSqlDriver* driver, const QList<Token>& tokens)
                             && (IsWord(out.at(before), "SELECT") || IsWord(out.at(before), "DISTINCT")
                                 || IsWord(out.at(before), "ALL"))
                             && after < tokens.size() && IsWord(tokens.at(after), "FROM");
-        const TableShape* shape = inList && !onlyTable.isEmpty() ? shapeOf(onlyTable) : nullptr;
+        const TableShape* shape = inList && depth == 0 && !onlyTable.isEmpty() ? shapeOf(onlyTable) : nullptr;
         if (!shape) {
             out.append(t);
             continue;
@@ -864,7 +975,7 @@ QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
         const ColumnDecl col = SpelledAsTheTableDoes(driver, table, TranslateColumn(cat, tokens.mid(defAt)));
         out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(table), col.server) << CommentOn(table, col);
     } else {
-        out << Render(cat, NullsOrderedAsOnTheFileEngine(RewriteGroupConcat(ExpandStars(driver, tokens))));
+        out << Render(cat, ColumnAliasesAsWritten(NullsOrderedAsOnTheFileEngine(RewriteGroupConcat(ExpandStars(driver, tokens)))));
         const QString catchUp = CounterCatchUp(driver, cat, solid);
         if (!catchUp.isEmpty())
             out << catchUp;

@@ -6,6 +6,7 @@
 #include "common/RegistrySettings.h"
 #include "common/WindowRegistry.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "projects/DesignStore.h"
 #include "projects/ProjectFiles.h"
@@ -91,10 +92,11 @@ bool CheckFileLoaded(BatchFileRec& record, bool linkOn, const QString& otherExte
     record.Linked = false;
     QSqlQuery q(adoConn());
     // The column folds case; on Linux "A.SCH" and "a.sch" are two files, so the path compares exactly.
-    // The first test, in the column's own collation, lets SQLite use the column's index.
+    // The first test, in the column's own collation, lets the back end use the column's index.
     if (!RunQuery(q,
-                  QStringLiteral("SELECT ID, FileDate FROM QX_MG_design_table WHERE DesignFilePath = :path "
-                                 "AND DesignFilePath = :exact COLLATE BINARY ORDER BY ID LIMIT 1"),
+                  QStringLiteral("SELECT ID, FileDate FROM QX_MG_design_table WHERE DesignFilePath = :path AND ")
+                      + CaseExactEquals(adoConn(), QStringLiteral("DesignFilePath"), QStringLiteral(":exact"))
+                      + QStringLiteral(" ORDER BY ID LIMIT 1"),
                   {{QStringLiteral(":path"), record.FilePath}, {QStringLiteral(":exact"), record.FilePath}}))
         return false;
     if (!q.next())

@@ -74,6 +74,10 @@ void ExpectStarsWithoutTheRowOrderColumn(const QSqlDatabase& db)
         {"SELECT p.*, r.Ohms FROM StarParts AS p INNER JOIN `Star Res` r ON p.PN = r.PN", parts + QStringList{"Ohms"}},
         {"SELECT count(*) AS n FROM StarParts", {QStringLiteral("n")}},
         {"SELECT Qty * 2 AS twice FROM StarParts", {QStringLiteral("twice")}},
+        {"SELECT * FROM StarParts WHERE PN IN (SELECT PN FROM `Star Res` WHERE Ohms > 0) ORDER BY ID", parts},
+        // Aliases keep their spelling, also where a column of another table is spelt otherwise.
+        {"SELECT PN AS pn, Qty AS ohms FROM StarParts ORDER BY OHMS", {QStringLiteral("pn"), QStringLiteral("ohms")}},
+        {"SELECT Qty AS ohms, count(*) AS N FROM StarParts GROUP BY ohms", {QStringLiteral("ohms"), QStringLiteral("N")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

@@ -5,7 +5,9 @@
 #include "common/RunState.h"
 #include "database/SchemaCheck.h"
 #include "database/SchemaPrimitives.h"
+#include "database/SqlDialect.h"
 #include "projects/DesignLoad.h"
+#include "support/RefusingTrigger.h"
 #include "support/ScriptedMessageBox.h"
 
 namespace korvane {
@@ -38,7 +40,28 @@ protected:
         for (const char* table : {"QX_MG_design_table", "QX_MG_parts_table", "QX_MG_AVnames", "QX_MG_AV_tbl",
                                   "tblVarAttrs", "tblVarAttrNms", "QX_MG_Project_files_tbl"})
             all << QLatin1String(table) << Rows(QStringLiteral("SELECT rowid, * FROM ") + QLatin1String(table));
-        all << Rows(QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name"));
+        // A file's counters go back with a rolled-back transaction; a server's sequences move on
+        // whatever becomes of the transaction that drew from them, so there they are no part of it.
+        if (EngineOf(adoConn()) == BackendEngine::Sqlite)
+            all << Rows(QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name"));
+        return all;
+    }
+    // Every table with its columns, their declared types and its indexes, and every view with its
+    // definition, as the back end's catalogue gives them.
+    static QStringList Schema()
+    {
+        const QSqlDatabase db = adoConn();
+        QStringList all;
+        for (const QString& table : SchemaObjectNames(db, QStringLiteral("table"))) {
+            QStringList columns;
+            EXPECT_TRUE(ColumnNames(db, table, columns)) << table.toStdString();
+            for (QString& column : columns)
+                column += u' ' + DeclaredColumnType(db, table, column);
+            all << QStringLiteral("table ") + table + u'(' + columns.join(QStringLiteral(", ")) + QStringLiteral(") ")
+                       + IndexNamesOf(db, table).join(u' ');
+        }
+        for (const QString& view : SchemaObjectNames(db, QStringLiteral("view")))
+            all << QStringLiteral("view ") + view + u' ' + ViewDefinition(db, view);
         return all;
     }
 };
@@ -77,14 +100,16 @@ TEST_F(DesignStoreTest, TablesHoldTheirFormsAndDefaults)
 
 TEST_F(DesignStoreTest, FirstCheckOfAFreshBackEndChangesNoTable)
 {
-    const QString schema = QStringLiteral("SELECT type, name, sql FROM sqlite_schema ORDER BY name");
-    const QStringList before = Rows(schema);
+    const QStringList before = Schema();
+    ASSERT_TRUE(before.join(u'\n').contains(QStringLiteral("table QX_MG_AV_tbl(PartId INTEGER, avnID INTEGER, Substitute "
+                                                          "VARCHAR(255), Installed INTEGER, DesID INTEGER) ")))
+        << before.join(u'\n').toStdString();
     test::ScriptedMessageBox boxes;
     bool daoOpened = false;
     bool upkeep = false;
     ASSERT_TRUE(checkDB(backend.Path(), daoOpened, upkeep));
     EXPECT_EQ(boxes.Count(), 0);
-    EXPECT_EQ(Rows(schema), before);
+    EXPECT_EQ(Schema(), before);
 }
 
 TEST_F(DesignStoreTest, QuantityViewsRunOnTheDesignStore)
@@ -341,9 +366,9 @@ TEST_F(DesignStoreTest, FailingSaveLeavesEveryTableAsItWas)
     test::DesignSet set;
     qint32 id = SaveSet(set);
     // The back end refuses the second new part row of a save.
-    backend.Exec(QStringLiteral("CREATE TRIGGER refuse_second_part BEFORE INSERT ON QX_MG_parts_table "
-                                "WHEN (SELECT count(*) FROM QX_MG_parts_table WHERE DesignProjectID = NEW.DesignProjectID) >= 1 "
-                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {QStringLiteral("refuse_second_part"), QStringLiteral("INSERT"),
+                                                     QStringLiteral("QX_MG_parts_table"), QStringLiteral("refused"),
+                                                     QStringLiteral("RefDes"), QStringLiteral("R2")}));
     const QStringList before = Everything();
     const QList<qint32> partIds{set.parts[0].PartID, set.parts[1].PartID, set.parts[2].PartID};
 
@@ -414,7 +439,7 @@ TEST_F(DesignStoreTest, ExtraPartFieldsInTableOrder)
     EXPECT_EQ(names, (QStringList{QStringLiteral("Part Version"), QStringLiteral("Decal Version"), QStringLiteral("NonCAD"),
                                   QStringLiteral("Pkg__Type"), QStringLiteral("Value")}));
 
-    backend.ExecScript(QStringLiteral("DROP TABLE QX_MG_parts_table; CREATE TABLE QX_MG_parts_table (ID INTEGER PRIMARY KEY, "
+    backend.ExecScript(QStringLiteral("DROP VIEW qryQtyProj; DROP TABLE QX_MG_parts_table; CREATE TABLE QX_MG_parts_table (ID INTEGER PRIMARY KEY, "
                                       "DesignProjectID INTEGER, RefDes TEXT, Parttype TEXT, Decal TEXT, Xloc REAL, "
                                       "Yloc REAL, Rotation REAL, Layer INTEGER, SMT INTEGER);"));
     names = QStringList{QStringLiteral("untouched")};

@@ -118,7 +118,7 @@ protected:
                        .arg(r.NotInInventory ? " out" : "");
         return out;
     }
-    QStringList Stock() { return Rows("SELECT Part_Code || '|' || ifnull(Qty, 'null') FROM QX_MG_Inventory ORDER BY rowid"); }
+    QStringList Stock() { return Rows("SELECT Part_Code || '|' || coalesce(CAST(Qty AS TEXT), 'null') FROM QX_MG_Inventory ORDER BY rowid"); }
     void Choose(qint32 pid, const QString& units)
     {
         form->SetVersion("Proj", "Rev", pid);

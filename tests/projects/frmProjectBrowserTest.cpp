@@ -4,6 +4,7 @@
 #include "common/MainWindowApi.h"
 #include "common/WindowOpeners.h"
 #include "database/Preferences.h"
+#include "support/RefusingTrigger.h"
 #include "support/ScriptedMessageBox.h"
 
 namespace korvane {
@@ -259,14 +260,15 @@ TEST_F(frmProjectBrowserTest, UnloadAllAndItsFailure)
     EXPECT_EQ(boxes.Last().title, "Warning!");
     EXPECT_EQ(One("SELECT COUNT(*) FROM QX_MG_design_table"), "5");
 
-    backend.Exec("CREATE TRIGGER no_delete BEFORE DELETE ON QX_MG_design_table BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    const test::Refusal noDelete{"no_delete", "DELETE", "QX_MG_design_table", "kept"};
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), noDelete));
     boxes.Expect(MsgAnswer::Yes).Expect(MsgAnswer::OK);
     browser->mnuUnloadAll_Click();
     EXPECT_TRUE(boxes.Last().text.startsWith("Error ")) << boxes.Last().text.toStdString();
     EXPECT_TRUE(boxes.Last().text.endsWith(" kept in function 'mnuUnloadAll'."));
     EXPECT_EQ(One("SELECT COUNT(*) FROM QX_MG_parts_table"), "15");
 
-    backend.Exec("DROP TRIGGER no_delete");
+    ASSERT_TRUE(test::DropRefusingTrigger(adoConn(), noDelete));
     boxes.Expect(MsgAnswer::Yes);
     browser->mnuUnloadAll_Click();
     EXPECT_EQ(One("SELECT COUNT(*) FROM QX_MG_design_table"), "0");

@@ -8,6 +8,7 @@
 #include "common/Folders.h"
 #include "pads/sim/PadsSession.h"
 #include "support/Paths.h"
+#include "support/RefusingTrigger.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TestFiles.h"
@@ -106,7 +107,7 @@ TEST_F(frmProjectInfoFilesTest, AddedFilesAreRecordedInOrderAndAListedOneKeepsIt
     dialogs.ExpectOpen({jobs + "/y.txt", jobs + "/x.txt", jobs + "/ctrl.sch"});
     info->cmdAddFile_Click();
     EXPECT_EQ(Files(), (QStringList{"/ctrl.sch|1|bob", "/y.txt|0|bob", "/x.txt|0|bob"}));
-    EXPECT_EQ(test::One("SELECT \"Date\" FROM QX_MG_Project_files_tbl WHERE FileName = '/ctrl.sch'"),
+    EXPECT_EQ(test::One("SELECT \"Date\" FROM QX_MG_Project_files_tbl WHERE FileName = '/ctrl.sch' ORDER BY rowid"),
               "2024-03-05T14:30:15");
     EXPECT_EQ(info->DG2.rows.size(), 3) << "the list is refreshed";
     EXPECT_FALSE(info->blnListUpdate);
@@ -144,14 +145,15 @@ TEST_F(frmProjectInfoFilesTest, Remove)
     EXPECT_EQ(info->txbEdit, "/ctrl.sch");
     EXPECT_EQ(Files().size(), 1);
 
-    backend.Exec("CREATE TRIGGER no_delete BEFORE DELETE ON QX_MG_Project_files_tbl BEGIN SELECT RAISE(ABORT, 'no'); END");
+    const test::Refusal noDelete{"no_delete", "DELETE", "QX_MG_Project_files_tbl", "no"};
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), noDelete));
     boxes.Expect(MsgAnswer::OK).Expect(MsgAnswer::OK);
     info->cmdRemoveFrList_Click();
     EXPECT_EQ(boxes.Texts().last(), "Failed to remove file from the list... | kRV:");
     EXPECT_TRUE(info->txbEdit.isEmpty());
     EXPECT_EQ(Files().size(), 1);
 
-    backend.Exec("DROP TRIGGER no_delete");
+    ASSERT_TRUE(test::DropRefusingTrigger(adoConn(), noDelete));
     info->DG2_RowColChange(0);
     boxes.Expect(MsgAnswer::OK);
     info->cmdRemoveFrList_Click();

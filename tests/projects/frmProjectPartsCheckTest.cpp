@@ -94,7 +94,7 @@ TEST_F(frmProjectPartsCheckTest, LoadListsTheMissingPartTypes)
     EXPECT_EQ(check->DGProj.columns, (QStringList{"Project Name", "Rev"}));
     EXPECT_FALSE(check->IsBusy());
 
-    backend.Exec("DROP TABLE QX_MG_AVnames");
+    backend.ExecScript("DROP VIEW qryQtyVsubst; DROP TABLE QX_MG_AVnames;");
     boxes.Expect(MsgAnswer::OK);
     check->LoadMissingPtypes();
     ASSERT_EQ(boxes.shown.size(), 1);

@@ -66,7 +66,7 @@ TEST_F(frmVolumeTest, VolumeRowsAreMadeAndTheVariantsListed)
     EXPECT_EQ(form->DG.rows.at(0).value(0).toString(), "V1");
     EXPECT_EQ(form->DGWidths.mid(3), (QList<int>{0, 0}));
 
-    backend.Exec("DROP TABLE tblProjVarQtys");
+    backend.ExecScript("DROP VIEW qryQtyVsubst; DROP TABLE tblProjVarQtys;");
     boxes.Expect(MsgAnswer::OK);
     form->ShowMyItemsVariants();
     EXPECT_TRUE(boxes.shown.first().text.startsWith("Error '"));
