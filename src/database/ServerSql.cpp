@@ -1,12 +1,15 @@
 #include "database/ServerSql.h"
 
 #include <QHash>
+#include <QList>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -884,6 +887,104 @@ QList<Token> ExpandStars(const QSqlDriver* driver, const QList<Token>& tokens)
     return out;
 }
 
+// A view's columns need names of their own on a server; the file engine names a repeated one
+// itself: the name, a colon and the first number from 1 that is free ("PN", "PN:1", "PN:2"; names
+// compared without case). So in CREATE VIEW ... AS SELECT a select-list item whose name is taken
+// gets the file engine's name as its alias, and a view over two tables that share a column name
+// is made on both engines with the same columns.
+QList<Token> ViewColumnsNamedAsOnTheFileEngine(const QList<Token>& tokens)
+{
+    const auto skipSpace = [&tokens](qsizetype i) {
+        while (i < tokens.size() && tokens.at(i).kind == Tok::Space)
+            ++i;
+        return i;
+    };
+    const auto isName = [](const Token& t) { return t.kind == Tok::Quoted || (t.kind == Tok::Word && !IsKeyword(t.text)); };
+    qsizetype i = skipSpace(0);
+    if (i >= tokens.size() || !IsWord(tokens.at(i), "CREATE"))
+        return tokens;
+    i = skipSpace(i + 1);
+    if (i < tokens.size() && (IsWord(tokens.at(i), "TEMP") || IsWord(tokens.at(i), "TEMPORARY")))
+        i = skipSpace(i + 1);
+    if (i >= tokens.size() || !IsWord(tokens.at(i), "VIEW"))
+        return tokens;
+    i = skipSpace(skipSpace(i + 1) + 1);   // past the view's name
+    if (i >= tokens.size() || !IsWord(tokens.at(i), "AS"))
+        return tokens;   // a list of column names of its own, or no view
+    i = skipSpace(i + 1);
+    if (i >= tokens.size() || !IsWord(tokens.at(i), "SELECT"))
+        return tokens;
+    i = skipSpace(i + 1);
+    if (i < tokens.size() && (IsWord(tokens.at(i), "DISTINCT") || IsWord(tokens.at(i), "ALL")))
+        i = skipSpace(i + 1);
+    // The select list's items as the indexes of their tokens other than spaces.
+    QList<QList<qsizetype>> items{{}};
+    int depth = 0;
+    for (; i < tokens.size(); ++i) {
+        const Token& t = tokens.at(i);
+        if (t.kind == Tok::Space)
+            continue;
+        if (depth == 0 && IsWord(t, "FROM"))
+            break;
+        if (t.kind == Tok::Punct && t.text == QLatin1String("("))
+            ++depth;
+        else if (t.kind == Tok::Punct && t.text == QLatin1String(")"))
+            --depth;
+        // A comma ends an item (a star written out puts ", " between its columns).
+        if (depth == 0 && t.kind == Tok::Punct && t.text.trimmed() == QLatin1String(",")) {
+            items.append(QList<qsizetype>());
+            continue;
+        }
+        items.last().append(i);
+    }
+    QSet<QString> taken;
+    QHash<qsizetype, QString> renamedAliases;   // token index of an alias -> its new name
+    QHash<qsizetype, QString> addedAliases;     // token index of an item's last token -> its alias
+    for (const QList<qsizetype>& item : items) {
+        const qsizetype n = item.size();
+        if (n == 0 || !isName(tokens.at(item.last())))
+            continue;   // an expression: the engines name it each in their own way
+        const Token& before = tokens.at(item.at(std::max<qsizetype>(n - 2, 0)));
+        const bool qualified = n >= 3 && before.kind == Tok::Punct && before.text == QLatin1String(".");
+        const bool aliased = n >= 2 && !qualified
+                             && (IsWord(before, "AS") || isName(before)
+                                 || (before.kind == Tok::Punct && before.text == QLatin1String(")")));
+        if (n > 1 && !qualified && !aliased)
+            continue;
+        const QString name = tokens.at(item.last()).text;
+        if (!taken.contains(name.toCaseFolded())) {
+            taken.insert(name.toCaseFolded());
+            continue;
+        }
+        QString base = name;
+        qsizetype digits = base.size();
+        while (digits > 1 && base.at(digits - 1).isDigit())
+            --digits;
+        if (digits < base.size() && base.at(digits - 1) == QLatin1Char(':'))
+            base.truncate(digits - 1);
+        QString unique;
+        for (int number = 1; unique.isEmpty() || taken.contains(unique.toCaseFolded()); ++number)
+            unique = base + QLatin1Char(':') + QString::number(number);
+        taken.insert(unique.toCaseFolded());
+        if (aliased)
+            renamedAliases.insert(item.last(), unique);
+        else
+            addedAliases.insert(item.last(), unique);
+    }
+    if (renamedAliases.isEmpty() && addedAliases.isEmpty())
+        return tokens;
+    QList<Token> out;
+    for (qsizetype k = 0; k < tokens.size(); ++k) {
+        const auto renamed = renamedAliases.constFind(k);
+        out.append(renamed == renamedAliases.cend() ? tokens.at(k) : Token{Tok::Quoted, *renamed});
+        const auto added = addedAliases.constFind(k);
+        if (added != addedAliases.cend())
+            out << Token{Tok::Space, QStringLiteral(" ")} << Token{Tok::Word, QStringLiteral("AS")}
+                << Token{Tok::Space, QStringLiteral(" ")} << Token{Tok::Quoted, *added};
+    }
+    return out;
+}
+
 QString TextLiteral(const QString& text)
 {
     QString t = text;
@@ -975,7 +1076,8 @@ QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
         const ColumnDecl col = SpelledAsTheTableDoes(driver, table, TranslateColumn(cat, tokens.mid(defAt)));
         out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(table), col.server) << CommentOn(table, col);
     } else {
-        out << Render(cat, ColumnAliasesAsWritten(NullsOrderedAsOnTheFileEngine(RewriteGroupConcat(ExpandStars(driver, tokens)))));
+        out << Render(cat, ColumnAliasesAsWritten(NullsOrderedAsOnTheFileEngine(
+                               RewriteGroupConcat(ViewColumnsNamedAsOnTheFileEngine(ExpandStars(driver, tokens))))));
         const QString catchUp = CounterCatchUp(driver, cat, solid);
         if (!catchUp.isEmpty())
             out << catchUp;

@@ -1,6 +1,7 @@
 #include "dxmigration/IllegalChars.h"
 
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 
 #include <QSqlQuery>
 
@@ -64,8 +65,10 @@ bool IllegalCharStored(const QString& listName, const QString& character, DbErro
     QVariantMap values = Values(listName);
     values.insert(QStringLiteral(":char"), character);
     bool found = false;
-    QueryScalar(adoConn(),
-                QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :list AND Value = :char COLLATE BINARY"),
+    const QSqlDatabase db = adoConn();
+    QueryScalar(db,
+                QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :list AND ")
+                    + CaseExactEquals(db, QStringLiteral("Value"), QStringLiteral(":char")),
                 values, &found, err);
     return found;
 }
@@ -125,7 +128,10 @@ bool RemoveIllegalChar(const QString& listName, const QString& character, DbErro
 {
     QVariantMap values = Values(listName);
     values.insert(QStringLiteral(":char"), character);
-    return RunStatement(adoConn(), QStringLiteral("DELETE FROM QX_Preferences WHERE Setting = :list AND Value = :char COLLATE BINARY"),
+    const QSqlDatabase db = adoConn();
+    return RunStatement(db,
+                        QStringLiteral("DELETE FROM QX_Preferences WHERE Setting = :list AND ")
+                            + CaseExactEquals(db, QStringLiteral("Value"), QStringLiteral(":char")),
                         values, err);
 }
 

@@ -308,9 +308,6 @@ TEST_F(DxDatabookUpdateTest, TheChecksBeforeTheUpdate)
     state.sDxDBFile = dir.filePath(QStringLiteral("missing.mdb"));
     boxes.Expect(MsgAnswer::OK, state.sDxDBFile + QStringLiteral(" not found.  Please check and retry."));
     form->cmdUpdateNow_Click();
-    state.sDxDBFile = be.Path();
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("The back-end database cannot be the target database."));
-    form->cmdUpdateNow_Click();
     state.sDxDBFile = targetPath;
 
     StartLogic({QStringLiteral("Capacitors")});
@@ -321,6 +318,14 @@ TEST_F(DxDatabookUpdateTest, TheChecksBeforeTheUpdate)
     Attr(r1, QStringLiteral("PART NUMBER"), QStringLiteral("x"));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Attribute 'Part Number' detected in one or more of the loaded libraries."));
     form->cmdUpdateNow_Click();
+}
+
+TEST_F(DxDatabookUpdateTest, TheBackEndItselfIsNeverTheTargetOnAFileBackEnd)
+{
+    state.sDxDBFile = be.Path();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The back-end database cannot be the target database."));
+    form->cmdUpdateNow_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
 }
 
 TEST_F(DxDatabookUpdateTest, WithoutAGateMapTheQuestionComesPerTable)

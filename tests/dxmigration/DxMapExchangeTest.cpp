@@ -4,6 +4,7 @@
 #include "dxmigration/DxMapExchange.h"
 
 #include "DxFixture.h"
+#include "support/RefusingTrigger.h"
 
 #include "common/workbook/Workbook.h"
 #include "common/workbook/Worksheet.h"
@@ -160,8 +161,8 @@ TEST_F(DxMapExchangeTest, AFailingInsertLeavesTheMapExactlyAsBefore)
     AddMapRow(QStringLiteral("KEEP"), QStringLiteral("Kept"), true);
     const QList<Row> before = Map();
     PutTextFile(QStringLiteral("map-exchange.txt"));
-    Exec(QStringLiteral("CREATE TRIGGER refuse_res BEFORE INSERT ON QX_Preferences WHEN NEW.SetV = 'RES' "
-                        "BEGIN SELECT RAISE(ABORT, 'no RES'); END"));
+    ASSERT_TRUE(test::AddRefusingTrigger(be.Db(), {QStringLiteral("refuse_res"), QStringLiteral("INSERT"), QStringLiteral("QX_Preferences"),
+                                             QStringLiteral("no RES"), QStringLiteral("SetV"), QStringLiteral("RES")}));
     ImportText(QStringLiteral("line 5. The map is unchanged."));
     EXPECT_TRUE(boxes.Last().text.contains(TextFile()));
     EXPECT_EQ(Map(), before);

@@ -5,6 +5,7 @@
 #include "dxmigration/DxMapRows.h"
 
 #include "DxFixture.h"
+#include "support/RefusingTrigger.h"
 
 #include "database/Backend.h"
 
@@ -98,8 +99,10 @@ TEST_F(DxMapRowsTest, AFailedReloadLeavesEveryCountAndRemoveObsoleteKeepsTheRows
 {
     AddPartTypes({{QStringLiteral("CAP"), 2}, {QStringLiteral("RES"), 3}});
     ASSERT_TRUE(ReloadLogicFamilies());
-    Exec(QStringLiteral("CREATE TRIGGER refuse_res BEFORE UPDATE OF ValInt ON QX_Preferences "
-                        "WHEN NEW.ValInt > 0 AND OLD.SetV = 'RES' BEGIN SELECT RAISE(ABORT, 'count refused'); END"));
+    // RES's count of 3 is refused; the zeroing before it and CAP's count of 2 are not.
+    ASSERT_TRUE(test::AddRefusingTrigger(be.Db(), {QStringLiteral("refuse_res"), QStringLiteral("UPDATE OF ValInt"),
+                                             QStringLiteral("QX_Preferences"), QStringLiteral("count refused"),
+                                             QStringLiteral("ValInt"), 3}));
     DxMapFailure failure;
     EXPECT_FALSE(ReloadLogicFamilies(&failure));
     EXPECT_EQ(failure.function, QStringLiteral("UpdateCompCountsByLF"));

@@ -5,11 +5,13 @@
 #include "dxmigration/DxNameChecks.h"
 
 #include "DxFixture.h"
+#include "support/RefusingTrigger.h"
 
 #include "common/Folders.h"
 #include "dxmigration/IllegalChars.h"
 #include "dxmigration/frmDxSettings.h"
 #include "support/CodePageScope.h"
+#include "support/ForeignKeyChecks.h"
 
 #include <QFile>
 
@@ -153,8 +155,8 @@ TEST_F(DxNameChecksWindow, AFailedUpdateLeavesEveryTableName)
 {
     AddMapRow(QStringLiteral("A"), QStringLiteral("Op Amps"));
     AddMapRow(QStringLiteral("B"), QStringLiteral("R&D"));
-    Exec(QStringLiteral("CREATE TRIGGER refuse_rd BEFORE UPDATE OF Value ON QX_Preferences WHEN NEW.Value = 'RD' "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(test::AddRefusingTrigger(be.Db(), {QStringLiteral("refuse_rd"), QStringLiteral("UPDATE OF Value"), QStringLiteral("QX_Preferences"),
+                                             QStringLiteral("refused"), QStringLiteral("Value"), QStringLiteral("RD")}));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to update table names"));
     form->mnuCheckNames_Click();
     EXPECT_EQ(Tables(), (QStringList{QStringLiteral("Op Amps"), QStringLiteral("R&D")}));
@@ -214,9 +216,10 @@ TEST_F(DxNameChecksWindow, TheCharacterScanReportsNamesWithIllegalCharacters)
     const qint64 p1 = PartType(QStringLiteral("P1"), QStringLiteral("libA"));
     Attr(p1, QStringLiteral("a!b[c"));
     Attr(p1, QStringLiteral("fine"));
-    RunStatement(be.Db(), QStringLiteral("PRAGMA foreign_keys = OFF"));
-    Attr(999, QStringLiteral("x.y"));
-    RunStatement(be.Db(), QStringLiteral("PRAGMA foreign_keys = ON"));
+    {
+        test::ForeignKeyChecksOff orphans(be.Db());
+        Attr(999, QStringLiteral("x.y"));
+    }
     form->chkNetlistFlow_Click(true);
     boxes.Expect(MsgAnswer::No, QStringLiteral("Illegal characters found, see list?"));
     form->cmdCheckLegalSideattrs_Click();

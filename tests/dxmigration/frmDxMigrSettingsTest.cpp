@@ -4,6 +4,7 @@
 #include "dxmigration/frmDxMigrSettings.h"
 
 #include "DxFixture.h"
+#include "support/RefusingTrigger.h"
 
 #include "dxmigration/frmDxSettings.h"
 
@@ -141,8 +142,8 @@ TEST_F(frmDxMigrSettingsTest, ChangesReachTheMigrationOnlyAtItsNextLoad)
 TEST_F(frmDxMigrSettingsTest, ADatabaseFailureIsReportedAndTheWindowGoesOn)
 {
     StoreDefaults();
-    Exec(QStringLiteral("CREATE TRIGGER refuse_gate BEFORE INSERT ON QX_Preferences WHEN NEW.Setting = 'GateChars' "
-                        "BEGIN SELECT RAISE(ABORT, 'read-only list'); END"));
+    ASSERT_TRUE(test::AddRefusingTrigger(be.Db(), {QStringLiteral("refuse_gate"), QStringLiteral("INSERT"), QStringLiteral("QX_Preferences"),
+                                             QStringLiteral("read-only list"), QStringLiteral("Setting"), QStringLiteral("GateChars")}));
     Open();
     input.Expect(QStringLiteral("#"), QStringLiteral("Gate"));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'AddIllegalChar'."));

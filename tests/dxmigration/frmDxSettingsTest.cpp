@@ -7,7 +7,9 @@
 
 #include "DxFixture.h"
 
+#include "common/Folders.h"
 #include "database/Preferences.h"
+#include "database/SqlDialect.h"
 #include "dxmigration/DxMigrationWindows.h"
 #include "dxmigration/frmDxMigrSettings.h"
 
@@ -70,6 +72,21 @@ protected:
     {
         QDir().mkpath(MapFolder());
         test::WriteBytes(MapFolder() + name, "lib*a*a*0*\r\n");
+    }
+    // Browses to each name in turn: each is refused with a box naming it, and no databook is kept.
+    void ExpectRefusedChoices(const QStringList& choices)
+    {
+        for (const QString& chosen : choices) {
+            SCOPED_TRACE(chosen.toStdString());
+            dialogs.Expect(test::FileDialogKind::Open, chosen);
+            boxes.Expect(MsgAnswer::OK);
+            form->cmdNewDB_Click();
+            EXPECT_EQ(boxes.Last().title, QStringLiteral("Failed..."));
+            EXPECT_TRUE(boxes.Last().text.contains(chosen));
+            EXPECT_EQ(PrefRows(QStringLiteral("DxDBFilename")), 0);
+            EXPECT_TRUE(state.sDxDBFile.isEmpty());
+            EXPECT_EQ(form->txbDxDB.Caption, QStringLiteral("Not found: "));
+        }
     }
 };
 
@@ -213,7 +230,8 @@ TEST_F(frmDxSettingsTest, BrowseCreatesOrTakesTheTargetDatabook)
     dialogs.Expect(test::FileDialogKind::Open, std::nullopt);
     form->cmdNewDB_Click();
     EXPECT_EQ(dialogs.Last().title, QStringLiteral("Please browse and select the back end database or type a new database name."));
-    EXPECT_EQ(dialogs.Last().folder, QFileInfo(be.Path()).absolutePath());
+    // The back end's folder; a server's back end has none, so the user's data folder.
+    EXPECT_EQ(dialogs.Last().folder, IsServerAddress(be.Path()) ? UserDataFolder() : QFileInfo(be.Path()).absolutePath());
     EXPECT_EQ(dialogs.Last().filters, (QList<FileFilter>{{QStringLiteral("Databases (*.mdb)"), QStringLiteral("*.mdb")}}));
     EXPECT_EQ(PrefRows(QStringLiteral("DxDBFilename")), 0) << "Cancel changes nothing";
 
@@ -242,24 +260,22 @@ TEST_F(frmDxSettingsTest, BrowseCreatesOrTakesTheTargetDatabook)
     EXPECT_EQ(test::ReadBytes(existing), QByteArray("not touched"));
 }
 
-TEST_F(frmDxSettingsTest, BrowseRefusesACreationFailureAndTheBackEndItself)
+TEST_F(frmDxSettingsTest, BrowseRefusesADatabookThatCannotBeMade)
+{
+    Load(NoLogic());
+    ExpectRefusedChoices({dir.filePath(QStringLiteral("missing/folder/new.mdb"))});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+TEST_F(frmDxSettingsTest, BrowseRefusesTheBackEndItselfOnAFileBackEnd)
 {
     Load(NoLogic());
     const QString link = dir.filePath(QStringLiteral("link.mdb"));
     ASSERT_TRUE(QFile::link(be.Path(), link));
-    for (const QString& chosen : {dir.filePath(QStringLiteral("missing/folder/new.mdb")), be.Path(), link}) {
-        SCOPED_TRACE(chosen.toStdString());
-        dialogs.Expect(test::FileDialogKind::Open, chosen);
-        boxes.Expect(MsgAnswer::OK);
-        form->cmdNewDB_Click();
-        EXPECT_EQ(boxes.Last().title, QStringLiteral("Failed..."));
-        EXPECT_TRUE(boxes.Last().text.contains(chosen));
-        EXPECT_EQ(PrefRows(QStringLiteral("DxDBFilename")), 0);
-        EXPECT_TRUE(state.sDxDBFile.isEmpty());
-        EXPECT_EQ(form->txbDxDB.Caption, QStringLiteral("Not found: "));
-    }
-    EXPECT_TRUE(boxes.Shown()[2].text.contains(QStringLiteral("back-end database cannot be the target")));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+    ExpectRefusedChoices({be.Path(), link});
+    ASSERT_EQ(boxes.Shown().size(), 3) << "the load's box and one per choice";
+    for (const int box : {1, 2})
+        EXPECT_TRUE(boxes.Shown()[box].text.contains(QStringLiteral("back-end database cannot be the target")));
 }
 
 TEST_F(frmDxSettingsTest, ResetClearsMarksMapsAndMapFiles)

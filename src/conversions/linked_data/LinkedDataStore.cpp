@@ -54,8 +54,7 @@ QString SchemaName(const QString& name)
 
 bool IsMissingLinkedDataTable(const DbError& error)
 {
-    return error.description.contains(QStringLiteral("no such table"), Qt::CaseInsensitive)
-        && error.description.contains(QStringLiteral("tblLinkedData"), Qt::CaseInsensitive);
+    return error.IsSet() && SchemaObjectType(adoConn(), QStringLiteral("tblLinkedData")).isEmpty();
 }
 
 bool DeleteNamelessLinks(DbError* err)

@@ -34,7 +34,8 @@ struct LoadedFileReg {
     QVariant Expiration; // Null when not set
 };
 
-// True when the error is the engine's "no such table" for tblLinkedData.
+// True when a statement on tblLinkedData failed with `error` because the back end has no such table
+// (asked of the back end's catalogue, whatever words the engine's message uses).
 bool IsMissingLinkedDataTable(const DbError& error);
 
 // Removes the registrations without a name (Null or "").
