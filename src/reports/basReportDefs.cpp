@@ -29,11 +29,11 @@ bool Flag(const QSqlQuery& q, const char* column)
 // for a Null value.
 QVariant OptionValue(const QString& report, const QString& option)
 {
-    return QueryScalar(
-        adoConn(),
-        QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :report AND SetV = :option COLLATE BINARY "
-                       "ORDER BY rowid LIMIT 1"),
-        {{QStringLiteral(":report"), report}, {QStringLiteral(":option"), option}});
+    return QueryScalar(adoConn(),
+                       QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :report AND %1 "
+                                      "ORDER BY rowid LIMIT 1")
+                           .arg(CaseExactEquals(adoConn(), QStringLiteral("SetV"), QStringLiteral(":option"))),
+                       {{QStringLiteral(":report"), report}, {QStringLiteral(":option"), option}});
 }
 
 // Reads the names row into `def`; false when the report has none (or on an error, in `err`).

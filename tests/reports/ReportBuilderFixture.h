@@ -5,6 +5,7 @@
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
 #include "reports/ReportDefsFixture.h"
+#include "support/RefusingTrigger.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -57,7 +58,7 @@ protected:
     }
     static QStringList FieldRows(const QString& report)
     {
-        return Column(QStringLiteral("SELECT PassField || '|' || IFNULL(Title, '<null>') || '|' || \"Order\" || '|' || "
+        return Column(QStringLiteral("SELECT PassField || '|' || coalesce(Title, '<null>') || '|' || \"Order\" || '|' || "
                                      "BeforeBOM FROM QX_ReportFields WHERE ReportName = :r ORDER BY \"Order\", rowid"),
                       {{QStringLiteral(":r"), report}});
     }

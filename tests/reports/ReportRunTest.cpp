@@ -431,7 +431,7 @@ TEST_F(ReportRunTest, AnEmptyRowsResultEndsTheRunSilently)
     ASSERT_TRUE(backend.ExecScript(QStringLiteral(
         "ALTER TABLE QX_Attributes RENAME TO QX_AttrRows;\n"
         "CREATE VIEW QX_Attributes AS SELECT ID, ID_Parttype, AttributeName, CASE WHEN AttributeValue = 'Beta' "
-        "THEN abs(ID_Parttype - 9223372036854775807 - 4) ELSE AttributeValue END AS AttributeValue FROM QX_AttrRows;\n")));
+        "THEN CAST(abs(ID_Parttype - 9223372036854775807 - 4) AS TEXT) ELSE AttributeValue END AS AttributeValue FROM QX_AttrRows;\n")));
     ReportRunRequest request = Request();
     request.Outputs = QStringList{QStringLiteral("Master List"), QStringLiteral("V1:2"), QStringLiteral("V3")};
     boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'CollectReportRows'."));

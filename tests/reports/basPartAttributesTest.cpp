@@ -113,8 +113,8 @@ TEST_F(PartAttributes, AFailingQueryKeepsTheGroupsHandledBefore)
     ASSERT_TRUE(backend.ExecScript(QStringLiteral(
         "ALTER TABLE QX_Attributes RENAME TO QX_Attributes_old;"
         "CREATE VIEW QX_Attributes AS SELECT ID, ID_Parttype, AttributeName, "
-        "CASE WHEN ID_Parttype = 3 THEN abs(ID_Parttype - 9223372036854775807 - 4) ELSE AttributeValue END AS AttributeValue "
-        "FROM QX_Attributes_old;")));
+        "CASE WHEN ID_Parttype = 3 THEN CAST(abs(ID_Parttype - 9223372036854775807 - 4) AS TEXT) "
+        "ELSE AttributeValue END AS AttributeValue FROM QX_Attributes_old;")));
     QStringList missing;
     CollectAttributes(groups, {QStringLiteral("Tolerance")}, {QStringLiteral("Vendor")}, missing);
     EXPECT_EQ(boxes.Count(), 1);

@@ -49,10 +49,10 @@ TEST_F(ReportBuilderOps, DeleteRemovesEveryKindOfRowAndLeavesOthers)
 
 TEST_F(ReportBuilderOps, AFailureMidwayInRenameOrDeleteChangesNothing)
 {
-    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoTemplateChange BEFORE UPDATE ON QX_RB_Excel_Prefs_tbl "
-                                                       "BEGIN SELECT RAISE(ABORT, 'template locked'); END")));
-    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoTemplateDelete BEFORE DELETE ON QX_RB_Excel_Prefs_tbl "
-                                                       "BEGIN SELECT RAISE(ABORT, 'template locked'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {QStringLiteral("NoTemplateChange"), QStringLiteral("UPDATE"), QStringLiteral("QX_RB_Excel_Prefs_tbl"),
+                                                   QStringLiteral("template locked")}));
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {QStringLiteral("NoTemplateDelete"), QStringLiteral("DELETE"), QStringLiteral("QX_RB_Excel_Prefs_tbl"),
+                                                   QStringLiteral("template locked")}));
     const QStringList before = Snapshot();
     DbError err;
     EXPECT_FALSE(RenameReport(QStringLiteral("BOM"), QStringLiteral("Bill"), &err));
@@ -107,7 +107,7 @@ TEST_F(ReportBuilderOps, ColumnsAreRenumberedInsertedDeletedAndSwappedByRow)
     ReportColumnRec empty{QStringLiteral("Empty column"), QStringLiteral(" "), QString(), 0};
     ASSERT_TRUE(InsertColumnRow(empty, QStringLiteral("Dup")));
     EXPECT_GT(empty.ID, 33);
-    EXPECT_EQ(Column(QStringLiteral("SELECT IFNULL(SourceTable, '<null>') || '|' || Header || '|' || \"Order\" "
+    EXPECT_EQ(Column(QStringLiteral("SELECT coalesce(SourceTable, '<null>') || '|' || Header || '|' || \"Order\" "
                                     "FROM QX_ReportData WHERE ID = :id"),
                      {{QStringLiteral(":id"), empty.ID}}),
               QStringList{"<null>| |3"});
@@ -128,8 +128,8 @@ TEST_F(ReportBuilderOps, ColumnsAreRenumberedInsertedDeletedAndSwappedByRow)
 
 TEST_F(ReportBuilderOps, AFailingRenumberingLeavesTheOrderAsItWas)
 {
-    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoFive BEFORE UPDATE OF \"Order\" ON QX_ReportData "
-                                                       "WHEN NEW.ID = 33 BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {QStringLiteral("NoFive"), QStringLiteral("UPDATE OF Order"), QStringLiteral("QX_ReportData"),
+                                                   QStringLiteral("locked"), QStringLiteral("ID"), 33}));
     EXPECT_FALSE(RenumberColumnOrder(QStringLiteral("Dup")));
     EXPECT_EQ(Orders(QStringLiteral("Dup")), (QStringList{"Price:0", "Price:2", "Empty column:5"}));
 }
@@ -161,8 +161,8 @@ TEST_F(ReportBuilderOps, DesignFieldsAreReadInsertedRemovedAndRewritten)
 
 TEST_F(ReportBuilderOps, AFailingRewriteOfTheDesignFieldsKeepsTheRows)
 {
-    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoBad BEFORE INSERT ON QX_ReportFields "
-                                                       "WHEN NEW.PassField = 'Bad' BEGIN SELECT RAISE(ABORT, 'bad'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {QStringLiteral("NoBad"), QStringLiteral("INSERT"), QStringLiteral("QX_ReportFields"),
+                                                   QStringLiteral("bad"), QStringLiteral("PassField"), QStringLiteral("Bad")}));
     const QStringList before = FieldRows(QStringLiteral("BOM"));
     QList<NameValueRec> fields(2);
     fields[0].Name = QStringLiteral("Good");

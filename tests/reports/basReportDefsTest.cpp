@@ -234,8 +234,9 @@ TEST_F(ReportDefs, AMergeReadFailureIsShownAndKeepsTheRecord)
     def.MergeAttrDelim = QStringLiteral("+");
     GetMergeAttrsPrefs(def);
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error 1 no such table: QX_Preferences")))
-        << boxes.Last().text.toStdString();
+    // The engine's own words for the missing table follow the number.
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error 1 "))) << boxes.Last().text.toStdString();
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("QX_Preferences"))) << boxes.Last().text.toStdString();
     EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'GetMergeAttrsPrefs'.")));
     EXPECT_TRUE(boxes.Last().title.isEmpty());
     EXPECT_EQ(def.MergeAttrCount(), 1);

@@ -354,10 +354,10 @@ public:
 
 TEST_F(ReportBuilderTest, AFailingRenameOrDeleteChangesNothingAndShowsItsErrorAfterTheTransaction)
 {
-    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoFieldMove BEFORE UPDATE ON QX_ReportFields "
-                                                       "BEGIN SELECT RAISE(ABORT, 'fields locked'); END")));
-    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoFieldDelete BEFORE DELETE ON QX_ReportFields "
-                                                       "BEGIN SELECT RAISE(ABORT, 'fields locked'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {QStringLiteral("NoFieldMove"), QStringLiteral("UPDATE"), QStringLiteral("QX_ReportFields"),
+                                                   QStringLiteral("fields locked")}));
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {QStringLiteral("NoFieldDelete"), QStringLiteral("DELETE"), QStringLiteral("QX_ReportFields"),
+                                                   QStringLiteral("fields locked")}));
     Pick(QStringLiteral("BOM"));
     const QStringList before = Snapshot();
     TransactionProbeBox probe;
@@ -426,8 +426,8 @@ TEST_F(ReportBuilderTest, TheCandidatesComeInTheirOrderAndTheColumnOrderIsRenumb
 
 TEST_F(ReportBuilderTest, AFailingRenumberingWarnsAndTheTabStillOpens)
 {
-    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoOrder BEFORE UPDATE OF \"Order\" ON QX_ReportData "
-                                                       "BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {QStringLiteral("NoOrder"), QStringLiteral("UPDATE OF Order"), QStringLiteral("QX_ReportData"),
+                                                   QStringLiteral("locked")}));
     Pick(QStringLiteral("Dup"));
     services.boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not update column order. You might not be able to "
                                                         "rearrange columns in the report definition."));
@@ -446,7 +446,7 @@ TEST_F(ReportBuilderTest, AddingColumnsStoresTheirRowsAtTheEnd)
     form->cmdEmptyCol_Click();
     form->cmdEmptyCol_Click();
     form->cmdPositionNumber_Click();
-    const QString rows = QStringLiteral("SELECT Attribute || '|' || Header || '|' || IFNULL(SourceTable, '<null>') || '|' "
+    const QString rows = QStringLiteral("SELECT Attribute || '|' || Header || '|' || coalesce(SourceTable, '<null>') || '|' "
                                         "|| \"Order\" FROM QX_ReportData WHERE ID_SettingName = 'Dup' ORDER BY \"Order\"");
     EXPECT_EQ(Column(rows).mid(3), (QStringList{"Geometry__Height|Geometry.Height|Library|3", "Empty column| |<null>|4",
                                                 "Empty column| |<null>|5", "Position number|Position number|<null>|6"}));

@@ -14,6 +14,7 @@
 #include "projects/DesignSet.h"
 #include "projects/frmProject.h"
 #include "database/Preferences.h"
+#include "database/SqlHelpers.h"
 #include "pads/load/LoaderTestSupport.h"
 #include "reports/ReportRunState.h"
 #include "support/ScriptedDesktop.h"
@@ -260,8 +261,9 @@ TEST_F(ReportWriterTest, ACzechSchematicIsStoredAndReachesAnExcelReportWithItsRe
     ASSERT_EQ(project->lblStat, QStringLiteral("Project Saved"));
     ResetMgDesign();
     QSqlQuery stored(be.Db());
-    ASSERT_TRUE(stored.exec(QStringLiteral("SELECT Description FROM QX_MG_parts_table WHERE RefDes = 'U1' AND DesignProjectID = "
-                                           "(SELECT ID FROM QX_MG_design_table WHERE DesignProject_name = 'KV-7')")));
+    ASSERT_TRUE(RunQuery(stored, QStringLiteral("SELECT Description FROM QX_MG_parts_table WHERE RefDes = 'U1' AND "
+                                                "DesignProjectID = (SELECT ID FROM QX_MG_design_table WHERE "
+                                                "DesignProject_name = 'KV-7')")));
     ASSERT_TRUE(stored.next());
     EXPECT_EQ(stored.value(0).toString(), QStringLiteral("světlovod"));
 

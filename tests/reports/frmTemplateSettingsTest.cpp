@@ -58,7 +58,7 @@ protected:
     int Back(int row, int column) const { return form->vbG.CellBackColor(row - 1, column - 1); }
     QString Stored(const QString& column, const QString& report = QStringLiteral("BOM"))
     {
-        return Column(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM QX_RB_Excel_Prefs_tbl WHERE ID_Report = :r").arg(QuoteIdent(column)),
+        return Column(QStringLiteral("SELECT coalesce(CAST(%1 AS TEXT), '<null>') FROM QX_RB_Excel_Prefs_tbl WHERE ID_Report = :r").arg(QuoteIdent(column)),
                       {{QStringLiteral(":r"), report}})
             .value(0);
     }
@@ -219,8 +219,8 @@ TEST_F(TemplateSettingsTest, AFailedUseTemplateWriteKeepsTheRest)
 {
     ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = 0 WHERE ID_Report = 'BOM'")));
     Open(QStringLiteral("BOM"));
-    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoUse BEFORE UPDATE ON QX_RB_Excel_Prefs_tbl "
-                                                       "BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {QStringLiteral("NoUse"), QStringLiteral("UPDATE"), QStringLiteral("QX_RB_Excel_Prefs_tbl"),
+                                                   QStringLiteral("locked")}));
     services.boxes.Expect(MsgAnswer::OK, QStringLiteral("Parameter save failed."));
     form->chkUseTemplate_Click(true);
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Fail..."));
@@ -380,8 +380,8 @@ TEST_F(TemplateSettingsTest, SaveAsksForEveryUndefinedSettingThenWritesInOneGo)
 
 TEST_F(TemplateSettingsTest, AFailingWriteWritesNothingAndNamesItsStep)
 {
-    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TRIGGER NoPart BEFORE UPDATE OF PartInsertionRow ON "
-                                                       "QX_RB_Excel_Prefs_tbl BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+    ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), {QStringLiteral("NoPart"), QStringLiteral("UPDATE OF PartInsertionRow"), QStringLiteral("QX_RB_Excel_Prefs_tbl"),
+                                                   QStringLiteral("locked")}));
     ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = 0 WHERE ID_Report = 'BOM'")));
     Open(QStringLiteral("BOM"));
     form->txbAddlRows_Change(QStringLiteral("1"));

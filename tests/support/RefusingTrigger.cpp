@@ -55,6 +55,8 @@ bool AddRefusingTrigger(const QSqlDatabase& db, const Refusal& refusal)
                        QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW%4 EXECUTE FUNCTION %5()")
                            .arg(refusal.name, event, ServerQuotedName(db.driver(), refusal.table), when, function));
     }
+    if (event.startsWith(QLatin1String("UPDATE OF ")))
+        event = QStringLiteral("UPDATE OF `%1`").arg(event.mid(10).trimmed());
     const QString when = refusal.column.isEmpty()
                              ? QString()
                              : QStringLiteral(" WHEN %1.`%2` = %3").arg(row, refusal.column, Literal(refusal.value));

@@ -14,7 +14,7 @@ struct Refusal {
     QString event;      // "INSERT", "UPDATE", "DELETE" or "UPDATE OF <column>"
     QString table;
     QString message;    // the text the back end answers
-    QString column;     // with `value`: only rows whose new (for DELETE: old) value of column equals it
+    QString column = {}; // with `value`: only rows whose new (for DELETE: old) value of column equals it
     QVariant value = {};
 };
 

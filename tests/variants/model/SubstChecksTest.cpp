@@ -322,7 +322,7 @@ TEST_F(SubstChecksTest, GetMissingSubstPtypesListsEachEntryAndPassesOverInstalle
 
 TEST_F(SubstChecksTest, ADatabaseFailureEndsTheAllProjectsCheckWithItsMessage)
 {
-    ASSERT_TRUE(be.Exec(QStringLiteral("DROP TABLE QX_MG_parts_table")));
+    ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE QX_MG_parts_table RENAME TO QX_MG_parts_gone")));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'CheckSubstAttrsAllProjects'."));
     CheckSubstAttrsAllProjects();
     EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error ")));
