@@ -282,9 +282,17 @@ bool BuildSearchStatement(const QSqlDatabase& db, const PartSearchInputs& inputs
         }
     }
 
-    // The sort; a column the new statement lacks falls back to the part type.
+    // The sort; a column the new statement lacks falls back to the part type. With a condition or
+    // attribute columns the unary + keeps the sort (NOCASE all the same) off the column's index:
+    // read in that index's order, a search that keeps a large share of the part types visits
+    // every part type of the library and reaches each one's row and attribute rows in no order at
+    // all, where the condition's own index or the table's order reaches them in order and the rows
+    // found are sorted at little cost. The plain list of every part type is read in index order.
+    const bool crosstab = !columns.crosstabNames.isEmpty();
+    const QString byColumn = conditions.isEmpty() && !crosstab ? QStringLiteral(" ORDER BY Parttypes.")
+                                                               : QStringLiteral(" ORDER BY +Parttypes.");
     const QString direction = inputs.blnSortAsc ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    QString sort = QStringLiteral(" ORDER BY Parttypes.QX_PTypeName") + direction;
+    QString sort = byColumn + QStringLiteral("QX_PTypeName") + direction;
     const QString& selected = inputs.strSelectedColumn;
     if (!selected.isEmpty()) {
         const QString plain = StripBrackets(GetFieldColumnName(selected, false));
@@ -295,12 +303,11 @@ bool BuildSearchStatement(const QSqlDatabase& db, const PartSearchInputs& inputs
         } else {
             const QString column = ParttypesColumn(db, plain);
             if (!column.isEmpty())
-                sort = QStringLiteral(" ORDER BY Parttypes.") + QuoteIdent(column) + direction;
+                sort = byColumn + QuoteIdent(column) + direction;
         }
     }
 
     QString sql;
-    const bool crosstab = !columns.crosstabNames.isEmpty();
     if (crosstab)
         sql = CrosstabHead(columns.crosstabNames, values);
     sql += QStringLiteral("SELECT ") + columns.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM Parttypes");

@@ -2,6 +2,7 @@
 
 #include "common/PathHelpers.h"
 #include "database/Backend.h"
+#include "database/LikeRanges.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -32,6 +33,13 @@ QString EscapeLike(const QString& text)
 // A bound as the number that its 15-digit text gives, so that a decal lying exactly on a bound is
 // found or not as the written statement would have it.
 double AsWritten(double value) { return DblToDotStr(value).toDouble(); }
+
+// The decals whose name begins with `prefix`, read from the name index on a back-end file.
+BoundCondition NamePrefixCondition(const QString& key, const QString& prefix)
+{
+    return PrefixLikeCondition(adoConn(), QStringLiteral("QX_DECAL"), key, EscapeLike(prefix) + QLatin1Char('%'),
+                               QLatin1Char('\\'));
+}
 
 QStringList FirstColumn(const QString& sql, const QVariantMap& values, DbError* err)
 {
@@ -127,8 +135,9 @@ DecalFilterError BuildDecalQuery(DecalFilter& filter, DecalQuery& query, QString
     }
     if (!filter.name.isEmpty()) {
         filter.name.remove(QLatin1Char('*'));
-        conditions << QStringLiteral("QX_DECAL LIKE :name ESCAPE '\\'");
-        values.insert(QStringLiteral(":name"), EscapeLike(filter.name) + QLatin1Char('%'));
+        const BoundCondition name = NamePrefixCondition(QStringLiteral(":name"), filter.name);
+        conditions << name.sql;
+        values.insert(name.values);
     }
     if (!filter.rowDist.isEmpty()) {
         double d = 0;
@@ -191,8 +200,8 @@ QStringList DecalNamePrefixes(DbError* err)
 
 QStringList PinCountsForPrefix(const QString& prefix, DbError* err)
 {
-    return FirstColumn(QStringLiteral("SELECT DISTINCT QX_PinCount FROM Decals WHERE QX_DECAL LIKE :p ESCAPE '\\'"),
-                       {{QStringLiteral(":p"), EscapeLike(prefix) + QLatin1Char('%')}}, err);
+    const BoundCondition name = NamePrefixCondition(QStringLiteral(":p"), prefix);
+    return FirstColumn(QStringLiteral("SELECT DISTINCT QX_PinCount FROM Decals WHERE ") + name.sql, name.values, err);
 }
 
 QStringList AllPinCounts(DbError* err)

@@ -22,9 +22,12 @@ const QString kAssocProjects = QStringLiteral(
     " AND EXISTS (SELECT 1 FROM QX_MG_parts_table q WHERE q.DesignProjectID = a.DesID))"
     " ORDER BY d.DesignProject_name, d.DesignVersion, d.ID");
 
+// Every attribute row is read for its value in any case: the unary + keeps SQLite from walking the
+// part types in name order and reaching each one's attribute rows through the index, in no order
+// at all, and has it read the attribute rows in their own order and each part type by its key.
 const QString kAttrValueQuery = QStringLiteral(
     "SELECT DISTINCT Parttypes.QX_PTypeName AS Parttype FROM Parttypes"
-    " INNER JOIN QX_Attributes ON Parttypes.QX_ID = QX_Attributes.ID_Parttype"
+    " INNER JOIN QX_Attributes ON Parttypes.QX_ID = +QX_Attributes.ID_Parttype"
     " WHERE QX_Attributes.AttributeValue LIKE '%' || :v || '%'");
 
 } // namespace

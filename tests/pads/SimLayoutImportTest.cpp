@@ -226,3 +226,37 @@ TEST_F(SimLayoutImportTest, APartTypeWithoutPcbDecalIsRefusedByName)
         << status.description.toStdString();
     EXPECT_EQ(exported(), before);
 }
+
+TEST_F(SimLayoutImportTest, NamesOfTheBoardAndTheFileAreComparedWithoutCase)
+{
+    addAtonLibrary();
+    const QString file = path(QStringLiteral("cases.asc"));
+    WriteBytes(file, kHeader
+                         + "*PART*       ITEMS\r\nyaton1  atonholder\r\nYATON2  AtonHolder\r\nu1  7400\r\nR9  res-10k\r\n"
+                           "*MISC*      MISCELLANEOUS PARAMETERS\r\n"
+                           "ATTRIBUTES DICTIONARY\r\n{\r\nATTRIBUTE Finish\r\n{\r\nTYPE FREETEXT N\r\n}\r\n"
+                           "ATTRIBUTE FINISH\r\n{\r\nTYPE FREETEXT N\r\n}\r\n}\r\n"
+                           "ATTRIBUTE VALUES\r\n{\r\nPART r9\r\n{\r\nFinish matt\r\n}\r\n"
+                           "PARTTYPE atonHOLDER\r\n{\r\nFinish gold\r\n}\r\nDECAL atonpad\r\n{\r\nFinish tin\r\n}\r\n}\r\n"
+                           "*END*\r\n");
+    const PadsStatus status = doc()->ImportNetList(file);
+    ASSERT_TRUE(status.ok) << status.description.toStdString();
+    EXPECT_EQ(doc()->Components()->Count(), 9);
+    const QStringList lines = AsLines(exported());
+    // The part type and its decal are taken from the library once, whatever the spelling.
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^ATONHOLDER "))).size(), 1);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^ATONPAD "))).size(), 1);
+    // One dictionary entry for the two spellings; the designator's block in the board's spelling.
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^ATTRIBUTE finish$"), QRegularExpression::CaseInsensitiveOption)).size(), 1);
+    const int block = lines.indexOf(QStringLiteral("PART R9"));
+    ASSERT_GE(block, 0);
+    EXPECT_EQ(lines.mid(block, 4), (QStringList{"PART R9", "{", "Finish matt", "}"}));
+
+    // A designator named twice in two spellings is refused, the board as it was.
+    const QByteArray before = exported();
+    WriteBytes(file, kHeader + "*PART*       ITEMS\r\nR20  RES-10K\r\nr20  RES-10K\r\n*END*\r\n");
+    const PadsStatus twice = doc()->ImportNetList(file);
+    EXPECT_EQ(twice.number, PadsStatus::Failed);
+    EXPECT_TRUE(twice.description.contains(QLatin1String("line 4: r20 is named twice"))) << twice.description.toStdString();
+    EXPECT_EQ(exported(), before);
+}

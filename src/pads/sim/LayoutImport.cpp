@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 namespace korvane {
 
@@ -41,11 +43,32 @@ struct ImportPlan {
     QStringList boardOptions;
 };
 
+// Names compared without case, as the board compares them, through their folded spelling.
+QString NameKey(const QString& name) { return name.toCaseFolded(); }
+
+// The first place of each name in `items` (folded), for lookups per line of an import.
+template <typename List, typename Name>
+QHash<QString, int> FirstPlaces(const List& items, Name name)
+{
+    QHash<QString, int> places;
+    places.reserve(items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        const QString key = NameKey(name(items[i]));
+        if (!places.contains(key))
+            places.insert(key, i);
+    }
+    return places;
+}
+
 class ImportReader {
 public:
     ImportReader(const LayoutBoard& board, const LayoutLibraryLookup& libraries, const QString& path)
         : m_board(board), m_libraries(libraries), m_path(path)
     {
+        // The board's names are looked up once per line of the file: indexed once here.
+        m_boardParts = FirstPlaces(board.Parts(), [](const auto& p) { return p.refDes; });
+        m_boardTypes = FirstPlaces(board.PartTypes(), [](const auto& t) { return t.name; });
+        m_boardDecals = FirstPlaces(board.Decals(), [](const auto& d) { return d.name; });
     }
 
     void Read(const QStringList& lines);
@@ -66,12 +89,23 @@ private:
     bool SubstituteKnown(const QString& name) const;
     void NeedDecal(int index, const QString& name);
     bool HasPart(const QString& refDes) const;
+    int BoardPart(const QString& refDes) const { return m_boardParts.value(NameKey(refDes), -1); }
+    int BoardPartType(const QString& name) const { return m_boardTypes.value(NameKey(name), -1); }
+    bool DecalKnown(const QString& name) const
+    {
+        return m_boardDecals.contains(NameKey(name)) || m_newDecals.contains(NameKey(name));
+    }
 
     const LayoutBoard& m_board;
     const LayoutLibraryLookup& m_libraries;
     QString m_path;
-    QStringList m_newTypes;  // part types taken from a library, in order
-    QStringList m_newDecals; // decals taken from a library, in order
+    QHash<QString, int> m_boardParts;  // folded designator: its first place on the board
+    QHash<QString, int> m_boardTypes;  // folded part type: its first place on the board
+    QHash<QString, int> m_boardDecals; // folded decal name: its first place on the board
+    QSet<QString> m_newParts;          // folded designators of the parts the file adds
+    QSet<QString> m_newTypes;          // folded names of the part types taken from a library
+    QSet<QString> m_newDecals;         // folded names of the decals taken from a library
+    QSet<QString> m_newDictionary;     // folded attribute names the file's dictionary adds
 };
 
 bool IsSection(const QString& line) { return line.startsWith(QLatin1Char('*')) && !line.startsWith(QLatin1String("*REMARK*")); }
@@ -110,12 +144,7 @@ void ImportReader::Read(const QStringList& lines)
 
 bool ImportReader::HasPart(const QString& refDes) const
 {
-    if (m_board.FindPart(refDes) >= 0)
-        return true;
-    for (const NewPart& p : plan.parts)
-        if (p.refDes.compare(refDes, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return BoardPart(refDes) >= 0 || m_newParts.contains(NameKey(refDes));
 }
 
 bool ImportReader::SubstituteKnown(const QString& name) const
@@ -126,12 +155,12 @@ bool ImportReader::SubstituteKnown(const QString& name) const
 
 bool ImportReader::PartTypeKnown(const QString& name) const
 {
-    return m_board.FindPartType(name) >= 0 || m_newTypes.contains(name, Qt::CaseInsensitive);
+    return BoardPartType(name) >= 0 || m_newTypes.contains(NameKey(name));
 }
 
 void ImportReader::NeedDecal(int index, const QString& name)
 {
-    if (m_board.FindDecal(name) >= 0 || m_newDecals.contains(name, Qt::CaseInsensitive))
+    if (DecalKnown(name))
         return;
     LayoutLibraryItem item;
     if (!m_libraries.FindDecal(name, item)) {
@@ -143,7 +172,7 @@ void ImportReader::NeedDecal(int index, const QString& name)
                            .arg(name, item.library));
         return;
     }
-    m_newDecals << name;
+    m_newDecals.insert(NameKey(name));
     plan.decals << item.lines;
 }
 
@@ -151,7 +180,7 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
 {
     const QString partType = word.section(QLatin1Char('@'), 0, 0);
     const QString atDecal = word.contains(QLatin1Char('@')) ? word.section(QLatin1Char('@'), 1) : QString();
-    const int existing = m_board.FindPart(refDes);
+    const int existing = BoardPart(refDes);
     if (existing >= 0) {
         if (m_board.Parts()[existing].partType.compare(partType, Qt::CaseInsensitive) != 0)
             Problem(index, QStringLiteral("%1 is on the board with the part type %2, not %3")
@@ -164,9 +193,9 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
     }
     const int problemsBefore = problems.size();
     QStringList decals;
-    if (const int type = m_board.FindPartType(partType); type >= 0) {
+    if (const int type = BoardPartType(partType); type >= 0) {
         decals = m_board.PartTypes()[type].decals;
-    } else if (!m_newTypes.contains(partType, Qt::CaseInsensitive)) {
+    } else if (!m_newTypes.contains(NameKey(partType))) {
         LayoutLibraryItem item;
         if (!m_libraries.FindPartType(partType, item)) {
             Problem(index, QStringLiteral("the part type %1 is neither on the board nor in a library").arg(partType));
@@ -182,7 +211,7 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
             NeedDecal(index, decal);
         if (problems.size() > problemsBefore)
             return;
-        m_newTypes << partType;
+        m_newTypes.insert(NameKey(partType));
         plan.partTypes << item.lines;
         const QString boardName = SplitToWords(item.lines.value(0)).value(0);
         for (const auto& [name, value] : item.attributes)
@@ -190,8 +219,10 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
     }
     if (!atDecal.isEmpty())
         NeedDecal(index, atDecal);
-    if (problems.size() == problemsBefore)
+    if (problems.size() == problemsBefore) {
         plan.parts << NewPart{refDes, word};
+        m_newParts.insert(NameKey(refDes));
+    }
 }
 
 int ImportReader::ReadPartSection(const QStringList& lines, int i)
@@ -275,10 +306,8 @@ int ImportReader::ReadDictionary(const QStringList& lines, int i)
             return lines.size();
         }
         const QString name = head.mid(10).trimmed().remove(QLatin1Char('"'));
-        bool known = m_board.HasDictionaryEntry(name);
-        for (const QStringList& added : plan.dictionary)
-            known = known || added[0].mid(10).trimmed().remove(QLatin1Char('"')).compare(name, Qt::CaseInsensitive) == 0;
-        if (!known) {
+        if (!m_board.HasDictionaryEntry(name) && !m_newDictionary.contains(NameKey(name))) {
+            m_newDictionary.insert(NameKey(name));
             QStringList entry;
             for (int j = start; j <= i; ++j)
                 entry << lines[j].trimmed();
@@ -319,7 +348,7 @@ int ImportReader::ReadValues(const QStringList& lines, int i)
             }
         } else if (header.startsWith(QLatin1String("DECAL "))) {
             owner = LayoutAttrOwner::Decal;
-            if (m_board.FindDecal(name) < 0 && !m_newDecals.contains(name, Qt::CaseInsensitive)) {
+            if (!DecalKnown(name)) {
                 Problem(i, QStringLiteral("the decal %1 is not on the board").arg(name));
                 valid = false;
             }
@@ -411,15 +440,14 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
             next.AddDictionaryEntryFor(attr.name, QStringLiteral("PART PARTTYPE"));
         next.SetAttr(attr.owner, attr.ownerName, attr.name, attr.value);
     }
-    for (const AttrSet& attr : plan.attrs) {
-        QString owner = attr.ownerName;
-        // A block keeps the spelling the board gives the designator.
-        if (attr.owner == LayoutAttrOwner::Part)
-            owner = next.Parts()[next.FindPart(owner)].refDes;
-        next.SetAttr(attr.owner, owner, attr.name, attr.value);
-    }
+    // A block keeps the spelling the board gives the designator.
+    const QHash<QString, int> partPlaces = FirstPlaces(next.Parts(), [](const auto& p) { return p.refDes; });
+    const auto boardSpelling = [&](const QString& refDes) { return next.Parts()[partPlaces.value(NameKey(refDes))].refDes; };
+    for (const AttrSet& attr : plan.attrs)
+        next.SetAttr(attr.owner, attr.owner == LayoutAttrOwner::Part ? boardSpelling(attr.ownerName) : attr.ownerName,
+                     attr.name, attr.value);
     for (const OptionSet& option : plan.options)
-        next.SetPartOption(next.Parts()[next.FindPart(option.refDes)].refDes, option.token);
+        next.SetPartOption(boardSpelling(option.refDes), option.token);
     next.AppendBoardOptions(plan.boardOptions);
     board = next;
     return PadsStatus::Success();
