@@ -1,7 +1,11 @@
 // The simulated PADS session and the design readers walk a design file through one scan per
 // format: a damaged or cut-off file is taken or refused by all of them alike, at the same line.
 
+#include "common/TextFiles.h"
+#include "pads/DesignPartsLayout.h"
 #include "pads/DesignPartsLogic.h"
+#include "pads/LayoutPartAttrs.h"
+#include "pads/sim/LayoutBoard.h"
 #include "pads/sim/LogicDesign.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
@@ -104,6 +108,47 @@ TEST(DesignScan, TheLogicSessionAndTheLogicReaderTakeOrRefuseEachDesignAlike)
         EXPECT_EQ(read ? 0 : BoxLine(boxes), c.line);
         if (c.line == 0) {
             EXPECT_EQ(parts.size(), design.Components().size() - table.size());
+        }
+    }
+}
+
+TEST(DesignScan, TheLayoutSessionAndTheLayoutReadersTakeOrRefuseEachBoardAlike)
+{
+    const QByteArray whole = ReadBytes(FixturePath(QStringLiteral("pads/layout-reader.asc")));
+    const Damage cases[] = {
+        {"whole", "", "", 0},
+        {"cut in the part section", nullptr, "54", 54},
+        {"a label count that is no number", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
+         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 x", 53},
+        {"labels beyond an int's lines", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
+         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 2147483647", 53},
+        {"labels that run past the part section", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
+         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 20", 53},
+        {"a block that never closes", "Project KV-1\r\n}\r\n}\r\n", "Project KV-1\r\n", 104},
+        {"a block without its opening brace", "PCB DEFAULT\r\n{\r\n", "PCB DEFAULT\r\n", 105},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("board.asc"));
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = Damaged(whole, c);
+        const PadsResult<LayoutBoard> board = LayoutBoard::Parse(bytes, path);
+        EXPECT_EQ(StatusLine(board.status), c.line);
+
+        WriteBytes(path, bytes);
+        std::optional<DesignExportFault> fault;
+        const QList<DesignPartRec> options = ReadPartsFrAsciiExport(ReadTextFileToArray(path), QStringLiteral("__"), fault);
+        EXPECT_EQ(fault ? int(fault->line + 1) : 0, c.line);
+
+        ScriptedMessageBox boxes;
+        boxes.AnswerAll(MsgAnswer::OK);
+        std::optional<DesignExportFault> partFault;
+        const QList<DesignPartRec> parts = ReadPartAttrsFrLayoutFile(path, {}, {}, nullptr, partFault);
+        EXPECT_EQ(partFault ? int(partFault->line + 1) : 0, c.line);
+        EXPECT_EQ(BoxLine(boxes), c.line);
+        if (c.line == 0) {
+            EXPECT_EQ(parts.size(), board.value.Parts().size());
+            EXPECT_EQ(options.size(), board.value.Parts().size());
         }
     }
 }
