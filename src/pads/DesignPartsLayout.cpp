@@ -2,7 +2,7 @@
 
 #include "common/PadsLineWords.h"
 #include "common/VariantTexts.h"
-#include "pads/DesignExportChecks.h"
+#include "pads/LayoutDesignScan.h"
 
 #include <QHash>
 
@@ -146,45 +146,68 @@ void CollectAssemblyRow(const QStringList& lines, qsizetype& pos, qsizetype last
     }
 }
 
-QList<DesignPartRec> ReadPartsFrAscii(const QStringList& lines, const QString& revDelimiter)
+namespace {
+
+// The parts of a scanned export with the assembly options of their PART blocks up to the board's
+// own block.
+QList<DesignPartRec> PartsOfScan(const QStringList& lines, const LayoutDesignScan& scan, const QString& revDelimiter)
 {
     QList<DesignPartRec> parts;
-    const qsizetype last = lines.size() - 1;
-    qsizetype pos = 1;
-    while (pos <= last && !lines.at(pos).startsWith(QLatin1String("*PARTTYPE*")))
-        ++pos;
-    if (pos > last)
+    // An export without the part-type heading holds no parts.
+    if (scan.partTypesHeader < 0)
         return parts;
-    bool attrSection = false;
-    DesignPartRec rec;
-    while (FindNextPartLine(lines, pos, last, attrSection, rec)) {
-        parts.append(rec);
-        rec = DesignPartRec();
-        ++pos;
+    parts.reserve(scan.parts.size());
+    for (const LayoutScanPart& scanned : scan.parts) {
+        DesignPartRec rec;
+        bool found = false;
+        ReadPartLine(lines.at(scanned.line), rec, found);
+        if (found)
+            parts.append(std::move(rec));
     }
-    if (attrSection && pos + 1 < last) {
-        qsizetype from = pos + 1;
-        CollectAssemblyRow(lines, from, last, revDelimiter, parts);
+    // The first part of each designator, found once for every block.
+    QHash<QString, qsizetype> firstOf;
+    firstOf.reserve(parts.size());
+    for (qsizetype i = parts.size() - 1; i >= 0; --i)
+        firstOf.insert(parts.at(i).RefDes, i);
+    for (const LayoutScanBlock& block : scan.blocks) {
+        if (block.owner == LayoutAttrOwner::PcbDefault)
+            break;
+        if (block.owner != LayoutAttrOwner::Part)
+            continue;
+        const auto part = firstOf.constFind(block.name);
+        if (part == firstOf.constEnd())
+            continue;
+        for (const qsizetype line : block.lines)
+            if (lines.at(line).startsWith(QLatin1String("ASSEMBLY_OPTIONS")))
+                SetAssemblyOptions(parts[*part], lines.at(line), revDelimiter);
     }
     return parts;
+}
+
+} // namespace
+
+QList<DesignPartRec> ReadPartsFrAscii(const QStringList& lines, const QString& revDelimiter)
+{
+    const LayoutDesignScan scan = ScanLayoutDesign(lines, LayoutScanEnd::NotChecked);
+    if (scan.fault)
+        return {};
+    return PartsOfScan(lines, scan, revDelimiter);
 }
 
 QList<DesignPartRec> ReadPartsFrAsciiExport(const QStringList& lines, const QString& revDelimiter,
                                             std::optional<DesignExportFault>& fault)
 {
     fault.reset();
-    const qsizetype cut = CutOffLine(lines);
-    if (cut >= 0) {
-        fault = DesignExportFault{cut, CutOffExportText()};
+    const LayoutDesignScan scan = ScanLayoutDesign(lines);
+    if (scan.fault) {
+        fault = DesignExportFault{scan.fault->line, scan.fault->description};
         return {};
     }
-    const bool heading = std::any_of(lines.cbegin() + std::min<qsizetype>(1, lines.size()), lines.cend(),
-                                     [](const QString& line) { return line.startsWith(QLatin1String("*PARTTYPE*")); });
-    if (!heading) {
+    if (scan.partTypesHeader < 0) {
         fault = DesignExportFault{0, QStringLiteral("The export holds no part types (*PARTTYPE*)")};
         return {};
     }
-    return ReadPartsFrAscii(lines, revDelimiter);
+    return PartsOfScan(lines, scan, revDelimiter);
 }
 
 } // namespace korvane

@@ -14,16 +14,18 @@
 
 namespace korvane {
 
-// From the "*PARTTYPE*" heading on, every part line (exactly 12 words, not beginning with "*",
-// longer than 10 characters) is a record: RefDes word 1, Parttype word 2 as written ("7400@SO14"),
-// Layer 1 when word 7 is "N" else 2, AltDecalIndex word 8, SourceKind 1. After "ATTRIBUTE VALUES"
-// the ASSEMBLY_OPTIONS lines of each "PART <refdes>" block become that part's Variants, the option
-// names split at `revDelimiter` (the setting VarRevDelimiterLayout). An export without the heading
-// gives no records; one without the attribute section gives parts without variants.
+// The part lines of the part section as the scan every reader of the format shares finds them
+// (pads/LayoutDesignScan.h), each that ReadPartLine accepts a record: RefDes word 1, Parttype word
+// 2 as written ("7400@SO14"), Layer 1 when word 7 is "N" else 2, AltDecalIndex word 8, SourceKind
+// 1. The ASSEMBLY_OPTIONS lines of each "PART <refdes>" block of the attribute values before the
+// "PCB DEFAULT" block become that part's Variants, the option names split at `revDelimiter` (the
+// setting VarRevDelimiterLayout). An export without the "*PARTTYPE*" heading gives no records, one
+// without the attribute section parts without variants; the lines need not run to "*END*", but a
+// damaged section gives no records.
 QList<DesignPartRec> ReadPartsFrAscii(const QStringList& lines, const QString& revDelimiter);
-// The lines of a whole export file, checked before ReadPartsFrAscii reads them: an export cut off
-// before its "*END*" line, or one without the "*PARTTYPE*" heading (from its second line on), sets
-// `fault` and gives no parts, so that no part of a damaged file is ever taken for the board's.
+// The lines of a whole export file: one cut off before its "*END*" line, damaged (the scan's
+// faults), or without the "*PARTTYPE*" heading (from its second line on) sets `fault` and gives no
+// parts, so that no part of a damaged file is ever taken for the board's.
 QList<DesignPartRec> ReadPartsFrAsciiExport(const QStringList& lines, const QString& revDelimiter,
                                             std::optional<DesignExportFault>& fault);
 

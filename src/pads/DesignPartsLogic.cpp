@@ -6,25 +6,18 @@
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "common/VariantTexts.h"
-#include "pads/DesignExportChecks.h"
 #include "pads/DesignPartOrder.h"
+#include "pads/LogicDesignScan.h"
 
 #include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
 
 namespace korvane {
 
 namespace {
-
-// A line of a part section with the sheet in effect where it stood and its index in the file.
-struct PartSectionLine {
-    QString text;
-    QString sheet;
-    qsizetype fileLine = 0;
-};
 
 // A fault of the file: the error's number and description, and the file line (0-based).
 struct LogicFileFault {
@@ -42,36 +35,6 @@ QString WhereInFile(const QString& path, qsizetype fileLine)
     if (fileLine >= 0)
         where += QStringLiteral(", line %1").arg(fileLine + 1);
     return where;
-}
-
-// A count of the header line: a plain decimal number, not negative.
-int Count(const QStringList& words, int word, qsizetype fileLine)
-{
-    bool ok = false;
-    const int value = words.at(word).toInt(&ok, 10);
-    if (!ok || value < 0)
-        throw LogicFileFault{13, kTypeMismatch, fileLine};
-    return value;
-}
-
-// A coordinate with "." or "," as its decimal mark, whatever the locale; "nan" and "inf" are no
-// coordinates.
-double Coordinate(const QString& text, qsizetype fileLine)
-{
-    bool ok = false;
-    const double value = QString(text).replace(u',', u'.').toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        throw LogicFileFault{13, kTypeMismatch, fileLine};
-    return value;
-}
-
-// An export cut off before its "*END*" line is refused whole: whatever PADS had not written yet
-// must not pass for a smaller design.
-void RequireEndLine(const QStringList& lines)
-{
-    const qsizetype cut = CutOffLine(lines);
-    if (cut >= 0)
-        throw LogicFileFault{62, QStringLiteral("Input past end of file. ") + CutOffExportText(), cut};
 }
 
 // The position of the first row of each name: the first row wins, as in a search from the top.
@@ -243,7 +206,7 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
         run.strRemapAttribute = settings.RemapAttribute;
     const QString remapAttribute = run.blnUseRemapping ? run.strRemapAttribute : QString();
 
-    QString partType; // of the item being read, for the error box
+    QString partType; // of the item at fault, for the error box
     try {
         if (!QFileInfo(path).isFile())
             throw LogicFileFault{53, QStringLiteral("File not found"), -1};
@@ -251,39 +214,35 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
         const QStringList lines = ReadTextFileToArray(path, &readOk);
         if (!readOk)
             throw LogicFileFault{75, QStringLiteral("Path/File access error"), -1};
-        RequireEndLine(lines);
 
-        // The sections: sheets, the part-type lines and the part-section lines.
-        QStringList ptypeLines;
-        QList<PartSectionLine> partLines;
-        partLines.reserve(lines.size());
-        QString sheet;
-        bool inParts = false;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QString& line = lines.at(i);
-            if (inParts) {
-                if (line.startsWith(QLatin1String("*BUSSE")))
-                    inParts = false;
-                else
-                    partLines.append({line, sheet, i});
-                continue;
-            }
-            if (line.startsWith(QLatin1String("*SHT* "))) {
-                const QStringList words = SplitToWords(line);
-                sheet = words.value(2).contains(QLatin1String("$$$NONE")) ? QStringLiteral("Sheet ") + words.value(1)
-                                                                          : words.value(2);
-            } else if (line.startsWith(QLatin1String("*PARTT"))) {
-                qsizetype j = i + 2;
-                for (; j < lines.size() && !lines.at(j).startsWith(QLatin1String("*PART*")); ++j)
-                    ptypeLines.append(lines.at(j));
-                // The part section's first line is the fourth after its header.
-                i = j + 3;
-                inParts = j < lines.size();
-            } else if (line.startsWith(QLatin1String("*PART*"))) {
-                i += 2;
-                inParts = true;
+        // The sections and items as the scan every reader of the format shares finds them; a
+        // cut-off or damaged file is refused at its line before anything is taken from it.
+        const LogicDesignScan scan = ScanLogicDesign(lines);
+        if (scan.fault) {
+            const LogicScanFault& fault = *scan.fault;
+            partType = fault.partType;
+            switch (fault.kind) {
+            case LogicScanFaultKind::CutOff:
+                throw LogicFileFault{62, QStringLiteral("Input past end of file. ") + fault.description, fault.line};
+            case LogicScanFaultKind::ShortLine:
+                run.blnLogicParseProblem = true;
+                MsgBox(QStringLiteral("Error in parsing Logic ascii file.\r\n"
+                                      "Most likely this is due to illegal character(s), such as CRLF in attribute "
+                                      "contents.\r\nPlease check the file and retry.")
+                           + WhereInFile(path, fault.line),
+                       MsgButtons::OK, QStringLiteral("Load problem..."));
+                return false;
+            case LogicScanFaultKind::NotANumber:
+                throw LogicFileFault{13, kTypeMismatch, fault.line};
+            case LogicScanFaultKind::RunsPast:
+                throw LogicFileFault{9, kOutOfRange, fault.line};
             }
         }
+        if (scan.partTypesHeader < 0)
+            return false;
+        // The part-type section's lines after its header and the line that follows it.
+        const qsizetype ptypeFirst = scan.partTypesHeader + 2;
+        const QStringList ptypeLines = lines.mid(ptypeFirst, std::max<qsizetype>(0, scan.partTypesEnd - ptypeFirst));
         if (ptypeLines.isEmpty())
             return false;
 
@@ -295,69 +254,34 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
         const QHash<QString, qsizetype> gateDecalRows =
             FirstRowIndex(gateDecals, [](const LogicGateDecalRow& row) -> const QString& { return row.PartType; });
 
-        if (progress && partLines.size() > 2)
-            progress->SetMax(static_cast<int>(partLines.size()));
-        // A part item takes five lines at least (header, two label lines, an attribute line and
-        // the line after the pins): room for every record from the start, no growing copies.
+        if (progress && scan.items.size() > 2)
+            progress->SetMax(static_cast<int>(std::min<qsizetype>(scan.items.size(), INT_MAX)));
         QList<DesignPartRec> records;
-        records.reserve(partLines.size() / 5 + 1);
+        records.reserve(scan.items.size());
         QStringList recordSheets; // the sheet of each record's own lines
-        recordSheets.reserve(records.capacity());
-        const qsizetype sectionEnd = partLines.size();
-        const qsizetype lastLine = sectionEnd - 1;
-        qsizetype i = 0;
-        while (i < lastLine) {
-            const PartSectionLine& header = partLines.at(i);
-            if (header.text.trimmed().isEmpty()) {
-                ++i;
-                continue;
-            }
+        recordSheets.reserve(scan.items.size());
+        for (qsizetype n = 0; n < scan.items.size(); ++n) {
+            const LogicScanItem& item = scan.items.at(n);
             if (progress)
-                progress->SetValue(static_cast<int>(i + 1));
-            const QStringList words = SplitToWords(header.text);
-            if (words.size() < 14) {
-                run.blnLogicParseProblem = true;
-                MsgBox(QStringLiteral("Error in parsing Logic ascii file.\r\n"
-                                      "Most likely this is due to illegal character(s), such as CRLF in attribute "
-                                      "contents.\r\nPlease check the file and retry.")
-                           + WhereInFile(path, header.fileLine),
-                       MsgButtons::OK, QStringLiteral("Load problem..."));
-                return false;
-            }
-            partType = words.at(1);
-            const int kind = Count(words, 13, header.fileLine);
-            const qsizetype labels = Count(words, 10, header.fileLine);
-            const qsizetype attrLines = Count(words, 11, header.fileLine);
-            const qsizetype pins = Count(words, 12, header.fileLine);
-            // Every count is bounded by the lines the part section has left: an item never runs
-            // past it (the counts are below 2^31 each, their sums fit in 64 bits).
-            if (kind != 0 && kind != 2 && kind != 32) {
-                const qsizetype next = i + 1 + pins + 6;
-                if (next > sectionEnd)
-                    throw LogicFileFault{9, kOutOfRange, header.fileLine};
-                i = next;
+                progress->SetValue(static_cast<int>(std::min<qsizetype>(n + 1, INT_MAX)));
+            if (!item.isPart())
                 continue;
-            }
-            const qsizetype firstAttr = i + 1 + 2 + 2 * labels;
-            const qsizetype attrCount = std::max<qsizetype>(attrLines, 1);
-            const qsizetype next = firstAttr + attrCount + pins + 1;
-            if (next > sectionEnd)
-                throw LogicFileFault{9, kOutOfRange, header.fileLine};
-
+            const QStringList& words = item.words;
             DesignPartRec rec;
             rec.RefDes = IsMultiGate(words.at(0)) ? words.at(0).section(u'-', 0, 0) : words.at(0);
             rec.Parttype = words.at(1);
-            rec.Xloc = Coordinate(words.at(2), header.fileLine);
-            rec.Yloc = Coordinate(words.at(3), header.fileLine);
+            rec.Xloc = item.x;
+            rec.Yloc = item.y;
             if (const auto row = familyRows.constFind(words.at(1)); row != familyRows.constEnd())
                 rec.LogicFamily = FamilyOfRow(families, *row, ecoFlags, rec.ECORegistered);
             records.append(std::move(rec));
-            recordSheets.append(header.sheet);
+            recordSheets.append(item.sheet >= 0 ? scan.sheets.at(item.sheet).name : QString());
 
             DesignPartRec& part = records.last();
-            if (attrLines >= 2) {
-                for (qsizetype k = 0; k < attrLines; ++k) {
-                    const NameValueRec attr = GetAttrFrLine(partLines.at(firstAttr + k).text, convertMetric);
+            const qsizetype firstAttr = item.firstAttrLine();
+            if (item.attrLines >= 2) {
+                for (qsizetype k = 0; k < item.attrLines; ++k) {
+                    const NameValueRec attr = GetAttrFrLine(lines.at(firstAttr + k), convertMetric);
                     if (attr.Name == QLatin1String("PCB DECAL")) {
                         part.Decal = attr.Value;
                         continue;
@@ -372,10 +296,9 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
                     }
                 }
             } else {
-                part.Decal = GetAttrFrLine(partLines.at(firstAttr).text, convertMetric).Value;
+                part.Decal = GetAttrFrLine(lines.at(firstAttr), convertMetric).Value;
             }
             part.AttrCount = part.Attributes.size();
-            i = next;
         }
         SetSheetsOfRecords(records, recordSheets);
 

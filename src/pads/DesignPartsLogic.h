@@ -1,8 +1,9 @@
 #pragma once
 // The parts of a PADS Logic design, read from the design ASCII file that PADS Logic exports. The
-// reader is positional: it finds the sheets, the part-type section and the part sections by the
-// first characters of their header lines and walks the part section by the counts that each item's
-// header line carries. Words of a line are counted from 0 here, as SplitToWords gives them.
+// sheets, the part-type section and the items of the part sections come from the scan that the
+// simulated PADS Logic shares (pads/LogicDesignScan.h), with its cut-off and damage rules; the
+// reader takes the parts from those items. Words of a line are counted from 0 here, as
+// SplitToWords gives them.
 //
 // A part line of fewer than 14 words shows "Load problem..." and sets blnLogicParseProblem (see
 // common/RunState.h); any other fault of the file (a file cut off before its "*END*" line, a count

@@ -9,6 +9,7 @@
 #include "pads/DesignExportChecks.h"
 #include "pads/DesignPartOrder.h"
 #include "pads/LayoutAsciiRules.h"
+#include "pads/LayoutDesignScan.h"
 #include "pads/PadsApplications.h"
 
 #include <QDir>
@@ -29,43 +30,6 @@ struct LayoutFileFault {
 
 enum class LayoutParser { PartAttrs, DecalAttrs };
 
-// The lines of the export; a line outside the file is a fault of the file.
-class ExportLines {
-public:
-    explicit ExportLines(const QStringList& lines) : m_lines(lines) {}
-    qsizetype Last() const { return m_lines.size() - 1; }
-    const QString& At(qsizetype i) const
-    {
-        if (i < 0 || i >= m_lines.size())
-            throw LayoutFileFault{i};
-        return m_lines.at(i);
-    }
-    bool IsEmptyLine(qsizetype i) const { return At(i).trimmed().isEmpty(); }
-    // The first line after a section heading that is neither empty nor a "*REMARK*" line: the
-    // exports write a different number of remark lines by version.
-    qsizetype FirstEntry(qsizetype heading) const
-    {
-        qsizetype p = heading + 1;
-        while (IsEmptyLine(p) || At(p).startsWith(QLatin1String("*REMARK*")))
-            ++p;
-        return p;
-    }
-    // The line at or after `from` that begins with `text`.
-    qsizetype Find(qsizetype from, QLatin1String text) const
-    {
-        qsizetype p = from;
-        while (p < Last() && !At(p).startsWith(text))
-            ++p;
-        if (!At(p).startsWith(text))
-            throw LayoutFileFault{Last() + 1};
-        return p;
-    }
-    const QStringList& All() const { return m_lines; }
-
-private:
-    const QStringList& m_lines;
-};
-
 const QString kReadingFault = QStringLiteral("Error in reading attributes from PCB file.");
 
 void ShowLayoutFault(const QString& path, qsizetype line)
@@ -74,11 +38,6 @@ void ShowLayoutFault(const QString& path, qsizetype line)
     if (line >= 0)
         text += QStringLiteral(", line %1").arg(line + 1);
     MsgBox(text);
-}
-
-bool IsClosing(const QString& line, LayoutParser parser)
-{
-    return parser == LayoutParser::PartAttrs ? line == QLatin1String("}") : line.startsWith(u'}');
 }
 
 // The records of each designator, part type and first decal, found once for the attribute blocks
@@ -121,53 +80,42 @@ QList<DesignPartRec> ParseLayoutFile(const QString& path, const QStringList& ign
         progress->SetValue(0);
     bool readOk = false;
     const QStringList lines = QFileInfo(path).isFile() ? ReadTextFileToArray(path, &readOk) : QStringList();
-    // An export cut off before its "*END*" line is refused whole: the parts, part types or
-    // attribute blocks PADS had not written yet must not pass for a board without them.
-    const qsizetype cut = readOk ? CutOffLine(lines) : -1;
-    if (!readOk || cut >= 0) {
-        ShowLayoutFault(path, readOk ? cut : -1);
-        refused = DesignExportFault{readOk ? cut : -1, kReadingFault};
+    if (!readOk) {
+        ShowLayoutFault(path, -1);
+        refused = DesignExportFault{-1, kReadingFault};
+        return records;
+    }
+    // The sections as the scan every reader of the format shares finds them. An export cut off
+    // before its "*END*" line is refused whole: the parts, part types or attribute blocks PADS had
+    // not written yet must not pass for a board without them.
+    const LayoutDesignScan scan = ScanLayoutDesign(lines);
+    if (scan.fault && scan.fault->cutOff) {
+        ShowLayoutFault(path, scan.fault->line);
+        refused = DesignExportFault{scan.fault->line, kReadingFault};
         return records;
     }
     if (progress)
         progress->SetMax(static_cast<int>(std::min<qsizetype>(lines.size(), INT_MAX)));
 
-    const ExportLines file(lines);
-    const qsizetype last = file.Last();
-    qsizetype pos = 0;
     try {
+        // A heading missing is a fault past the file's last line.
+        if (scan.partTypesHeader < 0 || scan.partsHeader < 0)
+            throw LayoutFileFault{lines.size()};
         // Part types, the first row of each name found by a hash.
         QList<LayoutPtypeRow> table;
         QHash<QString, qsizetype> rowOf;
-        pos = file.FirstEntry(file.Find(0, QLatin1String("*PARTTYPE*")));
-        if (!file.At(pos).startsWith(u'*')) {
-            for (;;) {
-                const QStringList words = SplitToWords(file.At(pos));
-                if (words.size() < 3)
-                    throw LayoutFileFault{pos};
-                if (!rowOf.contains(words.at(0)))
-                    rowOf.insert(words.at(0), table.size());
-                table.append({words.at(0), words.at(1), LayoutPartTypeFamily(words)});
-                while (!file.IsEmptyLine(pos))
-                    ++pos;
-                ++pos;
-                if (pos >= last || file.IsEmptyLine(pos) || file.At(pos).startsWith(u'*'))
-                    break;
-            }
+        for (const LayoutScanEntry& entry : scan.partTypes) {
+            const QStringList& words = entry.words;
+            if (words.size() < 3)
+                throw LayoutFileFault{entry.first};
+            if (!rowOf.contains(words.at(0)))
+                rowOf.insert(words.at(0), table.size());
+            table.append({words.at(0), words.at(1), LayoutPartTypeFamily(words)});
         }
 
-        // Part lines, each followed by its labels.
-        pos = file.FirstEntry(file.Find(pos, QLatin1String("*PART*")));
-        while (pos < last && !file.IsEmptyLine(pos) && !file.At(pos).startsWith(u'*')) {
-            const QStringList words = SplitToWords(file.At(pos));
-            if (words.size() < 12)
-                throw LayoutFileFault{pos};
-            bool ok = false;
-            const int labels = words.at(11).toInt(&ok, 10);
-            // Each label takes two lines at least: a count the lines left cannot hold is a fault
-            // before any label is walked.
-            if (!ok || labels < 0 || labels > (last - pos) / 2)
-                throw LayoutFileFault{pos};
+        // The part lines (their labels are the scan's).
+        for (const LayoutScanPart& part : scan.parts) {
+            const QStringList& words = part.words;
             DesignPartRec rec;
             rec.RefDes = words.at(0);
             rec.Parttype = StripFromAtSign(words.at(1));
@@ -178,82 +126,64 @@ QList<DesignPartRec> ParseLayoutFile(const QString& path, const QStringList& ign
             }
             if (parser == LayoutParser::PartAttrs) {
                 records.append(rec);
-            } else {
-                // The decal records need the part type's decals: an unknown part type is a fault.
-                if (row == rowOf.constEnd() || rec.Decal.isEmpty())
-                    throw LayoutFileFault{pos};
-                const QStringList decals = rec.Decal.split(u':');
-                rec.Decal = decals.first();
-                if (decals.size() > 1)
-                    rec.RefDes = words.at(0) + QStringLiteral(" 0");
+                continue;
+            }
+            // The decal records need the part type's decals: an unknown part type is a fault.
+            if (row == rowOf.constEnd() || rec.Decal.isEmpty())
+                throw LayoutFileFault{part.line};
+            const QStringList decals = rec.Decal.split(u':');
+            rec.Decal = decals.first();
+            if (decals.size() > 1)
+                rec.RefDes = words.at(0) + QStringLiteral(" 0");
+            records.append(rec);
+            for (qsizetype n = 1; n < decals.size(); ++n) {
+                rec.RefDes = words.at(0) + QLatin1Char(' ') + QString::number(n);
+                rec.Decal = decals.at(n);
                 records.append(rec);
-                for (qsizetype n = 1; n < decals.size(); ++n) {
-                    rec.RefDes = words.at(0) + QLatin1Char(' ') + QString::number(n);
-                    rec.Decal = decals.at(n);
-                    records.append(rec);
-                }
             }
-            // The labels lie inside the part section, which an empty line ends.
-            qsizetype next = pos + 1;
-            for (int label = 0; label < labels; ++label) {
-                const qsizetype end = next + LinesPerPartLabel(lines.first(), lines.value(next + 1));
-                for (; next < end; ++next)
-                    if (next >= last || file.IsEmptyLine(next))
-                        throw LayoutFileFault{pos};
-            }
-            pos = next;
         }
+        // A damaged part section or attribute section: the parts read until then come back.
+        if (scan.fault)
+            throw LayoutFileFault{scan.fault->line};
         const RecordIndex index(records);
 
-        // Attribute blocks. An export without the section gives parts without attributes.
-        if (progress)
-            progress->SetValue(static_cast<int>(std::min(pos, last)));
-        qsizetype section = std::min(pos, last);
-        while (section <= last && !lines.at(section).startsWith(QLatin1String("ATTRIBUTE VALUES")))
-            ++section;
-        if (section > last) {
-            if (progress)
-                progress->SetValue(0);
-            return records;
-        }
-        pos = section + 2;
+        // Attribute blocks, every one in order, told by its header. An export without the
+        // section gives parts without attributes.
         bool firstBlock = true;
-        // Every block in order, told by its header; a "}" or an empty line where a header stands
-        // ends the section.
-        while (pos < last && !file.At(pos).startsWith(u'}') && !file.IsEmptyLine(pos)) {
-            const QString header = file.At(pos);
-            const QString name = SplitToWords(header).value(1);
-            QList<qsizetype> targets;
-            if (header.startsWith(QLatin1String("PCB DEFAULT"))) {
-                // The board's own block: after the part and decal blocks it ends the decal reading.
-                if (parser == LayoutParser::DecalAttrs && !firstBlock)
-                    break;
-            } else if (header.startsWith(QLatin1String("PART "))) {
-                if (parser == LayoutParser::PartAttrs)
-                    targets = index.FirstOfRefDes(name);
-            } else if (header.startsWith(QLatin1String("DECAL "))) {
-                if (parser == LayoutParser::DecalAttrs)
-                    targets = index.OfDecal(name);
-            } else if (header.startsWith(QLatin1String("PARTTYPE "))) {
-                if (parser == LayoutParser::PartAttrs)
-                    targets = index.OfPtype(name);
-            }
+        for (const LayoutScanBlock& block : scan.blocks) {
+            // The board's own block: after the part and decal blocks it ends the decal reading.
+            if (block.owner == LayoutAttrOwner::PcbDefault && parser == LayoutParser::DecalAttrs && !firstBlock)
+                break;
             firstBlock = false;
-            qsizetype p = pos + 2;
-            for (; p > last || !IsClosing(file.At(p), parser); ++p) {
-                if (p > last)
-                    throw LayoutFileFault{pos}; // the block never closes: its header is named
-                if (targets.isEmpty())
-                    continue;
-                const NameValueRec attr = GetAttrFrLine(file.At(p), convertMetric);
+            if (progress)
+                progress->SetValue(static_cast<int>(std::min<qsizetype>(block.close + 1, INT_MAX)));
+            QList<qsizetype> targets;
+            switch (block.owner) {
+            case LayoutAttrOwner::Part:
+                if (parser == LayoutParser::PartAttrs)
+                    targets = index.FirstOfRefDes(block.name);
+                break;
+            case LayoutAttrOwner::Decal:
+                if (parser == LayoutParser::DecalAttrs)
+                    targets = index.OfDecal(block.name);
+                break;
+            case LayoutAttrOwner::PartType:
+                if (parser == LayoutParser::PartAttrs)
+                    targets = index.OfPtype(block.name);
+                break;
+            case LayoutAttrOwner::PcbDefault:
+            case LayoutAttrOwner::Other:
+                break;
+            }
+            if (targets.isEmpty())
+                continue;
+            for (const qsizetype line : block.lines) {
+                const NameValueRec attr = GetAttrFrLine(lines.at(line), convertMetric);
                 if (isStringFoundInStringArrWild(ignoredAttrs, attr.Name))
                     continue;
-                for (qsizetype index : targets)
-                    AddAttrToPart(records, index, attr);
+                for (const qsizetype target : targets)
+                    AddAttrToPart(records, target, attr);
             }
-            pos = p + 1;
-            if (progress)
-                progress->SetValue(static_cast<int>(pos));
         }
     } catch (const LayoutFileFault& fault) {
         ShowLayoutFault(path, fault.line);

@@ -3,15 +3,13 @@
 // PADS Layout exports the board into "$$$korvanetmp.asc" in the temporary folder and the parsers
 // read it by line positions. Words of a line are counted from 1 in the comments.
 //
-// The sections as the parsers take them: the part-type entries after "*PARTTYPE*" (blank lines and
-// "*REMARK*" lines before the first entry passed over; an entry runs to the next empty line; two
-// empty lines or a line beginning with "*" end the section); the part lines after "*PART*" (the
-// same lines passed over; each part line is followed by its labels, LinesPerPartLabel lines each;
-// an empty line ends the section); the attribute blocks after "ATTRIBUTE VALUES" and its "{"
-// (a header line, "{", attribute lines, "}"): the PART blocks, then the DECAL blocks, then the
-// PARTTYPE blocks. Every count is bounded by the lines left before it is walked. A fault of the
-// file shows "Error in reading attributes from PCB file." with the file and line; the reading
-// operations then read nothing from it.
+// The sections as the parsers take them come from the scan that the simulated PADS Layout shares
+// (pads/LayoutDesignScan.h): the part-type entries after "*PARTTYPE*", the part lines after "*PART*"
+// with their labels (LinesPerPartLabel lines each), and the attribute blocks (a header line, "{",
+// attribute lines, "}") of the attribute values of every "*MISC*" section: the PART blocks, then
+// the DECAL blocks, then the PARTTYPE blocks. Every count is bounded by the lines left before it is
+// walked. A fault of the file shows "Error in reading attributes from PCB file." with the file and
+// line; the reading operations then read nothing from it.
 
 #include "common/PadsLineWords.h"
 #include "common/Records.h"

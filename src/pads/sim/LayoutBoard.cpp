@@ -3,27 +3,18 @@
 #include "common/CodePage.h"
 #include "common/PadsLineWords.h"
 #include "common/TextFiles.h"
+#include "pads/LayoutDesignScan.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
-#include <functional>
+#include <algorithm>
+#include <climits>
 
 namespace korvane {
 
 namespace {
-
-bool IsSectionHeader(const QString& line)
-{
-    return line.startsWith(QLatin1Char('*')) && !line.startsWith(QLatin1String("*REMARK*"));
-}
-
-QString SectionName(const QString& line)
-{
-    const qsizetype close = line.indexOf(QLatin1Char('*'), 1);
-    return close < 0 ? line : line.left(close + 1);
-}
 
 double Number(const QString& word, bool* ok = nullptr) { return word.toDouble(ok); }
 
@@ -173,7 +164,7 @@ QString LayoutBoard::UnitsWord() const
 int LayoutBoard::SectionStart(const QString& name) const
 {
     for (int i = 1; i < m_lines.size(); ++i)
-        if (IsSectionHeader(m_lines[i]) && SectionName(m_lines[i]) == name)
+        if (IsLayoutSectionHeader(m_lines[i]) && LayoutSectionName(m_lines[i]) == name)
             return i;
     return -1;
 }
@@ -181,7 +172,7 @@ int LayoutBoard::SectionStart(const QString& name) const
 int LayoutBoard::SectionEnd(int start) const
 {
     for (int i = start + 1; i < m_lines.size(); ++i)
-        if (IsSectionHeader(m_lines[i]))
+        if (IsLayoutSectionHeader(m_lines[i]))
             return i;
     return m_lines.size();
 }
@@ -195,6 +186,8 @@ int LayoutBoard::LastNonEmpty(int from, int to) const
     return last;
 }
 
+// The board's entries, parts and attribute blocks come from the scan every reader of the format
+// shares; the board keeps its own model of them.
 PadsStatus LayoutBoard::Index(const QString& path)
 {
     m_decals.clear();
@@ -205,176 +198,79 @@ PadsStatus LayoutBoard::Index(const QString& path)
     m_valuesLine = m_valuesClose = m_dictLine = m_dictClose = -1;
     if (m_lines.isEmpty() || !m_lines[0].startsWith(QLatin1String("!PADS-")))
         return PadsStatus::BadFile(path, 1, QStringLiteral("Not a PADS Layout design"));
-    // PADS ends a whole export with its "*END*" line: a board cut off before it is refused, never
-    // read as a board with fewer parts.
-    const int last = int(LastNonBlankLine(m_lines));
-    if (!m_lines[last].trimmed().startsWith(QLatin1String("*END*")))
-        return PadsStatus::BadFile(path, last + 1,
-                                   QStringLiteral("The file ends before its \"*END*\" line: the export is incomplete"));
+    // A board cut off before its "*END*" line is refused by the scan, never read as a board with
+    // fewer parts.
+    const LayoutDesignScan scan = ScanLayoutDesign(m_lines);
+    if (scan.fault)
+        return PadsStatus::BadFile(path, int(std::min<qsizetype>(scan.fault->line + 1, INT_MAX)),
+                                   scan.fault->description);
 
-    // Entries of the decal and part-type sections: runs of lines between empty lines.
-    auto entries = [&](const QString& section, const std::function<void(int, int)>& take) {
-        const int start = SectionStart(section);
-        if (start < 0)
-            return;
-        const int end = SectionEnd(start);
-        int i = start + 1;
-        while (i < end) {
-            if (m_lines[i].trimmed().isEmpty() || m_lines[i].startsWith(QLatin1Char('*'))) {
-                ++i;
-                continue;
-            }
-            int last = i;
-            while (last + 1 < end && !m_lines[last + 1].trimmed().isEmpty())
-                ++last;
-            take(i, last);
-            i = last + 1;
-        }
-    };
-    PadsStatus decalStatus = PadsStatus::Success();
-    entries(QStringLiteral("*PARTDECAL*"), [&](int first, int last) {
+    for (const LayoutScanEntry& entry : scan.decals) {
+        const int first = int(entry.first);
+        const int last = int(entry.last);
         PadsResult<LayoutDecalInfo> read = ReadDecalEntry(m_lines.mid(first, last - first + 1), path, first);
-        if (!read) {
-            if (decalStatus)
-                decalStatus = read.status;
-            return;
-        }
+        if (!read)
+            return read.status;
         read.value.first = first;
         read.value.last = last;
         m_decals << read.value;
-    });
-    if (!decalStatus)
-        return decalStatus;
-    entries(QStringLiteral("*PARTTYPE*"), [&](int first, int last) {
-        const QStringList w = SplitToWords(m_lines[first]);
+    }
+    for (const LayoutScanEntry& entry : scan.partTypes) {
+        const QStringList& w = entry.words;
         LayoutPartTypeInfo info;
         info.name = w.value(0);
         info.decals = w.value(1).split(QLatin1Char(':'), Qt::SkipEmptyParts);
         info.logic = w.value(2);
         info.ecoRegistered = w.size() < 9 || w[8] != QLatin1String("N");
-        info.first = first;
-        info.last = last;
+        info.first = int(entry.first);
+        info.last = int(entry.last);
         m_partTypes << info;
-    });
-
-    const int partStart = SectionStart(QStringLiteral("*PART*"));
-    if (partStart >= 0) {
-        const int end = SectionEnd(partStart);
-        for (int i = partStart + 1; i < end; ++i) {
-            const QStringList w = SplitToWords(m_lines[i]);
-            if (w.size() != 12 || m_lines[i].startsWith(QLatin1Char('*')))
-                continue;
-            LayoutPartInfo part;
-            bool ok = false;
-            part.labels = w[11].toInt(&ok);
-            if (!ok || part.labels < 0)
-                return PadsStatus::BadFile(path, i + 1, QStringLiteral("The label count is not a number"));
-            const int perLabel = LinesPerLabel(i + 1);
-            if (i + qint64(perLabel) * part.labels >= end)
-                return PadsStatus::BadFile(path, i + 1, QStringLiteral("The part's labels run past its section"));
-            part.line = i;
-            part.refDes = w[0];
-            part.partType = w[1].section(QLatin1Char('@'), 0, 0);
-            part.atDecal = w[1].contains(QLatin1Char('@')) ? w[1].section(QLatin1Char('@'), 1) : QString();
-            part.x = Number(w[2]);
-            part.y = Number(w[3]);
-            part.orientation = Number(w[4]);
-            part.mirror = w[6];
-            part.alternate = w[7].toInt();
-            part.labelLines = perLabel * part.labels;
-            m_parts << part;
-            i += part.labelLines;
-        }
     }
-
-    // Later boards write several "*MISC*" sections (layer data, rules, then the attributes, the
-    // part values in the last): every one is read, and edits go to the last dictionary and the
-    // last attribute values found.
-    for (int misc = SectionStart(QStringLiteral("*MISC*")); misc >= 0; misc = NextSection(misc, QStringLiteral("*MISC*")))
-        if (PadsStatus read = IndexMisc(misc, path); !read)
-            return read;
+    for (const LayoutScanPart& scanned : scan.parts) {
+        const QStringList& w = scanned.words;
+        LayoutPartInfo part;
+        part.line = int(scanned.line);
+        part.refDes = w[0];
+        part.partType = w[1].section(QLatin1Char('@'), 0, 0);
+        part.atDecal = w[1].contains(QLatin1Char('@')) ? w[1].section(QLatin1Char('@'), 1) : QString();
+        part.x = Number(w[2]);
+        part.y = Number(w[3]);
+        part.orientation = Number(w[4]);
+        part.mirror = w[6];
+        part.alternate = w[7].toInt();
+        part.labels = int(scanned.labels);
+        part.labelLines = int(scanned.labelLines);
+        m_parts << part;
+    }
+    // Edits go to the last dictionary and the last attribute values found.
+    m_dictLine = int(scan.dictLine);
+    m_dictClose = int(scan.dictClose);
+    m_dictNames = scan.dictNames;
+    m_valuesLine = int(scan.valuesLine);
+    m_valuesClose = int(scan.valuesClose);
+    for (const LayoutScanBlock& scanned : scan.blocks) {
+        LayoutAttrBlock block;
+        block.owner = scanned.owner;
+        block.name = scanned.name;
+        block.header = int(scanned.header);
+        block.close = int(scanned.close);
+        for (const qsizetype line : scanned.lines) {
+            LayoutAttrLine attr;
+            attr.line = int(line);
+            if (SplitAttrLine(m_lines[attr.line], attr.name, attr.value))
+                block.attrs << attr;
+        }
+        m_blocks << block;
+    }
     return PadsStatus::Success();
 }
 
 int LayoutBoard::NextSection(int after, const QString& name) const
 {
     for (int i = after + 1; i < m_lines.size(); ++i)
-        if (IsSectionHeader(m_lines[i]) && SectionName(m_lines[i]) == name)
+        if (IsLayoutSectionHeader(m_lines[i]) && LayoutSectionName(m_lines[i]) == name)
             return i;
     return -1;
-}
-
-PadsStatus LayoutBoard::IndexMisc(int misc, const QString& path)
-{
-    const int miscEnd = SectionEnd(misc);
-    auto expectOpen = [&](int at) { return at < miscEnd && m_lines[at].trimmed() == QLatin1String("{"); };
-    for (int i = misc + 1; i < miscEnd; ++i) {
-        const QString line = m_lines[i].trimmed();
-        if (line == QLatin1String("ATTRIBUTES DICTIONARY")) {
-            if (!expectOpen(i + 1))
-                return PadsStatus::BadFile(path, i + 2, QStringLiteral("\"{\" expected"));
-            m_dictLine = i;
-            int j = i + 2;
-            for (; j < miscEnd && m_lines[j].trimmed() != QLatin1String("}"); ++j) {
-                const QStringList w = SplitToWords(m_lines[j].trimmed());
-                if (w.value(0) != QLatin1String("ATTRIBUTE") || !expectOpen(j + 1))
-                    return PadsStatus::BadFile(path, j + 1, QStringLiteral("Attribute dictionary entry expected"));
-                m_dictNames << m_lines[j].trimmed().mid(10).trimmed().remove(QLatin1Char('"'));
-                j += 2;
-                while (j < miscEnd && m_lines[j].trimmed() != QLatin1String("}"))
-                    ++j;
-            }
-            if (j >= miscEnd)
-                return PadsStatus::BadFile(path, j, QStringLiteral("The attribute dictionary is not closed"));
-            m_dictClose = j;
-            i = j;
-        } else if (line == QLatin1String("ATTRIBUTE VALUES")) {
-            if (!expectOpen(i + 1))
-                return PadsStatus::BadFile(path, i + 2, QStringLiteral("\"{\" expected"));
-            m_valuesLine = i;
-            int j = i + 2;
-            for (; j < miscEnd && m_lines[j].trimmed() != QLatin1String("}"); ++j) {
-                LayoutAttrBlock block;
-                block.header = j;
-                const QString header = m_lines[j].trimmed();
-                if (header == QLatin1String("PCB DEFAULT"))
-                    block.owner = LayoutAttrOwner::PcbDefault;
-                else if (header.startsWith(QLatin1String("PART ")))
-                    block.owner = LayoutAttrOwner::Part;
-                else if (header.startsWith(QLatin1String("DECAL ")))
-                    block.owner = LayoutAttrOwner::Decal;
-                else if (header.startsWith(QLatin1String("PARTTYPE ")))
-                    block.owner = LayoutAttrOwner::PartType;
-                if (block.owner != LayoutAttrOwner::PcbDefault)
-                    block.name = header.section(QLatin1Char(' '), 1).trimmed();
-                if (!expectOpen(j + 1))
-                    return PadsStatus::BadFile(path, j + 2, QStringLiteral("\"{\" expected"));
-                j += 2;
-                for (; j < miscEnd && m_lines[j].trimmed() != QLatin1String("}"); ++j) {
-                    LayoutAttrLine attr;
-                    attr.line = j;
-                    if (SplitAttrLine(m_lines[j], attr.name, attr.value))
-                        block.attrs << attr;
-                }
-                if (j >= miscEnd)
-                    return PadsStatus::BadFile(path, block.header + 1, QStringLiteral("The attribute block is not closed"));
-                block.close = j;
-                m_blocks << block;
-            }
-            if (j >= miscEnd)
-                return PadsStatus::BadFile(path, i + 1, QStringLiteral("The attribute values are not closed"));
-            m_valuesClose = j;
-            i = j;
-        }
-    }
-    return PadsStatus::Success();
-}
-
-// Exports before the fonts came write a label as its position line and its text; later ones put
-// the font line between them.
-int LayoutBoard::LinesPerLabel(int labelLine) const
-{
-    return LinesPerPartLabel(m_lines.value(0), m_lines.value(labelLine + 1));
 }
 
 void LayoutBoard::Reindex() { Index(QString()); }

@@ -1,12 +1,14 @@
 #pragma once
 // A PADS Layout board as its design ASCII file: every line of the file is kept with its own line
 // end, the sections the session serves are indexed (decals, part types, part lines, the attribute
-// dictionary and attribute values), and an edit rewrites only the lines it touches, in the grammar
+// dictionary and attribute values, as the scan every reader of the format shares finds them:
+// pads/LayoutDesignScan.h), and an edit rewrites only the lines it touches, in the grammar
 // of the real exports. An unchanged board gives back the bytes it was read from.
 //
 // Words of a line are counted from 1 in the comments, as the readers of these exports count them.
 
 #include "pads/LayoutAsciiRules.h"
+#include "pads/LayoutDesignScan.h"
 #include "pads/PadsStatus.h"
 
 #include <QByteArray>
@@ -63,8 +65,6 @@ struct LayoutAttrLine {
     QString name;
     QString value;
 };
-
-enum class LayoutAttrOwner { Part, Decal, PartType, PcbDefault, Other };
 
 struct LayoutAttrBlock {
     LayoutAttrOwner owner = LayoutAttrOwner::Other;
@@ -159,13 +159,11 @@ public:
 
 private:
     PadsStatus Index(const QString& path);
-    PadsStatus IndexMisc(int misc, const QString& path);
     int NextSection(int after, const QString& name) const;
     void Reindex();
     void Insert(int at, const QStringList& lines);
     void Replace(int at, const QString& line);
     void Remove(int at, int count);
-    int LinesPerLabel(int labelLine) const;
     int SectionStart(const QString& name) const;
     int SectionEnd(int start) const;
     int LastNonEmpty(int from, int to) const;

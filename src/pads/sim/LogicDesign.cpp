@@ -2,49 +2,20 @@
 
 #include "pads/sim/LogicDesignLines.h"
 
+#include "pads/LogicDesignScan.h"
+
 #include "common/CodePage.h"
 #include "common/PadsLineWords.h"
 #include "common/TextFiles.h"
 
-#include <QRegularExpression>
-
-#include <cmath>
+#include <algorithm>
+#include <climits>
 
 namespace korvane {
 
 using namespace logic_lines;
 
 namespace {
-
-// "*BUSSES*", "*OFFPAGE REFS*": a keyword between asterisks opens a section. A lone "*" (an
-// unnamed label) does not.
-bool IsSectionHeader(const QString& line)
-{
-    static const QRegularExpression header(QStringLiteral("^\\*[A-Z][A-Z0-9 _-]*\\*"));
-    return header.match(line).hasMatch();
-}
-
-// A count of lines or entries: a whole number, not negative.
-bool ReadCount(const QString& word, int& value)
-{
-    bool ok = false;
-    value = word.toInt(&ok);
-    return ok && value >= 0;
-}
-
-// The most pins a gate may count: a component is placed with a pin line for each, so a count
-// from a damaged file must not make millions of them. The largest packages have a few thousand.
-constexpr int kMaxGatePins = 100000;
-
-bool ReadGatePins(const QString& word, int& value) { return ReadCount(word, value) && value <= kMaxGatePins; }
-
-// A coordinate: a finite number.
-bool ReadCoordinate(const QString& word, double& value)
-{
-    bool ok = false;
-    value = word.toDouble(&ok);
-    return ok && std::isfinite(value);
-}
 
 QString EmptyDesignText()
 {
@@ -74,56 +45,6 @@ QString EmptyDesignText()
 }
 
 } // namespace
-
-LogicGateBlocks ReadLogicGates(const QStringList& lines)
-{
-    LogicGateBlocks read;
-    const int n = int(lines.size());
-    int k = 0;
-    while (k < n) {
-        const QStringList w = SplitToWords(lines[k]);
-        const QString head = w.value(0);
-        if (head == QLatin1String("GATE")) {
-            LogicGateDef gate;
-            int decals = 0;
-            if (!ReadCount(w.value(1), decals) || !ReadGatePins(w.value(2), gate.pinCount)) {
-                read.badLine = k;
-                return read;
-            }
-            // Some part types (connectors of many pins) count pins their gate block does not
-            // list: the block ends with the lines.
-            for (int d = 1; d <= decals && k + d < n; ++d)
-                gate.decals << lines[k + d].trimmed();
-            read.gates << gate;
-            k = int(qMin<qint64>(n, qint64(k) + 1 + decals + gate.pinCount));
-            continue;
-        }
-        if (head.startsWith(QLatin1String("G:"))) {
-            LogicGateDef gate;
-            gate.decals = head.mid(2).split(QLatin1Char(':'));
-            if (!ReadGatePins(w.value(2), gate.pinCount) || gate.decals.contains(QString())) {
-                read.badLine = k;
-                return read;
-            }
-            // The pin entries fill the lines that follow, as many as the gate counts; the next
-            // gate or the end of the lines ends them as well.
-            qint64 entries = 0;
-            int next = k + 1;
-            while (entries < gate.pinCount && next < n) {
-                const QStringList pins = SplitToWords(lines[next]);
-                if (pins.value(0).startsWith(QLatin1String("G:")) || pins.value(0) == QLatin1String("GATE"))
-                    break;
-                entries += pins.size();
-                ++next;
-            }
-            read.gates << gate;
-            k = next;
-            continue;
-        }
-        ++k;
-    }
-    return read;
-}
 
 int LogicPartItem::gateNumber() const
 {
@@ -189,12 +110,8 @@ PadsStatus LogicDesign::Parse(const QByteArray& bytes, const QString& fileName)
     if (lines.isEmpty() || !(lines[0].startsWith(QLatin1String("*PADS-LOGIC"))
                              || lines[0].startsWith(QLatin1String("*PADS-POWERLOGIC"))))
         return PadsStatus::BadFile(fileName, 1, QStringLiteral("Not a PADS Logic design"));
-    // PADS ends a whole export with its "*END*" line: a file cut off before it is refused, never
-    // read as a design with fewer parts.
-    const qsizetype last = LastNonBlankLine(lines);
-    if (!lines[last].trimmed().startsWith(QLatin1String("*END*")))
-        return PadsStatus::BadFile(fileName, int(last + 1),
-                                   QStringLiteral("The file ends before its \"*END*\" line: the export is incomplete"));
+    // A file cut off before its "*END*" line is refused by the scan, never read as a design with
+    // fewer parts.
     LogicDesign parsed;
     parsed.m_lines = lines;
     parsed.m_ends = ends;
@@ -222,11 +139,6 @@ QByteArray LogicDesign::Bytes() const { return Encoded(QString()).value; }
 PadsStatus LogicDesign::Reindex() { return Index(QStringLiteral("(design in memory)")); }
 
 namespace {
-
-PadsResult<int> BadEntry(const QString& fileName, int line, const QString& what)
-{
-    return {PadsStatus::BadFile(fileName, line + 1, what), 0};
-}
 
 // "U1-A" is gate A of U1; a dash that opens or closes the name ("-5V", "X-") is part of the
 // designator.
@@ -266,47 +178,46 @@ void ReadLabelsAndAttributes(LogicPartItem& item, const ItemText& text, int attr
 
 } // namespace
 
-// The file is read section by section: a header line opens a section, and that section's reader
-// takes each entry from its first line and answers the line after it.
+// The file's sections and entries come from the scan every reader of the format shares; the
+// design keeps its own model of the entries over them.
 PadsStatus LogicDesign::Index(const QString& fileName)
 {
     ClearIndexes();
-    IndexSection section = IndexSection::None;
-    const int n = int(m_lines.size());
-    int i = 0;
-    while (i < n) {
-        const QString& line = m_lines[i];
-        const bool sheet = line.startsWith(QLatin1String("*SHT* "));
-        if (sheet || IsSectionHeader(line)) {
-            // Whatever header follows a part section closes it.
-            if (section == IndexSection::Parts)
-                m_partSections.last().end = i;
-            section = sheet ? IndexSheet(i) : OpenSection(i);
-            ++i;
-            continue;
-        }
-        PadsResult<int> next{PadsStatus::Success(), i + 1};
-        if (!IsBlank(line)) {
-            switch (section) {
-            case IndexSection::None:
-                break;
-            case IndexSection::Fields:
-                IndexField(i);
-                break;
-            case IndexSection::PartTypes:
-                next = IndexPartType(i, fileName);
-                break;
-            case IndexSection::CaeDecals:
-                next = IndexCaeDecal(i, fileName);
-                break;
-            case IndexSection::Parts:
-                next = IndexPartItem(i, fileName);
-                break;
-            }
-        }
-        if (!next)
-            return next.status;
-        i = next.value;
+    const LogicDesignScan scan = ScanLogicDesign(m_lines);
+    if (scan.fault)
+        return PadsStatus::BadFile(fileName, int(std::min<qsizetype>(scan.fault->line + 1, INT_MAX)),
+                                   scan.fault->description);
+    m_fieldsHeader = int(scan.fieldsHeader);
+    m_caeDecalsHeader = int(scan.caeDecalsHeader);
+    m_partTypesHeader = int(scan.partTypesHeader);
+    for (const qsizetype line : scan.fieldLines) {
+        const LogicNameValue nv = SplitNameValue(m_lines[line]);
+        m_fields << LogicFieldEntry{int(line), nv.name, nv.value};
+    }
+    for (const LogicScanSheet& s : scan.sheets)
+        m_sheets << LogicSheetEntry{int(s.line), s.number, s.name};
+    for (const LogicScanCaeDecal& d : scan.caeDecals)
+        m_caeDecals << LogicCaeDecalEntry{int(d.first), int(d.count), d.name};
+    for (const LogicScanPartType& t : scan.partTypes)
+        m_partTypes << LogicPartTypeEntry{int(t.first), int(t.count), t.name, t.family, t.gates};
+    for (const LogicScanPartSection& s : scan.partSections)
+        m_partSections << LogicPartSection{int(s.header), int(s.end), s.sheet};
+    m_items.reserve(scan.items.size());
+    for (const LogicScanItem& scanned : scan.items) {
+        LogicPartItem item;
+        item.first = int(scanned.first);
+        item.count = int(scanned.count);
+        item.name = scanned.words.at(0);
+        item.partType = scanned.words.at(1);
+        item.x = scanned.x;
+        item.y = scanned.y;
+        item.kind = scanned.kind;
+        item.sheet = scanned.sheet;
+        item.section = scanned.section;
+        SplitDesignator(item);
+        if (item.isPart())
+            ReadLabelsAndAttributes(item, SplitItem(m_lines.mid(item.first, item.count)), int(scanned.attrLines));
+        m_items << item;
     }
     IndexComponents();
     return PadsStatus::Success();
@@ -325,130 +236,6 @@ void LogicDesign::ClearIndexes()
     m_partSections.clear();
     m_components.clear();
     m_componentByRefdes.clear();
-}
-
-LogicDesign::IndexSection LogicDesign::OpenSection(int header)
-{
-    const QString& line = m_lines[header];
-    if (line.startsWith(QLatin1String("*FIELDS*"))) {
-        m_fieldsHeader = header;
-        return IndexSection::Fields;
-    }
-    if (line.startsWith(QLatin1String("*CAEDECAL*"))) {
-        m_caeDecalsHeader = header;
-        return IndexSection::CaeDecals;
-    }
-    if (line.startsWith(QLatin1String("*PARTT"))) {
-        m_partTypesHeader = header;
-        return IndexSection::PartTypes;
-    }
-    if (line.startsWith(QLatin1String("*PART*"))) {
-        // The section runs to the end of the file until a header closes it; its parts lie on
-        // the sheet read last.
-        m_partSections << LogicPartSection{header, int(m_lines.size()), int(m_sheets.size()) - 1};
-        return IndexSection::Parts;
-    }
-    return IndexSection::None;
-}
-
-// A sheet header names the sheet and ends the section before it; the lines up to the next
-// header belong to no indexed section.
-LogicDesign::IndexSection LogicDesign::IndexSheet(int line)
-{
-    const QStringList w = SplitToWords(m_lines[line]);
-    LogicSheetEntry sheet;
-    sheet.line = line;
-    sheet.number = w.value(1);
-    sheet.name = w.value(2).contains(QLatin1String("$$$NONE")) ? QStringLiteral("Sheet ") + w.value(1) : w.value(2);
-    m_sheets << sheet;
-    return IndexSection::None;
-}
-
-// A user field is one quoted name and its value; other lines of the section are not fields.
-void LogicDesign::IndexField(int line)
-{
-    if (!m_lines[line].startsWith(QLatin1Char('"')))
-        return;
-    const LogicNameValue nv = SplitNameValue(m_lines[line]);
-    m_fields << LogicFieldEntry{line, nv.name, nv.value};
-}
-
-// A part type runs to the next empty line or header; its gates are read in either of their
-// forms.
-PadsResult<int> LogicDesign::IndexPartType(int first, const QString& fileName)
-{
-    const int n = int(m_lines.size());
-    LogicPartTypeEntry pt;
-    pt.first = first;
-    const QStringList w = SplitToWords(m_lines[first]);
-    pt.name = w.value(0);
-    pt.family = w.value(1);
-    int j = first;
-    while (j < n && !IsBlank(m_lines[j]) && (j == first || !IsSectionHeader(m_lines[j])))
-        ++j;
-    pt.count = j - first;
-    const LogicGateBlocks gates = ReadLogicGates(m_lines.mid(first + 1, pt.count - 1));
-    if (gates.badLine >= 0)
-        return BadEntry(fileName, first + 1 + gates.badLine, QStringLiteral("Malformed gate of part type ") + pt.name);
-    pt.gates = gates.gates;
-    m_partTypes << pt;
-    return {PadsStatus::Success(), j};
-}
-
-// Header: name x y and four sizes, then the counts of labels, pieces, texts and pins (and, from
-// version 9 on, one word more). The timestamp and the two font lines follow it, then two lines a
-// label, each piece's line and its points, two lines a text and two a pin.
-PadsResult<int> LogicDesign::IndexCaeDecal(int first, const QString& fileName)
-{
-    const int n = int(m_lines.size());
-    const QStringList w = SplitToWords(m_lines[first]);
-    int labels = 0, pieces = 0, texts = 0, pins = 0;
-    if (w.size() < 11 || !ReadCount(w.value(7), labels) || !ReadCount(w.value(8), pieces)
-        || !ReadCount(w.value(9), texts) || !ReadCount(w.value(10), pins))
-        return BadEntry(fileName, first, QStringLiteral("Malformed CAE decal header"));
-    // Counted in 64 bits: the counts of a damaged file may add up beyond an int.
-    qint64 j = first + 2 + 2 + 2 * qint64(labels);
-    for (int p = 0; p < pieces; ++p) {
-        if (j >= n)
-            return BadEntry(fileName, first, QStringLiteral("CAE decal runs past the end of the file"));
-        j += 1 + qint64(qMax(0, SplitToWords(m_lines[int(j)]).value(1).toInt()));
-    }
-    j += 2 * qint64(texts) + 2 * qint64(pins);
-    if (j > n)
-        return BadEntry(fileName, first, QStringLiteral("CAE decal runs past the end of the file"));
-    m_caeDecals << LogicCaeDecalEntry{first, int(j) - first, w.value(0)};
-    return {PadsStatus::Success(), int(j)};
-}
-
-// A part item's header counts its label pairs (word 10), attribute lines (11) and pins (12); word
-// 13 tells a part (a gate or a whole component) from the other items of the section, which are
-// their header, their pins and six lines more.
-PadsResult<int> LogicDesign::IndexPartItem(int first, const QString& fileName)
-{
-    const QStringList w = SplitToWords(m_lines[first]);
-    if (w.size() < 14)
-        return BadEntry(fileName, first, QStringLiteral("Malformed part line"));
-    LogicPartItem item;
-    item.first = first;
-    item.name = w[0];
-    item.partType = w[1];
-    int labels = 0, attrs = 0, pins = 0;
-    if (!ReadCoordinate(w[2], item.x) || !ReadCoordinate(w[3], item.y) || !ReadCount(w[10], labels)
-        || !ReadCount(w[11], attrs) || !ReadCount(w[12], pins))
-        return BadEntry(fileName, first, QStringLiteral("Malformed part line"));
-    item.kind = w[13].toInt();
-    // Counted in 64 bits: the counts of a damaged file may add up beyond an int.
-    const qint64 count = item.isPart() ? 1 + 2 + 2 * qint64(labels) + qMax(attrs, 1) + qint64(pins) : 1 + qint64(pins) + 6;
-    if (first + count > m_lines.size())
-        return BadEntry(fileName, first, QStringLiteral("Part item runs past the end of the file"));
-    item.count = int(count);
-    SplitDesignator(item);
-    item.sheet = int(m_sheets.size()) - 1;
-    item.section = int(m_partSections.size()) - 1;
-    if (item.isPart())
-        ReadLabelsAndAttributes(item, SplitItem(m_lines.mid(first, item.count)), attrs);
-    m_items << item;
-    return {PadsStatus::Success(), first + item.count};
 }
 
 // The gates of a designator make one component, whatever sheet they lie on. Designators match

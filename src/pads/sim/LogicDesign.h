@@ -1,11 +1,13 @@
 #pragma once
 // A PADS Logic design ASCII file held in memory the way the simulated PADS Logic edits it. Every
 // line of the file is kept with its own line end; the sections the object model serves (fields,
-// sheets, part types, part items, CAE decals) are indexed over those lines. An edit re-renders
+// sheets, part types, part items, CAE decals) are indexed over those lines, as the scan that every
+// reader of the format shares (pads/LogicDesignScan.h) finds them. An edit re-renders
 // only the items it touches and then indexes the file again, so whatever it did not touch is
 // written back byte for byte, and the counts of an item's header (labels, attributes, pins)
 // always match the lines that follow it.
 
+#include "pads/LogicDesignScan.h"
 #include "pads/PadsStatus.h"
 
 #include <QByteArray>
@@ -33,24 +35,8 @@ struct LogicSheetEntry {
     QString name;   // word 2, or "Sheet " + word 1 when word 2 holds "$$$NONE"
 };
 
-struct LogicGateDef {
-    QStringList decals; // the gate's CAE decals
-    int pinCount = 0;
-};
-
-// The gates of a part type read from its lines after the header (and time stamp). PADS writes a
-// gate in one of two forms: "GATE <decals> <pins> <swap>" with a line for each CAE decal and one
-// for each pin, or, in exports of older versions, "G:<decal>[:<alternate>...] <swap> <pins>" with
-// the pin entries ("1.0.U.AN 2.0.U.CATH") several to a line. Other lines (signal pins) are passed
-// over; a gate's decals and pins end with the lines (some part types count pins their gate block
-// does not list). A gate whose counts are no counts (a negative number, no number, more than
-// 100,000 pins) or that names no decal stops the reading: `badLine` is then its index in the
-// lines.
-struct LogicGateBlocks {
-    QList<LogicGateDef> gates;
-    int badLine = -1;
-};
-LogicGateBlocks ReadLogicGates(const QStringList& lines);
+// The gates of a part type (LogicGateDef, ReadLogicGates) are read by the scan in
+// pads/LogicDesignScan.h.
 
 struct LogicPartTypeEntry {
     int first = 0;
@@ -155,18 +141,9 @@ public:
     bool AddCaeDecalEntry(const QStringList& lines);
 
 private:
-    // The sections of the file whose entries are indexed.
-    enum class IndexSection { None, Fields, CaeDecals, PartTypes, Parts };
-
     PadsStatus Reindex();
     PadsStatus Index(const QString& fileName);
     void ClearIndexes();
-    IndexSection OpenSection(int header);
-    IndexSection IndexSheet(int line);
-    void IndexField(int line);
-    PadsResult<int> IndexPartType(int first, const QString& fileName);
-    PadsResult<int> IndexCaeDecal(int first, const QString& fileName);
-    PadsResult<int> IndexPartItem(int first, const QString& fileName);
     void IndexComponents();
     PadsStatus Replace(int first, int count, const QStringList& lines);
     QStringList RenderItem(int item, const QList<LogicNameValue>& attributes, const QString& decal,

@@ -1,0 +1,156 @@
+// The simulated PADS session and the design readers walk a design file through one scan per
+// format: a damaged or cut-off file is taken or refused by all of them alike, at the same line.
+
+#include "common/TextFiles.h"
+#include "pads/DesignPartsLayout.h"
+#include "pads/DesignPartsLogic.h"
+#include "pads/LayoutPartAttrs.h"
+#include "pads/sim/LayoutBoard.h"
+#include "pads/sim/LogicDesign.h"
+#include "support/Paths.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TestFiles.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using korvane::test::FixturePath;
+using korvane::test::ReadBytes;
+using korvane::test::ScriptedMessageBox;
+using korvane::test::WriteBytes;
+
+namespace {
+
+// A change of a fixture: the text replaced (the first time it stands), or the file cut after
+// that many lines when `from` is null; the line (1-based) every reader names, 0 for a file all
+// take.
+struct Damage {
+    const char* what;
+    const char* from;
+    const char* to;
+    int line;
+};
+
+QByteArray Damaged(const QByteArray& whole, const Damage& d)
+{
+    QByteArray bytes = whole;
+    if (d.from) {
+        const qsizetype at = bytes.indexOf(d.from);
+        EXPECT_GE(at, 0) << d.from;
+        bytes.replace(at, qstrlen(d.from), d.to);
+        return bytes;
+    }
+    const int keep = QByteArray(d.to).toInt();
+    qsizetype end = 0;
+    for (int k = 0; k < keep; ++k)
+        end = bytes.indexOf('\n', end) + 1;
+    return bytes.left(end);
+}
+
+// The line a PadsStatus of a refused file names; 0 when it was taken.
+int StatusLine(const PadsStatus& status)
+{
+    if (status.ok)
+        return 0;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("line (\\d+)")).match(status.description);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The line a reader's box names; 0 when none was shown.
+int BoxLine(const ScriptedMessageBox& boxes)
+{
+    if (boxes.Count() == 0)
+        return 0;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(", line (\\d+)")).match(boxes.Last().text);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+TEST(DesignScan, TheLogicSessionAndTheLogicReaderTakeOrRefuseEachDesignAlike)
+{
+    const QByteArray whole = ReadBytes(FixturePath(QStringLiteral("pads/logic-reader.txt")));
+    const Damage cases[] = {
+        {"whole", "", "", 0},
+        {"cut in the part section", nullptr, "70", 70},
+        {"cut in the last part", nullptr, "153", 153},
+        {"a part line of 13 words", "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2 0 0 0",
+         "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2", 66},
+        {"a coordinate that is no number", "R10          RES-10K          1000  2000",
+         "R10          RES-10K          nan   2000", 66},
+        {"a kind that is no number", "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2 0 0 0",
+         "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2 x 0 0", 66},
+        {"a coordinate with a decimal comma", "R10          RES-10K          1000  2000",
+         "R10          RES-10K          1000,5  2000", 0},
+        {"labels beyond an int's lines", "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2 0 0 0",
+         "R10          RES-10K          1000  2000  0 0 150 20 150 20 2000000000 3 2 0 0 0", 66},
+        {"pins that run into the next header", "U2-B         74HC00           5000  2000  0 0 150 20 150 20 0 3 2 0 0 0",
+         "U2-B         74HC00           5000  2000  0 0 150 20 150 20 0 3 6 0 0 0", 152},
+        {"a gate whose pin count is no number", "GATE 1 2 0\r\nRES-H", "GATE 1 x 0\r\nRES-H", 13},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("design.txt"));
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = Damaged(whole, c);
+        LogicDesign design;
+        const int session = StatusLine(design.Parse(bytes, path));
+
+        WriteBytes(path, bytes);
+        ScriptedMessageBox boxes;
+        boxes.AnswerAll(MsgAnswer::OK);
+        QList<DesignPartRec> parts;
+        QList<DesignPartRec> table;
+        const bool read =
+            ReadAttrsFrLogicFile(path, {}, {}, {}, parts, table, nullptr, LogicReadSettings{QString(), QStringLiteral("VT")});
+        EXPECT_EQ(session, c.line);
+        EXPECT_EQ(read ? 0 : BoxLine(boxes), c.line);
+        if (c.line == 0) {
+            EXPECT_EQ(parts.size(), design.Components().size() - table.size());
+        }
+    }
+}
+
+TEST(DesignScan, TheLayoutSessionAndTheLayoutReadersTakeOrRefuseEachBoardAlike)
+{
+    const QByteArray whole = ReadBytes(FixturePath(QStringLiteral("pads/layout-reader.asc")));
+    const Damage cases[] = {
+        {"whole", "", "", 0},
+        {"cut in the part section", nullptr, "54", 54},
+        {"a label count that is no number", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
+         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 x", 53},
+        {"labels beyond an int's lines", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
+         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 2147483647", 53},
+        {"labels that run past the part section", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
+         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 20", 53},
+        {"a block that never closes", "Project KV-1\r\n}\r\n}\r\n", "Project KV-1\r\n", 104},
+        {"a block without its opening brace", "PCB DEFAULT\r\n{\r\n", "PCB DEFAULT\r\n", 105},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("board.asc"));
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = Damaged(whole, c);
+        const PadsResult<LayoutBoard> board = LayoutBoard::Parse(bytes, path);
+        EXPECT_EQ(StatusLine(board.status), c.line);
+
+        WriteBytes(path, bytes);
+        std::optional<DesignExportFault> fault;
+        const QList<DesignPartRec> options = ReadPartsFrAsciiExport(ReadTextFileToArray(path), QStringLiteral("__"), fault);
+        EXPECT_EQ(fault ? int(fault->line + 1) : 0, c.line);
+
+        ScriptedMessageBox boxes;
+        boxes.AnswerAll(MsgAnswer::OK);
+        std::optional<DesignExportFault> partFault;
+        const QList<DesignPartRec> parts = ReadPartAttrsFrLayoutFile(path, {}, {}, nullptr, partFault);
+        EXPECT_EQ(partFault ? int(partFault->line + 1) : 0, c.line);
+        EXPECT_EQ(BoxLine(boxes), c.line);
+        if (c.line == 0) {
+            EXPECT_EQ(parts.size(), board.value.Parts().size());
+            EXPECT_EQ(options.size(), board.value.Parts().size());
+        }
+    }
+}
+
+} // namespace
