@@ -1,6 +1,7 @@
 #include "browser/basPartEditorData.h"
 
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "library/formats/AttrSideTables.h"
 
 #include <QSqlQuery>
@@ -112,8 +113,10 @@ bool ReadPtypeEntries(const QString& name, PtypeEntries& out, DbError* err)
         const QVariant aID = QueryScalar(adoConn(),
                                          // The first comparison finds the name through its index, the
                                          // second keeps the exact spelling only.
-                                         QStringLiteral("SELECT aID FROM tblAttrList WHERE AttrNm = :name AND AttrNm = :exact "
-                                                        "COLLATE BINARY ORDER BY aID LIMIT 1"),
+                                         QStringLiteral("SELECT aID FROM tblAttrList WHERE AttrNm = :name AND %1 "
+                                                        "ORDER BY aID LIMIT 1")
+                                             .arg(CaseExactEquals(adoConn(), QStringLiteral("AttrNm"),
+                                                                  QStringLiteral(":exact"))),
                                          {{kName, attr.SourceName}, {QStringLiteral(":exact"), attr.SourceName}},
                                          &listed, err);
         if (err && err->IsSet())
