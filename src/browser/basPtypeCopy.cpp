@@ -31,6 +31,18 @@ constexpr SideTable kSideTables[] = {
     {"QX_Parttypes_Gates", "GateLine", "Deleting data from Gates table successful"},
 };
 
+// How the part type stood in its library file: its units word and the place and spelling of each
+// attribute line. A copy carries them so that it is written back like its source; a deletion leaves
+// them to the back end's cascade.
+struct FileFormTable {
+    const char* table;
+    const char* columns;
+};
+constexpr FileFormTable kFileFormTables[] = {
+    {"QX_Parttypes_Units", "UnitsWord"},
+    {"QX_Parttypes_AttrPlaces", "AttrPos, AttributeName, AttrLine"},
+};
+
 bool HasAttrSideTables()
 {
     return SchemaObjectType(adoConn(), kAttrList) == QStringLiteral("table");
@@ -138,6 +150,15 @@ bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId, DbErr
                           QStringLiteral("INSERT INTO %1 (ID_Parttype, %2) SELECT :newkey, %2 FROM %1 "
                                          "WHERE ID_Parttype = :key ORDER BY rowid")
                               .arg(QLatin1String(side.table), cols),
+                          keys, err))
+            return false;
+    }
+    for (const FileFormTable& form : kFileFormTables) {
+        const QString cols = QLatin1String(form.columns);
+        if (!RunStatement(adoConn(),
+                          QStringLiteral("INSERT INTO %1 (ID_Parttype, %2) SELECT :newkey, %2 FROM %1 "
+                                         "WHERE ID_Parttype = :key ORDER BY ID")
+                              .arg(QLatin1String(form.table), cols),
                           keys, err))
             return false;
     }

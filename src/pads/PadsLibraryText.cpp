@@ -4,6 +4,7 @@
 #include "common/TextFiles.h"
 #include "common/PadsLineWords.h"
 #include "common/PadsPartTypeText.h"
+#include "common/PadsPcbDecalText.h"
 
 #include <QFileInfo>
 
@@ -196,24 +197,30 @@ private:
         }
     }
 
-    // name units x y attrs labels pieces texts terminals stacks ...
+    // The decal by the grammar every reader of the file shares.
     void ReadPcbDecal()
     {
-        qsizetype h = 0;
-        const QStringList w = Header(10, &h);
-        const int attrs = Count(w, 5, h);
-        const int labels = Count(w, 6, h);
-        const int pieces = Count(w, 7, h);
-        const int texts = Count(w, 8, h);
-        const int terminals = Count(w, 9, h);
-        const int stacks = Count(w, 10, h);
-        OptionalTimeStamp();
-        TakeMany(h, attrs);
-        TakeMany(h, 2 * qint64(labels));
-        TakeCountedBlocks(h, pieces, 2);
-        TakeMany(h, 2 * qint64(texts));
-        TakeMany(h, terminals);
-        TakeCountedBlocks(h, stacks, 3);
+        const PcbDecalTextReader reader(m_lines, m_lines.size());
+        try {
+            const PcbDecalText text = reader.Read(m_pos);
+            m_item.name = text.name;
+            for (const qsizetype index : text.LineIndexes())
+                m_item.lines << m_lines.at(index);
+            if (text.timeStampIndex >= 0)
+                m_item.timeStamp = ReadTimeStamp(m_lines.at(text.timeStampIndex));
+        } catch (const PcbDecalTextFault& fault) {
+            switch (fault.kind) {
+            case PcbDecalTextFault::ShortHeader:
+                throw SplitFault{FileLine(fault.lineIndex), QStringLiteral("The header line of an item needs 10 words")};
+            case PcbDecalTextFault::BadCount:
+                throw SplitFault{FileLine(fault.lineIndex), QStringLiteral("Word %1 of the line is no count").arg(fault.word)};
+            case PcbDecalTextFault::CutOff:
+                break;
+            }
+            throw SplitFault{FileLine(fault.lineIndex),
+                             QStringLiteral("The counts of item %1 run past the end of the items")
+                                 .arg(SplitToWords(m_lines.value(m_pos)).value(0))};
+        }
     }
 
     // name x y ... labels pieces texts pins ...; the font lines follow the time stamp.

@@ -6,6 +6,14 @@
 #include "PtypeFixture.h"
 #include "support/RefusingTrigger.h"
 
+#include "library/formats/PartTypeImport.h"
+#include "library/formats/PtypeExport.h"
+#include "support/Paths.h"
+#include "support/ScriptedMessageBox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace korvane {
 namespace {
 
@@ -117,6 +125,38 @@ TEST_F(PtypeCopy, AttributeSideTableRowsAreDeletedAndCopiedWithThePartType)
     ASSERT_TRUE(DeletePtypeFromDB(1, lib, report));
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tbl_Voltage WHERE ptID = 1")), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tbl_Voltage")), 2);
+}
+
+// A copy of a part type loaded from a file is written back like its source: the units word and the
+// attributes in the file's order and spelling, not in stored order with "I".
+TEST(PtypeCopyOfALoadedFile, TheCopyIsWrittenInItsSourcesFileForm)
+{
+    test::TempBackend backend;
+    ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+    test::ScriptedMessageBox boxes;
+    QTemporaryDir dir;
+    const QString loaded = dir.filePath(QStringLiteral("forms.p"));
+    ASSERT_TRUE(QFile::copy(test::FixturePath(QStringLiteral("pads/forms/kept-forms.p")), loaded));
+    QStringList notInLib, messages;
+    bool duplicates = false;
+    ASSERT_TRUE(ImportParttypeAsciiToQX(loaded, {}, QStringLiteral("forms"), false, notInLib, false, nullptr, messages,
+                                        duplicates)
+                    .Loaded())
+        << messages.join(u'\n').toStdString();
+    const qint64 source =
+        QueryScalar(backend.Db(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = 'C100N'")).toLongLong();
+    qint64 copyId = 0;
+    ASSERT_TRUE(CopyPtypeInDB(source, QStringLiteral("C100N_new"), &copyId));
+
+    QString message;
+    ASSERT_TRUE(ExpLibraryToPtypeFile(QStringLiteral("forms"), dir.path(), nullptr, message)) << message.toStdString();
+    QFile file(loaded);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    const QByteArray body = "0603 M CAP 4 1 0 0 0\r\nTIMESTAMP 2021.04.14.05.57.04\r\n\"Voltage\" 50V\r\n"
+                            "\"Tolerance\" 10%\r\n\"Value\t100nF\"\r\n\"Part Number\" GRM188\r\n";
+    EXPECT_TRUE(written.contains("C100N C" + body)) << written.toStdString();
+    EXPECT_TRUE(written.contains("C100N_new C" + body)) << written.toStdString();
 }
 
 TEST_F(PtypeCopy, NewNamesFollowTheThreeSeries)

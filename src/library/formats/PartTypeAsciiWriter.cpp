@@ -50,13 +50,19 @@ bool IsWritableValue(const QString& value, const PtypeItemRec& item)
     return true;
 }
 
+// The name as the library file wrote it when known: a stored "__" may have been a written "__".
+QString WrittenAttrName(const NameValueRec& attr)
+{
+    return attr.SourceName.isEmpty() ? DecodeAttrName(attr.Name) : attr.SourceName;
+}
+
 // The line of one attribute. An attribute the file held in the tab form ("name<tab>value" inside the
 // quotes) keeps it: the file's own line while it still reads as this name and value, else the tab
 // form with the value, unless the value is empty or holds a tab or a double quote, which the tab
 // form cannot carry. Any other attribute: "name" value.
 QString AttrLine(const NameValueRec& attr, const PtypeItemRec& item)
 {
-    const QString name = DecodeAttrName(attr.Name);
+    const QString name = WrittenAttrName(attr);
     for (const PtypeAttrPlace& place : item.AttrPlaces) {
         if (place.tabLine.isEmpty() || place.name != name)
             continue;
@@ -95,7 +101,7 @@ bool CheckWritable(const PtypeItemRec& item, QString& errorText, const QString& 
                 return refuse(QStringLiteral("the prefix list holds a line break"));
             continue;
         }
-        const QString name = DecodeAttrName(attr.Name);
+        const QString name = WrittenAttrName(attr);
         if (name.contains(u'"') || name.contains(u'\t') || HasLineBreak(name))
             return refuse(QStringLiteral("the attribute name \"%1\" holds a double quote, a tab or a line break").arg(name));
         if (!IsWritableValue(attr.Value, item))
@@ -122,7 +128,7 @@ bool CheckWritable(const PtypeItemRec& item, QString& errorText, const QString& 
         || !fits(item.UnitsWord, QStringLiteral("units")) || !fits(item.LogicFamily, QStringLiteral("logic family")))
         return false;
     for (const NameValueRec& attr : item.Attributes) {
-        const QString name = DecodeAttrName(attr.Name);
+        const QString name = WrittenAttrName(attr);
         if (!fits(name, QStringLiteral("attribute name"))
             || !fits(attr.Value, QStringLiteral("value of attribute \"%1\"").arg(name)))
             return false;

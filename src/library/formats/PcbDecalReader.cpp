@@ -9,6 +9,7 @@
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PtypeRecords.h"
 #include "common/PadsLineWords.h"
+#include "common/PadsPcbDecalText.h"
 
 #include <cmath>
 #include <limits>
@@ -102,16 +103,27 @@ QString CheckedDecalName(const QString& name)
     return checked;
 }
 
-// Walks the kept lines block by block; remembers which line a fault belongs to.
+// The texts of the kept lines, for the shared grammar.
+QStringList TextsOf(const QList<DecalFileLine>& lines)
+{
+    QStringList texts;
+    texts.reserve(lines.size());
+    for (const DecalFileLine& line : lines)
+        texts << line.Text;
+    return texts;
+}
+
+// Walks the kept lines decal by decal through the file grammar the simulated session shares, then
+// reads each line of the decal; remembers which line a fault belongs to.
 class DecalBlockReader {
 public:
     explicit DecalBlockReader(const QList<DecalFileLine>& lines)
-        : m_lines(lines)
+        : m_lines(lines), m_texts(TextsOf(lines)), m_grammar(m_texts, m_texts.size())
     {
     }
 
     qsizetype Pos() const { return m_pos; }
-    bool HasBlock() const { return m_pos + 1 < m_lines.size(); }
+    bool HasBlock() { return m_grammar.NextHeader(m_pos); }
     // The file line a fault is reported on.
     qsizetype FaultLine() const { return m_faultLine; }
 
@@ -119,40 +131,40 @@ public:
     {
         DecalItemRec item;
         const qsizetype headerIndex = m_pos;
-        item.Header = ParseDecalHeaderLine(Take(headerIndex));
-        const DecalHeaderRec& h = item.Header;
-        item.TimeStamp.TimeStamp = GetTimStampfrString(Take(headerIndex)).TimeStamp;
+        // The header's own faults first: a missing word or a word that is no number.
+        item.Header = ParseDecalHeaderLine(At(headerIndex));
+        const PcbDecalText text = Extent();
+        if (text.timeStampIndex >= 0)
+            item.TimeStamp.TimeStamp = GetTimStampfrString(At(text.timeStampIndex)).TimeStamp;
 
         QList<qsizetype> attrLines;
-        for (int i = 0; i < h.AttrCount; ++i) {
-            item.Attributes.append(SplitAttrLine(Take(headerIndex)));
+        for (const qsizetype index : text.attrIndexes) {
+            item.Attributes.append(SplitAttrLine(At(index)));
             attrLines.append(m_faultLine);
         }
-        for (int i = 0; i < h.LabelCount; ++i) {
-            DecalLabelRec label = ParseLabelLine(Take(headerIndex));
-            label.Text = Take(headerIndex);
+        for (qsizetype i = 0; i + 1 < text.labelIndexes.size(); i += 2) {
+            DecalLabelRec label = ParseLabelLine(At(text.labelIndexes.at(i)));
+            label.Text = At(text.labelIndexes.at(i + 1));
             item.Labels.append(label);
         }
-        for (int i = 0; i < h.PieceCount; ++i) {
-            const qsizetype pieceIndex = m_pos;
-            DecalPieceRec piece = ParsePieceHeaderLine(Take(headerIndex));
-            for (int c = 0; c < piece.CoordCount; ++c)
-                piece.Coords.append(ParsePieceCoordLine(Take(pieceIndex)));
+        for (const PcbDecalBlockText& block : text.pieces) {
+            DecalPieceRec piece = ParsePieceHeaderLine(At(block.headIndex));
+            for (const qsizetype index : block.lineIndexes)
+                piece.Coords.append(ParsePieceCoordLine(At(index)));
             item.Pieces.append(piece);
         }
-        for (int i = 0; i < h.TextCount; ++i) {
-            DecalTextRec text;
-            text.HeaderLine = Take(headerIndex);
-            text.TextLine = Take(headerIndex);
-            item.Texts.append(text);
+        for (qsizetype i = 0; i + 1 < text.textIndexes.size(); i += 2) {
+            DecalTextRec free;
+            free.HeaderLine = At(text.textIndexes.at(i));
+            free.TextLine = At(text.textIndexes.at(i + 1));
+            item.Texts.append(free);
         }
-        for (int i = 0; i < h.TerminalCount; ++i)
-            item.Terminals.append(ParseTerminalLine(Take(headerIndex)));
-        for (int i = 0; i < h.StackCount; ++i) {
-            const qsizetype stackIndex = m_pos;
-            DecalStackRec stack = ParseStackHeaderLine(Take(headerIndex));
-            for (int l = 0; l < stack.LayerLineCount; ++l)
-                stack.LayerLines.append(ParseStackLayerLine(Take(stackIndex)));
+        for (const qsizetype index : text.terminalIndexes)
+            item.Terminals.append(ParseTerminalLine(At(index)));
+        for (const PcbDecalBlockText& block : text.stacks) {
+            DecalStackRec stack = ParseStackHeaderLine(At(block.headIndex));
+            for (const qsizetype index : block.lineIndexes)
+                stack.LayerLines.append(ParseStackLayerLine(At(index)));
             item.Stacks.append(stack);
         }
 
@@ -163,15 +175,30 @@ public:
     }
 
 private:
-    // The next line. A count that runs past the end is reported on the line that holds the count.
-    const QString& Take(qsizetype countLineIndex)
+    const QString& At(qsizetype index)
     {
-        if (m_pos >= m_lines.size()) {
-            m_faultLine = m_lines.at(countLineIndex).LineNumber;
+        m_faultLine = m_lines.at(index).LineNumber;
+        return m_lines.at(index).Text;
+    }
+
+    // The lines of the decal at the reading position, which moves past it. A count that runs past
+    // the end is reported on the line that holds it; a count word that is no count on its line, by
+    // that line's own parser when it refuses it.
+    PcbDecalText Extent()
+    {
+        try {
+            return m_grammar.Read(m_pos);
+        } catch (const PcbDecalTextFault& fault) {
+            const QString& line = At(fault.lineIndex);
+            if (fault.kind == PcbDecalTextFault::BadCount) {
+                if (fault.word == 2)
+                    ParsePieceHeaderLine(line);
+                else if (fault.word == 3)
+                    ParseStackHeaderLine(line);
+                FailType();
+            }
             FailSubscript();
         }
-        m_faultLine = m_lines.at(m_pos).LineNumber;
-        return m_lines.at(m_pos++).Text;
     }
 
     static void FillPinGeometry(DecalItemRec& item)
@@ -209,6 +236,8 @@ private:
     }
 
     const QList<DecalFileLine>& m_lines;
+    const QStringList m_texts;
+    const PcbDecalTextReader m_grammar;
     qsizetype m_pos = 0;
     qsizetype m_faultLine = 0;
 };
@@ -230,7 +259,7 @@ QList<DecalFileLine> ReadDecalAsciiToArray(const QString& path, FileFailure* fai
     const QStringList lines = SplitFileLines(text);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
-        if (line.isEmpty() || line.startsWith(QStringLiteral("*PADS-LIBRARY-")) || line.startsWith(QStringLiteral("*END*")))
+        if (line.isEmpty() || line.startsWith(QStringLiteral("*PADS-LIBRARY-")))
             continue;
         kept.append(DecalFileLine{line, i + 1});
     }
@@ -250,6 +279,15 @@ DecalReadResult PCBDecalAsciiToPD_Items(const QList<DecalFileLine>& lines, IProg
             items.append(reader.ReadBlock());
             if (progress)
                 progress->SetValue(static_cast<int>(std::min<qsizetype>(reader.Pos(), std::numeric_limits<int>::max())));
+        }
+        // A complete export ends with "*END*": a file cut off between two decals must not pass for a
+        // library that holds fewer.
+        if (!lines.isEmpty() && reader.Pos() >= lines.size()) {
+            MsgBox(QStringLiteral("The file ends before its \"*END*\" line: the export is incomplete.") + u'\n'
+                       + FileLineText(path, lines.last().LineNumber),
+                   MsgButtons::OK, kTitle);
+            items.clear();
+            failed = true;
         }
     } catch (const DecalReadFault& fault) {
         MsgBox(QStringLiteral("Error %1: %2 in function 'PCBDecalAsciiToPD_Items' .").arg(fault.Number).arg(fault.Description)

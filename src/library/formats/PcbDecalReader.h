@@ -24,7 +24,7 @@ struct DecalFileLine {
 // Arc angles in decal files are tenths of a degree; the records hold degrees.
 inline constexpr double kArcAngleUnitsPerDegree = 10.0;
 
-// The lines of the file without empty lines, "*PADS-LIBRARY-..." header lines and "*END*" lines.
+// The lines of the file without empty lines and "*PADS-LIBRARY-..." header lines.
 // An unreadable file gives an empty list with `failure` set (number 0 after a good read).
 QList<DecalFileLine> ReadDecalAsciiToArray(const QString& path, FileFailure* failure = nullptr);
 
@@ -36,10 +36,13 @@ struct DecalReadResult {
     bool Loaded() const { return status == LibraryLoadStatus::Loaded; }
 };
 
-// One record per decal block, in file order, each with its geometry summary (Loaded). Lines that
-// hold no decal block give Empty: a library without decals. Any malformed block shows "Error <n>:
-// <description> in function 'PCBDecalAsciiToPD_Items' ." with the file and line and gives Failed
-// with no record, so nothing of the file is stored. `path` only goes into messages.
+// One record per decal block up to the "*END*" line, in file order, each with its geometry summary
+// (Loaded); the blocks are found by the file grammar the simulated session shares
+// (common/PadsPcbDecalText). Lines that hold no decal block give Empty: a library without decals.
+// Any malformed block shows "Error <n>: <description> in function 'PCBDecalAsciiToPD_Items' ." with
+// the file and line, and decals without the "*END*" line after them (a cut-off export) show that the
+// file ends before it, with its last line; both give Failed with no record, so nothing of the file is
+// stored. `path` only goes into messages.
 DecalReadResult PCBDecalAsciiToPD_Items(const QList<DecalFileLine>& lines, IProgress* progress, const QString& path);
 
 // Line parsers. They throw DecalReadFault for a word missing (9), a word that is not a number

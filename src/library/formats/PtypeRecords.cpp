@@ -82,12 +82,23 @@ void OrderAttrsByPlaces(QList<NameValueRec>& attrs, const QList<PtypeAttrPlace>&
     // taken[i]: the place that took attribute i, -1 while none did; byPlace the other way round.
     QList<qsizetype> taken(attrs.size(), -1);
     QList<qsizetype> byPlace(places.size(), -1);
-    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+    // Exact names first, then names in another spelling, then names that only agree as stored: a
+    // file's "A__B" comes back from the back end as "A.B".
+    enum class Match { Exact, CaseBlind, Stored };
+    const auto matches = [](const QString& attr, const QString& place, Match how) {
+        switch (how) {
+        case Match::Exact: return attr.compare(place, Qt::CaseSensitive) == 0;
+        case Match::CaseBlind: return attr.compare(place, Qt::CaseInsensitive) == 0;
+        case Match::Stored: return EncodeAttrName(attr).compare(EncodeAttrName(place), Qt::CaseInsensitive) == 0;
+        }
+        return false;
+    };
+    for (const Match how : {Match::Exact, Match::CaseBlind, Match::Stored}) {
         for (qsizetype p = 0; p < places.size(); ++p) {
             if (byPlace.at(p) >= 0)
                 continue;
             for (qsizetype i = 0; i < attrs.size(); ++i) {
-                if (taken.at(i) < 0 && attrs.at(i).Name.compare(places.at(p).name, cs) == 0) {
+                if (taken.at(i) < 0 && matches(attrs.at(i).Name, places.at(p).name, how)) {
                     taken[i] = p;
                     byPlace[p] = i;
                     break;
@@ -102,6 +113,7 @@ void OrderAttrsByPlaces(QList<NameValueRec>& attrs, const QList<PtypeAttrPlace>&
             continue;
         NameValueRec attr = attrs.at(byPlace.at(p));
         attr.Name = places.at(p).name;
+        attr.SourceName = places.at(p).name;
         ordered.append(attr);
     }
     for (qsizetype i = 0; i < attrs.size(); ++i) {

@@ -65,9 +65,11 @@ void RemoveEmptyPADSAttributes(QList<NameValueRec>& attrs);
 
 // Puts `attrs` (names as PADS writes them, full stops as full stops) in the order of `places`.
 // Each place takes the attribute of its name not yet taken: first those of exactly that name,
-// then, for the places still empty, one whose name differs only in letter case, which gets the
-// name as the file wrote it (an attribute column is named in its own spelling). Attributes no
-// place takes follow in their order; places without an attribute are passed over.
+// then, for the places still empty, one whose name differs only in letter case, then one that
+// agrees only as stored (a written "A__B" comes back as "A.B"). A placed attribute gets the name
+// as the file wrote it, in `Name` and `SourceName` (an attribute column is named in its own
+// spelling). Attributes no place takes follow in their order; places without an attribute are
+// passed over.
 void OrderAttrsByPlaces(QList<NameValueRec>& attrs, const QList<PtypeAttrPlace>& places);
 
 } // namespace korvane

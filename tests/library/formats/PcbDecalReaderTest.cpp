@@ -194,14 +194,16 @@ TEST(PcbDecalReader, KeptLinesCarryTheirFileLineNumbers)
     QTemporaryDir dir;
     const QString path = WriteTemp(dir, "numbers.d", "*PADS-LIBRARY-PCB-DECALS-V9*\r\n\r\nA I\r\n  \r\n*END*xyz\r\nB\r\n");
     const QList<DecalFileLine> lines = ReadDecalAsciiToArray(path);
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0].Text, "A I");
     EXPECT_EQ(lines[0].LineNumber, 3);
     EXPECT_EQ(lines[1].Text, "  ");  // blanks are no empty line
-    EXPECT_EQ(lines[2].LineNumber, 6);
+    EXPECT_EQ(lines[2].LineNumber, 5); // the end line, which ends the decals
+    EXPECT_EQ(lines[3].LineNumber, 6);
 
     const QString onlyHeader = WriteTemp(dir, "empty.d", "*PADS-LIBRARY-PCB-DECALS-V9*\r\n\r\n*END*\r\n");
-    EXPECT_TRUE(ReadDecalAsciiToArray(onlyHeader).isEmpty());
+    ASSERT_EQ(ReadDecalAsciiToArray(onlyHeader).size(), 1);
+    EXPECT_EQ(ReadDecalAsciiToArray(onlyHeader).first().Text, "*END*");
 
     FileFailure failure;
     EXPECT_TRUE(ReadDecalAsciiToArray(dir.filePath("missing.d"), &failure).isEmpty());
@@ -222,10 +224,17 @@ TEST(PcbDecalReader, ALibraryWithoutDecalsIsEmptyNotFailed)
     boxes.AnswerAll(MsgAnswer::OK);
     EXPECT_EQ(PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path).status, LibraryLoadStatus::Failed);
 
-    const QList<DecalFileLine> one = {{"A I 0 0 0 0 0 0 0 0", 1}, {"TIMESTAMP 2020.01.01.00.00.00", 2}};
+    const QList<DecalFileLine> one = {{"A I 0 0 0 0 0 0 0 0", 1}, {"TIMESTAMP 2020.01.01.00.00.00", 2}, {"*END*", 3}};
     const DecalReadResult loaded = PCBDecalAsciiToPD_Items(one, nullptr, "p.d");
     EXPECT_EQ(loaded.status, LibraryLoadStatus::Loaded);
     EXPECT_EQ(loaded.decals.size(), 1);
+
+    // The same decal with the file cut off after it: refused with the last line, nothing read.
+    boxes.Expect(MsgAnswer::OK, "The file ends before its \"*END*\" line");
+    const DecalReadResult cut = PCBDecalAsciiToPD_Items(one.mid(0, 2), nullptr, "p.d");
+    EXPECT_EQ(cut.status, LibraryLoadStatus::Failed);
+    EXPECT_TRUE(cut.decals.isEmpty());
+    EXPECT_TRUE(boxes.Last().text.endsWith("File: p.d, line 2")) << boxes.Last().text.toStdString();
 }
 
 TEST(PcbDecalReader, MalformedBlocksEndTheWholeParse)
@@ -279,9 +288,9 @@ TEST(PcbDecalReader, ProgressFollowsTheBlocks)
 {
     const QList<DecalFileLine> lines = {{"A I 0 0 0 0 0 0 0 0", 1}, {"TIMESTAMP 2020.01.01.00.00.00", 2},
                                         {"B I 0 0 0 0 0 0 0 0", 3}, {"TIMESTAMP 2020.01.01.00.00.00", 4},
-                                        {"left over", 5}};
+                                        {"*END*", 5}};
     RecordingProgress progress;
-    EXPECT_EQ(PCBDecalAsciiToPD_Items(lines, &progress, "p.d").decals.size(), 2);  // one line is no block
+    EXPECT_EQ(PCBDecalAsciiToPD_Items(lines, &progress, "p.d").decals.size(), 2);
     EXPECT_EQ(progress.Max(), 5);
     EXPECT_EQ(progress.values, (QList<int>{2, 4, 0}));
 }

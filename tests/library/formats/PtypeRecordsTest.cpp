@@ -105,6 +105,8 @@ TEST(AttrLists, OrderByPlacesFollowsTheFileAndKeepsTheRestInOrder)
         {"Value|Tol", "", "Value|Tol"},
         {"", "Tol", ""},
         {"QX_PrefixList|Value", "Value|QX_PrefixList", "Value|QX_PrefixList"},
+        // A name the file wrote with "__" comes back from the back end with "."; the file's spelling holds.
+        {"Geometry.Height|Tol|A.B", "A__B|Tol|Geometry.Height", "A__B|Tol|Geometry.Height"},
     };
     const auto split = [](const char* text) {
         return QString::fromLatin1(text).split(u'|', Qt::SkipEmptyParts);
@@ -119,7 +121,8 @@ TEST(AttrLists, OrderByPlacesFollowsTheFileAndKeepsTheRestInOrder)
         OrderAttrsByPlaces(attrs, places);
         EXPECT_EQ(NamesOf(attrs).join(u'|'), QString::fromLatin1(c.result)) << c.attrs << " / " << c.places;
         for (const NameValueRec& a : attrs)
-            EXPECT_EQ(a.Value.section(u'-', 0, 0).compare(a.Name, Qt::CaseInsensitive), 0) << a.Name.toStdString();
+            EXPECT_EQ(EncodeAttrName(a.Value.section(u'-', 0, 0)).compare(EncodeAttrName(a.Name), Qt::CaseInsensitive), 0)
+                << a.Name.toStdString();
     }
 }
 
