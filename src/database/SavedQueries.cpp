@@ -93,8 +93,8 @@ bool ReadCrosstabNames(const QSqlDatabase& db, QStringList* names)
 {
     names->clear();
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT DISTINCT AttributeName FROM QX_Attributes "
-                               "WHERE AttributeName IS NOT NULL AND AttributeName <> '' ORDER BY AttributeName")))
+    if (!RunQuery(q, QStringLiteral("SELECT DISTINCT AttributeName FROM QX_Attributes "
+                                    "WHERE AttributeName IS NOT NULL AND AttributeName <> '' ORDER BY AttributeName")))
         return false;
     while (q.next())
         names->append(q.value(0).toString());
