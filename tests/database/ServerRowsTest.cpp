@@ -1,6 +1,7 @@
 // Rows on a server as on a file: the next key the back end gives follows the largest stored, also
 // after an INSERT wrote keys itself, and is never one given before (AUTOINCREMENT on a file, the
-// counter moved on on a server); "*" and "t.*" give a table's columns without the row order column.
+// counter moved on on a server); "*" and "t.*" give a table's columns without the row order column;
+// a view's repeated column names are numbered as the file engine numbers them.
 
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
@@ -93,6 +94,38 @@ void ExpectStarsWithoutTheRowOrderColumn(const QSqlDatabase& db)
     EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT Ohms FROM Copied WHERE PN = 'R1'")).toDouble(), 100.0);
 }
 
+// A view whose select list names a column twice (a star over each of two tables that share a
+// column name) is made, with the repeated names numbered as the file engine numbers them.
+void ExpectRepeatedViewColumnsNumbered(const QSqlDatabase& db)
+{
+    const QString text = CaseBlindTextDeclaration(db, 20);
+    for (const char* table : {"Res", "Cap", "Ind"})
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE TABLE %1 (exID %2, PN %3, %1Val %3)")
+                                         .arg(QString::fromLatin1(table), CounterKeyDeclaration(db), text)));
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO Res (PN, ResVal) VALUES ('R1', '10k')")));
+    ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO Cap (PN, CapVal) VALUES ('r1', '1u')")));
+    struct Case {
+        const char* select;
+        QStringList columns;
+    };
+    const Case cases[] = {
+        {"SELECT Res.*, Cap.*, `Ind`.* FROM ((Res LEFT JOIN Cap ON Res.PN = Cap.PN) LEFT JOIN Ind ON Res.PN = Ind.PN)",
+         {"exID", "PN", "ResVal", "exID:1", "PN:1", "CapVal", "exID:2", "PN:2", "IndVal"}},
+        {"SELECT r.ResVal AS Val, c.CapVal AS val, r.PN AS \"Val:1\", c.PN Val FROM Res r LEFT JOIN Cap c ON r.PN = c.PN",
+         {"Val", "val:1", "Val:2", "Val:3"}},
+        {"SELECT Res.PN, Cap.CapVal FROM Res LEFT JOIN Cap ON Res.PN = Cap.PN", {"PN", "CapVal"}},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        const QString view = QStringLiteral("qryView%1").arg(++made);
+        ASSERT_TRUE(RunStatement(db, QStringLiteral("CREATE VIEW %1 AS %2").arg(view, QString::fromLatin1(c.select))));
+        EXPECT_EQ(ResultColumns(db, QStringLiteral("SELECT * FROM ") + view), c.columns);
+    }
+    // The rows are read through the numbered names.
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT CapVal FROM qryView1 WHERE `PN:1` = 'R1'")).toString(), QStringLiteral("1u"));
+}
+
 // Runs `check` on a back end made on the test server; skipped when the test command started none.
 void OnANewServerBackEnd(void (*check)(const QSqlDatabase&))
 {
@@ -117,6 +150,18 @@ TEST(ServerStars, AStarGivesTheColumnsOfTheTableWithoutTheRowOrderColumnOnTheTes
 TEST(ServerStars, AStarGivesTheColumnsOfTheTableWithoutTheRowOrderColumnOnAServer)
 {
     OnANewServerBackEnd(ExpectStarsWithoutTheRowOrderColumn);
+}
+
+TEST(ServerViewColumns, ARepeatedColumnNameOfAViewIsNumberedOnTheTestBackEnd)
+{
+    test::TempBackend backend;
+    ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+    ExpectRepeatedViewColumnsNumbered(backend.Db());
+}
+
+TEST(ServerViewColumns, ARepeatedColumnNameOfAViewIsNumberedOnAServer)
+{
+    OnANewServerBackEnd(ExpectRepeatedViewColumnsNumbered);
 }
 
 TEST(ServerCounterKeys, ANewRowIsNumberedPastTheKeysAnInsertWroteItselfOnTheTestBackEnd)

@@ -21,7 +21,7 @@ protected:
         UserState::Reset();
         log.clear();
         mainVisible = true;
-        backEnd = MakeBackEnd(QStringLiteral("a.mdb"));
+        backEnd = MakeWorkingBackEnd(QStringLiteral("a.mdb"));
         SaveRegSetting(QStringLiteral("DefaultDB"), backEnd);
         ASSERT_TRUE(main->Form_Load());
         main->Show();
@@ -53,7 +53,7 @@ protected:
     {
         MainFixture::SetUp();
         log.clear();
-        const QString backEnd = MakeBackEnd(QStringLiteral("a.mdb"));
+        const QString backEnd = MakeWorkingBackEnd(QStringLiteral("a.mdb"));
         ASSERT_TRUE(IsUsableBackEnd(backEnd, QStringLiteral("test")));
         MakeBackEndCurrent(backEnd, QStringLiteral("test"));
         windows = std::make_unique<FakeWindows>(log);

@@ -22,7 +22,7 @@ public:
     void SetUp() override
     {
         MainFixture::SetUp();
-        backEnd = MakeBackEnd(QStringLiteral("gs.mdb"));
+        backEnd = MakeWorkingBackEnd(QStringLiteral("gs.mdb"));
         ASSERT_TRUE(SetDBConnACE12(backEnd));
         Backend::strCurDBPath = backEnd;
         // These tests drive the machine's simulated session, not the main window's double.

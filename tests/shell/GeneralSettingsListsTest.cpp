@@ -5,6 +5,7 @@
 
 #include "database/IgnoredAttributes.h"
 #include "database/Preferences.h"
+#include "support/RefusingTrigger.h"
 #include "support/WriteLockProbe.h"
 #include "pads/PadsFields.h"
 #include "pads/sim/PadsSession.h"
@@ -118,8 +119,8 @@ TEST_F(ListsTest, FieldsToCollectKeepTheSelectionOrderThenSortOrdinally)
 TEST_F(ListsTest, AFieldListThatCannotBeStoredIsReportedWithTheBackEndFree)
 {
     Open();
-    Exec(QStringLiteral("CREATE TRIGGER refuseX BEFORE INSERT ON QX_Preferences WHEN NEW.Value = 'X' "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(AddRefusingTrigger(adoConn(), {QStringLiteral("refuseX"), QStringLiteral("INSERT"), QStringLiteral("QX_Preferences"),
+                                               QStringLiteral("refused"), QStringLiteral("Value"), QStringLiteral("X")}));
     input.Expect(QStringLiteral("X"), QStringLiteral("Type the name of field to be collected:"));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("refused in function 'SavePadsFields'."));
     WriteLockProbeBox probe(backEnd);

@@ -2,7 +2,8 @@
 // The main window on a clean slate: a window registry of its own, fresh run state and settings,
 // the known-back-end list in a temporary folder, one bundle of scripted services (boxes, dialogs,
 // desktop, PADS session) and fakes of the later subsystems handed to it as its ShellLinks. Back
-// ends are copies of the built template.
+// ends are copies of the built template, or for tests that only work on one, on the test server
+// when the suites run there.
 
 #include "ShellFakes.h"
 #include "TargetFakes.h"
@@ -11,6 +12,7 @@
 #include "common/RunState.h"
 #include "common/WindowRegistry.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "shell/Main.h"
 #include "shell/ShellLinks.h"
@@ -19,6 +21,8 @@
 #include "support/RunStateReset.h"
 #include "support/ScriptedServices.h"
 #include "support/SqliteLockProbe.h"
+#include "support/TempBackend.h"
+#include "support/TempServerDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace korvane::test {
 
@@ -93,6 +98,20 @@ public:
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return path;
     }
+    // A back end the test works on rather than one whose file it examines: with
+    // KORVANE_TEST_SERVER_BACKENDS=1 and a test server, a database on the server made from the
+    // schema script the template is made from (dropped with the fixture), else MakeBackEnd(name).
+    QString MakeWorkingBackEnd(const QString& name)
+    {
+        if (qEnvironmentVariable("KORVANE_TEST_SERVER_BACKENDS") != QLatin1String("1") || TempServerDatabase::AdminAddress().isEmpty())
+            return MakeBackEnd(name);
+        QString error;
+        const QString templateName = TempServerDatabase::TemplateFor(TempBackend::SchemaScriptPath(), &error);
+        EXPECT_FALSE(templateName.isEmpty()) << error.toStdString();
+        serverBackEnds.push_back(std::make_unique<TempServerDatabase>(templateName));
+        EXPECT_FALSE(serverBackEnds.back()->Address().isEmpty()) << serverBackEnds.back()->ErrorText().toStdString();
+        return BackendName(serverBackEnds.back()->Address());
+    }
     // A text file that only carries a back end's name.
     QString MakeTextFile(const QString& name)
     {
@@ -142,6 +161,7 @@ public:
     static QString ConnectedFile() { return adoConn().isOpen() ? ConnectionFilePath(adoConn()) : QString(); }
 
     QTemporaryDir dir;
+    std::vector<std::unique_ptr<TempServerDatabase>> serverBackEnds;   // those of MakeWorkingBackEnd
     std::unique_ptr<WindowRegistry> registry;
     WindowRegistry* previousRegistry = nullptr;
     ScriptedServices services;

@@ -16,7 +16,7 @@ protected:
     {
         MainFixture::SetUp();
         UserState::Reset();
-        const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+        const QString a = MakeWorkingBackEnd(QStringLiteral("a.mdb"));
         SaveRegSetting(QStringLiteral("DefaultDB"), a);
         ASSERT_TRUE(main->Form_Load());
     }

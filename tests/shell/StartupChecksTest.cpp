@@ -45,7 +45,7 @@ TEST_F(StartupChecks, KeepsTheSharedConnectionOpenOnTheCurrentBackEnd)
     const QString other = MakeBackEnd(QStringLiteral("b.mdb"));
     ASSERT_TRUE(SetDBConnACE12(other));
     main->Form_Activate();
-    EXPECT_EQ(ConnectedFile(), QFileInfo(backEnd).absoluteFilePath());
+    EXPECT_EQ(ConnectedFile(), BackendName(backEnd));
 }
 
 TEST_F(StartupChecks, BothConnectsFailingAskAndCancelEndsTheRun)
