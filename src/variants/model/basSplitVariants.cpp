@@ -8,6 +8,8 @@
 #include "variants/model/basLayoutMerge.h"
 #include "variants/model/basVariantModel.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace korvane {
@@ -321,15 +323,70 @@ struct Alignment {
     }
 };
 
+// The RefDes lookups of one split. A run over the whole board hashes the loaded parts and the
+// records once and keeps the record hash up to date as records are added, so each part is found
+// without reading every name; the single-part entries read the lists as FindDesignPartIdx and
+// FindRdesFrLVars do. Both compare RefDes exactly (case counts) and give the first of equal names.
+struct RefDesIndex {
+    static void KeepFirst(QHash<QString, qsizetype>& hash, const QString& refDes, qsizetype i)
+    {
+        if (!hash.contains(refDes))   // an earlier equal name stays
+            hash.insert(refDes, i);
+    }
+
+    bool hashed = false;
+    QHash<QString, qsizetype> loaded;
+    QHash<QString, qsizetype> records;
+
+    void Build(const QList<DesignPartRec>& loadedParts, const QList<PartVarUpdate>& board)
+    {
+        hashed = true;
+        loaded.reserve(loadedParts.size());
+        for (qsizetype i = 0; i < loadedParts.size(); ++i)
+            KeepFirst(loaded, loadedParts.at(i).RefDes, i);
+        records.reserve(board.size());
+        for (qsizetype i = 0; i < board.size(); ++i)
+            KeepFirst(records, board.at(i).RefDes, i);
+    }
+
+    bool FindLoaded(const QString& refDes, const QList<DesignPartRec>& loadedParts, qsizetype& index) const
+    {
+        if (!hashed)
+            return FindDesignPartIdx(refDes, loadedParts, index);
+        const auto it = loaded.constFind(refDes);
+        if (it == loaded.cend())
+            return false;
+        index = it.value();
+        return true;
+    }
+
+    bool FindRecord(const QString& refDes, const QList<PartVarUpdate>& board, qsizetype& index) const
+    {
+        if (!hashed)
+            return FindRdesFrLVars(refDes, board, index);
+        const auto it = records.constFind(refDes);
+        if (it == records.cend())
+            return false;
+        index = it.value();
+        return true;
+    }
+
+    void Added(const QList<PartVarUpdate>& board)
+    {
+        if (hashed)
+            KeepFirst(records, board.constLast().RefDes, board.size() - 1);
+    }
+};
+
 bool UpdatePartItems(const DesignPartRec& boardPart, QList<PartVarUpdate>& board, const QList<VariantRec>& variants,
                      const QString& install, const SplitOptions& options, bool foundInLoaded, SplitReport& report,
-                     Alignment& alignment)
+                     Alignment& alignment, RefDesIndex& names)
 {
     alignment.Apply(board, variants);
     qsizetype record = -1;
     if (!board.isEmpty()) {
         qsizetype found = -1;
-        if (FindRdesFrLVars(boardPart.RefDes, board, found))
+        if (names.FindRecord(boardPart.RefDes, board, found))
             record = found;
     }
     const QList<VariantItem> none;
@@ -347,6 +404,7 @@ bool UpdatePartItems(const DesignPartRec& boardPart, QList<PartVarUpdate>& board
             added.Source = foundInLoaded ? QStringLiteral("splitfunc") : item.Source;
             board.append(added);
             record = board.size() - 1;
+            names.Added(board);
         }
         board[record].Items[v] = item;
     }
@@ -356,10 +414,10 @@ bool UpdatePartItems(const DesignPartRec& boardPart, QList<PartVarUpdate>& board
 
 bool SplitOnePart(const DesignPartRec& boardPart, QList<PartVarUpdate>& board, const QList<DesignPartRec>& loaded,
                   const QList<VariantRec>& variants, const SplitOptions& options, SplitReport& report,
-                  Alignment& alignment)
+                  Alignment& alignment, RefDesIndex& names)
 {
     qsizetype index = -1;
-    const bool found = FindDesignPartIdx(boardPart.RefDes, loaded, index);
+    const bool found = names.FindLoaded(boardPart.RefDes, loaded, index);
     QString install;
     if (found) {
         GetSplitVarInstallString(boardPart, loaded, index, options, report, install);
@@ -372,7 +430,7 @@ bool SplitOnePart(const DesignPartRec& boardPart, QList<PartVarUpdate>& board, c
             return false;
         }
     }
-    return UpdatePartItems(boardPart, board, variants, install, options, found, report, alignment);
+    return UpdatePartItems(boardPart, board, variants, install, options, found, report, alignment, names);
 }
 
 } // namespace
@@ -381,7 +439,8 @@ bool VariantUpdateVdataN(const DesignPartRec& boardPart, QList<PartVarUpdate>& b
                          const QString& install, const SplitOptions& options, bool foundInLoaded, SplitReport& report)
 {
     Alignment all;
-    return UpdatePartItems(boardPart, board, variants, install, options, foundInLoaded, report, all);
+    RefDesIndex lists;
+    return UpdatePartItems(boardPart, board, variants, install, options, foundInLoaded, report, all, lists);
 }
 
 bool CreateAddnewVariants(const DesignPartRec& boardPart, QList<PartVarUpdate>& board,
@@ -389,7 +448,8 @@ bool CreateAddnewVariants(const DesignPartRec& boardPart, QList<PartVarUpdate>& 
                           const SplitOptions& options, SplitReport& report)
 {
     Alignment all;
-    return SplitOnePart(boardPart, board, loaded, variants, options, report, all);
+    RefDesIndex lists;
+    return SplitOnePart(boardPart, board, loaded, variants, options, report, all, lists);
 }
 
 bool SplitBoardParts(const QList<DesignPartRec>& boardParts, QList<PartVarUpdate>& board,
@@ -398,8 +458,10 @@ bool SplitBoardParts(const QList<DesignPartRec>& boardParts, QList<PartVarUpdate
 {
     Alignment alignment;
     alignment.incremental = true;
+    RefDesIndex names;
+    names.Build(loaded, board);
     for (const DesignPartRec& part : boardParts) {
-        if (!SplitOnePart(part, board, loaded, variants, options, report, alignment)) {
+        if (!SplitOnePart(part, board, loaded, variants, options, report, alignment, names)) {
             report.Lines << QStringLiteral("Failed when processing ") + part.RefDes + QLatin1Char('.');
             return false;
         }

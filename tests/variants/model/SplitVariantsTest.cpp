@@ -334,6 +334,30 @@ TEST_F(SplitVariantsTest, FindingsOfPartsWithTheSameFirstCharactersAreAllReporte
                            QStringLiteral("C12345\tNo attribute value (IsSMD disabled).")}));
 }
 
+TEST_F(SplitVariantsTest, AWholeBoardSplitFindsTheFirstPartAndRecordOfARefDesInExactCase)
+{
+    QList<VariantRec> variants{Variant(QStringLiteral("SMD"))};
+    variants[0].SplitCreated = true;
+    variants[0].SplitString = QStringLiteral("SMD");
+    // The second R1 and the lower-case r2 carry a value that would stop the split if they were used.
+    const QList<DesignPartRec> loaded{Loaded(QStringLiteral("R1"), QStringLiteral("smd")),
+                                      Loaded(QStringLiteral("R1"), QStringLiteral("BOGUS")),
+                                      Loaded(QStringLiteral("r2"), QStringLiteral("BOGUS"))};
+    QList<PartVarUpdate> board;
+    SplitReport report;
+    ASSERT_TRUE(SplitBoardParts({Board(QStringLiteral("R1"), true), Board(QStringLiteral("R2"), true),
+                                 Board(QStringLiteral("R1"), true)},
+                                board, loaded, variants, Options(), report));
+    ASSERT_EQ(board.size(), 2);   // the second R1 wrote into the first R1's record
+    EXPECT_EQ(board[0].RefDes, QStringLiteral("R1"));
+    EXPECT_EQ(State(board[0].Items[0]), QStringLiteral("-"));
+    EXPECT_EQ(board[1].RefDes, QStringLiteral("R2"));
+    EXPECT_EQ(board[1].Source, QStringLiteral("Not in Logic"));
+    EXPECT_EQ(State(board[1].Items[0]), QStringLiteral("-NI-"));
+    EXPECT_EQ(report.Lines, (QStringList{QStringLiteral("R1\tLogic attribute used: smd"),
+                                         QStringLiteral("R2\tNot exist in schematic")}));
+}
+
 TEST_F(SplitVariantsTest, AnUnrecognizedInstallStringStopsTheSplitWithTheMissingFlag)
 {
     QList<VariantRec> variants{Variant(QStringLiteral("SMD"))};
