@@ -50,10 +50,14 @@ bool IsWritableValue(const QString& value, const PtypeItemRec& item)
     return true;
 }
 
-// The name as the library file wrote it when known: a stored "__" may have been a written "__".
+// The name as the library file wrote it when that is the same name as stored: a stored "__" may
+// have been a written "__". A written name that is no longer the attribute's is passed over.
 QString WrittenAttrName(const NameValueRec& attr)
 {
-    return attr.SourceName.isEmpty() ? DecodeAttrName(attr.Name) : attr.SourceName;
+    const QString decoded = DecodeAttrName(attr.Name);
+    if (!attr.SourceName.isEmpty() && EncodeAttrName(attr.SourceName) == EncodeAttrName(decoded))
+        return attr.SourceName;
+    return decoded;
 }
 
 // The line of one attribute. An attribute the file held in the tab form ("name<tab>value" inside the
