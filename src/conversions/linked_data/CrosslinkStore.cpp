@@ -1,6 +1,7 @@
 #include "conversions/linked_data/CrosslinkStore.h"
 
 #include "database/Backend.h"
+#include "database/BackendGrid.h"
 #include "database/SavedQueries.h"
 #include "database/SqlDialect.h"
 
@@ -11,25 +12,6 @@
 namespace korvane {
 
 namespace {
-
-// The statement runs through the back end's own helper (in the form its engine reads); the grid
-// takes its result.
-bool LoadGrid(ResultGridModel& grid, const QString& sql, const QVariantMap& values, QString* error)
-{
-    QSqlQuery query(adoConn());
-    DbError err;
-    if (!RunQuery(query, sql, values, &err)) {
-        if (error)
-            *error = err.description;
-        return false;
-    }
-    QString text;
-    if (grid.TakeResult(query, sql, values, &text))
-        return true;
-    if (error)
-        *error = text;
-    return false;
-}
 
 // The column as the table spells it, or "" when the table has none of that name.
 QString TableColumn(const QString& table, const QString& column)
@@ -122,10 +104,10 @@ QString EscapeLike(const QString& text)
 bool LoadProjects(ResultGridModel& grid, const QString& filter, QString* error)
 {
     if (filter.isEmpty())
-        return LoadGrid(grid,
+        return LoadGridFromBackEnd(grid, adoConn(),
                         QStringLiteral("SELECT DesignProject_name, DesignVersion, ID FROM QX_MG_design_table ORDER BY DesignProject_name"),
                         {}, error);
-    return LoadGrid(grid,
+    return LoadGridFromBackEnd(grid, adoConn(),
                     QStringLiteral("SELECT DesignProject_name, DesignVersion, ID FROM QX_MG_design_table "
                                    "WHERE DesignProject_name LIKE '%' || :f || '%' ESCAPE '\\' ORDER BY DesignProject_name"),
                     {{QStringLiteral(":f"), EscapeLike(filter)}}, error);
@@ -136,7 +118,7 @@ bool LoadNonLinkedParttypes(ResultGridModel& grid, const QString& table, qint64 
     const QVariantMap values{{QStringLiteral(":des"), projectId}};
     if (variants) {
         const QString v = QuoteIdent(VariantLinkViewName(table));
-        return LoadGrid(grid,
+        return LoadGridFromBackEnd(grid, adoConn(),
                         QStringLiteral("SELECT ") + v + QStringLiteral(".Substitute, tblIdxes.idnmID FROM ") + v
                             + QStringLiteral(" LEFT JOIN tblIdxes ON ") + v + QStringLiteral(".Substitute = tblIdxes.ptypFld WHERE tblIdxes.ptypFld IS NULL AND ")
                             + v + QStringLiteral(".DesID = :des"),
@@ -144,7 +126,7 @@ bool LoadNonLinkedParttypes(ResultGridModel& grid, const QString& table, qint64 
     }
     // The left join from the parts gives the rows of the right join from the view.
     const QString l = QuoteIdent(LinkViewName(table));
-    return LoadGrid(grid,
+    return LoadGridFromBackEnd(grid, adoConn(),
                     QStringLiteral("SELECT DISTINCT QX_MG_parts_table.Parttype FROM QX_MG_parts_table LEFT JOIN ") + l + QStringLiteral(" ON ")
                         + l + QStringLiteral(".ptypFld = QX_MG_parts_table.Parttype WHERE ") + l
                         + QStringLiteral(".ptypFld IS NULL AND QX_MG_parts_table.DesignProjectID = :des ORDER BY QX_MG_parts_table.Parttype"),
@@ -155,14 +137,14 @@ bool LoadExternalRows(ResultGridModel& grid, const QString& table, const QString
 {
     const QString base = QStringLiteral("SELECT * FROM ") + QuoteIdent(table);
     if (column.isEmpty() || filter.isEmpty())
-        return LoadGrid(grid, base, {}, error);
+        return LoadGridFromBackEnd(grid, adoConn(), base, {}, error);
     const QString col = TableColumn(table, column);
     if (col.isEmpty()) {
         if (error)
             *error = QStringLiteral("no such column: ") + column;
         return false;
     }
-    return LoadGrid(grid, base + QStringLiteral(" WHERE ") + QuoteIdent(col) + QStringLiteral(" LIKE '%' || :f || '%' ESCAPE '\\'"),
+    return LoadGridFromBackEnd(grid, adoConn(), base + QStringLiteral(" WHERE ") + QuoteIdent(col) + QStringLiteral(" LIKE '%' || :f || '%' ESCAPE '\\'"),
                     {{QStringLiteral(":f"), EscapeLike(filter)}}, error);
 }
 
@@ -174,7 +156,7 @@ bool LoadExternalRowsForCode(ResultGridModel& grid, const QString& table, const 
             *error = QStringLiteral("no such column: ") + idxFld;
         return false;
     }
-    return LoadGrid(grid,
+    return LoadGridFromBackEnd(grid, adoConn(),
                     QStringLiteral("SELECT * FROM ") + QuoteIdent(table) + QStringLiteral(" WHERE ")
                         + CaseBlindEquals(adoConn(), QuoteIdent(col), QStringLiteral(":c")),
                     {{QStringLiteral(":c"), code}}, error);
@@ -183,7 +165,7 @@ bool LoadExternalRowsForCode(ResultGridModel& grid, const QString& table, const 
 bool LoadCrosslinks(ResultGridModel& grid, qint64 tID, QString* error)
 {
     EnsureCrosslinkColumns();
-    return LoadGrid(grid, QStringLiteral("SELECT * FROM tblIdxes WHERE idnmID = :t"), {{QStringLiteral(":t"), tID}}, error);
+    return LoadGridFromBackEnd(grid, adoConn(), QStringLiteral("SELECT * FROM tblIdxes WHERE idnmID = :t"), {{QStringLiteral(":t"), tID}}, error);
 }
 
 bool SavePair(qint64 tID, const QString& parttype, const QString& code, DbError* err)
