@@ -1,0 +1,311 @@
+#include "database/ServerSqlTokens.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
+
+namespace korvane::serversql {
+
+QList<Token> Tokenize(const QString& sql)
+{
+    QList<Token> out;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto isWordStart = [](QChar c) { return c.isLetter() || c == u'_'; };
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const qsizetype start = i;
+        if (c.isSpace()) {
+            while (i < n && sql.at(i).isSpace())
+                ++i;
+            out.append({Tok::Space, sql.mid(start, i - start)});
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n')
+                ++i;
+            out.append({Tok::Space, QStringLiteral(" ")});
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            out.append({Tok::Space, QStringLiteral(" ")});
+        } else if (c == u'\'') {
+            ++i;
+            while (i < n) {
+                if (sql.at(i) == u'\'') {
+                    if (i + 1 < n && sql.at(i + 1) == u'\'') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            out.append({Tok::Text, sql.mid(start, i - start)});
+        } else if (c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            QString name;
+            ++i;
+            while (i < n) {
+                if (sql.at(i) == close) {
+                    if (close != u']' && i + 1 < n && sql.at(i + 1) == close) {
+                        name += close;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += sql.at(i++);
+            }
+            out.append({Tok::Quoted, name});
+        } else if ((c == u':' || c == u'@' || c == u'$') && i + 1 < n && isWordChar(sql.at(i + 1))) {
+            ++i;
+            while (i < n && isWordChar(sql.at(i)))
+                ++i;
+            out.append({Tok::Param, sql.mid(start, i - start)});
+        } else if (c == u'?') {
+            ++i;
+            out.append({Tok::Param, QStringLiteral("?")});
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
+            while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == u'.'
+                             || ((sql.at(i) == u'+' || sql.at(i) == u'-') && (sql.at(i - 1) == u'e' || sql.at(i - 1) == u'E'))))
+                ++i;
+            out.append({Tok::Number, sql.mid(start, i - start)});
+        } else if (isWordStart(c)) {
+            while (i < n && isWordChar(sql.at(i)))
+                ++i;
+            out.append({Tok::Word, sql.mid(start, i - start)});
+        } else {
+            static const QStringList twoChar{QStringLiteral("||"), QStringLiteral("<>"), QStringLiteral("<="),
+                                             QStringLiteral(">="), QStringLiteral("!="), QStringLiteral("==")};
+            const QString two = sql.mid(i, 2);
+            if (twoChar.contains(two)) {
+                i += 2;
+                out.append({Tok::Punct, two == QLatin1String("==") ? QStringLiteral("=") : two});
+            } else {
+                ++i;
+                out.append({Tok::Punct, QString(c)});
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Words that are never names in the statements of this program (the file engine wants such names
+// quoted), and the type names of declarations.
+const QSet<QString>& Keywords()
+{
+    static const QSet<QString> words = [] {
+        const char* const list[] = {
+            "ABORT", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUTOINCREMENT", "BEGIN", "BETWEEN", "BIGINT",
+            "BINARY", "BLOB", "BOOLEAN", "BY", "CASCADE", "CASE", "CAST", "CHAR", "CHECK", "CITEXT", "COLLATE", "COLUMN",
+            "COMMENT", "COMMIT", "CONSTRAINT", "CREATE", "CROSS", "CURRENT", "CURRENT_DATE", "CURRENT_TIME",
+            "CURRENT_TIMESTAMP", "DATETIME", "DEFAULT", "DEFERRABLE", "DEFERRED", "DELETE", "DESC",
+            "DISTINCT", "DOUBLE", "DROP", "ELSE", "END", "ESCAPE", "EXCEPT", "EXISTS", "FALSE", "FILTER", "FIRST",
+            "FLOAT", "FOLLOWING", "FOREIGN", "FROM", "FULL", "GENERATED", "GROUP", "HAVING", "IDENTITY", "IF",
+            "IMMEDIATE", "IN", "INDEX", "INITIALLY", "INNER", "INSERT", "INT", "INTEGER", "INTERSECT", "INTO", "IS",
+            "ISNULL", "JOIN", "KEY", "LAST", "LEFT", "LIKE", "LIMIT", "NATURAL", "NO", "NOCASE", "NOT", "NOTNULL",
+            "NULL", "NULLS", "NUMERIC", "OF", "OFFSET", "ON", "OR", "ORDER", "OUTER", "OVER", "PARTITION",
+            "PRECEDING", "PRECISION", "PRIMARY", "RANGE", "REAL", "RECURSIVE", "REFERENCES", "RELEASE", "RENAME",
+            "RESTRICT", "RIGHT", "ROLLBACK", "ROW", "ROWS", "SAVEPOINT", "SELECT", "SET", "SMALLINT", "TABLE", "TEMP",
+            "TEMPORARY", "TEXT", "THEN", "TO", "TRANSACTION", "TRUE", "UNBOUNDED", "UNION", "UNIQUE", "UPDATE",
+            "USING", "VACUUM", "VALUES", "VARCHAR", "VIEW", "WHEN", "WHERE", "WINDOW", "WITH", "WITHOUT",
+            "ISOLATION", "LEVEL", "READ", "COMMITTED", "EXTENSION", "ALWAYS", "STORED", "CONFLICT", "DO", "NOTHING",
+        };
+        QSet<QString> s;
+        for (const char* w : list)
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return words;
+}
+
+} // namespace
+
+bool IsKeyword(const QString& word)
+{
+    return Keywords().contains(word.toUpper());
+}
+
+QString Quote(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QHash<const QSqlDriver*, Catalogue>& Catalogues()
+{
+    static QHash<const QSqlDriver*, Catalogue> all;
+    return all;
+}
+
+const Catalogue& CatalogueOf(const QSqlDriver* driver)
+{
+    Catalogue& cat = Catalogues()[driver];
+    if (cat.loaded)
+        return cat;
+    cat = Catalogue();
+    cat.loaded = true;
+    QSqlQuery q(driver->createResult());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                               "AND c.relkind IN ('r', 'v', 'p') UNION SELECT a.attname FROM pg_attribute a JOIN "
+                               "pg_class c ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
+                               "AND c.relkind IN ('r', 'v', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+                               "AND a.attname <> 'rowid'")))
+        return cat;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const QString folded = name.toCaseFolded();
+        const auto it = cat.names.constFind(folded);
+        if (it != cat.names.cend() && *it != name)
+            cat.ambiguous.insert(folded);
+        else
+            cat.names.insert(folded, name);
+    }
+    return cat;
+}
+
+// The name as the catalogue spells it, else as written.
+QString Resolve(const Catalogue& cat, const QString& name)
+{
+    const QString folded = name.toCaseFolded();
+    if (cat.ambiguous.contains(folded))
+        return name;
+    return cat.names.value(folded, name);
+}
+
+bool IsWord(const Token& t, const char* word)
+{
+    return t.kind == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// The tokens without spaces.
+QList<Token> Solid(const QList<Token>& tokens)
+{
+    QList<Token> out;
+    for (const Token& t : tokens)
+        if (t.kind != Tok::Space)
+            out.append(t);
+    return out;
+}
+
+namespace {
+
+// True for a unary '+' before a name at `i` ("WHERE +LibraryName = :v"): the file engine's way of
+// keeping an index off a comparison. It has no meaning on the server (which has no unary plus on
+// text) and is left out there.
+bool IsUnaryPlusOnName(const QList<Token>& tokens, qsizetype i)
+{
+    const Token& t = tokens.at(i);
+    if (t.kind != Tok::Punct || t.text != QLatin1String("+"))
+        return false;
+    qsizetype next = i + 1;
+    while (next < tokens.size() && tokens.at(next).kind == Tok::Space)
+        ++next;
+    if (next >= tokens.size() || (tokens.at(next).kind != Tok::Word && tokens.at(next).kind != Tok::Quoted))
+        return false;
+    qsizetype prev = i - 1;
+    while (prev >= 0 && tokens.at(prev).kind == Tok::Space)
+        --prev;
+    if (prev < 0)
+        return true;
+    const Token& before = tokens.at(prev);
+    if (before.kind == Tok::Punct)
+        return before.text != QLatin1String(")");
+    return before.kind == Tok::Word && IsKeyword(before.text);
+}
+
+} // namespace
+
+// Writes tokens back with names resolved and the file engine's collations dropped.
+QString Render(const Catalogue& cat, const QList<Token>& tokens)
+{
+    QString out;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens.at(i);
+        if (IsUnaryPlusOnName(tokens, i))
+            continue;
+        if (IsWord(t, "COLLATE")) {
+            qsizetype j = i + 1;
+            while (j < tokens.size() && tokens.at(j).kind == Tok::Space)
+                ++j;
+            if (j < tokens.size() && (IsWord(tokens.at(j), "NOCASE") || IsWord(tokens.at(j), "BINARY"))) {
+                i = j;
+                continue;
+            }
+        }
+        switch (t.kind) {
+        case Tok::Quoted:
+            out += Quote(Resolve(cat, t.text));
+            break;
+        case Tok::Written:
+            out += Quote(t.text);
+            break;
+        case Tok::Word: {
+            qsizetype j = i + 1;
+            while (j < tokens.size() && tokens.at(j).kind == Tok::Space)
+                ++j;
+            const bool call = j < tokens.size() && tokens.at(j).kind == Tok::Punct && tokens.at(j).text == QLatin1String("(");
+            const QString folded = t.text.toCaseFolded();
+            // The file engine's LIKE ignores case whatever it compares; so does ILIKE. Its few
+            // functions of other names are the server's of the same meaning.
+            static const QHash<QString, QString> renamed{{QStringLiteral("like"), QStringLiteral("ILIKE")},
+                                                         {QStringLiteral("instr"), QStringLiteral("strpos")},
+                                                         {QStringLiteral("trim"), QStringLiteral("btrim")},
+                                                         {QStringLiteral("ifnull"), QStringLiteral("coalesce")}};
+            const auto other = renamed.constFind(folded);
+            if (other != renamed.cend() && (folded == QLatin1String("like") || call))
+                out += *other;
+            else if (IsKeyword(t.text) || (call && !cat.names.contains(folded)))
+                out += t.text;
+            else
+                out += Quote(Resolve(cat, t.text));
+            break;
+        }
+        default:
+            out += t.text;
+        }
+    }
+    return out;
+}
+
+// The shapes of the tables of `driver`'s connection, by folded name; read on first use and again
+// after each declaration.
+QHash<const QSqlDriver*, QHash<QString, TableShape>>& TableShapes()
+{
+    static QHash<const QSqlDriver*, QHash<QString, TableShape>> all;
+    return all;
+}
+
+const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
+{
+    auto it = TableShapes().find(driver);
+    if (it != TableShapes().end())
+        return *it;
+    QHash<QString, TableShape>& shapes = TableShapes()[driver];
+    QSqlQuery q(driver->createResult());
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("SELECT c.relname, a.attname, a.attidentity <> '' FROM pg_attribute a JOIN pg_class c "
+                              "ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
+                              "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+                              "ORDER BY c.relname, a.attnum"))) {
+        while (q.next()) {
+            TableShape& shape = shapes[q.value(0).toString().toCaseFolded()];
+            const QString column = q.value(1).toString();
+            if (column == QLatin1String("rowid"))
+                shape.rowid = true;
+            else
+                shape.columns << column;
+            if (q.value(2).toBool() && column != QLatin1String("rowid"))
+                shape.counterKey = column;
+        }
+    }
+    return shapes;
+}
+
+} // namespace korvane::serversql

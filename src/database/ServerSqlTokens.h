@@ -1,0 +1,54 @@
+#pragma once
+// The pieces the server side of the dialect seam (database/ServerSql) is built from: a statement
+// as tokens, what is known of the server's catalogue, and the tokens written back for the server.
+// Private to database/.
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QSqlDriver;
+
+namespace korvane::serversql {
+
+// Written: a name sent in the spelling it has, never matched with the catalogue.
+enum class Tok { Space, Word, Quoted, Text, Param, Number, Punct, Written };
+
+struct Token {
+    Tok kind;
+    QString text;   // for Quoted: the name without its quotes
+};
+
+QList<Token> Tokenize(const QString& sql);
+bool IsKeyword(const QString& word);
+QString Quote(const QString& name);
+bool IsWord(const Token& t, const char* word);
+QList<Token> Solid(const QList<Token>& tokens);
+
+struct Catalogue {
+    bool loaded = false;
+    QHash<QString, QString> names;   // folded -> the spelling of the catalogue
+    QSet<QString> ambiguous;         // folded names spelt two ways
+};
+
+QHash<const QSqlDriver*, Catalogue>& Catalogues();
+const Catalogue& CatalogueOf(const QSqlDriver* driver);
+QString Resolve(const Catalogue& cat, const QString& name);
+QString Render(const Catalogue& cat, const QList<Token>& tokens);
+
+// --- what the statements above know of a table ------------------------------------------------
+
+// The columns of a table in their order, without the row order column, and its counter key.
+struct TableShape {
+    QStringList columns;
+    QString counterKey;   // the identity column, "" when none
+    bool rowid = false;   // the table has the row order column
+};
+
+
+QHash<const QSqlDriver*, QHash<QString, TableShape>>& TableShapes();
+const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver);
+
+} // namespace korvane::serversql
