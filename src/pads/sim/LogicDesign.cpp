@@ -196,10 +196,8 @@ PadsStatus LogicDesign::Index(const QString& fileName)
     }
     for (const LogicScanSheet& s : scan.sheets)
         m_sheets << LogicSheetEntry{int(s.line), s.number, s.name};
-    for (const LogicScanCaeDecal& d : scan.caeDecals)
-        m_caeDecals << LogicCaeDecalEntry{int(d.first), int(d.count), d.name};
-    for (const LogicScanPartType& t : scan.partTypes)
-        m_partTypes << LogicPartTypeEntry{int(t.first), int(t.count), t.name, t.family, t.gates};
+    m_caeDecals << scan.caeDecals;
+    m_partTypes << scan.partTypes;
     for (const LogicScanPartSection& s : scan.partSections)
         m_partSections << LogicPartSection{int(s.header), int(s.end), s.sheet};
     m_items.reserve(scan.items.size());

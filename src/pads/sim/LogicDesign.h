@@ -38,19 +38,9 @@ struct LogicSheetEntry {
 // The gates of a part type (LogicGateDef, ReadLogicGates) are read by the scan in
 // pads/LogicDesignScan.h.
 
-struct LogicPartTypeEntry {
-    int first = 0;
-    int count = 0;
-    QString name;
-    QString family;
-    QList<LogicGateDef> gates;
-};
-
-struct LogicCaeDecalEntry {
-    int first = 0;
-    int count = 0;
-    QString name;
-};
+// A part type's and a CAE decal's lines, as the scan found them.
+using LogicPartTypeEntry = LogicScanPartType;
+using LogicCaeDecalEntry = LogicScanCaeDecal;
 
 // One item of a part section: a gate of a component ("U1-A") or a whole one-gate component.
 struct LogicPartItem {
