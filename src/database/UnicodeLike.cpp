@@ -33,6 +33,65 @@ QList<Token> Tokens(const QList<uint>& pattern, char32_t escape)
     return tokens;
 }
 
+// A pattern made ready for matching: split into items, every literal case folded.
+struct CompiledPattern {
+    QList<Token> tokens;
+    char32_t escape = 0;
+};
+
+CompiledPattern Compile(QStringView pattern, char32_t escape)
+{
+    CompiledPattern compiled;
+    compiled.escape = escape;
+    // The escape character itself is compared as given, before folding.
+    if (escape == 0) {
+        compiled.tokens = Tokens(pattern.toString().toCaseFolded().toUcs4(), 0);
+        return compiled;
+    }
+    compiled.tokens = Tokens(pattern.toString().toUcs4(), escape);
+    for (Token& token : compiled.tokens) {
+        if (token.kind == Token::Literal) {
+            const QList<uint> folded = QString::fromUcs4(&token.ch, 1).toCaseFolded().toUcs4();
+            if (folded.size() == 1)
+                token.ch = folded.first();
+        }
+    }
+    return compiled;
+}
+
+// The text's characters, case folded. Text of ASCII characters alone (most part data) folds by
+// lowering its letters, without a trip through QString.
+void FoldText(const char* bytes, int size, QList<char32_t>& out)
+{
+    out.clear();
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+    if (ascii) {
+        out.reserve(size);
+        for (int i = 0; i < size; ++i) {
+            const char c = bytes[i];
+            out.append(c >= 'A' && c <= 'Z' ? char32_t(c - 'A' + 'a') : char32_t(c));
+        }
+        return;
+    }
+    const QList<uint> folded = QString::fromUtf8(bytes, size).toCaseFolded().toUcs4();
+    for (const uint c : folded)
+        out.append(char32_t(c));
+}
+
+bool Matches(const QList<char32_t>& text, const CompiledPattern& pattern)
+{
+    return WildcardMatch(
+        text, pattern.tokens, [](const Token& item) { return item.kind == Token::Any; },
+        [](const Token& item, char32_t c) { return item.kind == Token::One || item.ch == c; });
+}
+
+void DeleteCompiled(void* p)
+{
+    delete static_cast<CompiledPattern*>(p);
+}
+
 void Like(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     for (int i = 0; i < argc; ++i) {
@@ -53,8 +112,22 @@ void Like(sqlite3_context* context, int argc, sqlite3_value** argv)
         }
         escape = e.first();
     }
-    // like(X, Y) is "Y LIKE X".
-    sqlite3_result_int(context, SqlLikeMatch(text(1), text(0), escape) ? 1 : 0);
+    // like(X, Y) is "Y LIKE X". The pattern is the same for every row of a statement, so it is
+    // compiled once and kept with the statement for as long as SQLite keeps the argument.
+    auto* compiled = static_cast<CompiledPattern*>(sqlite3_get_auxdata(context, 0));
+    if (!compiled || compiled->escape != escape) {
+        compiled = new CompiledPattern(Compile(text(0), escape));
+        sqlite3_set_auxdata(context, 0, compiled, &DeleteCompiled);
+        // SQLite may have dropped it at once (an argument that changes per row).
+        compiled = static_cast<CompiledPattern*>(sqlite3_get_auxdata(context, 0));
+    }
+    thread_local QList<char32_t> folded;
+    FoldText(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]), folded);
+    if (compiled) {
+        sqlite3_result_int(context, Matches(folded, *compiled) ? 1 : 0);
+        return;
+    }
+    sqlite3_result_int(context, Matches(folded, Compile(text(0), escape)) ? 1 : 0);
 }
 
 } // namespace
@@ -62,23 +135,8 @@ void Like(sqlite3_context* context, int argc, sqlite3_value** argv)
 bool SqlLikeMatch(QStringView text, QStringView pattern, char32_t escape)
 {
     const QList<uint> t = text.toString().toCaseFolded().toUcs4();
-    QList<uint> foldedPattern = pattern.toString().toCaseFolded().toUcs4();
-    // The escape character itself is compared as given, before folding.
-    if (escape != 0)
-        foldedPattern = pattern.toString().toUcs4();
-    QList<Token> p = Tokens(foldedPattern, escape);
-    if (escape != 0) {
-        for (Token& token : p) {
-            if (token.kind == Token::Literal) {
-                const QList<uint> folded = QString::fromUcs4(&token.ch, 1).toCaseFolded().toUcs4();
-                if (folded.size() == 1)
-                    token.ch = folded.first();
-            }
-        }
-    }
-    return WildcardMatch(
-        t, p, [](const Token& item) { return item.kind == Token::Any; },
-        [](const Token& item, uint c) { return item.kind == Token::One || item.ch == c; });
+    const QList<char32_t> folded(t.cbegin(), t.cend());
+    return Matches(folded, Compile(pattern, escape));
 }
 
 bool RegisterUnicodeLike(sqlite3* handle)

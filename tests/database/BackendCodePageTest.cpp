@@ -11,7 +11,9 @@
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,38 @@ TEST_F(BackendCodePageTest, SearchesFindRealCharactersInAnyCase)
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), 1) << key.toStdString();
     }
+}
+
+// The pattern compiled for the first row serves the rows after it; a pattern or escape that changes
+// from row to row is compiled for its own row.
+TEST(UnicodeLike, AnswersEveryRowWhetherThePatternStaysOrChanges)
+{
+    const QString name = QStringLiteral("unicode-like-rows");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(RegisterUnicodeLike(SqliteHandleOf(db)));
+        const QString rows = QStringLiteral(
+            "(VALUES ('R1K', 'r_k', '!'), ('světlovod', '%SVĚTLO%', '!'), ('50%', '50!%', '!'), ('500', '50#%', '#'),"
+            " ('kelvin', '\u212Aelvin', '!'), ('R10K', 'r_k', '!'), ('A_B', 'a!_b', '!'), ('axb', 'a!_b', '!'))");
+        const auto column = [&](const QString& select) {
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(select.arg(rows))) << q.lastError().text().toStdString();
+            QStringList values;
+            while (q.next())
+                values << q.value(0).toString();
+            return values.join(QLatin1Char(' '));
+        };
+        EXPECT_EQ(column(QStringLiteral("SELECT column1 LIKE column2 ESCAPE column3 FROM %1")),
+                  QStringLiteral("1 1 1 0 1 0 1 0"));
+        EXPECT_EQ(column(QStringLiteral("SELECT column1 LIKE column2 FROM %1")), QStringLiteral("1 1 0 0 1 0 0 0"));
+        EXPECT_EQ(column(QStringLiteral("SELECT column1 LIKE '%O%' FROM %1")), QStringLiteral("0 1 0 0 0 0 0 0"));
+        EXPECT_EQ(column(QStringLiteral("SELECT column1 LIKE '%!_%' ESCAPE '!' FROM %1")),
+                  QStringLiteral("0 0 0 0 0 0 1 0"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace

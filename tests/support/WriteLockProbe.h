@@ -18,8 +18,10 @@
 
 namespace korvane::test {
 
-// On a server back end, true when no other session on its database has a transaction open (a
-// write of another user would wait for the rows it holds); `why` names the sessions otherwise.
+// On a server back end, true when no other client session on its database has a transaction open
+// (a write of another user would wait for the rows it holds); `why` names the sessions otherwise.
+// The server's own workers (autovacuum analysing a fresh database) hold transactions too and are
+// no user's.
 inline bool ServerBackEndFreeForWriting(const QString& address, QString* why)
 {
     DbError err;
@@ -31,7 +33,8 @@ inline bool ServerBackEndFreeForWriting(const QString& address, QString* why)
     } else {
         QSqlQuery q(db);
         free = q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-                                     "pid <> pg_backend_pid() AND xact_start IS NOT NULL"))
+                                     "backend_type = 'client backend' AND pid <> pg_backend_pid() AND "
+                                     "xact_start IS NOT NULL"))
                && q.next() && q.value(0).toInt() == 0;
         if (!free && why)
             *why = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("a transaction is open");

@@ -22,9 +22,21 @@ constexpr int kSubscriptOutOfRange = 9;
 const QString kLayout = QStringLiteral("Layout");
 const QString kNotInLogic = QStringLiteral("Not in Logic");
 
+// Adds the line unless the report holds it already (also when a caller put it there).
 void AddLine(SplitReport& report, const QString& refDes, const QString& text)
 {
-    ArrayPlusItemIfNew(refDes + QLatin1Char('\t') + text, report.Lines);
+    if (report.LinesSeen > report.Lines.size()) {
+        report.SeenLines.clear();
+        report.LinesSeen = 0;
+    }
+    for (; report.LinesSeen < report.Lines.size(); ++report.LinesSeen)
+        report.SeenLines.insert(report.Lines.at(report.LinesSeen));
+    const QString line = refDes + QLatin1Char('\t') + text;
+    if (report.SeenLines.contains(line))
+        return;
+    report.Lines.append(line);
+    report.SeenLines.insert(line);
+    ++report.LinesSeen;
 }
 
 QString BoolWord(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }

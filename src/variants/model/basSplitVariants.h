@@ -15,6 +15,7 @@
 #include "variants/model/VariantItems.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,10 @@ struct SplitOptions {
 struct SplitReport {
     QStringList Lines;
     bool Missing = false;         // an install value is missing, unrecognized, or the split failed
+    // The first `LinesSeen` entries of Lines as a set, so a run adds a line only once without
+    // searching every line so far.
+    QSet<QString> SeenLines;
+    qsizetype LinesSeen = 0;
 };
 
 // The value of the first property (in order) whose name contains "_" + split string (exactly) and
