@@ -64,7 +64,7 @@ void BM_SplitBoard(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SplitBoard)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SplitBoard)->Arg(500)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_SplitOnePartAtATime(benchmark::State& state)
 {
