@@ -5,8 +5,8 @@
 // of three layers. Beside them two controls at the same sizes: the file's lines read once, and the
 // same rows written by the prepared inserts alone (no search, no delete, no geometry row) into a
 // fresh back end. time(10x) / time(1x) of a load should stay near the controls' (README). Each case
-// reports decals per second ("items_per_second"); every size runs three times and reports its mean
-// and median, as one pass at 10,000 decals moves by a fifth on a shared machine.
+// reports decals per second ("items_per_second"); every size runs three times and reports its mean,
+// median and fastest pass, as one pass moves by a third on a busy shared machine.
 
 #include "common/TextFiles.h"
 #include "database/Backend.h"
@@ -23,7 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -76,6 +78,14 @@ const QString& DecalFile(int count)
     return *it;
 }
 
+// 1,000 and 10,000 decals, each three times: the mean, the median and the fastest pass, which
+// other work on a shared machine disturbs least.
+void AtBothSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
 bool FreshBackend(const QTemporaryDir& dir)
 {
     return bench::OpenTemplateCopy(dir.filePath(QStringLiteral("bench.mdb")));
@@ -126,8 +136,7 @@ void BM_DecalLoadIntoFreshBackend(benchmark::State& state)
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_DecalLoadIntoFreshBackend)->Arg(1000)->Arg(10000)->Repetitions(3)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecalLoadIntoFreshBackend)->Apply(AtBothSizes);
 
 void BM_DecalReloadReplacingEveryDecal(benchmark::State& state)
 {
@@ -153,8 +162,7 @@ void BM_DecalReloadReplacingEveryDecal(benchmark::State& state)
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_DecalReloadReplacingEveryDecal)->Arg(1000)->Arg(10000)->Repetitions(3)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecalReloadReplacingEveryDecal)->Apply(AtBothSizes);
 
 // The control of the reading: every line of the same file read once.
 void BM_Control_PlainRead(benchmark::State& state)
@@ -170,8 +178,7 @@ void BM_Control_PlainRead(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_Control_PlainRead)->Arg(1000)->Arg(10000)->Repetitions(3)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Control_PlainRead)->Apply(AtBothSizes);
 
 // Every row of the decals through the load's prepared inserts, nothing else.
 bool InsertRows(const QList<DecalItemRec>& decals)
@@ -231,8 +238,7 @@ void BM_Control_PlainInserts(benchmark::State& state)
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_Control_PlainInserts)->Arg(1000)->Arg(10000)->Repetitions(3)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Control_PlainInserts)->Apply(AtBothSizes);
 
 } // namespace
 } // namespace korvane
