@@ -1,6 +1,7 @@
 // Loading a generated PCB decal library (read and stored with its whole drawing: attributes,
 // labels, pieces with their corners, terminals and pad stacks) into a fresh back end, and loading it
-// again into the filled one (every decal replaced), at 1,000 and 10,000 decals. The library is
+// again into the filled one (every decal replaced, with its drawing or, as the library window loads
+// decals, its row, attributes and geometry row only), at 1,000 and 10,000 decals. The library is
 // generated here: decals of 2 to 32 terminals, two labels, an outline and a silk line, one pad stack
 // of three layers. Beside them two controls at the same sizes: the file's lines read once, and the
 // same rows written by the prepared inserts alone (no search, no delete, no geometry row) into a
@@ -97,14 +98,15 @@ DecalReadResult Read(int count)
     return PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
 }
 
-// Reads the file and stores every decal with its drawing.
-DecalLoadResult Load(int count)
+// Reads the file and stores every decal with its drawing, or only its row, attributes and geometry
+// row (as the library window loads decals).
+DecalLoadResult Load(int count, bool headerOnly = false)
 {
     const DecalReadResult read = Read(count);
     if (!read.Loaded())
         return {};
     bool duplicates = false;
-    return AddDecalsToDecalTable(read.decals, kLibrary, {}, false, duplicates, nullptr);
+    return AddDecalsToDecalTable(read.decals, kLibrary, {}, headerOnly, duplicates, nullptr);
 }
 
 bool AllStored(const DecalLoadResult& result, int count)
@@ -138,7 +140,7 @@ void BM_DecalLoadIntoFreshBackend(benchmark::State& state)
 }
 BENCHMARK(BM_DecalLoadIntoFreshBackend)->Apply(AtBothSizes);
 
-void BM_DecalReloadReplacingEveryDecal(benchmark::State& state)
+void ReloadEveryDecal(benchmark::State& state, bool headerOnly)
 {
     const int count = static_cast<int>(state.range(0));
     DecalFile(count);
@@ -149,9 +151,9 @@ void BM_DecalReloadReplacingEveryDecal(benchmark::State& state)
             state.SkipWithError("could not make a back end from the template");
             break;
         }
-        Load(count);
+        Load(count, headerOnly);
         state.ResumeTiming();
-        const DecalLoadResult result = Load(count);
+        const DecalLoadResult result = Load(count, headerOnly);
         state.PauseTiming();
         if (!AllStored(result, count)) {
             state.SkipWithError("the reload did not replace every decal");
@@ -162,7 +164,18 @@ void BM_DecalReloadReplacingEveryDecal(benchmark::State& state)
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+void BM_DecalReloadReplacingEveryDecal(benchmark::State& state)
+{
+    ReloadEveryDecal(state, false);
+}
 BENCHMARK(BM_DecalReloadReplacingEveryDecal)->Apply(AtBothSizes);
+
+void BM_DecalHeaderReloadReplacingEveryDecal(benchmark::State& state)
+{
+    ReloadEveryDecal(state, true);
+}
+BENCHMARK(BM_DecalHeaderReloadReplacingEveryDecal)->Apply(AtBothSizes);
 
 // The control of the reading: every line of the same file read once.
 void BM_Control_PlainRead(benchmark::State& state)
