@@ -1,8 +1,13 @@
 // Loading a generated PCB decal library (read and stored with its whole drawing: attributes,
 // labels, pieces with their corners, terminals and pad stacks) into a fresh back end, and loading it
-// again into the filled one (every decal replaced). The library is generated here: decals of 2 to
-// 32 terminals, two labels, an outline and a silk line, one pad stack of three layers. Each case
-// reports decals per second ("items_per_second").
+// again into the filled one (every decal replaced, with its drawing or, as the library window loads
+// decals, its row, attributes and geometry row only), at 1,000 and 10,000 decals. The library is
+// generated here: decals of 2 to 32 terminals, two labels, an outline and a silk line, one pad stack
+// of three layers. Beside them two controls at the same sizes: the file's lines read once, and the
+// same rows written by the prepared inserts alone (no search, no delete, no geometry row) into a
+// fresh back end. time(10x) / time(1x) of a load should stay near the controls' (README). Each case
+// reports decals per second ("items_per_second"); every size runs three times and reports its mean,
+// median and fastest pass, as one pass moves by a third on a busy shared machine.
 
 #include "common/TextFiles.h"
 #include "database/Backend.h"
@@ -19,7 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace korvane {
 namespace {
@@ -72,20 +79,34 @@ const QString& DecalFile(int count)
     return *it;
 }
 
+// 1,000 and 10,000 decals, each three times: the mean, the median and the fastest pass, which
+// other work on a shared machine disturbs least.
+void AtBothSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
 bool FreshBackend(const QTemporaryDir& dir)
 {
     return bench::OpenTemplateCopy(dir.filePath(QStringLiteral("bench.mdb")));
 }
 
-// Reads the file and stores every decal with its drawing.
-DecalLoadResult Load(int count)
+DecalReadResult Read(int count)
 {
     const QString& path = DecalFile(count);
-    const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+    return PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+}
+
+// Reads the file and stores every decal with its drawing, or only its row, attributes and geometry
+// row (as the library window loads decals).
+DecalLoadResult Load(int count, bool headerOnly = false)
+{
+    const DecalReadResult read = Read(count);
     if (!read.Loaded())
         return {};
     bool duplicates = false;
-    return AddDecalsToDecalTable(read.decals, kLibrary, {}, false, duplicates, nullptr);
+    return AddDecalsToDecalTable(read.decals, kLibrary, {}, headerOnly, duplicates, nullptr);
 }
 
 bool AllStored(const DecalLoadResult& result, int count)
@@ -117,9 +138,9 @@ void BM_DecalLoadIntoFreshBackend(benchmark::State& state)
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_DecalLoadIntoFreshBackend)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecalLoadIntoFreshBackend)->Apply(AtBothSizes);
 
-void BM_DecalReloadReplacingEveryDecal(benchmark::State& state)
+void ReloadEveryDecal(benchmark::State& state, bool headerOnly)
 {
     const int count = static_cast<int>(state.range(0));
     DecalFile(count);
@@ -130,9 +151,9 @@ void BM_DecalReloadReplacingEveryDecal(benchmark::State& state)
             state.SkipWithError("could not make a back end from the template");
             break;
         }
-        Load(count);
+        Load(count, headerOnly);
         state.ResumeTiming();
-        const DecalLoadResult result = Load(count);
+        const DecalLoadResult result = Load(count, headerOnly);
         state.PauseTiming();
         if (!AllStored(result, count)) {
             state.SkipWithError("the reload did not replace every decal");
@@ -143,7 +164,94 @@ void BM_DecalReloadReplacingEveryDecal(benchmark::State& state)
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_DecalReloadReplacingEveryDecal)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_DecalReloadReplacingEveryDecal(benchmark::State& state)
+{
+    ReloadEveryDecal(state, false);
+}
+BENCHMARK(BM_DecalReloadReplacingEveryDecal)->Apply(AtBothSizes);
+
+void BM_DecalHeaderReloadReplacingEveryDecal(benchmark::State& state)
+{
+    ReloadEveryDecal(state, true);
+}
+BENCHMARK(BM_DecalHeaderReloadReplacingEveryDecal)->Apply(AtBothSizes);
+
+// The control of the reading: every line of the same file read once.
+void BM_Control_PlainRead(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const QString& path = DecalFile(count);
+    for (auto _ : state) {
+        const QList<DecalFileLine> lines = ReadDecalAsciiToArray(path);
+        qsizetype total = 0;
+        for (const DecalFileLine& line : lines)
+            total += line.Text.size();
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_Control_PlainRead)->Apply(AtBothSizes);
+
+// Every row of the decals through the load's prepared inserts, nothing else.
+bool InsertRows(const QList<DecalItemRec>& decals)
+{
+    const QSqlDatabase db = adoConn();
+    SqlTransaction tx(db);
+    DecalRowInserts inserts(db);
+    if (!tx.IsActive() || !inserts.Prepare(false))
+        return false;
+    for (const DecalItemRec& decal : decals) {
+        const DecalHeaderRec& h = decal.Header;
+        qint64 key = 0;
+        if (!AddDecalRow(inserts, decal, kLibrary, key) || !AddDecalAttributeRows(inserts, decal.Attributes, h.AttrCount, key)
+            || !AddDecalTerminalRows(inserts, decal.Terminals, h.TerminalCount, key)
+            || !AddDecalTextRows(inserts, decal.Texts, key) || !AddDecalLabelRows(inserts, decal.Labels, h.LabelCount, key))
+            return false;
+        for (const DecalPieceRec& piece : decal.Pieces) {
+            qint64 pieceKey = 0;
+            if (!AddDecalPieceRow(inserts, piece, key, pieceKey))
+                return false;
+            for (const DecalCoordRec& coord : piece.Coords) {
+                if (!AddPieceCoordRow(inserts, coord, pieceKey))
+                    return false;
+            }
+        }
+        for (const DecalStackRec& stack : decal.Stacks) {
+            qint64 stackKey = 0;
+            if (!AddDecalStackRow(inserts, stack, key, stackKey))
+                return false;
+            for (const DecalStackLayerRec& layer : stack.LayerLines) {
+                if (!AddStackLayerLineRow(inserts, layer, stackKey))
+                    return false;
+            }
+        }
+    }
+    return tx.Commit();
+}
+
+// The control of the writing: the same rows inserted into a fresh back end, read beforehand.
+void BM_Control_PlainInserts(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const DecalReadResult read = Read(count);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!read.Loaded() || !FreshBackend(dir)) {
+            state.SkipWithError("could not read the decals or make a back end from the template");
+            break;
+        }
+        state.ResumeTiming();
+        if (!InsertRows(read.decals)) {
+            state.SkipWithError("the inserts failed");
+            break;
+        }
+    }
+    ReleaseSharedConnection();
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_Control_PlainInserts)->Apply(AtBothSizes);
 
 } // namespace
 } // namespace korvane

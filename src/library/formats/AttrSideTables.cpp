@@ -93,8 +93,14 @@ bool PrepareAttrTables(QList<PtypeItemRec>& items, QStringList& registered, QLis
         return false;
 
     QSet<QString> takenLower;
-    for (const AttrTableRec& t : tables)
-        takenLower.insert(t.tblNm.toLower());
+    // The first entry of each attribute name (names compare exactly), looked up per attribute of
+    // every part type: a walk of the list per attribute would cost part types x attribute names.
+    QHash<QString, qsizetype> entryOf;
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        takenLower.insert(tables[t].tblNm.toLower());
+        if (!entryOf.contains(tables[t].AttrNm))
+            entryOf.insert(tables[t].AttrNm, t);
+    }
 
     QSqlQuery insert(adoConn());
     if (!PrepareQuery(insert, QStringLiteral("INSERT INTO tblAttrList (AttrNm, tblNm) VALUES (:name, :table)"))) {
@@ -105,13 +111,7 @@ bool PrepareAttrTables(QList<PtypeItemRec>& items, QStringList& registered, QLis
         const qsizetype count = qMin(item.AttrCount, item.Attributes.size());
         for (qsizetype a = 0; a < count; ++a) {
             NameValueRec& attr = item.Attributes[a];
-            qsizetype index = -1;
-            for (qsizetype t = 0; t < tables.size(); ++t) {
-                if (tables[t].AttrNm == attr.SourceName) {
-                    index = t;
-                    break;
-                }
-            }
+            qsizetype index = entryOf.value(attr.SourceName, -1);
             if (index < 0) {
                 AttrTableRec entry;
                 entry.AttrNm = attr.SourceName;
@@ -126,6 +126,7 @@ bool PrepareAttrTables(QList<PtypeItemRec>& items, QStringList& registered, QLis
                 takenLower.insert(entry.tblNm.toLower());
                 tables.append(entry);
                 index = tables.size() - 1;
+                entryOf.insert(entry.AttrNm, index);
                 AddStrIfNew(attr.SourceName, registered);
             }
             attr.AttrTableIdx = index;

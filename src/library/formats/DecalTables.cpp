@@ -278,6 +278,15 @@ const QStringList& DecalDetailTables()
     return tables;
 }
 
+QStringList DecalLoadPerDecalStatements()
+{
+    QStringList statements{kFindDecal};
+    for (const DecalRowsOf& d : ReplacedDecalDeletes())
+        statements << d.deleteSql;
+    statements << kMarkGone;
+    return statements;
+}
+
 DecalLoadResult AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const QString& library,
                                       const QStringList& goneNames, bool headerOnly, bool& duplicatesFound,
                                       IProgress* progress)

@@ -19,6 +19,12 @@ namespace korvane {
 // The detail tables, written only when a load asks for more than the header.
 const QStringList& DecalDetailTables();
 
+// The statements a decal load runs once per decal or gone name, ":name" placeholders unbound: the
+// search for the stored decal of the name, the deletes of a replaced decal's rows in every table
+// and the marking of a gone name. Each must search an index of its table: one that read its whole
+// table would make a reload grow with the square of the decals stored.
+QStringList DecalLoadPerDecalStatements();
+
 // What a decal load came to: stored (with its counts), a library without decals (stored too: its
 // gone names were marked), or failed (nothing of the load stored).
 struct DecalLoadResult {

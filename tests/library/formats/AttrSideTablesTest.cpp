@@ -91,6 +91,25 @@ TEST_F(SideTableLoad, ReplacedPartTypeKeepsNoOldSideRows)
     EXPECT_EQ(test::DumpAllTables(), before);
 }
 
+// A list that names one attribute twice (kept from an older back end) writes its values to the
+// first entry's table; the later entry's table stays empty.
+TEST_F(SideTableLoad, AnAttributeListedTwiceGoesToItsFirstEntry)
+{
+    ASSERT_TRUE(Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1")).read);
+    PendingBoxes failures;
+    ASSERT_TRUE(CreateAttrValueTable(QStringLiteral("tbl_Cost_9"), failures));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO tblAttrList (AttrNm, tblNm) VALUES ('Cost', 'tbl_Cost_9')")));
+
+    const test::LoadRun again = Import(QStringLiteral("sidetables.p"), QStringLiteral("Lib1"));
+    ASSERT_TRUE(again.read);
+    EXPECT_EQ(again.messages.value(2), QStringLiteral("2 parts updated"));
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_Cost"), Id(QStringLiteral("SIDE1"))), "0.10");
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_Cost"), Id(QStringLiteral("SIDE2"))), "0.20");
+    EXPECT_EQ(SideValue(QStringLiteral("tbl_COST_2"), Id(QStringLiteral("SIDE1"))), "0.12");
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tbl_Cost_9")), "0");
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM tblAttrList")), "8");
+}
+
 // Within one load, names that meet once stored keep the first, as without side tables.
 TEST_F(SideTableLoad, NamesThatMeetWhenStoredKeepTheFirstAndNameTheRest)
 {
