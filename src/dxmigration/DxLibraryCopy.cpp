@@ -401,7 +401,10 @@ bool AddGateNameIfNew(const QString& name, QStringList& names)
     return true;
 }
 
-bool CollectGateNamesByQX_ID(qint64 id, QStringList& names)
+namespace {
+
+// The gate names of one part type added to `names` unless `seen` (the names it holds) has them.
+bool CollectGateNames(qint64 id, QStringList& names, QSet<QString>& seen)
 {
     QSqlQuery rows(adoConn());
     DbError err;
@@ -421,10 +424,23 @@ bool CollectGateNamesByQX_ID(qint64 id, QStringList& names)
         return true;
     const bool connector = IsConnectorGateForm(lines);
     WalkGateDecalLines(lines, [&](qsizetype i) {
-        if (!lines.at(i).isEmpty())
-            AddGateNameIfNew(GateDecalName(lines.at(i), connector), names);
+        if (lines.at(i).isEmpty())
+            return;
+        const QString name = GateDecalName(lines.at(i), connector);
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names << name;
+        }
     });
     return true;
+}
+
+} // namespace
+
+bool CollectGateNamesByQX_ID(qint64 id, QStringList& names)
+{
+    QSet<QString> seen(names.cbegin(), names.cend());
+    return CollectGateNames(id, names, seen);
 }
 
 bool CollectUsedGates(const QString& family, QStringList& names)
@@ -441,8 +457,10 @@ bool CollectUsedGates(const QString& family, QStringList& names)
     QList<qint64> ids;
     while (rows.next())
         ids << rows.value(0).toLongLong();
+    // One set of the names so far for the whole family: a family's part types share most gates.
+    QSet<QString> seen(names.cbegin(), names.cend());
     for (const qint64 id : ids)
-        CollectGateNamesByQX_ID(id, names);
+        CollectGateNames(id, names, seen);
     return !names.isEmpty();
 }
 
