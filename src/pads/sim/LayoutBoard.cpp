@@ -186,9 +186,45 @@ int LayoutBoard::LastNonEmpty(int from, int to) const
     return last;
 }
 
+PadsStatus LayoutBoard::Index(const QString& path)
+{
+    const PadsStatus status = IndexLines(path);
+    m_clean = status.ok;
+    IndexNames();
+    return status;
+}
+
+// The lookups by name, built over what the lines gave (all of it, or what a malformed section
+// left): the first of names that differ only in letter case is the one found.
+void LayoutBoard::IndexNames()
+{
+    // Filled from the last item back, so that the first of equal keys stays.
+    auto firstPlaces = [](const auto& items, auto name) {
+        QHash<QString, int> places;
+        places.reserve(items.size());
+        for (int i = int(items.size()) - 1; i >= 0; --i)
+            places.insert(LayoutNameKey(name(items[i])), i);
+        return places;
+    };
+    m_partPlaces = firstPlaces(m_parts, [](const LayoutPartInfo& p) { return p.refDes; });
+    m_partTypePlaces = firstPlaces(m_partTypes, [](const LayoutPartTypeInfo& t) { return t.name; });
+    m_decalPlaces = firstPlaces(m_decals, [](const LayoutDecalInfo& d) { return d.name; });
+    m_blockPlaces.clear();
+    m_blockPlaces.reserve(m_blocks.size());
+    for (int i = int(m_blocks.size()) - 1; i >= 0; --i) {
+        const LayoutAttrBlock& block = m_blocks[i];
+        const QString key = block.owner == LayoutAttrOwner::PcbDefault ? QString() : LayoutNameKey(block.name);
+        m_blockPlaces.insert({int(block.owner), key}, i);
+    }
+    m_dictKeys.clear();
+    m_dictKeys.reserve(m_dictNames.size());
+    for (const QString& name : m_dictNames)
+        m_dictKeys.insert(LayoutNameKey(name));
+}
+
 // The board's entries, parts and attribute blocks come from the scan every reader of the format
 // shares; the board keeps its own model of them.
-PadsStatus LayoutBoard::Index(const QString& path)
+PadsStatus LayoutBoard::IndexLines(const QString& path)
 {
     m_decals.clear();
     m_partTypes.clear();
@@ -307,37 +343,19 @@ void LayoutBoard::Remove(int at, int count)
 
 QStringList LayoutBoard::DictionaryNames() const { return m_dictNames; }
 
-int LayoutBoard::FindPart(const QString& refDes) const
-{
-    for (int i = 0; i < m_parts.size(); ++i)
-        if (m_parts[i].refDes.compare(refDes, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
+int LayoutBoard::FindPart(const QString& refDes) const { return m_partPlaces.value(LayoutNameKey(refDes), -1); }
 
 int LayoutBoard::FindPartType(const QString& name) const
 {
-    for (int i = 0; i < m_partTypes.size(); ++i)
-        if (m_partTypes[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_partTypePlaces.value(LayoutNameKey(name), -1);
 }
 
-int LayoutBoard::FindDecal(const QString& name) const
-{
-    for (int i = 0; i < m_decals.size(); ++i)
-        if (m_decals[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
+int LayoutBoard::FindDecal(const QString& name) const { return m_decalPlaces.value(LayoutNameKey(name), -1); }
 
 int LayoutBoard::FindBlock(LayoutAttrOwner owner, const QString& name) const
 {
-    for (int i = 0; i < m_blocks.size(); ++i)
-        if (m_blocks[i].owner == owner
-            && (owner == LayoutAttrOwner::PcbDefault || m_blocks[i].name.compare(name, Qt::CaseInsensitive) == 0))
-            return i;
-    return -1;
+    const QString key = owner == LayoutAttrOwner::PcbDefault ? QString() : LayoutNameKey(name);
+    return m_blockPlaces.value({int(owner), key}, -1);
 }
 
 QString LayoutBoard::PartDecal(const LayoutPartInfo& part) const
@@ -396,6 +414,30 @@ void LayoutBoard::AddPart(const QString& refDes, const QString& partTypeWord)
     }
     lines << QStringLiteral("%1 %2 0 0 0.000 U N 0 -1 0 -1 0").arg(refDes.leftJustified(15), partTypeWord);
     Insert(at, lines);
+}
+
+void LayoutBoard::AddParts(const QList<QPair<QString, QString>>& parts)
+{
+    if (parts.isEmpty())
+        return;
+    AddPart(parts[0].first, parts[0].second);
+    // Each later part goes right after the one before it, as the last part without labels:
+    // together, in one insert, when every line reads back as such a part.
+    QStringList lines;
+    for (int i = 1; i < parts.size(); ++i)
+        lines << QStringLiteral("%1 %2 0 0 0.000 U N 0 -1 0 -1 0").arg(parts[i].first.leftJustified(15), parts[i].second);
+    const bool together = m_clean && !m_parts.isEmpty() && m_parts.last().labelLines == 0
+                          && std::all_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+                                 const QStringList w = SplitToWords(line);
+                                 return !line.startsWith(QLatin1Char('*')) && w.size() == 12;
+                             });
+    if (!together) {
+        for (int i = 1; i < parts.size(); ++i)
+            AddPart(parts[i].first, parts[i].second);
+        return;
+    }
+    if (!lines.isEmpty())
+        Insert(m_parts.last().line + 1, lines);
 }
 
 // An entry goes after the section's last entry, an empty line between them.

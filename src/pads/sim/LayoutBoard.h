@@ -12,7 +12,10 @@
 #include "pads/PadsStatus.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +86,18 @@ struct LayoutOptionToken {
 };
 QList<LayoutOptionToken> SplitOptionTokens(const QString& value);
 
+// One edit of a batch (LayoutBoard::ApplyAttrEdits): an attribute set as SetAttr sets it, or a part's
+// option token set as SetPartOption sets it (`ownerName` the designator, `token` the token).
+struct LayoutAttrEdit {
+    enum Kind { Attr, PartOption };
+    Kind kind = Attr;
+    LayoutAttrOwner owner = LayoutAttrOwner::Part;
+    QString ownerName;
+    QString name;
+    QString value;
+    LayoutOptionToken token;
+};
+
 // The name and value of an attribute line: the name in double quotes or up to the first blank.
 bool SplitAttrLine(const QString& line, QString& name, QString& value);
 QString AttrLineText(const QString& name, const QString& value);
@@ -140,6 +155,8 @@ public:
 
     // Edits. Each keeps the index current.
     void AddPart(const QString& refDes, const QString& partTypeWord);
+    // The parts (designator, part-type word) added in order, as AddPart adds them one by one.
+    void AddParts(const QList<QPair<QString, QString>>& parts);
     void AddPartTypeEntry(const QStringList& lines);
     void AddDecalEntry(const QStringList& lines);
     // Sets the attribute's value (name ignoring case) or adds the line, making the block first.
@@ -152,13 +169,24 @@ public:
     void AddDictionaryEntryFor(const QString& name, const QString& inheritance = QStringLiteral("PCB"));
     // The part's token of the option replaced, or appended when it has none.
     void SetPartOption(const QString& refDes, const LayoutOptionToken& token);
+    // The edits applied in order, giving the lines SetAttr and SetPartOption give one by one, in
+    // one pass over the board instead of one per edit.
+    void ApplyAttrEdits(const QList<LayoutAttrEdit>& edits);
     // Options the list lacks appended, in order.
     void AppendBoardOptions(const QStringList& labels);
     // The option out of the list and out of every part's value; false when it is not listed.
     bool RemoveOption(const QString& option);
 
 private:
+    class AttrBatch;
+    friend class AttrBatch;
+
     PadsStatus Index(const QString& path);
+    PadsStatus IndexLines(const QString& path);
+    void IndexNames();
+    // Sets the text of an attribute line of block `block`, entry `attr`: in place when the line
+    // reads back as the same attribute, else through Replace.
+    void ReplaceAttrLine(int block, int attr, const QString& value);
     int NextSection(int after, const QString& name) const;
     void Reindex();
     void Insert(int at, const QStringList& lines);
@@ -186,6 +214,22 @@ private:
     int m_dictLine = -1;    // "ATTRIBUTES DICTIONARY"
     int m_dictClose = -1;
     QStringList m_dictNames;
+    bool m_clean = false; // every section was read: an edit may keep the index by itself
+
+    // The first place of each name, folded (NameKey); blocks by owner and folded name ("" for
+    // "PCB DEFAULT").
+    QHash<QString, int> m_partPlaces;
+    QHash<QString, int> m_partTypePlaces;
+    QHash<QString, int> m_decalPlaces;
+    QHash<QPair<int, QString>, int> m_blockPlaces;
+    QSet<QString> m_dictKeys;
 };
+
+// Names compared without letter case, as the board compares them, through their folded spelling.
+inline QString LayoutNameKey(const QString& name) { return name.toCaseFolded(); }
+// Whether `line` reads back in a block of the board as the attribute `name` with `value`: the
+// line parses to them, begins no section and does not close the block.
+// Its value (the line's rest, as read) in `value`.
+bool ReadsBackAsAttr(const QString& line, const QString& name, QString* value);
 
 } // namespace korvane

@@ -130,12 +130,36 @@ void LayoutBoard::SetAttr(LayoutAttrOwner owner, const QString& ownerName, const
         Insert(NewBlockPosition(owner), {header, QStringLiteral("{"), AttrLineText(attr, value), QStringLiteral("}")});
         return;
     }
-    for (const LayoutAttrLine& line : m_blocks[block].attrs)
-        if (line.name.compare(attr, Qt::CaseInsensitive) == 0) {
-            Replace(line.line, AttrLineText(line.name, value));
+    const QList<LayoutAttrLine>& attrs = m_blocks[block].attrs;
+    for (int i = 0; i < attrs.size(); ++i)
+        if (attrs[i].name.compare(attr, Qt::CaseInsensitive) == 0) {
+            ReplaceAttrLine(block, i, value);
             return;
         }
     Insert(m_blocks[block].close, {AttrLineText(attr, value)});
+}
+
+bool ReadsBackAsAttr(const QString& line, const QString& name, QString* value)
+{
+    QString readName, readValue;
+    if (!SplitAttrLine(line, readName, readValue) || readName != name || IsLayoutSectionHeader(line)
+        || line.trimmed() == QLatin1String("}"))
+        return false;
+    if (value)
+        *value = readValue;
+    return true;
+}
+
+void LayoutBoard::ReplaceAttrLine(int block, int attr, const QString& value)
+{
+    LayoutAttrLine& line = m_blocks[block].attrs[attr];
+    const QString text = AttrLineText(line.name, value);
+    // A line that reads back as the same attribute changes nothing the scan finds: only its value
+    // is taken in, without a scan of the whole board.
+    if (m_clean && ReadsBackAsAttr(text, line.name, &line.value))
+        m_lines[line.line] = text;
+    else
+        Replace(line.line, text);
 }
 
 bool LayoutBoard::RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr)
@@ -151,13 +175,7 @@ bool LayoutBoard::RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, co
     return false;
 }
 
-bool LayoutBoard::HasDictionaryEntry(const QString& name) const
-{
-    for (const QString& n : m_dictNames)
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
+bool LayoutBoard::HasDictionaryEntry(const QString& name) const { return m_dictKeys.contains(LayoutNameKey(name)); }
 
 void LayoutBoard::AddDictionaryEntry(const QStringList& lines)
 {
@@ -195,12 +213,15 @@ QString LayoutBoard::OptionValue(LayoutAttrOwner owner, const QString& name, int
 
 void LayoutBoard::SetOptionValue(LayoutAttrOwner owner, const QString& name, const QString& value)
 {
-    int line = -1;
-    OptionValue(owner, name, &line);
-    if (line >= 0 && value.isEmpty())
-        Remove(line, 1);
-    else if (line >= 0)
-        Replace(line, AttrLineText(kAssemblyOptions, value));
+    const int block = FindBlock(owner, name);
+    int attr = -1;
+    for (int i = 0; block >= 0 && i < m_blocks[block].attrs.size() && attr < 0; ++i)
+        if (m_blocks[block].attrs[i].name == kAssemblyOptions)
+            attr = i;
+    if (attr >= 0 && value.isEmpty())
+        Remove(m_blocks[block].attrs[attr].line, 1);
+    else if (attr >= 0)
+        ReplaceAttrLine(block, attr, value);
     else if (!value.isEmpty())
         SetAttr(owner, name, kAssemblyOptions, value);
 }

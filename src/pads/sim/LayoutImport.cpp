@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 
 namespace korvane {
@@ -43,32 +42,13 @@ struct ImportPlan {
     QStringList boardOptions;
 };
 
-// Names compared without case, as the board compares them, through their folded spelling.
-QString NameKey(const QString& name) { return name.toCaseFolded(); }
-
-// The first place of each name in `items` (folded), for lookups per line of an import.
-template <typename List, typename Name>
-QHash<QString, int> FirstPlaces(const List& items, Name name)
-{
-    QHash<QString, int> places;
-    places.reserve(items.size());
-    for (int i = 0; i < items.size(); ++i) {
-        const QString key = NameKey(name(items[i]));
-        if (!places.contains(key))
-            places.insert(key, i);
-    }
-    return places;
-}
+QString NameKey(const QString& name) { return LayoutNameKey(name); }
 
 class ImportReader {
 public:
     ImportReader(const LayoutBoard& board, const LayoutLibraryLookup& libraries, const QString& path)
         : m_board(board), m_libraries(libraries), m_path(path)
     {
-        // The board's names are looked up once per line of the file: indexed once here.
-        m_boardParts = FirstPlaces(board.Parts(), [](const auto& p) { return p.refDes; });
-        m_boardTypes = FirstPlaces(board.PartTypes(), [](const auto& t) { return t.name; });
-        m_boardDecals = FirstPlaces(board.Decals(), [](const auto& d) { return d.name; });
     }
 
     void Read(const QStringList& lines);
@@ -89,19 +69,16 @@ private:
     bool SubstituteKnown(const QString& name) const;
     void NeedDecal(int index, const QString& name);
     bool HasPart(const QString& refDes) const;
-    int BoardPart(const QString& refDes) const { return m_boardParts.value(NameKey(refDes), -1); }
-    int BoardPartType(const QString& name) const { return m_boardTypes.value(NameKey(name), -1); }
+    int BoardPart(const QString& refDes) const { return m_board.FindPart(refDes); }
+    int BoardPartType(const QString& name) const { return m_board.FindPartType(name); }
     bool DecalKnown(const QString& name) const
     {
-        return m_boardDecals.contains(NameKey(name)) || m_newDecals.contains(NameKey(name));
+        return m_board.FindDecal(name) >= 0 || m_newDecals.contains(NameKey(name));
     }
 
     const LayoutBoard& m_board;
     const LayoutLibraryLookup& m_libraries;
     QString m_path;
-    QHash<QString, int> m_boardParts;  // folded designator: its first place on the board
-    QHash<QString, int> m_boardTypes;  // folded part type: its first place on the board
-    QHash<QString, int> m_boardDecals; // folded decal name: its first place on the board
     QSet<QString> m_newParts;          // folded designators of the parts the file adds
     QSet<QString> m_newTypes;          // folded names of the part types taken from a library
     QSet<QString> m_newDecals;         // folded names of the decals taken from a library
@@ -428,8 +405,10 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
         next.AddDecalEntry(entry);
     for (const QStringList& entry : plan.partTypes)
         next.AddPartTypeEntry(entry);
+    QList<QPair<QString, QString>> parts;
     for (const NewPart& part : plan.parts)
-        next.AddPart(part.refDes, part.partTypeWord);
+        parts << qMakePair(part.refDes, part.partTypeWord);
+    next.AddParts(parts);
     for (const QStringList& entry : plan.dictionary)
         next.AddDictionaryEntry(entry);
     // The library's attributes of a part type come first, so that the file's own PARTTYPE block
@@ -440,14 +419,22 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
             next.AddDictionaryEntryFor(attr.name, QStringLiteral("PART PARTTYPE"));
         next.SetAttr(attr.owner, attr.ownerName, attr.name, attr.value);
     }
-    // A block keeps the spelling the board gives the designator.
-    const QHash<QString, int> partPlaces = FirstPlaces(next.Parts(), [](const auto& p) { return p.refDes; });
-    const auto boardSpelling = [&](const QString& refDes) { return next.Parts()[partPlaces.value(NameKey(refDes))].refDes; };
+    // The values and options of the file go in together. A block keeps the spelling the board
+    // gives the designator.
+    const auto boardSpelling = [&](const QString& refDes) {
+        const int at = next.FindPart(refDes);
+        return at >= 0 ? next.Parts()[at].refDes : refDes;
+    };
+    QList<LayoutAttrEdit> edits;
+    edits.reserve(plan.attrs.size() + plan.options.size());
     for (const AttrSet& attr : plan.attrs)
-        next.SetAttr(attr.owner, attr.owner == LayoutAttrOwner::Part ? boardSpelling(attr.ownerName) : attr.ownerName,
-                     attr.name, attr.value);
+        edits << LayoutAttrEdit{LayoutAttrEdit::Attr, attr.owner,
+                                attr.owner == LayoutAttrOwner::Part ? boardSpelling(attr.ownerName) : attr.ownerName,
+                                attr.name, attr.value, {}};
     for (const OptionSet& option : plan.options)
-        next.SetPartOption(boardSpelling(option.refDes), option.token);
+        edits << LayoutAttrEdit{LayoutAttrEdit::PartOption, LayoutAttrOwner::Part, boardSpelling(option.refDes),
+                                QString(), QString(), option.token};
+    next.ApplyAttrEdits(edits);
     next.AppendBoardOptions(plan.boardOptions);
     board = next;
     return PadsStatus::Success();
