@@ -209,6 +209,41 @@ TEST(LayoutBoardBatch, PartsAddedTogetherStandAsPartsAddedOneByOne)
     }
 }
 
+TEST(LayoutBoardBatch, EntriesAddedTogetherStandAsEntriesAddedOneByOne)
+{
+    const QList<QStringList> decals = {
+        {"SOT23            I 0     0     0 0 0 0 1 1 0", "TIMESTAMP 2020.01.01.00.00.00", "T0     0     0     0     1",
+         "PAD 0 3 P 0    ", "-2 40   S   0  ", "-1 0    R  ", "0  0    R  "},
+        {"R1206            I 0     0     0 0 0 0 0 1 0", "TIMESTAMP 2020.01.01.00.00.00", "PAD 0 3 P 0    ",
+         "-2 60   S   0  ", "-1 0    R  ", "0  0    R  "},
+        {"SOD123           I 0     0     0 0 0 0 0 1 0", "TIMESTAMP 2020.01.01.00.00.00", "PAD 0 3 P 0    ",
+         "-2 30   S   0  ", "-1 0    R  ", "0  0    R  "},
+    };
+    const QList<QStringList> types = {{"BC847 SOT23 I TRX  1   0   0     0 Y", "G 0 1", "1.0.U "},
+                                      {"RES-1206 R1206 I RES  1   0   0     0 Y"},
+                                      {"BAS16 SOD123 I DIO  1   0   0     0 Y", "G 0 1", "1.0.U "}};
+    // An entry with an empty line inside reads back as two: the entries go in one by one.
+    const QList<QStringList> broken = {types[0], {"BAV99 SOT23 I DIO  1   0   0     0 Y", "", "G 0 1"}, types[2]};
+    for (const QByteArray& bytes : {Fixture(QStringLiteral("pads/layout-board-v10.asc")), Board({}),
+                                    Crlf({kHead[0], "*MISC*      MISCELLANEOUS PARAMETERS", "", kTail[1]})}) {
+        for (const QList<QStringList>& typeEntries : {types, broken}) {
+            QByteArray expected = bytes;
+            for (const QStringList& entry : decals + typeEntries) {
+                LayoutBoard board = LayoutBoard::Parse(expected, QString()).value;
+                decals.contains(entry) ? board.AddDecalEntry(entry) : board.AddPartTypeEntry(entry);
+                expected = board.Bytes();
+            }
+            LayoutBoard together = LayoutBoard::Parse(bytes, QString()).value;
+            together.AddDecalEntries(decals);
+            together.AddPartTypeEntries(typeEntries);
+            EXPECT_EQ(together.Bytes(), expected);
+            const LayoutBoard reread = LayoutBoard::Parse(expected, QString()).value;
+            EXPECT_EQ(together.FindDecal(QStringLiteral("sod123")), reread.FindDecal(QStringLiteral("SOD123")));
+            EXPECT_EQ(together.FindPartType(QStringLiteral("bas16")), reread.FindPartType(QStringLiteral("BAS16")));
+        }
+    }
+}
+
 // The import sets the file's values and options as the board's setters set them one by one, in
 // the order of the file, values before options, on the designators as the board spells them.
 TEST(LayoutBoardBatch, AnImportGivesTheBytesOfItsEditsOneByOne)

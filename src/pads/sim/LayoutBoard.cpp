@@ -476,3 +476,43 @@ void LayoutBoard::AddDecalEntry(const QStringList& lines)
 }
 
 } // namespace korvane
+
+namespace korvane {
+
+// Entries after the first go right after the one before, an empty line between them, when each
+// reads back as one whole entry (no empty line inside, no line taken for a section or a remark,
+// a decal's pad stacks fitting it): together, in one insert.
+void LayoutBoard::AddEntries(bool decals, const QList<QStringList>& entries)
+{
+    if (entries.isEmpty())
+        return;
+    auto add = [&](const QStringList& entry) { decals ? AddDecalEntry(entry) : AddPartTypeEntry(entry); };
+    add(entries[0]);
+    const auto whole = [&](const QStringList& entry) {
+        if (entry.isEmpty())
+            return false;
+        for (const QString& line : entry)
+            if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('*')))
+                return false;
+        return !decals || ReadDecalEntry(entry, QString(), 0).status.ok;
+    };
+    const QStringList& first = entries[0];
+    const int lastFirst = decals ? (m_decals.isEmpty() ? -1 : m_decals.last().first) : (m_partTypes.isEmpty() ? -1 : m_partTypes.last().first);
+    const int lastEnd = decals ? (m_decals.isEmpty() ? -1 : m_decals.last().last) : (m_partTypes.isEmpty() ? -1 : m_partTypes.last().last);
+    bool together = m_clean && whole(first) && lastFirst >= 0 && lastEnd - lastFirst + 1 == first.size()
+                    && m_lines.mid(lastFirst, first.size()) == first;
+    QStringList lines;
+    for (int i = 1; together && i < entries.size(); ++i) {
+        together = whole(entries[i]);
+        lines << QString() << entries[i];
+    }
+    if (!together) {
+        for (int i = 1; i < entries.size(); ++i)
+            add(entries[i]);
+        return;
+    }
+    if (!lines.isEmpty())
+        Insert(lastEnd + 1, lines);
+}
+
+} // namespace korvane

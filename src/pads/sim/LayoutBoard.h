@@ -159,6 +159,9 @@ public:
     void AddParts(const QList<QPair<QString, QString>>& parts);
     void AddPartTypeEntry(const QStringList& lines);
     void AddDecalEntry(const QStringList& lines);
+    // The entries added in order, as AddPartTypeEntry and AddDecalEntry add them one by one.
+    void AddPartTypeEntries(const QList<QStringList>& entries) { AddEntries(false, entries); }
+    void AddDecalEntries(const QList<QStringList>& entries) { AddEntries(true, entries); }
     // Sets the attribute's value (name ignoring case) or adds the line, making the block first.
     void SetAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr, const QString& value);
     bool RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr);
@@ -181,6 +184,7 @@ private:
     class AttrBatch;
     friend class AttrBatch;
 
+    void AddEntries(bool decals, const QList<QStringList>& entries);
     PadsStatus Index(const QString& path);
     PadsStatus IndexLines(const QString& path);
     void IndexNames();

@@ -401,10 +401,8 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
 
     LayoutBoard next = board;
     const ImportPlan& plan = reader.plan;
-    for (const QStringList& entry : plan.decals)
-        next.AddDecalEntry(entry);
-    for (const QStringList& entry : plan.partTypes)
-        next.AddPartTypeEntry(entry);
+    next.AddDecalEntries(plan.decals);
+    next.AddPartTypeEntries(plan.partTypes);
     QList<QPair<QString, QString>> parts;
     for (const NewPart& part : plan.parts)
         parts << qMakePair(part.refDes, part.partTypeWord);
@@ -413,20 +411,20 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
         next.AddDictionaryEntry(entry);
     // The library's attributes of a part type come first, so that the file's own PARTTYPE block
     // sets them; every name the board does not know yet gets its dictionary entry, as in a
-    // board PADS writes.
+    // board PADS writes. The dictionary and the values change apart: the entries go in first, and
+    // all values and options of the import together after them.
+    QList<LayoutAttrEdit> edits;
+    edits.reserve(plan.libraryAttrs.size() + plan.attrs.size() + plan.options.size());
     for (const AttrSet& attr : plan.libraryAttrs) {
         if (!next.HasDictionaryEntry(attr.name))
             next.AddDictionaryEntryFor(attr.name, QStringLiteral("PART PARTTYPE"));
-        next.SetAttr(attr.owner, attr.ownerName, attr.name, attr.value);
+        edits << LayoutAttrEdit{LayoutAttrEdit::Attr, attr.owner, attr.ownerName, attr.name, attr.value, {}};
     }
-    // The values and options of the file go in together. A block keeps the spelling the board
-    // gives the designator.
+    // A block keeps the spelling the board gives the designator.
     const auto boardSpelling = [&](const QString& refDes) {
         const int at = next.FindPart(refDes);
         return at >= 0 ? next.Parts()[at].refDes : refDes;
     };
-    QList<LayoutAttrEdit> edits;
-    edits.reserve(plan.attrs.size() + plan.options.size());
     for (const AttrSet& attr : plan.attrs)
         edits << LayoutAttrEdit{LayoutAttrEdit::Attr, attr.owner,
                                 attr.owner == LayoutAttrOwner::Part ? boardSpelling(attr.ownerName) : attr.ownerName,
