@@ -475,10 +475,6 @@ void LayoutBoard::AddDecalEntry(const QStringList& lines)
     Insert(at, QStringList{QString()} + lines);
 }
 
-} // namespace korvane
-
-namespace korvane {
-
 // Entries after the first go right after the one before, an empty line between them, when each
 // reads back as one whole entry (no empty line inside, no line taken for a section or a remark,
 // a decal's pad stacks fitting it): together, in one insert.
@@ -514,5 +510,6 @@ void LayoutBoard::AddEntries(bool decals, const QList<QStringList>& entries)
     if (!lines.isEmpty())
         Insert(lastEnd + 1, lines);
 }
+
 
 } // namespace korvane

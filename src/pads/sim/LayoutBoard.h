@@ -202,6 +202,9 @@ private:
     int EnsureAttributeValues();
     int EnsureMisc();
     int NewBlockPosition(LayoutAttrOwner owner) const;
+    // The run of a block among the values: PART, DECAL, PARTTYPE, then the others.
+    static int BlockRank(LayoutAttrOwner owner);
+    static QString BlockHeader(LayoutAttrOwner owner, const QString& name);
     QString OptionValue(LayoutAttrOwner owner, const QString& name, int* line) const;
     void SetOptionValue(LayoutAttrOwner owner, const QString& name, const QString& value);
 

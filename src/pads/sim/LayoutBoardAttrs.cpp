@@ -96,21 +96,33 @@ int LayoutBoard::EnsureAttributeValues()
 
 // PART, DECAL and PARTTYPE blocks each go at the end of their own run, the runs in that order;
 // "PCB DEFAULT" last.
+int LayoutBoard::BlockRank(LayoutAttrOwner owner)
+{
+    switch (owner) {
+    case LayoutAttrOwner::Part: return 0;
+    case LayoutAttrOwner::Decal: return 1;
+    case LayoutAttrOwner::PartType: return 2;
+    default: return 3;
+    }
+}
+
+QString LayoutBoard::BlockHeader(LayoutAttrOwner owner, const QString& name)
+{
+    switch (owner) {
+    case LayoutAttrOwner::Part: return QStringLiteral("PART ") + name;
+    case LayoutAttrOwner::Decal: return QStringLiteral("DECAL ") + name;
+    case LayoutAttrOwner::PartType: return QStringLiteral("PARTTYPE ") + name;
+    default: return QStringLiteral("PCB DEFAULT");
+    }
+}
+
 int LayoutBoard::NewBlockPosition(LayoutAttrOwner owner) const
 {
-    auto rank = [](LayoutAttrOwner o) {
-        switch (o) {
-        case LayoutAttrOwner::Part: return 0;
-        case LayoutAttrOwner::Decal: return 1;
-        case LayoutAttrOwner::PartType: return 2;
-        default: return 3;
-        }
-    };
     if (owner == LayoutAttrOwner::PcbDefault)
         return m_valuesClose;
-    for (int r = rank(owner); r >= 0; --r)
+    for (int r = BlockRank(owner); r >= 0; --r)
         for (int i = m_blocks.size() - 1; i >= 0; --i)
-            if (rank(m_blocks[i].owner) == r)
+            if (BlockRank(m_blocks[i].owner) == r)
                 return m_blocks[i].close + 1;
     return m_valuesLine + 2;
 }
@@ -120,14 +132,8 @@ void LayoutBoard::SetAttr(LayoutAttrOwner owner, const QString& ownerName, const
     int block = FindBlock(owner, ownerName);
     if (block < 0) {
         EnsureAttributeValues();
-        QString header;
-        switch (owner) {
-        case LayoutAttrOwner::Part: header = QStringLiteral("PART ") + ownerName; break;
-        case LayoutAttrOwner::Decal: header = QStringLiteral("DECAL ") + ownerName; break;
-        case LayoutAttrOwner::PartType: header = QStringLiteral("PARTTYPE ") + ownerName; break;
-        default: header = QStringLiteral("PCB DEFAULT"); break;
-        }
-        Insert(NewBlockPosition(owner), {header, QStringLiteral("{"), AttrLineText(attr, value), QStringLiteral("}")});
+        Insert(NewBlockPosition(owner),
+               {BlockHeader(owner, ownerName), QStringLiteral("{"), AttrLineText(attr, value), QStringLiteral("}")});
         return;
     }
     const QList<LayoutAttrLine>& attrs = m_blocks[block].attrs;

@@ -11,30 +11,9 @@ namespace korvane {
 
 namespace {
 
-// PART, DECAL and PARTTYPE blocks each go at the end of their own run, in that order.
-int Rank(LayoutAttrOwner owner)
-{
-    switch (owner) {
-    case LayoutAttrOwner::Part: return 0;
-    case LayoutAttrOwner::Decal: return 1;
-    case LayoutAttrOwner::PartType: return 2;
-    default: return 3;
-    }
-}
-
 QString BlockKey(LayoutAttrOwner owner, const QString& name)
 {
     return owner == LayoutAttrOwner::PcbDefault ? QString() : LayoutNameKey(name);
-}
-
-QString BlockHeader(LayoutAttrOwner owner, const QString& name)
-{
-    switch (owner) {
-    case LayoutAttrOwner::Part: return QStringLiteral("PART ") + name;
-    case LayoutAttrOwner::Decal: return QStringLiteral("DECAL ") + name;
-    case LayoutAttrOwner::PartType: return QStringLiteral("PARTTYPE ") + name;
-    default: return QStringLiteral("PCB DEFAULT");
-    }
 }
 
 // Whether the header reads back as the block of that owner and name, as the scan of the attribute
@@ -63,7 +42,7 @@ public:
     explicit AttrBatch(const LayoutBoard& board) : m_board(board)
     {
         for (int i = 0; i < board.m_blocks.size(); ++i)
-            if (const int rank = Rank(board.m_blocks[i].owner); rank < 3)
+            if (const int rank = BlockRank(board.m_blocks[i].owner); rank < 3)
                 m_lastOriginal[rank] = i;
     }
 
@@ -206,7 +185,7 @@ private:
             m_work[last].next = b;
             return;
         }
-        const int rank = Rank(owner);
+        const int rank = BlockRank(owner);
         int anchor = m_board.m_valuesLine + 2;
         for (int r = rank; r >= 0; --r) {
             if (m_lastNew[r] >= 0) {

@@ -42,8 +42,6 @@ struct ImportPlan {
     QStringList boardOptions;
 };
 
-QString NameKey(const QString& name) { return LayoutNameKey(name); }
-
 class ImportReader {
 public:
     ImportReader(const LayoutBoard& board, const LayoutLibraryLookup& libraries, const QString& path)
@@ -73,7 +71,7 @@ private:
     int BoardPartType(const QString& name) const { return m_board.FindPartType(name); }
     bool DecalKnown(const QString& name) const
     {
-        return m_board.FindDecal(name) >= 0 || m_newDecals.contains(NameKey(name));
+        return m_board.FindDecal(name) >= 0 || m_newDecals.contains(LayoutNameKey(name));
     }
 
     const LayoutBoard& m_board;
@@ -121,7 +119,7 @@ void ImportReader::Read(const QStringList& lines)
 
 bool ImportReader::HasPart(const QString& refDes) const
 {
-    return BoardPart(refDes) >= 0 || m_newParts.contains(NameKey(refDes));
+    return BoardPart(refDes) >= 0 || m_newParts.contains(LayoutNameKey(refDes));
 }
 
 bool ImportReader::SubstituteKnown(const QString& name) const
@@ -132,7 +130,7 @@ bool ImportReader::SubstituteKnown(const QString& name) const
 
 bool ImportReader::PartTypeKnown(const QString& name) const
 {
-    return BoardPartType(name) >= 0 || m_newTypes.contains(NameKey(name));
+    return BoardPartType(name) >= 0 || m_newTypes.contains(LayoutNameKey(name));
 }
 
 void ImportReader::NeedDecal(int index, const QString& name)
@@ -149,7 +147,7 @@ void ImportReader::NeedDecal(int index, const QString& name)
                            .arg(name, item.library));
         return;
     }
-    m_newDecals.insert(NameKey(name));
+    m_newDecals.insert(LayoutNameKey(name));
     plan.decals << item.lines;
 }
 
@@ -172,7 +170,7 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
     QStringList decals;
     if (const int type = BoardPartType(partType); type >= 0) {
         decals = m_board.PartTypes()[type].decals;
-    } else if (!m_newTypes.contains(NameKey(partType))) {
+    } else if (!m_newTypes.contains(LayoutNameKey(partType))) {
         LayoutLibraryItem item;
         if (!m_libraries.FindPartType(partType, item)) {
             Problem(index, QStringLiteral("the part type %1 is neither on the board nor in a library").arg(partType));
@@ -188,7 +186,7 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
             NeedDecal(index, decal);
         if (problems.size() > problemsBefore)
             return;
-        m_newTypes.insert(NameKey(partType));
+        m_newTypes.insert(LayoutNameKey(partType));
         plan.partTypes << item.lines;
         const QString boardName = SplitToWords(item.lines.value(0)).value(0);
         for (const auto& [name, value] : item.attributes)
@@ -198,7 +196,7 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
         NeedDecal(index, atDecal);
     if (problems.size() == problemsBefore) {
         plan.parts << NewPart{refDes, word};
-        m_newParts.insert(NameKey(refDes));
+        m_newParts.insert(LayoutNameKey(refDes));
     }
 }
 
@@ -283,8 +281,8 @@ int ImportReader::ReadDictionary(const QStringList& lines, int i)
             return lines.size();
         }
         const QString name = head.mid(10).trimmed().remove(QLatin1Char('"'));
-        if (!m_board.HasDictionaryEntry(name) && !m_newDictionary.contains(NameKey(name))) {
-            m_newDictionary.insert(NameKey(name));
+        if (!m_board.HasDictionaryEntry(name) && !m_newDictionary.contains(LayoutNameKey(name))) {
+            m_newDictionary.insert(LayoutNameKey(name));
             QStringList entry;
             for (int j = start; j <= i; ++j)
                 entry << lines[j].trimmed();
