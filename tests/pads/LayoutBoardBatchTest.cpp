@@ -144,11 +144,22 @@ TEST(LayoutBoardBatch, EditsTogetherGiveTheBytesOfTheEditsOneByOne)
             ASSERT_EQ(board->Blocks().size(), reread.Blocks().size());
             for (int i = 0; i < reread.Blocks().size(); ++i) {
                 EXPECT_EQ(board->Blocks()[i].name, reread.Blocks()[i].name);
+                EXPECT_EQ(board->Blocks()[i].header, reread.Blocks()[i].header);
                 EXPECT_EQ(board->Blocks()[i].close, reread.Blocks()[i].close);
                 ASSERT_EQ(board->Blocks()[i].attrs.size(), reread.Blocks()[i].attrs.size());
-                for (int a = 0; a < reread.Blocks()[i].attrs.size(); ++a)
+                for (int a = 0; a < reread.Blocks()[i].attrs.size(); ++a) {
+                    EXPECT_EQ(board->Blocks()[i].attrs[a].line, reread.Blocks()[i].attrs[a].line);
+                    EXPECT_EQ(board->Blocks()[i].attrs[a].name, reread.Blocks()[i].attrs[a].name);
                     EXPECT_EQ(board->Blocks()[i].attrs[a].value, reread.Blocks()[i].attrs[a].value);
+                }
             }
+            ASSERT_EQ(board->Parts().size(), reread.Parts().size());
+            for (int i = 0; i < reread.Parts().size(); ++i)
+                EXPECT_EQ(board->Parts()[i].line, reread.Parts()[i].line);
+            ASSERT_EQ(board->Decals().size(), reread.Decals().size());
+            for (int i = 0; i < reread.Decals().size(); ++i)
+                EXPECT_EQ(board->Decals()[i].last, reread.Decals()[i].last);
+            EXPECT_EQ(board->DictionaryNames(), reread.DictionaryNames());
         }
     }
 }

@@ -341,6 +341,33 @@ void LayoutBoard::Remove(int at, int count)
     Reindex();
 }
 
+void LayoutBoard::MoveLines(int from, int by)
+{
+    auto move = [&](int& line) {
+        if (line >= from)
+            line += by;
+    };
+    for (LayoutDecalInfo& decal : m_decals) {
+        move(decal.first);
+        move(decal.last);
+    }
+    for (LayoutPartTypeInfo& type : m_partTypes) {
+        move(type.first);
+        move(type.last);
+    }
+    for (LayoutPartInfo& part : m_parts)
+        move(part.line);
+    for (LayoutAttrBlock& block : m_blocks) {
+        move(block.header);
+        move(block.close);
+        for (LayoutAttrLine& attr : block.attrs)
+            move(attr.line);
+    }
+    for (int* line : {&m_valuesLine, &m_valuesClose, &m_dictLine, &m_dictClose})
+        if (*line >= 0)
+            move(*line);
+}
+
 QStringList LayoutBoard::DictionaryNames() const { return m_dictNames; }
 
 int LayoutBoard::FindPart(const QString& refDes) const { return m_partPlaces.value(LayoutNameKey(refDes), -1); }

@@ -191,6 +191,11 @@ private:
     // Sets the text of an attribute line of block `block`, entry `attr`: in place when the line
     // reads back as the same attribute, else through Replace.
     void ReplaceAttrLine(int block, int attr, const QString& value);
+    // Adds the attribute line before the block's "}": in place when it reads back as that
+    // attribute, else through Insert.
+    void AddAttrLine(int block, const QString& name, const QString& value);
+    // The indexed lines from `from` on moved by `by`, for lines inserted before them.
+    void MoveLines(int from, int by);
     int NextSection(int after, const QString& name) const;
     void Reindex();
     void Insert(int at, const QStringList& lines);

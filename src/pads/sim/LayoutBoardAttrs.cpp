@@ -142,7 +142,26 @@ void LayoutBoard::SetAttr(LayoutAttrOwner owner, const QString& ownerName, const
             ReplaceAttrLine(block, i, value);
             return;
         }
-    Insert(m_blocks[block].close, {AttrLineText(attr, value)});
+    AddAttrLine(block, attr, value);
+}
+
+void LayoutBoard::AddAttrLine(int block, const QString& name, const QString& value)
+{
+    const QString text = AttrLineText(name, value);
+    const int at = m_blocks[block].close;
+    LayoutAttrLine attr;
+    // A line that reads back as the attribute adds only itself to what the scan finds: the lines
+    // after it move down by one, without a scan of the whole board.
+    if (!m_clean || !ReadsBackAsAttr(text, name, &attr.value)) {
+        Insert(at, {text});
+        return;
+    }
+    m_lines.insert(at, text);
+    m_ends.insert(at, m_newline);
+    MoveLines(at, 1);
+    attr.line = at;
+    attr.name = name;
+    m_blocks[block].attrs << attr;
 }
 
 bool ReadsBackAsAttr(const QString& line, const QString& name, QString* value)
