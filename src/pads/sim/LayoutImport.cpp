@@ -341,6 +341,12 @@ int ImportReader::ReadValues(const QStringList& lines, int i)
                 Problem(i, QStringLiteral("malformed attribute line \"%1\"").arg(lines[i]));
                 continue;
             }
+            // Written into the board, the line would end its section or its block there.
+            const QString written = AttrLineText(attr, value);
+            if (IsLayoutSectionHeader(written) || written.trimmed() == QLatin1String("}")) {
+                Problem(i, QStringLiteral("the attribute line \"%1\" would break the board").arg(lines[i]));
+                continue;
+            }
             if (!valid)
                 continue;
             if (attr != kAssemblyOptions || owner == LayoutAttrOwner::PartType || owner == LayoutAttrOwner::Decal) {
