@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace korvane;
 using korvane::test::FixturePath;
 
@@ -121,6 +123,32 @@ QByteArray OneByOneReread(const QByteArray& bytes, const QList<LayoutAttrEdit>& 
     return now;
 }
 
+// The board's index is the one a fresh read of its bytes gives.
+void ExpectIndexOfAFreshRead(const LayoutBoard& board)
+{
+    const LayoutBoard reread = LayoutBoard::Parse(board.Bytes(), QString()).value;
+    ASSERT_EQ(board.Blocks().size(), reread.Blocks().size());
+    for (int i = 0; i < reread.Blocks().size(); ++i) {
+        EXPECT_EQ(board.Blocks()[i].name, reread.Blocks()[i].name);
+        EXPECT_EQ(board.Blocks()[i].header, reread.Blocks()[i].header);
+        EXPECT_EQ(board.Blocks()[i].close, reread.Blocks()[i].close);
+        ASSERT_EQ(board.Blocks()[i].attrs.size(), reread.Blocks()[i].attrs.size());
+        for (int a = 0; a < reread.Blocks()[i].attrs.size(); ++a) {
+            EXPECT_EQ(board.Blocks()[i].attrs[a].line, reread.Blocks()[i].attrs[a].line);
+            EXPECT_EQ(board.Blocks()[i].attrs[a].name, reread.Blocks()[i].attrs[a].name);
+            EXPECT_EQ(board.Blocks()[i].attrs[a].value, reread.Blocks()[i].attrs[a].value);
+        }
+    }
+    ASSERT_EQ(board.Parts().size(), reread.Parts().size());
+    for (int i = 0; i < reread.Parts().size(); ++i)
+        EXPECT_EQ(board.Parts()[i].line, reread.Parts()[i].line);
+    ASSERT_EQ(board.Decals().size(), reread.Decals().size());
+    for (int i = 0; i < reread.Decals().size(); ++i)
+        EXPECT_EQ(board.Decals()[i].last, reread.Decals()[i].last);
+    EXPECT_EQ(board.DictionaryNames(), reread.DictionaryNames());
+    EXPECT_EQ(board.AssemblyOptionList(), reread.AssemblyOptionList());
+}
+
 TEST(LayoutBoardBatch, EditsTogetherGiveTheBytesOfTheEditsOneByOne)
 {
     for (const BoardCase& c : Boards()) {
@@ -139,28 +167,37 @@ TEST(LayoutBoardBatch, EditsTogetherGiveTheBytesOfTheEditsOneByOne)
         EXPECT_EQ(oneByOne.Bytes(), expected);
 
         // The index after the edits is the one a fresh read gives.
-        const LayoutBoard reread = LayoutBoard::Parse(expected, QString()).value;
-        for (const LayoutBoard* board : {&together, &oneByOne}) {
-            ASSERT_EQ(board->Blocks().size(), reread.Blocks().size());
-            for (int i = 0; i < reread.Blocks().size(); ++i) {
-                EXPECT_EQ(board->Blocks()[i].name, reread.Blocks()[i].name);
-                EXPECT_EQ(board->Blocks()[i].header, reread.Blocks()[i].header);
-                EXPECT_EQ(board->Blocks()[i].close, reread.Blocks()[i].close);
-                ASSERT_EQ(board->Blocks()[i].attrs.size(), reread.Blocks()[i].attrs.size());
-                for (int a = 0; a < reread.Blocks()[i].attrs.size(); ++a) {
-                    EXPECT_EQ(board->Blocks()[i].attrs[a].line, reread.Blocks()[i].attrs[a].line);
-                    EXPECT_EQ(board->Blocks()[i].attrs[a].name, reread.Blocks()[i].attrs[a].name);
-                    EXPECT_EQ(board->Blocks()[i].attrs[a].value, reread.Blocks()[i].attrs[a].value);
-                }
-            }
-            ASSERT_EQ(board->Parts().size(), reread.Parts().size());
-            for (int i = 0; i < reread.Parts().size(); ++i)
-                EXPECT_EQ(board->Parts()[i].line, reread.Parts()[i].line);
-            ASSERT_EQ(board->Decals().size(), reread.Decals().size());
-            for (int i = 0; i < reread.Decals().size(); ++i)
-                EXPECT_EQ(board->Decals()[i].last, reread.Decals()[i].last);
-            EXPECT_EQ(board->DictionaryNames(), reread.DictionaryNames());
+        ExpectIndexOfAFreshRead(together);
+        ExpectIndexOfAFreshRead(oneByOne);
+    }
+}
+
+// Removed attribute lines, and an option taken out of every part (a value left empty loses its
+// line), one by one on one board, give the bytes and the index of the same edits on a board read
+// anew after each.
+TEST(LayoutBoardBatch, RemovedLinesGiveTheBytesAndIndexOfAFreshRead)
+{
+    using O = LayoutAttrOwner;
+    const std::function<void(LayoutBoard&)> removals[] = {
+        [](LayoutBoard& b) { b.RemoveAttr(O::Part, QStringLiteral("r1"), QStringLiteral("TOLERANCE")); },
+        [](LayoutBoard& b) { b.RemoveOption(QStringLiteral("Var1__A")); },
+        [](LayoutBoard& b) { b.RemoveAttr(O::PcbDefault, QString(), QStringLiteral("project")); },
+        [](LayoutBoard& b) { b.SetAttr(O::Part, QStringLiteral("R2"), QStringLiteral("Note"), QStringLiteral("x")); },
+        [](LayoutBoard& b) { b.RemoveAttr(O::Part, QStringLiteral("U1"), QStringLiteral("Value")); },
+    };
+    for (const BoardCase& c : Boards()) {
+        SCOPED_TRACE(c.name);
+        LayoutBoard board = LayoutBoard::Parse(c.bytes, QString()).value;
+        board.ApplyAttrEdits(MixedEdits());
+        QByteArray expected = board.Bytes();
+        for (const auto& remove : removals) {
+            LayoutBoard fresh = LayoutBoard::Parse(expected, QString()).value;
+            remove(fresh);
+            expected = fresh.Bytes();
+            remove(board);
         }
+        EXPECT_EQ(board.Bytes(), expected);
+        ExpectIndexOfAFreshRead(board);
     }
 }
 

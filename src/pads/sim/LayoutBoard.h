@@ -194,7 +194,9 @@ private:
     // Adds the attribute line before the block's "}": in place when it reads back as that
     // attribute, else through Insert.
     void AddAttrLine(int block, const QString& name, const QString& value);
-    // The indexed lines from `from` on moved by `by`, for lines inserted before them.
+    // Removes the attribute line, moving the index of the lines after it.
+    void RemoveAttrLine(int block, int attr);
+    // The indexed lines from `from` on moved by `by`, for lines inserted or removed before them.
     void MoveLines(int from, int by);
     int NextSection(int after, const QString& name) const;
     void Reindex();

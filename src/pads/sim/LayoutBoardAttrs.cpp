@@ -192,12 +192,28 @@ bool LayoutBoard::RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, co
     const int block = FindBlock(owner, ownerName);
     if (block < 0)
         return false;
-    for (const LayoutAttrLine& line : m_blocks[block].attrs)
-        if (line.name.compare(attr, Qt::CaseInsensitive) == 0) {
-            Remove(line.line, 1);
+    const QList<LayoutAttrLine>& attrs = m_blocks[block].attrs;
+    for (int i = 0; i < attrs.size(); ++i)
+        if (attrs[i].name.compare(attr, Qt::CaseInsensitive) == 0) {
+            RemoveAttrLine(block, i);
             return true;
         }
     return false;
+}
+
+void LayoutBoard::RemoveAttrLine(int block, int attr)
+{
+    const int at = m_blocks[block].attrs[attr].line;
+    if (!m_clean) {
+        Remove(at, 1);
+        return;
+    }
+    // An attribute line out of its block leaves the rest of what the scan finds: the lines after
+    // it move up by one.
+    m_lines.removeAt(at);
+    m_ends.removeAt(at);
+    m_blocks[block].attrs.removeAt(attr);
+    MoveLines(at + 1, -1);
 }
 
 bool LayoutBoard::HasDictionaryEntry(const QString& name) const { return m_dictKeys.contains(LayoutNameKey(name)); }
@@ -244,7 +260,7 @@ void LayoutBoard::SetOptionValue(LayoutAttrOwner owner, const QString& name, con
         if (m_blocks[block].attrs[i].name == kAssemblyOptions)
             attr = i;
     if (attr >= 0 && value.isEmpty())
-        Remove(m_blocks[block].attrs[attr].line, 1);
+        RemoveAttrLine(block, attr);
     else if (attr >= 0)
         ReplaceAttrLine(block, attr, value);
     else if (!value.isEmpty())
