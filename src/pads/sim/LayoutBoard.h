@@ -212,6 +212,10 @@ private:
     // The run of a block among the values: PART, DECAL, PARTTYPE, then the others.
     static int BlockRank(LayoutAttrOwner owner);
     static QString BlockHeader(LayoutAttrOwner owner, const QString& name);
+    // Whether the header line reads back as the block of that owner and name.
+    static bool HeaderReadsBack(const QString& headerLine, LayoutAttrOwner owner, const QString& name);
+    // A new block of the one attribute at NewBlockPosition.
+    void AddBlock(LayoutAttrOwner owner, const QString& ownerName, const QString& attr, const QString& value);
     QString OptionValue(LayoutAttrOwner owner, const QString& name, int* line) const;
     void SetOptionValue(LayoutAttrOwner owner, const QString& name, const QString& value);
 

@@ -116,6 +116,25 @@ QString LayoutBoard::BlockHeader(LayoutAttrOwner owner, const QString& name)
     }
 }
 
+// Whether the header reads back as the block of that owner and name, as the scan of the attribute
+// values reads a header.
+bool LayoutBoard::HeaderReadsBack(const QString& headerLine, LayoutAttrOwner owner, const QString& name)
+{
+    const QString header = headerLine.trimmed();
+    LayoutAttrOwner read = LayoutAttrOwner::Other;
+    if (header == QLatin1String("PCB DEFAULT"))
+        read = LayoutAttrOwner::PcbDefault;
+    else if (header.startsWith(QLatin1String("PART ")))
+        read = LayoutAttrOwner::Part;
+    else if (header.startsWith(QLatin1String("DECAL ")))
+        read = LayoutAttrOwner::Decal;
+    else if (header.startsWith(QLatin1String("PARTTYPE ")))
+        read = LayoutAttrOwner::PartType;
+    if (read != owner)
+        return false;
+    return owner == LayoutAttrOwner::PcbDefault || header.section(QLatin1Char(' '), 1).trimmed() == name;
+}
+
 int LayoutBoard::NewBlockPosition(LayoutAttrOwner owner) const
 {
     if (owner == LayoutAttrOwner::PcbDefault)
@@ -132,8 +151,7 @@ void LayoutBoard::SetAttr(LayoutAttrOwner owner, const QString& ownerName, const
     int block = FindBlock(owner, ownerName);
     if (block < 0) {
         EnsureAttributeValues();
-        Insert(NewBlockPosition(owner),
-               {BlockHeader(owner, ownerName), QStringLiteral("{"), AttrLineText(attr, value), QStringLiteral("}")});
+        AddBlock(owner, ownerName, attr, value);
         return;
     }
     const QList<LayoutAttrLine>& attrs = m_blocks[block].attrs;
@@ -162,6 +180,42 @@ void LayoutBoard::AddAttrLine(int block, const QString& name, const QString& val
     attr.line = at;
     attr.name = name;
     m_blocks[block].attrs << attr;
+}
+
+void LayoutBoard::AddBlock(LayoutAttrOwner owner, const QString& ownerName, const QString& attr, const QString& value)
+{
+    const int at = NewBlockPosition(owner);
+    const QStringList lines = {BlockHeader(owner, ownerName), QStringLiteral("{"), AttrLineText(attr, value),
+                               QStringLiteral("}")};
+    LayoutAttrLine line;
+    if (!m_clean || at < 0 || at >= m_lines.size() || owner == LayoutAttrOwner::Other
+        || !HeaderReadsBack(lines[0], owner, ownerName) || !ReadsBackAsAttr(lines[2], attr, &line.value)) {
+        Insert(at, lines);
+        return;
+    }
+    // A block that reads back as written adds only itself to what the scan finds: it takes its
+    // place among the blocks, and the lines after it move down.
+    for (int i = 0; i < lines.size(); ++i) {
+        m_lines.insert(at + i, lines[i]);
+        m_ends.insert(at + i, m_newline);
+    }
+    MoveLines(at, int(lines.size()));
+    LayoutAttrBlock block;
+    block.owner = owner;
+    block.name = owner == LayoutAttrOwner::PcbDefault ? QString() : ownerName;
+    block.header = at;
+    block.close = at + 3;
+    line.line = at + 2;
+    line.name = attr;
+    block.attrs << line;
+    int place = 0;
+    while (place < m_blocks.size() && m_blocks[place].header < at)
+        ++place;
+    m_blocks.insert(place, block);
+    for (int& index : m_blockPlaces)
+        if (index >= place)
+            ++index;
+    m_blockPlaces.insert({int(owner), owner == LayoutAttrOwner::PcbDefault ? QString() : LayoutNameKey(ownerName)}, place);
 }
 
 bool ReadsBackAsAttr(const QString& line, const QString& name, QString* value)

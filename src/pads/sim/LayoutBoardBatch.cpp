@@ -16,25 +16,6 @@ QString BlockKey(LayoutAttrOwner owner, const QString& name)
     return owner == LayoutAttrOwner::PcbDefault ? QString() : LayoutNameKey(name);
 }
 
-// Whether the header reads back as the block of that owner and name, as the scan of the attribute
-// values reads a header.
-bool HeaderReadsBack(const QString& headerLine, LayoutAttrOwner owner, const QString& name)
-{
-    const QString header = headerLine.trimmed();
-    LayoutAttrOwner read = LayoutAttrOwner::Other;
-    if (header == QLatin1String("PCB DEFAULT"))
-        read = LayoutAttrOwner::PcbDefault;
-    else if (header.startsWith(QLatin1String("PART ")))
-        read = LayoutAttrOwner::Part;
-    else if (header.startsWith(QLatin1String("DECAL ")))
-        read = LayoutAttrOwner::Decal;
-    else if (header.startsWith(QLatin1String("PARTTYPE ")))
-        read = LayoutAttrOwner::PartType;
-    if (read != owner)
-        return false;
-    return owner == LayoutAttrOwner::PcbDefault || header.section(QLatin1Char(' '), 1).trimmed() == name;
-}
-
 } // namespace
 
 class LayoutBoard::AttrBatch {
