@@ -213,8 +213,7 @@ void LayoutBoard::IndexNames()
     m_blockPlaces.reserve(m_blocks.size());
     for (int i = int(m_blocks.size()) - 1; i >= 0; --i) {
         const LayoutAttrBlock& block = m_blocks[i];
-        const QString key = block.owner == LayoutAttrOwner::PcbDefault ? QString() : LayoutNameKey(block.name);
-        m_blockPlaces.insert({int(block.owner), key}, i);
+        m_blockPlaces.insert(BlockKeyOf(block.owner, block.name), i);
     }
     m_dictKeys.clear();
     m_dictKeys.reserve(m_dictNames.size());
@@ -379,10 +378,14 @@ int LayoutBoard::FindPartType(const QString& name) const
 
 int LayoutBoard::FindDecal(const QString& name) const { return m_decalPlaces.value(LayoutNameKey(name), -1); }
 
+LayoutBoard::BlockKey LayoutBoard::BlockKeyOf(LayoutAttrOwner owner, const QString& name)
+{
+    return {int(owner), owner == LayoutAttrOwner::PcbDefault ? QString() : LayoutNameKey(name)};
+}
+
 int LayoutBoard::FindBlock(LayoutAttrOwner owner, const QString& name) const
 {
-    const QString key = owner == LayoutAttrOwner::PcbDefault ? QString() : LayoutNameKey(name);
-    return m_blockPlaces.value({int(owner), key}, -1);
+    return m_blockPlaces.value(BlockKeyOf(owner, name), -1);
 }
 
 QString LayoutBoard::PartDecal(const LayoutPartInfo& part) const

@@ -239,7 +239,10 @@ private:
     QHash<QString, int> m_partPlaces;
     QHash<QString, int> m_partTypePlaces;
     QHash<QString, int> m_decalPlaces;
-    QHash<QPair<int, QString>, int> m_blockPlaces;
+    using BlockKey = QPair<int, QString>;
+    // Owner and folded name; "PCB DEFAULT" whatever the name.
+    static BlockKey BlockKeyOf(LayoutAttrOwner owner, const QString& name);
+    QHash<BlockKey, int> m_blockPlaces;
     QSet<QString> m_dictKeys;
 };
 

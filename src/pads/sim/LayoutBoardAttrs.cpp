@@ -215,7 +215,7 @@ void LayoutBoard::AddBlock(LayoutAttrOwner owner, const QString& ownerName, cons
     for (int& index : m_blockPlaces)
         if (index >= place)
             ++index;
-    m_blockPlaces.insert({int(owner), owner == LayoutAttrOwner::PcbDefault ? QString() : LayoutNameKey(ownerName)}, place);
+    m_blockPlaces.insert(BlockKeyOf(owner, ownerName), place);
 }
 
 bool ReadsBackAsAttr(const QString& line, const QString& name, QString* value)

@@ -9,15 +9,6 @@
 
 namespace korvane {
 
-namespace {
-
-QString BlockKey(LayoutAttrOwner owner, const QString& name)
-{
-    return owner == LayoutAttrOwner::PcbDefault ? QString() : LayoutNameKey(name);
-}
-
-} // namespace
-
 class LayoutBoard::AttrBatch {
 public:
     explicit AttrBatch(const LayoutBoard& board) : m_board(board)
@@ -87,7 +78,7 @@ private:
     {
         const int original = m_board.FindBlock(owner, name);
         if (original < 0)
-            return m_newBlocks.value({int(owner), BlockKey(owner, name)}, -1);
+            return m_newBlocks.value(BlockKeyOf(owner, name), -1);
         if (const int work = m_originals.value(original, -1); work >= 0)
             return work;
         Block block;
@@ -145,7 +136,7 @@ private:
             return false;
         }
         Place(b, owner);
-        m_newBlocks.insert({int(owner), BlockKey(owner, ownerName)}, b);
+        m_newBlocks.insert(BlockKeyOf(owner, ownerName), b);
         m_addedLines += 3;
         return true;
     }
@@ -215,7 +206,7 @@ private:
     const LayoutBoard& m_board;
     QList<Block> m_work;
     QHash<int, int> m_originals;                 // board block: its place in m_work
-    QHash<QPair<int, QString>, int> m_newBlocks; // owner and folded name: the new block
+    QHash<BlockKey, int> m_newBlocks;           // owner and folded name: the new block
     QHash<int, QString> m_replaced;              // board line: its new text
     QHash<int, int> m_closes;                    // a block's "}" line: the block, lines added before it
     QHash<int, int> m_chains;                    // board line: the first new block before it
