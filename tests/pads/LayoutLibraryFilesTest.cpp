@@ -3,6 +3,11 @@
 
 #include "pads/sim/LayoutLibraryFiles.h"
 
+#include "pads/sim/SimApplications.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -50,3 +55,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+void WriteDecals(const QString& path, const QStringList& names)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray text = "*PADS-LIBRARY-PCB-DECALS-V9*\r\n\r\n";
+    for (const QString& name : names)
+        text += name.leftJustified(16).toLatin1() + " I 0     0     0 0 0 0 0 1 0\r\nTIMESTAMP 2020.01.01.00.00.00\r\n"
+                "PAD 0 3 P 0    \r\n-2 40   R  \r\n-1 0    R  \r\n0  0    R  \r\n\r\n";
+    file.write(text + "*END*\r\n");
+}
+
+} // namespace
+
+// Each library file is read once for all the lookups of an import: the first library holding a
+// name gives it, in any letter case, and a library without its file is passed over.
+TEST(LayoutLibraryLookupTest, TheFirstLibraryHoldingTheNameGivesItInAnyLetterCase)
+{
+    QTemporaryDir dir;
+    WriteDecals(dir.filePath(QStringLiteral("first.pd9")), {QStringLiteral("ATONPAD"), QStringLiteral("atonpad")});
+    WriteDecals(dir.filePath(QStringLiteral("second.pd9")), {QStringLiteral("AtonPad"), QStringLiteral("ONLYSECOND")});
+    const LayoutLibraryLookup lookup({{QStringLiteral("missing"), dir.path()}, {QStringLiteral("first"), dir.path()},
+                                      {QStringLiteral("second"), dir.path()}},
+                                     QStringLiteral("9"));
+    const struct {
+        const char* name;
+        const char* library;
+        const char* header;
+    } cases[] = {
+        {"atonpad", "first", "ATONPAD"},
+        {"AtonPad", "first", "ATONPAD"},
+        {"onlysecond", "second", "ONLYSECOND"},
+        {"ONLYSECOND", "second", "ONLYSECOND"},
+        {"NOWHERE", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutLibraryItem item;
+        EXPECT_EQ(lookup.FindDecal(QString::fromLatin1(c.name), item), *c.library != 0);
+        EXPECT_EQ(item.library, QString::fromLatin1(c.library));
+        EXPECT_EQ(item.lines.value(0).section(QLatin1Char(' '), 0, 0), QString::fromLatin1(c.header));
+    }
+}

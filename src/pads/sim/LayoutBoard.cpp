@@ -186,9 +186,44 @@ int LayoutBoard::LastNonEmpty(int from, int to) const
     return last;
 }
 
+PadsStatus LayoutBoard::Index(const QString& path)
+{
+    const PadsStatus status = IndexLines(path);
+    m_clean = status.ok;
+    IndexNames();
+    return status;
+}
+
+// The lookups by name, built over what the lines gave (all of it, or what a malformed section
+// left): the first of names that differ only in letter case is the one found.
+void LayoutBoard::IndexNames()
+{
+    // Filled from the last item back, so that the first of equal keys stays.
+    auto firstPlaces = [](const auto& items, auto name) {
+        QHash<QString, int> places;
+        places.reserve(items.size());
+        for (int i = int(items.size()) - 1; i >= 0; --i)
+            places.insert(LayoutNameKey(name(items[i])), i);
+        return places;
+    };
+    m_partPlaces = firstPlaces(m_parts, [](const LayoutPartInfo& p) { return p.refDes; });
+    m_partTypePlaces = firstPlaces(m_partTypes, [](const LayoutPartTypeInfo& t) { return t.name; });
+    m_decalPlaces = firstPlaces(m_decals, [](const LayoutDecalInfo& d) { return d.name; });
+    m_blockPlaces.clear();
+    m_blockPlaces.reserve(m_blocks.size());
+    for (int i = int(m_blocks.size()) - 1; i >= 0; --i) {
+        const LayoutAttrBlock& block = m_blocks[i];
+        m_blockPlaces.insert(BlockKeyOf(block.owner, block.name), i);
+    }
+    m_dictKeys.clear();
+    m_dictKeys.reserve(m_dictNames.size());
+    for (const QString& name : m_dictNames)
+        m_dictKeys.insert(LayoutNameKey(name));
+}
+
 // The board's entries, parts and attribute blocks come from the scan every reader of the format
 // shares; the board keeps its own model of them.
-PadsStatus LayoutBoard::Index(const QString& path)
+PadsStatus LayoutBoard::IndexLines(const QString& path)
 {
     m_decals.clear();
     m_partTypes.clear();
@@ -305,39 +340,52 @@ void LayoutBoard::Remove(int at, int count)
     Reindex();
 }
 
+void LayoutBoard::MoveLines(int from, int by)
+{
+    auto move = [&](int& line) {
+        if (line >= from)
+            line += by;
+    };
+    for (LayoutDecalInfo& decal : m_decals) {
+        move(decal.first);
+        move(decal.last);
+    }
+    for (LayoutPartTypeInfo& type : m_partTypes) {
+        move(type.first);
+        move(type.last);
+    }
+    for (LayoutPartInfo& part : m_parts)
+        move(part.line);
+    for (LayoutAttrBlock& block : m_blocks) {
+        move(block.header);
+        move(block.close);
+        for (LayoutAttrLine& attr : block.attrs)
+            move(attr.line);
+    }
+    for (int* line : {&m_valuesLine, &m_valuesClose, &m_dictLine, &m_dictClose})
+        if (*line >= 0)
+            move(*line);
+}
+
 QStringList LayoutBoard::DictionaryNames() const { return m_dictNames; }
 
-int LayoutBoard::FindPart(const QString& refDes) const
-{
-    for (int i = 0; i < m_parts.size(); ++i)
-        if (m_parts[i].refDes.compare(refDes, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
+int LayoutBoard::FindPart(const QString& refDes) const { return m_partPlaces.value(LayoutNameKey(refDes), -1); }
 
 int LayoutBoard::FindPartType(const QString& name) const
 {
-    for (int i = 0; i < m_partTypes.size(); ++i)
-        if (m_partTypes[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_partTypePlaces.value(LayoutNameKey(name), -1);
 }
 
-int LayoutBoard::FindDecal(const QString& name) const
+int LayoutBoard::FindDecal(const QString& name) const { return m_decalPlaces.value(LayoutNameKey(name), -1); }
+
+LayoutBoard::BlockKey LayoutBoard::BlockKeyOf(LayoutAttrOwner owner, const QString& name)
 {
-    for (int i = 0; i < m_decals.size(); ++i)
-        if (m_decals[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return {int(owner), owner == LayoutAttrOwner::PcbDefault ? QString() : LayoutNameKey(name)};
 }
 
 int LayoutBoard::FindBlock(LayoutAttrOwner owner, const QString& name) const
 {
-    for (int i = 0; i < m_blocks.size(); ++i)
-        if (m_blocks[i].owner == owner
-            && (owner == LayoutAttrOwner::PcbDefault || m_blocks[i].name.compare(name, Qt::CaseInsensitive) == 0))
-            return i;
-    return -1;
+    return m_blockPlaces.value(BlockKeyOf(owner, name), -1);
 }
 
 QString LayoutBoard::PartDecal(const LayoutPartInfo& part) const
@@ -398,6 +446,30 @@ void LayoutBoard::AddPart(const QString& refDes, const QString& partTypeWord)
     Insert(at, lines);
 }
 
+void LayoutBoard::AddParts(const QList<QPair<QString, QString>>& parts)
+{
+    if (parts.isEmpty())
+        return;
+    AddPart(parts[0].first, parts[0].second);
+    // Each later part goes right after the one before it, as the last part without labels:
+    // together, in one insert, when every line reads back as such a part.
+    QStringList lines;
+    for (int i = 1; i < parts.size(); ++i)
+        lines << QStringLiteral("%1 %2 0 0 0.000 U N 0 -1 0 -1 0").arg(parts[i].first.leftJustified(15), parts[i].second);
+    const bool together = m_clean && !m_parts.isEmpty() && m_parts.last().labelLines == 0
+                          && std::all_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+                                 const QStringList w = SplitToWords(line);
+                                 return !line.startsWith(QLatin1Char('*')) && w.size() == 12;
+                             });
+    if (!together) {
+        for (int i = 1; i < parts.size(); ++i)
+            AddPart(parts[i].first, parts[i].second);
+        return;
+    }
+    if (!lines.isEmpty())
+        Insert(m_parts.last().line + 1, lines);
+}
+
 // An entry goes after the section's last entry, an empty line between them.
 static int EntryInsertPoint(const QStringList& lines, int start, int end, int lastEntryEnd)
 {
@@ -432,5 +504,42 @@ void LayoutBoard::AddDecalEntry(const QStringList& lines)
     const int at = EntryInsertPoint(m_lines, start, SectionEnd(start), m_decals.isEmpty() ? -1 : m_decals.last().last);
     Insert(at, QStringList{QString()} + lines);
 }
+
+// Entries after the first go right after the one before, an empty line between them, when each
+// reads back as one whole entry (no empty line inside, no line taken for a section or a remark,
+// a decal's pad stacks fitting it): together, in one insert.
+void LayoutBoard::AddEntries(bool decals, const QList<QStringList>& entries)
+{
+    if (entries.isEmpty())
+        return;
+    auto add = [&](const QStringList& entry) { decals ? AddDecalEntry(entry) : AddPartTypeEntry(entry); };
+    add(entries[0]);
+    const auto whole = [&](const QStringList& entry) {
+        if (entry.isEmpty())
+            return false;
+        for (const QString& line : entry)
+            if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('*')))
+                return false;
+        return !decals || ReadDecalEntry(entry, QString(), 0).status.ok;
+    };
+    const QStringList& first = entries[0];
+    const int lastFirst = decals ? (m_decals.isEmpty() ? -1 : m_decals.last().first) : (m_partTypes.isEmpty() ? -1 : m_partTypes.last().first);
+    const int lastEnd = decals ? (m_decals.isEmpty() ? -1 : m_decals.last().last) : (m_partTypes.isEmpty() ? -1 : m_partTypes.last().last);
+    bool together = m_clean && whole(first) && lastFirst >= 0 && lastEnd - lastFirst + 1 == first.size()
+                    && m_lines.mid(lastFirst, first.size()) == first;
+    QStringList lines;
+    for (int i = 1; together && i < entries.size(); ++i) {
+        together = whole(entries[i]);
+        lines << QString() << entries[i];
+    }
+    if (!together) {
+        for (int i = 1; i < entries.size(); ++i)
+            add(entries[i]);
+        return;
+    }
+    if (!lines.isEmpty())
+        Insert(lastEnd + 1, lines);
+}
+
 
 } // namespace korvane

@@ -12,7 +12,10 @@
 #include "pads/PadsStatus.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +86,18 @@ struct LayoutOptionToken {
 };
 QList<LayoutOptionToken> SplitOptionTokens(const QString& value);
 
+// One edit of a batch (LayoutBoard::ApplyAttrEdits): an attribute set as SetAttr sets it, or a part's
+// option token set as SetPartOption sets it (`ownerName` the designator, `token` the token).
+struct LayoutAttrEdit {
+    enum Kind { Attr, PartOption };
+    Kind kind = Attr;
+    LayoutAttrOwner owner = LayoutAttrOwner::Part;
+    QString ownerName;
+    QString name;
+    QString value;
+    LayoutOptionToken token;
+};
+
 // The name and value of an attribute line: the name in double quotes or up to the first blank.
 bool SplitAttrLine(const QString& line, QString& name, QString& value);
 QString AttrLineText(const QString& name, const QString& value);
@@ -140,8 +155,13 @@ public:
 
     // Edits. Each keeps the index current.
     void AddPart(const QString& refDes, const QString& partTypeWord);
+    // The parts (designator, part-type word) added in order, as AddPart adds them one by one.
+    void AddParts(const QList<QPair<QString, QString>>& parts);
     void AddPartTypeEntry(const QStringList& lines);
     void AddDecalEntry(const QStringList& lines);
+    // The entries added in order, as AddPartTypeEntry and AddDecalEntry add them one by one.
+    void AddPartTypeEntries(const QList<QStringList>& entries) { AddEntries(false, entries); }
+    void AddDecalEntries(const QList<QStringList>& entries) { AddEntries(true, entries); }
     // Sets the attribute's value (name ignoring case) or adds the line, making the block first.
     void SetAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr, const QString& value);
     bool RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr);
@@ -152,13 +172,32 @@ public:
     void AddDictionaryEntryFor(const QString& name, const QString& inheritance = QStringLiteral("PCB"));
     // The part's token of the option replaced, or appended when it has none.
     void SetPartOption(const QString& refDes, const LayoutOptionToken& token);
+    // The edits applied in order, giving the lines SetAttr and SetPartOption give one by one, in
+    // one pass over the board instead of one per edit.
+    void ApplyAttrEdits(const QList<LayoutAttrEdit>& edits);
     // Options the list lacks appended, in order.
     void AppendBoardOptions(const QStringList& labels);
     // The option out of the list and out of every part's value; false when it is not listed.
     bool RemoveOption(const QString& option);
 
 private:
+    class AttrBatch;
+    friend class AttrBatch;
+
+    void AddEntries(bool decals, const QList<QStringList>& entries);
     PadsStatus Index(const QString& path);
+    PadsStatus IndexLines(const QString& path);
+    void IndexNames();
+    // Sets the text of an attribute line of block `block`, entry `attr`: in place when the line
+    // reads back as the same attribute, else through Replace.
+    void ReplaceAttrLine(int block, int attr, const QString& value);
+    // Adds the attribute line before the block's "}": in place when it reads back as that
+    // attribute, else through Insert.
+    void AddAttrLine(int block, const QString& name, const QString& value);
+    // Removes the attribute line, moving the index of the lines after it.
+    void RemoveAttrLine(int block, int attr);
+    // The indexed lines from `from` on moved by `by`, for lines inserted or removed before them.
+    void MoveLines(int from, int by);
     int NextSection(int after, const QString& name) const;
     void Reindex();
     void Insert(int at, const QStringList& lines);
@@ -170,6 +209,13 @@ private:
     int EnsureAttributeValues();
     int EnsureMisc();
     int NewBlockPosition(LayoutAttrOwner owner) const;
+    // The run of a block among the values: PART, DECAL, PARTTYPE, then the others.
+    static int BlockRank(LayoutAttrOwner owner);
+    static QString BlockHeader(LayoutAttrOwner owner, const QString& name);
+    // Whether the header line reads back as the block of that owner and name.
+    static bool HeaderReadsBack(const QString& headerLine, LayoutAttrOwner owner, const QString& name);
+    // A new block of the one attribute at NewBlockPosition.
+    void AddBlock(LayoutAttrOwner owner, const QString& ownerName, const QString& attr, const QString& value);
     QString OptionValue(LayoutAttrOwner owner, const QString& name, int* line) const;
     void SetOptionValue(LayoutAttrOwner owner, const QString& name, const QString& value);
 
@@ -186,6 +232,25 @@ private:
     int m_dictLine = -1;    // "ATTRIBUTES DICTIONARY"
     int m_dictClose = -1;
     QStringList m_dictNames;
+    bool m_clean = false; // every section was read: an edit may keep the index by itself
+
+    // The first place of each name, folded (NameKey); blocks by owner and folded name ("" for
+    // "PCB DEFAULT").
+    QHash<QString, int> m_partPlaces;
+    QHash<QString, int> m_partTypePlaces;
+    QHash<QString, int> m_decalPlaces;
+    using BlockKey = QPair<int, QString>;
+    // Owner and folded name; "PCB DEFAULT" whatever the name.
+    static BlockKey BlockKeyOf(LayoutAttrOwner owner, const QString& name);
+    QHash<BlockKey, int> m_blockPlaces;
+    QSet<QString> m_dictKeys;
 };
+
+// Names compared without letter case, as the board compares them, through their folded spelling.
+inline QString LayoutNameKey(const QString& name) { return name.toCaseFolded(); }
+// Whether `line` reads back in a block of the board as the attribute `name` with `value`: the
+// line parses to them, begins no section and does not close the block.
+// Its value (the line's rest, as read) in `value`.
+bool ReadsBackAsAttr(const QString& line, const QString& name, QString* value);
 
 } // namespace korvane

@@ -96,21 +96,52 @@ int LayoutBoard::EnsureAttributeValues()
 
 // PART, DECAL and PARTTYPE blocks each go at the end of their own run, the runs in that order;
 // "PCB DEFAULT" last.
+int LayoutBoard::BlockRank(LayoutAttrOwner owner)
+{
+    switch (owner) {
+    case LayoutAttrOwner::Part: return 0;
+    case LayoutAttrOwner::Decal: return 1;
+    case LayoutAttrOwner::PartType: return 2;
+    default: return 3;
+    }
+}
+
+QString LayoutBoard::BlockHeader(LayoutAttrOwner owner, const QString& name)
+{
+    switch (owner) {
+    case LayoutAttrOwner::Part: return QStringLiteral("PART ") + name;
+    case LayoutAttrOwner::Decal: return QStringLiteral("DECAL ") + name;
+    case LayoutAttrOwner::PartType: return QStringLiteral("PARTTYPE ") + name;
+    default: return QStringLiteral("PCB DEFAULT");
+    }
+}
+
+// Whether the header reads back as the block of that owner and name, as the scan of the attribute
+// values reads a header.
+bool LayoutBoard::HeaderReadsBack(const QString& headerLine, LayoutAttrOwner owner, const QString& name)
+{
+    const QString header = headerLine.trimmed();
+    LayoutAttrOwner read = LayoutAttrOwner::Other;
+    if (header == QLatin1String("PCB DEFAULT"))
+        read = LayoutAttrOwner::PcbDefault;
+    else if (header.startsWith(QLatin1String("PART ")))
+        read = LayoutAttrOwner::Part;
+    else if (header.startsWith(QLatin1String("DECAL ")))
+        read = LayoutAttrOwner::Decal;
+    else if (header.startsWith(QLatin1String("PARTTYPE ")))
+        read = LayoutAttrOwner::PartType;
+    if (read != owner)
+        return false;
+    return owner == LayoutAttrOwner::PcbDefault || header.section(QLatin1Char(' '), 1).trimmed() == name;
+}
+
 int LayoutBoard::NewBlockPosition(LayoutAttrOwner owner) const
 {
-    auto rank = [](LayoutAttrOwner o) {
-        switch (o) {
-        case LayoutAttrOwner::Part: return 0;
-        case LayoutAttrOwner::Decal: return 1;
-        case LayoutAttrOwner::PartType: return 2;
-        default: return 3;
-        }
-    };
     if (owner == LayoutAttrOwner::PcbDefault)
         return m_valuesClose;
-    for (int r = rank(owner); r >= 0; --r)
+    for (int r = BlockRank(owner); r >= 0; --r)
         for (int i = m_blocks.size() - 1; i >= 0; --i)
-            if (rank(m_blocks[i].owner) == r)
+            if (BlockRank(m_blocks[i].owner) == r)
                 return m_blocks[i].close + 1;
     return m_valuesLine + 2;
 }
@@ -120,22 +151,94 @@ void LayoutBoard::SetAttr(LayoutAttrOwner owner, const QString& ownerName, const
     int block = FindBlock(owner, ownerName);
     if (block < 0) {
         EnsureAttributeValues();
-        QString header;
-        switch (owner) {
-        case LayoutAttrOwner::Part: header = QStringLiteral("PART ") + ownerName; break;
-        case LayoutAttrOwner::Decal: header = QStringLiteral("DECAL ") + ownerName; break;
-        case LayoutAttrOwner::PartType: header = QStringLiteral("PARTTYPE ") + ownerName; break;
-        default: header = QStringLiteral("PCB DEFAULT"); break;
-        }
-        Insert(NewBlockPosition(owner), {header, QStringLiteral("{"), AttrLineText(attr, value), QStringLiteral("}")});
+        AddBlock(owner, ownerName, attr, value);
         return;
     }
-    for (const LayoutAttrLine& line : m_blocks[block].attrs)
-        if (line.name.compare(attr, Qt::CaseInsensitive) == 0) {
-            Replace(line.line, AttrLineText(line.name, value));
+    const QList<LayoutAttrLine>& attrs = m_blocks[block].attrs;
+    for (int i = 0; i < attrs.size(); ++i)
+        if (attrs[i].name.compare(attr, Qt::CaseInsensitive) == 0) {
+            ReplaceAttrLine(block, i, value);
             return;
         }
-    Insert(m_blocks[block].close, {AttrLineText(attr, value)});
+    AddAttrLine(block, attr, value);
+}
+
+void LayoutBoard::AddAttrLine(int block, const QString& name, const QString& value)
+{
+    const QString text = AttrLineText(name, value);
+    const int at = m_blocks[block].close;
+    LayoutAttrLine attr;
+    // A line that reads back as the attribute adds only itself to what the scan finds: the lines
+    // after it move down by one, without a scan of the whole board.
+    if (!m_clean || !ReadsBackAsAttr(text, name, &attr.value)) {
+        Insert(at, {text});
+        return;
+    }
+    m_lines.insert(at, text);
+    m_ends.insert(at, m_newline);
+    MoveLines(at, 1);
+    attr.line = at;
+    attr.name = name;
+    m_blocks[block].attrs << attr;
+}
+
+void LayoutBoard::AddBlock(LayoutAttrOwner owner, const QString& ownerName, const QString& attr, const QString& value)
+{
+    const int at = NewBlockPosition(owner);
+    const QStringList lines = {BlockHeader(owner, ownerName), QStringLiteral("{"), AttrLineText(attr, value),
+                               QStringLiteral("}")};
+    LayoutAttrLine line;
+    if (!m_clean || at < 0 || at >= m_lines.size() || owner == LayoutAttrOwner::Other
+        || !HeaderReadsBack(lines[0], owner, ownerName) || !ReadsBackAsAttr(lines[2], attr, &line.value)) {
+        Insert(at, lines);
+        return;
+    }
+    // A block that reads back as written adds only itself to what the scan finds: it takes its
+    // place among the blocks, and the lines after it move down.
+    for (int i = 0; i < lines.size(); ++i) {
+        m_lines.insert(at + i, lines[i]);
+        m_ends.insert(at + i, m_newline);
+    }
+    MoveLines(at, int(lines.size()));
+    LayoutAttrBlock block;
+    block.owner = owner;
+    block.name = owner == LayoutAttrOwner::PcbDefault ? QString() : ownerName;
+    block.header = at;
+    block.close = at + 3;
+    line.line = at + 2;
+    line.name = attr;
+    block.attrs << line;
+    int place = 0;
+    while (place < m_blocks.size() && m_blocks[place].header < at)
+        ++place;
+    m_blocks.insert(place, block);
+    for (int& index : m_blockPlaces)
+        if (index >= place)
+            ++index;
+    m_blockPlaces.insert(BlockKeyOf(owner, ownerName), place);
+}
+
+bool ReadsBackAsAttr(const QString& line, const QString& name, QString* value)
+{
+    QString readName, readValue;
+    if (!SplitAttrLine(line, readName, readValue) || readName != name || IsLayoutSectionHeader(line)
+        || line.trimmed() == QLatin1String("}"))
+        return false;
+    if (value)
+        *value = readValue;
+    return true;
+}
+
+void LayoutBoard::ReplaceAttrLine(int block, int attr, const QString& value)
+{
+    LayoutAttrLine& line = m_blocks[block].attrs[attr];
+    const QString text = AttrLineText(line.name, value);
+    // A line that reads back as the same attribute changes nothing the scan finds: only its value
+    // is taken in, without a scan of the whole board.
+    if (m_clean && ReadsBackAsAttr(text, line.name, &line.value))
+        m_lines[line.line] = text;
+    else
+        Replace(line.line, text);
 }
 
 bool LayoutBoard::RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr)
@@ -143,21 +246,31 @@ bool LayoutBoard::RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, co
     const int block = FindBlock(owner, ownerName);
     if (block < 0)
         return false;
-    for (const LayoutAttrLine& line : m_blocks[block].attrs)
-        if (line.name.compare(attr, Qt::CaseInsensitive) == 0) {
-            Remove(line.line, 1);
+    const QList<LayoutAttrLine>& attrs = m_blocks[block].attrs;
+    for (int i = 0; i < attrs.size(); ++i)
+        if (attrs[i].name.compare(attr, Qt::CaseInsensitive) == 0) {
+            RemoveAttrLine(block, i);
             return true;
         }
     return false;
 }
 
-bool LayoutBoard::HasDictionaryEntry(const QString& name) const
+void LayoutBoard::RemoveAttrLine(int block, int attr)
 {
-    for (const QString& n : m_dictNames)
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    const int at = m_blocks[block].attrs[attr].line;
+    if (!m_clean) {
+        Remove(at, 1);
+        return;
+    }
+    // An attribute line out of its block leaves the rest of what the scan finds: the lines after
+    // it move up by one.
+    m_lines.removeAt(at);
+    m_ends.removeAt(at);
+    m_blocks[block].attrs.removeAt(attr);
+    MoveLines(at + 1, -1);
 }
+
+bool LayoutBoard::HasDictionaryEntry(const QString& name) const { return m_dictKeys.contains(LayoutNameKey(name)); }
 
 void LayoutBoard::AddDictionaryEntry(const QStringList& lines)
 {
@@ -195,12 +308,15 @@ QString LayoutBoard::OptionValue(LayoutAttrOwner owner, const QString& name, int
 
 void LayoutBoard::SetOptionValue(LayoutAttrOwner owner, const QString& name, const QString& value)
 {
-    int line = -1;
-    OptionValue(owner, name, &line);
-    if (line >= 0 && value.isEmpty())
-        Remove(line, 1);
-    else if (line >= 0)
-        Replace(line, AttrLineText(kAssemblyOptions, value));
+    const int block = FindBlock(owner, name);
+    int attr = -1;
+    for (int i = 0; block >= 0 && i < m_blocks[block].attrs.size() && attr < 0; ++i)
+        if (m_blocks[block].attrs[i].name == kAssemblyOptions)
+            attr = i;
+    if (attr >= 0 && value.isEmpty())
+        RemoveAttrLine(block, attr);
+    else if (attr >= 0)
+        ReplaceAttrLine(block, attr, value);
     else if (!value.isEmpty())
         SetAttr(owner, name, kAssemblyOptions, value);
 }

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 
 namespace korvane {
@@ -43,32 +42,11 @@ struct ImportPlan {
     QStringList boardOptions;
 };
 
-// Names compared without case, as the board compares them, through their folded spelling.
-QString NameKey(const QString& name) { return name.toCaseFolded(); }
-
-// The first place of each name in `items` (folded), for lookups per line of an import.
-template <typename List, typename Name>
-QHash<QString, int> FirstPlaces(const List& items, Name name)
-{
-    QHash<QString, int> places;
-    places.reserve(items.size());
-    for (int i = 0; i < items.size(); ++i) {
-        const QString key = NameKey(name(items[i]));
-        if (!places.contains(key))
-            places.insert(key, i);
-    }
-    return places;
-}
-
 class ImportReader {
 public:
     ImportReader(const LayoutBoard& board, const LayoutLibraryLookup& libraries, const QString& path)
         : m_board(board), m_libraries(libraries), m_path(path)
     {
-        // The board's names are looked up once per line of the file: indexed once here.
-        m_boardParts = FirstPlaces(board.Parts(), [](const auto& p) { return p.refDes; });
-        m_boardTypes = FirstPlaces(board.PartTypes(), [](const auto& t) { return t.name; });
-        m_boardDecals = FirstPlaces(board.Decals(), [](const auto& d) { return d.name; });
     }
 
     void Read(const QStringList& lines);
@@ -89,19 +67,16 @@ private:
     bool SubstituteKnown(const QString& name) const;
     void NeedDecal(int index, const QString& name);
     bool HasPart(const QString& refDes) const;
-    int BoardPart(const QString& refDes) const { return m_boardParts.value(NameKey(refDes), -1); }
-    int BoardPartType(const QString& name) const { return m_boardTypes.value(NameKey(name), -1); }
+    int BoardPart(const QString& refDes) const { return m_board.FindPart(refDes); }
+    int BoardPartType(const QString& name) const { return m_board.FindPartType(name); }
     bool DecalKnown(const QString& name) const
     {
-        return m_boardDecals.contains(NameKey(name)) || m_newDecals.contains(NameKey(name));
+        return m_board.FindDecal(name) >= 0 || m_newDecals.contains(LayoutNameKey(name));
     }
 
     const LayoutBoard& m_board;
     const LayoutLibraryLookup& m_libraries;
     QString m_path;
-    QHash<QString, int> m_boardParts;  // folded designator: its first place on the board
-    QHash<QString, int> m_boardTypes;  // folded part type: its first place on the board
-    QHash<QString, int> m_boardDecals; // folded decal name: its first place on the board
     QSet<QString> m_newParts;          // folded designators of the parts the file adds
     QSet<QString> m_newTypes;          // folded names of the part types taken from a library
     QSet<QString> m_newDecals;         // folded names of the decals taken from a library
@@ -144,7 +119,7 @@ void ImportReader::Read(const QStringList& lines)
 
 bool ImportReader::HasPart(const QString& refDes) const
 {
-    return BoardPart(refDes) >= 0 || m_newParts.contains(NameKey(refDes));
+    return BoardPart(refDes) >= 0 || m_newParts.contains(LayoutNameKey(refDes));
 }
 
 bool ImportReader::SubstituteKnown(const QString& name) const
@@ -155,7 +130,7 @@ bool ImportReader::SubstituteKnown(const QString& name) const
 
 bool ImportReader::PartTypeKnown(const QString& name) const
 {
-    return BoardPartType(name) >= 0 || m_newTypes.contains(NameKey(name));
+    return BoardPartType(name) >= 0 || m_newTypes.contains(LayoutNameKey(name));
 }
 
 void ImportReader::NeedDecal(int index, const QString& name)
@@ -172,7 +147,7 @@ void ImportReader::NeedDecal(int index, const QString& name)
                            .arg(name, item.library));
         return;
     }
-    m_newDecals.insert(NameKey(name));
+    m_newDecals.insert(LayoutNameKey(name));
     plan.decals << item.lines;
 }
 
@@ -195,7 +170,7 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
     QStringList decals;
     if (const int type = BoardPartType(partType); type >= 0) {
         decals = m_board.PartTypes()[type].decals;
-    } else if (!m_newTypes.contains(NameKey(partType))) {
+    } else if (!m_newTypes.contains(LayoutNameKey(partType))) {
         LayoutLibraryItem item;
         if (!m_libraries.FindPartType(partType, item)) {
             Problem(index, QStringLiteral("the part type %1 is neither on the board nor in a library").arg(partType));
@@ -211,7 +186,7 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
             NeedDecal(index, decal);
         if (problems.size() > problemsBefore)
             return;
-        m_newTypes.insert(NameKey(partType));
+        m_newTypes.insert(LayoutNameKey(partType));
         plan.partTypes << item.lines;
         const QString boardName = SplitToWords(item.lines.value(0)).value(0);
         for (const auto& [name, value] : item.attributes)
@@ -221,7 +196,7 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
         NeedDecal(index, atDecal);
     if (problems.size() == problemsBefore) {
         plan.parts << NewPart{refDes, word};
-        m_newParts.insert(NameKey(refDes));
+        m_newParts.insert(LayoutNameKey(refDes));
     }
 }
 
@@ -306,8 +281,8 @@ int ImportReader::ReadDictionary(const QStringList& lines, int i)
             return lines.size();
         }
         const QString name = head.mid(10).trimmed().remove(QLatin1Char('"'));
-        if (!m_board.HasDictionaryEntry(name) && !m_newDictionary.contains(NameKey(name))) {
-            m_newDictionary.insert(NameKey(name));
+        if (!m_board.HasDictionaryEntry(name) && !m_newDictionary.contains(LayoutNameKey(name))) {
+            m_newDictionary.insert(LayoutNameKey(name));
             QStringList entry;
             for (int j = start; j <= i; ++j)
                 entry << lines[j].trimmed();
@@ -364,6 +339,12 @@ int ImportReader::ReadValues(const QStringList& lines, int i)
             QString attr, value;
             if (!SplitAttrLine(lines[i].trimmed(), attr, value)) {
                 Problem(i, QStringLiteral("malformed attribute line \"%1\"").arg(lines[i]));
+                continue;
+            }
+            // Written into the board, the line would end its section or its block there.
+            const QString written = AttrLineText(attr, value);
+            if (IsLayoutSectionHeader(written) || written.trimmed() == QLatin1String("}")) {
+                Problem(i, QStringLiteral("the attribute line \"%1\" would break the board").arg(lines[i]));
                 continue;
             }
             if (!valid)
@@ -424,30 +405,38 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
 
     LayoutBoard next = board;
     const ImportPlan& plan = reader.plan;
-    for (const QStringList& entry : plan.decals)
-        next.AddDecalEntry(entry);
-    for (const QStringList& entry : plan.partTypes)
-        next.AddPartTypeEntry(entry);
+    next.AddDecalEntries(plan.decals);
+    next.AddPartTypeEntries(plan.partTypes);
+    QList<QPair<QString, QString>> parts;
     for (const NewPart& part : plan.parts)
-        next.AddPart(part.refDes, part.partTypeWord);
+        parts << qMakePair(part.refDes, part.partTypeWord);
+    next.AddParts(parts);
     for (const QStringList& entry : plan.dictionary)
         next.AddDictionaryEntry(entry);
     // The library's attributes of a part type come first, so that the file's own PARTTYPE block
     // sets them; every name the board does not know yet gets its dictionary entry, as in a
-    // board PADS writes.
+    // board PADS writes. The dictionary and the values change apart: the entries go in first, and
+    // all values and options of the import together after them.
+    QList<LayoutAttrEdit> edits;
+    edits.reserve(plan.libraryAttrs.size() + plan.attrs.size() + plan.options.size());
     for (const AttrSet& attr : plan.libraryAttrs) {
         if (!next.HasDictionaryEntry(attr.name))
             next.AddDictionaryEntryFor(attr.name, QStringLiteral("PART PARTTYPE"));
-        next.SetAttr(attr.owner, attr.ownerName, attr.name, attr.value);
+        edits << LayoutAttrEdit{LayoutAttrEdit::Attr, attr.owner, attr.ownerName, attr.name, attr.value, {}};
     }
     // A block keeps the spelling the board gives the designator.
-    const QHash<QString, int> partPlaces = FirstPlaces(next.Parts(), [](const auto& p) { return p.refDes; });
-    const auto boardSpelling = [&](const QString& refDes) { return next.Parts()[partPlaces.value(NameKey(refDes))].refDes; };
+    const auto boardSpelling = [&](const QString& refDes) {
+        const int at = next.FindPart(refDes);
+        return at >= 0 ? next.Parts()[at].refDes : refDes;
+    };
     for (const AttrSet& attr : plan.attrs)
-        next.SetAttr(attr.owner, attr.owner == LayoutAttrOwner::Part ? boardSpelling(attr.ownerName) : attr.ownerName,
-                     attr.name, attr.value);
+        edits << LayoutAttrEdit{LayoutAttrEdit::Attr, attr.owner,
+                                attr.owner == LayoutAttrOwner::Part ? boardSpelling(attr.ownerName) : attr.ownerName,
+                                attr.name, attr.value, {}};
     for (const OptionSet& option : plan.options)
-        next.SetPartOption(boardSpelling(option.refDes), option.token);
+        edits << LayoutAttrEdit{LayoutAttrEdit::PartOption, LayoutAttrOwner::Part, boardSpelling(option.refDes),
+                                QString(), QString(), option.token};
+    next.ApplyAttrEdits(edits);
     next.AppendBoardOptions(plan.boardOptions);
     board = next;
     return PadsStatus::Success();

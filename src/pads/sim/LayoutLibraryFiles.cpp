@@ -80,18 +80,34 @@ LayoutLibraryLookup::LayoutLibraryLookup(const QList<SimLibraryRow>& rows, const
         m_libraries << qMakePair(row.name, row.folder + QLatin1Char('/') + row.name);
 }
 
+struct LayoutLibraryLookup::FileIndex {
+    QList<PadsLibraryItemText> items;
+    QHash<QString, int> first; // folded name: its first item
+};
+
 bool LayoutLibraryLookup::Find(const QString& extension, const QString& name, LayoutLibraryItem& item) const
 {
     for (const auto& [library, fullName] : m_libraries) {
-        const PadsResult<PadsLibraryFileText> file = ReadLibraryFileText(fullName + extension);
-        if (!file)
-            continue;
-        for (const PadsLibraryItemText& entry : file.value.items)
-            if (entry.name.compare(name, Qt::CaseInsensitive) == 0) {
-                item.library = library;
-                item.lines = entry.lines;
-                return true;
+        const QString path = fullName + extension;
+        auto found = m_files.constFind(path);
+        if (found == m_files.cend()) {
+            std::shared_ptr<FileIndex> index;
+            if (PadsResult<PadsLibraryFileText> file = ReadLibraryFileText(path)) {
+                index = std::make_shared<FileIndex>();
+                index->items = std::move(file.value.items);
+                for (int i = int(index->items.size()) - 1; i >= 0; --i)
+                    index->first.insert(LayoutNameKey(index->items[i].name), i);
             }
+            found = m_files.insert(path, index);
+        }
+        if (!*found)
+            continue;
+        const FileIndex& index = **found;
+        if (const int at = index.first.value(LayoutNameKey(name), -1); at >= 0) {
+            item.library = library;
+            item.lines = index.items[at].lines;
+            return true;
+        }
     }
     return false;
 }

@@ -5,10 +5,13 @@
 
 #include "pads/PadsStatus.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace korvane {
 
@@ -41,9 +44,13 @@ public:
     bool FindDecal(const QString& name, LayoutLibraryItem& item) const;
 
 private:
+    struct FileIndex;
     bool Find(const QString& extension, const QString& name, LayoutLibraryItem& item) const;
     QString m_versionWord;
     QList<QPair<QString, QString>> m_libraries; // name, full name
+    // Each library file read once for the lookup's life, with the first place of each name
+    // (folded); null for a file that did not read.
+    mutable QHash<QString, std::shared_ptr<const FileIndex>> m_files;
 };
 
 } // namespace korvane

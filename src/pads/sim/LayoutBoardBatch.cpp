@@ -1,0 +1,245 @@
+#include "pads/sim/LayoutBoard.h"
+
+// Attribute and option edits applied together: the blocks an edit touches are followed beside the
+// board's lines (replaced lines, lines added at a block's end, new blocks at the places new blocks
+// take), and the board's lines are written once at the end, followed by one scan. The result is
+// the board SetAttr and SetPartOption give edit by edit, each followed by a scan of the whole
+// board. An edit whose lines would not read back as written (a name the file cannot hold, a
+// header that would not name its owner) sends the whole batch edit by edit.
+
+namespace korvane {
+
+class LayoutBoard::AttrBatch {
+public:
+    explicit AttrBatch(const LayoutBoard& board) : m_board(board)
+    {
+        for (int i = 0; i < board.m_blocks.size(); ++i)
+            if (const int rank = BlockRank(board.m_blocks[i].owner); rank < 3)
+                m_lastOriginal[rank] = i;
+    }
+
+    // False for an edit the batch cannot follow; nothing of the board has changed then.
+    bool Apply(const LayoutAttrEdit& edit)
+    {
+        if (edit.kind == LayoutAttrEdit::Attr)
+            return SetAttr(edit.owner, edit.ownerName, edit.name, edit.value);
+        return SetPartOption(edit.ownerName, edit.token);
+    }
+
+    // The board's lines with the edits, then one scan.
+    void WriteInto(LayoutBoard& board) const
+    {
+        QStringList lines;
+        QStringList ends;
+        const qsizetype n = board.m_lines.size();
+        lines.reserve(n + m_addedLines);
+        ends.reserve(n + m_addedLines);
+        auto add = [&](const QString& line) {
+            lines << line;
+            ends << board.m_newline;
+        };
+        for (qsizetype i = 0; i < n; ++i) {
+            const int at = int(i);
+            for (int b = m_chains.value(at, -1); b >= 0; b = m_work[b].next) {
+                const Block& block = m_work[b];
+                add(block.header);
+                add(QStringLiteral("{"));
+                for (const QString& line : block.added)
+                    add(line);
+                add(QStringLiteral("}"));
+            }
+            if (const int b = m_closes.value(at, -1); b >= 0)
+                for (const QString& line : m_work[b].added)
+                    add(line);
+            lines << m_replaced.value(at, board.m_lines[i]);
+            ends << board.m_ends[i];
+        }
+        board.m_lines = lines;
+        board.m_ends = ends;
+        board.Reindex();
+    }
+
+private:
+    struct Attr {
+        QString name;
+        QString value;
+        int line = -1;  // its line on the board, else
+        int added = -1; // its place among the block's added lines
+    };
+    struct Block {
+        int original = -1; // its place among the board's blocks; -1 for a new block
+        QString header;    // of a new block
+        QList<Attr> attrs;
+        QStringList added; // lines before its "}"
+        int next = -1;     // the new block after it, at the same place
+    };
+
+    int FindBlock(LayoutAttrOwner owner, const QString& name)
+    {
+        const int original = m_board.FindBlock(owner, name);
+        if (original < 0)
+            return m_newBlocks.value(BlockKeyOf(owner, name), -1);
+        if (const int work = m_originals.value(original, -1); work >= 0)
+            return work;
+        Block block;
+        block.original = original;
+        for (const LayoutAttrLine& line : m_board.m_blocks[original].attrs)
+            block.attrs << Attr{line.name, line.value, line.line, -1};
+        m_work << block;
+        m_originals.insert(original, int(m_work.size()) - 1);
+        return int(m_work.size()) - 1;
+    }
+
+    bool SetLine(Block& block, Attr& attr, const QString& text)
+    {
+        if (!ReadsBackAsAttr(text, attr.name, &attr.value))
+            return false;
+        if (attr.line >= 0)
+            m_replaced.insert(attr.line, text);
+        else
+            block.added[attr.added] = text;
+        return true;
+    }
+
+    bool AddLine(int b, const QString& name, const QString& value)
+    {
+        Block& block = m_work[b];
+        Attr attr{name, QString(), -1, int(block.added.size())};
+        const QString text = AttrLineText(name, value);
+        if (!ReadsBackAsAttr(text, name, &attr.value))
+            return false;
+        block.added << text;
+        block.attrs << attr;
+        ++m_addedLines;
+        if (block.original >= 0)
+            m_closes.insert(m_board.m_blocks[block.original].close, b);
+        return true;
+    }
+
+    bool SetAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& name, const QString& value)
+    {
+        if (const int b = FindBlock(owner, ownerName); b >= 0) {
+            Block& block = m_work[b];
+            for (Attr& attr : block.attrs)
+                if (attr.name.compare(name, Qt::CaseInsensitive) == 0)
+                    return SetLine(block, attr, AttrLineText(attr.name, value));
+            return AddLine(b, name, value);
+        }
+        Block block;
+        block.header = BlockHeader(owner, ownerName);
+        if (owner == LayoutAttrOwner::Other || !HeaderReadsBack(block.header, owner, ownerName))
+            return false;
+        m_work << block;
+        const int b = int(m_work.size()) - 1;
+        if (!AddLine(b, name, value)) {
+            m_work.removeLast();
+            return false;
+        }
+        Place(b, owner);
+        m_newBlocks.insert(BlockKeyOf(owner, ownerName), b);
+        m_addedLines += 3;
+        return true;
+    }
+
+    // Where LayoutBoard::NewBlockPosition puts the block: after the last block of its run, else
+    // of the runs before it, else first in the values; "PCB DEFAULT" last.
+    void Place(int b, LayoutAttrOwner owner)
+    {
+        if (owner == LayoutAttrOwner::PcbDefault) {
+            const int close = m_board.m_valuesClose;
+            if (!m_chains.contains(close)) {
+                m_chains.insert(close, b);
+                return;
+            }
+            int last = m_chains.value(close);
+            while (m_work[last].next >= 0)
+                last = m_work[last].next;
+            m_work[last].next = b;
+            return;
+        }
+        const int rank = BlockRank(owner);
+        int anchor = m_board.m_valuesLine + 2;
+        for (int r = rank; r >= 0; --r) {
+            if (m_lastNew[r] >= 0) {
+                m_work[b].next = m_work[m_lastNew[r]].next;
+                m_work[m_lastNew[r]].next = b;
+                m_lastNew[rank] = b;
+                return;
+            }
+            if (m_lastOriginal[r] >= 0) {
+                anchor = m_board.m_blocks[m_lastOriginal[r]].close + 1;
+                break;
+            }
+        }
+        m_work[b].next = m_chains.value(anchor, -1);
+        m_chains.insert(anchor, b);
+        m_lastNew[rank] = b;
+    }
+
+    bool SetPartOption(const QString& refDes, const LayoutOptionToken& token)
+    {
+        const int b = FindBlock(LayoutAttrOwner::Part, refDes);
+        Attr* option = nullptr;
+        for (int i = 0; b >= 0 && i < m_work[b].attrs.size() && !option; ++i)
+            if (m_work[b].attrs[i].name == kAssemblyOptions)
+                option = &m_work[b].attrs[i];
+        QStringList texts;
+        bool replaced = false;
+        for (const LayoutOptionToken& t : SplitOptionTokens(option ? option->value : QString())) {
+            if (t.label == token.label && !replaced) {
+                texts << token.text;
+                replaced = true;
+            } else {
+                texts << t.text;
+            }
+        }
+        if (!replaced)
+            texts << token.text;
+        const QString value = texts.join(QLatin1Char(';'));
+        if (value.isEmpty())
+            return false;
+        if (option)
+            return SetLine(m_work[b], *option, AttrLineText(kAssemblyOptions, value));
+        return SetAttr(LayoutAttrOwner::Part, refDes, kAssemblyOptions, value);
+    }
+
+    const LayoutBoard& m_board;
+    QList<Block> m_work;
+    QHash<int, int> m_originals;                 // board block: its place in m_work
+    QHash<BlockKey, int> m_newBlocks;           // owner and folded name: the new block
+    QHash<int, QString> m_replaced;              // board line: its new text
+    QHash<int, int> m_closes;                    // a block's "}" line: the block, lines added before it
+    QHash<int, int> m_chains;                    // board line: the first new block before it
+    int m_lastOriginal[3] = {-1, -1, -1};        // the last board block of each run
+    int m_lastNew[3] = {-1, -1, -1};             // the last new block of each run
+    qsizetype m_addedLines = 0;
+};
+
+void LayoutBoard::ApplyAttrEdits(const QList<LayoutAttrEdit>& edits)
+{
+    if (edits.isEmpty())
+        return;
+    // The first edit makes the attribute values when the board has none, whichever it is.
+    EnsureAttributeValues();
+    bool together = m_clean && m_valuesLine >= 0;
+    if (together) {
+        AttrBatch batch(*this);
+        for (const LayoutAttrEdit& edit : edits)
+            if (!batch.Apply(edit)) {
+                together = false;
+                break;
+            }
+        if (together) {
+            batch.WriteInto(*this);
+            return;
+        }
+    }
+    for (const LayoutAttrEdit& edit : edits) {
+        if (edit.kind == LayoutAttrEdit::Attr)
+            SetAttr(edit.owner, edit.ownerName, edit.name, edit.value);
+        else
+            SetPartOption(edit.ownerName, edit.token);
+    }
+}
+
+} // namespace korvane
