@@ -325,15 +325,103 @@ PadsStatus LogicDesign::Replace(int first, int count, const QStringList& lines)
         ends << (k < count ? m_ends[first + k] : m_newLineEnd);
     if (first + count == m_lines.size() && count > 0 && lines.size() > count)
         ends[count - 1] = m_newLineEnd; // a last line without an end gets one once lines follow it
-    for (int k = 0; k < count; ++k) {
-        m_lines.removeAt(first);
-        m_ends.removeAt(first);
+    if (m_journaling) {
+        Change change{first, int(lines.size()), false, m_lines.mid(first, count), m_ends.mid(first, count)};
+        change.changed = change.oldLines != lines || change.oldEnds != ends;
+        m_journalChanged = m_journalChanged || change.changed;
+        for (int k = 0; k < lines.size(); ++k)
+            m_journalText += lines[k] + ends[k];
+        m_journal << std::move(change);
     }
-    for (int k = 0; k < lines.size(); ++k) {
-        m_lines.insert(first + k, lines[k]);
-        m_ends.insert(first + k, ends[k]);
-    }
+    if (count == lines.size() && ReplaceItemLines(first, lines))
+        return PadsStatus::Success();
+    RawReplace(first, count, lines, ends);
     return Reindex();
+}
+
+void LogicDesign::RawReplace(int first, int count, const QStringList& lines, const QStringList& ends)
+{
+    if (count == lines.size()) {
+        for (int k = 0; k < count; ++k) {
+            m_lines[first + k] = lines[k];
+            m_ends[first + k] = ends[k];
+        }
+        return;
+    }
+    m_lines.remove(first, count);
+    m_ends.remove(first, count);
+    m_lines.insert(first, lines.size(), QString());
+    m_ends.insert(first, lines.size(), QString());
+    for (int k = 0; k < lines.size(); ++k) {
+        m_lines[first + k] = lines[k];
+        m_ends[first + k] = ends[k];
+    }
+}
+
+bool LogicDesign::ReplaceItemLines(int first, const QStringList& lines)
+{
+    // The items lie in file order.
+    const auto found = std::lower_bound(m_items.cbegin(), m_items.cend(), first,
+                                        [](const LogicPartItem& item, int line) { return item.first < line; });
+    if (found == m_items.cend() || found->first != first || found->count != lines.size() || !found->isPart())
+        return false;
+    const QStringList oldWords = SplitToWords(m_lines[first]);
+    const QStringList newWords = SplitToWords(lines[0]);
+    if (oldWords.size() != newWords.size() || newWords.size() < 14)
+        return false;
+    // Only the label and attribute counts may differ: the rest of the header places the item.
+    for (int w = 0; w < newWords.size(); ++w)
+        if (w != 10 && w != 11 && oldWords[w] != newWords[w])
+            return false;
+    bool counted = false;
+    const int attributeLines = newWords[11].toInt(&counted);
+    if (!counted || attributeLines < 0)
+        return false;
+    for (int k = 0; k < lines.size(); ++k)
+        m_lines[first + k] = lines[k];
+    LogicPartItem& item = m_items[found - m_items.cbegin()];
+    item.labels.clear();
+    item.attributes.clear();
+    item.decal.clear();
+    ReadLabelsAndAttributes(item, SplitItem(lines), attributeLines);
+    return true;
+}
+
+void LogicDesign::BeginChanges()
+{
+    m_journal.clear();
+    m_journalText.clear();
+    m_journalChanged = false;
+    m_journaling = true;
+}
+
+bool LogicDesign::ChangedLinesFit() const
+{
+    if (m_journalText.isEmpty())
+        return true;
+    const QString page = CodePageOfFileText(m_lines.isEmpty() ? QString() : m_lines[0]);
+    return FirstCharNotIn(m_journalText, page).isEmpty();
+}
+
+void LogicDesign::RollBack()
+{
+    m_journaling = false;
+    if (!m_journal.isEmpty()) {
+        for (qsizetype k = m_journal.size() - 1; k >= 0; --k) {
+            const Change& c = m_journal[k];
+            RawReplace(c.first, c.newCount, c.oldLines, c.oldEnds);
+        }
+        Reindex();
+    }
+    EndChanges();
+}
+
+void LogicDesign::EndChanges()
+{
+    m_journaling = false;
+    m_journalChanged = false;
+    m_journal.clear();
+    m_journalText.clear();
 }
 
 } // namespace korvane
