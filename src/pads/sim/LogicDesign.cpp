@@ -333,7 +333,7 @@ PadsStatus LogicDesign::Replace(int first, int count, const QStringList& lines)
             m_journalText += lines[k] + ends[k];
         m_journal << std::move(change);
     }
-    if (count == lines.size() && ReplaceItemLines(first, lines))
+    if (ReplaceItemLines(first, count, lines, ends))
         return PadsStatus::Success();
     RawReplace(first, count, lines, ends);
     return Reindex();
@@ -358,12 +358,13 @@ void LogicDesign::RawReplace(int first, int count, const QStringList& lines, con
     }
 }
 
-bool LogicDesign::ReplaceItemLines(int first, const QStringList& lines)
+bool LogicDesign::ReplaceItemLines(int first, int count, const QStringList& lines, const QStringList& ends)
 {
     // The items lie in file order.
     const auto found = std::lower_bound(m_items.cbegin(), m_items.cend(), first,
                                         [](const LogicPartItem& item, int line) { return item.first < line; });
-    if (found == m_items.cend() || found->first != first || found->count != lines.size() || !found->isPart())
+    if (lines.isEmpty() || found == m_items.cend() || found->first != first || found->count != count || !found->isPart()
+        || first + count >= m_lines.size())
         return false;
     const QStringList oldWords = SplitToWords(m_lines[first]);
     const QStringList newWords = SplitToWords(lines[0]);
@@ -377,14 +378,43 @@ bool LogicDesign::ReplaceItemLines(int first, const QStringList& lines)
     const int attributeLines = newWords[11].toInt(&counted);
     if (!counted || attributeLines < 0)
         return false;
-    for (int k = 0; k < lines.size(); ++k)
-        m_lines[first + k] = lines[k];
-    LogicPartItem& item = m_items[found - m_items.cbegin()];
+    const int k = int(found - m_items.cbegin());
+    RawReplace(first, count, lines, ends);
+    LogicPartItem& item = m_items[k];
+    item.count = int(lines.size());
     item.labels.clear();
     item.attributes.clear();
     item.decal.clear();
     ReadLabelsAndAttributes(item, SplitItem(lines), attributeLines);
+    if (const int delta = int(lines.size()) - count; delta != 0)
+        ShiftLines(first + count, delta, k + 1);
     return true;
+}
+
+// Every line number at or after `from` moves by `delta`; the items from `firstItem` on lie there.
+void LogicDesign::ShiftLines(int from, int delta, int firstItem)
+{
+    const auto shift = [&](auto& line) {
+        if (line >= from)
+            line += delta;
+    };
+    shift(m_fieldsHeader);
+    shift(m_partTypesHeader);
+    shift(m_caeDecalsHeader);
+    for (LogicFieldEntry& f : m_fields)
+        shift(f.line);
+    for (LogicSheetEntry& s : m_sheets)
+        shift(s.line);
+    for (LogicPartTypeEntry& t : m_partTypes)
+        shift(t.first);
+    for (LogicCaeDecalEntry& d : m_caeDecals)
+        shift(d.first);
+    for (LogicPartSection& s : m_partSections) {
+        shift(s.header);
+        shift(s.end);
+    }
+    for (qsizetype i = firstItem; i < m_items.size(); ++i)
+        m_items[i].first += delta;
 }
 
 void LogicDesign::BeginChanges()

@@ -152,9 +152,11 @@ private:
     };
 
     PadsStatus Reindex();
-    // An item's own lines replaced by as many lines that keep its name, part type, place and kind:
-    // the item alone is read again. False, with nothing changed, for any other replacement.
-    bool ReplaceItemLines(int first, const QStringList& lines);
+    // An item's own lines replaced by lines that keep its name, part type, place, kind and pins:
+    // the item alone is read again and the line numbers after it move. False, with nothing
+    // changed, for any other replacement.
+    bool ReplaceItemLines(int first, int count, const QStringList& lines, const QStringList& ends);
+    void ShiftLines(int from, int delta, int firstItem);
     void RawReplace(int first, int count, const QStringList& lines, const QStringList& ends);
     PadsStatus Index(const QString& fileName);
     void ClearIndexes();
