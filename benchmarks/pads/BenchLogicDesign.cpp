@@ -1,8 +1,8 @@
 // Editing a large design in the simulated PADS Logic: the design of many parts is opened, 100
 // components get a new attribute value each through the object model (as a macro or the program
-// changes them), and the design is saved. Every change writes the working copy and indexes the
-// design again, so the time of one change may grow with the number of parts, never with its
-// square: at 5,000 parts a change should take about twice what it takes at 2,500.
+// changes them), and the design is saved. The changes of a run stay in memory and the working copy
+// is written when the run ends, so the open and the save grow with the number of parts and a
+// change costs about the same at every size.
 //
 // A whole-design command changes every component, as the variant output does: its time at 10,000
 // parts should be about ten times its time at 1,000, as is that of a plain read of the same file.

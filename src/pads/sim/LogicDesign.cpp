@@ -370,9 +370,10 @@ bool LogicDesign::ReplaceItemLines(int first, int count, const QStringList& line
     const QStringList newWords = SplitToWords(lines[0]);
     if (oldWords.size() != newWords.size() || newWords.size() < 14)
         return false;
-    // Only the label and attribute counts may differ: the rest of the header places the item.
+    // Only the part type and the label, attribute and pin counts may differ: the rest of the
+    // header names and places the item.
     for (int w = 0; w < newWords.size(); ++w)
-        if (w != 10 && w != 11 && oldWords[w] != newWords[w])
+        if (w != 1 && w != 10 && w != 11 && w != 12 && oldWords[w] != newWords[w])
             return false;
     bool counted = false;
     const int attributeLines = newWords[11].toInt(&counted);
@@ -382,6 +383,7 @@ bool LogicDesign::ReplaceItemLines(int first, int count, const QStringList& line
     RawReplace(first, count, lines, ends);
     LogicPartItem& item = m_items[k];
     item.count = int(lines.size());
+    item.partType = newWords[1];
     item.labels.clear();
     item.attributes.clear();
     item.decal.clear();

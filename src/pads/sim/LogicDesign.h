@@ -4,7 +4,7 @@
 // sheets, part types, part items, CAE decals) are indexed over those lines, as the scan that every
 // reader of the format shares (pads/LogicDesignScan.h) finds them. An edit re-renders
 // only the items it touches and then indexes the file again (or, when it rewrote one part item's
-// lines in as many lines, that item alone), so whatever it did not touch is
+// own lines, that item alone), so whatever it did not touch is
 // written back byte for byte, and the counts of an item's header (labels, attributes, pins)
 // always match the lines that follow it.
 
@@ -152,7 +152,7 @@ private:
     };
 
     PadsStatus Reindex();
-    // An item's own lines replaced by lines that keep its name, part type, place, kind and pins:
+    // An item's own lines replaced by lines that keep its name, place and kind (a new part type):
     // the item alone is read again and the line numbers after it move. False, with nothing
     // changed, for any other replacement.
     bool ReplaceItemLines(int first, int count, const QStringList& lines, const QStringList& ends);

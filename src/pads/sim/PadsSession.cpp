@@ -406,6 +406,15 @@ PadsStatus PadsSession::StartByProgramFile(const QString& path)
 
 PadsStatus PadsSession::Quit(PadsApp app)
 {
+    // A run of edits of this process is written and one of another process waited for before the
+    // working copy goes.
+    std::optional<PadsDocumentLock> lock;
+    if (State(app).Running) {
+        WritePendingEdits(WorkingCopyPath(app));
+        lock.emplace(*this, app);
+        if (!lock->locked())
+            return lock->Refusal();
+    }
     return Update(app, [&](PadsAppState& s) {
         if (!s.Running)
             return PadsStatus::Success();
@@ -433,6 +442,11 @@ PadsStatus PadsSession::OpenDocument(PadsApp app, const QString& path)
     if (!file.isEmpty())
         if (PadsStatus check = CheckDesignFile(app, file); !check)
             return check;
+    // As in Quit.
+    WritePendingEdits(WorkingCopyPath(app));
+    const PadsDocumentLock lock(*this, app);
+    if (!lock.locked())
+        return lock.Refusal();
     return Update(app, [&](PadsAppState& s) {
         if (!s.Running)
             return PadsStatus::Error(PadsStatus::NoDocument, AppName(app) + QStringLiteral(" is not running"));
