@@ -176,6 +176,38 @@ TEST_F(LogicEditRunTest, AFailingEditInARunChangesNothing)
     EXPECT_EQ(WorkingCopyBytes(), afterRefusal);
 }
 
+// An edit that fails after it changed the design is taken back whole, whatever it changed: lines
+// of one part, lines added and removed, whole components, the part types.
+TEST_F(LogicEditRunTest, AnEditThatFailsAfterChangingTheDesignIsTakenBack)
+{
+    const auto doc = std::make_shared<SimLogicDocument>(session.SessionFile());
+    ASSERT_TRUE(doc->Load().ok);
+    const QByteArray original = doc->Design().Bytes();
+    const QString before = Answers(*doc);
+    const QStringList partType = doc->Design().Lines(doc->Design().PartTypes()[2].first, doc->Design().PartTypes()[2].count);
+    const PadsStatus failed = doc->Edit([&](LogicDesign& d) {
+        d.SetAttribute(QStringLiteral("R1"), QStringLiteral("Value"), QStringLiteral("1M"));
+        d.SetAttribute(QStringLiteral("R2"), QStringLiteral("Tolerance"), QStringLiteral("1%"));
+        d.SetLabelVisible(d.Components()[d.FindComponent(QStringLiteral("U1"))].items[0], QStringLiteral("Value"), false);
+        EXPECT_TRUE(d.RemoveComponent(QStringLiteral("U1")));
+        d.SetField(QStringLiteral("Title"), QStringLiteral("Other"));
+        EXPECT_TRUE(d.AddPartTypeEntry(QStringList(partType).replaceInStrings(QStringLiteral("RES-22K"), QStringLiteral("RES-47K"))));
+        d.SetAttribute(QStringLiteral("R1"), QStringLiteral("Value"), QStringLiteral("2M"));
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("refused"));
+    });
+    EXPECT_EQ(failed.number, PadsStatus::Failed);
+    EXPECT_EQ(doc->Design().Bytes(), original);
+    EXPECT_EQ(Answers(*doc), before);
+    EXPECT_EQ(doc->Design().FindPartType(QStringLiteral("RES-47K")), -1);
+    EXPECT_FALSE(doc->Modified());
+    // The design taken back edits as the one read.
+    ASSERT_TRUE(SetValue(*doc, "U1", "Value", "74AC00").ok);
+    ASSERT_TRUE(doc->WritePending().ok);
+    QByteArray expected = original;
+    expected.replace("\"Value\" 74HC00", "\"Value\" 74AC00");
+    EXPECT_EQ(WorkingCopyBytes(), expected);
+}
+
 // Another document object of this process reads and edits the design with the run's edits in it.
 TEST_F(LogicEditRunTest, AnotherDocumentSeesTheRunBeforeItReadsOrEdits)
 {
