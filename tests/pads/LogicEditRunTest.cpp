@@ -66,6 +66,14 @@ QString Answers(ILogicDocument& doc)
                 answers << gates->Item(g)->Name() + QLatin1Char(' ') + QLatin1String(label)
                                + (gates->Item(g)->Visibility(QLatin1String(label)) ? QLatin1String(" shows") : QLatin1String(" hidden"));
     }
+    const auto partTypes = doc.Parttypes();
+    for (int t = 1; t <= partTypes->Count(); ++t) {
+        QStringList names;
+        const auto ofType = partTypes->Item(t)->Components();
+        for (int c = 1; c <= ofType->Count(); ++c)
+            names << ofType->Item(c)->Name();
+        answers << partTypes->Item(t)->Name() + QStringLiteral(": ") + names.join(QLatin1Char(' '));
+    }
     return answers.join(QLatin1Char('\n'));
 }
 
@@ -206,6 +214,21 @@ TEST_F(LogicEditRunTest, AnEditThatFailsAfterChangingTheDesignIsTakenBack)
     QByteArray expected = original;
     expected.replace("\"Value\" 74HC00", "\"Value\" 74AC00");
     EXPECT_EQ(WorkingCopyBytes(), expected);
+}
+
+// A collection kept across edits, of this document and of another, answers for the design as it
+// is now.
+TEST_F(LogicEditRunTest, ACollectionKeptAcrossEditsAnswersForTheDesignAsItIsNow)
+{
+    const auto doc = Document();
+    const auto resistors = doc->Parttypes()->Item("RES-10K")->Components();
+    ASSERT_EQ(resistors->Count(), 2);
+    ASSERT_TRUE(doc->Components()->Item("R2")->ChangePartType(0, 0, "RES-22K").ok);
+    ASSERT_EQ(resistors->Count(), 1);
+    EXPECT_EQ(resistors->Item(1)->Name(), QStringLiteral("R1"));
+    ASSERT_TRUE(Document()->Components()->Item("R2")->ChangePartType(0, 0, "RES-10K").ok);
+    EXPECT_EQ(resistors->Count(), 2);
+    EXPECT_EQ(resistors->Item(2)->Name(), QStringLiteral("R2"));
 }
 
 // Another document object of this process reads and edits the design with the run's edits in it.

@@ -123,6 +123,7 @@ PadsStatus SimLogicDocument::Load()
     if (PadsStatus parsed = design.Parse(bytes, source); !parsed)
         return parsed;
     m_design = std::move(design);
+    ++m_generation;
     m_bytes = bytes;
     m_loaded = true;
     return PadsStatus::Success();
@@ -142,6 +143,7 @@ PadsStatus SimLogicDocument::Edit(const std::function<PadsStatus(LogicDesign&)>&
     }
     if (PadsStatus loaded = Load(); !loaded)
         return loaded;
+    ++m_generation;
     m_design.BeginChanges();
     if (PadsStatus done = edit(m_design); !done) {
         m_design.RollBack();

@@ -67,6 +67,9 @@ public:
     // 5 for a design that cannot be read).
     PadsStatus Load();
     const LogicDesign& Design() const { return m_design; }
+    // Changes whenever the design in memory may have changed (read again or edited), so an object
+    // may keep what it read from Design() while it stays the same.
+    quint64 Generation() const { return m_generation; }
     // Lets `edit` change the design; the design is as it was when it fails. The change reaches the
     // working copy when the run of edits ends (WritePending).
     PadsStatus Edit(const std::function<PadsStatus(LogicDesign&)>& edit);
@@ -97,6 +100,7 @@ private:
     LogicDesign m_design;
     QByteArray m_bytes;
     bool m_loaded = false;
+    quint64 m_generation = 0;
     // The design in memory is newer than the working copy; the lock is held until it is written.
     bool m_pending = false;
     std::unique_ptr<PadsDocumentLock> m_runLock;

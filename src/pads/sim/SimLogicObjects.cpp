@@ -369,21 +369,31 @@ public:
     }
 
 private:
+    // Kept while the design stays the same, so a loop over the components of a part type reads
+    // the design once.
     QStringList Names() const
     {
-        QStringList names;
         if (!m_doc->Load())
-            return names;
+            return {};
+        if (m_namesRead && m_namesGeneration == m_doc->Generation())
+            return m_names;
+        QStringList names;
         const LogicDesign& d = m_doc->Design();
         for (const LogicComponentEntry& e : d.Components())
             if (m_partType.isEmpty()
                 || d.Items()[e.items.first()].partType.compare(m_partType, Qt::CaseInsensitive) == 0)
                 names << e.refdes;
+        m_names = names;
+        m_namesGeneration = m_doc->Generation();
+        m_namesRead = true;
         return names;
     }
 
     SimDoc m_doc;
     QString m_partType;
+    mutable QStringList m_names;
+    mutable quint64 m_namesGeneration = 0;
+    mutable bool m_namesRead = false;
 };
 
 class SimPartType : public ILogicPartType {
