@@ -103,6 +103,9 @@ const QList<EditCase>& MixedEdits()
         {"a value after the failures", [](ILogicDocument& d) { return SetValue(d, "U1", "Value", "74AC00"); }},
         {"a component deleted", [](ILogicDocument& d) { return d.Components()->Item("R1")->Delete(); }},
         {"an attribute added that exists", [](ILogicDocument& d) { return AttributesOf(d, "U1")->Add("Value", "74LS00"); }},
+        {"a component of two gates deleted", [](ILogicDocument& d) { return d.Components()->Item("U1")->Delete(); }},
+        {"a component added", [](ILogicDocument& d) { return d.ActiveSheet()->AddComponent("RES-10K", 2000, 2000).status; }},
+        {"a value of the new one", [](ILogicDocument& d) { return SetValue(d, "U1", "Value", "4K7"); }},
     };
     return edits;
 }

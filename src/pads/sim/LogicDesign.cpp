@@ -333,7 +333,7 @@ PadsStatus LogicDesign::Replace(int first, int count, const QStringList& lines)
             m_journalText += lines[k] + ends[k];
         m_journal << std::move(change);
     }
-    if (ReplaceItemLines(first, count, lines, ends))
+    if (ReplaceItemLines(first, count, lines, ends) || RemoveItemLines(first, count, lines))
         return PadsStatus::Success();
     RawReplace(first, count, lines, ends);
     return Reindex();
@@ -390,6 +390,44 @@ bool LogicDesign::ReplaceItemLines(int first, int count, const QStringList& line
     ReadLabelsAndAttributes(item, SplitItem(lines), attributeLines);
     if (const int delta = int(lines.size()) - count; delta != 0)
         ShiftLines(first + count, delta, k + 1);
+    return true;
+}
+
+bool LogicDesign::RemoveItemLines(int first, int count, const QStringList& lines)
+{
+    if (!lines.isEmpty() || count <= 0)
+        return false;
+    // The item alone, or the item with the blank line before it.
+    const bool blank = IsBlank(m_lines[first]);
+    const int itemFirst = blank ? first + 1 : first;
+    const auto found = std::lower_bound(m_items.cbegin(), m_items.cend(), itemFirst,
+                                        [](const LogicPartItem& item, int line) { return item.first < line; });
+    if (found == m_items.cend() || found->first != itemFirst || found->count != count - (blank ? 1 : 0) || !found->isPart()
+        || first + count >= m_lines.size())
+        return false;
+    const int k = int(found - m_items.cbegin());
+    const int c = FindComponent(found->refdes);
+    if (c < 0 || !m_components[c].items.contains(k))
+        return false;
+    RawReplace(first, count, {}, {});
+    m_items.removeAt(k);
+    ShiftLines(first + count, -count, k);
+    // The items after it move down by one; a component without items goes.
+    m_components[c].items.removeOne(k);
+    for (LogicComponentEntry& e : m_components)
+        for (int& i : e.items)
+            if (i > k)
+                --i;
+    if (m_components[c].items.isEmpty()) {
+        m_componentByRefdes.remove(m_components[c].refdes.toCaseFolded());
+        m_components.removeAt(c);
+        for (auto it = m_componentByRefdes.begin(); it != m_componentByRefdes.end(); ++it)
+            if (*it > c)
+                --*it;
+    } else {
+        // The spelling read first names the component.
+        m_components[c].refdes = m_items[m_components[c].items.first()].refdes;
+    }
     return true;
 }
 

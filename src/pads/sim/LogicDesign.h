@@ -157,6 +157,9 @@ private:
     // changed, for any other replacement.
     bool ReplaceItemLines(int first, int count, const QStringList& lines, const QStringList& ends);
     void ShiftLines(int from, int delta, int firstItem);
+    // An item's own lines removed, with the blank line before it: the item leaves the indexes, and
+    // its component with it when it was the last. False, with nothing changed, for anything else.
+    bool RemoveItemLines(int first, int count, const QStringList& lines);
     void RawReplace(int first, int count, const QStringList& lines, const QStringList& ends);
     PadsStatus Index(const QString& fileName);
     void ClearIndexes();
