@@ -130,9 +130,11 @@ QString PrepareDesign(const QTemporaryDir& dir, PadsSession& session, int parts)
 }
 
 // Opens the design, gives every component a new "Value" through the object model, one call per
-// component, and saves.
+// component, and saves; with range(1) set, every component gets a new attribute instead, which
+// adds a line to each part.
 void BM_ChangeEveryComponent(benchmark::State& state)
 {
+    const bool add = state.range(1) != 0;
     const int parts = int(state.range(0));
     QTemporaryDir dir;
     PadsSession session(dir.filePath(QStringLiteral("settings/padssession.ini")));
@@ -154,6 +156,10 @@ void BM_ChangeEveryComponent(benchmark::State& state)
         bool failed = false;
         for (int c = 1; c <= parts && !failed; ++c) {
             const auto component = components->Item(QStringLiteral("R%1").arg(c));
+            if (add) {
+                failed = !component || !component->Attributes()->Add(QStringLiteral("Tolerance %1").arg(round), value);
+                continue;
+            }
             const auto attribute = component ? component->Attributes()->Item(QStringLiteral("Value")) : nullptr;
             failed = !attribute || !attribute->SetValue(value);
         }
@@ -164,7 +170,13 @@ void BM_ChangeEveryComponent(benchmark::State& state)
     }
     state.SetComplexityN(parts);
 }
-BENCHMARK(BM_ChangeEveryComponent)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChangeEveryComponent)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The control: the same design file read and parsed once.
 void BM_ReadDesignControl(benchmark::State& state)

@@ -348,10 +348,15 @@ void LogicDesign::RawReplace(int first, int count, const QStringList& lines, con
         }
         return;
     }
-    m_lines.remove(first, count);
-    m_ends.remove(first, count);
-    m_lines.insert(first, lines.size(), QString());
-    m_ends.insert(first, lines.size(), QString());
+    // One move of the lines after the range: the lines it gains or loses are made or dropped at its
+    // end, and the range is then written over.
+    if (lines.size() > count) {
+        m_lines.insert(first + count, lines.size() - count, QString());
+        m_ends.insert(first + count, lines.size() - count, QString());
+    } else {
+        m_lines.remove(first + lines.size(), count - lines.size());
+        m_ends.remove(first + lines.size(), count - lines.size());
+    }
     for (int k = 0; k < lines.size(); ++k) {
         m_lines[first + k] = lines[k];
         m_ends[first + k] = ends[k];
