@@ -163,6 +163,46 @@ TEST_F(LogicEditRunTest, ARunOfEditsWritesTheBytesOfTheEditsMadeOneByOne)
     EXPECT_GE(std::count_if(oneByOne.cbegin(), oneByOne.cend(), [](int n) { return n != 0; }), 3);
 }
 
+// The same over every part of a real export: a value changed, a label shown and an attribute added.
+TEST_F(LogicEditRunTest, ARunOverEveryPartOfARealExportWritesTheBytesOfTheEditsMadeOneByOne)
+{
+    const QString sample = korvane::test::SamplePath(QStringLiteral("logic_v9_schematic.txt"));
+    if (sample.isEmpty())
+        GTEST_SKIP() << "the real samples are absent";
+    WriteBytes(design, ReadBytes(sample));
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, design).ok);
+    QStringList names;
+    const auto components = Document()->Components();
+    for (int c = 1; c <= components->Count(); ++c)
+        names << components->Item(c)->Name();
+    ASSERT_FALSE(names.isEmpty());
+    const QList<std::function<PadsStatus(ILogicDocument&, const QString&)>> edits = {
+        [](ILogicDocument& d, const QString& ref) {
+            const auto attributes = AttributesOf(d, ref);
+            return attributes->Count() == 0 ? attributes->Add("Value", "1")
+                                            : attributes->Item(1)->SetValue(attributes->Item(1)->Value() + "-1");
+        },
+        [](ILogicDocument& d, const QString& ref) {
+            return ShowOnGate(d, ref, 1, AttributesOf(d, ref)->Item(1)->Name(), true);
+        },
+        [](ILogicDocument& d, const QString& ref) { return AttributesOf(d, ref)->Add("Checked", "yes"); },
+    };
+    QList<int> oneByOne;
+    for (const QString& ref : names)
+        for (const auto& edit : edits)
+            oneByOne << edit(*Document(), ref).number;
+    const QByteArray expected = WorkingCopyBytes();
+
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, design).ok);
+    const auto doc = Document();
+    QList<int> run;
+    for (const QString& ref : names)
+        for (const auto& edit : edits)
+            run << edit(*doc, ref).number;
+    EXPECT_EQ(run, oneByOne);
+    EXPECT_EQ(WorkingCopyBytes(), expected);
+}
+
 // A failing edit in the middle of a run leaves the design as it was, in memory and in the file.
 TEST_F(LogicEditRunTest, AFailingEditInARunChangesNothing)
 {
