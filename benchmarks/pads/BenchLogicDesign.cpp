@@ -1,14 +1,18 @@
 // Editing a large design in the simulated PADS Logic: the design of many parts is opened, 100
 // components get a new attribute value each through the object model (as a macro or the program
-// changes them), and the design is saved. Every change writes the working copy and indexes the
-// design again, so the time of one change may grow with the number of parts, never with its
-// square: at 5,000 parts a change should take about twice what it takes at 2,500.
+// changes them), and the design is saved. The changes of a run stay in memory and the working copy
+// is written when the run ends, so the open and the save grow with the number of parts and a
+// change costs about the same at every size.
+//
+// A whole-design command changes every component, as the variant output does: its time at 10,000
+// parts should be about ten times its time at 1,000, as is that of a plain read of the same file.
 //
 // The design is generated here: one-gate resistors with their labels, a "Value" attribute, "PCB
 // DECAL" and two pins, as PADS Logic writes them.
 
 #include "pads/LogicObjects.h"
 #include "pads/PadsApplications.h"
+#include "pads/sim/LogicDesign.h"
 #include "pads/sim/PadsSession.h"
 
 #include <QCoreApplication>
@@ -109,6 +113,96 @@ BENCHMARK(BM_OpenChangeAttributesSave)
     ->Complexity()
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Writes the generated design into the folder and starts PADS Logic on a session there; "" when
+// either failed.
+QString PrepareDesign(const QTemporaryDir& dir, PadsSession& session, int parts)
+{
+    const QString path = dir.filePath(QStringLiteral("design.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(GenerateDesign(parts)) < 0)
+        return QString();
+    file.close();
+    PadsStartOptions options;
+    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+    options.FileFolder = dir.filePath(QStringLiteral("designs"));
+    return session.Start(PadsApp::Logic, options) ? path : QString();
+}
+
+// Opens the design, gives every component a new "Value" through the object model, one call per
+// component, and saves; with range(1) set, every component gets a new attribute instead, which
+// adds a line to each part.
+void BM_ChangeEveryComponent(benchmark::State& state)
+{
+    const bool add = state.range(1) != 0;
+    const int parts = int(state.range(0));
+    QTemporaryDir dir;
+    PadsSession session(dir.filePath(QStringLiteral("settings/padssession.ini")));
+    const QString path = PrepareDesign(dir, session, parts);
+    if (path.isEmpty()) {
+        state.SkipWithError("the design could not be written or PADS Logic did not start");
+        return;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        auto logic = session.Logic();
+        if (!logic->OpenDocument(path)) {
+            state.SkipWithError("the design did not open");
+            break;
+        }
+        auto doc = logic->ActiveDocument();
+        auto components = doc->Components();
+        const QString value = QStringLiteral("%1K").arg(++round);
+        bool failed = false;
+        for (int c = 1; c <= parts && !failed; ++c) {
+            const auto component = components->Item(QStringLiteral("R%1").arg(c));
+            if (add) {
+                failed = !component || !component->Attributes()->Add(QStringLiteral("Tolerance %1").arg(round), value);
+                continue;
+            }
+            const auto attribute = component ? component->Attributes()->Item(QStringLiteral("Value")) : nullptr;
+            failed = !attribute || !attribute->SetValue(value);
+        }
+        if (failed || !doc->Save()) {
+            state.SkipWithError("a change or the save failed");
+            break;
+        }
+    }
+    state.SetComplexityN(parts);
+}
+BENCHMARK(BM_ChangeEveryComponent)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The control: the same design file read and parsed once.
+void BM_ReadDesignControl(benchmark::State& state)
+{
+    const int parts = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("design.txt"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(GenerateDesign(parts)) < 0) {
+            state.SkipWithError("the design could not be written");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        QFile file(path);
+        LogicDesign design;
+        if (!file.open(QIODevice::ReadOnly) || !design.Parse(file.readAll(), path)) {
+            state.SkipWithError("the design could not be read");
+            break;
+        }
+        benchmark::DoNotOptimize(design.Components().size());
+    }
+    state.SetComplexityN(parts);
+}
+BENCHMARK(BM_ReadDesignControl)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace korvane

@@ -325,15 +325,178 @@ PadsStatus LogicDesign::Replace(int first, int count, const QStringList& lines)
         ends << (k < count ? m_ends[first + k] : m_newLineEnd);
     if (first + count == m_lines.size() && count > 0 && lines.size() > count)
         ends[count - 1] = m_newLineEnd; // a last line without an end gets one once lines follow it
-    for (int k = 0; k < count; ++k) {
-        m_lines.removeAt(first);
-        m_ends.removeAt(first);
+    if (m_journaling) {
+        Change change{first, int(lines.size()), false, m_lines.mid(first, count), m_ends.mid(first, count)};
+        change.changed = change.oldLines != lines || change.oldEnds != ends;
+        m_journalChanged = m_journalChanged || change.changed;
+        for (int k = 0; k < lines.size(); ++k)
+            m_journalText += lines[k] + ends[k];
+        m_journal << std::move(change);
+    }
+    if (ReplaceItemLines(first, count, lines, ends) || RemoveItemLines(first, count, lines))
+        return PadsStatus::Success();
+    RawReplace(first, count, lines, ends);
+    return Reindex();
+}
+
+void LogicDesign::RawReplace(int first, int count, const QStringList& lines, const QStringList& ends)
+{
+    if (count == lines.size()) {
+        for (int k = 0; k < count; ++k) {
+            m_lines[first + k] = lines[k];
+            m_ends[first + k] = ends[k];
+        }
+        return;
+    }
+    // One move of the lines after the range: the lines it gains or loses are made or dropped at its
+    // end, and the range is then written over.
+    if (lines.size() > count) {
+        m_lines.insert(first + count, lines.size() - count, QString());
+        m_ends.insert(first + count, lines.size() - count, QString());
+    } else {
+        m_lines.remove(first + lines.size(), count - lines.size());
+        m_ends.remove(first + lines.size(), count - lines.size());
     }
     for (int k = 0; k < lines.size(); ++k) {
-        m_lines.insert(first + k, lines[k]);
-        m_ends.insert(first + k, ends[k]);
+        m_lines[first + k] = lines[k];
+        m_ends[first + k] = ends[k];
     }
-    return Reindex();
+}
+
+bool LogicDesign::ReplaceItemLines(int first, int count, const QStringList& lines, const QStringList& ends)
+{
+    // The items lie in file order.
+    const auto found = std::lower_bound(m_items.cbegin(), m_items.cend(), first,
+                                        [](const LogicPartItem& item, int line) { return item.first < line; });
+    if (lines.isEmpty() || found == m_items.cend() || found->first != first || found->count != count || !found->isPart()
+        || first + count >= m_lines.size())
+        return false;
+    const QStringList oldWords = SplitToWords(m_lines[first]);
+    const QStringList newWords = SplitToWords(lines[0]);
+    if (oldWords.size() != newWords.size() || newWords.size() < 14)
+        return false;
+    // Only the part type and the label, attribute and pin counts may differ: the rest of the
+    // header names and places the item.
+    for (int w = 0; w < newWords.size(); ++w)
+        if (w != 1 && w != 10 && w != 11 && w != 12 && oldWords[w] != newWords[w])
+            return false;
+    bool counted = false;
+    const int attributeLines = newWords[11].toInt(&counted);
+    if (!counted || attributeLines < 0)
+        return false;
+    const int k = int(found - m_items.cbegin());
+    RawReplace(first, count, lines, ends);
+    LogicPartItem& item = m_items[k];
+    item.count = int(lines.size());
+    item.partType = newWords[1];
+    item.labels.clear();
+    item.attributes.clear();
+    item.decal.clear();
+    ReadLabelsAndAttributes(item, SplitItem(lines), attributeLines);
+    if (const int delta = int(lines.size()) - count; delta != 0)
+        ShiftLines(first + count, delta, k + 1);
+    return true;
+}
+
+bool LogicDesign::RemoveItemLines(int first, int count, const QStringList& lines)
+{
+    if (!lines.isEmpty() || count <= 0)
+        return false;
+    // The item alone, or the item with the blank line before it.
+    const bool blank = IsBlank(m_lines[first]);
+    const int itemFirst = blank ? first + 1 : first;
+    const auto found = std::lower_bound(m_items.cbegin(), m_items.cend(), itemFirst,
+                                        [](const LogicPartItem& item, int line) { return item.first < line; });
+    if (found == m_items.cend() || found->first != itemFirst || found->count != count - (blank ? 1 : 0) || !found->isPart()
+        || first + count >= m_lines.size())
+        return false;
+    const int k = int(found - m_items.cbegin());
+    const int c = FindComponent(found->refdes);
+    if (c < 0 || !m_components[c].items.contains(k))
+        return false;
+    RawReplace(first, count, {}, {});
+    m_items.removeAt(k);
+    ShiftLines(first + count, -count, k);
+    // The items after it move down by one; a component without items goes.
+    m_components[c].items.removeOne(k);
+    for (LogicComponentEntry& e : m_components)
+        for (int& i : e.items)
+            if (i > k)
+                --i;
+    if (m_components[c].items.isEmpty()) {
+        m_componentByRefdes.remove(m_components[c].refdes.toCaseFolded());
+        m_components.removeAt(c);
+        for (auto it = m_componentByRefdes.begin(); it != m_componentByRefdes.end(); ++it)
+            if (*it > c)
+                --*it;
+    } else {
+        // The spelling read first names the component.
+        m_components[c].refdes = m_items[m_components[c].items.first()].refdes;
+    }
+    return true;
+}
+
+// Every line number at or after `from` moves by `delta`; the items from `firstItem` on lie there.
+void LogicDesign::ShiftLines(int from, int delta, int firstItem)
+{
+    const auto shift = [&](auto& line) {
+        if (line >= from)
+            line += delta;
+    };
+    shift(m_fieldsHeader);
+    shift(m_partTypesHeader);
+    shift(m_caeDecalsHeader);
+    for (LogicFieldEntry& f : m_fields)
+        shift(f.line);
+    for (LogicSheetEntry& s : m_sheets)
+        shift(s.line);
+    for (LogicPartTypeEntry& t : m_partTypes)
+        shift(t.first);
+    for (LogicCaeDecalEntry& d : m_caeDecals)
+        shift(d.first);
+    for (LogicPartSection& s : m_partSections) {
+        shift(s.header);
+        shift(s.end);
+    }
+    for (qsizetype i = firstItem; i < m_items.size(); ++i)
+        m_items[i].first += delta;
+}
+
+void LogicDesign::BeginChanges()
+{
+    m_journal.clear();
+    m_journalText.clear();
+    m_journalChanged = false;
+    m_journaling = true;
+}
+
+bool LogicDesign::ChangedLinesFit() const
+{
+    if (m_journalText.isEmpty())
+        return true;
+    const QString page = CodePageOfFileText(m_lines.isEmpty() ? QString() : m_lines[0]);
+    return FirstCharNotIn(m_journalText, page).isEmpty();
+}
+
+void LogicDesign::RollBack()
+{
+    m_journaling = false;
+    if (!m_journal.isEmpty()) {
+        for (qsizetype k = m_journal.size() - 1; k >= 0; --k) {
+            const Change& c = m_journal[k];
+            RawReplace(c.first, c.newCount, c.oldLines, c.oldEnds);
+        }
+        Reindex();
+    }
+    EndChanges();
+}
+
+void LogicDesign::EndChanges()
+{
+    m_journaling = false;
+    m_journalChanged = false;
+    m_journal.clear();
+    m_journalText.clear();
 }
 
 } // namespace korvane

@@ -3,7 +3,8 @@
 // line of the file is kept with its own line end; the sections the object model serves (fields,
 // sheets, part types, part items, CAE decals) are indexed over those lines, as the scan that every
 // reader of the format shares (pads/LogicDesignScan.h) finds them. An edit re-renders
-// only the items it touches and then indexes the file again, so whatever it did not touch is
+// only the items it touches and then indexes the file again (or, when it rewrote one part item's
+// own lines, that item alone), so whatever it did not touch is
 // written back byte for byte, and the counts of an item's header (labels, attributes, pins)
 // always match the lines that follow it.
 
@@ -130,8 +131,36 @@ public:
     bool AddPartTypeEntry(const QStringList& lines);
     bool AddCaeDecalEntry(const QStringList& lines);
 
+    // A journal of the edits from BeginChanges on, so that an edit made in place can be taken back.
+    // ChangedSinceBegin is false when every line an edit wrote is the line that stood there;
+    // ChangedLinesFit whether the page of the file can hold every line written (EncodedChanges
+    // is then sure to hold them too). RollBack restores the lines and indexes as they were at
+    // BeginChanges; both it and EndChanges close the journal.
+    void BeginChanges();
+    bool ChangedSinceBegin() const { return m_journalChanged; }
+    bool ChangedLinesFit() const;
+    void RollBack();
+    void EndChanges();
+
 private:
+    struct Change {
+        int first = 0;
+        int newCount = 0;
+        bool changed = false;
+        QStringList oldLines;
+        QStringList oldEnds;
+    };
+
     PadsStatus Reindex();
+    // An item's own lines replaced by lines that keep its name, place and kind (a new part type):
+    // the item alone is read again and the line numbers after it move. False, with nothing
+    // changed, for any other replacement.
+    bool ReplaceItemLines(int first, int count, const QStringList& lines, const QStringList& ends);
+    void ShiftLines(int from, int delta, int firstItem);
+    // An item's own lines removed, with the blank line before it: the item leaves the indexes, and
+    // its component with it when it was the last. False, with nothing changed, for anything else.
+    bool RemoveItemLines(int first, int count, const QStringList& lines);
+    void RawReplace(int first, int count, const QStringList& lines, const QStringList& ends);
     PadsStatus Index(const QString& fileName);
     void ClearIndexes();
     void IndexComponents();
@@ -158,6 +187,11 @@ private:
     // The case-folded designator of each component: its index in m_components. Built with the
     // list and only there, so the two always agree.
     QHash<QString, int> m_componentByRefdes;
+
+    bool m_journaling = false;
+    bool m_journalChanged = false;
+    QList<Change> m_journal;
+    QString m_journalText; // the lines written since BeginChanges
 };
 
 // Word `index` of a blank-separated line replaced; the columns after it keep their places where

@@ -3,6 +3,8 @@
 #include "common/PadsLineWords.h"
 #include "pads/sim/LogicDesignLines.h"
 
+#include <algorithm>
+
 // The edits of a design: fields, attributes, labels, components and library entries. Each
 // re-renders the lines it touches and indexes the file again.
 
@@ -301,6 +303,11 @@ bool LogicDesign::AddEntry(int header, int lastEnd, const QStringList& lines)
     m_lines = oldLines;
     m_ends = oldEnds;
     Reindex();
+    if (m_journaling && !m_journal.isEmpty()) {
+        // The entry taken out again is no change.
+        m_journal.removeLast();
+        m_journalChanged = std::any_of(m_journal.cbegin(), m_journal.cend(), [](const Change& c) { return c.changed; });
+    }
     return false;
 }
 

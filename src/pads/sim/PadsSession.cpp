@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QSet>
@@ -284,6 +285,13 @@ QString PadsSession::WorkFolder() const { return QFileInfo(m_file).absolutePath(
 
 QString PadsSession::WorkingCopy(PadsApp app) const
 {
+    const QString path = WorkingCopyPath(app);
+    WritePendingEdits(path);
+    return path;
+}
+
+QString PadsSession::WorkingCopyPath(PadsApp app) const
+{
     return WorkFolder() + (app == PadsApp::Logic ? QStringLiteral("/logic.asc") : QStringLiteral("/layout.asc"));
 }
 
@@ -398,6 +406,15 @@ PadsStatus PadsSession::StartByProgramFile(const QString& path)
 
 PadsStatus PadsSession::Quit(PadsApp app)
 {
+    // A run of edits of this process is written and one of another process waited for before the
+    // working copy goes.
+    std::optional<PadsDocumentLock> lock;
+    if (State(app).Running) {
+        WritePendingEdits(WorkingCopyPath(app));
+        lock.emplace(*this, app);
+        if (!lock->locked())
+            return lock->Refusal();
+    }
     return Update(app, [&](PadsAppState& s) {
         if (!s.Running)
             return PadsStatus::Success();
@@ -425,6 +442,11 @@ PadsStatus PadsSession::OpenDocument(PadsApp app, const QString& path)
     if (!file.isEmpty())
         if (PadsStatus check = CheckDesignFile(app, file); !check)
             return check;
+    // As in Quit.
+    WritePendingEdits(WorkingCopyPath(app));
+    const PadsDocumentLock lock(*this, app);
+    if (!lock.locked())
+        return lock.Refusal();
     return Update(app, [&](PadsAppState& s) {
         if (!s.Running)
             return PadsStatus::Error(PadsStatus::NoDocument, AppName(app) + QStringLiteral(" is not running"));
@@ -558,10 +580,46 @@ QSet<QString>& HeldDocumentLocks()
     return held;
 }
 
+struct PendingEdits {
+    const void* owner = nullptr;
+    std::function<void()> write;
+};
+
+// The documents of this thread with edits not yet in their working copy, by its path.
+QHash<QString, PendingEdits>& PendingEditsByWorkingCopy()
+{
+    thread_local QHash<QString, PendingEdits> pending;
+    return pending;
+}
+
 } // namespace
 
+void SetPendingEdits(const QString& workingCopy, const void* owner, std::function<void()> write)
+{
+    PendingEditsByWorkingCopy().insert(workingCopy, PendingEdits{owner, std::move(write)});
+}
+
+void ClearPendingEdits(const QString& workingCopy, const void* owner)
+{
+    auto& pending = PendingEditsByWorkingCopy();
+    const auto found = pending.find(workingCopy);
+    if (found != pending.end() && found->owner == owner)
+        pending.erase(found);
+}
+
+void WritePendingEdits(const QString& workingCopy, const void* except)
+{
+    auto& pending = PendingEditsByWorkingCopy();
+    const auto found = pending.constFind(workingCopy);
+    if (found == pending.cend() || found->owner == except)
+        return;
+    // The writer clears its entry; it is copied first, as that destroys the one in the table.
+    const std::function<void()> write = found->write;
+    write();
+}
+
 PadsDocumentLock::PadsDocumentLock(const PadsSession& session, PadsApp app)
-    : m_path(session.WorkingCopy(app) + QStringLiteral(".edit.lock"))
+    : m_path(session.WorkingCopyPath(app) + QStringLiteral(".edit.lock"))
 {
     if (HeldDocumentLocks().contains(m_path)) {
         m_locked = true;

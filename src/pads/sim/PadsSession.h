@@ -66,7 +66,11 @@ public:
     // The working copies of the open designs and the recovered edits lie in "padssim" beside the
     // session file.
     QString WorkFolder() const;
+    // Edits a document of this thread keeps in memory (SetPendingEdits) are written to the working
+    // copy first, so the file read by its path holds them.
     QString WorkingCopy(PadsApp app) const;
+    // The path alone, for the documents that keep those edits.
+    QString WorkingCopyPath(PadsApp app) const;
     QString RecoveryFolder() const;
 
     // The running application; null when it does not run. Never starts anything, never reports.
@@ -121,6 +125,13 @@ private:
 // both files quote names.
 PadsStatus CheckWritableName(const QString& name);
 PadsStatus CheckWritableValue(const QString& value);
+
+// A document that keeps a run of edits in memory, holding the document lock, registers how to
+// write them to its working copy; WritePendingEdits has them written (but not the ones of
+// `except`), before this thread reads the file or edits it through another document.
+void SetPendingEdits(const QString& workingCopy, const void* owner, std::function<void()> write);
+void ClearPendingEdits(const QString& workingCopy, const void* owner);
+void WritePendingEdits(const QString& workingCopy, const void* except = nullptr);
 
 // Held across a read, change and write of an application's working copy, so that two processes
 // editing the same document at once both keep their edit. A process that holds it already (an

@@ -7,6 +7,7 @@
 #include "pads/sim/SimApplications.h"
 #include "pads/sim/SimLogicObjects.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QSet>
+#include <QTimer>
 
 namespace korvane {
 
@@ -62,7 +64,7 @@ QString AbsolutePath(const QString& path)
 SimLogicDocument::SimLogicDocument(const QString& sessionFile) : m_session(sessionFile) {}
 
 // Defined here, where the watcher's type is complete.
-SimLogicDocument::~SimLogicDocument() = default;
+SimLogicDocument::~SimLogicDocument() { WritePending(); }
 
 QString SimLogicDocument::Name() const
 {
@@ -85,7 +87,15 @@ PadsStatus SimLogicDocument::Load()
     const PadsAppState s = m_session.State(PadsApp::Logic);
     if (!s.Running)
         return NotRunning();
-    const QString working = m_session.WorkingCopy(PadsApp::Logic);
+    if (m_pending)
+        return PadsStatus::Success();
+    const QString working = m_session.WorkingCopyPath(PadsApp::Logic);
+    // Edits another document of this thread keeps are written first; a run of edits of another
+    // process is waited for.
+    WritePendingEdits(working, this);
+    const PadsDocumentLock lock(m_session, PadsApp::Logic);
+    if (!lock.locked())
+        return lock.Refusal();
     QByteArray bytes;
     QString source = working;
     if (!QFileInfo::exists(working)) {
@@ -113,6 +123,7 @@ PadsStatus SimLogicDocument::Load()
     if (PadsStatus parsed = design.Parse(bytes, source); !parsed)
         return parsed;
     m_design = std::move(design);
+    ++m_generation;
     m_bytes = bytes;
     m_loaded = true;
     return PadsStatus::Success();
@@ -120,31 +131,74 @@ PadsStatus SimLogicDocument::Load()
 
 PadsStatus SimLogicDocument::Edit(const std::function<PadsStatus(LogicDesign&)>& edit)
 {
-    // Another process may edit the same working copy: it is read, changed and written under one
-    // lock, so neither edit is lost.
-    const PadsDocumentLock lock(m_session, PadsApp::Logic);
-    if (!lock.locked())
-        return lock.Refusal();
+    // Another process may edit the same working copy: the first edit of a run takes the lock and
+    // the run keeps it until the working copy is written, so neither process loses an edit.
+    const QString working = m_session.WorkingCopyPath(PadsApp::Logic);
+    std::unique_ptr<PadsDocumentLock> lock;
+    if (!m_pending) {
+        WritePendingEdits(working, this);
+        lock = std::make_unique<PadsDocumentLock>(m_session, PadsApp::Logic);
+        if (!lock->locked())
+            return lock->Refusal();
+    }
     if (PadsStatus loaded = Load(); !loaded)
         return loaded;
-    LogicDesign changed = m_design;
-    if (PadsStatus done = edit(changed); !done)
+    ++m_generation;
+    m_design.BeginChanges();
+    if (PadsStatus done = edit(m_design); !done) {
+        m_design.RollBack();
         return done;
-    const QString working = m_session.WorkingCopy(PadsApp::Logic);
-    const PadsResult<QByteArray> encoded = changed.Encoded(working);
-    if (!encoded)
-        return encoded.status;
-    const QByteArray& bytes = encoded.value;
-    if (bytes == m_bytes)
+    }
+    if (!m_design.ChangedSinceBegin()) {
+        m_design.EndChanges();
         return PadsStatus::Success();
-    if (PadsStatus written = WriteWhole(working, bytes, true); !written)
-        return written;
-    m_design = std::move(changed);
-    m_bytes = bytes;
+    }
+    // A character the file's page cannot hold refuses the edit, with the whole file's message.
+    if (!m_design.ChangedLinesFit())
+        if (const PadsResult<QByteArray> encoded = m_design.Encoded(working); !encoded) {
+            m_design.RollBack();
+            return encoded.status;
+        }
+    if (const QFileInfo info(working); info.exists() && (!info.isWritable() || IsFileReadOnly(working))) {
+        m_design.RollBack();
+        return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The file is read-only: ") + working);
+    }
+    m_design.EndChanges();
+    if (m_pending)
+        return PadsStatus::Success();
+    m_pending = true;
+    m_runLock = std::move(lock);
+    SetPendingEdits(working, this, [this] { WritePending(); });
+    if (QCoreApplication::instance()) {
+        if (!m_runTimerContext)
+            m_runTimerContext = std::make_unique<QObject>();
+        QTimer::singleShot(0, m_runTimerContext.get(), [this] { WritePending(); });
+    }
     return m_session.Update(PadsApp::Logic, [](PadsAppState& s) {
         s.Modified = true;
         return PadsStatus::Success();
     });
+}
+
+PadsStatus SimLogicDocument::WritePending()
+{
+    if (!m_pending)
+        return PadsStatus::Success();
+    m_pending = false;
+    const QString working = m_session.WorkingCopyPath(PadsApp::Logic);
+    ClearPendingEdits(working, this);
+    PadsStatus status = PadsStatus::Success();
+    const PadsResult<QByteArray> encoded = m_design.Encoded(working);
+    if (!encoded)
+        status = encoded.status;
+    else if (encoded.value != m_bytes)
+        status = WriteWhole(working, encoded.value, true);
+    if (status)
+        m_bytes = encoded.value;
+    else
+        m_loaded = false; // what the working copy holds is read again
+    m_runLock.reset();
+    return status;
 }
 
 PadsStatus SimLogicDocument::WriteDesignTo(const QString& path, bool lock)
@@ -156,6 +210,8 @@ PadsStatus SimLogicDocument::WriteDesignTo(const QString& path, bool lock)
         return PadsStatus::Error(PadsStatus::DemoMode, QStringLiteral("Saving is not allowed in demonstration mode"));
     if (path.isEmpty())
         return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The design is untitled: save it under a name"));
+    if (PadsStatus written = WritePending(); !written)
+        return written;
     // An edit between reading the working copy and clearing Modified would pass for saved.
     const PadsDocumentLock editLock(m_session, PadsApp::Logic);
     if (!editLock.locked())
@@ -191,6 +247,8 @@ PadsStatus SimLogicDocument::ExportASCII(const QString& path, int)
         return PadsStatus::Error(PadsStatus::DemoMode, QStringLiteral("Export is not allowed in demonstration mode"));
     if (path.isEmpty())
         return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("No file name given"));
+    if (PadsStatus written = WritePending(); !written)
+        return written;
     if (PadsStatus loaded = Load(); !loaded)
         return loaded;
     return WriteWhole(AbsolutePath(path), m_bytes, false);

@@ -1,9 +1,17 @@
 #pragma once
 // The design open in the simulated PADS Logic. The document object reads the application's
-// working copy ("logic.asc", made from the design file when first used) and writes every change
-// back to it at once, so edits outlive the process and reach padssim; the design file itself
-// changes only on Save, SaveNoLock and SaveAs. The model is read again whenever the working copy
-// changed since it was read, so a document object always answers for the design as it is now.
+// working copy ("logic.asc", made from the design file when first used) and writes the changes
+// back to it, so edits outlive the process and reach padssim; the design file itself changes only
+// on Save, SaveNoLock and SaveAs. The model is read again whenever the working copy changed since
+// it was read, so a document object always answers for the design as it is now.
+//
+// A run of edits costs what the edits cost, not the size of the design each: the first edit takes
+// the document lock and the design in memory stays the authority until the run ends, each edit
+// changing it in place. The working copy is written once, when the run ends: when the event loop
+// next runs, before Save, SaveAs, SaveNoLock and ExportASCII, before anything of this thread asks
+// for the working copy's path (PadsSession::WorkingCopy, so Quit and OpenDocument too) or reads or
+// edits it through another document, and when the object goes. Other processes read and edit the
+// working copy under the lock, so they wait for the run and then see all of it.
 
 #include "pads/LogicObjects.h"
 #include "pads/sim/LogicDesign.h"
@@ -59,8 +67,14 @@ public:
     // 5 for a design that cannot be read).
     PadsStatus Load();
     const LogicDesign& Design() const { return m_design; }
-    // Lets `edit` change the design and writes the working copy; nothing is written when it fails.
+    // Changes whenever the design in memory may have changed (read again or edited), so an object
+    // may keep what it read from Design() while it stays the same.
+    quint64 Generation() const { return m_generation; }
+    // Lets `edit` change the design; the design is as it was when it fails. The change reaches the
+    // working copy when the run of edits ends (WritePending).
     PadsStatus Edit(const std::function<PadsStatus(LogicDesign&)>& edit);
+    // Writes the edits of the run to the working copy and lets the document lock go.
+    PadsStatus WritePending();
     PadsSession& Session() { return m_session; }
 
     QStringList Selection() const;
@@ -86,6 +100,12 @@ private:
     LogicDesign m_design;
     QByteArray m_bytes;
     bool m_loaded = false;
+    quint64 m_generation = 0;
+    // The design in memory is newer than the working copy; the lock is held until it is written.
+    bool m_pending = false;
+    std::unique_ptr<PadsDocumentLock> m_runLock;
+    // The receiver of the timer that ends a run when the event loop next runs.
+    std::unique_ptr<QObject> m_runTimerContext;
 
     std::map<int, std::function<void()>> m_handlers;
     int m_nextHandler = 1;

@@ -330,9 +330,21 @@ private:
 class SimComponents : public ILogicComponents {
 public:
     SimComponents(SimDoc doc, QString partType) : m_doc(std::move(doc)), m_partType(std::move(partType)) {}
-    int Count() const override { return int(Names().size()); }
+    // The collection of every component answers from the design's own list and table of
+    // designators, so a loop over it costs what its calls cost.
+    int Count() const override
+    {
+        if (m_partType.isEmpty())
+            return m_doc->Load() ? int(m_doc->Design().Components().size()) : 0;
+        return int(Names().size());
+    }
     std::shared_ptr<ILogicComponent> Item(int index) const override
     {
+        if (m_partType.isEmpty()) {
+            if (!m_doc->Load() || index < 1 || index > m_doc->Design().Components().size())
+                return nullptr;
+            return MakeSimComponent(m_doc, m_doc->Design().Components()[index - 1].refdes);
+        }
         const QStringList names = Names();
         if (index < 1 || index > names.size())
             return nullptr;
@@ -340,6 +352,10 @@ public:
     }
     std::shared_ptr<ILogicComponent> Item(const QString& name) const override
     {
+        if (m_partType.isEmpty()) {
+            const int c = m_doc->Load() ? m_doc->Design().FindComponent(name) : -1;
+            return c < 0 ? nullptr : MakeSimComponent(m_doc, m_doc->Design().Components()[c].refdes);
+        }
         for (const QString& n : Names())
             if (n.compare(name, Qt::CaseInsensitive) == 0)
                 return MakeSimComponent(m_doc, n);
@@ -353,21 +369,31 @@ public:
     }
 
 private:
+    // Kept while the design stays the same, so a loop over the components of a part type reads
+    // the design once.
     QStringList Names() const
     {
-        QStringList names;
         if (!m_doc->Load())
-            return names;
+            return {};
+        if (m_namesRead && m_namesGeneration == m_doc->Generation())
+            return m_names;
+        QStringList names;
         const LogicDesign& d = m_doc->Design();
         for (const LogicComponentEntry& e : d.Components())
             if (m_partType.isEmpty()
                 || d.Items()[e.items.first()].partType.compare(m_partType, Qt::CaseInsensitive) == 0)
                 names << e.refdes;
+        m_names = names;
+        m_namesGeneration = m_doc->Generation();
+        m_namesRead = true;
         return names;
     }
 
     SimDoc m_doc;
     QString m_partType;
+    mutable QStringList m_names;
+    mutable quint64 m_namesGeneration = 0;
+    mutable bool m_namesRead = false;
 };
 
 class SimPartType : public ILogicPartType {
