@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace korvane {
 
@@ -176,9 +177,12 @@ bool VariantPartAdder(QList<PartVarUpdate>& board, QList<PartVarUpdate>& manager
     AlignAll(board, variants);
     AlignAll(manager, variants);
     const QHash<QString, qsizetype> inManager = FirstUpdateIdxByRefDes(manager);
+    // Which designators of the manager's (by their first record) the board holds.
+    std::vector<bool> onBoard(size_t(manager.size()), false);
     for (PartVarUpdate& l : board) {
         const qsizetype m = inManager.value(l.RefDes, -1);
         if (m >= 0) {
+            onBoard[size_t(m)] = true;
             VariantdataAdd(l.Items, manager.at(m).Items);
             continue;
         }
@@ -190,14 +194,11 @@ bool VariantPartAdder(QList<PartVarUpdate>& board, QList<PartVarUpdate>& manager
                 item.HasData = false;
         }
     }
-    QSet<QString> onBoard;
-    for (const PartVarUpdate& l : std::as_const(board))
-        onBoard.insert(l.RefDes);
-    for (const PartVarUpdate& m : manager) {
-        if (onBoard.contains(m.RefDes))
-            continue;
-        onBoard.insert(m.RefDes);
-        board.append(m);
+    // A designator the board lacks joins it with its first record of the manager's.
+    for (qsizetype j = 0; j < manager.size(); ++j) {
+        const qsizetype first = inManager.value(manager.at(j).RefDes);
+        if (first == j && !onBoard[size_t(j)])
+            board.append(manager.at(j));
     }
     return true;
 }

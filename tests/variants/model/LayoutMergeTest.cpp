@@ -200,6 +200,22 @@ TEST_F(MergeFixture, TheOldMergeMarksBoardOnlyPartsAsDrawnAndAppendsManagerOnlyP
     EXPECT_TRUE(board[2].Items[0].HasData);
 }
 
+TEST_F(MergeFixture, TheOldMergeAppendsEachDesignatorTheBoardLacksOnceWithItsFirstRecord)
+{
+    // Designators compare exactly: "r1" is not the board's "R1".
+    QList<PartVarUpdate> board{Record(QStringLiteral("R1"), {}, QStringLiteral("Layout"))};
+    QList<PartVarUpdate> manager{Record(QStringLiteral("R5"), {}, QStringLiteral("first")),
+                                 Record(QStringLiteral("R1"), {}, QStringLiteral("m1")),
+                                 Record(QStringLiteral("r1"), {}, QStringLiteral("lower")),
+                                 Record(QStringLiteral("R5"), {}, QStringLiteral("second")),
+                                 Record(QStringLiteral("R1"), {}, QStringLiteral("m1 again"))};
+    ASSERT_TRUE(VariantPartAdder(board, manager, variants));
+    EXPECT_EQ(RefDeses(board), (QStringList{QStringLiteral("R1"), QStringLiteral("R5"), QStringLiteral("r1")}));
+    EXPECT_EQ(board[0].Source, QStringLiteral("Layout"));
+    EXPECT_EQ(board[1].Source, QStringLiteral("first"));
+    EXPECT_EQ(board[2].Source, QStringLiteral("lower"));
+}
+
 TEST(LayoutMergeTest, MissingPartsAreListedInRecordOrderAndRemoved)
 {
     DesignPartRec r2;
