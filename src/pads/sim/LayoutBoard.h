@@ -85,6 +85,8 @@ struct LayoutOptionToken {
     QString text;       // the token as written
 };
 QList<LayoutOptionToken> SplitOptionTokens(const QString& value);
+// The value with the token of the same label (the first) replaced, or the token appended.
+QString WithOptionToken(const QString& value, const LayoutOptionToken& token);
 
 // One edit of a batch (LayoutBoard::ApplyAttrEdits): an attribute set as SetAttr sets it, or a part's
 // option token set as SetPartOption sets it (`ownerName` the designator, `token` the token).

@@ -26,6 +26,23 @@ QList<LayoutOptionToken> SplitOptionTokens(const QString& value)
     return tokens;
 }
 
+QString WithOptionToken(const QString& value, const LayoutOptionToken& token)
+{
+    QStringList texts;
+    bool replaced = false;
+    for (const LayoutOptionToken& t : SplitOptionTokens(value)) {
+        if (t.label == token.label && !replaced) {
+            texts << token.text;
+            replaced = true;
+        } else {
+            texts << t.text;
+        }
+    }
+    if (!replaced)
+        texts << token.text;
+    return texts.join(QLatin1Char(';'));
+}
+
 bool SplitAttrLine(const QString& line, QString& name, QString& value)
 {
     if (line.startsWith(QLatin1Char('"'))) {
@@ -341,19 +358,7 @@ bool LayoutBoard::PartOptionToken(const QString& refDes, const QString& option, 
 
 void LayoutBoard::SetPartOption(const QString& refDes, const LayoutOptionToken& token)
 {
-    QStringList texts;
-    bool replaced = false;
-    for (const LayoutOptionToken& t : SplitOptionTokens(OptionValue(LayoutAttrOwner::Part, refDes, nullptr))) {
-        if (t.label == token.label && !replaced) {
-            texts << token.text;
-            replaced = true;
-        } else {
-            texts << t.text;
-        }
-    }
-    if (!replaced)
-        texts << token.text;
-    SetOptionValue(LayoutAttrOwner::Part, refDes, texts.join(QLatin1Char(';')));
+    SetOptionValue(LayoutAttrOwner::Part, refDes, WithOptionToken(OptionValue(LayoutAttrOwner::Part, refDes, nullptr), token));
 }
 
 void LayoutBoard::AppendBoardOptions(const QStringList& labels)

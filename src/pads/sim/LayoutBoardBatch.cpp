@@ -183,19 +183,7 @@ private:
         for (int i = 0; b >= 0 && i < m_work[b].attrs.size() && !option; ++i)
             if (m_work[b].attrs[i].name == kAssemblyOptions)
                 option = &m_work[b].attrs[i];
-        QStringList texts;
-        bool replaced = false;
-        for (const LayoutOptionToken& t : SplitOptionTokens(option ? option->value : QString())) {
-            if (t.label == token.label && !replaced) {
-                texts << token.text;
-                replaced = true;
-            } else {
-                texts << t.text;
-            }
-        }
-        if (!replaced)
-            texts << token.text;
-        const QString value = texts.join(QLatin1Char(';'));
+        const QString value = WithOptionToken(option ? option->value : QString(), token);
         if (value.isEmpty())
             return false;
         if (option)
