@@ -325,4 +325,28 @@ TEST(LayoutBoardBatch, AnImportGivesTheBytesOfItsEditsOneByOne)
     EXPECT_EQ(imported.Blocks()[imported.FindBlock(O::Part, QStringLiteral("u1"))].name, QStringLiteral("U1"));
 }
 
+// Every part of a real export gets a value and an option token, and every part type a block: the
+// edits together give the bytes and index of the same edits one by one on a board read afresh.
+TEST(LayoutBoardBatch, EditsOverEveryPartOfARealExportGiveTheBytesOfTheEditsOneByOne)
+{
+    KORVANE_REQUIRE_SAMPLE(sample, "layout_v5_partsandattr.asc");
+    QFile file(sample);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const LayoutBoard read = LayoutBoard::Parse(bytes, sample).value;
+    ASSERT_FALSE(read.Parts().isEmpty());
+    QList<LayoutAttrEdit> edits;
+    for (const LayoutPartInfo& part : read.Parts()) {
+        edits << Attr(LayoutAttrOwner::Part, part.refDes.toLower(), QStringLiteral("Part Number"), QStringLiteral("PN-") + part.refDes)
+              << Option(part.refDes, QStringLiteral("Var1,S,") + part.partType) << Option(part.refDes, QStringLiteral("Var2,U"));
+    }
+    for (const LayoutPartTypeInfo& type : read.PartTypes())
+        edits << Attr(LayoutAttrOwner::PartType, type.name, QStringLiteral("Description"), QStringLiteral("of ") + type.name);
+    const QByteArray expected = OneByOneReread(bytes, edits);
+    LayoutBoard together = LayoutBoard::Parse(bytes, sample).value;
+    together.ApplyAttrEdits(edits);
+    EXPECT_EQ(together.Bytes(), expected);
+    ExpectIndexOfAFreshRead(together);
+}
+
 } // namespace
