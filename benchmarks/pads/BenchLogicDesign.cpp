@@ -59,26 +59,37 @@ QByteArray GenerateDesign(int parts)
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
 }
 
+// Writes the generated design of `parts` parts into the folder; its path, "" when it failed.
+QString WriteDesign(const QTemporaryDir& dir, int parts)
+{
+    const QString path = dir.filePath(QStringLiteral("design.txt"));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(GenerateDesign(parts)) >= 0 ? path : QString();
+}
+
+// Writes the generated design into the folder and starts PADS Logic on a session there; "" when
+// either failed.
+QString PrepareDesign(const QTemporaryDir& dir, PadsSession& session, int parts)
+{
+    const QString path = WriteDesign(dir, parts);
+    if (path.isEmpty())
+        return QString();
+    PadsStartOptions options;
+    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+    options.FileFolder = dir.filePath(QStringLiteral("designs"));
+    return session.Start(PadsApp::Logic, options) ? path : QString();
+}
+
 // Opens the design, changes the "Value" of 100 components spread over it and saves; the time is
 // reported per change.
 void BM_OpenChangeAttributesSave(benchmark::State& state)
 {
     const int parts = int(state.range(0));
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("design.txt"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(GenerateDesign(parts)) < 0) {
-            state.SkipWithError("the design could not be written");
-            return;
-        }
-    }
     PadsSession session(dir.filePath(QStringLiteral("settings/padssession.ini")));
-    PadsStartOptions options;
-    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
-    options.FileFolder = dir.filePath(QStringLiteral("designs"));
-    if (!session.Start(PadsApp::Logic, options)) {
-        state.SkipWithError("PADS Logic did not start");
+    const QString path = PrepareDesign(dir, session, parts);
+    if (path.isEmpty()) {
+        state.SkipWithError("the design could not be written or PADS Logic did not start");
         return;
     }
     int round = 0;
@@ -113,21 +124,6 @@ BENCHMARK(BM_OpenChangeAttributesSave)
     ->Complexity()
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-// Writes the generated design into the folder and starts PADS Logic on a session there; "" when
-// either failed.
-QString PrepareDesign(const QTemporaryDir& dir, PadsSession& session, int parts)
-{
-    const QString path = dir.filePath(QStringLiteral("design.txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(GenerateDesign(parts)) < 0)
-        return QString();
-    file.close();
-    PadsStartOptions options;
-    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
-    options.FileFolder = dir.filePath(QStringLiteral("designs"));
-    return session.Start(PadsApp::Logic, options) ? path : QString();
-}
 
 // Opens the design, gives every component a new "Value" through the object model, one call per
 // component, and saves; with range(1) set, every component gets a new attribute instead, which
@@ -183,13 +179,10 @@ void BM_ReadDesignControl(benchmark::State& state)
 {
     const int parts = int(state.range(0));
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("design.txt"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(GenerateDesign(parts)) < 0) {
-            state.SkipWithError("the design could not be written");
-            return;
-        }
+    const QString path = WriteDesign(dir, parts);
+    if (path.isEmpty()) {
+        state.SkipWithError("the design could not be written");
+        return;
     }
     for (auto _ : state) {
         QFile file(path);

@@ -393,14 +393,6 @@ bool CollectAndCopyLines(DxCopyRun& run, QStringList& lines, qint64& lineItems)
     return true;
 }
 
-bool AddGateNameIfNew(const QString& name, QStringList& names)
-{
-    if (names.contains(name))
-        return false;
-    names << name;
-    return true;
-}
-
 namespace {
 
 // The gate names of one part type added to `names` unless `seen` (the names it holds) has them.

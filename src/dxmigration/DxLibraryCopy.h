@@ -48,8 +48,6 @@ struct DxCopyRun {
     IProgress* prg2 = nullptr;
 };
 
-// Appends the name unless the list holds it (exact); true when appended.
-bool AddGateNameIfNew(const QString& name, QStringList& names);
 // The gate names of one part type: CONN form the first word of each decal line, GATE form the whole
 // decal lines, alternates included. A failed read asks OK/Cancel; Cancel ends the program; false.
 bool CollectGateNamesByQX_ID(qint64 id, QStringList& names);
