@@ -1,8 +1,11 @@
 #include "pads/LayoutDesignScan.h"
 
 #include "common/PadsLineWords.h"
+#include "common/PadsPcbDecalText.h"
 #include "pads/DesignExportChecks.h"
 #include "pads/LayoutAsciiRules.h"
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -25,7 +28,9 @@ public:
         m_scan.decalsHeader = SectionStart(QStringLiteral("*PARTDECAL*"));
         m_scan.partTypesHeader = SectionStart(QStringLiteral("*PARTTYPE*"));
         m_scan.partsHeader = SectionStart(QStringLiteral("*PART*"));
-        m_scan.decals = Entries(m_scan.decalsHeader);
+        Decals();
+        if (m_scan.fault)
+            return std::move(m_scan);
         m_scan.partTypes = Entries(m_scan.partTypesHeader);
         Parts();
         // Later boards write several "*MISC*" sections (layer data, rules, then the attributes,
@@ -91,6 +96,26 @@ private:
         return entries;
     }
 
+    // The decal entries, each counted from its header line.
+    void Decals()
+    {
+        const qsizetype start = m_scan.decalsHeader;
+        if (start < 0)
+            return;
+        const qsizetype end = SectionEnd(start);
+        for (qsizetype i = start + 1; i < end;) {
+            if (IsEmpty(m_lines.at(i)) || m_lines.at(i).startsWith(u'*')) {
+                ++i;
+                continue;
+            }
+            LayoutDecalCount decal;
+            if (const auto fault = CountLayoutDecal(m_lines, i, end, m_lines.at(0), decal))
+                return Fail(fault->line, fault->description);
+            m_scan.decals.append({i, decal.end - 1, SplitToWords(m_lines.at(i))});
+            i = decal.end;
+        }
+    }
+
     // A part line has exactly 12 words; its label lines follow it. A label count no number, or
     // more than the lines left can hold, is refused before the part is taken; labels that run
     // past the part section are refused with the part taken.
@@ -139,6 +164,8 @@ private:
         }
     }
 
+    // The entries of the dictionary, each "ATTRIBUTE <name>" and its block, nested blocks (a list
+    // type's values) taken whole with their braces balanced.
     qsizetype Dictionary(qsizetype at, qsizetype end)
     {
         if (!OpensAt(at + 1, end)) {
@@ -149,17 +176,22 @@ private:
         qsizetype j = at + 2;
         for (; j < end && !ClosesAt(j); ++j) {
             const QString entry = m_lines.at(j).trimmed();
-            if (SplitToWords(entry).value(0) != QLatin1String("ATTRIBUTE") || !OpensAt(j + 1, end)) {
+            if (entry.isEmpty())
+                continue;
+            if (!IsLayoutDictEntryHeader(entry) || !OpensAt(j + 1, end)) {
                 Fail(j, QStringLiteral("Attribute dictionary entry expected"));
                 return end;
             }
-            m_scan.dictNames << entry.mid(10).trimmed().remove(u'"');
-            j += 2;
-            while (j < end && !ClosesAt(j))
-                ++j;
+            const qsizetype close = LayoutDictEntryClose(m_lines, j, end);
+            if (close < 0) {
+                Fail(j, QStringLiteral("The attribute dictionary entry is not closed"));
+                return end;
+            }
+            m_scan.dictNames << LayoutDictEntryName(entry);
+            j = close;
         }
         if (j >= end) {
-            Fail(j - 1, QStringLiteral("The attribute dictionary is not closed"));
+            Fail(at, QStringLiteral("The attribute dictionary is not closed"));
             return end;
         }
         m_scan.dictClose = j;
@@ -175,6 +207,8 @@ private:
         m_scan.valuesLine = at;
         qsizetype j = at + 2;
         for (; j < end && !ClosesAt(j); ++j) {
+            if (IsEmpty(m_lines.at(j)))
+                continue;
             LayoutScanBlock block;
             block.header = j;
             const QString header = m_lines.at(j).trimmed();
@@ -192,9 +226,10 @@ private:
                 Fail(j + 1, QStringLiteral("\"{\" expected"));
                 return end;
             }
-            for (j += 2; j < end && !ClosesAt(j); ++j)
+            // A "{" among the lines is the next block's: this one was never closed.
+            for (j += 2; j < end && !ClosesAt(j) && Trimmed(j) != QLatin1String("{"); ++j)
                 block.lines.append(j);
-            if (j >= end) {
+            if (j >= end || !ClosesAt(j)) {
                 Fail(block.header, QStringLiteral("The attribute block is not closed"));
                 return end;
             }
@@ -216,6 +251,139 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+const QString kDecalCountsRunPast = QStringLiteral("The decal's counts run past its section");
+const QString kStackRunsPast = QStringLiteral("The layer count of the pad stack does not fit the decal");
+
+// The next line of the decal that is not empty; none left before `end` is the fault at `countLine`.
+qsizetype TakeDecalLine(const QStringList& lines, qsizetype& pos, qsizetype end, qsizetype countLine,
+                        const QString& fault = kDecalCountsRunPast)
+{
+    while (pos < end && lines.at(pos).trimmed().isEmpty())
+        ++pos;
+    if (pos >= end)
+        throw LayoutScanFault{countLine, fault};
+    return pos++;
+}
+
+// Word `n` (from 1) of the line as a count: a whole number, not negative.
+qint64 DecalCountWord(const QStringList& words, int n, qsizetype line)
+{
+    bool ok = false;
+    const qint64 value = words.value(n - 1).toLongLong(&ok);
+    if (!ok || value < 0)
+        throw LayoutScanFault{line, QStringLiteral("The count is not a number")};
+    return value;
+}
+
+// The board's own form: pieces, free texts, labels, terminals, pad stacks.
+void CountBoardDecal(const QStringList& lines, qsizetype header, qsizetype end, const QString& fileHeader,
+                     LayoutDecalCount& decal)
+{
+    const QStringList words = SplitToWords(lines.at(header));
+    const qint64 pieces = DecalCountWord(words, 5, header);
+    const qint64 terminals = DecalCountWord(words, 6, header);
+    const qint64 stacks = DecalCountWord(words, 7, header);
+    const qint64 texts = DecalCountWord(words, 8, header);
+    const qint64 labels = DecalCountWord(words, 9, header);
+    qsizetype pos = header + 1;
+    // Every item takes a line at least: a count beyond the lines left is refused before it is walked.
+    const qint64 left = end - pos;
+    if (pieces > left || texts > left || labels > left || terminals > left || stacks > left
+        || pieces + texts + labels + terminals + stacks > left)
+        throw LayoutScanFault{header, kDecalCountsRunPast};
+    for (qint64 k = 0; k < pieces; ++k) {
+        const qsizetype piece = TakeDecalLine(lines, pos, end, header);
+        const qint64 corners = DecalCountWord(SplitToWords(lines.at(piece)), 2, piece);
+        if (corners > end - pos)
+            throw LayoutScanFault{piece, kDecalCountsRunPast};
+        for (qint64 c = 0; c < corners; ++c)
+            TakeDecalLine(lines, pos, end, piece);
+    }
+    for (qint64 k = 0; k < texts + labels; ++k) {
+        const qsizetype first = TakeDecalLine(lines, pos, end, header);
+        const int take = LinesPerPartLabel(fileHeader, lines.value(first + 1));
+        for (int l = 1; l < take; ++l)
+            TakeDecalLine(lines, pos, end, header);
+    }
+    for (qint64 k = 0; k < terminals; ++k)
+        decal.terminals << TakeDecalLine(lines, pos, end, header);
+    for (qint64 k = 0; k < stacks; ++k) {
+        const qsizetype stack = TakeDecalLine(lines, pos, end, header);
+        const qint64 layers = DecalCountWord(SplitToWords(lines.at(stack)), 3, stack);
+        if (layers > end - pos)
+            throw LayoutScanFault{stack, kStackRunsPast};
+        for (qint64 l = 0; l < layers; ++l)
+            TakeDecalLine(lines, pos, end, stack, kStackRunsPast);
+        decal.stacks << stack;
+    }
+    decal.end = pos;
+}
+
+} // namespace
+
+std::optional<LayoutScanFault> CountLayoutDecal(const QStringList& lines, qsizetype header, qsizetype end,
+                                                const QString& fileHeader, LayoutDecalCount& decal)
+{
+    decal = LayoutDecalCount{};
+    end = std::min(end, lines.size());
+    const qsizetype words = SplitToWords(lines.at(header)).size();
+    try {
+        if (words < 9)
+            return LayoutScanFault{header, QStringLiteral("A decal header line expected")};
+        if (words == 9) {
+            CountBoardDecal(lines, header, end, fileHeader, decal);
+            return std::nullopt;
+        }
+        PcbDecalTextReader reader(lines, end);
+        qsizetype pos = header;
+        const PcbDecalText text = reader.Read(pos);
+        decal.end = text.endIndex;
+        decal.terminals = text.terminalIndexes;
+        for (const PcbDecalBlockText& stack : text.stacks)
+            decal.stacks << stack.headIndex;
+    } catch (const LayoutScanFault& fault) {
+        return fault;
+    } catch (const PcbDecalTextFault& fault) {
+        if (fault.kind == PcbDecalTextFault::BadCount)
+            return LayoutScanFault{fault.lineIndex, QStringLiteral("The count is not a number")};
+        const bool stack = lines.value(fault.lineIndex).startsWith(QLatin1String("PAD "));
+        return LayoutScanFault{fault.lineIndex, stack ? kStackRunsPast : kDecalCountsRunPast};
+    }
+    return std::nullopt;
+}
+
+bool IsLayoutDictEntryHeader(const QString& line)
+{
+    return SplitToWords(line).value(0) == QLatin1String("ATTRIBUTE");
+}
+
+QString LayoutDictEntryName(const QString& header) { return header.trimmed().mid(10).trimmed().remove(u'"'); }
+
+qsizetype LayoutDictEntryClose(const QStringList& lines, qsizetype head, qsizetype end)
+{
+    end = std::min(end, lines.size());
+    qsizetype depth = 0;
+    for (qsizetype k = head + 1; k < end; ++k) {
+        const QString& line = lines.at(k);
+        if (IsLayoutSectionHeader(line))
+            return -1;
+        const QString text = line.trimmed();
+        if (text == QLatin1String("{")) {
+            ++depth;
+        } else if (text == QLatin1String("}")) {
+            if (--depth == 0)
+                return k;
+        } else if (depth == 0) {
+            return -1; // the entry's "{" is not on the line after its header
+        } else if (IsLayoutDictEntryHeader(text) && k + 1 < end && lines.at(k + 1).trimmed() == QLatin1String("{")) {
+            return -1; // the next entry begins inside this one
+        }
+    }
+    return -1;
+}
 
 bool IsLayoutSectionHeader(const QString& line)
 {

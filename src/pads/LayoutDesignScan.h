@@ -5,8 +5,9 @@
 // part-type entries, the part lines with the label lines below each, and in every "*MISC*" section
 // the attribute dictionary and the attribute values with their blocks; it refuses a cut-off or
 // damaged file at its line: a file without its "*END*" line, a label count that does not read or
-// whose labels run past the part section, a dictionary, value section or block that does not open
-// with "{" or never closes. Counts are bounded by the lines left before any is walked.
+// whose labels run past the part section, a dictionary, dictionary entry, value section or block
+// that does not open with "{" or never closes (a dictionary entry whose braces do not balance is
+// refused at its header line). Counts are bounded by the lines left before any is walked.
 //
 // Words of a line are counted from 1 in the comments, as the readers of these exports count them;
 // line indexes are 0-based.
@@ -21,11 +22,25 @@ namespace korvane {
 
 enum class LayoutAttrOwner { Part, Decal, PartType, PcbDefault, Other };
 
-// An entry of the decal or part-type section: a run of lines up to the next empty line.
+// An entry of the decal or part-type section. A part type is a run of lines up to the next empty
+// line; a decal is counted from its header line (LayoutDecalCount), empty lines passed over.
 struct LayoutScanEntry {
     qsizetype first = 0;
     qsizetype last = 0;
     QStringList words; // of its first line
+};
+
+// The lines of a decal entry as its header counts them, by index into the lines counted. A board
+// writes the header "name units x y pieces terminals stacks texts labels" (nine words), then each
+// piece (a line whose word 2 counts its corner lines), each free text and each label (two lines,
+// three from version 6 on when a font line follows the first: LinesPerPartLabel), one line per
+// terminal and each pad stack (a "PAD" line whose word 3 counts its layer lines). A header of ten
+// or more words is the library's ("name units x y attrs labels pieces texts terminals stacks
+// [flag]") and is counted by the library grammar (common/PadsPcbDecalText.h).
+struct LayoutDecalCount {
+    qsizetype end = 0; // the index after its last line
+    QList<qsizetype> terminals;
+    QList<qsizetype> stacks; // the "PAD" line of each
 };
 
 // A line of exactly 12 words in the part section, with the lines of its labels below it.
@@ -74,6 +89,23 @@ struct LayoutDesignScan {
 bool IsLayoutSectionHeader(const QString& line);
 // "*PART*" of "*PART*       ITEMS".
 QString LayoutSectionName(const QString& line);
+
+// An entry of the attribute dictionary is "ATTRIBUTE <name>", then its block: "{", its lines and
+// "}", where a line may open a nested block of its own ("TYPE LIST N", "{", the values, "}"),
+// nested to any depth.
+bool IsLayoutDictEntryHeader(const QString& line);
+// The name of an entry header, double quotes taken out.
+QString LayoutDictEntryName(const QString& header);
+// The line of the "}" that closes the entry whose header stands at `head` (its "{" on the next
+// line), the braces of nested blocks balanced; -1 when the entry is not closed before `end` or a
+// section header, or when the next entry's header (opening a block) comes inside it.
+qsizetype LayoutDictEntryClose(const QStringList& lines, qsizetype head, qsizetype end);
+
+// Counts the decal whose header line is lines[header], within lines[0, end); `fileHeader` is the
+// file's first line (the version tells the lines of a label). A count that is no number or runs past
+// `end` is the fault, at the line that holds the count.
+std::optional<LayoutScanFault> CountLayoutDecal(const QStringList& lines, qsizetype header, qsizetype end,
+                                                const QString& fileHeader, LayoutDecalCount& decal);
 
 // Whether the scan asks for the "*END*" line: a whole file does; the lines of a part of one (a
 // reader handed the lines up to some section) are scanned as far as they go.

@@ -64,47 +64,38 @@ const char* const kEmptyBoard[] = {
 
 int DecalHeaderWords(const QString& header) { return SplitToWords(header).size(); }
 
-PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QString& path, int firstLine)
+PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QString& path, int firstLine,
+                                           const QString& fileHeader)
 {
     PadsResult<LayoutDecalInfo> result;
     LayoutDecalInfo& info = result.value;
     if (entry.isEmpty())
         return result;
-    const QStringList head = SplitToWords(entry[0]);
-    info.name = head.value(0);
-    // Terminal count: word 6 of the older header, word 9 of the later one.
-    const int terminals = head.size() >= 11 ? head.value(8).toInt() : head.value(5).toInt();
-    int firstPad = entry.size();
-    for (int i = 1; i < entry.size(); ++i)
-        if (entry[i].startsWith(QLatin1String("PAD "))) {
-            firstPad = i;
-            break;
-        }
-    // The terminals stand right before the pad stacks.
-    const int count = std::max(0, std::min(terminals, firstPad - 1));
+    info.name = SplitToWords(entry[0]).value(0);
+    // The terminals and pad stacks where the header's counts put them.
+    LayoutDecalCount counted;
+    if (const auto fault = CountLayoutDecal(entry, 0, entry.size(), fileHeader, counted)) {
+        result.status = PadsStatus::BadFile(path, int(std::min<qsizetype>(firstLine + fault->line + 1, INT_MAX)),
+                                            fault->description);
+        return result;
+    }
+    if (counted.end != entry.size() && !entry.mid(counted.end).join(QString()).trimmed().isEmpty()) {
+        result.status = PadsStatus::BadFile(path, int(std::min<qsizetype>(firstLine + counted.end + 1, INT_MAX)),
+                                            QStringLiteral("The line is no part of the decal above it"));
+        return result;
+    }
     double defaultDrill = 0;
     QHash<int, double> drills;
-    for (int i = firstPad; i < entry.size(); ++i) {
-        const QStringList w = SplitToWords(entry[i]);
-        if (w.size() < 3 || w[0] != QLatin1String("PAD"))
-            continue;
-        // The layer lines of the stack follow it inside the entry.
-        bool ok = false;
-        const int layers = w[2].toInt(&ok);
-        if (!ok || layers < 0 || layers > entry.size() - 1 - i) {
-            result.status = PadsStatus::BadFile(path, firstLine + i + 1,
-                                                QStringLiteral("The layer count of the pad stack does not fit the decal"));
-            return result;
-        }
-        const double drill = StackDrill(w, entry.value(i + 1));
-        const int pin = w[1].toInt();
+    for (const qsizetype stack : counted.stacks) {
+        const QStringList w = SplitToWords(entry[stack]);
+        const double drill = StackDrill(w, entry.value(stack + 1));
+        const int pin = w.value(1).toInt();
         if (pin == 0)
             defaultDrill = drill;
         else
             drills.insert(pin, drill);
-        i += layers;
     }
-    for (int pin = 1; pin <= count; ++pin)
+    for (int pin = 1; pin <= counted.terminals.size(); ++pin)
         info.pinDrills << drills.value(pin, defaultDrill);
     return result;
 }
@@ -243,7 +234,7 @@ PadsStatus LayoutBoard::IndexLines(const QString& path)
     for (const LayoutScanEntry& entry : scan.decals) {
         const int first = int(entry.first);
         const int last = int(entry.last);
-        PadsResult<LayoutDecalInfo> read = ReadDecalEntry(m_lines.mid(first, last - first + 1), path, first);
+        PadsResult<LayoutDecalInfo> read = ReadDecalEntry(m_lines.mid(first, last - first + 1), path, first, m_lines[0]);
         if (!read)
             return read.status;
         read.value.first = first;
@@ -520,7 +511,7 @@ void LayoutBoard::AddEntries(bool decals, const QList<QStringList>& entries)
         for (const QString& line : entry)
             if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('*')))
                 return false;
-        return !decals || ReadDecalEntry(entry, QString(), 0).status.ok;
+        return !decals || ReadDecalEntry(entry, QString(), 0, m_lines.value(0)).status.ok;
     };
     const QStringList& first = entries[0];
     const int lastFirst = decals ? (m_decals.isEmpty() ? -1 : m_decals.last().first) : (m_partTypes.isEmpty() ? -1 : m_partTypes.last().first);

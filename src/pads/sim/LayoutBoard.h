@@ -30,10 +30,12 @@ struct LayoutDecalInfo {
 };
 
 // The pins of a decal entry (its lines from the header on) with the drill of each pin's pad
-// stack, else of the default stack "PAD 0". A pad stack whose layer count is no count of the
-// entry's lines that follow it is status 5 naming `path` and its line (`firstLine` is the index
-// of the entry's header in the file).
-PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QString& path, int firstLine);
+// stack, else of the default stack "PAD 0": the terminals and stacks are where the header's counts
+// put them (CountLayoutDecal, pads/LayoutDesignScan.h; `fileHeader` the board's first line). A
+// count that is no number or runs past the entry, or a line after the counted ones, is status 5
+// naming `path` and its line (`firstLine` is the index of the entry's header in the file).
+PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QString& path, int firstLine,
+                                           const QString& fileHeader = QString());
 // How many words the header line of a decal entry has: the older exports write 9, the later
 // ones 11 (attribute and label counts first).
 int DecalHeaderWords(const QString& header);

@@ -266,21 +266,20 @@ int ImportReader::ReadDictionary(const QStringList& lines, int i)
     }
     for (++i; i < lines.size() && lines[i].trimmed() != QLatin1String("}"); ++i) {
         const QString head = lines[i].trimmed();
-        if (!head.startsWith(QLatin1String("ATTRIBUTE ")) || i + 1 >= lines.size()
-            || lines[i + 1].trimmed() != QLatin1String("{")) {
+        if (!IsLayoutDictEntryHeader(head) || i + 1 >= lines.size() || lines[i + 1].trimmed() != QLatin1String("{")) {
             Problem(i, QStringLiteral("attribute dictionary entry expected"));
             return lines.size();
         }
         const int start = i;
-        i += 2;
-        // A line that begins a section would end the board's section there.
-        while (i < lines.size() && lines[i].trimmed() != QLatin1String("}") && !IsSection(lines[i]))
-            ++i;
-        if (i >= lines.size() || IsSection(lines[i])) {
+        // Nested blocks (a list type's values) are the entry's; a line that begins a section
+        // would end the board's section there.
+        const qsizetype close = LayoutDictEntryClose(lines, start, lines.size());
+        if (close < 0) {
             Problem(start, QStringLiteral("the entry is not closed"));
             return lines.size();
         }
-        const QString name = head.mid(10).trimmed().remove(QLatin1Char('"'));
+        i = int(close);
+        const QString name = LayoutDictEntryName(head);
         if (!m_board.HasDictionaryEntry(name) && !m_newDictionary.contains(LayoutNameKey(name))) {
             m_newDictionary.insert(LayoutNameKey(name));
             QStringList entry;

@@ -1,0 +1,206 @@
+// Whole PADS Layout boards as PADS V5 and V10 write them (the *PCB*, *REUSE*, *TEXT*, *LINES*, *VIA*,
+// *PARTDECAL*, *PARTTYPE*, *PART*, *ROUTE*, *POUR*, *TESTPOINT* sections and several *MISC* sections,
+// the last one with the attribute dictionary, whose entries hold nested blocks, and the attribute
+// values) through every road that reads a board: padssim start and open, the simulated document's
+// export back, the board's own index, the design loader's Layout readers and the verification's
+// attribute readers.
+
+#include "common/TextFiles.h"
+#include "pads/DesignPartLists.h"
+#include "pads/DesignPartsLayout.h"
+#include "pads/LayoutDesignScan.h"
+#include "pads/LayoutPartAttrs.h"
+#include "pads/LayoutPartsExport.h"
+#include "pads/PadsApplications.h"
+#include "pads/sim/LayoutBoard.h"
+#include "pads/sim/PadsSession.h"
+#include "pads/sim/PadsSimCommand.h"
+#include "support/Paths.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace korvane;
+using korvane::test::Attrs;
+using korvane::test::Find;
+using korvane::test::FixturePath;
+using korvane::test::ReadBytes;
+using korvane::test::ScriptedMessageBox;
+using korvane::test::WriteBytes;
+
+namespace {
+
+// What a board holds, counted in the file itself: part lines of the *PART* section, entries of
+// *PARTDECAL* and *PARTTYPE*, "ATTRIBUTE <name>" entries of the dictionary, and the attribute
+// lines of the PART and DECAL blocks of the attribute values.
+struct BoardCounts {
+    int parts;
+    int decals;
+    int partTypes;
+    int dictionaryEntries;
+    int partBlocks;
+    int partAttrs;
+    int decalRecords; // one per part and decal its part type allows
+    int decalAttrs;
+    const char* refDes;     // a part and its attributes as the verification reads them,
+    const char* partAttrs_; // its part type's completing its own
+};
+
+struct CommandRun {
+    int rc = 0;
+    QString out;
+    QString err;
+};
+
+CommandRun Padssim(PadsSession& session, const QStringList& args)
+{
+    CommandRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.rc = RunPadssim(session, args, out, err);
+    return run;
+}
+
+int AttrTotal(const QList<DesignPartRec>& parts)
+{
+    int total = 0;
+    for (const DesignPartRec& p : parts)
+        total += int(p.Attributes.size());
+    return total;
+}
+
+class LayoutRealBoardTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    PadsSession session{dir.filePath(QStringLiteral("settings/padssession.ini"))};
+
+    void TearDown() override
+    {
+        QFile::remove(LayoutVerifyExportPath());
+        QFile::remove(LayoutPartsExportPath());
+    }
+
+    QString Copy(const QString& source, const QString& name)
+    {
+        const QString target = dir.filePath(name);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(source, target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+
+    void ThroughEveryRoad(const QString& source, const BoardCounts& c)
+    {
+        ScriptedMessageBox boxes; // any box fails the test
+        const QString board = Copy(source, QStringLiteral("board.asc"));
+        const QByteArray bytes = ReadBytes(board);
+
+        // The board's own index.
+        const PadsResult<LayoutBoard> parsed = LayoutBoard::Parse(bytes, board);
+        ASSERT_TRUE(parsed.status.ok) << parsed.status.description.toStdString();
+        EXPECT_EQ(parsed.value.Parts().size(), c.parts);
+        EXPECT_EQ(parsed.value.Decals().size(), c.decals);
+        EXPECT_EQ(parsed.value.PartTypes().size(), c.partTypes);
+        EXPECT_EQ(parsed.value.DictionaryNames().size(), c.dictionaryEntries);
+        int partBlocks = 0;
+        int partAttrs = 0;
+        for (const LayoutAttrBlock& block : parsed.value.Blocks())
+            if (block.owner == LayoutAttrOwner::Part) {
+                ++partBlocks;
+                partAttrs += int(block.attrs.size());
+            }
+        EXPECT_EQ(partBlocks, c.partBlocks);
+        EXPECT_EQ(partAttrs, c.partAttrs);
+
+        // padssim start and open; the document exports back to the very bytes.
+        const CommandRun started = Padssim(session, {QStringLiteral("start"), QStringLiteral("layout"), board});
+        ASSERT_EQ(started.rc, 0) << started.err.toStdString();
+        EXPECT_EQ(Padssim(session, {QStringLiteral("open"), QStringLiteral("layout"), board}).rc, 0);
+        const std::shared_ptr<ILayoutApplication> app = session.Layout();
+        ASSERT_TRUE(app);
+        const std::shared_ptr<ILayoutDocument> doc = app->ActiveDocument();
+        ASSERT_TRUE(doc);
+        for (const int flags : {kLayoutPartsExportFlags, kLayoutVerifyExportFlags}) {
+            const QString out = dir.filePath(QStringLiteral("out%1.asc").arg(flags));
+            ASSERT_TRUE(doc->ExportASCII(out, flags).ok);
+            EXPECT_EQ(ReadBytes(out), bytes);
+        }
+        const std::shared_ptr<ILayoutComponents> components = doc->Components();
+        ASSERT_EQ(components->Count(), c.parts);
+        EXPECT_EQ(doc->Parttypes()->Count(), c.partTypes);
+        int componentAttrs = 0;
+        for (const auto& component : *components)
+            componentAttrs += component->Attributes()->Count();
+        EXPECT_EQ(componentAttrs, c.partAttrs);
+
+        // The design loader's Layout readers: the file itself and the board exported by the session.
+        std::optional<DesignExportFault> fault;
+        const QList<DesignPartRec> fromFile = ReadPartsFrAsciiExport(ReadTextFileToArray(board), QStringLiteral("__"), fault);
+        EXPECT_FALSE(fault);
+        EXPECT_EQ(fromFile.size(), c.parts);
+        PadsStatus status;
+        const QList<DesignPartRec> loaded = ReadPartsFrLayoutViaAscii(*app, QStringLiteral("__"), &status);
+        EXPECT_TRUE(status.ok) << status.description.toStdString();
+        ASSERT_EQ(loaded.size(), c.parts);
+        for (int i = 0; i < c.parts; ++i)
+            EXPECT_EQ(loaded[i].RefDes, components->Item(i + 1)->Name());
+
+        // The verification's attribute readers: the PART blocks' lines, the part types' completing them.
+        const QList<DesignPartRec> own = ReadPartAttrsFrLayoutFile(board, {QStringLiteral("Design.Timestamp")}, {}, nullptr);
+        EXPECT_EQ(own.size(), c.parts);
+        QList<DesignPartRec> parts;
+        ASSERT_TRUE(ReadLayoutPartsWithAttrs(*app, parts, {}, {}, nullptr, &status)) << status.description.toStdString();
+        EXPECT_EQ(parts.size(), c.parts);
+        const DesignPartRec* part = Find(parts, QLatin1String(c.refDes));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(Attrs(*part), QLatin1String(c.partAttrs_));
+        const QList<DesignPartRec> decals = ReadLayoutPartsWithDecalAttrs(*app, {}, {}, nullptr, &status);
+        EXPECT_TRUE(status.ok) << status.description.toStdString();
+        EXPECT_EQ(decals.size(), c.decalRecords);
+        EXPECT_EQ(AttrTotal(decals), c.decalAttrs);
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(ReadBytes(board), bytes);
+    }
+
+    // The PART-block attribute lines the verification reads, the part types' time stamps left out.
+    int OwnPartAttrs(const QString& board)
+    {
+        return AttrTotal(ReadPartAttrsFrLayoutFile(board, {QStringLiteral("Design.Timestamp")}, {}, nullptr));
+    }
+};
+
+} // namespace
+
+// 2 parts, 2 decals, 2 part types; 225 dictionary entries, 24 of them lists with a nested block; no
+// PART block: the two parts get their part types' 7 and 8 attributes.
+TEST_F(LayoutRealBoardTest, TheV10BoardWithTheDictionary)
+{
+    KORVANE_REQUIRE_SAMPLE(sample, "layout_v10_dictionary.asc");
+    ThroughEveryRoad(sample, {2, 2, 2, 225, 0, 0, 2, 4, "D1",
+                              "Description=DIODE,SMD,ARRAY,TRANS SUPP,LOW CAP,4CH,SOT-26,SOT23-6L;"
+                              "Design.Timestamp=2023.03.20.21.57.16;MFR1=DIODES INC;MFR1 P/N=DT1042-04SO-7;"
+                              "MFR2=Comchip;MFR2 P/N=ACSRS065V0P;WDI.Install Option=;WDI P/N=301189"});
+}
+
+// 7 parts, 3 decals, 3 part types; 276 dictionary entries; 7 PART blocks with 33 attribute lines,
+// "Cost" empty in each; 3 DECAL blocks of 2 lines.
+TEST_F(LayoutRealBoardTest, TheV10BoardWithPartAttributes)
+{
+    KORVANE_REQUIRE_SAMPLE(sample, "layout_v10_attributes.asc");
+    ThroughEveryRoad(sample, {7, 3, 3, 276, 7, 33, 7, 14, "L1",
+                              "Cost=;Description=IND,CMCHK,2L,15A,0R005,2MH@10KHZ;Geometry.Height=28MM;"
+                              "PKG_TYPE=IND_CMCHK_2L_15A_0R005_2MH;Value=2MH@10KHZ;Design.Timestamp=2023.03.31.16.47.50"});
+    EXPECT_EQ(OwnPartAttrs(dir.filePath(QStringLiteral("board.asc"))), 33);
+}
+
+// 253 parts, 9 decals, 9 part types; 2 dictionary entries; 160 PART blocks of 2 lines.
+TEST_F(LayoutRealBoardTest, TheV5BoardWithPartsAndAttributes)
+{
+    KORVANE_REQUIRE_SAMPLE(sample, "layout_v5_partsandattr.asc");
+    ThroughEveryRoad(sample, {253, 9, 9, 2, 160, 320, 253, 0, "R1", "Tolerance=5%;Value=4.7K"});
+}
