@@ -35,7 +35,7 @@ TEST_F(LibrarySampleCounts, PartTypeFilesFillTheTablesWithEveryPieceOfTheFile)
         {passives, "drl_passives", 4, 34, 4, 11, 8, 4, "0603|0603-POLERIZED|0805:0603"},
         {camera, "OV7725_SCH", 18, 148, 18, 18, 109, 9,
          "2.0MM|20PIN2.54_SMD|3.0MM|AL422B(28PINS)|C1206|CAP_0603_FIRE|CRYSTAL_SMD3.2X2.5_FIRE|L0603|L0805|"
-         "LED_BLUE_0603_FIRE|OV7725_CSP2_FIRE|OV7725-STM32|SC0402|SOT353_FIRE|SR0402"},
+         "LED_BLUE_0603_FIRE|OV7725-STM32|OV7725_CSP2_FIRE|SC0402|SOT353_FIRE|SR0402"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.library);
@@ -51,10 +51,10 @@ TEST_F(LibrarySampleCounts, PartTypeFilesFillTheTablesWithEveryPieceOfTheFile)
                   QString::number(c.gates + c.gateDecals + c.pins));
         EXPECT_EQ(One(QStringLiteral("SELECT count(DISTINCT QX_LogicFamily) FROM Parttypes WHERE \"QX_LIBRARY NAME\" = '%1'").arg(library)),
                   QString::number(c.families));
-        EXPECT_EQ(One(QStringLiteral("SELECT group_concat(QX_DECAL, '|') FROM (SELECT DISTINCT QX_DECAL FROM Parttypes "
-                                     "WHERE \"QX_LIBRARY NAME\" = '%1' ORDER BY QX_DECAL)")
-                          .arg(library)),
-                  QString::fromLatin1(c.decalLists));
+        QStringList decalLists =
+            test::Rows(QStringLiteral("SELECT DISTINCT QX_DECAL FROM Parttypes WHERE \"QX_LIBRARY NAME\" = '%1'").arg(library));
+        decalLists.sort();
+        EXPECT_EQ(decalLists.join(u'|').toStdString(), c.decalLists);
     }
     // Empty values stay empty, trailing blanks and all: what follows the blank after the name.
     EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_AttrPlaces WHERE AttrLine IS NOT NULL")), "0");
