@@ -3,6 +3,7 @@
 #include "common/Files.h"
 #include "common/TextFiles.h"
 #include "common/PadsLineWords.h"
+#include "common/PadsCaeDecalText.h"
 #include "common/PadsPartTypeText.h"
 #include "common/PadsPcbDecalText.h"
 
@@ -60,6 +61,37 @@ QDateTime ReadTimeStamp(const QString& line)
     }
     const QDateTime stamp(QDate(n[0], n[1], n[2]), QTime(n[3], n[4], n[5]));
     return stamp.isValid() ? stamp : QDateTime();
+}
+
+// The message of a malformed part type.
+QString PartTypeFaultText(const PartTypeTextFault& fault)
+{
+    switch (fault.kind) {
+    case PartTypeTextFault::ShortHeader:
+        return QStringLiteral("The header line of a part type needs 9 words (8 with an empty PCB decal field)");
+    case PartTypeTextFault::BadCount:
+        return QStringLiteral("A count of the line is no number or runs past the end of the items");
+    case PartTypeTextFault::BadLine:
+        break;
+    }
+    return QStringLiteral("The attribute line holds one double quote");
+}
+
+// The message of a malformed decal, PCB or CAE alike (their fault kinds are numbered alike:
+// short header, bad count, cut off).
+QString DecalFaultText(int kind, int word, int headerWords, const QString& name)
+{
+    static_assert(int(PcbDecalTextFault::ShortHeader) == int(CaeDecalTextFault::ShortHeader)
+                  && int(PcbDecalTextFault::BadCount) == int(CaeDecalTextFault::BadCount)
+                  && int(PcbDecalTextFault::CutOff) == int(CaeDecalTextFault::CutOff));
+    switch (kind) {
+    case PcbDecalTextFault::ShortHeader:
+        return QStringLiteral("The header line of an item needs %1 words").arg(headerWords);
+    case PcbDecalTextFault::BadCount:
+        return QStringLiteral("Word %1 of the line is no count").arg(word);
+    default:
+        return QStringLiteral("The counts of item %1 run past the end of the items").arg(name);
+    }
 }
 
 class ItemSplitter {
@@ -182,18 +214,7 @@ private:
             m_item.timeStamp = ReadTimeStamp(text.timeStampLine);
         } catch (const PartTypeTextFault& fault) {
             m_item.name = SplitToWords(m_lines.value(fault.lineIndex)).value(0);
-            switch (fault.kind) {
-            case PartTypeTextFault::ShortHeader:
-                throw SplitFault{FileLine(fault.lineIndex),
-                                 QStringLiteral("The header line of a part type needs 9 words (8 with an empty PCB "
-                                                "decal field)")};
-            case PartTypeTextFault::BadCount:
-                throw SplitFault{FileLine(fault.lineIndex),
-                                 QStringLiteral("A count of the line is no number or runs past the end of the items")};
-            case PartTypeTextFault::BadLine:
-                break;
-            }
-            throw SplitFault{FileLine(fault.lineIndex), QStringLiteral("The attribute line holds one double quote")};
+            throw SplitFault{FileLine(fault.lineIndex), PartTypeFaultText(fault)};
         }
     }
 
@@ -209,36 +230,26 @@ private:
             if (text.timeStampIndex >= 0)
                 m_item.timeStamp = ReadTimeStamp(m_lines.at(text.timeStampIndex));
         } catch (const PcbDecalTextFault& fault) {
-            switch (fault.kind) {
-            case PcbDecalTextFault::ShortHeader:
-                throw SplitFault{FileLine(fault.lineIndex), QStringLiteral("The header line of an item needs 10 words")};
-            case PcbDecalTextFault::BadCount:
-                throw SplitFault{FileLine(fault.lineIndex), QStringLiteral("Word %1 of the line is no count").arg(fault.word)};
-            case PcbDecalTextFault::CutOff:
-                break;
-            }
             throw SplitFault{FileLine(fault.lineIndex),
-                             QStringLiteral("The counts of item %1 run past the end of the items")
-                                 .arg(SplitToWords(m_lines.value(m_pos)).value(0))};
+                             DecalFaultText(int(fault.kind), fault.word, 10, SplitToWords(m_lines.value(m_pos)).value(0))};
         }
     }
 
-    // name x y ... labels pieces texts pins ...; the font lines follow the time stamp.
+    // The CAE decal by the grammar every reader of the file shares.
     void ReadCaeDecal()
     {
-        qsizetype h = 0;
-        const QStringList w = Header(11, &h);
-        const int labels = Count(w, 8, h);
-        const int pieces = Count(w, 9, h);
-        const int texts = Count(w, 10, h);
-        const int pins = Count(w, 11, h);
-        OptionalTimeStamp();
-        while (m_pos < m_lines.size() && m_lines[m_pos].startsWith(QLatin1Char('"')))
-            m_item.lines << m_lines[m_pos++];
-        TakeMany(h, 2 * qint64(labels));
-        TakeCountedBlocks(h, pieces, 2);
-        TakeMany(h, 2 * qint64(texts));
-        TakeMany(h, 2 * qint64(pins));
+        const CaeDecalTextReader reader(m_lines, m_lines.size());
+        try {
+            const CaeDecalText text = reader.Read(m_pos);
+            m_item.name = text.name;
+            for (const qsizetype index : text.LineIndexes())
+                m_item.lines << m_lines.at(index);
+            if (text.timeStampIndex >= 0)
+                m_item.timeStamp = ReadTimeStamp(m_lines.at(text.timeStampIndex));
+        } catch (const CaeDecalTextFault& fault) {
+            throw SplitFault{FileLine(fault.lineIndex),
+                             DecalFaultText(int(fault.kind), fault.word, 11, SplitToWords(m_lines.value(m_pos)).value(0))};
+        }
     }
 
     // name LINES x y pieces texts
@@ -321,6 +332,41 @@ PadsResult<QList<PadsLibraryItemText>> SplitLibraryItems(const QStringList& line
         return {PadsStatus::Success(), ItemSplitter(lines, lineEnds, kind, firstLineNumber).Split()};
     } catch (const SplitFault& fault) {
         return {PadsStatus::BadFile(path, fault.line, fault.what), {}};
+    }
+}
+
+PadsResult<PartTypeText> ReadPartTypeItem(const QStringList& lines, const QString& path, int firstLineNumber)
+{
+    const PartTypeTextReader reader(lines, {}, lines.size());
+    try {
+        qsizetype pos = 0;
+        return {PadsStatus::Success(), reader.Read(pos)};
+    } catch (const PartTypeTextFault& fault) {
+        return {PadsStatus::BadFile(path, firstLineNumber + int(fault.lineIndex), PartTypeFaultText(fault)), {}};
+    }
+}
+
+PadsResult<PcbDecalText> ReadPcbDecalItem(const QStringList& lines, const QString& path, int firstLineNumber)
+{
+    const PcbDecalTextReader reader(lines, lines.size());
+    try {
+        qsizetype pos = 0;
+        return {PadsStatus::Success(), reader.Read(pos)};
+    } catch (const PcbDecalTextFault& fault) {
+        const QString what = DecalFaultText(int(fault.kind), fault.word, 10, SplitToWords(lines.value(0)).value(0));
+        return {PadsStatus::BadFile(path, firstLineNumber + int(fault.lineIndex), what), {}};
+    }
+}
+
+PadsResult<CaeDecalText> ReadCaeDecalItem(const QStringList& lines, const QString& path, int firstLineNumber)
+{
+    const CaeDecalTextReader reader(lines, lines.size());
+    try {
+        qsizetype pos = 0;
+        return {PadsStatus::Success(), reader.Read(pos)};
+    } catch (const CaeDecalTextFault& fault) {
+        const QString what = DecalFaultText(int(fault.kind), fault.word, 11, SplitToWords(lines.value(0)).value(0));
+        return {PadsStatus::BadFile(path, firstLineNumber + int(fault.lineIndex), what), {}};
     }
 }
 

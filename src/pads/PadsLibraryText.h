@@ -6,6 +6,9 @@
 // header line (and of its gate, piece and pad-stack lines); empty lines between items carry no
 // meaning. Item lines are kept as they stand, trailing blanks and foreign bytes included.
 
+#include "common/PadsCaeDecalText.h"
+#include "common/PadsPartTypeText.h"
+#include "common/PadsPcbDecalText.h"
 #include "pads/PadsLibraries.h"
 #include "pads/PadsStatus.h"
 
@@ -60,6 +63,14 @@ std::optional<PadsLibraryItemKind> KindOfNumber(int number);
 PadsResult<QList<PadsLibraryItemText>> SplitLibraryItems(const QStringList& lines, PadsLibraryItemKind kind,
                                                          const QString& path, int firstLineNumber,
                                                          const QStringList& lineEnds = {});
+
+// One item, header line first (an item's lines as SplitLibraryItems gives them, or a decal of a
+// design), read by its file's grammar; `firstLineNumber` is the file line of lines[0]. A header
+// with too few words or a count that is no number or runs past the lines is status 5 naming
+// `path` and the line, worded as SplitLibraryItems words it.
+PadsResult<PartTypeText> ReadPartTypeItem(const QStringList& lines, const QString& path, int firstLineNumber);
+PadsResult<PcbDecalText> ReadPcbDecalItem(const QStringList& lines, const QString& path, int firstLineNumber);
+PadsResult<CaeDecalText> ReadCaeDecalItem(const QStringList& lines, const QString& path, int firstLineNumber);
 
 // Reads a library or export file: its first line must be a "*PADS-LIBRARY-" header. 53 when the
 // file is missing, 70 when it cannot be read, 5 when it is malformed.

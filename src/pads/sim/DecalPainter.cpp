@@ -1,6 +1,7 @@
 #include "pads/sim/DecalPainter.h"
 
 #include "common/PadsLineWords.h"
+#include "pads/PadsLibraryText.h"
 
 #include <QImage>
 #include <QMap>
@@ -27,13 +28,6 @@ double Word(const QStringList& words, int index, bool* ok = nullptr)
     if (ok)
         *ok = good;
     return good ? value : 0.0;
-}
-
-int CountWord(const QStringList& words, int index)
-{
-    bool ok = false;
-    const int value = words.value(index).toInt(&ok);
-    return ok && value > 0 ? value : 0;
 }
 
 QPolygonF Circle(QPointF centre, double radius)
@@ -98,26 +92,6 @@ void AppendArc(QPolygonF& path, QPointF from, QPointF to, double sweep, const QR
     }
 }
 
-// Reads the item's lines one after the other; past the end it gives empty lines.
-class LineCursor {
-public:
-    explicit LineCursor(const QStringList& lines)
-    {
-        for (const QString& line : lines)
-            if (!line.trimmed().isEmpty())
-                m_lines << line;
-    }
-    bool AtEnd() const { return m_pos >= m_lines.size(); }
-    QString Peek() const { return m_lines.value(m_pos); }
-    QString Take() { return m_lines.value(m_pos++); }
-    QStringList TakeWords() { return SplitToWords(Take()); }
-    void Skip(qint64 count) { m_pos = qMin<qint64>(m_lines.size(), m_pos + count); }
-
-private:
-    QStringList m_lines;
-    qsizetype m_pos = 0;
-};
-
 // A corner line "x y [begin sweep x1 y1 x2 y2]": false when a coordinate, or a number of the
 // arc that follows the corner, does not read.
 bool ReadCorner(const QStringList& w, QPointF& point)
@@ -136,17 +110,15 @@ bool ReadCorner(const QStringList& w, QPointF& point)
     return true;
 }
 
-// One piece: "<type> <corners> ..." and its corner lines. False when a corner does not read: the
-// piece is left out and the reading ends there.
-bool ReadPiece(LineCursor& in, DecalDrawing& drawing)
+// One piece: "<type> <corners> ..." and its corner lines, as the grammar found them. False when a
+// corner does not read: the piece is left out and the reading ends there.
+bool ReadPiece(const QStringList& lines, const PcbDecalBlockText& block, DecalDrawing& drawing)
 {
-    const QStringList head = in.TakeWords();
-    const QString type = head.value(0).toUpper();
-    const int corners = CountWord(head, 1);
+    const QString type = SplitToWords(lines.at(block.headIndex)).value(0).toUpper();
     QList<QPointF> points;
     QList<QStringList> cornerWords;
-    for (int i = 0; i < corners && !in.AtEnd(); ++i) {
-        const QStringList w = in.TakeWords();
+    for (const qsizetype index : block.lineIndexes) {
+        const QStringList w = SplitToWords(lines.at(index));
         QPointF point;
         if (!ReadCorner(w, point))
             return false;
@@ -216,61 +188,42 @@ QRectF DecalDrawing::Bounds() const
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
-// name x y ... labels(7) pieces(8) texts(9) pins(10); time stamp; quoted font lines.
-DecalDrawing CaeDecalDrawing(const QStringList& lines)
+PadsResult<DecalDrawing> CaeDecalDrawing(const QStringList& lines, const QString& path, int firstLineNumber)
 {
+    const PadsResult<CaeDecalText> text = ReadCaeDecalItem(lines, path, firstLineNumber);
+    if (!text)
+        return {text.status, {}};
     DecalDrawing drawing;
-    LineCursor in(lines);
-    const QStringList header = in.TakeWords();
-    const int labels = CountWord(header, 7);
-    const int pieces = CountWord(header, 8);
-    const int texts = CountWord(header, 9);
-    const int pins = CountWord(header, 10);
-    if (in.Peek().startsWith(QLatin1String("TIMESTAMP")))
-        in.Skip(1);
-    while (!in.AtEnd() && in.Peek().startsWith(QLatin1Char('"')))
-        in.Skip(1);
-    in.Skip(2 * qint64(labels));
-    for (int i = 0; i < pieces && !in.AtEnd(); ++i)
-        if (!ReadPiece(in, drawing))
-            return drawing;
-    in.Skip(2 * qint64(texts));
-    for (int i = 0; i < pins && !in.AtEnd(); ++i) {
+    for (const PcbDecalBlockText& piece : text.value.pieces)
+        if (!ReadPiece(lines, piece, drawing))
+            return {PadsStatus::Success(), drawing};
+    // Two lines a pin: its "T" line, then its "P" line.
+    for (qsizetype i = 0; i + 1 < text.value.pinIndexes.size(); i += 2) {
         QPointF point;
-        if (!TerminalPoint(in.Take(), point))
-            return drawing;
+        if (!TerminalPoint(lines.at(text.value.pinIndexes.at(i)), point))
+            break;
         drawing.pins << point;
-        in.Skip(1);
     }
-    return drawing;
+    return {PadsStatus::Success(), drawing};
 }
 
-// name units x y attrs(4) labels(5) pieces(6) texts(7) terminals(8) stacks(9) ...
-DecalDrawing PcbDecalDrawing(const QStringList& lines)
+PadsResult<DecalDrawing> PcbDecalDrawing(const QStringList& lines, const QString& path, int firstLineNumber)
 {
+    const PadsResult<PcbDecalText> text = ReadPcbDecalItem(lines, path, firstLineNumber);
+    if (!text)
+        return {text.status, {}};
     DecalDrawing drawing;
-    LineCursor in(lines);
-    const QStringList header = in.TakeWords();
-    const int attrs = CountWord(header, 4);
-    const int labels = CountWord(header, 5);
-    const int pieces = CountWord(header, 6);
-    const int texts = CountWord(header, 7);
-    const int terminals = CountWord(header, 8);
-    const int stacks = CountWord(header, 9);
-    if (in.Peek().startsWith(QLatin1String("TIMESTAMP")))
-        in.Skip(1);
-    in.Skip(attrs + 2 * qint64(labels));
-    for (int i = 0; i < pieces && !in.AtEnd(); ++i)
-        if (!ReadPiece(in, drawing))
-            return drawing;
-    in.Skip(2 * qint64(texts));
+    for (const PcbDecalBlockText& piece : text.value.pieces)
+        if (!ReadPiece(lines, piece, drawing))
+            return {PadsStatus::Success(), drawing};
     QList<QPointF> points;
     bool readable = true;
-    for (int i = 0; i < terminals && !in.AtEnd() && readable; ++i) {
+    for (const qsizetype index : text.value.terminalIndexes) {
         QPointF point;
-        readable = TerminalPoint(in.Take(), point);
-        if (readable)
-            points << point;
+        readable = TerminalPoint(lines.at(index), point);
+        if (!readable)
+            break;
+        points << point;
     }
     // "PAD <terminal> <layer lines> P <drill>": terminal 0 is the stack of every terminal without
     // its own. Each layer line "<layer> <size> <shape> ..."; the top layer (-2) is drawn.
@@ -279,18 +232,18 @@ DecalDrawing PcbDecalDrawing(const QStringList& lines)
         double drill = 0;
     };
     QMap<int, Stack> stackOf;
-    for (int i = 0; i < stacks && !in.AtEnd() && readable; ++i) {
-        const QStringList head = in.TakeWords();
-        const int layerLines = CountWord(head, 2);
-        Stack stack;
-        stack.drill = Word(head, 4);
-        for (int l = 0; l < layerLines && !in.AtEnd(); ++l) {
-            const QStringList w = in.TakeWords();
-            if (l == 0 || w.value(0) == QLatin1String("-2"))
-                stack.top = w;
+    if (readable)
+        for (const PcbDecalBlockText& block : text.value.stacks) {
+            const QStringList head = SplitToWords(lines.at(block.headIndex));
+            Stack stack;
+            stack.drill = Word(head, 4);
+            for (qsizetype l = 0; l < block.lineIndexes.size(); ++l) {
+                const QStringList w = SplitToWords(lines.at(block.lineIndexes.at(l)));
+                if (l == 0 || w.value(0) == QLatin1String("-2"))
+                    stack.top = w;
+            }
+            stackOf.insert(head.value(1).toInt(), stack);
         }
-        stackOf.insert(head.value(1).toInt(), stack);
-    }
     for (qsizetype t = 0; t < points.size(); ++t) {
         const QPointF at = points[t];
         const Stack stack = stackOf.value(static_cast<int>(t + 1), stackOf.value(0));
@@ -310,8 +263,12 @@ DecalDrawing PcbDecalDrawing(const QStringList& lines)
         if (stack.drill > 0 && stack.drill < size)
             drawing.holes << Circle(at, stack.drill / 2);
     }
-    return drawing;
+    return {PadsStatus::Success(), drawing};
 }
+
+DecalDrawing CaeDecalDrawing(const QStringList& lines) { return CaeDecalDrawing(lines, QString(), 1).value; }
+
+DecalDrawing PcbDecalDrawing(const QStringList& lines) { return PcbDecalDrawing(lines, QString(), 1).value; }
 
 void PaintDecal(const DecalDrawing& drawing, QImage& image)
 {

@@ -4,6 +4,8 @@
 // an image scaled to fit. Labels and texts are not drawn; pieces (arcs included), pins and pads
 // are. Coordinates stay in the decal's own units with y upward until the picture is painted.
 
+#include "pads/PadsStatus.h"
+
 #include <QList>
 #include <QPolygonF>
 #include <QRectF>
@@ -24,8 +26,13 @@ struct DecalDrawing {
 };
 
 // The geometry of a CAE decal or a PCB decal item, header line first (as a library or the design
-// holds it). Lines that do not read as the counts announce end the reading: what was read so far
-// is drawn.
+// holds it), its lines found by the grammar of its library file (pads/PadsLibraryText): a header
+// or a count that does not read, or counts that run past the lines, are refused (5, naming `path`
+// and the line; `firstLineNumber` is the file line of lines[0]). A number of the geometry that
+// does not read ends the drawing: what was read so far is drawn.
+PadsResult<DecalDrawing> CaeDecalDrawing(const QStringList& lines, const QString& path, int firstLineNumber);
+PadsResult<DecalDrawing> PcbDecalDrawing(const QStringList& lines, const QString& path, int firstLineNumber);
+// The same without a file to name: an empty drawing where those refuse.
 DecalDrawing CaeDecalDrawing(const QStringList& lines);
 DecalDrawing PcbDecalDrawing(const QStringList& lines);
 

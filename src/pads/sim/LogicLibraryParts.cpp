@@ -4,7 +4,7 @@
 #include "pads/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
 
-#include <QDateTime>
+#include <QFileInfo>
 #include <QSet>
 
 namespace korvane {
@@ -13,56 +13,51 @@ namespace {
 
 PadsStatus NotFound(const QString& what) { return PadsStatus::Error(PadsStatus::NotFound, what + QStringLiteral(" not found")); }
 
-// `"name" value`: the value is the text after the closing quote without its outer blanks, as the
-// library readers take it. A line without quotes (a prefix list) is no attribute.
+// An attribute of a library part type as a part of a design takes it: `"name" value`, the value
+// the text after the blank that follows the quoted name without its outer blanks; the quoted
+// "name<tab>value" pair; a line without a quoted name (the prefix list) is no attribute.
 bool LibraryAttribute(const QString& line, LogicNameValue& nv)
 {
-    if (!line.startsWith(QLatin1Char('"')))
+    const qsizetype open = line.indexOf(QLatin1Char('"'));
+    const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char('"'), open + 1);
+    if (close <= open + 1)
         return false;
-    const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
-    if (close <= 1)
-        return false;
-    nv.name = line.mid(1, close - 1);
+    const QString quoted = line.mid(open + 1, close - open - 1);
+    if (const qsizetype tab = quoted.indexOf(QLatin1Char('\t')); tab >= 0) {
+        nv.name = quoted.left(tab);
+        nv.value = quoted.mid(tab + 1).trimmed();
+        return true;
+    }
+    nv.name = quoted;
     nv.value = line.mid(close + 1).trimmed();
     return true;
 }
 
-struct LibraryEntryParts {
-    QStringList header;
-    QString timeStamp;
-    QList<LogicNameValue> attributes;
-    QStringList rest; // gate blocks, signal pins, alphanumeric pins
-    QStringList gateDecals;
-    int badGateLine = -1; // the entry's line of a gate whose counts do not read
-};
-
-LibraryEntryParts SplitEntry(const QStringList& entry)
+QStringList DesignLinesOf(const PartTypeText& text)
 {
-    LibraryEntryParts parts;
-    parts.header = SplitToWords(entry.value(0));
-    int at = 1;
-    if (entry.value(at).startsWith(QLatin1String("TIMESTAMP")))
-        parts.timeStamp = entry[at++];
-    const int attrs = parts.header.value(4).toInt();
-    for (int k = 0; k < attrs && at < entry.size(); ++k, ++at) {
-        LogicNameValue nv;
-        if (LibraryAttribute(entry[at], nv))
-            parts.attributes << nv;
-    }
-    parts.rest = entry.mid(at);
-    // Gates in either form PADS writes them, "GATE" blocks or the older "G:" lines.
-    const LogicGateBlocks gates = ReadLogicGates(parts.rest);
+    const QString header = QStringLiteral("%1 %2  %3   %4   0     0")
+                               .arg(text.name, text.logicFamily.isEmpty() ? QStringLiteral("UND") : text.logicFamily)
+                               .arg(text.gateCount)
+                               .arg(text.sigPinCount);
+    return QStringList{header, text.timeStampLine} + text.gateLines + text.sigPinLines + text.alphaPinLines;
+}
+
+// The CAE decals of the gates in either form PADS writes them ("GATE" blocks or the older "G:"
+// lines), each once as first spelled: a later one differing in letter case only is the same.
+// -1, or the index in the gate lines of a gate whose counts do not read.
+int GateDecals(const PartTypeText& text, QStringList& decals)
+{
+    const LogicGateBlocks gates = ReadLogicGates(text.gateLines);
     if (gates.badLine >= 0)
-        parts.badGateLine = at + gates.badLine;
-    // Each decal once, as first spelled; a later one differing in letter case only is the same.
+        return gates.badLine;
     QSet<QString> folded;
     for (const LogicGateDef& gate : gates.gates)
         for (const QString& decal : gate.decals)
             if (!folded.contains(decal.toCaseFolded())) {
                 folded.insert(decal.toCaseFolded());
-                parts.gateDecals << decal;
+                decals << decal;
             }
-    return parts;
+    return -1;
 }
 
 } // namespace
@@ -71,14 +66,8 @@ QStringList LibraryPartTypeToDesign(const QStringList& entry)
 {
     if (entry.isEmpty())
         return {};
-    const LibraryEntryParts parts = SplitEntry(entry);
-    const QString timeStamp = parts.timeStamp.isEmpty()
-                                  ? QStringLiteral("TIMESTAMP ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd.hh.mm.ss"))
-                                  : parts.timeStamp;
-    const QString header = QStringLiteral("%1 %2  %3   %4   0     0")
-                               .arg(parts.header.value(0), parts.header.value(3, QStringLiteral("UND")),
-                                    parts.header.value(5, QStringLiteral("0")), parts.header.value(6, QStringLiteral("0")));
-    return QStringList{header, timeStamp} + parts.rest;
+    const PadsResult<PartTypeText> text = ReadPartTypeItem(entry, QString(), 1);
+    return text ? DesignLinesOf(text.value) : QStringList();
 }
 
 LogicLibraryParts::LogicLibraryParts(const QList<SimLibraryRow>& rows, const QString& versionWord)
@@ -88,60 +77,68 @@ LogicLibraryParts::LogicLibraryParts(const QList<SimLibraryRow>& rows, const QSt
         m_libraries << qMakePair(row.name, row.folder + QLatin1Char('/') + row.name);
 }
 
-PadsResult<LogicLibraryPartType> LogicLibraryParts::Find(const QString& partType, const LogicDesign* design) const
+PadsResult<LogicLibraryItem> LogicLibraryParts::FindItem(PadsLibraryItemKind kind, const QString& name) const
 {
-    // Each library file is read once for the lookup.
-    QList<PadsLibraryFileText> decalFiles;
-    bool decalsRead = false;
-    const auto findDecal = [&](const QString& name, QStringList& lines) {
-        if (!decalsRead) {
-            for (const auto& [library, fullName] : m_libraries) {
-                const PadsResult<PadsLibraryFileText> file =
-                    ReadLibraryFileText(fullName + LibraryFileExtension(PadsLibraryItemKind::CaeDecals, m_versionWord));
-                if (file)
-                    decalFiles << file.value;
-            }
-            decalsRead = true;
-        }
-        for (const PadsLibraryFileText& file : decalFiles)
-            for (const PadsLibraryItemText& item : file.items)
-                if (item.name.compare(name, Qt::CaseInsensitive) == 0) {
-                    lines = item.lines;
-                    return true;
-                }
-        return false;
-    };
-
     for (const auto& [library, fullName] : m_libraries) {
-        const QString path = fullName + LibraryFileExtension(PadsLibraryItemKind::PartTypes, m_versionWord);
+        const QString path = fullName + LibraryFileExtension(kind, m_versionWord);
+        if (!QFileInfo::exists(path))
+            continue;
         const PadsResult<PadsLibraryFileText> file = ReadLibraryFileText(path);
         if (!file)
-            continue;
-        for (const PadsLibraryItemText& item : file.value.items) {
-            if (item.name.compare(partType, Qt::CaseInsensitive) != 0)
-                continue;
-            const LibraryEntryParts parts = SplitEntry(item.lines);
-            if (parts.badGateLine >= 0)
-                return {PadsStatus::BadFile(path, item.firstLine + parts.badGateLine,
-                                            QStringLiteral("Malformed gate of part type ") + item.name),
-                        {}};
-            LogicLibraryPartType found;
-            found.library = library;
-            found.designLines = LibraryPartTypeToDesign(item.lines);
-            found.attributes = parts.attributes;
-            found.pcbDecal = parts.header.value(1).section(QLatin1Char(':'), 0, 0);
-            for (const QString& decal : parts.gateDecals) {
-                if (design && design->FindCaeDecal(decal) >= 0)
-                    continue;
-                QStringList lines;
-                if (!findDecal(decal, lines))
-                    return {NotFound(QStringLiteral("CAE decal %1 of part type %2").arg(decal, item.name)), {}};
-                found.caeDecals << lines;
-            }
-            return {PadsStatus::Success(), found};
-        }
+            return {file.status, {}};
+        for (const PadsLibraryItemText& item : file.value.items)
+            if (item.name.compare(name, Qt::CaseInsensitive) == 0)
+                return {PadsStatus::Success(), LogicLibraryItem{library, path, item}};
     }
-    return {NotFound(QStringLiteral("Part type ") + partType), {}};
+    return {NotFound(name), {}};
+}
+
+PadsResult<LogicLibraryPartType> LogicLibraryParts::Find(const QString& partType, const LogicDesign* design) const
+{
+    const PadsResult<LogicLibraryItem> item = FindItem(PadsLibraryItemKind::PartTypes, partType);
+    if (!item)
+        return {item.status.number == PadsStatus::NotFound ? NotFound(QStringLiteral("Part type ") + partType) : item.status,
+                {}};
+    const QString& path = item.value.path;
+    const PadsLibraryItemText& entry = item.value.text;
+    const PadsResult<PartTypeText> text = ReadPartTypeItem(entry.lines, path, entry.firstLine);
+    if (!text)
+        return {text.status, {}};
+
+    LogicLibraryPartType found;
+    found.library = item.value.library;
+    for (const PartTypeAttrText& attr : text.value.attributes) {
+        // The attribute lines follow the header and the time stamp, one line each up to the first
+        // value over several lines, which is refused there.
+        if (attr.text.contains(QLatin1Char('\n')) || attr.text.contains(QLatin1Char('\r')))
+            return {PadsStatus::BadFile(path, entry.firstLine + int(attr.lineIndex),
+                                        QStringLiteral("The value of an attribute of part type %1 runs over several "
+                                                       "lines, which a part of a design cannot hold")
+                                            .arg(entry.name)),
+                    {}};
+        LogicNameValue nv;
+        if (LibraryAttribute(attr.text, nv))
+            found.attributes << nv;
+    }
+    QStringList gateDecals;
+    if (const int bad = GateDecals(text.value, gateDecals); bad >= 0)
+        return {PadsStatus::BadFile(path, entry.firstLine + 2 + int(text.value.attributes.size()) + bad,
+                                    QStringLiteral("Malformed gate of part type ") + entry.name),
+                {}};
+    found.designLines = DesignLinesOf(text.value);
+    found.pcbDecal = text.value.decalList.section(QLatin1Char(':'), 0, 0);
+    for (const QString& decal : gateDecals) {
+        if (design && design->FindCaeDecal(decal) >= 0)
+            continue;
+        const PadsResult<LogicLibraryItem> lines = FindItem(PadsLibraryItemKind::CaeDecals, decal);
+        if (!lines)
+            return {lines.status.number == PadsStatus::NotFound
+                        ? NotFound(QStringLiteral("CAE decal %1 of part type %2").arg(decal, entry.name))
+                        : lines.status,
+                    {}};
+        found.caeDecals << lines.value.text.lines;
+    }
+    return {PadsStatus::Success(), found};
 }
 
 PadsResult<int> EnsureDesignPartType(LogicDesign& design, const QString& partType, const LogicLibraryParts& libraries)

@@ -6,6 +6,7 @@
 // so what a new or changed component gets (attributes, "PCB DECAL") is taken from the library
 // entry, else from a component of that part type in the design.
 
+#include "pads/PadsLibraryText.h"
 #include "pads/PadsStatus.h"
 #include "pads/sim/LogicDesign.h"
 
@@ -26,9 +27,17 @@ struct LogicLibraryPartType {
     QString pcbDecal;                  // the first of its PCB decals
 };
 
+// One item of a library file with where it stands.
+struct LogicLibraryItem {
+    QString library;          // the library's name
+    QString path;             // its file
+    PadsLibraryItemText text; // its lines and its first line in the file
+};
+
 // The library part-type header "name decals units family attributes gates signal-pins
 // alphanumeric-pins flags" with its lines becomes "name family gates signal-pins 0 0", its time
-// stamp, its gate blocks and pin lines as they stand.
+// stamp, its gate blocks and pin lines as they stand. The entry is read by the part-type file's
+// grammar (an empty decal field included); an entry that does not read gives no lines.
 QStringList LibraryPartTypeToDesign(const QStringList& entry);
 
 class LogicLibraryParts {
@@ -39,8 +48,15 @@ public:
 
     // The part type from the first library holding it, with the CAE decals of its gates (each
     // from the first library holding that decal). 9 when no library holds the part type, or one
-    // of its decals is in none and the design does not have it either.
+    // of its decals is in none and the design does not have it either. 5 naming the file and the
+    // line when a library file on the way does not read, or when one of the part type's
+    // attribute values runs over several lines, which a part of a design cannot hold.
     PadsResult<LogicLibraryPartType> Find(const QString& partType, const LogicDesign* design = nullptr) const;
+
+    // The first item of the kind and name (ignoring case) in the libraries, in search order. 9
+    // when no library holds it; a library file that is there but does not read is its status (5
+    // naming the file and the line): a damaged library is not passed over unseen.
+    PadsResult<LogicLibraryItem> FindItem(PadsLibraryItemKind kind, const QString& name) const;
 
 private:
     QString m_versionWord;

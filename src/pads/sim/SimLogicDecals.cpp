@@ -1,8 +1,9 @@
 // PADS Logic's pictures of a part type's decals: the first gate's CAE decal and the first PCB
 // decal, found in the open design or else in the libraries of PADS Logic.
 
-#include "common/PadsLineWords.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/sim/DecalPainter.h"
+#include "pads/sim/LogicLibraryParts.h"
 #include "pads/sim/SimApplications.h"
 #include "pads/sim/SimLogicDocument.h"
 
@@ -12,36 +13,35 @@ namespace korvane {
 
 namespace {
 
-// The lines of the first item of the kind and name in the libraries, in search order; empty when
-// no library holds it.
-QStringList LibraryItemLines(IPadsLibraries& libraries, PadsLibraryItemKind kind, const QString& name)
+// A library part type's first PCB decal and its first gate's first CAE decal, read by the
+// part-type file's grammar (an empty decal field gives no PCB decal).
+PadsStatus LibraryPartTypeDecals(const LogicLibraryItem& item, QString& caeDecal, QString& pcbDecal)
 {
-    if (name.isEmpty())
-        return {};
-    for (const auto& library : libraries) {
-        const auto items = library ? library->GetLibraryItems(kind, name) : nullptr;
-        if (items && items->Count() > 0)
-            return items->Item(1)->Lines();
-    }
-    return {};
+    const PadsResult<PartTypeText> text = ReadPartTypeItem(item.text.lines, item.path, item.text.firstLine);
+    if (!text)
+        return text.status;
+    pcbDecal = text.value.decalList.section(QLatin1Char(':'), 0, 0);
+    const LogicGateBlocks gates = ReadLogicGates(text.value.gateLines);
+    if (!gates.gates.isEmpty())
+        caeDecal = gates.gates.first().decals.value(0);
+    return PadsStatus::Success();
 }
 
-// A library part type: "name decal1:decal2 units family attrs gates ...", the time stamp, the
-// attribute lines, then the gate blocks with the gate's decals after each block's first line.
-void LibraryPartTypeDecals(const QStringList& lines, QString& caeDecal, QString& pcbDecal)
+// The first library item of the kind and name: false with `status` untouched when no library
+// holds it, false with the library's status when a library file on the way does not read.
+bool LibraryItem(const LogicLibraryParts& libraries, PadsLibraryItemKind kind, const QString& name,
+                 LogicLibraryItem& item, PadsStatus& status)
 {
-    const QStringList header = SplitToWords(lines.value(0));
-    pcbDecal = header.value(1).section(QLatin1Char(':'), 0, 0);
-    const int attrs = header.value(4).toInt();
-    const int gates = header.value(5).toInt();
-    QStringList body;
-    for (const QString& line : lines.mid(1))
-        if (!line.trimmed().isEmpty())
-            body << line;
-    // body[0] is the time stamp; the first gate block's line follows the attributes.
-    const int gateLine = 1 + attrs;
-    if (gates > 0 && gateLine + 1 < body.size())
-        caeDecal = SplitToWords(body[gateLine + 1]).value(0);
+    if (name.isEmpty())
+        return false;
+    PadsResult<LogicLibraryItem> found = libraries.FindItem(kind, name);
+    if (!found) {
+        if (found.status.number != PadsStatus::NotFound)
+            status = found.status;
+        return false;
+    }
+    item = std::move(found.value);
+    return true;
 }
 
 } // namespace
@@ -70,45 +70,57 @@ PadsStatus SimLogicApplication::DrawDecals(const QString& partType, QImage* schI
                 break;
             }
     }
-    const std::shared_ptr<IPadsLibraries> libraries = Libraries();
-    if ((!found || pcbDecal.isEmpty()) && libraries) {
-        const QStringList lines = LibraryItemLines(*libraries, PadsLibraryItemKind::PartTypes, partType);
-        if (!lines.isEmpty()) {
+    const LogicLibraryParts libraries = document.Libraries();
+    PadsStatus refused = PadsStatus::Success();
+    if (!found || pcbDecal.isEmpty()) {
+        LogicLibraryItem item;
+        if (LibraryItem(libraries, PadsLibraryItemKind::PartTypes, partType, item, refused)) {
             QString libraryCae;
             QString libraryPcb;
-            LibraryPartTypeDecals(lines, libraryCae, libraryPcb);
+            if (PadsStatus read = LibraryPartTypeDecals(item, libraryCae, libraryPcb); !read)
+                return read;
             if (!found)
                 caeDecal = libraryCae;
             pcbDecal = libraryPcb;
             found = true;
         }
+        if (!refused)
+            return refused;
     }
     if (!found)
         return notFound;
 
     DecalDrawing sch;
     if (schImage) {
-        QStringList lines;
+        PadsResult<DecalDrawing> drawn{PadsStatus::Error(PadsStatus::NotFound,
+                                                         QStringLiteral("CAE decal of %1 not found: %2").arg(partType, caeDecal)),
+                                       {}};
         for (const LogicCaeDecalEntry& decal : design.CaeDecals())
             if (designRead && !caeDecal.isEmpty() && decal.name.compare(caeDecal, Qt::CaseInsensitive) == 0) {
-                lines = design.Lines(decal.first, decal.count);
+                drawn = CaeDecalDrawing(design.Lines(decal.first, decal.count), document.FullName(), decal.first + 1);
                 break;
             }
-        if (lines.isEmpty() && libraries)
-            lines = LibraryItemLines(*libraries, PadsLibraryItemKind::CaeDecals, caeDecal);
-        if (lines.isEmpty())
-            return PadsStatus::Error(PadsStatus::NotFound,
-                                     QStringLiteral("CAE decal of %1 not found: %2").arg(partType, caeDecal));
-        sch = CaeDecalDrawing(lines);
+        LogicLibraryItem item;
+        if (drawn.status.number == PadsStatus::NotFound
+            && LibraryItem(libraries, PadsLibraryItemKind::CaeDecals, caeDecal, item, refused))
+            drawn = CaeDecalDrawing(item.text.lines, item.path, item.text.firstLine);
+        if (!refused)
+            return refused;
+        if (!drawn)
+            return drawn.status;
+        sch = drawn.value;
     }
     DecalDrawing pcb;
     if (pcbImage) {
-        const QStringList lines = libraries ? LibraryItemLines(*libraries, PadsLibraryItemKind::PcbDecals, pcbDecal)
-                                            : QStringList();
-        if (lines.isEmpty())
-            return PadsStatus::Error(PadsStatus::NotFound,
-                                     QStringLiteral("PCB decal of %1 not found: %2").arg(partType, pcbDecal));
-        pcb = PcbDecalDrawing(lines);
+        LogicLibraryItem item;
+        if (!LibraryItem(libraries, PadsLibraryItemKind::PcbDecals, pcbDecal, item, refused))
+            return refused ? PadsStatus::Error(PadsStatus::NotFound,
+                                               QStringLiteral("PCB decal of %1 not found: %2").arg(partType, pcbDecal))
+                           : refused;
+        const PadsResult<DecalDrawing> drawn = PcbDecalDrawing(item.text.lines, item.path, item.text.firstLine);
+        if (!drawn)
+            return drawn.status;
+        pcb = drawn.value;
     }
     // Both decals were found before either image is touched.
     if (schImage)

@@ -1,0 +1,88 @@
+// The real library exports loaded into a back end: every part type, attribute line, gate, gate
+// decal and pin line, and every decal with its pieces, terminals and pad stacks, land in the
+// tables. The counts are the files' own, made without any reader of ours: header lines after an
+// empty line, their words, the "GATE" lines and their counts.
+
+#include "common/UiServices.h"
+#include "library/formats/DecalTables.h"
+#include "library/formats/LoadTestSupport.h"
+#include "library/formats/PcbDecalReader.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+using test::One;
+
+class LibrarySampleCounts : public test::LoadTest {};
+
+TEST_F(LibrarySampleCounts, PartTypeFilesFillTheTablesWithEveryPieceOfTheFile)
+{
+    KORVANE_REQUIRE_SAMPLE(passives, "drl_passives.p");
+    KORVANE_REQUIRE_SAMPLE(camera, "OV7725_SCH.p");
+    const struct {
+        QString path;
+        const char* library;
+        int partTypes;
+        int attributes; // attribute lines
+        int gates;
+        int gateDecals; // alternatives included
+        int pins;
+        int families;
+        const char* decalLists; // the distinct decal fields
+    } cases[] = {
+        {passives, "drl_passives", 4, 34, 4, 11, 8, 4, "0603|0603-POLERIZED|0805:0603"},
+        {camera, "OV7725_SCH", 18, 148, 18, 18, 109, 9,
+         "2.0MM|20PIN2.54_SMD|3.0MM|AL422B(28PINS)|C1206|CAP_0603_FIRE|CRYSTAL_SMD3.2X2.5_FIRE|L0603|L0805|"
+         "LED_BLUE_0603_FIRE|OV7725-STM32|OV7725_CSP2_FIRE|SC0402|SOT353_FIRE|SR0402"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        const QString library = QString::fromLatin1(c.library);
+        ASSERT_TRUE(Import(c.path, library).read);
+        const QString of = QStringLiteral(" JOIN Parttypes p ON p.QX_ID = t.ID_Parttype WHERE p.\"QX_LIBRARY NAME\" = '%1'").arg(library);
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes WHERE \"QX_LIBRARY NAME\" = '%1'").arg(library)),
+                  QString::number(c.partTypes));
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_AttrPlaces t") + of), QString::number(c.attributes));
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_Gates t") + of + QStringLiteral(" AND t.GateLine LIKE 'GATE %'")),
+                  QString::number(c.gates));
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_Gates t") + of),
+                  QString::number(c.gates + c.gateDecals + c.pins));
+        EXPECT_EQ(One(QStringLiteral("SELECT count(DISTINCT QX_LogicFamily) FROM Parttypes WHERE \"QX_LIBRARY NAME\" = '%1'").arg(library)),
+                  QString::number(c.families));
+        QStringList decalLists =
+            test::Rows(QStringLiteral("SELECT DISTINCT QX_DECAL FROM Parttypes WHERE \"QX_LIBRARY NAME\" = '%1'").arg(library));
+        decalLists.sort();
+        EXPECT_EQ(decalLists.join(u'|').toStdString(), c.decalLists);
+    }
+    // Empty values stay empty, trailing blanks and all: what follows the blank after the name.
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_AttrPlaces WHERE AttrLine IS NOT NULL")), "0");
+    EXPECT_EQ(One(QStringLiteral("SELECT '[' || AttributeValue || ']' FROM QX_Attributes a JOIN Parttypes p ON p.QX_ID = a.ID_Parttype "
+                                 "WHERE p.QX_PTypeName = 'INDUCTOR' AND a.AttributeName = 'Cost'")),
+              "[]");
+}
+
+TEST_F(LibrarySampleCounts, ADecalFileFillsTheDecalTablesWithEveryPieceOfTheFile)
+{
+    KORVANE_REQUIRE_SAMPLE(path, "OV7725_PCB.d");
+    const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+    ASSERT_TRUE(read.Loaded());
+    bool duplicates = false;
+    ProgressState progress;
+    const DecalLoadResult stored = AddDecalsToDecalTable(read.decals, QStringLiteral("OV7725_PCB"), {}, false, duplicates, &progress);
+    ASSERT_TRUE(stored.Stored());
+    const struct {
+        const char* table;
+        int rows;
+    } cases[] = {
+        {"QX_PCB_Decals", 14},          {"QX_PCB_Decals_Attributes", 1}, {"QX_PCB_Decals_Pieces", 35},
+        {"QX_PCB_Decals_Terminals", 93}, {"QX_PCB_Decals_Stacks", 15},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.table))), QString::number(c.rows)) << c.table;
+    EXPECT_EQ(One(QStringLiteral("SELECT count(DISTINCT UnitsType) FROM QX_PCB_Decals")), "2");
+}
+
+} // namespace
+} // namespace korvane
