@@ -7,6 +7,7 @@
 #include "ReportOutputSupport.h"
 #include "common/Clock.h"
 #include "common/RegistrySettings.h"
+#include "common/workbook/CellRef.h"
 #include "common/workbook/Workbook.h"
 #include "common/workbook/Worksheet.h"
 #include "support/Paths.h"
@@ -363,6 +364,25 @@ TEST(ExcelReportSteps, PrintRevisionsFlagAndColumnTypes)
     EXPECT_EQ(row, 1);
     EXPECT_EQ(CountChar(QStringLiteral("#.##0.0"), QLatin1Char('.')), 2);
     EXPECT_EQ(CountChar(QString(), QLatin1Char('.')), 0);
+}
+
+// A cell setting below the last row of the sheet is written nowhere, as one right of the last
+// column; the report is saved with the rest.
+TEST_F(ExcelReportTest, ACellSettingBelowTheWorksheetIsWrittenNowhere)
+{
+    const ReportRows rows = RowsOf({{"Value", "Code", "Note", "Made", "-NI-"}, {"1", "a", "b", "", ""}});
+    ReportDefRec def = TemplateDef();
+    def.JobFileName = true;
+    def.Template.ProjNmInsCell = QStringLiteral("1:1048577");
+    const QString path = Out(QStringLiteral("deep.xlsx"));
+    desktop.Expect(QStringLiteral("deep.xlsx"));
+    ReportOutputFailure failure;
+    ASSERT_TRUE(WriteExcelReport(rows, def, path, {}, nullptr, false, failure)) << failure.Description.toStdString();
+    EXPECT_FALSE(ZipPart(path, QStringLiteral("xl/worksheets/sheet1.xml")).contains("1048577"));
+    Worksheet* sheet = Open(path);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_LT(sheet->lastRowInColumn(1), workbook::kMaxRows);
+    EXPECT_EQ(sheet->text(4, 1), QStringLiteral("1"));
 }
 
 } // namespace
