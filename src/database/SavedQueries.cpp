@@ -3,6 +3,7 @@
 #include "common/MessageBox.h"
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
+#include "database/ServerSql.h"
 #include "database/SqlHelpers.h"
 
 #include <QFile>
@@ -41,7 +42,7 @@ QString StoredViewSql(const QSqlDatabase& db, const QString& name, bool* ok)
 
 // Says once per run and back end (and count) that the crosstab cannot hold every attribute name;
 // never while a transaction is open, so a refresh inside one leaves it to the next refresh.
-void TellCrosstabIsShort(const QSqlDatabase& db, int total)
+void TellCrosstabIsShort(const QSqlDatabase& db, int total, int limit)
 {
     static QSet<QString> told;
     const QString key = db.databaseName() + QLatin1Char('|') + QString::number(total);
@@ -53,7 +54,23 @@ void TellCrosstabIsShort(const QSqlDatabase& db, int total)
                           "others are missing from it. Windows that show chosen columns build their own crosstab "
                           "and are not affected.")
                .arg(total)
-               .arg(kMaxCrosstabNames),
+               .arg(limit),
+           MsgButtons::OK, QStringLiteral("Korvane: attribute crosstab"));
+}
+
+// Says once per run and back end that names too long for a server's column are not in the crosstab.
+void TellCrosstabLeavesOutLongNames(const QSqlDatabase& db, const QStringList& names)
+{
+    static QSet<QString> told;
+    const QString key = db.databaseName() + QLatin1Char('|') + names.join(QLatin1Char('|'));
+    if (told.contains(key) || SqlTransaction::InTransaction(db))
+        return;
+    told.insert(key);
+    MsgBox(QStringLiteral("%1 attribute names are longer than the %2 bytes a column name may have on a server back end "
+                          "and are missing from the attribute crosstab 'qryAttrsCrosstab'; the first is '%3'.")
+               .arg(names.size())
+               .arg(kServerNameBytes)
+               .arg(names.first()),
            MsgButtons::OK, QStringLiteral("Korvane: attribute crosstab"));
 }
 
@@ -101,17 +118,23 @@ bool ReadCrosstabNames(const QSqlDatabase& db, QStringList* names)
     return true;
 }
 
+int MaxCrosstabNames(const QSqlDatabase& db)
+{
+    return EngineOf(db) == BackendEngine::PostgreSql ? kServerMaxColumns - 1 : kMaxCrosstabNames;
+}
+
 bool IsQueryPresent(const QSqlDatabase& db, const QString& name)
 {
     if (!IsUsableName(name))
         return false;
-    return RunStatement(db, QStringLiteral("SELECT * FROM ") + QuoteIdent(name) + QStringLiteral(" LIMIT 0"));
+    return TryStatement(db, QStringLiteral("SELECT * FROM ") + QuoteIdent(name) + QStringLiteral(" LIMIT 0"));
 }
 
 bool AddQuery(const QSqlDatabase& db, const QString& name, const QString& selectSql)
 {
     DbError err;
-    if (RunStatement(db, CreateViewSql(name, selectSql), {}, &err))
+    // In a savepoint inside a transaction: AddQtyQueries goes on after a failure.
+    if (TryStatement(db, CreateViewSql(name, selectSql), {}, &err))
         return true;
     MsgBox(QStringLiteral("Function AddQuery, ") + QString::number(err.number) + QLatin1Char(' ') + err.description);
     return false;
@@ -140,11 +163,20 @@ bool RefreshAttrsCrosstab(const QSqlDatabase& db)
     QStringList names;
     if (!ReadCrosstabNames(db, &names))
         return false;
-    // SQLite gives a view at most kMaxCrosstabColumns columns; ID_Parttype takes one of them.
+    // A server cuts a longer name, and two cut names could become one column.
+    QStringList tooLong;
+    if (EngineOf(db) == BackendEngine::PostgreSql) {
+        for (qsizetype i = names.size() - 1; i >= 0; --i) {
+            if (names.at(i).toUtf8().size() > kServerNameBytes)
+                tooLong.prepend(names.takeAt(i));
+        }
+    }
+    // A view has at most so many columns; ID_Parttype takes one of them.
+    const int limit = MaxCrosstabNames(db);
     const int total = static_cast<int>(names.size());
-    const bool tooMany = total > kMaxCrosstabNames;
+    const bool tooMany = total > limit;
     if (tooMany)
-        names = names.mid(0, kMaxCrosstabNames);
+        names = names.mid(0, limit);
     const QString name = QString::fromLatin1(kQryAttrsCrosstab);
     const QString wanted = CreateViewSql(name, AttrsCrosstabSql(names));
     bool ok = false;
@@ -161,7 +193,9 @@ bool RefreshAttrsCrosstab(const QSqlDatabase& db)
             return false;
     }
     if (tooMany)
-        TellCrosstabIsShort(db, total);
+        TellCrosstabIsShort(db, total, limit);
+    if (!tooLong.isEmpty())
+        TellCrosstabLeavesOutLongNames(db, tooLong);
     return true;
 }
 
@@ -169,7 +203,7 @@ bool DeleteQueryDef(const QSqlDatabase& db, const QString& name)
 {
     if (!IsQueryPresent(db, name))
         return true;
-    return RunStatement(db, QStringLiteral("DROP VIEW ") + QuoteIdent(name));
+    return TryStatement(db, QStringLiteral("DROP VIEW ") + QuoteIdent(name));
 }
 
 bool AddQuery(const QString& name, const QString& selectSql) { return AddQuery(adoConn(), name, selectSql); }

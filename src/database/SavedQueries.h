@@ -20,6 +20,9 @@ inline constexpr const char* kQryAttrsCrosstab = "qryAttrsCrosstab";
 // crosstab can hold beside ID_Parttype.
 inline constexpr int kMaxCrosstabColumns = 2000;
 inline constexpr int kMaxCrosstabNames = kMaxCrosstabColumns - 1;
+// The attribute names the crosstab holds on the back end of `db`: kMaxCrosstabNames on a file,
+// one fewer than the columns a server's view holds (1600) on a server.
+int MaxCrosstabNames(const QSqlDatabase& db);
 
 // The crosstab's SELECT for the given attribute names: one row per ID_Parttype, one column per
 // name holding the value of the last row (highest rowid) of that name. Names that cannot be a
@@ -28,7 +31,8 @@ QString AttrsCrosstabSql(const QStringList& attributeNames);
 // The distinct attribute names of QX_Attributes in column order; false when they cannot be read.
 bool ReadCrosstabNames(const QSqlDatabase& db, QStringList* names);
 
-// A saved query counts as present when it can be opened.
+// A saved query counts as present when it can be opened. Inside a transaction the attempt runs
+// in a savepoint of its own, so that a missing query leaves the transaction usable on a server.
 bool IsQueryPresent(const QSqlDatabase& db, const QString& name);
 
 // Stores a view of that name. On failure (an existing name, bad SQL):
@@ -41,8 +45,9 @@ bool AddQtyQueries(const QSqlDatabase& db);
 bool AddAttrsCrosstabQuery(const QSqlDatabase& db);
 // Re-creates qryAttrsCrosstab when the current attribute names differ from its columns (or it is
 // missing). Readers of the view call it before they read. Silent false on failure. When the back
-// end holds more names than a view can have columns, the view holds the first kMaxCrosstabNames
-// in alphabetical order and a box says so, naming the count (once per run and back end, and
+// end holds more names than a view can have columns, the view holds the first MaxCrosstabNames
+// in alphabetical order and a box says so, naming the count; on a server, names longer than a
+// server keeps of a name (63 bytes) are left out and a box names the first (once per run and back end, and
 // never inside a transaction); readers that need other names build their own crosstab of the
 // columns they show with AttrsCrosstabSql.
 bool RefreshAttrsCrosstab(const QSqlDatabase& db);

@@ -4,6 +4,8 @@
 #include "database/ServerSqlTokens.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 
 namespace korvane {
@@ -198,9 +200,32 @@ QStringList TranslateCreateTable(const Catalogue& cat, const QList<Token>& token
 
 } // namespace
 
-QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
+namespace {
+
+// The first name in the tokens longer than a server keeps, or "".
+QString OverlongName(const QList<Token>& tokens)
+{
+    for (const Token& t : tokens) {
+        const bool name = t.kind == Tok::Quoted || (t.kind == Tok::Word && !IsKeyword(t.text));
+        if (name && t.text.toUtf8().size() > kServerNameBytes)
+            return t.text;
+    }
+    return QString();
+}
+
+} // namespace
+
+QStringList ServerStatements(const QSqlDriver* driver, const QString& sql, QString* refusal)
 {
     const QList<Token> tokens = Tokenize(sql);
+    const QString overlong = OverlongName(tokens);
+    if (!overlong.isEmpty()) {
+        if (refusal)
+            *refusal = QStringLiteral("The name '%1' is longer than the %2 bytes a name may have on a server back end.")
+                           .arg(overlong)
+                           .arg(kServerNameBytes);
+        return {};
+    }
     const QList<Token> solid = Solid(tokens);
     const Catalogue& cat = CatalogueOf(driver);
     const bool isCreate = !solid.isEmpty() && IsWord(solid.first(), "CREATE");
@@ -240,8 +265,8 @@ QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
         const ColumnDecl col = SpelledAsTheTableDoes(driver, table, TranslateColumn(cat, tokens.mid(defAt)));
         out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(table), col.server) << CommentOn(table, col);
     } else {
-        out << Render(cat, ColumnAliasesAsWritten(NullsOrderedAsOnTheFileEngine(
-                               RewriteGroupConcat(ViewColumnsNamedAsOnTheFileEngine(ExpandStars(driver, tokens))))));
+        out << Render(cat, LikeAsOnTheFileEngine(ColumnAliasesAsWritten(NullsOrderedAsOnTheFileEngine(
+                               RewriteGroupConcat(ViewColumnsNamedAsOnTheFileEngine(ExpandStars(driver, tokens)))))));
         const QString catchUp = CounterCatchUp(driver, cat, solid);
         if (!catchUp.isEmpty())
             out << catchUp;
@@ -256,6 +281,52 @@ QStringList ServerStatements(const QSqlDriver* driver, const QString& sql)
 QString ServerQuotedName(const QSqlDriver* driver, const QString& name)
 {
     return Quote(Resolve(CatalogueOf(driver), name));
+}
+
+namespace {
+
+bool IsNumberType(const QString& serverType)
+{
+    return serverType == QLatin1String("BIGINT") || serverType == QLatin1String("DOUBLE PRECISION");
+}
+
+// A number as the server reads it from a text (no "NaN" or "Infinity", which a file never means).
+const char* const kNumberPattern = "^[-+]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][-+]?[0-9]+)?$";
+
+} // namespace
+
+QString ServerTypeChangeUsing(const QString& quotedColumn, const QString& serverType)
+{
+    if (!IsNumberType(serverType))
+        return QStringLiteral("CAST(%1 AS %2)").arg(quotedColumn, serverType);
+    const QString number = QStringLiteral("CAST(NULLIF(btrim(CAST(%1 AS TEXT)), '') AS DOUBLE PRECISION)").arg(quotedColumn);
+    return serverType == QLatin1String("BIGINT") ? QStringLiteral("CAST(round(%1) AS BIGINT)").arg(number) : number;
+}
+
+bool ServerColumnFitsType(const QSqlDatabase& db, const QString& table, const QString& column, const QString& serverType,
+                          QString* refusal)
+{
+    if (!IsNumberType(serverType))
+        return true;
+    const QString t = ServerQuotedName(db.driver(), table);
+    const QString c = ServerQuotedName(db.driver(), column);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 WHERE btrim(CAST(%1 AS TEXT)) <> '' "
+                                       "AND btrim(CAST(%1 AS TEXT)) !~ '%3' LIMIT 1")
+                            .arg(c, t, QString::fromLatin1(kNumberPattern));
+    if (!q.exec(sql)) {
+        *refusal = ServerErrorText(q.lastError().databaseText(), q.lastError().nativeErrorCode());
+        if (refusal->isEmpty())
+            *refusal = q.lastError().text();
+        return false;
+    }
+    if (!q.next())
+        return true;
+    *refusal = QStringLiteral("The column '%1' of table '%2' holds '%3', which is not a number; a server back end keeps "
+                              "only numbers in a number column, so its type stays as it is.")
+                   .arg(column, table, q.value(0).toString());
+    return false;
 }
 
 bool ServerCanPrepare(const QString& statement)
@@ -292,6 +363,21 @@ void ForgetServerCatalogue(const QSqlDriver* driver)
 {
     Catalogues().remove(driver);
     TableShapes().remove(driver);
+}
+
+void ServerTransactionBegun(const QSqlDriver* driver)
+{
+    StampWatches()[driver] = StampWatch{true, false};
+}
+
+void ServerTransactionEnded(const QSqlDriver* driver)
+{
+    StampWatches().remove(driver);
+}
+
+bool ServerInTransaction(const QSqlDriver* driver)
+{
+    return StampWatches().value(driver).inTransaction;
 }
 
 } // namespace korvane

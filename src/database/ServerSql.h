@@ -44,11 +44,31 @@ bool ParseServerAddress(const QString& text, ServerAddress& address, QString* er
 // The statements to send to the server for one statement written for the file engine: usually
 // one, a table or column declaration followed by its column comments. Names are resolved against
 // the catalogue of `driver`'s connection (read on first use and again after each declaration).
-QStringList ServerStatements(const QSqlDriver* driver, const QString& sql);
+// A statement that names something by a name longer than a server keeps (63 bytes of UTF-8; the
+// server would cut it, and two long names could become one) is refused: no statement, and
+// `refusal` says why.
+QStringList ServerStatements(const QSqlDriver* driver, const QString& sql, QString* refusal = nullptr);
+
+// The most bytes of UTF-8 a server keeps of a name.
+inline constexpr int kServerNameBytes = 63;
+// The most columns a server's table or view holds.
+inline constexpr int kServerMaxColumns = 1600;
 
 // The server's type for a column the file engine declares `declared` ("VARCHAR(50)", "DOUBLE",
 // "DATETIME"); `caseBlind` for a text compared without case (COLLATE NOCASE).
 QString ServerColumnType(const QString& declared, bool caseBlind);
+
+// The USING expression of a server's change of the column `quotedColumn` (as ServerQuotedName
+// gives it) to `serverType` (as ServerColumnType gives it): for a number type an empty or blank
+// text becomes Null (a file keeps it as it is), other values are read as numbers; other types
+// take the value's CAST.
+QString ServerTypeChangeUsing(const QString& quotedColumn, const QString& serverType);
+
+// True when every value of the column can become a value of `serverType`; false with a refusal
+// naming the table, the column and the first value that cannot ("10k" for a number type), or the
+// failing lookup's error. Nothing is written.
+bool ServerColumnFitsType(const QSqlDatabase& db, const QString& table, const QString& column, const QString& serverType,
+                          QString* refusal);
 
 // A table or column name as the server's catalogue spells it (found without case), double-quoted,
 // for the few commands of this module that are sent to the server as they are written.
@@ -67,5 +87,12 @@ QString ServerErrorText(const QString& databaseText, const QString& code);
 // Forgets what is known of the catalogue of `driver`'s connection (after it is closed or changed
 // outside ServerStatements).
 void ForgetServerCatalogue(const QSqlDriver* driver);
+
+// SqlTransaction tells when its outermost transaction on a connection begins and ends: inside it
+// the schema stamp is looked at once, not before every statement.
+void ServerTransactionBegun(const QSqlDriver* driver);
+void ServerTransactionEnded(const QSqlDriver* driver);
+// True while an outermost transaction of ours is open on the connection.
+bool ServerInTransaction(const QSqlDriver* driver);
 
 } // namespace korvane

@@ -1,5 +1,7 @@
 #include "database/ServerSqlRewrites.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace korvane::serversql {
@@ -512,6 +514,94 @@ QString CounterCatchUp(const QSqlDriver* driver, const Catalogue& cat, const QLi
     return QStringLiteral("SELECT setval(k.s, k.m) FROM (SELECT pg_get_serial_sequence(%1, %2) AS s, "
                           "(SELECT max(%3) FROM %4) AS m) AS k WHERE k.m > coalesce(pg_sequence_last_value(k.s::regclass), 0)")
         .arg(TextLiteral(Quote(table)), TextLiteral(key), Quote(key), Quote(table));
+}
+
+} // namespace korvane::serversql
+
+namespace korvane::serversql {
+
+namespace {
+
+bool IsNameToken(const Token& t)
+{
+    return t.kind == Tok::Quoted || t.kind == Tok::Written || (t.kind == Tok::Word && !IsKeyword(t.text));
+}
+
+qsizetype PreviousSolid(const QList<Token>& tokens, qsizetype from)
+{
+    while (from >= 0 && tokens.at(from).kind == Tok::Space)
+        --from;
+    return from;
+}
+
+} // namespace
+
+// The file engine's LIKE compares the text of whatever it is given, without case, and knows no
+// escape character unless ESCAPE names one. On a server LIKE becomes ILIKE (Render), which has no
+// operator for a number column and takes the backslash as an escape. So a column on the left of a
+// LIKE is compared as its text, and a LIKE without ESCAPE gets ESCAPE '' (no escape character).
+QList<Token> LikeAsOnTheFileEngine(const QList<Token>& tokens)
+{
+    static const QSet<QString> patternEnds{
+        QStringLiteral("AND"),    QStringLiteral("OR"),     QStringLiteral("THEN"),      QStringLiteral("ELSE"),
+        QStringLiteral("END"),    QStringLiteral("WHEN"),   QStringLiteral("ESCAPE"),    QStringLiteral("ORDER"),
+        QStringLiteral("GROUP"),  QStringLiteral("LIMIT"),  QStringLiteral("HAVING"),    QStringLiteral("UNION"),
+        QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"), QStringLiteral("FROM"),   QStringLiteral("WHERE"),
+        QStringLiteral("AS"),     QStringLiteral("COLLATE"), QStringLiteral("OFFSET"),   QStringLiteral("IS"),
+        QStringLiteral("NOT"),    QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"),   QStringLiteral("IN")};
+    QList<Token> out;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens.at(i);
+        if (!IsWord(t, "LIKE")) {
+            out.append(t);
+            continue;
+        }
+        // The left operand, when it is a column ([table.]column), as text.
+        qsizetype p = PreviousSolid(out, out.size() - 1);
+        if (p >= 0 && IsWord(out.at(p), "NOT"))
+            p = PreviousSolid(out, p - 1);
+        if (p >= 0 && IsNameToken(out.at(p))) {
+            qsizetype start = p;
+            const qsizetype dot = PreviousSolid(out, p - 1);
+            if (dot >= 0 && out.at(dot).kind == Tok::Punct && out.at(dot).text == QLatin1String(".")) {
+                const qsizetype table = PreviousSolid(out, dot - 1);
+                if (table >= 0 && IsNameToken(out.at(table)))
+                    start = table;
+            }
+            // A Space token is written as it stands.
+            out.insert(p + 1, {Tok::Space, QStringLiteral(" AS TEXT)")});
+            out.insert(start, {Tok::Space, QStringLiteral("CAST(")});
+        }
+        out.append(t);
+        // The pattern runs to the first word or mark that ends an operand at its depth.
+        int depth = 0;
+        bool hasEscape = false;
+        qsizetype j = i + 1;
+        for (; j < tokens.size(); ++j) {
+            const Token& u = tokens.at(j);
+            if (u.kind == Tok::Punct && u.text == QLatin1String("(")) {
+                ++depth;
+            } else if (u.kind == Tok::Punct && u.text == QLatin1String(")")) {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (depth == 0 && u.kind == Tok::Punct && (u.text == QLatin1String(",") || u.text == QLatin1String(";"))) {
+                break;
+            } else if (depth == 0 && u.kind == Tok::Word && patternEnds.contains(u.text.toUpper())) {
+                hasEscape = IsWord(u, "ESCAPE");
+                break;
+            }
+        }
+        qsizetype end = j;
+        while (end > i + 1 && tokens.at(end - 1).kind == Tok::Space)
+            --end;
+        for (qsizetype k = i + 1; k < end; ++k)
+            out.append(tokens.at(k));
+        if (!hasEscape)
+            out.append({Tok::Space, QStringLiteral(" ESCAPE ''")});
+        i = end - 1;
+    }
+    return out;
 }
 
 } // namespace korvane::serversql

@@ -19,6 +19,7 @@ QList<Token> ColumnAliasesAsWritten(const QList<Token>& tokens);
 ColumnDecl SpelledAsTheTableDoes(const QSqlDriver* driver, const QString& table, ColumnDecl col);
 QList<Token> ExpandStars(const QSqlDriver* driver, const QList<Token>& tokens);
 QList<Token> ViewColumnsNamedAsOnTheFileEngine(const QList<Token>& tokens);
+QList<Token> LikeAsOnTheFileEngine(const QList<Token>& tokens);
 QString CounterCatchUp(const QSqlDriver* driver, const Catalogue& cat, const QList<Token>& solid);
 
 } // namespace korvane::serversql

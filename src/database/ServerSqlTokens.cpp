@@ -1,6 +1,7 @@
 #include "database/ServerSqlTokens.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
 
@@ -143,13 +144,59 @@ QHash<const QSqlDriver*, Catalogue>& Catalogues()
     return all;
 }
 
+QHash<const QSqlDriver*, StampWatch>& StampWatches()
+{
+    static QHash<const QSqlDriver*, StampWatch> all;
+    return all;
+}
+
+namespace {
+
+// The schema stamp: what every change of a table or view of the back end's schema moves, made by
+// any connection of any user (a table made, dropped, renamed or rebuilt gives new catalogue rows;
+// a column added or a type changed rewrites the table's row). A column dropped or renamed leaves
+// the table's row alone; a statement that then names what is gone fails, and that failure makes
+// the names be read again (ForgetServerCatalogue, called by RunQuery). One small read of the
+// server's catalogue; `ok` false when it fails.
+QString ReadSchemaStamp(const QSqlDriver* driver, bool* ok)
+{
+    QSqlQuery q(driver->createResult());
+    q.setForwardOnly(true);
+    *ok = q.exec(QStringLiteral("SELECT count(*), sum(c.oid::int8), sum(c.xmin::text::int8) FROM pg_class c "
+                                "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'v', 'p')"))
+          && q.next();
+    if (!*ok)
+        return QString();
+    return q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') + q.value(2).toString();
+}
+
+} // namespace
+
+// The names of the connection's catalogue. They are read again when the schema stamp has moved,
+// which is looked at before every statement outside a transaction of ours and once at the start
+// of each one (inside it the writer lock keeps other writers out; this connection's own
+// declarations make the names be read again). A failed read is never kept: the next statement
+// reads again.
 const Catalogue& CatalogueOf(const QSqlDriver* driver)
 {
     Catalogue& cat = Catalogues()[driver];
-    if (cat.loaded)
-        return cat;
+    if (cat.loaded) {
+        StampWatch& watch = StampWatches()[driver];
+        if (watch.inTransaction && watch.checked)
+            return cat;
+        bool ok = false;
+        const QString stamp = ReadSchemaStamp(driver, &ok);
+        if (watch.inTransaction)
+            watch.checked = true;
+        if (ok && stamp == cat.stamp)
+            return cat;
+        TableShapes().remove(driver);
+    }
     cat = Catalogue();
-    cat.loaded = true;
+    bool ok = false;
+    const QString stamp = ReadSchemaStamp(driver, &ok);
+    if (!ok)
+        return cat;
     QSqlQuery q(driver->createResult());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
@@ -167,6 +214,13 @@ const Catalogue& CatalogueOf(const QSqlDriver* driver)
         else
             cat.names.insert(folded, name);
     }
+    if (q.lastError().isValid()) {
+        cat = Catalogue();
+        return cat;
+    }
+    cat.stamp = stamp;
+    cat.loaded = true;
+    TableShapes().remove(driver);
     return cat;
 }
 
@@ -225,9 +279,26 @@ bool IsUnaryPlusOnName(const QList<Token>& tokens, qsizetype i)
 // Writes tokens back with names resolved and the file engine's collations dropped.
 QString Render(const Catalogue& cat, const QList<Token>& tokens)
 {
+    // A word followed by "(" is a function call, whatever the catalogue holds (an attribute
+    // named "Length" or "Count" is a column of the crosstab), except where the statement's syntax
+    // puts a name there: a table before its column list (INSERT INTO t (...), CREATE TABLE t (...),
+    // REFERENCES t (...), CREATE VIEW v (...), an index's ON t (...)).
+    const QList<Token> solid = Solid(tokens);
+    const bool indexDeclaration = solid.size() > 2 && IsWord(solid.at(0), "CREATE")
+                                  && (IsWord(solid.at(1), "INDEX") || (IsWord(solid.at(1), "UNIQUE") && IsWord(solid.at(2), "INDEX")));
+    const Token* previous = nullptr;
+    auto namesATable = [&] {
+        return previous
+               && (IsWord(*previous, "INTO") || IsWord(*previous, "TABLE") || IsWord(*previous, "EXISTS")
+                   || IsWord(*previous, "REFERENCES") || IsWord(*previous, "VIEW")
+                   || (indexDeclaration && IsWord(*previous, "ON")));
+    };
     QString out;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens.at(i);
+        const Token* before = previous;
+        if (t.kind != Tok::Space)
+            previous = &t;
         if (IsUnaryPlusOnName(tokens, i))
             continue;
         if (IsWord(t, "COLLATE")) {
@@ -250,7 +321,11 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
             qsizetype j = i + 1;
             while (j < tokens.size() && tokens.at(j).kind == Tok::Space)
                 ++j;
-            const bool call = j < tokens.size() && tokens.at(j).kind == Tok::Punct && tokens.at(j).text == QLatin1String("(");
+            const Token* const current = previous;
+            previous = before;
+            const bool call = j < tokens.size() && tokens.at(j).kind == Tok::Punct && tokens.at(j).text == QLatin1String("(")
+                              && !namesATable();
+            previous = current;
             const QString folded = t.text.toCaseFolded();
             // The file engine's LIKE ignores case whatever it compares; so does ILIKE. Its few
             // functions of other names are the server's of the same meaning.
@@ -261,7 +336,7 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
             const auto other = renamed.constFind(folded);
             if (other != renamed.cend() && (folded == QLatin1String("like") || call))
                 out += *other;
-            else if (IsKeyword(t.text) || (call && !cat.names.contains(folded)))
+            else if (IsKeyword(t.text) || call)
                 out += t.text;
             else
                 out += Quote(Resolve(cat, t.text));
@@ -287,13 +362,18 @@ const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
     auto it = TableShapes().find(driver);
     if (it != TableShapes().end())
         return *it;
-    QHash<QString, TableShape>& shapes = TableShapes()[driver];
+    QHash<QString, TableShape> shapes;
     QSqlQuery q(driver->createResult());
     q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("SELECT c.relname, a.attname, a.attidentity <> '' FROM pg_attribute a JOIN pg_class c "
+    if (!q.exec(QStringLiteral("SELECT c.relname, a.attname, a.attidentity <> '' FROM pg_attribute a JOIN pg_class c "
                               "ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
                               "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
                               "ORDER BY c.relname, a.attnum"))) {
+        // A failed read is not kept: the next statement reads again.
+        static const QHash<QString, TableShape> none;
+        return none;
+    }
+    {
         while (q.next()) {
             TableShape& shape = shapes[q.value(0).toString().toCaseFolded()];
             const QString column = q.value(1).toString();
@@ -305,7 +385,7 @@ const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
                 shape.counterKey = column;
         }
     }
-    return shapes;
+    return *TableShapes().insert(driver, shapes);
 }
 
 } // namespace korvane::serversql

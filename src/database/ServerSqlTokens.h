@@ -29,11 +29,19 @@ QList<Token> Solid(const QList<Token>& tokens);
 
 struct Catalogue {
     bool loaded = false;
+    QString stamp;                   // the schema stamp the names were read under
     QHash<QString, QString> names;   // folded -> the spelling of the catalogue
     QSet<QString> ambiguous;         // folded names spelt two ways
 };
 
 QHash<const QSqlDriver*, Catalogue>& Catalogues();
+// Whether an outermost transaction of ours is open on the connection, and whether the schema stamp
+// has been looked at since it began.
+struct StampWatch {
+    bool inTransaction = false;
+    bool checked = false;
+};
+QHash<const QSqlDriver*, StampWatch>& StampWatches();
 const Catalogue& CatalogueOf(const QSqlDriver* driver);
 QString Resolve(const Catalogue& cat, const QString& name);
 QString Render(const Catalogue& cat, const QList<Token>& tokens);

@@ -8,12 +8,16 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 #include <sqlite3.h>
 
 namespace korvane {
 
 namespace {
+
+// The key of the writer lock of a server back end ("KRVW").
+constexpr qint64 kServerWriterLockKey = 0x4B525657;
 
 bool OnServer(const QSqlDatabase& db)
 {
@@ -282,6 +286,57 @@ QString BeginTransactionStatement(const QSqlDatabase& db)
     // On a server every statement sees the rows committed before it (READ COMMITTED), readers
     // never block writers, and of two saves of one row the later one wins.
     return OnServer(db) ? QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED") : QStringLiteral("BEGIN IMMEDIATE");
+}
+
+bool IsStrictNumberColumn(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    if (!OnServer(db))
+        return false;
+    QSqlQuery q(db);
+    const bool ok = RunCatalogueQuery(
+        db, q,
+        QStringLiteral("SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
+                       "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(:t) "
+                       "AND lower(a.attname) = lower(:c) AND a.attnum > 0 AND NOT a.attisdropped AND t.typcategory = 'N'"),
+        {{QStringLiteral(":t"), table}, {QStringLiteral(":c"), column}});
+    return ok && q.next();
+}
+
+bool NumberColumnValue(const QString& table, const QString& column, const QString& text, QVariant* value, DbError* err)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        *value = QVariant();
+        return true;
+    }
+    bool number = false;
+    const double parsed = trimmed.toDouble(&number);
+    if (!number || !std::isfinite(parsed)) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The value '%1' is not a number; the column '%2' of table '%3' "
+                                                        "holds numbers only on a server back end.")
+                                             .arg(text, column, table)));
+        return false;
+    }
+    *value = trimmed;   // the server reads the number from its text, for every number type
+    return true;
+}
+
+QStringList WriterLockStatements(const QSqlDatabase& db)
+{
+    if (!OnServer(db))
+        return {};
+    // The key is the back end's own: advisory locks belong to the database they are taken in.
+    // The wait is the file's busy timeout (lock_timeout holds for the rest of the transaction, as
+    // the busy timeout does for every lock a file connection waits for).
+    return {QStringLiteral("SET LOCAL lock_timeout = %1").arg(Backend::kBusyTimeoutMs),
+            // A reading connection's session is read-only: it writes nothing and waits for no writer.
+            QStringLiteral("SELECT pg_advisory_xact_lock(%1) WHERE current_setting('transaction_read_only') = 'off'")
+                .arg(kServerWriterLockKey)};
+}
+
+QString TransactionUsableProbe(const QSqlDatabase& db)
+{
+    return OnServer(db) ? QStringLiteral("SELECT 1") : QString();
 }
 
 bool CompactDatabase(const QSqlDatabase& db, DbError* err)

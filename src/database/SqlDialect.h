@@ -69,6 +69,18 @@ QString CaseExactEquals(const QSqlDatabase& db, const QString& lhs, const QStrin
 // `expr` as an ORDER BY term that sorts without case.
 QString CaseBlindOrder(const QSqlDatabase& db, const QString& expr);
 
+// --- texts written into number columns -----------------------------------------------------
+
+// True when `column` of `table` (found without case) takes numbers only: a number column
+// (bigint, double precision) on a server. Never on a file, which stores a text in any column as it
+// is given. False when the lookup fails.
+bool IsStrictNumberColumn(const QSqlDatabase& db, const QString& table, const QString& column);
+// The value to write into such a column for a text: Null for an empty or blank text (which a
+// file stores as the empty text), the number for a number; false with a refusal naming the
+// column and the text for any other text ("10k").
+bool NumberColumnValue(const QString& table, const QString& column, const QString& text, QVariant* value,
+                       DbError* err = nullptr);
+
 // --- the schema catalogue -------------------------------------------------------------------
 
 // The user tables ("table") or views ("view") of the back end, sorted without case; the engine's
@@ -87,6 +99,15 @@ QString ViewDefinition(const QSqlDatabase& db, const QString& name, bool* ok = n
 
 // The statement that opens the outermost transaction and takes the write lock at once.
 QString BeginTransactionStatement(const QSqlDatabase& db);
+// The statements that follow it: none on a file (BEGIN IMMEDIATE is the lock); on a server the
+// back end's writer lock, a transaction-level advisory lock that every outermost transaction
+// takes, waiting at most Backend::kBusyTimeoutMs, so that a step that reads and then writes does
+// not interleave with another user's, as on a file.
+QStringList WriterLockStatements(const QSqlDatabase& db);
+// On a server, the statement that tells whether the open transaction can still commit: it fails
+// in a transaction the server has ended after a failed statement (COMMIT would answer ROLLBACK).
+// Empty on a file.
+QString TransactionUsableProbe(const QSqlDatabase& db);
 // Gives the engine back the room of deleted rows (SQLite: VACUUM, then the log is emptied).
 // Never inside a transaction.
 bool CompactDatabase(const QSqlDatabase& db, DbError* err = nullptr);

@@ -59,6 +59,15 @@ bool OnServer(const QSqlQuery& query)
     return query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
 }
 
+// A statement that names a table or column the server does not have (42P01, 42703) may name what
+// another connection dropped or renamed: the names are read again for the next statement.
+void ForgetNamesAfter(const QSqlQuery& query)
+{
+    const QString state = query.lastError().nativeErrorCode();
+    if (OnServer(query) && (state == QLatin1String("42P01") || state == QLatin1String("42703")))
+        ForgetServerCatalogue(query.driver());
+}
+
 } // namespace
 
 bool PrepareQuery(QSqlQuery& query, const QString& sql)
@@ -69,7 +78,9 @@ bool PrepareQuery(QSqlQuery& query, const QString& sql)
     return !statements.isEmpty() && query.prepare(statements.first());
 }
 
-bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
+namespace {
+
+bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
 {
     const bool server = OnServer(query);
     // A server streams a forward-only result row by row and drops it when the connection runs
@@ -78,15 +89,22 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
     query.setForwardOnly(!server);
     // On a server a declaration comes with statements of its own (the column comments), run
     // after it on the same connection.
-    QStringList statements = server ? ServerStatements(query.driver(), sql) : QStringList{sql};
+    QString refusal;
+    QStringList statements = server ? ServerStatements(query.driver(), sql, &refusal) : QStringList{sql};
+    if (!refusal.isEmpty()) {
+        SetDbError(err, DbError::Refused(refusal));
+        return false;
+    }
     // A declaration or command, which a server does not prepare, runs as it is.
     const bool direct = server && !statements.isEmpty() && values.isEmpty() && !ServerCanPrepare(statements.first());
     if (direct) {
         if (!query.exec(statements.takeFirst())) {
+            ForgetNamesAfter(query);
             SetDbError(err, DbError::From(query.lastError()));
             return false;
         }
     } else if (statements.isEmpty() || !query.prepare(statements.takeFirst())) {
+        ForgetNamesAfter(query);
         SetDbError(err, DbError::From(query.lastError()));
         return false;
     }
@@ -102,6 +120,7 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
             query.bindValue(it.key(), v);
     }
     if (!direct && !query.exec()) {
+        ForgetNamesAfter(query);
         SetDbError(err, DbError::From(query.lastError()));
         return false;
     }
@@ -115,6 +134,24 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
     return true;
 }
 
+} // namespace
+
+bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
+{
+    DbError first;
+    if (RunQueryOnce(query, sql, values, &first))
+        return true;
+    SetDbError(err, first);
+    // A name another connection dropped or renamed fails a statement that was sent with it (a
+    // star written out). Outside a transaction nothing has happened: with the names read again it
+    // runs once more.
+    const QString state = query.lastError().nativeErrorCode();
+    const bool missingName = state == QLatin1String("42P01") || state == QLatin1String("42703");
+    if (!missingName || !OnServer(query) || ServerInTransaction(query.driver()))
+        return false;
+    return RunQueryOnce(query, sql, values, err);
+}
+
 bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, DbError* err)
 {
     if (!db.isOpen()) {
@@ -123,6 +160,18 @@ bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap&
     }
     QSqlQuery q(db);
     return RunQuery(q, sql, values, err);
+}
+
+bool TryStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, DbError* err)
+{
+    if (!SqlTransaction::InTransaction(db))
+        return RunStatement(db, sql, values, err);
+    SqlTransaction savepoint(db);
+    if (!savepoint.IsActive()) {
+        SetDbError(err, savepoint.Error());
+        return false;
+    }
+    return RunStatement(db, sql, values, err) && savepoint.Commit(err);   // a failure rolls it back
 }
 
 QVariant QueryScalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, bool* found,
@@ -213,6 +262,16 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db)
     }
     if (!m_savepoint.isEmpty() && !ExecControl(m_db, QStringLiteral("SAVEPOINT ") + m_savepoint, &m_error))
         return;
+    if (m_savepoint.isEmpty()) {
+        for (const QString& lock : WriterLockStatements(m_db)) {
+            if (!ExecControl(m_db, lock, &m_error)) {
+                ExecControl(m_db, QStringLiteral("ROLLBACK"), nullptr);
+                m_error.description = QStringLiteral("Another user is writing to the back end: ") + m_error.description;
+                return;
+            }
+        }
+        ServerTransactionBegun(m_db.driver());
+    }
     ++depth;
     m_active = true;
 }
@@ -230,6 +289,19 @@ bool SqlTransaction::Commit(DbError* err)
         return false;
     }
     const QString sql = m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint;
+    // A server answers COMMIT in a transaction it has ended after a failed statement with
+    // ROLLBACK, which the driver reports as done; the probe fails there instead.
+    const QString probe = m_savepoint.isEmpty() ? TransactionUsableProbe(m_db) : QString();
+    if (!probe.isEmpty() && !ExecControl(m_db, probe, &m_error)) {
+        m_error.description = QStringLiteral("The transaction was rolled back after a failed statement; nothing of it "
+                                             "was stored: ")
+                              + m_error.description;
+        SetDbError(err, m_error);
+        const DbError kept = m_error;
+        Rollback();
+        m_error = kept;
+        return false;
+    }
     if (!ExecControl(m_db, sql, &m_error)) {
         SetDbError(err, m_error);
         const DbError kept = m_error;
@@ -239,6 +311,8 @@ bool SqlTransaction::Commit(DbError* err)
     }
     m_active = false;
     --Depths()[m_db.connectionName()];
+    if (m_savepoint.isEmpty())
+        ServerTransactionEnded(m_db.driver());
     // A large write grows the write-ahead log; while readers keep using it SQLite cannot start
     // it afresh, so it is emptied here, after the write, and not left to grow.
     if (m_savepoint.isEmpty())
@@ -258,6 +332,8 @@ void SqlTransaction::Rollback()
     }
     m_active = false;
     --Depths()[m_db.connectionName()];
+    if (m_savepoint.isEmpty())
+        ServerTransactionEnded(m_db.driver());
 }
 
 bool SqlTransaction::InTransaction(const QSqlDatabase& db)

@@ -42,6 +42,12 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values = 
 bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {},
                   DbError* err = nullptr);
 
+// Runs a statement whose failure the caller passes over (a probe, an optional index) so that the
+// failure leaves the caller's transaction as it was: inside a transaction it runs in a savepoint of
+// its own, which a failed statement rolls back (a server ends a whole transaction at its first
+// failed statement, where the file engine goes on). False with `err` on failure.
+bool TryStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {}, DbError* err = nullptr);
+
 // The first column of the first row of a query, or an invalid QVariant when there is none.
 // `found` tells a Null value from no row.
 QVariant QueryScalar(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {},
@@ -69,8 +75,11 @@ bool IsReferencedByForeignKey(const QSqlDatabase& db, const QString& table);
 void CheckpointAfterLargeWrite(const QSqlDatabase& db);
 
 // One transaction on a connection. The outermost one takes the write lock at once (BEGIN
-// IMMEDIATE, waiting up to the busy timeout); nested ones are savepoints, so an operation that
-// runs in its own transaction can also run inside a caller's. Rolls back unless committed.
+// IMMEDIATE, waiting up to the busy timeout; on a server the back end's writer lock, see
+// WriterLockStatements), so writers run one at a time on both engines; nested ones are
+// savepoints, so an operation that runs in its own transaction can also run inside a caller's.
+// Rolls back unless committed. Commit fails when the server has already ended the transaction
+// (after a failed statement, which a server answers by rolling the whole transaction back).
 class SqlTransaction {
 public:
     explicit SqlTransaction(const QSqlDatabase& db);

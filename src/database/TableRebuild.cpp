@@ -269,7 +269,12 @@ bool ChangeColumnType(const QSqlDatabase& db, const QString& table, const QStrin
             steps << QStringLiteral("DROP VIEW %1").arg(view->name);
         for (const ServerObject& trigger : triggers)
             steps << QStringLiteral("DROP TRIGGER %1 ON %2").arg(trigger.name, t);
-        steps << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)").arg(t, c, type)
+        QString unfit;
+        if (!ServerColumnFitsType(db, table, column, type, &unfit)) {
+            SetDbError(err, DbError::Refused(unfit));
+            return false;
+        }
+        steps << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %4").arg(t, c, type, ServerTypeChangeUsing(c, type))
               << QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(t, c, declared);
         for (const ServerObject& trigger : triggers)
             steps << trigger.definition;

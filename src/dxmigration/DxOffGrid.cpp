@@ -60,15 +60,13 @@ bool CheckCoords(const QList<PinLoc>& pins, QString& text)
 
 void CheckSingleSymbolOffgrids(const QStringList& itemLines, qint64 firstLine, QStringList& result, bool& found)
 {
-    if (itemLines.isEmpty() || !itemLines.last().startsWith(u'P'))
-        return;
-    const qint64 pins = PickNotEmptyWordsFromArray(itemLines.first());
-    // The reader split the item by its counts: its pins are the last pairs of its own lines.
-    if (pins <= 0 || 2 * pins >= itemLines.size())
+    // The pins as the CAE decal file's grammar finds them: each pin's "T" line, then its "P" line.
+    const PadsResult<CaeDecalText> text = ReadCaeDecalItem(itemLines, QString(), int(firstLine) + 1);
+    if (!text || text.value.pinIndexes.isEmpty())
         return;
     QList<PinLoc> locs;
-    for (qint64 n = 1; n <= pins; ++n) {
-        const qint64 at = itemLines.size() - 2 * (pins - n) - 2;
+    for (qsizetype i = 0; i < text.value.pinIndexes.size(); i += 2) {
+        const qsizetype at = text.value.pinIndexes.at(i);
         locs << GetLocs(itemLines[at], firstLine + at);
     }
     QString entries;

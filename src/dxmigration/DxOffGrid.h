@@ -31,8 +31,9 @@ PinLoc GetLocs(const QString& line, qint64 index);
 // The entries "#<n> X: <x> Y: <y>" of the coordinates off the grid, one per coordinate, joined by
 // ", "; true when there is any.
 bool CheckCoords(const QList<PinLoc>& pins, QString& text);
-// One symbol (its item lines, header first): its pins are the T and P line pairs at its end. A
-// symbol whose last line does not begin with "P" has no pins and is not checked.
+// One symbol (its item lines, header first): its pins are the T and P line pairs the CAE decal
+// file's grammar finds (pads/PadsLibraryText). A symbol without pins, or whose lines do not read,
+// is not checked.
 void CheckSingleSymbolOffgrids(const QStringList& itemLines, qint64 firstLine, QStringList& result, bool& found);
 // The symbols of one export, from the last to the first. False when the export cannot be read
 // (the reader's status names the file and line in `problem`).

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -56,6 +57,24 @@ bool ReadsAsNumber(const QString& text, double* value = nullptr)
     const double v = QLocale().toDouble(text, &ok);
     if (ok && value)
         *value = v;
+    return ok;
+}
+
+// A value a new workbook takes as a number: a plain decimal in the form a spreadsheet writes it
+// back (an optional "-", no leading zero before other digits, no trailing zero after a decimal
+// point, at most 15 digits), so that "0100", "1.50", "1e3" or "10K" stay text as they are.
+bool IsPlainNumber(const QString& text, double& value)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?$"));
+    if (!plain.match(text).hasMatch() || text == QLatin1String("-0"))
+        return false;
+    qsizetype digits = 0;
+    for (const QChar ch : text)
+        digits += ch.isDigit() ? 1 : 0;
+    if (digits > 15)
+        return false;
+    bool ok = false;
+    value = QLocale::c().toDouble(text, &ok);
     return ok;
 }
 
@@ -280,6 +299,9 @@ bool WriteExcelReport(const ReportRows& rows, ReportDefRec& def, const QString& 
                     sheet->setDate(r, c, cell.date);
                 else
                     sheet->setText(r, c, v);
+            } else if (double number = 0; IsPlainNumber(v, number)) {
+                // Counts and other plain numbers stay numbers, to be summed in the sheet.
+                sheet->setNumber(r, c, number);
             } else {
                 sheet->setNumberFormat(r, c, QStringLiteral("@"));
                 sheet->setText(r, c, v);

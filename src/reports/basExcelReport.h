@@ -1,7 +1,8 @@
 #pragma once
 // The Excel form of a report output, on the workbook layer: a new workbook or the report's
 // template opened (never copied), the project, variant and date cells, design fields, column
-// titles, the part rows (typed by the template's part row, or "@" text cells in a new workbook),
+// titles, the part rows (typed by the template's part row; in a new workbook plain numbers as
+// numbers, every other value an "@" text cell),
 // the revision history below them, then the workbook saved at the output path and opened with the
 // desktop's default program.
 

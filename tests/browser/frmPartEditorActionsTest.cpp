@@ -289,3 +289,42 @@ TEST_F(PartEditorActions, InventoryIsShownReadAndWrittenByUseInventory)
 }
 
 } // namespace
+
+namespace {
+
+// The part editor's own write into a library leaves the time recorded at the library's last load
+// following the file; a library edited in PADS since that load keeps its old record.
+TEST_F(PartEditorActions, SavePtToPadsKeepsTheLibraryInStepWithItsLoad)
+{
+    StartLogic();
+    const QString file = dir.filePath(QStringLiteral("libs/LibA.pt9"));
+    const QDateTime loaded = QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0));
+    const struct {
+        const char* what;
+        QDateTime recorded;
+        bool follows;
+    } cases[] = {{"in step with its load", loaded, true}, {"edited in PADS since", QDateTime(QDate(2023, 1, 1), QTime(8, 0, 0)), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(loaded, QFileDevice::FileModificationTime));
+        }
+        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Libraries")));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Libraries (LibraryName, TimeStamp, Type) VALUES "
+                                                "('LibA', '%1', 0), ('LibA', '%1', 1)")
+                                     .arg(DateToDbText(c.recorded))));
+        EditMaker(QStringLiteral("Other"));
+        editor->cmdSavetoPADS_Click();
+        EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Saved to PADS library using Logic."));
+        const QDateTime now = QFileInfo(file).lastModified();
+        ASSERT_NE(now.toSecsSinceEpoch(), loaded.toSecsSinceEpoch()) << "the library file was written";
+        EXPECT_EQ(Text(QStringLiteral("SELECT TimeStamp FROM QX_Libraries WHERE Type = 0")),
+                  c.follows ? DateToDbText(now) : DateToDbText(c.recorded));
+        EXPECT_EQ(Text(QStringLiteral("SELECT TimeStamp FROM QX_Libraries WHERE Type = 1")), DateToDbText(c.recorded))
+            << "the decal record is not touched";
+    }
+}
+
+} // namespace

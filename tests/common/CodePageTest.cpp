@@ -132,6 +132,8 @@ TEST(CodePage, CharactersThePageCannotHoldAreRefusedNeverMadeQuestionMarks)
         {"GBK", QStringLiteral("电阻ř"), 2, QStringLiteral("ř")},
         {"windows-1250", QString::fromUcs4(U"ok\U0001F600", 3), 2, QString::fromUcs4(U"\U0001F600", 1)},
         {"Shift_JIS", QStringLiteral("x\uFF21y\u0100"), 3, QStringLiteral("\u0100")},
+        // A run ended by a control character (a line end) is refused as a last run is.
+        {"windows-1250", QStringLiteral("Ω\r\nsvětlo"), 0, QStringLiteral("Ω")},
     };
     for (const Case& c : cases) {
         QByteArray bytes("untouched");

@@ -163,7 +163,8 @@ TEST(UnicodeLike, AnswersEveryRowWhetherThePatternStaysOrChanges)
         ASSERT_TRUE(RegisterUnicodeLike(SqliteHandleOf(db)));
         const QString rows = QStringLiteral(
             "(VALUES ('R1K', 'r_k', '!'), ('světlovod', '%SVĚTLO%', '!'), ('50%', '50!%', '!'), ('500', '50#%', '#'),"
-            " ('kelvin', '\u212Aelvin', '!'), ('R10K', 'r_k', '!'), ('A_B', 'a!_b', '!'), ('axb', 'a!_b', '!'))");
+            " ('kelvin', '\u212Aelvin', '!'), ('R10K', 'r_k', '!'), ('A_B', 'a!_b', '!'), ('axb', 'a!_b', '!'),"
+            " ('ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz', '!'))");
         const auto column = [&](const QString& select) {
             QSqlQuery q(db);
             EXPECT_TRUE(q.exec(select.arg(rows))) << q.lastError().text().toStdString();
@@ -173,11 +174,11 @@ TEST(UnicodeLike, AnswersEveryRowWhetherThePatternStaysOrChanges)
             return values.join(QLatin1Char(' '));
         };
         EXPECT_EQ(column(QStringLiteral("SELECT column1 LIKE column2 ESCAPE column3 FROM %1")),
-                  QStringLiteral("1 1 1 0 1 0 1 0"));
-        EXPECT_EQ(column(QStringLiteral("SELECT column1 LIKE column2 FROM %1")), QStringLiteral("1 1 0 0 1 0 0 0"));
-        EXPECT_EQ(column(QStringLiteral("SELECT column1 LIKE '%O%' FROM %1")), QStringLiteral("0 1 0 0 0 0 0 0"));
+                  QStringLiteral("1 1 1 0 1 0 1 0 1"));
+        EXPECT_EQ(column(QStringLiteral("SELECT column1 LIKE column2 FROM %1")), QStringLiteral("1 1 0 0 1 0 0 0 1"));
+        EXPECT_EQ(column(QStringLiteral("SELECT column1 LIKE '%O%' FROM %1")), QStringLiteral("0 1 0 0 0 0 0 0 1"));
         EXPECT_EQ(column(QStringLiteral("SELECT column1 LIKE '%!_%' ESCAPE '!' FROM %1")),
-                  QStringLiteral("0 0 0 0 0 0 1 0"));
+                  QStringLiteral("0 0 0 0 0 0 1 0 0"));
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

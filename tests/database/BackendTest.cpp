@@ -4,6 +4,7 @@
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
+#include "support/FileModesObeyed.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/SqliteLockProbe.h"
 #include "support/TempBackend.h"
@@ -139,9 +140,16 @@ TEST(Backend, CanConnectBackendFileWritesNothing)
     DbError err;
     EXPECT_FALSE(CanConnectBackendFile(text, &err));
     EXPECT_EQ(err.description, QStringLiteral("The file '%1' is not a back-end database.").arg(text));
-    // root may write any file: the permission alone does not make it read-only then.
-    if (::geteuid() != 0)
-        EXPECT_FALSE(CanConnectBackendFile(readOnly));
+    // A file the user may not write is refused, and stays as it was; the mode bits hold for root too.
+    const QByteArray readOnlyBefore = test::ReadBytes(readOnly);
+    test::FileModesObeyed modes;
+    ASSERT_FALSE(test::FileModesObeyed::Writable(readOnly));
+    err = DbError();
+    EXPECT_FALSE(CanConnectBackendFile(readOnly, &err));
+    EXPECT_EQ(err.description, QStringLiteral("The file '%1' cannot be written.").arg(readOnly));
+    EXPECT_TRUE(test::ReadBytes(readOnly) == readOnlyBefore);
+    for (const char* side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFile::exists(readOnly + QLatin1String(side))) << side;
 }
 
 TEST(Backend, SecondConnectionSeesCommittedWrites)

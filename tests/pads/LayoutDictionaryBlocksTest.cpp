@@ -206,3 +206,51 @@ TEST_F(LayoutDictionaryBlocksTest, ValuesInAnotherCodePageComeBackUnchanged)
     ASSERT_NE(e1, nullptr);
     EXPECT_EQ(Attrs(*e1), QStringLiteral("Cost=;Value=") + QString::fromUtf8("电阻"));
 }
+
+// A decal is counted from its header line: its terminals and pad stacks are where the counts put
+// them, whatever a label's text reads, and a count that runs past the section refuses the board at
+// the line holding it.
+TEST_F(LayoutDictionaryBlocksTest, DecalsAreCountedFromTheirHeaders)
+{
+    QByteArray bytes = whole;
+    const qsizetype hole = bytes.indexOf("HOLE3R5          M");
+    const qsizetype label = bytes.indexOf("Ref.Des.\n", hole);
+    bytes.replace(label, qstrlen("Ref.Des."), "PAD 1 3 P 9");
+    const QString board = Write(QStringLiteral("board.asc"), bytes);
+    ASSERT_EQ(Padssim(session, {QStringLiteral("start"), QStringLiteral("layout"), board}), 0);
+    const std::shared_ptr<ILayoutDocument> doc = session.Layout()->ActiveDocument();
+    ASSERT_TRUE(doc);
+    const auto e1 = doc->Components()->Item(QStringLiteral("E1"));
+    ASSERT_EQ(e1->Pins()->Count(), 1);
+    EXPECT_DOUBLE_EQ(e1->Pins()->Item(1)->DrillSize(), 3600000);
+    const auto r1 = doc->Components()->Item(QStringLiteral("R1"));
+    ASSERT_EQ(r1->Pins()->Count(), 2);
+    EXPECT_TRUE(r1->IsSMD());
+
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+        int line;
+    } cases[] = {
+        {"a corner count beyond the section", "OPEN   2   75000 0   20", "OPEN   200   75000 0   20", 91},
+        {"a pad stack with a layer line too few", "PAD 1 3 P 3600000", "PAD 1 4 P 3600000", 102},
+        {"a pad stack's layer count that is no number", "PAD 1 3 P 3600000", "PAD 1 x P 3600000", 102},
+        {"a terminal count beyond the section", "HOLE3R5          M 0     0      1  1 2 0 1",
+         "HOLE3R5          M 0     0      1  1000 2 0 1", 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray damaged = whole;
+        const qsizetype at = damaged.indexOf(c.from);
+        ASSERT_GE(at, 0);
+        damaged.replace(at, qstrlen(c.from), c.to);
+        const QString path = Write(QStringLiteral("damaged.asc"), damaged);
+        EXPECT_EQ(StatusLine(LayoutBoard::Parse(damaged, path).status), c.line);
+        std::optional<DesignExportFault> fault;
+        EXPECT_TRUE(ReadPartsFrAsciiExport(ReadTextFileToArray(path), QStringLiteral("__"), fault).isEmpty());
+        EXPECT_EQ(fault ? int(fault->line + 1) : 0, c.line);
+        EXPECT_EQ(Padssim(session, {QStringLiteral("open"), QStringLiteral("layout"), path}), 1);
+        EXPECT_EQ(session.Layout()->ActiveDocument()->FullName(), board);
+    }
+}

@@ -204,3 +204,40 @@ TEST_F(LayoutRealBoardTest, TheV5BoardWithPartsAndAttributes)
     KORVANE_REQUIRE_SAMPLE(sample, "layout_v5_partsandattr.asc");
     ThroughEveryRoad(sample, {253, 9, 9, 2, 160, 320, 253, 0, "R1", "Tolerance=5%;Value=4.7K"});
 }
+
+// V10 layer lines carry a corner radius before the drill of square and finger pads: the surface pads
+// of the first board have none, the connector's square pin 1 is drilled as its round pin 2.
+TEST_F(LayoutRealBoardTest, TheV10BoardsGiveEachPinTheDrillOfItsPadStack)
+{
+    KORVANE_REQUIRE_SAMPLE(smd, "layout_v10_dictionary.asc");
+    KORVANE_REQUIRE_SAMPLE(drilled, "layout_v10_attributes.asc");
+    ASSERT_TRUE(session.Start(PadsApp::Layout).ok);
+    const std::shared_ptr<ILayoutApplication> app = session.Layout();
+    ASSERT_TRUE(app->OpenDocument(Copy(smd, QStringLiteral("smd.asc"))).ok);
+    for (const char* refDes : {"R1", "D1"}) {
+        SCOPED_TRACE(refDes);
+        const auto part = app->ActiveDocument()->Components()->Item(QLatin1String(refDes));
+        ASSERT_TRUE(part);
+        EXPECT_TRUE(part->IsSMD());
+    }
+    ASSERT_TRUE(app->OpenDocument(Copy(drilled, QStringLiteral("drilled.asc"))).ok);
+    const auto components = app->ActiveDocument()->Components();
+    const struct {
+        const char* refDes;
+        QList<double> drills;
+    } cases[] = {
+        {"E1", {5250000}},
+        {"X1", {2100000, 2100000, 3750000, 3750000}},
+        {"L1", {2550000, 2550000, 2550000, 2550000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refDes);
+        const auto part = components->Item(QLatin1String(c.refDes));
+        ASSERT_TRUE(part);
+        QList<double> drills;
+        for (int pin = 1; pin <= part->Pins()->Count(); ++pin)
+            drills << part->Pins()->Item(pin)->DrillSize();
+        EXPECT_EQ(drills, c.drills);
+        EXPECT_FALSE(part->IsSMD());
+    }
+}

@@ -280,3 +280,25 @@ TEST(MalformedLogicDesign, ADesignCutAfterAnyLineIsRefused)
     LogicDesign whole;
     EXPECT_TRUE(whole.Parse(Bytes(kLogicLines), QStringLiteral("whole.txt")).ok);
 }
+
+// An entry copied in and taken out again leaves nothing in the journal of the edits: it is no
+// change, and when a later edit of the same run fails, the run's edits go back to the bytes the
+// design had before it.
+TEST(MalformedLogicDesign, AnEntryTakenOutThenAFailedEditLeavesTheDesignAsItWas)
+{
+    LogicDesign design;
+    ASSERT_TRUE(design.Parse(Bytes(kLogicLines), QStringLiteral("sound.txt")).ok);
+    const QByteArray sound = design.Bytes();
+    const QStringList badPartType = {QStringLiteral("BAD OLD  1   0   0     0"), QStringLiteral("G:BOX 0 -9"),
+                                     QStringLiteral("1.0.U.A")};
+    design.BeginChanges();
+    EXPECT_FALSE(design.AddPartTypeEntry(badPartType));
+    EXPECT_FALSE(design.ChangedSinceBegin());
+    ASSERT_TRUE(design.SetAttribute(QStringLiteral("U1"), QStringLiteral("Value"), QStringLiteral("10k")));
+    EXPECT_FALSE(design.AddPartTypeEntry(badPartType));
+    EXPECT_TRUE(design.ChangedSinceBegin());
+    design.RollBack();
+    EXPECT_EQ(design.Bytes(), sound);
+    EXPECT_EQ(design.PartTypes().size(), 1);
+    EXPECT_EQ(design.Components().size(), 1);
+}

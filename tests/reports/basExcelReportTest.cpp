@@ -7,6 +7,7 @@
 #include "ReportOutputSupport.h"
 #include "common/Clock.h"
 #include "common/RegistrySettings.h"
+#include "common/workbook/CellRef.h"
 #include "common/workbook/Workbook.h"
 #include "common/workbook/Worksheet.h"
 #include "support/Paths.h"
@@ -363,6 +364,71 @@ TEST(ExcelReportSteps, PrintRevisionsFlagAndColumnTypes)
     EXPECT_EQ(row, 1);
     EXPECT_EQ(CountChar(QStringLiteral("#.##0.0"), QLatin1Char('.')), 2);
     EXPECT_EQ(CountChar(QString(), QLatin1Char('.')), 0);
+}
+
+// A cell setting below the last row of the sheet is written nowhere, as one right of the last
+// column; the report is saved with the rest.
+TEST_F(ExcelReportTest, ACellSettingBelowTheWorksheetIsWrittenNowhere)
+{
+    const ReportRows rows = RowsOf({{"Value", "Code", "Note", "Made", "-NI-"}, {"1", "a", "b", "", ""}});
+    ReportDefRec def = TemplateDef();
+    def.JobFileName = true;
+    def.Template.ProjNmInsCell = QStringLiteral("1:1048577");
+    const QString path = Out(QStringLiteral("deep.xlsx"));
+    desktop.Expect(QStringLiteral("deep.xlsx"));
+    ReportOutputFailure failure;
+    ASSERT_TRUE(WriteExcelReport(rows, def, path, {}, nullptr, false, failure)) << failure.Description.toStdString();
+    EXPECT_FALSE(ZipPart(path, QStringLiteral("xl/worksheets/sheet1.xml")).contains("1048577"));
+    Worksheet* sheet = Open(path);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_LT(sheet->lastRowInColumn(1), workbook::kMaxRows);
+    EXPECT_EQ(sheet->text(4, 1), QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Without a template, counts and other plain numbers are number cells that a sheet can sum; every
+// value a number cell would change stays text as it is.
+TEST_F(ExcelReportTest, ANewWorkbookWritesPlainNumbersAsNumbers)
+{
+    ReportDefRec def = NewBookDef();
+    const struct {
+        const char* value;
+        bool number;
+        double expected;
+    } cases[] = {{"3", true, 3},        {"10", true, 10},       {"4.7", true, 4.7},     {"-2", true, -2},
+                 {"0", true, 0},        {"0.25", true, 0.25},   {"0100", false, 0},     {"1.50", false, 0},
+                 {"10K", false, 0},     {"1e3", false, 0},      {"+5", false, 0},       {" 7", false, 0},
+                 {"1,5", false, 0},     {"-0", false, 0},       {"1234567890123456", false, 0},
+                 {"C1 C2", false, 0},   {"5.", false, 0}};
+    QList<QStringList> table{{"Pos", "Ref", "Value", "-NI-"}};
+    for (const auto& c : cases)
+        table << QStringList{"", "R1", QString::fromLatin1(c.value), ""};
+    const QString path = Out(QStringLiteral("numbers.xlsx"));
+    desktop.Expect(QStringLiteral("numbers.xlsx"));
+    ReportOutputFailure failure;
+    ASSERT_TRUE(WriteExcelReport(RowsOf(table), def, path, {}, nullptr, false, failure));
+    Worksheet* sheet = Open(path);
+    ASSERT_NE(sheet, nullptr);
+    int row = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const CellValue cell = sheet->value(row, 3);
+        if (c.number) {
+            EXPECT_EQ(cell.kind, CellValue::Kind::Number);
+            EXPECT_EQ(cell.number, c.expected);
+        } else {
+            EXPECT_EQ(cell.kind, CellValue::Kind::String);
+            EXPECT_EQ(sheet->text(row, 3), QString::fromLatin1(c.value));
+            EXPECT_EQ(sheet->numberFormat(row, 3), QStringLiteral("@"));
+        }
+        EXPECT_EQ(sheet->value(row, 2).kind, CellValue::Kind::String) << "a designator stays text";
+        ++row;
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <optional>
+
 namespace korvane {
 
 namespace {
@@ -46,6 +48,46 @@ Failure FromQuery(const QSqlQuery& q)
     return {ok && n ? n : 1, e.text()};
 }
 
+Failure FromDb(const DbError& e)
+{
+    return {e.number ? e.number : 1, e.description};
+}
+
+// Writes one main-table value in a savepoint of its own, so that a failure leaves what the
+// record's transaction wrote before it. A number column of a server takes Null for a blank text
+// and refuses a text that is no number (Type mismatch, 13).
+bool WriteMainValue(const QString& column, bool numberColumn, const QString& value, qint64 ptypeId, Failure& failure)
+{
+    QVariant bound = value;
+    DbError refused;
+    if (numberColumn && !NumberColumnValue(QStringLiteral("Parttypes"), column, value, &bound, &refused)) {
+        failure = {13, refused.description};
+        return false;
+    }
+    SqlTransaction write(adoConn());
+    if (!write.IsActive()) {
+        failure = FromDb(write.Error());
+        return false;
+    }
+    QSqlQuery u(adoConn());
+    if (!PrepareQuery(u, QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(column) + QStringLiteral(" = ? WHERE QX_ID = ?"))) {
+        failure = FromQuery(u);
+        return false;
+    }
+    u.addBindValue(bound);
+    u.addBindValue(ptypeId);
+    if (!u.exec()) {
+        failure = FromQuery(u);
+        return false;
+    }
+    DbError e;
+    if (!write.Commit(&e)) {
+        failure = FromDb(e);
+        return false;
+    }
+    return true;
+}
+
 bool IsBlank(const QString& value)
 {
     for (const QChar ch : value) {
@@ -75,6 +117,12 @@ bool IsParttypesColumn(const QString& name, bool ignoreCase)
 
 bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value)
 {
+    // The look-up and the write are one transaction (a savepoint inside the caller's), so that
+    // two users adding the same attribute at once do not add two rows, and a failure leaves the
+    // caller's transaction usable.
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive())
+        return false;
     QSqlQuery q(adoConn());
     if (!PrepareQuery(q, QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = ? AND AttributeName = ? ORDER BY ID LIMIT 1")))
         return false;
@@ -89,7 +137,7 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
             return false;
         u.addBindValue(value);
         u.addBindValue(id);
-        return u.exec();
+        return u.exec() && tx.Commit();
     }
     QSqlQuery i(adoConn());
     if (!PrepareQuery(i, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)")))
@@ -97,7 +145,7 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
     i.addBindValue(ptypeId);
     i.addBindValue(Stored(name));
     i.addBindValue(value);
-    return i.exec();
+    return i.exec() && tx.Commit();
 }
 
 qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, QStringList& fields, QStringList& report,
@@ -127,6 +175,9 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
             }
         }
     }
+    QList<bool> numberColumns;
+    for (const QString& column : mainColumns)
+        numberColumns.append(write && IsStrictNumberColumn(adoConn(), QStringLiteral("Parttypes"), column));
     QString select = QStringLiteral("SELECT QX_ID, QX_PTypeName, [QX_LIBRARY NAME]");
     for (const QString& column : mainColumns)
         select += QStringLiteral(", ") + QuoteIdent(column);
@@ -183,11 +234,17 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
             mainValues.append(q.value(c + 3));
         q.finish();
 
-        if (write)
-            adoConn().transaction();
+        // One transaction per record: the writer lock is taken once for its writes. A failure
+        // stops the run with what was written before it kept, as each write saved at once would.
+        std::optional<SqlTransaction> record;
+        if (write) {
+            record.emplace(adoConn());
+            if (!record->IsActive())
+                return fail(FromDb(record->Error()));
+        }
         const auto rollbackAndFail = [&](const Failure& f) {
-            if (write)
-                adoConn().commit(); // what was written stays written
+            if (record)
+                record->Commit(); // each failed write ran in a savepoint of its own: the others stay
             return fail(f);
         };
 
@@ -215,14 +272,9 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
                     continue;
                 differs = true;
                 if (write) {
-                    QSqlQuery u(adoConn());
-                    if (!PrepareQuery(u, QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(mainColumns.at(c)) +
-                                   QStringLiteral(" = ? WHERE QX_ID = ?")))
-                        return rollbackAndFail(FromQuery(u));
-                    u.addBindValue(a.Value);
-                    u.addBindValue(ptypeId);
-                    if (!u.exec())
-                        return rollbackAndFail(FromQuery(u));
+                    Failure failure;
+                    if (!WriteMainValue(mainColumns.at(c), numberColumns.at(c), a.Value, ptypeId, failure))
+                        return rollbackAndFail(failure);
                     mainValues[c] = a.Value;
                 }
                 if (debug)
@@ -281,8 +333,11 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
                     SetPtypeAttrValue(ptypeId, a.Name, a.Value);
             }
         }
-        if (write)
-            adoConn().commit();
+        if (record) {
+            DbError e;
+            if (!record->Commit(&e))
+                return fail(FromDb(e));
+        }
 
         if (differs) {
             part.Changed = true;

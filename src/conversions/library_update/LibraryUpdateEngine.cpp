@@ -4,6 +4,7 @@
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
 #include "database/ProgramTables.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
 #include <QSqlQuery>
@@ -40,7 +41,9 @@ const QString kRunIndex = QStringLiteral("Parttypes_update_run_key");
 
 bool CreateRunIndex(const QSqlDatabase& db, const QString& column)
 {
-    return RunStatement(db, QStringLiteral("CREATE INDEX ") + QuoteIdent(kRunIndex) + QStringLiteral(" ON Parttypes (")
+    // The index only speeds the run up: a back end that refuses it (a member who does not own the
+    // table on a server) runs without it, in a savepoint of its own so the run's transaction goes on.
+    return TryStatement(db, QStringLiteral("CREATE INDEX ") + QuoteIdent(kRunIndex) + QStringLiteral(" ON Parttypes (")
                                 + QuoteIdent(column) + QLatin1Char(')'));
 }
 
@@ -92,6 +95,9 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                            + QStringLiteral(" FROM Parttypes WHERE ") + QuoteIdent(indexAttr)
                            + QStringLiteral(" = :key ORDER BY QX_ID");
 
+    QList<bool> numberColumns;
+    for (const QString& column : columns)
+        numberColumns.append(update && IsStrictNumberColumn(db, QStringLiteral("Parttypes"), column));
     std::optional<SqlTransaction> transaction;
     std::optional<SqlTransaction> indexOnly; // a compare: holds the run's index alone, never committed
     bool runIndex = false;
@@ -149,11 +155,17 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                         if (old == value)
                             continue;
                         report(name, old, value);
-                        if (update)
+                        if (update) {
+                            // A number column of a server takes Null for a blank text and refuses
+                            // a text that is no number.
+                            QVariant bound = value;
+                            if (numberColumns.at(column))
+                                Check(NumberColumnValue(QStringLiteral("Parttypes"), name, value, &bound, &err), err);
                             Check(RunStatement(db, QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(name)
                                                        + QStringLiteral(" = :v WHERE QX_ID = :id"),
-                                               {{QStringLiteral(":v"), value}, {QStringLiteral(":id"), match.id}}, &err),
+                                               {{QStringLiteral(":v"), bound}, {QStringLiteral(":id"), match.id}}, &err),
                                   err);
+                        }
                         continue;
                     }
                     QSqlQuery attr(db);

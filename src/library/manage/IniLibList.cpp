@@ -6,6 +6,7 @@
 #include "common/RunState.h"
 #include "common/TextFiles.h"
 #include "database/Preferences.h"
+#include "pads/PadsRoot.h"
 
 namespace korvane {
 
@@ -29,13 +30,28 @@ QList<LibFileRec> ReadLibListFrIni(const QString& iniPath, bool logic, bool deca
 }
 
 QList<LibraryRec> GetLibPFrINI(const QStringList& lines, const QString& caller, bool logic, bool decals,
-                               bool& synFound, int& synValue)
+                               bool& synFound, int& synValue, QStringList* missing)
 {
-    return PickLibPathsFrIni(lines, caller + QStringLiteral(",GetLibPFrINI"), logic, decals, synFound, synValue);
+    return PickLibPathsFrIni(lines, caller + QStringLiteral(",GetLibPFrINI"), logic, decals, synFound, synValue, missing);
+}
+
+QString LibraryFileOf(const QString& libPath, bool decals)
+{
+    const QString stem = libPath + (decals ? QStringLiteral(".pd") : QStringLiteral(".pt"));
+    QString& word = CurrentRun().strLibExtension;
+    if (word.isEmpty())
+        word = LibExtensionForSession(word);
+    if (!word.isEmpty())
+        return stem + word;
+    // No PADS known to this run yet: the file on disk tells its version word.
+    for (const QString& candidate : {QStringLiteral("9"), QStringLiteral("07")})
+        if (FileExists(stem + candidate))
+            return stem + candidate;
+    return stem + QStringLiteral("9");
 }
 
 QList<LibraryRec> PickLibPathsFrIni(const QStringList& lines, const QString& /*tag*/, bool /*logic*/, bool decals,
-                                    bool& synFound, int& synValue)
+                                    bool& synFound, int& synValue, QStringList* missingOut)
 {
     QList<LibraryRec> result;
     for (const QString& row : GetLibraryListRows(lines)) {
@@ -49,18 +65,19 @@ QList<LibraryRec> PickLibPathsFrIni(const QStringList& lines, const QString& /*t
         }
         result << rec;
     }
-    const QString extension = (decals ? QStringLiteral(".pd") : QStringLiteral(".pt")) + CurrentRun().strLibExtension;
     QStringList missing;
     for (LibraryRec& rec : result) {
         if (rec.LibName == QLatin1String("con"))
             MsgBox(QStringLiteral("Warning! Library name 'con' is a reserved name. Please use another name.") +
                    QStringLiteral("\r\n") + QStringLiteral("Unexpected errors migh occur."));
-        const QString file = rec.LibPath + extension;
+        const QString file = LibraryFileOf(rec.LibPath, decals);
         rec.FileDate = GetTimeStampOfFile(file);
         if (rec.FileDate.isNull())
             missing << file;
     }
-    if (!missing.isEmpty())
+    if (missingOut)
+        *missingOut = missing;
+    else if (!missing.isEmpty())
         MsgBox(QStringLiteral("Warning! Following library files were not found:") + QStringLiteral("\r\n") +
                missing.join(QStringLiteral("\r\n")));
     return result;

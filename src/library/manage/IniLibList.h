@@ -21,15 +21,21 @@ QList<LibFileRec> ReadLibListFrIni(const QString& iniPath, bool logic, bool deca
 
 // The library list of INI lines already read; the lines are not changed.
 QList<LibraryRec> GetLibPFrINI(const QStringList& lines, const QString& caller, bool logic, bool decals,
-                               bool& synFound, int& synValue);
+                               bool& synFound, int& synValue, QStringList* missing = nullptr);
 
 // The records of the block in order, "Empty filename" rows skipped, the SYN row (the last one
-// when there are several) into synFound/synValue. FileDate is the time of LibPath + ".pt" (or
-// ".pd" with `decals`) + the run's library version word; a missing file leaves it null and is
-// named in one box "Warning! Following library files were not found:" after the last row. A
-// library named exactly "con" gets the reserved-name warning and stays in the list.
+// when there are several) into synFound/synValue. FileDate is the time of the library's file
+// (LibraryFileOf); a missing file leaves it null and is named in one box "Warning! Following
+// library files were not found:" after the last row, or, with `missing`, handed to the caller
+// there instead of the box. A library named exactly "con" gets the reserved-name warning and
+// stays in the list.
 QList<LibraryRec> PickLibPathsFrIni(const QStringList& lines, const QString& tag, bool logic, bool decals,
-                                    bool& synFound, int& synValue);
+                                    bool& synFound, int& synValue, QStringList* missing = nullptr);
+
+// The part-type (or, with `decals`, decal) file of a library: LibPath + ".pt"/".pd" + the run's
+// library version word. A run that has no word yet takes the PADS session's (and keeps it); without
+// one either, the file of any version word that exists, else the one of version word "9".
+QString LibraryFileOf(const QString& libPath, bool decals);
 
 // The non-empty lines strictly between the first line holding "[Logic_Family" (searched from the
 // second line on) and the first later line holding "[macros]" in any letter case.

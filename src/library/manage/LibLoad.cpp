@@ -23,7 +23,9 @@
 #include "pads/PadsSessions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -148,6 +150,8 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
         CurrentRun().strLibExtension = LibExtensionForSession(CurrentRun().strLibExtension);
     const QStringList columns = GetPtypeAttrColumns();
     const QString target = PtypeExportPath();
+    // The export is a working file of this load only: gone when the load ends, however it ends.
+    const auto removeExport = qScopeGuard([&target] { QFile::remove(target); });
     const QString appWord = logic ? QStringLiteral("PADS Logic") : QStringLiteral("PADS Layout");
     bool all = true;
     QStringList refused;  // the libraries not loaded, named in the report at the end
@@ -223,6 +227,7 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
 {
     QStringList report;
     const QString target = DecalExportPath();
+    const auto removeExport = qScopeGuard([&target] { QFile::remove(target); });
     if (!Attach(logic)) {
         if (logic)
             MsgBox(QStringLiteral("PADS Logic is not running."), MsgButtons::OK, QStringLiteral("kRV "));

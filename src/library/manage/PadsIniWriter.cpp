@@ -117,12 +117,20 @@ InsertPoints ReadInsertPointsLib(const QStringList& lines, bool& bad)
 bool RebuildIniLines(const QStringList& lines, const InsertPoints& points, const QStringList& rows,
                      const IniWriteSource& source, QStringList& rebuilt)
 {
-    const QStringList& families =
-        source.bShowFromDB && !source.DbLogFams.isEmpty() ? source.DbLogFams : source.IniLogFams;
-    // With the INI's own data shown, an empty family list writes no family lines; only the
-    // database view has nothing to fall back on.
-    if (families.isEmpty() && source.bShowFromDB)
-        return false;
+    QStringList families = source.bShowFromDB && !source.DbLogFams.isEmpty() ? source.DbLogFams : source.IniLogFams;
+    if (families.isEmpty()) {
+        // The file's own family lines: the file written may not be the one the lists were read
+        // from (a running Logic's folder), and its families are never dropped for want of others.
+        QStringList own;
+        for (qsizetype i = points.headLast + 1; i < points.middleFirst; ++i)
+            if (!lines.at(i).isEmpty())
+                own << lines.at(i);
+        // The back end's view refuses to drop them; with no family lines anywhere there is
+        // nothing to lose and the library list is written.
+        if (!own.isEmpty() && source.bShowFromDB)
+            return false;
+        families = own;
+    }
     rebuilt = lines.mid(points.headFirst, points.headLast - points.headFirst + 1);
     rebuilt << families;
     rebuilt << lines.mid(points.middleFirst, points.middleLast - points.middleFirst + 1);

@@ -46,8 +46,9 @@ InsertPoints ReadInsertPointsLib(const QStringList& lines, bool& bad);
 
 // The file's lines rebuilt: head, logic families, middle, `rows`, "Synchronize=<n>" when
 // IniSynFound, tail. The logic-family lines are the back end's with bShowFromDB (the INI's when
-// those are empty), else the INI's, none when the INI has none. False, with the lines untouched,
-// when the back end's view has no logic-family lines at all.
+// those are empty), else the INI's; when the chosen list is empty the file keeps its own family
+// lines. False, with the lines untouched, when the back end's view has no logic-family lines
+// while the file has some.
 bool RebuildIniLines(const QStringList& lines, const InsertPoints& points, const QStringList& rows,
                      const IniWriteSource& source, QStringList& rebuilt);
 

@@ -274,7 +274,9 @@ void frmLibSettings::cmdBrowse_Click()
     SaveRegSetting(QStringLiteral("TWiniLoc"), IniFolder);
     GetVersion(QStringLiteral("cmdBrowse"));
     const QStringList lines = ReadFileToArray(chosen, QStringLiteral("cmdBrowse"));
-    IniLibArr = GetLibPFrINI(lines, QStringLiteral("cmdBrowse"), true, false, IniSynFound, IniSynValue);
+    QStringList missing;
+    IniLibArr = GetLibPFrINI(lines, QStringLiteral("cmdBrowse"), true, false, IniSynFound, IniSynValue, &missing);
+    NoteMissingLibraryFiles(missing);
     QString libDir;
     IniLogFams = GetLogFamFrINI(lines, QStringLiteral("cmdBrowse"), libDir);
     IniLibDir = PickIniValue(lines, QStringLiteral("LibDir"));

@@ -19,8 +19,10 @@ namespace {
 double Number(const QString& word, bool* ok = nullptr) { return word.toDouble(ok); }
 
 // The drill of a pad stack: later exports give it on the "PAD" line after the plating letter,
-// older ones on the stack's first layer line at a place that depends on the pad shape.
-double StackDrill(const QStringList& padWords, const QString& firstLayerLine)
+// older ones on the stack's first layer line at a place that depends on the pad shape. Boards whose
+// layer lines carry a corner radius (their decal remarks read "[CORNERRADIUS]", V10) write it before
+// the drill of a square pad and of a finger pad.
+double StackDrill(const QStringList& padWords, const QString& firstLayerLine, bool cornerRadii)
 {
     if (padWords.size() >= 5 && (padWords[3] == QLatin1String("P") || padWords[3] == QLatin1String("N")))
         return Number(padWords[4]);
@@ -29,12 +31,14 @@ double StackDrill(const QStringList& padWords, const QString& firstLayerLine)
         return 0;
     const QString shape = w[2];
     int at = -1;
-    if (shape == QLatin1String("R") || shape == QLatin1String("S"))
+    if (shape == QLatin1String("R"))
         at = 3;
+    else if (shape == QLatin1String("S"))
+        at = cornerRadii ? 4 : 3;
     else if (shape == QLatin1String("A"))
         at = 4;
     else if (shape == QLatin1String("OF") || shape == QLatin1String("RF"))
-        at = 6;
+        at = cornerRadii ? 7 : 6;
     return at >= 0 && at < w.size() ? Number(w[at]) : 0;
 }
 
@@ -65,7 +69,7 @@ const char* const kEmptyBoard[] = {
 int DecalHeaderWords(const QString& header) { return SplitToWords(header).size(); }
 
 PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QString& path, int firstLine,
-                                           const QString& fileHeader)
+                                           const QString& fileHeader, bool cornerRadii)
 {
     PadsResult<LayoutDecalInfo> result;
     LayoutDecalInfo& info = result.value;
@@ -88,7 +92,7 @@ PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QStri
     QHash<int, double> drills;
     for (const qsizetype stack : counted.stacks) {
         const QStringList w = SplitToWords(entry[stack]);
-        const double drill = StackDrill(w, entry.value(stack + 1));
+        const double drill = StackDrill(w, entry.value(stack + 1), cornerRadii);
         const int pin = w.value(1).toInt();
         if (pin == 0)
             defaultDrill = drill;
@@ -231,10 +235,12 @@ PadsStatus LayoutBoard::IndexLines(const QString& path)
         return PadsStatus::BadFile(path, int(std::min<qsizetype>(scan.fault->line + 1, INT_MAX)),
                                    scan.fault->description);
 
+    const bool cornerRadii = DecalCornerRadii();
     for (const LayoutScanEntry& entry : scan.decals) {
         const int first = int(entry.first);
         const int last = int(entry.last);
-        PadsResult<LayoutDecalInfo> read = ReadDecalEntry(m_lines.mid(first, last - first + 1), path, first, m_lines[0]);
+        PadsResult<LayoutDecalInfo> read =
+            ReadDecalEntry(m_lines.mid(first, last - first + 1), path, first, m_lines[0], cornerRadii);
         if (!read)
             return read.status;
         read.value.first = first;
@@ -402,6 +408,21 @@ QStringList LayoutBoard::DecalLines(int decalIndex) const
     return m_lines.mid(d.first, d.last - d.first + 1);
 }
 
+bool LayoutBoard::DecalCornerRadii() const
+{
+    const int start = SectionStart(QStringLiteral("*PARTDECAL*"));
+    const int end = start < 0 ? start : SectionEnd(start);
+    for (int i = start + 1; start >= 0 && i < end; ++i) {
+        if (m_lines[i].trimmed().isEmpty())
+            continue;
+        if (!m_lines[i].startsWith(QLatin1String("*REMARK*")))
+            break;
+        if (m_lines[i].contains(QLatin1String("[CORNERRADIUS]")))
+            return true;
+    }
+    return false;
+}
+
 int LayoutBoard::DecalGrammarWords() const
 {
     if (!m_decals.isEmpty())
@@ -511,7 +532,7 @@ void LayoutBoard::AddEntries(bool decals, const QList<QStringList>& entries)
         for (const QString& line : entry)
             if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('*')))
                 return false;
-        return !decals || ReadDecalEntry(entry, QString(), 0, m_lines.value(0)).status.ok;
+        return !decals || ReadDecalEntry(entry, QString(), 0, m_lines.value(0), DecalCornerRadii()).status.ok;
     };
     const QStringList& first = entries[0];
     const int lastFirst = decals ? (m_decals.isEmpty() ? -1 : m_decals.last().first) : (m_partTypes.isEmpty() ? -1 : m_partTypes.last().first);

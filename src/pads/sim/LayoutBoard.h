@@ -31,11 +31,12 @@ struct LayoutDecalInfo {
 
 // The pins of a decal entry (its lines from the header on) with the drill of each pin's pad
 // stack, else of the default stack "PAD 0": the terminals and stacks are where the header's counts
-// put them (CountLayoutDecal, pads/LayoutDesignScan.h; `fileHeader` the board's first line). A
+// put them (CountLayoutDecal, pads/LayoutDesignScan.h; `fileHeader` the board's first line;
+// `cornerRadii` when the board's layer lines carry a corner radius before the drill). A
 // count that is no number or runs past the entry, or a line after the counted ones, is status 5
 // naming `path` and its line (`firstLine` is the index of the entry's header in the file).
 PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QString& path, int firstLine,
-                                           const QString& fileHeader = QString());
+                                           const QString& fileHeader = QString(), bool cornerRadii = false);
 // How many words the header line of a decal entry has: the older exports write 9, the later
 // ones 11 (attribute and label counts first).
 int DecalHeaderWords(const QString& header);
@@ -151,6 +152,9 @@ public:
     const LayoutDecalInfo* PartDecalInfo(const LayoutPartInfo& part) const;
     QStringList DecalLines(int decalIndex) const;
     int DecalGrammarWords() const;
+    // Whether the remarks at the head of the decal section give the layer lines a corner radius
+    // ("[CORNERRADIUS]", V10 boards).
+    bool DecalCornerRadii() const;
 
     // The board's option list: the labels of the "PCB DEFAULT" ASSEMBLY_OPTIONS value.
     QStringList AssemblyOptionList() const;

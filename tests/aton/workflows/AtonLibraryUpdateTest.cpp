@@ -7,6 +7,7 @@
 #include "common/UiServices.h"
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
+#include "database/ServerWriterRace.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
@@ -207,6 +208,50 @@ TEST_F(AtonLibraryUpdateTest, AnEmptyFieldListComparesTheRecordsOwnNames)
     EXPECT_EQ(fields, QStringList{QStringLiteral("Tolerance")});
     EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("6%"));
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 3")), QStringLiteral("0"));
+}
+
+// A text for a number column: a file stores it as it is; a server refuses a text that is no
+// number with the box, keeping what the run wrote before it.
+TEST_F(AtonLibraryUpdateTest, ATextThatIsNoNumberForANumberColumnIsStoredOnAFileAndRefusedOnAServer)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Ohms REAL")));
+    const bool server = EngineOf(adoConn()) == BackendEngine::PostgreSql;
+    if (server)
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 13 The value '10k' is not a number"));
+    QList<AtonPartRec> parts{
+        Part(QStringLiteral("K5"), {A(QStringLiteral("Ohms"), QStringLiteral(" 47 "))}),
+        Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("X")), A(QStringLiteral("Ohms"), QStringLiteral("10k"))}),
+    };
+    QStringList fields{QStringLiteral("Tolerance"), QStringLiteral("Ohms")};
+    QStringList report;
+    QStringList matching;
+    qint32 matches = 0;
+    const qint32 result = UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, report, nullptr, matches, true, false,
+                                              matching, false);
+    EXPECT_EQ(result, server ? 0 : 2);
+    EXPECT_EQ(boxes.Count(), server ? 1 : 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT CAST(Ohms AS TEXT) FROM Parttypes WHERE item_code = 'K5'")).toDouble(), 47.0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE item_code = 'K1'")), QStringLiteral("X"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Ohms FROM Parttypes WHERE item_code = 'K1'")),
+              server ? QStringLiteral("<null>") : QStringLiteral("10k"));
+    EXPECT_FALSE(SqlTransaction::InTransaction(adoConn()));
+}
+
+// Two users adding the same side-table attribute at once add one row: the other user has looked
+// and not yet added when ours looks; ours waits for the writer lock and then finds its row.
+TEST_F(AtonLibraryUpdateTest, TwoUsersSettingOneNewAttributeAtOnceLeaveOneRow)
+{
+    if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
+        GTEST_SKIP() << "writers on a file wait for one another in SQLite itself";
+    ServerWriterRace other(backend.Path(),
+                           {QStringLiteral("SELECT \"ID\" FROM \"QX_Attributes\" WHERE \"ID_Parttype\" = 6 AND \"AttributeName\" = 'Tol__Class'")},
+                           {QStringLiteral("INSERT INTO \"QX_Attributes\" (\"ID_Parttype\", \"AttributeName\", \"AttributeValue\") "
+                                           "VALUES (6, 'Tol__Class', 'B')")});
+    ASSERT_TRUE(other.WaitUntilItHoldsTheLock()) << other.Join().toStdString();
+    EXPECT_TRUE(SetPtypeAttrValue(6, QStringLiteral("tol.class"), QStringLiteral("C")));
+    EXPECT_EQ(other.Join(), QString());
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE ID_Parttype = 6")), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 6")), QStringLiteral("C"));
 }
 
 } // namespace

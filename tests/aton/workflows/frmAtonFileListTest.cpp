@@ -14,6 +14,7 @@
 #include "aton/workflows/frmAtonFileList.h"
 #include "aton/workflows/ui/frmAtonFileListView.h"
 #include "support/CodePageScope.h"
+#include "support/FileModesObeyed.h"
 #include "support/ViewWiring.h"
 #include "common/ui/ListAdapters.h"
 #include "common/Cp1252.h"
@@ -40,8 +41,7 @@
 #include <QSqlQuery>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace korvane::test {
@@ -721,49 +721,38 @@ TEST_F(FileListTest, LoadingWithTheViewStoresNeitherVersionNorCase)
     EXPECT_EQ(AtonSetting(QStringLiteral("AtonIgnoreCase")), QString());
 }
 
-// The temporary part-type file cannot be removed: the folder may not be changed (or, for a user
-// the folder rights do not stop, the file is immutable).
+// The temporary part-type file cannot be removed: the folder may not be changed, for root too
+// (the mode bits hold while the object lives).
 class BusyFile {
 public:
-    explicit BusyFile(const QString& file) : m_file(file), m_folder(QFileInfo(file).absolutePath())
+    explicit BusyFile(const QString& file) : m_folder(QFileInfo(file).absolutePath())
     {
         QFile f(file);
         f.open(QIODevice::WriteOnly);
         f.close();
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner);
-        if (::access(m_folder.toLocal8Bit().constData(), W_OK) == 0) {
-            QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            m_immutable = SetImmutable(true);
-        } else {
-            m_readOnly = true;
-        }
+        m_modes = std::make_unique<FileModesObeyed>();
     }
     ~BusyFile()
     {
-        if (m_immutable)
-            SetImmutable(false);
+        m_modes.reset();
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    bool Busy() const { return m_readOnly || m_immutable; }
+    // Nothing can be added to (or removed from) the folder now.
+    bool Busy() const
+    {
+        const QByteArray probe = (m_folder + QStringLiteral("/probe")).toLocal8Bit();
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return true;
+        ::close(fd);
+        ::unlink(probe.constData());
+        return false;
+    }
 
 private:
-    bool SetImmutable(bool on)
-    {
-        const int fd = ::open(m_file.toLocal8Bit().constData(), O_RDONLY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (ok) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return ok;
-    }
-    QString m_file, m_folder;
-    bool m_readOnly = false;
-    bool m_immutable = false;
+    QString m_folder;
+    std::unique_ptr<FileModesObeyed> m_modes;
 };
 
 TEST_F(FileListTest, AStopAfterTheBackEndWasWrittenStillWritesTheReport)
@@ -776,10 +765,7 @@ TEST_F(FileListTest, AStopAfterTheBackEndWasWrittenStillWritesTheReport)
     qputenv("TEMP", temp.toLocal8Bit());
     {
         BusyFile busy(temp + u'/' + kAtonPtypeExportName);
-        if (!busy.Busy()) {
-            qputenv("TEMP", oldTemp);
-            GTEST_SKIP() << "no way to keep the temporary file from being removed here";
-        }
+        EXPECT_TRUE(busy.Busy()) << "the folder must refuse a change";
         Open();
         window->chkUpdate_Click(true);
         window->cmdSelectAll_Click();

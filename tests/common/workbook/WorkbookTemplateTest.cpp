@@ -1,6 +1,7 @@
 // Filling a template: inserting and duplicating rows moves everything that refers to them,
 // and every part the edit does not concern comes out exactly as it went in.
 
+#include "common/workbook/CellRef.h"
 #include "common/workbook/Workbook.h"
 #include "common/workbook/WorkbookTestFiles.h"
 
@@ -119,4 +120,20 @@ TEST_F(WorkbookTemplate, SharedFormulasSurviveInsertedRows)
     const QString out = dir_.filePath(QStringLiteral("shared out.xlsx"));
     ASSERT_TRUE(book.save(out, error));
     EXPECT_FALSE(ReadZip(out)[QStringLiteral("xl/worksheets/sheet1.xml")].contains("shared"));
+}
+
+// Rows moved down by an insertion are kept up to the sheet's last row; only those moved past it go.
+TEST(WorksheetRows, AnInsertionKeepsTheRowThatLandsOnTheLastRowOfTheSheet)
+{
+    Workbook book;
+    Worksheet* s = book.activeSheet();
+    s->setText(1, 1, QStringLiteral("top"));
+    s->setText(kMaxRows - 2, 1, QStringLiteral("lands on the last row"));
+    s->setText(kMaxRows - 1, 1, QStringLiteral("moved past it"));
+    s->insertRows(1, 2);
+    EXPECT_EQ(s->text(1, 1), QString());
+    EXPECT_EQ(s->text(3, 1), QStringLiteral("top"));
+    EXPECT_EQ(s->text(kMaxRows, 1), QStringLiteral("lands on the last row"));
+    EXPECT_EQ(s->text(kMaxRows - 1, 1), QString());
+    EXPECT_EQ(s->lastRowInColumn(1), kMaxRows);
 }

@@ -354,3 +354,41 @@ TEST_F(LibLoadTest, ReportRulesBySize)
 
 } // namespace
 } // namespace korvane
+
+#include "common/Folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace korvane {
+namespace {
+
+// The PADS exports a load reads are its own working files: none is left in the temporary folder
+// when the load ends, after a library that loads as after one that fails.
+TEST_F(LibLoadTest, TheLoadsLeaveNoExportBehind)
+{
+    const QString parts = QDir(GetTempFolder()).filePath(QStringLiteral("$$$korvanetmp.p"));
+    const QString decals = QDir(GetTempFolder()).filePath(QStringLiteral("$$$korvanetmp.d"));
+    AddLibrary(QStringLiteral("broken"));
+    test::WriteBytes(LibFile("broken", ".pt9"), "not a library\r\n");
+    test::WriteBytes(LibFile("broken", ".pd9"), "not a library\r\n");
+    const struct {
+        const char* what;
+        QStringList names;
+        bool ok;
+    } cases[] = {{"loaded", {"common"}, true}, {"failed", {"broken"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList report, loaded, added;
+        bool duplicates = false;
+        EXPECT_EQ(LoadSelectedPtypeLibs(c.names, report, false, duplicates, &loaded), c.ok);
+        EXPECT_FALSE(QFileInfo::exists(parts));
+        LoadSelectedDecalLibs(true, c.names, true, false, duplicates, added, &loaded);
+        EXPECT_FALSE(QFileInfo::exists(decals));
+        EXPECT_EQ(Stamp("broken", 0).isValid(), false);
+    }
+    EXPECT_EQ(Ptypes("common"), 2) << "the good library was loaded";
+}
+
+} // namespace
+} // namespace korvane

@@ -320,3 +320,57 @@ TEST_F(PadsIniWriterTest, TheSessionsBareIniTakesTheListWithoutFamilyLines)
 
 } // namespace
 } // namespace korvane
+
+namespace korvane {
+namespace {
+
+// An empty family list never drops a file's own family lines, and a file that has none is written.
+TEST_F(PadsIniWriterTest, AnEmptyFamilyListKeepsTheFilesOwnLines)
+{
+    const QStringList bare{"[General]", "[Logic_Family_List]", "[macros]", "ScriptCount=0", "[Library_List]",
+                           "Lib1=\"old\" \"/l/\" YYY", "", "[Options]"};
+    const QStringList withFamilies{"[General]", "[Logic_Family_List]", "CAP=C  CAP", "", "RES=R  RES", "[macros]",
+                                   "ScriptCount=0", "[Library_List]", "Lib1=\"old\" \"/l/\" YYY", "", "[Options]"};
+    const struct {
+        const char* what;
+        QStringList lines;
+        bool fromDb;
+        bool written;
+        QStringList families;
+    } cases[] = {
+        {"no families anywhere, back end's view", bare, true, true, {}},
+        {"no families anywhere, the INI's view", bare, false, true, {}},
+        {"the file's own families, the INI's view", withFamilies, false, true, {"CAP=C  CAP", "RES=R  RES"}},
+        {"the file's own families, back end's view", withFamilies, true, false, {"CAP=C  CAP", "RES=R  RES"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteArrayToFile(c.lines, logicIni);
+        WriteArrayToFile(c.lines, pcbIni);
+        const QByteArray before = test::ReadBytes(logicIni);
+        IniWriteSource source;
+        source.libraries = {Lib("/l/", "new"), Lib("/m/", "old")};
+        source.bShowFromDB = c.fromDb;
+        source.IniFilePath = logicIni;
+        const int refusals = BoxesWith(QStringLiteral("No Logic Family data available"));
+        EXPECT_EQ(SaveToInis(QStringLiteral("t"), source).written, c.written);
+        for (const QString& file : {logicIni, pcbIni}) {
+            const QStringList lines = ReadFileToArray(file, QStringLiteral("t"));
+            EXPECT_EQ(PickLFFrStr(lines, QString()), c.families);
+            bool synFound = false;
+            int synValue = 0;
+            QStringList missing;
+            const QList<LibraryRec> recs = GetLibPFrINI(lines, QString(), true, false, synFound, synValue, &missing);
+            QStringList names;
+            for (const LibraryRec& r : recs)
+                names << r.LibName;
+            EXPECT_EQ(names, c.written ? QStringList({"new", "old"}) : QStringList{"old"});
+            if (!c.written)
+                EXPECT_EQ(test::ReadBytes(file), before);
+        }
+        EXPECT_EQ(BoxesWith(QStringLiteral("No Logic Family data available")), refusals + (c.written ? 0 : 1));
+    }
+}
+
+} // namespace
+} // namespace korvane

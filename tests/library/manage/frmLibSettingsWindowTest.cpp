@@ -614,3 +614,65 @@ TEST_F(frmLibSettingsReplication, SwitchAndControlsStoreTheirSettings)
 
 } // namespace
 } // namespace korvane
+
+namespace korvane {
+namespace {
+
+int NoticesOf(const RuleBoxes& boxes)
+{
+    int n = 0;
+    for (const QString& t : boxes.shown)
+        n += t.startsWith(QStringLiteral("Warning! Following library files were not found:")) ? 1 : 0;
+    return n;
+}
+
+// A fresh back end, a PADS INI without logic families (as PADS writes a new one), and a run that
+// started before PADS: the missing library is named once with its real file name, and a moved row
+// is saved into both INI files.
+TEST_F(frmLibSettingsWindow, AFreshBackEndSavesAMovedRowAndNamesAMissingLibraryOnce)
+{
+    ASSERT_TRUE(SetPrefList(QStringLiteral("logicfamilies"), {}));
+    ASSERT_TRUE(SetPrefList(QStringLiteral("librarypaths"), {}));
+    CurrentRun().strLibExtension.clear();
+    for (const QString& file : {ini, dir.filePath(QStringLiteral("powerpcb.ini"))}) {
+        QStringList lines{"[General]", "[Logic_Family_List]", "[macros]", "ScriptCount=0", "[Library_List]"};
+        int n = 0;
+        for (const char* name : {"a", "b", "gone"})
+            lines << QStringLiteral("Lib%1=\"%2\" \"%3/\" YYY").arg(++n).arg(QLatin1String(name), libs);
+        lines << "" << "[Options]";
+        WriteArrayToFile(lines, file);
+    }
+    frmLibSettings& w = Open();
+    ASSERT_EQ(NoticesOf(boxes), 1);
+    EXPECT_EQ(boxes.shown.last(), QStringLiteral("Warning! Following library files were not found:\r\n") + libs +
+                                      QStringLiteral("/gone.pt9"));
+
+    // Toggling and activating again read the same list: no new notice.
+    w.optPADS_Click();
+    w.optDB_Click();
+    w.optPADS_Click();
+    w.Form_Activate();
+    w.optPADS_Click();
+    EXPECT_EQ(NoticesOf(boxes), 1);
+    EXPECT_TRUE(w.bShowFromDB) << "\"PADS\" leaves the source flag as it was";
+
+    w.lstLib_Select({0});
+    w.cmdDown_Click();
+    EXPECT_EQ(w.lstLib, QStringList({libs + "/b", libs + "/a", libs + "/gone"}));
+    w.cmdSave_Click();
+    EXPECT_FALSE(boxes.Saw(QStringLiteral("No Logic Family data available")));
+    EXPECT_EQ(IniPaths("powerlogic.ini"), QStringList({libs + "/b", libs + "/a", libs + "/gone"}));
+    EXPECT_EQ(IniPaths("powerpcb.ini"), QStringList({libs + "/b", libs + "/a", libs + "/gone"}));
+    EXPECT_TRUE(PickLFFrStr(ReadFileToArray(ini, QString()), QString()).isEmpty());
+
+    // Another library gone: a new notice naming both.
+    QFile::remove(libs + QStringLiteral("/b.pt9"));
+    const int before = NoticesOf(boxes);
+    w.Form_Activate();
+    EXPECT_EQ(NoticesOf(boxes), before + 1);
+    EXPECT_EQ(boxes.shown.last(), QStringLiteral("Warning! Following library files were not found:\r\n") + libs +
+                                      QStringLiteral("/b.pt9\r\n") + libs + QStringLiteral("/gone.pt9"));
+}
+
+} // namespace
+} // namespace korvane

@@ -296,3 +296,99 @@ TEST_F(CreateLogicVariantsTest, ADemonstrationSessionEndsWithTheDemoMessage)
 
 } // namespace
 } // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+// Quits PADS Logic at the first change of a run: before the import (when the change sets its
+// progress range) or after it (when the change sets its progress back to 0).
+class QuitAtTheChange : public ProgressState {
+public:
+    PadsSession* session = nullptr;
+    bool afterImport = false;
+    void SetMax(int max) override
+    {
+        ProgressState::SetMax(max);
+        if (!afterImport)
+            Quit();
+    }
+    void SetValue(int value) override
+    {
+        ProgressState::SetValue(value);
+        if (afterImport && value == 0)
+            Quit();
+    }
+
+private:
+    void Quit()
+    {
+        if (session)
+            session->Quit(PadsApp::Logic);
+        session = nullptr;
+    }
+};
+
+class QuitAtTheChangeHost : public Host {
+public:
+    QuitAtTheChange quitting;
+    IProgress* Progress() override { return &quitting; }
+};
+
+// An all-variants run that stops at a variant: the variants made before it stay, the stopped one
+// leaves no file under its name, the master keeps its bytes, and the last box says what is left.
+TEST_F(CreateLogicVariantsTest, AVariantTheRunCannotFinishLeavesNoFileUnderItsNameAndTheBoxSaysWhatIsLeft)
+{
+    const QByteArray before = ReadBytes(master);
+    const QString v1 = path(QStringLiteral("master_V1.sch"));
+    const QString v2 = path(QStringLiteral("master_V2_B.sch"));
+    enum class Quit { Never, BeforeTheChange, AfterTheChange };
+    const struct {
+        const char* what;
+        Quit quit;
+        QStringList made;
+        QString stopped;
+        QString said;
+    } cases[] = {
+        {"the second variant's change refused", Quit::Never, {v1}, v2,
+         QStringLiteral("Original file open in Logic.\r\nVariant schematics made before the stop: ") + v1 + QLatin1Char('.')},
+        {"Logic gone before the first change", Quit::BeforeTheChange, {}, v1,
+         QStringLiteral("The original file could not be opened in Logic again.")},
+        {"Logic gone after the first change", Quit::AfterTheChange, {}, v1, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        QuitAtTheChangeHost run;
+        run.design = host.design;
+        if (c.quit == Quit::Never) {
+            run.design.vmParts[1].Variants = {Substituted(QStringLiteral("V2"), QStringLiteral("B"), QStringLiteral("NO-SUCH"))};
+            ASSERT_TRUE(be.Exec(QStringLiteral("INSERT OR IGNORE INTO Parttypes (QX_PTypeName) VALUES ('NO-SUCH')")));
+        } else {
+            run.quitting.session = &session;
+            run.quitting.afterImport = c.quit == Quit::AfterTheChange;
+        }
+        boxes.Expect(MsgAnswer::Yes);
+        boxes.AnswerAll(MsgAnswer::OK);
+        const int shownBefore = boxes.Count();
+        CreateLogicVariantsCommand(run);
+        // The box of the stop (a box about the report may follow it).
+        QString text;
+        for (int i = shownBefore; i < boxes.Count(); ++i)
+            if (boxes.Shown().at(i).text.contains(QStringLiteral(" is left")))
+                text = boxes.Shown().at(i).text;
+        EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("No file of the failed variant is left ('") + c.stopped + QStringLiteral("')")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("The working copy '") + WorkingCopyPath(master) + QStringLiteral("' is left.")))
+            << text.toStdString();
+        EXPECT_TRUE(QFile::exists(WorkingCopyPath(master)));
+        EXPECT_FALSE(QFile::exists(c.stopped));
+        for (const QString& made : c.made)
+            EXPECT_TRUE(QFile::exists(made)) << made.toStdString();
+        EXPECT_FALSE(c.made.isEmpty() && QFile::exists(v2));
+        EXPECT_EQ(ReadBytes(master), before);
+    }
+}
+
+} // namespace
+} // namespace korvane::test

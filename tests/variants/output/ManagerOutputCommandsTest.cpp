@@ -77,11 +77,12 @@ TEST_F(ManagerOutputCommandsTest, RestoreVisibilityShowsTheSavedAttributes)
 TEST_F(ManagerOutputCommandsTest, SaveToLogicReachesTheOpenSchematic)
 {
     OpenSchematic();
-    // No temporary library set: the command's own stop, after the Logic checks.
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Temp library '' not included in Logic Library path."));
+    // No temporary library set: the command's own stop names the setting and where it is set.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No temporary library (setting 'VarTempLib'). Set in Variant Settings, "
+                                               "tab 'Graphical parameters for table', field 'Temp lib'."));
     form->cmdSaveToLogic_Click();
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Last().title, QStringLiteral("No temp lib..."));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Missing definition"));
 }
 
 } // namespace

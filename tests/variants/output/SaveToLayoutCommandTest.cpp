@@ -313,8 +313,7 @@ TEST_F(SaveToLayoutTest, NoComponentsOnTheBoardStops)
     bytes.remove(from, to - from);
     writeFile(board, bytes);
     ASSERT_TRUE(session.OpenDocument(PadsApp::Layout, board).ok);
-    if (Board()->Components()->Count() != 0)
-        GTEST_SKIP() << "the simulated board kept components";
+    ASSERT_EQ(Board()->Components()->Count(), 0);
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No components detected in the current Layout session. Please check and retry."));
     SaveVariantsToLayoutCommand(manager);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("No parts in Layout?"));

@@ -405,7 +405,7 @@ const StopCase kStops[] = {
     {"PageZero", [](SaveToLogicStopTest& t) { SingleTable(t, QStringLiteral("0")); }, {{MsgAnswer::OK, kNoPage}}, ""},
     {"PageAboveTheSheets", [](SaveToLogicStopTest& t) { SingleTable(t, QStringLiteral("4")); }, {{MsgAnswer::OK, kNoPage}}, ""},
     {"NoInformationAttribute", [](SaveToLogicStopTest& t) { t.Set("AVAttrName", QString()); },
-     {{MsgAnswer::OK, "No parttypename defined for variant display part. Open Variant settings and check."}},
+     {{MsgAnswer::OK, "(setting 'AVAttrName'). Set in Variant Settings, tab 'Attributes and Fields'"}},
      "Missing definition"},
     {"NoSavingAttributeCancelWhileHidden",
      [](SaveToLogicStopTest& t) {
@@ -892,6 +892,52 @@ TEST_F(SaveToLogicTest, LogicGoneWhileHiddenTakesTheErrorPath)
     ASSERT_EQ(boxes.Count(), 2);
     EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'cmdSaveToLogic'."))) << boxes.Last().text.toStdString();
     EXPECT_EQ(host.caption, QStringLiteral("Variant Manager"));
+}
+
+} // namespace
+} // namespace korvane::test
+
+// ---- Every setting the run needs is checked before it starts ----
+
+namespace korvane::test {
+namespace {
+
+TEST_F(SaveToLogicTest, EveryMissingSettingIsNamedInOneBoxBeforeAnythingRuns)
+{
+    host.createTable = true;
+    for (const char* key : {"VarAttrFieldPrefix", "AVAttrName", "VarTempLib", "VarDisplayParttype", "VarTblDistributed"})
+        Pref(QLatin1String(key), QString());
+    const QByteArray before = Exported();
+    const QString exportFile = GetTempFolder() + QStringLiteral("/$$$korvanetmp.asc");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Save to Logic needs these settings:"));
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), 1) << "one box, not one per click";
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Missing definition"));
+    const QString text = boxes.Last().text;
+    for (const char* named :
+         {"(setting 'VarAttrFieldPrefix'). Set in Variant Settings, tab 'Attributes and Fields', field 'Field prefix",
+          "(setting 'AVAttrName'). Set in Variant Settings, tab 'Attributes and Fields', field 'Part Attribute name",
+          "(setting 'VarTempLib'). Set in Variant Settings, tab 'Graphical parameters for table', field 'Temp lib'",
+          "(setting 'VarDisplayParttype'). Set in Variant Settings, tab 'Graphical parameters for table', field "
+          "'Parttypename prefix for table part'",
+          "(setting 'VarTblDistributed') is '', not a number. Set in Variant Settings"})
+        EXPECT_TRUE(text.contains(QLatin1String(named))) << named << "\n" << text.toStdString();
+    EXPECT_EQ(Exported(), before) << "the schematic is as it was";
+    EXPECT_FALSE(QFileInfo::exists(exportFile));
+    EXPECT_EQ(GetPrefValue(QStringLiteral("VarTempLib")), QString()) << "no setting is written";
+    EXPECT_EQ(GetPrefValue(QStringLiteral("VarAttrForOrigVis")), QStringLiteral("VARATTRVISIBILITY"));
+    EXPECT_EQ(host.caption, QStringLiteral("Variant Manager"));
+
+    // Without the table, the table's settings are not asked for.
+    host.createTable = false;
+    Pref(QStringLiteral("VarAttrFieldPrefix"), QStringLiteral("VAR"));
+    Pref(QStringLiteral("AVAttrName"), QStringLiteral("VARIANTS"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("'VarTempLib'"));
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("VarDisplayParttype")));
+    EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("VarTblDistributed")));
+    EXPECT_EQ(Exported(), before);
 }
 
 } // namespace

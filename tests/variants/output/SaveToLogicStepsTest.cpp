@@ -252,3 +252,41 @@ TEST_F(SaveToLogicStepsTest, AFailedDeletionEndsTheRemovalWithItsBox)
 }
 
 } // namespace korvane::test
+
+// ---- The temporary library check names the file that is missing and the setting left empty ----
+
+namespace korvane::test {
+namespace {
+
+TEST_F(SaveToLogicStepsTest, TheLibraryCheckNamesTheMissingKindAndAnEmptySetting)
+{
+    OpenSchematic();
+    CurrentRun().strLibExtension = QStringLiteral("9");
+    const QString folder = path(QStringLiteral("lib"));
+    WriteLibraryList(folder);
+    const struct {
+        const char* missing;
+        const char* named;
+    } cases[] = {{".ld9", "Failed to check library existence 'qxtmp.ld9'."},
+                 {".pt9", "Failed to check library existence 'qxtmp.pt9'."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        for (const char* ext : {".pt9", ".pd9", ".ld9", ".ln9"})
+            WriteBytes(folder + QStringLiteral("/QXTMP") + QLatin1String(ext), "*END*\r\n");
+        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/QXTMP") + QLatin1String(c.missing)));
+        const int before = boxes.Count();
+        boxes.Expect(MsgAnswer::OK, QString::fromLatin1(c.named));
+        EXPECT_FALSE(CheckVarTempLib(*App(), QStringLiteral("qxtmp")));
+        ASSERT_EQ(boxes.Count(), before + 1);
+        EXPECT_EQ(boxes.Last().text, QString::fromLatin1(c.named));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/QXTMP.pd9"))) << "the check writes nothing";
+    }
+
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("(setting 'VarTempLib'). Set in Variant Settings, tab 'Graphical "
+                                               "parameters for table', field 'Temp lib'."));
+    EXPECT_FALSE(CheckVarTempLib(*App(), QString()));
+    EXPECT_FALSE(boxes.Last().text.contains(QStringLiteral("''"))) << "no empty name in the message";
+}
+
+} // namespace
+} // namespace korvane::test

@@ -44,8 +44,9 @@ void DebugLine(const QString& text)
     AppendToLog(text, path.isEmpty() ? DebugLogFilePath() : path);
 }
 
-// A failure of a Logic or file call the command makes itself: one box chosen by its kind.
-void ShowFailure(const PadsStatus& status)
+// A failure of a Logic or file call the command makes itself: one box chosen by its kind, and
+// what the run leaves behind (`left`, lines of their own) when anything.
+void ShowFailure(const PadsStatus& status, const QString& left = QString())
 {
     QString text;
     switch (status.number) {
@@ -64,7 +65,7 @@ void ShowFailure(const PadsStatus& status)
                QStringLiteral(", ") + status.description;
         break;
     }
-    MsgBox(text);
+    MsgBox(left.isEmpty() ? text : text + kCrLf + left);
 }
 
 // The design field of that name, when the open schematic has it.
@@ -119,6 +120,16 @@ QString Base(const QString& master)
     if (!info.suffix().isEmpty())
         return master.left(master.size() - info.suffix().size() - 1);
     return master;
+}
+
+// A report left by an earlier change must never pass for this one's: it goes before the change.
+// False, with `message` saying so, when it cannot be deleted.
+bool ClearOldReport(const QString& report, QString& message)
+{
+    if (report.isEmpty() || !QFileInfo::exists(report) || QFile::remove(report) || !QFileInfo::exists(report))
+        return true;
+    message = QStringLiteral("The ECO report '") + report + QStringLiteral("' of an earlier change cannot be deleted");
+    return false;
 }
 
 bool UnsafeForFileName(const QString& text)
@@ -235,21 +246,18 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
                                    : QStringLiteral("The file '") + target +
                                          QStringLiteral("' is left as an unchanged copy of the master.")};
     };
-    if (const PadsStatus opened = app.OpenDocument(target); !opened.ok) {
-        undoCopy();
-        return ShowFailure(opened);
-    }
+    if (const PadsStatus opened = app.OpenDocument(target); !opened.ok)
+        return ShowFailure(opened, undoCopy().second);
     SetLogicDocField(app, fieldName, VariantFieldLabel(name, rev));
 
     QString report;
     GetEcoErrPath(app, report);
     QString message;
-    if (CreateLogicVariant(app, design.vmParts, name, rev, mode, message, report, manager.Progress())) {
+    if (ClearOldReport(report, message) &&
+        CreateLogicVariant(app, design.vmParts, name, rev, mode, message, report, manager.Progress())) {
         const auto variant = app.ActiveDocument();
-        if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok) {
-            undoCopy();
-            return ShowFailure(saved);
-        }
+        if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok)
+            return ShowFailure(saved, undoCopy().second);
         MsgBox(QStringLiteral("Logic Variant file is ready for printing."), MsgButtons::OK, QStringLiteral("Completed."));
         return;
     }
@@ -365,39 +373,62 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     if (const PadsStatus saved = opened->SaveAs(workingCopy); !saved.ok)
         return ShowFailure(saved);
 
+    // The targets were cleared above: a file at a variant's name is this run's. One the run could
+    // not finish goes, so that no file named like a variant holds anything else; every stop says
+    // in its box what is left.
+    QStringList made;
+    const auto stopLeaving = [&](const QString& schematic) {
+        QStringList left;
+        if (!made.isEmpty())
+            left << QStringLiteral("Variant schematics made before the stop: ") + made.join(QStringLiteral(", ")) +
+                        QLatin1Char('.');
+        if (!schematic.isEmpty()) {
+            if (QFile::remove(schematic) || !QFileInfo::exists(schematic))
+                left << QStringLiteral("No file of the failed variant is left ('") + schematic + QStringLiteral("').");
+            else
+                left << QStringLiteral("The file '") + schematic + QStringLiteral("' is left without the variant's changes.");
+        }
+        if (QFileInfo::exists(workingCopy))
+            left << QStringLiteral("The working copy '") + workingCopy + QStringLiteral("' is left.");
+        return left.join(kCrLf);
+    };
+    // A Logic call failed once the variant's file was saved: the master is opened again before the
+    // file goes.
+    const auto failVariant = [&](const PadsStatus& status, const QString& schematic) {
+        app.OpenDocument(master);
+        ShowFailure(status, stopLeaving(schematic));
+    };
     for (qsizetype i = 0; i < variants.size(); ++i) {
         const VariantRec& v = variants.at(i);
         if (i > 0)
             if (const PadsStatus reopened = app.OpenDocument(workingCopy); !reopened.ok)
-                return ShowFailure(reopened);
+                return ShowFailure(reopened, stopLeaving(QString()));
         SetLogicDocField(app, fieldName, VariantFieldLabel(v.Name, v.Rev));
         const QString schematic = VariantSchematicPath(master, v);
         const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
         if (const PadsStatus saved = document ? document->SaveAs(schematic) : PadsStatus::Error(424, QString());
             !saved.ok)
-            return ShowFailure(saved);
+            return failVariant(saved, schematic);
         DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Save done:") + schematic +
                   QStringLiteral(", about to create variant schematic"));
         if (progress)
             progress->SetVisible(true);
         QString message;
-        if (!CreateLogicVariant(app, parts, v.Name, v.Rev, mode, message, report, progress)) {
+        if (!ClearOldReport(report, message) ||
+            !CreateLogicVariant(app, parts, v.Name, v.Rev, mode, message, report, progress)) {
             DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Variant file ") + schematic +
                       QStringLiteral(" creation failed."));
             // The variant's file holds no variant: it goes (the working copy stays for the report).
             const bool masterOpen = app.OpenDocument(master).ok;
-            const bool removed = QFile::remove(schematic) || !QFileInfo::exists(schematic);
-            AskToShowReport(app, message, report, masterOpen,
-                            removed ? QString()
-                                    : QStringLiteral("The file '") + schematic +
-                                          QStringLiteral("' is left without the variant's changes."));
+            AskToShowReport(app, message, report, masterOpen, stopLeaving(schematic));
             return;
         }
         DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Variant file ") + schematic +
                   QStringLiteral(" creation successful, about to save and create pdf."));
         const std::shared_ptr<ILogicDocument> variant = app.ActiveDocument();
         if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok)
-            return ShowFailure(saved);
+            return failVariant(saved, schematic);
+        made << schematic;
         if (!CreatePdfOfDesign(app) &&
             MsgBox(QStringLiteral("Failed to generate PDF from file ") + variant->FullName() + QLatin1Char('.') + kCrLf +
                        QStringLiteral("Click \"Ok\" to continue or \"Cancel\" to interrupt."),
@@ -410,7 +441,7 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
         progress->SetVisible(false);
     DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' completed, returns the original file to Logic."));
     if (const PadsStatus reopened = app.OpenDocument(master); !reopened.ok)
-        return ShowFailure(reopened);
+        return ShowFailure(reopened, stopLeaving(QString()));
     QFile::remove(workingCopy);
 }
 

@@ -49,7 +49,8 @@ bool ClearVariantTargetFiles(const QString& master, const QList<VariantRec>& var
 // failure.
 bool AllSubstPtypesInDB(const QList<DesignPartRec>& parts, QStringList& missing);
 
-// The all-variants run on the open master.
+// The all-variants run on the open master. A variant it cannot finish leaves no file under its
+// name, and the box of every stop says what is left (the variants made before, the working copy).
 void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& parts, const QList<VariantRec>& variants,
                         int mode, IProgress* progress);
 

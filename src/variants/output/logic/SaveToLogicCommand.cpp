@@ -196,6 +196,9 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
     IProgress* progress = manager.Progress();
     QList<PartVarUpdate> updates;
 
+    // Every setting the run needs is checked before anything else, all named in one box.
+    if (!CheckSaveToLogicSettings(manager.CreateTableChecked()))
+        return RunEnd::Stop;
     if (IsSeveralPadsSessions(QStringLiteral("PADS Logic"))) {
         MsgBox(QStringLiteral("Multiple Logic sessions detected:") + kCrLf + PadsRun().strFoundTitles.join(kCrLf) +
                    kCrLf + QStringLiteral("Please close all except the correct one and retry."),

@@ -3,10 +3,12 @@
 #include "common/MessageBox.h"
 #include "common/RunState.h"
 #include "common/VariantTexts.h"
+#include "database/Preferences.h"
 #include "pads/LogicObjects.h"
 #include "pads/PadsApplications.h"
 #include "pads/PadsLibraries.h"
 #include "variants/model/basVariantModel.h"
+#include "variants/output/settings/VariantOutputSettings.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -14,8 +16,65 @@
 
 namespace korvane {
 
+namespace {
+
+// Where the user sets a setting: the tab and the field of the Variant Settings window.
+QString SetIn(const QString& tab, const QString& field)
+{
+    return QStringLiteral("Variant Settings, tab '") + tab + QStringLiteral("', field '") + field + QLatin1Char('\'');
+}
+
+const QString kAttributesTab = QStringLiteral("Attributes and Fields");
+const QString kTableTab = QStringLiteral("Graphical parameters for table");
+
+} // namespace
+
+QStringList MissingSaveToLogicSettings(bool table)
+{
+    QStringList lines;
+    const auto need = [&lines](const QString& value, const QString& what, const QString& key, const QString& where) {
+        if (value.trimmed().isEmpty())
+            lines << what + QStringLiteral(" (setting '") + key + QStringLiteral("'). Set in ") + where + QLatin1Char('.');
+    };
+    need(GetVarAttrFieldPrefix(), QStringLiteral("No prefix for the variant design fields"),
+         QStringLiteral("VarAttrFieldPrefix"),
+         SetIn(kAttributesTab, QStringLiteral("Field prefix to hold Variant Attributes")));
+    need(GetAVAttrName(), QStringLiteral("No part attribute name for the variant information"),
+         QStringLiteral("AVAttrName"), SetIn(kAttributesTab, QStringLiteral("Part Attribute name to keep Variant information")));
+    need(GetVarTempLib(), QStringLiteral("No temporary library"), QStringLiteral("VarTempLib"),
+         SetIn(kTableTab, QStringLiteral("Temp lib")));
+    if (table) {
+        need(GetVarDisplayParttype(), QStringLiteral("No parttypename prefix for the variant table"),
+             QStringLiteral("VarDisplayParttype"), SetIn(kTableTab, QStringLiteral("Parttypename prefix for table part")));
+        if (!GetVarTblDistributed())
+            lines << QStringLiteral("The variant table mode (setting 'VarTblDistributed') is '") +
+                         GetPrefValue(VarKey::VarTblDistributed) + QStringLiteral("', not a number. Set in ") +
+                         QStringLiteral("Variant Settings, tab '") + kTableTab +
+                         QStringLiteral("', frame 'Variant table presentation' ('Single table' or 'Distributed table').");
+    }
+    return lines;
+}
+
+bool CheckSaveToLogicSettings(bool table)
+{
+    const QStringList missing = MissingSaveToLogicSettings(table);
+    if (missing.isEmpty())
+        return true;
+    MsgBox(QStringLiteral("Save to Logic needs these settings:") + QStringLiteral("\r\n") +
+               missing.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +
+               QStringLiteral("Open Variant settings, set them and retry."),
+           MsgButtons::OK, QStringLiteral("Missing definition"));
+    return false;
+}
+
 bool CheckVarTempLib(ILogicApplication& app, const QString& name)
 {
+    if (name.trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("No temporary library is set (setting 'VarTempLib'). Set in ") +
+                   SetIn(kTableTab, QStringLiteral("Temp lib")) + QStringLiteral(". Please set it and retry."),
+               MsgButtons::OK, QStringLiteral("No temp lib..."));
+        return false;
+    }
     QString libraryPath;
     bool found = false;
     if (const std::shared_ptr<IPadsLibraries> libraries = app.Libraries()) {
@@ -40,8 +99,8 @@ bool CheckVarTempLib(ILogicApplication& app, const QString& name)
         const QString file = libraryPath + kind + suffix;
         const QFileInfo info(file);
         if (!info.isFile()) {
-            MsgBox(QStringLiteral("Failed to check library existence '") + name + QStringLiteral(".pt") + suffix +
-                       QStringLiteral("'."),
+            // The message names the file of the kind that is missing.
+            MsgBox(QStringLiteral("Failed to check library existence '") + name + kind + suffix + QStringLiteral("'."),
                    MsgButtons::OK, QStringLiteral("kRV:"));
             return false;
         }

@@ -14,12 +14,23 @@ namespace korvane {
 
 class ILogicApplication;
 
+// The settings a run needs that are empty or unusable, one line each naming the setting, the tab
+// and the field of the Variant Settings window where it is set: the design-field prefix, the
+// variant information attribute and the temporary library; with `table` also the table's part-type
+// prefix and its mode (a number).
+QStringList MissingSaveToLogicSettings(bool table);
+
+// True when none is missing; else one box "Missing definition" listing them all, and false.
+bool CheckSaveToLogicSettings(bool table);
+
 // The library named `name` (ignoring case) among Logic's libraries, whose part-type and
 // logic-decal files (fullName + ".pt"/".ld" + the run's strLibExtension, set to "9" when empty)
-// exist and are writable. Not listed: "Temp library '<name>' not included in Logic Library path.
-// Please fix and retry." ("No temp lib..."); a file that is not writable: "'<path>' temp library
-// is read-only. Please allow write and retry." ("Could not write to temp lib..."); a file missing:
-// "Failed to check library existence '<name>.pt<suffix>'." ("kRV:"). False after each box.
+// exist and are writable. An empty name: a box naming the setting 'VarTempLib' and its field. Not
+// listed: "Temp library '<name>' not included in Logic Library path. Please fix and retry."
+// ("No temp lib..."); a file that is not writable: "'<path>' temp library is read-only. Please
+// allow write and retry." ("Could not write to temp lib..."); a file missing: "Failed to check
+// library existence '<name><.pt or .ld><suffix>'." ("kRV:"), naming the kind that is missing.
+// False after each box.
 bool CheckVarTempLib(ILogicApplication& app, const QString& name);
 
 // Each record gets the sheet names of the first part of its RefDes (exact); a record without a

@@ -74,6 +74,21 @@ bool AddPrefListEntry(const QString& key, const QString& text, int* position, Db
     return true;
 }
 
+bool AddPrefListEntryIfNew(const QString& key, const QString& text, bool* duplicate, int* position, DbError* err)
+{
+    *duplicate = false;
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive())
+        return Fail(tx.Error(), err);
+    DbError e;
+    *duplicate = FindPrefListEntry(key, text, &e).ID != 0;
+    if (e.IsSet())
+        return Fail(e, err);
+    if (*duplicate)
+        return true;
+    return AddPrefListEntry(key, text, position, err) && tx.Commit(err);
+}
+
 bool SetPrefListEntryValue(qint64 id, const QString& text, DbError* err)
 {
     return RunStatement(adoConn(), QStringLiteral("UPDATE QX_Preferences SET Value = :text WHERE ID = :id"),
@@ -202,6 +217,21 @@ bool AddVarPropertyDef(const QString& name, const QString& title, int* position,
     return true;
 }
 
+bool AddVarPropertyDefIfNew(const QString& name, const QString& title, bool* duplicate, int* position, DbError* err)
+{
+    *duplicate = false;
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive())
+        return Fail(tx.Error(), err);
+    DbError e;
+    *duplicate = FindVarPropertyDef(name, &e).nmID != 0;
+    if (e.IsSet())
+        return Fail(e, err);
+    if (*duplicate)
+        return true;
+    return AddVarPropertyDef(name, title, position, err) && tx.Commit(err);
+}
+
 bool SetVarPropertyNameTitle(qint64 nmID, const QString& name, const QString& title, DbError* err)
 {
     return RunStatement(adoConn(), QStringLiteral("UPDATE tblVarAttrNms SET AttrName = :text, AttrTitleHeader = :title WHERE nmID = :id"),
@@ -269,6 +299,26 @@ void ParseNameAndTitle(const QString& answer, QString& name, QString& title)
     const QStringList pieces = answer.split(QLatin1Char(','));
     name = pieces.value(0).trimmed();
     title = pieces.size() > 1 ? pieces.at(1).trimmed() : QString();
+}
+
+} // namespace korvane
+
+namespace korvane {
+
+bool AddSplitStringIfNew(const QString& key, const QString& text, bool* duplicate, QString& message, int* position,
+                         DbError* err)
+{
+    *duplicate = false;
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive())
+        return Fail(tx.Error(), err);
+    DbError e;
+    *duplicate = IsDupParam(text, message, &e);
+    if (e.IsSet())
+        return Fail(e, err);
+    if (*duplicate)
+        return true;
+    return AddPrefListEntry(key, text, position, err) && tx.Commit(err);
 }
 
 } // namespace korvane

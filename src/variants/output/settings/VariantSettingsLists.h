@@ -31,6 +31,11 @@ QList<PrefListEntry> ReadPrefListEntries(const QString& key, DbError* err = null
 PrefListEntry FindPrefListEntry(const QString& key, const QString& text, DbError* err = nullptr);
 // Appends the text at position n + 1; `position` receives it. One transaction.
 bool AddPrefListEntry(const QString& key, const QString& text, int* position = nullptr, DbError* err = nullptr);
+// Adds the text as AddPrefListEntry does unless the list holds it already (as FindPrefListEntry
+// finds it): the look-up and the add are one transaction, so two users adding one text at once
+// add one row. `duplicate` true, nothing written, when the text is there.
+bool AddPrefListEntryIfNew(const QString& key, const QString& text, bool* duplicate, int* position = nullptr,
+                           DbError* err = nullptr);
 // The row gets the new text; its position stays.
 bool SetPrefListEntryValue(qint64 id, const QString& text, DbError* err = nullptr);
 // Deletes every row whose value equals the text exactly (case counting) and numbers the others
@@ -47,6 +52,11 @@ QString SplitSettingName(int shownList);
 // `message` is "Item '<stored text>' exists in <list>" (lists "Variant split strings", "Install
 // Always", "Install Never"); otherwise `message` stays.
 bool IsDupParam(const QString& text, QString& message, DbError* err = nullptr);
+// Adds the text to the split list `key` unless one of the three split lists holds it (IsDupParam,
+// which fills `message`): the look-up and the add are one transaction. `duplicate` true, nothing
+// written, when a list holds it.
+bool AddSplitStringIfNew(const QString& key, const QString& text, bool* duplicate, QString& message,
+                         int* position = nullptr, DbError* err = nullptr);
 
 // One variant property definition.
 struct VarPropertyDef {
@@ -64,6 +74,10 @@ QList<VarPropertyDef> ReadVarPropertyDefs(DbError* err = nullptr);
 VarPropertyDef FindVarPropertyDef(const QString& name, DbError* err = nullptr);
 // Appends a visible definition at position n + 1. One transaction.
 bool AddVarPropertyDef(const QString& name, const QString& title, int* position = nullptr, DbError* err = nullptr);
+// Adds the definition as AddVarPropertyDef does unless one of that name is there (as
+// FindVarPropertyDef finds it), in one transaction. `duplicate` true, nothing written, when it is.
+bool AddVarPropertyDefIfNew(const QString& name, const QString& title, bool* duplicate, int* position = nullptr,
+                            DbError* err = nullptr);
 // The row gets the name and title; nmID, Attrtype and LOrder stay.
 bool SetVarPropertyNameTitle(qint64 nmID, const QString& name, const QString& title, DbError* err = nullptr);
 // Attrtype "Y" or "N" of the first row of that name; *found false (nothing written) without one.

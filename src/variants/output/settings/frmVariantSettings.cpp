@@ -498,13 +498,14 @@ void frmVariantSettings::cmdAddMergeAttr_Click()
     if (answer.isEmpty())
         return;
     DbError err;
-    if (FindPrefListEntry(VarKey::VarMergeAttr, answer, &err).ID != 0) {
-        MsgBox(kDuplicateAttr, MsgButtons::OK, kDuplicateTitle);
+    int position = 0;
+    bool duplicate = false;
+    if (!AddPrefListEntryIfNew(VarKey::VarMergeAttr, answer, &duplicate, &position, &err)) {
+        ShowDbError(QStringLiteral("cmdAddMergeAttr_Click"), err);
         return;
     }
-    int position = 0;
-    if (err.IsSet() || !AddPrefListEntry(VarKey::VarMergeAttr, answer, &position, &err)) {
-        ShowDbError(QStringLiteral("cmdAddMergeAttr_Click"), err);
+    if (duplicate) {
+        MsgBox(kDuplicateAttr, MsgButtons::OK, kDuplicateTitle);
         return;
     }
     RefreshMergeAttrslist();
@@ -613,14 +614,15 @@ void frmVariantSettings::cmdAddSplitString_Click()
     if (answer.isEmpty())
         return;
     QString message;
-    if (IsDupParam(answer, message)) {
-        MsgBox(message + QStringLiteral(". Please try again."));
+    int position = 0;
+    bool duplicate = false;
+    DbError err;
+    if (!AddSplitStringIfNew(key, answer, &duplicate, message, &position, &err)) {
+        ShowDbError(QStringLiteral("cmdAddSplitString_Click"), err);
         return;
     }
-    int position = 0;
-    DbError err;
-    if (!AddPrefListEntry(key, answer, &position, &err)) {
-        ShowDbError(QStringLiteral("cmdAddSplitString_Click"), err);
+    if (duplicate) {
+        MsgBox(message + QStringLiteral(". Please try again."));
         return;
     }
     RefreshSplitStringslist();
@@ -681,11 +683,13 @@ void frmVariantSettings::cmdAddVarAttr_Click()
         QString title;
         ParseNameAndTitle(answer, name, title);
         DbError err;
-        if (FindVarPropertyDef(name, &err).nmID != 0) {
+        int position = 0;
+        bool duplicate = false;
+        const bool added = AddVarPropertyDefIfNew(name, title, &duplicate, &position, &err);
+        if (added && duplicate) {
             MsgBox(kDuplicateProperty, MsgButtons::OK, kDuplicateTitle);
         } else {
-            int position = 0;
-            if (err.IsSet() || !AddVarPropertyDef(name, title, &position, &err))
+            if (!added)
                 ShowDbError(QStringLiteral("cmdAddVarAttr_Click"), err);
             RefreshVarPropertieslist();
             // A nameless entry is gone with the reload: nothing to select.

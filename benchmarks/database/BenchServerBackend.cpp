@@ -1,0 +1,338 @@
+// The part browser's search, a project's store and load, and one statement, on both engines: a
+// back-end file and a PostgreSQL server (when KORVANE_BENCH_PG names a database of a server from
+// which the benchmark may create a database of its own; the server's cases report a skip
+// otherwise). Each engine's back end is made once per run, outside the timed regions, with
+// 100,000 part types generated with a fixed seed (twelve logic families, E24 values over eight
+// decades, six attribute rows each) and the browser's column preferences; the project is 5,000
+// parts with three attributes and four variants. The argument is the engine: 0 file, 1 server.
+//
+// BM_OneStatement is one lookup by key through RunQuery (the statement put into the server's form,
+// with its look at the schema stamp, and sent); BM_OneStatementPrepared the same lookup prepared once
+// and run again, the driver's round trip alone. Their difference on a server is the per-statement
+// cost of this program's own work there.
+
+#include "browser/frmPartFinder.h"
+#include "common/Services.h"
+#include "database/Backend.h"
+#include "database/ServerBackend.h"
+#include "database/ServerSql.h"
+#include "database/SqlDialect.h"
+#include "database/SqlHelpers.h"
+#include "projects/DesignLoad.h"
+#include "projects/DesignStore.h"
+#include "TemplateBackend.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace korvane {
+namespace {
+
+constexpr int kPartTypes = 100000;
+constexpr int kParts = 5000;
+
+const char* const kFamilies[] = {"RES", "CAP", "IND", "DIO", "TRA", "IC", "CON", "LED", "FUS", "XTL", "REL", "SW"};
+const double kE24[] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0,
+                       3.3, 3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1};
+
+QString AdminAddress() { return qEnvironmentVariable("KORVANE_BENCH_PG"); }
+QString ServerDatabaseName() { return QStringLiteral("korvane_bench_server_%1").arg(QCoreApplication::applicationPid()); }
+
+// A statement run once per row on either engine, prepared once.
+class Writer {
+public:
+    Writer(const QSqlDatabase& db, const QString& sql) : m_query(db) { m_prepared = PrepareQuery(m_query, sql); }
+    bool Write(std::initializer_list<QVariant> values)
+    {
+        if (!m_prepared)
+            return false;
+        for (const QVariant& value : values)
+            m_query.addBindValue(value);
+        return m_query.exec();
+    }
+
+private:
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
+// The part types, their attributes, the browser preferences and the project store's columns.
+bool Fill(const QSqlDatabase& db)
+{
+    std::mt19937 random(20261214);
+    std::discrete_distribution<int> family({35, 35, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
+    std::uniform_int_distribution<int> e24(0, 23), decade(0, 7), library(1, 40), decal(1, 300);
+    Writer part(db, QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, "
+                                   "[QX_LIBRARY NAME], QX_ELECTFIELD, QX_Abs_value) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    Writer attr(db, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)"));
+    const QStringList attrNames = {QStringLiteral("Tolerance"), QStringLiteral("Power"), QStringLiteral("Package"),
+                                   QStringLiteral("Voltage"), QStringLiteral("Manufacturer"), QStringLiteral("MPN")};
+    for (int id = 1; id <= kPartTypes; ++id) {
+        const QString fam = QString::fromLatin1(kFamilies[family(random)]);
+        double value = kE24[e24(random)];
+        for (int d = decade(random); d > 0; --d)
+            value *= 10;
+        if (fam == QLatin1String("CAP"))
+            value *= 1e-12;
+        const QString name = QStringLiteral("%1%2_%3").arg(fam).arg(value, 0, 'g', 4).arg(id);
+        const int firstDecal = decal(random);
+        const QString decals = QStringLiteral("D%1:D%2").arg(firstDecal).arg(decal(random));
+        if (!part.Write({id, name, decals, fam, QStringLiteral("lib%1").arg(library(random)), QStringLiteral("0 0 0"), value}))
+            return false;
+        for (const QString& a : attrNames)
+            if (!attr.Write({id, a, QStringLiteral("%1-%2").arg(a).arg(random() % 20)}))
+                return false;
+    }
+    if (!RunStatement(db, QStringLiteral(
+            "INSERT INTO tblBrowserPrefs (LogicFamily, TableNm, FieldNm, `Order`) VALUES "
+            "('default', 'Parttypes', 'Parttype', 0), ('default', 'Parttypes', 'Decal', 1),"
+            "('default', 'Parttypes', 'Library', 2), ('default', 'Parttypes', 'LogicFamily', 3),"
+            "('RES', 'Parttypes', 'Parttype', 0), ('RES', 'Parttypes', 'Decal', 1),"
+            "('RES', 'QX_Attributes', 'Tolerance', 2), ('RES', 'QX_Attributes', 'Power', 3),"
+            "('RES', 'QX_Attributes', 'Package', 4)")))
+        return false;
+    for (const char* column : {"Value", "Pkg__Type", "Tolerance"}) {
+        if (!RunStatement(db, QStringLiteral("ALTER TABLE QX_MG_parts_table ADD COLUMN ") + QLatin1String(column)
+                                  + QStringLiteral(" VARCHAR(255) COLLATE NOCASE")))
+            return false;
+    }
+    return true;
+}
+
+bool ServerAdmin(const QString& sql)
+{
+    QSqlDatabase db = OpenBackendFile(AdminAddress());
+    bool ok = db.isOpen();
+    if (ok) {
+        QSqlQuery q(db);
+        ok = q.exec(sql);
+    }
+    CloseDBConn(db);
+    return ok;
+}
+
+// The server's back end of the run: a database of its own, the schema of a new back end, filled
+// in one transaction; its address, or "".
+QString ServerBackend()
+{
+    static QString address;
+    static bool tried = false;
+    if (tried)
+        return address;
+    tried = true;
+    ServerAddress parts;
+    if (AdminAddress().isEmpty() || !ParseServerAddress(AdminAddress(), parts))
+        return QString();
+    ReleaseSharedConnection();
+    const QString name = ServerDatabaseName();
+    if (!ServerAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name))
+        || !ServerAdmin(QStringLiteral("CREATE DATABASE %1").arg(name)))
+        return QString();
+    parts.database = name;
+    DbError err;
+    if (!CreateServerBackEnd(parts.Text(), &err) || !bench::UseBackend(parts.Text()))
+        return QString();
+    {
+        SqlTransaction tx(adoConn());
+        if (!Fill(adoConn()) || !tx.Commit())
+            return QString();
+    }
+    RunStatement(adoConn(), QStringLiteral("ANALYZE"));
+    address = parts.Text();
+    return address;
+}
+
+// Makes the engine's back end current; false (with the reason given to `state`) when there is none.
+bool UseEngine(benchmark::State& state)
+{
+    if (state.range(0) == 0) {
+        if (!bench::SizedBackend(QStringLiteral("engines"), kPartTypes, Fill)) {
+            state.SkipWithError("could not make the back-end file");
+            return false;
+        }
+        return true;
+    }
+    if (AdminAddress().isEmpty()) {
+        state.SkipWithError("no server: set KORVANE_BENCH_PG to an address");
+        return false;
+    }
+    const QString address = ServerBackend();
+    if (address.isEmpty() || !bench::UseBackend(address)) {
+        state.SkipWithError("could not make the server's back end");
+        return false;
+    }
+    return true;
+}
+
+void Search(benchmark::State& state, bool byValue)
+{
+    if (!UseEngine(state))
+        return;
+    frmPartFinder finder(AppServices());
+    finder.AdoConnection = adoConn();
+    finder.cboFamilyfilter = QStringLiteral("RES");
+    if (byValue) {
+        finder.txtSearchValue = QStringLiteral("10k");
+        finder.txtPlusMinus = QStringLiteral("5");
+    }
+    for (auto _ : state) {
+        finder.lngRecCount = -1;
+        finder.CollectRecords(true, true);
+        if (finder.lngRecCount < 0) {
+            state.SkipWithError("the search failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPartTypes);
+    state.counters["rows"] = static_cast<double>(finder.lngRecCount);
+}
+
+void BM_PartSearchRes10kTol5(benchmark::State& state) { Search(state, true); }
+void BM_PartSearchFamilyOnly(benchmark::State& state) { Search(state, false); }
+
+struct Design {
+    ProjectHeaderRec header;
+    QList<DesignPartRec> parts;
+    QList<VariantRec> variants;
+};
+
+Design Generate()
+{
+    std::mt19937 random(20240707);
+    Design d;
+    d.header.DesignName = QStringLiteral("bench.sch");
+    d.header.FullFileName = QStringLiteral("/jobs/bench.sch");
+    d.header.DesignPath = QStringLiteral("/jobs");
+    d.header.ProjectName = QStringLiteral("BENCH");
+    d.header.Version = QStringLiteral("1");
+    d.header.ImportApp = QStringLiteral("Logic");
+    for (int v = 0; v < 4; ++v) {
+        VariantRec variant;
+        variant.Name = QStringLiteral("V%1").arg(v);
+        variant.Order = v;
+        d.variants << variant;
+    }
+    for (int p = 0; p < kParts; ++p) {
+        DesignPartRec part;
+        part.RefDes = QStringLiteral("R%1").arg(p);
+        part.Parttype = QStringLiteral("RES%1_%2").arg(p % 300).arg(p + 1);
+        part.Decal = QStringLiteral("0603");
+        for (const char* name : {"Value", "Pkg.Type", "Tolerance"}) {
+            NameValueRec a;
+            a.Name = QLatin1String(name);
+            a.Value = QStringLiteral("v%1").arg(random() % 1000);
+            part.Attributes << a;
+        }
+        if (p % 5 == 0) {
+            PartVariantEntry e;
+            e.VariantName = QStringLiteral("V1");
+            part.Variants << e;
+        }
+        d.parts << part;
+    }
+    return d;
+}
+
+void BM_ProjectStore(benchmark::State& state)
+{
+    if (!UseEngine(state))
+        return;
+    Design d = Generate();
+    for (auto _ : state) {
+        qint32 id = 0;
+        if (SaveDesignVersion(d.header, d.parts, d.variants, true, id) != VersionSave::Saved) {
+            state.SkipWithError("the store failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kParts);
+}
+
+void BM_ProjectLoad(benchmark::State& state)
+{
+    if (!UseEngine(state))
+        return;
+    Design d = Generate();
+    qint32 id = 0;
+    if (SaveDesignVersion(d.header, d.parts, d.variants, true, id) != VersionSave::Saved) {
+        state.SkipWithError("the store failed");
+        return;
+    }
+    for (auto _ : state) {
+        QList<DesignPartRec> parts;
+        QList<VariantRec> variants;
+        if (!LoadDesignDataFrDB(id, parts, variants) || parts.size() != kParts) {
+            state.SkipWithError("the load failed");
+            return;
+        }
+        benchmark::DoNotOptimize(parts);
+    }
+    state.SetItemsProcessed(state.iterations() * kParts);
+}
+
+void BM_OneStatement(benchmark::State& state)
+{
+    if (!UseEngine(state))
+        return;
+    qint64 id = 0;
+    for (auto _ : state) {
+        id = id % kPartTypes + 1;
+        bool found = false;
+        benchmark::DoNotOptimize(QueryScalar(adoConn(), QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = :id"),
+                                             {{QStringLiteral(":id"), id}}, &found));
+        if (!found) {
+            state.SkipWithError("the lookup failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_OneStatementPrepared(benchmark::State& state)
+{
+    if (!UseEngine(state))
+        return;
+    QSqlQuery q(adoConn());
+    if (!PrepareQuery(q, QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = ?"))) {
+        state.SkipWithError("could not prepare");
+        return;
+    }
+    qint64 id = 0;
+    for (auto _ : state) {
+        id = id % kPartTypes + 1;
+        q.addBindValue(id);
+        if (!q.exec() || !q.next()) {
+            state.SkipWithError("the lookup failed");
+            return;
+        }
+        benchmark::DoNotOptimize(q.value(0));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_PartSearchRes10kTol5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartSearchFamilyOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProjectStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProjectLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_OneStatementPrepared)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+} // namespace korvane
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    korvane::ReleaseSharedConnection();
+    if (!korvane::AdminAddress().isEmpty())
+        korvane::ServerAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(korvane::ServerDatabaseName()));
+    return 0;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Another user's write on a server back end, run beside a step of ours: on a connection and in a
+// thread of its own it begins a transaction and takes the back end's writer lock as every
+// outermost transaction does, runs its reads, tells the test, waits until another connection waits
+// for the writer lock (at most 4 s, below the lock's 5 s wait), runs its writes and commits. A step
+// that reads and then writes, run by the test meanwhile, must see the other user's rows.
+//
+// The thread sends its statements as the server reads them (double-quoted names), on its own
+// connection, and touches nothing the test's thread uses.
+
+#include "database/Backend.h"
+#include "database/SqlDialect.h"
+
+#include <QSemaphore>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <thread>
+
+namespace korvane::test {
+
+class ServerWriterRace {
+public:
+    ServerWriterRace(const QString& address, QStringList reads, QStringList writes)
+        : m_address(address), m_reads(std::move(reads)), m_writes(std::move(writes))
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~ServerWriterRace() { Join(); }
+
+    // Waits until the other user holds the writer lock and has read; false when it failed.
+    bool WaitUntilItHoldsTheLock()
+    {
+        m_held.acquire();
+        return m_error.isEmpty();
+    }
+    // Waits for the other user's commit; its error, empty when it committed.
+    QString Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_db.isValid())
+            CloseDBConn(m_db);
+        return m_error;
+    }
+
+private:
+    bool Exec(QSqlQuery& q, const QString& sql)
+    {
+        if (q.exec(sql))
+            return true;
+        m_error = sql + QStringLiteral(": ") + q.lastError().text();
+        return false;
+    }
+
+    void Run()
+    {
+        // The test's thread waits meanwhile: opening the connection touches what it uses.
+        DbError err;
+        m_db = OpenBackendFile(m_address, &err);
+        bool ok = m_db.isOpen();
+        if (!ok)
+            m_error = QStringLiteral("no connection: ") + err.description;
+        QSqlQuery q(m_db);
+        ok = ok && Exec(q, QStringLiteral("BEGIN"));
+        for (const QString& lock : WriterLockStatements(m_db))
+            ok = ok && Exec(q, lock);
+        for (const QString& read : m_reads)
+            ok = ok && Exec(q, read);
+        m_held.release();
+        if (!ok) {
+            q.finish();
+            m_db.close();
+            return;
+        }
+        for (int i = 0; i < 400; ++i) {
+            if (!Exec(q, QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted")) || !q.next())
+                return;
+            if (q.value(0).toInt() > 0)
+                break;
+            QThread::msleep(10);
+        }
+        for (const QString& write : m_writes)
+            ok = ok && Exec(q, write);
+        if (ok)
+            Exec(q, QStringLiteral("COMMIT"));
+        else
+            q.exec(QStringLiteral("ROLLBACK"));
+        q.finish();
+        m_db.close();
+    }
+
+    QString m_address;
+    QStringList m_reads;
+    QStringList m_writes;
+    QSqlDatabase m_db;
+    QString m_error;
+    QSemaphore m_held;
+    std::thread m_thread;
+};
+
+} // namespace korvane::test
