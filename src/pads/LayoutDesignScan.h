@@ -4,7 +4,8 @@
 // pull the parts, their assembly options and their attributes out. The scan finds the decal and
 // part-type entries, the part lines with the label lines below each, and in every "*MISC*" section
 // the attribute dictionary and the attribute values with their blocks; it refuses a cut-off or
-// damaged file at its line: a file without its "*END*" line, a label count that does not read or
+// damaged file at its line: a file without its "*END*" line, a decal whose counts do not read or
+// run past its section, a label count that does not read or
 // whose labels run past the part section, a dictionary, dictionary entry, value section or block
 // that does not open with "{" or never closes (a dictionary entry whose braces do not balance is
 // refused at its header line). Counts are bounded by the lines left before any is walked.

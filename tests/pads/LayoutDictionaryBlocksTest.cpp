@@ -254,3 +254,35 @@ TEST_F(LayoutDictionaryBlocksTest, DecalsAreCountedFromTheirHeaders)
         EXPECT_EQ(session.Layout()->ActiveDocument()->FullName(), board);
     }
 }
+
+// A value the board file cannot hold (over several lines, blanks at an end) is refused on the board
+// with nested entries as on any other: the board and its export stay as they were. Names with quotes'
+// neighbours (semicolons, blanks) are written so that every reader takes them back.
+TEST_F(LayoutDictionaryBlocksTest, ValuesTheBoardCannotHoldLeaveItAsItWas)
+{
+    const QString board = Write(QStringLiteral("board.asc"), whole);
+    ASSERT_EQ(Padssim(session, {QStringLiteral("start"), QStringLiteral("layout"), board}), 0);
+    const std::shared_ptr<ILayoutDocument> doc = session.Layout()->ActiveDocument();
+    ASSERT_TRUE(doc);
+    const auto value = doc->Components()->Item(QStringLiteral("R1"))->Attributes()->Item(QStringLiteral("Value"));
+    ASSERT_TRUE(value);
+    const QString out = dir.filePath(QStringLiteral("out.asc"));
+    for (const QString& refused : {QStringLiteral("1K\n00"), QStringLiteral("1K\r\n00"), QStringLiteral(" 1K00")}) {
+        SCOPED_TRACE(refused.toStdString());
+        EXPECT_FALSE(value->SetValue(refused).ok);
+        EXPECT_FALSE(doc->Components()->Item(QStringLiteral("E1"))->Attributes()->Add(QStringLiteral("Note"), refused).ok);
+        EXPECT_FALSE(doc->Modified());
+        ASSERT_TRUE(doc->ExportASCII(out, kLayoutVerifyExportFlags).ok);
+        EXPECT_EQ(ReadBytes(out), whole);
+    }
+    ASSERT_TRUE(doc->Components()->Item(QStringLiteral("E1"))->Attributes()->Add(QStringLiteral("Part No; rev"), QStringLiteral("A;B")).ok);
+    ASSERT_TRUE(doc->ExportASCII(out, kLayoutVerifyExportFlags).ok);
+    const LayoutDesignScan scan = ScanLayoutDesign(ReadTextFileToArray(out));
+    ASSERT_FALSE(scan.fault);
+    EXPECT_EQ(scan.dictNames.size(), 6);
+    const QList<DesignPartRec> parts = ReadPartAttrsFrLayoutFile(out, {}, {}, nullptr);
+    const DesignPartRec* e1 = Find(parts, QStringLiteral("E1"));
+    ASSERT_NE(e1, nullptr);
+    EXPECT_EQ(Attrs(*e1), QStringLiteral("Cost=;Value=3.5MM HOLE;Part No; rev=A;B"));
+    EXPECT_EQ(ReadBytes(board), whole); // nothing saved
+}
