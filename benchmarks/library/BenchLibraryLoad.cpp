@@ -67,7 +67,7 @@ void BM_LoadIntoFreshBackend(benchmark::State& state)
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
-BENCHMARK(BM_LoadIntoFreshBackend)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIntoFreshBackend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ReloadReplacingEveryPartType(benchmark::State& state)
 {
@@ -153,6 +153,18 @@ bool Step(sqlite3_stmt* statement)
     return done;
 }
 
+// One line row per line, each with the part type's key.
+bool InsertLineRows(sqlite3_stmt* statement, sqlite3_int64 key, const QList<QByteArray>& lines, bool lineFirst)
+{
+    for (const QByteArray& line : lines) {
+        sqlite3_bind_int64(statement, lineFirst ? 2 : 1, key);
+        BindText(statement, lineFirst ? 1 : 2, line);
+        if (!Step(statement))
+            return false;
+    }
+    return true;
+}
+
 bool InsertBaselineRows(sqlite3* db, const QList<BaselineRow>& rows)
 {
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
@@ -166,7 +178,14 @@ bool InsertBaselineRows(sqlite3* db, const QList<BaselineRow>& rows)
         db, "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)");
     const Statement gate = PrepareBaseline(db, "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (?, ?)");
     const Statement pin = PrepareBaseline(db, "INSERT INTO QX_Parttypes_SigPins (ID_Parttype, SigLine) VALUES (?, ?)");
-    if (!part || !attribute || !gate || !pin)
+    const Statement unused =
+        PrepareBaseline(db, "INSERT INTO QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin) VALUES (?, ?)");
+    const Statement alpha =
+        PrepareBaseline(db, "INSERT INTO QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype) VALUES (?, ?)");
+    const Statement units = PrepareBaseline(db, "INSERT INTO QX_Parttypes_Units (ID_Parttype, UnitsWord) VALUES (?, ?)");
+    const Statement place = PrepareBaseline(
+        db, "INSERT INTO QX_Parttypes_AttrPlaces (ID_Parttype, AttrPos, AttributeName, AttrLine) VALUES (?, ?, ?, ?)");
+    if (!part || !attribute || !gate || !pin || !unused || !alpha || !units || !place)
         return false;
     const QByteArray library = kLibrary.toUtf8();
     for (const BaselineRow& row : rows) {
@@ -189,16 +208,25 @@ bool InsertBaselineRows(sqlite3* db, const QList<BaselineRow>& rows)
             if (!Step(attribute.get()))
                 return false;
         }
-        for (const QByteArray& line : row.gateLines) {
-            sqlite3_bind_int64(gate.get(), 1, key);
-            BindText(gate.get(), 2, line);
-            if (!Step(gate.get()))
+        if (!InsertLineRows(gate.get(), key, row.gateLines, false) || !InsertLineRows(pin.get(), key, row.sigPins, false)
+            || !InsertLineRows(unused.get(), key, row.unusedPins, false)
+            || !InsertLineRows(alpha.get(), key, row.alphaPins, true))
+            return false;
+        if (!row.units.isEmpty()) {
+            sqlite3_bind_int64(units.get(), 1, key);
+            BindText(units.get(), 2, row.units);
+            if (!Step(units.get()))
                 return false;
         }
-        for (const QByteArray& line : row.sigPins) {
-            sqlite3_bind_int64(pin.get(), 1, key);
-            BindText(pin.get(), 2, line);
-            if (!Step(pin.get()))
+        for (const bench::BaselinePlace& p : row.places) {
+            sqlite3_bind_int64(place.get(), 1, key);
+            sqlite3_bind_int64(place.get(), 2, p.pos);
+            BindText(place.get(), 3, p.name);
+            if (p.line.isNull())
+                sqlite3_bind_null(place.get(), 4);
+            else
+                BindText(place.get(), 4, p.line);
+            if (!Step(place.get()))
                 return false;
         }
     }
@@ -241,7 +269,7 @@ void BM_BaselinePlainInserts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
-BENCHMARK(BM_BaselinePlainInserts)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselinePlainInserts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvane

@@ -86,10 +86,27 @@ QList<BaselineRow> BaselineRows(int partTypes)
             else
                 row.attributes.append({attr.Name.toUtf8(), attr.Value.toUtf8()});
         }
+        // As the load keeps them: gate lines without the empty ones, pin lines up to the first
+        // empty one, alpha-pin lines all.
         for (const QString& line : item.GateLines)
-            row.gateLines.append(line.toUtf8());
-        for (const QString& line : item.SigPinLines)
-            row.sigPins.append(line.toUtf8());
+            if (!line.isEmpty())
+                row.gateLines.append(line.toUtf8());
+        const auto upToEmpty = [](const QStringList& lines, QList<QByteArray>& out) {
+            for (const QString& line : lines) {
+                if (line.isEmpty())
+                    break;
+                out.append(line.toUtf8());
+            }
+        };
+        upToEmpty(item.SigPinLines, row.sigPins);
+        upToEmpty(item.UnusedPinLines, row.unusedPins);
+        for (const QString& line : item.AlphaPinLines)
+            row.alphaPins.append(line.toUtf8());
+        row.units = item.UnitsWord.toUtf8();
+        for (qsizetype pos = 0; pos < item.AttrPlaces.size(); ++pos) {
+            const PtypeAttrPlace& place = item.AttrPlaces.at(pos);
+            row.places.append({pos, place.name.toUtf8(), place.tabLine.isEmpty() ? QByteArray() : place.tabLine.toUtf8()});
+        }
         rows.append(row);
     }
     return rows;

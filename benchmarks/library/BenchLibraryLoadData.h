@@ -20,15 +20,28 @@ const QString& LibraryFile(int partTypes);
 // columns; true when it was stored.
 bool Load(int partTypes, bool updateOnlyChanged = false);
 
+// One attribute line's place in the file: its position, its name as written, and its line in the
+// tab form (a null array when it has none, stored as Null).
+struct BaselinePlace {
+    qint64 pos = 0;
+    QByteArray name, line;
+};
+
 struct BaselineRow {
     QByteArray name, decal, family, elect, stamp, value, manufacturer;
+    QByteArray units;  // the units word of the header line; no row when empty
     double absValue = 0.0;
     QList<QPair<QByteArray, QByteArray>> attributes;
     QList<QByteArray> gateLines;
     QList<QByteArray> sigPins;
+    QList<QByteArray> unusedPins;
+    QList<QByteArray> alphaPins;
+    QList<BaselinePlace> places;
 };
 
-// The rows of the library as the load stores them, read by the library reader.
+// The rows of the library as the load stores them, read by the library reader: the part-type row,
+// its attribute rows, gate, pin, unused-pin and alpha-pin lines, the units word and the places of
+// its attribute lines (every row the load writes, and no other).
 QList<BaselineRow> BaselineRows(int partTypes);
 
 } // namespace korvane::bench

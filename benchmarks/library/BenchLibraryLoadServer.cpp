@@ -165,7 +165,7 @@ bool InsertBaselineRows(const QString& address, const QList<BaselineRow>& rows, 
     {
         QSqlQuery begin(db);
         ok = begin.exec(QStringLiteral("BEGIN"));
-        QSqlQuery part(db), attribute(db), gate(db), pin(db);
+        QSqlQuery part(db), attribute(db), gate(db), pin(db), unused(db), alpha(db), units(db), place(db);
         ok = ok
              && Prepare(part,
                         QStringLiteral("INSERT INTO \"Parttypes\" (\"QX_PTypeName\", \"QX_DECAL\", \"QX_LogicFamily\", "
@@ -183,8 +183,33 @@ bool InsertBaselineRows(const QString& address, const QList<BaselineRow>& rows, 
              && Prepare(pin,
                         QStringLiteral("INSERT INTO \"QX_Parttypes_SigPins\" (\"ID_Parttype\", \"SigLine\") "
                                        "VALUES (?, ?)"),
+                        error)
+             && Prepare(unused,
+                        QStringLiteral("INSERT INTO \"QX_Parttypes_Unusedpins\" (\"ID_Parttype\", \"UnusedPin\") "
+                                       "VALUES (?, ?)"),
+                        error)
+             && Prepare(alpha,
+                        QStringLiteral("INSERT INTO \"QX_Parttypes_AlphaPins\" (\"ID_Parttype\", \"AlphaLine\") "
+                                       "VALUES (?, ?)"),
+                        error)
+             && Prepare(units,
+                        QStringLiteral("INSERT INTO \"QX_Parttypes_Units\" (\"ID_Parttype\", \"UnitsWord\") "
+                                       "VALUES (?, ?)"),
+                        error)
+             && Prepare(place,
+                        QStringLiteral("INSERT INTO \"QX_Parttypes_AttrPlaces\" (\"ID_Parttype\", \"AttrPos\", "
+                                       "\"AttributeName\", \"AttrLine\") VALUES (?, ?, ?, ?)"),
                         error);
         const QString library = bench::kLibrary;
+        const auto lines = [&](QSqlQuery& q, qint64 key, const QList<QByteArray>& rows) {
+            for (const QByteArray& line : rows) {
+                q.bindValue(0, key);
+                q.bindValue(1, QString::fromUtf8(line));
+                if (!Run(q, error))
+                    return false;
+            }
+            return true;
+        };
         for (qsizetype r = 0; ok && r < rows.size(); ++r) {
             const BaselineRow& row = rows.at(r);
             part.bindValue(0, QString::fromUtf8(row.name));
@@ -206,15 +231,19 @@ bool InsertBaselineRows(const QString& address, const QList<BaselineRow>& rows, 
                 attribute.bindValue(2, QString::fromUtf8(value));
                 ok = ok && Run(attribute, error);
             }
-            for (const QByteArray& line : row.gateLines) {
-                gate.bindValue(0, key);
-                gate.bindValue(1, QString::fromUtf8(line));
-                ok = ok && Run(gate, error);
+            ok = ok && lines(gate, key, row.gateLines) && lines(pin, key, row.sigPins)
+                 && lines(unused, key, row.unusedPins) && lines(alpha, key, row.alphaPins);
+            if (ok && !row.units.isEmpty()) {
+                units.bindValue(0, key);
+                units.bindValue(1, QString::fromUtf8(row.units));
+                ok = Run(units, error);
             }
-            for (const QByteArray& line : row.sigPins) {
-                pin.bindValue(0, key);
-                pin.bindValue(1, QString::fromUtf8(line));
-                ok = ok && Run(pin, error);
+            for (const bench::BaselinePlace& p : row.places) {
+                place.bindValue(0, key);
+                place.bindValue(1, p.pos);
+                place.bindValue(2, QString::fromUtf8(p.name));
+                place.bindValue(3, p.line.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(p.line)));
+                ok = ok && Run(place, error);
             }
         }
         QSqlQuery end(db);

@@ -106,8 +106,10 @@ public:
     QString txbPCBdecal;
     QImage Picture1D;
     QImage Picture2D;
-    // Why the pictures are empty when PADS Logic could not draw them; empty after a drawing.
+    // Why a picture is empty when PADS Logic could not draw it (the CAE picture's and the PCB
+    // picture's, each on its own); empty after its drawing.
     QString PictureProblem;
+    QString PictureProblem2D;
     bool cmdEditEnabled = false;
     bool cmdOpenDataSheetEnabled = false;
     bool mnuExcelReportVolEnabled = false;

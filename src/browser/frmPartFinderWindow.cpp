@@ -340,15 +340,19 @@ void frmPartFinder::ShowDecalPictures()
         Caption = QStringLiteral("Part Browser - No Logic session detected...");
         return;
     }
-    const PadsStatus drawn = logic->DrawDecals(strSelP, &Picture1D, &Picture2D);
-    if (drawn.ok) {
-        PictureProblem.clear();
-    } else {
-        // The boxes keep their size for the next drawing and show nothing of the last part type.
-        Picture1D.fill(QColor(0, 128, 128));
-        Picture2D.fill(QColor(0, 128, 128));
-        PictureProblem = QStringLiteral("No picture: ") + drawn.description;
-    }
+    // Each picture is drawn on its own: a decal that is missing blanks its own box only.
+    const auto draw = [&](QImage* sch, QImage* pcb, QImage& image, QString& problem) {
+        const PadsStatus drawn = logic->DrawDecals(strSelP, sch, pcb);
+        if (drawn.ok) {
+            problem.clear();
+            return;
+        }
+        // The box keeps its size for the next drawing and shows nothing of the last part type.
+        image.fill(QColor(0, 128, 128));
+        problem = QStringLiteral("No picture: ") + drawn.description;
+    };
+    draw(&Picture1D, nullptr, Picture1D, PictureProblem);
+    draw(nullptr, &Picture2D, Picture2D, PictureProblem2D);
 }
 
 void frmPartFinder::ShowDatasheetState()

@@ -264,20 +264,31 @@ QString PickIniValue(const QStringList& lines, const QString& key)
 
 QStringList SplitLinesKeepingEnds(const QString& text, QStringList& lineEnds)
 {
-    QStringList lines;
-    lineEnds.clear();
-    qsizetype start = 0;
+    // The line ends are shared texts (a copy allocates nothing), and both lists are sized once:
+    // a large library has hundreds of thousands of lines.
+    static const QString kCrLf = QStringLiteral("\r\n");
+    static const QString kCr = QStringLiteral("\r");
+    static const QString kLf = QStringLiteral("\n");
     const qsizetype n = text.size();
+    const QChar* const data = text.constData();
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        breaks += data[i] == u'\n' || data[i] == u'\r';
+    QStringList lines;
+    lines.reserve(breaks + 1);
+    lineEnds.clear();
+    lineEnds.reserve(breaks + 1);
+    qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
+        const QChar c = data[i];
         if (c != u'\r' && c != u'\n')
             continue;
         lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
-            lineEnds.append(QStringLiteral("\r\n"));
+        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') {
+            lineEnds.append(kCrLf);
             ++i;
         } else {
-            lineEnds.append(QString(c));
+            lineEnds.append(c == u'\r' ? kCr : kLf);
         }
         start = i + 1;
     }

@@ -4,14 +4,18 @@
 #include "common/DebugLog.h"
 #include "common/MessageBox.h"
 #include "common/RegistrySettings.h"
+#include "common/RunState.h"
 #include "database/BackendCodePage.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 #include "database/TransactionRetry.h"
 #include "database/UnicodeLike.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -216,9 +220,71 @@ QString Backend::SharedConnectionName()
     return SharedName();
 }
 
+namespace {
+
+// The shared connection's link to a server, which the server may drop (stopped, restarted, the
+// session ended by an administrator): libpq then reports the connection as no longer open.
+struct ServerLink {
+    bool lossSaid = false;     // the loss has been told; told again only after a reconnect
+    bool triedThisTurn = false; // one attempt per command: reset when the event loop runs again
+};
+ServerLink& Link()
+{
+    static ServerLink link;
+    return link;
+}
+
+bool ServerLinkLost(const QSqlDatabase& db)
+{
+    return db.isValid() && db.driverName() == QLatin1String("QPSQL") && !db.isOpen();
+}
+
+// Opens the shared connection again on the address the dropped one was on. A failure is told
+// once per loss, naming the address, and tried again at the next command (once control has gone
+// back to the event loop), not at every statement of this one.
+QSqlDatabase ReconnectLostServer(const QSqlDatabase& lost)
+{
+    ServerLink& link = Link();
+    if (link.triedThisTurn)
+        return lost;
+    const QString address = ConnectionFilePath(lost);
+    DbError err;
+    const QString name = QStringLiteral("korvane-shared-%1").arg(++g_sharedGeneration);
+    if (OpenOn(name, address, &err)) {
+        const QString previous = std::exchange(SharedName(), name);
+        Forget(previous);
+        link.lossSaid = false;
+        if (CurrentRun().blnDebug)
+            AppendToLog(QStringLiteral("The connection to the back end '%1' was lost and is open again.").arg(address),
+                        CurrentRun().strDebugLogPath);
+        return QSqlDatabase::database(name, false);
+    }
+    Forget(name);
+    if (QCoreApplication::instance()) {
+        link.triedThisTurn = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { Link().triedThisTurn = false; });
+    }
+    if (!link.lossSaid) {
+        link.lossSaid = true;
+        MsgBox(QStringLiteral("The connection to the back end '%1' was lost: %2")
+                       .arg(address, err.description) +
+                   QStringLiteral("\r\nWhat the command was writing when it was lost is not kept. Korvane connects "
+                                  "again at the next command once the server answers."),
+               MsgButtons::OK, QStringLiteral("Korvane: connection lost"));
+    }
+    return lost;
+}
+
+} // namespace
+
 QSqlDatabase adoConn()
 {
-    return QSqlDatabase::database(Backend::SharedConnectionName(), false);
+    const QSqlDatabase db = QSqlDatabase::database(Backend::SharedConnectionName(), false);
+    // A transaction that was open on the dropped link is gone with it on the server; the next
+    // command starts on a new link.
+    if (ServerLinkLost(db))
+        return ReconnectLostServer(db);
+    return db;
 }
 
 bool SetDBConnACE12(const QString& path, const QString& /*callerTag*/)
@@ -260,8 +326,8 @@ bool SetNewDBConn(const QString& path, QSqlDatabase& conn)
     }
     Forget(name);
     conn = QSqlDatabase();
-    MsgBox(QStringLiteral("SetNewDBConn:  Error in connecting to db '") + Backend::strCurDBPath + QStringLiteral("'.")
-           + QLatin1Char('\n') + QStringLiteral("String: ") + path);
+    MsgBox(QStringLiteral("SetNewDBConn:  Error in connecting to db '") + ShownBackendName(Backend::strCurDBPath)
+           + QStringLiteral("'.") + QLatin1Char('\n') + QStringLiteral("String: ") + ShownBackendName(path));
     return false;
 }
 
@@ -406,13 +472,40 @@ bool BackEndExists(const QString& backEnd)
     return there;
 }
 
+QString AddressWithoutSecrets(const QString& address)
+{
+    QString text = address.trimmed();
+    // Options (where a password may be given) and anything after a blank are left out.
+    static const QRegularExpression end(QStringLiteral("[?#\\s]"));
+    const qsizetype cut = text.indexOf(end);
+    if (cut >= 0)
+        text.truncate(cut);
+    const qsizetype start = text.indexOf(QLatin1String("//"));
+    if (start < 0)
+        return text;
+    const QString rest = text.mid(start + 2);
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    QString authority = slash < 0 ? rest : rest.left(slash);
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        const QString user = authority.left(at).section(QLatin1Char(':'), 0, 0);
+        authority = user + QLatin1Char('@') + authority.mid(at + 1);
+    }
+    return text.left(start + 2) + authority + (slash < 0 ? QString() : rest.mid(slash));
+}
+
 QString BackendName(const QString& backEnd)
 {
     if (IsServerAddress(backEnd)) {
         ServerAddress parts;
-        return ParseServerAddress(backEnd, parts) ? parts.Text() : backEnd.trimmed();
+        return ParseServerAddress(backEnd, parts) ? parts.Text() : AddressWithoutSecrets(backEnd);
     }
     return backEnd.isEmpty() ? QString() : QFileInfo(backEnd).absoluteFilePath();
+}
+
+QString ShownBackendName(const QString& backEnd)
+{
+    return IsServerAddress(backEnd) ? BackendName(backEnd) : backEnd;
 }
 
 QString ConnectionFilePath(const QSqlDatabase& db)

@@ -39,7 +39,10 @@ struct Backend {
 };
 
 // The shared connection (adoConn). Closed until a connect succeeded. A failed connect leaves the
-// connection that was there, open on its file.
+// connection that was there, open on its file. A connection to a server that the server dropped
+// (stopped, restarted, the session ended) is opened again on the same address here, once per
+// command; when the server does not answer, the loss is told once, naming the address, and the
+// connection stays closed until a later command finds the server back.
 QSqlDatabase adoConn();
 
 // Replace the shared connection by a new one on `path`: the new connection is opened first and
@@ -100,6 +103,12 @@ void CloseDBConn(QSqlDatabase& conn);
 
 // The absolute path of the file a connection of this module is opened on ("" for none).
 QString ConnectionFilePath(const QSqlDatabase& db);
+
+// A server address as a message may show it when it cannot be read: the scheme, the user, the
+// host and the database, without a password and without the options after the database.
+QString AddressWithoutSecrets(const QString& address);
+// A back end as messages name it: a server by BackendName (never a password), a file as given.
+QString ShownBackendName(const QString& backEnd);
 
 // The status text for a back end: the program's name and version, " connected to ", the path.
 QString BackendStatusText(const QString& path);

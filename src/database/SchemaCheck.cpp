@@ -15,6 +15,10 @@
 #include "database/UpkeepTables.h"
 #include "database/SqlDialect.h"
 
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace korvane {
 
 namespace {
@@ -30,7 +34,8 @@ void DebugLine(const QString& text)
 
 void ShowProblem(const QString& table, const QString& path)
 {
-    MsgBox(QStringLiteral("Tried to add table '") + table + QStringLiteral("' to the back end database '") + path +
+    MsgBox(QStringLiteral("Tried to add table '") + table + QStringLiteral("' to the back end database '") +
+               ShownBackendName(path) +
                QStringLiteral("' but failed. Please check that you have exclusive access to the database and retry."),
            MsgButtons::OK, QStringLiteral("Problem in updating the backend database..."));
 }
@@ -89,13 +94,19 @@ bool HasSearchIndexes(const QSqlDatabase& db)
     return true;
 }
 
+// Only the missing ones are made: on a server only the table's owner may run CREATE INDEX, even
+// for an index that is there, and a failed statement would end the upkeep's transaction.
 bool AddSearchIndexes(const QSqlDatabase& db)
 {
-    for (const auto& index : kSearchIndexes)
+    for (const auto& index : kSearchIndexes) {
+        const QString name = QString::fromLatin1(index[0]);
+        if (IndexExists(db, name))
+            continue;
         if (!RunStatement(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                                  .arg(QuoteIdent(QString::fromLatin1(index[0])), QuoteIdent(QString::fromLatin1(index[1])),
+                                  .arg(QuoteIdent(name), QuoteIdent(QString::fromLatin1(index[1])),
                                        QuoteIdent(QString::fromLatin1(index[2])))))
             return false;
+    }
     return true;
 }
 
@@ -111,8 +122,30 @@ const char* const kLookupIndexes[] = {
 };
 const char* const kLookupIndexedUpkeepTables[] = {"tblProjVarQtys", "tblAttrList"};
 
-// A missing lookup index only slows its command: a failure is logged and the upkeep goes on.
-void AddLookupIndexes(const QSqlDatabase& db)
+// One index statement of the upkeep: its index, its table and its text.
+struct IndexStatement {
+    QString name;
+    QString table;
+    QString sql;
+};
+
+// The name and table of "CREATE INDEX [IF NOT EXISTS] <name> ON <table> (...)", either possibly
+// double-quoted.
+IndexStatement ReadIndexStatement(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^CREATE INDEX (?:IF NOT EXISTS )?(\"[^\"]+\"|\\S+) ON (\"[^\"]+\"|\\S+) "));
+    const QRegularExpressionMatch m = re.match(sql);
+    const auto bare = [](QString name) {
+        if (name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.mid(1, name.size() - 2);
+        return name;
+    };
+    return {bare(m.captured(1)), bare(m.captured(2)), sql};
+}
+
+// The lookup indexes whose table the back end holds (the others cannot be made).
+QList<IndexStatement> LookupIndexStatements(const QSqlDatabase& db)
 {
     QStringList statements;
     for (const char* sql : kLookupIndexes)
@@ -122,13 +155,82 @@ void AddLookupIndexes(const QSqlDatabase& db)
         for (const QString& sql : UpkeepTableStatements(QString::fromLatin1(table)))
             if (sql.startsWith(create))
                 statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + sql.mid(create.size());
+    QList<IndexStatement> out;
     for (const QString& sql : statements) {
+        const IndexStatement index = ReadIndexStatement(sql);
+        if (!index.name.isEmpty() && SchemaObjectType(db, index.table) == QLatin1String("table"))
+            out << index;
+    }
+    return out;
+}
+
+// A missing lookup index only slows its command: a failure is logged and the upkeep goes on.
+// Only the missing ones are made, on tables the back end holds: a failing statement would end
+// the upkeep's transaction on a server.
+void AddLookupIndexes(const QSqlDatabase& db)
+{
+    for (const IndexStatement& index : LookupIndexStatements(db)) {
+        if (IndexExists(db, index.name))
+            continue;
         DbError err;
-        if (!RunStatement(db, sql, {}, &err))
-            DebugLine(QStringLiteral("adding a lookup index failed: ") + sql + QStringLiteral(": ") + err.description);
+        if (!RunStatement(db, index.sql, {}, &err))
+            DebugLine(QStringLiteral("adding a lookup index failed: ") + index.sql + QStringLiteral(": ") + err.description);
     }
 }
 
+// 13 to 23: newer columns, each stopping the check when it cannot be added.
+struct ColumnStep {
+    const char* table;
+    const char* column;
+    const char* type;
+    int size;
+    const char* message;
+};
+const ColumnStep kColumns[] = {
+    {"QX_MG_AV_tbl", "DesID", "dbLong", 0,
+     "Checking the table 'QX_MG_AV_tbl' in the backend database failed. You might not have exclusive access. "
+     "Try again later.\nReports might not work properly"},
+    {"QX_RB_Excel_Prefs_tbl", "VarNmInsCell", "dbText", 20,
+     "Checking the table 'QX_RB_Excel_Prefs_tbl' in the backend database failed. You might not have exclusive "
+     "access. Try again later.\nReports might not work properly"},
+    {"QX_Preferences", "SetV", "dbText", 50,
+     "Checking the table 'QX_Preferences' in backend database failed. You might not have exclusive access. "
+     "Try again later.\nReports might not work properly"},
+    {"QX_Preferences", "ValBln", "dbBoolean", 0,
+     "Checking the table 'QX_Preferences' in backend database failed. You might not have exclusive access. "
+     "Try again later.\nReports might not work properly"},
+    {"QX_Preferences", "ValInt", "dbInteger", 0,
+     "Checking the table 'QX_Preferences'  in backend database failed. You might not have exclusive access. "
+     "Try again later.\nReports might not work properly"},
+    {"tblLfamsForAttrs", "DxName", "dbText", 50,
+     "Failed to check the table 'tblLfamsForAttrs' in backend database. You might not have exclusive access. "
+     "Try again later."},
+    {"tblVarAttrs", "Attrtype", "dbText", 50,
+     "Failed to modiby table 'tblVarAttrs' in backend database. You might not have exclusive access. Try again "
+     "later."},
+    {"tblVarAttrNms", "Attrtype", "dbText", 50,
+     "Failed to modiby table 'tblVarAttrNms' in backend database. You might not have exclusive access. Try again "
+     "later."},
+    {"tblVarAttrs", "LOrder", "dbInteger", 0,
+     "Failed to modiby table 'tblVarAttrs' in backend database. You might not have exclusive access. Try again "
+     "later."},
+    {"tblVarAttrs", "Attrname", "dbText", 50,
+     "Failed to modiby table 'tblVarAttrs' in backend database. You might not have exclusive access. Try again "
+     "later."},
+    {"tblIdxes", "TableName", "dbText", 50,
+     "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
+     "later."},
+    // The crosslink columns (9.7.62).
+    {"tblIdxes", "idnmID", "dbLong", 0,
+     "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
+     "later."},
+    {"tblIdxes", "exIDstr", "dbText", 255,
+     "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
+     "later."},
+    {"tblIdxes", "ptypFld", "dbText", 255,
+     "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
+     "later."},
+};
 // The upkeep steps; false at a stopping step (its message shown).
 bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
 {
@@ -221,67 +323,6 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
         return false;
     }
 
-    // The code page the back end's text was decoded with (9.7.63): Windows-1252 for the text
-    // stored so far.
-    DbError codePageErr;
-    if (!RecordTextCodePageStep(db, &codePageErr)) {
-        ShowProblem(text("QX_Preferences"), path);
-        return false;
-    }
-
-    // 13 to 23: newer columns, each stopping the check when it cannot be added.
-    struct ColumnStep {
-        const char* table;
-        const char* column;
-        const char* type;
-        int size;
-        const char* message;
-    };
-    static const ColumnStep kColumns[] = {
-        {"QX_MG_AV_tbl", "DesID", "dbLong", 0,
-         "Checking the table 'QX_MG_AV_tbl' in the backend database failed. You might not have exclusive access. "
-         "Try again later.\nReports might not work properly"},
-        {"QX_RB_Excel_Prefs_tbl", "VarNmInsCell", "dbText", 20,
-         "Checking the table 'QX_RB_Excel_Prefs_tbl' in the backend database failed. You might not have exclusive "
-         "access. Try again later.\nReports might not work properly"},
-        {"QX_Preferences", "SetV", "dbText", 50,
-         "Checking the table 'QX_Preferences' in backend database failed. You might not have exclusive access. "
-         "Try again later.\nReports might not work properly"},
-        {"QX_Preferences", "ValBln", "dbBoolean", 0,
-         "Checking the table 'QX_Preferences' in backend database failed. You might not have exclusive access. "
-         "Try again later.\nReports might not work properly"},
-        {"QX_Preferences", "ValInt", "dbInteger", 0,
-         "Checking the table 'QX_Preferences'  in backend database failed. You might not have exclusive access. "
-         "Try again later.\nReports might not work properly"},
-        {"tblLfamsForAttrs", "DxName", "dbText", 50,
-         "Failed to check the table 'tblLfamsForAttrs' in backend database. You might not have exclusive access. "
-         "Try again later."},
-        {"tblVarAttrs", "Attrtype", "dbText", 50,
-         "Failed to modiby table 'tblVarAttrs' in backend database. You might not have exclusive access. Try again "
-         "later."},
-        {"tblVarAttrNms", "Attrtype", "dbText", 50,
-         "Failed to modiby table 'tblVarAttrNms' in backend database. You might not have exclusive access. Try again "
-         "later."},
-        {"tblVarAttrs", "LOrder", "dbInteger", 0,
-         "Failed to modiby table 'tblVarAttrs' in backend database. You might not have exclusive access. Try again "
-         "later."},
-        {"tblVarAttrs", "Attrname", "dbText", 50,
-         "Failed to modiby table 'tblVarAttrs' in backend database. You might not have exclusive access. Try again "
-         "later."},
-        {"tblIdxes", "TableName", "dbText", 50,
-         "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
-         "later."},
-        // The crosslink columns (9.7.62).
-        {"tblIdxes", "idnmID", "dbLong", 0,
-         "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
-         "later."},
-        {"tblIdxes", "exIDstr", "dbText", 255,
-         "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
-         "later."},
-        {"tblIdxes", "ptypFld", "dbText", 255,
-         "Failed to modiby table 'tblIdxes' in backend database. You might not have exclusive access. Try again "
-         "later."},
-    };
     for (const ColumnStep& s : kColumns) {
         if (!CheckAndAdd1(db, text(s.table), text(s.column), text(s.type), true, s.size)) {
             ShowFailed(text(s.message));
@@ -304,6 +345,102 @@ void WidenDesignColumns(const QSqlDatabase& db)
     }
 }
 
+// The tables the upkeep adds when they are missing, in the order of its steps.
+const char* const kUpkeepAddedTables[] = {
+    "tblLinkedData", "tblAttrList", "tblBrowserPrefs", "tblGroups", "tblPartQtys", "tblProjQtys",
+    "tblProjVarQtys", "tblUsers", "tblMenuGroups", "tblLogs", "QX_Libraries", "QX_MG_Inventory",
+    "QX_Parttypes_Units", "QX_Parttypes_AttrPlaces", "QX_DataOfLoadedExcelfiles", "QX_ReportNames",
+    "QX_ReportData", "QX_ReportFields", "QX_RB_Excel_Prefs_Fields",
+};
+const char* const kDesignPathColumns[] = {"DesignPath", "DesignFilePath", "DesignFileName"};
+
+// What the upkeep steps would add or change in the back end, read from its catalogue without
+// writing anything: each part as the messages name it ("table 'tblLogs'", "column
+// 'tblIdxes.ptypFld'", "index '...'", "the type of 'table.column'"). Empty when the schema is
+// whole, so that the upkeep runs no statement that changes it.
+QStringList MissingSchemaParts(const QSqlDatabase& db)
+{
+    const auto text = [](const char* s) { return QString::fromLatin1(s); };
+    const auto isTable = [&db](const QString& table) { return SchemaObjectType(db, table) == QLatin1String("table"); };
+    QStringList missing;
+    const auto needColumn = [&](const QString& table, const QString& column) {
+        if (!FieldExistsOnConn(db, table, column))
+            missing << QStringLiteral("column '%1.%2'").arg(table, column);
+    };
+    const auto needType = [&](const QString& table, const QString& column, const QString& type) {
+        if (!ColumnTypeIs(db, table, column, type))
+            missing << QStringLiteral("the type of '%1.%2' (%3)").arg(table, column, type);
+    };
+    for (const auto& index : kSearchIndexes)
+        if (!IndexExists(db, text(index[0])))
+            missing << QStringLiteral("index '%1'").arg(text(index[0]));
+    needType(text("QX_Attributes"), text("AttributeValue"), text("TEXT"));
+    for (const char* table : kUpkeepAddedTables)
+        if (!isTable(text(table)))
+            missing << QStringLiteral("table '%1'").arg(text(table));
+    if (isTable(text("tblUsers")))
+        needColumn(text("tblUsers"), text("GroupID"));
+    if (isTable(text("tblMenuGroups"))) {
+        needColumn(text("tblMenuGroups"), text("Enabled"));
+        needType(text("tblMenuGroups"), text("GroupID"), text("INTEGER"));
+    }
+    needColumn(text("tblVarAttrNms"), text("AttrTitleHeader"));
+    missing << MissingOfQX_RB_Excel_Prefs_tbl(db);
+    for (const ColumnStep& step : kColumns)
+        needColumn(text(step.table), text(step.column));
+    for (const IndexStatement& index : LookupIndexStatements(db))
+        if (!IndexExists(db, index.name))
+            missing << QStringLiteral("index '%1'").arg(index.name);
+    if (isTable(text("QX_MG_design_table")))
+        for (const char* column : kDesignPathColumns)
+            needType(text("QX_MG_design_table"), text(column), text("VARCHAR(255)"));
+    missing.removeDuplicates();
+    return missing;
+}
+
+// Who may change the back end's schema: on a server the role that owns its tables (and members
+// of it), given CREATE on its schema; on a file whoever may write the file. `owner` and `login`
+// name the roles on a server. False with `err` when the catalogue cannot be read.
+bool ReadSchemaRights(const QSqlDatabase& db, bool& allowed, QString& owner, QString& login, DbError* err)
+{
+    allowed = true;
+    if (EngineOf(db) != BackendEngine::PostgreSql)
+        return true;
+    // Sent as written: the catalogue's own names, no value from outside.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral(
+            "SELECT pg_get_userbyid(c.relowner), current_user, "
+            "pg_has_role(c.relowner, 'USAGE') AND has_schema_privilege(current_schema(), 'CREATE') "
+            "FROM pg_class c WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
+            "AND lower(c.relname) = 'qx_preferences'"))) {
+        SetDbError(err, DbError::From(q.lastError()));
+        return false;
+    }
+    if (!q.next()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The back end holds no table 'QX_Preferences'.")));
+        return false;
+    }
+    owner = q.value(0).toString();
+    login = q.value(1).toString();
+    allowed = q.value(2).toBool();
+    return true;
+}
+
+// The one box of a member who may not run a needed upgrade.
+void ShowUpgradeNeedsOwner(const QString& path, const QStringList& missing, const QString& owner, const QString& login)
+{
+    constexpr int kNamed = 10;
+    QString parts = QStringList(missing.mid(0, kNamed)).join(QStringLiteral(", "));
+    if (missing.size() > kNamed)
+        parts += QStringLiteral(" and %1 more").arg(missing.size() - kNamed);
+    MsgBox(QStringLiteral("The back end '%1' needs an upgrade to %2 that the role '%3' may not run: it lacks %4.")
+                   .arg(BackendName(path), ProgramVersionText(), login, parts) +
+               QStringLiteral("\r\n\r\nThe role '%1', which owns its tables, can run it: start Korvane once as '%1' "
+                              "on this back end. Nothing has been changed.")
+                   .arg(owner),
+           MsgButtons::OK, QStringLiteral("Korvane: back-end upgrade"));
+}
+
 bool WriteVersionMark(const QSqlDatabase& db, DbError* err)
 {
     SqlTransaction tx(db);
@@ -316,6 +453,14 @@ bool WriteVersionMark(const QSqlDatabase& db, DbError* err)
     bool found = false;
     const QVariant id = QueryScalar(db, QStringLiteral("SELECT ID FROM QX_Preferences WHERE Setting = :setting ORDER BY ID LIMIT 1"),
                                     {{QStringLiteral(":setting"), kAppVerChkSetting}}, &found, err);
+    if (err->IsSet())
+        return false;
+    // A mark that is the program's already is left alone: a check of a current back end writes
+    // no row it does not change.
+    if (found && QueryScalar(db, QStringLiteral("SELECT Value FROM QX_Preferences WHERE ID = :id"),
+                             {{QStringLiteral(":id"), id}}, nullptr, err)
+                         .toString() == ProgramVersion())
+        return tx.Commit(err);
     if (err->IsSet())
         return false;
     const bool ok = found ? RunStatement(db, QStringLiteral("UPDATE QX_Preferences SET Value = :value WHERE ID = :id"),
@@ -379,78 +524,114 @@ void FillVariantDesIDs(const QSqlDatabase& db)
 
 bool checkDB(const QString& path, bool& daoOpened, bool& upkeep, const QString& /*callerTag*/)
 {
+    return CheckBackEnd(path, daoOpened, upkeep) == SchemaGateVerdict::Accepted;
+}
+
+SchemaGateVerdict CheckBackEnd(const QString& path, bool& daoOpened, bool& upkeep)
+{
     if (!IsServerAddress(path) && !FileExists(path))
-        return false;
+        return SchemaGateVerdict::Refused;
     const QString noConnection =
-        QStringLiteral("Could not establish adodb connection to database '") + path + QStringLiteral("'.");
+        QStringLiteral("Could not establish adodb connection to database '") + ShownBackendName(path) + QStringLiteral("'.");
+    // A server's own answer says why (the address, never a password); a file's box stays as it was.
+    const auto sayNoConnection = [&](const DbError& why) {
+        MsgBox(IsServerAddress(path) && why.IsSet() ? noConnection + QStringLiteral("\r\n") + why.description
+                                                    : noConnection);
+    };
     DbError err;
+    QStringList missing;
     {
-        // First decide what the file is, reading only: a file that is refused is left byte for
-        // byte as it was.
+        // First decide what the file is and what it lacks, reading only: a file that is refused
+        // is left byte for byte as it was, and the upkeep runs no statement for what is there.
         CheckConnection look(path, true, &err);
         if (!look.IsOpen()) {
-            MsgBox(noConnection);
-            return false;
+            sayNoConnection(err);
+            return IsServerAddress(path) ? SchemaGateVerdict::Unreachable : SchemaGateVerdict::Refused;
         }
         if (!IsBackEndOfThisSystem(look.Db()))
-            return false;
-        if (!upkeep) {
-            bool found = false;
-            const QVariant mark = QueryScalar(look.Db(), QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :s ORDER BY ID LIMIT 1"),
-                                              {{QStringLiteral(":s"), kAppVerChkSetting}}, &found, &err);
-            if (err.IsSet()) {
-                ShowRunTimeError(err);
-                return false;
-            }
-            // A Null mark reads as no mark: the upkeep runs.
-            if (found && !mark.isNull() && IsCurrentAppVersion(mark.toString()) && HasSearchIndexes(look.Db()))
-                return true;
-            upkeep = true;
+            return SchemaGateVerdict::Refused;
+        bool found = false;
+        const QVariant mark = QueryScalar(look.Db(), QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :s ORDER BY ID LIMIT 1"),
+                                          {{QStringLiteral(":s"), kAppVerChkSetting}}, &found, &err);
+        if (err.IsSet()) {
+            ShowRunTimeError(err);
+            return SchemaGateVerdict::Refused;
+        }
+        // A Null mark reads as no mark: the upkeep runs.
+        const bool markCurrent = found && !mark.isNull() && IsCurrentAppVersion(mark.toString());
+        if (!upkeep && markCurrent && HasSearchIndexes(look.Db()))
+            return SchemaGateVerdict::Accepted;
+        upkeep = true;
+        missing = MissingSchemaParts(look.Db());
+        bool allowed = true;
+        QString owner;
+        QString login;
+        // The catalogue must still answer: a lookup that failed would read as a missing part.
+        QueryScalar(look.Db(), QStringLiteral("SELECT count(*) FROM QX_Preferences"), {}, nullptr, &err);
+        if (err.IsSet() || !ReadSchemaRights(look.Db(), allowed, owner, login, &err)) {
+            ShowRunTimeError(err);
+            return SchemaGateVerdict::Refused;
+        }
+        if (!missing.isEmpty() && !allowed) {
+            ShowUpgradeNeedsOwner(path, missing, owner, login);
+            return SchemaGateVerdict::NeedsOwner;
         }
     }
 
     CheckConnection conn(path, false, &err);
     if (!conn.IsOpen()) {
-        MsgBox(noConnection);
-        return false;
+        sayNoConnection(err);
+        return IsServerAddress(path) ? SchemaGateVerdict::Unreachable : SchemaGateVerdict::Refused;
     }
     const QSqlDatabase& db = conn.Db();
     daoOpened = true;
 
     // The whole upkeep is one transaction: the file is brought up to date, or a stopping step
-    // leaves it as it was. Its boxes wait until the transaction has ended.
+    // leaves it as it was. Its boxes wait until the transaction has ended. The steps that change
+    // the schema run only when something is missing; the rows (code page, version mark, default
+    // group, the variants' projects) are written by any user who may write the back end.
     HeldBoxes boxes;
     SqlTransaction tx(db);
     if (!tx.IsActive()) {
         boxes.Release();
         ShowRunTimeError(tx.Error());
-        return false;
+        return SchemaGateVerdict::Refused;
     }
-    if (!RunUpkeepSteps(db, path)) {
+    if (!missing.isEmpty()) {
+        if (!RunUpkeepSteps(db, path)) {
+            tx.Rollback();
+            return SchemaGateVerdict::Refused;
+        }
+        WidenDesignColumns(db);
+    }
+    // The code page the back end's text was decoded with (9.7.63): Windows-1252 for the text
+    // stored so far.
+    DbError codePageErr;
+    if (!RecordTextCodePageStep(db, &codePageErr)) {
+        ShowProblem(QStringLiteral("QX_Preferences"), path);
         tx.Rollback();
-        return false;
+        return SchemaGateVerdict::Refused;
     }
-    WidenDesignColumns(db);
     if (!WriteVersionMark(db, &err) || !EnsureDefaultGroup(db, &err)) {
         tx.Rollback();
         boxes.Release();
         ShowRunTimeError(err);
-        return false;
+        return SchemaGateVerdict::Refused;
     }
     FillVariantDesIDs(db);
     if (!tx.Commit(&err)) {
         boxes.Release();
         ShowRunTimeError(err);
-        return false;
+        return SchemaGateVerdict::Refused;
     }
     // Accepted: from now on the file is shared in WAL mode (a file another program keeps in a
     // rollback journal is switched only here).
     if (!SwitchToWal(db, &err)) {
         boxes.Release();
         ShowRunTimeError(err);
-        return false;
+        return SchemaGateVerdict::Refused;
     }
-    return true;
+    return SchemaGateVerdict::Accepted;
 }
 
 } // namespace korvane

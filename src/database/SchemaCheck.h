@@ -21,6 +21,21 @@ namespace korvane {
 // upkeep. Out: true whenever the upkeep ran. The caller tag is not used.
 bool checkDB(const QString& path, bool& daoOpened, bool& upkeep, const QString& callerTag = QString());
 
+// How a check ended, for callers that would otherwise say more than the check's own box.
+enum class SchemaGateVerdict {
+    Accepted,
+    Refused,     // no back end of this system, or a step stopped (its box shown)
+    NeedsOwner,  // on a server: the back end lacks parts of the schema that only the role owning its
+                 // tables may add; one box named the address, the parts and that role, and nothing ran
+    Unreachable, // a server that could not be connected (its box shown); a file that cannot be
+                 // opened is Refused
+};
+// checkDB with its verdict. Before anything is written, the check reads what the back end lacks
+// (tables, columns, column types, indexes): the statements that change the schema run only when
+// something is missing, so a back end that needs nothing opens for every user who may read and
+// write its rows, and one that needs an upgrade stops, untouched, for a user who may not run it.
+SchemaGateVerdict CheckBackEnd(const QString& path, bool& daoOpened, bool& upkeep);
+
 // True when the connection's file holds the tables every back end of this system has (the
 // preferences, the part types and their attributes) and no "QX_LogicFamilies".
 bool IsBackEndOfThisSystem(const QSqlDatabase& db);

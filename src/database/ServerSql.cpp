@@ -35,8 +35,9 @@ bool ParseServerAddress(const QString& text, ServerAddress& address, QString* er
     const QString trimmed = text.trimmed();
     if (!trimmed.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive))
         return refuse(QStringLiteral("A server address starts with 'postgresql://'."));
-    // The part between "//" and "@" is looked at before the address is parsed, so that a
-    // password written into it is never echoed back.
+    // The part between "//" and "@" is looked at before the address is parsed, and no message
+    // repeats the text, so that a password written into it (or into options after it) is never
+    // echoed back.
     const QString rest = trimmed.mid(13);
     const qsizetype slash = rest.indexOf(QLatin1Char('/'));
     const QString authority = slash < 0 ? rest : rest.left(slash);
@@ -46,14 +47,15 @@ bool ParseServerAddress(const QString& text, ServerAddress& address, QString* er
                                      "or PGPASSWORD."));
     const QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
-        return refuse(QStringLiteral("The server address '%1' names no host.").arg(trimmed));
+        return refuse(QStringLiteral("The server address names no host."));
     QString database = url.path(QUrl::FullyDecoded);
     if (database.startsWith(QLatin1Char('/')))
         database.remove(0, 1);
     if (database.isEmpty() || database.contains(QLatin1Char('/')))
-        return refuse(QStringLiteral("The server address '%1' names no database.").arg(trimmed));
+        return refuse(QStringLiteral("The server address names no database."));
     if (url.hasQuery() || url.hasFragment())
-        return refuse(QStringLiteral("The server address '%1' has parts after the database name.").arg(trimmed));
+        return refuse(QStringLiteral("The server address has parts after the database name (options and passwords are "
+                                     "not part of it: a password is read from ~/.pgpass, a service file or PGPASSWORD)."));
     address.user = url.userName(QUrl::FullyDecoded);
     address.host = url.host();
     address.port = url.port(0);

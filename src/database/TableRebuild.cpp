@@ -157,6 +157,13 @@ bool IsTextType(const QString& type)
 
 } // namespace
 
+bool ColumnTypeIs(const QSqlDatabase& db, const QString& table, const QString& column, const QString& type)
+{
+    bool found = false;
+    const QString current = DeclaredColumnType(db, table, column, &found);
+    return found && NormalizedType(current) == NormalizedType(type);
+}
+
 QString RewriteColumnType(const QString& createSql, const QString& column, const QString& newType, const QString& newName)
 {
     const QList<Token> tokens = Tokenize(createSql);
@@ -242,7 +249,14 @@ bool ChangeColumnType(const QSqlDatabase& db, const QString& table, const QStrin
     bool found = false;
     const QString current = DeclaredColumnType(db, table, column, &found);
     if (!found) {
-        SetDbError(err, DbError{1, QStringLiteral("no such column: %1.%2").arg(table, column)});
+        // A catalogue that cannot be read (a lost connection, an aborted transaction) is said as
+        // what it is, not as a missing column.
+        QStringList names;
+        DbError readErr;
+        if (!ColumnNames(db, table, names, &readErr))
+            SetDbError(err, readErr);
+        else
+            SetDbError(err, DbError{1, QStringLiteral("no such column: %1.%2").arg(table, column)});
         return false;
     }
     if (NormalizedType(current) == NormalizedType(newType))

@@ -14,6 +14,10 @@ namespace korvane {
 bool ChangeColumnType(const QSqlDatabase& db, const QString& table, const QString& column, const QString& newType,
                       DbError* err = nullptr, bool* rebuilt = nullptr);
 
+// True when the column exists with the declared type `type` (as ChangeColumnType compares them),
+// so that ChangeColumnType would run nothing. Reads only.
+bool ColumnTypeIs(const QSqlDatabase& db, const QString& table, const QString& column, const QString& type);
+
 // The CREATE TABLE statement `createSql` with the declared type of `column` replaced by
 // `newType` and the table renamed to `newName`; empty when the column is not found.
 QString RewriteColumnType(const QString& createSql, const QString& column, const QString& newType,

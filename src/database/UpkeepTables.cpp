@@ -3,6 +3,7 @@
 #include "common/MessageBox.h"
 #include "database/SavedQueries.h"
 #include "database/SqlHelpers.h"
+#include "database/SqlDialect.h"
 
 
 namespace korvane {
@@ -127,6 +128,7 @@ const char* const kExcelPrefsColumns[][2] = {
     {"AddlRows", "INTEGER DEFAULT 0"},
     {"VarRevInsCell", "VARCHAR(20) COLLATE NOCASE"},
 };
+const char* const kExcelPrefsIndexName = "QX_RB_Excel_Prefs_tbl_ID_Report";
 const char* const kExcelPrefsIndex =
     "CREATE INDEX IF NOT EXISTS QX_RB_Excel_Prefs_tbl_ID_Report ON QX_RB_Excel_Prefs_tbl (ID_Report)";
 
@@ -242,7 +244,9 @@ bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db)
                                   QuoteIdent(column) + QLatin1Char(' ') + QString::fromLatin1(c[1]),
                           {}, &err);
     }
-    if (ok)
+    // The index is made only when missing: on a server only the table's owner may run the
+    // statement, even when it would change nothing.
+    if (ok && !IndexExists(db, QString::fromLatin1(kExcelPrefsIndexName)))
         ok = RunStatement(db, QString::fromLatin1(kExcelPrefsIndex), {}, &err);
     if (ok)
         ok = tx.Commit(&err);
@@ -250,6 +254,25 @@ bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db)
         ShowProblem(table, err);
     return ok;
 }
+QStringList MissingOfQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db, DbError* err)
+{
+    const QString table = QStringLiteral("QX_RB_Excel_Prefs_tbl");
+    if (SchemaObjectType(db, table) != QLatin1String("table"))
+        return {QStringLiteral("table '%1'").arg(table)};
+    QStringList present;
+    if (!ColumnNames(db, table, present, err))
+        return {};
+    QStringList missing;
+    for (const auto& c : kExcelPrefsColumns) {
+        const QString column = QString::fromLatin1(c[0]);
+        if (!present.contains(column, Qt::CaseInsensitive))
+            missing << QStringLiteral("column '%1.%2'").arg(table, column);
+    }
+    if (!IndexExists(db, QString::fromLatin1(kExcelPrefsIndexName)))
+        missing << QStringLiteral("index '%1'").arg(QString::fromLatin1(kExcelPrefsIndexName));
+    return missing;
+}
+
 bool AddQX_MG_Inventory(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_MG_Inventory")); }
 bool AddQX_Parttypes_Units(const QSqlDatabase& db) { return CreateUpkeepTable(db, QStringLiteral("QX_Parttypes_Units")); }
 bool AddQX_Parttypes_AttrPlaces(const QSqlDatabase& db)

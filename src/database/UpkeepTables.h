@@ -3,6 +3,8 @@
 // attribute-list table. Each creator leaves a table that is already there as it is; the template
 // back end declares the same tables with the same statements.
 
+#include "database/SqlHelpers.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,10 @@ bool AddQX_RB_Excel_Prefs_Fields(const QSqlDatabase& db);
 // the missing columns added (rows kept), with its index on ID_Report; in one transaction. On
 // failure the "Problem in adding table" box, nothing of it remains, false.
 bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db);
+// What CompleteQX_RB_Excel_Prefs_tbl would add, read without writing: "table '...'", "column
+// 'table.column'" or "index '...'" each; empty when the table is whole or, with `err`, when its
+// columns cannot be read.
+QStringList MissingOfQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db, DbError* err = nullptr);
 // The part editor's stock quantities and unit prices.
 bool AddQX_MG_Inventory(const QSqlDatabase& db);
 // How each part type stood in the PADS file it was loaded from: its units word, its attribute

@@ -108,6 +108,58 @@ QList<QList<qsizetype>> Blocks(const QStringList& lines)
     return blocks;
 }
 
+// The family and gate-decal tables of each part-type section, and where each part type is listed.
+struct PartTypeTables {
+    struct Section {
+        int sheet = -1;
+        QList<LogicFamilyRow> families;
+        QList<bool> ecoFlags;
+        QList<LogicGateDecalRow> gateDecals;
+        QHash<QString, qsizetype> familyRows;    // the first row of each name
+        QHash<QString, qsizetype> gateDecalRows; // the same in the gate-decal table
+    };
+    QList<Section> sections;
+    bool empty = true; // no section holds a line after its header
+    // The sections of each sheet, in file order.
+    QHash<int, QList<qsizetype>> bySheet;
+
+    // The section whose table `rows` lists `name` for a part on `sheet`: a section of that sheet
+    // first, else the first in the file; null when none lists it.
+    const Section* Listing(const QString& name, int sheet, QHash<QString, qsizetype> Section::*rows) const
+    {
+        for (const qsizetype s : bySheet.value(sheet))
+            if ((sections.at(s).*rows).contains(name))
+                return &sections.at(s);
+        for (const Section& section : sections)
+            if ((section.*rows).contains(name))
+                return &section;
+        return nullptr;
+    }
+};
+
+// Each section's lines after its header and the line that follows it, read into its tables.
+PartTypeTables ReadPartTypeSections(const QStringList& lines, const LogicDesignScan& scan)
+{
+    PartTypeTables tables;
+    for (const LogicScanEntrySection& header : scan.partTypeSections) {
+        const qsizetype first = header.header + 2;
+        const QStringList ptypeLines = lines.mid(first, std::max<qsizetype>(0, header.end - first));
+        if (!ptypeLines.isEmpty())
+            tables.empty = false;
+        PartTypeTables::Section section;
+        section.sheet = header.sheet;
+        section.families = ReadLogicFamiliesFrAscii(ptypeLines, section.ecoFlags);
+        section.gateDecals = ReadLogicDecalsFrAscii(ptypeLines);
+        section.familyRows =
+            FirstRowIndex(section.families, [](const LogicFamilyRow& row) -> const QString& { return row.PartType; });
+        section.gateDecalRows =
+            FirstRowIndex(section.gateDecals, [](const LogicGateDecalRow& row) -> const QString& { return row.PartType; });
+        tables.bySheet[header.sheet].append(tables.sections.size());
+        tables.sections.append(std::move(section));
+    }
+    return tables;
+}
+
 } // namespace
 
 bool IsMultiGate(const QString& refDes)
@@ -238,21 +290,12 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
                 throw LogicFileFault{9, kOutOfRange, fault.line};
             }
         }
-        if (scan.partTypesHeader < 0)
+        // Every sheet's part-type section lists the part types of that sheet's parts; a part takes
+        // its family and gate decals from its own sheet's listing, else from the first section
+        // that lists its part type.
+        const PartTypeTables tables = ReadPartTypeSections(lines, scan);
+        if (tables.empty)
             return false;
-        // The part-type section's lines after its header and the line that follows it.
-        const qsizetype ptypeFirst = scan.partTypesHeader + 2;
-        const QStringList ptypeLines = lines.mid(ptypeFirst, std::max<qsizetype>(0, scan.partTypesEnd - ptypeFirst));
-        if (ptypeLines.isEmpty())
-            return false;
-
-        QList<bool> ecoFlags;
-        const QList<LogicFamilyRow> families = ReadLogicFamiliesFrAscii(ptypeLines, ecoFlags);
-        const QList<LogicGateDecalRow> gateDecals = ReadLogicDecalsFrAscii(ptypeLines);
-        const QHash<QString, qsizetype> familyRows =
-            FirstRowIndex(families, [](const LogicFamilyRow& row) -> const QString& { return row.PartType; });
-        const QHash<QString, qsizetype> gateDecalRows =
-            FirstRowIndex(gateDecals, [](const LogicGateDecalRow& row) -> const QString& { return row.PartType; });
 
         if (progress && scan.items.size() > 2)
             progress->SetMax(static_cast<int>(std::min<qsizetype>(scan.items.size(), INT_MAX)));
@@ -260,6 +303,8 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
         records.reserve(scan.items.size());
         QStringList recordSheets; // the sheet of each record's own lines
         recordSheets.reserve(scan.items.size());
+        QList<int> recordSheetIndexes; // and its index into the scan's sheets
+        recordSheetIndexes.reserve(scan.items.size());
         for (qsizetype n = 0; n < scan.items.size(); ++n) {
             const LogicScanItem& item = scan.items.at(n);
             if (progress)
@@ -272,10 +317,12 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
             rec.Parttype = words.at(1);
             rec.Xloc = item.x;
             rec.Yloc = item.y;
-            if (const auto row = familyRows.constFind(words.at(1)); row != familyRows.constEnd())
-                rec.LogicFamily = FamilyOfRow(families, *row, ecoFlags, rec.ECORegistered);
+            if (const PartTypeTables::Section* section = tables.Listing(words.at(1), item.sheet, &PartTypeTables::Section::familyRows))
+                rec.LogicFamily =
+                    FamilyOfRow(section->families, section->familyRows.value(words.at(1)), section->ecoFlags, rec.ECORegistered);
             records.append(std::move(rec));
             recordSheets.append(item.sheet >= 0 ? scan.sheets.at(item.sheet).name : QString());
+            recordSheetIndexes.append(item.sheet);
 
             DesignPartRec& part = records.last();
             const qsizetype firstAttr = item.firstAttrLine();
@@ -315,8 +362,9 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
                 variantTableParts.append(rec);
                 continue;
             }
-            if (const auto row = gateDecalRows.constFind(rec.Parttype); row != gateDecalRows.constEnd())
-                rec.GateDecals = gateDecals.at(*row).GateDecals;
+            if (const PartTypeTables::Section* section =
+                    tables.Listing(rec.Parttype, recordSheetIndexes.at(r), &PartTypeTables::Section::gateDecalRows))
+                rec.GateDecals = section->gateDecals.at(section->gateDecalRows.value(rec.Parttype)).GateDecals;
             lastRefDes = rec.RefDes;
             delivered.append(std::move(rec));
         }

@@ -69,7 +69,9 @@ public:
                 if (section == Section::Parts)
                     m_scan.partSections.last().end = i;
                 if (section == Section::PartTypes)
-                    m_scan.partTypesEnd = i;
+                    m_scan.partTypeSections.last().end = i;
+                if (section == Section::CaeDecals)
+                    m_scan.caeDecalSections.last().end = i;
                 section = sheet ? Sheet(i) : Open(i);
                 ++i;
                 continue;
@@ -96,8 +98,6 @@ public:
             }
             i = next;
         }
-        if (section == Section::PartTypes)
-            m_scan.partTypesEnd = m_n;
         return std::move(m_scan);
     }
 
@@ -117,18 +117,19 @@ private:
             m_scan.fieldsHeader = header;
             return Section::Fields;
         }
+        // Each section runs to the end of the file until a header closes it, and lists the
+        // entries of the sheet read last.
+        const int sheet = int(m_scan.sheets.size()) - 1;
         if (line.startsWith(QLatin1String("*CAEDECAL*"))) {
-            m_scan.caeDecalsHeader = header;
+            m_scan.caeDecalSections.append({header, m_n, sheet});
             return Section::CaeDecals;
         }
         if (line.startsWith(QLatin1String("*PARTT"))) {
-            m_scan.partTypesHeader = header;
+            m_scan.partTypeSections.append({header, m_n, sheet});
             return Section::PartTypes;
         }
         if (line.startsWith(QLatin1String("*PART*"))) {
-            // The section runs to the end of the file until a header closes it; its parts lie on
-            // the sheet read last.
-            m_scan.partSections.append({header, m_n, int(m_scan.sheets.size()) - 1});
+            m_scan.partSections.append({header, m_n, sheet});
             return Section::Parts;
         }
         return Section::None;
@@ -165,6 +166,7 @@ private:
             return Fail(LogicScanFaultKind::NotANumber, first + 1 + gates.badLine,
                         QStringLiteral("Malformed gate of part type ") + pt.name);
         pt.gates = gates.gates;
+        pt.section = int(m_scan.partTypeSections.size()) - 1;
         m_scan.partTypes.append(pt);
         return j;
     }
@@ -190,28 +192,19 @@ private:
         j += 2 * texts + 2 * pins;
         if (j > m_n)
             return Fail(LogicScanFaultKind::RunsPast, first, past);
-        m_scan.caeDecals.append({first, j - first, w.at(0)});
+        m_scan.caeDecals.append({first, j - first, w.at(0), int(m_scan.caeDecalSections.size()) - 1});
         return j;
     }
 
-    // A part item's header counts its label pairs (word 10), attribute lines (11) and pins (12);
-    // word 13 tells a part from the other items of the section. An item ends before the next
-    // header: its counts never take the lines of the section after it.
+    // A part item ends before the next header: its counts never take the lines of the section
+    // after it.
     qsizetype PartItem(qsizetype first)
     {
-        const QStringList w = SplitToWords(m_lines.at(first));
-        if (w.size() < 14)
-            return Fail(LogicScanFaultKind::ShortLine, first, QStringLiteral("Malformed part line"));
         LogicScanItem item;
-        item.first = first;
-        item.words = w;
-        if (!ReadCoordinate(w.at(2), item.x) || !ReadCoordinate(w.at(3), item.y) || !ReadCount(w.at(10), item.labels)
-            || !ReadCount(w.at(11), item.attrLines) || !ReadCount(w.at(12), item.pins) || !ReadCount(w.at(13), item.kind))
-            return Fail(LogicScanFaultKind::NotANumber, first, QStringLiteral("Malformed part line"), w.at(1));
-        item.count = item.isPart() ? 1 + 2 + 2 * item.labels + item.attrLineCount() + item.pins : 1 + item.pins + 6;
-        if (first + item.count > SectionEnd(first))
-            return Fail(LogicScanFaultKind::RunsPast, first, QStringLiteral("Part item runs past the end of its section"),
-                        w.at(1));
+        if (std::optional<LogicScanFault> fault = ScanLogicPartItem(m_lines, first, SectionEnd(first), item)) {
+            m_scan.fault = std::move(fault);
+            return m_n;
+        }
         item.sheet = int(m_scan.sheets.size()) - 1;
         item.section = int(m_scan.partSections.size()) - 1;
         m_scan.items.append(std::move(item));
@@ -297,5 +290,32 @@ LogicGateBlocks ReadLogicGates(const QStringList& lines)
 }
 
 LogicDesignScan ScanLogicDesign(const QStringList& lines) { return Scanner(lines).Run(); }
+
+// A part item's header counts its label pairs (word 10), attribute lines (11) and pins (12); word
+// 13 tells a part from the other items of the section.
+std::optional<LogicScanFault> ScanLogicPartItem(const QStringList& lines, qsizetype first, qsizetype end,
+                                                LogicScanItem& item)
+{
+    const QStringList w = SplitToWords(lines.at(first));
+    const auto fault = [&](LogicScanFaultKind kind, const QString& partType = QString()) {
+        return LogicScanFault{kind, first,
+                              kind == LogicScanFaultKind::RunsPast
+                                  ? QStringLiteral("Part item runs past the end of its section")
+                                  : QStringLiteral("Malformed part line"),
+                              partType};
+    };
+    if (w.size() < 14)
+        return fault(LogicScanFaultKind::ShortLine);
+    item = LogicScanItem();
+    item.first = first;
+    item.words = w;
+    if (!ReadCoordinate(w.at(2), item.x) || !ReadCoordinate(w.at(3), item.y) || !ReadCount(w.at(10), item.labels)
+        || !ReadCount(w.at(11), item.attrLines) || !ReadCount(w.at(12), item.pins) || !ReadCount(w.at(13), item.kind))
+        return fault(LogicScanFaultKind::NotANumber, w.at(1));
+    item.count = item.isPart() ? item.pinOffset() + item.pins : 1 + item.pins + 6;
+    if (first + item.count > end)
+        return fault(LogicScanFaultKind::RunsPast, w.at(1));
+    return std::nullopt;
+}
 
 } // namespace korvane

@@ -1,8 +1,8 @@
 #pragma once
 // The one walk of a PADS Logic design ASCII file that every reader of the format shares: the
 // simulated PADS Logic, which keeps and edits every line, and the design readers, which pull the
-// parts out. The scan finds the sections (user fields, sheets, CAE decals, part types, part
-// sections) and their entries with the lines each takes, and refuses a cut-off or damaged file at
+// parts out. The scan finds the sections (user fields, sheets, and each sheet's CAE decals, part
+// types and part sections) and their entries with the lines each takes, and refuses a cut-off or damaged file at
 // its line: a file without its "*END*" line, a part line of fewer than 14 words, a count or
 // coordinate that does not read, a gate block of a part type that does not read, an entry whose
 // counts run past the lines it may take. Counts are bounded by the lines left before any is
@@ -65,17 +65,29 @@ struct LogicScanPartType {
     QString name;   // word 0
     QString family; // word 1
     QList<LogicGateDef> gates;
+    int section = -1; // index into the part-type sections
 };
 
 struct LogicScanCaeDecal {
     qsizetype first = 0;
     qsizetype count = 0;
     QString name;
+    int section = -1; // index into the CAE decal sections
+};
+
+// A "*CAEDECAL*" or "*PARTTYPE*" section. PADS writes one of each on every sheet, listing the
+// decals and part types of that sheet's parts: a part type used on two sheets is listed twice.
+struct LogicScanEntrySection {
+    qsizetype header = 0; // the header line
+    qsizetype end = 0;    // the line of the next header, or the line count
+    int sheet = -1;       // index into the sheets; -1 before the first
 };
 
 // One item of a part section: the header line's words and counts and the lines they lay out. A
 // part (kind 0, 2 or 32) is its header, two font lines, two lines per label, its attribute lines
 // (one at least) and a line per pin; any other item is its header, its pins and six lines more.
+// The offsets below are the one statement of that layout; every reader and edit of part items
+// slices an item's lines by them.
 struct LogicScanItem {
     qsizetype first = 0;
     qsizetype count = 0;
@@ -90,7 +102,13 @@ struct LogicScanItem {
     int section = -1;         // index into the part sections
 
     bool isPart() const { return kind == 0 || kind == 2 || kind == 32; }
-    qsizetype firstAttrLine() const { return first + 3 + 2 * labels; }
+    // Offsets from the header line of a part's pieces.
+    static constexpr qsizetype kFontOffset = 1;
+    static constexpr qsizetype kFontLines = 2;
+    qsizetype labelOffset() const { return kFontOffset + kFontLines; }
+    qsizetype attrOffset() const { return labelOffset() + 2 * labels; }
+    qsizetype pinOffset() const { return attrOffset() + attrLineCount(); }
+    qsizetype firstAttrLine() const { return first + attrOffset(); }
     qsizetype attrLineCount() const { return attrLines > 1 ? attrLines : 1; }
 };
 
@@ -101,13 +119,12 @@ struct LogicScanPartSection {
 };
 
 struct LogicDesignScan {
-    qsizetype fieldsHeader = -1;    // the last "*FIELDS*" line
-    qsizetype caeDecalsHeader = -1; // the last "*CAEDECAL*" line
-    qsizetype partTypesHeader = -1; // the last "*PARTTYPE*" line
-    qsizetype partTypesEnd = -1;    // the header that closes that section, or the line count
-    QList<qsizetype> fieldLines;    // the lines of user fields: a quoted name and its value
+    qsizetype fieldsHeader = -1; // the last "*FIELDS*" line
+    QList<qsizetype> fieldLines; // the lines of user fields: a quoted name and its value
     QList<LogicScanSheet> sheets;
-    QList<LogicScanCaeDecal> caeDecals;
+    QList<LogicScanEntrySection> caeDecalSections; // in file order, one per sheet in an export
+    QList<LogicScanEntrySection> partTypeSections;
+    QList<LogicScanCaeDecal> caeDecals;  // the entries of every section, in file order
     QList<LogicScanPartType> partTypes;
     QList<LogicScanPartSection> partSections;
     QList<LogicScanItem> items;
@@ -122,5 +139,11 @@ bool IsLogicSectionHeader(const QString& line);
 // Walks the lines of a design file. A header opens a section only where an entry could begin, so
 // the lines an entry takes are never read as headers.
 LogicDesignScan ScanLogicDesign(const QStringList& lines);
+
+// Reads the part item whose header is `lines[first]` with the scan's checks: the item may take the
+// lines up to `end` (the next header). The fault the scan refuses it for, or none with `item` set
+// (its sheet and section left at -1).
+std::optional<LogicScanFault> ScanLogicPartItem(const QStringList& lines, qsizetype first, qsizetype end,
+                                                LogicScanItem& item);
 
 } // namespace korvane

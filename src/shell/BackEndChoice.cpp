@@ -37,6 +37,46 @@ QString ChosenBackEnd(const QString& chosen)
     return IsServerAddress(chosen) ? BackendName(chosen) : WithMdbExtension(chosen);
 }
 
+// An address typed into the file dialog comes back as a path: the dialog takes it for a name in
+// its folder and folds the two slashes after "postgresql:" into one.
+QString AddressTypedAsFileName(const QString& answer)
+{
+    const QString scheme = QStringLiteral("postgresql:");
+    const qsizetype at = answer.indexOf(scheme, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    QString rest = answer.mid(at + scheme.size());
+    while (rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    return QStringLiteral("postgresql://") + rest;
+}
+
+bool HasWildcard(const QString& name)
+{
+    const QString file = QFileInfo(name).fileName();
+    return file.contains(u'*') || file.contains(u'?');
+}
+
+// Whether a name that names no back end yet may become a new one: a name with a wildcard is
+// refused (`message` says why), any other only after the user said Yes to a question naming it.
+bool MayMakeNewBackEnd(const QString& path, QString& message, bool newRequested = false)
+{
+    if (!IsServerAddress(path) && HasWildcard(path)) {
+        message = QStringLiteral("The name ") + Quoted(QFileInfo(path).fileName()) +
+                  QStringLiteral(" holds a wildcard ('*' or '?'): no back end is made from it. Choose an existing "
+                                 "back end, or type the name of a new one without wildcards.");
+        return false;
+    }
+    if (newRequested)
+        return true; // the user asked for a new back end (New): the name is the answer
+    const QString what = IsServerAddress(path) ? QStringLiteral("The database '") + BackendName(path) +
+                                                     QStringLiteral("' holds no back end yet.")
+                                               : QStringLiteral("The back end ") + Quoted(path) +
+                                                     QStringLiteral(" does not exist.");
+    return MsgBox(what + kCrLf + kCrLf + QStringLiteral("Make a new, empty back end there from the template?"),
+                  MsgButtons::YesNo, QStringLiteral("New back end")) == MsgAnswer::Yes;
+}
+
 } // namespace
 
 QString AskBackEndFile(IFileDialogs& dialogs)
@@ -67,7 +107,11 @@ QString AskBackEnd(IFileDialogs& dialogs, const QString& typedAddress, QString& 
 {
     if (!typedAddress.trimmed().isEmpty())
         return TypedServerAddress(typedAddress, message);
-    return AskBackEndFile(dialogs);
+    const QString answer = AskBackEndFile(dialogs);
+    const QString address = AddressTypedAsFileName(answer);
+    if (!address.isEmpty())
+        return TypedServerAddress(address, message);
+    return answer;
 }
 
 bool IsUsableBackEnd(const QString& path, const QString& callerTag)
@@ -78,25 +122,41 @@ bool IsUsableBackEnd(const QString& path, const QString& callerTag)
 }
 
 BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, bool& daoOpened,
-                        const QString& typedAddress)
+                        const QString& typedAddress, bool newRequested)
 {
     BackEndPick pick;
     QString refusal;
     const QString chosen = AskBackEnd(dialogs, typedAddress, refusal);
     if (chosen.isEmpty()) {
-        pick.gaveUp = true;
-        pick.message = refusal.isEmpty() ? QStringLiteral("Database not found") : refusal;
+        // A cancelled dialog changes nothing and says nothing; a refused address says why.
+        pick.gaveUp = refusal.isEmpty();
+        pick.cancelled = refusal.isEmpty();
+        pick.message = refusal;
         return pick;
     }
     pick.path = ChosenBackEnd(chosen);
     bool upkeep = true;
     if (BackEndExists(pick.path)) {
-        if (!checkDB(pick.path, daoOpened, upkeep, QStringLiteral("LinkToDatabase"))) {
+        const SchemaGateVerdict verdict = CheckBackEnd(pick.path, daoOpened, upkeep);
+        if (verdict == SchemaGateVerdict::NeedsOwner || verdict == SchemaGateVerdict::Unreachable) {
+            // The check's one box said it all; the back end the window shows stays current.
+            pick.told = true;
+            return pick;
+        }
+        if (verdict != SchemaGateVerdict::Accepted) {
             pick.gaveUp = true;
             pick.message = QStringLiteral("No valid backend database selected.");
             return pick;
         }
+    } else if (DbError err; IsServerAddress(pick.path) && !CanConnectBackendFile(pick.path, &err)) {
+        // A server that does not answer holds no tables either: it is not taken for an empty one.
+        pick.message = err.description;
+        return pick;
     } else {
+        if (!MayMakeNewBackEnd(pick.path, pick.message, newRequested)) {
+            pick.cancelled = pick.message.isEmpty();
+            return pick;
+        }
         if (!CopyTemplateBackEnd(programFolder, pick.path, pick.message)) {
             pick.gaveUp = true;
             return pick;
@@ -125,6 +185,15 @@ QString BrowseBackEnd(IFileDialogs& dialogs, const QString& programFolder, const
     QString path = ChosenBackEnd(chosen);
     if (!BackEndExists(path)) {
         QString message;
+        if (DbError err; IsServerAddress(path) && !CanConnectBackendFile(path, &err)) {
+            MsgBox(err.description);
+            return QString();
+        }
+        if (!MayMakeNewBackEnd(path, message)) {
+            if (!message.isEmpty())
+                MsgBox(message);
+            return QString();
+        }
         if (!CopyTemplateBackEnd(programFolder, path, message)) {
             MsgBox(message.isEmpty() ? QStringLiteral("Database not found") : message);
             return QString();
@@ -135,7 +204,12 @@ QString BrowseBackEnd(IFileDialogs& dialogs, const QString& programFolder, const
                QStringLiteral("is Read Only. Please check and retry."));
         return QString();
     }
-    if (!IsUsableBackEnd(path, QStringLiteral("Main, Browse db"))) {
+    bool daoOpened = false;
+    bool upkeep = true;
+    const SchemaGateVerdict verdict = CheckBackEnd(path, daoOpened, upkeep);
+    if (verdict == SchemaGateVerdict::NeedsOwner || verdict == SchemaGateVerdict::Unreachable)
+        return QString(); // the check's one box said why
+    if (verdict != SchemaGateVerdict::Accepted) {
         MsgBox(QStringLiteral("Selected file does not look like a valid back end database."), MsgButtons::OK,
                QStringLiteral("No back end file?"));
         return QString();
@@ -158,12 +232,15 @@ QStringList SortOutBackEnds(const QStringList& files, QStringList& refused)
 void ReportRefusedBackEnds(const QStringList& refused)
 {
     const QString title = QStringLiteral("Database check report:");
-    if (refused.size() == 1) {
-        MsgBox(QStringLiteral("File ") + Quoted(refused.first()) +
+    QStringList shown;
+    for (const QString& file : refused)
+        shown << ShownBackendName(file);
+    if (shown.size() == 1) {
+        MsgBox(QStringLiteral("File ") + Quoted(shown.first()) +
                    QStringLiteral(" did not look like back end databases and was not added to list."),
                MsgButtons::OK, title);
-    } else if (refused.size() > 1) {
-        MsgBox(QStringLiteral("Files: ") + kCrLf + refused.join(kCrLf) + kCrLf + kCrLf +
+    } else if (shown.size() > 1) {
+        MsgBox(QStringLiteral("Files: ") + kCrLf + shown.join(kCrLf) + kCrLf + kCrLf +
                    QStringLiteral("did not look like back end databases and were not added to list."),
                MsgButtons::OK, title);
     }
@@ -191,7 +268,8 @@ bool ReconnectCurrentBackEnd(const QString& tag12, const QString& tag16)
 
 bool GoOnUnconnected(const QString& path)
 {
-    return MsgBox(QStringLiteral("Could not establish adodb connection to database ") + path + QStringLiteral("'.") +
+    return MsgBox(QStringLiteral("Could not establish adodb connection to database ") + ShownBackendName(path) +
+                      QStringLiteral("'.") +
                       kCrLf + QStringLiteral("Click 'Cancel' to exit."),
                   MsgButtons::OKCancel) != MsgAnswer::Cancel;
 }
@@ -204,7 +282,8 @@ DefaultBackEndOpen OpenDefaultBackEnd(const QString& path, bool& daoOpened)
                MsgButtons::OK, QStringLiteral("Tip:"));
         return DefaultBackEndOpen::Ask;
     }
-    if (!BackEndExists(path)) {
+    // A server that does not answer is not "not available": the user may go on and connect later.
+    if (!IsServerAddress(path) && !BackEndExists(path)) {
         MsgBox(QStringLiteral("Database '") + path + QStringLiteral("' not available?."));
         return DefaultBackEndOpen::Ask;
     }
@@ -216,7 +295,8 @@ DefaultBackEndOpen OpenDefaultBackEnd(const QString& path, bool& daoOpened)
     if (!checkDB(path, daoOpened, upkeep, QStringLiteral("Main Load")))
         return DefaultBackEndOpen::Ask;
     if (!SetDBConnACE12(path, QStringLiteral("Main-Load 2"))) {
-        MsgBox(QStringLiteral("Problem to connect to the backend database ") + path + QStringLiteral("."));
+        MsgBox(QStringLiteral("Problem to connect to the backend database ") + ShownBackendName(path) +
+               QStringLiteral("."));
         return DefaultBackEndOpen::Ask;
     }
     return DefaultBackEndOpen::Connected;

@@ -35,17 +35,23 @@ bool IsUsableBackEnd(const QString& path, const QString& callerTag);
 struct BackEndPick {
     bool accepted = false; // valid, connected and made the current back end
     bool gaveUp = false;   // nothing usable was chosen: a start-up ends instead of asking again
+    bool cancelled = false; // the dialog was cancelled or the new back end declined: nothing changed
+    bool told = false;     // the schema check's one box said why (an upgrade only the owner may run,
+                           // a server that does not answer): nothing more is said or removed
     QString message;       // for the caller to show; "" when there is nothing more to say
     QString path;          // the file, ".mdb" appended to a name typed without it
 };
 
-// One pass: the name chosen in the dialog (or the typed server address); an existing back end must
-// pass the schema check, a new name first becomes a copy of the template in `programFolder` (an
-// empty server database gets the schema). An accepted file becomes the
+// One pass: the name chosen in the dialog (or the typed server address, or an address typed into
+// the dialog); an existing back end must pass the schema check; a name that names none becomes a
+// copy of the template in `programFolder` (an empty server database gets the schema) only after
+// a Yes to a question naming it, and never a name with a wildcard. An accepted file becomes the
 // current back end (SetCurrentBackEnd); when it cannot be connected the connection, the current
 // path and DefaultDB stay with the back end the window shows.
+// `newRequested` (the New button): the user asked for a new back end, so a new name is made without
+// the question (never one with a wildcard).
 BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, bool& daoOpened,
-                        const QString& typedAddress = QString());
+                        const QString& typedAddress = QString(), bool newRequested = false);
 
 // Browse: the name chosen in the dialog (or the typed server address), a new name copied from the
 // template first. A read-only

@@ -5,6 +5,8 @@
 #include "common/MainWindowApi.h"
 #include "common/RunState.h"
 #include "common/WindowRegistry.h"
+#include "database/ServerSql.h"
+#include "database/SqlDialect.h"
 #include "reports/ReportWindowsOpen.h"
 #include "shell/TargetWindows.h"
 #include "variants/model/VariantManagerOpen.h"
@@ -73,6 +75,29 @@ void RunDocWord(const DocWord& entry, const QString& commandText, Form& doc)
 } // namespace
 
 QString CommandLineFromArguments(const QStringList& arguments) { return arguments.mid(1).join(u' '); }
+
+CommandLineArguments SplitCommandLineArguments(const QStringList& arguments)
+{
+    CommandLineArguments out;
+    QStringList rest = arguments.mid(1);
+    if (!rest.isEmpty()) {
+        const QString first = rest.first().trimmed();
+        if (IsServerAddress(first)) {
+            ServerAddress address;
+            QString why;
+            if (ParseServerAddress(first, address, &why))
+                out.backEnd = address.Text();
+            else
+                out.refusal = QStringLiteral("The back end on the command line cannot be used: ") + why;
+            rest.removeFirst();
+        } else if (first.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive)) {
+            out.backEnd = first;
+            rest.removeFirst();
+        }
+    }
+    out.commandLine = rest.join(u' ');
+    return out;
+}
 
 CommandText SplitDebugSuffix(const QString& commandLine)
 {

@@ -21,6 +21,18 @@ class MainWindowApi;
 // The program's arguments after its name, joined by single blanks.
 QString CommandLineFromArguments(const QStringList& arguments);
 
+// The program's arguments split into the back end of the run and the command line: a first
+// argument that is a server address ("postgresql://...") or a back-end file ("....mdb") names the
+// back end the run opens in place of DefaultDB (an address in its canonical form); the others,
+// joined by single blanks, are the command line. An address that cannot be used (one holding a
+// password included) leaves `backEnd` empty and `refusal` saying why, without repeating it.
+struct CommandLineArguments {
+    QString backEnd;
+    QString refusal;
+    QString commandLine;
+};
+CommandLineArguments SplitCommandLineArguments(const QStringList& arguments);
+
 // A command line split into the text handed on and the debug switch: a line ending in "True"
 // (case-sensitive) switches debug on, and that suffix is cut with the character before it (the
 // blank), so that "PartBrowser True" still opens the part browser.

@@ -6,12 +6,21 @@
 #include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "shell/BackEndFiles.h"
+#include "database/Backend.h"
+#include "database/SqlDialect.h"
 
 namespace korvane {
 
 QString KnownBackEnds::FilePath() { return KnownDbListPath(); }
 
-void KnownBackEnds::Read(const QString& callerTag) { strKnownDBs = ReadFileToArray(FilePath(), callerTag); }
+void KnownBackEnds::Read(const QString& callerTag)
+{
+    strKnownDBs = ReadFileToArray(FilePath(), callerTag);
+    // A server address written into the file by hand is listed without a password.
+    for (QString& entry : strKnownDBs)
+        if (IsServerAddress(entry))
+            entry = ShownBackendName(entry);
+}
 
 bool KnownBackEnds::Write() const { return WriteArrayToFile(strKnownDBs, FilePath()); }
 

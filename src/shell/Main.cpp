@@ -27,6 +27,7 @@
 #include "database/BackendSummary.h"
 #include "database/ColumnChanges.h"
 #include "database/Preferences.h"
+#include "database/SchemaCheck.h"
 #include "database/Users.h"
 #include "database/SqlDialect.h"
 #include "library/manage/LibManageServices.h"
@@ -106,7 +107,10 @@ bool Main::Form_Load()
     emit changed();
 
     UpdateFilelist();
-    Backend::strCurDBPath = GetRegSetting(QStringLiteral("DefaultDB"));
+    // A back end named on the command line is this run's; otherwise the last run's. A server
+    // address is used and shown in its canonical form, never with a password written into it.
+    Backend::strCurDBPath = strCommandLineBackEnd.isEmpty() ? ShownBackendName(GetRegSetting(QStringLiteral("DefaultDB")))
+                                                            : strCommandLineBackEnd;
     const QString path = Backend::strCurDBPath;
 
     bool daoOpened = false;
@@ -131,6 +135,7 @@ bool Main::Form_Load()
 
     if (!Minimized)
         ArrangeControls();
+    m_loaded = true;
     emit changed();
     return true;
 }
@@ -182,7 +187,10 @@ void Main::ShowAtonSettingsEntry(bool atonOn, bool allowed)
 
 bool Main::SelectBackEnd(bool& daoOpened, bool& gaveUp, QString& message)
 {
-    const BackEndPick pick = PickBackEnd(Dialogs(), strProgramFolder, daoOpened, txbServerAddress);
+    // New asks for a new back end, and so does the first start's tip (no back end yet): a new name
+    // is their answer. Elsewhere a name that names no back end is asked about first.
+    const bool newRequested = m_newRequested || (!m_loaded && Backend::strCurDBPath.isEmpty());
+    const BackEndPick pick = PickBackEnd(Dialogs(), strProgramFolder, daoOpened, txbServerAddress, newRequested);
     gaveUp = pick.gaveUp;
     message = pick.message;
     if (!pick.accepted)
@@ -223,9 +231,13 @@ bool Main::UpdateMainStatus(const QString& path)
 void Main::ShowCurrentBackEnd()
 {
     const QString path = Backend::strCurDBPath;
-    knownDBs.Add(path);
+    // A back end the user made current joins the list file, and the one before it (which the
+    // load put on the list) stays there: the next run finds both.
+    if (knownDBs.Add(path) && m_loaded)
+        knownDBs.Write();
     RefillKnownList();
     txbCurDB = path;
+    lblDBStatus = Backend::strDBStatus;
     UpdDBstatus(QStringLiteral("updatemainstatus"));
     ReleasePartBrowserResultSet();
     emit changed();
@@ -334,7 +346,8 @@ void Main::cmdSelect_Click()
     if (!GetSelFrListViewPlain(lstBEDBs, selected) || selected.isEmpty())
         return;
     const QString candidate = selected.first();
-    if (!BackEndExists(candidate)) {
+    // A server that does not answer is not gone: the check below says so and the list keeps it.
+    if (!IsServerAddress(candidate) && !BackEndExists(candidate)) {
         const MsgAnswer answer =
             MsgBox(QStringLiteral("File ") + Quoted(candidate) + QStringLiteral(" does not exist. Click ") +
                        Quoted(QStringLiteral("OK")) + QStringLiteral(" to remove from list?"),
@@ -344,7 +357,14 @@ void Main::cmdSelect_Click()
             return;
         }
     }
-    if (IsUsableBackEnd(candidate, QStringLiteral("Select database cmd"))) {
+    bool daoOpened = false;
+    bool upkeep = true;
+    const SchemaGateVerdict verdict = CheckBackEnd(candidate, daoOpened, upkeep);
+    // An upgrade only the owner may run, or a server that does not answer: the check's one box
+    // said why; the back end stays current and listed.
+    if (verdict == SchemaGateVerdict::NeedsOwner || verdict == SchemaGateVerdict::Unreachable)
+        return;
+    if (verdict == SchemaGateVerdict::Accepted) {
         // The window follows only a back end that could be connected; otherwise everything stays
         // with the one it shows.
         if (!MakeBackEndCurrent(candidate, QStringLiteral("cmdSelect"), true)) {
@@ -352,6 +372,7 @@ void Main::cmdSelect_Click()
             return;
         }
         txbCurDB = candidate;
+        lblDBStatus = Backend::strDBStatus;
         UpdDBstatus(QStringLiteral("select"));
         ReleasePartBrowserResultSet();
         RunState& run = CurrentRun();
@@ -401,7 +422,10 @@ void Main::cmdNewDB_Click()
 {
     bool daoOpened = false;
     bool gaveUp = false;
-    if (!SelectBackEndOrSayWhy(daoOpened, gaveUp))
+    m_newRequested = true;
+    const bool made = SelectBackEndOrSayWhy(daoOpened, gaveUp);
+    m_newRequested = false;
+    if (!made)
         return;
     knownDBs.Write();
     RegisterLoginInBackEnd();

@@ -69,6 +69,8 @@ public:
     QString txbLatestProjectDate;
     bool blnLatestProjectVisible = false; // the two latest-design boxes and their labels
     QString lblLoginstat;
+    // The status line: "kRV <version> connected to <back end>" once a back end is current.
+    QString lblDBStatus;
     QList<MainMenuItem> menus;
     // The counts of UpdDBstatus, read by other windows.
     qint32 lngParttypeCount = 0;
@@ -123,6 +125,9 @@ public:
     // ---- Activation ----
     // The command line, set once before the first activation; "" for a run without one.
     QString strCommandLine;
+    // The back end named on the command line (a server address in canonical form), which the load
+    // opens in place of DefaultDB; "" for none.
+    QString strCommandLineBackEnd;
     // The command text handed on to the opened windows: the command line without the debug
     // suffix, cleared once blnSkip is set.
     QString strCommandText;
@@ -211,6 +216,8 @@ private:
     ShellLinks m_links;
     MainWindowApi* m_previousMain = nullptr;
     bool m_commandDispatched = false;
+    bool m_loaded = false; // the load has ended: back ends made current from now on are the user's
+    bool m_newRequested = false; // New is choosing: a new name is its answer, asked no question
 };
 
 } // namespace korvane

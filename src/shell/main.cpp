@@ -5,6 +5,7 @@
 #include "aton/workflows/ui/NewPartWindowOpener.h"
 #include "browser/PartBrowserState.h"
 #include "browser/ui/BrowserWindowOpeners.h"
+#include "common/MessageBox.h"
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
 #include "common/WindowRegistry.h"
@@ -99,8 +100,12 @@ int main(int argc, char** argv)
     // protocol shows it, and the view follows it.
     auto* main = new korvane::Main(services, links);
     korvane::Windows().Load(main);
-    main->strCommandLine = korvane::CommandLineFromArguments(QApplication::arguments());
+    const korvane::CommandLineArguments arguments = korvane::SplitCommandLineArguments(QApplication::arguments());
+    main->strCommandLine = arguments.commandLine;
+    main->strCommandLineBackEnd = arguments.backEnd;
     korvane::MainView view(main);
+    if (!arguments.refusal.isEmpty())
+        korvane::MsgBox(arguments.refusal);
 
     int rc = 0;
     if (main->Form_Load() && !korvane::Windows().RunEnded()) {

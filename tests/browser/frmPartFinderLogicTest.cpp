@@ -297,3 +297,44 @@ TEST_F(PartBrowserLogic, ThePcbDecalOpensInLayoutsDecalEditorOnlyWhileLayoutRuns
 
 } // namespace
 } // namespace korvane
+
+namespace korvane {
+namespace {
+
+// A part type whose CAE decal no library holds, with the PCB decal HDR2 of "tiny": the PCB picture
+// is drawn and only the schematic picture says why it is empty.
+TEST_F(PartBrowserLogic, AMissingCaeDecalLeavesThePcbPictureDrawn)
+{
+    OpenBrowser();
+    StartLogic();
+    const QString extra = dir.filePath(QStringLiteral("extra"));
+    QDir().mkpath(extra);
+    WriteBytes(extra + QStringLiteral("/extra.p"),
+               "*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\nNOCAE HDR2 I CON 0 1 0 2 0\r\nTIMESTAMP 2020.01.02.03.04.05\r\n"
+               "GATE 1 2 0\r\nNOSUCHCAE\r\n1 0 U\r\n2 0 U\r\n\r\n*END*\r\n");
+    ASSERT_TRUE(WriteLibraryFilesFromExports(extra, QStringLiteral("extra"), QStringLiteral("9")).status.ok);
+    ASSERT_TRUE(AddLibraryRow(dir.filePath(QStringLiteral("pads/powerlogic.ini")), QStringLiteral("extra"), extra).ok);
+    const QColor blank(0, 128, 128);
+    browser->Picture2D.fill(blank);
+    browser->strSelP = QStringLiteral("NOCAE");
+    browser->ShowDecalPictures();
+    EXPECT_TRUE(browser->PictureProblem.startsWith(QStringLiteral("No picture: CAE decal of NOCAE not found")))
+        << browser->PictureProblem.toStdString();
+    EXPECT_EQ(browser->Picture1D.pixelColor(5, 5), blank);
+    EXPECT_TRUE(browser->PictureProblem2D.isEmpty()) << browser->PictureProblem2D.toStdString();
+    bool drawn = false;
+    for (int y = 0; y < browser->Picture2D.height() && !drawn; ++y)
+        for (int x = 0; x < browser->Picture2D.width() && !drawn; ++x)
+            drawn = browser->Picture2D.pixelColor(x, y) != blank;
+    EXPECT_TRUE(drawn) << "the PCB decal HDR2 is drawn";
+
+    // A part type PADS does not hold: both pictures say so.
+    browser->strSelP = QStringLiteral("NOT-IN-PADS");
+    browser->ShowDecalPictures();
+    EXPECT_EQ(browser->PictureProblem, QStringLiteral("No picture: Part type not found: NOT-IN-PADS"));
+    EXPECT_EQ(browser->PictureProblem2D, QStringLiteral("No picture: Part type not found: NOT-IN-PADS"));
+    EXPECT_EQ(browser->Picture2D.pixelColor(5, 5), blank);
+}
+
+} // namespace
+} // namespace korvane

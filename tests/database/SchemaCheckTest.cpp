@@ -593,7 +593,13 @@ TEST_F(SchemaCheckTest, DebugModeLogsTheMenuAndVariantSteps)
     CurrentRun().strDebugLogPath = log;
     bool daoOpened = false;
     bool upkeep = true;
-    ASSERT_TRUE(checkDB(Template(), daoOpened, upkeep));
+    // The steps run (and log) when the back end lacks a part of the schema: here a lookup index.
+    const QString path = Template();
+    {
+        QSqlDatabase db = files.Open(path);
+        Exec(db, QStringLiteral("DROP INDEX tblIdxes_idnmID"));
+    }
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(f.readAll()),

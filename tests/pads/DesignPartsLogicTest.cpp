@@ -185,7 +185,7 @@ TEST_F(DesignPartsLogicTest, AShortPartLineIsALoadProblem)
               QStringLiteral("Error in parsing Logic ascii file.\r\n"
                              "Most likely this is due to illegal character(s), such as CRLF in attribute contents.\r\n"
                              "Please check the file and retry.\r\nFile: ")
-                  + path + QStringLiteral(", line 96"));
+                  + path + QStringLiteral(", line 103"));
 }
 
 TEST_F(DesignPartsLogicTest, OtherFaultsNameThePartTypeFileAndLine)

@@ -73,21 +73,21 @@ TEST(DesignScan, TheLogicSessionAndTheLogicReaderTakeOrRefuseEachDesignAlike)
     const QByteArray whole = ReadBytes(FixturePath(QStringLiteral("pads/logic-reader.txt")));
     const Damage cases[] = {
         {"whole", "", "", 0},
-        {"cut in the part section", nullptr, "70", 70},
-        {"cut in the last part", nullptr, "153", 153},
+        {"cut in the part section", nullptr, "77", 77},
+        {"cut in the last part", nullptr, "192", 192},
         {"a part line of 13 words", "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2 0 0 0",
-         "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2", 66},
+         "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2", 73},
         {"a coordinate that is no number", "R10          RES-10K          1000  2000",
-         "R10          RES-10K          nan   2000", 66},
+         "R10          RES-10K          nan   2000", 73},
         {"a kind that is no number", "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2 0 0 0",
-         "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2 x 0 0", 66},
+         "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2 x 0 0", 73},
         {"a coordinate with a decimal comma", "R10          RES-10K          1000  2000",
          "R10          RES-10K          1000,5  2000", 0},
         {"labels beyond an int's lines", "R10          RES-10K          1000  2000  0 0 150 20 150 20 0 3 2 0 0 0",
-         "R10          RES-10K          1000  2000  0 0 150 20 150 20 2000000000 3 2 0 0 0", 66},
+         "R10          RES-10K          1000  2000  0 0 150 20 150 20 2000000000 3 2 0 0 0", 73},
         {"pins that run into the next header", "U2-B         74HC00           5000  2000  0 0 150 20 150 20 0 3 2 0 0 0",
-         "U2-B         74HC00           5000  2000  0 0 150 20 150 20 0 3 6 0 0 0", 152},
-        {"a gate whose pin count is no number", "GATE 1 2 0\r\nRES-H", "GATE 1 x 0\r\nRES-H", 13},
+         "U2-B         74HC00           5000  2000  0 0 150 20 150 20 0 3 6 0 0 0", 191},
+        {"a gate whose pin count is no number", "GATE 1 2 0\r\nRES-H", "GATE 1 x 0\r\nRES-H", 20},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("design.txt"));

@@ -493,7 +493,7 @@ TEST_F(LogicDocumentTest, BadDesignIsRefusedNamingTheLine)
     WriteBytes(bad, bytes);
     const PadsStatus status = session.Logic()->OpenDocument(bad);
     EXPECT_EQ(status.number, PadsStatus::Failed);
-    EXPECT_TRUE(status.description.contains(QStringLiteral("line 119"))) << status.description.toStdString();
+    EXPECT_TRUE(status.description.contains(QStringLiteral("line 124"))) << status.description.toStdString();
     EXPECT_EQ(doc->FullName(), QFileInfo(design).absoluteFilePath());
 }
 

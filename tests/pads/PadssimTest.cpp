@@ -186,3 +186,49 @@ TEST(Padssim, ADesignCutOffBeforeItsEndIsRefusedByStartAndOpen)
         EXPECT_TRUE(Padssim(session, {"status"}).out.contains(QStringLiteral("Document: ") + whole));
     }
 }
+
+namespace {
+
+// Asked for, the usage is the answer; an unknown word still fails with it.
+TEST(Padssim, HelpPrintsTheUsageAndLibAddTellsWhatItDid)
+{
+    QTemporaryDir dir;
+    PadsSession session(dir.filePath(QStringLiteral("padssession.ini")));
+    for (const char* word : {"--help", "-h", "help"}) {
+        SCOPED_TRACE(word);
+        const CommandRun help = Padssim(session, {QLatin1String(word)});
+        EXPECT_EQ(help.rc, 0);
+        EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+        EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: padssim start"))) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains(QStringLiteral("padssim lib add")));
+    }
+    const CommandRun unknown = Padssim(session, {QStringLiteral("--frobnicate")});
+    EXPECT_EQ(unknown.rc, 1);
+    EXPECT_TRUE(unknown.err.startsWith(QStringLiteral("padssim: unknown command --frobnicate")));
+
+    const QString libs = dir.filePath(QStringLiteral("libs"));
+    QDir().mkpath(libs);
+    {
+        QFile p(libs + QStringLiteral("/mine.p"));
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write("*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\nCONN2 HDR2 I CON 0 1 0 2 0\r\nTIMESTAMP 2020.01.02.03.04.05\r\n"
+                "GATE 1 2 0\r\nPIN\r\n1 0 U\r\n2 0 U\r\n\r\n*END*\r\n");
+    }
+    ASSERT_EQ(Padssim(session, {"start", "logic", "--ini-folder", dir.filePath(QStringLiteral("ini"))}).rc, 0);
+    const CommandRun added = Padssim(session, {"lib", "add", "logic", "mine", libs});
+    ASSERT_EQ(added.rc, 0) << added.err.toStdString();
+    const QStringList lines = added.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << added.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("wrote ") + libs + QStringLiteral("/mine.pt9"));
+    EXPECT_EQ(lines[1], QStringLiteral("logic\tmine\t") + libs + QStringLiteral("/mine"));
+    EXPECT_TRUE(QFileInfo::exists(libs + QStringLiteral("/mine.pt9")));
+    const CommandRun listed = Padssim(session, {"lib", "list", "logic"});
+    EXPECT_EQ(listed.out, QStringLiteral("mine\t") + libs + QStringLiteral("/mine\n"));
+
+    // Added again (the file exists, the row is there): nothing written, the line again.
+    const CommandRun again = Padssim(session, {"lib", "add", "logic", "mine", libs});
+    ASSERT_EQ(again.rc, 0);
+    EXPECT_EQ(again.out, QStringLiteral("logic\tmine\t") + libs + QStringLiteral("/mine\n"));
+}
+
+} // namespace

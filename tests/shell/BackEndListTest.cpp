@@ -169,6 +169,7 @@ TEST_F(BackEndList, BrowseRefusals)
 
     main->strProgramFolder = Path(QStringLiteral("nowhere"));
     dialogs.ExpectOpen({Path(QStringLiteral("new"))});
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("\"") + Path(QStringLiteral("new.mdb")) + QStringLiteral("\" does not exist"));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Initial database "));
     main->cmdBrowse_Click();
 
@@ -198,10 +199,11 @@ TEST_F(BackEndList, NewWritesTheListAndSelectDatabaseChecksLibraryPaths)
     EXPECT_EQ(libs.settings.shown, 1);
     EXPECT_FALSE(libs.settings.cmdCloseEnabled);
 
-    // A cancelled dialog shows its message and changes nothing.
+    // A cancelled dialog changes nothing and says nothing.
     dialogs.Expect(FileDialogKind::Open, std::nullopt);
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Database not found"));
+    const int shown = boxes.Count();
     main->cmdNewDB_Click();
+    EXPECT_EQ(boxes.Count(), shown);
     ExpectStillOn(a);
 }
 

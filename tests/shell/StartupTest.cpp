@@ -194,9 +194,9 @@ TEST_F(Startup, EndingStates)
     const Case cases[] = {
         {"cancel",
          [](Startup& t) {
+             // Cancel ends the run without a word more.
              t.boxes.Expect(MsgAnswer::OK, QStringLiteral("Tip:"));
              t.dialogs.Expect(FileDialogKind::Open, std::nullopt);
-             t.boxes.Expect(MsgAnswer::OK, QStringLiteral("Database not found"));
          }},
         {"template missing",
          [](Startup& t) {
@@ -321,6 +321,10 @@ TEST_F(Startup, SelectBackEndExtensionsAndResults)
     } cases[] = {{"upper.MDB", "upper.MDB"}, {"odd.mdbx", "odd.mdbx.mdb"}, {"plain", "plain.mdb"}};
     for (const auto& c : cases) {
         dialogs.ExpectOpen({Path(QString::fromLatin1(c.typed))});
+        // A name that names no back end is made one after a Yes to the question naming it.
+        if (!QFile::exists(Path(QString::fromLatin1(c.expected))))
+            boxes.Expect(MsgAnswer::Yes, QStringLiteral("\"") + Path(QString::fromLatin1(c.expected)) +
+                                             QStringLiteral("\" does not exist"));
         bool daoOpened = false;
         bool gaveUp = true;
         QString message = QStringLiteral("stale");
@@ -339,7 +343,7 @@ TEST_F(Startup, SelectBackEndExtensionsAndResults)
     QString message;
     EXPECT_FALSE(main->SelectBackEnd(daoOpened, gaveUp, message));
     EXPECT_TRUE(gaveUp);
-    EXPECT_EQ(message, QStringLiteral("Database not found"));
+    EXPECT_TRUE(message.isEmpty());
 }
 
 } // namespace

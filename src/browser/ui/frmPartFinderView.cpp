@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace korvane {
 
 namespace {
@@ -288,9 +290,10 @@ void frmPartFinderView::Redraw()
     SetTextIfChanged(m_txbPtyp, m_form->txbPtyp);
     SetTextIfChanged(m_txbPCBdecal, m_form->txbPCBdecal);
     // A picture PADS could not draw shows why instead.
-    for (auto [box, image] : {std::pair{m_Picture1D, &m_form->Picture1D}, std::pair{m_Picture2D, &m_form->Picture2D}}) {
-        if (!m_form->PictureProblem.isEmpty())
-            box->setText(m_form->PictureProblem);
+    for (auto [box, image, problem] : {std::tuple{m_Picture1D, &m_form->Picture1D, &m_form->PictureProblem},
+                                       std::tuple{m_Picture2D, &m_form->Picture2D, &m_form->PictureProblem2D}}) {
+        if (!problem->isEmpty())
+            box->setText(*problem);
         else if (!image->isNull())
             box->setPixmap(QPixmap::fromImage(*image));
     }

@@ -251,21 +251,24 @@ void frmLibraryExcelConversion::ExportLibraryToSheet(const QString& library, con
         SetStatus(QString());
         return;
     }
+    // The workbook is saved before the user is told it is done, and where it went.
+    const QString path = FreeWorkbookPath(workbookFolder, library);
+    QString error;
+    if (!sheet.book->save(path, error)) {
+        SetStatus(QString());
+        MsgBox(QStringLiteral("Could not save the workbook '") + path + QStringLiteral("': ") + error, MsgButtons::OK,
+               QStringLiteral("Fail..."));
+        return;
+    }
     QString text = QStringLiteral("Done. Note that reserved titles are marked RED on Excel worksheet (required for "
                                   "translating the data back to PADS format).")
+                 + kCrLf + QStringLiteral("The workbook is saved as ") + path + QLatin1Char('.')
                  + kCrLf + QStringLiteral("Excel will be set visible when you click OK.");
     if (!sheet.semicolonPartTypes.isEmpty())
         text += kCrLf + QStringLiteral("These part types hold \";\" in gate or unused-pin lines and will not convert back unchanged: ")
               + sheet.semicolonPartTypes.join(QStringLiteral(", "));
     MsgBox(text, MsgButtons::OK, QStringLiteral("Library \"") + library + QStringLiteral("\" converted."));
     SetStatus(QString());
-
-    const QString path = FreeWorkbookPath(workbookFolder, library);
-    QString error;
-    if (!sheet.book->save(path, error)) {
-        MsgBox(QStringLiteral("Could not connect to Excel. This option cannot be used without Excel."));
-        return;
-    }
     CurrentRun().strExcelSourceWorkbook = path;
     if (IDesktopService* desktop = m_services.desktop ? m_services.desktop : DesktopService())
         OpenWithDefaultProgramOrSay(desktop, path);

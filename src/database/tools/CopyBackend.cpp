@@ -8,6 +8,7 @@
 // database is then left as it was).
 
 #include "database/ServerBackend.h"
+#include "database/ServerSql.h"
 
 #include <QCoreApplication>
 
@@ -23,10 +24,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: korvane_copy_backend <file> <postgresql://[user@]host[:port]/database>\n");
         return 2;
     }
+    // The address is read before anything is opened; no message repeats it as typed, so a
+    // password written into it is never printed.
+    korvane::ServerAddress address;
+    QString why;
+    if (!korvane::ParseServerAddress(args.at(2), address, &why)) {
+        std::fprintf(stderr, "korvane_copy_backend: %s\n", qPrintable(why));
+        return 2;
+    }
     QList<korvane::CopiedTable> tables;
     korvane::DbError err;
     const bool ok = korvane::CopyBackEndToServer(
-        args.at(1), args.at(2),
+        args.at(1), address.Text(),
         [](int done, int total, const QString& table) {
             if (!table.isEmpty())
                 std::fprintf(stderr, "[%d/%d] %s\n", done + 1, total, qPrintable(table));

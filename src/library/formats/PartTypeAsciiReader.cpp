@@ -11,6 +11,7 @@
 #include "database/Preferences.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korvane {
 
@@ -94,7 +95,7 @@ bool PartTypeReader::Run(QList<PtypeItemRec>& items, QString& errorText, bool& e
                     + FileLineText(m_path, fault.lineIndex + 1);
         return false;
     }
-    items = read;
+    items = std::move(read);
     return !items.isEmpty();
 }
 
@@ -125,6 +126,8 @@ PtypeItemRec PartTypeReader::RecordOf(const PartTypeText& text)
     item.Name = EncodePtypeName(padsName);
     item.TimeStamp = GetTimStampfrString(text.timeStampLine);
 
+    item.Attributes.reserve(text.attributes.size());
+    item.AttrPlaces.reserve(text.attributes.size());
     for (const PartTypeAttrText& attr : text.attributes) {
         const NameValueRec rec = AttributeOf(attr);
         item.Attributes.append(rec);

@@ -37,23 +37,15 @@ bool Exec(QSqlQuery& query, DbError* err)
     return true;
 }
 
-// The placeholders of the lines of a chunk, ":l0" to ":l7".
-const QString& LinePlace(int i)
-{
-    static const QString places[kLineChunk] = {QStringLiteral(":l0"), QStringLiteral(":l1"), QStringLiteral(":l2"),
-                                               QStringLiteral(":l3"), QStringLiteral(":l4"), QStringLiteral(":l5"),
-                                               QStringLiteral(":l6"), QStringLiteral(":l7")};
-    return places[i];
-}
-
-// One row per line, in order: runs of kLineChunk lines through the chunk insert, the rest one by
-// one. The values are bound by name (Qt's binding by place formats a name for every value) and
-// the key once per statement: a bound value stays for the next run of the statement.
+// One row per line, in order. The values are bound by name (Qt's binding by place formats a name
+// for every value) and the key once per part type: a bound value stays for the next run of the
+// statement.
 bool InsertLines(LineInsert& insert, qint64 qxId, const QStringList& lines, bool skipEmpty, bool stopAtEmpty,
                  DbError* err)
 {
-    QStringList kept;
-    kept.reserve(lines.size());
+    const QString idPlace = QStringLiteral(":id");
+    const QString linePlace = QStringLiteral(":line");
+    bool keyBound = false;
     for (const QString& line : lines) {
         if (line.isEmpty()) {
             if (stopAtEmpty)
@@ -61,26 +53,13 @@ bool InsertLines(LineInsert& insert, qint64 qxId, const QStringList& lines, bool
             if (skipEmpty)
                 continue;
         }
-        kept.append(line);
-    }
-    const QString idPlace = QStringLiteral(":id");
-    qsizetype next = 0;
-    if (kept.size() >= kLineChunk) {
-        insert.chunk.bindValue(idPlace, qxId);
-        for (; next + kLineChunk <= kept.size(); next += kLineChunk) {
-            for (int i = 0; i < kLineChunk; ++i)
-                insert.chunk.bindValue(LinePlace(i), Text(kept.at(next + i)));
-            if (!Exec(insert.chunk, err))
-                return false;
+        if (!keyBound) {
+            insert.one.bindValue(idPlace, qxId);
+            keyBound = true;
         }
-    }
-    if (next < kept.size()) {
-        insert.one.bindValue(idPlace, qxId);
-        for (; next < kept.size(); ++next) {
-            insert.one.bindValue(LinePlace(0), Text(kept.at(next)));
-            if (!Exec(insert.one, err))
-                return false;
-        }
+        insert.one.bindValue(linePlace, Text(line));
+        if (!Exec(insert.one, err))
+            return false;
     }
     return true;
 }
@@ -151,15 +130,10 @@ bool LineInsert::Prepare(const QString& table, const QString& lineColumn, bool l
 {
     const QString columns = lineFirst ? lineColumn + QStringLiteral(", ID_Parttype")
                                       : QStringLiteral("ID_Parttype, ") + lineColumn;
-    const auto row = [lineFirst](int i) {
-        return (lineFirst ? QStringLiteral("(%1, :id)") : QStringLiteral("(:id, %1)")).arg(LinePlace(i));
-    };
-    QStringList rows;
-    for (int i = 0; i < kLineChunk; ++i)
-        rows << row(i);
-    const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns
-                         + QStringLiteral(") VALUES ");
-    return PrepareSql(one, head + row(0), err) && PrepareSql(chunk, head + rows.join(QStringLiteral(", ")), err);
+    const QString places = lineFirst ? QStringLiteral("(:line, :id)") : QStringLiteral("(:id, :line)");
+    return PrepareSql(one, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns
+                               + QStringLiteral(") VALUES ") + places,
+                      err);
 }
 
 PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db)

@@ -47,17 +47,17 @@ QString TrimDecalListTo255(const QString& decalList);
 // `note` to `warnings`, then trims the list to whole alternates.
 void WarnAndTrimDecalList(PtypeItemRec& item, const QString& note, PendingBoxes& warnings);
 
-// The insert of one line table, prepared once per load: one statement for a single row and one
-// that adds kLineChunk rows in a run (in their order), so a part type of many lines costs few
-// runs of a statement.
-inline constexpr int kLineChunk = 8;
+// The insert of one line table, prepared once per load: one row per run, in the order of the
+// lines. Every insert of a load adds a single row: a statement that adds several rows to a table
+// with a foreign key may fail half way, so SQLite keeps a statement journal for each run of it (in
+// a temporary file once one run's journal outgrew its memory) and copies every page the run
+// touches into it; a single-row insert fails whole or not at all and needs none.
 struct LineInsert {
-    explicit LineInsert(const QSqlDatabase& db) : one(db), chunk(db) {}
+    explicit LineInsert(const QSqlDatabase& db) : one(db) {}
     // `lineFirst`: the table names the line before the key (QX_Parttypes_AlphaPins).
     bool Prepare(const QString& table, const QString& lineColumn, bool lineFirst, DbError* err = nullptr);
 
     QSqlQuery one;
-    QSqlQuery chunk;
 };
 
 // The inserts a load keeps prepared for the whole library, in place of open recordsets.

@@ -8,6 +8,8 @@
 #include "common/PadsLineWords.h"
 #include "common/TextFiles.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <climits>
 
@@ -29,6 +31,12 @@ QString EmptyDesignText()
         QStringLiteral("*FIELDS*    USER FIELDS"),
         QString(),
         QStringLiteral("*SHT*   1 $$$NONE -1 $$$NONE"),
+        QStringLiteral("*CAE*        GENERAL PARAMETERS FOR THE SHEET"),
+        QString(),
+        QStringLiteral("*TEXT*       FREE TEXT"),
+        QString(),
+        QStringLiteral("*LINES*      LINES ITEMS"),
+        QString(),
         QStringLiteral("*CAEDECAL*  ITEMS"),
         QString(),
         QStringLiteral("*PARTTYPE*   ITEMS"),
@@ -38,6 +46,14 @@ QString EmptyDesignText()
         QString(),
         QString(),
         QStringLiteral("*BUSSES*"),
+        QString(),
+        QStringLiteral("*OFFPAGE REFS*"),
+        QString(),
+        QStringLiteral("*TIEDOTS*"),
+        QString(),
+        QStringLiteral("*CONNECTION*"),
+        QString(),
+        QStringLiteral("*NETNAMES*"),
         QString(),
         QStringLiteral("*END*     OF ASCII OUTPUT FILE"),
     };
@@ -176,6 +192,20 @@ void ReadLabelsAndAttributes(LogicPartItem& item, const ItemText& text, int attr
     }
 }
 
+// The first entry of each name, names matched ignoring case, in file order.
+template <class Entry>
+QList<Entry> FirstOfEachName(const QList<Entry>& entries)
+{
+    QList<Entry> first;
+    QSet<QString> seen;
+    for (const Entry& e : entries)
+        if (!seen.contains(e.name.toCaseFolded())) {
+            seen.insert(e.name.toCaseFolded());
+            first << e;
+        }
+    return first;
+}
+
 } // namespace
 
 // The file's sections and entries come from the scan every reader of the format shares; the
@@ -188,16 +218,20 @@ PadsStatus LogicDesign::Index(const QString& fileName)
         return PadsStatus::BadFile(fileName, int(std::min<qsizetype>(scan.fault->line + 1, INT_MAX)),
                                    scan.fault->description);
     m_fieldsHeader = int(scan.fieldsHeader);
-    m_caeDecalsHeader = int(scan.caeDecalsHeader);
-    m_partTypesHeader = int(scan.partTypesHeader);
     for (const qsizetype line : scan.fieldLines) {
         const LogicNameValue nv = SplitNameValue(m_lines[line]);
         m_fields << LogicFieldEntry{int(line), nv.name, nv.value};
     }
     for (const LogicScanSheet& s : scan.sheets)
         m_sheets << LogicSheetEntry{int(s.line), s.number, s.name};
-    m_caeDecals << scan.caeDecals;
-    m_partTypes << scan.partTypes;
+    for (const LogicScanEntrySection& s : scan.caeDecalSections)
+        m_caeDecalSections << LogicEntrySection{int(s.header), int(s.end), s.sheet};
+    for (const LogicScanEntrySection& s : scan.partTypeSections)
+        m_partTypeSections << LogicEntrySection{int(s.header), int(s.end), s.sheet};
+    m_caeDecalListings = scan.caeDecals;
+    m_partTypeListings = scan.partTypes;
+    m_caeDecals = FirstOfEachName(scan.caeDecals);
+    m_partTypes = FirstOfEachName(scan.partTypes);
     for (const LogicScanPartSection& s : scan.partSections)
         m_partSections << LogicPartSection{int(s.header), int(s.end), s.sheet};
     m_items.reserve(scan.items.size());
@@ -214,7 +248,7 @@ PadsStatus LogicDesign::Index(const QString& fileName)
         item.section = scanned.section;
         SplitDesignator(item);
         if (item.isPart())
-            ReadLabelsAndAttributes(item, SplitItem(m_lines.mid(item.first, item.count)), int(scanned.attrLines));
+            ReadLabelsAndAttributes(item, SplitItem(m_lines.mid(item.first, item.count), scanned), int(scanned.attrLines));
         m_items << item;
     }
     IndexComponents();
@@ -228,8 +262,10 @@ void LogicDesign::ClearIndexes()
     m_sheets.clear();
     m_partTypes.clear();
     m_caeDecals.clear();
-    m_partTypesHeader = -1;
-    m_caeDecalsHeader = -1;
+    m_partTypeListings.clear();
+    m_caeDecalListings.clear();
+    m_partTypeSections.clear();
+    m_caeDecalSections.clear();
     m_items.clear();
     m_partSections.clear();
     m_components.clear();
@@ -285,6 +321,21 @@ int LogicDesign::FindCaeDecal(const QString& name) const
     return IndexByName(m_caeDecals, &LogicCaeDecalEntry::name, name);
 }
 
+int LogicDesign::FindPartTypeListing(const QString& name, int sheet) const
+{
+    int any = -1;
+    for (int i = 0; i < m_partTypeListings.size(); ++i) {
+        const LogicPartTypeEntry& listing = m_partTypeListings[i];
+        if (listing.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (listing.section >= 0 && m_partTypeSections[listing.section].sheet == sheet)
+            return i;
+        if (any < 0)
+            any = i;
+    }
+    return any;
+}
+
 int LogicDesign::FindField(const QString& name) const
 {
     return IndexByName(m_fields, &LogicFieldEntry::name, name);
@@ -335,8 +386,20 @@ PadsStatus LogicDesign::Replace(int first, int count, const QStringList& lines)
     }
     if (ReplaceItemLines(first, count, lines, ends) || RemoveItemLines(first, count, lines))
         return PadsStatus::Success();
+    const QStringList oldLines = m_lines.mid(first, count);
+    const QStringList oldEnds = m_ends.mid(first, count);
     RawReplace(first, count, lines, ends);
-    return Reindex();
+    PadsStatus indexed = Reindex();
+    if (!indexed) {
+        // Lines the scan refuses are taken out again: the design stays as it was.
+        RawReplace(first, int(lines.size()), oldLines, oldEnds);
+        Reindex();
+        if (m_journaling && !m_journal.isEmpty()) {
+            m_journal.removeLast();
+            m_journalChanged = std::any_of(m_journal.cbegin(), m_journal.cend(), [](const Change& c) { return c.changed; });
+        }
+    }
+    return indexed;
 }
 
 void LogicDesign::RawReplace(int first, int count, const QStringList& lines, const QStringList& ends)
@@ -371,19 +434,23 @@ bool LogicDesign::ReplaceItemLines(int first, int count, const QStringList& line
     if (lines.isEmpty() || found == m_items.cend() || found->first != first || found->count != count || !found->isPart()
         || first + count >= m_lines.size())
         return false;
+    // The new lines read as one part item with the scan's own checks, a line that would open a
+    // section ending it as in the file.
+    qsizetype end = 1;
+    while (end < lines.size() && !lines[end].startsWith(QLatin1String("*SHT* ")) && !IsLogicSectionHeader(lines[end]))
+        ++end;
+    LogicScanItem scanned;
+    if (ScanLogicPartItem(lines, 0, end, scanned) || !scanned.isPart() || scanned.count != lines.size())
+        return false;
     const QStringList oldWords = SplitToWords(m_lines[first]);
-    const QStringList newWords = SplitToWords(lines[0]);
-    if (oldWords.size() != newWords.size() || newWords.size() < 14)
+    const QStringList& newWords = scanned.words;
+    if (oldWords.size() != newWords.size())
         return false;
     // Only the part type and the label, attribute and pin counts may differ: the rest of the
     // header names and places the item.
     for (int w = 0; w < newWords.size(); ++w)
         if (w != 1 && w != 10 && w != 11 && w != 12 && oldWords[w] != newWords[w])
             return false;
-    bool counted = false;
-    const int attributeLines = newWords[11].toInt(&counted);
-    if (!counted || attributeLines < 0)
-        return false;
     const int k = int(found - m_items.cbegin());
     RawReplace(first, count, lines, ends);
     LogicPartItem& item = m_items[k];
@@ -392,7 +459,7 @@ bool LogicDesign::ReplaceItemLines(int first, int count, const QStringList& line
     item.labels.clear();
     item.attributes.clear();
     item.decal.clear();
-    ReadLabelsAndAttributes(item, SplitItem(lines), attributeLines);
+    ReadLabelsAndAttributes(item, SplitItem(lines, scanned), int(scanned.attrLines));
     if (const int delta = int(lines.size()) - count; delta != 0)
         ShiftLines(first + count, delta, k + 1);
     return true;
@@ -444,8 +511,15 @@ void LogicDesign::ShiftLines(int from, int delta, int firstItem)
             line += delta;
     };
     shift(m_fieldsHeader);
-    shift(m_partTypesHeader);
-    shift(m_caeDecalsHeader);
+    for (QList<LogicEntrySection>* sections : {&m_partTypeSections, &m_caeDecalSections})
+        for (LogicEntrySection& s : *sections) {
+            shift(s.header);
+            shift(s.end);
+        }
+    for (LogicPartTypeEntry& t : m_partTypeListings)
+        shift(t.first);
+    for (LogicCaeDecalEntry& d : m_caeDecalListings)
+        shift(d.first);
     for (LogicFieldEntry& f : m_fields)
         shift(f.line);
     for (LogicSheetEntry& s : m_sheets)

@@ -43,6 +43,13 @@ struct LogicSheetEntry {
 using LogicPartTypeEntry = LogicScanPartType;
 using LogicCaeDecalEntry = LogicScanCaeDecal;
 
+// A "*CAEDECAL*" or "*PARTTYPE*" section: an export has one of each on every sheet.
+struct LogicEntrySection {
+    int header = 0; // the header line
+    int end = 0;    // the line of the next header
+    int sheet = -1; // index into Sheets()
+};
+
 // One item of a part section: a gate of a component ("U1-A") or a whole one-gate component.
 struct LogicPartItem {
     int first = 0;
@@ -91,8 +98,16 @@ public:
 
     const QList<LogicFieldEntry>& Fields() const { return m_fields; }
     const QList<LogicSheetEntry>& Sheets() const { return m_sheets; }
+    // The part types and CAE decals of the design, each once (names matched ignoring case), as the
+    // first section that lists it has it.
     const QList<LogicPartTypeEntry>& PartTypes() const { return m_partTypes; }
     const QList<LogicCaeDecalEntry>& CaeDecals() const { return m_caeDecals; }
+    // Every listing of every section in file order: each sheet's sections list the part types and
+    // decals of that sheet's parts, so a part type used on two sheets is listed twice.
+    const QList<LogicPartTypeEntry>& PartTypeListings() const { return m_partTypeListings; }
+    const QList<LogicCaeDecalEntry>& CaeDecalListings() const { return m_caeDecalListings; }
+    const QList<LogicEntrySection>& PartTypeSections() const { return m_partTypeSections; }
+    const QList<LogicEntrySection>& CaeDecalSections() const { return m_caeDecalSections; }
     const QList<LogicPartItem>& Items() const { return m_items; }
     const QList<LogicComponentEntry>& Components() const { return m_components; }
     QStringList Lines(int first, int count) const { return m_lines.mid(first, count); }
@@ -103,6 +118,9 @@ public:
     int FindField(const QString& name) const;
     int FindSheet(const QString& name) const;
     int FindCaeDecal(const QString& name) const;
+    // The listing (an index into PartTypeListings) of a part type for a part on `sheet`: the first
+    // in a section of that sheet, else the first of the design; -1 when none lists it.
+    int FindPartTypeListing(const QString& name, int sheet) const;
     // Sheet width and height from the design's sheet-size setting; 17000 x 11000 without one.
     QPair<double, double> SheetSize() const;
 
@@ -119,17 +137,21 @@ public:
     bool RemoveComponent(const QString& refdes);
     // The gates keep their suffixes.
     bool RenameComponent(const QString& refdes, const QString& newRefdes);
-    // The part type on every gate, its "PCB DECAL" the given one when not empty.
+    // The part type on every gate, its "PCB DECAL" the given one when not empty; the sections of
+    // the gates' sheets list the part type and its decals afterwards.
     bool SetPartType(const QString& refdes, const QString& partType, const QString& pcbDecal);
     // Adds a component of a part type of the design with all its gates at (x, y) on the sheet;
-    // the attributes are given, "PCB DECAL" last.
+    // the attributes are given, "PCB DECAL" last. The sheet's sections list the part type and its
+    // gates' decals afterwards.
     bool AddComponent(const QString& refdes, int partType, int sheet, double x, double y,
                       const QList<LogicNameValue>& attributes, const QString& pcbDecal);
-    // Appends an entry (its lines, no empty line) to the "*PARTTYPE*" or "*CAEDECAL*" section;
-    // false, and the design as it was, when the design has no such section or the entry's counts
-    // do not read.
+    // Appends an entry (its lines, no empty line) to the "*PARTTYPE*" or "*CAEDECAL*" section of
+    // the entry sheet (SetEntrySheet), or of the last sheet that has one; false, and the design as
+    // it was, when the design has no such section or the entry's counts do not read.
     bool AddPartTypeEntry(const QStringList& lines);
     bool AddCaeDecalEntry(const QStringList& lines);
+    // The sheet whose sections take the entries added next; -1 for the last that has them.
+    void SetEntrySheet(int sheet) { m_entrySheet = sheet; }
 
     // A journal of the edits from BeginChanges on, so that an edit made in place can be taken back.
     // ChangedSinceBegin is false when every line an edit wrote is the line that stood there;
@@ -169,6 +191,13 @@ private:
                            const QStringList* labelPairs = nullptr) const;
     int PartSectionOf(int sheet) const;
     bool AddEntry(int header, int lastEnd, const QStringList& lines);
+    // The section of the entry sheet, else the last; -1 when there is none.
+    template <class Entry>
+    bool AddListing(const QList<LogicEntrySection>& sections, const QList<Entry>& listings, const QStringList& lines,
+                    int sheet);
+    // Lists the part type and its gates' decals in the sections of `sheet` when they do not yet;
+    // a sheet without such a section is left as it is.
+    void ListOnSheet(const QString& partType, int sheet);
 
     QStringList m_lines;
     QStringList m_ends; // each line's own end; "" for a last line without one
@@ -177,10 +206,13 @@ private:
     QList<LogicFieldEntry> m_fields;
     int m_fieldsHeader = -1;
     QList<LogicSheetEntry> m_sheets;
-    int m_partTypesHeader = -1;
-    int m_caeDecalsHeader = -1;
-    QList<LogicPartTypeEntry> m_partTypes;
+    QList<LogicEntrySection> m_partTypeSections;
+    QList<LogicEntrySection> m_caeDecalSections;
+    QList<LogicPartTypeEntry> m_partTypeListings;
+    QList<LogicCaeDecalEntry> m_caeDecalListings;
+    QList<LogicPartTypeEntry> m_partTypes; // the first listing of each name
     QList<LogicCaeDecalEntry> m_caeDecals;
+    int m_entrySheet = -1;
     QList<LogicPartItem> m_items;
     QList<LogicPartSection> m_partSections;
     QList<LogicComponentEntry> m_components;
@@ -192,6 +224,18 @@ private:
     bool m_journalChanged = false;
     QList<Change> m_journal;
     QString m_journalText; // the lines written since BeginChanges
+};
+
+// The entry sheet of a design (LogicDesign::SetEntrySheet) for the life of the scope.
+class LogicEntrySheetScope {
+public:
+    LogicEntrySheetScope(LogicDesign& design, int sheet) : m_design(design) { design.SetEntrySheet(sheet); }
+    ~LogicEntrySheetScope() { m_design.SetEntrySheet(-1); }
+    LogicEntrySheetScope(const LogicEntrySheetScope&) = delete;
+    LogicEntrySheetScope& operator=(const LogicEntrySheetScope&) = delete;
+
+private:
+    LogicDesign& m_design;
 };
 
 // Word `index` of a blank-separated line replaced; the columns after it keep their places where

@@ -197,9 +197,16 @@ bool LogicDesign::RenameComponent(const QString& refdes, const QString& newRefde
 
 bool LogicDesign::SetPartType(const QString& refdes, const QString& partType, const QString& pcbDecal)
 {
-    const int c = FindComponent(refdes);
-    if (c < 0)
+    if (FindComponent(refdes) < 0)
         return false;
+    // Each sheet's sections list the part types of its parts.
+    QList<int> sheets;
+    for (const int it : m_components[FindComponent(refdes)].items)
+        if (!sheets.contains(m_items[it].sheet))
+            sheets << m_items[it].sheet;
+    for (const int sheet : sheets)
+        ListOnSheet(partType, sheet);
+    const int c = FindComponent(refdes);
     const QList<int> items = m_components[c].items;
     for (int k = items.size() - 1; k >= 0; --k) {
         const LogicPartItem& item = m_items[items[k]];
@@ -237,6 +244,7 @@ bool LogicDesign::AddComponent(const QString& refdes, int partType, int sheet, d
     if (partType < 0 || partType >= m_partTypes.size())
         return false;
     const LogicPartTypeEntry pt = m_partTypes[partType];
+    ListOnSheet(pt.name, sheet);
     const int gates = qMax(1, int(pt.gates.size()));
     QStringList lines;
     for (int g = 0; g < gates; ++g) {
@@ -295,32 +303,70 @@ bool LogicDesign::AddEntry(int header, int lastEnd, const QStringList& lines)
         return false;
     // After the section's last entry, one empty line between; the empty lines that close the
     // section stay after the new entry. An entry that does not read as the design's grammar is
-    // taken out again, so the design stays as it was.
-    const QStringList oldLines = m_lines;
-    const QStringList oldEnds = m_ends;
-    if (Replace(lastEnd < 0 ? header + 1 : lastEnd, 0, QStringList{QString()} + lines))
-        return true;
-    m_lines = oldLines;
-    m_ends = oldEnds;
-    Reindex();
-    if (m_journaling && !m_journal.isEmpty()) {
-        // The entry taken out again is no change.
-        m_journal.removeLast();
-        m_journalChanged = std::any_of(m_journal.cbegin(), m_journal.cend(), [](const Change& c) { return c.changed; });
-    }
-    return false;
+    // taken out again by Replace, so the design stays as it was.
+    return bool(Replace(lastEnd < 0 ? header + 1 : lastEnd, 0, QStringList{QString()} + lines));
+}
+
+template <class Entry>
+bool LogicDesign::AddListing(const QList<LogicEntrySection>& sections, const QList<Entry>& listings,
+                             const QStringList& lines, int sheet)
+{
+    int section = -1;
+    for (int s = 0; s < sections.size(); ++s)
+        if (sections[s].sheet == sheet && section < 0)
+            section = s;
+    if (section < 0)
+        section = int(sections.size()) - 1;
+    if (section < 0)
+        return false;
+    int lastEnd = -1;
+    for (const Entry& e : listings)
+        if (e.section == section)
+            lastEnd = e.first + e.count;
+    return AddEntry(sections[section].header, lastEnd, lines);
 }
 
 bool LogicDesign::AddPartTypeEntry(const QStringList& lines)
 {
-    const int lastEnd = m_partTypes.isEmpty() ? -1 : m_partTypes.last().first + m_partTypes.last().count;
-    return AddEntry(m_partTypesHeader, lastEnd, lines);
+    return AddListing(m_partTypeSections, m_partTypeListings, lines, m_entrySheet);
 }
 
 bool LogicDesign::AddCaeDecalEntry(const QStringList& lines)
 {
-    const int lastEnd = m_caeDecals.isEmpty() ? -1 : m_caeDecals.last().first + m_caeDecals.last().count;
-    return AddEntry(m_caeDecalsHeader, lastEnd, lines);
+    return AddListing(m_caeDecalSections, m_caeDecalListings, lines, m_entrySheet);
+}
+
+void LogicDesign::ListOnSheet(const QString& partType, int sheet)
+{
+    const auto hasSection = [sheet](const QList<LogicEntrySection>& sections) {
+        return std::any_of(sections.cbegin(), sections.cend(), [sheet](const LogicEntrySection& s) { return s.sheet == sheet; });
+    };
+    const auto listedOnSheet = [sheet](const auto& listings, const QList<LogicEntrySection>& sections, const QString& name) {
+        for (const auto& e : listings)
+            if (e.section >= 0 && sections[e.section].sheet == sheet && e.name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    const int pt = FindPartType(partType);
+    if (sheet < 0 || pt < 0)
+        return;
+    // The decals first: their section comes before the part types' on a sheet.
+    if (hasSection(m_caeDecalSections)) {
+        QStringList decals;
+        for (const LogicGateDef& gate : m_partTypes[pt].gates)
+            for (const QString& decal : gate.decals)
+                if (!decals.contains(decal, Qt::CaseInsensitive))
+                    decals << decal;
+        for (const QString& decal : decals) {
+            const int d = FindCaeDecal(decal);
+            if (d >= 0 && !listedOnSheet(m_caeDecalListings, m_caeDecalSections, decal))
+                AddListing(m_caeDecalSections, m_caeDecalListings, Lines(m_caeDecals[d].first, m_caeDecals[d].count), sheet);
+        }
+    }
+    if (hasSection(m_partTypeSections) && !listedOnSheet(m_partTypeListings, m_partTypeSections, partType)) {
+        const int again = FindPartType(partType);
+        AddListing(m_partTypeSections, m_partTypeListings, Lines(m_partTypes[again].first, m_partTypes[again].count), sheet);
+    }
 }
 
 } // namespace korvane

@@ -52,23 +52,23 @@ bool LabelShows(const QString& positionLine)
     return !HasLabelFlags(w) || w[kLabelFlagsWord] != QLatin1String("0");
 }
 
-ItemText SplitItem(const QStringList& lines)
+ItemText SplitItem(const QStringList& lines, const LogicScanItem& item)
 {
     ItemText t;
-    const QStringList w = SplitToWords(lines.value(0));
-    const int labels = w.value(10).toInt();
-    const int attrs = qMax(w.value(11).toInt(), 1);
-    const int pins = w.value(12).toInt();
     t.header = lines.value(0);
-    int at = 1;
-    t.fonts = lines.mid(at, 2);
-    at += 2;
-    t.labelPairs = lines.mid(at, 2 * labels);
-    at += 2 * labels;
-    t.attrLines = lines.mid(at, attrs);
-    at += attrs;
-    t.pinLines = lines.mid(at, pins);
+    t.fonts = lines.mid(LogicScanItem::kFontOffset, LogicScanItem::kFontLines);
+    t.labelPairs = lines.mid(item.labelOffset(), 2 * item.labels);
+    t.attrLines = lines.mid(item.attrOffset(), item.attrLineCount());
+    t.pinLines = lines.mid(item.pinOffset(), item.pins);
     return t;
+}
+
+ItemText SplitItem(const QStringList& lines)
+{
+    LogicScanItem item;
+    if (lines.isEmpty() || ScanLogicPartItem(lines, 0, lines.size(), item) || !item.isPart())
+        return ItemText{lines.value(0), {}, {}, {}, {}};
+    return SplitItem(lines, item);
 }
 
 } // namespace korvane::logic_lines

@@ -29,7 +29,7 @@ inline constexpr int kLabelFlagsWord = 6;
 bool HasLabelFlags(const QStringList& words);
 bool LabelShows(const QString& positionLine);
 
-// The pieces of a part item, as its header's counts lay them out.
+// The pieces of a part item, as its header's counts lay them out (the layout of LogicScanItem).
 struct ItemText {
     QString header;
     QStringList fonts;
@@ -37,6 +37,10 @@ struct ItemText {
     QStringList attrLines;
     QStringList pinLines;
 };
+// The lines of a part item the scan read as `item` (its first line the item's header).
+ItemText SplitItem(const QStringList& lines, const LogicScanItem& item);
+// The lines of a part item read with the scan's checks; only the header when they do not read as
+// one part item.
 ItemText SplitItem(const QStringList& lines);
 
 } // namespace korvane::logic_lines

@@ -63,6 +63,7 @@ public:
         if (first.partType.compare(oldType, Qt::CaseInsensitive) != 0)
             return Problem(line, QStringLiteral("Part %1 is of part type %2, not %3").arg(ref, first.partType, oldType));
         const bool known = m_design.FindPartType(newType) >= 0;
+        const LogicEntrySheetScope entrySheet(m_design, first.sheet);
         const PadsResult<int> pt = EnsureDesignPartType(m_design, newType, m_libraries);
         if (!pt)
             return Problem(line, pt.status.description);

@@ -146,6 +146,12 @@ int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, 
         return Fail(err, QStringLiteral("no command\n") + QString::fromLatin1(kUsage) + QString::fromLatin1(kPadssimLibUsage));
     const QString command = args[0].toLower();
 
+    // Asked for, the usage is the answer: on standard output, and no failure.
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+        out << QString::fromLatin1(kUsage) << QString::fromLatin1(kPadssimLibUsage);
+        out.flush();
+        return 0;
+    }
     if (command == QLatin1String("status")) {
         if (args.size() != 1)
             return Fail(err, QStringLiteral("status takes no arguments"));

@@ -42,18 +42,33 @@ QString VersionWordOf(const PadsSession& session, PadsApp app)
     return LibraryVersionWord(session.State(app).version());
 }
 
+QString AppWord(PadsApp app) { return app == PadsApp::Logic ? QStringLiteral("logic") : QStringLiteral("layout"); }
+
 // The library files are written before the library is listed, so a bad export leaves the INI as
-// it was.
-int Add(PadsSession& session, const QList<PadsApp>& apps, const QString& name, const QString& folder, QTextStream& err)
+// it was. What was done is told: each file written, then the library as each application's list
+// now holds it (the line of "lib list", after the application's name).
+int Add(PadsSession& session, const QList<PadsApp>& apps, const QString& name, const QString& folder, QTextStream& out,
+        QTextStream& err)
 {
+    QStringList files;
     for (PadsApp app : apps) {
         const PadsResult<QStringList> written = WriteLibraryFilesFromExports(folder, name, VersionWordOf(session, app));
         if (!written)
             return Fail(err, written.status.description);
+        files << written.value;
     }
     for (PadsApp app : apps)
         if (PadsStatus added = AddLibraryRow(IniOf(session, app), name, folder); !added)
             return Fail(err, added.description);
+    for (const QString& file : files)
+        out << "wrote " << file << '\n';
+    for (PadsApp app : apps) {
+        const auto libraries = LibrariesOfIni(IniOf(session, app), VersionWordOf(session, app));
+        for (const auto& library : *libraries)
+            if (library->Name().compare(name, Qt::CaseInsensitive) == 0)
+                out << AppWord(app) << '\t' << library->Name() << '\t' << library->fullName() << '\n';
+    }
+    out.flush();
     return 0;
 }
 
@@ -75,7 +90,7 @@ int RunPadssimLib(PadsSession& session, const QStringList& args, QTextStream& ou
         const QList<PadsApp> apps = AppsArg(args.value(1), true);
         if (args.size() != 4 || apps.isEmpty() || args[2].isEmpty() || args[3].isEmpty())
             return Fail(err, QStringLiteral("usage: padssim lib add logic|layout|both <name> <folder>"));
-        return Add(session, apps, args[2], args[3], err);
+        return Add(session, apps, args[2], args[3], out, err);
     }
     if (command == QLatin1String("list")) {
         const QList<PadsApp> apps = AppsArg(args.value(1), false);

@@ -461,6 +461,8 @@ PadsResult<QString> SimLogicDocument::AddComponentAt(const QString& partType, co
     QString added;
     const LogicLibraryParts libraries = Libraries();
     const PadsStatus status = Edit([&](LogicDesign& d) {
+        // A part type copied from the libraries is listed on the sheet that takes the part.
+        const LogicEntrySheetScope entrySheet(d, sheet);
         const PadsResult<int> type = EnsureDesignPartType(d, partType, libraries);
         if (!type)
             return type.status;

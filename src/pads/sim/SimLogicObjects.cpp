@@ -290,6 +290,7 @@ public:
         const LogicLibraryParts libraries = m_doc->Libraries();
         return m_doc->Edit([&](LogicDesign& d) {
             const int c = d.FindComponent(m_refdes);
+            const LogicEntrySheetScope entrySheet(d, c < 0 ? -1 : d.Items()[d.Components()[c].items.first()].sheet);
             const PadsResult<int> type = EnsureDesignPartType(d, newPartType, libraries);
             if (!type)
                 return type.status;

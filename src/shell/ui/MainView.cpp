@@ -218,6 +218,11 @@ void MainView::BuildControls()
     m_lblLoginstat = new QLabel(m_body);
     m_lblLoginstat->setObjectName(QStringLiteral("lblLoginstat"));
     outer->addWidget(m_lblLoginstat);
+    // The status line names the back end the run works on, a server by its address.
+    m_lblDBStatus = new QLabel(m_body);
+    m_lblDBStatus->setObjectName(QStringLiteral("lblDBStatus"));
+    m_lblDBStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outer->addWidget(m_lblDBStatus);
     setCentralWidget(m_body);
 
     ForwardToForm(set, &QPushButton::clicked, this, m_main, &Main::cmdSelect_Click);
@@ -261,6 +266,7 @@ void MainView::Refresh()
                        static_cast<QWidget*>(m_lblLatestProject), static_cast<QWidget*>(m_lblLatestProjectDate)})
         w->setVisible(main.blnLatestProjectVisible);
     m_lblLoginstat->setText(main.lblLoginstat);
+    m_lblDBStatus->setText(main.lblDBStatus);
     for (const MainMenuItem& item : main.menus) {
         if (QAction* action = m_actions.value(item.name)) {
             action->setText(item.caption);

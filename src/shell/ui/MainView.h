@@ -60,6 +60,7 @@ private:
     QLabel* m_lblLatestProject = nullptr;
     QLabel* m_lblLatestProjectDate = nullptr;
     QLabel* m_lblLoginstat = nullptr;
+    QLabel* m_lblDBStatus = nullptr;
     QWidget* m_body = nullptr;
     bool m_syncing = false;
     bool m_closing = false;

@@ -294,6 +294,7 @@ TEST_F(LibraryExcelConversionTest, ToExcelWritesTheSheetSavesItBesideTheExportUn
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Library \"common\" converted."));
     EXPECT_EQ(boxes.Last().text, QStringLiteral("Done. Note that reserved titles are marked RED on Excel worksheet "
                                                 "(required for translating the data back to PADS format).\r\n"
+                                                "The workbook is saved as ") + first + QStringLiteral(".\r\n"
                                                 "Excel will be set visible when you click OK."));
     EXPECT_EQ(desktop.Opened(), QStringList{first});
     EXPECT_TRUE(QFileInfo::exists(designs + QStringLiteral("/$$$tmp_parts$$$.p")));
@@ -717,6 +718,31 @@ TEST_F(LibraryExcelConversionTest, LeavingShowsTheMainWindowOrThePartBrowser)
     registry.Unload(form);
     EXPECT_TRUE(main->Visible());
     EXPECT_TRUE(CurrentRun().blnReturnedToMain);
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Each export tells where its workbook went; a second one names the free name it took.
+TEST_F(LibraryExcelConversionTest, ToExcelSaysWhereTheWorkbookWent)
+{
+    StartLogic();
+    MakeForm();
+    for (const char* name : {"/common.xlsx", "/common_1.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString expected = designs + QLatin1String(name);
+        EXPECT_EQ(ExportCommon(), expected);
+        EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("\r\nThe workbook is saved as ") + expected +
+                                               QStringLiteral(".\r\n")))
+            << boxes.Last().text.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(expected)) << "saved before the box says so";
+        EXPECT_EQ(desktop.Opened().last(), expected);
+    }
+    EXPECT_EQ(QDir(designs).entryList({QStringLiteral("*.xlsx")}),
+              QStringList({QStringLiteral("common.xlsx"), QStringLiteral("common_1.xlsx")}));
 }
 
 } // namespace

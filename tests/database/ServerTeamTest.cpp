@@ -1,0 +1,261 @@
+// A team on one server back end: the role that owns the tables and a member with the grants the
+// README gives (rows read and written, sequences used, no schema change). The schema gate runs no
+// statement that changes the schema when nothing is missing, so the member opens a current back
+// end; a back end that needs an upgrade stops for the member with one box naming the address, the
+// missing parts and the owner, and stays as it was. A session the server ends is connected again
+// at the next command, and what it was writing is not kept. The tests skip without a test server.
+
+#include "common/DebugLog.h"
+#include "database/Backend.h"
+#include "database/SchemaCheck.h"
+#include "database/SchemaVersion.h"
+#include "database/ServerBackend.h"
+#include "database/ServerSql.h"
+#include "database/SqlDialect.h"
+
+#include "support/ScriptedMessageBox.h"
+#include "support/TempServerDatabase.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+// The address of the test server's database `address` for another login role.
+QString AddressAs(const QString& address, const QString& role)
+{
+    ServerAddress parts;
+    EXPECT_TRUE(ParseServerAddress(address, parts));
+    parts.user = role;
+    return parts.Text();
+}
+
+class ServerTeam : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (test::TempServerDatabase::AdminAddress().isEmpty())
+            GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+        ASSERT_FALSE(server.Address().isEmpty()) << server.ErrorText().toStdString();
+        DbError err;
+        ASSERT_TRUE(CreateServerBackEnd(server.Address(), &err)) << err.description.toStdString();
+        owner = OpenBackendFile(server.Address(), &err);
+        ASSERT_TRUE(owner.isOpen()) << err.description.toStdString();
+        ownerRole = CurrentRole(owner);
+        // The member, with the README's grants. Its password is the test login's (libpq reads it
+        // from PGPASSWORD for every role), so the cluster's login rule lets it in.
+        member = QStringLiteral("korvane_member_%1").arg(QCoreApplication::applicationPid());
+        const QString password = qEnvironmentVariable("PGPASSWORD").replace(QLatin1Char('\''), QLatin1String("''"));
+        Admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(member), true);
+        Admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(member, password));
+        Admin(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(member));
+        Admin(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(member));
+        memberAddress = AddressAs(server.Address(), member);
+    }
+    void TearDown() override
+    {
+        ReleaseSharedConnection();
+        if (!member.isEmpty() && owner.isOpen()) {
+            Admin(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(member), true);
+            Admin(QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(member), true);
+        }
+        CloseDBConn(owner);
+    }
+    // The login role of a connection, asked as written (the statement rewriting would take the
+    // function for a name).
+    static QString CurrentRole(const QSqlDatabase& db)
+    {
+        QSqlQuery q(db);
+        return q.exec(QStringLiteral("SELECT current_user")) && q.next() ? q.value(0).toString() : QString();
+    }
+    // A statement of the owner's on the back end's database, sent as written.
+    void Admin(const QString& sql, bool mayFail = false)
+    {
+        QSqlQuery q(owner);
+        if (!q.exec(sql) && !mayFail)
+            ADD_FAILURE() << sql.toStdString() << ": " << DbError::From(q.lastError()).description.toStdString();
+    }
+    QString Mark()
+    {
+        return QueryScalar(owner, QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = 'AppVerChk'")).toString();
+    }
+    SchemaGateVerdict Check(const QString& address, bool upkeep = true)
+    {
+        bool daoOpened = false;
+        return CheckBackEnd(address, daoOpened, upkeep);
+    }
+
+    test::TempServerDatabase server;
+    QSqlDatabase owner;
+    QString ownerRole;
+    QString member;
+    QString memberAddress;
+};
+
+// A back end with the whole schema opens for the member, by Set (the whole upkeep) and at start-up,
+// without a box; the member then stores and reads rows through the shared connection.
+TEST_F(ServerTeam, ABackEndThatNeedsNothingOpensForAMemberWhoLoadsEditsAndStores)
+{
+    const QStringList tablesBefore = SchemaObjectNames(owner, QStringLiteral("table"));
+    test::ScriptedMessageBox boxes;
+    for (bool upkeep : {true, false}) {
+        SCOPED_TRACE(upkeep);
+        EXPECT_EQ(Check(memberAddress, upkeep), SchemaGateVerdict::Accepted);
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+    // The member wrote the rows of the check (the version mark), nothing of the schema.
+    EXPECT_EQ(Mark(), ProgramVersion());
+    EXPECT_EQ(SchemaObjectNames(owner, QStringLiteral("table")), tablesBefore);
+
+    ASSERT_TRUE(SetCurrentBackEnd(memberAddress));
+    EXPECT_EQ(CurrentRole(adoConn()), member);
+    DbError err;
+    ASSERT_TRUE(SetDateInTblDates(QStringLiteral("LibLoad"), QDateTime(QDate(2026, 3, 1), QTime(12, 0)), &err))
+        << err.description.toStdString();
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES ('R0805')"), {}, &err))
+        << err.description.toStdString();
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE Parttypes SET QX_PTypeName = 'R0603' WHERE QX_PTypeName = 'R0805'"),
+                             {}, &err))
+        << err.description.toStdString();
+    EXPECT_EQ(QueryScalar(owner, QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_PTypeName = 'R0603'")).toInt(), 1);
+    EXPECT_EQ(QueryScalar(owner, QStringLiteral("SELECT dte FROM tblDates WHERE dteNm = 'LibLoad'")).toString(),
+              QStringLiteral("2026-03-01T12:00:00"));
+    EXPECT_EQ(Backend::strDBStatus, BackendStatusText(memberAddress));
+}
+
+// A back end that lacks parts of the schema stops for the member with one box naming the address,
+// what is missing and the role that owns the tables; nothing of it changes. The owner's check
+// then adds exactly that, and the member opens it without a box.
+TEST_F(ServerTeam, AnUpgradeTheMemberMayNotRunIsSaidOnceAndTheOwnerRunsIt)
+{
+    Admin(QStringLiteral("DROP INDEX \"Parttypes_QX_LogicFamily\""));
+    Admin(QStringLiteral("DROP TABLE \"tblLogs\""));
+    Admin(QStringLiteral("ALTER TABLE \"tblIdxes\" DROP COLUMN \"ptypFld\""));
+    Admin(QStringLiteral("INSERT INTO \"QX_Preferences\" (\"Setting\", \"Value\") VALUES ('AppVerChk', '9.7.60')"));
+    const QStringList tablesBefore = SchemaObjectNames(owner, QStringLiteral("table"));
+
+    struct Case {
+        bool upkeep; // Set runs the whole upkeep, the start-up only for an older mark
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.upkeep);
+        test::ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("needs an upgrade"));
+        EXPECT_EQ(Check(memberAddress, c.upkeep), SchemaGateVerdict::NeedsOwner);
+        ASSERT_EQ(boxes.Count(), 1);
+        const QString text = boxes.Last().text;
+        for (const QString& part : {memberAddress, QStringLiteral("index 'Parttypes_QX_LogicFamily'"),
+                                    QStringLiteral("table 'tblLogs'"), QStringLiteral("column 'tblIdxes.ptypFld'"),
+                                    QStringLiteral("'") + ownerRole + QStringLiteral("'"),
+                                    QStringLiteral("'") + member + QStringLiteral("'")})
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+        // Nothing ran: the back end is as it was.
+        EXPECT_FALSE(IndexExists(owner, QStringLiteral("Parttypes_QX_LogicFamily")));
+        EXPECT_EQ(SchemaObjectNames(owner, QStringLiteral("table")), tablesBefore);
+        EXPECT_EQ(Mark(), QStringLiteral("9.7.60"));
+    }
+
+    {
+        test::ScriptedMessageBox boxes;
+        EXPECT_EQ(Check(server.Address()), SchemaGateVerdict::Accepted);
+        EXPECT_EQ(boxes.Count(), 0);
+    }
+    EXPECT_TRUE(IndexExists(owner, QStringLiteral("Parttypes_QX_LogicFamily")));
+    EXPECT_EQ(SchemaObjectType(owner, QStringLiteral("tblLogs")), QStringLiteral("table"));
+    QStringList columns;
+    ASSERT_TRUE(ColumnNames(owner, QStringLiteral("tblIdxes"), columns));
+    EXPECT_TRUE(columns.contains(QStringLiteral("ptypFld"), Qt::CaseInsensitive));
+    EXPECT_EQ(Mark(), ProgramVersion());
+
+    // The table the owner added is the owner's; the member needs the README's grant on it again.
+    Admin(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(member));
+    Admin(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(member));
+    test::ScriptedMessageBox boxes;
+    EXPECT_EQ(Check(memberAddress), SchemaGateVerdict::Accepted);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// The server ends the shared connection's session (as a restart or an administrator does): the
+// statement that was running fails with nothing of its transaction kept, and the next command
+// finds the connection open again on the same address, without a box.
+TEST_F(ServerTeam, ASessionTheServerEndedIsOpenAgainAtTheNextCommandWithNothingHalfWritten)
+{
+    ASSERT_TRUE(SetCurrentBackEnd(memberAddress));
+    const QVariant pid = QueryScalar(adoConn(), QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_TRUE(pid.isValid());
+
+    test::ScriptedMessageBox boxes;
+    {
+        SqlTransaction tx(adoConn());
+        ASSERT_TRUE(tx.IsActive());
+        ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('half', 'x')")));
+        Admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.toLongLong()));
+        DbError err;
+        EXPECT_FALSE(RunStatement(adoConn(), QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('half', 'y')"), {}, &err));
+        EXPECT_FALSE(tx.Commit(&err));
+    }
+    EXPECT_EQ(QueryScalar(owner, QStringLiteral("SELECT count(*) FROM tblDates WHERE dteNm = 'half'")).toInt(), 0);
+
+    // The next command: the shared connection is open again, on the same address and role.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(adoConn().isOpen());
+    EXPECT_EQ(ConnectionFilePath(adoConn()), memberAddress);
+    EXPECT_NE(QueryScalar(adoConn(), QStringLiteral("SELECT pg_backend_pid()")), pid);
+    DbError err;
+    ASSERT_TRUE(SetDateInTblDates(QStringLiteral("after"), QDateTime(QDate(2026, 3, 2), QTime(8, 0)), &err))
+        << err.description.toStdString();
+    EXPECT_EQ(QueryScalar(owner, QStringLiteral("SELECT count(*) FROM tblDates WHERE dteNm = 'after'")).toInt(), 1);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(Backend::strCurDBPath, memberAddress);
+}
+
+// A server that does not answer when the lost connection is opened again: the loss is said once,
+// naming the address (never a password), however many statements the command runs; the command
+// after the server is back finds it open again.
+TEST_F(ServerTeam, ALostServerThatDoesNotAnswerIsSaidOnceNamingTheAddress)
+{
+    // A database of its own, renamed away while nobody is on it, stands for a server that is down.
+    test::TempServerDatabase other;
+    ASSERT_FALSE(other.Address().isEmpty()) << other.ErrorText().toStdString();
+    DbError err;
+    ASSERT_TRUE(CreateServerBackEnd(other.Address(), &err)) << err.description.toStdString();
+    ASSERT_TRUE(SetCurrentBackEnd(other.Address()));
+    ServerAddress parts;
+    ASSERT_TRUE(ParseServerAddress(other.Address(), parts));
+    const QVariant pid = QueryScalar(adoConn(), QStringLiteral("SELECT pg_backend_pid()"));
+    QSqlDatabase admin = OpenBackendFile(test::TempServerDatabase::AdminAddress(), &err);
+    ASSERT_TRUE(admin.isOpen()) << err.description.toStdString();
+    const auto adminRun = [&admin](const QString& sql) {
+        QSqlQuery q(admin);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << DbError::From(q.lastError()).description.toStdString();
+    };
+    adminRun(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.toLongLong()));
+    adminRun(QStringLiteral("ALTER DATABASE %1 RENAME TO %1_away").arg(parts.database));
+
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The connection to the back end '") + other.Address() +
+                                    QStringLiteral("' was lost"));
+    // The first statement meets the dropped session; the command's later ones find it lost.
+    RunStatement(adoConn(), QStringLiteral("SELECT 1"));
+    for (int statement = 0; statement < 5; ++statement)
+        EXPECT_FALSE(RunStatement(adoConn(), QStringLiteral("SELECT 1")));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(RunStatement(adoConn(), QStringLiteral("SELECT 1"))); // the next command: still away, not said again
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Pending(), 0);
+
+    adminRun(QStringLiteral("ALTER DATABASE %1_away RENAME TO %1").arg(parts.database));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(RunStatement(adoConn(), QStringLiteral("SELECT 1")));
+    EXPECT_EQ(ConnectionFilePath(adoConn()), other.Address());
+    EXPECT_EQ(boxes.Count(), 1);
+    ReleaseSharedConnection();
+    CloseDBConn(admin);
+}
+
+} // namespace
+} // namespace korvane
