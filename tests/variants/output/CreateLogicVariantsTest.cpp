@@ -362,7 +362,7 @@ TEST_F(CreateLogicVariantsTest, AVariantTheRunCannotFinishLeavesNoFileUnderItsNa
         run.design = host.design;
         if (c.quit == Quit::Never) {
             run.design.vmParts[1].Variants = {Substituted(QStringLiteral("V2"), QStringLiteral("B"), QStringLiteral("NO-SUCH"))};
-            ASSERT_TRUE(be.Exec(QStringLiteral("INSERT OR IGNORE INTO Parttypes (QX_PTypeName) VALUES ('NO-SUCH')")));
+            ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES ('NO-SUCH')")));
         } else {
             run.quitting.session = &session;
             run.quitting.afterImport = c.quit == Quit::AfterTheChange;
