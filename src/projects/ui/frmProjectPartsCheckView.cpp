@@ -50,8 +50,7 @@ frmProjectPartsCheckView::frmProjectPartsCheckView(frmProjectPartsCheck* form, Q
     new ListViewAdapter(&form->lstRefdes, m_lstRefdes);
     m_cmdOpenProject = Named(new QPushButton(QStringLiteral("Project"), this), "cmdOpenProject");
     m_cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
-    // Close unloads the window as its frame's close does.
-    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    ForwardToForm(m_cmdClose, &QPushButton::clicked, this, m_form, &frmProjectPartsCheck::cmdClose_Click);
     m_chkOpenByClick = Named(new QCheckBox(QStringLiteral("Open file by Refdes"), this), "chkOpenByClick");
     Place(m_chkOpenByClick, 7000, 120, 2800, 255);
     m_chkOpenBoth = Named(new QCheckBox(QStringLiteral("Open both Logic and Layout"), this), "chkOpenBoth");
