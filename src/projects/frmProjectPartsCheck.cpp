@@ -159,6 +159,8 @@ void frmProjectPartsCheck::DGProjExec(qint32 projectId)
     emit changed();
 }
 
+void frmProjectPartsCheck::cmdClose_Click() { Windows().Unload(this); }
+
 void frmProjectPartsCheck::cmdOpenProject_Click()
 {
     if (lprojID <= 0)

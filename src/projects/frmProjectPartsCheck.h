@@ -64,6 +64,8 @@ public:
     void ProjRowChange(int row);
     void DGProjExec(qint32 projectId);
     void cmdOpenProject_Click();
+    // "Close": the window is unloaded, as its frame's close does.
+    void cmdClose_Click();
     // The view has set the list's selection before.
     void lstRefdes_Click() { OpenFileByRefdes(); }
     void OpenFileByRefdes();

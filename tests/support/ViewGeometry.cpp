@@ -3,6 +3,7 @@
 #include "common/ui/CaptionFit.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -14,7 +15,9 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionHeader>
+#include <QTreeWidget>
 
 namespace korvane::test {
 
@@ -160,14 +163,97 @@ QStringList OffScreen(const QWidget& window, const QSize& screen)
         needed = needed.expandedTo(window.minimumSizeHint());
     else
         needed = needed.expandedTo(window.size());
-    if (needed.width() <= screen.width() && needed.height() <= screen.height())
-        return {};
-    return {QStringLiteral("%1 needs %2x%3 px, the screen has %4x%5")
-                .arg(QString::fromLatin1(window.metaObject()->className()))
-                .arg(needed.width())
-                .arg(needed.height())
-                .arg(screen.width())
-                .arg(screen.height())};
+    QStringList problems;
+    if (needed.width() > screen.width() || needed.height() > screen.height())
+        problems << QStringLiteral("%1 needs %2x%3 px, the screen has %4x%5")
+                        .arg(QString::fromLatin1(window.metaObject()->className()))
+                        .arg(needed.width())
+                        .arg(needed.height())
+                        .arg(screen.width())
+                        .arg(screen.height());
+    // A window that could shrink to fit but opens larger puts its far controls off the screen.
+    else if (window.width() > screen.width() || window.height() > screen.height())
+        problems << QStringLiteral("%1 opens %2x%3 px, the screen has %4x%5")
+                        .arg(QString::fromLatin1(window.metaObject()->className()))
+                        .arg(window.width())
+                        .arg(window.height())
+                        .arg(screen.width())
+                        .arg(screen.height());
+    return problems;
+}
+
+QStringList ControlsOnFrameLines(const QWidget& window)
+{
+    QStringList problems;
+    for (const QGroupBox* frame : window.findChildren<QGroupBox*>()) {
+        if (!IsShown(*frame, window) || frame->title().isEmpty() || frame->isFlat())
+            continue;
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.lineWidth = 1;
+        option.midLineWidth = 0;
+        option.textAlignment = frame->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (frame->isCheckable())
+            option.subControls |= QStyle::SC_GroupBoxCheckBox;
+        const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        const QRect inside = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+        for (const QObject* child : frame->children()) {
+            const auto* w = qobject_cast<const QWidget*>(child);
+            if (!w || w->isWindow() || !IsOwnControl(*w) || !IsShown(*w, window))
+                continue;
+            // Below the caption and its line, and inside the frame's border.
+            if (w->geometry().top() < label.bottom() || !inside.adjusted(1, 1, -1, -1).contains(w->geometry()))
+                problems << QStringLiteral("%1 sits on the line of frame %2").arg(Where(window, *w), frame->objectName());
+        }
+    }
+    return problems;
+}
+
+QStringList CutCells(const QWidget& window)
+{
+    QStringList problems;
+    for (const QTreeWidget* tree : window.findChildren<QTreeWidget*>()) {
+        if (!IsShown(*tree, window) || !IsOwnControl(*tree))
+            continue;
+        for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = tree->topLevelItem(row);
+            for (int column = 0; column < tree->columnCount(); ++column) {
+                if (tree->isColumnHidden(column) || item->text(column).isEmpty())
+                    continue;
+                const QFontMetrics metrics(item->font(column));
+                const int needed = metrics.horizontalAdvance(item->text(column));
+                // The item view keeps a focus-frame margin and one pixel on either side of a cell's text.
+                const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+                int room = tree->columnWidth(column) - 2 * margin;
+                if (column == 0 && tree->rootIsDecorated())
+                    room -= tree->indentation();
+                if (needed > room)
+                    problems << QStringLiteral("%1 row %2 column %3 \"%4\" needs %5 px, has %6")
+                                    .arg(Where(window, *tree))
+                                    .arg(row)
+                                    .arg(column)
+                                    .arg(item->text(column))
+                                    .arg(needed)
+                                    .arg(room);
+            }
+        }
+    }
+    return problems;
+}
+
+QStringList NoWayToClose(const QWidget& window)
+{
+    static const QStringList closing{QStringLiteral("Close"), QStringLiteral("Exit"), QStringLiteral("OK"),
+                                     QStringLiteral("Cancel"), QStringLiteral("Done")};
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (IsShown(*button, window) && closing.contains(DrawnText(button->text()).trimmed(), Qt::CaseInsensitive))
+            return {};
+    for (const QAction* action : window.findChildren<QAction*>())
+        if (closing.contains(DrawnText(action->text()).trimmed(), Qt::CaseInsensitive))
+            return {};
+    return {QStringLiteral("%1 has no Close button").arg(QString::fromLatin1(window.metaObject()->className()))};
 }
 
 } // namespace korvane::test

@@ -21,7 +21,18 @@ QStringList CutCaptions(const QWidget& window);
 // purpose is named in `allowed` as "first/second" (object names, in either order).
 QStringList OverlappingControls(const QWidget& window, const QSet<QString>& allowed = {});
 
-// The window's minimum size (or its size, when it has none and cannot shrink) beyond the screen.
+// The window's minimum size (or its size, when it has none and cannot shrink) beyond the screen;
+// else the size it opens at beyond the screen.
 QStringList OffScreen(const QWidget& window, const QSize& screen = QSize(1366, 768));
+
+// Controls of a titled frame that reach into its caption and line or past its border.
+QStringList ControlsOnFrameLines(const QWidget& window);
+
+// Items of lists (tree widgets) whose text is wider than its column.
+QStringList CutCells(const QWidget& window);
+
+// The window shows no button and has no menu entry that closes it ("Close", "Exit", "OK",
+// "Cancel", "Done"): only the window frame's close remains.
+QStringList NoWayToClose(const QWidget& window);
 
 } // namespace korvane::test

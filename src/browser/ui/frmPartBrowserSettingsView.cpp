@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -226,7 +227,12 @@ frmPartBrowserSettingsView::frmPartBrowserSettingsView(frmPartBrowserSettings* f
     ForwardToForm(mnuMain, &QAction::triggered, this, m_form, &frmPartBrowserSettings::mnuMain_Click);
     ForwardToForm(mnuPartBrowser, &QAction::triggered, this, m_form, &frmPartBrowserSettings::mnuPartBrowser_Click);
 
-    resize(qMax(TwipsToPixels(this, frmPartBrowserSettings::kMinWidth), sizeHint().width()),
+    // The window opens as wide as its lists want, but never wider than the screen it opens on
+    // (less its frame), nor narrower than its layout allows: its buttons stay on the screen.
+    const QScreen* shown = screen();
+    const int screenWidth = (shown ? shown->availableGeometry().width() : 1366) - 16;
+    const int wanted = qMax(TwipsToPixels(this, frmPartBrowserSettings::kMinWidth), sizeHint().width());
+    resize(qMax(qMin(wanted, screenWidth), minimumSizeHint().width()),
            TwipsToPixels(this, frmPartBrowserSettings::kMinHeight));
     connect(m_form, &Form::changed, this, &frmPartBrowserSettingsView::Redraw);
     connect(m_form, &Form::unloaded, this, [this] {

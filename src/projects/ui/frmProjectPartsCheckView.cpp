@@ -49,6 +49,8 @@ frmProjectPartsCheckView::frmProjectPartsCheckView(frmProjectPartsCheck* form, Q
     m_lstRefdes->setSelectionMode(QAbstractItemView::SingleSelection);
     new ListViewAdapter(&form->lstRefdes, m_lstRefdes);
     m_cmdOpenProject = Named(new QPushButton(QStringLiteral("Project"), this), "cmdOpenProject");
+    m_cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
+    ForwardToForm(m_cmdClose, &QPushButton::clicked, this, m_form, &frmProjectPartsCheck::cmdClose_Click);
     m_chkOpenByClick = Named(new QCheckBox(QStringLiteral("Open file by Refdes"), this), "chkOpenByClick");
     Place(m_chkOpenByClick, 7000, 120, 2800, 255);
     m_chkOpenBoth = Named(new QCheckBox(QStringLiteral("Open both Logic and Layout"), this), "chkOpenBoth");
@@ -108,6 +110,7 @@ void frmProjectPartsCheckView::Redraw()
     Place(m_lstRefdes, f.lstRefdesLeft, kGridTop, 1500, f.GridHeight);
     Place(m_Label5, f.Label5Left, kGridTop - 300, 1700, 255);
     Place(m_cmdOpenProject, f.cmdOpenProjectLeft, 760, 1300, 375);
+    Place(m_cmdClose, f.cmdOpenProjectLeft - 1400, 760, 1300, 375);
     m_DGProjParts->setVisible(f.DGProjPartsVisible);
     m_Label3->setVisible(f.Label3Visible);
     m_cmdOpenProject->setEnabled(f.cmdOpenProjectEnabled);

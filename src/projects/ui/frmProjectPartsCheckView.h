@@ -40,6 +40,7 @@ private:
     QTableWidget* m_DGProj = nullptr;
     QTreeWidget* m_lstRefdes = nullptr;
     QPushButton* m_cmdOpenProject = nullptr;
+    QPushButton* m_cmdClose = nullptr;
     QCheckBox* m_chkOpenByClick = nullptr;
     QCheckBox* m_chkOpenBoth = nullptr;
 };

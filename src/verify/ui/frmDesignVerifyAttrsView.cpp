@@ -65,12 +65,13 @@ frmDesignVerifyAttrsView::frmDesignVerifyAttrsView(frmDesignVerifyAttrs* form, Q
     m_chkUseAbsV = check(QStringLiteral("Check metric attrs using value"), "chkUseAbsV", 120, 1400, 3000);
     m_chkIgnoreEmptyAttrs = check(QStringLiteral("Regard missing attr as empty"), "chkIgnoreEmptyAttrs", 120, 1700, 3000);
     m_fraDecalCheck = NamedWidget(new QGroupBox(QStringLiteral("Decal Checks"), this), "fraDecalCheck");
-    PlaceTwips(m_fraDecalCheck, m_menuHeight, 2450, 60, 2300, 700);
+    // Both options lie below the frame's caption and line, one under the other.
+    PlaceTwips(m_fraDecalCheck, m_menuHeight, 2450, 60, 2300, 820);
     m_optDecalAttrs = NamedWidget(new QRadioButton(QStringLiteral("Decal Attributes"), m_fraDecalCheck), "optDecalAttrs");
     m_optInheritedAttrs =
         NamedWidget(new QRadioButton(QStringLiteral("Inherited Attributes"), m_fraDecalCheck), "optInheritedAttrs");
-    PlaceTwips(m_optDecalAttrs, 0, 100, 250, 2100, 200);
-    PlaceTwips(m_optInheritedAttrs, 0, 100, 450, 2100, 200);
+    PlaceTwips(m_optDecalAttrs, 0, 100, 290, 2100, 255);
+    PlaceTwips(m_optInheritedAttrs, 0, 100, 540, 2100, 255);
 
     const auto button = [this](const QString& text, const char* name, Handler handler) {
         auto* b = NamedWidget(new QPushButton(text, this), name);

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QUrl>
@@ -142,6 +143,7 @@ TEST_F(PartsCheckView, EveryButtonAndCheckBoxReachesItsOwnHandler)
             frmProjectPartsCheckView view(form);
             test::ExpectWiring(view, {
                 test::Wired("cmdOpenProject", &frmProjectPartsCheck::cmdOpenProject_Click),
+                test::Wired("cmdClose", &frmProjectPartsCheck::cmdClose_Click),
                 test::Unwired("chkOpenByClick"),
                 test::Wired("chkOpenBoth", &frmProjectPartsCheck::chkOpenBoth_Click),
             });
@@ -181,6 +183,19 @@ TEST_F(PartsCheckView, EveryButtonAndCheckBoxReachesItsOwnHandler)
         }
         registry.Unload(form);
     }
+}
+
+// "Close" unloads the window: the frame's close is no longer the only way out.
+TEST_F(PartsCheckView, CloseUnloadsTheWindow)
+{
+    auto* form = new frmProjectPartsCheck(Services{});
+    registry.Load(form);
+    frmProjectPartsCheckView view(form);
+    auto* close = Child<QPushButton>(view, "cmdClose");
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    close->click();
+    EXPECT_EQ(registry.Find(QStringLiteral("frmProjectPartsCheck")), nullptr);
 }
 
 } // namespace

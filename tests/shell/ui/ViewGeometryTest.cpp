@@ -9,6 +9,7 @@
 #include "common/WindowOpeners.h"
 #include "conversions/ui/ConversionWindowOpeners.h"
 #include "dxmigration/ui/DxMigrationWindowOpeners.h"
+#include "library/manage/frmDupCheck.h"
 #include "library/manage/frmLibSettings.h"
 #include "library/manage/ui/frmLibLoadView.h"
 #include "library/manage/ui/frmLibSettingsView.h"
@@ -113,7 +114,8 @@ TEST_F(ViewGeometry, EveryWindowShowsWholeCaptionsAndFitsASmallScreen)
             if (!window->isVisible())
                 continue;
             window->ensurePolished();
-            problems << CutCaptions(*window) << OverlappingControls(*window, kStacked) << OffScreen(*window);
+            problems << CutCaptions(*window) << OverlappingControls(*window, kStacked) << OffScreen(*window)
+                     << ControlsOnFrameLines(*window) << CutCells(*window) << NoWayToClose(*window);
         }
         Windows().Unload(form);
         Settle();
@@ -182,6 +184,45 @@ TEST_F(ViewGeometry, Screenshots)
             if (!before.contains(window))
                 window->hide();
     }
+}
+
+// Windows as they show long real content: a PADS folder deep in a network share, and the duplicate
+// check's long library lists. Every caption and every list cell stays whole.
+TEST_F(ViewGeometry, LongPathsAndLibraryNamesStayWhole)
+{
+    const QString deep = QStringLiteral("/srv/engineering/shared/cad-tools/Mentor Graphics/PADS Standard Plus/"
+                                        "VX.2.11/SDD_HOME/Programs/configuration/site-wide/powerlogic.ini");
+    QStringList problems;
+    {
+        auto* paths = dynamic_cast<frmLibSettings*>(LoadWindow(QStringLiteral("frmLibSettings")));
+        ASSERT_NE(paths, nullptr);
+        paths->Show();
+        paths->lblStat = QStringLiteral("Assuming PADS ini file: ") + deep;
+        emit paths->changed();
+        Settle();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() == QLatin1String("frmLibSettings"))
+                problems << CutCaptions(*window) << OffScreen(*window);
+        Windows().Unload(paths);
+        Settle();
+    }
+    {
+        auto* check = dynamic_cast<frmDupCheck*>(LoadWindow(QStringLiteral("frmDupCheck")));
+        ASSERT_NE(check, nullptr);
+        check->Show();
+        check->lstVHeaders = QStringList{QStringLiteral("Item"), QStringLiteral("Libraries")};
+        check->lstV = {{QStringLiteral("RES-0603-10K-1%-100MW"),
+                        QStringLiteral("Passives_Resistors_Standard, Passives_Resistors_Precision, Legacy_2009_Imports")},
+                       {QStringLiteral("CONN-HDR-2X20-2.54MM-VERTICAL-SHROUDED"), QStringLiteral("Connectors_Headers")}};
+        emit check->changed();
+        Settle();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() == QLatin1String("frmDupCheck"))
+                problems << CutCells(*window) << CutCaptions(*window);
+        Windows().Unload(check);
+        Settle();
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -102,11 +102,19 @@ void frmDupCheckView::Redraw()
     m_lstV->setColumnWidth(1, half);
     for (int r = 0; r < m_form->lstV.size(); ++r) {
         auto* item = new QTreeWidgetItem(m_lstV, m_form->lstV[r]);
+        for (int c = 0; c < item->columnCount(); ++c)
+            item->setToolTip(c, item->text(c));
         if (r == m_form->lstVBoldRow) {
             QFont bold = item->font(0);
             bold.setBold(true);
             item->setFont(0, bold);
         }
+    }
+    // Each column is at least as wide as its longest text (the list scrolls sideways beyond the
+    // window), so no item or library name is cut.
+    for (int c = 0; c < m_lstV->columnCount(); ++c) {
+        m_lstV->resizeColumnToContents(c);
+        m_lstV->setColumnWidth(c, qMax(m_lstV->columnWidth(c), half));
     }
     m_lstV->clearSelection();
     m_Label1->setText(m_form->Label1);

@@ -60,6 +60,20 @@ void FillList(QListWidget* list, const QStringList& rows)
     }
 }
 
+// The text with a break opportunity (a zero-width space) after each path separator, so that a
+// word-wrapped label shows a long path whole, over several lines, in the window's width.
+QString BreakableAtSeparators(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar ch : text) {
+        out += ch;
+        if (ch == u'/' || ch == u'\\')
+            out += QChar(0x200B);
+    }
+    return out;
+}
+
 } // namespace
 
 frmLibSettingsView::frmLibSettingsView(frmLibSettings* form, QWidget* parent) : QWidget(parent, Qt::Window), m_form(form)
@@ -69,6 +83,7 @@ frmLibSettingsView::frmLibSettingsView(frmLibSettings* form, QWidget* parent) : 
 
     m_lblStat = new QLabel(QStringLiteral("PADS ini file location"), this);
     m_lblStat->setObjectName(QStringLiteral("lblStat"));
+    m_lblStat->setWordWrap(true);
     m_txbINI = new QLineEdit(this);
     m_txbINI->setObjectName(QStringLiteral("txbINI"));
     m_txbINI->setReadOnly(true);
@@ -211,7 +226,9 @@ void frmLibSettingsView::Redraw()
     if (!m_form)
         return;
     m_drawing = true;
-    m_lblStat->setText(m_form->lblStat.isEmpty() ? QStringLiteral("PADS ini file location") : m_form->lblStat);
+    const QString stat = m_form->lblStat.isEmpty() ? QStringLiteral("PADS ini file location") : m_form->lblStat;
+    m_lblStat->setText(BreakableAtSeparators(stat));
+    m_lblStat->setToolTip(stat);
     m_txbINI->setText(m_form->txbINI);
     FillList(m_lstLib, m_form->lstLib);
     for (int i = 0; i < m_lstLib->count(); ++i)
