@@ -57,8 +57,9 @@ std::optional<PadsLibraryItemKind> KindOfNumber(int number);
 // Splits the lines that follow a file's header line into items of the kind. `firstLineNumber` is
 // the file line of lines[0], `path` only names the file in messages. A header line with too few
 // words, a count that is no number or one that runs past the end is status 5 naming the file and
-// the line that holds it; nothing is returned then. Part types follow the shared grammar
-// (common/PadsPartTypeText.h): `lineEnds`, when given, tell a CR CR LF break inside a value, and a
+// the line that holds it; nothing is returned then. Part types, PCB decals and CAE decals follow
+// the shared grammars (common/PadsPartTypeText.h, PadsPcbDecalText.h, PadsCaeDecalText.h); for
+// part types `lineEnds`, when given, tell a CR CR LF break inside a value, and a
 // value over several lines is one entry of the item's lines, its breaks in it.
 PadsResult<QList<PadsLibraryItemText>> SplitLibraryItems(const QStringList& lines, PadsLibraryItemKind kind,
                                                          const QString& path, int firstLineNumber,

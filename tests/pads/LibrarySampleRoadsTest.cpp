@@ -131,7 +131,7 @@ TEST_F(LibrarySampleRoads, PartTypeFilesGiveEveryPartTypeGateAndPin)
         ASSERT_EQ(items->Count(), c.partTypes);
         EXPECT_EQ(LinesOfItems(*items), ItemLinesOfFile(c.sample));
 
-        int gates = 0, pins = 0, gateDecals = 0, attributes = 0, emptyValues = 0, sch = 0, pcb = 0;
+        int gates = 0, pins = 0, gateDecals = 0, attributes = 0, emptyValues = 0, decalsTaken = 0, sch = 0, pcb = 0;
         QSet<QString> families;
         for (const auto& entry : *items) {
             SCOPED_TRACE(entry->Name().toStdString());
@@ -156,6 +156,7 @@ TEST_F(LibrarySampleRoads, PartTypeFilesGiveEveryPartTypeGateAndPin)
             } else {
                 ASSERT_TRUE(found.status.ok) << found.status.description.toStdString();
                 attributes += int(found.value.attributes.size());
+                decalsTaken += int(found.value.caeDecals.size());
                 for (const LogicNameValue& nv : found.value.attributes)
                     emptyValues += nv.value.isEmpty() ? 1 : 0;
             }
@@ -182,6 +183,7 @@ TEST_F(LibrarySampleRoads, PartTypeFilesGiveEveryPartTypeGateAndPin)
         if (c.attributes >= 0) {
             EXPECT_EQ(attributes, c.attributes);
             EXPECT_EQ(emptyValues, c.emptyValues);
+            EXPECT_EQ(decalsTaken, c.gateDecals); // every gate decal of the part types, from the decal file
         }
         EXPECT_EQ(sch, c.schPictures);
         EXPECT_EQ(pcb, c.pcbPictures);
