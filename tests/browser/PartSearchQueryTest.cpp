@@ -313,5 +313,21 @@ TEST_F(PartSearch, LookupsAnswerForColumnsAttributesAndPartTypes)
     EXPECT_EQ(GetLogicFamilyOfPtype(backend.Db(), QStringLiteral("o'k")), QString());
 }
 
+// A filter on a number column compares its text, and a backslash is a character like any other,
+// on a file and on a server alike.
+TEST_F(PartSearch, AFilterOnANumberColumnAndATextWithABackslashAreSearchedAsTyped)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral(
+        "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_LogicFamily, QX_Abs_value) VALUES (11, 'R1\\', 'RES', 1)")));
+    PartSearchInputs inputs;
+    inputs.arrColFilters = {{QStringLiteral("QX_Abs_value"), QStringLiteral("105")}};
+    EXPECT_EQ(Search(inputs), (QStringList{"R10K5", "R10K501"}));
+    for (const char* text : {"1\\", "\\"}) {
+        SCOPED_TRACE(text);
+        inputs.arrColFilters = {{QStringLiteral("Parttype"), QString::fromLatin1(text)}};
+        EXPECT_EQ(Search(inputs), QStringList{QStringLiteral("R1\\")});
+    }
+}
+
 } // namespace
 } // namespace korvane
