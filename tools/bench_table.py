@@ -190,13 +190,13 @@ def main(folder):
                         row['cgrowth'] = c10.ms / c1.ms
             if control:
                 versus = []
-                for s in sizes:
+                for s in sizes or [None]:
                     mine, theirs = runs.get((case, s)), runs.get((control, s))
                     if mine and theirs and not theirs.error and theirs.ms > 0:
                         if mine.rate and theirs.rate:
-                            versus.append('%s rate %.2fx' % (s, mine.rate / theirs.rate))
+                            versus.append('%srate %.2fx' % ('' if s is None else '%d ' % s, mine.rate / theirs.rate))
                         else:
-                            versus.append('%s %.2fx' % (s, mine.ms / theirs.ms))
+                            versus.append('%stime %.2fx' % ('' if s is None else '%d ' % s, mine.ms / theirs.ms))
                 row['versus'] = '; '.join(versus)
             rows.append(row)
 

@@ -40,7 +40,7 @@ TEST_F(PartTypeLoadFailure, ARefusedRowOfAnyTableLeavesEveryTableAsItWas)
     // small-v2.p replaces and adds part types; each refused row comes after rows the load has
     // already written (the marking, a replaced part type, the rows before it).
     const QList<test::Refusal> refusals = {
-        {"refuse_sig", "INSERT", "QX_Parttypes_SigPins", "refused", "SigLine", QStringLiteral("10 0 L B")},
+        {"refuse_sig", "INSERT", "QX_Parttypes_SigPins", "refused", "SigLine", QStringLiteral("7 GND")},
         {"refuse_gate", "INSERT", "QX_Parttypes_Gates", "refused", "GateLine", QStringLiteral("LED")},
         {"refuse_alpha", "INSERT", "QX_Parttypes_AlphaPins", "refused", "AlphaLine", QStringLiteral("A2 2")},
         {"refuse_place", "INSERT", "QX_Parttypes_AttrPlaces", "refused", "AttributeName", QStringLiteral("Color")},
@@ -63,7 +63,7 @@ TEST_F(PartTypeLoadFailure, ARefusedRowOfAnyTableLeavesEveryTableAsItWas)
         EXPECT_EQ(test::DumpAllTables(), before);
     }
     EXPECT_TRUE(Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1")).read);
-    EXPECT_EQ(test::One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_SigPins WHERE SigLine = '10 0 L B'")),
+    EXPECT_EQ(test::One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_SigPins WHERE SigLine = '7 GND'")),
               QStringLiteral("1"));
 }
 
