@@ -266,3 +266,87 @@ TEST(LogicSheets, TheSessionOpensEditsAndExportsTheTwoSheets)
     others.removeIf([&](const DesignPartRec& p) { return p.RefDes == added.value; });
     ExpectSheetParts(others, expected);
 }
+
+TEST(LogicSheets, ACutOffSecondSheetIsRefusedByEveryRoadAtTheSameLine)
+{
+    // Cut inside sheet 2's part-type section: nothing of the file is read, the caller's list and
+    // the open design stay as they were.
+    const QByteArray whole = ReadBytes(FixturePath(kTwoSheets));
+    const qsizetype cut = whole.indexOf("CAP-100N CAP");
+    const QByteArray bytes = whole.left(whole.indexOf('\n', cut) + 1);
+    const int lastLine = int(bytes.count('\n'));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.txt"));
+    WriteBytes(path, bytes);
+
+    ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    QList<DesignPartRec> parts{DesignPartRec()}, table;
+    EXPECT_FALSE(ReadAttrsFrLogicFile(path, {}, {}, {}, parts, table, nullptr, {}));
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_TRUE(parts.first().RefDes.isEmpty());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral("File: %1, line %2").arg(path).arg(lastLine)))
+        << boxes.Last().text.toStdString();
+
+    PadsSession session{dir.filePath(QStringLiteral("settings/padssession.ini"))};
+    PadsStartOptions options;
+    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    const QString design = dir.filePath(QStringLiteral("two.txt"));
+    WriteBytes(design, whole);
+    ASSERT_TRUE(session.Logic()->OpenDocument(design).ok);
+    const PadsStatus refused = session.Logic()->OpenDocument(path);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.description.contains(QStringLiteral("line %1").arg(lastLine))) << refused.description.toStdString();
+    EXPECT_EQ(session.Logic()->ActiveDocument()->FullName(), QFileInfo(design).absoluteFilePath());
+    EXPECT_EQ(ReadBytes(design), whole);
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+TEST(LogicSheets, ACodePage1250DesignKeepsItsTextOnEveryRoad)
+{
+    // The second sheet of the code-page 1250 export lists its own part type; the texts read as
+    // the page writes them, and an edit in that page exports back in it.
+    const QString fixture = FixturePath(QStringLiteral("pads/logic-cp1250.txt"));
+    const QList<DesignPartRec> parts = ReadParts(fixture);
+    const DesignPartRec* u1 = Find(parts, QStringLiteral("U1"));
+    ASSERT_NE(u1, nullptr);
+    EXPECT_EQ(u1->LogicFamily, QStringLiteral("TTL"));
+    EXPECT_EQ(u1->GateDecals, QStringLiteral("NAND2"));
+    EXPECT_EQ(u1->SheetNames.size(), 2);
+    EXPECT_TRUE(Attrs(*u1).contains(QString::fromUtf8("Description=sv\u011btlovod"))) << Attrs(*u1).toStdString();
+    const DesignPartRec* r1 = Find(parts, QStringLiteral("R1"));
+    ASSERT_NE(r1, nullptr);
+    EXPECT_TRUE(Attrs(*r1).contains(QString::fromUtf8("Note=P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148")))
+        << Attrs(*r1).toStdString();
+
+    QTemporaryDir dir;
+    PadsSession session{dir.filePath(QStringLiteral("settings/padssession.ini"))};
+    PadsStartOptions options;
+    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    const QString design = dir.filePath(QStringLiteral("cz.txt"));
+    WriteBytes(design, ReadBytes(fixture));
+    ASSERT_TRUE(session.Logic()->OpenDocument(design).ok);
+    auto doc = session.Logic()->ActiveDocument();
+    const QString out = dir.filePath(QStringLiteral("export.txt"));
+    ASSERT_TRUE(doc->ExportASCII(out).ok);
+    EXPECT_EQ(ReadBytes(out), ReadBytes(fixture));
+    const QString text = QString::fromUtf8("\u017elut\u00fd");
+    ASSERT_TRUE(doc->Components()->Item(QStringLiteral("U1"))->Attributes()->Item(QStringLiteral("Description"))->SetValue(text).ok);
+    ASSERT_TRUE(doc->ExportASCII(out).ok);
+    const QList<DesignPartRec> edited = ReadParts(out);
+    const DesignPartRec* again = Find(edited, QStringLiteral("U1"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(Attrs(*again).contains(QStringLiteral("Description=") + text)) << Attrs(*again).toStdString();
+    EXPECT_EQ(again->LogicFamily, QStringLiteral("TTL"));
+    // Both gates, on both sheets, took the edit: the bytes differ from the fixture's in those two lines.
+    const QList<QByteArray> before = ReadBytes(fixture).split('\n');
+    const QList<QByteArray> after = ReadBytes(out).split('\n');
+    ASSERT_EQ(before.size(), after.size());
+    int changed = 0;
+    for (qsizetype k = 0; k < before.size(); ++k)
+        changed += before[k] != after[k] ? 1 : 0;
+    EXPECT_EQ(changed, 2);
+}
