@@ -503,6 +503,20 @@ QString BackendName(const QString& backEnd)
     return backEnd.isEmpty() ? QString() : QFileInfo(backEnd).absoluteFilePath();
 }
 
+QString AddressTypedAsFileName(const QString& answer)
+{
+    // The dialog takes the address for a name in its folder and folds the two slashes after
+    // "postgresql:" into one.
+    const QString scheme = QStringLiteral("postgresql:");
+    const qsizetype at = answer.indexOf(scheme, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    QString rest = answer.mid(at + scheme.size());
+    while (rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    return QStringLiteral("postgresql://") + rest;
+}
+
 QString ShownBackendName(const QString& backEnd)
 {
     return IsServerAddress(backEnd) ? BackendName(backEnd) : backEnd;

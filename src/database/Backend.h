@@ -107,6 +107,10 @@ QString ConnectionFilePath(const QSqlDatabase& db);
 // A server address as a message may show it when it cannot be read: the scheme, the user, the
 // host and the database, without a password and without the options after the database.
 QString AddressWithoutSecrets(const QString& address);
+// The server address a user typed as the file name in a file dialog, which hands it back as a
+// path in its folder ("/home/anna/postgresql:/db.example.com/korvane"); "" when the answer holds
+// none.
+QString AddressTypedAsFileName(const QString& answer);
 // A back end as messages name it: a server by BackendName (never a password), a file as given.
 QString ShownBackendName(const QString& backEnd);
 

@@ -7,6 +7,8 @@
 #include "common/PathHelpers.h"
 #include "database/Backend.h"
 #include "database/SchemaCheck.h"
+#include "database/ServerSql.h"
+#include "common/MessageBox.h"
 
 namespace korvane {
 
@@ -16,11 +18,23 @@ bool OpenBEdatabase(IFileDialogs& owner)
     if (!FolderExists(folder))
         folder = ProgramFolder();
     bool cancelled = false;
-    const QString chosen = GetOpenFileNameDlg(folder, QStringLiteral("Could not find linked file. Please browse to find DB containing tables."),
+    QString chosen = GetOpenFileNameDlg(folder, QStringLiteral("Could not find linked file. Please browse to find DB containing tables."),
                                               DlgFilter(QStringLiteral("Databases (*.mdb)"), QStringLiteral("*.mdb")),
                                               owner, false, cancelled);
     if (cancelled || chosen.isEmpty())
         return false;
+    // A server address typed as the name: its canonical form; one that cannot be used (a password
+    // in it included) is refused without being repeated.
+    const QString address = AddressTypedAsFileName(chosen);
+    if (!address.isEmpty()) {
+        ServerAddress parts;
+        QString why;
+        if (!ParseServerAddress(address, parts, &why)) {
+            MsgBox(why);
+            return false;
+        }
+        chosen = parts.Text();
+    }
     bool daoOpened = false;
     bool upkeep = true;
     if (!checkDB(chosen, daoOpened, upkeep, QStringLiteral("OpenBEdatabase")))

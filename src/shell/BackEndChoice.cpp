@@ -37,20 +37,6 @@ QString ChosenBackEnd(const QString& chosen)
     return IsServerAddress(chosen) ? BackendName(chosen) : WithMdbExtension(chosen);
 }
 
-// An address typed into the file dialog comes back as a path: the dialog takes it for a name in
-// its folder and folds the two slashes after "postgresql:" into one.
-QString AddressTypedAsFileName(const QString& answer)
-{
-    const QString scheme = QStringLiteral("postgresql:");
-    const qsizetype at = answer.indexOf(scheme, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return QString();
-    QString rest = answer.mid(at + scheme.size());
-    while (rest.startsWith(u'/'))
-        rest.remove(0, 1);
-    return QStringLiteral("postgresql://") + rest;
-}
-
 bool HasWildcard(const QString& name)
 {
     const QString file = QFileInfo(name).fileName();

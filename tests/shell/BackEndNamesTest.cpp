@@ -6,6 +6,7 @@
 
 #include "MainFixture.h"
 
+#include "database/OpenBEdatabase.h"
 #include "shell/CommandLineModes.h"
 
 namespace korvane::test {
@@ -163,6 +164,27 @@ TEST_F(BackEndNames, AnAddressTypedIntoTheBackEndDialogIsTakenAsAnAddress)
     EXPECT_TRUE(MdbFiles().isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("postgresql*")}).isEmpty());
     EXPECT_TRUE(GetRegSetting(QStringLiteral("DefaultDB")).isEmpty());
+}
+
+// The dialog of the checks before a feature takes an address typed as the name too: a password is
+// refused without repeating it, a server that does not answer is said naming the address; the
+// current back end stays.
+TEST_F(BackEndNames, TheFeaturesBackEndDialogTakesAnAddressToo)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    StartOn(a, {a});
+    dialogs.ExpectOpen({Path(QStringLiteral("postgresql:/anna:s3cret@db.example.com/korvane"))});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral(".pgpass"));
+    EXPECT_FALSE(OpenBEdatabase(dialogs));
+    dialogs.ExpectOpen({Path(QStringLiteral("postgresql:/127.0.0.1:1/korvane"))});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database "
+                                               "'postgresql://127.0.0.1:1/korvane'.\r\nCould not connect to the back end"));
+    EXPECT_FALSE(OpenBEdatabase(dialogs));
+    EXPECT_EQ(boxes.Pending(), 0);
+    for (const ShownBox& box : boxes.Shown())
+        EXPECT_FALSE(box.text.contains(QLatin1String("s3cret"))) << box.text.toStdString();
+    ExpectStillOn(a);
+    EXPECT_EQ(ReadListFile(), QStringList{a});
 }
 
 } // namespace
