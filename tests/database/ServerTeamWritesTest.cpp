@@ -22,7 +22,7 @@
 namespace korvane {
 namespace {
 
-class ServerTeam : public ::testing::Test {
+class ServerTeamWrites : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -65,7 +65,7 @@ protected:
 // A statement that fails inside a transaction ends it on a server: the commit says so and nothing
 // of the transaction is stored. A statement whose failure is expected runs in a savepoint of its own
 // and leaves the transaction whole.
-TEST_F(ServerTeam, ACommitAfterAFailedStatementFailsAndAProbeInASavepointKeepsTheTransaction)
+TEST_F(ServerTeamWrites, ACommitAfterAFailedStatementFailsAndAProbeInASavepointKeepsTheTransaction)
 {
     struct Case {
         const char* name;
@@ -102,7 +102,7 @@ TEST_F(ServerTeam, ACommitAfterAFailedStatementFailsAndAProbeInASavepointKeepsTh
 
 // Writers one at a time: another user's transaction that has read and not yet written holds the
 // writer lock, so a read-then-write step of ours waits for its commit and sees its row.
-TEST_F(ServerTeam, AStoredDateWaitsForAnotherWriterAndLeavesOneRowOfTheName)
+TEST_F(ServerTeamWrites, AStoredDateWaitsForAnotherWriterAndLeavesOneRowOfTheName)
 {
     ASSERT_TRUE(SetCurrentBackEnd(server->Address()));
     test::ServerWriterRace other(
@@ -120,7 +120,7 @@ TEST_F(ServerTeam, AStoredDateWaitsForAnotherWriterAndLeavesOneRowOfTheName)
 }
 
 // A writer that cannot get the lock within the busy time says so and begins nothing.
-TEST_F(ServerTeam, ASecondWriterOfTheSameProgramWaitsAndIsRefusedWhileTheFirstHoldsTheLock)
+TEST_F(ServerTeamWrites, ASecondWriterOfTheSameProgramWaitsAndIsRefusedWhileTheFirstHoldsTheLock)
 {
     SqlTransaction first(a);
     ASSERT_TRUE(first.IsActive());
@@ -138,7 +138,7 @@ TEST_F(ServerTeam, ASecondWriterOfTheSameProgramWaitsAndIsRefusedWhileTheFirstHo
 // The names of another connection's declarations are seen at the next statement: a column added
 // is in a star and in ColumnNames, a table added is found in any letter case, a column dropped
 // leaves them.
-TEST_F(ServerTeam, NamesAnotherConnectionChangedAreSeenAtTheNextStatement)
+TEST_F(ServerTeamWrites, NamesAnotherConnectionChangedAreSeenAtTheNextStatement)
 {
     QStringList before;
     ASSERT_TRUE(ColumnNames(a, QStringLiteral("tblDates"), before));
@@ -166,7 +166,7 @@ TEST_F(ServerTeam, NamesAnotherConnectionChangedAreSeenAtTheNextStatement)
 
 // A catalogue read that fails (here in a transaction the server has ended) is not kept as the
 // names of the back end: the next statement reads them again.
-TEST_F(ServerTeam, AFailedCatalogueReadIsReadAgainByTheNextStatement)
+TEST_F(ServerTeamWrites, AFailedCatalogueReadIsReadAgainByTheNextStatement)
 {
     {
         SqlTransaction tx(a);
@@ -223,14 +223,14 @@ TEST(ServerTypedTexts, AreAnsweredAsOnAFileOnTheTestBackEnd)
     ExpectTypedTextsAnsweredAlike(backend.Db());
 }
 
-TEST_F(ServerTeam, TypedTextsAreAnsweredAsOnAFile)
+TEST_F(ServerTeamWrites, TypedTextsAreAnsweredAsOnAFile)
 {
     ExpectTypedTextsAnsweredAlike(a);
 }
 
 // A text written into a number column: a blank text is Null, a number its number, other text is
 // refused naming the column (a file stores any text); a file's columns are never strict.
-TEST_F(ServerTeam, ANumberColumnTakesNullForABlankTextAndRefusesOtherText)
+TEST_F(ServerTeamWrites, ANumberColumnTakesNullForABlankTextAndRefusesOtherText)
 {
     EXPECT_TRUE(IsStrictNumberColumn(a, QStringLiteral("parttypes"), QStringLiteral("qx_abs_value")));
     EXPECT_FALSE(IsStrictNumberColumn(a, QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName")));
@@ -265,7 +265,7 @@ TEST_F(ServerTeam, ANumberColumnTakesNullForABlankTextAndRefusesOtherText)
 
 // A column's change to a number type: blank texts become Null; a text that is no number refuses
 // the change, naming it, and the column and its values stay as they were.
-TEST_F(ServerTeam, AChangeToANumberTypeRefusesATextThatIsNoNumberAndKeepsTheColumn)
+TEST_F(ServerTeamWrites, AChangeToANumberTypeRefusesATextThatIsNoNumberAndKeepsTheColumn)
 {
     ASSERT_TRUE(RunStatement(a, QStringLiteral("CREATE TABLE Values1 (vID %1, V VARCHAR(20))").arg(CounterKeyDeclaration(a))));
     for (const char* v : {"12", "", " ", "10k"})
@@ -284,7 +284,7 @@ TEST_F(ServerTeam, AChangeToANumberTypeRefusesATextThatIsNoNumberAndKeepsTheColu
 
 // A name longer than a server keeps is refused before anything is sent; the crosstab leaves such
 // names out, and holds at most the columns a server's view can, saying both.
-TEST_F(ServerTeam, LongNamesAreRefusedAndTheCrosstabKeepsToTheServersLimits)
+TEST_F(ServerTeamWrites, LongNamesAreRefusedAndTheCrosstabKeepsToTheServersLimits)
 {
     const QString longName = QString(60, u'N') + QStringLiteral("\u00e9\u00e9");   // 64 bytes
     DbError err;
