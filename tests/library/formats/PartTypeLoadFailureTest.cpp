@@ -58,7 +58,9 @@ TEST_F(PartTypeLoadFailure, ARefusedRowOfAnyTableLeavesEveryTableAsItWas)
         EXPECT_TRUE(run.notInLib.isEmpty());
         EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
         ASSERT_FALSE(BoxTexts().isEmpty());
-        EXPECT_TRUE(BoxTexts().last().endsWith(QStringLiteral(" refused"))) << BoxTexts().last().toStdString();
+        // A server adds the statement that fired the refusal on lines of its own after the message.
+        EXPECT_TRUE(BoxTexts().last().section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(" refused")))
+            << BoxTexts().last().toStdString();
         ASSERT_TRUE(test::DropRefusingTrigger(backend.Db(), refusal));
         EXPECT_EQ(test::DumpAllTables(), before);
     }
