@@ -10,21 +10,19 @@
 #include "browser/basPartEditorData.h"
 #include "browser/basPtypeCopy.h"
 #include "browser/frmDataSheets.h"
-#include "common/Files.h"
 #include "common/MainWindowApi.h"
 #include "common/MessageBox.h"
 #include "common/RunState.h"
 #include "common/UiServices.h"
 #include "common/Wait.h"
 #include "common/WindowOpeners.h"
-#include "database/Backend.h"
 #include "database/MenuRights.h"
 #include "database/Preferences.h"
 #include "database/Users.h"
-#include "pads/PadsLibraries.h"
+#include "library/formats/LibraryTimeStamps.h"
+#include "pads/LibraryFileDate.h"
 #include "pads/PadsRoot.h"
 #include "pads/PadsSessions.h"
-#include "database/SqlHelpers.h"
 
 namespace korvane {
 
@@ -404,41 +402,9 @@ namespace {
 // The time of a PADS library's part-type file, null for an unknown library or a missing file.
 QDateTime PartTypeFileTime(IPadsApplication& app, const QString& libraryName)
 {
-    const std::shared_ptr<IPadsLibraries> libraries = app.Libraries();
-    const std::shared_ptr<IPadsLibrary> library = libraries ? libraries->Item(libraryName) : nullptr;
     const QString& word = CurrentRun().strLibExtension;
-    return library ? GetFileDateFso(library->fullName() + QStringLiteral(".pt") +
-                                    (word.isEmpty() ? LibExtensionForSession(word) : word))
-                   : QDateTime();
-}
-
-// The part-type file time the back end recorded at the library's last load (QX_Libraries, type 0).
-QDateTime StoredPartTypeStamp(const QString& libraryName, bool& found)
-{
-    return DateFromDbValue(QueryScalar(adoConn(),
-                                       QStringLiteral("SELECT TimeStamp FROM QX_Libraries WHERE LibraryName = :n "
-                                                      "AND Type = 0"),
-                                       {{QStringLiteral(":n"), libraryName}}, &found));
-}
-
-// After the part editor's own write into the library, the recorded time follows the file, so the
-// library does not show as changed; a library that differed before (edited in PADS) keeps its
-// record, and with it its "Changed" state.
-void FollowOwnWrite(IPadsApplication& app, const QString& libraryName, const QDateTime& fileBefore)
-{
-    bool found = false;
-    const QDateTime stored = StoredPartTypeStamp(libraryName, found);
-    if (!found || !fileBefore.isValid() || stored != fileBefore)
-        return;
-    const QDateTime now = PartTypeFileTime(app, libraryName);
-    if (!now.isValid())
-        return;
-    DbError err;
-    if (!RunStatement(adoConn(),
-                      QStringLiteral("UPDATE QX_Libraries SET TimeStamp = :t WHERE LibraryName = :n AND Type = 0"),
-                      {{QStringLiteral(":t"), DateToDbText(now)}, {QStringLiteral(":n"), libraryName}}, &err))
-        MsgBox(QStringLiteral("The library's time stamp was not updated (error ") + QString::number(err.number) +
-               QStringLiteral(" ") + err.description + QStringLiteral("): Library sync will show it as changed."));
+    return LibraryFileDate(app, libraryName, PadsLibraryItemKind::PartTypes,
+                           word.isEmpty() ? LibExtensionForSession(word) : word);
 }
 
 } // namespace
@@ -455,7 +421,14 @@ void frmPartEditor::cmdSavetoPADS_Click()
     const QString libraryName = EntryValue(QStringLiteral("Library"));
     const QDateTime fileBefore = PartTypeFileTime(*logic, libraryName);
     if (SavePtypeToPadsLib(EntryValue(QStringLiteral("Parttype")), *logic, libraryName)) {
-        FollowOwnWrite(*logic, libraryName, fileBefore);
+        // The library does not show as changed by the editor's own write; a library edited in PADS
+        // since its load keeps its record, and with it its "Changed" state.
+        DbError err;
+        if (!FollowOwnLibraryWrite(libraryName, kLibKindPartTypes, fileBefore,
+                                   [&] { return PartTypeFileTime(*logic, libraryName); }, &err))
+            MsgBox(QStringLiteral("The library's time stamp was not updated (error ") + QString::number(err.number) +
+                   QStringLiteral(" ") + err.description +
+                   QStringLiteral("): Library sync will show it as changed."));
         if (!chkNoRefresh)
             MsgBox(QStringLiteral("Saved to PADS library using Logic."));
     } else {

@@ -4,6 +4,7 @@
 #include "common/RunState.h"
 #include "common/StringArrays.h"
 #include "database/Backend.h"
+#include "pads/LibraryFileDate.h"
 #include "pads/PadsApplications.h"
 
 #include <QSqlQuery>
@@ -13,16 +14,6 @@
 namespace korvane {
 
 namespace {
-
-// The extension of a library file of the kind ("" for a kind without one).
-QString KindExtension(int kind)
-{
-    if (kind == kLibKindPartTypes)
-        return QStringLiteral(".pt") + CurrentRun().strLibExtension;
-    if (kind == kLibKindDecals)
-        return QStringLiteral(".pd") + CurrentRun().strLibExtension;
-    return QString();
-}
 
 bool ReadAppLibraries(IPadsApplication& app, const QString& extension, QList<LibFileRec>& list)
 {
@@ -46,16 +37,10 @@ bool ReadAppLibraries(IPadsApplication& app, const QString& extension, QList<Lib
     return true;
 }
 
+// The library's file of the kind under the run's library version word.
 QDateTime LibFileDate(IPadsApplication& app, const QString& libName, int kind)
 {
-    const QString extension = KindExtension(kind);
-    if (extension.isEmpty())
-        return QDateTime();
-    const auto libraries = app.Libraries();
-    const auto library = libraries ? libraries->Item(libName) : nullptr;
-    if (!library)
-        return QDateTime();
-    return GetFileDateFso(library->fullName() + extension);
+    return LibraryFileDate(app, libName, static_cast<PadsLibraryItemKind>(kind), CurrentRun().strLibExtension);
 }
 
 } // namespace
@@ -84,16 +69,9 @@ QList<LibFileRec> ReadLibListFrDB(bool decals, DbError* err)
         LibFileRec rec;
         rec.LibName = names.value(0).toString();
         bool found = false;
-        const QVariant stored = QueryScalar(db,
-                                            QStringLiteral("SELECT TimeStamp FROM QX_Libraries WHERE LibraryName = :name "
-                                                           "AND Type = :kind ORDER BY rowid LIMIT 1"),
-                                            {{QStringLiteral(":name"), rec.LibName},
-                                             {QStringLiteral(":kind"), decals ? kLibKindDecals : kLibKindPartTypes}},
-                                            &found, err);
+        rec.TimeStamp = ReadLibTimeStamp(rec.LibName, decals ? kLibKindDecals : kLibKindPartTypes, found, err);
         if (err && err->IsSet())
             return list;
-        if (found)
-            rec.TimeStamp = DateFromDbValue(stored);
         list << rec;
     }
     return list;
@@ -141,27 +119,6 @@ QDateTime GetLogicLibFileDate(IPadsApplication& app, const QString& libName, int
 QDateTime GetLayoutLibFileDate(IPadsApplication& app, const QString& libName, int kind)
 {
     return LibFileDate(app, libName, kind);
-}
-
-bool SaveLibTimeStamp(const QString& libName, const QDateTime& timeStamp, int kind, DbError* err)
-{
-    if (libName.isEmpty())
-        return true;
-    return RunStatement(adoConn(),
-                        QStringLiteral("INSERT INTO QX_Libraries (LibraryName, TimeStamp, Type) VALUES (:name, :time, :kind) "
-                                       "ON CONFLICT (LibraryName, Type) DO UPDATE SET TimeStamp = excluded.TimeStamp"),
-                        {{QStringLiteral(":name"), libName},
-                         {QStringLiteral(":time"), timeStamp.isValid() ? QVariant(DateToDbText(timeStamp)) : QVariant()},
-                         {QStringLiteral(":kind"), kind}},
-                        err);
-}
-
-bool DeleteLibTimeStamp(const QString& libName, int kind, DbError* err)
-{
-    return RunStatement(adoConn(),
-                        QStringLiteral("DELETE FROM QX_Libraries WHERE rowid = (SELECT rowid FROM QX_Libraries "
-                                       "WHERE LibraryName = :name AND Type = :kind ORDER BY rowid LIMIT 1)"),
-                        {{QStringLiteral(":name"), libName}, {QStringLiteral(":kind"), kind}}, err);
 }
 
 } // namespace korvane

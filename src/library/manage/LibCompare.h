@@ -1,10 +1,12 @@
 #pragma once
 // Library change detection: the libraries of a running PADS application and of the back end, the
-// split into only-in-PADS, in-both and only-in-the-back-end, and the time stamps recorded at each
-// load in QX_Libraries. A library is "Changed" when the file time recorded at its last load
+// split into only-in-PADS, in-both and only-in-the-back-end, against the time stamps recorded at
+// each load in QX_Libraries (read and written through library/formats/LibraryTimeStamps.h, which
+// this header brings along). A library is "Changed" when the file time recorded at its last load
 // differs, in either direction, from its file's time now.
 
 #include "database/SqlHelpers.h"
+#include "library/formats/LibraryTimeStamps.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,11 +15,6 @@
 namespace korvane {
 
 class IPadsApplication;
-
-// The kinds of library this comparison knows; the same codes are QX_Libraries.Type and the item
-// kind of the PADS exports.
-inline constexpr int kLibKindPartTypes = 0;
-inline constexpr int kLibKindDecals = 1;
 
 // One library in a comparison.
 struct LibFileRec {
@@ -58,11 +55,5 @@ QList<LibFileRec> GetLibsInBoth(const QList<LibFileRec>& dbList, const QList<Lib
 // library, another kind or a missing file.
 QDateTime GetLogicLibFileDate(IPadsApplication& app, const QString& libName, int kind);
 QDateTime GetLayoutLibFileDate(IPadsApplication& app, const QString& libName, int kind);
-
-// Records the library's time stamp of the kind: one statement that inserts the row or rewrites
-// its time. An empty name changes nothing. False with `err` on a database error.
-bool SaveLibTimeStamp(const QString& libName, const QDateTime& timeStamp, int kind, DbError* err = nullptr);
-// Removes the library's row of that kind only.
-bool DeleteLibTimeStamp(const QString& libName, int kind, DbError* err = nullptr);
 
 } // namespace korvane
