@@ -3,6 +3,7 @@
 // run's current back end; SizedBackend makes and fills one per benchmark and size, once a run.
 
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
 #include <QCoreApplication>
@@ -79,11 +80,11 @@ inline bool SizedBackend(const QString& name, int n, const std::function<bool(co
     return true;
 }
 
-// A statement a back end's fill runs once per row, prepared once; each Write binds its values in
-// order of the statement's placeholders.
+// A statement a back end's fill runs once per row, prepared once in the engine's form; each Write
+// binds its values in order of the statement's placeholders.
 class RowWriter {
 public:
-    RowWriter(const QSqlDatabase& db, const QString& sql) : m_query(db) { m_prepared = m_query.prepare(sql); }
+    RowWriter(const QSqlDatabase& db, const QString& sql) : m_query(db) { m_prepared = PrepareQuery(m_query, sql); }
     bool Write(std::initializer_list<QVariant> values)
     {
         if (!m_prepared)

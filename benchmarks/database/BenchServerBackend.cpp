@@ -21,6 +21,7 @@
 #include "projects/DesignLoad.h"
 #include "projects/DesignStore.h"
 #include "TemplateBackend.h"
+#include "browser/SearchPartTypes.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -36,65 +37,13 @@ namespace {
 constexpr int kPartTypes = 100000;
 constexpr int kParts = 5000;
 
-const char* const kFamilies[] = {"RES", "CAP", "IND", "DIO", "TRA", "IC", "CON", "LED", "FUS", "XTL", "REL", "SW"};
-const double kE24[] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0,
-                       3.3, 3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1};
-
 QString AdminAddress() { return qEnvironmentVariable("KORVANE_BENCH_PG"); }
 QString ServerDatabaseName() { return QStringLiteral("korvane_bench_server_%1").arg(QCoreApplication::applicationPid()); }
-
-// A statement run once per row on either engine, prepared once.
-class Writer {
-public:
-    Writer(const QSqlDatabase& db, const QString& sql) : m_query(db) { m_prepared = PrepareQuery(m_query, sql); }
-    bool Write(std::initializer_list<QVariant> values)
-    {
-        if (!m_prepared)
-            return false;
-        for (const QVariant& value : values)
-            m_query.addBindValue(value);
-        return m_query.exec();
-    }
-
-private:
-    QSqlQuery m_query;
-    bool m_prepared = false;
-};
 
 // The part types, their attributes, the browser preferences and the project store's columns.
 bool Fill(const QSqlDatabase& db)
 {
-    std::mt19937 random(20261214);
-    std::discrete_distribution<int> family({35, 35, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
-    std::uniform_int_distribution<int> e24(0, 23), decade(0, 7), library(1, 40), decal(1, 300);
-    Writer part(db, QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, "
-                                   "[QX_LIBRARY NAME], QX_ELECTFIELD, QX_Abs_value) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    Writer attr(db, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (?, ?, ?)"));
-    const QStringList attrNames = {QStringLiteral("Tolerance"), QStringLiteral("Power"), QStringLiteral("Package"),
-                                   QStringLiteral("Voltage"), QStringLiteral("Manufacturer"), QStringLiteral("MPN")};
-    for (int id = 1; id <= kPartTypes; ++id) {
-        const QString fam = QString::fromLatin1(kFamilies[family(random)]);
-        double value = kE24[e24(random)];
-        for (int d = decade(random); d > 0; --d)
-            value *= 10;
-        if (fam == QLatin1String("CAP"))
-            value *= 1e-12;
-        const QString name = QStringLiteral("%1%2_%3").arg(fam).arg(value, 0, 'g', 4).arg(id);
-        const int firstDecal = decal(random);
-        const QString decals = QStringLiteral("D%1:D%2").arg(firstDecal).arg(decal(random));
-        if (!part.Write({id, name, decals, fam, QStringLiteral("lib%1").arg(library(random)), QStringLiteral("0 0 0"), value}))
-            return false;
-        for (const QString& a : attrNames)
-            if (!attr.Write({id, a, QStringLiteral("%1-%2").arg(a).arg(random() % 20)}))
-                return false;
-    }
-    if (!RunStatement(db, QStringLiteral(
-            "INSERT INTO tblBrowserPrefs (LogicFamily, TableNm, FieldNm, `Order`) VALUES "
-            "('default', 'Parttypes', 'Parttype', 0), ('default', 'Parttypes', 'Decal', 1),"
-            "('default', 'Parttypes', 'Library', 2), ('default', 'Parttypes', 'LogicFamily', 3),"
-            "('RES', 'Parttypes', 'Parttype', 0), ('RES', 'Parttypes', 'Decal', 1),"
-            "('RES', 'QX_Attributes', 'Tolerance', 2), ('RES', 'QX_Attributes', 'Power', 3),"
-            "('RES', 'QX_Attributes', 'Package', 4)")))
+    if (!bench::FillSearchPartTypes(db, kPartTypes, 20261214, false))
         return false;
     for (const char* column : {"Value", "Pkg__Type", "Tolerance"}) {
         if (!RunStatement(db, QStringLiteral("ALTER TABLE QX_MG_parts_table ADD COLUMN ") + QLatin1String(column)
