@@ -8,7 +8,7 @@
 // (its "T" line and its "P" line). Empty lines between the lines of a decal are passed over. The
 // reader finds the extent and the lines of one decal; what they mean is the caller's.
 
-#include "common/PadsPcbDecalText.h"
+#include "common/PadsDecalLineCursor.h"
 
 #include <QList>
 #include <QString>
@@ -57,11 +57,7 @@ public:
     CaeDecalText Read(qsizetype& pos) const;
 
 private:
-    qsizetype Take(qsizetype& pos, qsizetype countLine) const;
-    void TakeMany(qsizetype& pos, qsizetype countLine, qint64 count, QList<qsizetype>& into) const;
-
-    const QStringList& m_lines;
-    qsizetype m_end;
+    DecalLineCursor<CaeDecalTextFault> m_cursor;
 };
 
 } // namespace korvane

@@ -9,6 +9,8 @@
 // between the lines of a decal are passed over. The reader finds the extent and the lines of one
 // decal; what they mean (geometry for the back end, item lines for a session) is the caller's.
 
+#include "common/PadsDecalLineCursor.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,12 +27,6 @@ struct PcbDecalTextFault {
     Kind kind;
     qsizetype lineIndex;
     int word = 0; // the count word (from 1) of a BadCount
-};
-
-// A line that counts the lines after it (a piece, a pad stack) and those lines.
-struct PcbDecalBlockText {
-    qsizetype headIndex = 0;
-    QList<qsizetype> lineIndexes;
 };
 
 // One decal as the file holds it, by the 0-based indexes of its lines.
@@ -62,13 +58,10 @@ public:
     PcbDecalText Read(qsizetype& pos) const;
 
 private:
-    qsizetype Take(qsizetype& pos, qsizetype countLine) const;
-    void TakeMany(qsizetype& pos, qsizetype countLine, qint64 count, QList<qsizetype>& into) const;
     void TakeBlocks(qsizetype& pos, qsizetype countLine, qint64 blocks, int countWord,
                     QList<PcbDecalBlockText>& into) const;
 
-    const QStringList& m_lines;
-    qsizetype m_end;
+    DecalLineCursor<PcbDecalTextFault> m_cursor;
 };
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 // use, and the spot of a cut-off or damaged one.
 
 #include "common/PadsCaeDecalText.h"
+#include "support/DecalTextCuts.h"
 
 #include <gtest/gtest.h>
 
@@ -40,22 +41,14 @@ const char* const kDecals[] = {
     "*END*",                                                 // 24
 };
 
-QStringList Lines(qsizetype count = std::size(kDecals))
+QStringList Lines()
 {
-    QStringList lines;
-    for (qsizetype i = 0; i < count; ++i)
-        lines << QString::fromLatin1(kDecals[i]);
-    return lines;
+    return DecalFixtureLines(kDecals);
 }
 
 QList<CaeDecalText> ReadAll(const QStringList& lines)
 {
-    const CaeDecalTextReader reader(lines, lines.size());
-    QList<CaeDecalText> decals;
-    qsizetype pos = 0;
-    while (reader.NextHeader(pos))
-        decals << reader.Read(pos);
-    return decals;
+    return ReadAllDecals<CaeDecalTextReader>(lines);
 }
 
 } // namespace
@@ -85,21 +78,11 @@ TEST(PadsCaeDecalText, EachDecalsLinesByItsCounts)
 
 TEST(PadsCaeDecalText, ACutAfterAnyLineEitherEndsBetweenDecalsOrNamesTheCountingLine)
 {
-    for (qsizetype cut = 1; cut < qsizetype(std::size(kDecals)) - 1; ++cut) {
-        SCOPED_TRACE(cut);
-        QStringList lines = Lines(cut);
-        lines << QStringLiteral("*END*");
-        try {
-            const QList<CaeDecalText> decals = ReadAll(lines);
-            EXPECT_TRUE(cut == 18 || cut == 19 || cut == 23);
-            EXPECT_EQ(decals.size(), cut == 23 ? 2 : 1);
-        } catch (const CaeDecalTextFault& fault) {
-            EXPECT_EQ(fault.kind, CaeDecalTextFault::CutOff);
-            // Inside the piece its line holds the count; else the header does.
-            const qsizetype expected = cut >= 9 && cut <= 11 ? 8 : cut == 21 || cut == 22 ? 20 : cut < 19 ? 0 : 19;
-            EXPECT_EQ(fault.lineIndex, expected);
-        }
-    }
+    // Inside the piece its line holds the count; else the header does.
+    ExpectEachCutReadsOrNamesItsCountLine<CaeDecalTextReader, CaeDecalTextFault>(
+        Lines(), {{18, 1}, {19, 1}, {23, 2}}, [](qsizetype cut) -> qsizetype {
+            return cut >= 9 && cut <= 11 ? 8 : cut == 21 || cut == 22 ? 20 : cut < 19 ? 0 : 19;
+        });
 }
 
 TEST(PadsCaeDecalText, DamagedHeadersAndCounts)

@@ -2,6 +2,7 @@
 // use, and the spot of a cut-off or damaged one.
 
 #include "common/PadsPcbDecalText.h"
+#include "support/DecalTextCuts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,22 +33,14 @@ const char* const kDecals[] = {
     "*END*",                         // 17
 };
 
-QStringList Lines(qsizetype count = std::size(kDecals))
+QStringList Lines()
 {
-    QStringList lines;
-    for (qsizetype i = 0; i < count; ++i)
-        lines << QString::fromLatin1(kDecals[i]);
-    return lines;
+    return DecalFixtureLines(kDecals);
 }
 
 QList<PcbDecalText> ReadAll(const QStringList& lines)
 {
-    const PcbDecalTextReader reader(lines, lines.size());
-    QList<PcbDecalText> decals;
-    qsizetype pos = 0;
-    while (reader.NextHeader(pos))
-        decals << reader.Read(pos);
-    return decals;
+    return ReadAllDecals<PcbDecalTextReader>(lines);
 }
 
 } // namespace
@@ -72,20 +65,10 @@ TEST(PadsPcbDecalText, ACutAfterAnyLineEitherEndsBetweenDecalsOrNamesTheCounting
 {
     // Cut after line `cut`: at a decal's end the decals before it read; inside one the fault names
     // the header or block line whose count runs out.
-    for (qsizetype cut = 1; cut < qsizetype(std::size(kDecals)) - 1; ++cut) {
-        SCOPED_TRACE(cut);
-        QStringList lines = Lines(cut);
-        lines << QStringLiteral("*END*");
-        try {
-            const QList<PcbDecalText> decals = ReadAll(lines);
-            EXPECT_TRUE(cut == 12 || cut == 13 || cut == 16);
-            EXPECT_EQ(decals.size(), cut == 16 ? 2 : 1);
-        } catch (const PcbDecalTextFault& fault) {
-            EXPECT_EQ(fault.kind, PcbDecalTextFault::CutOff);
-            const qsizetype expected = cut < 6 ? 0 : cut < 9 ? 5 : cut < 11 ? 0 : cut == 11 ? 10 : 13;
-            EXPECT_EQ(fault.lineIndex, expected);
-        }
-    }
+    ExpectEachCutReadsOrNamesItsCountLine<PcbDecalTextReader, PcbDecalTextFault>(
+        Lines(), {{12, 1}, {13, 1}, {16, 2}}, [](qsizetype cut) -> qsizetype {
+            return cut < 6 ? 0 : cut < 9 ? 5 : cut < 11 ? 0 : cut == 11 ? 10 : 13;
+        });
 }
 
 TEST(PadsPcbDecalText, DamagedHeadersAndCounts)
