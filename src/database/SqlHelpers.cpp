@@ -296,17 +296,12 @@ bool SqlTransaction::Commit(DbError* err)
     // A server answers COMMIT in a transaction it has ended after a failed statement with
     // ROLLBACK, which the driver reports as done; the probe fails there instead.
     const QString probe = m_savepoint.isEmpty() ? TransactionUsableProbe(m_db) : QString();
-    if (!probe.isEmpty() && !ExecControl(m_db, probe, &m_error)) {
+    const bool usable = probe.isEmpty() || ExecControl(m_db, probe, &m_error);
+    if (!usable)
         m_error.description = QStringLiteral("The transaction was rolled back after a failed statement; nothing of it "
                                              "was stored: ")
                               + m_error.description;
-        SetDbError(err, m_error);
-        const DbError kept = m_error;
-        Rollback();
-        m_error = kept;
-        return false;
-    }
-    if (!ExecControl(m_db, sql, &m_error)) {
+    if (!usable || !ExecControl(m_db, sql, &m_error)) {
         SetDbError(err, m_error);
         const DbError kept = m_error;
         Rollback();
@@ -315,12 +310,12 @@ bool SqlTransaction::Commit(DbError* err)
     }
     m_active = false;
     --Depths()[m_db.connectionName()];
-    if (m_savepoint.isEmpty())
+    if (m_savepoint.isEmpty()) {
         ServerTransactionEnded(m_db.driver());
-    // A large write grows the write-ahead log; while readers keep using it SQLite cannot start
-    // it afresh, so it is emptied here, after the write, and not left to grow.
-    if (m_savepoint.isEmpty())
+        // A large write grows the write-ahead log; while readers keep using it SQLite cannot start
+        // it afresh, so it is emptied here, after the write, and not left to grow.
         CheckpointAfterLargeWrite(m_db);
+    }
     return true;
 }
 
