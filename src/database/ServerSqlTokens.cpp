@@ -286,13 +286,14 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
     const QList<Token> solid = Solid(tokens);
     const bool indexDeclaration = solid.size() > 2 && IsWord(solid.at(0), "CREATE")
                                   && (IsWord(solid.at(1), "INDEX") || (IsWord(solid.at(1), "UNIQUE") && IsWord(solid.at(2), "INDEX")));
-    const Token* previous = nullptr;
-    auto namesATable = [&] {
-        return previous
-               && (IsWord(*previous, "INTO") || IsWord(*previous, "TABLE") || IsWord(*previous, "EXISTS")
-                   || IsWord(*previous, "REFERENCES") || IsWord(*previous, "VIEW")
-                   || (indexDeclaration && IsWord(*previous, "ON")));
+    // `before`: the last token before the word that is not a space.
+    auto namesATable = [&](const Token* before) {
+        return before
+               && (IsWord(*before, "INTO") || IsWord(*before, "TABLE") || IsWord(*before, "EXISTS")
+                   || IsWord(*before, "REFERENCES") || IsWord(*before, "VIEW")
+                   || (indexDeclaration && IsWord(*before, "ON")));
     };
+    const Token* previous = nullptr;
     QString out;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens.at(i);
@@ -321,11 +322,8 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
             qsizetype j = i + 1;
             while (j < tokens.size() && tokens.at(j).kind == Tok::Space)
                 ++j;
-            const Token* const current = previous;
-            previous = before;
             const bool call = j < tokens.size() && tokens.at(j).kind == Tok::Punct && tokens.at(j).text == QLatin1String("(")
-                              && !namesATable();
-            previous = current;
+                              && !namesATable(before);
             const QString folded = t.text.toCaseFolded();
             // The file engine's LIKE ignores case whatever it compares; so does ILIKE. Its few
             // functions of other names are the server's of the same meaning.
