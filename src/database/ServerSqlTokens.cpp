@@ -144,9 +144,9 @@ QHash<const QSqlDriver*, Catalogue>& Catalogues()
     return all;
 }
 
-QHash<const QSqlDriver*, StampWatch>& StampWatches()
+QHash<const QSqlDriver*, bool>& StampWatches()
 {
-    static QHash<const QSqlDriver*, StampWatch> all;
+    static QHash<const QSqlDriver*, bool> all;
     return all;
 }
 
@@ -180,21 +180,24 @@ QString ReadSchemaStamp(const QSqlDriver* driver, bool* ok)
 const Catalogue& CatalogueOf(const QSqlDriver* driver)
 {
     Catalogue& cat = Catalogues()[driver];
+    bool ok = false;
+    QString stamp;
     if (cat.loaded) {
-        StampWatch& watch = StampWatches()[driver];
-        if (watch.inTransaction && watch.checked)
+        const auto watch = StampWatches().find(driver);
+        const bool inTransaction = watch != StampWatches().end();
+        if (inTransaction && *watch)
             return cat;
-        bool ok = false;
-        const QString stamp = ReadSchemaStamp(driver, &ok);
-        if (watch.inTransaction)
-            watch.checked = true;
+        stamp = ReadSchemaStamp(driver, &ok);
+        if (inTransaction)
+            *watch = true;
         if (ok && stamp == cat.stamp)
             return cat;
         TableShapes().remove(driver);
     }
     cat = Catalogue();
-    bool ok = false;
-    const QString stamp = ReadSchemaStamp(driver, &ok);
+    // A stamp read above, which has moved, holds for the names read now.
+    if (!ok)
+        stamp = ReadSchemaStamp(driver, &ok);
     if (!ok)
         return cat;
     QSqlQuery q(driver->createResult());
