@@ -167,7 +167,7 @@ bool RefreshAttrsCrosstab(const QSqlDatabase& db)
     QStringList tooLong;
     if (EngineOf(db) == BackendEngine::PostgreSql) {
         for (qsizetype i = names.size() - 1; i >= 0; --i) {
-            if (names.at(i).toUtf8().size() > kServerNameBytes)
+            if (IsOverlongServerName(names.at(i)))
                 tooLong.prepend(names.takeAt(i));
         }
     }

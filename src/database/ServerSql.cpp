@@ -209,7 +209,7 @@ QString OverlongName(const QList<Token>& tokens)
 {
     for (const Token& t : tokens) {
         const bool name = t.kind == Tok::Quoted || (t.kind == Tok::Word && !IsKeyword(t.text));
-        if (name && t.text.toUtf8().size() > kServerNameBytes)
+        if (name && IsOverlongServerName(t.text))
             return t.text;
     }
     return QString();
