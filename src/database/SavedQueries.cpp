@@ -40,38 +40,40 @@ QString StoredViewSql(const QSqlDatabase& db, const QString& name, bool* ok)
     return ViewDefinition(db, name, ok);
 }
 
-// Says once per run and back end (and count) that the crosstab cannot hold every attribute name;
-// never while a transaction is open, so a refresh inside one leaves it to the next refresh.
-void TellCrosstabIsShort(const QSqlDatabase& db, int total, int limit)
+// Shows a box about the crosstab once per run, back end and `what`; never while a transaction is
+// open, so a refresh inside one leaves it to the next refresh.
+void TellAboutCrosstabOnce(const QSqlDatabase& db, const QString& what, const QString& text)
 {
     static QSet<QString> told;
-    const QString key = db.databaseName() + QLatin1Char('|') + QString::number(total);
+    const QString key = db.databaseName() + QLatin1Char('|') + what;
     if (told.contains(key) || SqlTransaction::InTransaction(db))
         return;
     told.insert(key);
-    MsgBox(QStringLiteral("The back end holds %1 attribute names, more than the %2 columns the attribute crosstab "
-                          "'qryAttrsCrosstab' can hold. It holds the first %2 names in alphabetical order; the "
-                          "others are missing from it. Windows that show chosen columns build their own crosstab "
-                          "and are not affected.")
-               .arg(total)
-               .arg(limit),
-           MsgButtons::OK, QStringLiteral("Korvane: attribute crosstab"));
+    MsgBox(text, MsgButtons::OK, QStringLiteral("Korvane: attribute crosstab"));
+}
+
+// Says once per run and back end (and count) that the crosstab cannot hold every attribute name.
+void TellCrosstabIsShort(const QSqlDatabase& db, int total, int limit)
+{
+    TellAboutCrosstabOnce(db, QStringLiteral("count|") + QString::number(total),
+                          QStringLiteral("The back end holds %1 attribute names, more than the %2 columns the attribute "
+                                         "crosstab 'qryAttrsCrosstab' can hold. It holds the first %2 names in "
+                                         "alphabetical order; the others are missing from it. Windows that show chosen "
+                                         "columns build their own crosstab and are not affected.")
+                              .arg(total)
+                              .arg(limit));
 }
 
 // Says once per run and back end that names too long for a server's column are not in the crosstab.
 void TellCrosstabLeavesOutLongNames(const QSqlDatabase& db, const QStringList& names)
 {
-    static QSet<QString> told;
-    const QString key = db.databaseName() + QLatin1Char('|') + names.join(QLatin1Char('|'));
-    if (told.contains(key) || SqlTransaction::InTransaction(db))
-        return;
-    told.insert(key);
-    MsgBox(QStringLiteral("%1 attribute names are longer than the %2 bytes a column name may have on a server back end "
-                          "and are missing from the attribute crosstab 'qryAttrsCrosstab'; the first is '%3'.")
-               .arg(names.size())
-               .arg(kServerNameBytes)
-               .arg(names.first()),
-           MsgButtons::OK, QStringLiteral("Korvane: attribute crosstab"));
+    TellAboutCrosstabOnce(db, QStringLiteral("long|") + names.join(QLatin1Char('|')),
+                          QStringLiteral("%1 attribute names are longer than the %2 bytes a column name may have on a "
+                                         "server back end and are missing from the attribute crosstab "
+                                         "'qryAttrsCrosstab'; the first is '%3'.")
+                              .arg(names.size())
+                              .arg(kServerNameBytes)
+                              .arg(names.first()));
 }
 
 } // namespace
@@ -167,7 +169,7 @@ bool RefreshAttrsCrosstab(const QSqlDatabase& db)
     QStringList tooLong;
     if (EngineOf(db) == BackendEngine::PostgreSql) {
         for (qsizetype i = names.size() - 1; i >= 0; --i) {
-            if (names.at(i).toUtf8().size() > kServerNameBytes)
+            if (IsOverlongServerName(names.at(i)))
                 tooLong.prepend(names.takeAt(i));
         }
     }

@@ -209,7 +209,7 @@ QString OverlongName(const QList<Token>& tokens)
 {
     for (const Token& t : tokens) {
         const bool name = t.kind == Tok::Quoted || (t.kind == Tok::Word && !IsKeyword(t.text));
-        if (name && t.text.toUtf8().size() > kServerNameBytes)
+        if (name && IsOverlongServerName(t.text))
             return t.text;
     }
     return QString();
@@ -369,7 +369,7 @@ void ForgetServerCatalogue(const QSqlDriver* driver)
 
 void ServerTransactionBegun(const QSqlDriver* driver)
 {
-    StampWatches()[driver] = StampWatch{true, false};
+    StampWatches()[driver] = false;
 }
 
 void ServerTransactionEnded(const QSqlDriver* driver)
@@ -379,7 +379,7 @@ void ServerTransactionEnded(const QSqlDriver* driver)
 
 bool ServerInTransaction(const QSqlDriver* driver)
 {
-    return StampWatches().value(driver).inTransaction;
+    return StampWatches().contains(driver);
 }
 
 } // namespace korvane

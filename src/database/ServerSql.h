@@ -51,6 +51,8 @@ QStringList ServerStatements(const QSqlDriver* driver, const QString& sql, QStri
 
 // The most bytes of UTF-8 a server keeps of a name.
 inline constexpr int kServerNameBytes = 63;
+// True for a name a server would cut (longer than kServerNameBytes).
+inline bool IsOverlongServerName(const QString& name) { return name.toUtf8().size() > kServerNameBytes; }
 // The most columns a server's table or view holds.
 inline constexpr int kServerMaxColumns = 1600;
 

@@ -144,9 +144,9 @@ QHash<const QSqlDriver*, Catalogue>& Catalogues()
     return all;
 }
 
-QHash<const QSqlDriver*, StampWatch>& StampWatches()
+QHash<const QSqlDriver*, bool>& StampWatches()
 {
-    static QHash<const QSqlDriver*, StampWatch> all;
+    static QHash<const QSqlDriver*, bool> all;
     return all;
 }
 
@@ -180,21 +180,24 @@ QString ReadSchemaStamp(const QSqlDriver* driver, bool* ok)
 const Catalogue& CatalogueOf(const QSqlDriver* driver)
 {
     Catalogue& cat = Catalogues()[driver];
+    bool ok = false;
+    QString stamp;
     if (cat.loaded) {
-        StampWatch& watch = StampWatches()[driver];
-        if (watch.inTransaction && watch.checked)
+        const auto watch = StampWatches().find(driver);
+        const bool inTransaction = watch != StampWatches().end();
+        if (inTransaction && *watch)
             return cat;
-        bool ok = false;
-        const QString stamp = ReadSchemaStamp(driver, &ok);
-        if (watch.inTransaction)
-            watch.checked = true;
+        stamp = ReadSchemaStamp(driver, &ok);
+        if (inTransaction)
+            *watch = true;
         if (ok && stamp == cat.stamp)
             return cat;
         TableShapes().remove(driver);
     }
     cat = Catalogue();
-    bool ok = false;
-    const QString stamp = ReadSchemaStamp(driver, &ok);
+    // A stamp read above, which has moved, holds for the names read now.
+    if (!ok)
+        stamp = ReadSchemaStamp(driver, &ok);
     if (!ok)
         return cat;
     QSqlQuery q(driver->createResult());
@@ -286,13 +289,14 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
     const QList<Token> solid = Solid(tokens);
     const bool indexDeclaration = solid.size() > 2 && IsWord(solid.at(0), "CREATE")
                                   && (IsWord(solid.at(1), "INDEX") || (IsWord(solid.at(1), "UNIQUE") && IsWord(solid.at(2), "INDEX")));
-    const Token* previous = nullptr;
-    auto namesATable = [&] {
-        return previous
-               && (IsWord(*previous, "INTO") || IsWord(*previous, "TABLE") || IsWord(*previous, "EXISTS")
-                   || IsWord(*previous, "REFERENCES") || IsWord(*previous, "VIEW")
-                   || (indexDeclaration && IsWord(*previous, "ON")));
+    // `before`: the last token before the word that is not a space.
+    auto namesATable = [&](const Token* before) {
+        return before
+               && (IsWord(*before, "INTO") || IsWord(*before, "TABLE") || IsWord(*before, "EXISTS")
+                   || IsWord(*before, "REFERENCES") || IsWord(*before, "VIEW")
+                   || (indexDeclaration && IsWord(*before, "ON")));
     };
+    const Token* previous = nullptr;
     QString out;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens.at(i);
@@ -321,11 +325,8 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
             qsizetype j = i + 1;
             while (j < tokens.size() && tokens.at(j).kind == Tok::Space)
                 ++j;
-            const Token* const current = previous;
-            previous = before;
             const bool call = j < tokens.size() && tokens.at(j).kind == Tok::Punct && tokens.at(j).text == QLatin1String("(")
-                              && !namesATable();
-            previous = current;
+                              && !namesATable(before);
             const QString folded = t.text.toCaseFolded();
             // The file engine's LIKE ignores case whatever it compares; so does ILIKE. Its few
             // functions of other names are the server's of the same meaning.

@@ -35,13 +35,9 @@ struct Catalogue {
 };
 
 QHash<const QSqlDriver*, Catalogue>& Catalogues();
-// Whether an outermost transaction of ours is open on the connection, and whether the schema stamp
+// The connections with an outermost transaction of ours open, each with whether the schema stamp
 // has been looked at since it began.
-struct StampWatch {
-    bool inTransaction = false;
-    bool checked = false;
-};
-QHash<const QSqlDriver*, StampWatch>& StampWatches();
+QHash<const QSqlDriver*, bool>& StampWatches();
 const Catalogue& CatalogueOf(const QSqlDriver* driver);
 QString Resolve(const Catalogue& cat, const QString& name);
 QString Render(const Catalogue& cat, const QList<Token>& tokens);

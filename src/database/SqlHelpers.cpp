@@ -59,12 +59,18 @@ bool OnServer(const QSqlQuery& query)
     return query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
 }
 
-// A statement that names a table or column the server does not have (42P01, 42703) may name what
-// another connection dropped or renamed: the names are read again for the next statement.
-void ForgetNamesAfter(const QSqlQuery& query)
+// The query failed on a server because it names a table or column the server does not have
+// (42P01, 42703), which may be what another connection dropped or renamed.
+bool FailedOnMissingName(const QSqlQuery& query)
 {
     const QString state = query.lastError().nativeErrorCode();
-    if (OnServer(query) && (state == QLatin1String("42P01") || state == QLatin1String("42703")))
+    return OnServer(query) && (state == QLatin1String("42P01") || state == QLatin1String("42703"));
+}
+
+// After such a failure the names are read again for the next statement.
+void ForgetNamesAfter(const QSqlQuery& query)
+{
+    if (FailedOnMissingName(query))
         ForgetServerCatalogue(query.driver());
 }
 
@@ -145,9 +151,7 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
     // A name another connection dropped or renamed fails a statement that was sent with it (a
     // star written out). Outside a transaction nothing has happened: with the names read again it
     // runs once more.
-    const QString state = query.lastError().nativeErrorCode();
-    const bool missingName = state == QLatin1String("42P01") || state == QLatin1String("42703");
-    if (!missingName || !OnServer(query) || ServerInTransaction(query.driver()))
+    if (!FailedOnMissingName(query) || ServerInTransaction(query.driver()))
         return false;
     return RunQueryOnce(query, sql, values, err);
 }
@@ -292,17 +296,12 @@ bool SqlTransaction::Commit(DbError* err)
     // A server answers COMMIT in a transaction it has ended after a failed statement with
     // ROLLBACK, which the driver reports as done; the probe fails there instead.
     const QString probe = m_savepoint.isEmpty() ? TransactionUsableProbe(m_db) : QString();
-    if (!probe.isEmpty() && !ExecControl(m_db, probe, &m_error)) {
+    const bool usable = probe.isEmpty() || ExecControl(m_db, probe, &m_error);
+    if (!usable)
         m_error.description = QStringLiteral("The transaction was rolled back after a failed statement; nothing of it "
                                              "was stored: ")
                               + m_error.description;
-        SetDbError(err, m_error);
-        const DbError kept = m_error;
-        Rollback();
-        m_error = kept;
-        return false;
-    }
-    if (!ExecControl(m_db, sql, &m_error)) {
+    if (!usable || !ExecControl(m_db, sql, &m_error)) {
         SetDbError(err, m_error);
         const DbError kept = m_error;
         Rollback();
@@ -311,12 +310,12 @@ bool SqlTransaction::Commit(DbError* err)
     }
     m_active = false;
     --Depths()[m_db.connectionName()];
-    if (m_savepoint.isEmpty())
+    if (m_savepoint.isEmpty()) {
         ServerTransactionEnded(m_db.driver());
-    // A large write grows the write-ahead log; while readers keep using it SQLite cannot start
-    // it afresh, so it is emptied here, after the write, and not left to grow.
-    if (m_savepoint.isEmpty())
+        // A large write grows the write-ahead log; while readers keep using it SQLite cannot start
+        // it afresh, so it is emptied here, after the write, and not left to grow.
         CheckpointAfterLargeWrite(m_db);
+    }
     return true;
 }
 

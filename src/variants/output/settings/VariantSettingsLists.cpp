@@ -30,6 +30,25 @@ bool Fail(const DbError& e, DbError* err)
     return false;
 }
 
+// Looks for the entry and, unless it is there, adds it, in one transaction: `isThere` fills its
+// DbError on failure, `add` runs its own (nested) transaction. `duplicate` true, nothing written,
+// when the entry is there.
+template<typename IsThere, typename Add>
+bool AddIfNew(bool* duplicate, DbError* err, IsThere isThere, Add add)
+{
+    *duplicate = false;
+    SqlTransaction tx(adoConn());
+    if (!tx.IsActive())
+        return Fail(tx.Error(), err);
+    DbError e;
+    *duplicate = isThere(&e);
+    if (e.IsSet())
+        return Fail(e, err);
+    if (*duplicate)
+        return true;
+    return add() && tx.Commit(err);
+}
+
 } // namespace
 
 QList<PrefListEntry> ReadPrefListEntries(const QString& key, DbError* err)
@@ -76,17 +95,9 @@ bool AddPrefListEntry(const QString& key, const QString& text, int* position, Db
 
 bool AddPrefListEntryIfNew(const QString& key, const QString& text, bool* duplicate, int* position, DbError* err)
 {
-    *duplicate = false;
-    SqlTransaction tx(adoConn());
-    if (!tx.IsActive())
-        return Fail(tx.Error(), err);
-    DbError e;
-    *duplicate = FindPrefListEntry(key, text, &e).ID != 0;
-    if (e.IsSet())
-        return Fail(e, err);
-    if (*duplicate)
-        return true;
-    return AddPrefListEntry(key, text, position, err) && tx.Commit(err);
+    return AddIfNew(
+        duplicate, err, [&](DbError* e) { return FindPrefListEntry(key, text, e).ID != 0; },
+        [&] { return AddPrefListEntry(key, text, position, err); });
 }
 
 bool SetPrefListEntryValue(qint64 id, const QString& text, DbError* err)
@@ -160,6 +171,14 @@ bool IsDupParam(const QString& text, QString& message, DbError* err)
     return true;
 }
 
+bool AddSplitStringIfNew(const QString& key, const QString& text, bool* duplicate, QString& message, int* position,
+                         DbError* err)
+{
+    return AddIfNew(
+        duplicate, err, [&](DbError* e) { return IsDupParam(text, message, e); },
+        [&] { return AddPrefListEntry(key, text, position, err); });
+}
+
 QList<VarPropertyDef> ReadVarPropertyDefs(DbError* err)
 {
     QList<VarPropertyDef> defs;
@@ -219,17 +238,9 @@ bool AddVarPropertyDef(const QString& name, const QString& title, int* position,
 
 bool AddVarPropertyDefIfNew(const QString& name, const QString& title, bool* duplicate, int* position, DbError* err)
 {
-    *duplicate = false;
-    SqlTransaction tx(adoConn());
-    if (!tx.IsActive())
-        return Fail(tx.Error(), err);
-    DbError e;
-    *duplicate = FindVarPropertyDef(name, &e).nmID != 0;
-    if (e.IsSet())
-        return Fail(e, err);
-    if (*duplicate)
-        return true;
-    return AddVarPropertyDef(name, title, position, err) && tx.Commit(err);
+    return AddIfNew(
+        duplicate, err, [&](DbError* e) { return FindVarPropertyDef(name, e).nmID != 0; },
+        [&] { return AddVarPropertyDef(name, title, position, err); });
 }
 
 bool SetVarPropertyNameTitle(qint64 nmID, const QString& name, const QString& title, DbError* err)
@@ -299,26 +310,6 @@ void ParseNameAndTitle(const QString& answer, QString& name, QString& title)
     const QStringList pieces = answer.split(QLatin1Char(','));
     name = pieces.value(0).trimmed();
     title = pieces.size() > 1 ? pieces.at(1).trimmed() : QString();
-}
-
-} // namespace korvane
-
-namespace korvane {
-
-bool AddSplitStringIfNew(const QString& key, const QString& text, bool* duplicate, QString& message, int* position,
-                         DbError* err)
-{
-    *duplicate = false;
-    SqlTransaction tx(adoConn());
-    if (!tx.IsActive())
-        return Fail(tx.Error(), err);
-    DbError e;
-    *duplicate = IsDupParam(text, message, &e);
-    if (e.IsSet())
-        return Fail(e, err);
-    if (*duplicate)
-        return true;
-    return AddPrefListEntry(key, text, position, err) && tx.Commit(err);
 }
 
 } // namespace korvane
