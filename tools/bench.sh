@@ -49,7 +49,7 @@ if [ -z "$report" ]; then
     args=(--build-dir "$build")
     [ "$do_build" = 0 ] && args+=(--no-build)
     [ -n "$only" ] && args+=(--only "$only")
-    exec pg_virtualenv -v 15 sh -c 'KORVANE_BENCH_PG="postgresql://$PGUSER@$PGHOST:$PGPORT/postgres" exec "$0" "$@"' \
+    exec pg_virtualenv -t -v 15 sh -c 'KORVANE_BENCH_PG="postgresql://$PGUSER@$PGHOST:$PGPORT/postgres" exec "$0" "$@"' \
       "$0" "${args[@]}"
   fi
 

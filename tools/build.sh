@@ -45,13 +45,15 @@ case "$mode" in
   test)
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
-    # The back-end suites run again on a throwaway PostgreSQL cluster, which pg_virtualenv starts (as
-    # root too) and removes afterwards; it sets PGHOST, PGPORT, PGUSER and PGPASSWORD. The modules run
+    # The back-end suites run again on a throwaway PostgreSQL cluster, which pg_virtualenv starts and
+    # removes afterwards; it sets PGHOST, PGPORT, PGUSER and PGPASSWORD. With -t the cluster lives in a
+    # temporary folder even as root, so a cluster an interrupted run left behind in /etc/postgresql, or
+    # another run at the same time, never stops this one. The modules run
     # there are listed in tools/server-test-modules.txt; a test about the back-end file itself (header,
     # log, file copy) says so by ending its name in "OnAFileBackEnd" and runs on the file only.
     server_labels=$(sed -e '/^#/d' -e '/^ *$/d' tools/server-test-modules.txt | paste -sd'|')
     KORVANE_BUILD_DIR="$build" KORVANE_JOBS="$jobs" KORVANE_SERVER_LABELS="^($server_labels)\$" \
-      pg_virtualenv -v 15 sh -c \
+      pg_virtualenv -t -v 15 sh -c \
       'export KORVANE_TEST_PG_ADMIN="postgresql://$PGUSER@$PGHOST:$PGPORT/postgres"
        ctest --test-dir "$KORVANE_BUILD_DIR" --output-on-failure -j "$KORVANE_JOBS" --timeout 300 -R "Server" &&
        if [ "$KORVANE_SERVER_LABELS" = "^()\$" ]; then exit 0; fi &&
