@@ -78,6 +78,60 @@ bool EnsureTable(const QSqlDatabase& db, const QString& path, const QString& tab
     return false;
 }
 
+// A table the upkeep adds when it is missing. `problemName` names it in the Problem box where
+// that differs; a table that is not `needed` is told and the upkeep goes on without it.
+struct TableStep {
+    const char* table;
+    bool (*create)(const QSqlDatabase&);
+    const char* problemName = nullptr;
+    bool needed = true;
+};
+
+// 2 to 8: newer tables.
+const TableStep kNewerTables[] = {
+    {"tblLinkedData", AddtblLinkedData},
+    {"tblAttrList", AddtblAttrListSQ, nullptr, false}, // the attribute list can wait
+    {"tblBrowserPrefs", AddtblBrowserPrefs},
+    {"tblGroups", AddtblGroups},
+    {"tblPartQtys", AddtblPartQtys},
+    {"tblProjQtys", AddtblProjQtys},
+    {"tblProjVarQtys", AddtblProjVarQtys},
+};
+
+// 12 on: the usage log; the time stamps of the loaded libraries, which the library change
+// detection compares; the part editor's inventory; how each part type stood in its PADS file
+// (9.7.64); the workbooks stored as linked-data tables; the report definitions and their Excel
+// templates, which the first back ends lacked but for the stub of the templates' table.
+const TableStep kLaterTables[] = {
+    {"tblLogs", AddtblLogs, "tblLog"},
+    {"QX_Libraries", AddQX_Libraries},
+    {"QX_MG_Inventory", AddQX_MG_Inventory},
+    {"QX_Parttypes_Units", AddQX_Parttypes_Units},
+    {"QX_Parttypes_AttrPlaces", AddQX_Parttypes_AttrPlaces},
+    {"QX_DataOfLoadedExcelfiles", AddQX_DataOfLoadedExcelfiles},
+    {"QX_ReportNames", AddQX_ReportNames},
+    {"QX_ReportData", AddQX_ReportData},
+    {"QX_ReportFields", AddQX_ReportFields},
+    {"QX_RB_Excel_Prefs_Fields", AddQX_RB_Excel_Prefs_Fields},
+};
+
+// The steps' tables in order; false at a needed one that could not be made (its box shown).
+template <qsizetype N>
+bool EnsureTables(const QSqlDatabase& db, const QString& path, const TableStep (&steps)[N])
+{
+    for (const TableStep& step : steps) {
+        const QString table = QString::fromLatin1(step.table);
+        if (EnsureTable(db, path, table, step.create,
+                        step.problemName ? QString::fromLatin1(step.problemName) : QString()))
+            continue;
+        if (step.needed)
+            return false;
+    }
+    return true;
+}
+
+const char* const kDesignPathColumns[] = {"DesignPath", "DesignFilePath", "DesignFileName"};
+
 // The indexes the part browser's search needs; a back end made before they were in the schema
 // script gets them from the upkeep, which runs whenever one of them is missing.
 const char* const kSearchIndexes[][3] = {
@@ -243,20 +297,7 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
     // 1: attribute values hold long texts.
     AlterColumnToMemo(db, text("QX_Attributes"), text("AttributeValue"));
 
-    // 2 to 8: newer tables.
-    if (!EnsureTable(db, path, text("tblLinkedData"), AddtblLinkedData))
-        return false;
-    if (!TableExistsInDaoDB(db, text("tblAttrList")) && !AddtblAttrListSQ(db))
-        ShowProblem(text("tblAttrList"), path); // the attribute list can wait: go on
-    if (!EnsureTable(db, path, text("tblBrowserPrefs"), AddtblBrowserPrefs))
-        return false;
-    if (!EnsureTable(db, path, text("tblGroups"), AddtblGroups))
-        return false;
-    if (!EnsureTable(db, path, text("tblPartQtys"), AddtblPartQtys))
-        return false;
-    if (!EnsureTable(db, path, text("tblProjQtys"), AddtblProjQtys))
-        return false;
-    if (!EnsureTable(db, path, text("tblProjVarQtys"), AddtblProjVarQtys))
+    if (!EnsureTables(db, path, kNewerTables))
         return false;
 
     // 9: users and their group.
@@ -293,30 +334,7 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
     DebugLine(text("about to modify 'tblMenuGroups'"));
     DebugLine(text("about to check and add 'tblVarAttrNms', 'AttrTitleHeader'"));
 
-    // 12: the usage log.
-    if (!EnsureTable(db, path, text("tblLogs"), AddtblLogs, text("tblLog")))
-        return false;
-
-    // The time stamps of the loaded libraries, which the library change detection compares.
-    if (!EnsureTable(db, path, text("QX_Libraries"), AddQX_Libraries))
-        return false;
-    // The part editor's inventory.
-    if (!EnsureTable(db, path, text("QX_MG_Inventory"), AddQX_MG_Inventory))
-        return false;
-    // How each part type stood in its PADS file (9.7.64).
-    if (!EnsureTable(db, path, text("QX_Parttypes_Units"), AddQX_Parttypes_Units) ||
-        !EnsureTable(db, path, text("QX_Parttypes_AttrPlaces"), AddQX_Parttypes_AttrPlaces))
-        return false;
-    // The workbooks stored as linked-data tables.
-    if (!EnsureTable(db, path, text("QX_DataOfLoadedExcelfiles"), AddQX_DataOfLoadedExcelfiles))
-        return false;
-
-    // The report definitions and their Excel templates, which the first back ends lacked but for
-    // the stub of the templates' table.
-    if (!EnsureTable(db, path, text("QX_ReportNames"), AddQX_ReportNames) ||
-        !EnsureTable(db, path, text("QX_ReportData"), AddQX_ReportData) ||
-        !EnsureTable(db, path, text("QX_ReportFields"), AddQX_ReportFields) ||
-        !EnsureTable(db, path, text("QX_RB_Excel_Prefs_Fields"), AddQX_RB_Excel_Prefs_Fields))
+    if (!EnsureTables(db, path, kLaterTables))
         return false;
     if (!CompleteQX_RB_Excel_Prefs_tbl(db)) {
         ShowProblem(text("QX_RB_Excel_Prefs_tbl"), path);
@@ -338,21 +356,12 @@ bool RunUpkeepSteps(const QSqlDatabase& db, const QString& path)
 // Widens the design paths; a failure is told and the check goes on.
 void WidenDesignColumns(const QSqlDatabase& db)
 {
-    for (const char* column : {"DesignPath", "DesignFilePath", "DesignFileName"}) {
+    for (const char* column : kDesignPathColumns) {
         if (!AlterColumnSize(db, QStringLiteral("QX_MG_design_table"), QString::fromLatin1(column), 255))
             MsgBox(QStringLiteral("Failed to modify Design table field '") + QString::fromLatin1(column) +
                    QStringLiteral("'."));
     }
 }
-
-// The tables the upkeep adds when they are missing, in the order of its steps.
-const char* const kUpkeepAddedTables[] = {
-    "tblLinkedData", "tblAttrList", "tblBrowserPrefs", "tblGroups", "tblPartQtys", "tblProjQtys",
-    "tblProjVarQtys", "tblUsers", "tblMenuGroups", "tblLogs", "QX_Libraries", "QX_MG_Inventory",
-    "QX_Parttypes_Units", "QX_Parttypes_AttrPlaces", "QX_DataOfLoadedExcelfiles", "QX_ReportNames",
-    "QX_ReportData", "QX_ReportFields", "QX_RB_Excel_Prefs_Fields",
-};
-const char* const kDesignPathColumns[] = {"DesignPath", "DesignFilePath", "DesignFileName"};
 
 // What the upkeep steps would add or change in the back end, read from its catalogue without
 // writing anything: each part as the messages name it ("table 'tblLogs'", "column
@@ -375,9 +384,17 @@ QStringList MissingSchemaParts(const QSqlDatabase& db)
         if (!IndexExists(db, text(index[0])))
             missing << QStringLiteral("index '%1'").arg(text(index[0]));
     needType(text("QX_Attributes"), text("AttributeValue"), text("TEXT"));
-    for (const char* table : kUpkeepAddedTables)
+    const auto needTable = [&](const char* table) {
         if (!isTable(text(table)))
             missing << QStringLiteral("table '%1'").arg(text(table));
+    };
+    // In the order of the steps that add them.
+    for (const TableStep& step : kNewerTables)
+        needTable(step.table);
+    needTable("tblUsers");
+    needTable("tblMenuGroups");
+    for (const TableStep& step : kLaterTables)
+        needTable(step.table);
     if (isTable(text("tblUsers")))
         needColumn(text("tblUsers"), text("GroupID"));
     if (isTable(text("tblMenuGroups"))) {

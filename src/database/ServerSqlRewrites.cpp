@@ -516,10 +516,6 @@ QString CounterCatchUp(const QSqlDriver* driver, const Catalogue& cat, const QLi
         .arg(TextLiteral(Quote(table)), TextLiteral(key), Quote(key), Quote(table));
 }
 
-} // namespace korvane::serversql
-
-namespace korvane::serversql {
-
 namespace {
 
 bool IsNameToken(const Token& t)

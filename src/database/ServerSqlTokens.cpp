@@ -374,17 +374,15 @@ const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
         static const QHash<QString, TableShape> none;
         return none;
     }
-    {
-        while (q.next()) {
-            TableShape& shape = shapes[q.value(0).toString().toCaseFolded()];
-            const QString column = q.value(1).toString();
-            if (column == QLatin1String("rowid"))
-                shape.rowid = true;
-            else
-                shape.columns << column;
-            if (q.value(2).toBool() && column != QLatin1String("rowid"))
-                shape.counterKey = column;
-        }
+    while (q.next()) {
+        TableShape& shape = shapes[q.value(0).toString().toCaseFolded()];
+        const QString column = q.value(1).toString();
+        if (column == QLatin1String("rowid"))
+            shape.rowid = true;
+        else
+            shape.columns << column;
+        if (q.value(2).toBool() && column != QLatin1String("rowid"))
+            shape.counterKey = column;
     }
     return *TableShapes().insert(driver, shapes);
 }

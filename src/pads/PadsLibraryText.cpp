@@ -346,28 +346,33 @@ PadsResult<PartTypeText> ReadPartTypeItem(const QStringList& lines, const QStrin
     }
 }
 
-PadsResult<PcbDecalText> ReadPcbDecalItem(const QStringList& lines, const QString& path, int firstLineNumber)
+namespace {
+
+// One PCB or CAE decal read by its grammar; a malformed one named with its file line.
+template <typename Reader, typename Text, typename Fault>
+PadsResult<Text> ReadDecalItem(const QStringList& lines, const QString& path, int firstLineNumber, int headerWords)
 {
-    const PcbDecalTextReader reader(lines, lines.size());
+    const Reader reader(lines, lines.size());
     try {
         qsizetype pos = 0;
         return {PadsStatus::Success(), reader.Read(pos)};
-    } catch (const PcbDecalTextFault& fault) {
-        const QString what = DecalFaultText(int(fault.kind), fault.word, 10, SplitToWords(lines.value(0)).value(0));
+    } catch (const Fault& fault) {
+        const QString what =
+            DecalFaultText(int(fault.kind), fault.word, headerWords, SplitToWords(lines.value(0)).value(0));
         return {PadsStatus::BadFile(path, firstLineNumber + int(fault.lineIndex), what), {}};
     }
 }
 
+} // namespace
+
+PadsResult<PcbDecalText> ReadPcbDecalItem(const QStringList& lines, const QString& path, int firstLineNumber)
+{
+    return ReadDecalItem<PcbDecalTextReader, PcbDecalText, PcbDecalTextFault>(lines, path, firstLineNumber, 10);
+}
+
 PadsResult<CaeDecalText> ReadCaeDecalItem(const QStringList& lines, const QString& path, int firstLineNumber)
 {
-    const CaeDecalTextReader reader(lines, lines.size());
-    try {
-        qsizetype pos = 0;
-        return {PadsStatus::Success(), reader.Read(pos)};
-    } catch (const CaeDecalTextFault& fault) {
-        const QString what = DecalFaultText(int(fault.kind), fault.word, 11, SplitToWords(lines.value(0)).value(0));
-        return {PadsStatus::BadFile(path, firstLineNumber + int(fault.lineIndex), what), {}};
-    }
+    return ReadDecalItem<CaeDecalTextReader, CaeDecalText, CaeDecalTextFault>(lines, path, firstLineNumber, 11);
 }
 
 PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path)

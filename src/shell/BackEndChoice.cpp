@@ -63,6 +63,28 @@ bool MayMakeNewBackEnd(const QString& path, QString& message, bool newRequested 
                   MsgButtons::YesNo, QStringLiteral("New back end")) == MsgAnswer::Yes;
 }
 
+// What became of a name that names no back end yet.
+enum class NewBackEnd { Made, Declined, Refused, CopyFailed };
+
+// Makes the back end a name points at from the template, when the user may and wants to: a server
+// that does not answer holds no tables either and is not taken for an empty one (Refused, with its
+// reason in `message`), as is a name with a wildcard; No to the question is Declined, with no
+// message; a copy that fails is CopyFailed, with the copy's message. A back end made gives `path`
+// its stored form (a file with its extension, a server address normalized).
+NewBackEnd MakeMissingBackEnd(const QString& programFolder, QString& path, bool newRequested,
+                              QString& message)
+{
+    if (DbError err; IsServerAddress(path) && !CanConnectBackendFile(path, &err)) {
+        message = err.description;
+        return NewBackEnd::Refused;
+    }
+    if (!MayMakeNewBackEnd(path, message, newRequested))
+        return message.isEmpty() ? NewBackEnd::Declined : NewBackEnd::Refused;
+    if (!CopyTemplateBackEnd(programFolder, path, message))
+        return NewBackEnd::CopyFailed;
+    return NewBackEnd::Made;
+}
+
 } // namespace
 
 QString AskBackEndFile(IFileDialogs& dialogs)
@@ -134,16 +156,16 @@ BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, boo
             pick.message = QStringLiteral("No valid backend database selected.");
             return pick;
         }
-    } else if (DbError err; IsServerAddress(pick.path) && !CanConnectBackendFile(pick.path, &err)) {
-        // A server that does not answer holds no tables either: it is not taken for an empty one.
-        pick.message = err.description;
-        return pick;
     } else {
-        if (!MayMakeNewBackEnd(pick.path, pick.message, newRequested)) {
-            pick.cancelled = pick.message.isEmpty();
+        switch (MakeMissingBackEnd(programFolder, pick.path, newRequested, pick.message)) {
+        case NewBackEnd::Made:
+            break;
+        case NewBackEnd::Declined:
+            pick.cancelled = true;
             return pick;
-        }
-        if (!CopyTemplateBackEnd(programFolder, pick.path, pick.message)) {
+        case NewBackEnd::Refused:
+            return pick;
+        case NewBackEnd::CopyFailed:
             pick.gaveUp = true;
             return pick;
         }
@@ -171,16 +193,15 @@ QString BrowseBackEnd(IFileDialogs& dialogs, const QString& programFolder, const
     QString path = ChosenBackEnd(chosen);
     if (!BackEndExists(path)) {
         QString message;
-        if (DbError err; IsServerAddress(path) && !CanConnectBackendFile(path, &err)) {
-            MsgBox(err.description);
+        switch (MakeMissingBackEnd(programFolder, path, false, message)) {
+        case NewBackEnd::Made:
+            break;
+        case NewBackEnd::Declined:
             return QString();
-        }
-        if (!MayMakeNewBackEnd(path, message)) {
-            if (!message.isEmpty())
-                MsgBox(message);
+        case NewBackEnd::Refused:
+            MsgBox(message);
             return QString();
-        }
-        if (!CopyTemplateBackEnd(programFolder, path, message)) {
+        case NewBackEnd::CopyFailed:
             MsgBox(message.isEmpty() ? QStringLiteral("Database not found") : message);
             return QString();
         }

@@ -18,6 +18,7 @@
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TestFiles.h"
+#include "support/PadssimRun.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 using namespace korvane;
+using korvane::test::CommandRun;
+using korvane::test::Padssim;
 using korvane::test::Attrs;
 using korvane::test::Find;
 using korvane::test::FixturePath;
@@ -50,21 +53,6 @@ struct BoardCounts {
     const char* refDes;     // a part and its attributes as the verification reads them,
     const char* partAttrs_; // its part type's completing its own
 };
-
-struct CommandRun {
-    int rc = 0;
-    QString out;
-    QString err;
-};
-
-CommandRun Padssim(PadsSession& session, const QStringList& args)
-{
-    CommandRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.rc = RunPadssim(session, args, out, err);
-    return run;
-}
 
 int AttrTotal(const QList<DesignPartRec>& parts)
 {

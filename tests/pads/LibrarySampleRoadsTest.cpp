@@ -12,6 +12,7 @@
 #include "pads/sim/SimApplications.h"
 #include "support/Paths.h"
 #include "support/TestFiles.h"
+#include "support/SimSessionFixture.h"
 
 #include <QImage>
 #include <QSet>
@@ -43,18 +44,8 @@ int LinesOfItems(const IPadsLibraryItems& items)
     return count;
 }
 
-class LibrarySampleRoads : public ::testing::Test {
+class LibrarySampleRoads : public test::OwnLogicSessionFixture {
 protected:
-    QTemporaryDir dir;
-    PadsSession session{dir.filePath(QStringLiteral("settings/padssession.ini"))};
-
-    void SetUp() override
-    {
-        PadsStartOptions options;
-        options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
-        options.FileFolder = dir.filePath(QStringLiteral("designs"));
-        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
-    }
 
     // Lists a library of the samples with "padssim lib add", each under the library's name.
     void AddLibrary(const QString& name, const QStringList& samples)

@@ -9,6 +9,7 @@
 #include "pads/sim/SimApplications.h"
 #include "support/Paths.h"
 #include "support/TestFiles.h"
+#include "support/SimSessionFixture.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -164,17 +165,12 @@ TEST_F(LogicLibraryGrammar, DamagedLibraryFilesAreRefusedNamingTheFileAndLine)
 
 namespace {
 
-class LogicLibraryGrammarSession : public ::testing::Test {
+class LogicLibraryGrammarSession : public test::OwnLogicSessionFixture {
 protected:
-    QTemporaryDir dir;
-    PadsSession session{dir.filePath(QStringLiteral("settings/padssession.ini"))};
-
     void SetUp() override
     {
-        PadsStartOptions options;
-        options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
-        options.FileFolder = dir.filePath(QStringLiteral("designs"));
-        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+        OwnLogicSessionFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         WriteBytes(dir.filePath(QStringLiteral("design.txt")), ReadBytes(FixturePath(QStringLiteral("pads/logic-design.txt"))));
         ASSERT_TRUE(session.Logic()->OpenDocument(dir.filePath(QStringLiteral("design.txt"))).ok);
     }

@@ -4,6 +4,7 @@
 #include "pads/PadsSessions.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimApplications.h"
+#include "support/PadssimRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,23 +16,10 @@
 #include <gtest/gtest.h>
 
 using namespace korvane;
+using korvane::test::CommandRun;
+using korvane::test::Padssim;
 
 namespace {
-
-struct CommandRun {
-    int rc = 0;
-    QString out;
-    QString err;
-};
-
-CommandRun Padssim(PadsSession& session, const QStringList& args)
-{
-    CommandRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.rc = RunPadssim(session, args, out, err);
-    return run;
-}
 
 // padssim as its own process, on the session of this test process's user.
 CommandRun PadssimProcess(const QStringList& args)

@@ -6,6 +6,7 @@
 #include "pads/sim/SimApplications.h"
 
 #include "support/Paths.h"
+#include "support/SimSessionFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,18 +41,8 @@ QRect PaintedArea(const QImage& image)
     return area;
 }
 
-class SimLogicDecalsTest : public ::testing::Test {
+class SimLogicDecalsTest : public test::OwnLogicSessionFixture {
 protected:
-    QTemporaryDir dir;
-    PadsSession session{dir.filePath(QStringLiteral("settings/padssession.ini"))};
-
-    void SetUp() override
-    {
-        PadsStartOptions options;
-        options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
-        options.FileFolder = dir.filePath(QStringLiteral("designs"));
-        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
-    }
 
     // Copies the files into a library folder and lists the library in PADS Logic.
     void AddLibrary(const QString& name, const QStringList& files)

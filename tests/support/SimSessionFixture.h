@@ -40,4 +40,20 @@ protected:
     }
 };
 
+// PADS Logic running in a simulated session of the test's own: the session file, the program
+// folder and the design folder all lie in the test's temporary folder.
+class OwnLogicSessionFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    PadsSession session{dir.filePath(QStringLiteral("settings/padssession.ini"))};
+
+    void SetUp() override
+    {
+        PadsStartOptions options;
+        options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+        options.FileFolder = dir.filePath(QStringLiteral("designs"));
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    }
+};
+
 } // namespace korvane::test

@@ -9,6 +9,7 @@
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimCommand.h"
 #include "support/Paths.h"
+#include "support/SimSessionFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,18 +69,8 @@ QStringList Digests(const QList<Rec>& items)
     return digests;
 }
 
-class PadsLibraryExportGolden : public ::testing::Test {
+class PadsLibraryExportGolden : public test::OwnLogicSessionFixture {
 protected:
-    QTemporaryDir dir;
-    PadsSession session{dir.filePath(QStringLiteral("settings/padssession.ini"))};
-
-    void SetUp() override
-    {
-        PadsStartOptions options;
-        options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
-        options.FileFolder = dir.filePath(QStringLiteral("designs"));
-        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
-    }
 
     // The sample as <libs>/<name><ext>, registered with padssim; the export of all its items.
     QString RegisterAndExport(const QString& sample, const QString& name, PadsLibraryItemKind kind, const QString& ext)

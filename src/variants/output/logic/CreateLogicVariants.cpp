@@ -122,16 +122,6 @@ QString Base(const QString& master)
     return master;
 }
 
-// A report left by an earlier change must never pass for this one's: it goes before the change.
-// False, with `message` saying so, when it cannot be deleted.
-bool ClearOldReport(const QString& report, QString& message)
-{
-    if (report.isEmpty() || !QFileInfo::exists(report) || QFile::remove(report) || !QFileInfo::exists(report))
-        return true;
-    message = QStringLiteral("The ECO report '") + report + QStringLiteral("' of an earlier change cannot be deleted");
-    return false;
-}
-
 bool UnsafeForFileName(const QString& text)
 {
     if (text == QLatin1String(".") || text == QLatin1String(".."))
@@ -253,8 +243,7 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     QString report;
     GetEcoErrPath(app, report);
     QString message;
-    if (ClearOldReport(report, message) &&
-        CreateLogicVariant(app, design.vmParts, name, rev, mode, message, report, manager.Progress())) {
+    if (CreateLogicVariant(app, design.vmParts, name, rev, mode, message, report, manager.Progress())) {
         const auto variant = app.ActiveDocument();
         if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok)
             return ShowFailure(saved, undoCopy().second);
@@ -414,8 +403,7 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
         if (progress)
             progress->SetVisible(true);
         QString message;
-        if (!ClearOldReport(report, message) ||
-            !CreateLogicVariant(app, parts, v.Name, v.Rev, mode, message, report, progress)) {
+        if (!CreateLogicVariant(app, parts, v.Name, v.Rev, mode, message, report, progress)) {
             DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Variant file ") + schematic +
                       QStringLiteral(" creation failed."));
             // The variant's file holds no variant: it goes (the working copy stays for the report).

@@ -194,6 +194,11 @@ bool CreateLogicVariant(ILogicApplication& app, const QList<DesignPartRec>& part
     if (GetDebugMode())
         AppendToLog(QStringLiteral("StrMsg frCreateLogicVariant: ") + message, DebugLogFilePath());
 
+    // A report left by an earlier change must never pass for this one's: it goes before the import.
+    if (QFileInfo::exists(reportPath) && !QFile::remove(reportPath) && QFileInfo::exists(reportPath)) {
+        message = QStringLiteral("The ECO report '") + reportPath + QStringLiteral("' of an earlier change cannot be deleted");
+        return false;
+    }
     const PadsStatus imported = document ? document->ImportECO(ecoPath) : PadsStatus::Error(91, QString());
     // A refused ECO is told by the report Logic writes; a failure without a report is the call's own.
     if (!imported.ok && !QFileInfo::exists(reportPath)) {
