@@ -4,7 +4,9 @@
 // inserts in one transaction, so that the load's rate can be set against the database's own in
 // one run (BenchLibraryLoadData.h generates the library). The same load and baseline run on a
 // PostgreSQL server when one is named (BenchLibraryLoadServer.cpp). Every case reports part types
-// per second ("items_per_second").
+// per second ("items_per_second"). The load reads a large file on several threads at once, so the
+// load and its baseline are timed by the clock: the CPU time of the calling thread would leave the
+// reading out.
 
 #include "BenchLibraryLoadData.h"
 #include "TemplateBackend.h"
@@ -67,7 +69,7 @@ void BM_LoadIntoFreshBackend(benchmark::State& state)
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
-BENCHMARK(BM_LoadIntoFreshBackend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIntoFreshBackend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReloadReplacingEveryPartType(benchmark::State& state)
 {
@@ -93,7 +95,7 @@ void BM_ReloadReplacingEveryPartType(benchmark::State& state)
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
-BENCHMARK(BM_ReloadReplacingEveryPartType)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadReplacingEveryPartType)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same library again with update-only-changed on: the time stamps are unchanged, so nothing
 // is rewritten.
@@ -125,7 +127,7 @@ void BM_ReloadUnchanged(benchmark::State& state)
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
-BENCHMARK(BM_ReloadUnchanged)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadUnchanged)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the baseline: the rows the load stores, inserted with SQLite's own interface
 
@@ -269,7 +271,7 @@ void BM_BaselinePlainInserts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
-BENCHMARK(BM_BaselinePlainInserts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselinePlainInserts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace korvane

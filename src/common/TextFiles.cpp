@@ -1,6 +1,7 @@
 #include "common/TextFiles.h"
 
 #include "common/CodePage.h"
+#include "common/ParallelJobs.h"
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
 
@@ -262,29 +263,30 @@ QString PickIniValue(const QStringList& lines, const QString& key)
     return {};
 }
 
-QStringList SplitLinesKeepingEnds(const QString& text, QStringList& lineEnds)
+namespace {
+
+// The lines of text[from, to) with their ends, as SplitLinesKeepingEnds gives them; the piece ends
+// after a line feed or at the end of the text, so no CR LF is cut in two.
+void SplitPiece(const QString& text, qsizetype from, qsizetype to, QStringList& lines, QStringList& lineEnds)
 {
     // The line ends are shared texts (a copy allocates nothing), and both lists are sized once:
     // a large library has hundreds of thousands of lines.
     static const QString kCrLf = QStringLiteral("\r\n");
     static const QString kCr = QStringLiteral("\r");
     static const QString kLf = QStringLiteral("\n");
-    const qsizetype n = text.size();
     const QChar* const data = text.constData();
     qsizetype breaks = 0;
-    for (qsizetype i = 0; i < n; ++i)
+    for (qsizetype i = from; i < to; ++i)
         breaks += data[i] == u'\n' || data[i] == u'\r';
-    QStringList lines;
     lines.reserve(breaks + 1);
-    lineEnds.clear();
     lineEnds.reserve(breaks + 1);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype start = from;
+    for (qsizetype i = from; i < to; ++i) {
         const QChar c = data[i];
         if (c != u'\r' && c != u'\n')
             continue;
         lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') {
+        if (c == u'\r' && i + 1 < to && data[i + 1] == u'\n') {
             lineEnds.append(kCrLf);
             ++i;
         } else {
@@ -292,9 +294,47 @@ QStringList SplitLinesKeepingEnds(const QString& text, QStringList& lineEnds)
         }
         start = i + 1;
     }
-    if (start < n) {
-        lines.append(text.mid(start));
+    if (start < to) {
+        lines.append(text.mid(start, to - start));
         lineEnds.append(QString());
+    }
+}
+
+// Below this many characters a text is split on the calling thread alone.
+constexpr qsizetype kParallelSplitChars = 1 << 20;
+
+} // namespace
+
+QStringList SplitLinesKeepingEnds(const QString& text, QStringList& lineEnds)
+{
+    lineEnds.clear();
+    QStringList lines;
+    const qsizetype n = text.size();
+    const int pieces = n < kParallelSplitChars ? 1 : ParallelPieces();
+    if (pieces == 1) {
+        SplitPiece(text, 0, n, lines, lineEnds);
+        return lines;
+    }
+    // A large file (a library of many part types) is split in pieces at once, each ending after a
+    // line feed; the pieces' lines are then joined in order.
+    QList<qsizetype> bounds{0};
+    for (int k = 1; k < pieces; ++k) {
+        qsizetype at = std::max(bounds.last(), n * k / pieces);
+        while (at < n && text.at(at) != u'\n')
+            ++at;
+        bounds.append(at < n ? at + 1 : n);
+    }
+    bounds.append(n);
+    QList<QStringList> pieceLines(pieces), pieceEnds(pieces);
+    RunJobsAtOnce(pieces, [&](int k) { SplitPiece(text, bounds.at(k), bounds.at(k + 1), pieceLines[k], pieceEnds[k]); });
+    qsizetype total = 0;
+    for (const QStringList& piece : pieceLines)
+        total += piece.size();
+    lines.reserve(total);
+    lineEnds.reserve(total);
+    for (int k = 0; k < pieces; ++k) {
+        lines.append(std::move(pieceLines[k]));
+        lineEnds.append(std::move(pieceEnds[k]));
     }
     return lines;
 }

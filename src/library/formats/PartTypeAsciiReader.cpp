@@ -1,6 +1,7 @@
 #include "library/formats/PartTypeAsciiReader.h"
 
 #include "common/MessageBox.h"
+#include "common/ParallelJobs.h"
 #include "common/PathHelpers.h"
 #include "common/TextFiles.h"
 #include "common/TimeStamps.h"
@@ -36,7 +37,20 @@ public:
     bool Run(QList<PtypeItemRec>& items, QString& errorText, bool& empty);
 
 private:
-    PtypeItemRec RecordOf(const PartTypeText& text);
+    // What reading the part types from one header line on gave: the records, the boxes to show
+    // (in order), where reading stopped, and the fault it stopped at, if any.
+    struct Piece {
+        QList<PtypeItemRec> items;
+        QStringList boxes;
+        qsizetype stop = 0;
+        enum class Fault { None, NotAHeader, Text } fault = Fault::None;
+        qsizetype faultLine = 0;
+        QString lastName;
+    };
+
+    void ReadPiece(const PartTypeTextReader& reader, qsizetype from, qsizetype to, Piece& piece) const;
+    QList<qsizetype> PieceStarts(const PartTypeTextReader& reader, qsizetype first, qsizetype last) const;
+    PtypeItemRec RecordOf(const PartTypeText& text, QStringList& boxes) const;
     NameValueRec AttributeOf(const PartTypeAttrText& text) const;
 
     const QStringList& m_lines;
@@ -46,6 +60,52 @@ private:
     PairTable m_valueAttrs;
     QString m_defaultValueAttr;
 };
+
+// Reads part types from the header line at `from` on until reading reaches the line `to` (or the
+// end): a part type that begins before `to` is read whole, wherever it ends.
+void PartTypeReader::ReadPiece(const PartTypeTextReader& reader, qsizetype from, qsizetype to, Piece& piece) const
+{
+    qsizetype pos = from;
+    try {
+        while (reader.NextHeader(pos) && pos < to) {
+            if (!reader.IsHeaderLine(pos)) {
+                piece.boxes << QStringLiteral("Syntax error in PADS library ") + m_library + QStringLiteral(" on row ")
+                                   + m_lines.at(pos) + QStringLiteral(". ") + u'\n'
+                                   + QStringLiteral("Please run Library ascii export/import using PADS Library Manager "
+                                                    "and try again. No data loaded.")
+                                   + u'\n' + FileLineText(m_path, pos + 1);
+                piece.fault = Piece::Fault::NotAHeader;
+                return;
+            }
+            piece.lastName = SplitToWords(m_lines.at(pos)).value(0);
+            piece.items.append(RecordOf(reader.Read(pos), piece.boxes));
+        }
+    } catch (const PartTypeTextFault& fault) {
+        piece.fault = Piece::Fault::Text;
+        piece.faultLine = fault.lineIndex;
+        return;
+    }
+    piece.stop = pos;
+}
+
+// Where the pieces of a large library begin: header lines after an empty line, spread evenly over
+// the file. A piece that does not begin where the part type before it ends is found out after
+// reading (its previous piece stops elsewhere), and the file is then read in one piece.
+QList<qsizetype> PartTypeReader::PieceStarts(const PartTypeTextReader& reader, qsizetype first, qsizetype last) const
+{
+    constexpr qsizetype kLinesPerPiece = 50000;
+    const int pieces = static_cast<int>(std::min<qsizetype>(ParallelPieces(), (last - first) / kLinesPerPiece + 1));
+    QList<qsizetype> starts{first};
+    for (int k = 1; k < pieces; ++k) {
+        qsizetype at = std::max(starts.last() + 1, first + (last - first) * k / pieces);
+        while (at <= last && !(m_lines.at(at - 1).isEmpty() && !m_lines.at(at).isEmpty() && reader.IsHeaderLine(at)))
+            ++at;
+        if (at > last)
+            break;
+        starts.append(at);
+    }
+    return starts;
+}
 
 bool PartTypeReader::Run(QList<PtypeItemRec>& items, QString& errorText, bool& empty)
 {
@@ -69,37 +129,52 @@ bool PartTypeReader::Run(QList<PtypeItemRec>& items, QString& errorText, bool& e
         return false;
     }
 
+    // A large library is read in pieces at once; each piece must stop where the next begins, or
+    // the file is read again in one piece. The first fault in file order ends the reading, as it
+    // would in one piece.
     const PartTypeTextReader reader(m_lines, m_ends, last);
-    QList<PtypeItemRec> read;
-    QString lastName;
-    try {
-        while (reader.NextHeader(pos)) {
-            if (!reader.IsHeaderLine(pos)) {
-                MsgBox(QStringLiteral("Syntax error in PADS library ") + m_library + QStringLiteral(" on row ")
-                           + m_lines.at(pos) + QStringLiteral(". ") + u'\n'
-                           + QStringLiteral("Please run Library ascii export/import using PADS Library Manager "
-                                            "and try again. No data loaded.")
-                           + u'\n' + FileLineText(m_path, pos + 1),
-                       MsgButtons::OK, kTitle);
-                items.clear();
-                errorText.clear();
-                return false;
-            }
-            lastName = SplitToWords(m_lines.at(pos)).value(0);
-            read.append(RecordOf(reader.Read(pos)));
-        }
-    } catch (const PartTypeTextFault& fault) {
+    const QList<qsizetype> starts = PieceStarts(reader, pos, last);
+    QList<Piece> pieces(starts.size());
+    RunJobsAtOnce(static_cast<int>(starts.size()), [&](int k) {
+        ReadPiece(reader, starts.at(k), k + 1 < starts.size() ? starts.at(k + 1) : last + 1, pieces[k]);
+    });
+    qsizetype used = 0;
+    while (used + 1 < pieces.size() && pieces.at(used).fault == Piece::Fault::None
+           && pieces.at(used).stop == starts.at(used + 1))
+        ++used;
+    if (used + 1 < pieces.size() && pieces.at(used).fault == Piece::Fault::None) {
+        pieces = QList<Piece>(1);
+        ReadPiece(reader, pos, last + 1, pieces[0]);
+        used = 0;
+    }
+    pieces.resize(used + 1);
+
+    for (const Piece& piece : pieces) {
+        for (const QString& box : piece.boxes)
+            MsgBox(box, MsgButtons::OK, kTitle);
+    }
+    const Piece& end = pieces.last();
+    if (end.fault != Piece::Fault::None) {
         items.clear();
-        errorText = QStringLiteral("Error when reading parttype '") + lastName
-                    + QStringLiteral("'. Please check for syntax errors.") + u'\n'
-                    + FileLineText(m_path, fault.lineIndex + 1);
+        errorText.clear();
+        if (end.fault == Piece::Fault::Text)
+            errorText = QStringLiteral("Error when reading parttype '") + end.lastName
+                        + QStringLiteral("'. Please check for syntax errors.") + u'\n'
+                        + FileLineText(m_path, end.faultLine + 1);
         return false;
     }
+    QList<PtypeItemRec> read;
+    qsizetype count = 0;
+    for (const Piece& piece : pieces)
+        count += piece.items.size();
+    read.reserve(count);
+    for (Piece& piece : pieces)
+        read.append(std::move(piece.items));
     items = std::move(read);
     return !items.isEmpty();
 }
 
-PtypeItemRec PartTypeReader::RecordOf(const PartTypeText& text)
+PtypeItemRec PartTypeReader::RecordOf(const PartTypeText& text, QStringList& boxes) const
 {
     PtypeItemRec item;
     item.Name = text.name;
@@ -112,16 +187,14 @@ PtypeItemRec PartTypeReader::RecordOf(const PartTypeText& text)
     // Names must stand in SQL texts and column values: warn, then store the encoded form.
     const QString padsName = item.Name;
     if (padsName.contains(u'"')) {
-        MsgBox(QStringLiteral("Warning: Illegal character found in parttypename ") + padsName
-                   + QStringLiteral(". Will appear as __ in Korvane."),
-               MsgButtons::OK, kTitle);
+        boxes << QStringLiteral("Warning: Illegal character found in parttypename ") + padsName
+                     + QStringLiteral(". Will appear as __ in Korvane.");
     }
     QString halfEncoded = padsName;
     halfEncoded.replace(u'"', QStringLiteral("__"));
     if (halfEncoded.contains(u'\'')) {
-        MsgBox(QStringLiteral("Warning: Illegal character found in parttypename ") + halfEncoded
-                   + QStringLiteral(". Will appear as _/_ in Korvane."),
-               MsgButtons::OK, kTitle);
+        boxes << QStringLiteral("Warning: Illegal character found in parttypename ") + halfEncoded
+                     + QStringLiteral(". Will appear as _/_ in Korvane.");
     }
     item.Name = EncodePtypeName(padsName);
     item.TimeStamp = GetTimStampfrString(text.timeStampLine);

@@ -37,14 +37,11 @@ bool Exec(QSqlQuery& query, DbError* err)
     return true;
 }
 
-// One row per line, in order. The values are bound by name (Qt's binding by place formats a name
-// for every value) and the key once per part type: a bound value stays for the next run of the
-// statement.
+// One row per line, in order; the key is bound once per part type: a bound value stays for the
+// next run of the statement.
 bool InsertLines(LineInsert& insert, qint64 qxId, const QStringList& lines, bool skipEmpty, bool stopAtEmpty,
                  DbError* err)
 {
-    const QString idPlace = QStringLiteral(":id");
-    const QString linePlace = QStringLiteral(":line");
     bool keyBound = false;
     for (const QString& line : lines) {
         if (line.isEmpty()) {
@@ -54,11 +51,11 @@ bool InsertLines(LineInsert& insert, qint64 qxId, const QStringList& lines, bool
                 continue;
         }
         if (!keyBound) {
-            insert.one.bindValue(idPlace, qxId);
+            insert.one.BindInt(insert.keyPlace, qxId);
             keyBound = true;
         }
-        insert.one.bindValue(linePlace, Text(line));
-        if (!Exec(insert.one, err))
+        insert.one.BindText(insert.linePlace, line);
+        if (!insert.one.Exec(err))
             return false;
     }
     return true;
@@ -131,9 +128,11 @@ bool LineInsert::Prepare(const QString& table, const QString& lineColumn, bool l
     const QString columns = lineFirst ? lineColumn + QStringLiteral(", ID_Parttype")
                                       : QStringLiteral("ID_Parttype, ") + lineColumn;
     const QString places = lineFirst ? QStringLiteral("(:line, :id)") : QStringLiteral("(:id, :line)");
-    return PrepareSql(one, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns
-                               + QStringLiteral(") VALUES ") + places,
-                      err);
+    keyPlace = lineFirst ? 1 : 0;
+    linePlace = lineFirst ? 0 : 1;
+    return one.Prepare(
+        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ") + places,
+        err);
 }
 
 PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db)
@@ -147,17 +146,15 @@ bool PtypeLineInserts::Prepare(bool withAttributes, DbError* err)
            && sigPins.Prepare(QStringLiteral("QX_Parttypes_SigPins"), QStringLiteral("SigLine"), false, err)
            && unusedPins.Prepare(QStringLiteral("QX_Parttypes_Unusedpins"), QStringLiteral("UnusedPin"), false, err)
            && alphaPins.Prepare(QStringLiteral("QX_Parttypes_AlphaPins"), QStringLiteral("AlphaLine"), true, err)
-           && PrepareSql(units, QStringLiteral("INSERT INTO QX_Parttypes_Units (ID_Parttype, UnitsWord) VALUES (:id, :units)"),
-                         err)
-           && PrepareSql(attrPlaces,
-                         QStringLiteral("INSERT INTO QX_Parttypes_AttrPlaces (ID_Parttype, AttrPos, AttributeName, AttrLine) "
-                                        "VALUES (:id, :pos, :name, :line)"),
-                         err)
+           && units.Prepare(
+               QStringLiteral("INSERT INTO QX_Parttypes_Units (ID_Parttype, UnitsWord) VALUES (:id, :units)"), err)
+           && attrPlaces.Prepare(QStringLiteral("INSERT INTO QX_Parttypes_AttrPlaces (ID_Parttype, AttrPos, "
+                                                "AttributeName, AttrLine) VALUES (:id, :pos, :name, :line)"),
+                                 err)
            && (!withAttributes
-               || PrepareSql(attributes,
-                             QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
-                                            "VALUES (:id, :name, :value)"),
-                             err));
+               || attributes.Prepare(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, "
+                                                    "AttributeValue) VALUES (:id, :name, :value)"),
+                                     err));
 }
 
 bool AddGateLinesToQX(LineInsert& gateInsert, qint64 qxId, const QStringList& lines, DbError* err)
@@ -180,12 +177,9 @@ bool AddAlphaPinsToQX(LineInsert& alphaPinInsert, qint64 qxId, const QStringList
     return InsertLines(alphaPinInsert, qxId, lines, false, false, err);
 }
 
-bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
+bool AddAttrsToQX(RowInsert& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
                   DbError* err)
 {
-    const QString idPlace = QStringLiteral(":id");
-    const QString namePlace = QStringLiteral(":name");
-    const QString valuePlace = QStringLiteral(":value");
     for (const NameValueRec& attr : attrs) {
         if (attr.Name.isEmpty())
             continue;
@@ -193,10 +187,10 @@ bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>&
         const QString value = CutAttrValue(attr.Value, cut);
         if (cut)
             tooLong.append(attr.Name);
-        attrInsert.bindValue(idPlace, qxId);
-        attrInsert.bindValue(namePlace, Text(attr.Name));
-        attrInsert.bindValue(valuePlace, Text(value));
-        if (!Exec(attrInsert, err))
+        attrInsert.BindInt(0, qxId);
+        attrInsert.BindText(1, attr.Name);
+        attrInsert.BindText(2, value);
+        if (!attrInsert.Exec(err))
             return false;
     }
     return true;
@@ -204,20 +198,22 @@ bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>&
 
 bool AddFileFormToQX(PtypeLineInserts& inserts, qint64 qxId, const PtypeItemRec& item, DbError* err)
 {
-    const QString idPlace = QStringLiteral(":id");
     if (!item.UnitsWord.isEmpty()) {
-        inserts.units.bindValue(idPlace, qxId);
-        inserts.units.bindValue(QStringLiteral(":units"), item.UnitsWord);
-        if (!Exec(inserts.units, err))
+        inserts.units.BindInt(0, qxId);
+        inserts.units.BindText(1, item.UnitsWord);
+        if (!inserts.units.Exec(err))
             return false;
     }
     for (qsizetype pos = 0; pos < item.AttrPlaces.size(); ++pos) {
         const PtypeAttrPlace& place = item.AttrPlaces.at(pos);
-        inserts.attrPlaces.bindValue(idPlace, qxId);
-        inserts.attrPlaces.bindValue(QStringLiteral(":pos"), qint64(pos));
-        inserts.attrPlaces.bindValue(QStringLiteral(":name"), Text(place.name));
-        inserts.attrPlaces.bindValue(QStringLiteral(":line"), place.tabLine.isEmpty() ? QVariant() : QVariant(place.tabLine));
-        if (!Exec(inserts.attrPlaces, err))
+        inserts.attrPlaces.BindInt(0, qxId);
+        inserts.attrPlaces.BindInt(1, qint64(pos));
+        inserts.attrPlaces.BindText(2, place.name);
+        if (place.tabLine.isEmpty())
+            inserts.attrPlaces.BindNull(3);
+        else
+            inserts.attrPlaces.BindText(3, place.tabLine);
+        if (!inserts.attrPlaces.Exec(err))
             return false;
     }
     return true;

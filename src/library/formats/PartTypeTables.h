@@ -9,6 +9,7 @@
 // were before the load. None of them shows a box: the checks that warn add their warnings
 // to a PendingBoxes that the writer shows once the transaction has ended.
 
+#include "database/RowInsert.h"
 #include "database/SqlHelpers.h"
 #include "library/formats/PendingBoxes.h"
 #include "library/formats/PtypeRecords.h"
@@ -57,7 +58,9 @@ struct LineInsert {
     // `lineFirst`: the table names the line before the key (QX_Parttypes_AlphaPins).
     bool Prepare(const QString& table, const QString& lineColumn, bool lineFirst, DbError* err = nullptr);
 
-    QSqlQuery one;
+    RowInsert one;
+    int keyPlace = 0;
+    int linePlace = 1;
 };
 
 // The inserts a load keeps prepared for the whole library, in place of open recordsets.
@@ -72,9 +75,9 @@ public:
     LineInsert sigPins;     // QX_Parttypes_SigPins (ID_Parttype, SigLine)
     LineInsert unusedPins;  // QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin)
     LineInsert alphaPins;   // QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype)
-    QSqlQuery attributes;   // QX_Attributes (ID_Parttype, AttributeName, AttributeValue)
-    QSqlQuery units;        // QX_Parttypes_Units (ID_Parttype, UnitsWord)
-    QSqlQuery attrPlaces;   // QX_Parttypes_AttrPlaces (ID_Parttype, AttrPos, AttributeName, AttrLine)
+    RowInsert attributes;   // QX_Attributes (ID_Parttype, AttributeName, AttributeValue)
+    RowInsert units;        // QX_Parttypes_Units (ID_Parttype, UnitsWord)
+    RowInsert attrPlaces;   // QX_Parttypes_AttrPlaces (ID_Parttype, AttrPos, AttributeName, AttrLine)
 };
 
 // One row per non-empty gate line.
@@ -87,7 +90,7 @@ bool AddUnusedPinsToQX(LineInsert& unusedPinInsert, qint64 qxId, const QStringLi
 bool AddAlphaPinsToQX(LineInsert& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
 // One row per attribute with a name, the value cut to 2000 characters; the names of the cut
 // values are appended to `tooLong`.
-bool AddAttrsToQX(QSqlQuery& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
+bool AddAttrsToQX(RowInsert& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
                   DbError* err = nullptr);
 
 // How the part type stood in its file: its units word (when it has one) and one row per attribute

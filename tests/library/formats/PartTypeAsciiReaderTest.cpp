@@ -2,6 +2,7 @@
 
 #include "library/formats/AbsValue.h"
 #include "library/formats/PtypeTestSupport.h"
+#include "common/TextFiles.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ namespace {
 
 using test::LibraryFixtureLines;
 using test::ScriptedMessageBox;
+using test::ShownBox;
+using test::Str;
 
 const QString kLib = QStringLiteral("mylib");
 
@@ -433,6 +436,117 @@ TEST(PartTypeReader, ValueAttributeOfTheFamilyOrTheDefault)
     EXPECT_EQ(item.AbsValue, -1.0);
     SetPtypeAbsValue(item, {}, QStringLiteral("Value"));
     EXPECT_EQ(item.AbsValue, -1.0);
+}
+
+// A part type in the form of a real export, each line ending in CR LF, with a value over 21 lines
+// (each break a lone CR and an empty line, each line after a break written like a header line)
+// when `multiLine`; `gateCount` lets the caller break the counts.
+QString LargeLibraryPart(const QString& name, bool multiLine, int gateCount = 2)
+{
+    QString text = name + QStringLiteral(" R0805 I RES 3 1 0 0 0\r\nTIMESTAMP 2021.04.14.05.57.05\r\n\"Value\" 1k\r\n");
+    text += QStringLiteral("\"Description\" Thick film");
+    for (int i = 0; multiLine && i < 20; ++i)
+        text += QStringLiteral("\r\r\nR%1 R0805 I RES 3 1 0 0 0").arg(i);
+    text += QStringLiteral("\r\n");
+    text += QStringLiteral("\"Manufacturer\" TI\r\nGATE 1 %1 0\r\nRES\r\n1 0 U\r\n2 0 U\r\n\r\n").arg(gateCount);
+    return text;
+}
+
+QString LargeLibraryText(const QStringList& parts)
+{
+    return QStringLiteral("*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\n") + parts.join(QString()) + QStringLiteral("*END*\r\n");
+}
+
+struct LibraryReading {
+    bool ok = false;
+    QList<PtypeItemRec> items;
+    QString error;
+    QStringList boxes;
+};
+
+LibraryReading ReadLibraryText(const QString& text)
+{
+    LibraryReading r;
+    ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    QStringList ends;
+    const QStringList lines = SplitLinesKeepingEnds(text, ends);
+    bool empty = false;
+    r.ok = PartTypesFromLines(lines, QStringLiteral("/x/lib.p"), kLib, kValueAttrs, QStringLiteral("Value"), r.items,
+                              r.error, empty, ends);
+    for (const ShownBox& box : boxes.Shown())
+        r.boxes << box.text;
+    return r;
+}
+
+// A large library is read in pieces at once (and split into lines in pieces). Whatever the pieces,
+// and wherever a line that looks like a header line follows an empty line inside a part type, the
+// records, the boxes and the fault are those of reading every part type on its own, in file order.
+void ExpectLargeLibraryReadsAsAlone(bool multiLine)
+{
+    QStringList parts;
+    for (int i = 0; i < 9000; ++i) {
+        const QString name = i == 7 || i == 8990 ? QStringLiteral("R\"%1").arg(i) : QStringLiteral("R%1").arg(i);
+        parts << LargeLibraryPart(name, multiLine && i % 3 != 0);
+    }
+    LibraryReading alone;
+    alone.ok = true;
+    for (const QString& part : parts) {
+        const LibraryReading one = ReadLibraryText(LargeLibraryText({part}));
+        ASSERT_TRUE(one.ok) << Str(one.error);
+        alone.items += one.items;
+        alone.boxes += one.boxes;
+    }
+    ASSERT_EQ(alone.boxes.size(), 2);
+
+    const auto expectSame = [](const QList<PtypeItemRec>& read, const QList<PtypeItemRec>& expected) {
+        ASSERT_EQ(read.size(), expected.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const PtypeItemRec& a = read.at(i);
+            const PtypeItemRec& b = expected.at(i);
+            ASSERT_EQ(a.Name, b.Name) << i;
+            ASSERT_EQ(a.Attributes.size(), b.Attributes.size()) << Str(a.Name);
+            for (qsizetype k = 0; k < a.Attributes.size(); ++k) {
+                ASSERT_EQ(a.Attributes.at(k).Name, b.Attributes.at(k).Name) << Str(a.Name);
+                ASSERT_EQ(a.Attributes.at(k).Value, b.Attributes.at(k).Value) << Str(a.Name);
+            }
+            ASSERT_EQ(a.GateLines, b.GateLines) << Str(a.Name);
+            ASSERT_EQ(a.SigPinLines, b.SigPinLines) << Str(a.Name);
+            ASSERT_EQ(a.TimeStamp.TimeStamp, b.TimeStamp.TimeStamp) << Str(a.Name);
+            ASSERT_EQ(a.AttrPlaces.size(), b.AttrPlaces.size()) << Str(a.Name);
+        }
+    };
+    const LibraryReading whole = ReadLibraryText(LargeLibraryText(parts));
+    ASSERT_TRUE(whole.ok) << Str(whole.error);
+    expectSame(whole.items, alone.items);
+    EXPECT_EQ(whole.boxes, alone.boxes);
+
+    // A count past the last part type: the boxes of the part types before it, then its
+    // fault, naming its line in the whole file, and no records.
+    QStringList broken = parts;
+    broken[8999] = LargeLibraryPart(QStringLiteral("R8999"), false, 9);
+    const LibraryReading faulty = ReadLibraryText(LargeLibraryText(broken));
+    EXPECT_FALSE(faulty.ok);
+    EXPECT_TRUE(faulty.items.isEmpty());
+    EXPECT_EQ(faulty.boxes, alone.boxes);
+    const LibraryReading faultAlone = ReadLibraryText(LargeLibraryText({broken[8999]}));
+    const qsizetype at = faultAlone.error.lastIndexOf(QStringLiteral(", line "));
+    ASSERT_GT(at, 0);
+    const qsizetype lineAlone = faultAlone.error.mid(at + 7).toLongLong();
+    QStringList ends;
+    const qsizetype linesBefore = SplitLinesKeepingEnds(parts.mid(0, 8999).join(QString()), ends).size();
+    EXPECT_EQ(faulty.error, faultAlone.error.left(at + 7) + QString::number(lineAlone + linesBefore));
+}
+
+TEST(PartTypeReader, ALargeLibraryReadsAsEveryPartTypeReadAlone)
+{
+    // About 100,000 lines or more and over a million characters: several pieces on a machine of several
+    // cores. Without values over several lines every piece begins at a part type; with them, pieces
+    // begin inside values too and the file is read again in one piece.
+    for (const bool multiLine : {false, true}) {
+        SCOPED_TRACE(multiLine ? "values over several lines" : "values on one line");
+        ExpectLargeLibraryReadsAsAlone(multiLine);
+    }
 }
 
 } // namespace

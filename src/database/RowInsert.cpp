@@ -1,0 +1,104 @@
+#include "database/RowInsert.h"
+
+#include "database/SqlDialect.h"
+
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+namespace korvane {
+
+namespace {
+
+// The error Qt's SQLite driver makes of a failed statement, so that DbError::From reads it alike.
+DbError SqliteError(sqlite3* handle, const QString& driverText, int code)
+{
+    return DbError::From(QSqlError(driverText, QString::fromUtf8(sqlite3_errmsg(handle)),
+                                   QSqlError::StatementError, QString::number(code)));
+}
+
+} // namespace
+
+RowInsert::RowInsert(const QSqlDatabase& db) : m_db(db), m_handle(SqliteHandleOf(db)), m_query(db) {}
+
+RowInsert::~RowInsert()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool RowInsert::Prepare(const QString& sql, DbError* err)
+{
+    if (!m_handle) {
+        if (PrepareQuery(m_query, sql))
+            return true;
+        SetDbError(err, DbError::From(m_query.lastError()));
+        return false;
+    }
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int code = sqlite3_prepare_v3(m_handle, text.constData(), static_cast<int>(text.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
+    if (code != SQLITE_OK) {
+        SetDbError(err, SqliteError(m_handle, QStringLiteral("Unable to execute statement"), code));
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        return false;
+    }
+    m_texts.resize(sqlite3_bind_parameter_count(m_statement));
+    return true;
+}
+
+void RowInsert::BindInt(int place, qint64 value)
+{
+    if (m_statement)
+        sqlite3_bind_int64(m_statement, place + 1, value);
+    else
+        m_query.bindValue(place, value);
+}
+
+void RowInsert::BindText(int place, const QString& text)
+{
+    if (!m_statement) {
+        m_query.bindValue(place, text.isNull() ? QString(QLatin1String("")) : text);
+        return;
+    }
+    if (place < 0 || place >= m_texts.size())
+        return;
+    // constData() of an empty array is "", never null: an empty text, not Null.
+    m_texts[place] = text.toUtf8();
+    const QByteArray& utf8 = m_texts.at(place);
+    sqlite3_bind_text(m_statement, place + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
+}
+
+void RowInsert::BindNull(int place)
+{
+    if (m_statement)
+        sqlite3_bind_null(m_statement, place + 1);
+    else
+        m_query.bindValue(place, QVariant());
+}
+
+bool RowInsert::Exec(DbError* err)
+{
+    if (!m_statement) {
+        if (m_handle) {
+            SetDbError(err, DbError::Refused(QStringLiteral("The insert was not prepared.")));
+            return false;
+        }
+        if (m_query.exec())
+            return true;
+        SetDbError(err, DbError::From(m_query.lastError()));
+        return false;
+    }
+    if (sqlite3_step(m_statement) == SQLITE_DONE) {
+        sqlite3_reset(m_statement);
+        return true;
+    }
+    // As Qt's driver: the statement's reset gives the result code of the failed run.
+    const int code = sqlite3_reset(m_statement);
+    SetDbError(err, SqliteError(m_handle, QStringLiteral("Unable to fetch row"), code));
+    return false;
+}
+
+} // namespace korvane

@@ -1,0 +1,53 @@
+#pragma once
+// One INSERT of a single row, prepared once and run once per row with its values bound by place
+// (the order the statement names them in). On a back-end file it runs through SQLite's own
+// interface on the connection's handle, inside whatever transaction the connection holds: Qt's
+// driver wraps every value in a QVariant, binds texts as UTF-16 for SQLite to convert on every
+// run and builds an error object per run, which cost a load of many rows about a tenth of its
+// time. On a server it runs through the connection's prepared query, as every other statement.
+//
+// A run that fails leaves its DbError as Qt's driver would have made it (the result code, the
+// database's message), so callers and the transaction retry see the same error on either road.
+
+#include "database/SqlHelpers.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace korvane {
+
+class RowInsert {
+public:
+    explicit RowInsert(const QSqlDatabase& db);
+    ~RowInsert();
+    RowInsert(const RowInsert&) = delete;
+    RowInsert& operator=(const RowInsert&) = delete;
+
+    // Prepares `sql` (placeholders ":name", each named once); false with `err` filled when it
+    // cannot be prepared.
+    bool Prepare(const QString& sql, DbError* err = nullptr);
+
+    // `place` counts from 0 in the order the statement names its placeholders. A bound value stays
+    // for the next run until it is bound again. A null QString is bound as an empty text.
+    void BindInt(int place, qint64 value);
+    void BindText(int place, const QString& text);
+    void BindNull(int place);
+
+    // Runs the statement once with the values bound; false with `err` filled when it fails.
+    bool Exec(DbError* err = nullptr);
+
+private:
+    QSqlDatabase m_db;
+    sqlite3* m_handle = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    QList<QByteArray> m_texts;   // the UTF-8 of each bound text, kept until the next run
+    QSqlQuery m_query;
+};
+
+} // namespace korvane
