@@ -79,6 +79,46 @@ void RowInsert::BindNull(int place)
         m_query.bindValue(place, QVariant());
 }
 
+void RowInsert::BindDouble(int place, double value)
+{
+    if (m_statement)
+        sqlite3_bind_double(m_statement, place + 1, value);
+    else
+        m_query.bindValue(place, value);
+}
+
+void RowInsert::BindValue(int place, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        BindText(place, value.toString());
+        return;
+    case QMetaType::Bool:
+        BindInt(place, value.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        BindInt(place, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        BindDouble(place, value.toDouble());
+        return;
+    default:
+        if (!value.isValid() || value.isNull())
+            BindNull(place);
+        else
+            BindText(place, value.toString());
+    }
+}
+
+qint64 RowInsert::LastInsertId() const
+{
+    return m_statement ? sqlite3_last_insert_rowid(m_handle) : m_query.lastInsertId().toLongLong();
+}
+
 bool RowInsert::Exec(DbError* err)
 {
     if (!m_statement) {

@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,9 +39,15 @@ public:
     void BindInt(int place, qint64 value);
     void BindText(int place, const QString& text);
     void BindNull(int place);
+    void BindDouble(int place, double value);
+    // A text, a whole number, a Yes/No (as 1 or 0) or a real number by its type; an invalid or
+    // null value binds Null, a null QString an empty text.
+    void BindValue(int place, const QVariant& value);
 
     // Runs the statement once with the values bound; false with `err` filled when it fails.
     bool Exec(DbError* err = nullptr);
+    // The key of the row the last run added.
+    qint64 LastInsertId() const;
 
 private:
     QSqlDatabase m_db;

@@ -374,32 +374,27 @@ bool PtypeRowStatements::InsertRow(const PtypeItemRec& item, const QString& libr
             places += QStringLiteral(", :c%1").arg(i);
         }
         m_insertPrepared = false;
-        if (!PrepareSql(m_insert, QStringLiteral("INSERT INTO Parttypes (%1) VALUES (%2)").arg(columns, places), err))
+        if (!m_insert.Prepare(QStringLiteral("INSERT INTO Parttypes (%1) VALUES (%2)").arg(columns, places), err))
             return false;
         m_insertColumns = columnNames;
-        m_columnPlaces.clear();
-        for (qsizetype i = 0; i < columnNames.size(); ++i)
-            m_columnPlaces << QStringLiteral(":c%1").arg(i);
         m_insertPrepared = true;
     }
-    // By name: Qt's binding by place formats a name for every value it binds.
-    m_insert.bindValue(QStringLiteral(":name"), Text(item.Name));
-    m_insert.bindValue(QStringLiteral(":decal"), Text(item.DecalList));
-    m_insert.bindValue(QStringLiteral(":family"), Text(item.LogicFamily));
-    m_insert.bindValue(QStringLiteral(":elect"), Text(item.HeaderRest));
-    m_insert.bindValue(QStringLiteral(":lib"), Text(library));
-    m_insert.bindValue(QStringLiteral(":stamp"), item.TimeStamp.TimeStamp.isValid()
-                                                     ? QVariant(DateToDbText(item.TimeStamp.TimeStamp))
-                                                     : QVariant());
-    m_insert.bindValue(QStringLiteral(":abs"), item.AbsValue);
-    for (qsizetype i = 0; i < attrColumns.size(); ++i) {
-        const QVariant& v = attrColumns[i].value;
-        const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
-        m_insert.bindValue(m_columnPlaces[i], nullText ? QVariant(QStringLiteral("")) : v);
-    }
-    if (!Exec(m_insert, err))
+    // By place, in the order of the statement's columns.
+    m_insert.BindText(0, item.Name);
+    m_insert.BindText(1, item.DecalList);
+    m_insert.BindText(2, item.LogicFamily);
+    m_insert.BindText(3, item.HeaderRest);
+    m_insert.BindText(4, library);
+    if (item.TimeStamp.TimeStamp.isValid())
+        m_insert.BindText(5, DateToDbText(item.TimeStamp.TimeStamp));
+    else
+        m_insert.BindNull(5);
+    m_insert.BindDouble(6, item.AbsValue);
+    for (qsizetype i = 0; i < attrColumns.size(); ++i)
+        m_insert.BindValue(static_cast<int>(7 + i), attrColumns[i].value);
+    if (!m_insert.Exec(err))
         return false;
-    qxId = m_insert.lastInsertId().toLongLong();
+    qxId = m_insert.LastInsertId();
     return true;
 }
 

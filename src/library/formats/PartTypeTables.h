@@ -144,9 +144,8 @@ private:
     QSqlDatabase m_db;
     QSqlQuery m_find;
     QSqlQuery m_delete;
-    QSqlQuery m_insert;
+    RowInsert m_insert;
     QStringList m_insertColumns;
-    QStringList m_columnPlaces;
     bool m_insertPrepared = false;
 };
 // Adds the part type's row with the fixed columns from the record (the library `library`) and the
