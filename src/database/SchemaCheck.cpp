@@ -132,11 +132,14 @@ bool EnsureTables(const QSqlDatabase& db, const QString& path, const TableStep (
 
 const char* const kDesignPathColumns[] = {"DesignPath", "DesignFilePath", "DesignFileName"};
 
-// The indexes the part browser's search needs; a back end made before they were in the schema
-// script gets them from the upkeep, which runs whenever one of them is missing.
+// The indexes the part browser's search needs (name, table, columns separated by ", "); a back end
+// made before they were in the schema script gets them from the upkeep, which runs whenever one of
+// them is missing. The attribute columns of the search read a part type's last row of a name
+// through the third.
 const char* const kSearchIndexes[][3] = {
     {"Parttypes_QX_LogicFamily", "Parttypes", "QX_LogicFamily"},
     {"Parttypes_QX_Abs_value", "Parttypes", "QX_Abs_value"},
+    {"QX_Attributes_ID_Parttype_AttributeName", "QX_Attributes", "ID_Parttype, AttributeName"},
 };
 
 bool HasSearchIndexes(const QSqlDatabase& db)
@@ -156,9 +159,12 @@ bool AddSearchIndexes(const QSqlDatabase& db)
         const QString name = QString::fromLatin1(index[0]);
         if (IndexExists(db, name))
             continue;
+        QStringList columns;
+        for (const QString& column : QString::fromLatin1(index[2]).split(QStringLiteral(", ")))
+            columns << QuoteIdent(column);
         if (!RunStatement(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                                   .arg(QuoteIdent(name), QuoteIdent(QString::fromLatin1(index[1])),
-                                       QuoteIdent(QString::fromLatin1(index[2])))))
+                                       columns.join(QStringLiteral(", ")))))
             return false;
     }
     return true;

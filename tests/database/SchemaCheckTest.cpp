@@ -630,5 +630,28 @@ TEST_F(SchemaCheckTest, BackEndsMarkedBeforeTheInventoryGetIt)
         ExpectCurrentBackEndKept();
     }
 }
+
+TEST_F(SchemaCheckTest, TheAttributeSearchIndexIsAddedOverBothColumns)
+{
+    const QString path = Template();
+    {
+        QSqlDatabase db = files.Open(path);
+        Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '%1')").arg(ProgramVersion()));
+        Exec(db, QStringLiteral("DROP INDEX QX_Attributes_ID_Parttype_AttributeName"));
+    }
+    bool daoOpened = false;
+    bool upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_TRUE(upkeep) << "with the current mark, the missing index alone runs the upkeep";
+    QSqlDatabase db = files.Open(path);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(name, ', ') FROM (SELECT name FROM "
+                                        "pragma_index_info('QX_Attributes_ID_Parttype_AttributeName') ORDER BY seqno)"))
+                  .toString()
+                  .toStdString(),
+              "ID_Parttype, AttributeName");
+    upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_FALSE(upkeep) << "with the index nothing runs again";
+}
 } // namespace
 } // namespace korvane
