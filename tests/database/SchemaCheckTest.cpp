@@ -631,13 +631,15 @@ TEST_F(SchemaCheckTest, BackEndsMarkedBeforeTheInventoryGetIt)
     }
 }
 
-TEST_F(SchemaCheckTest, TheAttributeSearchIndexIsAddedOverBothColumns)
+TEST_F(SchemaCheckTest, TheAttributeSearchIndexIsAddedOverBothColumnsAndReplacesThePartTypeIndex)
 {
     const QString path = Template();
     {
         QSqlDatabase db = files.Open(path);
         Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '%1')").arg(ProgramVersion()));
+        // As a back end made before: its part-type index on ID_Parttype alone.
         Exec(db, QStringLiteral("DROP INDEX QX_Attributes_ID_Parttype_AttributeName"));
+        Exec(db, QStringLiteral("CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype)"));
     }
     bool daoOpened = false;
     bool upkeep = false;
@@ -649,6 +651,12 @@ TEST_F(SchemaCheckTest, TheAttributeSearchIndexIsAddedOverBothColumns)
                   .toString()
                   .toStdString(),
               "ID_Parttype, AttributeName");
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(i.name) FROM pragma_index_list('QX_Attributes') i "
+                                        "JOIN pragma_index_info(i.name) c WHERE c.name = 'ID_Parttype'"))
+                  .toString()
+                  .toStdString(),
+              "QX_Attributes_ID_Parttype_AttributeName")
+        << "the index it serves in full is dropped";
     upkeep = false;
     ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
     EXPECT_FALSE(upkeep) << "with the index nothing runs again";
