@@ -59,9 +59,10 @@ void AddCrosstabName(PartColumnSet& set, const QString& name)
 
 // The crosstab at the head of the statement; the names are bound, the aliases quoted. Each column
 // is the value of the part type's last row of that name (highest rowid; the NOCASE column compares
-// the names), read per part type through the QX_Attributes index on ID_Parttype. The engine folds
-// this expression into the outer statement, so the values are read for the part types the
-// conditions keep and never for the whole library.
+// the names), one seek per part type and column in the QX_Attributes index on (ID_Parttype,
+// AttributeName), whose entries of one name are in rowid order, and one read of that row. The
+// engine folds this expression into the outer statement, so the values are read for the part types
+// the conditions keep and never for the whole library.
 QString CrosstabHead(const QStringList& names, QVariantMap& values)
 {
     QStringList columns;

@@ -132,11 +132,19 @@ bool EnsureTables(const QSqlDatabase& db, const QString& path, const TableStep (
 
 const char* const kDesignPathColumns[] = {"DesignPath", "DesignFilePath", "DesignFileName"};
 
-// The indexes the part browser's search needs; a back end made before they were in the schema
-// script gets them from the upkeep, which runs whenever one of them is missing.
+// The indexes the part browser's search needs (name, table, columns separated by ", "); a back end
+// made before they were in the schema script gets them from the upkeep, which runs whenever one of
+// them is missing. The attribute columns of the search read a part type's last row of a name
+// through the third.
 const char* const kSearchIndexes[][3] = {
     {"Parttypes_QX_LogicFamily", "Parttypes", "QX_LogicFamily"},
     {"Parttypes_QX_Abs_value", "Parttypes", "QX_Abs_value"},
+    {"QX_Attributes_ID_Parttype_AttributeName", "QX_Attributes", "ID_Parttype, AttributeName"},
+};
+// Indexes a search index above serves in full (its leading columns): dropped once that one is
+// there, so that a load writes no more index entries per row than before.
+const char* const kServedIndexes[][2] = {
+    {"QX_Attributes_ID_Parttype", "QX_Attributes_ID_Parttype_AttributeName"},
 };
 
 bool HasSearchIndexes(const QSqlDatabase& db)
@@ -148,17 +156,27 @@ bool HasSearchIndexes(const QSqlDatabase& db)
     return true;
 }
 
-// Only the missing ones are made: on a server only the table's owner may run CREATE INDEX, even
-// for an index that is there, and a failed statement would end the upkeep's transaction.
+// Only the missing ones are made, and only indexes that are there are dropped: on a server only the
+// table's owner may run CREATE INDEX or DROP INDEX, even for an index that is there, and a failed
+// statement would end the upkeep's transaction.
 bool AddSearchIndexes(const QSqlDatabase& db)
 {
     for (const auto& index : kSearchIndexes) {
         const QString name = QString::fromLatin1(index[0]);
         if (IndexExists(db, name))
             continue;
+        QStringList columns;
+        for (const QString& column : QString::fromLatin1(index[2]).split(QStringLiteral(", ")))
+            columns << QuoteIdent(column);
         if (!RunStatement(db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                                   .arg(QuoteIdent(name), QuoteIdent(QString::fromLatin1(index[1])),
-                                       QuoteIdent(QString::fromLatin1(index[2])))))
+                                       columns.join(QStringLiteral(", ")))))
+            return false;
+    }
+    for (const auto& served : kServedIndexes) {
+        const QString name = QString::fromLatin1(served[0]);
+        if (IndexExists(db, QString::fromLatin1(served[1])) && IndexExists(db, name)
+            && !RunStatement(db, QStringLiteral("DROP INDEX ") + QuoteIdent(name)))
             return false;
     }
     return true;

@@ -36,7 +36,8 @@ protected:
             " ('Parttypes', 'Parttypes_QX_Abs_value', '100000 261'),"
             " ('Parttypes', 'Parttypes_QX_LIBRARY NAME', '100000 2500'),"
             " ('QX_Attributes', 'QX_Attributes_ID_Parttype', '600000 6'),"
-            " ('QX_Attributes', 'QX_Attributes_AttributeName', '600000 100000');"
+            " ('QX_Attributes', 'QX_Attributes_AttributeName', '600000 100000'),"
+            " ('QX_Attributes', 'QX_Attributes_ID_Parttype_AttributeName', '600000 6 1');"
             "ANALYZE sqlite_schema;")));
     }
 
@@ -89,6 +90,40 @@ TEST_F(PartSearchPlan, FindByAnyAttributeReadsTheAttributeRowsInTheirOrderOnAFil
     EXPECT_TRUE(plan.startsWith(QLatin1String("SCAN QX_Attributes"))) << plan.toStdString();
     EXPECT_TRUE(plan.contains(QLatin1String("SEARCH Parttypes USING INTEGER PRIMARY KEY"))) << plan.toStdString();
     EXPECT_FALSE(plan.contains(QLatin1String("SCAN Parttypes"))) << plan.toStdString();
+}
+
+TEST_F(PartSearchPlan, EachAttributeColumnIsOneSeekOnThePartTypeAndTheNameOnAFileBackEnd)
+{
+    const struct {
+        const char* what;
+        PartSearchInputs inputs;
+    } cases[] = {
+        {"the family alone", {.cboFamilyfilter = "RES"}},
+        {"sorted by an attribute column", {.cboFamilyfilter = "RES", .strSelectedColumn = "Tolerance"}},
+        {"a filter on an attribute column", {.cboFamilyfilter = "RES", .arrColFilters = {{"Power", "0.1"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PartColumnSet previous;
+        QString family = QStringLiteral("default");
+        PartColumnSet columns;
+        RecordSource source;
+        SearchRefusal refusal;
+        // The filter is taken from the columns the family showed last.
+        ASSERT_TRUE(BuildSearchStatement(backend.Db(), {.cboFamilyfilter = "RES"}, {}, family, previous, source, refusal));
+        ASSERT_TRUE(BuildSearchStatement(backend.Db(), c.inputs, previous, family, columns, source, refusal))
+            << refusal.text.toStdString();
+        QString error;
+        const QStringList plan = test::QueryPlan(backend.Db(), source.sql, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QString lookup = QStringLiteral(
+            "SEARCH QX_Attributes USING INDEX QX_Attributes_ID_Parttype_AttributeName (ID_Parttype=? AND AttributeName=?)");
+        // Every read of the attribute rows (two columns, a sort or filter may read one again).
+        const QStringList reads = plan.filter(QStringLiteral("QX_Attributes"));
+        EXPECT_GE(reads.size(), 2) << plan.join(u'\n').toStdString();
+        for (const QString& read : reads)
+            EXPECT_EQ(read.toStdString(), lookup.toStdString());
+    }
 }
 
 } // namespace

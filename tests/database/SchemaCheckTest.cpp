@@ -630,5 +630,36 @@ TEST_F(SchemaCheckTest, BackEndsMarkedBeforeTheInventoryGetIt)
         ExpectCurrentBackEndKept();
     }
 }
+
+TEST_F(SchemaCheckTest, TheAttributeSearchIndexIsAddedOverBothColumnsAndReplacesThePartTypeIndex)
+{
+    const QString path = Template();
+    {
+        QSqlDatabase db = files.Open(path);
+        Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '%1')").arg(ProgramVersion()));
+        // As a back end made before: its part-type index on ID_Parttype alone.
+        Exec(db, QStringLiteral("DROP INDEX QX_Attributes_ID_Parttype_AttributeName"));
+        Exec(db, QStringLiteral("CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype)"));
+    }
+    bool daoOpened = false;
+    bool upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_TRUE(upkeep) << "with the current mark, the missing index alone runs the upkeep";
+    QSqlDatabase db = files.Open(path);
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(name, ', ') FROM (SELECT name FROM "
+                                        "pragma_index_info('QX_Attributes_ID_Parttype_AttributeName') ORDER BY seqno)"))
+                  .toString()
+                  .toStdString(),
+              "ID_Parttype, AttributeName");
+    EXPECT_EQ(Scalar(db, QStringLiteral("SELECT group_concat(i.name) FROM pragma_index_list('QX_Attributes') i "
+                                        "JOIN pragma_index_info(i.name) c WHERE c.name = 'ID_Parttype'"))
+                  .toString()
+                  .toStdString(),
+              "QX_Attributes_ID_Parttype_AttributeName")
+        << "the index it serves in full is dropped";
+    upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_FALSE(upkeep) << "with the index nothing runs again";
+}
 } // namespace
 } // namespace korvane

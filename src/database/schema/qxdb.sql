@@ -66,7 +66,8 @@ CREATE TABLE QX_Attributes (
     AttributeName  VARCHAR(255) COLLATE NOCASE,
     AttributeValue TEXT COLLATE NOCASE
 );
-CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype);
+-- A part type's rows, and its last row of a name (the part browser's attribute columns).
+CREATE INDEX QX_Attributes_ID_Parttype_AttributeName ON QX_Attributes (ID_Parttype, AttributeName);
 CREATE INDEX QX_Attributes_AttributeName ON QX_Attributes (AttributeName);
 
 -- One searchable geometry row per stored PCB decal; lengths in millimetres, QX_Unit "M" or "I"
