@@ -47,8 +47,8 @@ case "$mode" in
     ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
     # The back-end suites run again on a throwaway PostgreSQL cluster, which pg_virtualenv starts and
     # removes afterwards; it sets PGHOST, PGPORT, PGUSER and PGPASSWORD. With -t the cluster lives in a
-    # temporary folder even as root, so a cluster an interrupted run left behind in /etc/postgresql, or
-    # another run at the same time, never stops this one. The modules run
+    # temporary folder even as root, so a cluster an interrupted run left behind in /etc/postgresql
+    # never stops this one. The modules run
     # there are listed in tools/server-test-modules.txt; a test about the back-end file itself (header,
     # log, file copy) says so by ending its name in "OnAFileBackEnd" and runs on the file only.
     server_labels=$(sed -e '/^#/d' -e '/^ *$/d' tools/server-test-modules.txt | paste -sd'|')
