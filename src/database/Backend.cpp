@@ -282,6 +282,8 @@ void SayLoss(const QString& address, const DbError& why)
                    QStringLiteral("\r\nWhat the command was writing when it was lost is not kept. Korvane connects "
                                   "again at the next command once the server answers."),
                MsgButtons::OK, QStringLiteral("Korvane: connection lost"));
+        // The failures that follow in this command are the loss's: it has been said.
+        HushNoticesForThisCommand();
     }
     // Armed after the box, whose own event loop is no next command.
     link.failedThisTurn = true;

@@ -5,6 +5,7 @@
 // back finds each connection open again as it was opened, with nothing half written. The tests
 // skip without a test server.
 
+#include "common/MessageBox.h"
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
 
@@ -226,6 +227,26 @@ TEST_F(ServerConnectionLoss, ASessionTheServerEndedIsOpenAgainUnseenAndATransact
     EXPECT_EQ(Dates(QStringLiteral("cut")), 0);
     EXPECT_EQ(Dates(QStringLiteral("next")), 1);
     EXPECT_EQ(Dates(QStringLiteral("shared")), 1);
+}
+
+// A command that goes on after the loss box (a caller that shows its own error, a success text)
+// says nothing more: its notices are not shown, its questions are; the next command's are.
+TEST_F(ServerConnectionLoss, TheRestOfTheCommandAfterTheLossBoxShowsNoNoticeButAsksItsQuestions)
+{
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::No);
+    ASSERT_TRUE(outage->Begin());
+    const DbError err = Insert(adoConn(), QStringLiteral("away"));
+    ASSERT_EQ(boxes.Count(), 1);
+    MsgBox(QStringLiteral("Error %1 %2").arg(err.number).arg(err.description)); // a caller not told of the flag
+    MsgBox(QStringLiteral("Library loaded."));
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(MsgBox(QStringLiteral("Go on?"), MsgButtons::YesNo), MsgAnswer::No);
+    EXPECT_EQ(boxes.Count(), 2);
+    QCoreApplication::processEvents();
+    MsgBox(QStringLiteral("The next command's notice."));
+    EXPECT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("The next command's notice."));
 }
 
 } // namespace
