@@ -152,6 +152,8 @@ bool PrepareQuery(QSqlQuery& query, const QString& sql)
 {
     if (!OnServer(query))
         return query.prepare(sql);
+    if (!query.driver()->isOpen() && !ReopenIfLost(ConnectionOf(query.driver())))
+        return false;
     const QStringList statements = ServerStatements(query.driver(), sql);
     return !statements.isEmpty() && query.prepare(statements.first());
 }
@@ -165,6 +167,12 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
     // another statement before the last row is read; callers read one result while running
     // others (a lookup per row), so on a server the whole result is fetched at once.
     query.setForwardOnly(!server);
+    // A connection the server dropped is opened again before the statement is put into the
+    // server's form, which reads the names on it.
+    if (server && !query.driver()->isOpen() && !ReopenIfLost(ConnectionOf(query.driver()))) {
+        SetDbError(err, LostConnectionError(query.driver(), DbError()));
+        return false;
+    }
     // On a server a declaration comes with statements of its own (the column comments), run
     // after it on the same connection.
     QString refusal;
@@ -173,10 +181,7 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
         SetDbError(err, DbError::Refused(refusal));
         return false;
     }
-    if (server && !query.driver()->isOpen() && !ReopenIfLost(ConnectionOf(query.driver()))) {
-        SetDbError(err, LostConnectionError(query.driver(), DbError()));
-        return false;
-    }
+
     // A declaration or command, which a server does not prepare, runs as it is.
     const bool direct = server && !statements.isEmpty() && values.isEmpty() && !ServerCanPrepare(statements.first());
     if (direct) {
