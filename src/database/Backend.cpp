@@ -359,6 +359,12 @@ DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
         e.description = QStringLiteral("The back-end connection is not open.");
     if (!db.isValid())
         return e;
+    if (db.isOpen()) {
+        // The session has ended while the driver still holds the connection: closed here, and
+        // opened again as any other that the server dropped.
+        QSqlDatabase ended = db;
+        ended.close();
+    }
     const QString address = ConnectionFilePath(db);
     if (!SqlTransaction::InTransaction(db)) {
         ReopenIfLost(db);

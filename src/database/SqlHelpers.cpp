@@ -112,7 +112,12 @@ bool FailedOnMissingName(const QSqlQuery& query)
 DbError FailureOf(const QSqlQuery& query)
 {
     const DbError failure = DbError::From(query.lastError());
-    if (OnServer(query) && !query.driver()->isOpen())
+    // The server's word that it ends the session (an administrator, a shut-down) may come before
+    // the driver has seen the connection close.
+    const QString state = query.lastError().nativeErrorCode();
+    const bool ended = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+                       || state == QLatin1String("57P02") || state == QLatin1String("57P03");
+    if (OnServer(query) && (ended || !query.driver()->isOpen()))
         return LostConnectionError(query.driver(), failure);
     return failure;
 }
@@ -167,16 +172,22 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
     // another statement before the last row is read; callers read one result while running
     // others (a lookup per row), so on a server the whole result is fetched at once.
     query.setForwardOnly(!server);
-    // A connection the server dropped is opened again before the statement is put into the
-    // server's form, which reads the names on it.
-    if (server && !query.driver()->isOpen() && !ReopenIfLost(ConnectionOf(query.driver()))) {
-        SetDbError(err, LostConnectionError(query.driver(), DbError()));
-        return false;
-    }
     // On a server a declaration comes with statements of its own (the column comments), run
     // after it on the same connection.
     QString refusal;
-    QStringList statements = server ? ServerStatements(query.driver(), sql, &refusal) : QStringList{sql};
+    QStringList statements;
+    for (int attempt = 0;; ++attempt) {
+        // A connection the server dropped is opened again before the statement is put into the
+        // server's form, which reads the names on it; and once more when the session ended under
+        // that reading, before anything of the statement was sent.
+        if (server && !query.driver()->isOpen() && !ReopenIfLost(ConnectionOf(query.driver()))) {
+            SetDbError(err, LostConnectionError(query.driver(), DbError()));
+            return false;
+        }
+        statements = server ? ServerStatements(query.driver(), sql, &refusal) : QStringList{sql};
+        if (!server || query.driver()->isOpen() || attempt > 0)
+            break;
+    }
     if (!refusal.isEmpty()) {
         SetDbError(err, DbError::Refused(refusal));
         return false;
@@ -235,11 +246,12 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
     if (ServerInTransaction(query.driver()))
         return false;
     // A read that met a connection the server had dropped, now open again, has changed nothing.
-    if (first.connectionLost && query.driver()->isOpen() && IsReadOnlyStatement(sql))
-        return RunQueryOnce(query, sql, values, err);
-    if (!FailedOnMissingName(query))
+    const bool again = (first.connectionLost && query.driver()->isOpen() && IsReadOnlyStatement(sql))
+                       || FailedOnMissingName(query);
+    if (!again || !RunQueryOnce(query, sql, values, err))
         return false;
-    return RunQueryOnce(query, sql, values, err);
+    SetDbError(err, DbError());   // the first failure is no more
+    return true;
 }
 
 bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, DbError* err)
