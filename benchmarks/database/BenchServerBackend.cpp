@@ -1,10 +1,11 @@
 // The part browser's search, a project's store and load, and one statement, on both engines: a
 // back-end file and a PostgreSQL server (when KORVANE_BENCH_PG names a database of a server from
 // which the benchmark may create a database of its own; the server's cases report a skip
-// otherwise). Each engine's back end is made once per run, outside the timed regions, with
-// 100,000 part types generated with a fixed seed (twelve logic families, E24 values over eight
-// decades, six attribute rows each) and the browser's column preferences; the project is 5,000
-// parts with three attributes and four variants. The argument is the engine: 0 file, 1 server.
+// otherwise). Each engine's back end is made once per run, outside the timed regions (the server's
+// as a copy of the file's through CopyBackEndToServer), with 100,000 part types generated with a
+// fixed seed (twelve logic families, E24 values over eight decades, six attribute rows each) and
+// the browser's column preferences; the project is 5,000 parts with three attributes and four
+// variants. The argument is the engine: 0 file, 1 server.
 //
 // BM_OneStatement is one lookup by key through RunQuery (the statement put into the server's form,
 // with its look at the schema stamp, and sent); BM_OneStatementPrepared the same lookup prepared once
@@ -65,8 +66,8 @@ bool ServerAdmin(const QString& sql)
     return ok;
 }
 
-// The server's back end of the run: a database of its own, the schema of a new back end, filled
-// in one transaction; its address, or "".
+// The server's back end of the run: a database of its own holding a copy of the file's back end of
+// the run; its address, or "".
 QString ServerBackend()
 {
     static QString address;
@@ -83,15 +84,24 @@ QString ServerBackend()
         || !ServerAdmin(QStringLiteral("CREATE DATABASE %1").arg(name)))
         return QString();
     parts.database = name;
-    DbError err;
-    if (!CreateServerBackEnd(parts.Text(), &err) || !bench::UseBackend(parts.Text()))
+    // The file's back end of the run, copied onto the server by the program's own copy (a statement
+    // per row through the server's rewriting would take a quarter of an hour).
+    if (!bench::SizedBackend(QStringLiteral("engines"), kPartTypes, Fill))
         return QString();
-    {
-        SqlTransaction tx(adoConn());
-        if (!Fill(adoConn()) || !tx.Commit())
-            return QString();
+    const QString file = bench::SizedBackendPath(QStringLiteral("engines"), kPartTypes);
+    ReleaseSharedConnection();
+    DbError err;
+    if (!CopyBackEndToServer(file, parts.Text(), {}, nullptr, &err) || !bench::UseBackend(parts.Text())) {
+        qWarning("%s", qPrintable(err.description));
+        return QString();
     }
-    RunStatement(adoConn(), QStringLiteral("ANALYZE"));
+    // The server's statistics of the copied rows, which its planner needs at once (its own
+    // analysis would follow a minute later); sent as written, a command of the server's own.
+    QSqlQuery analyze(adoConn());
+    if (!analyze.exec(QStringLiteral("ANALYZE"))) {
+        qWarning("%s", qPrintable(analyze.lastError().text()));
+        return QString();
+    }
     address = parts.Text();
     return address;
 }

@@ -253,7 +253,15 @@ bool BuildSearchStatement(const QSqlDatabase& db, const PartSearchInputs& inputs
         const QString table = GetFilterTable(filter.Column, previous.arrColPrefs);
         const QString field = StripBrackets(GetFieldColumnName(filter.Column, false));
         const QString key = QStringLiteral(":f%1").arg(i);
-        const auto noColumn = [&refusal] {
+        const auto noColumn = [&] {
+            // A column list that cannot be read (a lost connection) is no missing column: the
+            // failed read is what the caller says.
+            QStringList readable;
+            DbError readError;
+            if (!ColumnNames(db, kParttypes, readable, &readError)) {
+                SetDbError(err, readError);
+                return false;
+            }
             refusal = {kNoColumnText, kNoColumnTitle};
             return false;
         };

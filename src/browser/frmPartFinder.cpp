@@ -82,7 +82,7 @@ void frmPartFinder::ApplyWidths(bool onLoad)
 void frmPartFinder::ShowRecordsOnLoad()
 {
     // Every failure ends the load quietly; the grid keeps what it showed.
-    const QSqlDatabase db = AdoConnection.isValid() ? AdoConnection : adoConn();
+    const QSqlDatabase db = OwnOrSharedConnection(AdoConnection);
     QStringList families;
     if (!GetPartFamilyList(db, families))
         return;
@@ -102,7 +102,7 @@ void frmPartFinder::ShowRecordsOnLoad()
 
 void frmPartFinder::CollectRecords(bool /*blnChkFlds*/, bool /*blnShowAll*/)
 {
-    const QSqlDatabase db = AdoConnection.isValid() ? AdoConnection : adoConn();
+    const QSqlDatabase db = OwnOrSharedConnection(AdoConnection);
     PartSearchInputs inputs;
     inputs.txtSearchValue = txtSearchValue;
     inputs.txtPlusMinus = txtPlusMinus;
@@ -120,15 +120,17 @@ void frmPartFinder::CollectRecords(bool /*blnChkFlds*/, bool /*blnShowAll*/)
     if (!BuildSearchStatement(db, inputs, m_columns, family, columns, source, refusal, &err)) {
         if (refusal.IsSet())
             MsgBox(refusal.text, MsgButtons::OK, refusal.title);
-        else
-            MsgBox(err.description);
+        else if (!err.alreadySaid)
+            MsgBox(err.description.isEmpty() ? QStringLiteral("The search cannot be run: the back end did not answer.")
+                                             : err.description);
         return;
     }
     if (CurrentRun().blnDebug)
         AppendToLog(QStringLiteral("sql ") + source.sql, CurrentRun().strDebugLogPath);
     QString error;
     if (!ShowStatement(source, false, &error)) {
-        MsgBox(error);
+        if (!error.isEmpty())
+            MsgBox(error);
         return;
     }
     strFamily = family;
@@ -159,18 +161,18 @@ void frmPartFinder::ShowbySQL(const QString& strSQ)
 void frmPartFinder::ShowbySQL(const RecordSource& source)
 {
     QString error;
-    if (!ShowStatement(source, false, &error))
+    if (!ShowStatement(source, false, &error) && !error.isEmpty())
         MsgBox(error);
 }
 
 bool frmPartFinder::FldExist(const QString& strTblNm, const QString& strFldNm) const
 {
-    return korvane::FldExist(AdoConnection.isValid() ? AdoConnection : adoConn(), strTblNm, strFldNm);
+    return korvane::FldExist(OwnOrSharedConnection(AdoConnection), strTblNm, strFldNm);
 }
 
 QString frmPartFinder::GetLogicFamilyOfPtype(const QString& strPTyp) const
 {
-    return korvane::GetLogicFamilyOfPtype(AdoConnection.isValid() ? AdoConnection : adoConn(), strPTyp);
+    return korvane::GetLogicFamilyOfPtype(OwnOrSharedConnection(AdoConnection), strPTyp);
 }
 
 void frmPartFinder::SetColWidths(const QString& family)

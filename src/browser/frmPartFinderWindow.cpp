@@ -70,7 +70,7 @@ frmPartFinder::~frmPartFinder()
 
 QSqlDatabase frmPartFinder::OwnConnection() const
 {
-    return AdoConnection.isValid() && AdoConnection.isOpen() ? AdoConnection : adoConn();
+    return OwnOrSharedConnection(AdoConnection);
 }
 
 void frmPartFinder::SavePartFinderSize() const

@@ -2,6 +2,9 @@
 
 #include "common/Services.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace korvane {
 
 namespace {
@@ -15,7 +18,27 @@ MsgAnswer FirstButton(MsgButtons buttons)
     }
     return MsgAnswer::OK;
 }
+bool g_hushed = false;
 } // namespace
+
+void HushNoticesForThisCommand()
+{
+    if (g_hushed)
+        return;
+    g_hushed = true;
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { g_hushed = false; });
+}
+
+void HushEnded()
+{
+    g_hushed = false;
+}
+
+bool NoticesHushed()
+{
+    return g_hushed;
+}
 
 IMessageBox* MessageBoxService() { return AppServices().messageBox; }
 
@@ -29,6 +52,8 @@ IMessageBox* SetMessageBoxService(IMessageBox* service)
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon)
 {
     IMessageBox* service = AppServices().messageBox;
+    if (g_hushed && buttons == MsgButtons::OK)
+        return MsgAnswer::OK;
     if (!service)
         return FirstButton(buttons);
     return service->Show(text, title, buttons, icon);

@@ -23,6 +23,14 @@ IMessageBox* MessageBoxService();
 // Puts the service into the run's bundle and returns the one it replaces; nullptr removes it.
 IMessageBox* SetMessageBoxService(IMessageBox* service);
 
+// After a box that tells a failure which leaves the rest of the command nothing to do (a lost
+// server connection: "Korvane: connection lost"), the command says nothing more: boxes with only
+// an OK button are not shown until control is back in the event loop (the next command);
+// questions still are. Without an application object it lasts until HushEnded().
+void HushNoticesForThisCommand();
+void HushEnded();
+bool NoticesHushed();
+
 // Shows a box through the service in force, in the order of the original's MsgBox(prompt, buttons, title).
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, const QString& title = QString(),
                  MsgIcon icon = MsgIcon::None);

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QSqlDriver>
@@ -45,8 +46,19 @@ QString NextConnectionName()
     return QStringLiteral("korvane-conn-%1").arg(++g_connectionCounter);
 }
 
+// The connections opened on a server, by registry name, with what each was opened for: a
+// connection the server dropped is opened again the same way (ReopenIfLost). A connection its owner
+// closed is no longer listed.
+enum class OpenFor : int;
+QHash<QString, OpenFor>& ServerConnections()
+{
+    static QHash<QString, OpenFor> connections;
+    return connections;
+}
+
 void Forget(const QString& name)
 {
+    ServerConnections().remove(name);
     if (!QSqlDatabase::contains(name))
         return;
     {
@@ -73,7 +85,7 @@ bool Pragma(const QSqlDatabase& db, const QString& sql, QVariant* result, DbErro
 // process never opens a back end with a descriptor of its own, since closing any descriptor of a
 // file drops every POSIX lock the process holds on it, and with them the locks by which SQLite
 // tells other programs that a connection is open.
-enum class OpenFor {
+enum class OpenFor : int {
     Sharing,  // read-write, WAL: the shared connection, second connections, connections of their own
     Reading,  // read-only, nothing set that would be written into the file
     Upkeep,   // read-write in the journal mode the file has: its WAL switch waits until it is accepted
@@ -105,6 +117,19 @@ bool IsSqliteDatabase(const QSqlDatabase& db, const QString& path, DbError* err)
     return true;
 }
 
+// What a server session is set up with once it is open. Reading connections are read-only sessions.
+bool SetUpServerSession(const QSqlDatabase& db, OpenFor purpose, DbError* err)
+{
+    QString setup = QStringLiteral("SET client_min_messages TO warning");
+    if (purpose == OpenFor::Reading)
+        setup += QStringLiteral("; SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    QSqlQuery q(db);
+    if (q.exec(setup))
+        return true;
+    SetDbError(err, DbError::From(q.lastError()));
+    return false;
+}
+
 // Opens the connection registered under `name` on a database of a server named by `address`.
 // The password comes from libpq's own sources; a refused login names the address (never a
 // password, which the address cannot hold). Reading connections are read-only sessions.
@@ -130,19 +155,14 @@ bool OpenOnServer(const QString& name, const QString& address, DbError* err, Ope
     db.setDatabaseName(parts.database);
     db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=korvane"));
     if (!db.open()) {
-        SetDbError(err, DbError{1, QStringLiteral("Could not connect to the back end '%1': %2")
-                                       .arg(parts.Text(), db.lastError().databaseText().trimmed())});
+        SetDbError(err, ServerConnectFailure(parts.Text(), db));
         return false;
     }
-    QString setup = QStringLiteral("SET client_min_messages TO warning");
-    if (purpose == OpenFor::Reading)
-        setup += QStringLiteral("; SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
-    QSqlQuery q(db);
-    if (!q.exec(setup)) {
-        SetDbError(err, DbError::From(q.lastError()));
+    if (!SetUpServerSession(db, purpose, err)) {
         db.close();
         return false;
     }
+    ServerConnections().insert(name, purpose);
     return true;
 }
 
@@ -222,59 +242,183 @@ QString Backend::SharedConnectionName()
 
 namespace {
 
-// The shared connection's link to a server, which the server may drop (stopped, restarted, the
+// The program's links to a server, by address, which the server may drop (stopped, restarted, the
 // session ended by an administrator): libpq then reports the connection as no longer open.
 struct ServerLink {
-    bool lossSaid = false;     // the loss has been told; told again only after a reconnect
-    bool triedThisTurn = false; // one attempt per command: reset when the event loop runs again
+    bool lossSaid = false;        // the loss has been told; told again only once a connection is back
+    bool saidThisTurn = false;    // ... and told during the command that is running
+    bool failedThisTurn = false;  // one attempt per command: reset when the event loop runs again
+    bool probedThisTurn = false;  // the server answered a probe made in a transaction of this command
 };
-ServerLink& Link()
+QHash<QString, ServerLink>& Links()
 {
-    static ServerLink link;
-    return link;
+    static QHash<QString, ServerLink> links;
+    return links;
 }
 
-bool ServerLinkLost(const QSqlDatabase& db)
+// The next command starts once control has gone back to the event loop.
+void EndOfTurn(const QString& address)
 {
-    return db.isValid() && db.driverName() == QLatin1String("QPSQL") && !db.isOpen();
+    if (!QCoreApplication::instance())
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [address] {
+        const auto it = Links().find(address);
+        if (it == Links().end())
+            return;
+        it->saidThisTurn = false;
+        it->failedThisTurn = false;
+        it->probedThisTurn = false;
+    });
 }
 
-// Opens the shared connection again on the address the dropped one was on. A failure is told
-// once per loss, naming the address, and tried again at the next command (once control has gone
-// back to the event loop), not at every statement of this one.
-QSqlDatabase ReconnectLostServer(const QSqlDatabase& lost)
+// The server at `address` does not answer: told once per loss, naming the address.
+void SayLoss(const QString& address, const DbError& why)
 {
-    ServerLink& link = Link();
-    if (link.triedThisTurn)
-        return lost;
-    const QString address = ConnectionFilePath(lost);
-    DbError err;
-    const QString name = QStringLiteral("korvane-shared-%1").arg(++g_sharedGeneration);
-    if (OpenOn(name, address, &err)) {
-        const QString previous = std::exchange(SharedName(), name);
-        Forget(previous);
-        link.lossSaid = false;
-        if (CurrentRun().blnDebug)
-            AppendToLog(QStringLiteral("The connection to the back end '%1' was lost and is open again.").arg(address),
-                        CurrentRun().strDebugLogPath);
-        return QSqlDatabase::database(name, false);
-    }
-    Forget(name);
-    if (QCoreApplication::instance()) {
-        link.triedThisTurn = true;
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { Link().triedThisTurn = false; });
-    }
+    ServerLink& link = Links()[address];
     if (!link.lossSaid) {
         link.lossSaid = true;
-        MsgBox(QStringLiteral("The connection to the back end '%1' was lost: %2")
-                       .arg(address, err.description) +
+        link.saidThisTurn = true;
+        MsgBox(QStringLiteral("The connection to the back end '%1' was lost: %2").arg(address, why.description) +
                    QStringLiteral("\r\nWhat the command was writing when it was lost is not kept. Korvane connects "
                                   "again at the next command once the server answers."),
                MsgButtons::OK, QStringLiteral("Korvane: connection lost"));
+        // The failures that follow in this command are the loss's: it has been said.
+        HushNoticesForThisCommand();
     }
-    return lost;
+    // Armed after the box, whose own event loop is no next command.
+    link.failedThisTurn = true;
+    EndOfTurn(address);
 }
 
+// The open connection registered under the name that holds `driver`.
+QSqlDatabase ConnectionOf(const QSqlDriver* driver)
+{
+    if (!driver)
+        return QSqlDatabase();
+    for (auto it = ServerConnections().cbegin(); it != ServerConnections().cend(); ++it) {
+        QSqlDatabase db = QSqlDatabase::database(it.key(), false);
+        if (db.driver() == driver)
+            return db;
+    }
+    return QSqlDatabase();
+}
+
+} // namespace
+
+DbError ServerConnectFailure(const QString& address, const QSqlDatabase& db)
+{
+    DbError e{1, QStringLiteral("Could not connect to the back end '%1': %2")
+                     .arg(address, db.lastError().databaseText().trimmed())};
+    // The command that is running has told already that this server does not answer.
+    e.alreadySaid = Links().value(address).saidThisTurn;
+    return e;
+}
+
+bool ReopenIfLost(const QSqlDatabase& db)
+{
+    if (!db.isValid() || db.isOpen())
+        return db.isOpen();
+    const QString name = db.connectionName();
+    const auto purpose = ServerConnections().constFind(name);
+    // Not a server connection, or one its owner closed; and a transaction of ours that was open on
+    // the dropped session ends first (its statements fail): the next command starts on the new one.
+    if (purpose == ServerConnections().cend() || SqlTransaction::InTransaction(db))
+        return false;
+    const QString address = ConnectionFilePath(db);
+    if (Links().value(address).failedThisTurn)
+        return false;
+    // Opened again in place, under its name, so that every copy of the handle (a window's, a
+    // prepared statement's) is on the new session; the driver keeps what the address gave it.
+    QSqlDatabase again = db;
+    DbError err;
+    if (!again.open()) {
+        SayLoss(address, ServerConnectFailure(address, again));
+        return false;
+    }
+    if (!SetUpServerSession(again, *purpose, &err)) {
+        again.close();
+        SayLoss(address, err);
+        return false;
+    }
+    ForgetServerCatalogue(again.driver());
+    Links()[address].lossSaid = false;
+    if (CurrentRun().blnDebug)
+        AppendToLog(QStringLiteral("The connection to the back end '%1' was lost and is open again.").arg(address),
+                    CurrentRun().strDebugLogPath);
+    return true;
+}
+
+DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
+{
+    const QSqlDatabase db = ConnectionOf(driver);
+    DbError e = failure;
+    e.connectionLost = true;
+    if (e.number == 0)
+        e.number = 1;
+    if (e.description.trimmed().isEmpty())
+        e.description = QStringLiteral("The back-end connection is not open.");
+    if (!db.isValid())
+        return e;
+    if (db.isOpen()) {
+        // The session has ended while the driver still holds the connection: closed here, and
+        // opened again as any other that the server dropped.
+        QSqlDatabase ended = db;
+        ended.close();
+    }
+    const QString address = ConnectionFilePath(db);
+    if (!SqlTransaction::InTransaction(db)) {
+        ReopenIfLost(db);
+    } else if (!Links().value(address).lossSaid && !Links().value(address).failedThisTurn
+               && !Links().value(address).probedThisTurn) {
+        // The session cannot be replaced inside the transaction; whether the server answers is
+        // asked on a connection of its own, so that a server that is away is told now.
+        const QString probe = NextConnectionName();
+        DbError why;
+        if (OpenOn(probe, address, &why, OpenFor::Probing)) {
+            Links()[address].probedThisTurn = true;
+            EndOfTurn(address);
+        } else {
+            SayLoss(address, why);
+        }
+        Forget(probe);
+    }
+    if (Links().value(address).lossSaid) {
+        e.alreadySaid = true;
+        e.description = QStringLiteral("The connection to the back end '%1' was lost.").arg(address);
+    } else {
+        e.description = QStringLiteral("The connection to the back end '%1' was lost: %2").arg(address, e.description) +
+                        QStringLiteral("\r\nWhat the command was writing when it was lost is not kept.");
+    }
+    return e;
+}
+
+DbError NotOpenError(const QSqlDatabase& db)
+{
+    DbError e = DbError::Refused(QStringLiteral("The back-end connection is not open."));
+    if (db.isValid() && ServerConnections().contains(db.connectionName())) {
+        const QString address = ConnectionFilePath(db);
+        e.alreadySaid = Links().value(address).lossSaid;
+        if (e.alreadySaid)
+            e.description = QStringLiteral("The connection to the back end '%1' was lost.").arg(address);
+    }
+    return e;
+}
+
+QSqlDatabase OwnOrSharedConnection(const QSqlDatabase& own)
+{
+    return own.isValid() && (own.isOpen() || ReopenIfLost(own)) ? own : adoConn();
+}
+
+namespace {
+// The statement layer (SqlHelpers) meets a dropped connection through these.
+const bool g_routinesSet = [] {
+    LostConnectionRoutines routines;
+    routines.reopen = [](const QSqlDatabase& db) { return ReopenIfLost(db); };
+    routines.lostError = &LostConnectionError;
+    routines.notOpen = &NotOpenError;
+    SetLostConnectionRoutines(routines);
+    return true;
+}();
 } // namespace
 
 QSqlDatabase adoConn()
@@ -282,8 +426,7 @@ QSqlDatabase adoConn()
     const QSqlDatabase db = QSqlDatabase::database(Backend::SharedConnectionName(), false);
     // A transaction that was open on the dropped link is gone with it on the server; the next
     // command starts on a new link.
-    if (ServerLinkLost(db))
-        return ReconnectLostServer(db);
+    ReopenIfLost(db);
     return db;
 }
 

@@ -16,6 +16,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlDriver;
+
 namespace korvane {
 
 struct Backend {
@@ -40,10 +42,35 @@ struct Backend {
 
 // The shared connection (adoConn). Closed until a connect succeeded. A failed connect leaves the
 // connection that was there, open on its file. A connection to a server that the server dropped
-// (stopped, restarted, the session ended) is opened again on the same address here, once per
-// command; when the server does not answer, the loss is told once, naming the address, and the
-// connection stays closed until a later command finds the server back.
+// (stopped, restarted, the session ended) is opened again here (ReopenIfLost).
 QSqlDatabase adoConn();
+
+// Every connection the program opens on a server (the shared one, a window's second connection, a
+// connection of its own) that the server dropped is opened again in place, under its name and as
+// it was first opened, by this one routine: at the next statement on it (RunStatement, RunQuery,
+// QueryScalar, a SqlTransaction) or adoConn(), once per command and address, never while a
+// transaction of ours was open on the dropped session (that transaction ends first, failed). A
+// server that does not answer is told once per loss in a box titled "Korvane: connection lost"
+// naming the address. True when the connection is open. A file connection is left as it is.
+bool ReopenIfLost(const QSqlDatabase& db);
+
+// A window's second connection when it is open (opened again when the server had dropped it),
+// else the shared connection: what the window's next command reads through.
+QSqlDatabase OwnOrSharedConnection(const QSqlDatabase& own);
+
+// The error of a statement that failed on a server connection that is no longer open (`failure`
+// as the driver gave it, perhaps empty): the connection is opened again when no transaction of ours
+// is open on it (else the server is asked whether it answers), and the error says the loss,
+// `alreadySaid` when the loss box has told it.
+DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure);
+
+// "The back-end connection is not open." for a statement on a closed connection; for a server
+// connection whose loss has been told, the loss, `alreadySaid`.
+DbError NotOpenError(const QSqlDatabase& db);
+
+// A refused connect to the server at `address` (`db` the connection that failed to open);
+// `alreadySaid` when the command that is running has told already that the server does not answer.
+DbError ServerConnectFailure(const QString& address, const QSqlDatabase& db);
 
 // Replace the shared connection by a new one on `path`: the new connection is opened first and
 // takes over only once it is open; a failure keeps the previous one. Both names stand for the

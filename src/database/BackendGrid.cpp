@@ -13,8 +13,9 @@ bool LoadGridFromBackEnd(ResultGridModel& grid, const QSqlDatabase& db, const QS
     query.setForwardOnly(true);
     DbError err;
     if (!RunQuery(query, sql, values, &err)) {
+        // A lost server connection has been told in a box of its own: nothing more to show.
         if (error)
-            *error = err.description;
+            *error = err.alreadySaid ? QString() : err.description;
         return false;
     }
     return grid.TakeResult(query, sql, values, error);

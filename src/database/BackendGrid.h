@@ -12,7 +12,8 @@
 namespace korvane {
 
 // Runs `sql` with its bound values on `db` and hands the whole result to `grid`, whose record
-// source they become. On failure the grid keeps what it held and `error` gets the engine's text.
+// source they become. On failure the grid keeps what it held and `error` gets the engine's text,
+// or stays empty when the failure has been told already (a lost server connection).
 bool LoadGridFromBackEnd(ResultGridModel& grid, const QSqlDatabase& db, const QString& sql,
                          const QVariantMap& values = {}, QString* error = nullptr);
 

@@ -124,7 +124,25 @@ const QSet<QString>& Keywords()
     return words;
 }
 
+// The server's functions that are written without "(" (the SQL standard's), which it reads as
+// calls wherever they stand unquoted. A file has only the first three, as keywords too.
+const QSet<QString>& BareFunctions()
+{
+    static const QSet<QString> words{QStringLiteral("CURRENT_DATE"),    QStringLiteral("CURRENT_TIME"),
+                                     QStringLiteral("CURRENT_TIMESTAMP"), QStringLiteral("CURRENT_USER"),
+                                     QStringLiteral("CURRENT_ROLE"),    QStringLiteral("CURRENT_CATALOG"),
+                                     QStringLiteral("CURRENT_SCHEMA"),  QStringLiteral("SESSION_USER"),
+                                     QStringLiteral("LOCALTIME"),       QStringLiteral("LOCALTIMESTAMP"),
+                                     QStringLiteral("USER")};
+    return words;
+}
+
 } // namespace
+
+bool IsBareFunction(const QString& word)
+{
+    return BareFunctions().contains(word.toUpper());
+}
 
 bool IsKeyword(const QString& word)
 {
@@ -338,6 +356,11 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
             if (other != renamed.cend() && (folded == QLatin1String("like") || call))
                 out += *other;
             else if (IsKeyword(t.text) || call)
+                out += t.text;
+            // A function written without "(" stays one unless the back end has a table or column
+            // of that name (which an attribute may give it): the name is then what the statement
+            // means, as on a file, where these words (but the three dates) are names.
+            else if (IsBareFunction(t.text) && !cat.names.contains(folded) && !cat.ambiguous.contains(folded))
                 out += t.text;
             else
                 out += Quote(Resolve(cat, t.text));

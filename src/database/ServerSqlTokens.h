@@ -23,6 +23,8 @@ struct Token {
 
 QList<Token> Tokenize(const QString& sql);
 bool IsKeyword(const QString& word);
+// True for a function the server calls without "(" (current_user, session_user, localtimestamp...).
+bool IsBareFunction(const QString& word);
 QString Quote(const QString& name);
 bool IsWord(const Token& t, const char* word);
 QList<Token> Solid(const QList<Token>& tokens);

@@ -4,6 +4,7 @@
 #include "database/SqlDialect.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -54,6 +55,45 @@ QString QuoteIdent(const QString& name)
 
 namespace {
 
+LostConnectionRoutines& Routines()
+{
+    static LostConnectionRoutines routines;
+    return routines;
+}
+
+DbError PlainNotOpen()
+{
+    return DbError::Refused(QStringLiteral("The back-end connection is not open."));
+}
+
+bool ReopenIfLost(const QSqlDatabase& db)
+{
+    return Routines().reopen && Routines().reopen(db);
+}
+
+// The open connection whose driver is `driver`, as the registry holds it.
+QSqlDatabase ConnectionOf(const QSqlDriver* driver)
+{
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.driver() == driver)
+            return db;
+    }
+    return QSqlDatabase();
+}
+
+DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
+{
+    if (Routines().lostError)
+        return Routines().lostError(driver, failure);
+    return failure.description.trimmed().isEmpty() ? PlainNotOpen() : failure;
+}
+
+DbError NotOpenError(const QSqlDatabase& db)
+{
+    return Routines().notOpen ? Routines().notOpen(db) : PlainNotOpen();
+}
+
 bool OnServer(const QSqlQuery& query)
 {
     return query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
@@ -67,6 +107,38 @@ bool FailedOnMissingName(const QSqlQuery& query)
     return OnServer(query) && (state == QLatin1String("42P01") || state == QLatin1String("42703"));
 }
 
+// The error of a failed statement; on a server connection that is no longer open, the loss of it
+// (the driver gives a statement on a closed connection no text at all).
+DbError FailureOf(const QSqlQuery& query)
+{
+    const DbError failure = DbError::From(query.lastError());
+    // The server's word that it ends the session (an administrator, a shut-down) may come before
+    // the driver has seen the connection close.
+    const QString state = query.lastError().nativeErrorCode();
+    const bool ended = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+                       || state == QLatin1String("57P02") || state == QLatin1String("57P03");
+    if (OnServer(query) && (ended || !query.driver()->isOpen()))
+        return LostConnectionError(query.driver(), failure);
+    return failure;
+}
+
+// A connection that is open, or a server connection that the server dropped opened again.
+bool EnsureOpen(const QSqlDatabase& db, DbError* err)
+{
+    if (db.isOpen() || ReopenIfLost(db))
+        return true;
+    SetDbError(err, NotOpenError(db));
+    return false;
+}
+
+// A statement that only reads: a SELECT (or a WITH ... SELECT) that writes nothing.
+bool IsReadOnlyStatement(const QString& sql)
+{
+    static const QRegularExpression read(QStringLiteral("^\\s*(SELECT|WITH)\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression write(QStringLiteral("\\b(INSERT|UPDATE|DELETE)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch() && !write.match(sql).hasMatch();
+}
+
 // After such a failure the names are read again for the next statement.
 void ForgetNamesAfter(const QSqlQuery& query)
 {
@@ -76,10 +148,17 @@ void ForgetNamesAfter(const QSqlQuery& query)
 
 } // namespace
 
+void SetLostConnectionRoutines(const LostConnectionRoutines& routines)
+{
+    Routines() = routines;
+}
+
 bool PrepareQuery(QSqlQuery& query, const QString& sql)
 {
     if (!OnServer(query))
         return query.prepare(sql);
+    if (!query.driver()->isOpen() && !ReopenIfLost(ConnectionOf(query.driver())))
+        return false;
     const QStringList statements = ServerStatements(query.driver(), sql);
     return !statements.isEmpty() && query.prepare(statements.first());
 }
@@ -96,22 +175,35 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
     // On a server a declaration comes with statements of its own (the column comments), run
     // after it on the same connection.
     QString refusal;
-    QStringList statements = server ? ServerStatements(query.driver(), sql, &refusal) : QStringList{sql};
+    QStringList statements;
+    for (int attempt = 0;; ++attempt) {
+        // A connection the server dropped is opened again before the statement is put into the
+        // server's form, which reads the names on it; and once more when the session ended under
+        // that reading, before anything of the statement was sent.
+        if (server && !query.driver()->isOpen() && !ReopenIfLost(ConnectionOf(query.driver()))) {
+            SetDbError(err, LostConnectionError(query.driver(), DbError()));
+            return false;
+        }
+        statements = server ? ServerStatements(query.driver(), sql, &refusal) : QStringList{sql};
+        if (!server || query.driver()->isOpen() || attempt > 0)
+            break;
+    }
     if (!refusal.isEmpty()) {
         SetDbError(err, DbError::Refused(refusal));
         return false;
     }
+
     // A declaration or command, which a server does not prepare, runs as it is.
     const bool direct = server && !statements.isEmpty() && values.isEmpty() && !ServerCanPrepare(statements.first());
     if (direct) {
         if (!query.exec(statements.takeFirst())) {
             ForgetNamesAfter(query);
-            SetDbError(err, DbError::From(query.lastError()));
+            SetDbError(err, FailureOf(query));
             return false;
         }
     } else if (statements.isEmpty() || !query.prepare(statements.takeFirst())) {
         ForgetNamesAfter(query);
-        SetDbError(err, DbError::From(query.lastError()));
+        SetDbError(err, FailureOf(query));
         return false;
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -127,13 +219,13 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
     }
     if (!direct && !query.exec()) {
         ForgetNamesAfter(query);
-        SetDbError(err, DbError::From(query.lastError()));
+        SetDbError(err, FailureOf(query));
         return false;
     }
     for (const QString& extra : statements) {
         QSqlQuery more(query.driver()->createResult());
         if (!more.exec(extra)) {
-            SetDbError(err, DbError::From(more.lastError()));
+            SetDbError(err, FailureOf(more));
             return false;
         }
     }
@@ -151,17 +243,21 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
     // A name another connection dropped or renamed fails a statement that was sent with it (a
     // star written out). Outside a transaction nothing has happened: with the names read again it
     // runs once more.
-    if (!FailedOnMissingName(query) || ServerInTransaction(query.driver()))
+    if (ServerInTransaction(query.driver()))
         return false;
-    return RunQueryOnce(query, sql, values, err);
+    // A read that met a connection the server had dropped, now open again, has changed nothing.
+    const bool again = (first.connectionLost && query.driver()->isOpen() && IsReadOnlyStatement(sql))
+                       || FailedOnMissingName(query);
+    if (!again || !RunQueryOnce(query, sql, values, err))
+        return false;
+    SetDbError(err, DbError());   // the first failure is no more
+    return true;
 }
 
 bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, DbError* err)
 {
-    if (!db.isOpen()) {
-        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
+    if (!EnsureOpen(db, err))
         return false;
-    }
     QSqlQuery q(db);
     return RunQuery(q, sql, values, err);
 }
@@ -183,16 +279,14 @@ QVariant QueryScalar(const QSqlDatabase& db, const QString& sql, const QVariantM
 {
     if (found)
         *found = false;
-    if (!db.isOpen()) {
-        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
+    if (!EnsureOpen(db, err))
         return QVariant();
-    }
     QSqlQuery q(db);
     if (!RunQuery(q, sql, values, err))
         return QVariant();
     if (!q.next()) {
         if (q.lastError().isValid())
-            SetDbError(err, DbError::From(q.lastError()));
+            SetDbError(err, FailureOf(q));
         return QVariant();
     }
     if (found)
@@ -208,10 +302,8 @@ bool ColumnNames(const QSqlDatabase& db, const QString& table, QStringList& name
         SetDbError(err, DbError::Refused(QStringLiteral("Invalid table name '%1'.").arg(table)));
         return false;
     }
-    if (!db.isOpen()) {
-        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
+    if (!EnsureOpen(db, err))
         return false;
-    }
     QSqlQuery q(db);
     if (!RunQuery(q, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted), {}, err))
         return false;
@@ -240,7 +332,7 @@ bool ExecControl(const QSqlDatabase& db, const QString& sql, DbError* err)
     QSqlQuery q(db);
     if (q.exec(sql))
         return true;
-    SetDbError(err, DbError::From(q.lastError()));
+    SetDbError(err, FailureOf(q));
     return false;
 }
 } // namespace
@@ -248,13 +340,17 @@ bool ExecControl(const QSqlDatabase& db, const QString& sql, DbError* err)
 SqlTransaction::SqlTransaction(const QSqlDatabase& db)
     : m_db(db)
 {
-    if (!m_db.isOpen()) {
-        m_error = DbError::Refused(QStringLiteral("The back-end connection is not open."));
+    if (!EnsureOpen(m_db, &m_error))
         return;
-    }
     int& depth = Depths()[m_db.connectionName()];
     if (depth == 0) {
-        if (!ExecControl(m_db, BeginTransactionStatement(m_db), &m_error)) {
+        // A connection the server had dropped fails the BEGIN and is open again after it.
+        bool begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);
+        if (!begun && m_error.connectionLost && m_db.isOpen()) {
+            m_error = DbError();
+            begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);
+        }
+        if (!begun) {
             // Someone began a transaction without us: nest inside it.
             if (!m_error.description.contains(QLatin1String("within a transaction")))
                 return;

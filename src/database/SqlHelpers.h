@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class QSqlDriver;
 class QSqlError;
 
 namespace korvane {
@@ -18,11 +19,26 @@ namespace korvane {
 struct DbError {
     int number = 0;       // SQLite's result code, or 0 for a refusal of our own
     QString description;
+    // The failure has been told already in a box of its own (a server connection that was lost,
+    // "Korvane: connection lost"): the caller shows no box of its own for it.
+    bool alreadySaid = false;
+    // The statement failed because the server connection it ran on was lost.
+    bool connectionLost = false;
 
     bool IsSet() const { return number != 0 || !description.isEmpty(); }
     static DbError From(const QSqlError& error);
     static DbError Refused(const QString& description);
 };
+
+// How the statement layer meets a server connection that the server dropped: the routines of the
+// back-end handles (Backend.h: ReopenIfLost, LostConnectionError, NotOpenError), which put
+// themselves here; without them a closed connection is only "not open".
+struct LostConnectionRoutines {
+    bool (*reopen)(const QSqlDatabase& db) = nullptr;
+    DbError (*lostError)(const QSqlDriver* driver, const DbError& failure) = nullptr;
+    DbError (*notOpen)(const QSqlDatabase& db) = nullptr;
+};
+void SetLostConnectionRoutines(const LostConnectionRoutines& routines);
 
 // Copies `error` into `*out` when the caller asked for it.
 void SetDbError(DbError* out, const DbError& error);

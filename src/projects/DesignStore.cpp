@@ -149,7 +149,9 @@ bool SaveDesignDataToDB(ProjectHeaderRec& header, qint32& id, bool overwrite, bo
     {
         SqlTransaction tx(db);
         if (!tx.IsActive()) {
-            boxes << HeaderBoxText(tx.Error());
+            // A lost server connection has been told in its own box.
+            if (!tx.Error().alreadySaid)
+                boxes << HeaderBoxText(tx.Error());
         } else {
             qint32 written = id;
             result = WriteHeaderRow(db, header, written, overwrite, byId, knownId, boxes);
@@ -202,7 +204,10 @@ VersionSave SaveDesignVersion(ProjectHeaderRec& header, QList<DesignPartRec>& pa
     {
         SqlTransaction tx(db);
         if (!tx.IsActive()) {
-            boxes << HeaderBoxText(tx.Error());
+            // A lost server connection has been told in its own box.
+            if (!tx.Error().alreadySaid)
+                boxes << HeaderBoxText(tx.Error());
+            SetDbError(err, tx.Error());
         } else {
             qint32 written = id;
             const HeaderWrite h = WriteHeaderRow(db, header, written, overwrite, byId, knownId, boxes);

@@ -25,7 +25,7 @@ void frmProjectInfo::SelectProject(qint32 id)
     LoadRecord(id);
     CloseDBConn(m_conn);
     SetNewDBConn(Backend::strCurDBPath, m_conn);
-    const QSqlDatabase& db = m_conn.isOpen() ? m_conn : adoConn();
+    const QSqlDatabase db = OwnOrSharedConnection(m_conn);
     if (!ProjectLogTable(db, lPID, DG))
         DG = {};
     RefreshFileList();
@@ -34,7 +34,7 @@ void frmProjectInfo::SelectProject(qint32 id)
 
 void frmProjectInfo::RefreshFileList()
 {
-    const QSqlDatabase& db = m_conn.isOpen() ? m_conn : adoConn();
+    const QSqlDatabase db = OwnOrSharedConnection(m_conn);
     if (!ProjectFileTable(db, lPID, DG2))
         DG2 = {};
     // "In Use" reads Yes or No.

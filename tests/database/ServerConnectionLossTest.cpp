@@ -1,0 +1,253 @@
+// A server back end that goes away and comes back, for every connection the program opens on it
+// (the shared one, a window's own, a reading one): the loss is said once, in one box naming the
+// address, every later failure of the command carries that it has been said (so that no caller
+// shows a box of its own after it, and none is empty), and the next command after the server is
+// back finds each connection open again as it was opened, with nothing half written. The tests
+// skip without a test server.
+
+#include "common/MessageBox.h"
+#include "database/Backend.h"
+#include "database/SqlHelpers.h"
+
+#include "support/ScriptedMessageBox.h"
+#include "support/ServerOutage.h"
+#include "support/TempBackend.h"
+#include "support/TempServerDatabase.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace korvane {
+namespace {
+
+class ServerConnectionLoss : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (test::TempServerDatabase::AdminAddress().isEmpty())
+            GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+        QString error;
+        const QString templateName = test::TempServerDatabase::TemplateFor(test::TempBackend::SchemaScriptPath(), &error);
+        ASSERT_FALSE(templateName.isEmpty()) << error.toStdString();
+        server = std::make_unique<test::TempServerDatabase>(templateName);
+        address = server->Address();
+        ASSERT_FALSE(address.isEmpty()) << server->ErrorText().toStdString();
+        ASSERT_TRUE(SetCurrentBackEnd(address));
+        DbError err;
+        own = OpenBackendFile(address, &err);
+        ASSERT_TRUE(own.isOpen()) << err.description.toStdString();
+        reader = OpenBackendFileForReading(address, &err);
+        ASSERT_TRUE(reader.isOpen()) << err.description.toStdString();
+        outage = std::make_unique<test::ServerOutage>(address);
+    }
+    void TearDown() override
+    {
+        outage.reset();
+        CloseDBConn(own);
+        CloseDBConn(reader);
+        ReleaseSharedConnection();
+        QCoreApplication::processEvents();
+    }
+    // The rows of tblDates named `name`, read on a connection of its own.
+    qint64 Dates(const QString& name)
+    {
+        DbError err;
+        QSqlDatabase db = OpenBackendFile(address, &err);
+        EXPECT_TRUE(db.isOpen()) << err.description.toStdString();
+        const qint64 n = QueryScalar(db, QStringLiteral("SELECT count(*) FROM tblDates WHERE dteNm = :n"),
+                                     {{QStringLiteral(":n"), name}})
+                             .toLongLong();
+        CloseDBConn(db);
+        return n;
+    }
+    static QVariantMap Named(const QString& name)
+    {
+        return {{QStringLiteral(":n"), name}};
+    }
+    static DbError Insert(const QSqlDatabase& db, const QString& name)
+    {
+        DbError err;
+        RunStatement(db, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES (:n, '2026-01-01T00:00:00')"), Named(name),
+                     &err);
+        return err;
+    }
+
+    std::unique_ptr<test::TempServerDatabase> server;
+    std::unique_ptr<test::ServerOutage> outage;
+    QString address;
+    QSqlDatabase own;
+    QSqlDatabase reader;
+};
+
+// Each connection, the shared one through adoConn() and a window's own through a copy of its
+// handle, meets the server away: one box, titled and naming the address, and every failure says
+// that it has been said, with a text. Once the server is back, each is open again at the next
+// command: the reading one still reads only, and what the commands wrote while it was away is not there.
+TEST_F(ServerConnectionLoss, EveryConnectionIsSaidLostOnceAndIsOpenAgainAfterTheServerIsBack)
+{
+    const QSqlDatabase ownCopy = own; // as a window or a prepared statement keeps it
+    struct Step {
+        const char* what;
+        std::function<DbError()> run;
+    };
+    const QList<Step> steps{
+        {"own write", [&] { return Insert(ownCopy, QStringLiteral("away")); }},
+        {"shared write", [&] { return Insert(adoConn(), QStringLiteral("away")); }},
+        {"reading",
+         [&] {
+             DbError err;
+             QueryScalar(reader, QStringLiteral("SELECT count(*) FROM tblDates"), {}, nullptr, &err);
+             return err;
+         }},
+        {"transaction",
+         [&] {
+             SqlTransaction tx(own);
+             return tx.Error();
+         }},
+        {"column names",
+         [&] {
+             DbError err;
+             QStringList names;
+             EXPECT_FALSE(ColumnNames(adoConn(), QStringLiteral("tblDates"), names, &err));
+             return err;
+         }},
+    };
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The connection to the back end '") + address + QStringLiteral("' was lost"));
+    ASSERT_TRUE(outage->Begin());
+    for (int command = 0; command < 2; ++command) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            SCOPED_TRACE(command);
+            const DbError err = step.run();
+            EXPECT_TRUE(err.IsSet());
+            EXPECT_TRUE(err.alreadySaid);
+            EXPECT_FALSE(err.description.trimmed().isEmpty());
+        }
+        QCoreApplication::processEvents(); // the next command: the server is still away, nothing more is said
+    }
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+    EXPECT_EQ(boxes.Pending(), 0);
+
+    ASSERT_TRUE(outage->End());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Insert(ownCopy, QStringLiteral("back")).IsSet());
+    EXPECT_TRUE(own.isOpen());
+    DbError err;
+    ASSERT_TRUE(SetDateInTblDates(QStringLiteral("shared"), QDateTime(QDate(2026, 3, 2), QTime(8, 0)), &err))
+        << err.description.toStdString();
+    EXPECT_EQ(QueryScalar(reader, QStringLiteral("SELECT count(*) FROM tblDates WHERE dteNm = 'back'"), {}, nullptr, &err),
+              QVariant(qint64(1)))
+        << err.description.toStdString();
+    const DbError readOnly = Insert(reader, QStringLiteral("reader"));
+    EXPECT_TRUE(readOnly.description.contains(QLatin1String("read-only"))) << readOnly.description.toStdString();
+    EXPECT_EQ(boxes.Count(), 1);
+
+    EXPECT_EQ(Dates(QStringLiteral("away")), 0);
+    EXPECT_EQ(Dates(QStringLiteral("back")), 1);
+    EXPECT_EQ(Dates(QStringLiteral("shared")), 1);
+    EXPECT_EQ(Dates(QStringLiteral("reader")), 0);
+    EXPECT_EQ(ConnectionFilePath(adoConn()), address);
+    EXPECT_EQ(Backend::strCurDBPath, address);
+}
+
+// A transaction whose server goes away: its next statement says the loss once (the server is
+// asked on a connection of its own, since the transaction's session cannot be replaced), the
+// commit fails without a second box, and nothing of the transaction is kept.
+TEST_F(ServerConnectionLoss, ATransactionWhoseServerGoesAwayIsSaidOnceAndKeepsNothing)
+{
+    test::ScriptedMessageBox boxes;
+    {
+        SqlTransaction tx(own);
+        ASSERT_TRUE(tx.IsActive()) << tx.Error().description.toStdString();
+        ASSERT_FALSE(Insert(own, QStringLiteral("first")).IsSet());
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("was lost"));
+        ASSERT_TRUE(outage->Begin());
+        const DbError second = Insert(own, QStringLiteral("second"));
+        EXPECT_TRUE(second.alreadySaid);
+        EXPECT_TRUE(second.connectionLost);
+        DbError err;
+        EXPECT_FALSE(tx.Commit(&err));
+        EXPECT_TRUE(err.alreadySaid);
+        EXPECT_FALSE(err.description.trimmed().isEmpty());
+    }
+    EXPECT_EQ(boxes.Count(), 1);
+    ASSERT_TRUE(outage->End());
+    QCoreApplication::processEvents();
+    SqlTransaction again(own);
+    EXPECT_TRUE(again.IsActive()) << again.Error().description.toStdString();
+    EXPECT_TRUE(again.Commit());
+    EXPECT_EQ(Dates(QStringLiteral("first")), 0);
+    EXPECT_EQ(Dates(QStringLiteral("second")), 0);
+    EXPECT_EQ(boxes.Count(), 1);
+}
+
+// Sessions the server ended while it stays up (a restart, an administrator): a read and a write
+// outside a transaction reach the new session unseen; a transaction's write that meets the ended
+// session fails with an error naming the loss, for the command's own message (the server answers,
+// so no loss box), nothing of the transaction is kept, and the next statement is written.
+TEST_F(ServerConnectionLoss, ASessionTheServerEndedIsOpenAgainUnseenAndATransactionItCutIsSaidByTheCommand)
+{
+    test::ScriptedMessageBox boxes;
+    const QVariant before = QueryScalar(own, QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_TRUE(outage->EndSessions());
+    DbError err;
+    EXPECT_EQ(QueryScalar(own, QStringLiteral("SELECT count(*) FROM tblDates"), {}, nullptr, &err), QVariant(qint64(0)))
+        << err.description.toStdString();
+    EXPECT_FALSE(err.IsSet());
+    EXPECT_NE(QueryScalar(own, QStringLiteral("SELECT pg_backend_pid()")), before);
+    ASSERT_TRUE(outage->EndSessions());
+    EXPECT_FALSE(Insert(own, QStringLiteral("single")).IsSet());
+
+    {
+        SqlTransaction tx(own);
+        ASSERT_TRUE(tx.IsActive());
+        ASSERT_FALSE(Insert(own, QStringLiteral("cut")).IsSet());
+        ASSERT_TRUE(outage->EndSessions());
+        const DbError cut = Insert(own, QStringLiteral("cut"));
+        EXPECT_TRUE(cut.connectionLost);
+        EXPECT_FALSE(cut.alreadySaid);
+        EXPECT_TRUE(cut.description.contains(address)) << cut.description.toStdString();
+        EXPECT_TRUE(cut.description.contains(QLatin1String("not kept"))) << cut.description.toStdString();
+        EXPECT_FALSE(tx.Commit(&err));
+        EXPECT_FALSE(err.description.trimmed().isEmpty());
+    }
+    EXPECT_FALSE(Insert(own, QStringLiteral("next")).IsSet());
+    // The shared connection's transaction begins on the new session.
+    ASSERT_TRUE(outage->EndSessions());
+    ASSERT_TRUE(SetDateInTblDates(QStringLiteral("shared"), QDateTime(QDate(2026, 3, 2), QTime(8, 0)), &err))
+        << err.description.toStdString();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(Dates(QStringLiteral("single")), 1);
+    EXPECT_EQ(Dates(QStringLiteral("cut")), 0);
+    EXPECT_EQ(Dates(QStringLiteral("next")), 1);
+    EXPECT_EQ(Dates(QStringLiteral("shared")), 1);
+}
+
+// A command that goes on after the loss box (a caller that shows its own error, a success text)
+// says nothing more: its notices are not shown, its questions are; the next command's are.
+TEST_F(ServerConnectionLoss, TheRestOfTheCommandAfterTheLossBoxShowsNoNoticeButAsksItsQuestions)
+{
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::No);
+    ASSERT_TRUE(outage->Begin());
+    const DbError err = Insert(adoConn(), QStringLiteral("away"));
+    ASSERT_EQ(boxes.Count(), 1);
+    MsgBox(QStringLiteral("Error %1 %2").arg(err.number).arg(err.description)); // a caller not told of the flag
+    MsgBox(QStringLiteral("Library loaded."));
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(MsgBox(QStringLiteral("Go on?"), MsgButtons::YesNo), MsgAnswer::No);
+    EXPECT_EQ(boxes.Count(), 2);
+    QCoreApplication::processEvents();
+    MsgBox(QStringLiteral("The next command's notice."));
+    EXPECT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("The next command's notice."));
+}
+
+} // namespace
+} // namespace korvane
