@@ -288,6 +288,11 @@ bool CopyBackEndToServer(const QString& file, const QString& address, const Copy
         if (ok)
             ok = tx.Commit(&e);
     }
+    // The server plans a search by its statistics of the tables, which a copy leaves empty until
+    // its own upkeep runs (a search of a large library took seconds meanwhile). Statistics only
+    // guide the plans: the rows are committed whether they are gathered or not.
+    if (ok)
+        RunStatement(dst, QStringLiteral("ANALYZE"));
     CloseDBConn(dst);
     CloseDBConn(src);
     if (tables)

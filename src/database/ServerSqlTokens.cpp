@@ -101,7 +101,7 @@ const QSet<QString>& Keywords()
 {
     static const QSet<QString> words = [] {
         const char* const list[] = {
-            "ABORT", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUTOINCREMENT", "BEGIN", "BETWEEN", "BIGINT",
+            "ABORT", "ADD", "ALL", "ALTER", "ANALYZE", "AND", "ANY", "AS", "ASC", "AUTOINCREMENT", "BEGIN", "BETWEEN", "BIGINT",
             "BINARY", "BLOB", "BOOLEAN", "BY", "CASCADE", "CASE", "CAST", "CHAR", "CHECK", "CITEXT", "COLLATE", "COLUMN",
             "COMMENT", "COMMIT", "CONSTRAINT", "CREATE", "CROSS", "CURRENT", "CURRENT_DATE", "CURRENT_TIME",
             "CURRENT_TIMESTAMP", "DATETIME", "DEFAULT", "DEFERRABLE", "DEFERRED", "DELETE", "DESC",

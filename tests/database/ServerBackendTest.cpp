@@ -268,6 +268,11 @@ TEST_F(ServerBackend, TheCopyCommandMovesAFileBackEndWithEqualCountsHashesAndCou
 
     db = OpenBackendFile(server.Address(), &err);
     ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+    // The copy leaves the server its statistics of every table, which it plans searches by.
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM pg_stat_user_tables WHERE last_analyze IS NULL "
+                                             "AND schemaname = current_schema()"))
+                  .toInt(),
+              0);
     EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT IgnoredAttr FROM QX_IgnoredAttributes ORDER BY rowid LIMIT 1")).toString(),
               QStringLiteral("Second"));
     EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT Price FROM `linked parts` WHERE `part no` = 'r-1'")).toDouble(), 0.25);
