@@ -281,5 +281,42 @@ TEST(PickIniValue, TooFewLinesShowTheBox)
     EXPECT_EQ(boxes.Pending(), 0);
 }
 
+// A text over a million characters is split in pieces at once. Lines of every length with every
+// line end (CR LF, a lone CR, LF, an empty line, a CR right before a LF-only line) and a last line
+// without an end come out as a one-character-at-a-time split gives them, wherever the pieces meet.
+TEST(SplitLinesKeepingEnds, ALargeTextSplitsAsCharacterByCharacter)
+{
+    const QString ends[] = {QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n")};
+    QString text;
+    quint32 seed = 20261214;
+    for (int i = 0; text.size() < 1500000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        text += QString(static_cast<qsizetype>(seed >> 26), QChar(u'a' + i % 26));
+        text += ends[(seed >> 8) % 3];
+    }
+    text += QStringLiteral("last line without an end");
+
+    QStringList expectedLines, expectedEnds;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'\r' && text.at(i) != u'\n')
+            continue;
+        expectedLines << text.mid(start, i - start);
+        const bool crLf = text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n';
+        expectedEnds << (crLf ? QStringLiteral("\r\n") : QString(text.at(i)));
+        i += crLf ? 1 : 0;
+        start = i + 1;
+    }
+    expectedLines << text.mid(start);
+    expectedEnds << QString();
+
+    QStringList lineEnds{QStringLiteral("left from before")};
+    const QStringList lines = SplitLinesKeepingEnds(text, lineEnds);
+    ASSERT_EQ(lines.size(), expectedLines.size());
+    EXPECT_EQ(lines, expectedLines);
+    EXPECT_EQ(lineEnds, expectedEnds);
+    EXPECT_EQ(lines.join(QString()).size() + lineEnds.join(QString()).size(), text.size());
+}
+
 } // namespace
 } // namespace korvane
