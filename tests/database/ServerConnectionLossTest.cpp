@@ -31,9 +31,8 @@ protected:
         if (test::TempServerDatabase::AdminAddress().isEmpty())
             GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
         QString error;
-        const QString templateName = test::TempServerDatabase::TemplateFor(test::TempBackend::SchemaScriptPath(), &error);
-        ASSERT_FALSE(templateName.isEmpty()) << error.toStdString();
-        server = std::make_unique<test::TempServerDatabase>(templateName);
+        server = test::TempServerDatabase::OfTheSchema(&error);
+        ASSERT_TRUE(server) << error.toStdString();
         address = server->Address();
         ASSERT_FALSE(address.isEmpty()) << server->ErrorText().toStdString();
         ASSERT_TRUE(SetCurrentBackEnd(address));

@@ -45,9 +45,9 @@ TEST(ServerProjectLoss, ALookupAndAStoreWithTheServerAwaySayTheLossOnceAndKeepNo
     if (test::TempServerDatabase::AdminAddress().isEmpty())
         GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
     QString error;
-    const QString templateName = test::TempServerDatabase::TemplateFor(test::TempBackend::SchemaScriptPath(), &error);
-    ASSERT_FALSE(templateName.isEmpty()) << error.toStdString();
-    test::TempServerDatabase server(templateName);
+    const std::unique_ptr<test::TempServerDatabase> database = test::TempServerDatabase::OfTheSchema(&error);
+    ASSERT_TRUE(database) << error.toStdString();
+    const test::TempServerDatabase& server = *database;
     ASSERT_FALSE(server.Address().isEmpty()) << server.ErrorText().toStdString();
     ASSERT_TRUE(SetCurrentBackEnd(server.Address()));
     test::ServerOutage outage(server.Address());

@@ -5,7 +5,11 @@
 // starts a throwaway cluster and sets it). Without it, ServerAddress() is empty and the tests
 // that need a server skip. The database is dropped when the object goes.
 
+#include "support/TempBackend.h"
+
 #include <QString>
+
+#include <memory>
 
 namespace korvane::test {
 
@@ -27,6 +31,15 @@ public:
     // and test program; test processes running at the same time wait for one another under an
     // advisory lock, so one makes it and the others use it. Empty with `error` on failure.
     static QString TemplateFor(const QString& scriptPath, QString* error = nullptr);
+#ifdef KORVANE_SOURCE_DIR
+    // A database holding the back end of the program's own schema script, copied from its
+    // template; null with `error` when the template cannot be made.
+    static std::unique_ptr<TempServerDatabase> OfTheSchema(QString* error = nullptr)
+    {
+        const QString templateName = TemplateFor(TempBackend::SchemaScriptPath(), error);
+        return templateName.isEmpty() ? nullptr : std::make_unique<TempServerDatabase>(templateName);
+    }
+#endif
 
     // The address of the new database; empty when there is no test server or it failed.
     const QString& Address() const { return m_address; }
