@@ -19,6 +19,7 @@ namespace korvane {
 namespace {
 
 const QString kTitle = QStringLiteral("Korvane:");
+const QString kReadFault = QStringLiteral("Error when reading parttype ''. Please check for syntax errors.") + u'\n';
 
 bool HasPartTypeHeader(const QStringList& lines)
 {
@@ -35,6 +36,7 @@ public:
     }
 
     bool Run(QList<PtypeItemRec>& items, QString& errorText, bool& empty);
+    bool RunChunk(QList<PtypeItemRec>& items, bool first, bool last) const;
 
 private:
     // What reading the part types from one header line on gave: the records, the boxes to show
@@ -174,6 +176,31 @@ bool PartTypeReader::Run(QList<PtypeItemRec>& items, QString& errorText, bool& e
     return !items.isEmpty();
 }
 
+// A chunk read as reading the whole file would read its lines: its part types from the first
+// header line (the first chunk skips the file's own header), up to the "*END*" line in the last
+// chunk, every part type read whole and nothing but empty lines after the last one.
+bool PartTypeReader::RunChunk(QList<PtypeItemRec>& items, bool first, bool last) const
+{
+    qsizetype pos = 0;
+    while (first && pos < m_lines.size() && !IsFirstPartTypeHeaderCandidate(m_lines.at(pos)))
+        ++pos;
+    qsizetype end = m_lines.size();
+    if (last) {
+        end = LastNonBlankLine(m_lines);
+        if (end < 0 || TrimBlanks(m_lines.at(end)) != QLatin1String("*END*"))
+            return false;
+    }
+    if (pos >= end)
+        return false;
+    const PartTypeTextReader reader(m_lines, m_ends, end);
+    Piece piece;
+    ReadPiece(reader, pos, end, piece);
+    if (piece.fault != Piece::Fault::None || !piece.boxes.isEmpty() || piece.stop != end)
+        return false;
+    items = std::move(piece.items);
+    return true;
+}
+
 PtypeItemRec PartTypeReader::RecordOf(const PartTypeText& text, QStringList& boxes) const
 {
     PtypeItemRec item;
@@ -250,49 +277,80 @@ NameValueRec PartTypeReader::AttributeOf(const PartTypeAttrText& text) const
 bool AsciitoPartttypeItems(const QString& path, const QString& libraryName, QList<PtypeItemRec>& items,
                            QString& errorText, bool& empty)
 {
-    const QString fault = QStringLiteral("Error when reading parttype ''. Please check for syntax errors.") + u'\n';
     QString text;
-    FileFailure failure;
-    if (!ReadAnsiText(path, text, &failure)) {
+    if (!ReadPartTypeFile(path, text, errorText)) {
         items.clear();
-        errorText = fault + QStringLiteral("File: %1 (%2)").arg(path, failure.description);
         return false;
     }
+    return PartTypesFromText(text, path, libraryName, items, errorText, empty);
+}
+
+bool ReadPartTypeFile(const QString& path, QString& text, QString& errorText)
+{
+    FileFailure failure;
+    if (ReadAnsiText(path, text, &failure))
+        return true;
+    errorText = kReadFault + QStringLiteral("File: %1 (%2)").arg(path, failure.description);
+    return false;
+}
+
+bool ReadPartTypeValueSettings(PartTypeValueSettings& settings, QString& errorText)
+{
+    settings = PartTypeValueSettings();
+    DbError dbError;
+    if (!GetAbsValAttrPairs(settings.valueAttrs, settings.defaultValueAttr, &dbError)) {
+        if (dbError.IsSet()) {
+            errorText = kReadFault + QStringLiteral("Error %1 %2").arg(dbError.number).arg(dbError.description);
+            return false;
+        }
+        settings.valueAttrs.clear();
+    }
+    // Without family pairs the general value attribute (General Settings) gives every part type its
+    // value, as the recalculation does; a reload thus keeps the values a recalculation wrote.
+    if (settings.valueAttrs.isEmpty()) {
+        settings.generalValueAttr = GetPrefValue(QStringLiteral("AbsValAttributeNm"), &dbError);
+        if (dbError.IsSet()) {
+            errorText = kReadFault + QStringLiteral("Error %1 %2").arg(dbError.number).arg(dbError.description);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PartTypesFromText(const QString& text, const QString& path, const QString& libraryName,
+                       QList<PtypeItemRec>& items, QString& errorText, bool& empty)
+{
     QStringList lineEnds;
     const QStringList lines = SplitLinesKeepingEnds(text, lineEnds);
     if (!HasPartTypeHeader(lines) && TrimBlanks(lines.value(LastNonBlankLine(lines))) == QLatin1String("*END*")) {
         empty = true;
         return false;
     }
-
-    PairTable valueAttrs;
-    QString defaultValueAttr;
-    DbError dbError;
-    if (!GetAbsValAttrPairs(valueAttrs, defaultValueAttr, &dbError)) {
-        if (dbError.IsSet()) {
-            items.clear();
-            errorText = fault + QStringLiteral("Error %1 %2").arg(dbError.number).arg(dbError.description);
-            return false;
-        }
-        valueAttrs.clear();
-    }
-    // Without family pairs the general value attribute (General Settings) gives every part type its
-    // value, as the recalculation does; a reload thus keeps the values a recalculation wrote.
-    QString generalValueAttr;
-    if (valueAttrs.isEmpty()) {
-        generalValueAttr = GetPrefValue(QStringLiteral("AbsValAttributeNm"), &dbError);
-        if (dbError.IsSet()) {
-            items.clear();
-            errorText = fault + QStringLiteral("Error %1 %2").arg(dbError.number).arg(dbError.description);
-            return false;
-        }
-    }
-    if (!PartTypesFromLines(lines, path, libraryName, valueAttrs, defaultValueAttr, items, errorText, empty,
-                            lineEnds))
+    PartTypeValueSettings settings;
+    if (!ReadPartTypeValueSettings(settings, errorText)) {
+        items.clear();
         return false;
-    if (!generalValueAttr.isEmpty()) {
+    }
+    if (!PartTypesFromLines(lines, path, libraryName, settings.valueAttrs, settings.defaultValueAttr, items, errorText,
+                            empty, lineEnds))
+        return false;
+    if (!settings.generalValueAttr.isEmpty()) {
         for (PtypeItemRec& item : items)
-            SetPtypeAbsValueFrAttr(item, generalValueAttr);
+            SetPtypeAbsValueFrAttr(item, settings.generalValueAttr);
+    }
+    return true;
+}
+
+bool PartTypesOfChunk(const QStringList& lines, const QStringList& lineEnds, const QString& path,
+                      const QString& libraryName, const PartTypeValueSettings& settings, bool first, bool last,
+                      QList<PtypeItemRec>& items)
+{
+    const PartTypeReader reader(lines, lineEnds, path, libraryName, settings.valueAttrs, settings.defaultValueAttr);
+    if (!reader.RunChunk(items, first, last))
+        return false;
+    if (!settings.generalValueAttr.isEmpty()) {
+        for (PtypeItemRec& item : items)
+            SetPtypeAbsValueFrAttr(item, settings.generalValueAttr);
     }
     return true;
 }

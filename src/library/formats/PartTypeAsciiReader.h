@@ -25,6 +25,29 @@ namespace korvane {
 // name is followed by two blanks is a part type without PCB decal (an empty DecalList).
 bool AsciitoPartttypeItems(const QString& path, const QString& libraryName, QList<PtypeItemRec>& items,
                            QString& errorText, bool& empty);
+// The two halves of AsciitoPartttypeItems: the file's text (false with the error text when it
+// cannot be read), and the records of a text read.
+bool ReadPartTypeFile(const QString& path, QString& text, QString& errorText);
+bool PartTypesFromText(const QString& text, const QString& path, const QString& libraryName,
+                       QList<PtypeItemRec>& items, QString& errorText, bool& empty);
+
+// Where a part type's value comes from: the value attribute of its logic family (`valueAttrs`,
+// else `defaultValueAttr`), or, with no family configured, the general value attribute.
+struct PartTypeValueSettings {
+    PairTable valueAttrs;
+    QString defaultValueAttr;
+    QString generalValueAttr;
+};
+// From the back end; false with the error text when it cannot be read.
+bool ReadPartTypeValueSettings(PartTypeValueSettings& settings, QString& errorText);
+
+// The records of one chunk of a library read in chunks (PartTypeChunkReader): the part types of
+// `lines`, the first chunk's from its first header line on, the last chunk's up to its "*END*"
+// line. True only when the chunk reads as the whole file would read those lines: no fault, no
+// box to show, every part type whole and nothing but empty lines after the last one.
+bool PartTypesOfChunk(const QStringList& lines, const QStringList& lineEnds, const QString& path,
+                      const QString& libraryName, const PartTypeValueSettings& settings, bool first, bool last,
+                      QList<PtypeItemRec>& items);
 
 // The same over lines already read (line i of the list is line i + 1 of `path`, which only goes
 // into messages). `valueAttrs` pairs logic families (Name) with their value attribute (Content);

@@ -8,6 +8,7 @@
 #include "database/LibraryRows.h"
 #include "library/formats/AttrSideTables.h"
 #include "library/formats/PartTypeAsciiReader.h"
+#include "library/formats/PartTypeChunkReader.h"
 #include "library/formats/PartTypeSideTableWriter.h"
 #include "library/formats/PartTypeTableWriter.h"
 
@@ -52,10 +53,45 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
     if (debug)
         AppendToLog(QStringLiteral("Function 'ImportParttypeAsciitoQX' loading file ") + path, logPath);
 
-    QList<PtypeItemRec> items;
+    QString text;
     QString errorText;
     bool empty = false;
-    if (AsciitoPartttypeItems(path, library, items, errorText, empty)) {
+    const bool fileRead = ReadPartTypeFile(path, text, errorText);
+    // A large library is written while it is still being read; whatever that cannot answer as
+    // reading the whole file first would (see PtypeChunksToParttypeTable) is loaded the usual way.
+    if (fileRead && !CurrentRun().blnAttrTables && IsLargeLibraryText(text)) {
+        PartTypeValueSettings settings;
+        QString settingsError;
+        if (ReadPartTypeValueSettings(settings, settingsError)) {
+            if (debug)
+                AppendToLog(QStringLiteral("Function 'ImportParttypeAsciitoQX' loading file ") + path
+                                + QStringLiteral(" in chunks. Next: 'PtypeItemsToParttypeTable'"),
+                            logPath);
+            ChunkLoad load = ChunkLoad::ReadWhole;
+            qsizetype read = 0;
+            DbError err;
+            {
+                PartTypeChunkReader chunks(text, path, library, settings);
+                load = PtypeChunksToParttypeTable(chunks, attrColumns, updateOnlyChanged, library, notInLibNames,
+                                                  messages, duplicates, progress, read, &err);
+            }
+            if (load == ChunkLoad::Failed)
+                ShowImportError(err);
+            if (load != ChunkLoad::ReadWhole) {
+                if (debug)
+                    AppendToLog(QStringLiteral("ImportParttypeAsciiToQX: Return from function."), logPath);
+                if (load == ChunkLoad::Loaded) {
+                    result.status = LibraryLoadStatus::Loaded;
+                    result.partTypesRead = read;
+                    result.notInLib = notInLibNames.size();
+                }
+                return result;
+            }
+        }
+    }
+
+    QList<PtypeItemRec> items;
+    if (fileRead && PartTypesFromText(text, path, library, items, errorText, empty)) {
         if (debug)
             AppendToLog(QStringLiteral("Function 'ImportParttypeAsciitoQX' loading file ") + path
                             + QStringLiteral(" completed. Next: 'PtypeItemsToParttypeTable'"),

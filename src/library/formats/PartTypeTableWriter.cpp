@@ -4,6 +4,7 @@
 #include "common/UiServices.h"
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
+#include "library/formats/PartTypeChunkReader.h"
 #include "library/formats/PartTypeTables.h"
 
 #include <QHash>
@@ -53,66 +54,77 @@ QList<ColumnValue> TakeColumnValues(PtypeItemRec& item, const QStringList& attrC
     return values;
 }
 
-// The warnings about names and decal lists go to `warnings`, to be shown once the transaction has
-// ended.
-bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool updateOnlyChanged,
-               const QString& library, QStringList& messages, IProgress* progress, LoadResult& r,
-               PendingBoxes& warnings, DbError* err)
-{
-    const QSqlDatabase db = adoConn();
-    if (!items.isEmpty() && progress) {
-        progress->SetMax(static_cast<int>(items.size()));
-        progress->SetValue(0);
-    }
-    DbError e;
-    r.notInLib = MarkPtypesNotInLib(items, library, progress, &e);
-    if (e.IsSet()) {
-        SetDbError(err, e);
-        return false;
+// Writes records in file order, one after the other; the records of one load may come in several
+// lists (a library read in chunks). The warnings about names and decal lists go to `warnings`, to
+// be shown once the transaction has ended.
+class LoadWriter {
+public:
+    LoadWriter(const QStringList& attrColumns, bool updateOnlyChanged, const QString& library, QStringList& messages,
+               IProgress* progress, LoadResult& r, PendingBoxes& warnings)
+        : m_attrColumns(attrColumns), m_updateOnlyChanged(updateOnlyChanged), m_library(library),
+          m_messages(messages), m_progress(progress), m_r(r), m_warnings(warnings), m_inserts(adoConn()),
+          m_rows(adoConn())
+    {
     }
 
-    PtypeLineInserts inserts(db);
-    PtypeRowStatements rows(db);
-    if (!inserts.Prepare(true, err) || !rows.Prepare(err))
-        return false;
-    const QStringList suppressedFamilies = GetIgnoredAttrs(QStringLiteral("SuppressedLF"), &e);
-    if (e.IsSet()) {
-        SetDbError(err, e);
-        return false;
+    bool Prepare(DbError* err)
+    {
+        if (!m_inserts.Prepare(true, err) || !m_rows.Prepare(err))
+            return false;
+        DbError e;
+        m_suppressedFamilies = GetIgnoredAttrs(QStringLiteral("SuppressedLF"), &e);
+        if (e.IsSet()) {
+            SetDbError(err, e);
+            return false;
+        }
+        return true;
     }
 
-    // The stored names this load has kept (written or left unchanged), as the back end compares
-    // them, each with the name as it was kept: a later record of the same stored name is dropped.
-    QHash<QString, QString> kept;
-    for (PtypeItemRec& item : items) {
+    bool Write(QList<PtypeItemRec>& items, DbError* err)
+    {
+        for (PtypeItemRec& item : items) {
+            if (!WriteOne(item, err))
+                return false;
+            if (m_progress)
+                m_progress->SetValue(m_progress->Value() + 1);
+        }
+        return true;
+    }
+
+private:
+    bool WriteOne(PtypeItemRec& item, DbError* err)
+    {
+        LoadResult& r = m_r;
         QString otherLibrary;
         LibraryRow row;
-        if (!rows.FindByName(item.Name, item.LibraryName, library, otherLibrary, row, err))
+        if (!m_rows.FindByName(item.Name, item.LibraryName, m_library, otherLibrary, row, err))
             return false;
         const QString storedName = EncodePtypeName(item.Name);
-        const auto first = kept.constFind(NameKeyNoCase(storedName));
+        const auto first = m_kept.constFind(NameKeyNoCase(storedName));
         if (!otherLibrary.isEmpty()) {
             r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
-        } else if (IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
+        } else if (IsInStringArrayExact(m_suppressedFamilies, item.LogicFamily)) {
             // Nothing is written and a row the library holds stays as it is.
             r.suppressed << item.LogicFamily + QStringLiteral(": ") + item.Name;
-            messages << r.suppressed.last();
-        } else if (first != kept.cend()) {
-            r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? library : item.LibraryName, item.Name, *first);
+            m_messages << r.suppressed.last();
+        } else if (first != m_kept.cend()) {
+            r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? m_library : item.LibraryName, item.Name,
+                                            *first);
         } else {
             const QString readName = item.Name;
-            CheckPtypeName(item, warnings);
-            CheckDecalNames(item, kDecalNameWords, warnings);
-            WarnAndTrimDecalList(item, kTrimNote, warnings);
-            const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
-            kept.insert(NameKeyNoCase(item.Name), readName);
+            CheckPtypeName(item, m_warnings);
+            CheckDecalNames(item, kDecalNameWords, m_warnings);
+            WarnAndTrimDecalList(item, kTrimNote, m_warnings);
+            const QString rowLibrary = item.LibraryName.isEmpty() ? m_library : item.LibraryName;
+            m_kept.insert(NameKeyNoCase(item.Name), readName);
 
-            if (item.Name != readName && !rows.FindByName(item.Name, item.LibraryName, library, otherLibrary, row, err))
+            if (item.Name != readName
+                && !m_rows.FindByName(item.Name, item.LibraryName, m_library, otherLibrary, row, err))
                 return false;
-            const bool unchanged = updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
+            const bool unchanged = m_updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
             if (!unchanged) {
                 if (row.found) {
-                    if (!rows.DeleteRow(row.qxId, err))
+                    if (!m_rows.DeleteRow(row.qxId, err))
                         return false;
                     ++r.replaced;
                 } else {
@@ -123,25 +135,110 @@ bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool 
                 RemoveAttrsByName(item.Attributes, {kPtypeNameAttr});
                 DropSameNameAttrs(item, r.droppedAttrs);
                 QStringList columnTooLong;
-                const QList<ColumnValue> columns = TakeColumnValues(item, attrColumns, columnTooLong);
+                const QList<ColumnValue> columns = TakeColumnValues(item, m_attrColumns, columnTooLong);
                 qint64 qxId = 0;
                 QStringList attrTooLong;
-                if (!rows.InsertRow(item, rowLibrary, columns, qxId, err)
-                    || !AddGateLinesToQX(inserts.gates, qxId, item.GateLines, err)
-                    || !AddSigPinsToQX(inserts.sigPins, qxId, item.SigPinLines, err)
-                    || !AddUnusedPinsToQX(inserts.unusedPins, qxId, item.UnusedPinLines, err)
-                    || !AddAlphaPinsToQX(inserts.alphaPins, qxId, item.AlphaPinLines, err)
-                    || !AddAttrsToQX(inserts.attributes, qxId, item.Attributes, attrTooLong, err)
-                    || !AddFileFormToQX(inserts, qxId, item, err))
+                if (!m_rows.InsertRow(item, rowLibrary, columns, qxId, err)
+                    || !AddGateLinesToQX(m_inserts.gates, qxId, item.GateLines, err)
+                    || !AddSigPinsToQX(m_inserts.sigPins, qxId, item.SigPinLines, err)
+                    || !AddUnusedPinsToQX(m_inserts.unusedPins, qxId, item.UnusedPinLines, err)
+                    || !AddAlphaPinsToQX(m_inserts.alphaPins, qxId, item.AlphaPinLines, err)
+                    || !AddAttrsToQX(m_inserts.attributes, qxId, item.Attributes, attrTooLong, err)
+                    || !AddFileFormToQX(m_inserts, qxId, item, err))
                     return false;
                 for (const QString& name : attrTooLong + columnTooLong)
                     r.tooLong << QStringLiteral("Attribute ") + name + QStringLiteral(" in part ") + item.Name;
             }
         }
-        if (progress)
-            progress->SetValue(progress->Value() + 1);
+        return true;
     }
-    return true;
+
+    const QStringList& m_attrColumns;
+    bool m_updateOnlyChanged;
+    const QString& m_library;
+    QStringList& m_messages;
+    IProgress* m_progress;
+    LoadResult& m_r;
+    PendingBoxes& m_warnings;
+    PtypeLineInserts m_inserts;
+    PtypeRowStatements m_rows;
+    QStringList m_suppressedFamilies;
+    // The stored names this load has kept (written or left unchanged), as the back end compares
+    // them, each with the name as it was kept: a later record of the same stored name is dropped.
+    QHash<QString, QString> m_kept;
+};
+
+bool WriteLoad(QList<PtypeItemRec>& items, const QStringList& attrColumns, bool updateOnlyChanged,
+               const QString& library, QStringList& messages, IProgress* progress, LoadResult& r,
+               PendingBoxes& warnings, DbError* err)
+{
+    if (!items.isEmpty() && progress) {
+        progress->SetMax(static_cast<int>(items.size()));
+        progress->SetValue(0);
+    }
+    DbError e;
+    r.notInLib = MarkPtypesNotInLib(items, library, progress, &e);
+    if (e.IsSet()) {
+        SetDbError(err, e);
+        return false;
+    }
+    LoadWriter writer(attrColumns, updateOnlyChanged, library, messages, progress, r, warnings);
+    return writer.Prepare(err) && writer.Write(items, err);
+}
+
+// What writing the chunks of a library read in chunks came to.
+enum class ChunkWrite { Written, Failed, ReadWhole };
+
+// The chunks as the reader hands them over. A library that holds part types already is loaded
+// the usual way: the part types the file lacks are set aside before anything is written, and
+// which those are is known only once the whole file has been read.
+ChunkWrite WriteChunks(PartTypeChunkReader& chunks, const QStringList& attrColumns, bool updateOnlyChanged,
+                       const QString& library, QStringList& messages, IProgress* progress, LoadResult& r,
+                       PendingBoxes& warnings, qsizetype& read, DbError* err)
+{
+    bool holdsRows = false;
+    if (!LibraryHoldsPartTypes(library, holdsRows, err))
+        return ChunkWrite::Failed;
+    if (holdsRows)
+        return ChunkWrite::ReadWhole;
+
+    LoadWriter writer(attrColumns, updateOnlyChanged, library, messages, progress, r, warnings);
+    if (!writer.Prepare(err))
+        return ChunkWrite::Failed;
+    if (progress)
+        progress->SetValue(0);
+    QList<PtypeItemRec> items;
+    while (chunks.Next(items)) {
+        if (progress)
+            progress->SetMax(static_cast<int>(chunks.Total()));
+        read += items.size();
+        // A store that fails on a file whose reading fails too: the reading's fault is the one to report.
+        if (!writer.Write(items, err))
+            return chunks.WaitForAll() ? ChunkWrite::Failed : ChunkWrite::ReadWhole;
+    }
+    return chunks.Usable() ? ChunkWrite::Written : ChunkWrite::ReadWhole;
+}
+
+// The report of a load that stored its part types, in place of `messages`.
+void ReportLoad(const QString& library, const LoadResult& r, const QStringList& entryMessages, QStringList& messages,
+                bool& duplicates)
+{
+    QStringList report = LoadReportHead(library, r.replaced, r.added, r.notInLib.size(), r.tooLong);
+    report << r.stored;
+    report << QString();
+    report << entryMessages;
+    report << QStringLiteral("Ignored parttypes by logic family:");
+    report << r.suppressed;
+    if (!r.dropped.isEmpty()) {
+        duplicates = true;
+        report << DashLine(47) << QStringLiteral("Dropped duplicate ptypes:") << r.dropped;
+    }
+    if (!r.droppedAttrs.isEmpty()) {
+        duplicates = true;
+        report << DashLine(47) << QStringLiteral("Dropped duplicate attributes:") << r.droppedAttrs;
+    }
+    report << QString();
+    messages = report;
 }
 
 } // namespace
@@ -171,24 +268,47 @@ bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& /*tabl
         return false;
     }
     notInLibNames = r.notInLib;
-
-    QStringList report = LoadReportHead(library, r.replaced, r.added, r.notInLib.size(), r.tooLong);
-    report << r.stored;
-    report << QString();
-    report << entryMessages;
-    report << QStringLiteral("Ignored parttypes by logic family:");
-    report << r.suppressed;
-    if (!r.dropped.isEmpty()) {
-        duplicates = true;
-        report << DashLine(47) << QStringLiteral("Dropped duplicate ptypes:") << r.dropped;
-    }
-    if (!r.droppedAttrs.isEmpty()) {
-        duplicates = true;
-        report << DashLine(47) << QStringLiteral("Dropped duplicate attributes:") << r.droppedAttrs;
-    }
-    report << QString();
-    messages = report;
+    ReportLoad(library, r, entryMessages, messages, duplicates);
     return true;
+}
+
+ChunkLoad PtypeChunksToParttypeTable(PartTypeChunkReader& chunks, const QStringList& attrColumns,
+                                     bool updateOnlyChanged, const QString& library, QStringList& notInLibNames,
+                                     QStringList& messages, bool& duplicates, IProgress* progress, qsizetype& read,
+                                     DbError* err)
+{
+    const QStringList entryMessages = messages;
+    LoadResult r;
+    PendingBoxes warnings;
+    ChunkWrite outcome = ChunkWrite::Failed;
+    read = 0;
+    {
+        SqlTransaction tx(adoConn());
+        if (!tx.IsActive())
+            SetDbError(err, tx.Error());
+        else
+            outcome = WriteChunks(chunks, attrColumns, updateOnlyChanged, library, messages, progress, r, warnings,
+                                  read, err);
+        if (outcome == ChunkWrite::Written && !tx.Commit(err))
+            outcome = ChunkWrite::Failed;
+    }
+    notInLibNames.clear();
+    if (outcome == ChunkWrite::ReadWhole) {
+        // Nothing of this attempt shows: the load the usual way shows its own boxes.
+        if (progress)
+            progress->SetValue(0);
+        messages = entryMessages;
+        return ChunkLoad::ReadWhole;
+    }
+    warnings.Show();
+    if (progress)
+        progress->SetValue(0);
+    if (outcome == ChunkWrite::Failed) {
+        messages = entryMessages;
+        return ChunkLoad::Failed;
+    }
+    ReportLoad(library, r, entryMessages, messages, duplicates);
+    return ChunkLoad::Loaded;
 }
 
 } // namespace korvane

@@ -12,6 +12,7 @@
 namespace korvane {
 
 class IProgress;
+class PartTypeChunkReader;
 
 // For each record: dropped when another library (or a "NotInPadsLib" row) holds its name in any
 // letter case, ignored when its logic family is in the list "SuppressedLF", skipped when
@@ -33,5 +34,17 @@ class IProgress;
 bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& tableName, const QStringList& attrColumns,
                                bool updateOnlyChanged, const QString& library, QStringList& notInLibNames,
                                QStringList& messages, bool& duplicates, IProgress* progress, DbError* err = nullptr);
+
+// The same load over a library read in chunks (PartTypeChunkReader), writing each chunk as it is
+// handed over. ReadWhole: nothing was stored, shown or changed (`messages` as on entry), and the
+// library is to be loaded the usual way, after reading the whole text: the reading met something
+// only that answers as it must (a syntax error, a name to warn about, a chunk that does not end
+// where the next begins), or the library holds part types already, so the ones the file lacks
+// must be known before anything is written. `read` is the number of records handed over.
+enum class ChunkLoad { Loaded, Failed, ReadWhole };
+ChunkLoad PtypeChunksToParttypeTable(PartTypeChunkReader& chunks, const QStringList& attrColumns,
+                                     bool updateOnlyChanged, const QString& library, QStringList& notInLibNames,
+                                     QStringList& messages, bool& duplicates, IProgress* progress, qsizetype& read,
+                                     DbError* err = nullptr);
 
 } // namespace korvane

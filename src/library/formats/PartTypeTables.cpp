@@ -108,6 +108,20 @@ QStringList MarkPtypesNotInLib(const QList<PtypeItemRec>& items, const QString& 
     return marked;
 }
 
+bool LibraryHoldsPartTypes(const QString& library, bool& holds, DbError* err)
+{
+    DbError e;
+    holds = false;
+    QueryScalar(adoConn(),
+                QStringLiteral("SELECT 1 FROM Parttypes WHERE ") + kLibColumn + QStringLiteral(" = :lib LIMIT 1"),
+                {{QStringLiteral(":lib"), library}}, &holds, &e);
+    if (e.IsSet()) {
+        SetDbError(err, e);
+        return false;
+    }
+    return true;
+}
+
 QString TrimDecalListTo255(const QString& decalList)
 {
     const QStringList alternates = decalList.split(u':');

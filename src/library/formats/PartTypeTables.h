@@ -34,6 +34,8 @@ inline constexpr qsizetype kMaxDecalListLength = 255;
 // The attribute that is never stored: it repeats the part type's name.
 inline const QString kPtypeNameAttr = QStringLiteral("PtypeName");
 
+// Whether Parttypes holds a row of `library`; false with `err` filled when it cannot be told.
+bool LibraryHoldsPartTypes(const QString& library, bool& holds, DbError* err = nullptr);
 // Gives every part type of `library` whose name none of the records carries the library name
 // "NotInPadsLib" and returns those names (in QX_ID order). Names are compared exactly. The
 // progress bar, when given, gets the number of records as its maximum and 0 as its value.

@@ -28,6 +28,7 @@ using test::Rows;
 constexpr char kKilledBackEnd[] = "KORVANE_KILLED_LOAD_BACKEND";
 constexpr char kKilledLibrary[] = "KORVANE_KILLED_LOAD_LIBRARY";
 constexpr char kKilledMark[] = "KORVANE_KILLED_LOAD_MARK";
+constexpr char kKilledLibraryName[] = "KORVANE_KILLED_LOAD_LIBRARY_NAME";
 
 class PartTypeLoadFailure : public test::LoadTest {};
 
@@ -118,26 +119,27 @@ TEST(PartTypeLoadKilled, KilledLoader)
     QStringList notInLib, messages;
     bool duplicates = false;
     ImportParttypeAsciiToQX(qEnvironmentVariable(kKilledLibrary), {QStringLiteral("Value"), QStringLiteral("Manufacturer")},
-                            QStringLiteral("Lib1"), false, notInLib, false, &progress, messages, duplicates);
+                            qEnvironmentVariable(kKilledLibraryName), false, notInLib, false, &progress, messages,
+                            duplicates);
     ADD_FAILURE() << "the load ended without reaching half of its part types";
 }
 
-TEST_F(PartTypeLoadFailure, AProgramKilledHalfWayLeavesTheBackEndAsItWasOnAFileBackEnd)
+// Loads a generated library of `partTypes` part types into `library` in a program of its own that
+// kills itself half way; the back end is then as it was, and the same load runs to its end.
+void ExpectKilledLoadLeavesTheBackEndAsItWas(int partTypes, const QString& library)
 {
-    if (EngineOf(adoConn()) != BackendEngine::Sqlite)
-        GTEST_SKIP() << "a file back end's own recovery";
-    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString library = dir.filePath(QStringLiteral("gen.p"));
-    ASSERT_TRUE(WriteArrayToFile(GeneratedLibrary(3000), library));
+    const QString file = dir.filePath(QStringLiteral("gen.p"));
+    ASSERT_TRUE(WriteArrayToFile(GeneratedLibrary(partTypes), file));
     const QString mark = dir.filePath(QStringLiteral("reached"));
     const QStringList before = test::DumpAllTables();
 
     QProcess killed;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kKilledBackEnd), backend.Path());
-    env.insert(QString::fromLatin1(kKilledLibrary), library);
+    env.insert(QString::fromLatin1(kKilledBackEnd), Backend::strCurDBPath);
+    env.insert(QString::fromLatin1(kKilledLibrary), file);
+    env.insert(QString::fromLatin1(kKilledLibraryName), library);
     env.insert(QString::fromLatin1(kKilledMark), mark);
     killed.setProcessEnvironment(env);
     killed.setProcessChannelMode(QProcess::MergedChannels);
@@ -150,17 +152,33 @@ TEST_F(PartTypeLoadFailure, AProgramKilledHalfWayLeavesTheBackEndAsItWasOnAFileB
     // This program's connection, open all along, and a new one see the back end as it was.
     EXPECT_EQ(test::DumpAllTables(), before);
     QSqlDatabase second;
-    ASSERT_TRUE(SetNewDBConn(backend.Path(), second));
+    ASSERT_TRUE(SetNewDBConn(Backend::strCurDBPath, second));
     EXPECT_EQ(Rows(QStringLiteral("PRAGMA integrity_check"), second), QStringList{QStringLiteral("ok")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM Parttypes"), second),
               Rows(QStringLiteral("SELECT count(*) FROM Parttypes")));
     CloseDBConn(second);
 
     // The same load runs to its end afterwards.
-    const test::LoadRun run = Import(library, QStringLiteral("Lib1"));
-    EXPECT_TRUE(run.read);
+    QStringList notInLib, messages;
+    bool duplicates = false;
+    EXPECT_TRUE(ImportParttypeAsciiToQX(file, {QStringLiteral("Value"), QStringLiteral("Manufacturer")}, library, false,
+                                        notInLib, false, nullptr, messages, duplicates)
+                    .Loaded());
     EXPECT_EQ(test::One(QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_PTypeName LIKE 'GEN%'")),
-              QStringLiteral("3000"));
+              QString::number(partTypes));
+}
+
+TEST_F(PartTypeLoadFailure, AProgramKilledHalfWayLeavesTheBackEndAsItWasOnAFileBackEnd)
+{
+    if (EngineOf(adoConn()) != BackendEngine::Sqlite)
+        GTEST_SKIP() << "a file back end's own recovery";
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    // A library read whole before it is written, into a library that holds part types; and a
+    // library of over a million characters, written while it is read, into a new library.
+    for (const auto& [partTypes, library] : {std::pair{3000, QStringLiteral("Lib1")}, std::pair{8000, QStringLiteral("Lib2")}}) {
+        SCOPED_TRACE(library.toStdString());
+        ExpectKilledLoadLeavesTheBackEndAsItWas(partTypes, library);
+    }
 }
 
 } // namespace
