@@ -82,7 +82,10 @@ BENCHMARK(BM_SplitOnePartAtATime)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmar
 
 // One part's step on a board whose every part has its record: the step aligns every record with
 // the variant list and finds the part among the loaded parts and the records by reading them, so
-// it grows with the number of parts, and a run of one step per part with their square.
+// it grows with the number of parts, and a run of one step per part with their square. Between
+// 2,000 and 4,000 parts the records (some 4 KB each with fourteen variants) outgrow the processor's
+// cache and the step takes about three times as long once; the largest pair of sizes, 4,000 and
+// 40,000, lies above that.
 void BM_SplitOnePartOnBoard(benchmark::State& state)
 {
     const Board b = MakeBoard(int(state.range(0)));
@@ -101,7 +104,7 @@ void BM_SplitOnePartOnBoard(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SplitOnePartOnBoard)->Arg(500)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_SplitOnePartOnBoard)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 } // namespace
 } // namespace korvane
