@@ -31,6 +31,17 @@ void BM_ReadDesign(benchmark::State& state)
 {
     const int parts = int(state.range(0));
     const QByteArray bytes = GenerateDesign(parts);
+    // One read before the timed ones: a first read also pays for the memory the process takes from
+    // the system (a page fault for every page it touches first), about as long again as the read
+    // itself. The largest design's first pass alone outlasts the minimum time and would be the
+    // only pass timed, while the smaller ones are timed on memory already taken.
+    {
+        LogicDesign warm;
+        if (!warm.Parse(bytes, QStringLiteral("bench.txt"))) {
+            state.SkipWithError("the design could not be read");
+            return;
+        }
+    }
     for (auto _ : state) {
         LogicDesign design;
         if (!design.Parse(bytes, QStringLiteral("bench.txt")) || design.Components().size() != parts) {

@@ -80,6 +80,32 @@ void BM_SplitOnePartAtATime(benchmark::State& state)
 }
 BENCHMARK(BM_SplitOnePartAtATime)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// One part's step on a board whose every part has its record: the step aligns every record with
+// the variant list and finds the part among the loaded parts and the records by reading them, so
+// it grows with the number of parts, and a run of one step per part with their square. Between
+// 2,000 and 4,000 parts the records (some 4 KB each with fourteen variants) outgrow the processor's
+// cache and the step takes about three times as long once; the largest pair of sizes, 4,000 and
+// 40,000, lies above that.
+void BM_SplitOnePartOnBoard(benchmark::State& state)
+{
+    const Board b = MakeBoard(int(state.range(0)));
+    QList<PartVarUpdate> list;
+    SplitReport report;
+    if (!SplitBoardParts(b.parts, list, b.parts, b.variants, b.options, report)) {
+        state.SkipWithError("the board could not be split");
+        return;
+    }
+    const DesignPartRec& last = b.parts.constLast();
+    for (auto _ : state) {
+        if (!CreateAddnewVariants(last, list, b.parts, b.variants, b.options, report) || list.size() != b.parts.size()) {
+            state.SkipWithError("the step did not keep one record per part");
+            break;
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SplitOnePartOnBoard)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond)->Complexity();
+
 } // namespace
 } // namespace korvane
 

@@ -28,8 +28,9 @@ bool KeepsBoardItem(const VariantItem& item)
 
 void AlignAll(QList<PartVarUpdate>& list, const QList<VariantRec>& variants)
 {
+    const bool distinct = VariantsDistinct(variants);
     for (PartVarUpdate& u : list)
-        VariantDataSync(u.Items, variants);
+        VariantDataSync(u.Items, variants, distinct);
 }
 
 // Each designator of the list with the index of its first record (FindUpdateIdxByRefDes for a
@@ -69,14 +70,18 @@ void VariantSumData(QList<VariantRec>& first, QList<VariantRec>& second)
 namespace {
 
 // True when the items are already in the order of the variants, one each: item i is the first
-// of its variant and the variants are distinct, so the alignment only copies their fields.
-bool AlreadyAligned(const QList<VariantItem>& items, const QList<VariantRec>& variants)
+// of its variant and the variants are distinct, so the alignment only copies their fields. Whether
+// the variants are distinct is read here unless the caller gives it (`distinct`), having read it
+// once for many lists.
+bool AlreadyAligned(const QList<VariantItem>& items, const QList<VariantRec>& variants, const bool* distinct)
 {
-    if (items.size() != variants.size())
+    if (items.size() != variants.size() || (distinct && !*distinct))
         return false;
     for (qsizetype i = 0; i < variants.size(); ++i) {
         if (!ItemOf(items.at(i), variants.at(i)))
             return false;
+        if (distinct)
+            continue;
         for (qsizetype j = 0; j < i; ++j)
             if (Same(variants.at(j), variants.at(i)))
                 return false;
@@ -84,12 +89,10 @@ bool AlreadyAligned(const QList<VariantItem>& items, const QList<VariantRec>& va
     return true;
 }
 
-} // namespace
-
-bool VariantDataSync(QList<VariantItem>& items, const QList<VariantRec>& variants)
+bool SyncItems(QList<VariantItem>& items, const QList<VariantRec>& variants, const bool* distinct)
 {
     // The common case is changed in place: a new list per record is most of a merge's time.
-    if (AlreadyAligned(items, variants)) {
+    if (AlreadyAligned(items, variants, distinct)) {
         for (qsizetype i = 0; i < variants.size(); ++i) {
             const VariantRec& v = variants.at(i);
             const VariantItem& now = items.at(i);
@@ -120,6 +123,31 @@ bool VariantDataSync(QList<VariantItem>& items, const QList<VariantRec>& variant
     }
     items = aligned;
     return true;
+}
+
+} // namespace
+
+bool VariantsDistinct(const QList<VariantRec>& variants)
+{
+    QSet<std::pair<QString, QString>> seen;
+    seen.reserve(variants.size());
+    for (const VariantRec& v : variants) {
+        std::pair<QString, QString> key(v.Name, v.Rev);
+        if (seen.contains(key))
+            return false;
+        seen.insert(std::move(key));
+    }
+    return true;
+}
+
+bool VariantDataSync(QList<VariantItem>& items, const QList<VariantRec>& variants)
+{
+    return SyncItems(items, variants, nullptr);
+}
+
+bool VariantDataSync(QList<VariantItem>& items, const QList<VariantRec>& variants, bool variantsDistinct)
+{
+    return SyncItems(items, variants, &variantsDistinct);
 }
 
 qsizetype FindUpdateIdxByRefDes(const PartVarUpdate& record, const QList<PartVarUpdate>& list)

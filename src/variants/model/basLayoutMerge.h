@@ -23,6 +23,11 @@ void VariantSumData(QList<VariantRec>& first, QList<VariantRec>& second);
 // copied with InBoth, Source and SourceIndex of the variant, else a new installed item carrying
 // the variant's name, revision, Source, InBoth and SourceIndex. Items of other variants go.
 bool VariantDataSync(QList<VariantItem>& items, const QList<VariantRec>& variants);
+// The same, with VariantsDistinct(variants) given: a caller aligning many records to one variant
+// list reads the list once, not once per record.
+bool VariantDataSync(QList<VariantItem>& items, const QList<VariantRec>& variants, bool variantsDistinct);
+// Whether no two variants have the same name and revision.
+bool VariantsDistinct(const QList<VariantRec>& variants);
 
 // The index of the first record in `list` with the record's RefDes; -1 when none.
 qsizetype FindUpdateIdxByRefDes(const PartVarUpdate& record, const QList<PartVarUpdate>& list);

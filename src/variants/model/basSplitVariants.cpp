@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 
 namespace korvane {
 
@@ -316,21 +317,26 @@ namespace {
 // time; a split run over the whole board aligns them all once and afterwards only the record the
 // previous part wrote, which is all that changed since: the same lists, without aligning every
 // record again for every part.
+// The variant list is the same for every record and every part of a run: whether its variants are
+// distinct is read once, not once per record.
 struct Alignment {
     bool incremental = false;
     bool done = false;            // every record was aligned once
     qsizetype written = -1;       // the record the previous part wrote
+    std::optional<bool> distinct; // VariantsDistinct of the variant list
 
     void Apply(QList<PartVarUpdate>& board, const QList<VariantRec>& variants)
     {
         if (board.isEmpty())
             return;
+        if (!distinct)
+            distinct = VariantsDistinct(variants);
         if (!incremental || !done) {
             for (PartVarUpdate& u : board)
-                VariantDataSync(u.Items, variants);
+                VariantDataSync(u.Items, variants, *distinct);
             done = true;
         } else if (written >= 0 && written < board.size()) {
-            VariantDataSync(board[written].Items, variants);
+            VariantDataSync(board[written].Items, variants, *distinct);
         }
     }
 };
