@@ -760,7 +760,31 @@ QDateTime DateFromDbValue(const QVariant& value)
 
 QString DateToDbText(const QDateTime& value)
 {
-    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString();
+    if (!value.isValid())
+        return QString();
+    // Written by hand for the years of four digits: QDateTime::toString goes through the locale's
+    // formatting, a noticeable part of a large library load.
+    const QDate date = value.date();
+    const QTime time = value.time();
+    if (date.year() < 1 || date.year() > 9999)
+        return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    char text[20];
+    const auto put = [&text](int at, int number, int digits) {
+        for (int i = digits - 1; i >= 0; --i, number /= 10)
+            text[at + i] = static_cast<char>('0' + number % 10);
+    };
+    put(0, date.year(), 4);
+    text[4] = '-';
+    put(5, date.month(), 2);
+    text[7] = '-';
+    put(8, date.day(), 2);
+    text[10] = 'T';
+    put(11, time.hour(), 2);
+    text[13] = ':';
+    put(14, time.minute(), 2);
+    text[16] = ':';
+    put(17, time.second(), 2);
+    return QString::fromLatin1(text, 19);
 }
 
 } // namespace korvane

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -311,4 +312,19 @@ TEST(Backend, TheWriteAheadLogIsEmptiedAfterLargeWritesOnAFileBackEnd)
     EXPECT_LE(QFileInfo(wal).size(), Backend::kWalSizeLimitBytes);
     EXPECT_EQ(QueryScalar(reader, QStringLiteral("SELECT count(*) FROM Scratch")).toInt(), 0);
     CloseDBConn(reader);
+}
+
+// The stored form of a moment is written by hand for years of four digits; it is the text Qt's
+// formatting gives, at every field's edges, and Qt's own text beyond them.
+TEST(DateToDbText, WritesWhatQtsFormattingWrites)
+{
+    const QDateTime moments[] = {
+        QDateTime(QDate(2021, 4, 14), QTime(5, 57, 5)),  QDateTime(QDate(1, 1, 1), QTime(0, 0, 0)),
+        QDateTime(QDate(999, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0)),       QDateTime(QDate(-5, 6, 7), QTime(8, 9, 10)),
+        QDateTime(QDate(2024, 2, 29), QTime(12, 0, 1), QTimeZone::utc()),
+    };
+    for (const QDateTime& moment : moments)
+        EXPECT_EQ(DateToDbText(moment), moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))) << moment.toString().toStdString();
+    EXPECT_TRUE(DateToDbText(QDateTime()).isEmpty());
 }

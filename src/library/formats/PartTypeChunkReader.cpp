@@ -18,7 +18,7 @@ namespace {
 
 // Below this many characters a library is read whole before anything is written.
 constexpr qsizetype kLargeText = qsizetype(1) << 20;
-// The first chunk is small, so that writing begins soon; the others are of about this size.
+// The first chunk is small, so that writing begins soon; the others grow to about this size.
 constexpr qsizetype kFirstChunkChars = qsizetype(1) << 16;
 constexpr qsizetype kChunkChars = qsizetype(1) << 18;
 
@@ -82,6 +82,10 @@ struct PartTypeChunkReader::State {
     qsizetype charsRead = 0;
     bool failed = false;
 
+    // The records of chunks already written, handed back: the reading threads free them once every
+    // chunk has been read, so that the writer does not spend its time on it.
+    std::vector<QList<PtypeItemRec>> spent;
+
     std::atomic<int> nextChunk{1};
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
@@ -126,8 +130,19 @@ struct PartTypeChunkReader::State {
         for (;;) {
             const int k = nextChunk.fetch_add(1);
             if (k >= Count() || stop.load())
-                return;
+                break;
             Read(k);
+        }
+        for (;;) {
+            QList<PtypeItemRec> done;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [this] { return stop.load() || !spent.empty(); });
+                if (spent.empty())
+                    return;
+                done = std::move(spent.back());
+                spent.pop_back();
+            }
         }
     }
 };
@@ -138,12 +153,16 @@ PartTypeChunkReader::PartTypeChunkReader(const QString& text, const QString& pat
 {
     m->bounds = {0};
     qsizetype target = kFirstChunkChars;
+    qsizetype size = kFirstChunkChars;
     for (;;) {
         const qsizetype at = NextChunkStart(text, std::max(target, m->bounds.last() + 1));
         if (at < 0)
             break;
         m->bounds.append(at);
-        target = at + kChunkChars;
+        // The chunks after the first grow by half at a time to their size: each is read by the
+        // time the writer has written the ones before it.
+        size = std::min(kChunkChars, size + size / 2);
+        target = at + size;
     }
     m->bounds.append(text.size());
     m->chunks.resize(static_cast<size_t>(m->bounds.size() - 1));
@@ -158,7 +177,11 @@ PartTypeChunkReader::PartTypeChunkReader(const QString& text, const QString& pat
 
 PartTypeChunkReader::~PartTypeChunkReader()
 {
-    m->stop = true;
+    {
+        const std::lock_guard<std::mutex> lock(m->mutex);
+        m->stop = true;
+    }
+    m->changed.notify_all();
     for (std::thread& thread : m->threads)
         thread.join();
 }
@@ -172,6 +195,10 @@ bool PartTypeChunkReader::Next(QList<PtypeItemRec>& items)
     m->changed.wait(lock, [this, k] { return m->failed || m->chunks[k].read; });
     if (m->failed)
         return false;
+    if (!items.isEmpty() && !m->threads.empty()) {
+        m->spent.push_back(std::move(items));
+        m->changed.notify_all();
+    }
     items = std::move(m->chunks[k].items);
     m->chunks[k].items.clear();
     ++m->handed;
