@@ -370,10 +370,19 @@ bool PtypeRowStatements::DeleteRow(qint64 qxId, DbError* err)
 bool PtypeRowStatements::InsertRow(const PtypeItemRec& item, const QString& library,
                                    const QList<ColumnValue>& attrColumns, qint64& qxId, DbError* err)
 {
-    QStringList columnNames;
-    for (const ColumnValue& c : attrColumns)
-        columnNames << c.column;
-    if (!m_insertPrepared || columnNames != m_insertColumns) {
+    const auto sameColumns = [&] {
+        if (attrColumns.size() != m_insertColumns.size())
+            return false;
+        for (qsizetype i = 0; i < attrColumns.size(); ++i) {
+            if (attrColumns.at(i).column != m_insertColumns.at(i))
+                return false;
+        }
+        return true;
+    };
+    if (!m_insertPrepared || !sameColumns()) {
+        QStringList columnNames;
+        for (const ColumnValue& c : attrColumns)
+            columnNames << c.column;
         QString columns = QStringLiteral("QX_PTypeName, QX_DECAL, QX_LogicFamily, QX_ELECTFIELD, ") + kLibColumn
                           + QStringLiteral(", QX_TimeStamp, QX_Abs_value");
         QString places = QStringLiteral(":name, :decal, :family, :elect, :lib, :stamp, :abs");

@@ -9,6 +9,7 @@
 #include "library/formats/LoadTestSupport.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"
+#include "support/Paths.h"
 #include "support/RefusingTrigger.h"
 
 #include <QTemporaryDir>
@@ -175,6 +176,42 @@ protected:
         EXPECT_TRUE(WriteAnsiText(path, text));
         return path;
     }
+    // Loads `path` into the fresh library Lib1 of this back end (in chunks) and of a back end of its
+    // own the usual way (the whole file read, then written): the same rows, report and results.
+    void ExpectChunkedLoadAsUsual(const QString& path, qsizetype partTypes, bool duplicates)
+    {
+        const test::LoadRun chunked = Import(path, QStringLiteral("Lib1"), false, {QStringLiteral("kept")});
+        ASSERT_TRUE(chunked.read) << Str(BoxTexts().join(QStringLiteral(" | ")).left(2000));
+        EXPECT_EQ(chunked.result.partTypesRead, partTypes);
+        EXPECT_EQ(chunked.duplicates, duplicates);
+        EXPECT_TRUE(BoxTexts().isEmpty());
+        const QStringList dump = DumpAllTables();
+
+        QStringList usualMessages{QStringLiteral("kept")};
+        QStringList usualNotInLib;
+        bool usualDuplicates = false;
+        QStringList usualDump;
+        {
+            test::TempBackend usual;
+            ASSERT_TRUE(usual.IsValid());
+            ASSERT_TRUE(usual.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255) COLLATE NOCASE")));
+            ASSERT_TRUE(
+                usual.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Manufacturer VARCHAR(255) COLLATE NOCASE")));
+            QList<PtypeItemRec> items;
+            QString error;
+            bool empty = false;
+            ASSERT_TRUE(AsciitoPartttypeItems(path, QStringLiteral("Lib1"), items, error, empty)) << Str(error);
+            ASSERT_TRUE(PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), Columns(), false,
+                                                  QStringLiteral("Lib1"), usualNotInLib, usualMessages,
+                                                  usualDuplicates, nullptr));
+            usualDump = DumpAllTables();
+        }
+        ASSERT_TRUE(SetDBConnACE12(backend.Path()));
+        EXPECT_EQ(chunked.messages, usualMessages);
+        EXPECT_EQ(chunked.notInLib, usualNotInLib);
+        EXPECT_EQ(chunked.duplicates, usualDuplicates);
+        EXPECT_EQ(dump, usualDump);
+    }
     QTemporaryDir dir;
 };
 
@@ -182,36 +219,44 @@ protected:
 // dropped and reported, as when the whole file is read first.
 TEST_F(PartTypeChunkLoad, ALargeLibraryStoresWhatReadingItWholeFirstStores)
 {
-    const QString path = WriteLibrary(ChunkLibrary(kParts, true, kCrLf, {{kParts - 3, ChunkPart(QStringLiteral("r7"), 7, false, kCrLf)}}));
-    const test::LoadRun chunked = Import(path, QStringLiteral("Lib1"), false, {QStringLiteral("kept")});
-    ASSERT_TRUE(chunked.read);
-    EXPECT_EQ(chunked.result.partTypesRead, kParts);
-    EXPECT_TRUE(chunked.duplicates);
-    EXPECT_TRUE(BoxTexts().isEmpty());
-    const QStringList dump = DumpAllTables();
+    ExpectChunkedLoadAsUsual(
+        WriteLibrary(ChunkLibrary(kParts, true, kCrLf, {{kParts - 3, ChunkPart(QStringLiteral("r7"), 7, false, kCrLf)}})),
+        kParts, true);
+}
 
-    // The usual road on a back end of its own: the whole file read, then written.
-    QStringList usualMessages{QStringLiteral("kept")};
-    QStringList usualNotInLib;
-    bool usualDuplicates = false;
-    QStringList usualDump;
-    {
-        test::TempBackend usual;
-        ASSERT_TRUE(usual.IsValid());
-        ASSERT_TRUE(usual.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255) COLLATE NOCASE")));
-        ASSERT_TRUE(usual.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Manufacturer VARCHAR(255) COLLATE NOCASE")));
-        QList<PtypeItemRec> items;
-        QString error;
-        bool empty = false;
-        ASSERT_TRUE(AsciitoPartttypeItems(path, QStringLiteral("Lib1"), items, error, empty)) << Str(error);
-        ASSERT_TRUE(PtypeItemsToParttypeTable(items, QStringLiteral("parttypes"), Columns(), false, QStringLiteral("Lib1"),
-                                              usualNotInLib, usualMessages, usualDuplicates, nullptr));
-        usualDump = DumpAllTables();
+// The part types of the real exports, each again and again under names of its own until the
+// library is large.
+TEST_F(PartTypeChunkLoad, TheRealExportsPartTypesInALargeLibraryStoreWhatReadingItWholeStores)
+{
+    KORVANE_REQUIRE_SAMPLE(passives, "drl_passives.p");
+    KORVANE_REQUIRE_SAMPLE(camera, "OV7725_SCH.p");
+    QStringList blocks;
+    for (const QString& sample : {passives, camera}) {
+        QString text;
+        ASSERT_TRUE(ReadAnsiText(sample, text));
+        text.remove(u'\r');
+        const qsizetype from = text.indexOf(QStringLiteral("\n\n")) + 2;
+        const qsizetype to = text.lastIndexOf(QStringLiteral("*END*"));
+        ASSERT_GT(from, 1);
+        ASSERT_GT(to, from);
+        for (const QString& block : text.mid(from, to - from).split(QStringLiteral("\n\n"))) {
+            if (!block.trimmed().isEmpty())
+                blocks << block.trimmed();
+        }
     }
-    ASSERT_TRUE(SetDBConnACE12(backend.Path()));
-    EXPECT_EQ(chunked.messages, usualMessages);
-    EXPECT_EQ(chunked.notInLib, usualNotInLib);
-    EXPECT_EQ(dump, usualDump);
+    ASSERT_GT(blocks.size(), 5);
+    QString library = QStringLiteral("*PADS-LIBRARY-PART-TYPES-V9*\n\n");
+    qsizetype count = 0;
+    for (int copy = 0; library.size() < (qsizetype(3) << 19); ++copy) {
+        for (const QString& block : blocks) {
+            const qsizetype blank = block.indexOf(u' ');
+            library += block.left(blank) + QStringLiteral("_%1").arg(copy) + block.mid(blank) + QStringLiteral("\n\n");
+            ++count;
+        }
+    }
+    library += QStringLiteral("*END*\n");
+    ASSERT_TRUE(IsLargeLibraryText(library));
+    ExpectChunkedLoadAsUsual(WriteLibrary(library), count, false);
 }
 
 // A name to warn about and a syntax error late in the file, and a library that holds part types
