@@ -65,9 +65,23 @@ void RowInsert::BindText(int place, const QString& text)
     }
     if (place < 0 || place >= m_texts.size())
         return;
+    // A text of ASCII characters (nearly every one a library holds) is copied into the place's
+    // own buffer, which keeps its memory from run to run; any other is converted.
+    QByteArray& utf8 = m_texts[place];
+    const qsizetype size = text.size();
+    const ushort* const chars = text.utf16();
+    qsizetype i = 0;
+    while (i < size && chars[i] < 0x80)
+        ++i;
+    if (i == size) {
+        utf8.resize(size);
+        char* const out = utf8.data();
+        for (qsizetype k = 0; k < size; ++k)
+            out[k] = static_cast<char>(chars[k]);
+    } else {
+        utf8 = text.toUtf8();
+    }
     // constData() of an empty array is "", never null: an empty text, not Null.
-    m_texts[place] = text.toUtf8();
-    const QByteArray& utf8 = m_texts.at(place);
     sqlite3_bind_text(m_statement, place + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
 }
 
