@@ -60,9 +60,10 @@ QDateTime GetDateFrDotString(const QString& text)
     return GetDateFrDotStrings(pieces.mid(0, 3).join(u'.'), pieces.mid(3).join(u'.'));
 }
 
-ItemTimeStampRec GetTimStampfrString(const QString& line)
+ItemTimeStampRec ReadTimStampLine(const QString& line, QString& faultText)
 {
     ItemTimeStampRec rec;
+    faultText.clear();
     // The second word of the line split at single blanks: two blanks in a row leave it empty.
     const qsizetype firstBlank = line.indexOf(u' ');
     QString word;
@@ -79,10 +80,17 @@ ItemTimeStampRec GetTimStampfrString(const QString& line)
     }
     if (third >= 0)
         rec.TimeStamp = GetDateFrDotStrings(word.left(third), word.mid(third + 1));
-    if (rec.TimeStamp.isNull()) {
-        MsgBox(QStringLiteral("Could not extract the time stamp for row '") + QStringLiteral("\r\n") + line,
-               MsgButtons::OK, QStringLiteral("Error in module GetTimStampfrString"));
-    }
+    if (rec.TimeStamp.isNull())
+        faultText = QStringLiteral("Could not extract the time stamp for row '") + QStringLiteral("\r\n") + line;
+    return rec;
+}
+
+ItemTimeStampRec GetTimStampfrString(const QString& line)
+{
+    QString fault;
+    const ItemTimeStampRec rec = ReadTimStampLine(line, fault);
+    if (!fault.isEmpty())
+        MsgBox(fault, MsgButtons::OK, kTimeStampFaultTitle);
     return rec;
 }
 

@@ -13,6 +13,10 @@ namespace korvane {
 // Reads "TIMESTAMP 2021.04.14.05.57.04" (single-digit parts accepted). A line it cannot read shows
 // a box and gives a record whose time stamp is null; the caller goes on with that record.
 ItemTimeStampRec GetTimStampfrString(const QString& line);
+// The same without the box: for a line without a time stamp `faultText` gets the box's text (its
+// title kTimeStampFaultTitle), for a caller that reads on other threads and shows its boxes later.
+ItemTimeStampRec ReadTimStampLine(const QString& line, QString& faultText);
+inline const QString kTimeStampFaultTitle = QStringLiteral("Error in module GetTimStampfrString");
 
 // The moment of the date text "yyyy.mm.dd" and the time text "hh.mm.ss". Parts beyond their range
 // run on into the next unit (month 13 is January of the next year, day 0 the last day of the month

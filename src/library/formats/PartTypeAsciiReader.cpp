@@ -26,6 +26,12 @@ bool HasPartTypeHeader(const QStringList& lines)
     return std::any_of(lines.cbegin(), lines.cend(), IsFirstPartTypeHeaderCandidate);
 }
 
+// A box reading found to show, shown on the calling thread once reading has ended.
+struct ReaderBox {
+    QString text;
+    QString title = kTitle;
+};
+
 class PartTypeReader {
 public:
     PartTypeReader(const QStringList& lines, const QStringList& lineEnds, const QString& path,
@@ -43,7 +49,7 @@ private:
     // (in order), where reading stopped, and the fault it stopped at, if any.
     struct Piece {
         QList<PtypeItemRec> items;
-        QStringList boxes;
+        QList<ReaderBox> boxes;
         qsizetype stop = 0;
         enum class Fault { None, NotAHeader, Text } fault = Fault::None;
         qsizetype faultLine = 0;
@@ -52,7 +58,7 @@ private:
 
     void ReadPiece(const PartTypeTextReader& reader, qsizetype from, qsizetype to, Piece& piece) const;
     QList<qsizetype> PieceStarts(const PartTypeTextReader& reader, qsizetype first, qsizetype last) const;
-    PtypeItemRec RecordOf(const PartTypeText& text, QStringList& boxes) const;
+    PtypeItemRec RecordOf(const PartTypeText& text, QList<ReaderBox>& boxes) const;
     NameValueRec AttributeOf(const PartTypeAttrText& text) const;
 
     const QStringList& m_lines;
@@ -71,11 +77,11 @@ void PartTypeReader::ReadPiece(const PartTypeTextReader& reader, qsizetype from,
     try {
         while (reader.NextHeader(pos) && pos < to) {
             if (!reader.IsHeaderLine(pos)) {
-                piece.boxes << QStringLiteral("Syntax error in PADS library ") + m_library + QStringLiteral(" on row ")
+                piece.boxes.append({QStringLiteral("Syntax error in PADS library ") + m_library + QStringLiteral(" on row ")
                                    + m_lines.at(pos) + QStringLiteral(". ") + u'\n'
                                    + QStringLiteral("Please run Library ascii export/import using PADS Library Manager "
                                                     "and try again. No data loaded.")
-                                   + u'\n' + FileLineText(m_path, pos + 1);
+                                   + u'\n' + FileLineText(m_path, pos + 1)});
                 piece.fault = Piece::Fault::NotAHeader;
                 return;
             }
@@ -152,8 +158,8 @@ bool PartTypeReader::Run(QList<PtypeItemRec>& items, QString& errorText, bool& e
     pieces.resize(used + 1);
 
     for (const Piece& piece : pieces) {
-        for (const QString& box : piece.boxes)
-            MsgBox(box, MsgButtons::OK, kTitle);
+        for (const ReaderBox& box : piece.boxes)
+            MsgBox(box.text, MsgButtons::OK, box.title);
     }
     const Piece& end = pieces.last();
     if (end.fault != Piece::Fault::None) {
@@ -201,7 +207,7 @@ bool PartTypeReader::RunChunk(QList<PtypeItemRec>& items, bool first, bool last)
     return true;
 }
 
-PtypeItemRec PartTypeReader::RecordOf(const PartTypeText& text, QStringList& boxes) const
+PtypeItemRec PartTypeReader::RecordOf(const PartTypeText& text, QList<ReaderBox>& boxes) const
 {
     PtypeItemRec item;
     item.Name = text.name;
@@ -214,17 +220,22 @@ PtypeItemRec PartTypeReader::RecordOf(const PartTypeText& text, QStringList& box
     // Names must stand in SQL texts and column values: warn, then store the encoded form.
     const QString padsName = item.Name;
     if (padsName.contains(u'"')) {
-        boxes << QStringLiteral("Warning: Illegal character found in parttypename ") + padsName
-                     + QStringLiteral(". Will appear as __ in Korvane.");
+        boxes.append({QStringLiteral("Warning: Illegal character found in parttypename ") + padsName
+                     + QStringLiteral(". Will appear as __ in Korvane.")});
     }
     QString halfEncoded = padsName;
     halfEncoded.replace(u'"', QStringLiteral("__"));
     if (halfEncoded.contains(u'\'')) {
-        boxes << QStringLiteral("Warning: Illegal character found in parttypename ") + halfEncoded
-                     + QStringLiteral(". Will appear as _/_ in Korvane.");
+        boxes.append({QStringLiteral("Warning: Illegal character found in parttypename ") + halfEncoded
+                     + QStringLiteral(". Will appear as _/_ in Korvane.")});
     }
     item.Name = EncodePtypeName(padsName);
-    item.TimeStamp = GetTimStampfrString(text.timeStampLine);
+    // Pieces are read on other threads: the box of a line without a time stamp is shown with the
+    // others, in file order, once reading has ended.
+    QString stampFault;
+    item.TimeStamp = ReadTimStampLine(text.timeStampLine, stampFault);
+    if (!stampFault.isEmpty())
+        boxes.append({stampFault, kTimeStampFaultTitle});
 
     item.Attributes.reserve(text.attributes.size());
     item.AttrPlaces.reserve(text.attributes.size());

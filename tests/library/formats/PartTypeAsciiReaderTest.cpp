@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace korvane {
 namespace {
 
@@ -464,10 +466,24 @@ struct LibraryReading {
     QStringList boxes;
 };
 
+// Boxes answered with OK, each counted when it is shown on another thread than the test's.
+class BoxesOfThisThread : public ScriptedMessageBox {
+public:
+    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override
+    {
+        offThread += std::this_thread::get_id() != m_thread;
+        return ScriptedMessageBox::Show(text, title, buttons, icon);
+    }
+    int offThread = 0;
+
+private:
+    std::thread::id m_thread = std::this_thread::get_id();
+};
+
 LibraryReading ReadLibraryText(const QString& text)
 {
     LibraryReading r;
-    ScriptedMessageBox boxes;
+    BoxesOfThisThread boxes;
     boxes.AnswerAll(MsgAnswer::OK);
     QStringList ends;
     const QStringList lines = SplitLinesKeepingEnds(text, ends);
@@ -476,6 +492,7 @@ LibraryReading ReadLibraryText(const QString& text)
                               r.error, empty, ends);
     for (const ShownBox& box : boxes.Shown())
         r.boxes << box.text;
+    EXPECT_EQ(boxes.offThread, 0);
     return r;
 }
 
@@ -489,6 +506,8 @@ void ExpectLargeLibraryReadsAsAlone(bool multiLine)
         const QString name = i == 7 || i == 8990 ? QStringLiteral("R\"%1").arg(i) : QStringLiteral("R%1").arg(i);
         parts << LargeLibraryPart(name, multiLine && i % 3 != 0);
     }
+    // A time stamp that cannot be read, between the two names with quotes.
+    parts[4500].replace(QStringLiteral("TIMESTAMP 2021.04.14.05.57.05"), QStringLiteral("TIMESTAMP 2021.04"));
     LibraryReading alone;
     alone.ok = true;
     for (const QString& part : parts) {
@@ -497,7 +516,7 @@ void ExpectLargeLibraryReadsAsAlone(bool multiLine)
         alone.items += one.items;
         alone.boxes += one.boxes;
     }
-    ASSERT_EQ(alone.boxes.size(), 2);
+    ASSERT_EQ(alone.boxes.size(), 3);
 
     const auto expectSame = [](const QList<PtypeItemRec>& read, const QList<PtypeItemRec>& expected) {
         ASSERT_EQ(read.size(), expected.size());
