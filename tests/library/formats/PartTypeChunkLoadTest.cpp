@@ -9,6 +9,7 @@
 #include "library/formats/LoadTestSupport.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeTableWriter.h"
+#include "library/formats/PtypeTestSupport.h"
 #include "support/Paths.h"
 #include "support/RefusingTrigger.h"
 
@@ -20,11 +21,7 @@ namespace korvane {
 namespace {
 
 using test::DumpAllTables;
-
-std::string Str(const QString& text)
-{
-    return text.toStdString();
-}
+using test::Str;
 
 // One part type in the form of a real export; with `crValue` its Description runs over three lines,
 // each break a lone CR and an empty line, and the lines after the breaks look like header lines.
@@ -56,24 +53,8 @@ constexpr int kParts = 6000;
 void ExpectSameRecords(const QList<PtypeItemRec>& read, const QList<PtypeItemRec>& expected)
 {
     ASSERT_EQ(read.size(), expected.size());
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        const PtypeItemRec& a = read.at(i);
-        const PtypeItemRec& b = expected.at(i);
-        ASSERT_EQ(a.Name, b.Name) << i;
-        EXPECT_EQ(a.DecalList, b.DecalList) << Str(a.Name);
-        EXPECT_EQ(a.HeaderRest, b.HeaderRest) << Str(a.Name);
-        EXPECT_EQ(a.AbsValue, b.AbsValue) << Str(a.Name);
-        ASSERT_EQ(a.Attributes.size(), b.Attributes.size()) << Str(a.Name);
-        for (qsizetype k = 0; k < a.Attributes.size(); ++k) {
-            EXPECT_EQ(a.Attributes.at(k).Name, b.Attributes.at(k).Name) << Str(a.Name);
-            EXPECT_EQ(a.Attributes.at(k).Value, b.Attributes.at(k).Value) << Str(a.Name);
-        }
-        EXPECT_EQ(a.GateLines, b.GateLines) << Str(a.Name);
-        EXPECT_EQ(a.SigPinLines, b.SigPinLines) << Str(a.Name);
-        EXPECT_EQ(a.AlphaPinLines, b.AlphaPinLines) << Str(a.Name);
-        EXPECT_EQ(a.TimeStamp.TimeStamp, b.TimeStamp.TimeStamp) << Str(a.Name);
-        ASSERT_EQ(a.AttrPlaces.size(), b.AttrPlaces.size()) << Str(a.Name);
-    }
+    for (qsizetype i = 0; i < read.size(); ++i)
+        test::ExpectSamePartType(read.at(i), expected.at(i), true);
 }
 
 PartTypeValueSettings ValueSettings()
