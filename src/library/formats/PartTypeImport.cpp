@@ -5,7 +5,9 @@
 #include "common/RunState.h"
 #include "common/StringArrays.h"
 #include "common/TextFiles.h"
+#include "database/Backend.h"
 #include "database/LibraryRows.h"
+#include "database/SqlDialect.h"
 #include "library/formats/AttrSideTables.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeChunkReader.h"
@@ -59,7 +61,11 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
     const bool fileRead = ReadPartTypeFile(path, text, errorText);
     // A large library is written while it is still being read; whatever that cannot answer as
     // reading the whole file first would (see PtypeChunksToParttypeTable) is loaded the usual way.
-    if (fileRead && !CurrentRun().blnAttrTables && IsLargeLibraryText(text)) {
+    // Not on a server: there the rows' round trips take many times the reading, which thus gains
+    // little, and the load would take the team's writer lock for its reading as well, where other
+    // users' saves can still go through.
+    if (fileRead && !CurrentRun().blnAttrTables && IsLargeLibraryText(text)
+        && EngineOf(adoConn()) == BackendEngine::Sqlite) {
         PartTypeValueSettings settings;
         QString settingsError;
         if (ReadPartTypeValueSettings(settings, settingsError)) {
