@@ -315,11 +315,18 @@ void LayoutBoard::Insert(int at, const QStringList& lines)
     // A file whose last line had no line end gets one before anything follows it.
     if (at == m_lines.size() && at > 0 && m_ends[at - 1].isEmpty())
         m_ends[at - 1] = m_newline;
-    for (int i = 0; i < lines.size(); ++i) {
-        m_lines.insert(at + i, lines[i]);
-        m_ends.insert(at + i, m_newline);
-    }
+    Splice(at, lines);
     Reindex();
+}
+
+// The lines go in together: the lines after them move once, whatever their number.
+void LayoutBoard::Splice(int at, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    m_lines.insert(at, lines.size(), QString());
+    std::copy(lines.cbegin(), lines.cend(), m_lines.begin() + at);
+    m_ends.insert(at, lines.size(), m_newline);
 }
 
 void LayoutBoard::Replace(int at, const QString& line)
@@ -330,10 +337,8 @@ void LayoutBoard::Replace(int at, const QString& line)
 
 void LayoutBoard::Remove(int at, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        m_lines.removeAt(at);
-        m_ends.removeAt(at);
-    }
+    m_lines.remove(at, count);
+    m_ends.remove(at, count);
     Reindex();
 }
 

@@ -209,6 +209,8 @@ private:
     int NextSection(int after, const QString& name) const;
     void Reindex();
     void Insert(int at, const QStringList& lines);
+    // The lines put in at `at` with the board's line end, the index left as it is.
+    void Splice(int at, const QStringList& lines);
     void Replace(int at, const QString& line);
     void Remove(int at, int count);
     int SectionStart(const QString& name) const;
@@ -217,6 +219,8 @@ private:
     int EnsureAttributeValues();
     int EnsureMisc();
     int NewBlockPosition(LayoutAttrOwner owner) const;
+    // Whether the lines read back as one whole dictionary entry.
+    static bool DictEntryReadsBack(const QStringList& lines);
     // The run of a block among the values: PART, DECAL, PARTTYPE, then the others.
     static int BlockRank(LayoutAttrOwner owner);
     static QString BlockHeader(LayoutAttrOwner owner, const QString& name);

@@ -212,10 +212,7 @@ void LayoutBoard::AddBlock(LayoutAttrOwner owner, const QString& ownerName, cons
     }
     // A block that reads back as written adds only itself to what the scan finds: it takes its
     // place among the blocks, and the lines after it move down.
-    for (int i = 0; i < lines.size(); ++i) {
-        m_lines.insert(at + i, lines[i]);
-        m_ends.insert(at + i, m_newline);
-    }
+    Splice(at, lines);
     MoveLines(at, int(lines.size()));
     LayoutAttrBlock block;
     block.owner = owner;
@@ -296,7 +293,26 @@ void LayoutBoard::AddDictionaryEntry(const QStringList& lines)
         const int at = m_valuesLine >= 0 ? m_valuesLine : LastNonEmpty(misc, SectionEnd(misc)) + 1;
         Insert(at, {QStringLiteral("ATTRIBUTES DICTIONARY"), QStringLiteral("{"), QStringLiteral("}")});
     }
-    Insert(m_dictClose, lines);
+    // An entry that reads back whole as the dictionary's last adds only its name to what the scan
+    // finds: the lines after it move down, without a scan of the whole board.
+    if (!m_clean || m_dictClose < 0 || !DictEntryReadsBack(lines)) {
+        Insert(m_dictClose, lines);
+        return;
+    }
+    const int at = m_dictClose;
+    Splice(at, lines);
+    MoveLines(at, int(lines.size()));
+    const QString name = LayoutDictEntryName(lines[0].trimmed());
+    m_dictNames << name;
+    m_dictKeys.insert(LayoutNameKey(name));
+}
+
+// As the scan reads an entry: its header, "{" on the next line and the "}" that balances it on the
+// last, no line between them opening a section or the next entry.
+bool LayoutBoard::DictEntryReadsBack(const QStringList& lines)
+{
+    return lines.size() >= 2 && IsLayoutDictEntryHeader(lines[0].trimmed()) && lines[1].trimmed() == QLatin1String("{")
+           && LayoutDictEntryClose(lines, 0, lines.size()) == lines.size() - 1;
 }
 
 void LayoutBoard::AddDictionaryEntryFor(const QString& name, const QString& inheritance)

@@ -2,9 +2,9 @@
 
 // Attribute and option edits applied together: the blocks an edit touches are followed beside the
 // board's lines (replaced lines, lines added at a block's end, new blocks at the places new blocks
-// take), and the board's lines are written once at the end, followed by one scan. The result is
-// the board SetAttr and SetPartOption give edit by edit, each followed by a scan of the whole
-// board. An edit whose lines would not read back as written (a name the file cannot hold, a
+// take), and the board's lines are written once at the end, the index moved along with them. The
+// result is the board SetAttr and SetPartOption give edit by edit, each followed by a scan of the
+// whole board. An edit whose lines would not read back as written (a name the file cannot hold, a
 // header that would not name its owner) sends the whole batch edit by edit.
 
 namespace korvane {
@@ -26,7 +26,9 @@ public:
         return SetPartOption(edit.ownerName, edit.token);
     }
 
-    // The board's lines with the edits, then one scan.
+    // The board's lines with the edits. The index follows them: every line the board had moves to
+    // its new place, the blocks take their new and added lines and the new blocks their places, as
+    // a scan of the whole board would find them.
     void WriteInto(LayoutBoard& board) const
     {
         QStringList lines;
@@ -38,25 +40,92 @@ public:
             lines << line;
             ends << board.m_newline;
         };
+        QList<int> moved(n);                 // the new place of each line of the board
+        QList<LayoutAttrBlock> blocks;      // in the order of the lines
+        QList<int> origins;                 // of each: its place among the board's blocks, else -1
+        QList<int> blockMoved(board.m_blocks.size(), -1);
+        QList<QPair<BlockKey, int>> newPlaces;
+        blocks.reserve(board.m_blocks.size() + m_newBlocks.size());
+        origins.reserve(blocks.capacity());
+        qsizetype nextOriginal = 0;
         for (qsizetype i = 0; i < n; ++i) {
             const int at = int(i);
             for (int b = m_chains.value(at, -1); b >= 0; b = m_work[b].next) {
                 const Block& block = m_work[b];
+                LayoutAttrBlock written;
+                written.owner = block.owner;
+                written.name = block.name;
+                written.header = int(lines.size());
                 add(block.header);
                 add(QStringLiteral("{"));
                 for (const QString& line : block.added)
                     add(line);
+                written.close = int(lines.size());
                 add(QStringLiteral("}"));
+                for (const Attr& attr : block.attrs)
+                    written.attrs << LayoutAttrLine{written.header + 2 + attr.added, attr.name, attr.value};
+                newPlaces << qMakePair(BlockKeyOf(block.owner, block.name), int(blocks.size()));
+                blocks << written;
+                origins << -1;
             }
             if (const int b = m_closes.value(at, -1); b >= 0)
                 for (const QString& line : m_work[b].added)
                     add(line);
+            for (; nextOriginal < board.m_blocks.size() && board.m_blocks[nextOriginal].header <= at; ++nextOriginal) {
+                blockMoved[nextOriginal] = int(blocks.size());
+                blocks << board.m_blocks[nextOriginal];
+                origins << int(nextOriginal);
+            }
+            moved[i] = int(lines.size());
             lines << m_replaced.value(at, board.m_lines[i]);
             ends << board.m_ends[i];
         }
         board.m_lines = lines;
         board.m_ends = ends;
-        board.Reindex();
+        if (m_opensBlock || nextOriginal != board.m_blocks.size()) {
+            // A line that would open a block reads back otherwise: the scan tells what it is.
+            board.Reindex();
+            return;
+        }
+        for (qsizetype p = 0; p < blocks.size(); ++p) {
+            if (origins[p] < 0)
+                continue;
+            LayoutAttrBlock& block = blocks[p];
+            block.header = moved[block.header];
+            block.close = moved[block.close];
+            const int w = m_originals.value(origins[p], -1);
+            if (w < 0) {
+                for (LayoutAttrLine& attr : block.attrs)
+                    attr.line = moved[attr.line];
+                continue;
+            }
+            // The lines added to the block stand right before its "}".
+            const Block& work = m_work[w];
+            const int firstAdded = block.close - int(work.added.size());
+            QList<LayoutAttrLine> attrs;
+            attrs.reserve(work.attrs.size());
+            for (const Attr& attr : work.attrs)
+                attrs << LayoutAttrLine{attr.line >= 0 ? moved[attr.line] : firstAdded + attr.added, attr.name, attr.value};
+            block.attrs = attrs;
+        }
+        for (LayoutDecalInfo& decal : board.m_decals) {
+            decal.first = moved[decal.first];
+            decal.last = moved[decal.last];
+        }
+        for (LayoutPartTypeInfo& type : board.m_partTypes) {
+            type.first = moved[type.first];
+            type.last = moved[type.last];
+        }
+        for (LayoutPartInfo& part : board.m_parts)
+            part.line = moved[part.line];
+        for (int* line : {&board.m_valuesLine, &board.m_valuesClose, &board.m_dictLine, &board.m_dictClose})
+            if (*line >= 0)
+                *line = moved[*line];
+        board.m_blocks = blocks;
+        for (int& place : board.m_blockPlaces)
+            place = blockMoved[place];
+        for (const auto& [key, place] : newPlaces)
+            board.m_blockPlaces.insert(key, place);
     }
 
 private:
@@ -68,6 +137,8 @@ private:
     };
     struct Block {
         int original = -1; // its place among the board's blocks; -1 for a new block
+        LayoutAttrOwner owner = LayoutAttrOwner::Other; // of a new block
+        QString name;      // of a new block as its header reads back; "" for "PCB DEFAULT"
         QString header;    // of a new block
         QList<Attr> attrs;
         QStringList added; // lines before its "}"
@@ -94,6 +165,7 @@ private:
     {
         if (!ReadsBackAsAttr(text, attr.name, &attr.value))
             return false;
+        m_opensBlock = m_opensBlock || OpensBlock(text);
         if (attr.line >= 0)
             m_replaced.insert(attr.line, text);
         else
@@ -108,6 +180,7 @@ private:
         const QString text = AttrLineText(name, value);
         if (!ReadsBackAsAttr(text, name, &attr.value))
             return false;
+        m_opensBlock = m_opensBlock || OpensBlock(text);
         block.added << text;
         block.attrs << attr;
         ++m_addedLines;
@@ -126,6 +199,8 @@ private:
             return AddLine(b, name, value);
         }
         Block block;
+        block.owner = owner;
+        block.name = owner == LayoutAttrOwner::PcbDefault ? QString() : ownerName;
         block.header = BlockHeader(owner, ownerName);
         if (owner == LayoutAttrOwner::Other || !HeaderReadsBack(block.header, owner, ownerName))
             return false;
@@ -201,6 +276,9 @@ private:
     int m_lastOriginal[3] = {-1, -1, -1};        // the last board block of each run
     int m_lastNew[3] = {-1, -1, -1};             // the last new block of each run
     qsizetype m_addedLines = 0;
+    bool m_opensBlock = false; // a line written reads as the "{" of a block
+
+    static bool OpensBlock(const QString& line) { return line.trimmed() == QLatin1String("{"); }
 };
 
 void LayoutBoard::ApplyAttrEdits(const QList<LayoutAttrEdit>& edits)
