@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <iterator>
+#include <string>
 
 using namespace korvane;
 using korvane::test::FixturePath;
@@ -59,7 +60,8 @@ void ExpectIndexOfAFreshRead(const LayoutBoard& board)
         EXPECT_EQ(mine.header, theirs.header);
         EXPECT_EQ(mine.close, theirs.close);
         EXPECT_EQ(board.FindBlock(theirs.owner, theirs.name), fresh.FindBlock(theirs.owner, theirs.name));
-        EXPECT_EQ(board.FindBlock(theirs.owner, theirs.name.toLower()), fresh.FindBlock(theirs.owner, theirs.name.toLower()));
+        EXPECT_EQ(board.FindBlock(theirs.owner, theirs.name.toLower()),
+                  fresh.FindBlock(theirs.owner, theirs.name.toLower()));
         ASSERT_EQ(mine.attrs.size(), theirs.attrs.size());
         for (int a = 0; a < theirs.attrs.size(); ++a) {
             EXPECT_EQ(mine.attrs[a].line, theirs.attrs[a].line);
@@ -117,13 +119,15 @@ QList<BoardCase> Boards()
     const QStringList values = {"ATTRIBUTE VALUES", "{", "PART R1", "{", "Value 1K", "}", "PART r2", "{", "Value 2K",
                                 "}", "PART R2", "{", "Value 3K", "}", "PCB DEFAULT", "{", "ASSEMBLY_OPTIONS V1,I", "}", "}"};
     const QStringList end = {"", "*END*     OF ASCII OUTPUT FILE"};
+    const QStringList dictionary = QStringList{"ATTRIBUTES DICTIONARY", "{"} + entry + QStringList{"}"};
+    const QStringList secondMisc = {"", "*MISC*      MISCELLANEOUS PARAMETERS", ""};
     return {
         {"version 10 fixture", Fixture(QStringLiteral("pads/layout-board-v10.asc"))},
         {"nested list entries", Fixture(QStringLiteral("pads/layout-v10-nested.asc"))},
         {"no dictionary", Crlf(kHead + values + end)},
-        {"values before the dictionary", Crlf(kHead + values + QStringList{"ATTRIBUTES DICTIONARY", "{"} + entry + QStringList{"}"} + end)},
-        {"two dictionaries", Crlf(kHead + QStringList{"ATTRIBUTES DICTIONARY", "{"} + entry + QStringList{"}", "",
-                                 "*MISC*      MISCELLANEOUS PARAMETERS", "", "ATTRIBUTES DICTIONARY", "{", "}"} + values + end)},
+        {"values before the dictionary", Crlf(kHead + values + dictionary + end)},
+        {"two dictionaries",
+         Crlf(kHead + dictionary + secondMisc + QStringList{"ATTRIBUTES DICTIONARY", "{", "}"} + values + end)},
     };
 }
 
@@ -155,6 +159,20 @@ TEST(LayoutBoardIndex, ADictionaryEntryAddedGivesTheIndexOfAFreshRead)
             LayoutBoard again = LayoutBoard::Parse(c.bytes, QString()).value;
             again.AddDictionaryEntry(e.entry);
             EXPECT_EQ(board.Bytes(), again.Bytes());
+        }
+        // Several at once stand as added one by one, whether all read back whole or one does not.
+        for (const int count : {4, int(std::size(entries))}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count) + " at once");
+            QList<QStringList> some;
+            LayoutBoard oneByOne = LayoutBoard::Parse(c.bytes, QString()).value;
+            for (int i = 0; i < count; ++i) {
+                some << entries[i].entry;
+                oneByOne.AddDictionaryEntry(entries[i].entry);
+            }
+            LayoutBoard together = LayoutBoard::Parse(c.bytes, QString()).value;
+            together.AddDictionaryEntries(some);
+            EXPECT_EQ(together.Bytes(), oneByOne.Bytes());
+            ExpectIndexOfAFreshRead(together);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "common/PadsLineWords.h"
 #include "common/TextFiles.h"
 #include "pads/LayoutDesignScan.h"
+#include "pads/sim/LayoutBoardLines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -348,22 +349,30 @@ void LayoutBoard::MoveLines(int from, int by)
         if (line >= from)
             line += by;
     };
-    for (LayoutDecalInfo& decal : m_decals) {
-        move(decal.first);
-        move(decal.last);
-    }
-    for (LayoutPartTypeInfo& type : m_partTypes) {
-        move(type.first);
-        move(type.last);
-    }
-    for (LayoutPartInfo& part : m_parts)
-        move(part.line);
-    for (LayoutAttrBlock& block : m_blocks) {
-        move(block.header);
-        move(block.close);
-        for (LayoutAttrLine& attr : block.attrs)
-            move(attr.line);
-    }
+    MoveItemsFrom(
+        m_decals, [&](const LayoutDecalInfo& decal) { return decal.first >= from || decal.last >= from; },
+        [&](LayoutDecalInfo& decal) {
+            move(decal.first);
+            move(decal.last);
+        });
+    MoveItemsFrom(
+        m_partTypes, [&](const LayoutPartTypeInfo& type) { return type.first >= from || type.last >= from; },
+        [&](LayoutPartTypeInfo& type) {
+            move(type.first);
+            move(type.last);
+        });
+    MoveItemsFrom(
+        m_parts, [&](const LayoutPartInfo& part) { return part.line >= from; },
+        [&](LayoutPartInfo& part) { move(part.line); });
+    MoveItemsFrom(
+        m_blocks, [&](const LayoutAttrBlock& block) { return block.header >= from || block.close >= from; },
+        [&](LayoutAttrBlock& block) {
+            move(block.header);
+            move(block.close);
+            MoveItemsFrom(
+                block.attrs, [&](const LayoutAttrLine& attr) { return attr.line >= from; },
+                [&](LayoutAttrLine& attr) { move(attr.line); });
+        });
     for (int* line : {&m_valuesLine, &m_valuesClose, &m_dictLine, &m_dictClose})
         if (*line >= 0)
             move(*line);

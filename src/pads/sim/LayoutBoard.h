@@ -175,6 +175,8 @@ public:
     bool RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr);
     bool HasDictionaryEntry(const QString& name) const;
     void AddDictionaryEntry(const QStringList& lines);
+    // The entries added in order, as AddDictionaryEntry adds them one by one.
+    void AddDictionaryEntries(const QList<QStringList>& entries);
     // A free-text entry for an attribute the owners of `inheritance` carry ("PCB" for a board
     // attribute, "PART PARTTYPE" for one of a part type).
     void AddDictionaryEntryFor(const QString& name, const QString& inheritance = QStringLiteral("PCB"));
@@ -218,6 +220,8 @@ private:
     int LastNonEmpty(int from, int to) const;
     int EnsureAttributeValues();
     int EnsureMisc();
+    // An empty dictionary made when the board has none, before the attribute values.
+    void EnsureDictionary();
     int NewBlockPosition(LayoutAttrOwner owner) const;
     // Whether the lines read back as one whole dictionary entry.
     static bool DictEntryReadsBack(const QStringList& lines);

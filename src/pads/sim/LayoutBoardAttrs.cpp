@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 // The attributes and assembly options of a board: the attribute lines, the "*MISC*" section that
 // takes what is added, the attribute dictionary, the value blocks and the option tokens.
 
@@ -286,25 +288,45 @@ void LayoutBoard::RemoveAttrLine(int block, int attr)
 
 bool LayoutBoard::HasDictionaryEntry(const QString& name) const { return m_dictKeys.contains(LayoutNameKey(name)); }
 
-void LayoutBoard::AddDictionaryEntry(const QStringList& lines)
+void LayoutBoard::AddDictionaryEntry(const QStringList& lines) { AddDictionaryEntries({lines}); }
+
+void LayoutBoard::AddDictionaryEntries(const QList<QStringList>& entries)
 {
-    if (m_dictLine < 0) {
-        const int misc = EnsureMisc();
-        const int at = m_valuesLine >= 0 ? m_valuesLine : LastNonEmpty(misc, SectionEnd(misc)) + 1;
-        Insert(at, {QStringLiteral("ATTRIBUTES DICTIONARY"), QStringLiteral("{"), QStringLiteral("}")});
-    }
-    // An entry that reads back whole as the dictionary's last adds only its name to what the scan
-    // finds: the lines after it move down, without a scan of the whole board.
-    if (!m_clean || m_dictClose < 0 || !DictEntryReadsBack(lines)) {
-        Insert(m_dictClose, lines);
+    if (entries.isEmpty())
         return;
+    EnsureDictionary();
+    // Entries that read back whole as the dictionary's last add only their names to what the scan
+    // finds: they go in together and the lines after them move down, without a scan of the whole
+    // board. Else each goes in with a scan after it, as the board reads after each.
+    const bool together = m_clean && m_dictClose >= 0
+                          && std::all_of(entries.cbegin(), entries.cend(), &LayoutBoard::DictEntryReadsBack);
+    if (!together) {
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (i > 0)
+                EnsureDictionary();
+            Insert(m_dictClose, entries[i]);
+        }
+        return;
+    }
+    QStringList lines;
+    for (const QStringList& entry : entries) {
+        lines << entry;
+        const QString name = LayoutDictEntryName(entry[0].trimmed());
+        m_dictNames << name;
+        m_dictKeys.insert(LayoutNameKey(name));
     }
     const int at = m_dictClose;
     Splice(at, lines);
     MoveLines(at, int(lines.size()));
-    const QString name = LayoutDictEntryName(lines[0].trimmed());
-    m_dictNames << name;
-    m_dictKeys.insert(LayoutNameKey(name));
+}
+
+void LayoutBoard::EnsureDictionary()
+{
+    if (m_dictLine >= 0)
+        return;
+    const int misc = EnsureMisc();
+    const int at = m_valuesLine >= 0 ? m_valuesLine : LastNonEmpty(misc, SectionEnd(misc)) + 1;
+    Insert(at, {QStringLiteral("ATTRIBUTES DICTIONARY"), QStringLiteral("{"), QStringLiteral("}")});
 }
 
 // As the scan reads an entry: its header, "{" on the next line and the "}" that balances it on the

@@ -1,5 +1,7 @@
 #include "pads/sim/LayoutBoard.h"
 
+#include "pads/sim/LayoutBoardLines.h"
+
 // Attribute and option edits applied together: the blocks an edit touches are followed beside the
 // board's lines (replaced lines, lines added at a block's end, new blocks at the places new blocks
 // take), and the board's lines are written once at the end, the index moved along with them. The
@@ -47,6 +49,7 @@ public:
         QList<QPair<BlockKey, int>> newPlaces;
         blocks.reserve(board.m_blocks.size() + m_newBlocks.size());
         origins.reserve(blocks.capacity());
+        const QList<LayoutAttrBlock>& originals = board.m_blocks;
         qsizetype nextOriginal = 0;
         for (qsizetype i = 0; i < n; ++i) {
             const int at = int(i);
@@ -71,18 +74,20 @@ public:
             if (const int b = m_closes.value(at, -1); b >= 0)
                 for (const QString& line : m_work[b].added)
                     add(line);
-            for (; nextOriginal < board.m_blocks.size() && board.m_blocks[nextOriginal].header <= at; ++nextOriginal) {
+            for (; nextOriginal < originals.size() && originals[nextOriginal].header <= at; ++nextOriginal) {
                 blockMoved[nextOriginal] = int(blocks.size());
-                blocks << board.m_blocks[nextOriginal];
+                blocks << originals[nextOriginal];
                 origins << int(nextOriginal);
             }
             moved[i] = int(lines.size());
-            lines << m_replaced.value(at, board.m_lines[i]);
-            ends << board.m_ends[i];
+            // Read through the const lists: the board's lists stay shared until they are replaced.
+            const auto replaced = m_replaced.constFind(at);
+            lines << (replaced != m_replaced.cend() ? *replaced : std::as_const(board.m_lines)[i]);
+            ends << std::as_const(board.m_ends)[i];
         }
         board.m_lines = lines;
         board.m_ends = ends;
-        if (m_opensBlock || nextOriginal != board.m_blocks.size()) {
+        if (m_opensBlock || nextOriginal != originals.size()) {
             // A line that would open a block reads back otherwise: the scan tells what it is.
             board.Reindex();
             return;
@@ -95,8 +100,9 @@ public:
             block.close = moved[block.close];
             const int w = m_originals.value(origins[p], -1);
             if (w < 0) {
-                for (LayoutAttrLine& attr : block.attrs)
-                    attr.line = moved[attr.line];
+                MoveItemsFrom(
+                    block.attrs, [&](const LayoutAttrLine& attr) { return moved[attr.line] != attr.line; },
+                    [&](LayoutAttrLine& attr) { attr.line = moved[attr.line]; });
                 continue;
             }
             // The lines added to the block stand right before its "}".
@@ -108,16 +114,27 @@ public:
                 attrs << LayoutAttrLine{attr.line >= 0 ? moved[attr.line] : firstAdded + attr.added, attr.name, attr.value};
             block.attrs = attrs;
         }
-        for (LayoutDecalInfo& decal : board.m_decals) {
-            decal.first = moved[decal.first];
-            decal.last = moved[decal.last];
-        }
-        for (LayoutPartTypeInfo& type : board.m_partTypes) {
-            type.first = moved[type.first];
-            type.last = moved[type.last];
-        }
-        for (LayoutPartInfo& part : board.m_parts)
-            part.line = moved[part.line];
+        MoveItemsFrom(
+            board.m_decals,
+            [&](const LayoutDecalInfo& decal) {
+                return moved[decal.first] != decal.first || moved[decal.last] != decal.last;
+            },
+            [&](LayoutDecalInfo& decal) {
+                decal.first = moved[decal.first];
+                decal.last = moved[decal.last];
+            });
+        MoveItemsFrom(
+            board.m_partTypes,
+            [&](const LayoutPartTypeInfo& type) {
+                return moved[type.first] != type.first || moved[type.last] != type.last;
+            },
+            [&](LayoutPartTypeInfo& type) {
+                type.first = moved[type.first];
+                type.last = moved[type.last];
+            });
+        MoveItemsFrom(
+            board.m_parts, [&](const LayoutPartInfo& part) { return moved[part.line] != part.line; },
+            [&](LayoutPartInfo& part) { part.line = moved[part.line]; });
         for (int* line : {&board.m_valuesLine, &board.m_valuesClose, &board.m_dictLine, &board.m_dictClose})
             if (*line >= 0)
                 *line = moved[*line];

@@ -403,15 +403,15 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
                                                          + reader.problems.join(QLatin1Char('\n')));
 
     LayoutBoard next = board;
-    const ImportPlan& plan = reader.plan;
+    // The plan's texts move into the edits: each is made once and dropped once.
+    ImportPlan& plan = reader.plan;
     next.AddDecalEntries(plan.decals);
     next.AddPartTypeEntries(plan.partTypes);
     QList<QPair<QString, QString>> parts;
     for (const NewPart& part : plan.parts)
         parts << qMakePair(part.refDes, part.partTypeWord);
     next.AddParts(parts);
-    for (const QStringList& entry : plan.dictionary)
-        next.AddDictionaryEntry(entry);
+    next.AddDictionaryEntries(plan.dictionary);
     // The library's attributes of a part type come first, so that the file's own PARTTYPE block
     // sets them; every name the board does not know yet gets its dictionary entry, as in a
     // board PADS writes. The dictionary and the values change apart: the entries go in first, and
@@ -428,13 +428,14 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
         const int at = next.FindPart(refDes);
         return at >= 0 ? next.Parts()[at].refDes : refDes;
     };
-    for (const AttrSet& attr : plan.attrs)
-        edits << LayoutAttrEdit{LayoutAttrEdit::Attr, attr.owner,
-                                attr.owner == LayoutAttrOwner::Part ? boardSpelling(attr.ownerName) : attr.ownerName,
-                                attr.name, attr.value, {}};
-    for (const OptionSet& option : plan.options)
+    for (AttrSet& attr : plan.attrs) {
+        QString owner = attr.owner == LayoutAttrOwner::Part ? boardSpelling(attr.ownerName) : std::move(attr.ownerName);
+        edits << LayoutAttrEdit{LayoutAttrEdit::Attr, attr.owner, std::move(owner), std::move(attr.name),
+                                std::move(attr.value), {}};
+    }
+    for (OptionSet& option : plan.options)
         edits << LayoutAttrEdit{LayoutAttrEdit::PartOption, LayoutAttrOwner::Part, boardSpelling(option.refDes),
-                                QString(), QString(), option.token};
+                                QString(), QString(), std::move(option.token)};
     next.ApplyAttrEdits(edits);
     next.AppendBoardOptions(plan.boardOptions);
     board = next;
