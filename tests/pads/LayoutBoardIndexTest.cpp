@@ -220,6 +220,44 @@ TEST(LayoutBoardIndex, EditsTogetherGiveTheIndexOfAFreshRead)
     }
 }
 
+// Dictionary entries taken into the pass of the edits give the board of the entries added first and
+// the edits after them, whether the board takes them (it reads whole, with its dictionary and
+// values, the entries whole) or not.
+TEST(LayoutBoardIndex, EntriesWithTheEditsGiveTheEntriesThenTheEdits)
+{
+    const QStringList cost = {"ATTRIBUTE Cost", "{", "TYPE FREETEXT N", "}"};
+    const QStringList grade = {"ATTRIBUTE \"Grade Code\"", "{", "TYPE LIST N", "{", "A", "}", "}"};
+    const QStringList open = {"ATTRIBUTE Open", "{", "TYPE FREETEXT N"};
+    const QList<LayoutAttrEdit> edits = {Attr(O::Part, "r1", "Cost", "1"), Attr(O::Part, "NEW1", "Grade Code", "A"),
+                                         Option("R2", "V1,U"), Attr(O::PcbDefault, "", "Project", "KV")};
+    const QList<LayoutAttrEdit> opening = {Attr(O::Part, "R1", "{", "")};
+    const QStringList noValues = {"!PADS-POWERPCB-V10.0-MILS! DESIGN DATABASE ASCII FILE 1.0", "*PART*       ITEMS", "",
+                                  "R1              RES-10K 1500 500 0.000 U N 0 -1 0 -1 0", "",
+                                  "*MISC*      MISCELLANEOUS PARAMETERS", "", "ATTRIBUTES DICTIONARY", "{", "}", "",
+                                  "*END*     OF ASCII OUTPUT FILE"};
+    QList<BoardCase> boards = Boards();
+    boards.append({"dictionary without values", Crlf(noValues)});
+    for (const BoardCase& c : boards) {
+        for (const QList<QStringList>& entries : QList<QList<QStringList>>{{cost, grade}, {cost, open}, {}})
+            for (const QList<LayoutAttrEdit>& batch : {edits, opening, QList<LayoutAttrEdit>{}}) {
+                const bool opens = batch.size() == 1;
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(entries.size()) + " entries, "
+                             + std::to_string(batch.size()) + " edits");
+                LayoutBoard apart = LayoutBoard::Parse(c.bytes, QString()).value;
+                apart.AddDictionaryEntries(entries);
+                apart.ApplyAttrEdits(batch);
+                LayoutBoard together = LayoutBoard::Parse(c.bytes, QString()).value;
+                together.ApplyAttrEdits(batch, entries);
+                EXPECT_EQ(together.Bytes(), apart.Bytes());
+                EXPECT_EQ(together.DictionaryNames(), apart.DictionaryNames());
+                if (!opens && entries.size() == 2 && entries[1] == grade) {
+                    EXPECT_TRUE(together.HasDictionaryEntry(QStringLiteral("grade code")));
+                    ExpectIndexOfAFreshRead(together);
+                }
+            }
+    }
+}
+
 // Parts and entries added at once, many after the first, stand as added one by one.
 TEST(LayoutBoardIndex, ManyLinesAddedAtOnceGiveTheIndexOfAFreshRead)
 {

@@ -180,11 +180,20 @@ public:
     // A free-text entry for an attribute the owners of `inheritance` carry ("PCB" for a board
     // attribute, "PART PARTTYPE" for one of a part type).
     void AddDictionaryEntryFor(const QString& name, const QString& inheritance = QStringLiteral("PCB"));
+    // The lines of that entry.
+    static QStringList DictionaryEntryFor(const QString& name, const QString& inheritance);
+    // Whether ApplyAttrEdits takes the entries into its one pass: the board reads whole, has its
+    // dictionary and attribute values, and each entry reads back whole. The names of such entries
+    // are then known to HasDictionaryEntry as LayoutDictEntryName reads their headers.
+    bool TakesDictionaryEntriesWithEdits(const QList<QStringList>& entries) const;
     // The part's token of the option replaced, or appended when it has none.
     void SetPartOption(const QString& refDes, const LayoutOptionToken& token);
     // The edits applied in order, giving the lines SetAttr and SetPartOption give one by one, in
     // one pass over the board instead of one per edit.
     void ApplyAttrEdits(const QList<LayoutAttrEdit>& edits);
+    // The dictionary entries added as AddDictionaryEntries adds them, then the edits applied as
+    // ApplyAttrEdits applies them: in the same one pass when TakesDictionaryEntriesWithEdits.
+    void ApplyAttrEdits(const QList<LayoutAttrEdit>& edits, const QList<QStringList>& dictionaryEntries);
     // Options the list lacks appended, in order.
     void AppendBoardOptions(const QStringList& labels);
     // The option out of the list and out of every part's value; false when it is not listed.

@@ -339,11 +339,22 @@ bool LayoutBoard::DictEntryReadsBack(const QStringList& lines)
 
 void LayoutBoard::AddDictionaryEntryFor(const QString& name, const QString& inheritance)
 {
+    AddDictionaryEntry(DictionaryEntryFor(name, inheritance));
+}
+
+QStringList LayoutBoard::DictionaryEntryFor(const QString& name, const QString& inheritance)
+{
     const QString n = name.contains(QLatin1Char(' ')) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
-    AddDictionaryEntry({QStringLiteral("ATTRIBUTE ") + n, QStringLiteral("{"), QStringLiteral("TYPE FREETEXT N"),
-                        QStringLiteral("INHERITANCE ") + inheritance, QStringLiteral("ECO_REGISTRATION Y"),
-                        QStringLiteral("READONLY N"), QStringLiteral("SYSTEM N"), QStringLiteral("HIDDEN N"),
-                        QStringLiteral("}")});
+    return {QStringLiteral("ATTRIBUTE ") + n, QStringLiteral("{"), QStringLiteral("TYPE FREETEXT N"),
+            QStringLiteral("INHERITANCE ") + inheritance, QStringLiteral("ECO_REGISTRATION Y"),
+            QStringLiteral("READONLY N"), QStringLiteral("SYSTEM N"), QStringLiteral("HIDDEN N"),
+            QStringLiteral("}")};
+}
+
+bool LayoutBoard::TakesDictionaryEntriesWithEdits(const QList<QStringList>& entries) const
+{
+    return m_clean && m_dictLine >= 0 && m_dictClose >= 0 && m_valuesLine >= 0
+           && std::all_of(entries.cbegin(), entries.cend(), &LayoutBoard::DictEntryReadsBack);
 }
 
 QString LayoutBoard::OptionValue(LayoutAttrOwner owner, const QString& name, int* line) const

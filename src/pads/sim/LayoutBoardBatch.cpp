@@ -2,6 +2,8 @@
 
 #include "pads/sim/LayoutBoardLines.h"
 
+#include <algorithm>
+
 // Attribute and option edits applied together: the blocks an edit touches are followed beside the
 // board's lines (replaced lines, lines added at a block's end, new blocks at the places new blocks
 // take), and the board's lines are written once at the end, the index moved along with them. The
@@ -18,6 +20,16 @@ public:
         for (int i = 0; i < board.m_blocks.size(); ++i)
             if (const int rank = BlockRank(board.m_blocks[i].owner); rank < 3)
                 m_lastOriginal[rank] = i;
+    }
+
+    // Entries that read back whole, put in before the dictionary's "}".
+    void AddDictionaryEntries(const QList<QStringList>& entries)
+    {
+        for (const QStringList& entry : entries) {
+            m_dictLines << entry;
+            m_dictNames << LayoutDictEntryName(entry[0].trimmed());
+        }
+        m_addedLines += m_dictLines.size();
     }
 
     // False for an edit the batch cannot follow; nothing of the board has changed then.
@@ -49,10 +61,17 @@ public:
         QList<QPair<BlockKey, int>> newPlaces;
         blocks.reserve(board.m_blocks.size() + m_newBlocks.size());
         origins.reserve(blocks.capacity());
+        // The lines move over from lists the board alone holds; lists it shares with a copy of
+        // itself are read through const access, which leaves them shared.
+        const bool ownLines = board.m_lines.isDetached();
+        const bool ownEnds = board.m_ends.isDetached();
         const QList<LayoutAttrBlock>& originals = board.m_blocks;
         qsizetype nextOriginal = 0;
         for (qsizetype i = 0; i < n; ++i) {
             const int at = int(i);
+            if (at == board.m_dictClose)
+                for (const QString& line : m_dictLines)
+                    add(line);
             for (int b = m_chains.value(at, -1); b >= 0; b = m_work[b].next) {
                 const Block& block = m_work[b];
                 LayoutAttrBlock written;
@@ -80,10 +99,17 @@ public:
                 origins << int(nextOriginal);
             }
             moved[i] = int(lines.size());
-            // Read through the const lists: the board's lists stay shared until they are replaced.
             const auto replaced = m_replaced.constFind(at);
-            lines << (replaced != m_replaced.cend() ? *replaced : std::as_const(board.m_lines)[i]);
-            ends << std::as_const(board.m_ends)[i];
+            if (replaced != m_replaced.cend())
+                lines << *replaced;
+            else if (ownLines)
+                lines << std::move(board.m_lines[i]);
+            else
+                lines << std::as_const(board.m_lines)[i];
+            if (ownEnds)
+                ends << std::move(board.m_ends[i]);
+            else
+                ends << std::as_const(board.m_ends)[i];
         }
         board.m_lines = lines;
         board.m_ends = ends;
@@ -138,6 +164,10 @@ public:
         for (int* line : {&board.m_valuesLine, &board.m_valuesClose, &board.m_dictLine, &board.m_dictClose})
             if (*line >= 0)
                 *line = moved[*line];
+        for (const QString& name : m_dictNames) {
+            board.m_dictNames << name;
+            board.m_dictKeys.insert(LayoutNameKey(name));
+        }
         board.m_blocks = blocks;
         for (int& place : board.m_blockPlaces)
             place = blockMoved[place];
@@ -294,9 +324,26 @@ private:
     int m_lastNew[3] = {-1, -1, -1};             // the last new block of each run
     qsizetype m_addedLines = 0;
     bool m_opensBlock = false; // a line written reads as the "{" of a block
+    QStringList m_dictLines;   // the dictionary entries added, before the dictionary's "}"
+    QStringList m_dictNames;   // their names
 
     static bool OpensBlock(const QString& line) { return line.trimmed() == QLatin1String("{"); }
 };
+
+void LayoutBoard::ApplyAttrEdits(const QList<LayoutAttrEdit>& edits, const QList<QStringList>& dictionaryEntries)
+{
+    if (!dictionaryEntries.isEmpty() && !edits.isEmpty() && TakesDictionaryEntriesWithEdits(dictionaryEntries)) {
+        AttrBatch batch(*this);
+        batch.AddDictionaryEntries(dictionaryEntries);
+        const bool together = std::all_of(edits.cbegin(), edits.cend(), [&](const LayoutAttrEdit& edit) { return batch.Apply(edit); });
+        if (together) {
+            batch.WriteInto(*this);
+            return;
+        }
+    }
+    AddDictionaryEntries(dictionaryEntries);
+    ApplyAttrEdits(edits);
+}
 
 void LayoutBoard::ApplyAttrEdits(const QList<LayoutAttrEdit>& edits)
 {
