@@ -2,8 +2,9 @@
 // parts, written as a version 10 export writes them: the import sets a "Part Number" on every part
 // (a new line in each part's block, a new block for every tenth part, which has none), replaces
 // one assembly option token of every part and appends another, and gives a few part types their
-// first attribute block. Beside it a plain parse of the same board is the control:
-// time(10,000) / time(1,000) of the import should stay near the control's and never above 20.
+// first attribute block. A second import places one new part for every ten on the board, each
+// with its attribute block. Beside them a plain parse of the same board is the control:
+// time(10,000) / time(1,000) of an import should stay near the control's and never above 20.
 
 #include "pads/sim/LayoutBoard.h"
 #include "pads/sim/LayoutImport.h"
@@ -117,9 +118,26 @@ QByteArray Import(int parts)
     return Joined(lines);
 }
 
+// An import that adds one new part for every ten on the board, each with its "Part Number".
+QByteArray NewPartsImport(int parts)
+{
+    QStringList lines = {QStringLiteral("!PADS-POWERPCB-V10.0-MILS! DESIGN DATABASE ASCII FILE 1.0"),
+                         QStringLiteral("*PART*       ITEMS")};
+    for (int k = 1; k <= parts / 10; ++k)
+        lines << QStringLiteral("N%1 PT%2").arg(k).arg(1 + k % PartTypesFor(parts));
+    lines << QStringLiteral("*MISC*      MISCELLANEOUS PARAMETERS") << QStringLiteral("ATTRIBUTE VALUES")
+          << QStringLiteral("{");
+    for (int k = 1; k <= parts / 10; ++k)
+        lines << QStringLiteral("PART N%1").arg(k) << QStringLiteral("{")
+              << QStringLiteral("Value %1k").arg(k) << QStringLiteral("}");
+    lines << QStringLiteral("}") << QStringLiteral("*END*     OF ASCII OUTPUT FILE");
+    return Joined(lines);
+}
+
 struct Files {
     QByteArray board;
     QString import;
+    QString newParts;
 };
 
 // The generated board and import, made once per size.
@@ -128,10 +146,14 @@ const Files& FilesFor(int parts)
     static QTemporaryDir dir;
     static QHash<int, Files> made;
     if (!made.contains(parts)) {
-        Files files{Board(parts), dir.filePath(QStringLiteral("import-%1.asc").arg(parts))};
+        Files files{Board(parts), dir.filePath(QStringLiteral("import-%1.asc").arg(parts)),
+                    dir.filePath(QStringLiteral("new-parts-%1.asc").arg(parts))};
         QFile file(files.import);
         if (file.open(QIODevice::WriteOnly))
             file.write(Import(parts));
+        QFile newParts(files.newParts);
+        if (newParts.open(QIODevice::WriteOnly))
+            newParts.write(NewPartsImport(parts));
         made.insert(parts, files);
     }
     return made[parts];
@@ -179,8 +201,31 @@ void BM_ImportDesignAscii(benchmark::State& state)
     Finish(state, parts);
 }
 
+// New parts placed on the board with their attribute blocks.
+void BM_ImportNewParts(benchmark::State& state)
+{
+    const int parts = int(state.range(0));
+    const Files& files = FilesFor(parts);
+    const LayoutBoard original = LayoutBoard::Parse(files.board, QString()).value;
+    const LayoutLibraryLookup libraries;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LayoutBoard board = original;
+        state.ResumeTiming();
+        const PadsStatus status = ImportDesignAscii(board, files.newParts, libraries);
+        if (!status || board.Parts().size() != parts + parts / 10
+            || board.Blocks().size() != original.Blocks().size() + parts / 10) {
+            state.SkipWithError("the import was not applied");
+            break;
+        }
+        benchmark::DoNotOptimize(board);
+    }
+    Finish(state, parts);
+}
+
 BENCHMARK(BM_Control_ParseBoard)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportDesignAscii)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportNewParts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvane

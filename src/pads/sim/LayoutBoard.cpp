@@ -4,6 +4,7 @@
 #include "common/PadsLineWords.h"
 #include "common/TextFiles.h"
 #include "pads/LayoutDesignScan.h"
+#include "pads/sim/LayoutBoardLines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -315,11 +316,18 @@ void LayoutBoard::Insert(int at, const QStringList& lines)
     // A file whose last line had no line end gets one before anything follows it.
     if (at == m_lines.size() && at > 0 && m_ends[at - 1].isEmpty())
         m_ends[at - 1] = m_newline;
-    for (int i = 0; i < lines.size(); ++i) {
-        m_lines.insert(at + i, lines[i]);
-        m_ends.insert(at + i, m_newline);
-    }
+    Splice(at, lines);
     Reindex();
+}
+
+// The lines go in together: the lines after them move once, whatever their number.
+void LayoutBoard::Splice(int at, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    m_lines.insert(at, lines.size(), QString());
+    std::copy(lines.cbegin(), lines.cend(), m_lines.begin() + at);
+    m_ends.insert(at, lines.size(), m_newline);
 }
 
 void LayoutBoard::Replace(int at, const QString& line)
@@ -330,10 +338,8 @@ void LayoutBoard::Replace(int at, const QString& line)
 
 void LayoutBoard::Remove(int at, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        m_lines.removeAt(at);
-        m_ends.removeAt(at);
-    }
+    m_lines.remove(at, count);
+    m_ends.remove(at, count);
     Reindex();
 }
 
@@ -343,22 +349,30 @@ void LayoutBoard::MoveLines(int from, int by)
         if (line >= from)
             line += by;
     };
-    for (LayoutDecalInfo& decal : m_decals) {
-        move(decal.first);
-        move(decal.last);
-    }
-    for (LayoutPartTypeInfo& type : m_partTypes) {
-        move(type.first);
-        move(type.last);
-    }
-    for (LayoutPartInfo& part : m_parts)
-        move(part.line);
-    for (LayoutAttrBlock& block : m_blocks) {
-        move(block.header);
-        move(block.close);
-        for (LayoutAttrLine& attr : block.attrs)
-            move(attr.line);
-    }
+    MoveItemsFrom(
+        m_decals, [&](const LayoutDecalInfo& decal) { return decal.first >= from || decal.last >= from; },
+        [&](LayoutDecalInfo& decal) {
+            move(decal.first);
+            move(decal.last);
+        });
+    MoveItemsFrom(
+        m_partTypes, [&](const LayoutPartTypeInfo& type) { return type.first >= from || type.last >= from; },
+        [&](LayoutPartTypeInfo& type) {
+            move(type.first);
+            move(type.last);
+        });
+    MoveItemsFrom(
+        m_parts, [&](const LayoutPartInfo& part) { return part.line >= from; },
+        [&](LayoutPartInfo& part) { move(part.line); });
+    MoveItemsFrom(
+        m_blocks, [&](const LayoutAttrBlock& block) { return block.header >= from || block.close >= from; },
+        [&](LayoutAttrBlock& block) {
+            move(block.header);
+            move(block.close);
+            MoveItemsFrom(
+                block.attrs, [&](const LayoutAttrLine& attr) { return attr.line >= from; },
+                [&](LayoutAttrLine& attr) { move(attr.line); });
+        });
     for (int* line : {&m_valuesLine, &m_valuesClose, &m_dictLine, &m_dictClose})
         if (*line >= 0)
             move(*line);

@@ -175,14 +175,25 @@ public:
     bool RemoveAttr(LayoutAttrOwner owner, const QString& ownerName, const QString& attr);
     bool HasDictionaryEntry(const QString& name) const;
     void AddDictionaryEntry(const QStringList& lines);
+    // The entries added in order, as AddDictionaryEntry adds them one by one.
+    void AddDictionaryEntries(const QList<QStringList>& entries);
     // A free-text entry for an attribute the owners of `inheritance` carry ("PCB" for a board
     // attribute, "PART PARTTYPE" for one of a part type).
     void AddDictionaryEntryFor(const QString& name, const QString& inheritance = QStringLiteral("PCB"));
+    // The lines of that entry.
+    static QStringList DictionaryEntryFor(const QString& name, const QString& inheritance);
+    // Whether ApplyAttrEdits takes the entries into its one pass: the board reads whole, has its
+    // dictionary and attribute values, and each entry reads back whole. The names of such entries
+    // are then known to HasDictionaryEntry as LayoutDictEntryName reads their headers.
+    bool TakesDictionaryEntriesWithEdits(const QList<QStringList>& entries) const;
     // The part's token of the option replaced, or appended when it has none.
     void SetPartOption(const QString& refDes, const LayoutOptionToken& token);
     // The edits applied in order, giving the lines SetAttr and SetPartOption give one by one, in
     // one pass over the board instead of one per edit.
     void ApplyAttrEdits(const QList<LayoutAttrEdit>& edits);
+    // The dictionary entries added as AddDictionaryEntries adds them, then the edits applied as
+    // ApplyAttrEdits applies them: in the same one pass when TakesDictionaryEntriesWithEdits.
+    void ApplyAttrEdits(const QList<LayoutAttrEdit>& edits, const QList<QStringList>& dictionaryEntries);
     // Options the list lacks appended, in order.
     void AppendBoardOptions(const QStringList& labels);
     // The option out of the list and out of every part's value; false when it is not listed.
@@ -209,6 +220,8 @@ private:
     int NextSection(int after, const QString& name) const;
     void Reindex();
     void Insert(int at, const QStringList& lines);
+    // The lines put in at `at` with the board's line end, the index left as it is.
+    void Splice(int at, const QStringList& lines);
     void Replace(int at, const QString& line);
     void Remove(int at, int count);
     int SectionStart(const QString& name) const;
@@ -216,7 +229,11 @@ private:
     int LastNonEmpty(int from, int to) const;
     int EnsureAttributeValues();
     int EnsureMisc();
+    // An empty dictionary made when the board has none, before the attribute values.
+    void EnsureDictionary();
     int NewBlockPosition(LayoutAttrOwner owner) const;
+    // Whether the lines read back as one whole dictionary entry.
+    static bool DictEntryReadsBack(const QStringList& lines);
     // The run of a block among the values: PART, DECAL, PARTTYPE, then the others.
     static int BlockRank(LayoutAttrOwner owner);
     static QString BlockHeader(LayoutAttrOwner owner, const QString& name);

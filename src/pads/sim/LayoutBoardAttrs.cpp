@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 // The attributes and assembly options of a board: the attribute lines, the "*MISC*" section that
 // takes what is added, the attribute dictionary, the value blocks and the option tokens.
 
@@ -212,10 +214,7 @@ void LayoutBoard::AddBlock(LayoutAttrOwner owner, const QString& ownerName, cons
     }
     // A block that reads back as written adds only itself to what the scan finds: it takes its
     // place among the blocks, and the lines after it move down.
-    for (int i = 0; i < lines.size(); ++i) {
-        m_lines.insert(at + i, lines[i]);
-        m_ends.insert(at + i, m_newline);
-    }
+    Splice(at, lines);
     MoveLines(at, int(lines.size()));
     LayoutAttrBlock block;
     block.owner = owner;
@@ -289,23 +288,73 @@ void LayoutBoard::RemoveAttrLine(int block, int attr)
 
 bool LayoutBoard::HasDictionaryEntry(const QString& name) const { return m_dictKeys.contains(LayoutNameKey(name)); }
 
-void LayoutBoard::AddDictionaryEntry(const QStringList& lines)
+void LayoutBoard::AddDictionaryEntry(const QStringList& lines) { AddDictionaryEntries({lines}); }
+
+void LayoutBoard::AddDictionaryEntries(const QList<QStringList>& entries)
 {
-    if (m_dictLine < 0) {
-        const int misc = EnsureMisc();
-        const int at = m_valuesLine >= 0 ? m_valuesLine : LastNonEmpty(misc, SectionEnd(misc)) + 1;
-        Insert(at, {QStringLiteral("ATTRIBUTES DICTIONARY"), QStringLiteral("{"), QStringLiteral("}")});
+    if (entries.isEmpty())
+        return;
+    EnsureDictionary();
+    // Entries that read back whole as the dictionary's last add only their names to what the scan
+    // finds: they go in together and the lines after them move down, without a scan of the whole
+    // board. Else each goes in with a scan after it, as the board reads after each.
+    const bool together = m_clean && m_dictClose >= 0
+                          && std::all_of(entries.cbegin(), entries.cend(), &LayoutBoard::DictEntryReadsBack);
+    if (!together) {
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (i > 0)
+                EnsureDictionary();
+            Insert(m_dictClose, entries[i]);
+        }
+        return;
     }
-    Insert(m_dictClose, lines);
+    QStringList lines;
+    for (const QStringList& entry : entries) {
+        lines << entry;
+        const QString name = LayoutDictEntryName(entry[0].trimmed());
+        m_dictNames << name;
+        m_dictKeys.insert(LayoutNameKey(name));
+    }
+    const int at = m_dictClose;
+    Splice(at, lines);
+    MoveLines(at, int(lines.size()));
+}
+
+void LayoutBoard::EnsureDictionary()
+{
+    if (m_dictLine >= 0)
+        return;
+    const int misc = EnsureMisc();
+    const int at = m_valuesLine >= 0 ? m_valuesLine : LastNonEmpty(misc, SectionEnd(misc)) + 1;
+    Insert(at, {QStringLiteral("ATTRIBUTES DICTIONARY"), QStringLiteral("{"), QStringLiteral("}")});
+}
+
+// As the scan reads an entry: its header, "{" on the next line and the "}" that balances it on the
+// last, no line between them opening a section or the next entry.
+bool LayoutBoard::DictEntryReadsBack(const QStringList& lines)
+{
+    return lines.size() >= 2 && IsLayoutDictEntryHeader(lines[0].trimmed()) && lines[1].trimmed() == QLatin1String("{")
+           && LayoutDictEntryClose(lines, 0, lines.size()) == lines.size() - 1;
 }
 
 void LayoutBoard::AddDictionaryEntryFor(const QString& name, const QString& inheritance)
 {
+    AddDictionaryEntry(DictionaryEntryFor(name, inheritance));
+}
+
+QStringList LayoutBoard::DictionaryEntryFor(const QString& name, const QString& inheritance)
+{
     const QString n = name.contains(QLatin1Char(' ')) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
-    AddDictionaryEntry({QStringLiteral("ATTRIBUTE ") + n, QStringLiteral("{"), QStringLiteral("TYPE FREETEXT N"),
-                        QStringLiteral("INHERITANCE ") + inheritance, QStringLiteral("ECO_REGISTRATION Y"),
-                        QStringLiteral("READONLY N"), QStringLiteral("SYSTEM N"), QStringLiteral("HIDDEN N"),
-                        QStringLiteral("}")});
+    return {QStringLiteral("ATTRIBUTE ") + n, QStringLiteral("{"), QStringLiteral("TYPE FREETEXT N"),
+            QStringLiteral("INHERITANCE ") + inheritance, QStringLiteral("ECO_REGISTRATION Y"),
+            QStringLiteral("READONLY N"), QStringLiteral("SYSTEM N"), QStringLiteral("HIDDEN N"),
+            QStringLiteral("}")};
+}
+
+bool LayoutBoard::TakesDictionaryEntriesWithEdits(const QList<QStringList>& entries) const
+{
+    return m_clean && m_dictLine >= 0 && m_dictClose >= 0 && m_valuesLine >= 0
+           && std::all_of(entries.cbegin(), entries.cend(), &LayoutBoard::DictEntryReadsBack);
 }
 
 QString LayoutBoard::OptionValue(LayoutAttrOwner owner, const QString& name, int* line) const

@@ -1,10 +1,14 @@
 #include "pads/sim/LayoutBoard.h"
 
+#include "pads/sim/LayoutBoardLines.h"
+
+#include <algorithm>
+
 // Attribute and option edits applied together: the blocks an edit touches are followed beside the
 // board's lines (replaced lines, lines added at a block's end, new blocks at the places new blocks
-// take), and the board's lines are written once at the end, followed by one scan. The result is
-// the board SetAttr and SetPartOption give edit by edit, each followed by a scan of the whole
-// board. An edit whose lines would not read back as written (a name the file cannot hold, a
+// take), and the board's lines are written once at the end, the index moved along with them. The
+// result is the board SetAttr and SetPartOption give edit by edit, each followed by a scan of the
+// whole board. An edit whose lines would not read back as written (a name the file cannot hold, a
 // header that would not name its owner) sends the whole batch edit by edit.
 
 namespace korvane {
@@ -18,6 +22,16 @@ public:
                 m_lastOriginal[rank] = i;
     }
 
+    // Entries that read back whole, put in before the dictionary's "}".
+    void AddDictionaryEntries(const QList<QStringList>& entries)
+    {
+        for (const QStringList& entry : entries) {
+            m_dictLines << entry;
+            m_dictNames << LayoutDictEntryName(entry[0].trimmed());
+        }
+        m_addedLines += m_dictLines.size();
+    }
+
     // False for an edit the batch cannot follow; nothing of the board has changed then.
     bool Apply(const LayoutAttrEdit& edit)
     {
@@ -26,7 +40,9 @@ public:
         return SetPartOption(edit.ownerName, edit.token);
     }
 
-    // The board's lines with the edits, then one scan.
+    // The board's lines with the edits. The index follows them: every line the board had moves to
+    // its new place, the blocks take their new and added lines and the new blocks their places, as
+    // a scan of the whole board would find them.
     void WriteInto(LayoutBoard& board) const
     {
         QStringList lines;
@@ -38,25 +54,125 @@ public:
             lines << line;
             ends << board.m_newline;
         };
+        QList<int> moved(n);                 // the new place of each line of the board
+        QList<LayoutAttrBlock> blocks;      // in the order of the lines
+        QList<int> origins;                 // of each: its place among the board's blocks, else -1
+        QList<int> blockMoved(board.m_blocks.size(), -1);
+        QList<QPair<BlockKey, int>> newPlaces;
+        blocks.reserve(board.m_blocks.size() + m_newBlocks.size());
+        origins.reserve(blocks.capacity());
+        // The lines move over from lists the board alone holds; lists it shares with a copy of
+        // itself are read through const access, which leaves them shared.
+        const bool ownLines = board.m_lines.isDetached();
+        const bool ownEnds = board.m_ends.isDetached();
+        const QList<LayoutAttrBlock>& originals = board.m_blocks;
+        qsizetype nextOriginal = 0;
         for (qsizetype i = 0; i < n; ++i) {
             const int at = int(i);
+            if (at == board.m_dictClose)
+                for (const QString& line : m_dictLines)
+                    add(line);
             for (int b = m_chains.value(at, -1); b >= 0; b = m_work[b].next) {
                 const Block& block = m_work[b];
+                LayoutAttrBlock written;
+                written.owner = block.owner;
+                written.name = block.name;
+                written.header = int(lines.size());
                 add(block.header);
                 add(QStringLiteral("{"));
                 for (const QString& line : block.added)
                     add(line);
+                written.close = int(lines.size());
                 add(QStringLiteral("}"));
+                for (const Attr& attr : block.attrs)
+                    written.attrs << LayoutAttrLine{written.header + 2 + attr.added, attr.name, attr.value};
+                newPlaces << qMakePair(BlockKeyOf(block.owner, block.name), int(blocks.size()));
+                blocks << written;
+                origins << -1;
             }
             if (const int b = m_closes.value(at, -1); b >= 0)
                 for (const QString& line : m_work[b].added)
                     add(line);
-            lines << m_replaced.value(at, board.m_lines[i]);
-            ends << board.m_ends[i];
+            for (; nextOriginal < originals.size() && originals[nextOriginal].header <= at; ++nextOriginal) {
+                blockMoved[nextOriginal] = int(blocks.size());
+                blocks << originals[nextOriginal];
+                origins << int(nextOriginal);
+            }
+            moved[i] = int(lines.size());
+            const auto replaced = m_replaced.constFind(at);
+            if (replaced != m_replaced.cend())
+                lines << *replaced;
+            else if (ownLines)
+                lines << std::move(board.m_lines[i]);
+            else
+                lines << std::as_const(board.m_lines)[i];
+            if (ownEnds)
+                ends << std::move(board.m_ends[i]);
+            else
+                ends << std::as_const(board.m_ends)[i];
         }
         board.m_lines = lines;
         board.m_ends = ends;
-        board.Reindex();
+        if (m_opensBlock || nextOriginal != originals.size()) {
+            // A line that would open a block reads back otherwise: the scan tells what it is.
+            board.Reindex();
+            return;
+        }
+        for (qsizetype p = 0; p < blocks.size(); ++p) {
+            if (origins[p] < 0)
+                continue;
+            LayoutAttrBlock& block = blocks[p];
+            block.header = moved[block.header];
+            block.close = moved[block.close];
+            const int w = m_originals.value(origins[p], -1);
+            if (w < 0) {
+                MoveItemsFrom(
+                    block.attrs, [&](const LayoutAttrLine& attr) { return moved[attr.line] != attr.line; },
+                    [&](LayoutAttrLine& attr) { attr.line = moved[attr.line]; });
+                continue;
+            }
+            // The lines added to the block stand right before its "}".
+            const Block& work = m_work[w];
+            const int firstAdded = block.close - int(work.added.size());
+            QList<LayoutAttrLine> attrs;
+            attrs.reserve(work.attrs.size());
+            for (const Attr& attr : work.attrs)
+                attrs << LayoutAttrLine{attr.line >= 0 ? moved[attr.line] : firstAdded + attr.added, attr.name, attr.value};
+            block.attrs = attrs;
+        }
+        MoveItemsFrom(
+            board.m_decals,
+            [&](const LayoutDecalInfo& decal) {
+                return moved[decal.first] != decal.first || moved[decal.last] != decal.last;
+            },
+            [&](LayoutDecalInfo& decal) {
+                decal.first = moved[decal.first];
+                decal.last = moved[decal.last];
+            });
+        MoveItemsFrom(
+            board.m_partTypes,
+            [&](const LayoutPartTypeInfo& type) {
+                return moved[type.first] != type.first || moved[type.last] != type.last;
+            },
+            [&](LayoutPartTypeInfo& type) {
+                type.first = moved[type.first];
+                type.last = moved[type.last];
+            });
+        MoveItemsFrom(
+            board.m_parts, [&](const LayoutPartInfo& part) { return moved[part.line] != part.line; },
+            [&](LayoutPartInfo& part) { part.line = moved[part.line]; });
+        for (int* line : {&board.m_valuesLine, &board.m_valuesClose, &board.m_dictLine, &board.m_dictClose})
+            if (*line >= 0)
+                *line = moved[*line];
+        for (const QString& name : m_dictNames) {
+            board.m_dictNames << name;
+            board.m_dictKeys.insert(LayoutNameKey(name));
+        }
+        board.m_blocks = blocks;
+        for (int& place : board.m_blockPlaces)
+            place = blockMoved[place];
+        for (const auto& [key, place] : newPlaces)
+            board.m_blockPlaces.insert(key, place);
     }
 
 private:
@@ -68,6 +184,8 @@ private:
     };
     struct Block {
         int original = -1; // its place among the board's blocks; -1 for a new block
+        LayoutAttrOwner owner = LayoutAttrOwner::Other; // of a new block
+        QString name;      // of a new block as its header reads back; "" for "PCB DEFAULT"
         QString header;    // of a new block
         QList<Attr> attrs;
         QStringList added; // lines before its "}"
@@ -94,6 +212,7 @@ private:
     {
         if (!ReadsBackAsAttr(text, attr.name, &attr.value))
             return false;
+        m_opensBlock = m_opensBlock || OpensBlock(text);
         if (attr.line >= 0)
             m_replaced.insert(attr.line, text);
         else
@@ -108,6 +227,7 @@ private:
         const QString text = AttrLineText(name, value);
         if (!ReadsBackAsAttr(text, name, &attr.value))
             return false;
+        m_opensBlock = m_opensBlock || OpensBlock(text);
         block.added << text;
         block.attrs << attr;
         ++m_addedLines;
@@ -126,6 +246,8 @@ private:
             return AddLine(b, name, value);
         }
         Block block;
+        block.owner = owner;
+        block.name = owner == LayoutAttrOwner::PcbDefault ? QString() : ownerName;
         block.header = BlockHeader(owner, ownerName);
         if (owner == LayoutAttrOwner::Other || !HeaderReadsBack(block.header, owner, ownerName))
             return false;
@@ -201,7 +323,27 @@ private:
     int m_lastOriginal[3] = {-1, -1, -1};        // the last board block of each run
     int m_lastNew[3] = {-1, -1, -1};             // the last new block of each run
     qsizetype m_addedLines = 0;
+    bool m_opensBlock = false; // a line written reads as the "{" of a block
+    QStringList m_dictLines;   // the dictionary entries added, before the dictionary's "}"
+    QStringList m_dictNames;   // their names
+
+    static bool OpensBlock(const QString& line) { return line.trimmed() == QLatin1String("{"); }
 };
+
+void LayoutBoard::ApplyAttrEdits(const QList<LayoutAttrEdit>& edits, const QList<QStringList>& dictionaryEntries)
+{
+    if (!dictionaryEntries.isEmpty() && !edits.isEmpty() && TakesDictionaryEntriesWithEdits(dictionaryEntries)) {
+        AttrBatch batch(*this);
+        batch.AddDictionaryEntries(dictionaryEntries);
+        const bool together = std::all_of(edits.cbegin(), edits.cend(), [&](const LayoutAttrEdit& edit) { return batch.Apply(edit); });
+        if (together) {
+            batch.WriteInto(*this);
+            return;
+        }
+    }
+    AddDictionaryEntries(dictionaryEntries);
+    ApplyAttrEdits(edits);
+}
 
 void LayoutBoard::ApplyAttrEdits(const QList<LayoutAttrEdit>& edits)
 {

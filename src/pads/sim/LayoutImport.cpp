@@ -403,39 +403,53 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
                                                          + reader.problems.join(QLatin1Char('\n')));
 
     LayoutBoard next = board;
-    const ImportPlan& plan = reader.plan;
+    // The plan's texts move into the edits: each is made once and dropped once.
+    ImportPlan& plan = reader.plan;
     next.AddDecalEntries(plan.decals);
     next.AddPartTypeEntries(plan.partTypes);
     QList<QPair<QString, QString>> parts;
     for (const NewPart& part : plan.parts)
         parts << qMakePair(part.refDes, part.partTypeWord);
     next.AddParts(parts);
-    for (const QStringList& entry : plan.dictionary)
-        next.AddDictionaryEntry(entry);
     // The library's attributes of a part type come first, so that the file's own PARTTYPE block
     // sets them; every name the board does not know yet gets its dictionary entry, as in a
-    // board PADS writes. The dictionary and the values change apart: the entries go in first, and
-    // all values and options of the import together after them.
+    // board PADS writes. The dictionary's entries go in first, the file's then the library's, and
+    // all values and options of the import after them: in one pass over the board when the board
+    // takes the entries with the edits, else the entries one after the other.
     QList<LayoutAttrEdit> edits;
     edits.reserve(plan.libraryAttrs.size() + plan.attrs.size() + plan.options.size());
-    for (const AttrSet& attr : plan.libraryAttrs) {
-        if (!next.HasDictionaryEntry(attr.name))
-            next.AddDictionaryEntryFor(attr.name, QStringLiteral("PART PARTTYPE"));
-        edits << LayoutAttrEdit{LayoutAttrEdit::Attr, attr.owner, attr.ownerName, attr.name, attr.value, {}};
+    QList<QStringList> entries = plan.dictionary;
+    QSet<QString> entryKeys;
+    for (const QStringList& entry : entries)
+        entryKeys.insert(LayoutNameKey(LayoutDictEntryName(entry[0].trimmed())));
+    for (const AttrSet& attr : plan.libraryAttrs)
+        if (!next.HasDictionaryEntry(attr.name) && !entryKeys.contains(LayoutNameKey(attr.name))) {
+            entries << LayoutBoard::DictionaryEntryFor(attr.name, QStringLiteral("PART PARTTYPE"));
+            entryKeys.insert(LayoutNameKey(LayoutDictEntryName(entries.last()[0])));
+        }
+    if (!next.TakesDictionaryEntriesWithEdits(entries)) {
+        entries.clear();
+        next.AddDictionaryEntries(plan.dictionary);
+        for (const AttrSet& attr : plan.libraryAttrs)
+            if (!next.HasDictionaryEntry(attr.name))
+                next.AddDictionaryEntryFor(attr.name, QStringLiteral("PART PARTTYPE"));
     }
+    for (const AttrSet& attr : plan.libraryAttrs)
+        edits << LayoutAttrEdit{LayoutAttrEdit::Attr, attr.owner, attr.ownerName, attr.name, attr.value, {}};
     // A block keeps the spelling the board gives the designator.
     const auto boardSpelling = [&](const QString& refDes) {
         const int at = next.FindPart(refDes);
         return at >= 0 ? next.Parts()[at].refDes : refDes;
     };
-    for (const AttrSet& attr : plan.attrs)
-        edits << LayoutAttrEdit{LayoutAttrEdit::Attr, attr.owner,
-                                attr.owner == LayoutAttrOwner::Part ? boardSpelling(attr.ownerName) : attr.ownerName,
-                                attr.name, attr.value, {}};
-    for (const OptionSet& option : plan.options)
+    for (AttrSet& attr : plan.attrs) {
+        QString owner = attr.owner == LayoutAttrOwner::Part ? boardSpelling(attr.ownerName) : std::move(attr.ownerName);
+        edits << LayoutAttrEdit{LayoutAttrEdit::Attr, attr.owner, std::move(owner), std::move(attr.name),
+                                std::move(attr.value), {}};
+    }
+    for (OptionSet& option : plan.options)
         edits << LayoutAttrEdit{LayoutAttrEdit::PartOption, LayoutAttrOwner::Part, boardSpelling(option.refDes),
-                                QString(), QString(), option.token};
-    next.ApplyAttrEdits(edits);
+                                QString(), QString(), std::move(option.token)};
+    next.ApplyAttrEdits(edits, entries);
     next.AppendBoardOptions(plan.boardOptions);
     board = next;
     return PadsStatus::Success();
