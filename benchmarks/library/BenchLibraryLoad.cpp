@@ -51,6 +51,13 @@ void BM_LoadIntoFreshBackend(benchmark::State& state)
     const int partTypes = static_cast<int>(state.range(0));
     LibraryFile(partTypes);
     QTemporaryDir dir;
+    // One load before the timed ones, as the baseline makes one pass before its own: the first
+    // load of a size in this program also pays for the memory the process takes from the system
+    // (a page fault for every page it first touches), which the later passes of either case do not.
+    if (!FreshBackend(dir) || !Load(partTypes) || !AllStored(partTypes)) {
+        state.SkipWithError("the load did not store every part type");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         if (!FreshBackend(dir)) {
@@ -245,29 +252,41 @@ void BM_BaselinePlainInserts(benchmark::State& state)
         return;
     }
     const QList<BaselineRow> rows = BaselineRows(partTypes);
-    for (auto _ : state) {
-        state.PauseTiming();
+    // One pass: the template's file with the same two columns, written by a connection of its own;
+    // only the inserts are timed.
+    const auto pass = [&](bool timed) {
         if (!FreshBackend(dir)) {
             state.SkipWithError("could not make a back end from the template");
-            break;
+            return false;
         }
-        // The template's file with the same two columns, written by a connection of its own.
         ReleaseSharedConnection();
         sqlite3* db = nullptr;
         if (sqlite3_open(dir.filePath(QStringLiteral("bench.mdb")).toUtf8().constData(), &db) != SQLITE_OK) {
             sqlite3_close(db);
             state.SkipWithError("could not open the back end");
-            break;
+            return false;
         }
-        state.ResumeTiming();
+        if (timed)
+            state.ResumeTiming();
         const bool ok = InsertBaselineRows(db, rows);
-        state.PauseTiming();
+        if (timed)
+            state.PauseTiming();
         sqlite3_close(db);
         if (!ok || rows.size() != partTypes) {
             state.SkipWithError("the baseline did not store every part type");
-            break;
+            return false;
         }
+        return true;
+    };
+    // One pass before the timed ones, as the load makes one before its own.
+    if (!pass(false))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool ok = pass(true);
         state.ResumeTiming();
+        if (!ok)
+            break;
     }
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
