@@ -76,7 +76,9 @@ void BM_LoadIntoFreshBackend(benchmark::State& state)
     ReleaseSharedConnection();
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
-BENCHMARK(BM_LoadIntoFreshBackend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Three passes each: a single pass of either case varies by tens of percent on a shared machine,
+// and the table sets the medians side by side.
+BENCHMARK(BM_LoadIntoFreshBackend)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 void BM_ReloadReplacingEveryPartType(benchmark::State& state)
 {
@@ -290,7 +292,7 @@ void BM_BaselinePlainInserts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
-BENCHMARK(BM_BaselinePlainInserts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselinePlainInserts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 } // namespace
 } // namespace korvane
