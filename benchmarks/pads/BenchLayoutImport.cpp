@@ -181,7 +181,10 @@ void BM_Control_ParseBoard(benchmark::State& state)
     Finish(state, parts);
 }
 
-void BM_ImportDesignAscii(benchmark::State& state)
+// Imports `file` of the generated files into a copy of the board per pass; `applied` checks the
+// board afterwards against the board before.
+template <typename Applied>
+void RunImport(benchmark::State& state, QString Files::*file, Applied applied)
 {
     const int parts = int(state.range(0));
     const Files& files = FilesFor(parts);
@@ -191,8 +194,8 @@ void BM_ImportDesignAscii(benchmark::State& state)
         state.PauseTiming();
         LayoutBoard board = original;
         state.ResumeTiming();
-        const PadsStatus status = ImportDesignAscii(board, files.import, libraries);
-        if (!status || board.Blocks().size() != original.Blocks().size() + parts / 10 + std::min(PartTypesFor(parts), 20) / 2) {
+        const PadsStatus status = ImportDesignAscii(board, files.*file, libraries);
+        if (!status || !applied(board, original, parts)) {
             state.SkipWithError("the import was not applied");
             break;
         }
@@ -201,26 +204,19 @@ void BM_ImportDesignAscii(benchmark::State& state)
     Finish(state, parts);
 }
 
+void BM_ImportDesignAscii(benchmark::State& state)
+{
+    RunImport(state, &Files::import, [](const LayoutBoard& board, const LayoutBoard& original, int parts) {
+        return board.Blocks().size() == original.Blocks().size() + parts / 10 + std::min(PartTypesFor(parts), 20) / 2;
+    });
+}
+
 // New parts placed on the board with their attribute blocks.
 void BM_ImportNewParts(benchmark::State& state)
 {
-    const int parts = int(state.range(0));
-    const Files& files = FilesFor(parts);
-    const LayoutBoard original = LayoutBoard::Parse(files.board, QString()).value;
-    const LayoutLibraryLookup libraries;
-    for (auto _ : state) {
-        state.PauseTiming();
-        LayoutBoard board = original;
-        state.ResumeTiming();
-        const PadsStatus status = ImportDesignAscii(board, files.newParts, libraries);
-        if (!status || board.Parts().size() != parts + parts / 10
-            || board.Blocks().size() != original.Blocks().size() + parts / 10) {
-            state.SkipWithError("the import was not applied");
-            break;
-        }
-        benchmark::DoNotOptimize(board);
-    }
-    Finish(state, parts);
+    RunImport(state, &Files::newParts, [](const LayoutBoard& board, const LayoutBoard& original, int parts) {
+        return board.Parts().size() == parts + parts / 10 && board.Blocks().size() == original.Blocks().size() + parts / 10;
+    });
 }
 
 BENCHMARK(BM_Control_ParseBoard)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
