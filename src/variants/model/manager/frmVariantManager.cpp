@@ -378,8 +378,9 @@ void frmVariantManager::ShowLoadedDesign()
     BuildVariantGrid(m_design.vmVariants, chkShowVariantsOnly);
 }
 
-void frmVariantManager::LoadDataFrDB(qint32 lngProjID)
+bool frmVariantManager::LoadDataFrDB(qint32 lngProjID)
 {
+    bool loaded = false;
     try {
         DbError err;
         QList<DesignPartRec> parts;
@@ -391,7 +392,7 @@ void frmVariantManager::LoadDataFrDB(qint32 lngProjID)
                     .arg(lngProjID)
                     .arg(err.description));
             emit controlsChanged();
-            return;
+            return false;
         }
         lngCurProjID = lngProjID;
         PutSubstituteCodesFirst(parts, GetPrefValue(QStringLiteral("VarSubstAttr")));
@@ -402,16 +403,21 @@ void frmVariantManager::LoadDataFrDB(qint32 lngProjID)
         LastLoadSource = kLoadSourceDatabase;
         ShowLoadedDesign();
         bDataFrDB = true;
+        loaded = true;
     } catch (const std::exception& e) {
         Box(QStringLiteral("Error 0 in loading data from project %1. %2").arg(lngProjID).arg(QString::fromUtf8(e.what())));
     }
     emit controlsChanged();
+    return loaded;
 }
 
 void frmVariantManager::OpenStoredVersion(qint32 id, const QString& project, const QString& revision)
 {
+    // A version that cannot be read leaves the design shown, and with it the name, revision and
+    // stored flag that belong to it: the window never names one version over another's parts.
+    if (!LoadDataFrDB(id))
+        return;
     blnProjectFromDB = true;
-    LoadDataFrDB(id);
     pID = id;
     txbProj = project;
     txbRev = revision;

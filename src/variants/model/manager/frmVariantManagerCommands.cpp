@@ -279,20 +279,22 @@ void frmVariantManager::PassToProjectWindow()
     if (!project)
         return;
     project->Show();
-    project->fraAppVisible = false;
-    project->cmdLoadEnabled = false;
-    project->lCID = lngCurProjID;
-    project->txbProjectName = m_design.vmHeader.ProjectName;
-    project->txbProjectRev = m_design.vmHeader.Version;
-    project->txbPartCountL = QString::number(m_design.vmParts.size());
-    project->txbVariantCountL = QString::number(m_design.vmVariants.size());
-    DesignSet& set = MgDesign();
-    set.variants = m_design.vmVariants;
-    set.parts = m_design.vmParts;
-    set.header = m_design.vmHeader;
-    project->blnProjectFromDB = blnProjectFromDB;
-    project->cmdSaveToDBEnabled = true;
-    emit project->changed();
+    // This window is the caller: Close brings it back, and a save tells it what was stored.
+    project->TakeDesignToSave(this, lngCurProjID, m_design.vmHeader, m_design.vmParts, m_design.vmVariants,
+                              blnProjectFromDB);
+}
+
+void frmVariantManager::DesignSaved(qint32 id, const QString& project, const QString& revision)
+{
+    // The design shown is now stored under the name and revision given in the project window:
+    // the boxes show them and the next save proposes that version, not the one read before.
+    m_design.vmHeader.ID = id;
+    m_design.vmHeader.ProjectName = project;
+    m_design.vmHeader.Version = revision;
+    lngCurProjID = id;
+    txbProj = project;
+    txbRev = revision;
+    emit controlsChanged();
 }
 
 void frmVariantManager::mnuProjectManager_Click()
