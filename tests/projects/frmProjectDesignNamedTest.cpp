@@ -133,3 +133,37 @@ TEST_F(ProjectDesignNamed, TheSameDesignKeepsItsPartsAndAFailedReadDisablesSave)
     EXPECT_EQ(form->txbPartCountL, QStringLiteral("0"));
     EXPECT_TRUE(Versions().isEmpty());
 }
+
+// The report writer's "Save as Project" shows the set as it is: the window then names the set's
+// design, so Save stores it under the name shown with its own file, and Load Parts reads the open
+// document's boxes again before loading it.
+TEST_F(ProjectDesignNamed, ReadmgNamesTheDesignTheSetHolds)
+{
+    OpenBoard();
+    form->Option1_Click();
+    form->cmdLoad_Click();
+    korvane::DesignSet& set = MgDesign();
+    set.header = ProjectHeaderRec();
+    set.header.ProjectName = QStringLiteral("Amp");
+    set.header.Version = QStringLiteral("C");
+    set.header.DesignName = QStringLiteral("amp.sch");
+    set.header.DesignPath = QStringLiteral("/jobs");
+    set.header.FullFileName = QStringLiteral("/jobs/amp.sch");
+    set.header.ImportApp = QStringLiteral("Logic");
+    set.parts = {Part(QStringLiteral("U1"), QStringLiteral("OPA"), 1, 1), Part(QStringLiteral("U2"), QStringLiteral("OPA"), 2, 1),
+                 Part(QStringLiteral("U3"), QStringLiteral("OPA"), 3, 1)};
+    set.variants.clear();
+    form->Readmg();
+    EXPECT_EQ(form->TxbFilename, QStringLiteral("amp.sch"));
+    EXPECT_EQ(form->txbProjectName, QStringLiteral("Amp"));
+    EXPECT_EQ(form->txbPartCountL, QStringLiteral("3"));
+    form->cmdSaveToDB_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project Saved"));
+    EXPECT_EQ(Versions(), QStringList{QStringLiteral("Amp|C|/jobs/amp.sch|Logic|3")});
+
+    form->cmdLoad_Click();
+    EXPECT_EQ(form->TxbFilename, QStringLiteral("board.sch"));
+    EXPECT_EQ(form->txbProjectName, QStringLiteral("O'Neil filter"));
+    EXPECT_EQ(form->txbPartCountL, QStringLiteral("2"));
+    EXPECT_EQ(boxes.Count(), 0);
+}
