@@ -16,6 +16,8 @@
 #include "projects/ProjectSave.h"
 #include "projects/ProjectWindowsOpen.h"
 
+#include <optional>
+
 namespace korvane {
 
 namespace {
@@ -166,24 +168,18 @@ void frmProject::DropLoadedParts()
 
 bool frmProject::OpenDesignChanged() const
 {
-    QString app;
-    QString file;
-    if (Option1) {
-        const std::shared_ptr<ILogicApplication> logic = Pads().Logic();
-        const std::shared_ptr<ILogicDocument> doc = logic ? logic->ActiveDocument() : nullptr;
-        if (!logic)
-            return false;
-        app = QStringLiteral("Logic");
-        file = doc ? doc->FullName() : QString();
-    } else {
-        const std::shared_ptr<ILayoutApplication> layout = Pads().Layout();
-        const std::shared_ptr<ILayoutDocument> doc = layout ? layout->ActiveDocument() : nullptr;
-        if (!layout)
-            return false;
-        app = QStringLiteral("Layout");
-        file = doc ? doc->FullName() : QString();
-    }
-    return app != m_namedApp || file != m_namedFile;
+    // The full name of the application's open document; nothing when the application does not run.
+    const auto openFile = [](const auto& app) -> std::optional<QString> {
+        if (!app)
+            return std::nullopt;
+        const auto doc = app->ActiveDocument();
+        return doc ? doc->FullName() : QString();
+    };
+    const std::optional<QString> file = Option1 ? openFile(Pads().Logic()) : openFile(Pads().Layout());
+    if (!file)
+        return false;
+    const QString app = Option1 ? QStringLiteral("Logic") : QStringLiteral("Layout");
+    return app != m_namedApp || *file != m_namedFile;
 }
 
 void frmProject::Option1_Click()
