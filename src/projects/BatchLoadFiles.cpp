@@ -117,6 +117,15 @@ bool CheckFileLoaded(BatchFileRec& record, bool linkOn, const QString& otherExte
     return true;
 }
 
+bool DesignSetHolds(const DesignSet& set, const QString& designFile)
+{
+    const auto absolute = [](const QString& path) {
+        return QDir::cleanPath(QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath());
+    };
+    return !designFile.isEmpty() && !set.header.FullFileName.isEmpty() &&
+           absolute(set.header.FullFileName) == absolute(designFile);
+}
+
 qint32 SaveBatchDesign(DesignSet& set)
 {
     if (set.header.Version.isEmpty())

@@ -41,6 +41,10 @@ bool IsPartitionRoot(const QString& path);
 // `otherExtension` (".pcb" for schematics). False when a lookup failed.
 bool CheckFileLoaded(BatchFileRec& record, bool linkOn, const QString& otherExtension);
 
+// True when the set's header records `designFile` as its design (either separator, a relative
+// form alike): what a read of that file left in the set, not a design read before it.
+bool DesignSetHolds(const DesignSet& set, const QString& designFile);
+
 // Saves the run's design set as a version: an empty revision becomes "1"; an existing version of
 // that project name and revision is overwritten without a question. A refusal shows "Save as
 // Project failed. Please check and retry." titled "Problem..." and gives 0. A loaded, visible

@@ -13,6 +13,14 @@ DesignSet& MgDesign()
 
 void ResetMgDesign() { MgDesign() = DesignSet(); }
 
+void DesignSet::Clear()
+{
+    parts.clear();
+    header = ProjectHeaderRec();
+    variants.clear();
+    properties.clear();
+}
+
 QString ProjectNameFieldName()
 {
     QString& kept = MgDesign().strProjNameField;

@@ -23,6 +23,8 @@ struct DesignSet {
 
     qsizetype PartCount() const { return parts.size(); }
     qsizetype VariantCount() const { return variants.size(); }
+    // Empties parts, header, variants and properties: nothing is loaded. The kept field name stays.
+    void Clear();
 };
 
 // The design set of this run.

@@ -53,6 +53,15 @@ public:
     virtual void OpenStoredVersion(qint32 id, const QString& project, const QString& revision) = 0;
 };
 
+// A window that hands its design to the project window to be saved (frmProject::TakeDesignToSave):
+// told the ID, project name and revision the design was stored under after a committed save, so
+// that it shows the version it now holds and its next save proposes that one.
+class frmProjectSaveCallerApi {
+public:
+    virtual ~frmProjectSaveCallerApi() = default;
+    virtual void DesignSaved(qint32 id, const QString& project, const QString& revision) = 0;
+};
+
 // "frmReportWriter" as the browser drives it.
 class frmReportWriterBrowserApi {
 public:

@@ -286,10 +286,13 @@ bool frmBatchLoad::LogicRun(const QList<RunRow>& rows, bool convert, bool& faile
         bool fromApp = false;
         bool variantFields = false;
         QString designFile;
+        // Each file starts from an empty set: a read that fails early leaves nothing of the
+        // previous design to be stored under this file's row.
+        set.Clear();
         const QString result = CallLoadDataGeneral(QStringLiteral("Logic"), set.parts, set.header, set.variants,
                                                    set.properties, fromApp, designFile, variantFields, true, false, &prg);
         qint32 id = 0;
-        if (result.isEmpty()) {
+        if (result.isEmpty() && DesignSetHolds(set, row.path)) {
             id = SaveBatchDesign(set);
             if (id > 0)
                 lstFiles.SetBold(row.row, true);
@@ -325,10 +328,11 @@ bool frmBatchLoad::LayoutRun(const QList<RunRow>& rows, bool convert)
             bool fromApp = false;
             bool variantFields = false;
             QString designFile;
+            set.Clear();
             const QString result = CallLoadDataGeneral(QStringLiteral("Layout"), set.parts, set.header, set.variants,
                                                        set.properties, fromApp, designFile, variantFields, true, false,
                                                        &prg);
-            if (result.isEmpty())
+            if (result.isEmpty() && DesignSetHolds(set, row.path))
                 id = SaveBatchDesign(set);
         }
         if (id > 0)

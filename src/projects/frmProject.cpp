@@ -16,6 +16,8 @@
 #include "projects/ProjectSave.h"
 #include "projects/ProjectWindowsOpen.h"
 
+#include <optional>
+
 namespace korvane {
 
 namespace {
@@ -89,6 +91,7 @@ bool frmProject::ReadLogicDesign()
         return false;
     const std::shared_ptr<ILogicDocument> doc = app->ActiveDocument();
     TxbFilename = doc ? doc->Name() : QString();
+    NameDesign(QStringLiteral("Logic"), doc ? doc->FullName() : QString());
 
     const QString nameField = ProjectNameFieldName();
     const QString name = nameField.isEmpty() ? QString() : GetLogicDesignField(*app, nameField);
@@ -127,11 +130,56 @@ bool frmProject::ReadLayoutDesign()
         return false;
     const std::shared_ptr<ILayoutDocument> doc = app->ActiveDocument();
     TxbFilename = doc ? doc->Name() : QString();
+    NameDesign(QStringLiteral("Layout"), doc ? doc->FullName() : QString());
     txbProjectName = StripFileExtension(TxbFilename);
     const std::shared_ptr<ILayoutComponents> components = doc ? doc->Components() : nullptr;
     txbPartCount = QString::number(components ? components->Count() : 0);
     cmdLoadEnabled = true;
     return true;
+}
+
+// ---- the design named ----
+
+void frmProject::NameDesign(const QString& app, const QString& file)
+{
+    m_namedApp = app;
+    m_namedFile = file;
+    if (!SetBelongsToNamedDesign())
+        DropLoadedParts();
+}
+
+bool frmProject::SetBelongsToNamedDesign() const
+{
+    if (m_namedApp.isEmpty() && m_namedFile.isEmpty())
+        return true;
+    const ProjectHeaderRec& header = MgDesign().header;
+    return header.FullFileName == m_namedFile && header.ImportApp == m_namedApp;
+}
+
+void frmProject::DropLoadedParts()
+{
+    MgDesign().Clear();
+    m_designOwner = nullptr;
+    txbPartCountL.clear();
+    txbVariantCountL.clear();
+    txbVariantCount.clear();
+    cmdSaveToDBEnabled = false;
+}
+
+bool frmProject::OpenDesignChanged() const
+{
+    // The full name of the application's open document; nothing when the application does not run.
+    const auto openFile = [](const auto& app) -> std::optional<QString> {
+        if (!app)
+            return std::nullopt;
+        const auto doc = app->ActiveDocument();
+        return doc ? doc->FullName() : QString();
+    };
+    const std::optional<QString> file = Option1 ? openFile(Pads().Logic()) : openFile(Pads().Layout());
+    if (!file)
+        return false;
+    const QString app = Option1 ? QStringLiteral("Logic") : QStringLiteral("Layout");
+    return app != m_namedApp || *file != m_namedFile;
 }
 
 void frmProject::Option1_Click()
@@ -179,6 +227,16 @@ void frmProject::cmdLoad_Click()
 {
     DesignSet& set = MgDesign();
     RunState& run = CurrentRun();
+    // PADS may have another document open than the one whose name the boxes show: the boxes are
+    // read again first, so the parts loaded are those of the design the window names.
+    if ((Option1 || Option2) && OpenDesignChanged()) {
+        Option1 ? ReadLogicDesign() : ReadLayoutDesign();
+        emit changed();
+        if (!cmdLoadEnabled)
+            return;
+    }
+    // Whatever this load leaves in the set is no longer a design handed in by another window.
+    m_designOwner = nullptr;
     if (Option1) {
         prg.SetVisible(true);
         emit changed();
@@ -187,6 +245,9 @@ void frmProject::cmdLoad_Click()
         loadDesign(QStringLiteral("Logic"), set, blnFromApp, strDesignFile, blnVariantFields, false, &prg);
         if (run.blnLogicParseProblem) {
             Box(QStringLiteral("Failed to load data from Logic using ascii."));
+            // The failed read left no parts: what was loaded before is gone, so Save goes too.
+            if (set.parts.isEmpty())
+                ShowLoadedCounts();
             return;
         }
     } else if (Option2) {
@@ -220,11 +281,13 @@ void frmProject::ShowLoadedCounts()
 
 void frmProject::mnuLoadFromLogic_Click()
 {
+    m_designOwner = nullptr;
     loadDesign(QStringLiteral("Logic"), MgDesign(), blnFromApp, strDesignFile, blnVariantFields, true, &prg);
 }
 
 void frmProject::mnuLoadFrLayout_Click()
 {
+    m_designOwner = nullptr;
     loadDesign(QStringLiteral("Layout"), MgDesign(), blnFromApp, strDesignFile, blnVariantFields, true, &prg);
 }
 
@@ -235,6 +298,38 @@ void frmProject::Readmg()
     txbProjectName = set.header.ProjectName;
     txbProjectRev = set.header.Version;
     txbVariantCount = QString::number(set.VariantCount());
+    // The window now shows the set's design, so it names that one and shows its file and counts.
+    TxbFilename = set.header.DesignName;
+    txbPartCountL = txbPartCount;
+    txbVariantCountL = txbVariantCount;
+    NameDesign(set.header.ImportApp, set.header.FullFileName);
+    emit changed();
+}
+
+void frmProject::TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRec& header,
+                                  const QList<DesignPartRec>& parts, const QList<VariantRec>& variants, bool fromDB)
+{
+    fraAppVisible = false;
+    cmdLoadEnabled = false;
+    Option1 = false;
+    Option2 = false;
+    lCID = id;
+    DesignSet& set = MgDesign();
+    set.variants = variants;
+    set.parts = parts;
+    set.header = header;
+    NameDesign(header.ImportApp, header.FullFileName);
+    TxbFilename = header.DesignName;
+    txbProjectName = header.ProjectName;
+    txbProjectRev = header.Version;
+    txbPartCount = QString::number(parts.size());
+    txbVariantCount = QString::number(variants.size());
+    txbPartCountL = txbPartCount;
+    txbVariantCountL = txbVariantCount;
+    blnProjectFromDB = fromDB;
+    cmdSaveToDBEnabled = true;
+    frmCaller = caller;
+    m_designOwner = caller;
     emit changed();
 }
 
@@ -251,6 +346,9 @@ void frmProject::cmdSaveToDB_Click()
     // The view redraws on this before the save runs.
     emit changed();
     if (SaveProject()) {
+        const ProjectHeaderRec& stored = MgDesign().header;
+        if (auto* owner = dynamic_cast<frmProjectSaveCallerApi*>(m_designOwner.data()))
+            owner->DesignSaved(stored.ID, stored.ProjectName, stored.Version);
         RefreshProjectBrowser();
         lblStat = QStringLiteral("Project Saved");
     }
@@ -261,6 +359,20 @@ bool frmProject::SaveProject()
 {
     DesignSet& set = MgDesign();
     ProjectHeaderRec& header = set.header;
+    // The name in the boxes was read from the design the window names: the set is stored under it
+    // only when it is that design's.
+    if (!SetBelongsToNamedDesign()) {
+        const QString text =
+            header.FullFileName.isEmpty()
+                ? QStringLiteral("No parts are loaded for \"%1\". Please click 'Load Parts' and retry.").arg(m_namedFile)
+                : QStringLiteral("The parts loaded come from \"%1\", not from \"%2\" named in this window. Please "
+                                 "click 'Load Parts' and retry.")
+                      .arg(header.FullFileName, m_namedFile);
+        DropLoadedParts();
+        emit changed();
+        Box(text, QStringLiteral("Parts of another design?"));
+        return false;
+    }
     if (txbProjectName.isEmpty()) {
         Box(QStringLiteral("Illegal project name. Please check and retry."));
         return false;
@@ -276,6 +388,8 @@ bool frmProject::SaveProject()
     }
     header.Version = txbProjectRev;
 
+    // A path cut by the checks below still names the same design.
+    const bool fileNamed = header.FullFileName == m_namedFile;
     for (const HeaderLengthCheck& check : HeaderLengthChecks()) {
         QString& value = header.*check.field;
         if (value.size() <= check.limit)
@@ -284,6 +398,8 @@ bool frmProject::SaveProject()
             return false;
         value = KeepRight(value, check.keep);
     }
+    if (fileNamed)
+        m_namedFile = header.FullFileName;
 
     bool overwrite = false;
     bool exists = false;

@@ -12,6 +12,8 @@
 #include "common/WindowRegistry.h"
 #include "projects/DesignSet.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -83,8 +85,22 @@ public:
     void mnuExit_Click();
     void Form_Unload() override;
 
-    // Shows what the design set holds: part count, project name, version, variant count.
+    // Shows what the design set holds: part count, project name, version, variant count, and its
+    // file and loaded counts; the window then names the set's design.
     void Readmg();
+
+    // The design another window hands in to be saved (the variant manager's Save and Save as):
+    // shown without the application frame and Load Parts, the set given copies of the lists, Save
+    // enabled. Close returns to `caller`; after a committed save a caller implementing
+    // frmProjectSaveCallerApi is told the version stored.
+    void TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRec& header, const QList<DesignPartRec>& parts,
+                          const QList<VariantRec>& variants, bool fromDB);
+
+    // The design the window names: the application and the full file name its boxes were read
+    // from (empty when it names none). Save stores the set only when the set's header records
+    // this design.
+    QString NamedApplication() const { return m_namedApp; }
+    QString NamedDesignFile() const { return m_namedFile; }
 
     // True, with `foundId` set, when a version of exactly that name and version is stored
     // (letter case ignored).
@@ -97,12 +113,22 @@ private:
     bool ReadLogicDesign();
     bool ReadLayoutDesign();
     void ShowLoadedCounts();
+    // The window now names this design; parts loaded for another design are dropped.
+    void NameDesign(const QString& app, const QString& file);
+    bool SetBelongsToNamedDesign() const;
+    // The set emptied, the loaded counts cleared and Save disabled: nothing loaded for the design named.
+    void DropLoadedParts();
+    // True when the chosen application runs with another document open than the one named.
+    bool OpenDesignChanged() const;
     bool RegSettingIsChecked() const;
     bool SaveProject();
     void RefreshProjectBrowser();
 
     Services m_services;
     bool m_closing = false;
+    QString m_namedApp;
+    QString m_namedFile;
+    QPointer<Form> m_designOwner; // the window that handed the set in, while the set is its design
 };
 
 } // namespace korvane

@@ -476,6 +476,8 @@ int frmReportWriter::LoadProjectParts(const QString& project, const QString& rev
     prgbar.SetVisible(true);
     const qint32 id = GetDesignIDFrNameVer(project, revision);
     if (id != 0) {
+        // The version the parts below belong to: UpdVarList tells a hand-over of another one by it.
+        source.ReportHeader.ID = id;
         ProjectHeaderRec stored;
         if (ReadDesignHeaderFrDB(id, stored)) {
             source.ReportHeader.ProjectName = stored.ProjectName;
@@ -507,6 +509,19 @@ void frmReportWriter::UpdVarList()
     lstVariants.Clear();
     txbParts.clear();
     const qint32 id = GetDesignIDFrNameVer(txbProject, txbRevision);
+    // The boxes now name a stored version: the parts reported must be that version's, never those
+    // of the one named before.
+    if (blnProject) {
+        ReportRunState& source = ReportRun();
+        if (id != 0 && id != source.ReportHeader.ID) {
+            LoadProjectPartsAndUpdDisp(txbProject, txbRevision);
+            return;
+        }
+        if (id == 0 && source.ReportHeader.ID != 0) {
+            source.ReportParts.clear();
+            source.ReportHeader.ID = 0;
+        }
+    }
     lstVariants.Add(kMasterList);
     if (id != 0) {
         lngProjID = id;
@@ -639,6 +654,14 @@ void frmReportWriter::SetFixedOutputName(ReportDefRec& def, const QString& desig
 
 void frmReportWriter::SetProjectText(const QString& project)
 {
+    // A project chosen in the browser opened for this window is the source from now on, whatever
+    // was loaded before: the window never names it over another design's parts.
+    if (!blnProject) {
+        optLoadedProject = true;
+        optLogic = optLayout = false;
+        ClearSource();
+        blnProject = true;
+    }
     txbProject_Change(project);
     emit changed();
 }

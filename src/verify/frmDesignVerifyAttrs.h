@@ -72,6 +72,11 @@ public:
     int vbGSelRow = 0;     // the grid's selected cell, from 1; 0 none
     int vbGSelCol = 0;
     bool blnLoading = false;
+    // The design the differences shown were found in: "Logic" or "Layout" and the document's full
+    // name, set by a full run that verified (empty before one). After a run, Update Selected and
+    // Verify Selected act only while PADS has that design open.
+    QString VerifiedApp;
+    QString VerifiedFile;
     // The run and the state it writes (NotInLibraryRefs, RemappedFound).
     AttributeVerifyRun Run{this};
 
@@ -154,6 +159,12 @@ private:
     // `forUpdate`: without the variant-substitute rows ("<RefDes>:<variant>"), which name no
     // component of the design.
     void CollectAttrParts(const QString& attrName, bool forUpdate = false);
+    // The full name of the design open in PADS Logic (`logic`) or PADS Layout; empty when none.
+    QString OpenDesignFile(bool logic) const;
+    // False, after saying so, when the application runs with another design open than the one the
+    // last run found the differences in; true when it is that one, before a run, or when the
+    // application does not run (its own message follows).
+    bool OpenDesignIsVerified(bool logic);
 
     Services m_services;
 };

@@ -16,12 +16,20 @@
 
 namespace korvane::test {
 
-// PADS Logic's document whose export is refused for a file whose name ends in one of `refused`.
+// PADS Logic's document whose export is refused for a file whose name ends in one of `refused`,
+// and whose components cannot be listed for one ending in one of `unlisted`.
 class RefusingDocument : public SimLogicDocument {
 public:
-    RefusingDocument(const QString& sessionFile, QStringList refused)
-        : SimLogicDocument(sessionFile), m_refused(std::move(refused))
+    RefusingDocument(const QString& sessionFile, QStringList refused, QStringList unlisted = {})
+        : SimLogicDocument(sessionFile), m_refused(std::move(refused)), m_unlisted(std::move(unlisted))
     {
+    }
+    std::shared_ptr<ILogicComponents> Components() override
+    {
+        for (const QString& name : m_unlisted)
+            if (FullName().endsWith(name))
+                return nullptr;
+        return SimLogicDocument::Components();
     }
     PadsStatus ExportASCII(const QString& path, int options) override
     {
@@ -33,21 +41,23 @@ public:
 
 private:
     QStringList m_refused;
+    QStringList m_unlisted;
 };
 
 class RefusingLogic : public SimLogicApplication {
 public:
-    RefusingLogic(const QString& sessionFile, QStringList refused)
-        : SimLogicApplication(sessionFile), m_refused(std::move(refused))
+    RefusingLogic(const QString& sessionFile, QStringList refused, QStringList unlisted)
+        : SimLogicApplication(sessionFile), m_refused(std::move(refused)), m_unlisted(std::move(unlisted))
     {
     }
     std::shared_ptr<ILogicDocument> ActiveDocument() override
     {
-        return std::make_shared<RefusingDocument>(m_session.SessionFile(), m_refused);
+        return std::make_shared<RefusingDocument>(m_session.SessionFile(), m_refused, m_unlisted);
     }
 
 private:
     QStringList m_refused;
+    QStringList m_unlisted;
 };
 
 class RefusingSession : public MachinePadsSession {
@@ -58,9 +68,10 @@ public:
     {
         if (!PadsSession().State(PadsApp::Logic).Running)
             return nullptr;
-        return std::make_shared<RefusingLogic>(PadsSession::DefaultSessionFile(), refused);
+        return std::make_shared<RefusingLogic>(PadsSession::DefaultSessionFile(), refused, unlisted);
     }
     QStringList refused;
+    QStringList unlisted;
 
 private:
     IPadsSession* m_previous = nullptr;

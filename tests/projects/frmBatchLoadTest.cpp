@@ -210,6 +210,53 @@ TEST_F(frmBatchLoadTest, ALogicRunMarksTheRowsStoresAndRecordsTheAssociatedFile)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM QX_MG_Project_files_tbl WHERE FileName = 'd.pcb'"), QStringList{"1"});
 }
 
+// A schematic whose components PADS cannot list ends its read with the loader's box and nothing
+// read: the set still held the design read before it, which was stored again, its version given
+// this file's associated file, and the row marked as loaded.
+TEST_F(frmBatchLoadTest, ADesignNotReadStoresNothingOfTheDesignBeforeIt)
+{
+    pads.unlisted = QStringList{"e.sch"};
+    RunApp(PadsApp::Logic);
+    form->chkLink = true;
+    Search();
+    Check(0);
+    Check(2);
+    dialogs.Expect(test::FileDialogKind::Open, root + "/d.pcb");
+    form->lstFiles_ItemCheck(2, true);
+    acting.Expect(MsgAnswer::OK).Expect(MsgAnswer::OK);
+    form->cmdLoad_Click();
+    EXPECT_EQ(acting.Texts(), (QStringList{"Error in module 'CallLoadDataGeneral' from Logic. | Error:",
+                                           "Projects loaded. Projects with no parts marked in red. | "}));
+    EXPECT_EQ(Marks(0), "bold");
+    EXPECT_EQ(Marks(2), "red");
+    const QStringList versions = Versions();
+    ASSERT_EQ(versions.size(), 1);
+    EXPECT_TRUE(versions.first().endsWith("|A|1"));
+    EXPECT_EQ(Rows("SELECT FileName FROM QX_MG_Project_files_tbl ORDER BY rowid"), QStringList{"/A.SCH"});
+    EXPECT_TRUE(MgDesign().parts.isEmpty()) << "nothing of A.SCH is left to be stored under e.sch";
+}
+
+TEST(BatchLoadFiles, TheSetHoldsTheDesignItsHeaderRecords)
+{
+    DesignSet set;
+    set.header.FullFileName = QStringLiteral("/jobs/ctrl.sch");
+    const struct {
+        const char* file;
+        bool holds;
+    } cases[] = {
+        {"/jobs/ctrl.sch", true},
+        {"\\jobs\\ctrl.sch", true},     // either separator
+        {"/jobs/../jobs/ctrl.sch", true},  // another form of the same path
+        {"/jobs/CTRL.SCH", false},         // another file on Linux
+        {"/jobs/ctrl.pcb", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesignSetHolds(set, QString::fromUtf8(c.file)), c.holds) << c.file;
+    set.header.FullFileName.clear();
+    EXPECT_FALSE(DesignSetHolds(set, QStringLiteral("/jobs/ctrl.sch"))) << "an empty set holds no design";
+}
+
 TEST_F(frmBatchLoadTest, AfterARunTheRowsStillReachTheirRecords)
 {
     RunApp(PadsApp::Logic);

@@ -592,6 +592,69 @@ TEST_F(ReportWriterTest, SaveAsProjectOpensTheProjectWindowAndReportBuilderHides
     SetWindowOpener(QStringLiteral("frmReportBuilder"), previousBuilder);
 }
 
+// A stored version named in the boxes (typed, or handed in by the project browser) listed its own
+// variants and part count while the parts reported stayed those of the version loaded before: Run
+// wrote Board/A's parts under whatever the boxes named.
+TEST_F(ReportWriterTest, TheVersionNamedIsTheVersionReported)
+{
+    QTemporaryDir out;
+    form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 1);
+    ASSERT_EQ(ReportRun().ReportParts.size(), 3);
+    form->Form_Activate();
+    SelectReport(QStringLiteral("TXT"));
+
+    // A name that is no stored version: nothing is left to report.
+    form->txbProject_Change(QStringLiteral("Boar"));
+    EXPECT_TRUE(ReportRun().ReportParts.isEmpty());
+    EXPECT_EQ(Texts(form->lstVariants), QStringList{QStringLiteral("Master List")});
+    SelectVariants({QStringLiteral("Master List")});
+    form->txbSaveFolder = out.path();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No parts loaded. Please check and retry."));
+    form->cmdRunnew_Click();
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+
+    // The browser hands in revision B, which has no parts: none of A's stay.
+    form->SetProjectText(QStringLiteral("Board"));
+    form->SetRevisionText(QStringLiteral("B"));
+    form->UpdVarList();
+    EXPECT_TRUE(ReportRun().ReportParts.isEmpty());
+    EXPECT_EQ(ReportRun().ReportHeader.Version, QStringLiteral("B"));
+    EXPECT_EQ(form->lngProjID, 2);
+    EXPECT_EQ(Texts(form->lstVariants), (QStringList{QStringLiteral("Master List"), QStringLiteral("STD:1")}));
+
+    // Revision A named again: its parts, and the run writes them under its name.
+    form->txbRevision = QStringLiteral("A");
+    form->txbProject_Change(QStringLiteral("Board"));
+    EXPECT_EQ(ReportRun().ReportParts.size(), 3);
+    EXPECT_EQ(ReportRun().ReportHeader.Version, QStringLiteral("A"));
+    SelectVariants({QStringLiteral("Master List")});
+    form->txbSaveFolder = out.path();
+    form->cmdRunnew_Click();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("Board_A_Master List.txt")});
+}
+
+// With the open schematic as the source, a project chosen in the browser still opened for this window
+// put the project's name and variants over the schematic's parts.
+TEST_F(ReportWriterTest, AProjectHandedInReplacesAPadsSource)
+{
+    OpenLogicDesign();
+    CurrentRun().blnUseRemapping = false;
+    form->optLogic_Click();
+    ASSERT_FALSE(ReportRun().ReportParts.isEmpty());
+    form->SetProjectText(QStringLiteral("Board"));
+    form->SetRevisionText(QStringLiteral("A"));
+    form->UpdVarList();
+    EXPECT_TRUE(form->optLoadedProject);
+    EXPECT_FALSE(form->optLogic);
+    EXPECT_TRUE(form->blnProject);
+    QStringList refDes;
+    for (const DesignPartRec& part : ReportRun().ReportParts)
+        refDes << part.RefDes;
+    EXPECT_EQ(refDes, (QStringList{"C1", "R10", "R2"}));
+    EXPECT_EQ(ReportRun().ReportHeader.FullFileName, QStringLiteral("/designs/board/board.sch"));
+    EXPECT_EQ(form->txbParts, QStringLiteral("3"));
+}
+
 TEST_F(ReportWriterTest, LoadedProjectEmptiesTheSourceAndShowsTheProjectBrowser)
 {
     FakeBrowser* browser = nullptr;

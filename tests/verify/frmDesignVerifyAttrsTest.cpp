@@ -346,6 +346,58 @@ TEST_F(frmDesignVerifyAttrsTest, VerifySelectedTellsACleanPartFromAnEarlyEnd)
     EXPECT_FALSE(Texts(form->lstParts).contains("R3"));
 }
 
+// The differences of the verified schematic were written into whatever schematic PADS had open, and
+// Verify Selected merged a part of that other schematic into them.
+TEST_F(frmDesignVerifyAttrsTest, UpdateAndVerifySelectedActOnTheVerifiedDesignOnly)
+{
+    OpenLogicDesign();
+    Make();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Verify completed."));
+    form->cmdRun_Click();
+    const QString verified = path(QStringLiteral("verify.sch"));
+    EXPECT_EQ(form->VerifiedApp, QStringLiteral("Logic"));
+    EXPECT_EQ(form->VerifiedFile, verified);
+    const auto value = [](const char* refDes) {
+        std::shared_ptr<ILogicApplication> app;
+        EXPECT_TRUE(GetLogicAppObject(app));
+        const auto attr = app->ActiveDocument()->Components()->Item(QString::fromLatin1(refDes))->Attributes()->Item(
+            QStringLiteral("Value"));
+        return attr ? attr->Value() : QString();
+    };
+    const auto selectValueName = [this] {
+        for (int r = 0; r < form->vbG.Rows(); ++r)
+            if (form->vbG.CellText(r, 0) == QLatin1String("Value"))
+                form->vbG_CellClick(r + 1, 1);
+    };
+    const qsizetype results = VerifyRun().VerifyResults.Count;
+
+    // Another schematic open: nothing is written, nothing merged.
+    Open(PadsApp::Logic, CopyFixture(QStringLiteral("verify/design-logic.txt"), QStringLiteral("other.sch")));
+    const QString refusal = QStringLiteral("The differences shown were not found in \"") +
+                            path(QStringLiteral("other.sch")) + QStringLiteral("\", the design open in PADS Logic.");
+    selectValueName();
+    boxes.Expect(MsgAnswer::OK, refusal);
+    form->cmdUpdateSelected_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Another design open?"));
+    EXPECT_EQ(value("R3"), QStringLiteral("22k"));
+    EXPECT_EQ(VerifyRun().VerifyResults.Count, results);
+
+    form->lstParts.SetSelected(Texts(form->lstParts).indexOf(QStringLiteral("R3")), true);
+    form->lstParts_Click();
+    boxes.Expect(MsgAnswer::OK, refusal);
+    form->cmdCheckSelected_Click();
+    EXPECT_EQ(VerifyRun().VerifyResults.Count, results);
+    EXPECT_FALSE(form->prgbarVisible);
+
+    // The verified schematic open again: the library value goes in.
+    Open(PadsApp::Logic, verified);
+    form->cmdShowAttributelist_Click();
+    selectValueName();
+    boxes.AnswerAll(MsgAnswer::OK);
+    form->cmdUpdateSelected_Click();
+    EXPECT_EQ(value("R3"), QStringLiteral("10k"));
+}
+
 TEST_F(frmDesignVerifyAttrsTest, PartBrowserOpensThePartEditorByName)
 {
     boxes.AnswerAll(MsgAnswer::OK);

@@ -211,6 +211,10 @@ bool frmRemap::RunDesignLoad()
     bool fromApp = false;
     bool variantFields = false;
     QList<DesignPartRec> parts;
+    // Nothing of a design read before may stay beside this read's parts.
+    designHeader = ProjectHeaderRec();
+    designVariants.clear();
+    designProperties.clear();
     CallLoadDataGeneral(QStringLiteral("Logic"), parts, designHeader, designVariants, designProperties, fromApp, strDesignFile,
                         variantFields, false, false, &prg);
     prg.SetVisible(false);
@@ -233,6 +237,13 @@ bool frmRemap::LoadLogicParts(bool activation)
         return false;
     }
     txbLogic = document->Name();
+    // Another design named: its predecessor's parts and the remaps found against them go.
+    if (document->FullName() != designHeader.FullFileName) {
+        arrDesignParts.clear();
+        designHeader = ProjectHeaderRec();
+    }
+    if (document->FullName() != strRemapsDesignFile)
+        DropFoundRemaps();
     const std::shared_ptr<ILogicComponents> components = document->Components();
     if (!components || components->Count() == 0) {
         if (activation)
@@ -313,6 +324,7 @@ void frmRemap::RebuildUnpacked()
     // A load without packed cells still expands lone ranges, so Find Remaps works at once.
     QStringList longCells;
     arrUnpacked = UnpackAllRows(arrBom, &longCells);
+    strRemapsDesignFile.clear();
     if (!longCells.isEmpty())
         SetStatusLine(QStringLiteral("Range too long, kept as text: ") + longCells.join(QStringLiteral(", ")), kRed, true);
 }
@@ -474,6 +486,7 @@ void frmRemap::FindRemapPtypes()
     }
     prg.SetValue(0);
     arrUnpacked = rows;
+    strRemapsDesignFile = designHeader.FullFileName;
     bAllFound = allFound;
     fraShowVisible = true;
     BuildRemapList(arrUnpacked, 5, optShow, true);
@@ -519,6 +532,24 @@ bool AddRemapAttrs(ILogicDocument& document, const RemapRec& row, const QString&
 
 } // namespace
 
+void frmRemap::DropFoundRemaps()
+{
+    const bool found = !strRemapsDesignFile.isEmpty();
+    strRemapsDesignFile.clear();
+    if (!found)
+        return;
+    for (RemapRec& row : arrUnpacked) {
+        row.Status.clear();
+        row.SchematicPtype.clear();
+        row.NeedsRemap = false;
+    }
+    bAllFound = false;
+    cmdWriteToLogicEnabled = false;
+    fraShowVisible = false;
+    SetStatusLine(QString(), 0, false);
+    BuildRemapList(arrUnpacked, 4, 0, true);
+}
+
 void frmRemap::WriteRemapsToLogic(const QString& remapAttr, bool writeIndex)
 {
     if (!IsLogicRunning()) {
@@ -535,6 +566,17 @@ void frmRemap::WriteRemapsToLogic(const QString& remapAttr, bool writeIndex)
         return;
     }
     txbLogic = document->Name();
+    // The remaps were found against one design's parts: they go into that design alone.
+    const bool anyRemap =
+        std::any_of(arrUnpacked.cbegin(), arrUnpacked.cend(), [](const RemapRec& row) { return row.NeedsRemap; });
+    if (anyRemap && !strRemapsDesignFile.isEmpty() && document->FullName() != strRemapsDesignFile) {
+        MsgBox(QStringLiteral("The remaps were found for \"%1\", but PADS Logic has \"%2\" open. Nothing was "
+                              "written. Please load Logic, find the remaps again and retry.")
+                   .arg(strRemapsDesignFile, document->FullName()),
+               MsgButtons::OK, QStringLiteral("Another design open?"));
+        emit changed();
+        return;
+    }
     prg.SetVisible(true);
     lblStat = QStringLiteral("Writing attributes...") + QString::number(arrUnpacked.size()) + QStringLiteral(" to go...");
     prg.SetMax(static_cast<int>(arrUnpacked.size()));

@@ -47,6 +47,9 @@ public:
     QList<VariantRec> designVariants;
     QList<VariantPropertyRec> designProperties;
     QString strDesignFile;
+    // The design file the remaps of arrUnpacked were found against; empty while none were found.
+    // Write to Logic writes them into that design only.
+    QString strRemapsDesignFile;
     bool bAllFound = false;
     bool bPacked = false;
     bool bUnpackedShown = false;
@@ -115,6 +118,9 @@ public:
     // Writing (Part of Write to Logic)
     void cmdWriteToLogic_Click();
     void WriteRemapsToLogic(const QString& remapAttr, bool writeIndex);
+    // The found remaps forgotten (each row's match emptied, Write disabled): they belonged to a
+    // design the window no longer holds.
+    void DropFoundRemaps();
 
     // List views
     void BuildRemapList(const QList<RemapRec>& rows, int columns, int view, bool narrowFirst);

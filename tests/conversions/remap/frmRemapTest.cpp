@@ -482,6 +482,62 @@ TEST_F(RemapTest, WriteToLogicWritesTheRemapsAndTheLoaderReadsThemBack)
     EXPECT_EQ(GridRow(0).last(), QStringLiteral("="));
 }
 
+// The remaps found against one schematic were written into whatever schematic PADS had open at
+// Write to Logic, and a Load Logic of another schematic kept them for its designators.
+TEST_F(RemapTest, RemapsFoundForOneDesignAreWrittenIntoThatDesignOnly)
+{
+    LoadAll();
+    form->FindRemapPtypes();
+    ASSERT_TRUE(Row(QStringLiteral("R1"))->NeedsRemap);
+    const QString legacy = path(QStringLiteral("legacy.txt"));
+    EXPECT_EQ(form->strRemapsDesignFile, legacy);
+
+    const QString other = path(QStringLiteral("other.txt"));
+    ASSERT_TRUE(QFile::copy(legacy, other));
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, other).ok);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The remaps were found for \"") + legacy +
+                                    QStringLiteral("\", but PADS Logic has \"") + other +
+                                    QStringLiteral("\" open. Nothing was written."));
+    form->cmdWriteToLogic_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Another design open?"));
+    EXPECT_NE(form->lblStat, QStringLiteral("Completed"));
+    EXPECT_TRUE(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")).isEmpty());
+    EXPECT_TRUE(Attr(QStringLiteral("C1"), QStringLiteral("REMAP")).isEmpty());
+
+    // Loading the other schematic drops what was found for the first.
+    form->cmdConnectLogic_Click();
+    EXPECT_TRUE(form->strRemapsDesignFile.isEmpty());
+    EXPECT_FALSE(form->cmdWriteToLogicEnabled);
+    EXPECT_FALSE(Row(QStringLiteral("R1"))->NeedsRemap);
+    EXPECT_TRUE(Row(QStringLiteral("R1"))->Status.isEmpty());
+    EXPECT_EQ(Headers().size(), 4) << "the unpacked rows without a match column";
+
+    // Found again, they go into the schematic they were found for.
+    form->FindRemapPtypes();
+    EXPECT_EQ(form->strRemapsDesignFile, other);
+    form->cmdWriteToLogic_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Completed"));
+    EXPECT_EQ(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")), QStringList{"RES-10K"});
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, legacy).ok);
+    EXPECT_TRUE(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")).isEmpty()) << "the first schematic is untouched";
+}
+
+// A schematic without components named in the window kept the parts of the schematic loaded before,
+// and Find Remaps compared the workbook with them.
+TEST_F(RemapTest, ASchematicWithoutComponentsDropsThePartsOfTheOneBefore)
+{
+    LoadAll();
+    ASSERT_FALSE(form->arrDesignParts.isEmpty());
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, QString()).ok);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No parts found in current Logic file."));
+    form->cmdConnectLogic_Click();
+    EXPECT_TRUE(form->arrDesignParts.isEmpty());
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Logic parts not loaded. Please load and retry."));
+    form->FindRemapPtypes();
+    EXPECT_TRUE(form->strRemapsDesignFile.isEmpty());
+}
+
 TEST_F(RemapTest, FailedDesignatorsAreListedAndASecondFailingAddKeepsTheFirst)
 {
     OpenDesign();

@@ -11,6 +11,7 @@
 #include "support/ViewWiring.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,6 +80,73 @@ TEST_F(ProjectView, OptionLoadAndSaveThroughTheWidgets)
     EXPECT_EQ(Child<QLabel>(view, "lblStat")->text(), QStringLiteral("Project Saved"));
     EXPECT_NE(GetDesignIDFrNameVer(QStringLiteral("O'Neil filter"), QStringLiteral("C3")), 0);
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+// Logic loaded and saved, then Layout chosen: the window shows the board with nothing loaded for it
+// and Save off. With KORVANE_SCREENSHOTS_DIR set the window is also kept as a picture to look at.
+TEST_F(ProjectView, ChoosingLayoutAfterALogicSaveShowsNothingLoadedForTheBoard)
+{
+    OpenBoard();
+    OpenLayoutBoard();
+    frmProjectView view(form);
+    form->Show();
+    form->Form_Activate();
+    auto* option1 = Child<QRadioButton>(view, "Option1");
+    auto* option2 = Child<QRadioButton>(view, "Option2");
+    auto* load = Child<QPushButton>(view, "cmdLoad");
+    auto* save = Child<QPushButton>(view, "cmdSaveToDB");
+    ASSERT_TRUE(option1 && option2 && load && save);
+    option1->click();
+    load->click();
+    save->click();
+    ASSERT_EQ(Child<QLabel>(view, "lblStat")->text(), QStringLiteral("Project Saved"));
+
+    option2->click();
+    EXPECT_TRUE(option2->isChecked());
+    EXPECT_FALSE(option1->isChecked());
+    EXPECT_EQ(Child<QLineEdit>(view, "TxbFilename")->text(), QStringLiteral("pcb.asc"));
+    EXPECT_EQ(Child<QLineEdit>(view, "txbProjectName")->text(), QStringLiteral("pcb"));
+    EXPECT_EQ(Child<QLineEdit>(view, "txbPartCount")->text(), QStringLiteral("6"));
+    EXPECT_EQ(Child<QLineEdit>(view, "txbPartCountL")->text(), QString());
+    EXPECT_EQ(Child<QLineEdit>(view, "txbVariantCountL")->text(), QString());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(load->isEnabled());
+
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+    if (!folder.isEmpty()) {
+        QApplication::processEvents();
+        EXPECT_TRUE(view.grab().save(QDir(folder).filePath(QStringLiteral("frmProject-after-switch.png"))));
+    }
+}
+
+// A design handed in by another window (the Variant Manager's Save): no application frame, Load
+// Parts off, the design's own file and counts, Save on.
+TEST_F(ProjectView, ADesignHandedInShowsItsFileAndCounts)
+{
+    auto* manager = new Form(QStringLiteral("frmVariantManager"));
+    registry.Load(manager);
+    frmProjectView view(form);
+    form->Show();
+    ProjectHeaderRec header;
+    header.ProjectName = QStringLiteral("KV-7");
+    header.Version = QStringLiteral("A");
+    header.DesignName = QStringLiteral("ctrl.sch");
+    header.FullFileName = QStringLiteral("/designs/ctrl.sch");
+    header.ImportApp = QStringLiteral("Logic");
+    QList<DesignPartRec> parts(42);
+    form->TakeDesignToSave(manager, 7, header, parts, {VariantRec{}, VariantRec{}}, false);
+    EXPECT_TRUE(Child<QWidget>(view, "fraApp")->isHidden());
+    EXPECT_FALSE(Child<QPushButton>(view, "cmdLoad")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(view, "cmdSaveToDB")->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(view, "TxbFilename")->text(), QStringLiteral("ctrl.sch"));
+    EXPECT_EQ(Child<QLineEdit>(view, "txbPartCountL")->text(), QStringLiteral("42"));
+    EXPECT_EQ(Child<QLineEdit>(view, "txbVariantCountL")->text(), QStringLiteral("2"));
+
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+    if (!folder.isEmpty()) {
+        QApplication::processEvents();
+        EXPECT_TRUE(view.grab().save(QDir(folder).filePath(QStringLiteral("frmProject-handed-in.png"))));
+    }
 }
 
 TEST_F(ProjectView, ControlsStandAtTheirPlacesAndTheCloseBoxUnloads)

@@ -41,7 +41,8 @@ class frmVariantManager : public Form,
                           public IVariantManagerWindow,
                           public frmVariantManagerBrowserApi,
                           public IVariantManagerHost,
-                          public IVariantManagerOptions {
+                          public IVariantManagerOptions,
+                          public frmProjectSaveCallerApi {
     Q_OBJECT
 public:
     frmVariantManager(const Services& services, LoadedDesign& design, QObject* parent = nullptr);
@@ -124,7 +125,8 @@ public:
     void ArrangeWindow();
     void Form_Unload() override;
     void CallLoadData(const QString& strApp) override;
-    void LoadDataFrDB(qint32 lngProjID);
+    // False when the version could not be read: the design shown stays as it was.
+    bool LoadDataFrDB(qint32 lngProjID);
     void mnuNew_Click();
     void mnuReload_Click();
     void mnuReloadLayout_Click();
@@ -225,7 +227,10 @@ public:
     void optAllParts_Click();
     void mnuSave_Click() { PassToProjectWindow(); }
     void mnuSaveAs_Click() { PassToProjectWindow(); }
+    // The project window opened with this window as its caller, holding copies of the design.
     void PassToProjectWindow();
+    // The project window stored the design handed over as this version.
+    void DesignSaved(qint32 id, const QString& project, const QString& revision) override;
     void mnuProjectManager_Click();
     void mnuClose_Click();
     void mnuExit_Click();

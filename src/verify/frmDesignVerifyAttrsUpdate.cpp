@@ -1,0 +1,208 @@
+#include "verify/frmDesignVerifyAttrs.h"
+
+// Update Selected of the attribute window: the library value of the selected attribute written
+// into the parts of the verified design open in PADS Logic.
+
+#include "common/MessageBox.h"
+#include "common/RunState.h"
+#include "common/WindowOpeners.h"
+#include "pads/DesignOperations.h"
+#include "pads/PadsSessions.h"
+#include "verify/engine/AttrCompare.h"
+#include "verify/engine/VerifyRunState.h"
+#include "verify/frmSelectDialog.h"
+
+#include "pads/LayoutObjects.h"
+#include "pads/LogicObjects.h"
+
+namespace korvane {
+
+QString frmDesignVerifyAttrs::OpenDesignFile(bool logic) const
+{
+    if (logic) {
+        std::shared_ptr<ILogicApplication> app;
+        const std::shared_ptr<ILogicDocument> doc = GetLogicApp(app) && app ? app->ActiveDocument() : nullptr;
+        return doc ? doc->FullName() : QString();
+    }
+    std::shared_ptr<ILayoutApplication> app;
+    const std::shared_ptr<ILayoutDocument> doc = GetLayoutApp(app) && app ? app->ActiveDocument() : nullptr;
+    return doc ? doc->FullName() : QString();
+}
+
+bool frmDesignVerifyAttrs::OpenDesignIsVerified(bool logic)
+{
+    const QString open = OpenDesignFile(logic);
+    if (open.isEmpty() || VerifiedFile.isEmpty())
+        return true;
+    const QString app = logic ? QStringLiteral("Logic") : QStringLiteral("Layout");
+    if (VerifiedApp == app && VerifiedFile == open)
+        return true;
+    MsgBox(QStringLiteral("The differences shown were not found in \"%1\", the design open in PADS %2. Nothing was "
+                          "changed. Please run Verify and retry.")
+               .arg(open, app),
+           MsgButtons::OK, QStringLiteral("Another design open?"));
+    return false;
+}
+
+// ---- Update Selected
+
+void frmDesignVerifyAttrs::cmdUpdateSelected_Click()
+{
+    const QString attrName = CellText(vbGSelRow, vbGSelCol);
+    if (vbGSelRow == 0 || vbGSelCol == 0 || attrName.isEmpty()) {
+        MsgBox(QStringLiteral("Please select an attribute to update and retry."), MsgButtons::OK,
+               QStringLiteral("No attribute selected..."));
+        return;
+    }
+    const RunState& run = CurrentRun();
+    if (run.blnUseRemapping && attrName.toLower() == run.strRemapAttribute.toLower()) {
+        MsgBox(QStringLiteral("Selected attribute is reserved for Remapping. Cannot delete."), MsgButtons::OK,
+               QStringLiteral("Reserved attribute"));
+        return;
+    }
+    // The candidates come from the current result set, never from a grid click made before the
+    // set last changed, so every write uses the part's own row. A substitute row names no component:
+    // it is never written.
+    CollectAttrParts(attrName, true);
+    if (iAttrPartCount == 0) {
+        MsgBox(QStringLiteral("Nothing selected for update."), MsgButtons::OK, QStringLiteral("No selection..."));
+        return;
+    }
+    if (!IsLogicRunning()) {
+        MsgBox(QStringLiteral("No Logic session detected. Please check and retry."), MsgButtons::OK,
+               QStringLiteral("No Logic?"));
+        return;
+    }
+    // The differences belong to the design they were found in; another design open gets nothing.
+    if (!OpenDesignIsVerified(true))
+        return;
+    bool all = true;
+    qsizetype position = 0;
+    if (iAttrPartCount >= 2 && txtLastSelected.isEmpty()) {
+        const MsgAnswer answer =
+            MsgBox(QStringLiteral("Update attribute \"") + attrName + QStringLiteral("\" to ") +
+                       QString::number(iAttrPartCount) + QStringLiteral(" parts at once?"),
+                   MsgButtons::OKCancel, QStringLiteral("Update multiple parts..."));
+        if (answer != MsgAnswer::OK)
+            return;
+    } else if (iAttrPartCount >= 2) {
+        Form* form = LoadWindow(QStringLiteral("frmSelectDialog"));
+        if (!form)
+            form = Windows().Load(new frmSelectDialog);
+        auto* dialog = qobject_cast<frmSelectDialog*>(form);
+        if (!dialog)
+            return;
+        dialog->frmCaller = this;
+        dialog->SetSel({QStringLiteral("Update all"),
+                        QStringLiteral("Update just \"") + txtLastSelected + QStringLiteral("\""),
+                        QStringLiteral("Cancel")});
+        dialog->Exec(iSel);
+        Windows().Unload(dialog);
+        if (iSel == 1) {
+            position = strAttrParts.indexOf(txtLastSelected);
+            if (position < 0)
+                return;
+            all = false;
+        } else if (iSel != 0) {
+            return;
+        }
+    } else {
+        all = false;
+    }
+    bool emptied = false;
+    if (!UpdateAttrInParts(attrName, all, position, emptied)) {
+        MsgBox(QStringLiteral("Failed to update attribute '") + attrName + QStringLiteral("'."), MsgButtons::OK,
+               QStringLiteral("Failed..."));
+        return;
+    }
+    if (emptied) {
+        ShowDifferingAttributes();
+        lstParts.Clear();
+        ShowPartsWithDifferences();
+    } else {
+        ShowPartDifferences(txtLastSelected, true);
+    }
+}
+
+bool frmDesignVerifyAttrs::UpdateAttrInParts(const QString& attrName, bool all, qsizetype position, bool& emptied)
+{
+    std::shared_ptr<ILogicApplication> app;
+    if (!GetLogicApp(app))
+        return false;
+    const qsizetype first = all ? 0 : position;
+    const qsizetype last = all ? iAttrPartCount - 1 : position;
+    for (qsizetype k = first; k <= last; ++k) {
+        if (k < 0 || k >= strAttrParts.size() || k >= iAttrPartRows.size())
+            return false;
+        const qsizetype row = iAttrPartRows[k];
+        // The run's own decal-list entry is shown, never written into a part under an attribute name.
+        bool userAttr = false;
+        for (const AttrPairRec& p : VerifyRun().VerifyResults.Results.value(row).Pairs)
+            userAttr = userAttr || (!IsDecalListEntry(p.First) && !IsDecalListEntry(p.Second)
+                                    && (p.First.Name == attrName || p.Second.Name == attrName));
+        if (!userAttr)
+            continue;
+        const QString value = GetLibValueFrResult(row, attrName);
+        if (!WriteAttrToComponent(*app, strAttrParts[k], attrName, value))
+            return false;
+        RemoveAttrFrResult(row, attrName, emptied);
+    }
+    CompactVerifyResults();
+    return true;
+}
+
+QString frmDesignVerifyAttrs::GetLibValueFrResult(qsizetype row, const QString& attrName) const
+{
+    const CompareResultSet& set = VerifyRun().VerifyResults;
+    if (row < 0 || row >= set.Results.size())
+        return QString();
+    for (const AttrPairRec& pair : set.Results[row].Pairs)
+        if ((pair.Second.Name == attrName || pair.First.Name == attrName) && !IsDecalListEntry(pair.Second))
+            return pair.Second.Value;
+    return QString();
+}
+
+bool frmDesignVerifyAttrs::WriteAttrToComponent(ILogicApplication& app, const QString& refDes,
+                                                const QString& attrName, const QString& value)
+{
+    const std::shared_ptr<ILogicDocument> doc = app.ActiveDocument();
+    const std::shared_ptr<ILogicComponents> components = doc ? doc->Components() : nullptr;
+    const std::shared_ptr<ILogicComponent> component = components ? components->Item(refDes) : nullptr;
+    if (!component)
+        return false;
+    NameValueRec rec;
+    rec.Name = attrName;
+    rec.Value = value;
+    return SetObjAttribute(*component, rec);
+}
+
+void frmDesignVerifyAttrs::RemoveAttrFrResult(qsizetype row, const QString& attrName, bool& emptied)
+{
+    CompareResultSet& set = VerifyRun().VerifyResults;
+    if (row < 0 || row >= set.Results.size())
+        return;
+    CompareResultRec& result = set.Results[row];
+    // Every pair of the name goes, whatever their number; the count is what is kept.
+    QList<AttrPairRec> kept;
+    for (const AttrPairRec& pair : result.Pairs)
+        if (pair.First.Name != attrName && pair.Second.Name != attrName)
+            kept.append(pair);
+    result.Pairs = kept;
+    result.PairCount = kept.size();
+    emptied = kept.isEmpty();
+    if (emptied)
+        result.AnyDifference = false;
+}
+
+void frmDesignVerifyAttrs::CompactVerifyResults()
+{
+    CompareResultSet& set = VerifyRun().VerifyResults;
+    QList<CompareResultRec> kept;
+    for (qsizetype i = 0; i < set.Count && i < set.Results.size(); ++i)
+        if (set.Results[i].PairCount != 0)
+            kept.append(set.Results[i]);
+    set.Results = kept;
+    set.Count = kept.size();
+}
+
+} // namespace korvane
