@@ -7,6 +7,9 @@
 #include "library/formats/DecalTables.h"
 #include "library/formats/LoadTestSupport.h"
 #include "library/formats/PcbDecalReader.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@ TEST_F(LibrarySampleCounts, PartTypeFilesFillTheTablesWithEveryPieceOfTheFile)
 {
     KORVANE_REQUIRE_SAMPLE(passives, "drl_passives.p");
     KORVANE_REQUIRE_SAMPLE(camera, "OV7725_SCH.p");
+    KORVANE_REQUIRE_SAMPLE(generator, "generator_part_type.p");
     const struct {
         QString path;
         const char* library;
@@ -36,6 +40,9 @@ TEST_F(LibrarySampleCounts, PartTypeFilesFillTheTablesWithEveryPieceOfTheFile)
         {camera, "OV7725_SCH", 18, 148, 18, 18, 109, 9,
          "2.0MM|20PIN2.54_SMD|3.0MM|AL422B(28PINS)|C1206|CAP_0603_FIRE|CRYSTAL_SMD3.2X2.5_FIRE|L0603|L0805|"
          "LED_BLUE_0603_FIRE|OV7725-STM32|OV7725_CSP2_FIRE|SC0402|SOT353_FIRE|SR0402"},
+        // Written by library generators: a remark and a data line follow "*END*".
+        {generator, "generator_part_type", 1, 6, 1, 1, 32, 1, "DIP254P1524X393-32"},
+        {test::FixturePath(QStringLiteral("pads/generated/generated.p")), "generated", 1, 3, 1, 1, 5, 1, "SOT23-5-GEN"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.library);
@@ -82,6 +89,74 @@ TEST_F(LibrarySampleCounts, ADecalFileFillsTheDecalTablesWithEveryPieceOfTheFile
     for (const auto& c : cases)
         EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.table))), QString::number(c.rows)) << c.table;
     EXPECT_EQ(One(QStringLiteral("SELECT count(DISTINCT UnitsType) FROM QX_PCB_Decals")), "2");
+}
+
+// A library generator's PCB decal file: its decal, up to the "*END*" line that a remark and a data
+// line follow.
+TEST_F(LibrarySampleCounts, AGeneratorsDecalFileFillsTheDecalTables)
+{
+    const QString path = test::FixturePath(QStringLiteral("pads/generated/generated.d"));
+    const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
+    ASSERT_TRUE(read.Loaded());
+    EXPECT_TRUE(boxes.Shown().empty());
+    bool duplicates = false;
+    const DecalLoadResult stored = AddDecalsToDecalTable(read.decals, QStringLiteral("generated"), {}, false, duplicates, nullptr);
+    ASSERT_TRUE(stored.Stored());
+    const struct {
+        const char* table;
+        int rows;
+    } cases[] = {
+        {"QX_PCB_Decals", 1},           {"QX_PCB_Decals_Attributes", 2}, {"QX_PCB_Decals_Pieces", 1},
+        {"QX_PCB_Decals_Terminals", 5}, {"QX_PCB_Decals_Stacks", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.table))), QString::number(c.rows)) << c.table;
+    EXPECT_EQ(One(QStringLiteral("SELECT DecalName FROM QX_PCB_Decals")), "SOT23-5-GEN");
+}
+
+// Each file cut off before its "*END*" line (and a decal file of its header line alone) is refused
+// naming its last line, and the back end stays as it was.
+TEST_F(LibrarySampleCounts, FilesCutOffBeforeTheirEndLineChangeNothing)
+{
+    ASSERT_TRUE(Import(test::FixturePath(QStringLiteral("pads/generated/generated.p")), QStringLiteral("generated")).read);
+    const QStringList loaded = test::DumpAllTables();
+    // The texts of the boxes shown since `from`.
+    const auto shownSince = [this](int from) { return BoxTexts().mid(from).join(u'\n'); };
+    const struct {
+        QString path;
+        int lastLine; // of the file cut before "*END*"
+    } cases[] = {
+        {test::SamplePath(QStringLiteral("generator_part_type.p")), 44},
+        {test::FixturePath(QStringLiteral("pads/generated/generated.p")), 14},
+        {test::FixturePath(QStringLiteral("pads/generated/generated.d")), 25},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        if (c.path.isEmpty())
+            continue; // the sample is not available
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray whole = test::ReadBytes(c.path);
+        const QString cut = dir.filePath(QStringLiteral("cut") + c.path.right(2));
+        test::WriteBytes(cut, whole.left(whole.indexOf("*END*")));
+        const QString named = QStringLiteral("File: %1, line %2").arg(cut).arg(c.lastLine);
+        const int before = boxes.Count();
+        if (c.path.endsWith(QLatin1String(".p"))) {
+            EXPECT_FALSE(Import(cut, QStringLiteral("generated")).read);
+        } else {
+            const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(cut), nullptr, cut);
+            EXPECT_EQ(read.status, LibraryLoadStatus::Failed);
+            EXPECT_TRUE(read.decals.isEmpty());
+        }
+        EXPECT_TRUE(shownSince(before).contains(QStringLiteral("The file ends before its \"*END*\" line")))
+            << shownSince(before).toStdString();
+        EXPECT_TRUE(shownSince(before).contains(named)) << shownSince(before).toStdString();
+        EXPECT_EQ(test::DumpAllTables(), loaded);
+    }
+    const QString headerOnly = dir.filePath(QStringLiteral("header.d"));
+    test::WriteBytes(headerOnly, "*PADS-LIBRARY-PCB-DECALS-V9*\r\n");
+    const int before = boxes.Count();
+    EXPECT_EQ(PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(headerOnly), nullptr, headerOnly).status, LibraryLoadStatus::Failed);
+    EXPECT_TRUE(shownSince(before).contains(QStringLiteral("File: %1, line 1").arg(headerOnly))) << shownSince(before).toStdString();
 }
 
 } // namespace
