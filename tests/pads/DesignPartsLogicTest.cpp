@@ -112,6 +112,26 @@ TEST_F(DesignPartsLogicTest, OneRecordPerDesignatorInNaturalOrder)
     }
 }
 
+// PADS and the back end take a part type's name in any letter case: a part type remapped by a value
+// typed in another case takes the gate decals of its listing all the same, and its family stays the
+// one of the part type as written on the part.
+TEST_F(DesignPartsLogicTest, ARemappedPartTypeInAnotherLetterCaseTakesItsListing)
+{
+    CurrentRun().blnUseRemapping = true;
+    QByteArray bytes = ReadBytes(FixturePath(QStringLiteral("pads/logic-reader.txt")));
+    ASSERT_TRUE(bytes.contains("\"newparttype\" OLDCAP-NEW"));
+    bytes.replace("\"newparttype\" OLDCAP-NEW", "\"newparttype\" res-10k");
+    const QString path = dir.filePath(QStringLiteral("design.txt"));
+    WriteBytes(path, bytes);
+    ASSERT_TRUE(Read(path));
+    const DesignPartRec* c1 = Find(parts, QStringLiteral("C1"));
+    ASSERT_NE(c1, nullptr);
+    EXPECT_TRUE(c1->Remapped);
+    EXPECT_EQ(c1->Parttype, QStringLiteral("res-10k"));
+    EXPECT_EQ(c1->GateDecals, QStringLiteral("RES-H"));
+    EXPECT_EQ(c1->LogicFamily, QStringLiteral("CAP"));
+}
+
 TEST_F(DesignPartsLogicTest, IgnoreListAndRemappingRules)
 {
     const QString path = FixturePath(QStringLiteral("pads/logic-reader.txt"));
