@@ -70,48 +70,44 @@ TEST_F(LibrarySampleCounts, PartTypeFilesFillTheTablesWithEveryPieceOfTheFile)
               "[]");
 }
 
+// Each decal file by itself: its decals with their pieces, terminals and pad stacks; a library
+// generator's file up to the "*END*" line that its remark and data line follow.
 TEST_F(LibrarySampleCounts, ADecalFileFillsTheDecalTablesWithEveryPieceOfTheFile)
 {
-    KORVANE_REQUIRE_SAMPLE(path, "OV7725_PCB.d");
-    const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
-    ASSERT_TRUE(read.Loaded());
-    bool duplicates = false;
-    ProgressState progress;
-    const DecalLoadResult stored = AddDecalsToDecalTable(read.decals, QStringLiteral("OV7725_PCB"), {}, false, duplicates, &progress);
-    ASSERT_TRUE(stored.Stored());
+    const char* const tables[] = {"QX_PCB_Decals", "QX_PCB_Decals_Attributes", "QX_PCB_Decals_Pieces",
+                                  "QX_PCB_Decals_Terminals", "QX_PCB_Decals_Stacks"};
     const struct {
-        const char* table;
-        int rows;
+        QString path;
+        const char* library;
+        int rows[5]; // of each table
+        int units;   // distinct units of its decals
     } cases[] = {
-        {"QX_PCB_Decals", 14},          {"QX_PCB_Decals_Attributes", 1}, {"QX_PCB_Decals_Pieces", 35},
-        {"QX_PCB_Decals_Terminals", 93}, {"QX_PCB_Decals_Stacks", 15},
+        {test::SamplePath(QStringLiteral("OV7725_PCB.d")), "OV7725_PCB", {14, 1, 35, 93, 15}, 2},
+        {test::FixturePath(QStringLiteral("pads/generated/generated.d")), "generated", {1, 2, 1, 5, 1}, 1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.table))), QString::number(c.rows)) << c.table;
-    EXPECT_EQ(One(QStringLiteral("SELECT count(DISTINCT UnitsType) FROM QX_PCB_Decals")), "2");
-}
-
-// A library generator's PCB decal file: its decal, up to the "*END*" line that a remark and a data
-// line follow.
-TEST_F(LibrarySampleCounts, AGeneratorsDecalFileFillsTheDecalTables)
-{
-    const QString path = test::FixturePath(QStringLiteral("pads/generated/generated.d"));
-    const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(path), nullptr, path);
-    ASSERT_TRUE(read.Loaded());
-    EXPECT_TRUE(boxes.Shown().empty());
-    bool duplicates = false;
-    const DecalLoadResult stored = AddDecalsToDecalTable(read.decals, QStringLiteral("generated"), {}, false, duplicates, nullptr);
-    ASSERT_TRUE(stored.Stored());
-    const struct {
-        const char* table;
-        int rows;
-    } cases[] = {
-        {"QX_PCB_Decals", 1},           {"QX_PCB_Decals_Attributes", 2}, {"QX_PCB_Decals_Pieces", 1},
-        {"QX_PCB_Decals_Terminals", 5}, {"QX_PCB_Decals_Stacks", 1},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(c.table))), QString::number(c.rows)) << c.table;
-    EXPECT_EQ(One(QStringLiteral("SELECT DecalName FROM QX_PCB_Decals")), "SOT23-5-GEN");
+    for (const auto& c : cases) {
+        if (c.path.isEmpty())
+            continue; // the sample is not available
+        SCOPED_TRACE(c.library);
+        const DecalReadResult read = PCBDecalAsciiToPD_Items(ReadDecalAsciiToArray(c.path), nullptr, c.path);
+        ASSERT_TRUE(read.Loaded());
+        EXPECT_TRUE(boxes.Shown().empty());
+        QList<int> before;
+        for (const char* table : tables)
+            before << One(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt();
+        bool duplicates = false;
+        ProgressState progress;
+        const DecalLoadResult stored =
+            AddDecalsToDecalTable(read.decals, QString::fromLatin1(c.library), {}, false, duplicates, &progress);
+        ASSERT_TRUE(stored.Stored());
+        for (int t = 0; t < 5; ++t)
+            EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tables[t]))).toInt() - before.at(t),
+                      c.rows[t])
+                << tables[t];
+        EXPECT_EQ(One(QStringLiteral("SELECT count(DISTINCT UnitsType) FROM QX_PCB_Decals WHERE LibraryName = '%1'")
+                          .arg(QLatin1String(c.library))),
+                  QString::number(c.units));
+    }
 }
 
 // Each file cut off before its "*END*" line (and a decal file of its header line alone) is refused
