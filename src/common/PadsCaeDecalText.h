@@ -47,7 +47,8 @@ struct CaeDecalText {
 
 class CaeDecalTextReader {
 public:
-    // `lines[0, end)` hold the decals (`end` clipped to the list); a line starting "*END*" ends them.
+    // `lines[0, end)` hold the decals (`end` clipped to the list); an "*END*" line
+    // (common/PadsFileEnd.h) ends them.
     CaeDecalTextReader(const QStringList& lines, qsizetype end);
 
     // Moves `pos` over empty lines; false when no line is left or the next is "*END*".

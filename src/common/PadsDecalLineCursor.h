@@ -5,6 +5,7 @@
 // file, reported on the line that holds the count. Each grammar throws its own fault: `Fault` is an
 // aggregate {kind, lineIndex, word} whose kinds include `BadCount` and `CutOff`.
 
+#include "common/PadsFileEnd.h"
 #include "common/PadsLineWords.h"
 
 #include <QList>
@@ -24,7 +25,8 @@ struct PcbDecalBlockText {
 template <typename Fault>
 class DecalLineCursor {
 public:
-    // `lines[0, end)` hold the decals (`end` clipped to the list); a line starting "*END*" ends them.
+    // `lines[0, end)` hold the decals (`end` clipped to the list); an "*END*" line
+    // (common/PadsFileEnd.h) ends them.
     DecalLineCursor(const QStringList& lines, qsizetype end)
         : m_lines(lines), m_end(std::clamp<qsizetype>(end, 0, lines.size()))
     {
@@ -96,7 +98,7 @@ public:
     [[noreturn]] static void CutOff(qsizetype countLine) { throw Fault{Fault::CutOff, countLine}; }
 
 private:
-    bool IsEnd(qsizetype index) const { return m_lines.at(index).startsWith(QLatin1String("*END*")); }
+    bool IsEnd(qsizetype index) const { return IsPadsEndLine(m_lines.at(index)); }
 
     const QStringList& m_lines;
     qsizetype m_end;

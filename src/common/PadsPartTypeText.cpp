@@ -231,12 +231,6 @@ bool IsFirstPartTypeHeaderCandidate(const QString& line)
     return !TrimBlanks(line).isEmpty() && line.split(u' ').size() >= 5;
 }
 
-bool EndsWithEndLine(const QStringList& lines)
-{
-    const qsizetype last = LastNonBlankLine(lines);
-    return last >= 0 && TrimBlanks(lines.at(last)) == QLatin1String("*END*");
-}
-
 QString LineBreakOfText(const QStringList& lineEnds)
 {
     return !lineEnds.isEmpty() && lineEnds.first() == QLatin1String("\n") ? QStringLiteral("\n")

@@ -14,8 +14,8 @@
 // LF file (told by the gate line the attribute lines run to). Gate blocks begin "GATE" or, in the
 // older form, "G:"; each holds its decal lines and, but for flags 2 and 10, its pin lines. Flag bits
 // 1 and 2 make one gate block whatever the gate count says (both or neither: the gate count holds).
-// Signal pins are counted; alphanumeric pin lines run to the next empty line. A file is whole only
-// when its last non-blank line is "*END*".
+// Signal pins are counted; alphanumeric pin lines run to the next empty line. Where the file ends,
+// and whether it is whole, is the rule of every PADS ASCII file (common/PadsFileEnd.h).
 
 #include "common/TextFiles.h"
 
@@ -104,8 +104,6 @@ bool IsPartTypeGateLine(const QString& line);
 // A line that may be the first header line of a file: more than blanks, and five or more items when
 // split at single blanks (empty items count). Whatever comes before it is the file's own header.
 bool IsFirstPartTypeHeaderCandidate(const QString& line);
-// True when the last line holding more than blanks is "*END*" (blanks around it ignored).
-bool EndsWithEndLine(const QStringList& lines);
 
 // "\n" when the first line end of the text is a lone LF, else "\r\n": the line end a file is written with.
 QString LineBreakOfText(const QStringList& lineEnds);

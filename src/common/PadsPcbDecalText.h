@@ -48,7 +48,8 @@ struct PcbDecalText {
 
 class PcbDecalTextReader {
 public:
-    // `lines[0, end)` hold the decals (`end` clipped to the list); a line starting "*END*" ends them.
+    // `lines[0, end)` hold the decals (`end` clipped to the list); an "*END*" line
+    // (common/PadsFileEnd.h) ends them.
     PcbDecalTextReader(const QStringList& lines, qsizetype end);
 
     // Moves `pos` over empty lines; false when no line is left or the next is "*END*".

@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "common/ParallelJobs.h"
 #include "common/MessageBox.h"
+#include "common/PadsFileEnd.h"
 #include "common/PathHelpers.h"
 
 #include <QFile>
@@ -78,8 +79,8 @@ QString NumberText(const QLocale& locale, double value)
     return locale.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// The fixed-array readers: lines that pass `keep` go to lines[count], ... . `context` is the tail
-// of the box text that names the reader.
+// The fixed-array readers: the lines read that pass `keep` (given the lines and the index of one)
+// go to lines[count], ... . `context` is the tail of the box text that names the reader.
 template <typename Keep>
 bool ReadIntoFixed(QStringList& lines, int& count, const QString& path, const QString& context, Keep keep)
 {
@@ -89,8 +90,9 @@ bool ReadIntoFixed(QStringList& lines, int& count, const QString& path, const QS
     FileFailure failure;
     const bool readWhole = ReadBytes(path, bytes, &failure);
     const QStringList read = readWhole ? SplitFileLines(DecodeAnsiFile(bytes)) : CompleteLines(bytes);
-    for (const QString& line : read) {
-        if (!keep(line))
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const QString& line = read.at(i);
+        if (!keep(read, i))
             continue;
         if (count < 0 || count >= lines.size()) {
             MsgBox(FailureText(kSubscriptOutOfRange) + context);
@@ -180,14 +182,20 @@ bool ReadFileToFixedArray(QStringList& lines, int& count, const QString& path)
 {
     return ReadIntoFixed(lines, count, path,
                          QStringLiteral(" in function 'ReadFileToFixedArray', reading file '%1'.").arg(path),
-                         [](const QString&) { return true; });
+                         [](const QStringList&, qsizetype) { return true; });
 }
 
 bool ReadFileToArrayFixed(QStringList& lines, int& count, const QString& path, const QString& /*callerTag*/)
 {
-    return ReadIntoFixed(lines, count, path, QStringLiteral(" in module ReadFileToArrayFixed"), [](const QString& line) {
-        return !line.isEmpty() && !line.startsWith(QLatin1String("*PADS-LIBRARY")) && !line.startsWith(QLatin1String("*END*"));
-    });
+    qsizetype end = -1; // the file's "*END*" line: it and what follows it are no item lines
+    return ReadIntoFixed(lines, count, path, QStringLiteral(" in module ReadFileToArrayFixed"),
+                         [&end](const QStringList& read, qsizetype i) {
+                             if (end < 0)
+                                 end = PadsContentEnd(read);
+                             const QString& line = read.at(i);
+                             return i < end && !line.isEmpty() && !line.startsWith(QLatin1String("*PADS-LIBRARY"))
+                                    && !line.startsWith(QLatin1String("*END*"));
+                         });
 }
 
 bool ReadFileToDblArray(const QString& path, QList<double>& numbers)

@@ -90,11 +90,8 @@ QList<ItemBlockRec> FindNamesFrArray(const QString& exportFile, const QString& c
 {
     if (ok)
         *ok = false;
-    PadsResult<PadsLibraryFileText> file = ReadLibraryFileText(exportFile);
-    // A file that does not end with "*END*" was cut off while it was written: no library at all.
-    if (file && !file.value.endLine)
-        file.status = PadsStatus::BadFile(exportFile, file.value.lineCount,
-                                          QStringLiteral("The file ends before its \"*END*\" line"));
+    // A file without its "*END*" line was cut off while it was written: no library at all.
+    const PadsResult<PadsLibraryFileText> file = ReadWholeExportText(exportFile);
     if (!file) {
         MsgBox(QStringLiteral("Error %1 %2 in function 'FindNamesFrArray'.").arg(file.status.number).arg(file.status.description));
         return {};

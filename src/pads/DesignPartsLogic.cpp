@@ -37,14 +37,15 @@ QString WhereInFile(const QString& path, qsizetype fileLine)
     return where;
 }
 
-// The position of the first row of each name: the first row wins, as in a search from the top.
+// The position of the first row of each name in any letter case (LogicNameKey): the first row wins,
+// as in a search from the top.
 template <class Row, class NameOf>
 QHash<QString, qsizetype> FirstRowIndex(const QList<Row>& rows, const NameOf& nameOf)
 {
     QHash<QString, qsizetype> index;
     index.reserve(rows.size());
     for (qsizetype i = rows.size() - 1; i >= 0; --i)
-        index.insert(nameOf(rows.at(i)), i);
+        index.insert(LogicNameKey(nameOf(rows.at(i))), i);
     return index;
 }
 
@@ -115,25 +116,25 @@ struct PartTypeTables {
         QList<LogicFamilyRow> families;
         QList<bool> ecoFlags;
         QList<LogicGateDecalRow> gateDecals;
-        QHash<QString, qsizetype> familyRows;    // the first row of each name
+        QHash<QString, qsizetype> familyRows;    // the first row of each name, by LogicNameKey
         QHash<QString, qsizetype> gateDecalRows; // the same in the gate-decal table
     };
     QList<Section> sections;
     bool empty = true; // no section holds a line after its header
-    // The sections of each sheet, in file order.
-    QHash<int, QList<qsizetype>> bySheet;
 
-    // The section whose table `rows` lists `name` for a part on `sheet`: a section of that sheet
-    // first, else the first in the file; null when none lists it.
-    const Section* Listing(const QString& name, int sheet, QHash<QString, qsizetype> Section::*rows) const
+    // The row of `name` in the table `rows` of the section a part on `sheet` takes it from
+    // (OwnSheetListingFirst); null when no section lists it.
+    const Section* Listing(const QString& name, int sheet, QHash<QString, qsizetype> Section::*rows,
+                           qsizetype& row) const
     {
-        for (const qsizetype s : bySheet.value(sheet))
-            if ((sections.at(s).*rows).contains(name))
-                return &sections.at(s);
-        for (const Section& section : sections)
-            if ((section.*rows).contains(name))
-                return &section;
-        return nullptr;
+        const QString key = LogicNameKey(name);
+        const qsizetype s = OwnSheetListingFirst(
+            sections.size(), sheet, [this](qsizetype i) { return sections.at(i).sheet; },
+            [&](qsizetype i) { return (sections.at(i).*rows).contains(key); });
+        if (s < 0)
+            return nullptr;
+        row = (sections.at(s).*rows).value(key);
+        return &sections.at(s);
     }
 };
 
@@ -154,7 +155,6 @@ PartTypeTables ReadPartTypeSections(const QStringList& lines, const LogicDesignS
             FirstRowIndex(section.families, [](const LogicFamilyRow& row) -> const QString& { return row.PartType; });
         section.gateDecalRows =
             FirstRowIndex(section.gateDecals, [](const LogicGateDecalRow& row) -> const QString& { return row.PartType; });
-        tables.bySheet[header.sheet].append(tables.sections.size());
         tables.sections.append(std::move(section));
     }
     return tables;
@@ -292,7 +292,9 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
         }
         // Every sheet's part-type section lists the part types of that sheet's parts; a part takes
         // its family and gate decals from its own sheet's listing, else from the first section
-        // that lists its part type.
+        // that lists its part type (OwnSheetListingFirst), its name in any letter case: a part
+        // type remapped by an attribute value typed in another case is the back end's part type
+        // all the same.
         const PartTypeTables tables = ReadPartTypeSections(lines, scan);
         if (tables.empty)
             return false;
@@ -317,9 +319,10 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
             rec.Parttype = words.at(1);
             rec.Xloc = item.x;
             rec.Yloc = item.y;
-            if (const PartTypeTables::Section* section = tables.Listing(words.at(1), item.sheet, &PartTypeTables::Section::familyRows))
-                rec.LogicFamily =
-                    FamilyOfRow(section->families, section->familyRows.value(words.at(1)), section->ecoFlags, rec.ECORegistered);
+            qsizetype row = 0;
+            if (const PartTypeTables::Section* section =
+                    tables.Listing(words.at(1), item.sheet, &PartTypeTables::Section::familyRows, row))
+                rec.LogicFamily = FamilyOfRow(section->families, row, section->ecoFlags, rec.ECORegistered);
             records.append(std::move(rec));
             recordSheets.append(item.sheet >= 0 ? scan.sheets.at(item.sheet).name : QString());
             recordSheetIndexes.append(item.sheet);
@@ -362,9 +365,10 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
                 variantTableParts.append(rec);
                 continue;
             }
+            qsizetype row = 0;
             if (const PartTypeTables::Section* section =
-                    tables.Listing(rec.Parttype, recordSheetIndexes.at(r), &PartTypeTables::Section::gateDecalRows))
-                rec.GateDecals = section->gateDecals.at(section->gateDecalRows.value(rec.Parttype)).GateDecals;
+                    tables.Listing(rec.Parttype, recordSheetIndexes.at(r), &PartTypeTables::Section::gateDecalRows, row))
+                rec.GateDecals = section->gateDecals.at(row).GateDecals;
             lastRefDes = rec.RefDes;
             delivered.append(std::move(rec));
         }

@@ -15,12 +15,13 @@ bool IsEmpty(const QString& line) { return line.trimmed().isEmpty(); }
 
 class Scanner {
 public:
-    explicit Scanner(const QStringList& lines) : m_lines(lines), m_n(lines.size()) {}
+    // The walk ends at the file's "*END*" line: what follows it is no content.
+    explicit Scanner(const QStringList& lines) : m_lines(lines), m_n(PadsContentEnd(lines)) {}
 
     LayoutDesignScan Run(LayoutScanEnd end)
     {
         if (end == LayoutScanEnd::Required) {
-            if (const qsizetype cut = CutOffLine(m_lines); cut >= 0) {
+            if (const qsizetype cut = PadsCutOffLine(m_lines); cut >= 0) {
                 m_scan.fault = LayoutScanFault{cut, CutOffExportText(), true};
                 return std::move(m_scan);
             }

@@ -51,11 +51,12 @@ bool IsBlank(const QString& line) { return line.trimmed().isEmpty(); }
 
 class Scanner {
 public:
-    explicit Scanner(const QStringList& lines) : m_lines(lines), m_n(lines.size()) {}
+    // The walk ends at the file's "*END*" line: what follows it is no content.
+    explicit Scanner(const QStringList& lines) : m_lines(lines), m_n(PadsContentEnd(lines)) {}
 
     LogicDesignScan Run()
     {
-        if (const qsizetype cut = CutOffLine(m_lines); cut >= 0) {
+        if (const qsizetype cut = PadsCutOffLine(m_lines); cut >= 0) {
             Fail(LogicScanFaultKind::CutOff, cut, CutOffExportText());
             return std::move(m_scan);
         }

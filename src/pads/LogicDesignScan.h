@@ -146,4 +146,27 @@ LogicDesignScan ScanLogicDesign(const QStringList& lines);
 std::optional<LogicScanFault> ScanLogicPartItem(const QStringList& lines, qsizetype first, qsizetype end,
                                                 LogicScanItem& item);
 
+// The listing of its part type (or CAE decal) a part takes. PADS lists a part type in the
+// "*PARTTYPE*" section of every sheet its parts stand on: a part on `sheet` takes the listing of
+// its own sheet, else the first in the file. There are `count` listings; `sheetOf(i)` gives the
+// sheet of listing i and `lists(i)` whether it lists the name, which is compared ignoring case, as
+// PADS and the back end compare names (LogicNameKey). -1 when no listing does.
+template <typename SheetOf, typename Lists>
+qsizetype OwnSheetListingFirst(qsizetype count, int sheet, const SheetOf& sheetOf, const Lists& lists)
+{
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!lists(i))
+            continue;
+        if (sheetOf(i) == sheet)
+            return i;
+        if (first < 0)
+            first = i;
+    }
+    return first;
+}
+
+// A name of the design (part type, decal) as a key that any letter case of it finds.
+inline QString LogicNameKey(const QString& name) { return name.toCaseFolded(); }
+
 } // namespace korvane

@@ -27,11 +27,26 @@ public:
     virtual QStringList Lines() const = 0;
 };
 
+// How a library file ends after its last item: `gap` empty lines (-1: as PADS writes them, two
+// after items and one in a file without), then its "*END*" line as written and whatever follows it
+// (`lines`; empty: "*END*" alone, as PADS writes it), the last line with its line end or, as some
+// generators leave it, without. Library generators write a "*REMARK*" line and a data line of
+// their own after "*END*"; a file read and written again keeps them.
+struct PadsLibraryFileEnd {
+    int gap = -1;
+    QStringList lines;
+    bool lastLineEnded = true;
+};
+
 class IPadsLibraryItems : public IPadsCollection<IPadsLibraryItem> {
 public:
     virtual PadsLibraryItemKind Kind() const = 0;
     // The line end of the file the items were read from: an export of them is written with it.
     virtual QString LineBreak() const { return QStringLiteral("\r\n"); }
+    // How the file the items were read from ends, when the list holds all of the items of a library
+    // generator's file (lines after its "*END*"): an export of them ends alike. Otherwise, and by
+    // default, as PADS ends its exports.
+    virtual PadsLibraryFileEnd FileEnd() const { return {}; }
 };
 
 class IPadsLibrary {

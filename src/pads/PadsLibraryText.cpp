@@ -2,6 +2,7 @@
 
 #include "common/Files.h"
 #include "common/TextFiles.h"
+#include "common/PadsFileEnd.h"
 #include "common/PadsLineWords.h"
 #include "common/PadsCaeDecalText.h"
 #include "common/PadsPartTypeText.h"
@@ -9,12 +10,13 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
 
 const QString kHeaderStart = QStringLiteral("*PADS-LIBRARY-");
-const QString kEnd = QStringLiteral("*END*");
 
 struct KindWords {
     PadsLibraryItemKind kind;
@@ -97,16 +99,8 @@ QString DecalFaultText(int kind, int word, int headerWords, const QString& name)
 class ItemSplitter {
 public:
     ItemSplitter(const QStringList& lines, const QStringList& lineEnds, PadsLibraryItemKind kind, int firstLineNumber)
-        : m_lines(lines), m_ends(lineEnds), m_kind(kind), m_base(firstLineNumber)
+        : m_lines(lines), m_ends(lineEnds), m_kind(kind), m_base(firstLineNumber), m_end(PadsContentEnd(lines))
     {
-        // Part types are read up to the file's "*END*" line (lines after it are no items).
-        m_partTypeEnd = m_lines.size();
-        for (qsizetype i = m_lines.size() - 1; i >= 0; --i)
-            if (!m_lines[i].trimmed().isEmpty()) {
-                if (m_lines[i].trimmed() == kEnd)
-                    m_partTypeEnd = i;
-                break;
-            }
     }
 
     QList<PadsLibraryItemText> Split()
@@ -137,21 +131,22 @@ public:
 private:
     int FileLine(qsizetype index) const { return m_base + static_cast<int>(index); }
 
-    // Skips empty lines; false at the end of the lines or at "*END*".
+    // Skips empty lines; false at the file's "*END*" line (what follows it is no item) or at the
+    // end of the lines.
     bool NextHeader()
     {
-        while (m_pos < m_lines.size() && m_lines[m_pos].isEmpty())
+        while (m_pos < m_end && m_lines[m_pos].isEmpty())
             ++m_pos;
-        return m_pos < m_lines.size() && !m_lines[m_pos].startsWith(kEnd);
+        return m_pos < m_end;
     }
 
     // The next non-empty line of the item. A count that runs past the end of the file is
     // reported on the line that holds the count.
     const QString& Take(qsizetype countLine)
     {
-        while (m_pos < m_lines.size() && m_lines[m_pos].isEmpty())
+        while (m_pos < m_end && m_lines[m_pos].isEmpty())
             ++m_pos;
-        if (m_pos >= m_lines.size() || m_lines[m_pos].startsWith(kEnd))
+        if (m_pos >= m_end)
             throw SplitFault{FileLine(countLine), QStringLiteral("The counts of item %1 run past the end of the items")
                                                       .arg(m_item.name)};
         m_item.lines << m_lines[m_pos];
@@ -160,7 +155,7 @@ private:
 
     QStringList TakeWords(qsizetype countLine, qsizetype* at = nullptr)
     {
-        while (m_pos < m_lines.size() && m_lines[m_pos].isEmpty())
+        while (m_pos < m_end && m_lines[m_pos].isEmpty())
             ++m_pos;
         if (at)
             *at = m_pos;
@@ -197,7 +192,7 @@ private:
     // The "TIMESTAMP" line that follows the header, when there is one.
     void OptionalTimeStamp()
     {
-        if (m_pos < m_lines.size() && m_lines[m_pos].startsWith(QLatin1String("TIMESTAMP"))) {
+        if (m_pos < m_end && m_lines[m_pos].startsWith(QLatin1String("TIMESTAMP"))) {
             m_item.timeStamp = ReadTimeStamp(m_lines[m_pos]);
             m_item.lines << m_lines[m_pos++];
         }
@@ -206,7 +201,7 @@ private:
     // The part type by the grammar every reader of the file shares.
     void ReadPartType()
     {
-        const PartTypeTextReader reader(m_lines, m_ends, m_partTypeEnd);
+        const PartTypeTextReader reader(m_lines, m_ends, m_end);
         try {
             const PartTypeText text = reader.Read(m_pos);
             m_item.name = text.name;
@@ -221,7 +216,7 @@ private:
     // The decal by the grammar every reader of the file shares.
     void ReadPcbDecal()
     {
-        const PcbDecalTextReader reader(m_lines, m_lines.size());
+        const PcbDecalTextReader reader(m_lines, m_end);
         try {
             const PcbDecalText text = reader.Read(m_pos);
             m_item.name = text.name;
@@ -238,7 +233,7 @@ private:
     // The CAE decal by the grammar every reader of the file shares.
     void ReadCaeDecal()
     {
-        const CaeDecalTextReader reader(m_lines, m_lines.size());
+        const CaeDecalTextReader reader(m_lines, m_end);
         try {
             const CaeDecalText text = reader.Read(m_pos);
             m_item.name = text.name;
@@ -280,7 +275,7 @@ private:
     const QStringList& m_ends;
     PadsLibraryItemKind m_kind;
     int m_base;
-    qsizetype m_partTypeEnd = 0;
+    qsizetype m_end; // the file's "*END*" line, or the line count
     qsizetype m_pos = 0;
     PadsLibraryItemText m_item;
 };
@@ -399,19 +394,21 @@ PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path)
         return {items.status, {}};
     file.items = items.value;
     file.lineCount = int(lines.size());
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (!lines[i].trimmed().isEmpty()) {
-            file.endLine = lines[i].trimmed() == kEnd;
-            file.lastLine = int(i) + 1;
-            // The empty lines before "*END*" stay as the file has them when it is written again.
-            if (file.endLine && !file.items.isEmpty()) {
-                int gap = 0;
-                for (qsizetype j = i - 1; j > 0 && lines[j].isEmpty(); --j)
-                    ++gap;
-                file.endGap = gap;
-            }
-            break;
+    file.lastLine = int(LastNonBlankLine(lines)) + 1;
+    const qsizetype end = PadsEndLineIndex(lines);
+    file.endLine = end >= 0;
+    if (file.endLine) {
+        // The file ends as it is written again: the empty lines before "*END*", the line itself as
+        // written and whatever a library generator put after it.
+        file.end.lines = lines.mid(end);
+        file.end.lastLineEnded = !lineEnds.last().isEmpty();
+        if (!file.items.isEmpty()) {
+            int gap = 0;
+            for (qsizetype j = end - 1; j > 0 && lines[j].isEmpty(); --j)
+                ++gap;
+            file.end.gap = gap;
         }
+    }
     return {PadsStatus::Success(), file};
 }
 
@@ -419,31 +416,39 @@ PadsResult<PadsLibraryFileText> ReadWholeExportText(const QString& path)
 {
     PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(path);
     if (read && !read.value.endLine)
-        return {PadsStatus::BadFile(path, read.value.lastLine,
-                                    QStringLiteral("The file ends before its \"*END*\" line: the export is incomplete.")),
-                {}};
+        return {PadsStatus::BadFile(path, read.value.lastLine, CutOffExportText() + QLatin1Char('.')), {}};
     return read;
 }
 
-QStringList LibraryFileLines(const QString& headerLine, const QList<QStringList>& itemLines, int endGap)
+QStringList LibraryFileLines(const QString& headerLine, const QList<QStringList>& itemLines, const PadsLibraryFileEnd& end)
 {
     QStringList lines{headerLine};
     for (const QStringList& item : itemLines) {
         lines << QString();
         lines << item;
     }
-    const int gap = endGap >= 0 ? endGap : (itemLines.isEmpty() ? 1 : 2);
+    const int gap = end.gap >= 0 ? end.gap : (itemLines.isEmpty() ? 1 : 2);
     for (int i = 0; i < gap; ++i)
         lines << QString();
-    lines << kEnd;
+    if (end.lines.isEmpty())
+        lines << QStringLiteral("*END*");
+    else
+        lines << end.lines;
     return lines;
 }
 
-PadsStatus WriteLibraryFileLines(const QString& path, const QStringList& lines, const QString& lineBreak)
+bool HasLinesAfterEnd(const PadsLibraryFileEnd& end)
+{
+    return std::any_of(end.lines.cbegin() + std::min<qsizetype>(1, end.lines.size()), end.lines.cend(),
+                       [](const QString& line) { return !line.trimmed().isEmpty(); });
+}
+
+PadsStatus WriteLibraryFileLines(const QString& path, const QStringList& lines, const QString& lineBreak,
+                                 bool endLastLine)
 {
     if (IsFileReadOnly(path))
         return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("Permission denied: ") + path);
-    if (lines.isEmpty() || !WriteAnsiText(path, lines.join(lineBreak) + lineBreak))
+    if (lines.isEmpty() || !WriteAnsiText(path, lines.join(lineBreak) + (endLastLine ? lineBreak : QString())))
         return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The file cannot be written: ") + path);
     return PadsStatus::Success();
 }

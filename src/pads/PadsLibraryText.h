@@ -34,11 +34,11 @@ struct PadsLibraryFileText {
     PadsLibraryItemKind kind = PadsLibraryItemKind::PartTypes;
     QString headerLine;
     QList<PadsLibraryItemText> items;
-    bool endLine = false;  // the file's last non-empty line is "*END*": the file was written whole
+    bool endLine = false;  // the file holds its "*END*" line (common/PadsFileEnd.h): it was written whole
     int lastLine = 0;      // the 1-based number of the file's last non-empty line (0: none)
     int lineCount = 0;     // lines of the file, empty ones included
     QString lineBreak = QStringLiteral("\r\n"); // the line end the file is written with ("\n" in an LF file)
-    int endGap = -1;       // empty lines between the last item and "*END*" as read (-1: as PADS writes them)
+    PadsLibraryFileEnd end; // how the file ends after its last item, as read
 };
 
 // "07" for PADS 2007 (a version text beginning "2007"), else "9".
@@ -54,7 +54,8 @@ std::optional<PadsLibraryItemKind> KindOfHeaderLine(const QString& line);
 // A kind number as PADS numbers them (0 to 3); none for any other number.
 std::optional<PadsLibraryItemKind> KindOfNumber(int number);
 
-// Splits the lines that follow a file's header line into items of the kind. `firstLineNumber` is
+// Splits the lines that follow a file's header line, up to the file's "*END*" line (what follows it
+// is no item), into items of the kind. `firstLineNumber` is
 // the file line of lines[0], `path` only names the file in messages. A header line with too few
 // words, a count that is no number or one that runs past the end is status 5 naming the file and
 // the line that holds it; nothing is returned then. Part types, PCB decals and CAE decals follow
@@ -73,23 +74,29 @@ PadsResult<PartTypeText> ReadPartTypeItem(const QStringList& lines, const QStrin
 PadsResult<PcbDecalText> ReadPcbDecalItem(const QStringList& lines, const QString& path, int firstLineNumber);
 PadsResult<CaeDecalText> ReadCaeDecalItem(const QStringList& lines, const QString& path, int firstLineNumber);
 
-// Reads a library or export file: its first line must be a "*PADS-LIBRARY-" header. 53 when the
-// file is missing, 70 when it cannot be read, 5 when it is malformed.
+// Reads a library or export file: its first line must be a "*PADS-LIBRARY-" header, its items end
+// at its "*END*" line. 53 when the file is missing, 70 when it cannot be read, 5 when it is malformed.
 PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path);
 // An export as ReadLibraryFileText reads it, refused (5, naming the file and its last line) when
-// it does not end in "*END*": PADS was stopped while writing it, and what it had not written yet
-// must not pass for a library that holds less. The back end's loader refuses such a file alike.
+// it has no "*END*" line: PADS was stopped while writing it, and what it had not written yet must
+// not pass for a library that holds less. The back end's loader refuses such a file alike.
 PadsResult<PadsLibraryFileText> ReadWholeExportText(const QString& path);
 
 // The whole text of a library file or export: the header, then per item an empty line and its
-// lines, then `endGap` empty lines and "*END*". PADS leaves two empty lines after the last item,
-// one in a file without items: that is what a negative `endGap` gives.
-QStringList LibraryFileLines(const QString& headerLine, const QList<QStringList>& itemLines, int endGap = -1);
+// lines, then the end (`end.gap` empty lines, then "*END*" and what follows it as `end.lines` has
+// them). PADS leaves two empty lines after the last item, one in a file without items, and writes
+// "*END*" last: that is what the default end gives.
+QStringList LibraryFileLines(const QString& headerLine, const QList<QStringList>& itemLines,
+                             const PadsLibraryFileEnd& end = {});
 
-// Writes the lines, each ended by `lineBreak` (CR LF as PADS writes them), through a temporary file
-// renamed over the target, so the file is written whole or not at all. 70 when the file is
-// read-only or cannot be written.
+// True when the file holds more than blank lines after its "*END*" line: a library generator wrote
+// it, with a remark and a data line of its own there.
+bool HasLinesAfterEnd(const PadsLibraryFileEnd& end);
+
+// Writes the lines, each ended by `lineBreak` (CR LF as PADS writes them; the last one without it
+// when `endLastLine` is false), through a temporary file renamed over the target, so the file is
+// written whole or not at all. 70 when the file is read-only or cannot be written.
 PadsStatus WriteLibraryFileLines(const QString& path, const QStringList& lines,
-                                 const QString& lineBreak = QStringLiteral("\r\n"));
+                                 const QString& lineBreak = QStringLiteral("\r\n"), bool endLastLine = true);
 
 } // namespace korvane

@@ -202,7 +202,9 @@ TEST_F(TextFiles, LibraryBodyReaderLeavesOutHeaderEndAndBlankLines)
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("R0603 ")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("C0805 ")));
 
-    const QString lower = Make(QStringLiteral("lower.p"), "*pads-library-part-types-v2007*\r\n*END*\r\n*ENDx\r\n");
+    // What follows the "*END*" line is no item line (a library generator's remark and data line).
+    const QString lower = Make(QStringLiteral("lower.p"),
+                               "*pads-library-part-types-v2007*\r\n*ENDx\r\n*END*\r\n*REMARK* Library Generator Model\r\n1/2\r\n");
     EXPECT_TRUE(ReadFileToArrayFixed(lines, count, lower, QStringLiteral("load")));
     EXPECT_EQ(count, 4);
     EXPECT_EQ(lines[2], QStringLiteral("*pads-library-part-types-v2007*"));

@@ -160,8 +160,9 @@ TEST_F(DxCollectTest, FindNamesFrArrayGivesTheReadersBlocksAndRefusesCutOffOrMal
     const QByteArray noEnd = whole.left(whole.indexOf("*END*"));
     QByteArray tooMany = whole;
     tooMany.replace("OPAMP.1          32000 32000 100 10 100 10 0 1 0 1", "OPAMP.1          32000 32000 100 10 100 10 0 1 0 3");
-    // The export ends its items with two empty lines, as PADS does: the cut file's last line is 39.
-    const Case cases[] = {{"cut before *END*", noEnd, "line 39"}, {"a count past the end", tooMany, "line 27"}};
+    // The export ends its items with two empty lines, as PADS does, four here: the cut file's last
+    // line is 39, its last line that is not blank 35.
+    const Case cases[] = {{"cut before *END*", noEnd, "line 35"}, {"a count past the end", tooMany, "line 27"}};
     for (const Case& c : cases) {
         test::WriteBytes(file, c.text);
         boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'FindNamesFrArray'."));
@@ -169,6 +170,38 @@ TEST_F(DxCollectTest, FindNamesFrArrayGivesTheReadersBlocksAndRefusesCutOffOrMal
         EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error 5 "))) << c.what;
         EXPECT_TRUE(boxes.Last().text.contains(file)) << c.what;
         EXPECT_TRUE(boxes.Last().text.contains(QString::fromLatin1(c.line))) << c.what << ": " << boxes.Last().text.toStdString();
+    }
+}
+
+// A library generator's files: the remark and data line after "*END*" are no block; cut off before
+// "*END*", the file is refused naming its last line.
+TEST_F(DxCollectTest, AGeneratorsExportGivesItsItemsUpToTheEndLine)
+{
+    const struct {
+        const char* file;
+        const char* name;
+        int lines;
+        int lastLine; // of the file cut before "*END*"
+    } cases[] = {{"generated.p", "LOGIC-AND2", 12, 14}, {"generated.d", "SOT23-5-GEN", 23, 25}, {"generated.c", "AND2-GEN", 20, 22}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = test::FixturePath(QStringLiteral("pads/generated/") + QLatin1String(c.file));
+        const int shown = boxes.Count();
+        const QList<ItemBlockRec> blocks = FindNamesFrArray(path, QStringLiteral("test"));
+        ASSERT_EQ(blocks.size(), 1);
+        EXPECT_EQ(blocks[0].Name, QString::fromLatin1(c.name));
+        EXPECT_EQ(blocks[0].Lines.size(), c.lines);
+        EXPECT_EQ(boxes.Count(), shown);
+
+        const QByteArray whole = test::ReadBytes(path);
+        const QString cut = ProjectFolder() + QStringLiteral("/cut") + QLatin1String(c.file).right(2);
+        test::WriteBytes(cut, whole.left(whole.indexOf("*END*")));
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'FindNamesFrArray'."));
+        bool ok = true;
+        EXPECT_TRUE(FindNamesFrArray(cut, QStringLiteral("test"), &ok).isEmpty());
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("The file ends before its \"*END*\" line"))) << boxes.Last().text.toStdString();
+        EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("%1, line %2").arg(cut).arg(c.lastLine))) << boxes.Last().text.toStdString();
     }
 }
 

@@ -155,5 +155,18 @@ TEST_F(DxOffGridTest, TheRealSampleReportsCapSmall)
     EXPECT_TRUE(report.mid(at, report.indexOf(u'\r', at) - at).contains(QStringLiteral("#2 X: 0 Y: -250")));
 }
 
+// A library generator's decals, a remark and a data line after "*END*": the pins of the decal are
+// checked, the lines after "*END*" are no decal.
+TEST_F(DxOffGridTest, AGeneratorsLibraryReportsItsDecal)
+{
+    StartLogic({QStringLiteral("generated")});
+    Lib(QStringLiteral("generated"), test::ReadBytes(test::FixturePath(QStringLiteral("pads/generated/generated.c"))));
+    desktop.Expect(QStringLiteral("offgridcheck.txt"));
+    form->cmdOffgrid_Click();
+    const QString report = QString::fromLatin1(test::ReadBytes(Report()));
+    EXPECT_EQ(report.count(QStringLiteral("Offgrid pins: ")), 1) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Offgrid pins: AND2-GEN   #3 X: 500 Y: 150"))) << report.toStdString();
+}
+
 } // namespace
 } // namespace korvane

@@ -171,6 +171,12 @@ TEST_F(DesignExportDamageTest, ACutAfterAnyLineIsRefusedOrReadWhole)
                 EXPECT_EQ(digest, full);
             }
         }
+        // A library generator's remark and data line after "*END*" (the last without a line end)
+        // are no content.
+        WriteBytes(path, whole + "*REMARK* Library Generator Model\r\n104233/882910/2.50/5/0/Integrated Circuit");
+        QString after;
+        EXPECT_FALSE(reader.read(*this, after));
+        EXPECT_EQ(after, full);
     }
 }
 

@@ -36,6 +36,16 @@ protected:
     {
         return ReadAttrsFrLogicFile(path, {QStringLiteral("TTL")}, ignored, Metric, parts, table, nullptr, settings);
     }
+    // A copy of the reader's fixture, named `name`, with `from` (which it must hold) replaced by `to`.
+    QString Changed(const QByteArray& from, const QByteArray& to, const QString& name)
+    {
+        QByteArray bytes = ReadBytes(FixturePath(QStringLiteral("pads/logic-reader.txt")));
+        EXPECT_TRUE(bytes.contains(from)) << from.constData();
+        bytes.replace(from, to);
+        const QString path = dir.filePath(name);
+        WriteBytes(path, bytes);
+        return path;
+    }
     // A copy of the fixture with its first line replaced.
     QString WithHeader(const QString& fixture, const QByteArray& header)
     {
@@ -112,6 +122,21 @@ TEST_F(DesignPartsLogicTest, OneRecordPerDesignatorInNaturalOrder)
     }
 }
 
+// PADS and the back end take a part type's name in any letter case: a part type remapped by a value
+// typed in another case takes the gate decals of its listing all the same, and its family stays the
+// one of the part type as written on the part.
+TEST_F(DesignPartsLogicTest, ARemappedPartTypeInAnotherLetterCaseTakesItsListing)
+{
+    CurrentRun().blnUseRemapping = true;
+    ASSERT_TRUE(Read(Changed("\"newparttype\" OLDCAP-NEW", "\"newparttype\" res-10k", QStringLiteral("design.txt"))));
+    const DesignPartRec* c1 = Find(parts, QStringLiteral("C1"));
+    ASSERT_NE(c1, nullptr);
+    EXPECT_TRUE(c1->Remapped);
+    EXPECT_EQ(c1->Parttype, QStringLiteral("res-10k"));
+    EXPECT_EQ(c1->GateDecals, QStringLiteral("RES-H"));
+    EXPECT_EQ(c1->LogicFamily, QStringLiteral("CAP"));
+}
+
 TEST_F(DesignPartsLogicTest, IgnoreListAndRemappingRules)
 {
     const QString path = FixturePath(QStringLiteral("pads/logic-reader.txt"));
@@ -146,12 +171,7 @@ TEST_F(DesignPartsLogicTest, VariantTablePartsOnlyOfTheGeneratedForm)
 TEST_F(DesignPartsLogicTest, OneRecordPerDesignatorWhateverItsLeadingZeros)
 {
     // "U02" stands in the file between the two gates of U2, with the same number.
-    QByteArray bytes = ReadBytes(FixturePath(QStringLiteral("pads/logic-reader.txt")));
-    ASSERT_TRUE(bytes.contains("C2           OLDCAP"));
-    bytes.replace("C2           OLDCAP", "U02          OLDCAP");
-    const QString path = dir.filePath(QStringLiteral("zeros.txt"));
-    WriteBytes(path, bytes);
-    ASSERT_TRUE(Read(path));
+    ASSERT_TRUE(Read(Changed("C2           OLDCAP", "U02          OLDCAP", QStringLiteral("zeros.txt"))));
     EXPECT_EQ(Names(parts, u' '), QStringLiteral("C1 J1 R2 R10 U2 U02 U10"));
     EXPECT_EQ(Find(parts, QStringLiteral("U2"))->SheetNames.join(u'|'), QStringLiteral("Sheet 1|Power"));
     EXPECT_EQ(Find(parts, QStringLiteral("U02"))->Parttype, QStringLiteral("OLDCAP"));
@@ -202,11 +222,7 @@ TEST_F(DesignPartsLogicTest, OtherFaultsNameThePartTypeFileAndLine)
         {"150 20 150 20 0 2 0 0 0 0", "150 20 150 20 0 90 0 0 0 0", "Error '9', 'Subscript out of range' in function 'ReadAttrsFrLogicFile', 'VT20261212193000_00'."},
     };
     for (const Case& c : cases) {
-        QByteArray bytes = ReadBytes(FixturePath(QStringLiteral("pads/logic-reader.txt")));
-        ASSERT_TRUE(bytes.contains(c.from)) << c.from;
-        bytes.replace(c.from, c.to);
-        const QString path = dir.filePath(QStringLiteral("faulty.txt"));
-        WriteBytes(path, bytes);
+        const QString path = Changed(c.from, c.to, QStringLiteral("faulty.txt"));
         parts = {DesignPartRec()};
         ScriptedMessageBox boxes;
         boxes.Expect(MsgAnswer::OK, QString::fromLatin1(c.message));

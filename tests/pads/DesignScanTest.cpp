@@ -88,6 +88,11 @@ TEST(DesignScan, TheLogicSessionAndTheLogicReaderTakeOrRefuseEachDesignAlike)
         {"pins that run into the next header", "U2-B         74HC00           5000  2000  0 0 150 20 150 20 0 3 2 0 0 0",
          "U2-B         74HC00           5000  2000  0 0 150 20 150 20 0 3 6 0 0 0", 191},
         {"a gate whose pin count is no number", "GATE 1 2 0\r\nRES-H", "GATE 1 x 0\r\nRES-H", 20},
+        // What follows "*END*" is no content, even a part section.
+        {"lines after *END*", "OF ASCII OUTPUT FILE",
+         "OF ASCII OUTPUT FILE\r\n*REMARK* Library Generator Model\r\n*PART*       ITEMS\r\n"
+         "X9           RES-10K          0     0     0 0 150 20 150 20 0 3 2 0 0 0",
+         0},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("design.txt"));
@@ -108,6 +113,8 @@ TEST(DesignScan, TheLogicSessionAndTheLogicReaderTakeOrRefuseEachDesignAlike)
         EXPECT_EQ(read ? 0 : BoxLine(boxes), c.line);
         if (c.line == 0) {
             EXPECT_EQ(parts.size(), design.Components().size() - table.size());
+            EXPECT_EQ(parts.size(), 7);
+            EXPECT_EQ(design.Bytes(), bytes); // the session writes the file back as it stands
         }
     }
 }
@@ -126,6 +133,11 @@ TEST(DesignScan, TheLayoutSessionAndTheLayoutReadersTakeOrRefuseEachBoardAlike)
          "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 20", 53},
         {"a block that never closes", "Project KV-1\r\n}\r\n}\r\n", "Project KV-1\r\n", 104},
         {"a block without its opening brace", "PCB DEFAULT\r\n{\r\n", "PCB DEFAULT\r\n", 105},
+        // What follows "*END*" is no content, even a part section.
+        {"lines after *END*", "OF ASCII OUTPUT FILE",
+         "OF ASCII OUTPUT FILE\r\n*REMARK* Library Generator Model\r\n*PART*       ITEMS\r\n"
+         "X9              RES-10K 0 0 0.000 U N 0 -1 0 -1 0",
+         0},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("board.asc"));

@@ -223,3 +223,105 @@ TEST_F(LibrarySampleRoads, DecalFilesGiveEveryDecalAndItsPicture)
         EXPECT_EQ(shapes, c.shapes);
     }
 }
+
+// Libraries written by library generators: after "*END*" a remark and a data line, which are no
+// item. The counts are the files' own (the sample's from its README): every road reads the items up
+// to "*END*" alike, and a file cut off before it is refused by "padssim lib add", naming its last
+// line, with no library written.
+TEST_F(LibrarySampleRoads, GeneratorFilesGiveTheirItemsOnEveryRoad)
+{
+    KORVANE_REQUIRE_SAMPLE(generatorP, "generator_part_type.p");
+    const QString generated = test::FixturePath(QStringLiteral("pads/generated/generated"));
+    AddLibrary(QStringLiteral("generator"), {generatorP});
+    AddLibrary(QStringLiteral("generated"),
+               {generated + QStringLiteral(".p"), generated + QStringLiteral(".d"), generated + QStringLiteral(".c")});
+    const LogicLibraryParts parts = Parts();
+    const struct {
+        const char* library;
+        PadsLibraryItemKind kind;
+        const char* name;
+        int itemLines; // from the header line to the last line before "*END*", empty ones left out
+        int gates;
+        int pins;
+        int attributes;
+        int shapes; // of a decal: pieces and terminals (PCB) or pins (CAE), one drawn shape each
+    } cases[] = {
+        {"generator", PadsLibraryItemKind::PartTypes, "AS6C1008-55PCN", 42, 1, 32, 6, 0},
+        {"generated", PadsLibraryItemKind::PartTypes, "LOGIC-AND2", 12, 1, 5, 3, 0},
+        {"generated", PadsLibraryItemKind::PcbDecals, "SOT23-5-GEN", 23, 0, 0, 2, 1 + 5},
+        {"generated", PadsLibraryItemKind::CaeDecals, "AND2-GEN", 20, 0, 0, 0, 1 + 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.library) + " " + c.name);
+        // The library store.
+        const auto items = Items(QString::fromLatin1(c.library), c.kind);
+        ASSERT_NE(items, nullptr);
+        ASSERT_EQ(items->Count(), 1);
+        EXPECT_EQ(items->Item(1)->Name(), QString::fromLatin1(c.name));
+        EXPECT_EQ(LinesOfItems(*items), c.itemLines);
+        EXPECT_TRUE(items->Item(1)->TimeStamp().isValid());
+        // The item as a design takes it from the libraries.
+        const PadsResult<LogicLibraryItem> item = parts.FindItem(c.kind, QString::fromLatin1(c.name));
+        ASSERT_TRUE(item.status.ok) << item.status.description.toStdString();
+        EXPECT_EQ(item.value.text.lines, items->Item(1)->Lines());
+        const QStringList& lines = item.value.text.lines;
+        if (c.kind == PadsLibraryItemKind::PartTypes) {
+            const LogicGateBlocks blocks = ReadLogicGates(LibraryPartTypeToDesign(lines).mid(2));
+            ASSERT_EQ(blocks.gates.size(), c.gates);
+            EXPECT_EQ(blocks.gates.first().pinCount, c.pins);
+            const PadsResult<PartTypeText> text = ReadPartTypeItem(lines, item.value.path, item.value.text.firstLine);
+            ASSERT_TRUE(text.status.ok);
+            EXPECT_EQ(text.value.attributes.size(), c.attributes);
+            continue;
+        }
+        // The decal's picture.
+        const PadsResult<DecalDrawing> drawing =
+            c.kind == PadsLibraryItemKind::CaeDecals
+                ? CaeDecalDrawing(lines, item.value.path, item.value.text.firstLine)
+                : PcbDecalDrawing(lines, item.value.path, item.value.text.firstLine);
+        ASSERT_TRUE(drawing.status.ok) << drawing.status.description.toStdString();
+        EXPECT_EQ(int(drawing.value.strokes.size() + drawing.value.fills.size() + drawing.value.pins.size()), c.shapes);
+        if (c.kind == PadsLibraryItemKind::PcbDecals) {
+            EXPECT_EQ(ReadPcbDecalItem(lines, item.value.path, 3).value.attrIndexes.size(), c.attributes);
+        }
+    }
+    // The generated part type reaches a design with its decals, and both pictures are drawn.
+    const PadsResult<LogicLibraryPartType> found = parts.Find(QStringLiteral("LOGIC-AND2"));
+    ASSERT_TRUE(found.status.ok) << found.status.description.toStdString();
+    EXPECT_EQ(found.value.attributes.size(), 3);
+    EXPECT_EQ(found.value.caeDecals.size(), 1);
+    QImage sch = Blank();
+    QImage pcb = Blank();
+    ASSERT_TRUE(session.Logic()->DrawDecals(QStringLiteral("LOGIC-AND2"), &sch, &pcb).ok);
+    EXPECT_NE(sch, Blank());
+    EXPECT_NE(pcb, Blank());
+
+    // Cut off before "*END*": refused, naming the last line; no library file written, none listed.
+    const struct {
+        QString sample;
+        int lastLine;
+    } cut[] = {{generatorP, 44},
+               {generated + QStringLiteral(".p"), 14},
+               {generated + QStringLiteral(".d"), 25},
+               {generated + QStringLiteral(".c"), 22}};
+    const QString ini = session.State(PadsApp::Logic).iniFolder() + QLatin1Char('/') + PadsSession::IniFileName(PadsApp::Logic);
+    const QByteArray iniBefore = test::ReadBytes(ini);
+    for (const auto& c : cut) {
+        SCOPED_TRACE(c.sample.toStdString());
+        const QString folder = dir.filePath(QStringLiteral("libs/cut"));
+        QDir(folder).removeRecursively();
+        const QByteArray whole = test::ReadBytes(c.sample);
+        const QString file = folder + QStringLiteral("/cut") + c.sample.mid(c.sample.lastIndexOf(QLatin1Char('.')));
+        test::WriteBytes(file, whole.left(whole.indexOf("*END*")));
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        EXPECT_NE(RunPadssim(session, {QStringLiteral("lib"), QStringLiteral("add"), QStringLiteral("logic"),
+                                       QStringLiteral("cut"), folder}, o, e), 0);
+        o.flush();
+        e.flush();
+        EXPECT_TRUE(err.contains(QStringLiteral("The file ends before its \"*END*\" line"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("line %1").arg(c.lastLine))) << err.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+        EXPECT_EQ(test::ReadBytes(ini), iniBefore);
+    }
+}

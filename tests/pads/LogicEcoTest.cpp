@@ -123,6 +123,27 @@ TEST_F(LogicEcoTest, EachKindOfProblem)
     }
 }
 
+// A file cut off before "*END*" changes nothing and names its last line that is not blank; what
+// follows "*END*" is not read.
+TEST_F(LogicEcoTest, TheFileEndsAtItsEndLine)
+{
+    const QStringList set{QStringLiteral("*PADS-ECO-V2007.0-METRIC*"), QStringLiteral("*SET_ATTRIBUTE* PART R1"),
+                          QStringLiteral("\"Value\"  1M")};
+    const QByteArray before = Exported();
+    EXPECT_FALSE(doc->ImportECO(WriteEco(set + QStringList{QString(), QString()})).ok);
+    EXPECT_TRUE(ReadTextFileToArray(report).contains(
+        QStringLiteral("Line 3: The file ends before its \"*END*\" line: the export is incomplete")))
+        << ReadTextFileToArray(report).join(u'\n').toStdString();
+    EXPECT_EQ(Exported(), before);
+
+    ASSERT_TRUE(doc->ImportECO(WriteEco(set + QStringList{QStringLiteral("*END*"), QStringLiteral("*REMARK* Library Generator Model"),
+                                                          QStringLiteral("*DELPART*"), QStringLiteral("R1")}))
+                    .ok);
+    const auto r1 = doc->Components()->Item(QStringLiteral("R1"));
+    ASSERT_NE(r1, nullptr);
+    EXPECT_EQ(r1->Attributes()->Item(QStringLiteral("Value"))->Value(), QStringLiteral("1M"));
+}
+
 TEST_F(LogicEcoTest, DeletionAndAMissingFile)
 {
     ASSERT_TRUE(doc->ImportECO(WriteEco({QStringLiteral("*PADS-ECO-V2007.0-METRIC*"), QStringLiteral("*DELPART*"),

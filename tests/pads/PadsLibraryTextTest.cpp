@@ -188,7 +188,11 @@ TEST(PadsLibraryText, AnEmptyLibraryIsItsHeaderAndEnd)
     // PADS leaves two empty lines after the last item (every real export does); a file keeps its own.
     EXPECT_EQ(LibraryFileLines(QStringLiteral("H"), {{"A 1", "a"}, {"B 2"}}),
               QStringList({"H", "", "A 1", "a", "", "B 2", "", "", "*END*"}));
-    EXPECT_EQ(LibraryFileLines(QStringLiteral("H"), {{"A 1"}}, 1), QStringList({"H", "", "A 1", "", "*END*"}));
+    EXPECT_EQ(LibraryFileLines(QStringLiteral("H"), {{"A 1"}}, PadsLibraryFileEnd{1, {}}),
+              QStringList({"H", "", "A 1", "", "*END*"}));
+    // A generator's lines after "*END*" stay as the file has them.
+    EXPECT_EQ(LibraryFileLines(QStringLiteral("H"), {{"A 1"}}, PadsLibraryFileEnd{1, {"*END*", "*REMARK* G", "1/2"}}),
+              QStringList({"H", "", "A 1", "", "*END*", "*REMARK* G", "1/2"}));
 }
 
 TEST(PadsLibraryText, TheReadTellsAWholeFileFromOneCutBeforeItsEnd)
@@ -205,9 +209,26 @@ TEST(PadsLibraryText, TheReadTellsAWholeFileFromOneCutBeforeItsEnd)
     ASSERT_TRUE(file);
     EXPECT_TRUE(file.value.endLine);
     EXPECT_EQ(file.value.items.size(), 1);
-    write("*PADS-LIBRARY-LINE-ITEMS-V9*\r\n\r\nA LINES 0 0 0 0\r\nTIMESTAMP 2021.01.01.00.00.00\r\n");
+    EXPECT_EQ(file.value.end.lines, QStringList({"*END*", ""}));
+    // A library generator's remark and data line after "*END*" are no item, and the file is whole.
+    write("*PADS-LIBRARY-LINE-ITEMS-V9*\r\n\r\nA LINES 0 0 0 0\r\nTIMESTAMP 2021.01.01.00.00.00\r\n\r\n*END*\r\n"
+          "*REMARK* Library Generator Model\r\nB LINES 0 0 0 0");
+    file = ReadLibraryFileText(path);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file.value.endLine);
+    ASSERT_EQ(file.value.items.size(), 1);
+    EXPECT_EQ(file.value.end.gap, 1);
+    EXPECT_EQ(file.value.end.lines, QStringList({"*END*", "*REMARK* Library Generator Model", "B LINES 0 0 0 0"}));
+    EXPECT_FALSE(file.value.end.lastLineEnded);
+    write("*PADS-LIBRARY-LINE-ITEMS-V9*\r\n\r\nA LINES 0 0 0 0\r\nTIMESTAMP 2021.01.01.00.00.00\r\n\r\n");
     file = ReadLibraryFileText(path);
     ASSERT_TRUE(file) << "the items themselves are whole";
     EXPECT_FALSE(file.value.endLine);
-    EXPECT_EQ(file.value.lineCount, 4) << "the line count names the last line in messages";
+    EXPECT_EQ(file.value.lastLine, 4) << "the last line that is not blank is named in messages";
+    const PadsResult<PadsLibraryFileText> whole = ReadWholeExportText(path);
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(whole.status.number, PadsStatus::Failed);
+    EXPECT_TRUE(whole.status.description.contains(QStringLiteral("ends before its \"*END*\" line")))
+        << whole.status.description.toStdString();
+    EXPECT_TRUE(whole.status.description.contains(QStringLiteral("line 4"))) << whole.status.description.toStdString();
 }

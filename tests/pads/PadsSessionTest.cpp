@@ -122,16 +122,16 @@ TEST_F(PadsSessionTest, AQuitAndRestartedApplicationIsFoundAgain)
 
 TEST_F(PadsSessionTest, StartByProgramFileStartsTheApplicationItNames)
 {
-    QDir().mkpath(path(QStringLiteral("MentorGraphics/9.5PADS/bin")));
+    QDir().mkpath(path(QStringLiteral("PADS/9.5PADS/bin")));
     struct Case {
         QString file;
         bool ok;
         bool logic;
         QString programFolder; // "" = the default
     } cases[] = {
-        {path(QStringLiteral("MentorGraphics/9.5PADS/bin/PowerLogic.EXE")), true, true,
-         path(QStringLiteral("MentorGraphics/9.5PADS/bin"))},
-        {QStringLiteral("C:\\MentorGraphics\\9.5PADS\\bin\\powerpcb.exe"), true, false, QString()},
+        {path(QStringLiteral("PADS/9.5PADS/bin/PowerLogic.EXE")), true, true,
+         path(QStringLiteral("PADS/9.5PADS/bin"))},
+        {QStringLiteral("C:\\PADS\\9.5PADS\\bin\\powerpcb.exe"), true, false, QString()},
         {QStringLiteral("powerpcb"), true, false, QString()},
         {QStringLiteral("C:\\Windows\\notepad.exe"), false, false, QString()},
     };

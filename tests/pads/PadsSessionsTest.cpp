@@ -72,14 +72,14 @@ TEST_F(PadsSessionsTest, LibraryExtensionFromFolderOrVersion)
         {"", false, "old", ""},
         {"9.5", true, "9", "9.5"},
         {"2007.0.1", true, "07", "2007.0.1"},
-        {"C:\\MentorGraphics\\9.5PADS\\", true, "9", "C:\\MentorGraphics\\9.5PADS"},
-        {"C:\\Mentor\\padsVX.2.1", true, "9", "C:\\Mentor\\padsVX.2.1"},
-        {"C:\\Mentor\\PADSV", false, "old", "C:\\Mentor\\PADSV"},
-        {"C:\\MentorGraphics\\2007PADS", false, "old", "C:\\MentorGraphics\\2007PADS"},
+        {"C:\\PADS\\9.5PADS\\", true, "9", "C:\\PADS\\9.5PADS"},
+        {"C:\\PADS\\padsVX.2.1", true, "9", "C:\\PADS\\padsVX.2.1"},
+        {"C:\\PADS\\PADSV", false, "old", "C:\\PADS\\PADSV"},
+        {"C:\\PADS\\2007PADS", false, "old", "C:\\PADS\\2007PADS"},
         {"/home/u/pads/9.5/", true, "9", "/home/u/pads/9.5"},
         {"/opt/PADSVX.2.7", true, "9", "/opt/PADSVX.2.7"},
-        {"/opt/mentor\\PADSVX.2.7", true, "9", "/opt/mentor\\PADSVX.2.7"},
-        {"C:\\Mentor/pads\\tools", false, "old", "C:\\Mentor/pads\\tools"},
+        {"/opt/pads\\PADSVX.2.7", true, "9", "/opt/pads\\PADSVX.2.7"},
+        {"C:\\PADS/programs\\tools", false, "old", "C:\\PADS/programs\\tools"},
     };
     for (const Case& c : cases) {
         CurrentRun().strLibExtension = QStringLiteral("old");

@@ -260,3 +260,25 @@ TEST_F(SimLayoutImportTest, NamesOfTheBoardAndTheFileAreComparedWithoutCase)
     EXPECT_TRUE(twice.description.contains(QLatin1String("line 4: r20 is named twice"))) << twice.description.toStdString();
     EXPECT_EQ(exported(), before);
 }
+
+// A file cut off before "*END*" imports nothing and names its last line that is not blank; what
+// follows "*END*" is not read.
+TEST_F(SimLayoutImportTest, TheFileEndsAtItsEndLine)
+{
+    addAtonLibrary();
+    const QByteArray before = exported();
+    const QString file = path(QStringLiteral("cut.asc"));
+    const QByteArray part = kHeader + "*PART*       ITEMS\r\nYATON1  ATONHOLDER\r\n";
+    WriteBytes(file, part + "\r\n");
+    const PadsStatus cut = doc()->ImportNetList(file);
+    EXPECT_FALSE(cut.ok);
+    EXPECT_TRUE(cut.description.contains(file + QStringLiteral(", line 3: The file ends before its \"*END*\" line")))
+        << cut.description.toStdString();
+    EXPECT_EQ(exported(), before);
+
+    WriteBytes(file, part + "*END*\r\n*REMARK* Library Generator Model\r\n*PART*       ITEMS\r\nYATON2  ATONHOLDER");
+    ASSERT_TRUE(doc()->ImportNetList(file).ok);
+    const QStringList lines = AsLines(exported());
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^YATON1 "))).size(), 1);
+    EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^YATON2 "))).isEmpty());
+}

@@ -7,6 +7,7 @@
 #include "common/TimeStamps.h"
 #include "library/formats/AbsValue.h"
 #include "library/formats/AbsValueSettings.h"
+#include "common/PadsFileEnd.h"
 #include "common/PadsLineWords.h"
 #include "common/PadsPartTypeText.h"
 #include "database/Preferences.h"
@@ -122,17 +123,16 @@ bool PartTypeReader::Run(QList<PtypeItemRec>& items, QString& errorText, bool& e
     qsizetype pos = 0;
     while (pos < m_lines.size() && !IsFirstPartTypeHeaderCandidate(m_lines.at(pos)))
         ++pos;
-    // A complete export ends with "*END*" (blank lines may follow it). Whatever PADS had not written
-    // yet when the file was cut off - a pin line, whole part types - must not pass for a library that
-    // holds less, so a file without that end is refused whole.
-    const qsizetype last = LastNonBlankLine(m_lines);
-    if (!EndsWithEndLine(m_lines) && last >= 0) {
+    // A complete export holds its "*END*" line; what follows it is no part type. Whatever PADS had
+    // not written yet when the file was cut off - a pin line, whole part types - must not pass for a
+    // library that holds less, so a file without that line is refused whole.
+    const qsizetype last = PadsEndLineIndex(m_lines);
+    if (const qsizetype written = LastNonBlankLine(m_lines); last < 0 && written >= 0) {
         items.clear();
-        errorText = QStringLiteral("The file ends before its \"*END*\" line: the export is incomplete.") + u'\n'
-                    + FileLineText(m_path, last + 1);
+        errorText = CutOffExportText() + QStringLiteral(".\n") + FileLineText(m_path, written + 1);
         return false;
     }
-    if (pos >= m_lines.size() || pos > last) {
+    if (pos >= last) {
         empty = true;
         return false;
     }
@@ -192,8 +192,8 @@ bool PartTypeReader::RunChunk(QList<PtypeItemRec>& items, bool first, bool last)
         ++pos;
     qsizetype end = m_lines.size();
     if (last) {
-        end = LastNonBlankLine(m_lines);
-        if (end < 0 || TrimBlanks(m_lines.at(end)) != QLatin1String("*END*"))
+        end = PadsEndLineIndex(m_lines);
+        if (end < 0)
             return false;
     }
     if (pos >= end)
@@ -333,7 +333,7 @@ bool PartTypesFromText(const QString& text, const QString& path, const QString& 
 {
     QStringList lineEnds;
     const QStringList lines = SplitLinesKeepingEnds(text, lineEnds);
-    if (!HasPartTypeHeader(lines) && TrimBlanks(lines.value(LastNonBlankLine(lines))) == QLatin1String("*END*")) {
+    if (const qsizetype end = PadsEndLineIndex(lines); end >= 0 && !HasPartTypeHeader(lines.first(end))) {
         empty = true;
         return false;
     }

@@ -16,8 +16,9 @@
 namespace korvane {
 
 // Reads the file into one record per part type, in file order, each carrying `libraryName`.
-// A file is complete only when its last non-blank line is "*END*"; any other file (cut off while
-// PADS wrote it) is refused whole with an error text naming the file and its last line.
+// A file is complete only when it holds its "*END*" line, and its part types end there (what follows
+// it is no content, common/PadsFileEnd.h); a file without it (cut off while PADS wrote it) is
+// refused whole with an error text naming the file and its last line.
 // False with `empty` set: the file holds no part-type header line (an empty library export, or a
 // file of blank lines only); the list and the error text are left alone. False otherwise: nothing
 // usable was read; after a syntax error (already shown in a box) `errorText` is empty, after any

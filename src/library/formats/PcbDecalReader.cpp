@@ -8,6 +8,7 @@
 #include "library/formats/DecalGeometry.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PtypeRecords.h"
+#include "common/PadsFileEnd.h"
 #include "common/PadsLineWords.h"
 #include "common/PadsPcbDecalText.h"
 
@@ -118,11 +119,14 @@ QStringList TextsOf(const QList<DecalFileLine>& lines)
 class DecalBlockReader {
 public:
     explicit DecalBlockReader(const QList<DecalFileLine>& lines)
-        : m_lines(lines), m_texts(TextsOf(lines)), m_grammar(m_texts, m_texts.size())
+        : m_lines(lines), m_texts(TextsOf(lines)), m_end(PadsEndLineIndex(m_texts)),
+          m_grammar(m_texts, m_end < 0 ? m_texts.size() : m_end)
     {
     }
 
     qsizetype Pos() const { return m_pos; }
+    // The lines hold no "*END*" line: the file was cut off.
+    bool CutOff() const { return m_end < 0; }
     bool HasBlock() { return m_grammar.NextHeader(m_pos); }
     // The file line a fault is reported on.
     qsizetype FaultLine() const { return m_faultLine; }
@@ -237,6 +241,7 @@ private:
 
     const QList<DecalFileLine>& m_lines;
     const QStringList m_texts;
+    const qsizetype m_end; // the "*END*" line; -1 when the file has none
     const PcbDecalTextReader m_grammar;
     qsizetype m_pos = 0;
     qsizetype m_faultLine = 0;
@@ -280,11 +285,12 @@ DecalReadResult PCBDecalAsciiToPD_Items(const QList<DecalFileLine>& lines, IProg
             if (progress)
                 progress->SetValue(static_cast<int>(std::min<qsizetype>(reader.Pos(), std::numeric_limits<int>::max())));
         }
-        // A complete export ends with "*END*": a file cut off between two decals must not pass for a
-        // library that holds fewer.
-        if (!lines.isEmpty() && reader.Pos() >= lines.size()) {
-            MsgBox(QStringLiteral("The file ends before its \"*END*\" line: the export is incomplete.") + u'\n'
-                       + FileLineText(path, lines.last().LineNumber),
+        // A complete export holds its "*END*" line after the last decal: a file cut off between two
+        // decals must not pass for a library that holds fewer. What follows that line is no decal.
+        // A file of its header line alone, or of nothing, was cut off as well.
+        if (reader.CutOff()) {
+            MsgBox(CutOffExportText() + QStringLiteral(".\n")
+                       + FileLineText(path, lines.isEmpty() ? 1 : lines.last().LineNumber),
                    MsgButtons::OK, kTitle);
             items.clear();
             failed = true;

@@ -36,13 +36,14 @@ struct DecalReadResult {
     bool Loaded() const { return status == LibraryLoadStatus::Loaded; }
 };
 
-// One record per decal block up to the "*END*" line, in file order, each with its geometry summary
-// (Loaded); the blocks are found by the file grammar the simulated session shares
-// (common/PadsPcbDecalText). Lines that hold no decal block give Empty: a library without decals.
-// Any malformed block shows "Error <n>: <description> in function 'PCBDecalAsciiToPD_Items' ." with
-// the file and line, and decals without the "*END*" line after them (a cut-off export) show that the
-// file ends before it, with its last line; both give Failed with no record, so nothing of the file is
-// stored. `path` only goes into messages.
+// One record per decal block up to the file's "*END*" line (what follows it is no decal,
+// common/PadsFileEnd.h), in file order, each with its geometry summary (Loaded); the blocks are
+// found by the file grammar the simulated session shares (common/PadsPcbDecalText). Lines that hold
+// no decal block before "*END*" give Empty: a library without decals. Any malformed block shows
+// "Error <n>: <description> in function 'PCBDecalAsciiToPD_Items' ." with the file and line, and
+// lines without the "*END*" line (a cut-off export, its header line alone or no line at all
+// included) show that the file ends before it, with its last line; both give Failed with no record,
+// so nothing of the file is stored. `path` only goes into messages.
 DecalReadResult PCBDecalAsciiToPD_Items(const QList<DecalFileLine>& lines, IProgress* progress, const QString& path);
 
 // Line parsers. They throw DecalReadFault for a word missing (9), a word that is not a number

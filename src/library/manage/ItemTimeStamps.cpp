@@ -1,6 +1,7 @@
 #include "library/manage/ItemTimeStamps.h"
 
 #include "common/MessageBox.h"
+#include "common/PadsFileEnd.h"
 #include "common/PathHelpers.h"
 #include "common/StringArrays.h"
 #include "common/TextFiles.h"
@@ -15,6 +16,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <functional>
 
 namespace korvane {
@@ -102,7 +104,8 @@ ItemStampsResult GetItemTimeStampsFrFile(const QString& path)
         result.ok = false; // ReadFileToArray has shown its box
         return result;
     }
-    const qsizetype n = lines.size() - 1; // the last line's index
+    // The "*END*" line's index: what follows it is no item. Without it, the last line's.
+    const qsizetype n = std::min(PadsContentEnd(lines), lines.size() - 1);
     qsizetype i = 1;
     while (i <= n && !lines.at(i).isEmpty())
         ++i;

@@ -284,11 +284,6 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
         const QList<DecalFileLine> lines = ReadDecalAsciiToArray(target, &failure);
         if (failure.number != 0)
             continue;
-        if (lines.isEmpty()) {
-            report << QStringLiteral("No Layout decals in Library ") + name;
-            stampNow();
-            continue;
-        }
         const DecalReadResult read = PCBDecalAsciiToPD_Items(lines, ui.progress, target);
         if (read.status == LibraryLoadStatus::Failed)
             continue;

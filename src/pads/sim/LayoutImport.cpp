@@ -1,7 +1,9 @@
 #include "pads/sim/LayoutImport.h"
 
 #include "common/CodePage.h"
+#include "common/PadsFileEnd.h"
 #include "common/PadsLineWords.h"
+#include "common/TextFiles.h"
 #include "common/PadsPartTypeText.h"
 #include "pads/sim/LayoutBoard.h"
 #include "pads/sim/LayoutLibraryFiles.h"
@@ -103,7 +105,7 @@ void ImportReader::Read(const QStringList& lines)
             i = ReadPartSection(lines, i + 1);
         else if (line.startsWith(QLatin1String("*MISC*")))
             i = ReadMisc(lines, i + 1);
-        else if (line.startsWith(QLatin1String("*END*")))
+        else if (IsPadsEndLine(line))
             ended = true;
         else if (IsSection(line)) {
             Problem(i, QStringLiteral("the section %1 cannot be imported").arg(SplitToWords(line).value(0)));
@@ -115,6 +117,9 @@ void ImportReader::Read(const QStringList& lines)
             ++i;
         }
     }
+    // A file cut off before its "*END*" line imports nothing, whatever it holds.
+    if (!ended)
+        Problem(int(PadsCutOffLine(lines)), CutOffExportText());
 }
 
 bool ImportReader::HasPart(const QString& refDes) const
@@ -389,12 +394,7 @@ PadsStatus ImportDesignAscii(LayoutBoard& board, const QString& path, const Layo
         return PadsStatus::Error(PadsStatus::FileNotFound, QStringLiteral("File not found: ") + path);
     if (!file.open(QIODevice::ReadOnly))
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
-    QStringList lines = DecodeAnsiFile(file.readAll()).split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    const QStringList lines = SplitFileLines(DecodeAnsiFile(file.readAll()));
 
     ImportReader reader(board, libraries, path);
     reader.Read(lines);

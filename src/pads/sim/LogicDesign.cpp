@@ -323,17 +323,15 @@ int LogicDesign::FindCaeDecal(const QString& name) const
 
 int LogicDesign::FindPartTypeListing(const QString& name, int sheet) const
 {
-    int any = -1;
-    for (int i = 0; i < m_partTypeListings.size(); ++i) {
-        const LogicPartTypeEntry& listing = m_partTypeListings[i];
-        if (listing.name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (listing.section >= 0 && m_partTypeSections[listing.section].sheet == sheet)
-            return i;
-        if (any < 0)
-            any = i;
-    }
-    return any;
+    return int(OwnSheetListingFirst(
+        m_partTypeListings.size(), sheet, [this](qsizetype i) { return ListingSheet(m_partTypeListings.at(i).section); },
+        [&](qsizetype i) { return m_partTypeListings.at(i).name.compare(name, Qt::CaseInsensitive) == 0; }));
+}
+
+int LogicDesign::ListingSheet(int section) const
+{
+    // A listing outside every section is on no sheet, not even the one before the first.
+    return section >= 0 ? m_partTypeSections.at(section).sheet : INT_MIN;
 }
 
 int LogicDesign::FindField(const QString& name) const

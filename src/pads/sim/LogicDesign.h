@@ -118,8 +118,9 @@ public:
     int FindField(const QString& name) const;
     int FindSheet(const QString& name) const;
     int FindCaeDecal(const QString& name) const;
-    // The listing (an index into PartTypeListings) of a part type for a part on `sheet`: the first
-    // in a section of that sheet, else the first of the design; -1 when none lists it.
+    // The listing (an index into PartTypeListings) of a part type for a part on `sheet`, by the rule
+    // the design readers take a part's listing by (OwnSheetListingFirst): the first in a section of
+    // that sheet, else the first of the design; -1 when none lists it.
     int FindPartTypeListing(const QString& name, int sheet) const;
     // Sheet width and height from the design's sheet-size setting; 17000 x 11000 without one.
     QPair<double, double> SheetSize() const;
@@ -198,6 +199,8 @@ private:
     // Lists the part type and its gates' decals in the sections of `sheet` when they do not yet;
     // a sheet without such a section is left as it is.
     void ListOnSheet(const QString& partType, int sheet);
+    // The sheet of a part-type section; INT_MIN for no section.
+    int ListingSheet(int section) const;
 
     QStringList m_lines;
     QStringList m_ends; // each line's own end; "" for a last line without one

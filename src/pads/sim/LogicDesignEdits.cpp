@@ -363,7 +363,9 @@ void LogicDesign::ListOnSheet(const QString& partType, int sheet)
                 AddListing(m_caeDecalSections, m_caeDecalListings, Lines(m_caeDecals[d].first, m_caeDecals[d].count), sheet);
         }
     }
-    if (hasSection(m_partTypeSections) && !listedOnSheet(m_partTypeListings, m_partTypeSections, partType)) {
+    // Listed on the sheet already when the listing a part there takes is on it.
+    const int listing = FindPartTypeListing(partType, sheet);
+    if (hasSection(m_partTypeSections) && (listing < 0 || ListingSheet(m_partTypeListings.at(listing).section) != sheet)) {
         const int again = FindPartType(partType);
         AddListing(m_partTypeSections, m_partTypeListings, Lines(m_partTypes[again].first, m_partTypes[again].count), sheet);
     }

@@ -1,5 +1,6 @@
 #include "pads/sim/LogicEco.h"
 
+#include "common/PadsFileEnd.h"
 #include "common/PadsLineWords.h"
 
 #include <algorithm>
@@ -175,7 +176,7 @@ LogicEcoResult ApplyLogicEco(LogicDesign& design, const QStringList& lines, cons
                 statement = Statement::DeletePart;
             } else if (key == QLatin1String("*RENPART*") && w.size() == 1) {
                 statement = Statement::RenamePart;
-            } else if (key == QLatin1String("*END*")) {
+            } else if (IsPadsEndLine(line)) {
                 ended = true;
             } else {
                 run.Problem(i, QStringLiteral("Unknown statement: %1").arg(line));
@@ -207,8 +208,9 @@ LogicEcoResult ApplyLogicEco(LogicDesign& design, const QStringList& lines, cons
             break;
         }
     }
+    // A file cut off before its "*END*" line changes nothing, whatever it holds.
     if (!ended && run.m_problems.isEmpty())
-        run.Problem(int(lines.size()) - 1, QStringLiteral("*END* missing"));
+        run.Problem(int(PadsCutOffLine(lines)), CutOffExportText());
 
     LogicEcoResult result;
     if (run.m_problems.isEmpty()) {

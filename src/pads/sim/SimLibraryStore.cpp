@@ -57,14 +57,15 @@ private:
 class SimLibraryItems : public IPadsLibraryItems {
 public:
     SimLibraryItems(PadsLibraryItemKind kind, const QList<PadsLibraryItemText>& items,
-                    QString lineBreak = QStringLiteral("\r\n"))
-        : m_kind(kind), m_lineBreak(std::move(lineBreak))
+                    QString lineBreak = QStringLiteral("\r\n"), PadsLibraryFileEnd fileEnd = {})
+        : m_kind(kind), m_lineBreak(std::move(lineBreak)), m_fileEnd(std::move(fileEnd))
     {
         for (const PadsLibraryItemText& item : items)
             m_items << std::make_shared<SimLibraryItem>(kind, item);
     }
     PadsLibraryItemKind Kind() const override { return m_kind; }
     QString LineBreak() const override { return m_lineBreak; }
+    PadsLibraryFileEnd FileEnd() const override { return m_fileEnd; }
     int Count() const override { return static_cast<int>(m_items.size()); }
     std::shared_ptr<IPadsLibraryItem> Item(int index) const override
     {
@@ -81,6 +82,7 @@ public:
 private:
     PadsLibraryItemKind m_kind;
     QString m_lineBreak;
+    PadsLibraryFileEnd m_fileEnd;
     QList<std::shared_ptr<IPadsLibraryItem>> m_items;
 };
 
@@ -117,7 +119,7 @@ QStringList LinesOfFile(const PadsLibraryFileText& file)
     QList<QStringList> items;
     for (const PadsLibraryItemText& item : file.items)
         items << item.lines;
-    return LibraryFileLines(file.headerLine, items, file.endGap);
+    return LibraryFileLines(file.headerLine, items, file.end);
 }
 
 class SimLibrary : public IPadsLibrary {
@@ -141,9 +143,15 @@ public:
                                 : read.status;
             return nullptr;
         }
+        // An export of all the items of a library generator's file ends as that file does, its
+        // lines after "*END*" with it; any other ends as PADS ends its exports.
+        if (IsAllFilter(filter))
+            return std::make_shared<SimLibraryItems>(kind, read.value.items, read.value.lineBreak,
+                                                     HasLinesAfterEnd(read.value.end) ? read.value.end
+                                                                                      : PadsLibraryFileEnd());
         QList<PadsLibraryItemText> items;
         for (const PadsLibraryItemText& item : read.value.items)
-            if (IsAllFilter(filter) || item.name.compare(filter, Qt::CaseInsensitive) == 0)
+            if (item.name.compare(filter, Qt::CaseInsensitive) == 0)
                 items << item;
         return std::make_shared<SimLibraryItems>(kind, items, read.value.lineBreak);
     }
@@ -182,7 +190,8 @@ public:
         }
         if (imported.isEmpty())
             return {PadsStatus::Success(), {}};
-        if (PadsStatus written = WriteLibraryFileLines(file, LinesOfFile(stored.value), stored.value.lineBreak);
+        if (PadsStatus written = WriteLibraryFileLines(file, LinesOfFile(stored.value), stored.value.lineBreak,
+                                                       stored.value.end.lastLineEnded);
             !written)
             return {written, {}};
         return {PadsStatus::Success(), imported};
@@ -272,8 +281,9 @@ PadsStatus ExportLibraryItemsToFile(const QString& path, const IPadsLibraryItems
     }
     if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
         return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The folder does not exist: ") + file);
-    return WriteLibraryFileLines(file, LibraryFileLines(LibraryHeaderLine(kind, versionWord), itemLines),
-                                 items.LineBreak());
+    const PadsLibraryFileEnd end = items.FileEnd();
+    return WriteLibraryFileLines(file, LibraryFileLines(LibraryHeaderLine(kind, versionWord), itemLines, end),
+                                 items.LineBreak(), end.lastLineEnded);
 }
 
 PadsStatus CreateLibraryFiles(const QString& path, bool replace, const QString& iniFile, const QString& versionWord)
@@ -379,6 +389,7 @@ PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, cons
         QString file;
         QStringList lines;
         QString lineBreak;
+        bool endLastLine;
     };
     QList<Pending> pending;
     for (PadsLibraryItemKind kind : kAllKinds) {
@@ -393,7 +404,7 @@ PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, cons
             return {PadsStatus::BadFile(exported, 1, QStringLiteral("The file holds items of another kind")), {}};
         PadsLibraryFileText text = read.value;
         text.headerLine = LibraryHeaderLine(kind, versionWord);
-        pending << Pending{file, LinesOfFile(text), text.lineBreak};
+        pending << Pending{file, LinesOfFile(text), text.lineBreak, text.end.lastLineEnded};
     }
     if (pending.isEmpty())
         return {PadsStatus::Success(), {}};
@@ -402,7 +413,7 @@ PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, cons
         return {Locked(full), {}};
     QStringList written;
     for (const Pending& p : pending) {
-        if (PadsStatus status = WriteLibraryFileLines(p.file, p.lines, p.lineBreak); !status)
+        if (PadsStatus status = WriteLibraryFileLines(p.file, p.lines, p.lineBreak, p.endLastLine); !status)
             return {status, written};
         written << p.file;
     }

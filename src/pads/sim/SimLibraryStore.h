@@ -21,7 +21,8 @@ namespace korvane {
 std::shared_ptr<IPadsLibraries> LibrariesOfIni(const QString& iniFile, const QString& versionWord);
 
 // Writes the items as an export file of their kind: ".p", ".d", ".c" or ".l" is added after
-// `path` unless it ends with it. Whole or not at all.
+// `path` unless it ends with it, ended as the items' list says (IPadsLibraryItems::FileEnd). Whole
+// or not at all.
 PadsStatus ExportLibraryItemsToFile(const QString& path, const IPadsLibraryItems& items, const QString& versionWord);
 
 // Makes the four library files of `path` (folder + name, no extension) holding no items and lists

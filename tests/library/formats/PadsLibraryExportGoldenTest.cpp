@@ -160,6 +160,12 @@ TEST(PadsLibraryRoundTrip, EveryExportAndFormComesBackByteForByte)
         {test::FixturePath(QStringLiteral("pads/forms/lf-value.p")), ".p", PadsLibraryItemKind::PartTypes, 2},
         // Metric units, an attribute in the tab form, one spelled in capitals.
         {test::FixturePath(QStringLiteral("pads/forms/kept-forms.p")), ".p", PadsLibraryItemKind::PartTypes, 2},
+        // Library generators' files: one empty line before "*END*", a remark and a data line after
+        // it (the CAE decal file's last line without a line end).
+        {test::SamplePath(QStringLiteral("generator_part_type.p")), ".p", PadsLibraryItemKind::PartTypes, 1},
+        {test::FixturePath(QStringLiteral("pads/generated/generated.p")), ".p", PadsLibraryItemKind::PartTypes, 1},
+        {test::FixturePath(QStringLiteral("pads/generated/generated.d")), ".d", PadsLibraryItemKind::PcbDecals, 1},
+        {test::FixturePath(QStringLiteral("pads/generated/generated.c")), ".c", PadsLibraryItemKind::CaeDecals, 1},
     };
     for (const auto& c : cases) {
         if (c.path.isEmpty())

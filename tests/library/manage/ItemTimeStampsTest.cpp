@@ -90,6 +90,28 @@ TEST(ItemTimeStampsFile, RealExportsGiveAllTheirItems)
     EXPECT_EQ(p.items.size(), 4);
 }
 
+// A library generator's remark and data line after "*END*" are no item.
+TEST(ItemTimeStampsFile, FilesOfLibraryGeneratorsGiveTheirItemsUpToTheEndLine)
+{
+    const struct {
+        QString path;
+        const char* item;
+    } cases[] = {
+        {test::SamplePath(QStringLiteral("generator_part_type.p")), "AS6C1008-55PCN|2024-04-16T10:54:04|||"},
+        {test::FixturePath(QStringLiteral("pads/generated/generated.p")), "LOGIC-AND2|2024-05-02T09:30:00|||"},
+        {test::FixturePath(QStringLiteral("pads/generated/generated.d")), "SOT23-5-GEN|2024-05-02T09:30:00|||"},
+        {test::FixturePath(QStringLiteral("pads/generated/generated.c")), "AND2-GEN|2024-05-02T09:30:00|||"},
+    };
+    for (const auto& c : cases) {
+        if (c.path.isEmpty())
+            continue; // the sample is not available
+        SCOPED_TRACE(c.path.toStdString());
+        const ItemStampsResult r = GetItemTimeStampsFrFile(c.path);
+        ASSERT_TRUE(r.ok) << r.errorText.toStdString();
+        EXPECT_EQ(Digest(r.items), QStringList{QString::fromLatin1(c.item)});
+    }
+}
+
 TEST(ItemTimeStampsCompare, FiveRulesAndTheResultOrder)
 {
     const QDateTime t = At(2024, 1, 1, 12, 0, 0);

@@ -229,6 +229,29 @@ TEST_F(LibLoadTest, AnEmptyDecalExportIsStampedAndAMalformedOneIsNot)
     EXPECT_TRUE(DecalLibrary("SO14").isEmpty());
 }
 
+// A library generator's files as PADS holds them: what follows "*END*" is no item, and PADS's
+// exports of them load into the back end whole.
+TEST_F(LibLoadTest, GeneratorLibrariesLoadThroughPadsUpToTheirEndLine)
+{
+    const QString generated = test::FixturePath(QStringLiteral("pads/generated/generated"));
+    test::WriteBytes(LibFile("common", ".pt9"), test::ReadBytes(generated + QStringLiteral(".p")));
+    test::WriteBytes(LibFile("common", ".pd9"), test::ReadBytes(generated + QStringLiteral(".d")));
+    bool duplicates = false;
+    QStringList added, loaded, report;
+    LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added, &loaded);
+    EXPECT_EQ(loaded, QStringList({"common"}));
+    EXPECT_EQ(added, QStringList({"SOT23-5-GEN"}));
+    EXPECT_EQ(DecalLibrary("SOT23-5-GEN"), QStringLiteral("common"));
+    loaded.clear();
+    ASSERT_TRUE(LoadSelectedPtypeLibs({"common"}, report, true, duplicates, &loaded));
+    EXPECT_EQ(loaded, QStringList({"common"}));
+    EXPECT_EQ(Ptypes("common"), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes a JOIN Parttypes p ON p.QX_ID = a.ID_Parttype "
+                                   "WHERE p.QX_PTypeName = ?"),
+                    "LOGIC-AND2"),
+              3);
+}
+
 TEST_F(LibLoadTest, UnloadDecalsKeepsTheDecalRecordsAndOtherKindsStamp)
 {
     bool duplicates = false;

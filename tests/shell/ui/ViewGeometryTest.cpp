@@ -190,7 +190,7 @@ TEST_F(ViewGeometry, Screenshots)
 // check's long library lists. Every caption and every list cell stays whole.
 TEST_F(ViewGeometry, LongPathsAndLibraryNamesStayWhole)
 {
-    const QString deep = QStringLiteral("/srv/engineering/shared/cad-tools/Mentor Graphics/PADS Standard Plus/"
+    const QString deep = QStringLiteral("/srv/engineering/shared/cad-tools/Design Software/PADS Standard Plus/"
                                         "VX.2.11/SDD_HOME/Programs/configuration/site-wide/powerlogic.ini");
     QStringList problems;
     {
