@@ -20,6 +20,10 @@ const QString kSelectFamilyRows = QStringLiteral(
 const QString kAttributeExists = QStringLiteral("SELECT 1 FROM QX_Attributes WHERE AttributeName = :a LIMIT 1");
 const QString kFamilyOfPtype =
     QStringLiteral("SELECT QX_LogicFamily FROM Parttypes WHERE QX_PTypeName = :p ORDER BY QX_ID LIMIT 1");
+// A part type without a value holds -1 or Null; both read through the value's index.
+const QString kAnyValue = QStringLiteral("SELECT 1 FROM Parttypes WHERE QX_Abs_value >= 0 LIMIT 1");
+const QString kAnyValueOfFamily =
+    QStringLiteral("SELECT 1 FROM Parttypes WHERE QX_Abs_value >= 0 AND QX_LogicFamily = :family LIMIT 1");
 
 struct PrefRow {
     QString field;
@@ -146,6 +150,21 @@ QString GetLogicFamilyOfPtype(const QSqlDatabase& db, const QString& ptype)
     return err.IsSet() ? QString() : family.toString();
 }
 
+double SearchValue(const QString& text)
+{
+    return text.isEmpty() ? -1 : ParseValue(text);
+}
+
+bool PartTypesHaveValues(const QSqlDatabase& db, const QString& family, DbError* err)
+{
+    bool found = false;
+    if (family.isEmpty())
+        QueryScalar(db, kAnyValue, {}, &found, err);
+    else
+        QueryScalar(db, kAnyValueOfFamily, {{QStringLiteral(":family"), family}}, &found, err);
+    return found;
+}
+
 PartColumnSet BuildPartColumns(const QSqlDatabase& db, const QString& family, bool useVolumes, DbError* err)
 {
     PartColumnSet set;
@@ -221,7 +240,7 @@ bool BuildSearchStatement(const QSqlDatabase& db, const PartSearchInputs& inputs
     QVariantMap values;
 
     // The value with its tolerance, bound as numbers of 15 significant digits.
-    const double v = inputs.txtSearchValue.isEmpty() ? -1 : ParseValue(inputs.txtSearchValue);
+    const double v = SearchValue(inputs.txtSearchValue);
     double t = -1;
     if (!inputs.txtPlusMinus.isEmpty()) {
         const double parsed = ParseValue(inputs.txtPlusMinus);

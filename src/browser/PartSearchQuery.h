@@ -70,6 +70,13 @@ bool FldExist(const QSqlDatabase& db, const QString& table, const QString& field
 // The logic family of the part type, "" when there is none or on any failure.
 QString GetLogicFamilyOfPtype(const QSqlDatabase& db, const QString& ptype);
 
+// The number a value search looks for: the value box's text as the numeric parser reads it; -1
+// for an empty or unreadable text. Only a number above 0 makes a condition.
+double SearchValue(const QString& text);
+// Whether any part type (of the family; of every family when empty) holds a value for the value
+// search to find: QX_Abs_value 0 or more. False, with `err`, when the back end cannot be read.
+bool PartTypesHaveValues(const QSqlDatabase& db, const QString& family, DbError* err = nullptr);
+
 // The columns for the family: its own rows in Order (attribute rows as crosstab columns), else the
 // 'default' rows without their attribute rows, else Parttype, Decal, LogicFamily and Library; rows
 // naming a column or attribute that does not exist, and rows of other tables, are skipped. With

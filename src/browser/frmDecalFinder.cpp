@@ -238,14 +238,17 @@ bool frmDecalFinder::DrawPicture(const QString& partType)
     std::shared_ptr<ILogicApplication> logic;
     if (!GetLogicApp(logic) || !logic)
         return false;
-    P2Visible = true;
-    if (P1.isNull())
-        P1 = QImage(200, 200, QImage::Format_ARGB32);
     if (P2.isNull())
         P2 = QImage(200, 200, QImage::Format_ARGB32);
-    P1.fill(Qt::white);
     P2.fill(Qt::white);
-    logic->DrawDecals(partType, &P1, &P2);
+    // Only the PCB decal is shown: the part type's CAE decal (the hidden P1) is not asked for, so
+    // a CAE decal missing from the libraries does not keep the PCB decal from being drawn.
+    const PadsStatus drawn = logic->DrawDecals(partType, nullptr, &P2);
+    P2Visible = drawn.ok;
+    lblStat = drawn.ok ? QStringLiteral("Showing ") + SelectedDecal + QStringLiteral(" using parttype ") + partType +
+                             QLatin1Char('.')
+                       : QStringLiteral("Cannot show ") + SelectedDecal + QStringLiteral(" using parttype ") + partType +
+                             QStringLiteral(": ") + drawn.description;
     return true;
 }
 
@@ -298,8 +301,6 @@ void frmDecalFinder::DG_RowColChange(int row)
         cmdEditPtypeInLogicEnabled = false;
         lblStat = noPicture;
     } else if (DrawPicture(PtypeForPicture)) {
-        lblStat = QStringLiteral("Showing ") + SelectedDecal + QStringLiteral(" using parttype ") + PtypeForPicture +
-                  QLatin1Char('.');
         lblPtypeToOpen = PtypeForPicture;
         cmdOpenParttypeEnabled = true;
         cmdEditPtypeInLogicEnabled = true;
@@ -376,9 +377,8 @@ void frmDecalFinder::Form_Click()
     if (PtypeForPicture.isEmpty()) {
         P2Visible = false;
         lblStat = QStringLiteral("Logic not active.");
-    } else if (DrawPicture(PtypeForPicture)) {
-        lblStat = QStringLiteral("Showing ") + SelectedDecal + QStringLiteral(" using parttype ") + PtypeForPicture +
-                  QLatin1Char('.');
+    } else {
+        DrawPicture(PtypeForPicture);
     }
     emit changed();
 }

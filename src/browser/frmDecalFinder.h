@@ -49,7 +49,7 @@ public:
     bool LogicWasActive = false;
     QString lblStat;
     QString lblPtypeToOpen;
-    // The pictures PADS Logic draws the decal into; P2 is the one shown.
+    // The pictures PADS Logic draws the decal into; P2 is the one shown, P1 stays hidden.
     QImage P1;
     QImage P2;
     bool P2Visible = false;
@@ -103,6 +103,8 @@ public:
     int ShowPtypesUsingDecal();
 
 private:
+    // Has PADS Logic draw the part type's PCB decal into P2 and says in lblStat what P2 shows, or
+    // why it shows nothing; false (nothing changed) when Logic does not run.
     bool DrawPicture(const QString& partType);
     void ReportError(const QString& description, const char* where);
     DecalFilter Filter() const;

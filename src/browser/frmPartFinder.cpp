@@ -9,9 +9,7 @@
 #include "common/TextFiles.h"
 #include "database/Backend.h"
 #include "database/BackendGrid.h"
-#include "database/Preferences.h"
 #include "library/formats/AbsValue.h"
-#include "library/formats/AbsValueSettings.h"
 
 #include <cmath>
 
@@ -135,17 +133,19 @@ void frmPartFinder::CollectRecords(bool /*blnChkFlds*/, bool /*blnShowAll*/)
     }
     strFamily = family;
     TakeColumns(columns);
+    ShowValueAttrHint();
 }
 
 void frmPartFinder::ShowValueAttrHint()
 {
-    // Without a value attribute every part's value is unknown, so a value search finds nothing.
+    // A value search reads the value each part type got from its value attribute (General
+    // Settings, or a family's in Part Browser Settings). Only when none of the part types searched
+    // holds a value did no attribute give them one: then the search can find nothing.
     bool missing = false;
-    if (!txtSearchValue.isEmpty() && GetPrefValue(QStringLiteral("AbsValAttributeNm")).isEmpty()) {
-        PairTable pairs;
-        QString defaultAttr;
+    if (SearchValue(txtSearchValue) > 0) {
         DbError err;
-        missing = !GetAbsValAttrPairs(pairs, defaultAttr, &err) && !err.IsSet();
+        const QString family = b_OR ? QString() : cboFamilyfilter;
+        missing = !PartTypesHaveValues(OwnOrSharedConnection(AdoConnection), family, &err) && !err.IsSet();
     }
     if (missing)
         Caption = kNoValueAttrCaption;
@@ -217,7 +217,6 @@ void frmPartFinder::ApplyCommand()
     intApplyCol = intSelCol;
     if (lngRecCount == 1)
         ShowSelectedPart();
-    ShowValueAttrHint();
     blnPtypFind = false;
     emit changed();
 }
@@ -234,6 +233,7 @@ void frmPartFinder::cmdClearF_Click()
     txtPlusMinus = QString::number(GetRegDouble(kFindTolerance));
     CloseRecordsetQuietly();
     ShowRecordsOnLoad();
+    ShowValueAttrHint();
     if (arrColFilters.isEmpty())
         lstFiltersVisible = false;
     emit changed();
@@ -276,6 +276,13 @@ void frmPartFinder::NoColumnBox()
 {
     MsgBox(QStringLiteral("Please (re)select column for filter and retry."), MsgButtons::OK,
            QStringLiteral("No selected column"));
+}
+
+// Enter in the value box searches, as in the tolerance box beside it.
+void frmPartFinder::txtSearchValue_KeyUp(int keyCode)
+{
+    if (keyCode == 13)
+        ApplyCommand();
 }
 
 void frmPartFinder::txtPlusMinus_KeyUp(int keyCode)

@@ -31,6 +31,7 @@ namespace korvane {
 
 class ILogicApplication;
 class ILogicDocument;
+struct PadsStatus;
 
 class frmPartFinder : public Form, public frmPartFinderApi, public IPartBrowserState {
     Q_OBJECT
@@ -174,7 +175,9 @@ public:
     void mnuExcelReportVol_Click();
 
     // PADS Logic.
-    static bool AddpartToLogic(ILogicApplication& Lapp, const QString& strSelP, QString& strCompname);
+    // True when Logic returned a part with a name; otherwise `why` (when given) says what failed.
+    static bool AddpartToLogic(ILogicApplication& Lapp, const QString& strSelP, QString& strCompname,
+                               PadsStatus* why = nullptr);
     static void ClearLogicSelection(ILogicDocument& doc);
     void AddSelectedPartToLogic();
     void cmdAdd_Click() { AddSelectedPartToLogic(); }
@@ -213,6 +216,7 @@ public:
     void CloseRecordsetQuietly() {}
 
     // Handlers of the filter bar (key codes as the keyboard gives them: 13 Enter, 46 Delete).
+    void txtSearchValue_KeyUp(int keyCode);
     void txtPlusMinus_KeyUp(int keyCode);
     void txbPtypFind_KeyPress(int keyAscii);
     void txbSearchString_KeyUp(int keyCode);

@@ -25,21 +25,31 @@ void frmPartFinder::ClearLogicSelection(ILogicDocument& doc)
     doc.SelectObjects(LogicObjectAll, QString(), false);
 }
 
-bool frmPartFinder::AddpartToLogic(ILogicApplication& Lapp, const QString& strSelP, QString& strCompname)
+bool frmPartFinder::AddpartToLogic(ILogicApplication& Lapp, const QString& strSelP, QString& strCompname, PadsStatus* why)
 {
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = PadsStatus::Error(PadsStatus::Failed, reason);
+        return false;
+    };
     const std::shared_ptr<ILogicDocument> doc = Lapp.ActiveDocument();
     if (!doc)
-        return false;
+        return fail(QStringLiteral("PADS Logic has no open design."));
     ClearLogicSelection(*doc);
     const std::shared_ptr<ILogicSheet> sheet = doc->ActiveSheet();
     if (!sheet)
-        return false;
+        return fail(QStringLiteral("PADS Logic has no active sheet."));
     const auto added = sheet->AddGate(strSelP, QString(), -1, kLogicNoPosition, kLogicNoPosition, 0);
-    if (!added || !added.value)
+    if (!added) {
+        if (why)
+            *why = added.status;
         return false;
+    }
+    if (!added.value)
+        return fail(QStringLiteral("PADS Logic returned no part."));
     strCompname = added.value->Name();
     added.value->SetSelected(true);
-    return !strCompname.isEmpty();
+    return !strCompname.isEmpty() || fail(QStringLiteral("PADS Logic returned a part without a name."));
 }
 
 void frmPartFinder::AddSelectedPartToLogic()
@@ -54,8 +64,16 @@ void frmPartFinder::AddSelectedPartToLogic()
         emit minimizeRequested();
     }
     QString name;
-    if (!AddpartToLogic(*logic, strSelP, name))
+    PadsStatus why = PadsStatus::Success();
+    if (!AddpartToLogic(*logic, strSelP, name, &why)) {
+        // Nothing was placed: the user is told why, in front of a browser that may have gone to
+        // the task bar for the placement.
+        if (chkMinimize)
+            SetFocus();
+        MsgBox(QStringLiteral("Parttype ") + strSelP + QStringLiteral(" was not added to PADS Logic: ") + why.description,
+               MsgButtons::OK, kKrvTitle);
         return;
+    }
     // The placement goes to PADS Logic itself, whichever window is in front when the wait ends.
     logic->BringToFront();
     Wait(400);

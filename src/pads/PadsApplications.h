@@ -56,8 +56,8 @@ public:
     virtual std::shared_ptr<ILogicDocument> ActiveDocument() = 0;
     // The Ctrl+E placement of a part type in the PADS window.
     virtual void StartPlacement(const QString& partType) = 0;
-    // Draws the part type's first CAE decal and first PCB decal into the images (either may be
-    // null). 9 when the part type or a decal is not found; the images are then untouched.
+    // Draws the part type's first CAE decal and first PCB decal, each alone, into the images (either
+    // may be null). 9 when the part type or a decal is not found; the images are then untouched.
     virtual PadsStatus DrawDecals(const QString& partType, QImage* schImage, QImage* pcbImage) = 0;
 };
 

@@ -103,7 +103,11 @@ void frmBatchLoad::cmdFind_Click()
     lstFiles.Clear();
     emit changed();
     if (m_foundPaths.isEmpty()) {
-        Box(QStringLiteral("No design files found from tree."));
+        // Other files in the tree (ASCII exports, say) are no designs to this search: name the kind.
+        const QString kind = m_searchedExt == QLatin1String(".sch") ? QStringLiteral("PADS Logic designs (*.sch)")
+                                                                    : QStringLiteral("PADS Layout designs (*.pcb)");
+        Box(QStringLiteral("No design files found from tree.\r\nSearched for ") + kind + QStringLiteral(" in \"") +
+            m_rootFolder + QStringLiteral("\" and its subfolders."));
         return;
     }
     CheckFilesLoaded();

@@ -9,6 +9,7 @@
 #include "common/workbook/Workbook.h"
 #include "database/Preferences.h"
 #include "reports/ReportRunState.h"
+#include "reports/basExcelReport.h"
 #include "reports/basTemplateSettings.h"
 
 #include <QFileInfo>
@@ -264,6 +265,43 @@ void frmTemplateSettings::txbIns_Click(int index)
     lblMsgBold = true;
     LblBold.fill(false);
     LblBold[size_t(index)] = true;
+    emit changed();
+}
+
+void frmTemplateSettings::txbIns_Change(int index, const QString& text)
+{
+    if (index < 0 || index > 7)
+        return;
+    txbIns[size_t(index)] = text;
+    ReportTemplateRec& t = WorkingDef.Template;
+    const QString typed = text.trimmed();
+    QStringList previous;
+    if (index == 3 || index == 4 || index == 5) {
+        int& setting = index == 3 ? t.FieldInsertionRow : index == 4 ? t.HeaderRow : t.PartInsertionRow;
+        previous << QString::number(setting);
+        bool ok = false;
+        const int row = typed.toInt(&ok);
+        setting = ok && row > 0 ? row : 0;
+        // The titles row is one setting for the headers and the column titles.
+        if (index == 4) {
+            previous << QString::number(t.ColTitlesInsertionRow);
+            t.ColTitlesInsertionRow = setting;
+        }
+    } else {
+        QString* settings[8] = {&t.ProjNmInsCell, &t.DateInsCell, &t.RevInsCell, nullptr, nullptr, nullptr,
+                                &t.VarNmInsCell, &t.VarRevInsCell};
+        previous << *settings[index];
+        int row = 0;
+        int column = 0;
+        const bool cell = ParseCellAddress(typed, row, column) && row > 0 && column > 0;
+        *settings[index] = cell ? CellForm(column, row) : QString();
+    }
+    // The placeholder moves the setting's marker; a template's own cells are left as they are.
+    if (!blnUseTemplate) {
+        for (const QString& old : previous)
+            ClearMarker(old);
+        DrawMarkers();
+    }
     emit changed();
 }
 

@@ -58,6 +58,9 @@ public:
     // ---- events
     void Form_Load();
     void txbIns_Click(int index);
+    // Text typed into box `index`: a cell box takes "column:row", a row box a row number, as a
+    // click in the grid would give them; any other text leaves the setting not defined.
+    void txbIns_Change(int index, const QString& text);
     // A click on a grid cell; the view has set the grid's selection before.
     void vbG_Click();
     void chkUseTemplate_Click(bool on);

@@ -265,9 +265,12 @@ protected:
 TEST_F(DecalFinderWithLogic, TheDecalIsDrawnThroughItsPartType)
 {
     PadsStartOptions options;
+    options.Version = QStringLiteral("9.5");
     options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
     options.FileFolder = dir.filePath(QStringLiteral("designs"));
     ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    test::WriteDecalPictureLibraries(dir.filePath(QStringLiteral("libs")),
+                                     options.ProgramFolder + QStringLiteral("/powerlogic.ini"));
     services.pads.logic = test::PadsAppInfo{};
     finder->Show();
     QCoreApplication::processEvents();
@@ -278,7 +281,23 @@ TEST_F(DecalFinderWithLogic, TheDecalIsDrawnThroughItsPartType)
     EXPECT_EQ(finder->lblStat, QStringLiteral("Showing SO14 using parttype PTSO."));
     EXPECT_EQ(finder->lblPtypeToOpen, QStringLiteral("PTSO"));
     EXPECT_TRUE(finder->cmdEditPtypeInLogicEnabled);
-    EXPECT_FALSE(finder->P2.isNull());
+    ASSERT_FALSE(finder->P2.isNull());
+    bool drawn = false;
+    for (int y = 0; y < finder->P2.height() && !drawn; ++y)
+        for (int x = 0; x < finder->P2.width() && !drawn; ++x)
+            drawn = finder->P2.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(drawn) << "the PCB decal is drawn although the part type's CAE decal is missing";
+
+    // A part type whose PCB decal PADS does not hold: no picture, and the status says why.
+    finder->DG_RowColChange(RowOf(QStringLiteral("SOx8")));
+    EXPECT_FALSE(finder->P2Visible);
+    EXPECT_EQ(finder->lblStat, QStringLiteral("Cannot show SOx8 using parttype PTUND: PCB decal of PTUND not found: SOx8"));
+    EXPECT_EQ(finder->lblPtypeToOpen, QStringLiteral("PTUND"));
+    finder->Form_Click();
+    EXPECT_FALSE(finder->P2Visible);
+    EXPECT_TRUE(finder->lblStat.startsWith(QStringLiteral("Cannot show SOx8"))) << finder->lblStat.toStdString();
+    finder->DG_RowColChange(RowOf(QStringLiteral("SO14")));
+    EXPECT_TRUE(finder->P2Visible);
 
     // "Edit Parttype in Logic" writes the part-editor macro into Logic's design folder.
     finder->cmdEditPtypeInLogic_Click();

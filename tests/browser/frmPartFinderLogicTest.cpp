@@ -73,6 +73,18 @@ protected:
         ASSERT_TRUE(session.Logic()->OpenDocument(design).ok);
         services.pads.logic = test::PadsAppInfo{QString(), design};
     }
+    // A second library of PADS Logic with NOCAE: a part type whose CAE decal no library holds,
+    // with the PCB decal HDR2 of "tiny".
+    void AddNoCaeLibrary()
+    {
+        const QString extra = dir.filePath(QStringLiteral("extra"));
+        QDir().mkpath(extra);
+        WriteBytes(extra + QStringLiteral("/extra.p"),
+                   "*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\nNOCAE HDR2 I CON 0 1 0 2 0\r\nTIMESTAMP 2020.01.02.03.04.05\r\n"
+                   "GATE 1 2 0\r\nNOSUCHCAE\r\n1 0 U\r\n2 0 U\r\n\r\n*END*\r\n");
+        ASSERT_TRUE(WriteLibraryFilesFromExports(extra, QStringLiteral("extra"), QStringLiteral("9")).status.ok);
+        ASSERT_TRUE(AddLibraryRow(dir.filePath(QStringLiteral("pads/powerlogic.ini")), QStringLiteral("extra"), extra).ok);
+    }
     std::shared_ptr<ILogicDocument> Doc() const { return session.Logic()->ActiveDocument(); }
     int Components() const { return Doc()->Components()->Count(); }
     QString PartTypeOf(const QString& name) const
@@ -169,18 +181,58 @@ TEST_F(PartBrowserLogic, AddToLogicMinimizesFirstAddsTheSelectedPartAndStartsIts
     EXPECT_EQ(GetRegSetting(QStringLiteral("MinimizeOnAdd")), QStringLiteral("False"));
 }
 
-TEST_F(PartBrowserLogic, APartTypeLogicLacksAddsNothingAndStartsNoPlacement)
+// A part type PADS Logic cannot place adds nothing, starts no placement and says why, in front of
+// the browser that "Minimize on Add" sent away.
+TEST_F(PartBrowserLogic, APartTypeLogicCannotPlaceAddsNothingAndSaysWhy)
 {
     StartLogic();
+    AddNoCaeLibrary();
     session.Logic()->SetVisible(false);
     OpenBrowser();
-    Select(QStringLiteral("LOST"));
-    const int before = Components();
-    browser->cmdAdd_Click();
-    EXPECT_EQ(Components(), before);
-    EXPECT_FALSE(session.Logic()->Visible()) << "Logic is not activated";
-    EXPECT_TRUE(clock.waits.isEmpty());
-    EXPECT_FALSE(MacroLog().contains(QStringLiteral("placement")));
+    int focusRequests = 0;
+    QObject::connect(browser, &Form::focusRequested, [&focusRequests] { ++focusRequests; });
+    const struct {
+        const char* partType;
+        bool minimize;
+        const char* why;
+    } cases[] = {
+        {"LOST", false, "Part type LOST not found"},
+        {"NOCAE", true, "CAE decal NOSUCHCAE of part type NOCAE not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.partType);
+        browser->chkMinimize_Click(c.minimize);
+        browser->strSelP = QLatin1String(c.partType);
+        const QByteArray design = ReadBytes(Doc()->FullName());
+        const int before = Components();
+        const int focused = focusRequests;
+        const qsizetype shown = services.boxes.Shown().size();
+        browser->cmdAdd_Click();
+        EXPECT_EQ(Components(), before);
+        EXPECT_EQ(ReadBytes(Doc()->FullName()), design) << "the design file is as it was";
+        EXPECT_FALSE(session.Logic()->Visible()) << "Logic is not activated";
+        EXPECT_TRUE(clock.waits.isEmpty());
+        EXPECT_FALSE(MacroLog().contains(QStringLiteral("placement")));
+        ASSERT_EQ(services.boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Parttype ") + QLatin1String(c.partType) +
+                                                  QStringLiteral(" was not added to PADS Logic: ") + QLatin1String(c.why));
+        EXPECT_EQ(services.boxes.Last().title, QStringLiteral("kRV "));
+        EXPECT_EQ(focusRequests - focused, c.minimize ? 1 : 0) << "a minimized browser comes back for the box";
+    }
+}
+
+// Each picture shows the selected part type's decal alone: nothing of the one selected before.
+TEST_F(PartBrowserLogic, EachPictureIsDrawnAlone)
+{
+    OpenBrowser();
+    StartLogic();
+    QImage alone = browser->Picture2D;
+    alone.fill(QColor(0, 128, 128));
+    ASSERT_TRUE(session.Logic()->DrawDecals(QStringLiteral("CONN2"), nullptr, &alone).ok);
+    Select(QStringLiteral("74HC00"));
+    ASSERT_NE(browser->Picture2D, alone);
+    Select(QStringLiteral("CONN2"));
+    EXPECT_EQ(browser->Picture2D, alone) << "no outline of SO14 behind the pads of HDR2";
 }
 
 TEST_F(PartBrowserLogic, ReplaceRefusesWithoutAPartTypeOrLogicOrASelection)
@@ -307,13 +359,7 @@ TEST_F(PartBrowserLogic, AMissingCaeDecalLeavesThePcbPictureDrawn)
 {
     OpenBrowser();
     StartLogic();
-    const QString extra = dir.filePath(QStringLiteral("extra"));
-    QDir().mkpath(extra);
-    WriteBytes(extra + QStringLiteral("/extra.p"),
-               "*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\nNOCAE HDR2 I CON 0 1 0 2 0\r\nTIMESTAMP 2020.01.02.03.04.05\r\n"
-               "GATE 1 2 0\r\nNOSUCHCAE\r\n1 0 U\r\n2 0 U\r\n\r\n*END*\r\n");
-    ASSERT_TRUE(WriteLibraryFilesFromExports(extra, QStringLiteral("extra"), QStringLiteral("9")).status.ok);
-    ASSERT_TRUE(AddLibraryRow(dir.filePath(QStringLiteral("pads/powerlogic.ini")), QStringLiteral("extra"), extra).ok);
+    AddNoCaeLibrary();
     const QColor blank(0, 128, 128);
     browser->Picture2D.fill(blank);
     browser->strSelP = QStringLiteral("NOCAE");

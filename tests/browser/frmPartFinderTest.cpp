@@ -127,24 +127,49 @@ TEST_F(PartFinder, AnApostropheIsRefusedAndOnlyTheToleranceIsStored)
     EXPECT_EQ(form->lngRecCount, 0);
 }
 
-TEST_F(PartFinder, AValueSearchWithoutAValueAttributeSaysSoInTheCaption)
+// The caption follows what the value search reads: the value each part type got from a value
+// attribute, whether General Settings or Part Browser Settings named it. Only part types without
+// any value make it name the missing attribute.
+TEST_F(PartFinder, TheCaptionNamesAMissingValueAttributeOnlyWhileNoPartTypeSearchedHoldsAValue)
 {
     ASSERT_TRUE(GetPrefValue(QStringLiteral("AbsValAttributeNm")).isEmpty());
-    form->txtSearchValue = QStringLiteral("10k");
-    form->cmdApply_Click();
-    EXPECT_EQ(form->Caption, frmPartFinder::kNoValueAttrCaption);
-    EXPECT_TRUE(form->Caption.contains(QStringLiteral("General Settings")));
+    const QString plain = QStringLiteral("Part Browser");
+    const struct {
+        const char* name;
+        const char* value;
+        const char* family;
+        const char* setup; // statement run before the search
+        bool hint;
+    } cases[] = {
+        {"values of a family's attribute", "10k", "", "", false},
+        {"a family without values", "10k", "IC", "", true},
+        {"no part type holds a value", "10k", "", "UPDATE Parttypes SET QX_Abs_value = -1 WHERE QX_Abs_value IS NOT NULL", true},
+        {"no value searched", "", "", "", false},
+        {"a value that does not read", "abc", "", "", false},
+        {"values recalculated", "10k", "", "UPDATE Parttypes SET QX_Abs_value = 10000 WHERE QX_PTypeName = 'R10K'", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.setup)
+            ASSERT_TRUE(backend.Exec(QLatin1String(c.setup)));
+        form->txtSearchValue = QLatin1String(c.value);
+        form->cboFamilyfilter = QLatin1String(c.family);
+        form->cmdApply_Click();
+        // A search that leaves one part type selects it, and without PADS Logic that says so.
+        if (c.hint)
+            EXPECT_EQ(form->Caption, frmPartFinder::kNoValueAttrCaption);
+        else
+            EXPECT_NE(form->Caption, frmPartFinder::kNoValueAttrCaption);
+    }
+    EXPECT_TRUE(frmPartFinder::kNoValueAttrCaption.contains(QStringLiteral("General Settings")));
 
-    // Once General Settings names one, or with no value searched, the hint goes.
-    ASSERT_TRUE(SetPrefValue(QStringLiteral("AbsValAttributeNm"), QStringLiteral("Value")));
+    // Clear ends the value search, and the hint with it.
+    ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET QX_Abs_value = NULL")));
+    form->txtSearchValue = QStringLiteral("4k7");
     form->cmdApply_Click();
-    EXPECT_NE(form->Caption, frmPartFinder::kNoValueAttrCaption);
-    ASSERT_TRUE(SetPrefValue(QStringLiteral("AbsValAttributeNm"), QString()));
-    form->cmdApply_Click();
-    EXPECT_EQ(form->Caption, frmPartFinder::kNoValueAttrCaption);
-    form->txtSearchValue.clear();
-    form->cmdApply_Click();
-    EXPECT_NE(form->Caption, frmPartFinder::kNoValueAttrCaption);
+    ASSERT_EQ(form->Caption, frmPartFinder::kNoValueAttrCaption);
+    form->cmdClearF_Click();
+    EXPECT_EQ(form->Caption, plain);
 }
 
 TEST_F(PartFinder, FilterRequestsWithoutAColumnAreRefused)

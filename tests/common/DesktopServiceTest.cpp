@@ -3,6 +3,7 @@
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedMessageBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -76,6 +77,58 @@ TEST(QtDesktopService, AFileWhoseTypeHasNoProgramIsRefusedWithoutStartingTheOpen
     EXPECT_TRUE(unknown.OpenWithDefaultProgram(csv));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(catcher.urls.size(), 2);
+}
+
+// The desktop's opener runs the default program detached and tells nobody when it cannot: a
+// terminal program without a terminal, or a program that is not installed, counts as no program.
+TEST(QtDesktopService, ADefaultProgramThatCannotStartHereCountsAsNone)
+{
+    const QByteArray terminal = qgetenv("TERMINAL");
+    qunsetenv("TERMINAL");
+    const struct {
+        const char* name;
+        const char* entry;
+        QStringList installed;
+        bool runs;
+    } cases[] = {
+        {"terminal program, no terminal",
+         "[Desktop Entry]\nName=Vim\nTryExec=vim\nExec=vim %F\nTerminal=true\n", {"vim"}, false},
+        {"terminal program in xterm",
+         "[Desktop Entry]\nTryExec=vim\nExec=vim %F\nTerminal=true\n", {"vim", "xterm"}, true},
+        {"viewer installed", "[Desktop Entry]\nExec=\"viewer\" --new %U\nTerminal=false\n", {"viewer"}, true},
+        {"viewer gone", "[Desktop Entry]\nExec=viewer %U\n", {}, false},
+        {"TryExec gone", "[Desktop Entry]\nTryExec=helper\nExec=viewer %U\n", {"viewer"}, false},
+        {"through env", "[Desktop Entry]\nExec=env LANG=C viewer %F\n", {"viewer"}, true},
+        {"an action's program does not count",
+         "[Desktop Entry]\nExec=viewer\n\n[Desktop Action new]\nExec=gone --new\n", {"viewer"}, true},
+        {"no Exec: the desktop may know", "[Desktop Entry]\nName=Odd\n", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto onPath = [&c](const QString& program) { return c.installed.contains(program); };
+        EXPECT_EQ(DesktopEntryRuns(QString::fromUtf8(c.entry), onPath), c.runs);
+    }
+    qputenv("TERMINAL", "myterm -x");
+    EXPECT_TRUE(DesktopEntryRuns(QStringLiteral("[Desktop Entry]\nExec=vim\nTerminal=true\n"),
+                                 [](const QString& p) { return p == QLatin1String("vim") || p == QLatin1String("myterm"); }));
+    if (terminal.isNull())
+        qunsetenv("TERMINAL");
+    else
+        qputenv("TERMINAL", terminal);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath(QStringLiteral("kde4"));
+    for (const char* name : {"vim.desktop", "kde4/kate.desktop"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Desktop Entry]\nExec=") + name);
+    }
+    const QStringList folders{dir.filePath(QStringLiteral("none")), dir.path()};
+    EXPECT_EQ(DesktopEntryText(QStringLiteral("vim.desktop"), folders), QStringLiteral("[Desktop Entry]\nExec=vim.desktop"));
+    EXPECT_EQ(DesktopEntryText(QStringLiteral("kde4-kate.desktop"), folders),
+              QStringLiteral("[Desktop Entry]\nExec=kde4/kate.desktop"));
+    EXPECT_EQ(DesktopEntryText(QStringLiteral("gedit.desktop"), folders), std::nullopt);
 }
 
 TEST(DesktopService, ARefusedOpenIsSaidInABox)

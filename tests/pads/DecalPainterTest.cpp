@@ -184,3 +184,27 @@ TEST(DecalPainter, AnUnreadableNumberEndsTheDrawingWithWhatWasRead)
     EXPECT_EQ(pcb.pins[0], QPointF(0, 0));
     EXPECT_TRUE(pcb.fills.isEmpty());
 }
+
+// Each picture shows one decal: a ring of pads drawn before leaves nothing behind the next decal's
+// two pads, and an empty decal leaves the picture blank.
+TEST(DecalPainter, EachDrawingStandsAloneOnTheBackground)
+{
+    const DecalDrawing ring = PcbDecalDrawing({"RING I 0 0 0 0 0 0 4 1 0", "TIMESTAMP 2020.01.02.03.04.05",
+                                               "T0 100 0 100 1", "T100 0 100 0 2", "T0 -100 0 -100 3",
+                                               "T-100 0 -100 0 4", "PAD 0 3 P 0", "-2 90 R", "-1 90 R", "0 90 R"});
+    const DecalDrawing pads = PcbDecalDrawing({"R0603 I 0 0 0 0 0 0 2 1 0", "TIMESTAMP 2020.01.02.03.04.05",
+                                               "T-30 0 -30 0 1", "T30 0 30 0 2", "PAD 0 3 P 0", "-2 25 S", "-1 25 S",
+                                               "0 25 S"});
+    ASSERT_EQ(ring.fills.size(), 4);
+    ASSERT_EQ(pads.fills.size(), 2);
+    QImage alone = Teal();
+    PaintDecal(pads, alone);
+    QImage after = Teal();
+    PaintDecal(ring, after);
+    ASSERT_NE(after, alone);
+    PaintDecal(pads, after);
+    EXPECT_EQ(after, alone);
+
+    PaintDecal(CaeDecalDrawing({"BROKEN 1 2"}), after);
+    EXPECT_FALSE(Painted(after, after.rect()));
+}

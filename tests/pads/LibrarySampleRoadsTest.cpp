@@ -205,6 +205,8 @@ TEST_F(LibrarySampleRoads, DecalFilesGiveEveryDecalAndItsPicture)
         ASSERT_EQ(items->Count(), c.decals);
         EXPECT_EQ(LinesOfItems(*items), ItemLinesOfFile(c.sample));
         int shapes = 0;
+        // One picture box drawn with each decal in turn shows each decal alone.
+        QImage box = Blank();
         for (const auto& entry : *items) {
             SCOPED_TRACE(entry->Name().toStdString());
             const PadsResult<LogicLibraryItem> item = parts.FindItem(c.kind, entry->Name());
@@ -219,6 +221,8 @@ TEST_F(LibrarySampleRoads, DecalFilesGiveEveryDecalAndItsPicture)
             QImage image = Blank();
             PaintDecal(drawing.value, image);
             EXPECT_NE(image, Blank());
+            PaintDecal(drawing.value, box);
+            EXPECT_EQ(box, image);
         }
         EXPECT_EQ(shapes, c.shapes);
     }

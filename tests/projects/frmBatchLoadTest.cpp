@@ -95,12 +95,22 @@ TEST_F(frmBatchLoadTest, TheWalkListsEachFolderBeforeItsSubfoldersOnce)
 
 TEST_F(frmBatchLoadTest, NothingFoundAndNoRoot)
 {
-    QDir().mkpath(path("none"));
+    // A tree of ASCII exports holds no design of either kind; the box names the kind looked for.
+    test::WriteBytes(path("none/board.asc"), "!PADS-POWERPCB-V9.5-MILS! DESIGN DATABASE ASCII FILE 1.0\r\n");
+    test::WriteBytes(path("none/sub/schematic.asc"), "*PADS-LOGIC-V9.0*\r\n");
     dialogs.Expect(test::FileDialogKind::Folder, path("none"));
     acting.Expect(MsgAnswer::OK);
     form->cmdBrowse_Click();
-    EXPECT_EQ(acting.Texts(), QStringList{"No design files found from tree. | "});
+    EXPECT_EQ(acting.Texts(), QStringList{"No design files found from tree.\r\nSearched for PADS Logic designs (*.sch) in \"" +
+                                          path("none") + "\" and its subfolders. | "});
     EXPECT_EQ(form->lstFiles.Count(), 0);
+    form->optLayout_Click();
+    acting.Expect(MsgAnswer::OK);
+    form->cmdFind_Click();
+    EXPECT_EQ(acting.Texts().last(), "No design files found from tree.\r\nSearched for PADS Layout designs (*.pcb) in \"" +
+                                         path("none") + "\" and its subfolders. | ");
+    EXPECT_EQ(form->lstFiles.Count(), 0);
+    form->optLogic_Click();
 
     dialogs.Expect(test::FileDialogKind::Folder, std::nullopt);
     acting.Expect(MsgAnswer::OK);

@@ -9,6 +9,7 @@
 #include "common/workbook/Workbook.h"
 #include "database/Preferences.h"
 #include "reports/ReportBuilderFixture.h"
+#include "reports/ReportRun.h"
 #include "reports/ReportRunState.h"
 #include "reports/basReportDefs.h"
 #include "reports/basTemplateSettings.h"
@@ -172,6 +173,66 @@ TEST_F(TemplateSettingsTest, PickingSetsTheActiveSettingAndMovesItsMarkerWithout
     form->vbG_Click();
     EXPECT_EQ(form->txbIns[0], QStringLiteral("5:2"));
     EXPECT_EQ(Snapshot(), before);
+}
+
+// A cell or row typed into a box is the setting, as a click in the grid would make it: Save
+// stores it and the report writer's Direct to Excel finds it.
+TEST_F(TemplateSettingsTest, ATypedSettingIsKeptSavedAndUsedByTheReport)
+{
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = 0, HeaderRow = 0, "
+                                                       "ColTitlesInsertionRow = 0, VarNmInsCell = '', PartInsertionRow = 8 "
+                                                       "WHERE ID_Report = 'BOM'")));
+    Open(QStringLiteral("BOM"));
+    const struct {
+        int box;
+        const char* typed;
+        const char* setting; // as the working copy holds it afterwards
+    } cases[] = {
+        {4, "7", "7"}, {0, " 03:2 ", "3:2"}, {6, "4:", ""},  {6, "4:5", "4:5"}, {1, "0", ""},
+        {1, "2:1", "2:1"}, {3, "x", "0"},  {3, "3", "3"}, {5, "-2", "0"},   {5, "12", "12"},
+    };
+    const ReportTemplateRec& t = form->WorkingDef.Template;
+    const auto setting = [&t](int box) {
+        switch (box) {
+        case 0: return t.ProjNmInsCell;
+        case 1: return t.DateInsCell;
+        case 3: return QString::number(t.FieldInsertionRow);
+        case 4: return QString::number(t.HeaderRow);
+        case 5: return QString::number(t.PartInsertionRow);
+        default: return t.VarNmInsCell;
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->txbIns_Change(c.box, QLatin1String(c.typed));
+        EXPECT_EQ(form->txbIns[size_t(c.box)], QLatin1String(c.typed)) << "the box keeps what was typed";
+        EXPECT_EQ(setting(c.box), QLatin1String(c.setting));
+    }
+    EXPECT_EQ(t.ColTitlesInsertionRow, 7) << "the titles row is one setting";
+    // The placeholder moves the markers along.
+    EXPECT_EQ(Cell(7, 1), QStringLiteral("Headers"));
+    EXPECT_EQ(Cell(2, 3), QStringLiteral("Project Nm"));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("1:1")) << "the project name's old cell";
+    EXPECT_EQ(Back(1, 1), frmTemplateSettings::kWhite);
+    EXPECT_EQ(Cell(12, 1), QStringLiteral("Parts start"));
+    EXPECT_EQ(Back(8, 1), frmTemplateSettings::kWhite);
+
+    services.boxes.AnswerAll(MsgAnswer::OK);
+    form->cmdSave_Click();
+    EXPECT_EQ(Stored(QStringLiteral("HeaderRow")), QStringLiteral("7"));
+    EXPECT_EQ(Stored(QStringLiteral("ColTitlesInsertionRow")), QStringLiteral("7"));
+    EXPECT_EQ(Stored(QStringLiteral("ProjNmInsCell")), QStringLiteral("3:2"));
+    EXPECT_EQ(Stored(QStringLiteral("VarNmInsCell")), QStringLiteral("4:5"));
+    EXPECT_EQ(Stored(QStringLiteral("PartInsertionRow")), QStringLiteral("12"));
+
+    ReportDefRec run = ReadReportDefinition(QStringLiteral("BOM"));
+    run.DirectToExcel = true;
+    run.AttributeHeaders = true;
+    run.JobFileName = true;
+    const int shown = services.boxes.Count();
+    bool nameSet = false;
+    EXPECT_TRUE(CheckExcelTemplateDef(run, nameSet));
+    EXPECT_EQ(services.boxes.Count(), shown) << "no \"No Titles insertion row defined\"";
 }
 
 TEST_F(TemplateSettingsTest, UseTemplateWritesAtOnceAndPreviewsTheTemplateWorkbook)

@@ -121,6 +121,12 @@ frmPartFinderView::frmPartFinderView(frmPartFinder* form, QWidget* parent) : QWi
     auto* cmdClearF = Button("cmdClearF", QStringLiteral("Clear"), this);
     m_lstFilters = new QTreeWidget(this);
     m_lstFilters->setObjectName(QStringLiteral("lstFilters"));
+    // The list comes and goes with the filters; its place stays, and it takes the height of the
+    // filter bar's rows rather than its own, so nothing around it moves when it shows or hides.
+    QSizePolicy keepPlace(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_lstFilters->setSizePolicy(keepPlace);
+    m_lstFilters->setMinimumWidth(TwipsToPixels(this, 2295));
     new ListViewAdapter(&m_form->lstFilters, m_lstFilters);
     m_chkMinimize = new QCheckBox(QStringLiteral("Minimize on Add"), this);
     m_chkMinimize->setObjectName(QStringLiteral("chkMinimize"));
@@ -212,6 +218,7 @@ frmPartFinderView::frmPartFinderView(frmPartFinder* form, QWidget* parent) : QWi
             RunForwarded(m_chkMinimize, m_form.data(), &frmPartFinder::chkMinimize_Click, on);
     });
     connect(m_txtSearchValue, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txtSearchValue = t; });
+    connect(m_txtSearchValue, &QLineEdit::returnPressed, this, [this] { if (m_form) m_form->txtSearchValue_KeyUp(13); });
     connect(m_txtPlusMinus, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txtPlusMinus = t; });
     connect(m_txtPlusMinus, &QLineEdit::returnPressed, this, [this] { if (m_form) m_form->txtPlusMinus_KeyUp(13); });
     connect(m_txbSearchString, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbSearchString = t; });
@@ -245,7 +252,12 @@ frmPartFinderView::frmPartFinderView(frmPartFinder* form, QWidget* parent) : QWi
     });
 
     connect(m_form, &Form::changed, this, &frmPartFinderView::Redraw);
-    connect(m_form, &Form::focusRequested, this, [this] { raise(); activateWindow(); });
+    connect(m_form, &Form::focusRequested, this, [this] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+    });
     connect(m_form, &frmPartFinder::minimizeRequested, this, [this] { showMinimized(); });
     connect(m_form, &Form::unloaded, this, [this] {
         m_form = nullptr;

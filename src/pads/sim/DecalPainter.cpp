@@ -272,9 +272,13 @@ DecalDrawing PcbDecalDrawing(const QStringList& lines) { return PcbDecalDrawing(
 
 void PaintDecal(const DecalDrawing& drawing, QImage& image)
 {
-    if (image.isNull() || drawing.IsEmpty())
+    if (image.isNull())
         return;
+    // The picture boxes are drawn again for every part type: what the last one drew goes first.
     const QColor background = image.pixelColor(0, 0);
+    image.fill(background);
+    if (drawing.IsEmpty())
+        return;
     const bool dark = background.lightness() < 128;
     const QColor ink = dark ? QColor(255, 255, 0) : QColor(0, 0, 128);
     const QColor copper = dark ? QColor(255, 96, 96) : QColor(192, 0, 0);

@@ -36,8 +36,10 @@ PadsResult<DecalDrawing> PcbDecalDrawing(const QStringList& lines, const QString
 DecalDrawing CaeDecalDrawing(const QStringList& lines);
 DecalDrawing PcbDecalDrawing(const QStringList& lines);
 
-// Paints the drawing over what the image holds, scaled to fit inside a margin, y upward. The
-// colours are chosen against the image's background (its top-left pixel).
+// Paints the drawing alone into the image, scaled to fit inside a margin, y upward: the image is
+// first filled with its background colour (its top-left pixel, which the margin keeps free), so
+// nothing of an earlier decal stays behind; an empty drawing leaves the image blank. The colours
+// are chosen against that background.
 void PaintDecal(const DecalDrawing& drawing, QImage& image);
 
 } // namespace korvane

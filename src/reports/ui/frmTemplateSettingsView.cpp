@@ -60,6 +60,10 @@ frmTemplateSettingsView::frmTemplateSettingsView(frmTemplateSettings* form, QWid
         m_txbIns[size_t(i)]->setFrame(false);
         m_txbIns[size_t(i)]->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
         m_txbIns[size_t(i)]->installEventFilter(this);
+        connect(m_txbIns[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString& t) {
+            if (m_form && !m_redrawing)
+                m_form->txbIns_Change(i, t);
+        });
         cells->addWidget(m_lbl[size_t(i)], places[i][0], places[i][1] * 2);
         cells->addWidget(m_txbIns[size_t(i)], places[i][0], places[i][1] * 2 + 1);
     }

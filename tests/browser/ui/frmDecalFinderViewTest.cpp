@@ -59,9 +59,12 @@ protected:
 TEST_F(DecalFinderView, ShowsBothGridsAndThePictureAndForwardsARowChange)
 {
     PadsStartOptions options;
+    options.Version = QStringLiteral("9.5");
     options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
     options.FileFolder = dir.filePath(QStringLiteral("designs"));
     ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    test::WriteDecalPictureLibraries(dir.filePath(QStringLiteral("libs")),
+                                     options.ProgramFolder + QStringLiteral("/powerlogic.ini"));
     services.pads.logic = test::PadsAppInfo{};
 
     auto* form = dynamic_cast<frmDecalFinder*>(LoadWindow(QStringLiteral("frmDecalFinder")));

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -78,6 +80,62 @@ TEST_F(PartFinderViews, TheOpenerMakesTheBrowserWhoseViewShowsRowsFiltersAndForw
 
     RunPartBrowserState().ReleaseAdoRs();
     EXPECT_EQ(browser->DG.Rows(), 0);
+}
+
+// The user types a value and presses Enter in the value box: the search runs with it.
+TEST_F(PartFinderViews, EnterInTheValueBoxSearches)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET QX_Abs_value = 10000 WHERE QX_PTypeName = 'RES-10K'")));
+    OpenBrowser();
+    auto* view = ViewOf<frmPartFinderView>(browser);
+    ASSERT_NE(view, nullptr);
+    auto* value = view->findChild<QLineEdit*>(QStringLiteral("txtSearchValue"));
+    ASSERT_NE(value, nullptr);
+    for (const QChar c : QStringLiteral("10k")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(value, &press);
+    }
+    ASSERT_EQ(browser->txtSearchValue, QStringLiteral("10k"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(value, &enter);
+    EXPECT_EQ(view->Grid()->model()->rowCount(), 1);
+    EXPECT_EQ(browser->DG.Text(0, browser->lngPtypeColID), QStringLiteral("RES-10K"));
+    EXPECT_NE(view->windowTitle(), frmPartFinder::kNoValueAttrCaption) << "a part type holds a value";
+}
+
+// The filter list shows with the first filter and hides with the last: the controls around it
+// keep their places.
+TEST_F(PartFinderViews, TheControlsStayWhereTheyAreWhenTheFilterListShowsOrHides)
+{
+    OpenBrowser();
+    auto* view = ViewOf<frmPartFinderView>(browser);
+    ASSERT_NE(view, nullptr);
+    view->resize(900, 600);
+    QCoreApplication::processEvents();
+    const auto places = [view] {
+        QList<QRect> rects;
+        for (const char* name : {"txtSearchValue", "txtPlusMinus", "cboFamilyfilter", "txbSearchString", "txbPtypFind",
+                                 "cmdStrSet", "cmdApply", "cmdClearF", "chkMinimize", "DG", "cmdEdit", "cmdAdd",
+                                 "Picture1D", "Picture2D"}) {
+            auto* widget = view->findChild<QWidget*>(QLatin1String(name));
+            EXPECT_NE(widget, nullptr) << name;
+            rects << (widget ? widget->geometry() : QRect());
+        }
+        return rects;
+    };
+    ASSERT_FALSE(view->FilterList()->isVisible());
+    const QList<QRect> hidden = places();
+    browser->strSelectedColumn = QStringLiteral("Decal");
+    browser->txbSearchString = QStringLiteral("so8");
+    browser->cmdApply_Click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->FilterList()->isVisible());
+    EXPECT_EQ(places(), hidden);
+    EXPECT_GT(view->FilterList()->height(), 30) << "the list shows a filter or two";
+    browser->cmdClearF_Click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view->FilterList()->isVisible());
+    EXPECT_EQ(places(), hidden);
 }
 
 TEST_F(PartFinderViews, EveryButtonAndMenuEntryReachesItsOwnHandler)

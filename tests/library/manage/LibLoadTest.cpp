@@ -375,6 +375,21 @@ TEST_F(LibLoadTest, ReportRulesBySize)
               QByteArray("Library 'common' loaded..\n\nAdded Decals:\nDIP8\nSO8\n"));
 }
 
+// A report no viewer of the desktop can open is still written, and the box says where it is.
+TEST_F(LibLoadTest, AReportNoViewerOpensIsNamedWhereItLies)
+{
+    desktop.AnswerAll(false);
+    for (const bool duplicates : {true, false}) {
+        SCOPED_TRACE(duplicates ? "duplicates" : "decal load");
+        const int shown = boxes.Count();
+        ASSERT_TRUE(ShowLoadReport({"Library 'common' loaded.."}, duplicates, !duplicates, {"SO8"}));
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        const QString report = desktop.Opened().last();
+        EXPECT_EQ(boxes.Last().text, QStringLiteral("Cannot open \"%1\" with the default program.").arg(report));
+        EXPECT_TRUE(test::ReadBytes(report).startsWith("Library 'common' loaded..")) << report.toStdString();
+    }
+}
+
 } // namespace
 } // namespace korvane
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -108,7 +109,7 @@ TEST_F(ReportBuilderView, TheTabsSwitchThroughTheLogicAndTheListsAreBound)
     Windows().Unload(form);
 }
 
-TEST_F(ReportBuilderView, TheTemplatePreviewShowsTextsAndColoursAndForwardsACellClick)
+TEST_F(ReportBuilderView, TheTemplatePreviewShowsTextsAndColoursAndForwardsClicksAndTyping)
 {
     ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = 0")));
     RegisterReportWindowOpeners();
@@ -140,6 +141,33 @@ TEST_F(ReportBuilderView, TheTemplatePreviewShowsTextsAndColoursAndForwardsACell
     EXPECT_EQ(Child<QLineEdit>(*widget, "txbIns0")->text(), QStringLiteral("5:4"));
     EXPECT_EQ(grid->item(3, 4)->text(), QStringLiteral("Project"));
     EXPECT_EQ(grid->item(0, 0)->background().color(), QColor(255, 255, 255));
+
+    // What the user types into any of the eight boxes reaches its setting.
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        auto* box = Child<QLineEdit>(*widget, QStringLiteral("txbIns%1").arg(i).toLatin1().constData());
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        for (const QChar c : QStringLiteral("9:9")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+        }
+        EXPECT_EQ(form->txbIns[size_t(i)], QStringLiteral("9:9"));
+    }
+    const ReportTemplateRec& t = form->WorkingDef.Template;
+    for (const QString& cell : {t.ProjNmInsCell, t.DateInsCell, t.RevInsCell, t.VarNmInsCell, t.VarRevInsCell})
+        EXPECT_EQ(cell, QStringLiteral("9:9"));
+    EXPECT_EQ(t.FieldInsertionRow, 0) << "a row box takes a row number only";
+    for (const char* row : {"txbIns3", "txbIns4", "txbIns5"}) {
+        auto* box = Child<QLineEdit>(*widget, row);
+        box->selectAll();
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("9"));
+        QApplication::sendEvent(box, &press);
+    }
+    EXPECT_EQ(t.FieldInsertionRow, 9);
+    EXPECT_EQ(t.HeaderRow, 9);
+    EXPECT_EQ(t.ColTitlesInsertionRow, 9);
+    EXPECT_EQ(t.PartInsertionRow, 9);
     Windows().Unload(form);
 }
 
