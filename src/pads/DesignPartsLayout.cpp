@@ -203,8 +203,10 @@ QList<DesignPartRec> ReadPartsFrAsciiExport(const QStringList& lines, const QStr
         fault = DesignExportFault{scan.fault->line, scan.fault->description};
         return {};
     }
-    if (scan.partTypesHeader < 0) {
-        fault = DesignExportFault{0, QStringLiteral("The export holds no part types (*PARTTYPE*)")};
+    // A board of footprints alone holds no parts; part lines without a part-type section are a
+    // damaged export.
+    if (scan.partTypesHeader < 0 && !scan.parts.isEmpty()) {
+        fault = DesignExportFault{scan.parts.first().line, QStringLiteral("The export holds no part types (*PARTTYPE*)")};
         return {};
     }
     return PartsOfScan(lines, scan, revDelimiter);

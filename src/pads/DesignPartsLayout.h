@@ -24,8 +24,10 @@ namespace korvane {
 // damaged section gives no records.
 QList<DesignPartRec> ReadPartsFrAscii(const QStringList& lines, const QString& revDelimiter);
 // The lines of a whole export file: one cut off before its "*END*" line, damaged (the scan's
-// faults), or without the "*PARTTYPE*" heading (from its second line on) sets `fault` and gives no
-// parts, so that no part of a damaged file is ever taken for the board's.
+// faults), or with part lines but without the "*PARTTYPE*" heading (from its second line on; the
+// fault names its first part line) sets `fault` and gives no parts, so that no part of a damaged
+// file is ever taken for the board's. A board without part types and parts (decals alone) has no
+// parts and no fault.
 QList<DesignPartRec> ReadPartsFrAsciiExport(const QStringList& lines, const QString& revDelimiter,
                                             std::optional<DesignExportFault>& fault);
 

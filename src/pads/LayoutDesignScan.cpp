@@ -32,7 +32,7 @@ public:
         Decals();
         if (m_scan.fault)
             return std::move(m_scan);
-        m_scan.partTypes = Entries(m_scan.partTypesHeader);
+        m_scan.partTypes = PartTypeEntries(m_scan.partTypesHeader);
         Parts();
         // Later boards write several "*MISC*" sections (layer data, rules, then the attributes,
         // the part values in the last): every one is read.
@@ -74,9 +74,9 @@ private:
         return m_n;
     }
 
-    // The entries of a decal or part-type section: runs of lines between empty lines; the remark
-    // lines before them are passed over.
-    QList<LayoutScanEntry> Entries(qsizetype start) const
+    // The part-type entries, each from its header line as far as its counts take it (the remark
+    // lines before them passed over): one program writes no empty line between two entries.
+    QList<LayoutScanEntry> PartTypeEntries(qsizetype start) const
     {
         QList<LayoutScanEntry> entries;
         if (start < 0)
@@ -88,9 +88,7 @@ private:
                 ++i;
                 continue;
             }
-            qsizetype last = i;
-            while (last + 1 < end && !IsEmpty(m_lines.at(last + 1)))
-                ++last;
+            const qsizetype last = LayoutPartTypeEntryLast(m_lines, i, end);
             entries.append({i, last, SplitToWords(m_lines.at(i))});
             i = last + 1;
         }
@@ -142,7 +140,7 @@ private:
             part.line = i;
             part.words = w;
             part.labels = labels;
-            part.labelLines = LinesPerPartLabel(m_lines.at(0), m_lines.value(i + 2)) * labels;
+            part.labelLines = LayoutPartLabelLines(m_lines, i, labels, end);
             m_scan.parts.append(part);
             if (i + part.labelLines >= end)
                 return Fail(i, past);
@@ -269,6 +267,21 @@ qsizetype TakeDecalLine(const QStringList& lines, qsizetype& pos, qsizetype end,
     return pos++;
 }
 
+// Moves `at` over empty lines; false when no line is left before `end`.
+bool NextDecalLine(const QStringList& lines, qsizetype& at, qsizetype end)
+{
+    while (at < end && lines.at(at).trimmed().isEmpty())
+        ++at;
+    return at < end;
+}
+
+// "T<x>" of a terminal line "T<x> <y> <name x> <name y> <pin>".
+bool IsDecalTerminalWord(const QString& word)
+{
+    bool ok = false;
+    return word.startsWith(u'T') && (word.mid(1).toDouble(&ok), ok);
+}
+
 // Word `n` (from 1) of the line as a count: a whole number, not negative.
 qint64 DecalCountWord(const QStringList& words, int n, qsizetype line)
 {
@@ -303,12 +316,22 @@ void CountBoardDecal(const QStringList& lines, qsizetype header, qsizetype end, 
         for (qint64 c = 0; c < corners; ++c)
             TakeDecalLine(lines, pos, end, piece);
     }
-    for (qint64 k = 0; k < texts + labels; ++k) {
-        const qsizetype first = TakeDecalLine(lines, pos, end, header);
-        const int take = LinesPerPartLabel(fileHeader, lines.value(first + 1));
-        for (int l = 1; l < take; ++l)
-            TakeDecalLine(lines, pos, end, header);
-    }
+    // The terminals follow the free texts and labels, else the pad stacks, else the decal ends.
+    const auto followedWell = [&](int perLabel) {
+        qsizetype at = pos;
+        for (qint64 k = 0; k < (texts + labels) * perLabel; ++k, ++at)
+            if (!NextDecalLine(lines, at, end))
+                return false;
+        if (!NextDecalLine(lines, at, end))
+            return terminals == 0 && stacks == 0;
+        const QString first = SplitToWords(lines.at(at)).value(0);
+        if (terminals > 0)
+            return IsDecalTerminalWord(first);
+        return stacks == 0 || first == QLatin1String("PAD");
+    };
+    const int perLabel = texts + labels > 0 ? LinesPerItemLabel(fileHeader, followedWell) : 0;
+    for (qint64 k = 0; k < (texts + labels) * perLabel; ++k)
+        TakeDecalLine(lines, pos, end, header);
     for (qint64 k = 0; k < terminals; ++k)
         decal.terminals << TakeDecalLine(lines, pos, end, header);
     for (qint64 k = 0; k < stacks; ++k) {
@@ -354,6 +377,73 @@ std::optional<LayoutScanFault> CountLayoutDecal(const QStringList& lines, qsizet
         return LayoutScanFault{fault.lineIndex, stack ? kStackRunsPast : kDecalCountsRunPast};
     }
     return std::nullopt;
+}
+
+qint64 LayoutPartLabelLines(const QStringList& lines, qsizetype part, qint64 labels, qsizetype end)
+{
+    if (labels <= 0)
+        return 0;
+    end = std::min(end, lines.size());
+    // The next part line, an empty line or the section's end follows the labels, none of whose
+    // lines is empty.
+    const auto followedWell = [&](int perLabel) {
+        const qint64 after = part + 1 + labels * perLabel;
+        if (after > end)
+            return false;
+        for (qint64 i = part + 1; i < after; ++i)
+            if (lines.at(i).trimmed().isEmpty())
+                return false;
+        if (after == end)
+            return true;
+        const QString& line = lines.at(after);
+        return line.trimmed().isEmpty() || (!line.startsWith(u'*') && SplitToWords(line).size() == 12);
+    };
+    return labels * LinesPerItemLabel(lines.value(0), followedWell);
+}
+
+qsizetype LayoutPartTypeEntryLast(const QStringList& lines, qsizetype header, qsizetype end)
+{
+    end = std::min(end, lines.size());
+    const auto inEntry = [&](qsizetype i) {
+        return i < end && !lines.at(i).trimmed().isEmpty() && !lines.at(i).startsWith(u'*');
+    };
+    qsizetype last = header;
+    // `count` words on the lines from last + 1 on, several to a line; false when the entry ends first.
+    const auto takeWords = [&](qint64 count) {
+        for (qint64 taken = 0; taken < count; ++last) {
+            if (!inEntry(last + 1))
+                return false;
+            taken += SplitToWords(lines.at(last + 1)).size();
+        }
+        return true;
+    };
+    const auto walkCounts = [&](const LayoutPartTypeCounts& counts) {
+        for (qint64 g = 0; g < counts.gates && inEntry(last + 1); ++g) {
+            const QStringList gate = SplitToWords(lines.at(last + 1));
+            bool ok = false;
+            const qint64 pins = gate.value(2).toLongLong(&ok);
+            if ((gate.value(0) != QLatin1String("G") && gate.value(0) != QLatin1String("S")) || !ok || pins < 0)
+                return;
+            ++last;
+            if (!takeWords(pins))
+                return;
+        }
+        for (qint64 s = 0; s < counts.signalPins && inEntry(last + 1); ++s)
+            ++last;
+        takeWords(counts.pinNames);
+    };
+    if (const LayoutPartTypeCounts counts = ReadLayoutPartTypeCounts(SplitToWords(lines.at(header))); counts.countsRead)
+        walkCounts(counts);
+    // The next entry begins with a header: lines that do not read as one still belong to this entry.
+    while (inEntry(last + 1) && !IsLayoutPartTypeHeader(lines.at(last + 1)))
+        ++last;
+    return last;
+}
+
+bool IsLayoutPartTypeHeader(const QString& line)
+{
+    const QStringList words = SplitToWords(line);
+    return words.size() >= 7 && ReadLayoutPartTypeCounts(words).countsRead;
 }
 
 bool IsLayoutDictEntryHeader(const QString& line)

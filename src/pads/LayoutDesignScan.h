@@ -23,8 +23,8 @@ namespace korvane {
 
 enum class LayoutAttrOwner { Part, Decal, PartType, PcbDefault, Other };
 
-// An entry of the decal or part-type section. A part type is a run of lines up to the next empty
-// line; a decal is counted from its header line (LayoutDecalCount), empty lines passed over.
+// An entry of the decal or part-type section, each counted from its header line: a decal by
+// LayoutDecalCount, empty lines passed over; a part type by LayoutPartTypeEntryLast.
 struct LayoutScanEntry {
     qsizetype first = 0;
     qsizetype last = 0;
@@ -33,9 +33,9 @@ struct LayoutScanEntry {
 
 // The lines of a decal entry as its header counts them, by index into the lines counted. A board
 // writes the header "name units x y pieces terminals stacks texts labels" (nine words), then each
-// piece (a line whose word 2 counts its corner lines), each free text and each label (two lines,
-// three from version 6 on when a font line follows the first: LinesPerPartLabel), one line per
-// terminal and each pad stack (a "PAD" line whose word 3 counts its layer lines). A header of ten
+// piece (a line whose word 2 counts its corner lines), each free text and each label (two or three
+// lines as LinesPerItemLabel tells them, the terminals, else the pad stacks, following them), one
+// line per terminal and each pad stack (a "PAD" line whose word 3 counts its layer lines). A header of ten
 // or more words is the library's ("name units x y attrs labels pieces texts terminals stacks
 // [flag]") and is counted by the library grammar (common/PadsPcbDecalText.h).
 struct LayoutDecalCount {
@@ -49,7 +49,7 @@ struct LayoutScanPart {
     qsizetype line = 0;
     QStringList words;
     qsizetype labels = 0;     // word 12
-    qsizetype labelLines = 0; // LinesPerPartLabel lines per label
+    qsizetype labelLines = 0; // all its labels' lines (LayoutPartLabelLines)
 };
 
 // A block of the attribute values: its header ("PART U1", "DECAL SO14", "PARTTYPE 7400",
@@ -107,6 +107,24 @@ qsizetype LayoutDictEntryClose(const QStringList& lines, qsizetype head, qsizety
 // `end` is the fault, at the line that holds the count.
 std::optional<LayoutScanFault> CountLayoutDecal(const QStringList& lines, qsizetype header, qsizetype end,
                                                 const QString& fileHeader, LayoutDecalCount& decal);
+
+// The lines below the part line lines[part] that its `labels` labels take, in a part section that
+// ends before lines[end]: LinesPerItemLabel, the next part line (12 words), an empty line or the
+// section's end following the labels, none of whose lines is empty.
+qint64 LayoutPartLabelLines(const QStringList& lines, qsizetype part, qint64 labels, qsizetype end);
+
+// The last line of the part-type entry whose header is lines[header], within lines[0, end): the
+// header's counts (ReadLayoutPartTypeCounts) walked over its gate blocks (a "G" or "S" line whose
+// word 3 counts the pins after it, several to a line), its signal-pin lines and its pin names
+// (several to a line), so that an entry needs no empty line after it. An empty line, a section
+// header, or a line where a gate line must stand ends the walk sooner. The next entry begins at a
+// header (IsLayoutPartTypeHeader): lines after the walk that do not read as one, up to an empty
+// line or a section header, are this entry's (a header whose counts do not read runs so too).
+qsizetype LayoutPartTypeEntryLast(const QStringList& lines, qsizetype header, qsizetype end);
+// A line of seven words or more whose counts read (ReadLayoutPartTypeCounts): the header of a
+// part-type entry ("name decals [units] family gates signal-pins pin-names flags ECO"; a part type
+// without decals has one word less).
+bool IsLayoutPartTypeHeader(const QString& line);
 
 // Whether the scan asks for the "*END*" line: a whole file does; the lines of a part of one (a
 // reader handed the lines up to some section) are scanned as far as they go.

@@ -98,9 +98,10 @@ QList<DesignPartRec> ParseLayoutFile(const QString& path, const QStringList& ign
         progress->SetMax(static_cast<int>(std::min<qsizetype>(lines.size(), INT_MAX)));
 
     try {
-        // A heading missing is a fault past the file's last line.
-        if (scan.partTypesHeader < 0 || scan.partsHeader < 0)
-            throw LayoutFileFault{lines.size()};
+        // A board of footprints alone has neither section and no parts; part lines without a
+        // part-type section are a damaged export.
+        if (scan.partTypesHeader < 0 && !scan.parts.isEmpty())
+            throw LayoutFileFault{scan.parts.first().line};
         // Part types, the first row of each name found by a hash.
         QList<LayoutPtypeRow> table;
         QHash<QString, qsizetype> rowOf;

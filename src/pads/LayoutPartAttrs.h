@@ -5,7 +5,7 @@
 //
 // The sections as the parsers take them come from the scan that the simulated PADS Layout shares
 // (pads/LayoutDesignScan.h): the part-type entries after "*PARTTYPE*", the part lines after "*PART*"
-// with their labels (LinesPerPartLabel lines each), and the attribute blocks (a header line, "{",
+// with their labels (LayoutPartLabelLines), and the attribute blocks (a header line, "{",
 // attribute lines, "}") of the attribute values of every "*MISC*" section: the PART blocks, then
 // the DECAL blocks, then the PARTTYPE blocks. Every count is bounded by the lines left before it is
 // walked. A fault of the file shows "Error in reading attributes from PCB file." with the file and

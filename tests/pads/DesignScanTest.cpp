@@ -119,26 +119,11 @@ TEST(DesignScan, TheLogicSessionAndTheLogicReaderTakeOrRefuseEachDesignAlike)
     }
 }
 
-TEST(DesignScan, TheLayoutSessionAndTheLayoutReadersTakeOrRefuseEachBoardAlike)
+// The board's own index, the design loader's reader and the verification's part reader take each
+// damaged variant of the fixture, or refuse it at the same line.
+void ExpectLayoutRoadsAlike(const char* fixture, std::initializer_list<Damage> cases)
 {
-    const QByteArray whole = ReadBytes(FixturePath(QStringLiteral("pads/layout-reader.asc")));
-    const Damage cases[] = {
-        {"whole", "", "", 0},
-        {"cut in the part section", nullptr, "54", 54},
-        {"a label count that is no number", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
-         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 x", 53},
-        {"labels beyond an int's lines", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
-         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 2147483647", 53},
-        {"labels that run past the part section", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
-         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 20", 53},
-        {"a block that never closes", "Project KV-1\r\n}\r\n}\r\n", "Project KV-1\r\n", 104},
-        {"a block without its opening brace", "PCB DEFAULT\r\n{\r\n", "PCB DEFAULT\r\n", 105},
-        // What follows "*END*" is no content, even a part section.
-        {"lines after *END*", "OF ASCII OUTPUT FILE",
-         "OF ASCII OUTPUT FILE\r\n*REMARK* Library Generator Model\r\n*PART*       ITEMS\r\n"
-         "X9              RES-10K 0 0 0.000 U N 0 -1 0 -1 0",
-         0},
-    };
+    const QByteArray whole = ReadBytes(FixturePath(QLatin1String(fixture)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("board.asc"));
     for (const Damage& c : cases) {
@@ -163,6 +148,71 @@ TEST(DesignScan, TheLayoutSessionAndTheLayoutReadersTakeOrRefuseEachBoardAlike)
             EXPECT_EQ(options.size(), board.value.Parts().size());
         }
     }
+}
+
+TEST(DesignScan, TheLayoutSessionAndTheLayoutReadersTakeOrRefuseEachBoardAlike)
+{
+    ExpectLayoutRoadsAlike("pads/layout-reader.asc", {
+        {"whole", "", "", 0},
+        {"cut in the part section", nullptr, "54", 54},
+        {"a label count that is no number", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
+         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 x", 53},
+        {"labels beyond an int's lines", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
+         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 2147483647", 53},
+        {"labels that run past the part section", "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 0",
+         "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 20", 53},
+        {"a block that never closes", "Project KV-1\r\n}\r\n}\r\n", "Project KV-1\r\n", 104},
+        {"a block without its opening brace", "PCB DEFAULT\r\n{\r\n", "PCB DEFAULT\r\n", 105},
+        // What follows "*END*" is no content, even a part section.
+        {"lines after *END*", "OF ASCII OUTPUT FILE",
+         "OF ASCII OUTPUT FILE\r\n*REMARK* Library Generator Model\r\n*PART*       ITEMS\r\n"
+         "X9              RES-10K 0 0 0.000 U N 0 -1 0 -1 0",
+         0},
+    });
+}
+
+// Boards other programs write: footprints alone, and a V10 board whose label fonts have no "<...>"
+// and whose part types follow each other without empty lines. A cut-off variant is refused at its
+// last line, a count that runs out of its section at the line that holds it.
+TEST(DesignScan, BoardsOfOtherProgramsAreTakenOrRefusedAlike)
+{
+    ExpectLayoutRoadsAlike("pads/layout-footprint-only.asc", {
+        {"whole", "", "", 0},
+        {"cut inside the decal's labels", nullptr, "35", 35},
+    });
+    ExpectLayoutRoadsAlike("pads/layout-v10-250l-mils.asc", {
+        {"whole", "", "", 0},
+        {"cut between two part types", nullptr, "152", 152},
+        {"cut inside a part's labels", nullptr, "185", 185},
+        {"labels that run past the part section", "J2               HDR1X4 2800 500 180.000 G N 0 -1 0 -1 2",
+         "J2               HDR1X4 2800 500 180.000 G N 0 -1 0 -1 4", 232},
+        {"a pad stack whose layers run out of the decal", "PAD 1 3", "PAD 1 9", 136},
+    });
+}
+
+// Part lines without a part-type section are a damaged export to the readers, refused at the
+// first part line; a board without either section is an empty board.
+TEST(DesignScan, PartLinesWithoutPartTypesAreRefusedByTheReaders)
+{
+    QByteArray bytes = ReadBytes(FixturePath(QStringLiteral("pads/layout-v10-250l-mils.asc")));
+    bytes.replace("*PARTTYPE*   ITEMS", "*PARTTYPES*  ITEMS");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("board.asc"));
+    WriteBytes(path, bytes);
+    std::optional<DesignExportFault> fault;
+    EXPECT_TRUE(ReadPartsFrAsciiExport(ReadTextFileToArray(path), QStringLiteral("__"), fault).isEmpty());
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->line + 1, 169);
+    EXPECT_EQ(fault->description, QStringLiteral("The export holds no part types (*PARTTYPE*)"));
+
+    ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    std::optional<DesignExportFault> partFault;
+    EXPECT_TRUE(ReadPartAttrsFrLayoutFile(path, {}, {}, nullptr, partFault).isEmpty());
+    ASSERT_TRUE(partFault);
+    EXPECT_EQ(partFault->line + 1, 169);
+    EXPECT_EQ(BoxLine(boxes), 169);
+    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 } // namespace

@@ -49,6 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"EmptyDecalField",
                   {"P  I UND 1 1 0 0 0", kStamp, "\"Value\" 3.3V", "GATE 1 1 0", "LDO", "1 0 U"},
                   {"P  I UND 1 0 0 0 Y", "G 0 1", "1.0.U "}},
+        // The counts say what the entry holds: the signal-pin lines written, no pin names (the
+        // library's alphanumeric pin lines stay behind).
+        BoardCase{"SignalAndAlphanumericPins",
+                  {"REG SOT I REG 0 1 1 2 0", kStamp, "GATE 1 1 0", "SOT", "1 0 U", "SIGPIN 2 10 GND", "A1 1", "B1 2"},
+                  {"REG SOT I REG 1 1 0 0 Y", "G 0 1", "1.0.U ", "SIGPIN 2 10 GND"}},
         BoardCase{"NegativePinCount",
                   {"P DIP I UND 0 1 0 0 0", kStamp, "GATE 1 -2 0", "DIP"},
                   {"P DIP I UND 1 0 0 0 Y"}}),

@@ -1,9 +1,10 @@
 // Whole PADS Layout boards as PADS V5 and V10 write them (the *PCB*, *REUSE*, *TEXT*, *LINES*, *VIA*,
 // *PARTDECAL*, *PARTTYPE*, *PART*, *ROUTE*, *POUR*, *TESTPOINT* sections and several *MISC* sections,
 // the last one with the attribute dictionary, whose entries hold nested blocks, and the attribute
-// values) through every road that reads a board: padssim start and open, the simulated document's
-// export back, the board's own index, the design loader's Layout readers and the verification's
-// attribute readers.
+// values), and boards other programs write (footprints alone; labels whose font line has no "<...>",
+// part types without empty lines between them), through every road that reads a board: padssim
+// start and open, the simulated document's export back and the session's save, the board's own
+// index, the design loader's Layout readers and the verification's attribute readers.
 
 #include "common/TextFiles.h"
 #include "pads/DesignPartLists.h"
@@ -20,7 +21,9 @@
 #include "support/TestFiles.h"
 #include "support/PadssimRun.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -51,7 +54,7 @@ struct BoardCounts {
     int decalRecords; // one per part and decal its part type allows
     int decalAttrs;
     const char* refDes;     // a part and its attributes as the verification reads them,
-    const char* partAttrs_; // its part type's completing its own
+    const char* partAttrs_; // its part type's completing its own; null for a board without parts
 };
 
 int AttrTotal(const QList<DesignPartRec>& parts)
@@ -139,19 +142,37 @@ protected:
             EXPECT_EQ(loaded[i].RefDes, components->Item(i + 1)->Name());
 
         // The verification's attribute readers: the PART blocks' lines, the part types' completing them.
+        // A board without parts is read whole and gives none: the caller's "no parts" message follows.
         const QList<DesignPartRec> own = ReadPartAttrsFrLayoutFile(board, {QStringLiteral("Design.Timestamp")}, {}, nullptr);
         EXPECT_EQ(own.size(), c.parts);
         QList<DesignPartRec> parts;
-        ASSERT_TRUE(ReadLayoutPartsWithAttrs(*app, parts, {}, {}, nullptr, &status)) << status.description.toStdString();
+        const bool read = ReadLayoutPartsWithAttrs(*app, parts, {}, {}, nullptr, &status);
+        EXPECT_TRUE(status.ok) << status.description.toStdString();
+        EXPECT_EQ(read, c.parts > 0);
         EXPECT_EQ(parts.size(), c.parts);
-        const DesignPartRec* part = Find(parts, QLatin1String(c.refDes));
-        ASSERT_NE(part, nullptr);
-        EXPECT_EQ(Attrs(*part), QLatin1String(c.partAttrs_));
+        if (c.refDes) {
+            const DesignPartRec* part = Find(parts, QLatin1String(c.refDes));
+            ASSERT_NE(part, nullptr);
+            EXPECT_EQ(Attrs(*part), QLatin1String(c.partAttrs_));
+        }
         const QList<DesignPartRec> decals = ReadLayoutPartsWithDecalAttrs(*app, {}, {}, nullptr, &status);
         EXPECT_TRUE(status.ok) << status.description.toStdString();
         EXPECT_EQ(decals.size(), c.decalRecords);
         EXPECT_EQ(AttrTotal(decals), c.decalAttrs);
         EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(ReadBytes(board), bytes);
+
+        // The session's save writes the unchanged board (it is written: its time changes) back to its
+        // very bytes.
+        const QDateTime longAgo = QDateTime::currentDateTime().addDays(-1);
+        {
+            QFile file(board);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        const CommandRun saved = Padssim(session, {QStringLiteral("save"), QStringLiteral("layout")});
+        EXPECT_EQ(saved.rc, 0) << saved.err.toStdString();
+        EXPECT_GT(QFileInfo(board).lastModified(), longAgo.addSecs(60));
         EXPECT_EQ(ReadBytes(board), bytes);
     }
 
@@ -191,6 +212,48 @@ TEST_F(LayoutRealBoardTest, TheV5BoardWithPartsAndAttributes)
 {
     KORVANE_REQUIRE_SAMPLE(sample, "layout_v5_partsandattr.asc");
     ThroughEveryRoad(sample, {253, 9, 9, 2, 160, 320, 253, 0, "R1", "Tolerance=5%;Value=4.7K"});
+}
+
+// A footprint written as a board by a library generator: one decal, no part types, no parts. Every
+// road reads it as the empty board it is.
+TEST_F(LayoutRealBoardTest, AFootprintOnlyBoard)
+{
+    ThroughEveryRoad(FixturePath(QStringLiteral("pads/layout-footprint-only.asc")), {0, 1, 0, 0, 0, 0, 0, 0, nullptr, nullptr});
+    const std::shared_ptr<ILayoutDocument> doc = session.Layout()->ActiveDocument();
+    EXPECT_EQ(doc->Components()->Count(), 0);
+}
+
+// A V10 board in mils by another program ("-250L" in its header): every label's font line reads
+// "Regular,H=114,D=22 default", and its three part types follow each other without empty lines.
+// 10 parts, 3 decals, 3 part types; 2 dictionary entries, one a list; PART blocks of R1 (2 lines)
+// and Q1 (1 line), PARTTYPE blocks of RES_10K and HDR1X4.
+TEST_F(LayoutRealBoardTest, AV10BoardOfAnotherProgramInMils)
+{
+    ThroughEveryRoad(FixturePath(QStringLiteral("pads/layout-v10-250l-mils.asc")),
+                     {10, 3, 3, 2, 2, 3, 10, 0, "R1", "Value=10K;Tolerance=1%"});
+    // Each part has its part type's decal, family and ECO flag, and the decal's pins.
+    const struct {
+        const char* refDes;
+        const char* decal;
+        const char* family;
+        bool eco;
+        int pins;
+    } cases[] = {
+        {"R5", "R0603", "RES", true, 2},
+        {"Q3", "SOT23", "TRX", true, 3},
+        {"J2", "HDR4", "CON", false, 4},
+    };
+    const auto components = session.Layout()->ActiveDocument()->Components();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refDes);
+        const auto part = components->Item(QLatin1String(c.refDes));
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->Decal(), QLatin1String(c.decal));
+        EXPECT_EQ(part->PartTypeLogic(), QLatin1String(c.family));
+        EXPECT_EQ(part->PartTypeECORegistered(), c.eco);
+        EXPECT_EQ(part->Pins()->Count(), c.pins);
+    }
+    EXPECT_EQ(components->Item(QStringLiteral("J1"))->Pins()->Item(1)->DrillSize(), 40);
 }
 
 // V10 layer lines carry a corner radius before the drill of square and finger pads: the surface pads

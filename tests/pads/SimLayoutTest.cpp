@@ -70,7 +70,7 @@ TEST(SimLayoutSample, TheRealExportOpensAndExportsByteForByte)
     EXPECT_EQ(r1->Attributes()->Item(QStringLiteral("Value"))->Value(), QStringLiteral("4.7K"));
     EXPECT_EQ(r1->Attributes()->Item(1)->Name(), QStringLiteral("Tolerance"));
     EXPECT_EQ(r1->Decal(), QStringLiteral("0805"));
-    EXPECT_EQ(r1->PartTypeLogic(), QStringLiteral("I"));
+    EXPECT_EQ(r1->PartTypeLogic(), QStringLiteral("RES")); // the family, after the units word
     EXPECT_EQ(r1->Layer(), 2);
     auto j1 = components->Item(QStringLiteral("J1"));
     EXPECT_EQ(j1->Pins()->Count(), 34);
@@ -130,7 +130,7 @@ TEST_F(SimLayoutTest, ComponentsAnswerForTheirPartLinesDecalsAndPins)
     EXPECT_DOUBLE_EQ(q1->CenterX(), 4000);
     auto u1 = components->Item(QStringLiteral("U1"));
     EXPECT_TRUE(u1->PartTypeECORegistered());
-    EXPECT_EQ(u1->PartTypeLogic(), QStringLiteral("I"));
+    EXPECT_EQ(u1->PartTypeLogic(), QStringLiteral("TTL"));
     EXPECT_EQ(u1->DecalCompatibleList(), (QStringList{"DIP14", "SO14", "TSSOP14"}));
     EXPECT_EQ(u1->Parent()->Name(), QStringLiteral("board.pcb"));
 

@@ -222,6 +222,34 @@ TEST_F(Project, LoadPartsFromLogicFillsTheDesignSetAndEnablesSave)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// Boards other programs write: a board of footprints alone reads as empty and its load ends with
+// the empty board's message, leaving nothing to save; a V10 board whose label fonts have no "<...>"
+// and whose part types stand without empty lines reads and loads every part.
+TEST_F(Project, BoardsOfOtherProgramsReadAndLoadAsTheyAre)
+{
+    Open(PadsApp::Layout, CopyFixture(QStringLiteral("pads/layout-footprint-only.asc"), QStringLiteral("fp.asc")));
+    form->Option2_Click();
+    form->cmdRefresh_Click();
+    EXPECT_EQ(form->txbPartCount, QStringLiteral("0"));
+    boxes.Expect(MsgAnswer::OK,
+                 QStringLiteral("No components in the current Layout schematic. Please load a Layout file and retry."));
+    form->cmdLoad_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_TRUE(MgDesign().parts.isEmpty());
+    EXPECT_EQ(form->txbPartCount, QStringLiteral("0"));
+    EXPECT_FALSE(form->cmdSaveToDBEnabled);
+
+    ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
+    Open(PadsApp::Layout, CopyFixture(QStringLiteral("pads/layout-v10-250l-mils.asc"), QStringLiteral("io.asc")));
+    form->cmdRefresh_Click();
+    EXPECT_EQ(form->txbPartCount, QStringLiteral("10"));
+    form->cmdLoad_Click();
+    EXPECT_EQ(MgDesign().parts.size(), 10);
+    EXPECT_EQ(form->txbPartCountL, QStringLiteral("10"));
+    EXPECT_TRUE(form->cmdSaveToDBEnabled);
+    EXPECT_EQ(boxes.Count(), 1);
+}
+
 TEST_F(Project, LoadPartsWithScriptedLoads)
 {
     ScriptedLoad load;

@@ -198,6 +198,21 @@ TEST_F(AttributeVerifyRunTest, TheEndingsOfARun)
     EXPECT_EQ(ResultNames(), QStringList{"KEEP"});
 }
 
+// A board of footprints alone has no parts: both Layout runs end with the empty board's message.
+TEST_F(AttributeVerifyRunTest, AFootprintOnlyBoardEndsTheLayoutRunsWithNoParts)
+{
+    Open(PadsApp::Layout, CopyFixture(QStringLiteral("pads/layout-footprint-only.asc"), QStringLiteral("fp.asc")));
+    run.Options.Logic = false;
+    for (const bool decals : {false, true}) {
+        SCOPED_TRACE(decals ? "by decal" : "by part type");
+        run.Options.Decals = decals;
+        const AttrVerifyResult result = Full();
+        EXPECT_EQ(result.Message, "No parts in current Layout session. Please load a file and retry.");
+        EXPECT_FALSE(result.Failed);
+        EXPECT_FALSE(result.Verified);
+    }
+}
+
 TEST_F(AttributeVerifyRunTest, AFailureInTheMiddleLeavesTheResultsAsTheyWere)
 {
     OpenLogicDesign();

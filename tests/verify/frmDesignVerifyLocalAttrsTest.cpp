@@ -146,6 +146,22 @@ TEST_F(frmDesignVerifyLocalAttrsTest, TheReportWorkbook)
     EXPECT_DOUBLE_EQ(sheet->columnWidth(5), 4 * a);
 }
 
+// A board of footprints alone is read whole and holds no parts: the run ends with the window's "no
+// parts" message, not with an error of the file, and lists nothing.
+TEST_F(frmDesignVerifyLocalAttrsTest, AFootprintOnlyBoardHasNoPartsToCompare)
+{
+    Open(PadsApp::Layout, CopyFixture(QStringLiteral("pads/layout-footprint-only.asc"), QStringLiteral("fp.asc")));
+    Make();
+    form->optLogic = false;
+    form->optLayout = true;
+    boxes.Expect(MsgAnswer::OK, "No parts to compare loaded. Check suppressed Logic families and retry.");
+    form->cmdRun_Click();
+    EXPECT_EQ(boxes.Last().title, "Nothing to compare");
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(form->lstParts.Count() + form->lstAttrs.Count(), 0);
+    EXPECT_EQ(form->LocalAttrPartCount, 0);
+}
+
 TEST_F(frmDesignVerifyLocalAttrsTest, TheMessagesOfTheWindow)
 {
     boxes.AnswerAll(MsgAnswer::OK);

@@ -253,8 +253,8 @@ PadsStatus LayoutBoard::IndexLines(const QString& path)
         LayoutPartTypeInfo info;
         info.name = w.value(0);
         info.decals = w.value(1).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        info.logic = w.value(2);
-        info.ecoRegistered = w.size() < 9 || w[8] != QLatin1String("N");
+        info.logic = LayoutPartTypeFamily(w);
+        info.ecoRegistered = ReadLayoutPartTypeCounts(w).ecoRegistered;
         info.first = int(entry.first);
         info.last = int(entry.last);
         m_partTypes << info;

@@ -41,13 +41,13 @@ PadsResult<LayoutDecalInfo> ReadDecalEntry(const QStringList& entry, const QStri
 // ones 11 (attribute and label counts first).
 int DecalHeaderWords(const QString& header);
 
-// LinesPerPartLabel, the label rule the readers of the exports share, is in pads/LayoutAsciiRules.h.
+// LinesPerItemLabel, the label rule the readers of the exports share, is in pads/LayoutAsciiRules.h.
 
 struct LayoutPartTypeInfo {
     QString name;        // word 1
     QStringList decals;  // word 2 split at ":"
-    QString logic;       // word 3
-    bool ecoRegistered = true;
+    QString logic;       // the family (LayoutPartTypeFamily)
+    bool ecoRegistered = true; // the ECO word (ReadLayoutPartTypeCounts)
     int first = 0;
     int last = 0;
 };

@@ -5,6 +5,7 @@
 #include "common/PadsLineWords.h"
 #include "common/TextFiles.h"
 #include "common/PadsPartTypeText.h"
+#include "pads/LayoutDesignScan.h"
 #include "pads/sim/LayoutBoard.h"
 #include "pads/sim/LayoutLibraryFiles.h"
 
@@ -207,7 +208,10 @@ void ImportReader::TakePart(int index, const QString& refDes, const QString& wor
 
 int ImportReader::ReadPartSection(const QStringList& lines, int i)
 {
-    for (; i < lines.size() && !IsSection(lines[i]); ++i) {
+    int sectionEnd = i;
+    while (sectionEnd < lines.size() && !IsSection(lines[sectionEnd]))
+        ++sectionEnd;
+    for (; i < sectionEnd; ++i) {
         const QString line = lines[i];
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1String("*REMARK*")))
             continue;
@@ -230,15 +234,13 @@ int ImportReader::ReadPartSection(const QStringList& lines, int i)
             // Only the designator and the part type count: a new component is placed like
             // one of a short line, and its labels are passed over.
             TakePart(i, w[0], w[1]);
-            const int partLine = i;
-            for (int label = 0; label < labels; ++label)
-                i += LinesPerPartLabel(lines[0], lines.value(i + 2));
-            for (int j = partLine + 1; j <= i; ++j)
-                if (j >= lines.size() || IsSection(lines[j])) {
-                    Problem(partLine, QStringLiteral("the part's labels run past its section"));
-                    i = j - 1;
-                    break;
-                }
+            const qint64 labelEnd = i + LayoutPartLabelLines(lines, i, labels, sectionEnd);
+            if (labelEnd >= sectionEnd) {
+                Problem(i, QStringLiteral("the part's labels run past its section"));
+                i = sectionEnd - 1;
+            } else {
+                i = int(labelEnd);
+            }
         } else {
             Problem(i, QStringLiteral("malformed part line \"%1\"").arg(line));
         }

@@ -20,9 +20,8 @@ QStringList LibraryPartTypeToBoard(const QStringList& entry)
     // type without PCB decal keeps its empty decal field.
     const QStringList h = PartTypeHeaderWords(entry[0]);
     auto word = [&](int i) { return h.value(i, QStringLiteral("0")); };
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 Y")
-               .arg(h.value(0), h.value(1), h.value(2, QStringLiteral("I")), h.value(3, QStringLiteral("UND")),
-                    word(5), word(6), word(7), word(8));
+    QStringList gates;
+    QStringList signalPins;
     // The attribute lines (after the header and the time stamp) are values, never gate lines, even
     // when a value reads "GATE ...".
     const qint64 attrLines = std::clamp<qint64>(h.value(4).toLongLong(), 0, entry.size());
@@ -31,7 +30,7 @@ QStringList LibraryPartTypeToBoard(const QStringList& entry)
             continue;
         const QStringList w = SplitToWords(entry[i]);
         if (w.value(0) == QLatin1String("SIGPIN")) {
-            out << entry[i];
+            signalPins << entry[i];
             continue;
         }
         if (w.value(0) != QLatin1String("GATE") || w.size() < 3)
@@ -43,22 +42,28 @@ QStringList LibraryPartTypeToBoard(const QStringList& entry)
         const qint64 left = entry.size() - 1 - i;
         if (!decalsOk || !pinsOk || decals < 0 || pins < 0 || decals > left)
             break;
-        out << QStringLiteral("G %1 %2").arg(w.value(3, QStringLiteral("0"))).arg(pins);
+        gates << QStringLiteral("G %1 %2").arg(w.value(3, QStringLiteral("0"))).arg(pins);
         i += static_cast<int>(decals);
         QString row;
         int inRow = 0;
         for (int p = 0; p < pins && i + 1 < entry.size(); ++p) {
             row += SplitToWords(entry[++i]).join(QLatin1Char('.')) + QLatin1Char(' ');
             if (++inRow == 6) {
-                out << row;
+                gates << row;
                 row.clear();
                 inRow = 0;
             }
         }
         if (!row.isEmpty())
-            out << row;
+            gates << row;
     }
-    return out;
+    // The board's counts say what its entry holds, as a reader of the board walks the entry by
+    // them: the signal-pin lines taken, and no pin names (the library's alphanumeric pin lines are
+    // not carried over).
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 0 %7 Y")
+               .arg(h.value(0), h.value(1), h.value(2, QStringLiteral("I")), h.value(3, QStringLiteral("UND")), word(5),
+                    QString::number(signalPins.size()), word(8));
+    return out << gates << signalPins;
 }
 
 QList<QPair<QString, QString>> LibraryPartTypeAttributes(const QStringList& entry)

@@ -19,7 +19,9 @@ struct SimLibraryRow;
 
 // A library part-type entry as a "*PARTTYPE*" entry of a board: the header "name decals units
 // family gates signal-pins pin-names flags ECO", the gates as "G" lines with their pins six to a
-// line, the signal pins as they stand.
+// line, the signal pins as they stand. A board reads the entry by its header's counts: the
+// signal-pin count is that of the lines written, the pin-name count 0 (the library's alphanumeric
+// pin lines are not carried over).
 QStringList LibraryPartTypeToBoard(const QStringList& entry);
 
 // The attribute lines of a library part-type entry (the count of its header's word 5, after the

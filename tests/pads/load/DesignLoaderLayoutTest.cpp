@@ -278,16 +278,7 @@ TEST_F(DesignLoaderLayoutTest, AFailedExportIsAFailedReadInEitherMode)
 TEST_F(DesignLoaderLayoutTest, CallLoadDataGeneralReportsEmptyBoardsAndFailedReads)
 {
     QList<DesignPartRec> parts;
-    ProjectHeaderRec header;
-    QList<VariantRec> variants;
-    QList<VariantPropertyRec> properties;
-    bool fromApp = false;
-    QString file;
-    bool variantFields = false;
-    const auto load = [&] {
-        return CallLoadDataGeneral(QStringLiteral("Layout"), parts, header, variants, properties, fromApp, file,
-                                   variantFields, true, false, nullptr);
-    };
+    const auto load = [&] { return LoadQuietly(QStringLiteral("Layout"), parts); };
 
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No Layout detected. Please load a file to Layout and retry."));
     EXPECT_EQ(load(), QString());
@@ -326,4 +317,35 @@ TEST_F(DesignLoaderLayoutTest, LoadDesignFromPadsWithoutLayoutOrComponents)
     EXPECT_FALSE(LoadDesignFromPads(parts, header, variants, properties, fromApp, QStringLiteral("Layout"), file, table,
                                     nullptr));
     EXPECT_EQ(boxes.Last().title, QStringLiteral("No valid Layout file?"));
+}
+
+// Boards other programs write load as PADS's own do: a V10 board whose label fonts have no "<...>"
+// and whose part types stand without empty lines gives every part with its decal, through PADS and
+// from the export; a board of footprints alone is an empty board, with the empty board's message.
+TEST_F(DesignLoaderLayoutTest, BoardsOfOtherProgramsLoadAsTheyAre)
+{
+    QList<DesignPartRec> parts;
+    const auto load = [&] { return LoadQuietly(QStringLiteral("Layout"), parts); };
+    Open(PadsApp::Layout, CopyFixture(QStringLiteral("pads/layout-v10-250l-mils.asc"), QStringLiteral("io.pcb")));
+    for (const bool ignoreCoords : {false, true}) {
+        SCOPED_TRACE(ignoreCoords ? "from the export" : "through PADS");
+        ASSERT_TRUE(SetPrefBool(QStringLiteral("VarIgnoreCoords"), ignoreCoords));
+        parts.clear();
+        EXPECT_EQ(load(), QString());
+        EXPECT_EQ(RefDeses(parts), (QStringList{"R1", "R2", "R3", "R4", "R5", "Q1", "Q2", "Q3", "J1", "J2"}));
+        EXPECT_EQ(Part(parts, QStringLiteral("J2")).Parttype, QStringLiteral("HDR1X4"));
+        EXPECT_EQ(Part(parts, QStringLiteral("R4")).Layer, 2);
+        if (!ignoreCoords) {
+            EXPECT_EQ(Part(parts, QStringLiteral("Q3")).Decal, QStringLiteral("SOT23"));
+            EXPECT_EQ(Part(parts, QStringLiteral("J2")).Xloc, 2800.0);
+        }
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+
+    ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
+    Open(PadsApp::Layout, CopyFixture(QStringLiteral("pads/layout-footprint-only.asc"), QStringLiteral("fp.pcb")));
+    boxes.Expect(MsgAnswer::OK,
+                 QStringLiteral("No components in the current Layout schematic. Please load a Layout file and retry."));
+    EXPECT_EQ(load(), kLoadNoComponents);
+    EXPECT_EQ(boxes.Pending(), 0);
 }

@@ -26,13 +26,7 @@ protected:
     }
     QString Load(const QString& source, QList<DesignPartRec>& parts, QList<VariantRec>& variants)
     {
-        ProjectHeaderRec header;
-        QList<VariantPropertyRec> properties;
-        bool fromApp = false;
-        QString file;
-        bool variantFields = false;
-        return CallLoadDataGeneral(source, parts, header, variants, properties, fromApp, file, variantFields, true,
-                                   false, nullptr);
+        return LoadQuietly(source, parts, &variants);
     }
 };
 

@@ -4,6 +4,7 @@
 // Logic export does what a test says (writes other bytes, or nothing).
 
 #include "database/Preferences.h"
+#include "pads/load/DesignLoader.h"
 #include "pads/PadsSessionService.h"
 #include "pads/sim/SimApplications.h"
 #include "pads/sim/SimLayoutDocument.h"
@@ -48,6 +49,19 @@ protected:
         ASSERT_TRUE(session.Start(app, options).ok);
         const PadsStatus opened = session.OpenDocument(app, design);
         ASSERT_TRUE(opened.ok) << opened.description.toStdString();
+    }
+    // The design loader's quiet load from `source` ("Logic" or "Layout") into `parts` (and the
+    // variants into `variants` when given).
+    QString LoadQuietly(const QString& source, QList<DesignPartRec>& parts, QList<VariantRec>* variants = nullptr)
+    {
+        ProjectHeaderRec header;
+        QList<VariantRec> ownVariants;
+        QList<VariantPropertyRec> properties;
+        bool fromApp = false;
+        QString file;
+        bool variantFields = false;
+        return CallLoadDataGeneral(source, parts, header, variants ? *variants : ownVariants, properties, fromApp, file,
+                                   variantFields, true, false, nullptr);
     }
     void SetDemo(PadsApp app)
     {

@@ -21,17 +21,7 @@ namespace {
 
 class LogicSheetsLoaderTest : public LoaderFixture {
 protected:
-    QString Load(QList<DesignPartRec>& parts)
-    {
-        ProjectHeaderRec header;
-        QList<VariantRec> variants;
-        QList<VariantPropertyRec> properties;
-        bool fromApp = false;
-        QString file;
-        bool variantFields = false;
-        return CallLoadDataGeneral(QStringLiteral("Logic"), parts, header, variants, properties, fromApp, file,
-                                   variantFields, true, false, nullptr);
-    }
+    QString Load(QList<DesignPartRec>& parts) { return LoadQuietly(QStringLiteral("Logic"), parts); }
     // "refdes family gate-decals sheets" per part, in the loader's order.
     static QStringList Summary(const QList<DesignPartRec>& parts)
     {
