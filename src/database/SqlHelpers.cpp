@@ -1,9 +1,10 @@
 #include "database/SqlHelpers.h"
 
+#include "database/ConnectionLoss.h"
+#include "database/ConnectionState.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -54,45 +55,6 @@ QString QuoteIdent(const QString& name)
 }
 
 namespace {
-
-LostConnectionRoutines& Routines()
-{
-    static LostConnectionRoutines routines;
-    return routines;
-}
-
-DbError PlainNotOpen()
-{
-    return DbError::Refused(QStringLiteral("The back-end connection is not open."));
-}
-
-bool ReopenIfLost(const QSqlDatabase& db)
-{
-    return Routines().reopen && Routines().reopen(db);
-}
-
-// The open connection whose driver is `driver`, as the registry holds it.
-QSqlDatabase ConnectionOf(const QSqlDriver* driver)
-{
-    for (const QString& name : QSqlDatabase::connectionNames()) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.driver() == driver)
-            return db;
-    }
-    return QSqlDatabase();
-}
-
-DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
-{
-    if (Routines().lostError)
-        return Routines().lostError(driver, failure);
-    return failure.description.trimmed().isEmpty() ? PlainNotOpen() : failure;
-}
-
-DbError NotOpenError(const QSqlDatabase& db)
-{
-    return Routines().notOpen ? Routines().notOpen(db) : PlainNotOpen();
-}
 
 bool OnServer(const QSqlQuery& query)
 {
@@ -147,11 +109,6 @@ void ForgetNamesAfter(const QSqlQuery& query)
 }
 
 } // namespace
-
-void SetLostConnectionRoutines(const LostConnectionRoutines& routines)
-{
-    Routines() = routines;
-}
 
 bool PrepareQuery(QSqlQuery& query, const QString& sql)
 {
@@ -320,13 +277,6 @@ bool ColumnNames(const QSqlDatabase& db, const QString& table, QStringList& name
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-// Open SqlTransaction levels per connection name; one user-interface thread uses them.
-QHash<QString, int>& Depths()
-{
-    static QHash<QString, int> depths;
-    return depths;
-}
-
 bool ExecControl(const QSqlDatabase& db, const QString& sql, DbError* err)
 {
     QSqlQuery q(db);
@@ -342,7 +292,8 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db)
 {
     if (!EnsureOpen(m_db, &m_error))
         return;
-    int& depth = Depths()[m_db.connectionName()];
+    // The connection's object lives as long as its driver, which m_db holds.
+    int& depth = StateOf(m_db.driver()).depth;
     if (depth == 0) {
         // A connection the server had dropped fails the BEGIN and is open again after it.
         bool begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);
@@ -405,7 +356,7 @@ bool SqlTransaction::Commit(DbError* err)
         return false;
     }
     m_active = false;
-    --Depths()[m_db.connectionName()];
+    --StateOf(m_db.driver()).depth;
     if (m_savepoint.isEmpty()) {
         ServerTransactionEnded(m_db.driver());
         // A large write grows the write-ahead log; while readers keep using it SQLite cannot start
@@ -426,14 +377,14 @@ void SqlTransaction::Rollback()
         ExecControl(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint, nullptr);
     }
     m_active = false;
-    --Depths()[m_db.connectionName()];
+    --StateOf(m_db.driver()).depth;
     if (m_savepoint.isEmpty())
         ServerTransactionEnded(m_db.driver());
 }
 
 bool SqlTransaction::InTransaction(const QSqlDatabase& db)
 {
-    return Depths().value(db.connectionName()) > 0;
+    return korvane::InTransaction(db.driver());
 }
 
 } // namespace korvane
