@@ -74,9 +74,11 @@ bool SetTextFieldSize(const QString& path, const QString& table, const QString& 
 
 bool TrimPaddedPrefValues(const QSqlDatabase& db)
 {
-    // Only values that fill the whole width were padded; shorter ones keep their blanks.
+    // Only values that fill the whole width were padded; shorter ones keep their blanks. A value
+    // without blanks around it is left as it is: the upkeep rewrites no row it does not change.
     return !RunStatement(db, QStringLiteral("UPDATE QX_Preferences SET Value = trim(Value, ' ') "
-                                            "WHERE Value IS NOT NULL AND length(Value) = 255"));
+                                            "WHERE Value IS NOT NULL AND length(Value) = 255 "
+                                            "AND length(trim(Value, ' ')) < 255"));
 }
 
 bool ChangeTypeToLongAdo(const QSqlDatabase& db, const QString& table, const QString& column)

@@ -6,6 +6,7 @@
 #include "database/ServerSql.h"
 #include "database/SqlHelpers.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -38,6 +39,97 @@ QString CreateViewSql(const QString& name, const QString& selectSql)
 QString StoredViewSql(const QSqlDatabase& db, const QString& name, bool* ok)
 {
     return ViewDefinition(db, name, ok);
+}
+
+// A server keeps a view's text in a form of its own, and shows it to the view's owner only; so the
+// crosstab made here carries, as its comment, a stamp of the text it was made from, which any login
+// can read and which changes only when that text does.
+QString ViewStamp(const QString& createSql)
+{
+    return QStringLiteral("korvane view ") +
+           QString::fromLatin1(QCryptographicHash::hash(createSql.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// The crosstab of a server as this connection's login finds it: the back end's own view, and a
+// temporary one of this session that stands in front of it for a login who may not replace it.
+struct ServerViews {
+    QString sharedStamp;      // empty: no stamp, or no view
+    bool shared = false;
+    QString temporaryStamp;
+    bool temporary = false;
+    bool mayReplaceShared = false;   // a member of the role that owns it (or may make it), with CREATE
+};
+
+// Sent as written, with the name bound: the catalogue's own names.
+bool ReadServerViews(const QSqlDatabase& db, const QString& name, ServerViews& views)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "SELECT c.relnamespace = pg_my_temp_schema(), coalesce(obj_description(c.oid, 'pg_class'), ''), "
+        "pg_has_role(c.relowner, 'USAGE') "
+        "FROM pg_class c WHERE c.relkind = 'v' AND lower(c.relname) = lower(:name) AND (c.relnamespace = "
+        "pg_my_temp_schema() OR c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())) "
+        "UNION ALL SELECT false, NULL, has_schema_privilege(current_schema(), 'CREATE')"));
+    q.bindValue(QStringLiteral(":name"), name);
+    if (!q.exec())
+        return false;
+    bool mayCreate = false;
+    bool ownsShared = true;
+    while (q.next()) {
+        if (q.value(1).isNull()) {
+            mayCreate = q.value(2).toBool();
+        } else if (q.value(0).toBool()) {
+            views.temporary = true;
+            views.temporaryStamp = q.value(1).toString();
+        } else {
+            views.shared = true;
+            views.sharedStamp = q.value(1).toString();
+            ownsShared = q.value(2).toBool();
+        }
+    }
+    views.mayReplaceShared = mayCreate && ownsShared;
+    return true;
+}
+
+// A server statement sent as written: its names are quoted from the catalogue, its text holds no
+// value from outside.
+bool RunAsWritten(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql);
+}
+
+// Makes the crosstab follow `wanted` on a server. The role that owns the back end's view replaces
+// it; a member, who may not, gets a temporary view of the same name for this session, which
+// changes nothing of the back end and stands in front of the back end's view until the session
+// ends. Nothing is written when the view the login reads is the wanted one already.
+bool RefreshServerView(const QSqlDatabase& db, const QString& name, const QString& wanted, const QString& select)
+{
+    ServerViews views;
+    if (!ReadServerViews(db, name, views))
+        return false;
+    const QString stamp = ViewStamp(wanted);
+    const bool sharedCurrent = views.shared && views.sharedStamp == stamp;
+    const bool seenCurrent = views.temporary ? views.temporaryStamp == stamp : sharedCurrent;
+    if (views.mayReplaceShared ? sharedCurrent && !views.temporary : seenCurrent)
+        return true;
+    SqlTransaction tx(db);
+    if (!tx.IsActive())
+        return false;
+    const QString quoted = ServerQuotedName(db.driver(), name);
+    const QString temporary = QStringLiteral("pg_temp.") + quoted;
+    if (views.temporary && !RunAsWritten(db, QStringLiteral("DROP VIEW ") + temporary))
+        return false;
+    if (views.mayReplaceShared) {
+        if (!sharedCurrent
+            && (!RunStatement(db, QStringLiteral("DROP VIEW IF EXISTS ") + QuoteIdent(name)) || !RunStatement(db, wanted)
+                || !RunAsWritten(db, QStringLiteral("COMMENT ON VIEW %1 IS '%2'").arg(ServerQuotedName(db.driver(), name), stamp))))
+            return false;
+    } else if (!RunStatement(db, QStringLiteral("CREATE TEMP VIEW ") + QuoteIdent(name) + QStringLiteral(" AS ") + select)
+               || !RunAsWritten(db, QStringLiteral("COMMENT ON VIEW %1 IS '%2'").arg(temporary, stamp))) {
+        return false;
+    }
+    return tx.Commit();
 }
 
 // Shows a box about the crosstab once per run, back end and `what`; never while a transaction is
@@ -180,19 +272,25 @@ bool RefreshAttrsCrosstab(const QSqlDatabase& db)
     if (tooMany)
         names = names.mid(0, limit);
     const QString name = QString::fromLatin1(kQryAttrsCrosstab);
-    const QString wanted = CreateViewSql(name, AttrsCrosstabSql(names));
-    bool ok = false;
-    const QString stored = StoredViewSql(db, name, &ok);
-    if (!ok)
-        return false;
-    if (stored != wanted) {
-        SqlTransaction tx(db);
-        if (!tx.IsActive())
+    const QString select = AttrsCrosstabSql(names);
+    const QString wanted = CreateViewSql(name, select);
+    if (EngineOf(db) == BackendEngine::PostgreSql) {
+        if (!RefreshServerView(db, name, wanted, select))
             return false;
-        if (!RunStatement(db, QStringLiteral("DROP VIEW IF EXISTS ") + QuoteIdent(name)) || !RunStatement(db, wanted))
+    } else {
+        bool ok = false;
+        const QString stored = StoredViewSql(db, name, &ok);
+        if (!ok)
             return false;
-        if (!tx.Commit())
-            return false;
+        if (stored != wanted) {
+            SqlTransaction tx(db);
+            if (!tx.IsActive())
+                return false;
+            if (!RunStatement(db, QStringLiteral("DROP VIEW IF EXISTS ") + QuoteIdent(name)) || !RunStatement(db, wanted))
+                return false;
+            if (!tx.Commit())
+                return false;
+        }
     }
     if (tooMany)
         TellCrosstabIsShort(db, total, limit);

@@ -290,9 +290,15 @@ bool CopyBackEndToServer(const QString& file, const QString& address, const Copy
     }
     // The server plans a search by its statistics of the tables, which a copy leaves empty until
     // its own upkeep runs (a search of a large library took seconds meanwhile). Statistics only
-    // guide the plans: the rows are committed whether they are gathered or not.
-    if (ok)
-        RunStatement(dst, QStringLiteral("ANALYZE"));
+    // guide the plans: the rows are committed whether they are gathered or not. Only the copied
+    // tables are named: ANALYZE of the whole database would also visit the server's own catalogue,
+    // which only a superuser may analyse, with a warning for each of its tables.
+    if (ok && !report.isEmpty()) {
+        QStringList copied;
+        for (const CopiedTable& t : report)
+            copied << QuoteIdent(t.name);
+        RunStatement(dst, QStringLiteral("ANALYZE ") + copied.join(QStringLiteral(", ")));
+    }
     CloseDBConn(dst);
     CloseDBConn(src);
     if (tables)

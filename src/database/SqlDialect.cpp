@@ -283,21 +283,30 @@ QString BeginTransactionStatement(const QSqlDatabase& db)
     return OnServer(db) ? QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED") : QStringLiteral("BEGIN IMMEDIATE");
 }
 
-bool IsStrictNumberColumn(const QSqlDatabase& db, const QString& table, const QString& column)
+StrictNumbers StrictNumberColumn(const QSqlDatabase& db, const QString& table, const QString& column)
 {
     if (!OnServer(db))
-        return false;
+        return StrictNumbers::No;
     QSqlQuery q(db);
     const bool ok = RunCatalogueQuery(
         db, q,
-        QStringLiteral("SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON t.oid = a.atttypid "
+        QStringLiteral("SELECT t.typname IN ('int2', 'int4', 'int8') FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                       "JOIN pg_type t ON t.oid = a.atttypid "
                        "WHERE c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(:t) "
                        "AND lower(a.attname) = lower(:c) AND a.attnum > 0 AND NOT a.attisdropped AND t.typcategory = 'N'"),
         {{QStringLiteral(":t"), table}, {QStringLiteral(":c"), column}});
-    return ok && q.next();
+    if (!ok || !q.next())
+        return StrictNumbers::No;
+    return q.value(0).toBool() ? StrictNumbers::Whole : StrictNumbers::Any;
 }
 
-bool NumberColumnValue(const QString& table, const QString& column, const QString& text, QVariant* value, DbError* err)
+bool IsStrictNumberColumn(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    return StrictNumberColumn(db, table, column) != StrictNumbers::No;
+}
+
+bool NumberColumnValue(const QString& table, const QString& column, StrictNumbers kind, const QString& text,
+                       QVariant* value, DbError* err)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
@@ -312,8 +321,26 @@ bool NumberColumnValue(const QString& table, const QString& column, const QStrin
                                              .arg(text, column, table)));
         return false;
     }
-    *value = trimmed;   // the server reads the number from its text, for every number type
-    return true;
+    if (kind != StrictNumbers::Whole) {
+        *value = trimmed;   // the server reads the number from its text, for every number type
+        return true;
+    }
+    bool exact = false;
+    const qlonglong whole = trimmed.toLongLong(&exact);
+    if (exact) {
+        *value = whole;
+        return true;
+    }
+    // 2^63: the first double beyond the whole numbers the column holds.
+    constexpr double kBeyond = 9223372036854775808.0;
+    if (std::trunc(parsed) == parsed && parsed >= -kBeyond && parsed < kBeyond) {
+        *value = static_cast<qlonglong>(parsed);
+        return true;
+    }
+    SetDbError(err, DbError::Refused(QStringLiteral("The value '%1' is not a whole number; the column '%2' of table "
+                                                    "'%3' holds whole numbers only on a server back end.")
+                                         .arg(text, column, table)));
+    return false;
 }
 
 QStringList WriterLockStatements(const QSqlDatabase& db)

@@ -72,15 +72,22 @@ QString CaseBlindOrder(const QSqlDatabase& db, const QString& expr);
 
 // --- texts written into number columns -----------------------------------------------------
 
-// True when `column` of `table` (found without case) takes numbers only: a number column
-// (bigint, double precision) on a server. Never on a file, which stores a text in any column as it
-// is given. False when the lookup fails.
+// What a column takes: any text (every column of a file, which stores a text in any column as it
+// is given), or on a server numbers only, whole ones in a whole-number column.
+enum class StrictNumbers { No, Any, Whole };
+// What `column` of `table` (found without case) takes; No when the lookup fails.
+StrictNumbers StrictNumberColumn(const QSqlDatabase& db, const QString& table, const QString& column);
+// True when `column` of `table` takes numbers only: a number column (bigint, double precision) on
+// a server.
 bool IsStrictNumberColumn(const QSqlDatabase& db, const QString& table, const QString& column);
-// The value to write into such a column for a text: Null for an empty or blank text (which a
-// file stores as the empty text), the number for a number; false with a refusal naming the
-// column and the text for any other text ("10k").
-bool NumberColumnValue(const QString& table, const QString& column, const QString& text, QVariant* value,
-                       DbError* err = nullptr);
+// The value to write into a column that takes numbers of `kind` for a text: Null for an empty or
+// blank text (which a file stores as the empty text), the number for a number. A whole-number
+// column takes a number of any notation whose value is whole ("1e3", "5.0") as that whole number,
+// as a file's whole-number column stores it. False with a refusal naming the column and the text
+// for any other text ("10k"), and for a number with a fraction in a whole-number column ("1.5",
+// which such a column of a server cannot hold).
+bool NumberColumnValue(const QString& table, const QString& column, StrictNumbers kind, const QString& text,
+                       QVariant* value, DbError* err = nullptr);
 
 // --- the schema catalogue -------------------------------------------------------------------
 

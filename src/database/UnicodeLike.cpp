@@ -2,10 +2,13 @@
 
 #include "common/WildcardMatch.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <sqlite3.h>
+
+#include <charconv>
 
 namespace korvane {
 
@@ -92,6 +95,35 @@ void DeleteCompiled(void* p)
     delete static_cast<CompiledPattern*>(p);
 }
 
+// A floating-point value as a server gives it as text, and as the part browser shows it: the
+// fewest digits that read back as the same number, in fixed notation unless its exponent is below
+// -4 or above 14 ("10500", "0.0001", "1e-05", "1e+15"). The file engine's own text of it would be
+// "10500.0", which no user sees.
+QByteArray NumberText(double value)
+{
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    if (ec != std::errc())
+        return QByteArray::number(value, 'g', 17);
+    const QByteArray scientific(buf, static_cast<qsizetype>(end - buf));   // "-1.05e+04"
+    const qsizetype e = scientific.indexOf('e');
+    const int exponent = scientific.mid(e + 1).toInt();
+    if (exponent < -4 || exponent > 14)
+        return scientific;
+    const bool negative = scientific.startsWith('-');
+    QByteArray digits = scientific.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
+    digits.replace('.', "");
+    QByteArray text;
+    if (exponent < 0) {
+        text = "0." + QByteArray(-exponent - 1, '0') + digits;
+    } else if (digits.size() <= exponent + 1) {
+        text = digits + QByteArray(exponent + 1 - digits.size(), '0');
+    } else {
+        text = digits.left(exponent + 1) + '.' + digits.mid(exponent + 1);
+    }
+    return negative ? '-' + text : text;
+}
+
 void Like(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     for (int i = 0; i < argc; ++i) {
@@ -122,7 +154,12 @@ void Like(sqlite3_context* context, int argc, sqlite3_value** argv)
         compiled = static_cast<CompiledPattern*>(sqlite3_get_auxdata(context, 0));
     }
     thread_local QList<char32_t> folded;
-    FoldText(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]), folded);
+    if (sqlite3_value_type(argv[1]) == SQLITE_FLOAT) {
+        const QByteArray number = NumberText(sqlite3_value_double(argv[1]));
+        FoldText(number.constData(), static_cast<int>(number.size()), folded);
+    } else {
+        FoldText(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]), folded);
+    }
     if (compiled) {
         sqlite3_result_int(context, Matches(folded, *compiled) ? 1 : 0);
         return;

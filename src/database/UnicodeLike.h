@@ -13,7 +13,9 @@ namespace korvane {
 // not 0) makes the character after it literal; case folded as QString::toCaseFolded does.
 bool SqlLikeMatch(QStringView text, QStringView pattern, char32_t escape = 0);
 
-// Makes like(X, Y) and like(X, Y, Z) of the connection SqlLikeMatch. False when SQLite refused.
+// Makes like(X, Y) and like(X, Y, Z) of the connection SqlLikeMatch. A floating-point value on the
+// left is compared as the text a server back end gives it and the part browser shows ("10500", not
+// the file engine's "10500.0"). False when SQLite refused.
 bool RegisterUnicodeLike(sqlite3* handle);
 
 } // namespace korvane

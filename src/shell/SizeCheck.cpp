@@ -10,6 +10,7 @@
 #include "database/BackendSize.h"
 #include "database/Preferences.h"
 #include "database/SchemaCheck.h"
+#include "database/SqlDialect.h"
 
 #include <QLocale>
 
@@ -36,6 +37,65 @@ qint64 PrefWholeNumber(const QString& key, qint64 fallback)
             ok = false;
     }
     return ok && value > 0 ? value : fallback;
+}
+
+// The size check of a back end on a server. A size there is the server's count of the database's
+// tables, their indexes and the room of deleted rows it keeps for new ones, so no allowance made
+// for a file applies to it; and only a table's owner may compact the table.
+void RunServerSizeCheck(IPartBrowserState* browser)
+{
+    const QString title = QStringLiteral("Compress?");
+    const QString crlf = QStringLiteral("\r\n");
+    CompactionRights rights;
+    DbError err;
+    if (!ReadCompactionRights(rights, &err)) {
+        MsgBox(err.description, MsgButtons::OK, title);
+        return;
+    }
+    const QString owners = rights.owners.join(QStringLiteral("', '"));
+    QString text = QStringLiteral("The back end '%1' is a database on a server. Its size, %2 MB, is the server's count "
+                                  "of its tables, their indexes and the room of deleted rows, which the server keeps "
+                                  "and fills with new rows; the size recommended for a back-end file does not apply "
+                                  "to it.")
+                       .arg(BackendName(Backend::strCurDBPath), MegabytesText(CurrentBackendSize()));
+    if (rights.mayCompact.isEmpty()) {
+        MsgBox(text + crlf +
+                   QStringLiteral("The role '%1' may compact none of its tables: only their owner '%2' can. Nothing "
+                                  "has been changed.")
+                       .arg(rights.login, owners),
+               MsgButtons::OK, title);
+        return;
+    }
+    if (!rights.others.isEmpty())
+        text += crlf + QStringLiteral("The role '%1' may compact %2 of its %3 tables; only their owner '%4' can compact "
+                                      "the others.")
+                           .arg(rights.login)
+                           .arg(rights.mayCompact.size())
+                           .arg(rights.mayCompact.size() + rights.others.size())
+                           .arg(owners);
+    text += crlf + QStringLiteral("Compacting frees the room of deleted rows at once. Do you want to compact now?");
+    if (MsgBox(text, MsgButtons::YesNo, title) != MsgAnswer::Yes)
+        return;
+    if (browser)
+        browser->ReleaseAdoRs();
+    QStringList notCompacted;
+    if (!CompactBackend(&err, &notCompacted)) {
+        MsgBox(err.description, MsgButtons::OK, title);
+        return;
+    }
+    const QString size = MegabytesText(CurrentBackendSize());
+    if (notCompacted.isEmpty()) {
+        MsgBox(QStringLiteral("Compacted. Current size: ") + size + QStringLiteral(" MB."), MsgButtons::OK, title);
+        return;
+    }
+    MsgBox(QStringLiteral("Compacted %1 of the back end's %2 tables. Current size: %3 MB.")
+                   .arg(rights.mayCompact.size())
+                   .arg(rights.mayCompact.size() + notCompacted.size())
+                   .arg(size) +
+               crlf +
+               QStringLiteral("Not compacted, since only their owner '%1' can: %2.")
+                   .arg(owners, notCompacted.join(QStringLiteral(", "))),
+           MsgButtons::OK, title);
 }
 
 } // namespace
@@ -67,6 +127,10 @@ void RunSizeCheck(IPartBrowserState* browser)
     bool upkeep = true;
     if (!checkDB(Backend::strCurDBPath, daoOpened, upkeep, QStringLiteral("cmdTest")))
         return;
+    if (IsServerAddress(Backend::strCurDBPath)) {
+        RunServerSizeCheck(browser);
+        return;
+    }
     const qint64 allowance = SizeCheckAllowance();
     const qint64 fileSize = CurrentBackendSize();
     const QString crlf = QStringLiteral("\r\n");

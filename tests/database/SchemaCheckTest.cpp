@@ -6,6 +6,7 @@
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
 #include "database/SavedQueries.h"
+#include "database/SchemaUpkeep.h"
 #include "database/TableRebuild.h"
 #include "database/UpkeepTables.h"
 #include "support/ScriptedMessageBox.h"
@@ -14,6 +15,7 @@
 #include "support/WriteLockProbe.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -661,5 +663,86 @@ TEST_F(SchemaCheckTest, TheAttributeSearchIndexIsAddedOverBothColumnsAndReplaces
     ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
     EXPECT_FALSE(upkeep) << "with the index nothing runs again";
 }
+// The gate and the upkeep read one table of steps. Walked step by step on two back ends that
+// between them lack something of every step, each step that finds parts missing makes exactly
+// those: afterwards they are neither missing for it nor in the gate's list, and nothing the gate
+// did not list before has gone missing. The walk ends with a whole schema, so every part the gate
+// listed was made.
+TEST_F(SchemaCheckTest, EveryUpkeepStepMakesWhatTheGateListsForItAndNothingGoesMissing)
+{
+    test::ScriptedMessageBox boxes;
+    QSet<QString> covered;
+    struct Variant {
+        const char* name;
+        bool old;   // MakeOldBackEnd, else the template without the users' and menu groups' tables
+    } const variants[] = {{"old.mdb", true}, {"no-users.mdb", false}};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        const QString path = Template(QLatin1String(v.name));
+        QSqlDatabase db = files.Open(path);
+        if (v.old) {
+            MakeOldBackEnd(db);
+            Exec(db, QStringLiteral("DROP INDEX Parttypes_QX_LogicFamily"));
+            Exec(db, QStringLiteral("CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype)"));
+            for (const char* index : {"QX_Parttypes_Gates_GateLine", "QX_MG_Project_log_table_ProjectID",
+                                      "Decals_QX_LIBRARY NAME"})
+                Exec(db, QStringLiteral("DROP INDEX \"%1\"").arg(QLatin1String(index)));
+            for (const char* column : {"DesignFilePath", "DesignFileName"})
+                ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("QX_MG_design_table"), QLatin1String(column),
+                                             QStringLiteral("VARCHAR(50)")));
+        } else {
+            Exec(db, QStringLiteral("DROP TABLE tblUsers"));
+            Exec(db, QStringLiteral("DROP TABLE tblMenuGroups"));
+            Exec(db, QStringLiteral("DROP INDEX tblProjVarQtys_avID"));
+            Exec(db, QStringLiteral("DROP INDEX tblAttrList_AttrNm"));
+        }
+        // A step whose parts an earlier step makes as well (a column of a table the report templates'
+        // step completes) counts as walked when the gate listed it before the walk.
+        for (const UpkeepStep& step : SchemaUpkeepSteps())
+            if (!step.missing(db).isEmpty())
+                covered.insert(step.name);
+        for (const UpkeepStep& step : SchemaUpkeepSteps()) {
+            SCOPED_TRACE(step.name.toStdString());
+            const QStringList own = step.missing(db);
+            if (own.isEmpty())
+                continue;
+            covered.insert(step.name);
+            const QStringList before = MissingSchemaParts(db);
+            EXPECT_TRUE(step.apply(db, path));
+            EXPECT_EQ(step.missing(db), QStringList());
+            const QStringList after = MissingSchemaParts(db);
+            for (const QString& part : after) {
+                EXPECT_TRUE(before.contains(part)) << part.toStdString() << " went missing";
+                EXPECT_FALSE(own.contains(part)) << part.toStdString() << " is still missing";
+            }
+        }
+        EXPECT_EQ(MissingSchemaParts(db), QStringList());
+    }
+    for (const UpkeepStep& step : SchemaUpkeepSteps())
+        EXPECT_TRUE(covered.contains(step.name)) << step.name.toStdString() << " was never walked";
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// An index a search index replaces is dropped whenever it is there, also beside the search index on
+// a back end whose mark is current: the gate lists its removal and the upkeep runs for it.
+TEST_F(SchemaCheckTest, AnIndexTheSearchIndexReplacesIsDroppedAlsoBesideTheSearchIndex)
+{
+    const QString path = Template();
+    {
+        QSqlDatabase db = files.Open(path);
+        Exec(db, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('AppVerChk', '%1')").arg(ProgramVersion()));
+        Exec(db, QStringLiteral("CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype)"));
+        EXPECT_EQ(MissingSchemaParts(db), QStringList{QStringLiteral("the removal of index 'QX_Attributes_ID_Parttype'")});
+    }
+    bool daoOpened = false;
+    bool upkeep = false;
+    ASSERT_TRUE(checkDB(path, daoOpened, upkeep));
+    EXPECT_TRUE(upkeep);
+    QSqlDatabase db = files.Open(path);
+    EXPECT_FALSE(IndexExists(db, QStringLiteral("QX_Attributes_ID_Parttype")));
+    EXPECT_TRUE(IndexExists(db, QStringLiteral("QX_Attributes_ID_Parttype_AttributeName")));
+    EXPECT_EQ(MissingSchemaParts(db), QStringList());
+}
+
 } // namespace
 } // namespace korvane

@@ -15,14 +15,19 @@
 #include "support/TempBackend.h"
 #include "support/TempServerDatabase.h"
 
+#include <QCoreApplication>
 #include <QSemaphore>
+#include <QTemporaryFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
+
+#include <unistd.h>
 
 namespace korvane {
 namespace {
@@ -287,6 +292,56 @@ TEST_F(ServerBackend, TheCopyCommandMovesAFileBackEndWithEqualCountsHashesAndCou
     EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM QX_Preferences")).toInt(), 2);
 }
 
+// A copy made by the role that owns the database, no superuser, gathers the statistics of the
+// tables it copied by name: the server's own catalogue, which only a superuser may analyse, is left
+// alone, and no warning about it is printed.
+TEST_F(ServerBackend, TheCopyAnalysesTheTablesItCopiedByNameWithoutAWarningAboutTheCatalogue)
+{
+    DbError err;
+    QSqlDatabase admin = OpenBackendFile(server.Address(), &err);
+    ASSERT_TRUE(admin.isOpen()) << err.description.toStdString();
+    const auto adminRun = [&admin](const QString& sql) {
+        QSqlQuery q(admin);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << DbError::From(q.lastError()).description.toStdString();
+    };
+    ServerAddress address;
+    ASSERT_TRUE(ParseServerAddress(server.Address(), address));
+    const QString role = QStringLiteral("korvane_copier_%1").arg(QCoreApplication::applicationPid());
+    const QString password = qEnvironmentVariable("PGPASSWORD").replace(QLatin1Char('\''), QLatin1String("''"));
+    QSqlQuery(admin).exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    adminRun(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password));
+    adminRun(QStringLiteral("ALTER DATABASE \"%1\" OWNER TO %2").arg(address.database, role));
+    address.user = role;
+
+    test::TempBackend file;
+    ASSERT_TRUE(file.IsValid()) << file.ErrorText().toStdString();
+    ReleaseSharedConnection();
+    QTemporaryFile printed;
+    ASSERT_TRUE(printed.open());
+    std::fflush(stderr);
+    const int kept = dup(STDERR_FILENO);
+    dup2(printed.handle(), STDERR_FILENO);
+    const bool copied = CopyBackEndToServer(file.Path(), address.Text(), {}, nullptr, &err);
+    std::fflush(stderr);
+    dup2(kept, STDERR_FILENO);
+    close(kept);
+    ASSERT_TRUE(copied) << err.description.toStdString();
+    printed.seek(0);
+    const QString warnings = QString::fromUtf8(printed.readAll());
+    EXPECT_FALSE(warnings.contains(QLatin1String("analyze"), Qt::CaseInsensitive)) << warnings.toStdString();
+    EXPECT_EQ(QueryScalar(admin, QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = "
+                                                "current_schema()::regnamespace AND relkind = 'r' AND reltuples < 0"))
+                  .toInt(),
+              0)
+        << "every copied table has its statistics";
+
+    adminRun(QStringLiteral("REASSIGN OWNED BY %1 TO current_user").arg(role));
+    adminRun(QStringLiteral("ALTER DATABASE \"%1\" OWNER TO current_user").arg(address.database));
+    CloseDBConn(admin);
+    QSqlDatabase cleanup = OpenBackendFile(test::TempServerDatabase::AdminAddress(), &err);
+    QSqlQuery(cleanup).exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    CloseDBConn(cleanup);
+}
 
 // The index definitions of a table as the server keeps them, by name.
 QStringList IndexDefinitions(const QSqlDatabase& db, const QString& index)

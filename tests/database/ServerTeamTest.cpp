@@ -6,17 +6,21 @@
 // at the next command, and what it was writing is not kept. The tests skip without a test server.
 
 #include "common/DebugLog.h"
+#include "common/RunState.h"
 #include "database/Backend.h"
 #include "database/SchemaCheck.h"
 #include "database/SchemaVersion.h"
 #include "database/ServerBackend.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
+#include "database/TableRebuild.h"
 
 #include "support/ScriptedMessageBox.h"
 #include "support/TempServerDatabase.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -177,6 +181,67 @@ TEST_F(ServerTeam, AnUpgradeTheMemberMayNotRunIsSaidOnceAndTheOwnerRunsIt)
     test::ScriptedMessageBox boxes;
     EXPECT_EQ(Check(memberAddress), SchemaGateVerdict::Accepted);
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+// An optional step that fails on the server (a lookup index over a column the table has lost) is
+// rolled back alone: it is logged once, naming its own index, and the steps after it (a design
+// path widened) and the version mark land, with no box naming an innocent table.
+TEST_F(ServerTeam, AnOptionalUpkeepStepThatFailsNamesItselfOnlyAndTheRestLands)
+{
+    Admin(QStringLiteral("DROP INDEX \"Decals_QX_LIBRARY NAME\""));
+    Admin(QStringLiteral("ALTER TABLE \"Decals\" DROP COLUMN \"QX_LIBRARY NAME\""));
+    Admin(QStringLiteral("DROP TABLE \"tblLogs\""));
+    ASSERT_TRUE(ChangeColumnType(owner, QStringLiteral("QX_MG_design_table"), QStringLiteral("DesignPath"),
+                                 QStringLiteral("VARCHAR(50)")));
+    Admin(QStringLiteral("INSERT INTO \"QX_Preferences\" (\"Setting\", \"Value\") VALUES ('AppVerChk', '9.7.62')"));
+    QTemporaryDir logDir;
+    CurrentRun().blnDebug = true;
+    CurrentRun().strDebugLogPath = logDir.filePath(QStringLiteral("debug.txt"));
+
+    test::ScriptedMessageBox boxes;
+    EXPECT_EQ(Check(server.Address()), SchemaGateVerdict::Accepted);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(SchemaObjectType(owner, QStringLiteral("tblLogs")), QStringLiteral("table"));
+    EXPECT_TRUE(ColumnTypeIs(owner, QStringLiteral("QX_MG_design_table"), QStringLiteral("DesignPath"),
+                             QStringLiteral("VARCHAR(255)")));
+    EXPECT_FALSE(IndexExists(owner, QStringLiteral("Decals_QX_LIBRARY NAME")));
+    EXPECT_EQ(Mark(), ProgramVersion());
+    QFile log(CurrentRun().strDebugLogPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList failed = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n")).filter(QStringLiteral("failed"));
+    ASSERT_EQ(failed.size(), 1) << failed.join(u'|').toStdString();
+    EXPECT_TRUE(failed.first().startsWith(
+        QStringLiteral("adding a lookup index failed: CREATE INDEX IF NOT EXISTS \"Decals_QX_LIBRARY NAME\"")))
+        << failed.first().toStdString();
+}
+
+// The rights of the login are read for every table a missing step changes, not only for the
+// settings table: a login that owns the settings and may create tables, but not the table a
+// missing column goes into, gets the one box naming that table's owner, and nothing is changed.
+TEST_F(ServerTeam, AnUpgradeNeedsTheOwnerOfEveryTableItChanges)
+{
+    Admin(QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(member));
+    Admin(QStringLiteral("DO $$ DECLARE t record; BEGIN FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = "
+                         "'public' AND tablename <> 'tblIdxes' LOOP EXECUTE format('ALTER TABLE %I OWNER TO %I', "
+                         "t.tablename, '%1'); END LOOP; END $$")
+              .arg(member));
+    Admin(QStringLiteral("ALTER TABLE \"tblIdxes\" DROP COLUMN \"ptypFld\""));
+    Admin(QStringLiteral("INSERT INTO \"QX_Preferences\" (\"Setting\", \"Value\") VALUES ('AppVerChk', '9.7.60')"));
+
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("needs an upgrade"));
+    EXPECT_EQ(Check(memberAddress), SchemaGateVerdict::NeedsOwner);
+    ASSERT_EQ(boxes.Count(), 1);
+    const QString text = boxes.Last().text;
+    for (const QString& part : {QStringLiteral("column 'tblIdxes.ptypFld'"),
+                                QStringLiteral("The role '") + ownerRole + QStringLiteral("', which owns")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+    QStringList columns;
+    ASSERT_TRUE(ColumnNames(owner, QStringLiteral("tblIdxes"), columns));
+    EXPECT_FALSE(columns.contains(QStringLiteral("ptypFld"), Qt::CaseInsensitive));
+    EXPECT_EQ(Mark(), QStringLiteral("9.7.60"));
+    Admin(QStringLiteral("REASSIGN OWNED BY %1 TO %2").arg(member, ownerRole));
+    Admin(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(member));
 }
 
 // The server ends the shared connection's session (as a restart or an administrator does): the

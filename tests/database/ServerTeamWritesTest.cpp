@@ -248,7 +248,9 @@ TEST_F(ServerTeamWrites, ANumberColumnTakesNullForABlankTextAndRefusesOtherText)
         SCOPED_TRACE(c.text);
         QVariant value = QStringLiteral("untouched");
         DbError err;
-        EXPECT_EQ(NumberColumnValue(QStringLiteral("Parttypes"), QStringLiteral("QX_Abs_value"), QString::fromLatin1(c.text), &value, &err),
+        EXPECT_EQ(NumberColumnValue(QStringLiteral("Parttypes"), QStringLiteral("QX_Abs_value"),
+                                    StrictNumberColumn(a, QStringLiteral("Parttypes"), QStringLiteral("QX_Abs_value")),
+                                    QString::fromLatin1(c.text), &value, &err),
                   c.ok);
         if (!c.ok) {
             EXPECT_TRUE(err.description.contains(QLatin1String("'QX_Abs_value'"))) << err.description.toStdString();

@@ -56,11 +56,13 @@ Failure FromDb(const DbError& e)
 // Writes one main-table value in a savepoint of its own, so that a failure leaves what the
 // record's transaction wrote before it. A number column of a server takes Null for a blank text
 // and refuses a text that is no number (Type mismatch, 13).
-bool WriteMainValue(const QString& column, bool numberColumn, const QString& value, qint64 ptypeId, Failure& failure)
+bool WriteMainValue(const QString& column, StrictNumbers numberColumn, const QString& value, qint64 ptypeId,
+                    Failure& failure)
 {
     QVariant bound = value;
     DbError refused;
-    if (numberColumn && !NumberColumnValue(QStringLiteral("Parttypes"), column, value, &bound, &refused)) {
+    if (numberColumn != StrictNumbers::No
+        && !NumberColumnValue(QStringLiteral("Parttypes"), column, numberColumn, value, &bound, &refused)) {
         failure = {13, refused.description};
         return false;
     }
@@ -175,9 +177,9 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
             }
         }
     }
-    QList<bool> numberColumns;
+    QList<StrictNumbers> numberColumns;
     for (const QString& column : mainColumns)
-        numberColumns.append(write && IsStrictNumberColumn(adoConn(), QStringLiteral("Parttypes"), column));
+        numberColumns.append(write ? StrictNumberColumn(adoConn(), QStringLiteral("Parttypes"), column) : StrictNumbers::No);
     QString select = QStringLiteral("SELECT QX_ID, QX_PTypeName, [QX_LIBRARY NAME]");
     for (const QString& column : mainColumns)
         select += QStringLiteral(", ") + QuoteIdent(column);

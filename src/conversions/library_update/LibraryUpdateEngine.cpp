@@ -95,9 +95,9 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                            + QStringLiteral(" FROM Parttypes WHERE ") + QuoteIdent(indexAttr)
                            + QStringLiteral(" = :key ORDER BY QX_ID");
 
-    QList<bool> numberColumns;
+    QList<StrictNumbers> numberColumns;
     for (const QString& column : columns)
-        numberColumns.append(update && IsStrictNumberColumn(db, QStringLiteral("Parttypes"), column));
+        numberColumns.append(update ? StrictNumberColumn(db, QStringLiteral("Parttypes"), column) : StrictNumbers::No);
     std::optional<SqlTransaction> transaction;
     std::optional<SqlTransaction> indexOnly; // a compare: holds the run's index alone, never committed
     bool runIndex = false;
@@ -159,8 +159,10 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                             // A number column of a server takes Null for a blank text and refuses
                             // a text that is no number.
                             QVariant bound = value;
-                            if (numberColumns.at(column))
-                                Check(NumberColumnValue(QStringLiteral("Parttypes"), name, value, &bound, &err), err);
+                            if (numberColumns.at(column) != StrictNumbers::No)
+                                Check(NumberColumnValue(QStringLiteral("Parttypes"), name, numberColumns.at(column), value,
+                                                        &bound, &err),
+                                      err);
                             Check(RunStatement(db, QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(name)
                                                        + QStringLiteral(" = :v WHERE QX_ID = :id"),
                                                {{QStringLiteral(":v"), bound}, {QStringLiteral(":id"), match.id}}, &err),
