@@ -33,8 +33,8 @@ enum class BackendEngine {
 // The engine of an open (or registered) connection.
 BackendEngine EngineOf(const QSqlDatabase& db);
 
-// True when `backEnd` is a server address ("postgresql://[user@]host[:port]/database") rather
-// than the path of a file. Only the scheme is looked at; ParseServerAddress checks the rest.
+// True when `backEnd` is a server address ("postgresql://[user@]host[:port]/database", or
+// "postgres://...") rather than the path of a file. Only the scheme is looked at; ParseServerAddress checks the rest.
 // (ServerAddress.cpp)
 bool IsServerAddress(const QString& backEnd);
 
