@@ -49,8 +49,10 @@ QString BackendName(const QString& backEnd);
 
 // Prepares `sql` on `query` for binding by position or name and running later, as RunQuery does
 // (on a server, the statement as the server reads it; see database/ServerSql.h). Code that
-// prepares once and runs many times uses it instead of QSqlQuery::prepare. (SqlHelpers.cpp)
-bool PrepareQuery(QSqlQuery& query, const QString& sql);
+// prepares once and runs many times uses it instead of QSqlQuery::prepare. False, with `err` saying
+// why (the engine's error, a refusal of the statement, a lost server connection), when it cannot
+// be prepared; the query's own lastError() may then be empty. (SqlHelpers.cpp)
+bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err = nullptr);
 
 // --- declarations ---------------------------------------------------------------------------
 
