@@ -178,7 +178,7 @@ void frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
         }
         if (found >= 0) {
             txbAttrNm = aryAttrs.at(found).Name;
-            txbAttrVal = aryAttrs.at(found).Value;
+            txbAttrVal = ValueToShow(aryAttrs.at(found).Name, aryAttrs.at(found).Value);
             cmdDeleteEnabled = true;
         } else {
             txbAttrNm.clear();
@@ -198,7 +198,7 @@ void frmPartEditor::SelectItem(const QString& sItm)
         txbAttrNm = sSelectedAttrNm;
         for (const NameValueRec& entry : aryAttrs) {
             if (entry.Name == sSelectedAttrNm) {
-                txbAttrVal = entry.Value;
+                txbAttrVal = ValueToShow(entry.Name, entry.Value);
                 emit changed();
                 return;
             }
@@ -208,7 +208,7 @@ void frmPartEditor::SelectItem(const QString& sItm)
         if (aryAttrs.at(i).Name == sItm) {
             intCurItem = i + 1;
             txbAttrNm = aryAttrs.at(i).Name;
-            txbAttrVal = aryAttrs.at(i).Value;
+            txbAttrVal = ValueToShow(aryAttrs.at(i).Name, aryAttrs.at(i).Value);
             break;
         }
     }
@@ -223,7 +223,11 @@ void frmPartEditor::lstAttrs_Click(int row)
     const ListViewItem& item = lstAttrs.Item(row - 1);
     txbAttrNm = item.Text;
     sSelectedAttrNm = item.Text;
-    txbAttrVal = item.ListSubItems.value(0);
+    // The user picks an entry: its stored value is what they see; a value left unsaved for
+    // another entry is given up.
+    if (m_unsaved.name.compare(item.Text, Qt::CaseInsensitive) != 0)
+        m_unsaved = UnsavedEntry();
+    txbAttrVal = ValueToShow(item.Text, item.ListSubItems.value(0));
     sSelectedAttrVal = txbAttrVal;
     cmdDeleteEnabled = true;
     emit changed();
@@ -316,6 +320,8 @@ bool frmPartEditor::SaveCurrentAttr()
             lstAttrs.SetText(row, stored.Name);
             lstAttrs.SetSubItem(row, 1, stored.Value);
         }
+        // What the user typed stays in the box and is shown again for this entry.
+        m_unsaved = UnsavedEntry{lngPtypeID, txbAttrNm, txbAttrVal};
         if (err.number == 0 && !err.description.isEmpty())
             MsgBox(err.description, MsgButtons::OK, QStringLiteral("Not saved"));
         else
@@ -338,6 +344,7 @@ bool frmPartEditor::SaveCurrentAttr()
         lstAttrs.SetSubItem(row, 1, value);
         if (!SavePtypeColumn(lngPtypeID, column, value, &err))
             return failed();
+        m_unsaved = UnsavedEntry();
         return true;
     }
     if (!exact) {
@@ -352,7 +359,15 @@ bool frmPartEditor::SaveCurrentAttr()
                                       : SavePtypeAttr(lngPtypeID, aryAttrs.at(index).Name, txbAttrVal, &err);
     if (!saved)
         return failed();
+    m_unsaved = UnsavedEntry();
     return true;
+}
+
+QString frmPartEditor::ValueToShow(const QString& name, const QString& stored) const
+{
+    const bool unsaved = m_unsaved.ptypeId != 0 && m_unsaved.ptypeId == lngPtypeID
+                         && m_unsaved.name.compare(name, Qt::CaseInsensitive) == 0;
+    return unsaved ? m_unsaved.value : stored;
 }
 
 void frmPartEditor::RefreshPartBrowser()

@@ -130,6 +130,18 @@ public:
     QString EntryValue(const QString& name) const;
 
 private:
+    // The value typed for an entry whose save failed (the back end refused it or went away): shown
+    // again whenever the window shows that entry of that part type, until it is saved or another
+    // entry is picked, so that the user can save it again.
+    struct UnsavedEntry {
+        qint64 ptypeId = 0;
+        QString name;
+        QString value;
+    };
+    UnsavedEntry m_unsaved;
+    // The entry's value to show: the unsaved one where there is one, else `stored`.
+    QString ValueToShow(const QString& name, const QString& stored) const;
+
     void FillListView();
     void WidenValueColumn();
     void ClearLoaded();

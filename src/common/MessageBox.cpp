@@ -1,9 +1,7 @@
 #include "common/MessageBox.h"
 
+#include "common/CommandEnd.h"
 #include "common/Services.h"
-
-#include <QCoreApplication>
-#include <QTimer>
 
 namespace korvane {
 
@@ -18,7 +16,10 @@ MsgAnswer FirstButton(MsgButtons buttons)
     }
     return MsgAnswer::OK;
 }
+// The command whose notices are hushed, by the event-loop depth it runs at; a box of a command
+// started inside one of its event loops (deeper) is shown. One user-interface thread shows boxes.
 bool g_hushed = false;
+int g_hushedDepth = 0;
 } // namespace
 
 void HushNoticesForThisCommand()
@@ -26,8 +27,8 @@ void HushNoticesForThisCommand()
     if (g_hushed)
         return;
     g_hushed = true;
-    if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { g_hushed = false; });
+    g_hushedDepth = CommandDepth();
+    AtEndOfCommand([] { g_hushed = false; });
 }
 
 void HushEnded()
@@ -37,7 +38,7 @@ void HushEnded()
 
 bool NoticesHushed()
 {
-    return g_hushed;
+    return g_hushed && CommandDepth() <= g_hushedDepth;
 }
 
 IMessageBox* MessageBoxService() { return AppServices().messageBox; }
@@ -51,9 +52,16 @@ IMessageBox* SetMessageBoxService(IMessageBox* service)
 
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon)
 {
-    IMessageBox* service = AppServices().messageBox;
-    if (g_hushed && buttons == MsgButtons::OK)
+    return MsgBoxThrough(nullptr, text, buttons, title, icon);
+}
+
+MsgAnswer MsgBoxThrough(IMessageBox* service, const QString& text, MsgButtons buttons, const QString& title,
+                        MsgIcon icon)
+{
+    if (buttons == MsgButtons::OK && NoticesHushed())
         return MsgAnswer::OK;
+    if (!service)
+        service = AppServices().messageBox;
     if (!service)
         return FirstButton(buttons);
     return service->Show(text, title, buttons, icon);

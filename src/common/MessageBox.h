@@ -24,9 +24,11 @@ IMessageBox* MessageBoxService();
 IMessageBox* SetMessageBoxService(IMessageBox* service);
 
 // After a box that tells a failure which leaves the rest of the command nothing to do (a lost
-// server connection: "Korvane: connection lost"), the command says nothing more: boxes with only
-// an OK button are not shown until control is back in the event loop (the next command);
-// questions still are. Without an application object it lasts until HushEnded().
+// server connection: "Korvane: connection lost"), the command says nothing more: its boxes with
+// only an OK button are not shown until it has ended (common/CommandEnd.h: control back in the
+// event loop it was called from; a modal box or progress window on its way does not end it);
+// questions still are, and so are the boxes of a command another window starts inside one of its
+// event loops. Without an application object it lasts until HushEnded().
 void HushNoticesForThisCommand();
 void HushEnded();
 bool NoticesHushed();
@@ -34,5 +36,9 @@ bool NoticesHushed();
 // Shows a box through the service in force, in the order of the original's MsgBox(prompt, buttons, title).
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, const QString& title = QString(),
                  MsgIcon icon = MsgIcon::None);
+// The same through a window's own service (from the bundle it was made with), or the one in force
+// when that is null: a window's boxes are hushed as every other.
+MsgAnswer MsgBoxThrough(IMessageBox* service, const QString& text, MsgButtons buttons = MsgButtons::OK,
+                        const QString& title = QString(), MsgIcon icon = MsgIcon::None);
 
 } // namespace korvane

@@ -126,10 +126,21 @@ bool OpenOn(const QString& name, const QString& path, DbError* err, OpenFor purp
     return true;
 }
 
-bool ConnectShared(const QString& path)
+// Whether the database of a server connection holds a table or view, whoever may read it: a login
+// the owner granted nothing finds none in information_schema, yet the back end is there. Sent as
+// written: the catalogue's own names.
+bool ServerDatabaseHoldsTables(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT 1 FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                                 "AND c.relkind IN ('r', 'p', 'v') LIMIT 1"))
+           && q.next();
+}
+
+bool ConnectShared(const QString& path, DbError* err)
 {
     const QString name = QStringLiteral("korvane-shared-%1").arg(++g_sharedGeneration);
-    if (!OpenOn(name, path, nullptr)) {
+    if (!OpenOn(name, path, err)) {
         ForgetConnection(name);
         return false;
     }
@@ -159,14 +170,14 @@ QSqlDatabase adoConn()
     return db;
 }
 
-bool SetDBConnACE12(const QString& path, const QString& /*callerTag*/)
+bool SetDBConnACE12(const QString& path, const QString& /*callerTag*/, DbError* err)
 {
-    return ConnectShared(path);
+    return ConnectShared(path, err);
 }
 
-bool SetDBConnACE16(const QString& path, const QString& /*callerTag*/)
+bool SetDBConnACE16(const QString& path, const QString& /*callerTag*/, DbError* err)
 {
-    return ConnectShared(path);
+    return ConnectShared(path, err);
 }
 
 bool SetCurrentBackEnd(const QString& path, const QString& callerTag)
@@ -220,8 +231,7 @@ QSqlDatabase CreateBackendFile(const QString& path, DbError* err)
         QSqlDatabase db = OpenBackendFile(path, err);
         if (!db.isOpen())
             return db;
-        const bool empty = SchemaObjectNames(db, QStringLiteral("table")).isEmpty()
-                           && SchemaObjectNames(db, QStringLiteral("view")).isEmpty();
+        const bool empty = !ServerDatabaseHoldsTables(db);
         DbError made;
         if (!empty)
             made = DbError::Refused(QStringLiteral("The back end '%1' exists already.").arg(BackendName(path)));
@@ -339,7 +349,7 @@ bool BackEndExists(const QString& backEnd)
     const QString name = NextConnectionName();
     bool there = false;
     if (OpenOn(name, backEnd, nullptr, OpenFor::Reading))
-        there = !SchemaObjectNames(QSqlDatabase::database(name, false), QStringLiteral("table")).isEmpty();
+        there = ServerDatabaseHoldsTables(QSqlDatabase::database(name, false));
     ForgetConnection(name);
     return there;
 }
@@ -359,6 +369,11 @@ QString ConnectionFilePath(const QSqlDatabase& db)
 QString BackendStatusText(const QString& path)
 {
     return ProgramVersionText() + QStringLiteral(" connected to ") + path;
+}
+
+QString UnconnectedStatusText(const QString& path)
+{
+    return ProgramVersionText() + QStringLiteral(" not connected to ") + path;
 }
 
 void SetDBStatus(const QString& path)

@@ -51,9 +51,10 @@ QSqlDatabase OwnOrSharedConnection(const QSqlDatabase& own);
 
 // Replace the shared connection by a new one on `path`: the new connection is opened first and
 // takes over only once it is open; a failure keeps the previous one. Both names stand for the
-// two providers of the original; they open the file the same way. No message; false on failure.
-bool SetDBConnACE12(const QString& path, const QString& callerTag = QString());
-bool SetDBConnACE16(const QString& path, const QString& callerTag = QString());
+// two providers of the original; they open the file the same way. No message; false, with `err`
+// saying why (for a server, its own answer), on failure.
+bool SetDBConnACE12(const QString& path, const QString& callerTag = QString(), DbError* err = nullptr);
+bool SetDBConnACE16(const QString& path, const QString& callerTag = QString(), DbError* err = nullptr);
 
 // Makes `path` the current back end: the shared connection moves onto it first, and only once
 // it is open there do strCurDBPath, the status text (strDBStatus) and the setting DefaultDB
@@ -110,6 +111,9 @@ QString ConnectionFilePath(const QSqlDatabase& db);
 
 // The status text for a back end: the program's name and version, " connected to ", the path.
 QString BackendStatusText(const QString& path);
+// The status line of a run whose back end could not be connected: the program's name and
+// version, " not connected to ", the back end.
+QString UnconnectedStatusText(const QString& path);
 // Sets strDBStatus for `path`.
 void SetDBStatus(const QString& path);
 

@@ -1,5 +1,6 @@
 #include "database/ConnectionLoss.h"
 
+#include "common/CommandEnd.h"
 #include "common/DebugLog.h"
 #include "common/MessageBox.h"
 #include "common/RunState.h"
@@ -8,11 +9,9 @@
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QTimer>
 
 namespace korvane {
 
@@ -32,12 +31,10 @@ QHash<QString, ServerLink>& Links()
     return links;
 }
 
-// The next command starts once control has gone back to the event loop.
+// The flags of this command are dropped when it ends (common/CommandEnd.h).
 void EndOfTurn(const QString& address)
 {
-    if (!QCoreApplication::instance())
-        return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [address] {
+    AtEndOfCommand([address] {
         const auto it = Links().find(address);
         if (it == Links().end())
             return;
@@ -47,21 +44,31 @@ void EndOfTurn(const QString& address)
     });
 }
 
-// The server at `address` does not answer: told once per loss, naming the address.
-void SayLoss(const QString& address, const DbError& why)
+// What became of the command's work when the connection was lost: a transaction that was still
+// writing is gone with the session; one whose COMMIT had been sent may have been kept or not.
+QString WorkAtLoss(bool committing)
+{
+    return committing ? QStringLiteral("Whether the back end kept what the command was committing when the connection "
+                                       "was lost is not known: look at it again once Korvane is connected.")
+                      : QStringLiteral("What the command was writing when it was lost is not kept.");
+}
+
+// The server at `address` does not answer: told once per loss, naming the address. Every command
+// that meets it says nothing more of its own (the failures that follow are the loss's), whether
+// the loss was told in it or in an earlier one.
+void SayLoss(const QString& address, const DbError& why, bool committing = false)
 {
     ServerLink& link = Links()[address];
     if (!link.lossSaid) {
         link.lossSaid = true;
         link.saidThisTurn = true;
         MsgBox(QStringLiteral("The connection to the back end '%1' was lost: %2").arg(address, why.description) +
-                   QStringLiteral("\r\nWhat the command was writing when it was lost is not kept. Korvane connects "
-                                  "again at the next command once the server answers."),
+                   QStringLiteral("\r\n") + WorkAtLoss(committing) +
+                   QStringLiteral(" Korvane connects again at the next command once the server answers."),
                MsgButtons::OK, QStringLiteral("Korvane: connection lost"));
-        // The failures that follow in this command are the loss's: it has been said.
-        HushNoticesForThisCommand();
     }
     // Armed after the box, whose own event loop is no next command.
+    HushNoticesForThisCommand();
     link.failedThisTurn = true;
     EndOfTurn(address);
 }
@@ -128,6 +135,7 @@ DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
         ended.close();
     }
     const QString address = ServerConnectionAddress(db);
+    const bool committing = StateOf(db.driver()).committing;
     if (!InTransaction(db.driver())) {
         ReopenIfLost(db);
     } else if (!Links().value(address).lossSaid && !Links().value(address).failedThisTurn
@@ -140,7 +148,7 @@ DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
             Links()[address].probedThisTurn = true;
             EndOfTurn(address);
         } else {
-            SayLoss(address, why);
+            SayLoss(address, why, committing);
         }
         ForgetConnection(probe);
     }
@@ -149,7 +157,7 @@ DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
         e.description = QStringLiteral("The connection to the back end '%1' was lost.").arg(address);
     } else {
         e.description = QStringLiteral("The connection to the back end '%1' was lost: %2").arg(address, e.description) +
-                        QStringLiteral("\r\nWhat the command was writing when it was lost is not kept.");
+                        QStringLiteral("\r\n") + WorkAtLoss(committing);
     }
     return e;
 }

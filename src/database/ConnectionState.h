@@ -41,6 +41,9 @@ struct ConnectionState {
     int depth = 0;
     // In an outermost transaction on a server: the schema stamp has been looked at since it began.
     bool stampLooked = false;
+    // The COMMIT of the outermost transaction has been sent and not answered yet: a loss now may
+    // have come before or after the back end kept the work.
+    bool committing = false;
     // On a server: the names of the catalogue, and the tables' shapes (none until read).
     serversql::Catalogue catalogue;
     std::optional<QHash<QString, serversql::TableShape>> shapes;

@@ -136,7 +136,9 @@ QHash<QString, bool> ResolveMenuRights(const QStringList& items)
         }
         rights.insert(item, allowed);
     }
-    if (err.IsSet()) {
+    // Without a connected back end there are no rights to read, and why it is not connected has
+    // been said where the connect or the lost server was told.
+    if (err.IsSet() && !err.alreadySaid && adoConn().isOpen()) {
         MsgBox(DbErrorText(err) + QStringLiteral(" in function 'ResolveMenuRights'. ") +
                    (groupID == kNoRightsGroupID
                         ? QStringLiteral("The rights could not be read: every entry that needs a right is disabled.")

@@ -34,7 +34,8 @@ inline constexpr qint32 kNoRightsGroupID = -1;
 qint32 ResolveRightsGroupID(DbError* err = nullptr);
 // The rights of the login for each of `items`. When the login's group or its rights cannot be
 // read, one box says so ("Error <n> <description> in function 'ResolveMenuRights'. ...") and only
-// what the group "Default" allows is allowed, or nothing when that cannot be read either.
+// what the group "Default" allows is allowed, or nothing when that cannot be read either. With no
+// back end connected (or its loss told) nothing is allowed and nothing more is said.
 QHash<QString, bool> ResolveMenuRights(const QStringList& items);
 
 } // namespace korvane

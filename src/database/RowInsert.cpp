@@ -29,10 +29,7 @@ RowInsert::~RowInsert()
 bool RowInsert::Prepare(const QString& sql, DbError* err)
 {
     if (!m_handle) {
-        if (PrepareQuery(m_query, sql))
-            return true;
-        SetDbError(err, DbError::From(m_query.lastError()));
-        return false;
+        return PrepareQuery(m_query, sql, err);
     }
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
@@ -142,7 +139,8 @@ bool RowInsert::Exec(DbError* err)
         }
         if (m_query.exec())
             return true;
-        SetDbError(err, DbError::From(m_query.lastError()));
+        // A server connection lost on the way is said as every statement's loss is.
+        SetDbError(err, QueryFailure(m_query));
         return false;
     }
     if (sqlite3_step(m_statement) == SQLITE_DONE) {

@@ -9,6 +9,7 @@
 #include "database/SchemaUpkeep.h"
 #include "database/SchemaVersion.h"
 #include "database/SqlHelpers.h"
+#include "database/ServerSession.h"
 #include "database/SqlDialect.h"
 
 #include <QHash>
@@ -231,8 +232,15 @@ SchemaGateVerdict CheckBackEnd(const QString& path, bool& daoOpened, bool& upkee
             sayNoConnection(err);
             return IsServerAddress(path) ? SchemaGateVerdict::Unreachable : SchemaGateVerdict::Refused;
         }
-        if (!IsBackEndOfThisSystem(look.Db()))
-            return SchemaGateVerdict::Refused;
+        if (!IsBackEndOfThisSystem(look.Db())) {
+            // A login the owner granted nothing sees no table of the back end: it is told so,
+            // rather than refused without a word.
+            QString noRights;
+            if (!LoginHasNoRights(look.Db(), &noRights))
+                return SchemaGateVerdict::Refused;
+            MsgBox(noRights, MsgButtons::OK, QStringLiteral("Korvane: back-end rights"));
+            return SchemaGateVerdict::NoRights;
+        }
         bool found = false;
         const QVariant mark = QueryScalar(look.Db(), QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :s ORDER BY ID LIMIT 1"),
                                           {{QStringLiteral(":s"), kAppVerChkSetting}}, &found, &err);

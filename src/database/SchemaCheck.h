@@ -29,6 +29,8 @@ enum class SchemaGateVerdict {
                  // tables may add; one box named the address, the parts and that role, and nothing ran
     Unreachable, // a server that could not be connected (its box shown); a file that cannot be
                  // opened is Refused
+    NoRights,    // on a server: a login that may not read the back end's tables (one box named the
+                 // login, the address and the owning role); nothing ran
 };
 // checkDB with its verdict. Before anything is written, the check reads what the back end lacks
 // (tables, columns, column types, indexes): the statements that change the schema run only when

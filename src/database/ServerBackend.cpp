@@ -104,10 +104,8 @@ bool CopyRows(const QSqlDatabase& src, const QSqlDatabase& dst, const QString& t
                                .arg(QuoteIdent(table), withRowid ? QStringLiteral("rowid, ") + ColumnList(columns)
                                                                  : ColumnList(columns),
                                     marks.join(QStringLiteral(", ")));
-    if (!PrepareQuery(write, insert)) {
-        SetDbError(err, DbError::From(write.lastError()));
+    if (!PrepareQuery(write, insert, err))
         return false;
-    }
     while (read.next()) {
         for (int i = 0; i < targets.size(); ++i)
             write.bindValue(i, read.value(i));

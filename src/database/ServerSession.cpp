@@ -53,4 +53,26 @@ bool OpenOnServer(const QString& name, const QString& address, DbError* err, Ope
     return true;
 }
 
+bool LoginHasNoRights(const QSqlDatabase& db, QString* text)
+{
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return false;
+    // Sent as written: the catalogue's own names, no value from outside.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT current_user, pg_get_userbyid(c.relowner) FROM pg_class c "
+                               "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+                               "AND lower(c.relname) = 'qx_preferences' AND NOT has_table_privilege(c.oid, 'SELECT')"))
+        || !q.next())
+        return false;
+    if (text)
+        *text = QStringLiteral("The login '%1' has no rights on the back end '%2': it may not read the back end's "
+                               "tables, which belong to the role '%3'.")
+                    .arg(q.value(0).toString(), ServerConnectionAddress(db), q.value(1).toString())
+                + QStringLiteral("\r\n\r\nThe role '%1' or the server's administrator gives a member the rights on "
+                                 "the rows of every table and on the sequences (the README's \"Sharing a back end\" "
+                                 "names the grants); nothing has been changed.")
+                      .arg(q.value(1).toString());
+    return true;
+}
+
 } // namespace korvane

@@ -21,4 +21,11 @@ bool OpenOnServer(const QString& name, const QString& address, DbError* err, Ope
 // sessions.
 bool SetUpServerSession(const QSqlDatabase& db, OpenFor purpose, DbError* err);
 
+// On a server: true when the login of `db` may not read the back end's tables although they are
+// there (the owner granted it nothing, so information_schema lists none and the back end looks
+// empty). `text` gets what the one box says: the login, the address, the role that owns the
+// tables and what it grants a member. False on a file, for a login that may read them, and when
+// the lookup fails.
+bool LoginHasNoRights(const QSqlDatabase& db, QString* text);
+
 } // namespace korvane

@@ -33,8 +33,8 @@ enum class BackendEngine {
 // The engine of an open (or registered) connection.
 BackendEngine EngineOf(const QSqlDatabase& db);
 
-// True when `backEnd` is a server address ("postgresql://[user@]host[:port]/database") rather
-// than the path of a file. Only the scheme is looked at; ParseServerAddress checks the rest.
+// True when `backEnd` is a server address ("postgresql://[user@]host[:port]/database", or
+// "postgres://...") rather than the path of a file. Only the scheme is looked at; ParseServerAddress checks the rest.
 // (ServerAddress.cpp)
 bool IsServerAddress(const QString& backEnd);
 
@@ -49,8 +49,10 @@ QString BackendName(const QString& backEnd);
 
 // Prepares `sql` on `query` for binding by position or name and running later, as RunQuery does
 // (on a server, the statement as the server reads it; see database/ServerSql.h). Code that
-// prepares once and runs many times uses it instead of QSqlQuery::prepare. (SqlHelpers.cpp)
-bool PrepareQuery(QSqlQuery& query, const QString& sql);
+// prepares once and runs many times uses it instead of QSqlQuery::prepare. False, with `err` saying
+// why (the engine's error, a refusal of the statement, a lost server connection), when it cannot
+// be prepared; the query's own lastError() may then be empty. (SqlHelpers.cpp)
+bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err = nullptr);
 
 // --- declarations ---------------------------------------------------------------------------
 

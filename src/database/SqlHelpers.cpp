@@ -69,21 +69,6 @@ bool FailedOnMissingName(const QSqlQuery& query)
     return OnServer(query) && (state == QLatin1String("42P01") || state == QLatin1String("42703"));
 }
 
-// The error of a failed statement; on a server connection that is no longer open, the loss of it
-// (the driver gives a statement on a closed connection no text at all).
-DbError FailureOf(const QSqlQuery& query)
-{
-    const DbError failure = DbError::From(query.lastError());
-    // The server's word that it ends the session (an administrator, a shut-down) may come before
-    // the driver has seen the connection close.
-    const QString state = query.lastError().nativeErrorCode();
-    const bool ended = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
-                       || state == QLatin1String("57P02") || state == QLatin1String("57P03");
-    if (OnServer(query) && (ended || !query.driver()->isOpen()))
-        return LostConnectionError(query.driver(), failure);
-    return failure;
-}
-
 // A connection that is open, or a server connection that the server dropped opened again.
 bool EnsureOpen(const QSqlDatabase& db, DbError* err)
 {
@@ -110,14 +95,44 @@ void ForgetNamesAfter(const QSqlQuery& query)
 
 } // namespace
 
-bool PrepareQuery(QSqlQuery& query, const QString& sql)
+// The error of a failed statement; on a server connection that is no longer open, the loss of it
+// (the driver gives a statement on a closed connection no text at all).
+DbError QueryFailure(const QSqlQuery& query)
 {
-    if (!OnServer(query))
-        return query.prepare(sql);
-    if (!query.driver()->isOpen() && !ReopenIfLost(ConnectionOf(query.driver())))
+    const DbError failure = DbError::From(query.lastError());
+    // The server's word that it ends the session (an administrator, a shut-down) may come before
+    // the driver has seen the connection close.
+    const QString state = query.lastError().nativeErrorCode();
+    const bool ended = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+                       || state == QLatin1String("57P02") || state == QLatin1String("57P03");
+    if (OnServer(query) && (ended || !query.driver()->isOpen()))
+        return LostConnectionError(query.driver(), failure);
+    return failure;
+}
+
+bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err)
+{
+    if (!OnServer(query)) {
+        if (query.prepare(sql))
+            return true;
+        SetDbError(err, QueryFailure(query));
         return false;
-    const QStringList statements = ServerStatements(query.driver(), sql);
-    return !statements.isEmpty() && query.prepare(statements.first());
+    }
+    if (!query.driver()->isOpen() && !ReopenIfLost(ConnectionOf(query.driver()))) {
+        SetDbError(err, LostConnectionError(query.driver(), DbError()));
+        return false;
+    }
+    QString refusal;
+    const QStringList statements = ServerStatements(query.driver(), sql, &refusal);
+    if (!refusal.isEmpty()) {
+        SetDbError(err, DbError::Refused(refusal));
+        return false;
+    }
+    if (!statements.isEmpty() && query.prepare(statements.first()))
+        return true;
+    ForgetNamesAfter(query);
+    SetDbError(err, QueryFailure(query));
+    return false;
 }
 
 namespace {
@@ -155,12 +170,12 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
     if (direct) {
         if (!query.exec(statements.takeFirst())) {
             ForgetNamesAfter(query);
-            SetDbError(err, FailureOf(query));
+            SetDbError(err, QueryFailure(query));
             return false;
         }
     } else if (statements.isEmpty() || !query.prepare(statements.takeFirst())) {
         ForgetNamesAfter(query);
-        SetDbError(err, FailureOf(query));
+        SetDbError(err, QueryFailure(query));
         return false;
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -176,13 +191,13 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
     }
     if (!direct && !query.exec()) {
         ForgetNamesAfter(query);
-        SetDbError(err, FailureOf(query));
+        SetDbError(err, QueryFailure(query));
         return false;
     }
     for (const QString& extra : statements) {
         QSqlQuery more(query.driver()->createResult());
         if (!more.exec(extra)) {
-            SetDbError(err, FailureOf(more));
+            SetDbError(err, QueryFailure(more));
             return false;
         }
     }
@@ -243,7 +258,7 @@ QVariant QueryScalar(const QSqlDatabase& db, const QString& sql, const QVariantM
         return QVariant();
     if (!q.next()) {
         if (q.lastError().isValid())
-            SetDbError(err, FailureOf(q));
+            SetDbError(err, QueryFailure(q));
         return QVariant();
     }
     if (found)
@@ -282,7 +297,7 @@ bool ExecControl(const QSqlDatabase& db, const QString& sql, DbError* err)
     QSqlQuery q(db);
     if (q.exec(sql))
         return true;
-    SetDbError(err, FailureOf(q));
+    SetDbError(err, QueryFailure(q));
     return false;
 }
 } // namespace
@@ -348,7 +363,14 @@ bool SqlTransaction::Commit(DbError* err)
         m_error.description = QStringLiteral("The transaction was rolled back after a failed statement; nothing of it "
                                              "was stored: ")
                               + m_error.description;
-    if (!usable || !ExecControl(m_db, sql, &m_error)) {
+    bool committed = usable;
+    if (committed) {
+        ConnectionState& state = StateOf(m_db.driver());
+        state.committing = m_savepoint.isEmpty();
+        committed = ExecControl(m_db, sql, &m_error);
+        state.committing = false;
+    }
+    if (!committed) {
         SetDbError(err, m_error);
         const DbError kept = m_error;
         Rollback();

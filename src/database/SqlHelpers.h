@@ -43,6 +43,11 @@ QString QuoteIdent(const QString& name);
 // text (a null QString as ""); an invalid QVariant() binds Null.
 bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values = {}, DbError* err = nullptr);
 
+// The error of a statement that failed on `query`: the engine's, or on a server connection that is
+// no longer open (or whose session the server ended) the loss of it, as every statement of this
+// layer reports it (ConnectionLoss.h).
+DbError QueryFailure(const QSqlQuery& query);
+
 // Runs one statement that returns no rows on `db`.
 bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {},
                   DbError* err = nullptr);

@@ -22,9 +22,7 @@ frmDxMigrSettings::frmDxMigrSettings(const Services& services, DxMigrationState&
 
 MsgAnswer frmDxMigrSettings::Box(const QString& text, MsgButtons buttons, const QString& title)
 {
-    if (m_services.messageBox)
-        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
-    return MsgBox(text, buttons, title);
+    return MsgBoxThrough(m_services.messageBox, text, buttons, title);
 }
 
 void frmDxMigrSettings::DbFailure(const QString& operation, const DbError& err)

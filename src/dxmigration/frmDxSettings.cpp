@@ -125,9 +125,7 @@ DxControl* frmDxSettings::Control(const QString& name)
 
 MsgAnswer frmDxSettings::Box(const QString& text, MsgButtons buttons, const QString& title)
 {
-    if (m_services.messageBox)
-        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
-    return MsgBox(text, buttons, title);
+    return MsgBoxThrough(m_services.messageBox, text, buttons, title);
 }
 
 // ---- Load and layout ----

@@ -30,9 +30,7 @@ frmBatchLoad::frmBatchLoad(const Services& services, QObject* parent)
 
 MsgAnswer frmBatchLoad::Box(const QString& text, const QString& title, MsgButtons buttons)
 {
-    if (m_services.messageBox)
-        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
-    return MsgBox(text, buttons, title);
+    return MsgBoxThrough(m_services.messageBox, text, buttons, title);
 }
 
 IFileDialogs* frmBatchLoad::Dialogs() const

@@ -54,9 +54,7 @@ IPadsSession& frmProject::Pads() const { return m_services.pads ? *m_services.pa
 
 MsgAnswer frmProject::Box(const QString& text, const QString& title, MsgButtons buttons)
 {
-    if (m_services.messageBox)
-        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
-    return MsgBox(text, buttons, title);
+    return MsgBoxThrough(m_services.messageBox, text, buttons, title);
 }
 
 // ---- load and activation ----
@@ -351,6 +349,10 @@ void frmProject::cmdSaveToDB_Click()
             owner->DesignSaved(stored.ID, stored.ProjectName, stored.Version);
         RefreshProjectBrowser();
         lblStat = QStringLiteral("Project Saved");
+    } else {
+        // A save that stopped (a question answered No, a failure, a back end that went away) is
+        // no save in progress.
+        lblStat = QStringLiteral("Project not saved");
     }
     emit changed();
 }

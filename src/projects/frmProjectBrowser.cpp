@@ -37,9 +37,7 @@ frmProjectBrowser::frmProjectBrowser(const Services& services, QObject* parent)
 
 MsgAnswer frmProjectBrowser::Box(const QString& text, const QString& title, MsgButtons buttons)
 {
-    if (m_services.messageBox)
-        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
-    return MsgBox(text, buttons, title);
+    return MsgBoxThrough(m_services.messageBox, text, buttons, title);
 }
 
 template <class Api> Api* frmProjectBrowser::LoadedWindow(const QString& name) const

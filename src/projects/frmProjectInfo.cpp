@@ -82,11 +82,7 @@ bool frmProjectInfo::SetColumnValueById(qint32 id, bool boolValue, const QString
 void frmProjectInfo::WriteFlag(const QString& column, bool value)
 {
     if (!SetColumnValueById(lPID, value, QString(), QStringLiteral("QX_MG_design_table"), column, true)) {
-        if (m_services.messageBox)
-            m_services.messageBox->Show(QStringLiteral("Failed to save value to DB."), QString(), MsgButtons::OK,
-                                        MsgIcon::None);
-        else
-            MsgBox(QStringLiteral("Failed to save value to DB."));
+        MsgBoxThrough(m_services.messageBox, QStringLiteral("Failed to save value to DB."));
     }
 }
 

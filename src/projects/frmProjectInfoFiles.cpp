@@ -44,9 +44,7 @@ void OpenWithDesktop(const QString& path)
 
 MsgAnswer frmProjectInfo::Box(const QString& text, const QString& title, MsgButtons buttons)
 {
-    if (m_services.messageBox)
-        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
-    return MsgBox(text, buttons, title);
+    return MsgBoxThrough(m_services.messageBox, text, buttons, title);
 }
 
 void frmProjectInfo::cmdAddFile_Click()

@@ -33,9 +33,7 @@ frmProjectPartsCheck::frmProjectPartsCheck(const Services& services, QObject* pa
 
 MsgAnswer frmProjectPartsCheck::Box(const QString& text, const QString& title, MsgButtons buttons)
 {
-    if (m_services.messageBox)
-        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
-    return MsgBox(text, buttons, title);
+    return MsgBoxThrough(m_services.messageBox, text, buttons, title);
 }
 
 void frmProjectPartsCheck::Form_Load()

@@ -30,9 +30,7 @@ frmVolume::frmVolume(const Services& services, QObject* parent)
 
 MsgAnswer frmVolume::Box(const QString& text, const QString& title, MsgButtons buttons)
 {
-    if (m_services.messageBox)
-        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
-    return MsgBox(text, buttons, title);
+    return MsgBoxThrough(m_services.messageBox, text, buttons, title);
 }
 
 void frmVolume::SetVersion(const QString& project, const QString& revision, qint32 id)

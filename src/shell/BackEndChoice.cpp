@@ -146,7 +146,7 @@ BackEndPick PickBackEnd(IFileDialogs& dialogs, const QString& programFolder, boo
     bool upkeep = true;
     if (BackEndExists(pick.path)) {
         const SchemaGateVerdict verdict = CheckBackEnd(pick.path, daoOpened, upkeep);
-        if (verdict == SchemaGateVerdict::NeedsOwner || verdict == SchemaGateVerdict::Unreachable) {
+        if (GateToldWhy(verdict)) {
             // The check's one box said it all; the back end the window shows stays current.
             pick.told = true;
             return pick;
@@ -214,7 +214,7 @@ QString BrowseBackEnd(IFileDialogs& dialogs, const QString& programFolder, const
     bool daoOpened = false;
     bool upkeep = true;
     const SchemaGateVerdict verdict = CheckBackEnd(path, daoOpened, upkeep);
-    if (verdict == SchemaGateVerdict::NeedsOwner || verdict == SchemaGateVerdict::Unreachable)
+    if (GateToldWhy(verdict))
         return QString(); // the check's one box said why
     if (verdict != SchemaGateVerdict::Accepted) {
         MsgBox(QStringLiteral("Selected file does not look like a valid back end database."), MsgButtons::OK,
@@ -267,18 +267,26 @@ bool SharedConnectionOnCurrent()
     return adoConn().isOpen() && SameFile(ConnectionFilePath(adoConn()), Backend::strCurDBPath);
 }
 
-bool ReconnectCurrentBackEnd(const QString& tag12, const QString& tag16)
+bool ReconnectCurrentBackEnd(const QString& tag12, const QString& tag16, DbError* why)
 {
-    return SharedConnectionOnCurrent() || SetDBConnACE12(Backend::strCurDBPath, tag12) ||
-           SetDBConnACE16(Backend::strCurDBPath, tag16);
+    return SharedConnectionOnCurrent() || SetDBConnACE12(Backend::strCurDBPath, tag12, why) ||
+           SetDBConnACE16(Backend::strCurDBPath, tag16, why);
 }
 
-bool GoOnUnconnected(const QString& path)
+bool GateToldWhy(SchemaGateVerdict verdict)
 {
-    return MsgBox(QStringLiteral("Could not establish adodb connection to database ") + ShownBackendName(path) +
-                      QStringLiteral("'.") +
-                      kCrLf + QStringLiteral("Click 'Cancel' to exit."),
-                  MsgButtons::OKCancel) != MsgAnswer::Cancel;
+    return verdict == SchemaGateVerdict::NeedsOwner || verdict == SchemaGateVerdict::Unreachable
+           || verdict == SchemaGateVerdict::NoRights;
+}
+
+bool GoOnUnconnected(const QString& path, const DbError& why)
+{
+    // A server's own answer says why (the address, never a password); a file's box stays as it was.
+    QString text = QStringLiteral("Could not establish adodb connection to database '") + ShownBackendName(path) +
+                   QStringLiteral("'.");
+    if (IsServerAddress(path) && !why.description.trimmed().isEmpty())
+        text += kCrLf + why.description.trimmed();
+    return MsgBox(text + kCrLf + QStringLiteral("Click 'Cancel' to exit."), MsgButtons::OKCancel) != MsgAnswer::Cancel;
 }
 
 DefaultBackEndOpen OpenDefaultBackEnd(const QString& path, bool& daoOpened)
@@ -296,8 +304,8 @@ DefaultBackEndOpen OpenDefaultBackEnd(const QString& path, bool& daoOpened)
     }
     // The file is examined before the shared connection goes onto it: connecting switches it to
     // WAL, which only an accepted back end may be.
-    if (!CanConnectBackendFile(path))
-        return GoOnUnconnected(path) ? DefaultBackEndOpen::Unconnected : DefaultBackEndOpen::EndRun;
+    if (DbError why; !CanConnectBackendFile(path, &why))
+        return GoOnUnconnected(path, why) ? DefaultBackEndOpen::Unconnected : DefaultBackEndOpen::EndRun;
     bool upkeep = false; // only a back end older than the program is brought up to date
     if (!checkDB(path, daoOpened, upkeep, QStringLiteral("Main Load")))
         return DefaultBackEndOpen::Ask;
@@ -309,11 +317,14 @@ DefaultBackEndOpen OpenDefaultBackEnd(const QString& path, bool& daoOpened)
     return DefaultBackEndOpen::Connected;
 }
 
-bool AskForAnotherBackEnd()
+bool AskForAnotherBackEnd(const QString& why)
 {
-    return MsgBox(QStringLiteral("The file ") + Quoted(Backend::strCurDBPath) +
-                      QStringLiteral(" does not appear to be a valid back end database.") + kCrLf + kCrLf +
-                      QStringLiteral("Please click ") + Quoted(QStringLiteral("Yes")) +
+    // What the pass said about the name chosen comes first, in the same box: a start-up that
+    // refused a name says so once, not again about a back end it never had.
+    const QString what = !why.isEmpty() ? why
+                                        : QStringLiteral("The file ") + Quoted(Backend::strCurDBPath) +
+                                              QStringLiteral(" does not appear to be a valid back end database.");
+    return MsgBox(what + kCrLf + kCrLf + QStringLiteral("Please click ") + Quoted(QStringLiteral("Yes")) +
                       QStringLiteral(" to type a new name or browse to another file (or click ") +
                       Quoted(QStringLiteral("No")) + QStringLiteral(" to exit application.)"),
                   MsgButtons::YesNo, QStringLiteral("No database")) != MsgAnswer::No;

@@ -8,12 +8,20 @@
 // current path and DefaultDB with the back end the main window shows. Each step shows its own
 // boxes; what the caller shows is handed back.
 
+#include "database/SchemaCheck.h"
+#include "database/SqlHelpers.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace korvane {
 
 class IFileDialogs;
+
+// True for a verdict of the schema check whose one box said why the back end is not taken (an
+// upgrade only the owner may run, a server that does not answer, a login without rights): the
+// caller says nothing more.
+bool GateToldWhy(SchemaGateVerdict verdict);
 
 // The back-end dialog, starting in the current back end's folder, else in the per-user data
 // folder where a new back end can be typed. The name chosen or typed; "" when nothing was chosen.
@@ -74,11 +82,12 @@ bool MakeBackEndCurrent(const QString& path, const QString& connectTag, bool upg
 bool SharedConnectionOnCurrent();
 // Keeps the shared connection when it is open on the current back end (reopening would pull it
 // from under the queries and models of the open windows); otherwise opens it there. False when
-// neither way of connecting succeeds.
-bool ReconnectCurrentBackEnd(const QString& tag12, const QString& tag16);
-// "Could not establish adodb connection ... Click 'Cancel' to exit.": true when the user goes on
-// (OK) without a connected back end, false for Cancel.
-bool GoOnUnconnected(const QString& path);
+// neither way of connecting succeeds, with `why` (for a server, its own answer).
+bool ReconnectCurrentBackEnd(const QString& tag12, const QString& tag16, DbError* why = nullptr);
+// "Could not establish adodb connection to database '<back end>'.", for a server with its own
+// answer `why` on the next line, then "Click 'Cancel' to exit.": true when the user goes on (OK)
+// without a connected back end, false for Cancel.
+bool GoOnUnconnected(const QString& path, const DbError& why = {});
 
 // How the run's first connection, to the DefaultDB of the last run, came out.
 enum class DefaultBackEndOpen {
@@ -92,8 +101,9 @@ enum class DefaultBackEndOpen {
 // version is not upkept again.
 DefaultBackEndOpen OpenDefaultBackEnd(const QString& path, bool& daoOpened);
 // After a refused file at start-up: true when the user wants to try another (Yes), false to end
-// the run.
-bool AskForAnotherBackEnd();
+// the run. `why`, what the pass found wrong with the name chosen, is the box's first line; without
+// it the box says that the current back end does not appear to be valid.
+bool AskForAnotherBackEnd(const QString& why = QString());
 
 // Registers the login in the current back end's user table (a new back end knows nobody yet).
 void RegisterLoginInBackEnd();

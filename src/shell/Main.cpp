@@ -43,6 +43,8 @@
 
 #include <QLocale>
 
+#include <utility>
+
 namespace korvane {
 
 namespace {
@@ -119,6 +121,11 @@ bool Main::Form_Load()
         cmdExit_Click();
         return false;
     }
+    // The user chose to go on without it: the box said why, and the activation that follows the
+    // load does not ask again; the status line says that nothing is connected.
+    m_unconnectedAccepted = opened == DefaultBackEndOpen::Unconnected;
+    if (m_unconnectedAccepted)
+        lblDBStatus = UnconnectedStatusText(path);
     if (opened == DefaultBackEndOpen::Connected) {
         knownDBs.Read(QStringLiteral("Main-Load"));
         knownDBs.Add(path);
@@ -144,9 +151,17 @@ bool Main::ConnectThroughDialog(bool& daoOpened)
 {
     for (;;) {
         bool gaveUp = false;
-        if (SelectBackEndOrSayWhy(daoOpened, gaveUp))
+        QString message;
+        if (SelectBackEnd(daoOpened, gaveUp, message))
             return true;
-        if (gaveUp || !AskForAnotherBackEnd()) {
+        if (gaveUp) {
+            if (!message.isEmpty())
+                MsgBox(message);
+            cmdExit_Click();
+            return false;
+        }
+        // What the pass found wrong is said in the question's box, once.
+        if (!AskForAnotherBackEnd(message)) {
             cmdExit_Click();
             return false;
         }
@@ -262,6 +277,27 @@ void Main::ShowLatestLoadedDesign()
     }
 }
 
+bool Main::ConnectCurrentBackEnd(const QString& tag12, const QString& tag16, bool& unconnectedSaid)
+{
+    DbError why;
+    if (ReconnectCurrentBackEnd(tag12, tag16, &why)) {
+        // A back end the run went on without is connected now: the status line says so.
+        if (lblDBStatus == UnconnectedStatusText(Backend::strCurDBPath)) {
+            SetDBStatus(Backend::strCurDBPath);
+            lblDBStatus = Backend::strDBStatus;
+        }
+        return true;
+    }
+    lblDBStatus = UnconnectedStatusText(Backend::strCurDBPath);
+    // A server whose loss this command has told already is not asked about again.
+    if (unconnectedSaid || why.alreadySaid) {
+        unconnectedSaid = true;
+        return false;
+    }
+    unconnectedSaid = GoOnUnconnected(Backend::strCurDBPath, why);
+    return false;
+}
+
 void Main::Form_Activate()
 {
     RunState& run = CurrentRun();
@@ -270,12 +306,13 @@ void Main::Form_Activate()
         const bool hasCommandLine = !strCommandLine.isEmpty();
         run.blnAtonModuleOK = IsAtonModuleOK();
 
+        // A back end that cannot be connected is asked about once per activation, and not in the
+        // one that follows a load whose user chose to go on without it.
+        bool unconnectedSaid = std::exchange(m_unconnectedAccepted, false);
         if (!hasCommandLine) {
-            if (SharedConnectionOnCurrent() ||
-                SetDBConnACE12(Backend::strCurDBPath, QStringLiteral("Main-Activate 1"))) {
+            if (ConnectCurrentBackEnd(QStringLiteral("Main-Activate 1"), QStringLiteral("Main-Activate 1"), unconnectedSaid)) {
                 ShowLatestLoadedDesign();
-            } else if (!SetDBConnACE16(Backend::strCurDBPath, QStringLiteral("Main-Activate 1")) &&
-                       !GoOnUnconnected(Backend::strCurDBPath)) {
+            } else if (!unconnectedSaid) {
                 cmdExit_Click();
                 return;
             }
@@ -288,8 +325,8 @@ void Main::Form_Activate()
         if (GetDebugMode())
             run.strDebugLogPath = DebugLogFilePath();
 
-        if (!ReconnectCurrentBackEnd(QStringLiteral("Main-Activate 3"), QStringLiteral("Main-Activate 64")) &&
-            !GoOnUnconnected(Backend::strCurDBPath)) {
+        if (!ConnectCurrentBackEnd(QStringLiteral("Main-Activate 3"), QStringLiteral("Main-Activate 64"), unconnectedSaid) &&
+            !unconnectedSaid) {
             cmdExit_Click();
             return;
         }
@@ -312,7 +349,8 @@ void Main::Form_Activate()
                 run.blnCmdLineRun = true;
                 DispatchCommandLine(strCommandText, *this, *this, m_links.aton);
             }
-        } else {
+        } else if (SharedConnectionOnCurrent()) {
+            // Without a back end there is nothing to check: its failure has been said.
             RunStartupChecks(*this, *this, m_links);
         }
         emit changed();
@@ -360,9 +398,9 @@ void Main::cmdSelect_Click()
     bool daoOpened = false;
     bool upkeep = true;
     const SchemaGateVerdict verdict = CheckBackEnd(candidate, daoOpened, upkeep);
-    // An upgrade only the owner may run, or a server that does not answer: the check's one box
-    // said why; the back end stays current and listed.
-    if (verdict == SchemaGateVerdict::NeedsOwner || verdict == SchemaGateVerdict::Unreachable)
+    // An upgrade only the owner may run, a server that does not answer, a login without rights:
+    // the check's one box said why; the back end stays current and listed.
+    if (GateToldWhy(verdict))
         return;
     if (verdict == SchemaGateVerdict::Accepted) {
         // The window follows only a back end that could be connected; otherwise everything stays
@@ -479,6 +517,9 @@ void Main::lstBEDBs_OLEDragDrop(const QStringList& files)
 void Main::txbCurDB_Click()
 {
     const QString path = txbCurDB;
+    // A database on a server is no file a desktop program could open.
+    if (IsServerAddress(path))
+        return;
     const MsgAnswer answer = MsgBox(QStringLiteral("Open the file '") + path +
                                         QStringLiteral(" with the windows app associated to the extension?"),
                                     MsgButtons::YesNo);

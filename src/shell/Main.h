@@ -204,6 +204,11 @@ private:
     // The start-up's back-end dialog, asked again after each refused file; false when the user
     // ended the run.
     bool ConnectThroughDialog(bool& daoOpened);
+    // The shared connection onto the current back end (kept where it is open on it); on failure
+    // the status line says it is not
+    // connected and, unless `unconnectedSaid`, one box says why and asks whether to go on: then
+    // `unconnectedSaid` is true when the user goes on, false for Cancel.
+    bool ConnectCurrentBackEnd(const QString& tag12, const QString& tag16, bool& unconnectedSaid);
     // The PADS folder, the Aton switches and the logs of a connected start.
     void ReadRunSettings();
     // The Aton settings entry at load and activation: hidden without Aton, shown where allowed.
@@ -218,6 +223,7 @@ private:
     bool m_commandDispatched = false;
     bool m_loaded = false; // the load has ended: back ends made current from now on are the user's
     bool m_newRequested = false; // New is choosing: a new name is its answer, asked no question
+    bool m_unconnectedAccepted = false; // the load went on without its back end after the user's OK
 };
 
 } // namespace korvane

@@ -27,9 +27,7 @@ frmPADSFields::frmPADSFields(const Services& services, QObject* parent)
 
 MsgAnswer frmPADSFields::Ask(const QString& text, MsgButtons buttons, const QString& title)
 {
-    if (m_services.messageBox)
-        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
-    return MsgBox(text, buttons, title);
+    return MsgBoxThrough(m_services.messageBox, text, buttons, title);
 }
 
 // ---- Load, activation, size ----

@@ -6,6 +6,7 @@
 #include "BrowserWindowFixture.h"
 
 #include "database/ServerBackend.h"
+#include "support/CommandSteps.h"
 #include "support/ServerOutage.h"
 #include "support/TempServerDatabase.h"
 
@@ -68,7 +69,7 @@ TEST_F(ServerPartBrowserLoss, ApplyWithTheServerAwaySaysTheLossOnceAndSearchesAg
     EXPECT_EQ(box.title, QStringLiteral("Korvane: connection lost"));
     EXPECT_TRUE(box.text.contains(server->Address())) << box.text.toStdString();
     EXPECT_EQ(PartTypes(), shown);
-    QCoreApplication::processEvents();
+    test::EndTheCommand();
     browser->cboFamilyfilter = QStringLiteral("RES");
     browser->txtSearchValue = QStringLiteral("10k");
     browser->cmdApply_Click(); // the next command, the server still away: nothing more is said
@@ -77,7 +78,7 @@ TEST_F(ServerPartBrowserLoss, ApplyWithTheServerAwaySaysTheLossOnceAndSearchesAg
     EXPECT_EQ(services.boxes.Count(), boxesBefore + 1);
 
     ASSERT_TRUE(outage->End());
-    QCoreApplication::processEvents();
+    test::EndTheCommand();
     browser->cboFamilyfilter.clear();
     browser->txtSearchValue.clear();
     browser->cmdApply_Click();

@@ -2,6 +2,7 @@
 // close, delete and copy of the whole part type.
 
 #include "EditorFixture.h"
+#include "support/RefusingTrigger.h"
 
 #include "browser/basPartEditorData.h"
 
@@ -193,6 +194,48 @@ TEST_F(PartEditor, ASaveOnAPartTypeAnotherUserDeletedSaysSoAndShowsTheStoredValu
     EXPECT_EQ(Value(QStringLiteral("Decal")), decal);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Attributes")), 1) << "only the other part type's row";
+}
+
+// A save the back end refuses (a server that went away, a write refused) keeps what the user
+// typed: the list shows the stored value, but the value box shows the typed one again whenever the
+// part browser shows the part type in the editor, until it is saved; picking another entry gives
+// it up.
+TEST_F(PartEditor, AValueWhoseSaveFailedStaysTypedUntilItIsSaved)
+{
+    const test::Refusal refusal{QStringLiteral("refuse_maker"), QStringLiteral("UPDATE"), QStringLiteral("QX_Attributes"),
+                                QStringLiteral("the back end is away")};
+    ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), refusal));
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->lstAttrs_Click(RowOf(QStringLiteral("Maker")));
+    editor->txbAttrVal = QStringLiteral("Best");
+    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("the back end is away"));
+    editor->cmdSave_Click();
+    EXPECT_EQ(services.boxes.Pending(), 0);
+    EXPECT_EQ(Value(QStringLiteral("Maker")), QStringLiteral("Acme"));
+    // The part browser shows the part type again, as after a refresh.
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->SelectItem(QStringLiteral("Maker"));
+    EXPECT_EQ(editor->txbAttrNm, QStringLiteral("Maker"));
+    EXPECT_EQ(editor->txbAttrVal, QStringLiteral("Best"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = 'Maker'")),
+              QStringLiteral("Acme"));
+
+    // The back end takes it again: the value kept is the one saved.
+    ASSERT_TRUE(test::DropRefusingTrigger(backend.Db(), refusal));
+    editor->cmdSave_Click();
+    EXPECT_EQ(Text(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = 'Maker'")),
+              QStringLiteral("Best"));
+
+    // Given up by picking another entry: the entry shows what is stored.
+    ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), refusal));
+    editor->txbAttrVal = QStringLiteral("Lost");
+    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("the back end is away"));
+    editor->cmdSave_Click();
+    editor->lstAttrs_Click(RowOf(QStringLiteral("Power")));
+    editor->SelectItem(QStringLiteral("Maker"));
+    editor->lstAttrs_Click(RowOf(QStringLiteral("Maker")));
+    EXPECT_EQ(editor->txbAttrVal, QStringLiteral("Best"));
+    ASSERT_TRUE(test::DropRefusingTrigger(backend.Db(), refusal));
 }
 
 TEST_F(PartEditor, ANewAttributeIsAddedOnceAndThenUpdated)

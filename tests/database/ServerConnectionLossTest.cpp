@@ -7,14 +7,19 @@
 
 #include "common/MessageBox.h"
 #include "database/Backend.h"
+#include "database/RowInsert.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
+#include "support/CommandSteps.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ServerOutage.h"
 #include "support/TempBackend.h"
 #include "support/TempServerDatabase.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +54,7 @@ protected:
         CloseDBConn(own);
         CloseDBConn(reader);
         ReleaseSharedConnection();
-        QCoreApplication::processEvents();
+        test::EndTheCommand();
     }
     // The rows of tblDates named `name`, read on a connection of its own.
     qint64 Dates(const QString& name)
@@ -127,14 +132,14 @@ TEST_F(ServerConnectionLoss, EveryConnectionIsSaidLostOnceAndIsOpenAgainAfterThe
             EXPECT_TRUE(err.alreadySaid);
             EXPECT_FALSE(err.description.trimmed().isEmpty());
         }
-        QCoreApplication::processEvents(); // the next command: the server is still away, nothing more is said
+        test::EndTheCommand(); // the next command: the server is still away, nothing more is said
     }
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
     EXPECT_EQ(boxes.Pending(), 0);
 
     ASSERT_TRUE(outage->End());
-    QCoreApplication::processEvents();
+    test::EndTheCommand();
     EXPECT_FALSE(Insert(ownCopy, QStringLiteral("back")).IsSet());
     EXPECT_TRUE(own.isOpen());
     DbError err;
@@ -177,7 +182,7 @@ TEST_F(ServerConnectionLoss, ATransactionWhoseServerGoesAwayIsSaidOnceAndKeepsNo
     }
     EXPECT_EQ(boxes.Count(), 1);
     ASSERT_TRUE(outage->End());
-    QCoreApplication::processEvents();
+    test::EndTheCommand();
     SqlTransaction again(own);
     EXPECT_TRUE(again.IsActive()) << again.Error().description.toStdString();
     EXPECT_TRUE(again.Commit());
@@ -242,10 +247,106 @@ TEST_F(ServerConnectionLoss, TheRestOfTheCommandAfterTheLossBoxShowsNoNoticeButA
     EXPECT_EQ(boxes.Count(), 1);
     EXPECT_EQ(MsgBox(QStringLiteral("Go on?"), MsgButtons::YesNo), MsgAnswer::No);
     EXPECT_EQ(boxes.Count(), 2);
-    QCoreApplication::processEvents();
+    test::EndTheCommand();
     MsgBox(QStringLiteral("The next command's notice."));
     EXPECT_EQ(boxes.Count(), 3);
     EXPECT_EQ(boxes.Last().text, QStringLiteral("The next command's notice."));
+
+    // A later command that meets the server still away says nothing of its own either (no
+    // "Error ... in function" of a caller): the loss has been said.
+    EXPECT_TRUE(Insert(adoConn(), QStringLiteral("still away")).alreadySaid);
+    MsgBox(QStringLiteral("Error 0 The back-end connection is not open. in function 'ProjectExists'."));
+    EXPECT_EQ(boxes.Count(), 3);
+    test::EndTheCommand();
+    ASSERT_TRUE(outage->End());
+    MsgBox(QStringLiteral("A command after the server is back."));
+    EXPECT_EQ(boxes.Count(), 4);
+}
+
+// A session the server ends inside a transaction of ours is not replaced before the transaction
+// ends: the statement that meets it fails, so does every later one of the transaction (a new
+// session would write them on their own), and so does the commit; nothing of it is stored.
+TEST_F(ServerConnectionLoss, ASessionEndedInsideATransactionIsNotReplacedBeforeTheTransactionEnds)
+{
+    test::ScriptedMessageBox boxes;
+    {
+        SqlTransaction tx(own);
+        ASSERT_TRUE(tx.IsActive()) << tx.Error().description.toStdString();
+        ASSERT_TRUE(outage->EndSessions());
+        const DbError first = Insert(own, QStringLiteral("first"));
+        EXPECT_TRUE(first.connectionLost);
+        const DbError second = Insert(own, QStringLiteral("second"));
+        EXPECT_TRUE(second.IsSet());
+        DbError err;
+        EXPECT_FALSE(tx.Commit(&err));
+        EXPECT_FALSE(err.description.trimmed().isEmpty());
+    }
+    EXPECT_EQ(Dates(QStringLiteral("first")), 0);
+    EXPECT_EQ(Dates(QStringLiteral("second")), 0);
+    EXPECT_EQ(boxes.Count(), 0);
+    // Once it has ended, the next statement is written on a new session.
+    EXPECT_FALSE(Insert(own, QStringLiteral("after")).IsSet());
+    EXPECT_EQ(Dates(QStringLiteral("after")), 1);
+}
+
+// A session that ends while the back end commits: whether the work was kept cannot be known, and
+// the error says so instead of "not kept". (A deferred trigger ends the session at the commit.)
+TEST_F(ServerConnectionLoss, ALossWhileCommittingSaysTheWorkMayHaveBeenKept)
+{
+    for (const char* sql :
+         {"CREATE FUNCTION korvane_cut_at_commit() RETURNS trigger AS $$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); "
+          "RETURN NULL; END $$ LANGUAGE plpgsql",
+          "CREATE CONSTRAINT TRIGGER korvane_cut AFTER INSERT ON \"tblDates\" DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+          "WHEN (NEW.\"dteNm\" = 'at commit') EXECUTE FUNCTION korvane_cut_at_commit()"}) {
+        QSqlQuery q(own);
+        ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
+    }
+    test::ScriptedMessageBox boxes;
+    DbError err;
+    {
+        SqlTransaction tx(own);
+        ASSERT_TRUE(tx.IsActive()) << tx.Error().description.toStdString();
+        ASSERT_FALSE(Insert(own, QStringLiteral("at commit")).IsSet());
+        EXPECT_FALSE(tx.Commit(&err));
+    }
+    EXPECT_TRUE(err.connectionLost);
+    EXPECT_TRUE(err.description.contains(QLatin1String("is not known"))) << err.description.toStdString();
+    EXPECT_FALSE(err.description.contains(QLatin1String("is not kept"))) << err.description.toStdString();
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A row insert prepared once and run per row (the loads' road) and a statement prepared for
+// running later say a lost connection as every statement does, and a statement the server side
+// refuses before it is sent says why: no "Error 1 " without a text.
+TEST_F(ServerConnectionLoss, PreparedInsertsAndStatementsSayWhyTheyFailed)
+{
+    test::ScriptedMessageBox boxes;
+    {
+        SqlTransaction tx(own);
+        ASSERT_TRUE(tx.IsActive());
+        RowInsert insert(own);
+        DbError err;
+        ASSERT_TRUE(insert.Prepare(QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES (:n, :d)"), &err))
+            << err.description.toStdString();
+        insert.BindText(0, QStringLiteral("row"));
+        insert.BindText(1, QStringLiteral("2026-01-01T00:00:00"));
+        ASSERT_TRUE(insert.Exec(&err)) << err.description.toStdString();
+        ASSERT_TRUE(outage->EndSessions());
+        EXPECT_FALSE(insert.Exec(&err));
+        EXPECT_TRUE(err.connectionLost);
+        EXPECT_TRUE(err.description.contains(address)) << err.description.toStdString();
+    }
+    EXPECT_EQ(Dates(QStringLiteral("row")), 0);
+
+    const QString overlong(70, u'x');
+    QSqlQuery q(own);
+    DbError err;
+    EXPECT_FALSE(PrepareQuery(q, QStringLiteral("SELECT %1 FROM tblDates").arg(overlong), &err));
+    EXPECT_TRUE(err.description.contains(QLatin1String("longer than the 63 bytes"))) << err.description.toStdString();
+    RowInsert refused(own);
+    EXPECT_FALSE(refused.Prepare(QStringLiteral("INSERT INTO %1 (a) VALUES (:a)").arg(overlong), &err));
+    EXPECT_FALSE(err.description.trimmed().isEmpty());
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 } // namespace

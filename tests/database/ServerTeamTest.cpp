@@ -15,6 +15,7 @@
 #include "database/SqlDialect.h"
 #include "database/TableRebuild.h"
 
+#include "support/CommandSteps.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempServerDatabase.h"
 
@@ -266,7 +267,7 @@ TEST_F(ServerTeam, ASessionTheServerEndedIsOpenAgainAtTheNextCommandWithNothingH
     EXPECT_EQ(QueryScalar(owner, QStringLiteral("SELECT count(*) FROM tblDates WHERE dteNm = 'half'")).toInt(), 0);
 
     // The next command: the shared connection is open again, on the same address and role.
-    QCoreApplication::processEvents();
+    test::EndTheCommand();
     EXPECT_TRUE(adoConn().isOpen());
     EXPECT_EQ(ConnectionFilePath(adoConn()), memberAddress);
     EXPECT_NE(QueryScalar(adoConn(), QStringLiteral("SELECT pg_backend_pid()")), pid);
@@ -308,13 +309,13 @@ TEST_F(ServerTeam, ALostServerThatDoesNotAnswerIsSaidOnceNamingTheAddress)
     RunStatement(adoConn(), QStringLiteral("SELECT 1"));
     for (int statement = 0; statement < 5; ++statement)
         EXPECT_FALSE(RunStatement(adoConn(), QStringLiteral("SELECT 1")));
-    QCoreApplication::processEvents();
+    test::EndTheCommand();
     EXPECT_FALSE(RunStatement(adoConn(), QStringLiteral("SELECT 1"))); // the next command: still away, not said again
     EXPECT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Pending(), 0);
 
     adminRun(QStringLiteral("ALTER DATABASE %1_away RENAME TO %1").arg(parts.database));
-    QCoreApplication::processEvents();
+    test::EndTheCommand();
     EXPECT_TRUE(RunStatement(adoConn(), QStringLiteral("SELECT 1")));
     EXPECT_EQ(ConnectionFilePath(adoConn()), other.Address());
     EXPECT_EQ(boxes.Count(), 1);

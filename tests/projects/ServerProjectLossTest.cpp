@@ -7,6 +7,7 @@
 #include "projects/DesignStore.h"
 #include "projects/ProjectSave.h"
 
+#include "support/CommandSteps.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ServerOutage.h"
 #include "support/TempBackend.h"
@@ -71,7 +72,7 @@ TEST(ServerProjectLoss, ALookupAndAStoreWithTheServerAwaySayTheLossOnceAndKeepNo
     EXPECT_TRUE(boxes.Last().text.contains(server.Address()));
 
     ASSERT_TRUE(outage.End());
-    QCoreApplication::processEvents();
+    test::EndTheCommand();
     EXPECT_EQ(Store(QStringLiteral("BACK"), id, &err), VersionSave::Saved) << err.description.toStdString();
     EXPECT_TRUE(ProjectExists(found, QStringLiteral("BACK"), QStringLiteral("1.0")));
     EXPECT_EQ(found, id);

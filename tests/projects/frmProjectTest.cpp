@@ -349,7 +349,7 @@ TEST_F(Project, SaveStopsOnAnEmptyNameAndAsksForAMissingRevision)
     form->txbProjectRev = QStringLiteral("A");
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Illegal project name. Please check and retry."));
     form->cmdSaveToDB_Click();
-    EXPECT_EQ(form->lblStat, QStringLiteral("Saving project..."));
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project not saved"));
 
     form->txbProjectName = QStringLiteral("P");
     form->txbProjectRev.clear();
@@ -357,7 +357,7 @@ TEST_F(Project, SaveStopsOnAnEmptyNameAndAsksForAMissingRevision)
     form->cmdSaveToDB_Click();
     EXPECT_EQ(boxes.Last().title, QStringLiteral("No revision?"));
     EXPECT_EQ(boxes.Last().buttons, MsgButtons::OKCancel);
-    EXPECT_EQ(form->lblStat, QStringLiteral("Saving project..."));
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project not saved"));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QX_MG_design_table")), QStringLiteral("0"));
 
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No project revision defined."));
@@ -401,7 +401,7 @@ TEST_F(Project, LengthChecksKeepTheRightmostCharactersOrStop)
         const int before = boxes.Count();
         form->cmdSaveToDB_Click();
         EXPECT_EQ(boxes.Count() - before, c.answers.size()) << n;
-        EXPECT_EQ(form->lblStat, c.saved ? QStringLiteral("Project Saved") : QStringLiteral("Saving project...")) << n;
+        EXPECT_EQ(form->lblStat, c.saved ? QStringLiteral("Project Saved") : QStringLiteral("Project not saved")) << n;
         if (!c.saved) {
             EXPECT_EQ(GetDesignIDFrNameVer(MgDesign().header.ProjectName, rev), 0) << n;
             continue;
@@ -426,7 +426,7 @@ TEST_F(Project, AStoredVersionIsAskedAboutAndRewrittenUnderItsId)
     boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Project exists. Click 'Ok' to update file, parts and variant data or "
                                                    "'Cancel' for interrupt."));
     form->cmdSaveToDB_Click();
-    EXPECT_EQ(form->lblStat, QStringLiteral("Saving project..."));
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project not saved"));
     EXPECT_EQ(PartsOf(stored), QStringLiteral("R9"));
 
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Project exists."));
@@ -464,7 +464,7 @@ TEST_F(Project, TheVariantManagerPathRewritesOnlyAStoredVersion)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Save as Project failed. Please check and retry.\r\nReport: False, True"));
     form->cmdSaveToDB_Click();
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem..."));
-    EXPECT_EQ(form->lblStat, QStringLiteral("Saving project..."));
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project not saved"));
     EXPECT_EQ(PartsOf(other), QStringLiteral("R9"));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QX_MG_design_table")), QStringLiteral("1"));
 
@@ -490,7 +490,7 @@ TEST_F(Project, AFailedPartsSaveRollsTheVersionBack)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Save as Project failed. Please check and retry.\r\nReport: False, False"));
     form->cmdSaveToDB_Click();
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem..."));
-    EXPECT_EQ(form->lblStat, QStringLiteral("Saving project..."));
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project not saved"));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QX_MG_design_table")), QStringLiteral("0"));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QX_MG_parts_table")), QStringLiteral("0"));
 }

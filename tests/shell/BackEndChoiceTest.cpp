@@ -37,7 +37,7 @@ TEST_F(BackEndChoiceTest, FirstConnectionToTheDefaultBackEnd)
         {"not openable, OK",
          [](BackEndChoiceTest& t) {
              const QString text = t.MakeTextFile(QStringLiteral("text.mdb"));
-             t.boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database ") + text +
+             t.boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database '") + text +
                                                QStringLiteral("'.\r\nClick 'Cancel' to exit."));
              return text;
          },
@@ -119,10 +119,20 @@ TEST_F(BackEndChoiceTest, ReconnectingKeepsAnOpenConnectionAndReopensAMovedOne)
 TEST_F(BackEndChoiceTest, GoingOnUnconnectedIsTheUsersChoice)
 {
     for (const MsgAnswer answer : {MsgAnswer::OK, MsgAnswer::Cancel}) {
-        boxes.Expect(answer, QStringLiteral("Could not establish adodb connection to database /be/x.mdb'."));
+        boxes.Expect(answer, QStringLiteral("Could not establish adodb connection to database '/be/x.mdb'."));
         EXPECT_EQ(GoOnUnconnected(QStringLiteral("/be/x.mdb")), answer == MsgAnswer::OK);
         EXPECT_EQ(boxes.Last().buttons, MsgButtons::OKCancel);
     }
+    // A server's own answer is the box's second line; a file's box keeps its two lines.
+    const DbError why = DbError::Refused(QStringLiteral("Could not connect to the back end 'x': password authentication failed"));
+    boxes.Expect(MsgAnswer::OK);
+    GoOnUnconnected(QStringLiteral("postgresql://anna@db.example.com/korvane"), why);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Could not establish adodb connection to database "
+                                                "'postgresql://anna@db.example.com/korvane'.\r\n") +
+                                     why.description + QStringLiteral("\r\nClick 'Cancel' to exit."));
+    boxes.Expect(MsgAnswer::OK);
+    GoOnUnconnected(QStringLiteral("/be/x.mdb"), why);
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Could not establish adodb connection to database '/be/x.mdb'.\r\nClick 'Cancel' to exit."));
 }
 
 } // namespace

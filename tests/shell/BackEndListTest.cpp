@@ -289,6 +289,15 @@ TEST_F(BackEndList, CurrentBackEndBoxOpensTheFileOnYes)
     desktop.Expect(a);
     main->txbCurDB_Click();
     EXPECT_EQ(desktop.Opened(), QStringList{a});
+
+    // A database on a server is no file: nothing is offered to a desktop program.
+    const int shown = boxes.Count();
+    for (const char* address : {"postgresql://anna@db.example.com/korvane", "postgres://db.example.com/korvane"}) {
+        main->txbCurDB = QString::fromLatin1(address);
+        main->txbCurDB_Click();
+    }
+    EXPECT_EQ(boxes.Count(), shown);
+    EXPECT_EQ(desktop.Opened(), QStringList{a});
 }
 
 } // namespace

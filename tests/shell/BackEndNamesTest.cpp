@@ -7,6 +7,7 @@
 #include "MainFixture.h"
 
 #include "database/OpenBEdatabase.h"
+#include "common/RunState.h"
 #include "shell/CommandLineModes.h"
 
 namespace korvane::test {
@@ -108,7 +109,10 @@ TEST_F(BackEndNames, TheCommandLineNamesTheBackEndBeforeTheModeWords)
         {{"korvane", "POSTGRESQL://db.example.com/korvane", "PartBrowser", "True"}, "postgresql://db.example.com/korvane",
          "PartBrowser True", ""},
         {{"korvane", "/home/anna/lib.MDB", "VariantsLogic"}, "/home/anna/lib.MDB", "VariantsLogic", ""},
+        {{"korvane", "postgres://anna@db.example.com/korvane", "PartBrowser"}, "postgresql://anna@db.example.com/korvane",
+         "PartBrowser", ""},
         {{"korvane", "postgresql://anna:s3cret@db.example.com/korvane"}, "", "", ".pgpass"},
+        {{"korvane", "postgresql://anna:s3/cret@db.example.com/korvane"}, "", "", ".pgpass"},
         {{"korvane", "postgresql://db.example.com/korvane?password=s3cret"}, "", "", "parts after the database"},
         {{"korvane"}, "", "", ""},
     };
@@ -119,7 +123,8 @@ TEST_F(BackEndNames, TheCommandLineNamesTheBackEndBeforeTheModeWords)
         EXPECT_EQ(split.commandLine, QString::fromLatin1(c.commandLine));
         EXPECT_TRUE(split.refusal.contains(QString::fromLatin1(c.refusal)));
         EXPECT_EQ(split.refusal.isEmpty(), QByteArray(c.refusal).isEmpty());
-        EXPECT_FALSE(split.refusal.contains(QLatin1String("s3cret")));
+        for (const QString& text : {split.refusal, split.backEnd, split.commandLine})
+            EXPECT_FALSE(text.contains(QLatin1String("s3cret")) || text.contains(QLatin1String("s3/cret")));
     }
 }
 
@@ -139,7 +144,8 @@ TEST_F(BackEndNames, TheLoadOpensTheBackEndOfTheCommandLine)
 
     const QString down = QStringLiteral("postgresql://127.0.0.1:1/korvane");
     main->strCommandLineBackEnd = down;
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database ") + down);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database '") + down +
+                                    QStringLiteral("'.\r\nCould not connect to the back end '") + down);
     ASSERT_TRUE(main->Form_Load());
     EXPECT_EQ(boxes.Pending(), 0);
     EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), b);
@@ -152,13 +158,19 @@ TEST_F(BackEndNames, AnAddressTypedIntoTheBackEndDialogIsTakenAsAnAddress)
 {
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Tip:"));
     dialogs.ExpectOpen({Path(QStringLiteral("postgresql:/anna:s3cret@db.example.com/korvane"))});
-    boxes.Expect(MsgAnswer::OK, QStringLiteral(".pgpass"));
-    boxes.Expect(MsgAnswer::Yes, QStringLiteral("does not appear to be a valid back end"));
+    // What is wrong with the name and the question whether to try another, in one box.
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral(".pgpass"));
     dialogs.ExpectOpen({Path(QStringLiteral("postgresql:/127.0.0.1:1/korvane"))});
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not connect to the back end 'postgresql://127.0.0.1:1/korvane'"));
-    boxes.Expect(MsgAnswer::No, QStringLiteral("does not appear to be a valid back end"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Could not connect to the back end 'postgresql://127.0.0.1:1/korvane'"));
     EXPECT_FALSE(main->Form_Load());
     EXPECT_EQ(boxes.Pending(), 0);
+    ASSERT_EQ(boxes.Count(), 3);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(boxes.Shown()[i].title, QStringLiteral("No database"));
+        EXPECT_EQ(boxes.Shown()[i].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(boxes.Shown()[i].text.endsWith(QStringLiteral("(or click \"No\" to exit application.)")));
+        EXPECT_FALSE(boxes.Shown()[i].text.contains(QLatin1String("does not appear to be a valid back end")));
+    }
     for (const ShownBox& box : boxes.Shown())
         EXPECT_FALSE(box.text.contains(QLatin1String("s3cret"))) << box.text.toStdString();
     EXPECT_TRUE(MdbFiles().isEmpty());
@@ -185,6 +197,94 @@ TEST_F(BackEndNames, TheFeaturesBackEndDialogTakesAnAddressToo)
         EXPECT_FALSE(box.text.contains(QLatin1String("s3cret"))) << box.text.toStdString();
     ExpectStillOn(a);
     EXPECT_EQ(ReadListFile(), QStringList{a});
+}
+
+// An address that cannot be read and holds a secret, on every road a back end's name takes: the
+// command line, DefaultDB at the start, the box "Server back end" with Select Database, New,
+// Browse and the copy to a server, the back-end dialog, a drop onto the list and an entry of the
+// list file. No box, caption, status line, list, list file, setting or debug-log line holds any
+// part of the secret, and the back end that was current stays.
+TEST_F(BackEndNames, AnAddressThatCannotBeReadShowsNoSecretOnAnyRoad)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    const QString debugLog = Path(QStringLiteral("debug.txt"));
+    const struct {
+        const char* text;
+        const char* secret;
+    } addresses[] = {
+        {"postgresql://member:se/cret@127.0.0.1:1/korvane", "se/cret"},
+        {"postgresql://member:se?cret@127.0.0.1:1/korvane", "se?cret"},
+        {"postgresql://member:se cret@127.0.0.1:1/korvane", "se cret"},
+        {"postgres://member:se@cret@127.0.0.1:1/korvane", "se@cret"},
+        {"postgresql://127.0.0.1:1/korvane?password=se@cret", "se@cret"},
+    };
+    for (const auto& address : addresses) {
+        const QString text = QString::fromUtf8(address.text);
+        const QString secret = QString::fromUtf8(address.secret);
+        SCOPED_TRACE(address.text);
+        boxes.AnswerAll(MsgAnswer::OK);
+        const auto expectNoSecret = [&](const char* road, bool listFileToo = true, bool defaultDbToo = true) {
+            SCOPED_TRACE(road);
+            QStringList seen{main->Caption, main->txbCurDB, main->lblDBStatus, Backend::strCurDBPath};
+            seen << ListTexts();
+            if (listFileToo)
+                seen << ReadListFile();
+            if (defaultDbToo)
+                seen << GetRegSetting(QStringLiteral("DefaultDB"));
+            for (const ShownBox& box : boxes.Shown())
+                seen << box.text << box.title;
+            QFile log(debugLog);
+            if (log.open(QIODevice::ReadOnly))
+                seen << QString::fromUtf8(log.readAll());
+            for (const QString& shown : seen)
+                EXPECT_FALSE(shown.contains(secret)) << shown.toStdString();
+        };
+        const auto debugOn = [&] {
+            CurrentRun().blnDebug = true;
+            CurrentRun().strDebugLogPath = debugLog;
+        };
+
+        const CommandLineArguments split = SplitCommandLineArguments({QStringLiteral("korvane"), text, QStringLiteral("PartBrowser")});
+        EXPECT_TRUE(split.backEnd.isEmpty());
+        EXPECT_EQ(split.commandLine, QStringLiteral("PartBrowser"));
+        EXPECT_FALSE(split.refusal.contains(secret)) << split.refusal.toStdString();
+
+        // DefaultDB names it (written by hand): the start says why it cannot connect, once.
+        WriteListFile({a});
+        SaveRegSetting(QStringLiteral("DefaultDB"), text);
+        debugOn();
+        ASSERT_TRUE(main->Form_Load());
+        main->Form_Activate();
+        expectNoSecret("DefaultDB", true, false);
+
+        StartOn(a, {a});
+        debugOn();
+        main->txbServerAddress = text;
+        main->mnuOpenDatabase_Click();
+        main->cmdNewDB_Click();
+        main->cmdBrowse_Click();
+        main->mnuCopyToServer_Click();
+        main->txbServerAddress.clear();
+        expectNoSecret("the box beside the list");
+
+        dialogs.ExpectOpen({Path(QString(text).replace(QStringLiteral("://"), QStringLiteral(":/")))});
+        main->mnuOpenDatabase_Click();
+        expectNoSecret("the back-end dialog");
+
+        main->lstBEDBs_OLEDragDrop({text});
+        expectNoSecret("a drop onto the list");
+
+        WriteListFile({a, text});
+        main->UpdateFilelist();
+        for (int row = 0; row < main->lstBEDBs.Count(); ++row)
+            main->lstBEDBs.SetSelected(row, main->lstBEDBs.Item(row).Text != a);
+        main->cmdSelect_Click();
+        expectNoSecret("the list file", false);
+        EXPECT_EQ(ConnectedFile(), a);
+        EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), a);
+        EXPECT_EQ(dialogs.Pending(), 0);
+        QFile::remove(debugLog);
+    }
 }
 
 } // namespace

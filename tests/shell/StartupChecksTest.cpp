@@ -48,13 +48,23 @@ TEST_F(StartupChecks, KeepsTheSharedConnectionOpenOnTheCurrentBackEnd)
     EXPECT_EQ(ConnectedFile(), BackendName(backEnd));
 }
 
-TEST_F(StartupChecks, BothConnectsFailingAskAndCancelEndsTheRun)
+// Both connects failing are asked about in one box per activation: OK goes on without a back end
+// (no rights box, no start-up check, the status line says so), Cancel ends the run.
+TEST_F(StartupChecks, BothConnectsFailingAskOnceAndCancelEndsTheRun)
 {
+    SaveRegBool(QStringLiteral("Checklibdates"), true); // would show "No Logic..." if reached
     Backend::strCurDBPath = Path(QStringLiteral("gone.mdb"));
     ReleaseSharedConnection();
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database ") + Backend::strCurDBPath);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database '") + Backend::strCurDBPath +
+                                    QStringLiteral("'.\r\nClick 'Cancel' to exit."));
+    main->Form_Activate();
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_FALSE(registry->RunEnded());
+    EXPECT_EQ(main->lblDBStatus, UnconnectedStatusText(Backend::strCurDBPath));
+
     boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Click 'Cancel' to exit."));
     main->Form_Activate();
+    EXPECT_EQ(boxes.Count(), 2);
     EXPECT_TRUE(registry->RunEnded());
 }
 

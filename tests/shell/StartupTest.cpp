@@ -274,11 +274,31 @@ TEST_F(Startup, RefusedNewFileAsksAgainAndYesOpensTheDialog)
     EXPECT_EQ(ConnectedFile(), good);
 }
 
+// A name refused at the first start (a wildcard) is said once, in the box that asks whether to
+// try another; it names no back end the run never had. Yes opens the dialog again.
+TEST_F(Startup, ANameRefusedAtTheFirstStartIsSaidInTheQuestionsBoxOnly)
+{
+    const QString good = MakeBackEnd(QStringLiteral("good.mdb"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Tip:"));
+    dialogs.ExpectOpen({Path(QStringLiteral("*"))});
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("The name \"*.mdb\" holds a wildcard"));
+    dialogs.ExpectOpen({good});
+    ASSERT_TRUE(main->Form_Load());
+    ASSERT_EQ(boxes.Count(), 2);
+    const ShownBox& question = boxes.Shown()[1];
+    EXPECT_EQ(question.title, QStringLiteral("No database"));
+    EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(question.text.endsWith(QStringLiteral("(or click \"No\" to exit application.)")));
+    EXPECT_FALSE(question.text.contains(QLatin1String("does not appear")));
+    EXPECT_EQ(ConnectedFile(), good);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.mdb")}, QDir::Files), QStringList{QStringLiteral("good.mdb")});
+}
+
 TEST_F(Startup, BothConnectsFailAndOkContinuesUnconnected)
 {
     const QString text = MakeTextFile(QStringLiteral("text.mdb"));
     SaveRegSetting(QStringLiteral("DefaultDB"), text);
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database ") + text +
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database '") + text +
                                     QStringLiteral("'.\r\nClick 'Cancel' to exit."));
 
     ASSERT_TRUE(main->Form_Load());
@@ -287,6 +307,21 @@ TEST_F(Startup, BothConnectsFailAndOkContinuesUnconnected)
     EXPECT_FALSE(registry->RunEnded());
     EXPECT_TRUE(main->txbCurDB.isEmpty());
     EXPECT_EQ(main->Caption, ProgramVersionText());
+    EXPECT_EQ(main->lblDBStatus, ProgramVersionText() + QStringLiteral(" not connected to ") + text);
+
+    // The activation that follows the load asks nothing more: no second connect box, no rights
+    // box, no start-up check on a back end that is not there.
+    main->Form_Activate();
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_FALSE(registry->RunEnded());
+    EXPECT_EQ(main->lblDBStatus, ProgramVersionText() + QStringLiteral(" not connected to ") + text);
+    EXPECT_TRUE(GetRegSetting(QStringLiteral("DefaultDB")) == text);
+
+    // A later activation asks again, once; Cancel ends the run.
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Click 'Cancel' to exit."));
+    main->Form_Activate();
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(registry->RunEnded());
 }
 
 TEST_F(Startup, AtonSettingsMenuFollowsDebugModeAndTheModule)

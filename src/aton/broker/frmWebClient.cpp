@@ -183,10 +183,7 @@ void frmWebClient::ShowTestStatus(const QString& text)
 
 void frmWebClient::Box(const QString& text, const QString& title)
 {
-    if (m_services.messageBox)
-        m_services.messageBox->Show(text, title, MsgButtons::OK, MsgIcon::None);
-    else
-        MsgBox(text, MsgButtons::OK, title);
+    MsgBoxThrough(m_services.messageBox, text, MsgButtons::OK, title);
 }
 
 } // namespace korvane

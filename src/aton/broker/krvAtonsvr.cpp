@@ -263,10 +263,7 @@ void krvAtonsvr::SetNewPartStatus(const QString& text, bool onlyWhenVisible)
 
 void krvAtonsvr::Box(const QString& text, const QString& title)
 {
-    if (m_services.messageBox)
-        m_services.messageBox->Show(text, title, MsgButtons::OK, MsgIcon::None);
-    else
-        MsgBox(text, MsgButtons::OK, title);
+    MsgBoxThrough(m_services.messageBox, text, MsgButtons::OK, title);
 }
 
 // ---- helpers

@@ -103,10 +103,8 @@ bool PrepareAttrTables(QList<PtypeItemRec>& items, QStringList& registered, QLis
     }
 
     QSqlQuery insert(adoConn());
-    if (!PrepareQuery(insert, QStringLiteral("INSERT INTO tblAttrList (AttrNm, tblNm) VALUES (:name, :table)"))) {
-        SetDbError(err, DbError::From(insert.lastError()));
+    if (!PrepareQuery(insert, QStringLiteral("INSERT INTO tblAttrList (AttrNm, tblNm) VALUES (:name, :table)"), err))
         return false;
-    }
     for (PtypeItemRec& item : items) {
         const qsizetype count = qMin(item.AttrCount, item.Attributes.size());
         for (qsizetype a = 0; a < count; ++a) {

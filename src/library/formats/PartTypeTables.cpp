@@ -21,17 +21,14 @@ QVariant Text(const QString& text)
 
 bool PrepareSql(QSqlQuery& query, const QString& sql, DbError* err)
 {
-    if (!PrepareQuery(query, sql)) {
-        SetDbError(err, DbError::From(query.lastError()));
-        return false;
-    }
-    return true;
+    return PrepareQuery(query, sql, err);
 }
 
 bool Exec(QSqlQuery& query, DbError* err)
 {
     if (!query.exec()) {
-        SetDbError(err, DbError::From(query.lastError()));
+        // A server connection lost on the way is said as every statement's loss is.
+        SetDbError(err, QueryFailure(query));
         return false;
     }
     return true;

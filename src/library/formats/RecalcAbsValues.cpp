@@ -75,10 +75,8 @@ int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbErr
     sql += QStringLiteral(" ORDER BY QX_ID LIMIT %1").arg(kRecalcBatchSize + 1);
 
     QSqlQuery update(db);
-    if (!PrepareQuery(update, QStringLiteral("UPDATE Parttypes SET QX_Abs_value = :value WHERE QX_ID = :id"))) {
-        SetDbError(err, DbError::From(update.lastError()));
+    if (!PrepareQuery(update, QStringLiteral("UPDATE Parttypes SET QX_Abs_value = :value WHERE QX_ID = :id"), err))
         return 0;
-    }
 
     int count = 0;
     qint64 last = 0;

@@ -335,8 +335,7 @@ bool UnloadDecals(const QString& name, int /*kind*/)
             if (!ok)
                 return;
             QSqlQuery q(db);
-            if (!PrepareQuery(q, sql)) {
-                err = DbError::From(q.lastError());
+            if (!PrepareQuery(q, sql, &err)) {
                 ok = false;
                 return;
             }

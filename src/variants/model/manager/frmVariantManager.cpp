@@ -67,9 +67,7 @@ frmVariantManager::frmVariantManager(const Services& services, LoadedDesign& des
 
 MsgAnswer frmVariantManager::Box(const QString& text, const QString& title, MsgButtons buttons)
 {
-    if (m_services.messageBox)
-        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
-    return MsgBox(text, buttons, title);
+    return MsgBoxThrough(m_services.messageBox, text, buttons, title);
 }
 
 // ---------------------------------------------------------------- the spine

@@ -36,9 +36,7 @@ frmVariantProperties::frmVariantProperties(const Services& services, LoadedDesig
 
 MsgAnswer frmVariantProperties::Box(const QString& text, const QString& title, MsgButtons buttons)
 {
-    if (m_services.messageBox)
-        return m_services.messageBox->Show(text, title, buttons, MsgIcon::None);
-    return MsgBox(text, buttons, title);
+    return MsgBoxThrough(m_services.messageBox, text, buttons, title);
 }
 
 frmVariantManager* frmVariantProperties::Manager() const
