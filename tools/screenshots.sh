@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Takes offscreen pictures of the program's windows in the program's font, one PNG a window, to
+# Takes offscreen pictures of the program's windows in the program's font, one PNG a window (and
+# "<window>-filled.png" of the windows the geometry test fills with real content), to
 # look at every caption and control as a user sees them.
 #   tools/screenshots.sh FOLDER                  every window
 #   tools/screenshots.sh FOLDER frmVariantManager frmProjectBrowser ...   only these
@@ -21,5 +22,5 @@ if [ ! -x "$build/bin/test_shell" ]; then
     cmake --build "$build" -j2 --target test_shell
 fi
 KORVANE_SCREENSHOTS_DIR="$folder" KORVANE_SCREENSHOTS_WINDOWS="$windows" QT_QPA_PLATFORM=offscreen \
-    "$build/bin/test_shell" --gtest_filter='ViewGeometry.Screenshots' --gtest_brief=1
+    "$build/bin/test_shell" --gtest_filter='ViewGeometry.Screenshots:ViewGeometry.WindowsFilledWithRealContent*' --gtest_brief=1
 ls "$folder"/*.png

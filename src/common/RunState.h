@@ -43,6 +43,7 @@ struct RunState {
     bool blnLibsChanged = false;        // the library load window found a "Changed" library
     bool blnPadsSessionLibs = false;    // the last comparison found a running PADS Logic or PADS Layout
     bool blnLibLoadClosed = false;      // the user closed the library load window once
+    QStringList strMissingLibsNoted;    // the libraries the last notice of missing library files named
     // The library-Excel conversion window: the last library-list refresh found a running PADS
     // Logic; and the window handed control back to the main window (the main window reads neither).
     bool blnLogicActive = false;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace korvane {
@@ -82,19 +83,44 @@ public:
 };
 
 // The progress state a window's logic owns and its view draws; also what logic tests inspect.
+// A long job runs on the user-interface thread, so the window's redraw on its `changed` signal
+// comes only when the job is over: the view follows the state itself (SetFollower) and draws its
+// bar at every change, while the job runs.
 class ProgressState : public IProgress {
 public:
-    void SetMax(int max) override { m_max = max; }
+    using Follower = std::function<void(const ProgressState&)>;
+
+    void SetMax(int max) override
+    {
+        m_max = max;
+        Tell();
+    }
     int Max() const override { return m_max; }
-    void SetValue(int value) override { m_value = value; }
+    void SetValue(int value) override
+    {
+        m_value = value;
+        Tell();
+    }
     int Value() const override { return m_value; }
-    void SetVisible(bool visible) override { m_visible = visible; }
+    void SetVisible(bool visible) override
+    {
+        m_visible = visible;
+        Tell();
+    }
     bool Visible() const override { return m_visible; }
+    // The one follower, told after every change; an empty one stops the telling.
+    void SetFollower(Follower follower) { m_follower = std::move(follower); }
 
 private:
+    void Tell() const
+    {
+        if (m_follower)
+            m_follower(*this);
+    }
     int m_max = 100;
     int m_value = 0;
     bool m_visible = true;
+    Follower m_follower;
 };
 
 } // namespace korvane

@@ -51,12 +51,16 @@ std::shared_ptr<IPadsLibrary> LookUpLibrary(ILogicApplication& logic, const QStr
 
 // The listed items exported into the file and split into blocks; no blocks when the export failed
 // (a failed export is the library adding nothing, never a read of an older file) or cannot be read.
+// The export lies in the user's design folder and has served once its names are read: it goes,
+// whatever the outcome, so no working file of the run stays beside the designs.
 QList<ItemBlockRec> ExportBlocks(ILogicApplication& logic, const IPadsLibraryItems& items, const QString& exportFile,
                                  const QString& caller)
 {
-    if (!logic.ExportLibraryItems(exportFile, items).ok)
-        return {};
-    return FindNamesFrArray(exportFile, caller);
+    QList<ItemBlockRec> blocks;
+    if (logic.ExportLibraryItems(exportFile, items).ok)
+        blocks = FindNamesFrArray(exportFile, caller);
+    DeleteFileIfExists(exportFile);
+    return blocks;
 }
 
 QString NotOpenedLine(const QString& what, const QString& libName)

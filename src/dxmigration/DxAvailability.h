@@ -45,7 +45,7 @@ bool CollectGateLibItemNamesFromArray(const QList<ItemBlockRec>& blocks, const Q
 bool CollectDecalLibItemNamesFromArray(const QList<ItemBlockRec>& blocks, const QString& libName, DxNameMap& map,
                                        IProgress* progress = nullptr);
 
-// One library's CAE decals (or PCB decals) exported to `exportFile` (deleted first, left afterwards)
+// One library's CAE decals (or PCB decals) exported to `exportFile` (deleted first and after reading)
 // and their names taken from the export. A library that cannot be opened adds its "... Please check
 // 'Allow Search' ..." line to `messages`; a failed or unreadable export adds nothing. True when the
 // user asked to interrupt (Yes to a "..., interrupt?" question).

@@ -51,6 +51,9 @@ QList<DesignPartRec> ReadPartsFrLayoutViaAscii(ILayoutApplication& app, const QS
         else if (parts = ReadPartsFrAsciiExport(lines, revDelimiter, fault); fault)
             outcome = PadsStatus::BadFile(path, int(std::min<qsizetype>(fault->line + 1, INT_MAX)), fault->description);
     }
+    // The whole board is a few hundred kilobytes in the user's temporary folder; once read (or
+    // refused) it has served, whatever the outcome.
+    DeleteFileIfExists(path);
     if (status)
         *status = outcome;
     if (!outcome) {

@@ -8,6 +8,9 @@
 
 #include <QStringList>
 
+#include <QObject>
+
+#include <functional>
 #include <memory>
 
 namespace korvane {
@@ -29,6 +32,10 @@ public:
     // The PADS version the session reports ("9.5", "2007.4"): the running PADS Logic's, else the
     // running PADS Layout's; "" when neither runs.
     virtual QString Version();
+    // Calls `changed` from the event loop after the session may have changed (an application
+    // started or quit, a design opened), whoever changed it, for as long as the returned object
+    // lives. Null when the session tells of no changes; a fresh look is then the only way to know.
+    virtual std::unique_ptr<QObject> Watch(std::function<void()> changed);
 };
 
 // The session of this machine.
@@ -41,6 +48,8 @@ public:
     QStringList WindowTitles() override;
     // Also the version the session file holds when nothing runs.
     QString Version() override;
+    // Watches the session file's folder: the file is replaced whole at every change.
+    std::unique_ptr<QObject> Watch(std::function<void()> changed) override;
 };
 
 // The bundle's session, or the machine's when the bundle has none.

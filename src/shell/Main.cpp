@@ -39,6 +39,7 @@
 #include "shell/SizeCheck.h"
 #include "shell/StartupChecks.h"
 #include "pads/PadsRoot.h"
+#include "pads/PadsSessionService.h"
 #include "shell/openfolder.h"
 
 #include <QLocale>
@@ -79,6 +80,8 @@ Main::Main(const Services& services, const ShellLinks& links, QObject* parent)
     lstBEDBs.SetLabelEdit(1);
     prgCopy.SetVisible(false);
     m_previousMain = SetMainWindow(this);
+    IPadsSession& pads = m_services.pads ? *m_services.pads : PadsSessionInForce();
+    m_padsWatch = pads.Watch([this] { PadsSession_Change(); });
 }
 
 Main::~Main()
@@ -553,6 +556,19 @@ void Main::ShowPadsStatusTexts()
     txbLogicStatus = status.logic;
     txbLayoutstatus = status.layout;
     txbPadsFolder = status.folder;
+}
+
+void Main::PadsSession_Change()
+{
+    if (!Visible())
+        return;
+    const PadsStatusTexts status = ReadPadsStatus();
+    if (status.logic == txbLogicStatus && status.layout == txbLayoutstatus && status.folder == txbPadsFolder)
+        return;
+    txbLogicStatus = status.logic;
+    txbLayoutstatus = status.layout;
+    txbPadsFolder = status.folder;
+    emit changed();
 }
 
 // ---- The size check ----

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace korvane {
 
 class IFileDialogs;
@@ -121,6 +123,10 @@ public:
     void UpdPADSstatus() override;
     // The PADS Logic, PADS Layout and PADS folder boxes read again from the session.
     void ShowPadsStatusTexts();
+    // The PADS session changed (a design opened in PADS Logic from the project window, PADS
+    // started or closed): a shown window reads its PADS boxes again, so they never name the design
+    // open before; a hidden one reads them when it is shown.
+    void PadsSession_Change();
 
     // ---- Activation ----
     // The command line, set once before the first activation; "" for a run without one.
@@ -224,6 +230,7 @@ private:
     bool m_loaded = false; // the load has ended: back ends made current from now on are the user's
     bool m_newRequested = false; // New is choosing: a new name is its answer, asked no question
     bool m_unconnectedAccepted = false; // the load went on without its back end after the user's OK
+    std::unique_ptr<QObject> m_padsWatch; // tells PadsSession_Change
 };
 
 } // namespace korvane

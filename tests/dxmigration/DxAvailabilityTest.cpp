@@ -88,8 +88,9 @@ TEST_F(DxAvailabilityTest, CollectModeFillsNamesWritesTheMapFilesAndReportsWhatI
     EXPECT_EQ(state.GateMap.At(2).Flag, 2);
     EXPECT_EQ(state.PtypeMapCount(), 4);
     EXPECT_EQ(state.PtypeMap.At(0).NewName, QStringLiteral("CAP 0_1UF"));
-    EXPECT_TRUE(QFileInfo::exists(ProjectFolder() + QStringLiteral("/$$$migrtemp.c")));
-    EXPECT_TRUE(QFileInfo::exists(ProjectFolder() + QStringLiteral("/$$$migrtemp.d")));
+    // The working exports went once read: nothing of the run stays beside the designs.
+    EXPECT_FALSE(QFileInfo::exists(ProjectFolder() + QStringLiteral("/$$$migrtemp.c")));
+    EXPECT_FALSE(QFileInfo::exists(ProjectFolder() + QStringLiteral("/$$$migrtemp.d")));
     DxNameMap read;
     ASSERT_TRUE(ReadFourColAndIntegerFromfile(MapFolder() + kPtypeMapFileName, read));
     EXPECT_EQ(read.At(0).LibName + u'*' + read.At(0).OldName + u'*' + read.At(0).NewName + u'*' + read.At(0).LogicFamily,

@@ -12,6 +12,7 @@
 #include "dxmigration/DxMapFiles.h"
 #include "dxmigration/frmDxSettings.h"
 #include "support/Paths.h"
+#include "support/ScriptedUiServices.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -85,7 +86,10 @@ TEST_F(DxCollectTest, ACollectRunWritesTheGoldenMapFilesAndReportsTheMissingDeca
     boxes.Expect(MsgAnswer::Yes, QStringLiteral("3 missing decals:"));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Report written to Excel."));
     desktop.Expect(QStringLiteral(".xlsx"));
+    const QStringList designFilesBefore = test::FilesIn(ProjectFolder());
+    test::ProgressWatch items(form->prg2);
     form->cmdCheckDecalAvailabilityCurDB_Click();
+    EXPECT_TRUE(items.Moved()) << "the item bar moves while the names are collected and checked";
     ASSERT_EQ(boxes.Shown().size(), 3u);
 
     // Names in the letter case of the exports, the same item in two libraries as two entries, the
@@ -98,8 +102,9 @@ TEST_F(DxCollectTest, ACollectRunWritesTheGoldenMapFilesAndReportsTheMissingDeca
     for (const QString& file : {kGateMapFileName, kDecalMapFileName, kPtypeMapFileName})
         EXPECT_EQ(test::ReadBytes(MapFolder() + file), test::ReadBytes(test::FixturePath(QStringLiteral("dxmigration/collect/") + file)))
             << file.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(ProjectFolder() + QStringLiteral("/$$$migrtemp.c")));
-    EXPECT_TRUE(QFileInfo::exists(ProjectFolder() + QStringLiteral("/$$$migrtemp.d")));
+    // The exports of the CAE and PCB decals went once their names were read: the design folder
+    // holds what it held before the run.
+    EXPECT_EQ(test::FilesIn(ProjectFolder()), designFilesBefore);
 
     const QString fixed = boxes.Shown()[0].text;
     for (const char* line : {"passive\tOPAMP.1\tOPAMP_1", "conn\tRES\t_RES", "passive\tCAP0.1UF\tCAP0_1UF", "passive\tSO8(W)\tSO8_W_",
@@ -225,6 +230,13 @@ TEST_F(DxCollectTest, ALibraryThatCannotBeExportedOrReadAddsNothing)
                                              map, messages));
     EXPECT_EQ(Entries(map), (QStringList{"conn/C0805", "conn/HDR2"}));
     EXPECT_TRUE(boxes.Shown().empty()) << "a failed export is silent";
+    // The failing library alone: its half-written export does not stay in the design folder.
+    const QStringList designFilesBefore = test::FilesIn(ProjectFolder());
+    DxNameMap alone;
+    ASSERT_TRUE(CollectPCBDecalnamesFromLibs(*logic, Libs({"passive"}), ProjectFolder() + QStringLiteral("/$$$migrtemp.d"), alone,
+                                             messages));
+    EXPECT_EQ(alone.Count(), 0);
+    EXPECT_EQ(test::FilesIn(ProjectFolder()), designFilesBefore);
 
     // A malformed library file: its listing fails, which is asked about.
     test::WriteBytes(dir.filePath(QStringLiteral("libs/passive.pd9")), "*PADS-LIBRARY-PCB-DECALS-V9*\r\n\r\nBAD I 0\r\n\r\n*END*\r\n");

@@ -94,8 +94,11 @@ public:
     }
     PadsStatus ExportLibraryItems(const QString& path, const IPadsLibraryItems& items) override
     {
-        if (!failingExportOf.isEmpty() && items.Count() > 0 && failingExportOf.contains(items.Item(1)->Name()))
+        if (!failingExportOf.isEmpty() && items.Count() > 0 && failingExportOf.contains(items.Item(1)->Name())) {
+            // Dies half-way: the start of the file is written.
+            test::WriteBytes(path, "*PADS-LIBRARY-PCB-DECALS-V9*\r\n");
             return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("Permission denied: ") + path);
+        }
         return SimLogicApplication::ExportLibraryItems(path, items);
     }
 };

@@ -1,6 +1,7 @@
 // SelectionChange is raised for a selection that the user makes in PADS: padssim in a process of
 // its own changes the session, and the document's handlers run from the event loop.
 
+#include "pads/PadsSessionService.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLogicDocument.h"
 #include "support/Paths.h"
@@ -31,9 +32,9 @@ int PadssimProcess(const QStringList& args)
 // Runs the event loop until the condition holds; the deadline only keeps a broken watcher from
 // hanging the test.
 template <class Condition>
-bool ProcessEventsUntil(Condition done)
+bool ProcessEventsUntil(Condition done, int milliseconds = 10000)
 {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(milliseconds);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return done();
@@ -72,5 +73,32 @@ TEST(SelectionChange, IsRaisedForASelectionMadeByAnotherProcess)
     doc->DisconnectSelectionChange(connection);
 
     PadssimProcess({QStringLiteral("quit"), QStringLiteral("logic")});
+    QFile::remove(PadsSession::DefaultSessionFile());
+}
+
+// The machine's session tells its watchers of a design opened in it, after the events of its
+// folder settled; a watch that went hears nothing more.
+TEST(SessionWatch, TellsOfADesignOpenedUntilTheWatchGoes)
+{
+    QFile::remove(PadsSession::DefaultSessionFile());
+    QTemporaryDir dir;
+    const QString design = dir.filePath(QStringLiteral("amp.sch"));
+    ASSERT_TRUE(QFile::copy(test::FixturePath(QStringLiteral("pads/logic-design.txt")), design));
+    PadsSession session;
+    ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
+    ProcessEventsUntil([] { return false; }, 300);
+
+    int told = 0;
+    std::unique_ptr<QObject> watch = MachinePadsSession().Watch([&] { ++told; });
+    ASSERT_NE(watch, nullptr);
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, design).ok);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return told > 0; }));
+    EXPECT_EQ(MachinePadsSession().Logic()->ActiveDocument()->FullName(), design);
+
+    watch.reset();
+    told = 0;
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+    ProcessEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(told, 0);
     QFile::remove(PadsSession::DefaultSessionFile());
 }

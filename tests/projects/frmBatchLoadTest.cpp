@@ -6,6 +6,7 @@
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
 #include "projects/ProjectFiles.h"
+#include "support/ScriptedUiServices.h"
 
 #include <QDir>
 
@@ -188,7 +189,9 @@ TEST_F(frmBatchLoadTest, ALogicRunMarksTheRowsStoresAndRecordsTheAssociatedFile)
     Check(1);
     Check(2);
     acting.Expect(MsgAnswer::OK).Expect(MsgAnswer::OK);
+    test::ProgressWatch bar(form->prg);
     form->cmdLoad_Click();
+    EXPECT_TRUE(bar.Moved()) << "the bar moves while the designs load";
     ASSERT_EQ(acting.shown.size(), 2);
     EXPECT_EQ(acting.shown.at(0).title, "Export failed.") << "the reader's own box for e.sch";
     EXPECT_EQ(acting.shown.at(1).text, "Projects loaded. Projects with no parts marked in red.\r\n"

@@ -324,6 +324,7 @@ TEST_F(frmProjectBrowserTest, ResizeAndClosing)
 #include "common/workbook/Workbook.h"
 #include "projects/InventorySheet.h"
 #include "support/ScriptedDesktop.h"
+#include "support/ScriptedUiServices.h"
 
 namespace korvane {
 namespace {
@@ -394,6 +395,15 @@ TEST_F(InventorySheetTest, TheBrowsersMenuAsksAndRestoresItsCaption)
     EXPECT_FALSE(browser.Prg.Visible());
     ASSERT_EQ(desktop.Opened().size(), 1);
     QFile::remove(desktop.Opened().first());
+
+    // Every part type listed: the bar moves row by row, and hides once the workbook is written.
+    test::ProgressWatch bar(browser.Prg);
+    boxes.Expect(MsgAnswer::Yes).Expect(MsgAnswer::OK, "Completed. See Excel.");
+    browser.mnuInventoryToExcel_Click();
+    EXPECT_TRUE(bar.Moved());
+    EXPECT_FALSE(browser.Prg.Visible());
+    ASSERT_EQ(desktop.Opened().size(), 2);
+    QFile::remove(desktop.Opened().last());
 }
 
 TEST_F(InventorySheetTest, NoPartTypesMakesNoWorkbookAndAFailureIsShown)

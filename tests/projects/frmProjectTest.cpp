@@ -11,6 +11,7 @@
 #include "projects/DesignStoreFixture.h"
 #include "projects/ProjectWindowFixture.h"
 #include "support/RefusingTrigger.h"
+#include "support/ScriptedUiServices.h"
 
 #include <QSqlQuery>
 
@@ -211,7 +212,9 @@ TEST_F(Project, LoadPartsFromLogicFillsTheDesignSetAndEnablesSave)
 {
     OpenBoard();
     form->Option1_Click();
+    test::ProgressWatch bar(form->prg);
     form->cmdLoad_Click();
+    EXPECT_TRUE(bar.Moved()) << "the bar moves part by part";
     EXPECT_FALSE(CurrentRun().blnProjectLayoutLoad);
     EXPECT_EQ(MgDesign().parts.size(), 2);
     EXPECT_EQ(form->txbPartCount, QStringLiteral("2"));

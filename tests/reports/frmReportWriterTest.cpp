@@ -19,6 +19,7 @@
 #include "reports/ReportRunState.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
+#include "support/ScriptedUiServices.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -190,7 +191,9 @@ TEST_F(ReportWriterTest, TheOpenLogicDesignIsTheSource)
     form->Form_Activate();
     SelectReport(QStringLiteral("TXT"));
     CurrentRun().blnUseRemapping = false;
+    test::ProgressWatch bar(form->prgbar);
     form->optLogic_Click();
+    EXPECT_TRUE(bar.Moved()) << "the bar moves while the design loads";
     EXPECT_FALSE(ReportRun().ReportParts.isEmpty());
     EXPECT_EQ(form->txbProject, QStringLiteral("KV-7"));
     EXPECT_EQ(form->txbRevision, QStringLiteral("C2"));

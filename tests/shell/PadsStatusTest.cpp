@@ -73,6 +73,40 @@ TEST_F(PadsStatus, ActivatingTheWindowReadsTheSessionsAgain)
     EXPECT_EQ(main->txbLogicStatus, QStringLiteral("No session"));
 }
 
+// A design opened in PADS Logic while the main window stays shown beside the project window: the
+// boxes follow the session at once, and a change that changes nothing redraws nothing.
+TEST_F(PadsStatus, AShownWindowFollowsTheSessionWithoutBeingShownAgain)
+{
+    const QString a = MakeBackEnd(QStringLiteral("a.mdb"));
+    SaveRegSetting(QStringLiteral("DefaultDB"), a);
+    ASSERT_TRUE(main->Form_Load());
+    pads.logic = PadsAppInfo{QStringLiteral("/opt/PADS9.5/bin/powerlogic"), QStringLiteral("/d/schematic.sch")};
+    main->Form_Activate();
+    main->SetVisible(true);
+    ASSERT_EQ(main->txbLogicStatus, QStringLiteral("/d/schematic.sch"));
+
+    int redraws = 0;
+    QObject::connect(main, &Form::changed, main, [&] { ++redraws; });
+    pads.logic->ActiveDocumentFullName = QStringLiteral("/d/board-rev2.sch");
+    pads.NotifyChanged();
+    EXPECT_EQ(main->txbLogicStatus, QStringLiteral("/d/board-rev2.sch"));
+    EXPECT_EQ(redraws, 1);
+    pads.NotifyChanged();
+    EXPECT_EQ(redraws, 1);
+
+    pads.logic.reset();
+    pads.NotifyChanged();
+    EXPECT_EQ(main->txbLogicStatus, QStringLiteral("No session"));
+
+    // Hidden behind another window, it reads the session when it is shown again.
+    main->SetVisible(false);
+    pads.logic = PadsAppInfo{QStringLiteral("/opt/PADS9.5/bin/powerlogic"), QStringLiteral("/d/other.sch")};
+    pads.NotifyChanged();
+    EXPECT_EQ(main->txbLogicStatus, QStringLiteral("No session"));
+    main->Form_Activate();
+    EXPECT_EQ(main->txbLogicStatus, QStringLiteral("/d/other.sch"));
+}
+
 TEST_F(PadsStatus, AtonMenusFollowTheFlagOrThePreference)
 {
     const QString a = MakeBackEnd(QStringLiteral("a.mdb"));

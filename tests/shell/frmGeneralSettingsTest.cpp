@@ -6,6 +6,7 @@
 #include "common/Folders.h"
 #include "database/SchemaPrimitives.h"
 #include "variants/model/VariantManagerWindow.h"
+#include "support/ScriptedUiServices.h"
 
 namespace korvane::test {
 namespace {
@@ -204,6 +205,19 @@ TEST_F(GeneralSettingsTest, RecalcReportsTheCount)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Values extracted for 1 parts."));
     form->cmdRecalc_Click();
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
+
+    // Over several part types the bar moves while the values are extracted.
+    for (int id = 2; id <= 6; ++id) {
+        Exec(QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_LogicFamily) VALUES (:id, :name, 'RES')"),
+             {{QStringLiteral(":id"), id}, {QStringLiteral(":name"), QStringLiteral("R%1K").arg(id)}});
+        Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (:id, 'Value', :value)"),
+             {{QStringLiteral(":id"), id}, {QStringLiteral(":value"), QStringLiteral("%1k").arg(id)}});
+    }
+    test::ProgressWatch bar(form->prgRecalc);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Values extracted for 6 parts."));
+    form->cmdRecalc_Click();
+    EXPECT_TRUE(bar.Moved()) << bar.Values().size();
+    EXPECT_FALSE(form->prgRecalc.Visible());
 }
 
 class FakeVariantManager : public Form, public IVariantManagerWindow {

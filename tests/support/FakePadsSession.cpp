@@ -45,6 +45,21 @@ FakePadsSession::FakePadsSession() { m_previous = SetPadsSession(this); }
 
 FakePadsSession::~FakePadsSession() { SetPadsSession(m_previous); }
 
+std::unique_ptr<QObject> FakePadsSession::Watch(std::function<void()> changed)
+{
+    auto watch = std::make_unique<QObject>();
+    m_watches.append({QPointer<QObject>(watch.get()), std::move(changed)});
+    return watch;
+}
+
+void FakePadsSession::NotifyChanged()
+{
+    const auto watches = m_watches;
+    for (const auto& [watch, changed] : watches)
+        if (watch)
+            changed();
+}
+
 std::shared_ptr<ILogicApplication> FakePadsSession::Logic()
 {
     if (!logic)

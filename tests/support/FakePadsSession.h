@@ -6,7 +6,11 @@
 
 #include "pads/PadsSessionService.h"
 
+#include <QList>
+#include <QPointer>
 #include <QStringList>
+
+#include <utility>
 
 #include <optional>
 
@@ -42,9 +46,13 @@ public:
         return true;
     }
     QStringList WindowTitles() override { return windowTitles; }
+    // The watchers still alive are told of a change only when the test says so (NotifyChanged).
+    std::unique_ptr<QObject> Watch(std::function<void()> changed) override;
+    void NotifyChanged();
 
 private:
     IPadsSession* m_previous = nullptr;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_watches;
 };
 
 } // namespace korvane::test

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 namespace korvane::test {
@@ -108,6 +109,39 @@ public:
 private:
     QList<int> m_values;
     QList<int> m_maxima;
+};
+
+// What a window's bar showed while a job ran: follows the window's progress state as its view
+// does, recording each value in turn.
+class ProgressWatch {
+public:
+    explicit ProgressWatch(ProgressState& state) : m_state(state)
+    {
+        state.SetFollower([this](const ProgressState& s) {
+            if (m_values.isEmpty() || m_values.constLast() != s.Value())
+                m_values.append(s.Value());
+            m_widest = std::max(m_widest, s.Max());
+        });
+    }
+    ~ProgressWatch() { m_state.SetFollower({}); }
+    ProgressWatch(const ProgressWatch&) = delete;
+    ProgressWatch& operator=(const ProgressWatch&) = delete;
+    // The values shown, a repeat of the same value kept once.
+    const QList<int>& Values() const { return m_values; }
+    // The bar moved: it showed at least two different values above 0, within a range above 1.
+    bool Moved() const
+    {
+        QList<int> above;
+        for (int v : m_values)
+            if (v > 0 && !above.contains(v))
+                above.append(v);
+        return above.size() >= 2 && m_widest > 1;
+    }
+
+private:
+    ProgressState& m_state;
+    QList<int> m_values;
+    int m_widest = 0;
 };
 
 } // namespace korvane::test

@@ -11,10 +11,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionHeader>
 #include <QTreeWidget>
@@ -81,6 +83,17 @@ QStringList CutCaptions(const QWidget& window)
             problems << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(Where(window, *button), text).arg(needed).arg(room);
     }
     for (const QLabel* label : window.findChildren<QLabel*>()) {
+        // A word-wrapped caption is cut when its lines need more height than the label has.
+        if (IsShown(*label, window) && !label->text().isEmpty() && label->wordWrap() &&
+            !label->objectName().startsWith(QLatin1String("qt_"))) {
+            const int room = label->contentsRect().height() - 2 * label->margin();
+            const int needed = label->heightForWidth(label->width());
+            if (needed > room)
+                problems << QStringLiteral("%1 \"%2\" needs %3 px high, has %4")
+                                .arg(Where(window, *label), label->text().left(40))
+                                .arg(needed)
+                                .arg(room);
+        }
         if (!IsShown(*label, window) || label->text().isEmpty() || label->wordWrap() ||
             label->objectName().startsWith(QLatin1String("qt_")) ||
             label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
@@ -239,6 +252,31 @@ QStringList CutCells(const QWidget& window)
                                     .arg(room);
             }
         }
+    }
+    return problems;
+}
+
+QStringList CutBoxes(const QWidget& window)
+{
+    QStringList problems;
+    for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
+        if (!IsShown(*box, window) || !box->isReadOnly() || box->text().isEmpty() || !IsOwnControl(*box))
+            continue;
+        // What QLineEdit leaves for its text: the frame's width and the text margins on either side.
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.rect = box->contentsRect();
+        option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        option.features = QStyleOptionFrame::None;
+        const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+        const QMargins margins = box->textMargins();
+        // QLineEdit keeps a further horizontal margin of two pixels inside that rectangle.
+        const int room = text.width() - margins.left() - margins.right() - 2 * 2;
+        const int needed = box->fontMetrics().horizontalAdvance(box->text());
+        if (needed > room)
+            problems << QStringLiteral("%1 box \"%2\" needs %3 px, has %4").arg(Where(window, *box), box->text()).arg(needed).arg(room);
     }
     return problems;
 }

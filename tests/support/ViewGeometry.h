@@ -14,7 +14,8 @@ namespace korvane::test {
 
 // Buttons, check boxes, option buttons and labels whose text is wider than the control leaves
 // for it (labels named or not), and column headers of tables and trees whose text is wider than
-// their column. Hidden controls, empty captions and word-wrapped labels are passed over.
+// their column, and word-wrapped labels whose lines need more height than they have. Hidden
+// controls and empty captions are passed over.
 QStringList CutCaptions(const QWidget& window);
 
 // Pairs of visible sibling controls (named controls, and labels with a caption) whose rectangles intersect. A pair the window stacks on
@@ -30,6 +31,10 @@ QStringList ControlsOnFrameLines(const QWidget& window);
 
 // Items of lists (tree widgets) whose text is wider than its column.
 QStringList CutCells(const QWidget& window);
+
+// Read-only text boxes (the grey boxes a window fills: a path, a part type, a count) whose text is
+// wider than the box shows; a user cannot widen them.
+QStringList CutBoxes(const QWidget& window);
 
 // The window shows no button and has no menu entry that closes it ("Close", "Exit", "OK",
 // "Cancel", "Done"): only the window frame's close remains.

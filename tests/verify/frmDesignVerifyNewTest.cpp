@@ -8,6 +8,7 @@
 #include "common/RegistrySettings.h"
 #include "common/WindowOpeners.h"
 #include "pads/load/LogicVerifyLoader.h"
+#include "support/ScriptedUiServices.h"
 
 #include <QFileInfo>
 
@@ -50,7 +51,9 @@ TEST_F(frmDesignVerifyNewTest, ALogicRunListsWhatTheLibraryLacks)
 {
     OpenLogicDesign();
     EXPECT_TRUE(form->optLogic) << "Logic is chosen when the window is first shown";
+    test::ProgressWatch bar(form->prgbar);
     EXPECT_EQ(Run(), QStringLiteral("Completed"));
+    EXPECT_TRUE(bar.Moved()) << "the bar moves while the design is read";
     // NEW-IC is missing, R5 names the missing substitute SUBST-X (CAP-0603 is stored), R'S is
     // stored as "R_/_S". J1 of the suppressed family CON is dropped, with its gate and PCB decals.
     EXPECT_EQ(Texts(form->lstNotInLibrary), (QStringList{"NEW-IC", "R5:SUBST-X"}));

@@ -3,6 +3,7 @@
 #include "common/ListModels.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/QtUiServices.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -107,6 +108,7 @@ frmPartBrowserSettingsView::frmPartBrowserSettingsView(frmPartBrowserSettings* f
     auto* cmdRecalc = Button("cmdRecalc", QStringLiteral("Recalc"), Frame1);
     m_Prg = new QProgressBar(Frame1);
     m_Prg->setObjectName(QStringLiteral("Prg"));
+    FollowProgress(form->Prg, m_Prg);
     {
         auto* frame = new QVBoxLayout(Frame1);
         frame->addWidget(m_lblSelectedAttr);

@@ -68,4 +68,16 @@ void SetFittedCaption(QAbstractButton* button, const QString& caption)
         button->setText(text);
 }
 
+QString BreakableAtSeparators(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar ch : text) {
+        out += ch;
+        if (ch == u'/' || ch == u'\\')
+            out += QChar(0x200B);
+    }
+    return out;
+}
+
 } // namespace korvane

@@ -20,4 +20,8 @@ int CaptionRoom(const QAbstractButton& button);
 // Sets the caption, broken over lines when it is wider than the button leaves for it.
 void SetFittedCaption(QAbstractButton* button, const QString& caption);
 
+// The text with a break opportunity (a zero-width space) after each path separator, so that a
+// word-wrapped label shows a long path whole, over several lines, in the width it has.
+QString BreakableAtSeparators(const QString& text);
+
 } // namespace korvane

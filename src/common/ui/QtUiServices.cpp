@@ -5,9 +5,13 @@
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSortFilterProxyModel>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -174,6 +178,34 @@ std::optional<QString> QtFileDialogs::PickFolder(const QString& title, const QSt
         return std::nullopt;
     return chosen.first();
 }
+
+void FollowProgress(ProgressState& state, QProgressBar* bar, bool visibility)
+{
+    bar->setProperty("followsProgress", true);
+    const QPointer<QProgressBar> shown(bar);
+    const auto draw = [shown, visibility](const ProgressState& s) {
+        if (!shown)
+            return;
+        const int max = std::max(1, s.Max());
+        if (shown->maximum() != max)
+            shown->setMaximum(max);
+        // QProgressBar repaints at once, but only when the bar or its text changes visibly, so a
+        // loop of many small steps costs a few paints.
+        shown->setValue(std::clamp(s.Value(), 0, max));
+        if (visibility && shown->isHidden() == s.Visible()) {
+            shown->setVisible(s.Visible());
+            // The layout places a bar shown again only from the event loop; the job holds it.
+            if (QWidget* parent = shown->parentWidget(); parent && parent->layout())
+                parent->layout()->activate();
+            if (shown->isVisible())
+                shown->repaint();
+        }
+    };
+    draw(state);
+    state.SetFollower(draw);
+}
+
+bool FollowsProgress(const QProgressBar& bar) { return bar.property("followsProgress").toBool(); }
 
 void QtProgressBar::SetMax(int max) { m_bar->setMaximum(max); }
 int QtProgressBar::Max() const { return m_bar->maximum(); }

@@ -45,6 +45,14 @@ bool IsSqliteSideFileName(const QString& name);
 // pattern in brackets gets it appended.
 QStringList QtNameFilters(const QList<FileFilter>& filters);
 
+// Draws the bar from the state now and at each change of the state, at once, while a long job holds the
+// user-interface thread: its range and value always, its visibility with `visibility` (a view that
+// shows the bar by a rule of its own leaves that to its redraw). The bar repaints only when the
+// change shows; a bar that goes is no longer drawn.
+void FollowProgress(ProgressState& state, QProgressBar* bar, bool visibility = true);
+// True for a bar that FollowProgress draws.
+bool FollowsProgress(const QProgressBar& bar);
+
 // Drives a QProgressBar; the bar must outlive the adapter.
 class QtProgressBar : public IProgress {
 public:

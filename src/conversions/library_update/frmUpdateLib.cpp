@@ -473,9 +473,9 @@ void frmUpdateLib::SaveChangedPtypesToPads(const QList<ChangedPtype>& changed)
     if (!GetLogicApp(logic))
         return;
     for (int i = 0; i < changed.size(); ++i) {
-        prg.SetValue(i);
         // A part type PADS refuses has shown its box; the others are still written.
         SavePtypeToPadsLib(changed[i].name, *logic, changed[i].library);
+        prg.SetValue(i + 1);
     }
     prg.SetValue(0);
 }

@@ -3,6 +3,7 @@
 #include "common/ui/CaptionFit.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/QtUiServices.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -85,6 +86,7 @@ frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWi
             widget = new QLineEdit(this);
         } else if (name == QLatin1String("ProgressBar1")) {
             widget = m_progressBar1 = new QProgressBar(this);
+            FollowProgress(form->ProgressBar1State, m_progressBar1, false);
         } else {
             widget = new QLabel(control->Caption, this);
         }
@@ -140,9 +142,11 @@ frmDxSettingsView::frmDxSettingsView(frmDxSettings* form, QWidget* parent) : QWi
 
     m_prg = new QProgressBar(this);
     m_prg->setObjectName(QStringLiteral("prg"));
+    FollowProgress(form->prg, m_prg, false);
     place(m_prg, 120, 1800, 6000, 195);
     m_prg2 = new QProgressBar(this);
     m_prg2->setObjectName(QStringLiteral("prg2"));
+    FollowProgress(form->prg2, m_prg2, false);
     place(m_prg2, 120, 2040, 6000, 195);
 
     m_DG = new QTableView(this);

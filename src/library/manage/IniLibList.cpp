@@ -6,9 +6,53 @@
 #include "common/RunState.h"
 #include "common/TextFiles.h"
 #include "database/Preferences.h"
+#include "pads/PadsLibraryText.h"
 #include "pads/PadsRoot.h"
 
+#include <algorithm>
+
 namespace korvane {
+
+namespace {
+
+// True when the library has a file of any kind: a library of decals only needs no part-type file,
+// and one of part types only no decal file. Without the run's version word both words count.
+bool LibraryHasAnyFile(const QString& libPath)
+{
+    const QString& word = CurrentRun().strLibExtension;
+    const QStringList words = word.isEmpty() ? QStringList{QStringLiteral("9"), QStringLiteral("07")} : QStringList{word};
+    for (const PadsLibraryItemKind kind : {PadsLibraryItemKind::PartTypes, PadsLibraryItemKind::PcbDecals,
+                                           PadsLibraryItemKind::CaeDecals, PadsLibraryItemKind::Lines})
+        for (const QString& w : words)
+            if (FileExists(libPath + LibraryFileExtension(kind, w)))
+                return true;
+    return false;
+}
+
+// The library a missing file stands for: the file without its kind's extension, so that the
+// part-type and the decal file of one library are one library missing.
+QString LibraryOfFile(const QString& file)
+{
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const qsizetype separator = std::max(file.lastIndexOf(u'/'), file.lastIndexOf(u'\\'));
+    return dot > separator ? file.left(dot) : file;
+}
+
+} // namespace
+
+void NoteMissingLibraryFiles(const QStringList& missing)
+{
+    QStringList libraries;
+    for (const QString& file : missing)
+        libraries << LibraryOfFile(file);
+    QStringList& noted = CurrentRun().strMissingLibsNoted;
+    if (libraries == noted)
+        return;
+    noted = libraries;
+    if (!missing.isEmpty())
+        MsgBox(QStringLiteral("Warning! Following library files were not found:") + QStringLiteral("\r\n") +
+               missing.join(QStringLiteral("\r\n")));
+}
 
 QList<LibFileRec> ReadLibListFrIni(const QString& iniPath, bool logic, bool decals, bool& synFound, int& synValue)
 {
@@ -72,14 +116,13 @@ QList<LibraryRec> PickLibPathsFrIni(const QStringList& lines, const QString& /*t
                    QStringLiteral("\r\n") + QStringLiteral("Unexpected errors migh occur."));
         const QString file = LibraryFileOf(rec.LibPath, decals);
         rec.FileDate = GetTimeStampOfFile(file);
-        if (rec.FileDate.isNull())
+        if (rec.FileDate.isNull() && !LibraryHasAnyFile(rec.LibPath))
             missing << file;
     }
     if (missingOut)
         *missingOut = missing;
-    else if (!missing.isEmpty())
-        MsgBox(QStringLiteral("Warning! Following library files were not found:") + QStringLiteral("\r\n") +
-               missing.join(QStringLiteral("\r\n")));
+    else
+        NoteMissingLibraryFiles(missing);
     return result;
 }
 

@@ -25,12 +25,19 @@ QList<LibraryRec> GetLibPFrINI(const QStringList& lines, const QString& caller, 
 
 // The records of the block in order, "Empty filename" rows skipped, the SYN row (the last one
 // when there are several) into synFound/synValue. FileDate is the time of the library's file
-// (LibraryFileOf); a missing file leaves it null and is named in one box "Warning! Following
-// library files were not found:" after the last row, or, with `missing`, handed to the caller
-// there instead of the box. A library named exactly "con" gets the reserved-name warning and
-// stays in the list.
+// (LibraryFileOf); a missing file leaves it null. The file counts as missing only when the library
+// has no file of any kind (a library of decals only lacks no part-type file); the missing files go
+// to NoteMissingLibraryFiles after the last row, or, with `missing`, to the caller instead. A
+// library named exactly "con" gets the reserved-name warning and stays in the list.
 QList<LibraryRec> PickLibPathsFrIni(const QStringList& lines, const QString& tag, bool logic, bool decals,
                                     bool& synFound, int& synValue, QStringList* missing = nullptr);
+
+// The one notice of missing library files for the whole run, whichever window read the list: one
+// box "Warning! Following library files were not found:" naming the files, shown only when the
+// libraries missing differ from those of the last list noted. A library counts once whatever kind
+// of its file was asked for; an empty list is noted too, so a library found again and then lost
+// again is named again.
+void NoteMissingLibraryFiles(const QStringList& missing);
 
 // The part-type (or, with `decals`, decal) file of a library: LibPath + ".pt"/".pd" + the run's
 // library version word. A run that has no word yet takes the PADS session's (and keeps it); without

@@ -69,9 +69,7 @@ void frmLibSettings::ReadLibPathsFromIni(bool bDisp)
         txbINI = IniFilePath;
         const QString tag = QStringLiteral("ReadLibPathsFromIni,LoadChecks");
         const QStringList lines = ReadFileToArray(IniFilePath, tag);
-        QStringList missing;
-        IniLibArr = GetLibPFrINI(lines, tag, true, false, IniSynFound, IniSynValue, &missing);
-        NoteMissingLibraryFiles(missing);
+        IniLibArr = GetLibPFrINI(lines, tag, true, false, IniSynFound, IniSynValue);
         IniLogFams = GetLogFamFrINI(lines, QStringLiteral("LoadChecks"), IniLibDir);
         if (bDisp)
             txbStatus.clear();
@@ -83,15 +81,6 @@ void frmLibSettings::ReadLibPathsFromIni(bool bDisp)
         MsgBox(QStringLiteral("Failed to recognize INI file. No Logic running. Please launch and retry."), MsgButtons::OK,
                QStringLiteral("No Logic?"));
     }
-}
-
-void frmLibSettings::NoteMissingLibraryFiles(const QStringList& missing)
-{
-    if (missing.isEmpty() || missing == m_missingNoted)
-        return;
-    m_missingNoted = missing;
-    MsgBox(QStringLiteral("Warning! Following library files were not found:") + QStringLiteral("\r\n") +
-           missing.join(QStringLiteral("\r\n")));
 }
 
 void frmLibSettings::CompareLibPaths(const QList<LibraryRec>& a, const QList<LibraryRec>& b, bool& identical)

@@ -37,9 +37,6 @@ public:
     void Show() override { Form::Show(); }
 
     // ---- the path check's steps
-    // The missing library files of the INI's list, shown once: a list the window has shown in a
-    // notice before is not shown again (each check, toggle and Load reads the list anew).
-    void NoteMissingLibraryFiles(const QStringList& missing);
     // Reads the INI's lists when the file exists; else takes the path from a running PADS Logic,
     // else tells that there is no INI. The lists keep what they held in both latter cases.
     void ReadLibPathsFromIni(bool bDisp);
@@ -160,7 +157,6 @@ private:
 
     Services m_services;
     int m_replicateDepth = 0;
-    QStringList m_missingNoted;  // the missing library files the last notice named
 };
 
 // Library management as the shell uses it: the Library Paths window loaded by name, and the

@@ -89,10 +89,7 @@ bool frmLibSettings::CheckLibPathsForReplication(const QString& iniPath, QString
     const QStringList lines = ReadFileToArray(iniPath, QStringLiteral("chk,CheckLibPathsForReplication"));
     bool synFound = false;
     int synValue = 0;
-    QStringList missing;
-    const QList<LibraryRec> iniLibs =
-        GetLibPFrINI(lines, QStringLiteral("chk,LoadChecks"), true, false, synFound, synValue, &missing);
-    NoteMissingLibraryFiles(missing);
+    const QList<LibraryRec> iniLibs = GetLibPFrINI(lines, QStringLiteral("chk,LoadChecks"), true, false, synFound, synValue);
     const QString prefix = SyncPrefix(GetRegSetting(kSyncFolderKey));
     // The stored list, not the window's copy: at start-up the window is loaded but never activated,
     // and an empty copy would point the excluded libraries into the sync folder too.

@@ -274,9 +274,7 @@ void frmLibSettings::cmdBrowse_Click()
     SaveRegSetting(QStringLiteral("TWiniLoc"), IniFolder);
     GetVersion(QStringLiteral("cmdBrowse"));
     const QStringList lines = ReadFileToArray(chosen, QStringLiteral("cmdBrowse"));
-    QStringList missing;
-    IniLibArr = GetLibPFrINI(lines, QStringLiteral("cmdBrowse"), true, false, IniSynFound, IniSynValue, &missing);
-    NoteMissingLibraryFiles(missing);
+    IniLibArr = GetLibPFrINI(lines, QStringLiteral("cmdBrowse"), true, false, IniSynFound, IniSynValue);
     QString libDir;
     IniLogFams = GetLogFamFrINI(lines, QStringLiteral("cmdBrowse"), libDir);
     IniLibDir = PickIniValue(lines, QStringLiteral("LibDir"));

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace korvane {
 
 QTableWidget* MakeGrid(QWidget* parent, const char* name)
@@ -33,9 +35,17 @@ void FillGrid(QWidget* view, QTableWidget* grid, const QueryTable& table, const 
                 item->setForeground(colour);
             grid->setItem(r, c, item);
         }
-    for (int c = 0; c < grid->columnCount() && c < widths.size(); ++c)
-        if (widths.at(c) >= 0)
-            grid->setColumnWidth(c, TwipsToPixels(view, widths.at(c)));
+    // A column is never narrower than its title ("Decal Version", "Rotation", "NonCAD" were cut to
+    // "Decal Versior", "Rotatio", "onCA"); a width of 0 still hides its column.
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const int twips = c < widths.size() ? widths.at(c) : -1;
+        if (twips == 0) {
+            grid->setColumnWidth(c, 0);
+            continue;
+        }
+        const int given = twips > 0 ? TwipsToPixels(view, twips) : grid->columnWidth(c);
+        grid->setColumnWidth(c, std::max(given, grid->horizontalHeader()->sectionSizeHint(c)));
+    }
     if (current >= 0 && current < grid->rowCount())
         grid->setCurrentCell(current, 0);
 }

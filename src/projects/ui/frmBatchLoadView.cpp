@@ -4,6 +4,7 @@
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
+#include "common/ui/QtUiServices.h"
 #include "projects/ui/ProjectGrids.h"
 
 #include <QCheckBox>
@@ -77,6 +78,7 @@ frmBatchLoadView::frmBatchLoadView(frmBatchLoad* form, QWidget* parent) : QWidge
     m_buttons << m_chkConvToAscii;
 
     m_prg = Named(new QProgressBar(this), "prg");
+    FollowProgress(form->prg, m_prg, false);
     m_prg->setTextVisible(false);
 
     m_lstFiles = Named(new QTreeWidget(this), "lstFiles");

@@ -4,6 +4,7 @@
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
+#include "common/ui/QtUiServices.h"
 #include "projects/ui/ProjectGrids.h"
 
 #include <QCloseEvent>
@@ -69,6 +70,7 @@ frmProjectBrowserView::frmProjectBrowserView(frmProjectBrowser* form, QWidget* p
     m_txbSelProj = box("txbSelProj", true, 420, 1020, 2415);
     m_txbSelRev = box("txbSelRev", true, 3660, 1020, 1275);
     m_Prg = Named(new QProgressBar(this), "Prg");
+    FollowProgress(form->Prg, m_Prg);
     Place(m_Prg, 4440, 480, 4095, 135);
 
     const auto grid = [this](const char* name, int left, int top, int width, int height) {

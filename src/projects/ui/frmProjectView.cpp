@@ -3,6 +3,7 @@
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
+#include "common/ui/QtUiServices.h"
 #include "projects/ui/ProjectGrids.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ frmProjectView::frmProjectView(frmProject* form, QWidget* parent) : QWidget(pare
     m_chkFast = Named(new QCheckBox(QStringLiteral("Fast load"), this), "chkFast");
     Place(m_chkFast, 3480, 600, 1095, 375);
     m_prg = Named(new QProgressBar(this), "prg");
+    FollowProgress(form->prg, m_prg);
     m_prg->setTextVisible(false);
     Place(m_prg, 3540, 360, 2655, 135);
     m_cmdLoad = Named(new QPushButton(QStringLiteral("Load Parts"), this), "cmdLoad");

@@ -3,6 +3,7 @@
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
+#include "common/ui/QtUiServices.h"
 #include "projects/ui/ProjectGrids.h"
 
 #include <QCloseEvent>
@@ -58,6 +59,7 @@ frmVolumeView::frmVolumeView(frmVolume* form, QWidget* parent) : QWidget(parent,
     m_cmdOuttake = button(QStringLiteral("Outtake"), "cmdOuttake", 1320, &frmVolume::cmdOuttake_Click);
     m_cmdClose = button(QStringLiteral("Close"), "cmdClose", 1680, &frmVolume::cmdClose_Click);
     m_prg = Named(new QProgressBar(this), "prg");
+    FollowProgress(form->prg, m_prg);
     m_prg->setTextVisible(false);
     Place(m_prg, 120, 0, 6375, 135);
 

@@ -3,6 +3,7 @@
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
+#include "common/ui/QtUiServices.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -75,6 +76,7 @@ frmReportWriterView::frmReportWriterView(frmReportWriter* form, QWidget* parent)
     m_lblStatus = Named(new QLabel(this), "lblStatus");
     Place(m_lblStatus, 6180, 3120, 3900, 255);
     m_prgbar = Named(new QProgressBar(this), "prgbar");
+    FollowProgress(form->prgbar, m_prgbar, false);
     Place(m_prgbar, 6180, 3420, 3900, 240);
 
     m_chkDefaultFolder = Named(new QCheckBox(QStringLiteral("Override project folder setting for output"), this),

@@ -2,6 +2,7 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/QtUiServices.h"
 #include "shell/Main.h"
 
 #include <QAction>
@@ -165,6 +166,7 @@ void MainView::BuildControls()
     outer->addLayout(server);
     m_prgCopy = new QProgressBar(m_body);
     m_prgCopy->setObjectName(QStringLiteral("prgCopy"));
+    FollowProgress(m_main->prgCopy, m_prgCopy);
     m_prgCopy->setFormat(QStringLiteral("%v of %m tables copied"));
     m_prgCopy->setVisible(false);
     outer->addWidget(m_prgCopy);

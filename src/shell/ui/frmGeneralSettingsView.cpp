@@ -2,6 +2,7 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/QtUiServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -209,6 +210,7 @@ QWidget* frmGeneralSettingsView::BuildGeneralPage()
             form);
     form->addRow(QString(), AddButton(QStringLiteral("cmdRecalc"), QStringLiteral("Recalc"), &frmGeneralSettings::cmdRecalc_Click, page));
     m_prgRecalc = new QProgressBar(page);
+    FollowProgress(m_form->prgRecalc, m_prgRecalc);
     form->addRow(QString(), m_prgRecalc);
     AddText(QStringLiteral("Remap Attribute"), &frmGeneralSettings::txbRemapAttribute,
             &frmGeneralSettings::txbRemapAttribute_Change, nullptr, page, form);
@@ -283,6 +285,7 @@ QWidget* frmGeneralSettingsView::BuildMainTablePage()
     lists->addLayout(right);
     layout->addLayout(lists);
     m_prgbar = new QProgressBar(page);
+    FollowProgress(m_form->prgbar, m_prgbar);
     layout->addWidget(m_prgbar);
     layout->addWidget(AddCheck(QStringLiteral("chkShowAbsValFields"), &f.chkShowAbsValFields));
     layout->addWidget(AddCheck(QStringLiteral("chkDxTables"), &f.chkDxTables));

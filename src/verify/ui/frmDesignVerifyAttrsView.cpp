@@ -2,6 +2,7 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/QtUiServices.h"
 #include "verify/frmShowLongAttribute.h"
 #include "verify/ui/VerifyViewParts.h"
 
@@ -138,6 +139,7 @@ frmDesignVerifyAttrsView::frmDesignVerifyAttrsView(frmDesignVerifyAttrs* form, Q
             m_form->vbG_CellClick(row + 1, column + 1);
     });
     m_prgbar = NamedWidget(new QProgressBar(this), "prgbar");
+    FollowProgress(form->prgbar, m_prgbar, false);
 
     connect(m_optLogic, &QRadioButton::clicked, this, [this] {
         if (m_form && !m_redrawing)

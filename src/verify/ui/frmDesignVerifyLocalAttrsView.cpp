@@ -2,6 +2,7 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/QtUiServices.h"
 #include "verify/ui/VerifyViewParts.h"
 
 #include <QCheckBox>
@@ -89,6 +90,7 @@ frmDesignVerifyLocalAttrsView::frmDesignVerifyLocalAttrsView(frmDesignVerifyLoca
     m_vbG->verticalHeader()->hide();
     new GridAdapter(&form->vbG, m_vbG);
     m_prgbar = NamedWidget(new QProgressBar(this), "prgbar");
+    FollowProgress(form->prgbar, m_prgbar, false);
 
     connect(m_optLogic, &QRadioButton::toggled, this, [this](bool on) {
         if (m_form && !m_redrawing) {

@@ -2,6 +2,7 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/QtUiServices.h"
 #include "verify/ui/VerifyViewParts.h"
 
 #include <QCloseEvent>
@@ -63,6 +64,7 @@ frmVerifyUpdateSelAttrsView::frmVerifyUpdateSelAttrsView(frmVerifyUpdateSelAttrs
     button(QStringLiteral("Update"), "cmdUpdate", &frmVerifyUpdateSelAttrs::cmdUpdate_Click, 7000, 1000);
     button(QStringLiteral("Close"), "cmdClose", &frmVerifyUpdateSelAttrs::cmdClose_Click, 7000, 1500);
     m_prg = NamedWidget(new QProgressBar(this), "prg");
+    FollowProgress(form->prg, m_prg, false);
 
     FollowForm(this, m_form, &frmVerifyUpdateSelAttrsView::Redraw);
     setMinimumSize(TwipsToPixels(this, frmVerifyUpdateSelAttrs::kMinWidth),

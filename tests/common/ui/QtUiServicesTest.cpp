@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,72 @@ TEST(QtProgressBar, DrivesTheBar)
     EXPECT_FALSE(progress.Visible());
     progress.SetVisible(true);
     EXPECT_TRUE(progress.Visible());
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A long job holds the user-interface thread: no event is processed while it runs, yet the bar
+// shows each step, paints only when the step shows, and a bar shown for the job is placed and drawn.
+TEST(FollowProgress, TheBarMovesWhileAJobHoldsTheEventLoop)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new QProgressBar(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Loading"), &window));
+    layout->addWidget(bar);
+    ProgressState state;
+    state.SetVisible(false);
+    FollowProgress(state, bar);
+    EXPECT_TRUE(FollowsProgress(*bar));
+    window.resize(400, 120);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bar->isHidden());
+    PaintCounter counter;
+    bar->installEventFilter(&counter);
+
+    const int steps = 5000;
+    state.SetVisible(true);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->height(), 0) << "placed without the event loop";
+    EXPECT_GT(counter.paints, 0) << "drawn as soon as it is shown";
+    state.SetMax(steps);
+    int seenAtHalf = -1;
+    for (int i = 1; i <= steps; ++i) {
+        state.SetValue(i);
+        if (i == steps / 2)
+            seenAtHalf = bar->value();
+    }
+    EXPECT_EQ(seenAtHalf, steps / 2);
+    EXPECT_EQ(bar->maximum(), steps);
+    EXPECT_GE(counter.paints, 50) << "the bar was drawn as it moved";
+    EXPECT_LE(counter.paints, 1000) << "a paint only when a step shows";
+
+    // A view that shows the bar by a rule of its own keeps it shown; a bar gone is left alone.
+    QProgressBar own;
+    FollowProgress(state, &own, false);
+    own.show();
+    state.SetVisible(false);
+    EXPECT_FALSE(own.isHidden());
+    state.SetValue(-4);
+    EXPECT_EQ(own.value(), 0) << "below the range reads 0";
+    {
+        auto* gone = new QProgressBar;
+        FollowProgress(state, gone);
+        delete gone;
+    }
+    state.SetValue(3);
+    state.SetFollower({});
 }
 
 } // namespace

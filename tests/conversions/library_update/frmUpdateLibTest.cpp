@@ -476,7 +476,9 @@ TEST_F(UpdateLibFixture, EveryPartTypeOfAKeyIsWrittenBackAndARefusedOneDoesNotSt
     Loaded({{"PartNo", "Value"}, {"K1", "47k"}});
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
     boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes."));
+    test::ProgressWatch bar(form->prg);
     form->cmdRun_Click();
+    EXPECT_TRUE(bar.Moved()) << "the bar moves part type by part type";
     for (const QString& name : {QStringLiteral("R10K"), QStringLiteral("R20K")}) {
         const auto items = session.Logic()->Libraries()->Item(QStringLiteral("common"))->GetLibraryItems(
             PadsLibraryItemKind::PartTypes, name);

@@ -338,7 +338,9 @@ TEST_F(RemapTest, ALoadWithoutPackedCellsFindsRemapsAtOnce)
 
 TEST_F(RemapTest, UnpackAndFindRemapsClassifyEveryRow)
 {
+    test::ProgressWatch bar(form->prg);
     LoadAll();
+    EXPECT_TRUE(bar.Moved()) << "the bar moves row by row";
     EXPECT_EQ(form->Label9, QStringLiteral("Unpacked rows"));
     EXPECT_EQ(form->txbExcrows, QStringLiteral("12"));
     EXPECT_EQ(form->cmdShowCaption, QStringLiteral("Show packed list"));

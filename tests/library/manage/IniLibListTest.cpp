@@ -66,7 +66,8 @@ TEST_F(IniLibListTest, FileDatesFollowTheKindAndTheConWarningKeepsTheRecord)
     MakeLibFile(QStringLiteral("CON"), QStringLiteral(".pt9"), At(2024, 1, 2, 3, 4, 6));
     MakeLibFile(QStringLiteral("CON"), QStringLiteral(".pd9"), At(2024, 2, 2, 3, 4, 6));
     const QString ini = dir.filePath(QStringLiteral("powerlogic.ini"));
-    const QStringList lines{"[General]", "[Library_List]", Row(1, "con"), Row(2, "CON"), "SYN=1", "Synchronize=4"};
+    const QStringList lines{"[General]", "[Library_List]", Row(1, "con"), Row(2, "CON"), Row(3, "gone"), "SYN=1",
+                            "Synchronize=4"};
     WriteArrayToFile(lines, ini);
 
     test::ScriptedMessageBox boxes;
@@ -74,23 +75,35 @@ TEST_F(IniLibListTest, FileDatesFollowTheKindAndTheConWarningKeepsTheRecord)
     bool synFound = false;
     int synValue = 0;
     const QList<LibFileRec> parts = ReadLibListFrIni(ini, true, false, synFound, synValue);
-    ASSERT_EQ(parts.size(), 2);
+    ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(parts[0].PathOrStatus, folder() + QStringLiteral("con"));
     EXPECT_EQ(parts[0].TimeStamp, At(2024, 1, 2, 3, 4, 5));
     EXPECT_EQ(parts[1].TimeStamp, At(2024, 1, 2, 3, 4, 6));
     EXPECT_TRUE(parts[1].SecondDate.isNull());
+    EXPECT_TRUE(parts[2].TimeStamp.isNull());
     EXPECT_EQ(synValue, 4) << "the last SYN row wins";
-    ASSERT_EQ(boxes.Count(), 1) << "one warning, for \"con\" only";
-    EXPECT_EQ(boxes.Last().text, QStringLiteral("Warning! Library name 'con' is a reserved name. Please use another "
-                                                "name.\r\nUnexpected errors migh occur."));
+    ASSERT_EQ(boxes.Count(), 2) << "one warning, for \"con\" only, and the library without files";
+    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("Warning! Library name 'con' is a reserved name. Please use another "
+                                                    "name.\r\nUnexpected errors migh occur."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Warning! Following library files were not found:\r\n") + folder() +
+                                     QStringLiteral("gone.pt9"));
 
+    // The decal files: "con" holds part types only and lacks none; "gone" is the same library
+    // missing as before, so no second notice names it.
     const QList<LibFileRec> decals = ReadLibListFrIni(ini, false, true, synFound, synValue);
-    ASSERT_EQ(decals.size(), 2);
+    ASSERT_EQ(decals.size(), 3);
     EXPECT_TRUE(decals[0].TimeStamp.isNull());
     EXPECT_EQ(decals[1].TimeStamp, At(2024, 2, 2, 3, 4, 6));
-    EXPECT_EQ(boxes.Count(), 3) << "the con warning and the one box of the missing decal file";
+    ASSERT_EQ(boxes.Count(), 3) << "the con warning again, and no notice";
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Warning! Library name 'con'")));
+
+    // Lost in another library too: one notice, naming the files of the kind asked for.
+    QFile::remove(folder() + QStringLiteral("CON.pd9"));
+    QFile::remove(folder() + QStringLiteral("CON.pt9"));
+    ReadLibListFrIni(ini, false, true, synFound, synValue);
+    ASSERT_EQ(boxes.Count(), 5);
     EXPECT_EQ(boxes.Last().text, QStringLiteral("Warning! Following library files were not found:\r\n") + folder() +
-                                     QStringLiteral("con.pd9"));
+                                     QStringLiteral("CON.pd9\r\n") + folder() + QStringLiteral("gone.pd9"));
 }
 
 TEST_F(IniLibListTest, AMissingFileOrBlockGivesNothingAndKeepsTheSynchronizeValue)

@@ -12,6 +12,7 @@
 #include "library/formats/AttrSideTables.h"
 #include "library/manage/frmLibLoad.h"
 #include "pads/PadsApplications.h"
+#include "support/ScriptedUiServices.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -72,7 +73,9 @@ TEST_F(frmDupCheckTest, TheResultsListPartTypesThenDecalsThenGatesThenLines)
 {
     for (bool& on : form.chkItms)
         on = true;
+    test::ProgressWatch bar(form.prgbar);
     form.cmdCheck_Click();
+    EXPECT_TRUE(bar.Moved()) << "the bar moves while the names are collected";
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(form.lstVHeaders, QStringList({"Item", "Libraries"}));
     ASSERT_FALSE(form.results.isEmpty());

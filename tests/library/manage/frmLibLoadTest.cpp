@@ -131,7 +131,9 @@ TEST_F(frmLibLoadTest, NothingRunningAndNoPadsRootKeepsTheLists)
 
 TEST_F(frmLibLoadTest, LoadMovesBothLibrariesToInBothAndRefreshes)
 {
+    test::ProgressWatch bar(form.prgbar);
     LoadThroughWindow({"common", "resistors"});
+    EXPECT_TRUE(bar.Moved()) << "the bar moves while the libraries load";
     EXPECT_EQ(Names(form.InBoth), QStringList({"common|", "resistors|"}));
     EXPECT_TRUE(form.lstPcbLibListV.isEmpty());
     EXPECT_TRUE(main.refreshes.contains(QStringLiteral("cmdLoadlibs")));

@@ -665,9 +665,15 @@ TEST_F(frmLibSettingsWindow, AFreshBackEndSavesAMovedRowAndNamesAMissingLibraryO
     EXPECT_EQ(IniPaths("powerpcb.ini"), QStringList({libs + "/b", libs + "/a", libs + "/gone"}));
     EXPECT_TRUE(PickLFFrStr(ReadFileToArray(ini, QString()), QString()).isEmpty());
 
-    // Another library gone: a new notice naming both.
+    // Its part types gone, the library still holds its other files: no notice.
     QFile::remove(libs + QStringLiteral("/b.pt9"));
-    const int before = NoticesOf(boxes);
+    int before = NoticesOf(boxes);
+    w.Form_Activate();
+    EXPECT_EQ(NoticesOf(boxes), before);
+    // Another library gone whole: a new notice naming both.
+    for (const QString& ext : ReplicatedExtensions())
+        QFile::remove(libs + QStringLiteral("/b") + ext);
+    before = NoticesOf(boxes);
     w.Form_Activate();
     EXPECT_EQ(NoticesOf(boxes), before + 1);
     EXPECT_EQ(boxes.shown.last(), QStringLiteral("Warning! Following library files were not found:\r\n") + libs +

@@ -6,6 +6,7 @@
 #include "pads/load/LayoutPartsLoader.h"
 
 #include "common/Clock.h"
+#include "common/Folders.h"
 #include "common/RunState.h"
 #include "common/UiServices.h"
 #include "pads/DesignHeader.h"
@@ -272,6 +273,39 @@ TEST_F(DesignLoaderLayoutTest, AFailedExportIsAFailedReadInEitherMode)
             ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
             Reset();
         }
+    }
+}
+
+// The board's export serves one read: after a read, and after one refused for a cut-off export,
+// the temporary folder holds what it held before.
+TEST_F(DesignLoaderLayoutTest, TheBoardExportLeavesNothingInTheTemporaryFolder)
+{
+    OpenBoard();
+    const QString temp = GetTempFolder();
+    const QStringList before = FilesIn(temp);
+    ASSERT_FALSE(before.contains(QFileInfo(LayoutPartsExportPath()).fileName()));
+    for (const bool ignoreCoords : {false, true}) {
+        SCOPED_TRACE(ignoreCoords ? "ignoring coordinates" : "through PADS");
+        ASSERT_TRUE(SetPrefBool(QStringLiteral("VarIgnoreCoords"), ignoreCoords));
+        QList<DesignPartRec> parts;
+        QList<VariantRec> variants;
+        ASSERT_TRUE(ReadBoard(parts, variants));
+        EXPECT_FALSE(parts.isEmpty());
+        EXPECT_EQ(FilesIn(temp), before);
+
+        // An export cut off before its "*END*" line is refused, and goes too.
+        const QByteArray whole = ReadBytes(board);
+        ScriptedLogicSession cut(
+            [&](const QString& path) {
+                WriteBytes(path, whole.left(whole.indexOf("*PART*") + 200));
+                return PadsStatus::Success();
+            },
+            false, true);
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'ReadPartsFrLayoutViaAscii'."));
+        parts.clear();
+        EXPECT_FALSE(ReadBoard(parts, variants));
+        EXPECT_TRUE(parts.isEmpty());
+        EXPECT_EQ(FilesIn(temp), before);
     }
 }
 

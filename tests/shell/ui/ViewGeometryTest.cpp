@@ -7,16 +7,21 @@
 #include "browser/PartBrowserState.h"
 #include "browser/ui/BrowserWindowOpeners.h"
 #include "common/WindowOpeners.h"
+#include "common/ui/QtUiServices.h"
 #include "conversions/ui/ConversionWindowOpeners.h"
 #include "dxmigration/ui/DxMigrationWindowOpeners.h"
+#include "conversions/excel_library/frmLibraryExcelConversion.h"
+#include "database/Backend.h"
 #include "library/manage/frmDupCheck.h"
 #include "library/manage/frmLibSettings.h"
 #include "library/manage/ui/frmLibLoadView.h"
 #include "library/manage/ui/frmLibSettingsView.h"
+#include "projects/frmProjectPartList.h"
 #include "projects/ui/ProjectWindowOpeners.h"
 #include "reports/ui/ReportWindowOpeners.h"
 #include "shell/ui/ShellWindowOpeners.h"
 #include "support/ViewGeometry.h"
+#include "variants/model/manager/frmVariantManager.h"
 #include "variants/model/manager/ui/VariantManagerOpeners.h"
 #include "variants/output/OutputCommands.h"
 #include "variants/output/ui/VariantOutputWindowOpeners.h"
@@ -25,9 +30,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace korvane::test {
@@ -53,6 +62,17 @@ const QSet<QString> kStacked = {};
 const QSet<QString> kKnownProblems = {
 #include "ViewGeometryKnown.inc"
 };
+
+// Progress bars the view does not follow: they would read 0 % while the window's long job runs.
+QStringList StillBars(const QWidget& window)
+{
+    QStringList problems;
+    for (const QProgressBar* bar : window.findChildren<QProgressBar*>())
+        if (!FollowsProgress(*bar))
+            problems << QStringLiteral("%1: %2 does not follow its job")
+                            .arg(QString::fromLatin1(window.metaObject()->className()), bar->objectName());
+    return problems;
+}
 
 class ViewGeometry : public MainFixture {
 protected:
@@ -115,7 +135,8 @@ TEST_F(ViewGeometry, EveryWindowShowsWholeCaptionsAndFitsASmallScreen)
                 continue;
             window->ensurePolished();
             problems << CutCaptions(*window) << OverlappingControls(*window, kStacked) << OffScreen(*window)
-                     << ControlsOnFrameLines(*window) << CutCells(*window) << NoWayToClose(*window);
+                     << ControlsOnFrameLines(*window) << CutCells(*window) << CutBoxes(*window) << NoWayToClose(*window)
+                     << StillBars(*window);
         }
         Windows().Unload(form);
         Settle();
@@ -220,6 +241,78 @@ TEST_F(ViewGeometry, LongPathsAndLibraryNamesStayWhole)
             if (window->isVisible() && window->objectName() == QLatin1String("frmDupCheck"))
                 problems << CutCells(*window) << CutCaptions(*window);
         Windows().Unload(check);
+        Settle();
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// Windows filled as a user meets them: a stored design in the project part list (every column of
+// the parts table), the INI path of a PADS installed for the user, a selected part of real library
+// names in the Variant Manager, and duplicates spread over many libraries. Every column title,
+// caption, list cell and grey box shows whole.
+TEST_F(ViewGeometry, WindowsFilledWithRealContentShowEveryTitleAndBoxWhole)
+{
+    QSqlQuery insert(adoConn());
+    ASSERT_TRUE(insert.exec(QStringLiteral(
+        "INSERT INTO QX_MG_parts_table (DesignProjectID, RefDes, Parttype, \"Part Version\", Decal, \"Decal Version\", "
+        "Xloc, Yloc, Rotation, Layer, SMT, NonCAD) VALUES (7, 'U12', 'SOCKET_OV7725_STM32', '3', "
+        "'CRYSTAL_SMD3.2X2.5_FIRE', '2', 10350.5, 2210.25, 270, 1, 1, 0)")))
+        << insert.lastError().text().toStdString();
+    const QString ini = QDir::homePath() + QStringLiteral("/.local/share/Varnholt/Korvane/pads/9.5/powerlogic.ini");
+    const struct {
+        const char* window;
+        std::function<void(Form&)> fill;
+    } cases[] = {
+        {"frmProjectPartList", [](Form& f) { dynamic_cast<frmProjectPartList&>(f).LoadFrDB(7); }},
+        {"frmLibraryExcelConversion",
+         [&](Form& f) {
+             auto& excel = dynamic_cast<frmLibraryExcelConversion&>(f);
+             excel.lblStat = QStringLiteral("PADS Logic active");
+             excel.lblPadsINI = ini;
+             emit excel.changed();
+         }},
+        {"frmVariantManager",
+         [](Form& f) {
+             auto& manager = dynamic_cast<frmVariantManager&>(f);
+             manager.txtSelectedPart = QStringLiteral("U12");
+             manager.txbBasePtype = QStringLiteral("SOCKET_OV7725_STM32");
+             manager.txbBasedecal = QStringLiteral("CRYSTAL_SMD3.2X2.5_FIRE");
+             emit manager.changed();
+         }},
+        {"frmDupCheck",
+         [](Form& f) {
+             auto& check = dynamic_cast<frmDupCheck&>(f);
+             check.lstVHeaders = QStringList{QStringLiteral("Item"), QStringLiteral("Libraries")};
+             QStringList libraries;
+             for (const char* name : {"Passives_Resistors_Standard", "Passives_Resistors_Precision", "Legacy_2009_Imports",
+                                      "Connectors_Headers", "Connectors_Board_To_Board", "Crystals_Oscillators",
+                                      "Camera_Modules", "Team_Sandbox"})
+                 libraries << QLatin1String(name);
+             check.lstV.clear();
+             for (int i = 0; i < 40; ++i)
+                 check.lstV << QStringList{QStringLiteral("Decal CRYSTAL_SMD3.2X2.5_FIRE_%1").arg(i),
+                                           QStringList(libraries.mid(0, 2 + i % 7)).join(QStringLiteral(", "))};
+             emit check.changed();
+         }},
+    };
+    QStringList problems;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        Form* form = LoadWindow(QString::fromLatin1(c.window));
+        ASSERT_NE(form, nullptr);
+        form->Show();
+        Settle();
+        c.fill(*form);
+        Settle();
+        // With KORVANE_SCREENSHOTS_DIR set (tools/screenshots.sh), a picture of each filled window too.
+        const QString pictures = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() == QLatin1String(c.window)) {
+                problems << CutCaptions(*window) << CutCells(*window) << CutBoxes(*window);
+                if (!pictures.isEmpty())
+                    window->grab().save(QDir(pictures).filePath(QLatin1String(c.window) + QStringLiteral("-filled.png")));
+            }
+        Windows().Unload(form);
         Settle();
     }
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();

@@ -7,6 +7,7 @@
 
 #include "common/UiServices.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
 #include "variants/model/LoadedDesign.h"
 #include "variants/model/VariantLibrary.h"
 #include "variants/output/logic/CreateLogicVariants.h"
@@ -29,6 +30,15 @@ public:
     void SetCaption(const QString&) override {}
     QString SelectedVariantsText() const override { return selected; }
 };
+
+// The files of Logic's folder with the change file, which stays there after each import.
+QStringList WithEcoFile(QStringList files)
+{
+    if (!files.contains(QStringLiteral("$$$qxmodify.eco")))
+        files << QStringLiteral("$$$qxmodify.eco");
+    files.sort();
+    return files;
+}
 
 TEST(CreateLogicVariantsNames, FilesAndLabels)
 {
@@ -84,9 +94,11 @@ TEST_F(CreateLogicVariantsTest, OneVariantIsACopyOfTheMasterChangedAndSaved)
     CreateLogicVariantsCommand(host);
 
     host.selected = QStringLiteral("V1");
+    const QStringList logicFilesBefore = FilesIn(App()->DefaultFilePath());
     boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::OK, QStringLiteral("Logic Variant file is ready for printing."));
     CreateLogicVariantsCommand(host);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Completed."));
+    EXPECT_EQ(FilesIn(App()->DefaultFilePath()), WithEcoFile(logicFilesBefore)) << "Logic's report went, the ECO file stays";
     const QString variant = path(QStringLiteral("master_V1.sch"));
     EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master_V1.sch"));
     EXPECT_FALSE(Part(QStringLiteral("R1"))) << "removed in mode 1";
@@ -101,6 +113,8 @@ TEST_F(CreateLogicVariantsTest, AllVariantsGiveOneSchematicEachAndTheMasterOpenA
     boxes.Expect(MsgAnswer::Yes);
     boxes.AnswerAll(MsgAnswer::OK); // a PDF the simulation cannot print is passed over
     CreateLogicVariantsCommand(host);
+    // Logic's reports went; the ECO file and the print macro stay, as they do after one variant.
+    EXPECT_FALSE(FilesIn(App()->DefaultFilePath()).contains(QStringLiteral("eco.err")));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("master_V1.sch"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("master_V2_B.sch"))));
     EXPECT_FALSE(QFile::exists(WorkingCopyPath(master)));
@@ -204,12 +218,19 @@ TEST_F(CreateLogicVariantsTest, AFailedChangeOpensTheMasterAgainAndOffersTheRepo
     host.selected = QStringLiteral("V1");
     host.design.vmParts[0].Variants = {Substituted(QStringLiteral("V1"), {}, QStringLiteral("NO-SUCH"))};
     ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES ('NO-SUCH')")));
+    const QString logicFolder = App()->DefaultFilePath();
+    const QStringList logicFilesBefore = FilesIn(logicFolder);
     boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::OK, QStringLiteral("' in creating Logic variant.\r\nOriginal file open in Logic."));
     CreateLogicVariantsCommand(host);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Error..."));
     EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master.sch"));
     ASSERT_FALSE(desktop.Opened().isEmpty());
     EXPECT_TRUE(desktop.Opened().constLast().endsWith(QStringLiteral("eco.err")));
+    // The report shown stays for its viewer, beside the ECO file.
+    QStringList withReport = WithEcoFile(logicFilesBefore);
+    withReport << QStringLiteral("eco.err");
+    withReport.sort();
+    EXPECT_EQ(FilesIn(logicFolder), withReport);
     const QString variant = path(QStringLiteral("master_V1.sch"));
     EXPECT_FALSE(QFile::exists(variant)) << "no copy of the master under the variant's name";
 
@@ -219,6 +240,7 @@ TEST_F(CreateLogicVariantsTest, AFailedChangeOpensTheMasterAgainAndOffersTheRepo
     boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Original file open in Logic."));
     CreateLogicVariantsCommand(host);
     EXPECT_EQ(ReadBytes(variant), QByteArray("the earlier variant"));
+    EXPECT_EQ(FilesIn(logicFolder), WithEcoFile(logicFilesBefore)) << "a report declined goes";
 }
 
 // Quits PADS Logic when the change sets its progress range.

@@ -3,6 +3,7 @@
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
+#include "common/ui/QtUiServices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -45,6 +46,7 @@ frmAtonFileListView::frmAtonFileListView(frmAtonFileList* form, QWidget* parent)
     m_lblUpdLibStat->setWordWrap(true);
     m_lblBlockstat = Named(new QLabel(this), "lblBlockstat");
     m_prg = Named(new QProgressBar(this), "Prg");
+    FollowProgress(form->Prg, m_prg);
 
     auto* cmdRefresh = Button("cmdRefresh", QStringLiteral("Refresh"), &frmAtonFileList::cmdRefresh_Click);
     auto* cmdExplore = Button("cmdExplore", QStringLiteral("Explore"), &frmAtonFileList::cmdExplore_Click);

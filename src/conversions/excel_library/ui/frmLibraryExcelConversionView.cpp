@@ -1,8 +1,10 @@
 #include "conversions/excel_library/ui/frmLibraryExcelConversionView.h"
 
+#include "common/ui/CaptionFit.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
+#include "common/ui/QtUiServices.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -59,8 +61,11 @@ frmLibraryExcelConversionView::frmLibraryExcelConversionView(frmLibraryExcelConv
 
     m_lblStat = Named(new QLabel(this), "lblStat");
     Place(m_lblStat, 4600, 420, 4700, 285);
+    // The INI's path is long on any real installation: shown whole over up to three lines.
     m_lblPadsINI = Named(new QLabel(this), "lblPadsINI");
-    Place(m_lblPadsINI, 4600, 780, 4700, 285);
+    m_lblPadsINI->setWordWrap(true);
+    m_lblPadsINI->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Place(m_lblPadsINI, 4600, 780, 4700, 840);
 
     m_lstPcbLibListV = ListView("lstPcbLibListV", this);
     Place(m_lstPcbLibListV, 240, 1680, 4200, 3000);
@@ -107,6 +112,7 @@ frmLibraryExcelConversionView::frmLibraryExcelConversionView(frmLibraryExcelConv
     m_lblStatus = Named(new QLabel(this), "lblStatus");
     Place(m_lblStatus, 240, 7200, 7000, 285);
     m_prgbar = Named(new QProgressBar(this), "prgbar");
+    FollowProgress(form->prgbar, m_prgbar);
     Place(m_prgbar, 240, 7550, 7000, 255);
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     Place(cmdClose, 7800, 7450, 1500, 375);
@@ -170,7 +176,7 @@ void frmLibraryExcelConversionView::Redraw()
     m_optLogic->setChecked(f.optLogic);
     m_optLayout->setChecked(f.optLayout);
     m_lblStat->setText(f.lblStat);
-    m_lblPadsINI->setText(f.lblPadsINI);
+    m_lblPadsINI->setText(BreakableAtSeparators(f.lblPadsINI));
     SetTextIfChanged(m_txbSelectedLib, f.txbSelectedLib);
     SetTextIfChanged(m_txbNewlib, f.txbNewlib);
     m_cmdConvertToExcel->setEnabled(f.cmdConvertToExcelEnabled);

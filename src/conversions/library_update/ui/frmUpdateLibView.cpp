@@ -3,6 +3,7 @@
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
+#include "common/ui/QtUiServices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -81,6 +82,7 @@ frmUpdateLibView::frmUpdateLibView(frmUpdateLib* form, QWidget* parent) : QWidge
     tipFont.setBold(true);
     m_lblTip->setFont(tipFont);
     m_prg = Named(new QProgressBar(this), "prg");
+    FollowProgress(form->prg, m_prg);
     for (QWidget* w : {static_cast<QWidget*>(m_lblStat), static_cast<QWidget*>(m_Label7), static_cast<QWidget*>(m_lblTip),
                        static_cast<QWidget*>(m_prg)})
         layout->addWidget(w);

@@ -2,6 +2,7 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/QtUiServices.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -119,6 +120,7 @@ frmRemapView::frmRemapView(frmRemap* form, QWidget* parent) : QWidget(parent, Qt
     layout->addWidget(vbG, 1);
     auto* prg = new QProgressBar(this);
     prg->setObjectName(QStringLiteral("prg"));
+    FollowProgress(form->prg, prg);
     layout->addWidget(prg);
     auto* status = new QHBoxLayout;
     auto* lblStat = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "library/manage/ui/frmDupCheckView.h"
 
 #include "common/ui/FormViews.h"
+#include "common/ui/QtUiServices.h"
 #include "common/WindowOpeners.h"
 
 #include <QCheckBox>
@@ -41,12 +42,17 @@ frmDupCheckView::frmDupCheckView(frmDupCheck* form, QWidget* parent) : QWidget(p
     m_lstV->setObjectName(QStringLiteral("lstV"));
     m_lstV->setRootIsDecorated(false);
     m_lstV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The last column keeps the width of its longest library list instead of shrinking to what the
+    // window leaves it, and every row counts, not the first thousand.
+    m_lstV->header()->setStretchLastSection(false);
+    m_lstV->header()->setResizeContentsPrecision(-1);
     layout->addWidget(m_lstV, 1);
     m_Label1 = new QLabel(this);
     m_Label1->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(m_Label1);
     m_prgbar = new QProgressBar(this);
     m_prgbar->setObjectName(QStringLiteral("prgbar"));
+    FollowProgress(form->prgbar, m_prgbar, false);
     layout->addWidget(m_prgbar);
     auto* fraShow = new QGroupBox(QStringLiteral("Show report using"), this);
     fraShow->setObjectName(QStringLiteral("fraShow"));

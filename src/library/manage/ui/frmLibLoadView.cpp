@@ -1,6 +1,7 @@
 #include "library/manage/ui/frmLibLoadView.h"
 
 #include "common/ui/FormViews.h"
+#include "common/ui/QtUiServices.h"
 #include "common/WindowOpeners.h"
 #include "library/formats/AttrSideTables.h"
 
@@ -149,6 +150,7 @@ frmLibLoadView::frmLibLoadView(frmLibLoad* form, QWidget* parent) : QWidget(pare
 
     m_prgbar = new QProgressBar(this);
     m_prgbar->setObjectName(QStringLiteral("prgbar"));
+    FollowProgress(form->prgbar, m_prgbar, false);
     m_lblStatus = new QLabel(this);
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
 

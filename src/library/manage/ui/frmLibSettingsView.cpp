@@ -1,6 +1,7 @@
 #include "library/manage/ui/frmLibSettingsView.h"
 
 #include "common/WindowOpeners.h"
+#include "common/ui/CaptionFit.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
@@ -58,20 +59,6 @@ void FillList(QListWidget* list, const QStringList& rows)
         list->clear();
         list->addItems(rows);
     }
-}
-
-// The text with a break opportunity (a zero-width space) after each path separator, so that a
-// word-wrapped label shows a long path whole, over several lines, in the window's width.
-QString BreakableAtSeparators(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const QChar ch : text) {
-        out += ch;
-        if (ch == u'/' || ch == u'\\')
-            out += QChar(0x200B);
-    }
-    return out;
 }
 
 } // namespace

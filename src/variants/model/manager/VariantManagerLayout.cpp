@@ -1,5 +1,6 @@
 #include "variants/model/manager/VariantManagerLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvane {
@@ -47,9 +48,12 @@ VariantManagerLayout::VariantManagerLayout()
     put("boxColor4", 3400, 7855, 200, 200);
     put("lbl4", 3650, 7875, 1400, 200);
     put("vbG", 2100, 1100, 5500, 5300);
-    put("txtSelectedPart", 7750, 780, 1500, 300);
-    put("txbBasePtype", 8250, 450, 1400, 300);
-    put("txbBasedecal", 9700, 450, 1400, 300);
+    // The selected part's boxes stand over the part list, each as wide as the list leaves it:
+    // real part types and decal names run to twenty characters and more. FollowPartList keeps
+    // them there as the window widens.
+    put("txbBasePtype", 7750, 90, 3265, 300);
+    put("txbBasedecal", 8250, 450, 2765, 300);
+    put("txtSelectedPart", 7750, 780, 3265, 300);
     put("DG", 7750, 1400, 3265, 5000);
     put("Adodc1", 7750, 6435, 3265, 330);
     put("cmdVleft", 7750, 1100, 200, 250);
@@ -89,6 +93,23 @@ void VariantManagerLayout::FollowVariantList()
         for (const char* name : row.names)
             if (name)
                 Ctl(QString::fromLatin1(name)).top = list.top + list.height + row.offset;
+}
+
+void VariantManagerLayout::FollowPartList()
+{
+    const TwipsRect dg = Ctl(QStringLiteral("DG"));
+    const int right = dg.left + dg.width;
+    // The decal box starts after the column-width buttons of its row.
+    const TwipsRect reset = Ctl(QStringLiteral("cmdResetWidths"));
+    const int decalLeft = std::max(dg.left, reset.left + reset.width + 100);
+    for (const char* name : {"txbBasePtype", "txtSelectedPart"}) {
+        TwipsRect& box = Ctl(QString::fromLatin1(name));
+        box.left = dg.left;
+        box.width = dg.width;
+    }
+    TwipsRect& decal = Ctl(QStringLiteral("txbBasedecal"));
+    decal.left = decalLeft;
+    decal.width = right - decalLeft;
 }
 
 int RoundTwips(double value) { return static_cast<int>(std::lround(value)); }

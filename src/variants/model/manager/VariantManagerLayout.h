@@ -33,6 +33,9 @@ public:
     // Moves the controls under the variant list to follow its bottom edge, so a list that grows
     // with the window never runs under them.
     void FollowVariantList();
+    // Keeps the selected part's boxes (part type, decal, designators) over the part list, as wide
+    // as it is, so a real part type or decal name shows whole.
+    void FollowPartList();
 
 private:
     QMap<QString, TwipsRect> m_controls;

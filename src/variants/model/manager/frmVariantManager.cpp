@@ -248,6 +248,7 @@ void frmVariantManager::ArrangeWindow()
         layout.Ctl(QStringLiteral("cmdVRight")).left = L + 220;
         layout.Ctl(QStringLiteral("cmdSplitRight")).left = w - 420;
         layout.Ctl(QStringLiteral("cmdSplitLeft")).left = w - 640;
+        layout.FollowPartList();
     }
     SetVariantMgW(layout.W);
     SetVariantMgH(layout.H);

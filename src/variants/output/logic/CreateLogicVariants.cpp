@@ -105,9 +105,13 @@ void AskToShowReport(ILogicApplication& app, const QString& message, const QStri
                    kCrLf + (left.isEmpty() ? QString() : left + kCrLf) + QStringLiteral("Click OK to see error log."),
                MsgButtons::OKCancel, QStringLiteral("Error...")) == MsgAnswer::OK) {
         Q_UNUSED(app);
+        // The report stays for the program that shows it.
         if (IDesktopService* desktop = DesktopService())
             OpenWithDefaultProgramOrSay(desktop, report);
+        return;
     }
+    // Declined: Logic's report of the refused change has nothing more to tell.
+    QFile::remove(report);
 }
 
 // The master without a final ".sch" (any case), else without its extension, else the whole

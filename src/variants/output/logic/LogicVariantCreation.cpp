@@ -211,6 +211,10 @@ bool CreateLogicVariant(ILogicApplication& app, const QList<DesignPartRec>& part
                    QStringLiteral("'. Please check if the current schematic is the variant or the original."),
                MsgButtons::OK, QStringLiteral("ECO report file?"));
     const bool accepted = ReadEcoReport(reportPath, message);
+    // A report of an accepted change has nothing more to tell; a refused change keeps its report for
+    // the caller to offer to the user.
+    if (accepted)
+        QFile::remove(reportPath);
     if (progress)
         progress->SetValue(0);
     return accepted;

@@ -67,9 +67,10 @@ QList<ItemTripleRec> BuildVariantChanges(const QList<DesignPartRec>& parts, cons
 
 // Makes the open schematic the variant: the change list, the ECO file "$$$qxmodify.eco" in Logic's
 // DefaultFilePath, its import and the report at `reportPath`. True only when the report shows the
-// change accepted. `message` receives the outcome ("Nothing to modify...", "Problem in writing to
-// temp file '<path>'.", the report's texts); a version that cannot be read shows "Failed to check
-// Logic version." and leaves it.
+// change accepted. The ECO file stays; the report goes when it shows the change accepted and
+// stays, for the caller to offer, when it does not. `message` receives the outcome ("Nothing to
+// modify...", "Problem in writing to temp file '<path>'.", the report's texts); a version that
+// cannot be read shows "Failed to check Logic version." and leaves it.
 bool CreateLogicVariant(ILogicApplication& app, const QList<DesignPartRec>& parts, const QString& name,
                         const QString& rev, int mode, QString& message, const QString& reportPath,
                         IProgress* progress);

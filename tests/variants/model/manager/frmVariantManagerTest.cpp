@@ -13,6 +13,7 @@
 #include "projects/DesignStore.h"
 #include "projects/frmProject.h"
 #include "variants/model/VariantLibrary.h"
+#include "support/ScriptedUiServices.h"
 
 using namespace korvane;
 using namespace korvane::test;
@@ -112,7 +113,9 @@ TEST_F(VariantManagerTest, LogicLoadShowsPartsVariantsGridAndThePropertyMessage)
     form->blnProjectFromDB = true;
     OpenLoaderDesign();
     boxes.AnswerAll(MsgAnswer::OK);
+    test::ProgressWatch bar(form->prg);
     form->CallLoadData(QStringLiteral("Logic"));
+    EXPECT_TRUE(bar.Moved()) << "the bar moves while the design loads and the grid is built";
     ASSERT_FALSE(design.vmParts.isEmpty());
     EXPECT_EQ(form->txbCompcount, QString::number(design.vmParts.size()));
     EXPECT_EQ(form->lsbAvs.ListCount(), 2);

@@ -3,6 +3,7 @@
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
+#include "common/ui/QtUiServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -194,6 +195,7 @@ frmVariantManagerView::frmVariantManagerView(frmVariantManager* form, QWidget* p
     m_cmdSplitLeft = button("cmdSplitLeft", QStringLiteral("<"), &frmVariantManager::cmdSplitLeft_Click);
     m_cmdSplitRight = button("cmdSplitRight", QStringLiteral(">"), &frmVariantManager::cmdSplitRight_Click);
     m_prg = Named(new QProgressBar(this), QStringLiteral("prg"));
+    FollowProgress(form->prg, m_prg);
     m_widgets.insert(QStringLiteral("prg"), m_prg);
     auto* fraCands = Named(new QGroupBox(QStringLiteral("Candidates"), this), QStringLiteral("fraCands"));
     m_widgets.insert(QStringLiteral("fraCands"), fraCands);
