@@ -188,11 +188,13 @@ protected:
     QStringList OwnersLoadEnds()
     {
         GoOn();
-        EXPECT_TRUE(worker->waitForFinished(kWaitForWorkerMs)) << "still running";
+        // A wait of the member's may have seen the owner's program end already.
+        if (worker->state() != QProcess::NotRunning)
+            EXPECT_TRUE(worker->waitForFinished(kWaitForWorkerMs)) << "still running";
         const QString out = QString::fromLocal8Bit(worker->readAll());
         EXPECT_EQ(worker->exitCode(), 0) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] TeamWorker.Worker"))) << out.toStdString();
-        return ReadFileToArray(Path(kReport));
+        return ReadFileToArray(Path(kReport), QStringLiteral("TeamWritesAtOnce"));
     }
     bool OwnersLoadStillOpen() const { return worker->state() != QProcess::NotRunning && !QFile::exists(Path(kGoOn)); }
     QString OwnerRole() const
@@ -300,7 +302,9 @@ TEST_P(TeamWritesAtOnce, AMembersSaveCancelledWhileItWaitsWritesNothing)
 TEST_P(TeamWritesAtOnce, TwoLoadsOfTwoLibrariesAtOnceStoreWhatEachStoresAlone)
 {
     const QString shared = QStringLiteral("SHARED1");
-    const QString libA = LibraryFile(QStringLiteral("liba"), NumberedNames(QStringLiteral("A"), 300) << shared);
+    // The owner's load stores the shared name before it stops half way: the member's load finds
+    // it free (not yet committed).
+    const QString libA = LibraryFile(QStringLiteral("liba"), QStringList{shared} + NumberedNames(QStringLiteral("A"), 300));
     const QString libB = LibraryFile(QStringLiteral("libb"), NumberedNames(QStringLiteral("B"), 300) << shared);
     // What each library stores loaded alone into an empty back end.
     QHash<QString, QList<qint64>> alone;
