@@ -10,13 +10,13 @@
 // which SQLite tells the other programs on the file that this one is still there. The write-ahead log is kept small: it is
 // cut back to kWalSizeLimitBytes whenever it starts afresh, and emptied after large writes.
 
+#include "database/ConnectionLoss.h"
+#include "database/ServerAddress.h"
 #include "database/SqlHelpers.h"
+#include "database/StoredDates.h"
 
-#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
-
-class QSqlDriver;
 
 namespace korvane {
 
@@ -45,32 +45,9 @@ struct Backend {
 // (stopped, restarted, the session ended) is opened again here (ReopenIfLost).
 QSqlDatabase adoConn();
 
-// Every connection the program opens on a server (the shared one, a window's second connection, a
-// connection of its own) that the server dropped is opened again in place, under its name and as
-// it was first opened, by this one routine: at the next statement on it (RunStatement, RunQuery,
-// QueryScalar, a SqlTransaction) or adoConn(), once per command and address, never while a
-// transaction of ours was open on the dropped session (that transaction ends first, failed). A
-// server that does not answer is told once per loss in a box titled "Korvane: connection lost"
-// naming the address. True when the connection is open. A file connection is left as it is.
-bool ReopenIfLost(const QSqlDatabase& db);
-
 // A window's second connection when it is open (opened again when the server had dropped it),
 // else the shared connection: what the window's next command reads through.
 QSqlDatabase OwnOrSharedConnection(const QSqlDatabase& own);
-
-// The error of a statement that failed on a server connection that is no longer open (`failure`
-// as the driver gave it, perhaps empty): the connection is opened again when no transaction of ours
-// is open on it (else the server is asked whether it answers), and the error says the loss,
-// `alreadySaid` when the loss box has told it.
-DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure);
-
-// "The back-end connection is not open." for a statement on a closed connection; for a server
-// connection whose loss has been told, the loss, `alreadySaid`.
-DbError NotOpenError(const QSqlDatabase& db);
-
-// A refused connect to the server at `address` (`db` the connection that failed to open);
-// `alreadySaid` when the command that is running has told already that the server does not answer.
-DbError ServerConnectFailure(const QString& address, const QSqlDatabase& db);
 
 // Replace the shared connection by a new one on `path`: the new connection is opened first and
 // takes over only once it is open; a failure keeps the previous one. Both names stand for the
@@ -131,36 +108,12 @@ void CloseDBConn(QSqlDatabase& conn);
 // The absolute path of the file a connection of this module is opened on ("" for none).
 QString ConnectionFilePath(const QSqlDatabase& db);
 
-// A server address as a message may show it when it cannot be read: the scheme, the user, the
-// host and the database, without a password and without the options after the database.
-QString AddressWithoutSecrets(const QString& address);
-// The server address a user typed as the file name in a file dialog, which hands it back as a
-// path in its folder ("/home/anna/postgresql:/db.example.com/korvane"); "" when the answer holds
-// none.
-QString AddressTypedAsFileName(const QString& answer);
-// A back end as messages name it: a server by BackendName (never a password), a file as given.
-QString ShownBackendName(const QString& backEnd);
-
 // The status text for a back end: the program's name and version, " connected to ", the path.
 QString BackendStatusText(const QString& path);
 // Sets strDBStatus for `path`.
 void SetDBStatus(const QString& path);
 
-// The date stored under `name` in tblDates; false (and `date` untouched) when there is no row,
-// the date is Null or the lookup fails.
-bool GetDateFrTblDates(const QString& name, QDateTime& date);
-// Stores `date` (whole seconds, as DateToDbText writes it) under `name` in tblDates: every row of
-// that name is updated, or one is added when there is none; one transaction. False, with `err`,
-// on any failure (nothing changed).
-bool SetDateInTblDates(const QString& name, const QDateTime& date, DbError* err = nullptr);
-
 // Deletes every row of the table on the shared connection; false on any error, no message.
 bool EmptyTable(const QString& table);
-
-// A stored date-time as the back end keeps it (ISO text), or an older day-count number.
-// A Null or unreadable value gives a null QDateTime.
-QDateTime DateFromDbValue(const QVariant& value);
-// The text stored for a date-time: ISO "yyyy-MM-ddTHH:mm:ss" in local time.
-QString DateToDbText(const QDateTime& value);
 
 } // namespace korvane

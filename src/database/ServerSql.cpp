@@ -1,67 +1,16 @@
 #include "database/ServerSql.h"
 
+#include "database/ConnectionState.h"
 #include "database/ServerSqlRewrites.h"
 #include "database/ServerSqlTokens.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 
 namespace korvane {
 
 using namespace serversql;
-
-// --- addresses ------------------------------------------------------------------------------
-
-QString ServerAddress::Text() const
-{
-    QString text = QStringLiteral("postgresql://");
-    if (!user.isEmpty())
-        text += QString::fromUtf8(QUrl::toPercentEncoding(user)) + QLatin1Char('@');
-    text += host;
-    if (port > 0)
-        text += QLatin1Char(':') + QString::number(port);
-    return text + QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(database));
-}
-
-bool ParseServerAddress(const QString& text, ServerAddress& address, QString* error)
-{
-    auto refuse = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    const QString trimmed = text.trimmed();
-    if (!trimmed.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive))
-        return refuse(QStringLiteral("A server address starts with 'postgresql://'."));
-    // The part between "//" and "@" is looked at before the address is parsed, and no message
-    // repeats the text, so that a password written into it (or into options after it) is never
-    // echoed back.
-    const QString rest = trimmed.mid(13);
-    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-    const QString authority = slash < 0 ? rest : rest.left(slash);
-    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
-    if (at >= 0 && authority.left(at).contains(QLatin1Char(':')))
-        return refuse(QStringLiteral("A server address holds no password: it is read from ~/.pgpass, a service file "
-                                     "or PGPASSWORD."));
-    const QUrl url(trimmed, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return refuse(QStringLiteral("The server address names no host."));
-    QString database = url.path(QUrl::FullyDecoded);
-    if (database.startsWith(QLatin1Char('/')))
-        database.remove(0, 1);
-    if (database.isEmpty() || database.contains(QLatin1Char('/')))
-        return refuse(QStringLiteral("The server address names no database."));
-    if (url.hasQuery() || url.hasFragment())
-        return refuse(QStringLiteral("The server address has parts after the database name (options and passwords are "
-                                     "not part of it: a password is read from ~/.pgpass, a service file or PGPASSWORD)."));
-    address.user = url.userName(QUrl::FullyDecoded);
-    address.host = url.host();
-    address.port = url.port(0);
-    address.database = database;
-    return true;
-}
 
 // --- statements -----------------------------------------------------------------------------
 
@@ -274,8 +223,9 @@ QStringList ServerStatements(const QSqlDriver* driver, const QString& sql, QStri
             out << catchUp;
     }
     if (isCreate || isAlter || isDrop) {
-        Catalogues()[driver].loaded = false;
-        TableShapes().remove(driver);
+        ConnectionState& state = StateOf(driver);
+        state.catalogue.loaded = false;
+        state.shapes.reset();
     }
     return out;
 }
@@ -363,23 +313,26 @@ QString ServerErrorText(const QString& databaseText, const QString& code)
 
 void ForgetServerCatalogue(const QSqlDriver* driver)
 {
-    Catalogues().remove(driver);
-    TableShapes().remove(driver);
+    if (!driver)
+        return;
+    ConnectionState& state = StateOf(driver);
+    state.catalogue = Catalogue();
+    state.shapes.reset();
 }
 
 void ServerTransactionBegun(const QSqlDriver* driver)
 {
-    StampWatches()[driver] = false;
+    StateOf(driver).stampLooked = false;
 }
 
 void ServerTransactionEnded(const QSqlDriver* driver)
 {
-    StampWatches().remove(driver);
+    StateOf(driver).stampLooked = false;
 }
 
 bool ServerInTransaction(const QSqlDriver* driver)
 {
-    return StampWatches().contains(driver);
+    return InTransaction(driver);
 }
 
 } // namespace korvane

@@ -1,6 +1,6 @@
 #pragma once
-// The server side of the dialect seam: what a "postgresql://" address names, and how a statement
-// written for the file engine is put to a PostgreSQL server.
+// The server side of the dialect seam: how a statement written for the file engine is put to a
+// PostgreSQL server (what an address names is in database/ServerAddress.h, included here).
 //
 // Statements above database/ are written once, in the form the file engine reads (the rules are
 // in docs/backend-access.md). On a server connection every statement is passed through
@@ -17,6 +17,8 @@
 //   * COLLATE NOCASE and COLLATE BINARY after an expression are dropped (text columns fold case
 //     by their type).
 
+#include "database/ServerAddress.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -24,22 +26,6 @@
 class QSqlDriver;
 
 namespace korvane {
-
-// The parts of "postgresql://[user@]host[:port]/database". A password is never part of it: it
-// comes from libpq's own sources (~/.pgpass, a service file, PGPASSWORD).
-struct ServerAddress {
-    QString user;      // empty: libpq's default (PGUSER, else the login name)
-    QString host;
-    int port = 0;      // 0: libpq's default (PGPORT, else 5432)
-    QString database;
-
-    // The address in its canonical form, as the back-end list and the status text show it.
-    QString Text() const;
-};
-
-// Reads an address; false with `error` saying what is wrong with it (a password in the address
-// is refused, never echoed).
-bool ParseServerAddress(const QString& text, ServerAddress& address, QString* error = nullptr);
 
 // The statements to send to the server for one statement written for the file engine: usually
 // one, a table or column declaration followed by its column comments. Names are resolved against
@@ -94,7 +80,7 @@ void ForgetServerCatalogue(const QSqlDriver* driver);
 // the schema stamp is looked at once, not before every statement.
 void ServerTransactionBegun(const QSqlDriver* driver);
 void ServerTransactionEnded(const QSqlDriver* driver);
-// True while an outermost transaction of ours is open on the connection.
+// True while a transaction of ours is open on the connection (as SqlTransaction::InTransaction).
 bool ServerInTransaction(const QSqlDriver* driver);
 
 } // namespace korvane

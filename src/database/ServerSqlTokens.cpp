@@ -1,5 +1,7 @@
 #include "database/ServerSqlTokens.h"
 
+#include "database/ConnectionState.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -156,18 +158,6 @@ QString Quote(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QHash<const QSqlDriver*, Catalogue>& Catalogues()
-{
-    static QHash<const QSqlDriver*, Catalogue> all;
-    return all;
-}
-
-QHash<const QSqlDriver*, bool>& StampWatches()
-{
-    static QHash<const QSqlDriver*, bool> all;
-    return all;
-}
-
 namespace {
 
 // The schema stamp: what every change of a table or view of the back end's schema moves, made by
@@ -197,20 +187,20 @@ QString ReadSchemaStamp(const QSqlDriver* driver, bool* ok)
 // reads again.
 const Catalogue& CatalogueOf(const QSqlDriver* driver)
 {
-    Catalogue& cat = Catalogues()[driver];
+    ConnectionState& state = StateOf(driver);
+    Catalogue& cat = state.catalogue;
     bool ok = false;
     QString stamp;
     if (cat.loaded) {
-        const auto watch = StampWatches().find(driver);
-        const bool inTransaction = watch != StampWatches().end();
-        if (inTransaction && *watch)
+        const bool inTransaction = InTransaction(driver);
+        if (inTransaction && state.stampLooked)
             return cat;
         stamp = ReadSchemaStamp(driver, &ok);
         if (inTransaction)
-            *watch = true;
+            state.stampLooked = true;
         if (ok && stamp == cat.stamp)
             return cat;
-        TableShapes().remove(driver);
+        state.shapes.reset();
     }
     cat = Catalogue();
     // A stamp read above, which has moved, holds for the names read now.
@@ -241,7 +231,7 @@ const Catalogue& CatalogueOf(const QSqlDriver* driver)
     }
     cat.stamp = stamp;
     cat.loaded = true;
-    TableShapes().remove(driver);
+    state.shapes.reset();
     return cat;
 }
 
@@ -373,19 +363,11 @@ QString Render(const Catalogue& cat, const QList<Token>& tokens)
     return out;
 }
 
-// The shapes of the tables of `driver`'s connection, by folded name; read on first use and again
-// after each declaration.
-QHash<const QSqlDriver*, QHash<QString, TableShape>>& TableShapes()
-{
-    static QHash<const QSqlDriver*, QHash<QString, TableShape>> all;
-    return all;
-}
-
 const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
 {
-    auto it = TableShapes().find(driver);
-    if (it != TableShapes().end())
-        return *it;
+    ConnectionState& state = StateOf(driver);
+    if (state.shapes)
+        return *state.shapes;
     QHash<QString, TableShape> shapes;
     QSqlQuery q(driver->createResult());
     q.setForwardOnly(true);
@@ -407,7 +389,8 @@ const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
         if (q.value(2).toBool() && column != QLatin1String("rowid"))
             shape.counterKey = column;
     }
-    return *TableShapes().insert(driver, shapes);
+    state.shapes = shapes;
+    return *state.shapes;
 }
 
 } // namespace korvane::serversql

@@ -36,10 +36,8 @@ struct Catalogue {
     QSet<QString> ambiguous;         // folded names spelt two ways
 };
 
-QHash<const QSqlDriver*, Catalogue>& Catalogues();
-// The connections with an outermost transaction of ours open, each with whether the schema stamp
-// has been looked at since it began.
-QHash<const QSqlDriver*, bool>& StampWatches();
+// The names of the catalogue of `driver`'s connection (kept in its ConnectionState), read again
+// when the schema stamp has moved.
 const Catalogue& CatalogueOf(const QSqlDriver* driver);
 QString Resolve(const Catalogue& cat, const QString& name);
 QString Render(const Catalogue& cat, const QList<Token>& tokens);
@@ -53,8 +51,8 @@ struct TableShape {
     bool rowid = false;   // the table has the row order column
 };
 
-
-QHash<const QSqlDriver*, QHash<QString, TableShape>>& TableShapes();
+// The shapes of the tables of `driver`'s connection (kept in its ConnectionState), by folded name;
+// read on first use and again after each declaration.
 const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver);
 
 } // namespace korvane::serversql

@@ -76,11 +76,6 @@ BackendEngine EngineOf(const QSqlDatabase& db)
     return db.driverName() == QLatin1String("QPSQL") ? BackendEngine::PostgreSql : BackendEngine::Sqlite;
 }
 
-bool IsServerAddress(const QString& backEnd)
-{
-    return backEnd.trimmed().startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive);
-}
-
 // --- declarations ---------------------------------------------------------------------------
 
 // The declarations are written in the file engine's words on both engines: a server connection

@@ -35,6 +35,7 @@ BackendEngine EngineOf(const QSqlDatabase& db);
 
 // True when `backEnd` is a server address ("postgresql://[user@]host[:port]/database") rather
 // than the path of a file. Only the scheme is looked at; ParseServerAddress checks the rest.
+// (ServerAddress.cpp)
 bool IsServerAddress(const QString& backEnd);
 
 // True when the back end is there: a file that exists, or a database on a server that can be
@@ -43,7 +44,7 @@ bool BackEndExists(const QString& backEnd);
 
 // The absolute path of a back-end file, or a server address in its canonical form: the name under
 // which ConnectionFilePath knows the back end (for a connection to a server, ConnectionFilePath
-// answers its address in that form). (Backend.cpp)
+// answers its address in that form). (ServerAddress.cpp)
 QString BackendName(const QString& backEnd);
 
 // Prepares `sql` on `query` for binding by position or name and running later, as RunQuery does

@@ -1,11 +1,12 @@
 #include "database/SqlHelpers.h"
 
+#include "database/ConnectionLoss.h"
+#include "database/ConnectionState.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 #include "database/WriteWait.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -58,45 +59,6 @@ QString QuoteIdent(const QString& name)
 }
 
 namespace {
-
-LostConnectionRoutines& Routines()
-{
-    static LostConnectionRoutines routines;
-    return routines;
-}
-
-DbError PlainNotOpen()
-{
-    return DbError::Refused(QStringLiteral("The back-end connection is not open."));
-}
-
-bool ReopenIfLost(const QSqlDatabase& db)
-{
-    return Routines().reopen && Routines().reopen(db);
-}
-
-// The open connection whose driver is `driver`, as the registry holds it.
-QSqlDatabase ConnectionOf(const QSqlDriver* driver)
-{
-    for (const QString& name : QSqlDatabase::connectionNames()) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.driver() == driver)
-            return db;
-    }
-    return QSqlDatabase();
-}
-
-DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
-{
-    if (Routines().lostError)
-        return Routines().lostError(driver, failure);
-    return failure.description.trimmed().isEmpty() ? PlainNotOpen() : failure;
-}
-
-DbError NotOpenError(const QSqlDatabase& db)
-{
-    return Routines().notOpen ? Routines().notOpen(db) : PlainNotOpen();
-}
 
 bool OnServer(const QSqlQuery& query)
 {
@@ -151,11 +113,6 @@ void ForgetNamesAfter(const QSqlQuery& query)
 }
 
 } // namespace
-
-void SetLostConnectionRoutines(const LostConnectionRoutines& routines)
-{
-    Routines() = routines;
-}
 
 DbError StatementFailure(const QSqlQuery& query)
 {
@@ -304,12 +261,11 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
     // A write that commits by itself takes its turn as a transaction would: it waits for another
     // user's write politely (on a server, in a transaction of its own under the general lock).
     const Writes writes = OutsideTransaction(query) ? WhatItWrites(sql) : Writes::Nothing;
-    const QSqlDatabase db = writes == Writes::Nothing ? QSqlDatabase() : ConnectionOf(query.driver());
-    if (!db.isValid())
+    if (writes == Writes::Nothing)
         return RunQueryAsIs(query, sql, values, err);
     const auto run = [&](DbError* e) { return RunQueryAsIs(query, sql, values, e); };
     DbError first;
-    if (RunWriteInItsTurn(db, writes == Writes::Tables, run, &first))
+    if (RunWriteInItsTurn(query.driver(), writes == Writes::Tables, run, &first))
         return true;
     // A name another connection dropped or renamed: with the names read again it runs once more,
     // as outside a transaction.
@@ -317,7 +273,7 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
         SetDbError(err, first);
         return false;
     }
-    return RunWriteInItsTurn(db, writes == Writes::Tables, run, err);
+    return RunWriteInItsTurn(query.driver(), writes == Writes::Tables, run, err);
 }
 
 bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, DbError* err)
@@ -386,13 +342,6 @@ bool ColumnNames(const QSqlDatabase& db, const QString& table, QStringList& name
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-// Open SqlTransaction levels per connection name; one user-interface thread uses them.
-QHash<QString, int>& Depths()
-{
-    static QHash<QString, int> depths;
-    return depths;
-}
-
 bool ExecControl(const QSqlDatabase& db, const QString& sql, DbError* err)
 {
     QSqlQuery q(db);
@@ -413,7 +362,7 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db)
 bool SqlTransaction::Begin()
 {
     if (EngineOf(m_db) != BackendEngine::PostgreSql) {
-        const BusySlice slice(m_db);
+        const BusySlice slice(m_db.driver());
         return WaitForTurn(
             [this](DbError* e) {
                 if (ExecControl(m_db, BeginTransactionStatement(m_db), e))
@@ -436,7 +385,8 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db, const WriteScope& scope)
 {
     if (!EnsureOpen(m_db, &m_error))
         return;
-    int& depth = Depths()[m_db.connectionName()];
+    // The connection's object lives as long as its driver, which m_db holds.
+    int& depth = StateOf(m_db.driver()).depth;
     if (depth == 0) {
         if (!Begin()) {
             // Someone began a transaction without us: nest inside it.
@@ -509,7 +459,7 @@ bool SqlTransaction::End(bool probe, DbError* err)
         return false;
     }
     m_active = false;
-    --Depths()[m_db.connectionName()];
+    --StateOf(m_db.driver()).depth;
     if (m_savepoint.isEmpty()) {
         ServerTransactionEnded(m_db.driver());
         ForgetHeldWriteLocks(m_db);
@@ -531,7 +481,7 @@ void SqlTransaction::Rollback()
         ExecControl(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint, nullptr);
     }
     m_active = false;
-    --Depths()[m_db.connectionName()];
+    --StateOf(m_db.driver()).depth;
     if (m_savepoint.isEmpty()) {
         ServerTransactionEnded(m_db.driver());
         ForgetHeldWriteLocks(m_db);
@@ -540,7 +490,7 @@ void SqlTransaction::Rollback()
 
 bool SqlTransaction::InTransaction(const QSqlDatabase& db)
 {
-    return Depths().value(db.connectionName()) > 0;
+    return korvane::InTransaction(db.driver());
 }
 
 } // namespace korvane

@@ -10,7 +10,6 @@
 #include <QVariant>
 #include <QVariantMap>
 
-class QSqlDriver;
 class QSqlError;
 
 namespace korvane {
@@ -33,16 +32,6 @@ struct DbError {
     static DbError From(const QSqlError& error);
     static DbError Refused(const QString& description);
 };
-
-// How the statement layer meets a server connection that the server dropped: the routines of the
-// back-end handles (Backend.h: ReopenIfLost, LostConnectionError, NotOpenError), which put
-// themselves here; without them a closed connection is only "not open".
-struct LostConnectionRoutines {
-    bool (*reopen)(const QSqlDatabase& db) = nullptr;
-    DbError (*lostError)(const QSqlDriver* driver, const DbError& failure) = nullptr;
-    DbError (*notOpen)(const QSqlDatabase& db) = nullptr;
-};
-void SetLostConnectionRoutines(const LostConnectionRoutines& routines);
 
 // Copies `error` into `*out` when the caller asked for it.
 void SetDbError(DbError* out, const DbError& error);

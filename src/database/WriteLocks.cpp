@@ -1,12 +1,11 @@
 #include "database/WriteLocks.h"
 
 #include "database/Backend.h"
+#include "database/ConnectionState.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 #include "database/WriteWait.h"
 
-#include <QHash>
-#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -225,23 +224,6 @@ QString BackEndOf(const QSqlDatabase& db)
     return QStringLiteral("%1:%2/%3").arg(db.hostName()).arg(db.port()).arg(db.databaseName());
 }
 
-struct HeldLocks {
-    QString backEnd;
-    QList<WriteLock> locks;
-};
-
-QMutex& HeldMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QHash<QString, HeldLocks>& Held()
-{
-    static QHash<QString, HeldLocks> held;
-    return held;
-}
-
 // Whether two locks may be one: the library of a part type is known to the server only.
 bool MayBeSameLock(const WriteLock& a, const WriteLock& b)
 {
@@ -361,33 +343,32 @@ void RegisterHeldWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& lock
 {
     if (!OnServer(db))
         return;
-    const QMutexLocker guard(&HeldMutex());
-    HeldLocks& held = Held()[db.connectionName()];
-    held.backEnd = BackEndOf(db);
-    held.locks += locks;
+    ConnectionState& state = StateOf(db.driver());
+    state.heldOn = BackEndOf(db);
+    state.heldLocks += locks;
 }
 
 void ForgetHeldWriteLocks(const QSqlDatabase& db)
 {
-    const QMutexLocker guard(&HeldMutex());
-    Held().remove(db.connectionName());
+    if (!db.driver())
+        return;
+    ConnectionState& state = StateOf(db.driver());
+    state.heldLocks.clear();
+    state.heldOn.clear();
 }
 
 bool HeldByAnotherConnectionOfThisProgram(const QSqlDatabase& db, const QList<WriteLock>& locks)
 {
-    const QMutexLocker guard(&HeldMutex());
-    if (Held().isEmpty())
-        return false;
     const QString backEnd = BackEndOf(db);
-    for (auto it = Held().cbegin(); it != Held().cend(); ++it) {
-        if (it.key() == db.connectionName() || it->backEnd != backEnd)
-            continue;
-        for (const WriteLock& held : it->locks)
+    return AnyOtherState(db.driver(), [&](const ConnectionState& other) {
+        if (other.heldOn != backEnd)
+            return false;
+        for (const WriteLock& held : other.heldLocks)
             for (const WriteLock& wanted : locks)
                 if (MayBeSameLock(held, wanted) && !(held.shared && wanted.shared))
                     return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 } // namespace korvane

@@ -116,7 +116,8 @@ private:
 // still open then, holding the locks taken before.
 bool TakeWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks, const QString& what, DbError* err = nullptr);
 
-// The locks that this program's transactions hold on `db` (registered by SqlTransaction), and
+// The locks that this program's transactions hold on `db` (registered by SqlTransaction in the
+// connection's state object), and
 // whether another connection of this program to the same back end holds one of `locks` in a way
 // that a write of `db` would have to wait for: a write that would wait for this program's own
 // open transaction waits for nothing that can end meanwhile.

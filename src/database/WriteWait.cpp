@@ -2,11 +2,13 @@
 
 #include "common/WaitNotice.h"
 #include "database/Backend.h"
+#include "database/ConnectionState.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -87,8 +89,11 @@ bool WaitForTurn(const std::function<TryResult(DbError*)>& attempt, const std::f
     }
 }
 
-BusySlice::BusySlice(const QSqlDatabase& db) : m_handle(SqliteHandleOf(db))
+BusySlice::BusySlice(const QSqlDriver* driver)
 {
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_handle = *static_cast<sqlite3* const*>(handle.data());
     if (m_handle)
         sqlite3_busy_timeout(m_handle, kWaitSliceMs);
 }
@@ -99,11 +104,11 @@ BusySlice::~BusySlice()
         sqlite3_busy_timeout(m_handle, Backend::kBusyTimeoutMs);
 }
 
-bool RunWriteInItsTurn(const QSqlDatabase& db, bool changesTables, const std::function<bool(DbError*)>& run,
+bool RunWriteInItsTurn(const QSqlDriver* driver, bool changesTables, const std::function<bool(DbError*)>& run,
                        DbError* err)
 {
-    if (EngineOf(db) != BackendEngine::PostgreSql) {
-        const BusySlice slice(db);
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL) {
+        const BusySlice slice(driver);
         return WaitForTurn(
             [&](DbError* e) {
                 if (run(e))
@@ -112,6 +117,9 @@ bool RunWriteInItsTurn(const QSqlDatabase& db, bool changesTables, const std::fu
             },
             [] { return FileWriterText(); }, err);
     }
+    const QSqlDatabase db = ConnectionOf(driver);
+    if (!db.isValid())
+        return run(err);
     const WriteScope scope = changesTables ? WriteScope::EveryLibrary(QStringLiteral("changing the back end's tables"))
                                            : WriteScope();
     // A write that would wait for this program's own open transaction on another connection

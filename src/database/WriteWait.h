@@ -17,6 +17,7 @@
 
 #include <functional>
 
+class QSqlDriver;
 struct sqlite3;
 
 namespace korvane {
@@ -49,7 +50,7 @@ QString FileWriterText();
 // lives, and gives it back its busy timeout after. Nothing on a server.
 class BusySlice {
 public:
-    explicit BusySlice(const QSqlDatabase& db);
+    explicit BusySlice(const QSqlDriver* driver);
     ~BusySlice();
     BusySlice(const BusySlice&) = delete;
     BusySlice& operator=(const BusySlice&) = delete;
@@ -58,12 +59,11 @@ private:
     sqlite3* m_handle = nullptr;
 };
 
-// Runs a statement that writes outside a transaction of ours (autocommit) in its turn: on a file
-// politely through SQLite's write lock; on a server in a transaction of its own that takes the
-// general lock first (and every library's, for a change of a table), as every transaction that
-// names no scope does. `run` runs the statement once. Not on a connection whose own transaction
-// is open.
-bool RunWriteInItsTurn(const QSqlDatabase& db, bool changesTables, const std::function<bool(DbError*)>& run,
+// Runs a statement that writes outside a transaction of ours (autocommit) on the connection of
+// `driver` in its turn: on a file politely through SQLite's write lock; on a server in a
+// transaction of its own that takes the general lock first (and every library's, for a change of
+// a table), as every transaction that names no scope does. `run` runs the statement once.
+bool RunWriteInItsTurn(const QSqlDriver* driver, bool changesTables, const std::function<bool(DbError*)>& run,
                        DbError* err);
 
 } // namespace korvane

@@ -1,0 +1,79 @@
+#pragma once
+// What the back-end handles know of each connection, in one object per connection: what this module
+// opened it for (a server connection the server dropped is opened again the same way), the open
+// levels of SqlTransaction, and on a server the names of its catalogue and the shapes of its
+// tables with which statements are put into the server's form. The object is made at the
+// connection's first use and goes with the connection's driver (removeDatabase). Private to
+// database/.
+//
+// A connection is used by one thread at a time (QtSql's rule), so its object is read and written
+// without a lock; the registry that finds the objects is shared by every thread.
+
+#include "database/ServerSqlTokens.h"
+#include "database/WriteLocks.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QSqlDriver;
+
+namespace korvane {
+
+// How this module opened a connection. Every file is first looked at through SQLite itself: this
+// process never opens a back end with a descriptor of its own, since closing any descriptor of a
+// file drops every POSIX lock the process holds on it, and with them the locks by which SQLite
+// tells other programs that a connection is open.
+enum class OpenFor : int {
+    Sharing,  // read-write, WAL: the shared connection, second connections, connections of their own
+    Reading,  // read-only, nothing set that would be written into the file
+    Upkeep,   // read-write in the journal mode the file has: its WAL switch waits until it is accepted
+    Probing,  // read-write in the journal mode the file has; nothing is written: may it be connected?
+};
+
+struct ConnectionState {
+    // A connection this module opened on a server (OpenOn): its registry name and what it was
+    // opened for, so that ReopenIfLost opens it again the same way. Empty for other connections.
+    QString serverName;
+    OpenFor purpose = OpenFor::Sharing;
+    // The open SqlTransaction levels: the connection is in a transaction of ours while above 0.
+    int depth = 0;
+    // In an outermost transaction on a server: the schema stamp has been looked at since it began.
+    bool stampLooked = false;
+    // On a server: the names of the catalogue, and the tables' shapes (none until read).
+    serversql::Catalogue catalogue;
+    std::optional<QHash<QString, serversql::TableShape>> shapes;
+    // On a server: the write locks the open transaction of ours holds (WriteLocks.h), and the back
+    // end it holds them on.
+    QList<WriteLock> heldLocks;
+    QString heldOn;
+};
+
+// The object of the connection whose driver is `driver`, made on first use. `driver` is not null.
+ConnectionState& StateOf(const QSqlDriver* driver);
+
+// True when `test` holds for the object of a connection other than `driver`'s. Asked under the
+// registry's lock: `test` must not come back to it.
+bool AnyOtherState(const QSqlDriver* driver, const std::function<bool(const ConnectionState&)>& test);
+
+// True while a SqlTransaction of ours is open on the connection of `driver`: the one definition
+// of "in a transaction" (SqlTransaction::InTransaction and ServerInTransaction ask it).
+bool InTransaction(const QSqlDriver* driver);
+
+// A fresh registry name for a connection this module opens.
+QString NextConnectionName();
+// Records that this module opened `db` on a server for `purpose`.
+void RegisterServerConnection(const QSqlDatabase& db, OpenFor purpose);
+// True for a connection this module opened on a server and its owner has not closed.
+bool IsServerConnection(const QSqlDatabase& db);
+// The server connection of this module whose driver is `driver`; invalid for any other.
+QSqlDatabase ConnectionOf(const QSqlDriver* driver);
+// Closes the connection registered under `name` and removes it from QtSql's registry; its object
+// goes with it.
+void ForgetConnection(const QString& name);
+
+} // namespace korvane
