@@ -43,6 +43,8 @@ protected:
         } else {
             file = std::make_unique<test::TempBackend>();
             ASSERT_TRUE(file->IsValid()) << file->ErrorText().toStdString();
+            if (EngineOf(file->Db()) != BackendEngine::Sqlite)
+                GTEST_SKIP() << "the back ends of this run are on the server (the Server cases cover it)";
             ReleaseSharedConnection();
             address = file->Path();
         }
