@@ -2,6 +2,7 @@
 
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 #include "library/formats/AttrSideTables.h"
 
 #include <QSqlQuery>
@@ -135,6 +136,11 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
                                          : DbError::Refused(QStringLiteral("No column '%1' in Parttypes").arg(column)));
         return false;
     }
+    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
     QSqlQuery query(adoConn());
     if (!RunQuery(query, QStringLiteral("UPDATE Parttypes SET %1 = :value WHERE QX_ID = :key").arg(QuoteIdent(column)),
                   {{kValue, value}, {kKey, qxId}}, err))
@@ -143,7 +149,7 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
         SetDbError(err, DbError::Refused(kPtypeGoneText));
         return false;
     }
-    return true;
+    return tx.Commit(err);
 }
 
 namespace {
@@ -158,11 +164,24 @@ bool PtypeStillThere(qint64 qxId, DbError* err)
         SetDbError(err, DbError::Refused(kPtypeGoneText));
     return found;
 }
+
+// One write of a part type's rows, in the part type's turn: it waits for another user's save of
+// the same part type and for a load of its library (which may replace it), not for other writes.
+bool RunPtypeStatement(qint64 qxId, const QString& sql, const QVariantMap& values, DbError* err)
+{
+    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    return RunStatement(adoConn(), sql, values, err) && tx.Commit(err);
+}
+
 } // namespace
 
 bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err)
 {
-    SqlTransaction tx(adoConn());
+    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
     if (!tx.IsActive()) {
         SetDbError(err, tx.Error());
         return false;
@@ -194,16 +213,16 @@ bool ClearPtypeColumn(qint64 qxId, const QString& column, DbError* err)
 {
     if (!IsPtypeColumn(column, err))
         return false;
-    return RunStatement(adoConn(), QStringLiteral("UPDATE Parttypes SET %1 = '---' WHERE QX_ID = :key").arg(QuoteIdent(column)),
-                        {{kKey, qxId}}, err);
+    return RunPtypeStatement(qxId, QStringLiteral("UPDATE Parttypes SET %1 = '---' WHERE QX_ID = :key").arg(QuoteIdent(column)),
+                             {{kKey, qxId}}, err);
 }
 
 bool DeletePtypeAttr(qint64 qxId, const QString& name, DbError* err)
 {
-    return RunStatement(adoConn(),
-                        QStringLiteral("DELETE FROM QX_Attributes WHERE ID = (SELECT ID FROM QX_Attributes WHERE "
-                                       "ID_Parttype = :key AND AttributeName = :name ORDER BY ID LIMIT 1)"),
-                        {{kKey, qxId}, {kName, name}}, err);
+    return RunPtypeStatement(qxId,
+                             QStringLiteral("DELETE FROM QX_Attributes WHERE ID = (SELECT ID FROM QX_Attributes WHERE "
+                                            "ID_Parttype = :key AND AttributeName = :name ORDER BY ID LIMIT 1)"),
+                             {{kKey, qxId}, {kName, name}}, err);
 }
 
 namespace {
@@ -232,7 +251,7 @@ bool SavePtypeSideAttr(qint64 qxId, qint64 aID, const QString& value, DbError* e
     if (!SideTableOf(aID, table, err))
         return false;
     const QVariantMap keys{{kKey, qxId}, {QStringLiteral(":a"), aID}, {kValue, value}};
-    SqlTransaction tx(adoConn());
+    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
     if (!tx.IsActive()) {
         SetDbError(err, tx.Error());
         return false;
@@ -254,8 +273,8 @@ bool DeletePtypeSideAttr(qint64 qxId, qint64 aID, DbError* err)
     QString table;
     if (!SideTableOf(aID, table, err))
         return false;
-    return RunStatement(adoConn(), QStringLiteral("DELETE FROM %1 WHERE ptID = :key AND aID = :a").arg(QuoteIdent(table)),
-                        {{kKey, qxId}, {QStringLiteral(":a"), aID}}, err);
+    return RunPtypeStatement(qxId, QStringLiteral("DELETE FROM %1 WHERE ptID = :key AND aID = :a").arg(QuoteIdent(table)),
+                             {{kKey, qxId}, {QStringLiteral(":a"), aID}}, err);
 }
 
 } // namespace korvane

@@ -5,6 +5,7 @@
 #include "common/UiServices.h"
 #include "database/Backend.h"
 #include "database/SchemaPrimitives.h"
+#include "database/WriteLocks.h"
 #include "pads/ListProbes.h"
 
 #include <QSqlQuery>
@@ -88,7 +89,7 @@ bool MoveAttrsToPTColumns(const QStringList& names, IProgress* progress)
     QString title;
     {
         // The transaction ends before any box is shown.
-        SqlTransaction tx(db);
+        SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("moving attributes into Parttypes")));
         if (!tx.IsActive()) {
             message = DbErrorText(tx.Error()) + QStringLiteral(" in function 'MoveAttrFromAttrsToPT'.");
         } else {

@@ -1,6 +1,7 @@
 #include "browser/basPtypeCopy.h"
 
 #include "database/Backend.h"
+#include "database/WriteLocks.h"
 #include "library/formats/AttrSideTables.h"
 
 #include <QSqlQuery>
@@ -67,7 +68,7 @@ bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* 
 {
     report.clear();
     libName.clear();
-    SqlTransaction tx(adoConn());
+    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
     if (!tx.IsActive()) {
         SetDbError(err, tx.Error());
         return false;
@@ -131,7 +132,9 @@ bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId, DbErr
                                                                                               : QuoteIdent(column));
     }
 
-    SqlTransaction tx(adoConn());
+    // The copy is a part type of the source's library under a new name, which a load of another
+    // library must not take meanwhile (LoadNameCheck.h).
+    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(sourceId).Plus(WriteLock::Names(LibraryKind::PartTypes)));
     if (!tx.IsActive()) {
         SetDbError(err, tx.Error());
         return false;

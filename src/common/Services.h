@@ -1,7 +1,8 @@
 #pragma once
 // The services of the desktop and the machine that window logic works through: message and input
 // boxes, file and folder dialogs, "open with the default program", the clock, the per-user
-// settings, the PADS session, the keyboard state and the window openers. The program fills one
+// settings, the PADS session, the keyboard state, the window openers and the notice of a wait for
+// another user's write to the back end. The program fills one
 // bundle at start-up with the Qt implementations and hands it to every window's logic class when
 // it is made; tests fill it with their scripted doubles. The free functions that reach a service
 // (MsgBox, DesktopService, Now, GetRegSetting, GetLogicApp, IsKeyDownOrToggled, LoadWindow) read
@@ -9,7 +10,8 @@
 //
 // A member left null falls back to a quiet default: boxes answer their first button, the desktop
 // opens nothing, the clock and the settings are the system's, PADS is the machine's session, no
-// key is down, and no input box or file dialog is answered (callers that need one are handed it).
+// key is down, no input box or file dialog is answered (callers that need one are handed it), and a
+// wait for another user's write shows nothing and gives up after the back end's busy time.
 
 #include <Qt>
 
@@ -23,6 +25,7 @@ class IClock;
 class ISettingsStore;
 class IPadsSession;
 class WindowOpeners;
+class IWaitNotice;
 
 using KeyboardModifiersSource = Qt::KeyboardModifiers (*)();
 
@@ -36,6 +39,7 @@ struct Services {
     IPadsSession* pads = nullptr;
     KeyboardModifiersSource keyboard = nullptr;
     WindowOpeners* openers = nullptr;
+    IWaitNotice* waitNotice = nullptr;
 };
 
 // The bundle of this run (or test). The program fills it once before the first window is made.

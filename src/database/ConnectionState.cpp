@@ -58,6 +58,16 @@ ConnectionState& StateOf(const QSqlDriver* driver)
     return *slot;
 }
 
+bool AnyOtherState(const QSqlDriver* driver, const std::function<bool(const ConnectionState&)>& test)
+{
+    Registry& registry = TheRegistry();
+    QMutexLocker lock(&registry.mutex);
+    for (const auto& [other, state] : registry.states)
+        if (other != driver && test(*state))
+            return true;
+    return false;
+}
+
 bool InTransaction(const QSqlDriver* driver)
 {
     const ConnectionState* state = FindState(driver);

@@ -10,11 +10,14 @@
 // without a lock; the registry that finds the objects is shared by every thread.
 
 #include "database/ServerSqlTokens.h"
+#include "database/WriteLocks.h"
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QSqlDriver;
@@ -47,10 +50,18 @@ struct ConnectionState {
     // On a server: the names of the catalogue, and the tables' shapes (none until read).
     serversql::Catalogue catalogue;
     std::optional<QHash<QString, serversql::TableShape>> shapes;
+    // On a server: the write locks the open transaction of ours holds (WriteLocks.h), and the back
+    // end it holds them on.
+    QList<WriteLock> heldLocks;
+    QString heldOn;
 };
 
 // The object of the connection whose driver is `driver`, made on first use. `driver` is not null.
 ConnectionState& StateOf(const QSqlDriver* driver);
+
+// True when `test` holds for the object of a connection other than `driver`'s. Asked under the
+// registry's lock: `test` must not come back to it.
+bool AnyOtherState(const QSqlDriver* driver, const std::function<bool(const ConnectionState&)>& test);
 
 // True while a SqlTransaction of ours is open on the connection of `driver`: the one definition
 // of "in a transaction" (SqlTransaction::InTransaction and ServerInTransaction ask it).

@@ -2,6 +2,7 @@
 
 #include "common/UiServices.h"
 #include "database/Backend.h"
+#include "database/WriteLocks.h"
 
 #include <QList>
 
@@ -70,7 +71,9 @@ bool DeleteLibraryRows(const QString& library, const QString& table, int mode, I
     QSqlDatabase db = adoConn();
     bool ok = false;
     {
-        SqlTransaction tx(db);
+        const LibraryKind kind = table.compare(QStringLiteral("Parttypes"), Qt::CaseInsensitive) == 0 ? LibraryKind::PartTypes
+                                                                                                      : LibraryKind::Decals;
+        SqlTransaction tx(db, WriteScope::LibraryChange(kind, library));
         if (!tx.IsActive())
             SetDbError(err, tx.Error());
         else

@@ -11,6 +11,7 @@
 #include "database/SqlHelpers.h"
 #include "database/ServerSession.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -282,7 +283,7 @@ SchemaGateVerdict CheckBackEnd(const QString& path, bool& daoOpened, bool& upkee
     // the schema run only when something is missing; the rows (code page, version mark, default
     // group, the variants' projects) are written by any user who may write the back end.
     HeldBoxes boxes;
-    SqlTransaction tx(db);
+    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("bringing the back end up to date")));
     if (!tx.IsActive()) {
         boxes.Release();
         ShowRunTimeError(tx.Error());

@@ -16,9 +16,6 @@ namespace korvane {
 
 namespace {
 
-// The key of the writer lock of a server back end ("KRVW").
-constexpr qint64 kServerWriterLockKey = 0x4B525657;
-
 bool OnServer(const QSqlDatabase& db)
 {
     return EngineOf(db) == BackendEngine::PostgreSql;
@@ -341,19 +338,6 @@ bool NumberColumnValue(const QString& table, const QString& column, StrictNumber
                                                     "'%3' holds whole numbers only on a server back end.")
                                          .arg(text, column, table)));
     return false;
-}
-
-QStringList WriterLockStatements(const QSqlDatabase& db)
-{
-    if (!OnServer(db))
-        return {};
-    // The key is the back end's own: advisory locks belong to the database they are taken in.
-    // The wait is the file's busy timeout (lock_timeout holds for the rest of the transaction, as
-    // the busy timeout does for every lock a file connection waits for).
-    return {QStringLiteral("SET LOCAL lock_timeout = %1").arg(Backend::kBusyTimeoutMs),
-            // A reading connection's session is read-only: it writes nothing and waits for no writer.
-            QStringLiteral("SELECT pg_advisory_xact_lock(%1) WHERE current_setting('transaction_read_only') = 'off'")
-                .arg(kServerWriterLockKey)};
 }
 
 QString TransactionUsableProbe(const QSqlDatabase& db)

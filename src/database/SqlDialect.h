@@ -107,13 +107,9 @@ QString ViewDefinition(const QSqlDatabase& db, const QString& name, bool* ok = n
 
 // --- the engine's own upkeep ----------------------------------------------------------------
 
-// The statement that opens the outermost transaction and takes the write lock at once.
+// The statement that opens the outermost transaction: on a file it takes the write lock at once
+// (BEGIN IMMEDIATE); on a server the transaction's locks follow it (WriteLocks.h).
 QString BeginTransactionStatement(const QSqlDatabase& db);
-// The statements that follow it: none on a file (BEGIN IMMEDIATE is the lock); on a server the
-// back end's writer lock, a transaction-level advisory lock that every outermost transaction
-// takes, waiting at most Backend::kBusyTimeoutMs, so that a step that reads and then writes does
-// not interleave with another user's, as on a file.
-QStringList WriterLockStatements(const QSqlDatabase& db);
 // On a server, the statement that tells whether the open transaction can still commit: it fails
 // in a transaction the server has ended after a failed statement (COMMIT would answer ROLLBACK).
 // Empty on a file.

@@ -4,11 +4,15 @@
 #include "database/ConnectionState.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
+#include "database/WriteWait.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace korvane {
 
@@ -204,9 +208,8 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
     return true;
 }
 
-} // namespace
-
-bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
+// RunQuery without the turn of a write outside a transaction.
+bool RunQueryAsIs(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
 {
     DbError first;
     if (RunQueryOnce(query, sql, values, &first))
@@ -224,6 +227,63 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
         return false;
     SetDbError(err, DbError());   // the first failure is no more
     return true;
+}
+
+// What a statement writes: rows, tables (a declaration), or nothing (a read, the engine's own
+// upkeep, a command no transaction may hold).
+enum class Writes { Nothing, Rows, Tables };
+
+Writes WhatItWrites(const QString& sql)
+{
+    static const QRegularExpression first(QStringLiteral("^[\\s(]*(\\w+)"));
+    const QString word = first.match(sql).captured(1).toUpper();
+    if (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE")
+        || word == QLatin1String("REPLACE"))
+        return Writes::Rows;
+    if (word == QLatin1String("WITH"))
+        return IsReadOnlyStatement(sql) ? Writes::Nothing : Writes::Rows;
+    if (word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP")) {
+        static const QRegularExpression outside(QStringLiteral("\\b(DATABASE|CONCURRENTLY)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        return outside.match(sql).hasMatch() ? Writes::Nothing : Writes::Tables;
+    }
+    return Writes::Nothing;
+}
+
+// True when `query`'s connection has no transaction open: a statement there commits by itself.
+bool OutsideTransaction(const QSqlQuery& query)
+{
+    if (!query.driver())
+        return false;
+    if (OnServer(query))
+        return !ServerInTransaction(query.driver());
+    const QVariant handle = query.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
+    return db && sqlite3_get_autocommit(db) != 0;
+}
+
+} // namespace
+
+bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
+{
+    // A write that commits by itself takes its turn as a transaction would: it waits for another
+    // user's write politely (on a server, in a transaction of its own under the general lock).
+    const Writes writes = OutsideTransaction(query) ? WhatItWrites(sql) : Writes::Nothing;
+    if (writes == Writes::Nothing)
+        return RunQueryAsIs(query, sql, values, err);
+    const auto run = [&](DbError* e) { return RunQueryAsIs(query, sql, values, e); };
+    DbError first;
+    if (RunWriteInItsTurn(query.driver(), writes == Writes::Tables, run, &first))
+        return true;
+    // A name another connection dropped or renamed: with the names read again it runs once more,
+    // as outside a transaction.
+    if (!FailedOnMissingName(query) || first.cancelled) {
+        SetDbError(err, first);
+        return false;
+    }
+    return RunWriteInItsTurn(query.driver(), writes == Writes::Tables, run, err);
 }
 
 bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, DbError* err)
@@ -303,6 +363,34 @@ bool ExecControl(const QSqlDatabase& db, const QString& sql, DbError* err)
 } // namespace
 
 SqlTransaction::SqlTransaction(const QSqlDatabase& db)
+    : SqlTransaction(db, WriteScope())
+{
+}
+
+// The outermost BEGIN. On a file BEGIN IMMEDIATE takes SQLite's write lock at once, waiting for
+// another program's write in turns with the notice; a failed BEGIN IMMEDIATE has begun nothing.
+bool SqlTransaction::Begin()
+{
+    if (EngineOf(m_db) != BackendEngine::PostgreSql) {
+        const BusySlice slice(m_db.driver());
+        return WaitForTurn(
+            [this](DbError* e) {
+                if (ExecControl(m_db, BeginTransactionStatement(m_db), e))
+                    return TryResult::Done;
+                return IsSqliteBusy(*e) ? TryResult::Busy : TryResult::Failed;
+            },
+            [] { return FileWriterText(); }, &m_error);
+    }
+    // A connection the server had dropped fails the BEGIN and is open again after it.
+    bool begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);
+    if (!begun && m_error.connectionLost && m_db.isOpen()) {
+        m_error = DbError();
+        begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);
+    }
+    return begun;
+}
+
+SqlTransaction::SqlTransaction(const QSqlDatabase& db, const WriteScope& scope)
     : m_db(db)
 {
     if (!EnsureOpen(m_db, &m_error))
@@ -310,13 +398,7 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db)
     // The connection's object lives as long as its driver, which m_db holds.
     int& depth = StateOf(m_db.driver()).depth;
     if (depth == 0) {
-        // A connection the server had dropped fails the BEGIN and is open again after it.
-        bool begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);
-        if (!begun && m_error.connectionLost && m_db.isOpen()) {
-            m_error = DbError();
-            begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);
-        }
-        if (!begun) {
+        if (!Begin()) {
             // Someone began a transaction without us: nest inside it.
             if (!m_error.description.contains(QLatin1String("within a transaction")))
                 return;
@@ -328,15 +410,21 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db)
     }
     if (!m_savepoint.isEmpty() && !ExecControl(m_db, QStringLiteral("SAVEPOINT ") + m_savepoint, &m_error))
         return;
-    if (m_savepoint.isEmpty()) {
-        for (const QString& lock : WriterLockStatements(m_db)) {
-            if (!ExecControl(m_db, lock, &m_error)) {
-                ExecControl(m_db, QStringLiteral("ROLLBACK"), nullptr);
-                m_error.description = QStringLiteral("Another user is writing to the back end: ") + m_error.description;
-                return;
-            }
-        }
+    if (m_savepoint.isEmpty())
         ServerTransactionBegun(m_db.driver());
+    // A nested transaction writes inside its caller's scope: it takes only what it names beyond it.
+    if (m_savepoint.isEmpty() || !scope.IsGeneral()) {
+        if (!TakeWriteLocks(m_db, scope.Locks(), scope.What(), &m_error)) {
+            if (m_savepoint.isEmpty()) {
+                ExecControl(m_db, QStringLiteral("ROLLBACK"), nullptr);
+                ServerTransactionEnded(m_db.driver());
+            } else {
+                ExecControl(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint, nullptr);
+                ExecControl(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint, nullptr);
+            }
+            return;
+        }
+        RegisterHeldWriteLocks(m_db, scope.Locks());
     }
     ++depth;
     m_active = true;
@@ -350,6 +438,16 @@ SqlTransaction::~SqlTransaction()
 
 bool SqlTransaction::Commit(DbError* err)
 {
+    return End(true, err);
+}
+
+bool SqlTransaction::CommitAfterSuccess(DbError* err)
+{
+    return End(false, err);
+}
+
+bool SqlTransaction::End(bool probe, DbError* err)
+{
     if (!m_active) {
         SetDbError(err, m_error.IsSet() ? m_error : DbError::Refused(QStringLiteral("No transaction is open.")));
         return false;
@@ -357,8 +455,8 @@ bool SqlTransaction::Commit(DbError* err)
     const QString sql = m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint;
     // A server answers COMMIT in a transaction it has ended after a failed statement with
     // ROLLBACK, which the driver reports as done; the probe fails there instead.
-    const QString probe = m_savepoint.isEmpty() ? TransactionUsableProbe(m_db) : QString();
-    const bool usable = probe.isEmpty() || ExecControl(m_db, probe, &m_error);
+    const QString probeSql = probe && m_savepoint.isEmpty() ? TransactionUsableProbe(m_db) : QString();
+    const bool usable = probeSql.isEmpty() || ExecControl(m_db, probeSql, &m_error);
     if (!usable)
         m_error.description = QStringLiteral("The transaction was rolled back after a failed statement; nothing of it "
                                              "was stored: ")
@@ -381,6 +479,7 @@ bool SqlTransaction::Commit(DbError* err)
     --StateOf(m_db.driver()).depth;
     if (m_savepoint.isEmpty()) {
         ServerTransactionEnded(m_db.driver());
+        ForgetHeldWriteLocks(m_db);
         // A large write grows the write-ahead log; while readers keep using it SQLite cannot start
         // it afresh, so it is emptied here, after the write, and not left to grow.
         CheckpointAfterLargeWrite(m_db);
@@ -400,8 +499,10 @@ void SqlTransaction::Rollback()
     }
     m_active = false;
     --StateOf(m_db.driver()).depth;
-    if (m_savepoint.isEmpty())
+    if (m_savepoint.isEmpty()) {
         ServerTransactionEnded(m_db.driver());
+        ForgetHeldWriteLocks(m_db);
+    }
 }
 
 bool SqlTransaction::InTransaction(const QSqlDatabase& db)

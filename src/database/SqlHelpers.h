@@ -14,6 +14,8 @@ class QSqlError;
 
 namespace korvane {
 
+class WriteScope;
+
 // An engine error as the messages show it: "Error " + number + " " + description.
 struct DbError {
     int number = 0;       // SQLite's result code, or 0 for a refusal of our own
@@ -23,6 +25,8 @@ struct DbError {
     bool alreadySaid = false;
     // The statement failed because the server connection it ran on was lost.
     bool connectionLost = false;
+    // The user cancelled the wait for another user's write (WriteWait.h): nothing was written.
+    bool cancelled = false;
 
     bool IsSet() const { return number != 0 || !description.isEmpty(); }
     static DbError From(const QSqlError& error);
@@ -84,29 +88,41 @@ bool IsReferencedByForeignKey(const QSqlDatabase& db, const QString& table);
 // longer leaves it for the next write. SqlTransaction runs it after each outermost commit.
 void CheckpointAfterLargeWrite(const QSqlDatabase& db);
 
-// One transaction on a connection. The outermost one takes the write lock at once (BEGIN
-// IMMEDIATE, waiting up to the busy timeout; on a server the back end's writer lock, see
-// WriterLockStatements), so writers run one at a time on both engines; nested ones are
-// savepoints, so an operation that runs in its own transaction can also run inside a caller's.
-// Rolls back unless committed. Commit fails when the server has already ended the transaction
-// (after a failed statement, which a server answers by rolling the whole transaction back).
+// One transaction on a connection. The outermost one takes the write lock at once: on a file
+// BEGIN IMMEDIATE (SQLite's one writer), on a server the locks of what it writes (`scope`,
+// WriteLocks.h: the general lock when it names nothing), so that writers of the same things run
+// one at a time on both engines and writers of different things at once on a server. A writer that
+// finds the lock held waits as long as the other write takes, with the wait's notice and its
+// Cancel (WriteWait.h). Nested ones are savepoints, so an operation that runs in its own
+// transaction can also run inside a caller's; a nested one takes only the locks its scope names
+// beyond the general lock (it writes inside its caller's). Rolls back unless committed. Commit
+// fails when the server has already ended the transaction (after a failed statement, which a
+// server answers by rolling the whole transaction back).
 class SqlTransaction {
 public:
     explicit SqlTransaction(const QSqlDatabase& db);
+    SqlTransaction(const QSqlDatabase& db, const WriteScope& scope);
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction&) = delete;
     SqlTransaction& operator=(const SqlTransaction&) = delete;
 
-    // False when the transaction could not be begun; Error() says why.
+    // False when the transaction could not be begun; Error() says why (`cancelled` when the user
+    // cancelled the wait for another user's write).
     bool IsActive() const { return m_active; }
     const DbError& Error() const { return m_error; }
     bool Commit(DbError* err = nullptr);
+    // Commits a transaction whose every statement the caller has seen succeed, without Commit's
+    // probe of a transaction the server may have ended.
+    bool CommitAfterSuccess(DbError* err = nullptr);
     void Rollback();
 
     // True while a SqlTransaction is open on the connection.
     static bool InTransaction(const QSqlDatabase& db);
 
 private:
+    bool Begin();
+    bool End(bool probe, DbError* err);
+
     QSqlDatabase m_db;
     QString m_savepoint;   // empty for the outermost transaction
     bool m_active = false;

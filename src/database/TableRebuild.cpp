@@ -2,6 +2,7 @@
 
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 
 #include <QList>
 #include <QSet>
@@ -266,7 +267,7 @@ bool ChangeColumnType(const QSqlDatabase& db, const QString& table, const QStrin
         // A server changes the column in place, in one transaction; the declaration as written
         // stays the column's comment. Texts fold case, as the rebuild gives them NOCASE here.
         const QString type = ServerColumnType(newType, true);
-        SqlTransaction tx(db);
+        SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("changing the type of a column")));
         if (!tx.IsActive()) {
             SetDbError(err, tx.Error());
             return false;
@@ -342,7 +343,7 @@ bool ChangeColumnType(const QSqlDatabase& db, const QString& table, const QStrin
         RunStatement(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
 
     auto rebuild = [&]() -> bool {
-        SqlTransaction tx(db);
+        SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("changing the type of a column")));
         if (!tx.IsActive()) {
             SetDbError(err, tx.Error());
             return false;

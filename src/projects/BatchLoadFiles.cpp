@@ -152,17 +152,27 @@ void SaveLinkedFiledata(const BatchFileRec& associated, qint32 designId)
         return;
     DbError err;
     bool found = false;
-    QueryScalar(adoConn(), QStringLiteral("SELECT 1 FROM QX_MG_Project_files_tbl WHERE DesignID = :id AND FileName = :name"),
-                {{QStringLiteral(":id"), designId}, {QStringLiteral(":name"), name}}, &found, &err);
-    if (!err.IsSet() && !found)
-        RunStatement(adoConn(),
-                     QStringLiteral("INSERT INTO QX_MG_Project_files_tbl (DesignID, FileName, \"Date\", ByWhom) "
-                                    "VALUES (:id, :name, :date, :who)"),
-                     {{QStringLiteral(":id"), designId},
-                      {QStringLiteral(":name"), name},
-                      {QStringLiteral(":date"), StoreDateText(associated.FileDate)},
-                      {QStringLiteral(":who"), GetEnvUserName()}},
-                     &err);
+    {
+        // The look and the row it leads to are one write: another user's batch load of the same
+        // design adds the row once.
+        SqlTransaction tx(adoConn());
+        if (!tx.IsActive())
+            err = tx.Error();
+        else
+            QueryScalar(adoConn(), QStringLiteral("SELECT 1 FROM QX_MG_Project_files_tbl WHERE DesignID = :id AND FileName = :name"),
+                        {{QStringLiteral(":id"), designId}, {QStringLiteral(":name"), name}}, &found, &err);
+        if (!err.IsSet() && !found)
+            RunStatement(adoConn(),
+                         QStringLiteral("INSERT INTO QX_MG_Project_files_tbl (DesignID, FileName, \"Date\", ByWhom) "
+                                        "VALUES (:id, :name, :date, :who)"),
+                         {{QStringLiteral(":id"), designId},
+                          {QStringLiteral(":name"), name},
+                          {QStringLiteral(":date"), StoreDateText(associated.FileDate)},
+                          {QStringLiteral(":who"), GetEnvUserName()}},
+                         &err);
+        if (!err.IsSet())
+            tx.Commit(&err);
+    }
     if (err.IsSet())
         MsgBox(QStringLiteral("Error in function \"SaveLinkedFiledata\": ") + QString::number(err.number) + u' ' +
                err.description);

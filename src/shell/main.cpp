@@ -14,6 +14,7 @@
 #include "common/ui/ProgramFont.h"
 #include "common/ui/QtMessageBox.h"
 #include "common/ui/QtUiServices.h"
+#include "common/ui/QtWaitNotice.h"
 #include "conversions/ui/ConversionWindowOpeners.h"
 #include "library/manage/LibLoadPartBrowser.h"
 #include "dxmigration/ui/DxMigrationWindowOpeners.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     korvane::QtInputBox input;
     korvane::QtFileDialogs dialogs;
     korvane::QtDesktopService desktop;
+    korvane::QtWaitNotice waitNotice;
     korvane::WindowOpeners openers;
     korvane::Services& services = korvane::AppServices();
     services.messageBox = &boxes;
@@ -66,6 +68,7 @@ int main(int argc, char** argv)
     services.fileDialogs = &dialogs;
     services.desktop = &desktop;
     services.openers = &openers;
+    services.waitNotice = &waitNotice;
     korvane::InstallQtKeyState();
 
     // Library management: the Library Paths window loaded by name. The other later subsystems

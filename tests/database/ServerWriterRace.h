@@ -1,15 +1,17 @@
 #pragma once
 // Another user's write on a server back end, run beside a step of ours: on a connection and in a
-// thread of its own it begins a transaction and takes the back end's writer lock as every
-// outermost transaction does, runs its reads, tells the test, waits until another connection waits
-// for the writer lock (at most 4 s, below the lock's 5 s wait), runs its writes and commits. A step
-// that reads and then writes, run by the test meanwhile, must see the other user's rows.
+// thread of its own it begins a transaction and takes the locks of its scope (by default the
+// general lock, as every outermost transaction that names no scope does), runs its reads, tells
+// the test, waits until another connection waits for the lock (at most 4 s, below the 5 s a wait without a notice
+// lasts), runs its writes and commits. A step that reads and then writes, run by the test
+// meanwhile, must see the other user's rows.
 //
 // The thread sends its statements as the server reads them (double-quoted names), on its own
 // connection, and touches nothing the test's thread uses.
 
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 
 #include <QSemaphore>
 #include <QSqlError>
@@ -22,8 +24,10 @@ namespace korvane::test {
 
 class ServerWriterRace {
 public:
-    ServerWriterRace(const QString& address, QStringList reads, QStringList writes)
-        : m_address(address), m_reads(std::move(reads)), m_writes(std::move(writes))
+    // `scope`: what the other user's write changes, whose locks it holds (by default the general
+    // lock, as a write that names no scope).
+    ServerWriterRace(const QString& address, QStringList reads, QStringList writes, WriteScope scope = WriteScope())
+        : m_address(address), m_reads(std::move(reads)), m_writes(std::move(writes)), m_scope(std::move(scope))
     {
         m_thread = std::thread([this] { Run(); });
     }
@@ -64,8 +68,11 @@ private:
             m_error = QStringLiteral("no connection: ") + err.description;
         QSqlQuery q(m_db);
         ok = ok && Exec(q, QStringLiteral("BEGIN"));
-        for (const QString& lock : WriterLockStatements(m_db))
-            ok = ok && Exec(q, lock);
+        DbError lockErr;
+        if (ok && !TakeWriteLocks(m_db, m_scope.Locks(), m_scope.What(), &lockErr)) {
+            m_error = QStringLiteral("no lock: ") + lockErr.description;
+            ok = false;
+        }
         for (const QString& read : m_reads)
             ok = ok && Exec(q, read);
         m_held.release();
@@ -94,6 +101,7 @@ private:
     QString m_address;
     QStringList m_reads;
     QStringList m_writes;
+    WriteScope m_scope;
     QSqlDatabase m_db;
     QString m_error;
     QSemaphore m_held;

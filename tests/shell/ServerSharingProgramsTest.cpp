@@ -14,6 +14,7 @@
 #include "library/formats/PartTypeImport.h"
 #include "projects/DesignStore.h"
 #include "shell/BackEndChoice.h"
+#include "support/PartTypeLibraryText.h"
 #include "support/TempServerDatabase.h"
 
 #include <QDeadlineTimer>
@@ -38,17 +39,7 @@ const QString kProject = QStringLiteral("TEAMBOARD");
 // with two attributes and two pins each.
 QStringList Library(const QString& prefix, int count)
 {
-    QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V9*"), QString()};
-    for (int p = 0; p < count; ++p) {
-        lines << QStringLiteral("%1%2 R0805 I RES 2 1 0 0 0").arg(prefix).arg(p);
-        lines << QStringLiteral("TIMESTAMP 2026.01.02.03.04.05");
-        lines << QStringLiteral("\"Value\" %1k").arg(p % 1000);
-        lines << QStringLiteral("\"Tolerance\" %1%").arg(1 + p % 5);
-        lines << QStringLiteral("GATE 1 2 0") << QStringLiteral("RES") << QStringLiteral("1 0 U")
-              << QStringLiteral("2 0 U") << QString();
-    }
-    lines << QStringLiteral("*END*");
-    return lines;
+    return PartTypeLibraryLines(NumberedNames(prefix, count));
 }
 
 QString EditedValue(int i) { return QStringLiteral("checked by the editor, round %1").arg(i); }

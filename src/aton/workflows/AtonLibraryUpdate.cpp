@@ -9,6 +9,7 @@
 #include "database/RecordsetHelpers.h"
 #include "database/SqlHelpers.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 #include "pads/ListProbes.h"
 
 #include <QSqlError>
@@ -66,7 +67,7 @@ bool WriteMainValue(const QString& column, StrictNumbers numberColumn, const QSt
         failure = {13, refused.description};
         return false;
     }
-    SqlTransaction write(adoConn());
+    SqlTransaction write(adoConn(), WriteScope::PartTypeEdit(ptypeId));
     if (!write.IsActive()) {
         failure = FromDb(write.Error());
         return false;
@@ -122,7 +123,7 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
     // The look-up and the write are one transaction (a savepoint inside the caller's), so that
     // two users adding the same attribute at once do not add two rows, and a failure leaves the
     // caller's transaction usable.
-    SqlTransaction tx(adoConn());
+    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(ptypeId));
     if (!tx.IsActive())
         return false;
     QSqlQuery q(adoConn());
@@ -240,7 +241,7 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
         // stops the run with what was written before it kept, as each write saved at once would.
         std::optional<SqlTransaction> record;
         if (write) {
-            record.emplace(adoConn());
+            record.emplace(adoConn(), WriteScope::PartTypeEdit(ptypeId));
             if (!record->IsActive())
                 return fail(FromDb(record->Error()));
         }

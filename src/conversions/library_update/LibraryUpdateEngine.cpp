@@ -6,6 +6,7 @@
 #include "database/ProgramTables.h"
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
+#include "database/WriteLocks.h"
 
 #include <QSqlQuery>
 
@@ -105,11 +106,12 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
     const qsizetype changedBefore = result.changed.size();
     try {
         if (update) {
-            transaction.emplace(db);
+            // Part types of every library: the loads and saves wait for the run, and it for them.
+            transaction.emplace(db, WriteScope::EveryLibrary(QStringLiteral("updating part types from a sheet")));
             Check(transaction->IsActive(), transaction->Error());
             runIndex = CreateRunIndex(db, indexAttr);
         } else {
-            indexOnly.emplace(db);
+            indexOnly.emplace(db, WriteScope::EveryLibrary(QStringLiteral("comparing part types with a sheet")));
             if (indexOnly->IsActive())
                 CreateRunIndex(db, indexAttr);
         }

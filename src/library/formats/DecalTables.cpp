@@ -4,6 +4,7 @@
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
 #include "library/formats/DecalGeometryTable.h"
+#include "library/formats/LoadNameCheck.h"
 #include "library/formats/PendingBoxes.h"
 
 #include <QSqlError>
@@ -125,12 +126,12 @@ bool TableReadable(const QSqlDatabase& db, const QString& table, DbError* err)
     return RunQuery(query, QStringLiteral("SELECT * FROM ") + QuoteIdent(table) + QStringLiteral(" LIMIT 0"), {}, err);
 }
 
-// Stores one decal under a new key: header row, drawing, attributes, geometry row, labels.
+// Stores one decal under a new key (`key`): header row, drawing, attributes, geometry row, labels.
 bool StoreDecal(DecalRowInserts& db, GeometryRowInsert& geometry, const DecalItemRec& decal, const QString& library,
-                bool headerOnly, QStringList& geometryNames, PendingBoxes& boxes, DbError* err)
+                bool headerOnly, QStringList& geometryNames, PendingBoxes& boxes, qint64& key, DbError* err)
 {
     const DecalHeaderRec& h = decal.Header;
-    qint64 key = 0;
+    key = 0;
     if (!AddDecalRow(db, decal, library, key, err))
         return false;
     if (!headerOnly) {
@@ -176,20 +177,25 @@ struct DecalLoadCounts {
     int updated = 0;
     QStringList duplicateLines;
     QStringList storedGeometry;
+    QList<AddedName> addedNames;
 };
 
-// The load's transaction: begun, filled and committed here, and over (committed or rolled back)
-// when this returns, so that the caller can show its boxes. Boxes about refused geometry rows go
-// to `boxes`; on failure `processing` names the decal or gone name at hand and `err` says why.
-bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, const QStringList& goneNames,
-                 bool headerOnly, IProgress* progress, DecalLoadCounts& counts, PendingBoxes& boxes,
-                 QString& processing, DbError& err)
+enum class StoreOutcome { Stored, Failed, NameTaken };
+
+// One run of the load's transaction: begun, filled and committed here, and over (committed or
+// rolled back) when this returns, so that the caller can show its boxes. Boxes about refused
+// geometry rows go to `boxes`; on failure `processing` names the decal or gone name at hand and
+// `err` says why. NameTaken when another library's load stored one of the names this run added
+// meanwhile (rolled back: the load runs again).
+StoreOutcome StoreDecalsOnce(const QList<DecalItemRec>& decals, const QString& library, const QStringList& goneNames,
+                             bool headerOnly, bool secondRun, IProgress* progress, DecalLoadCounts& counts,
+                             PendingBoxes& boxes, QString& processing, DbError& err)
 {
     const QSqlDatabase db = adoConn();
-    SqlTransaction tx(db);
+    SqlTransaction tx(db, LoadScope(LibraryKind::Decals, library, secondRun));
     if (!tx.IsActive()) {
         err = tx.Error();
-        return false;
+        return StoreOutcome::Failed;
     }
     QStringList required = {QStringLiteral("QX_PCB_Decals"), QStringLiteral("QX_PCB_Decals_Attributes"),
                             QStringLiteral("Decals")};
@@ -197,7 +203,7 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
         required += DecalDetailTables();
     for (const QString& table : required) {
         if (!TableReadable(db, table, &err))
-            return false;
+            return StoreOutcome::Failed;
     }
     // A replaced decal loses its rows in every table the back end has; header-only back ends
     // may lack the detail tables. Every statement is prepared once for the whole load.
@@ -207,7 +213,7 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
             continue;
         deletes.push_back(std::make_unique<QSqlQuery>(db));
         if (!PrepareStatement(*deletes.back(), d.deleteSql, &err))
-            return false;
+            return StoreOutcome::Failed;
     }
     QSqlQuery find(db);
     find.setForwardOnly(true);
@@ -216,7 +222,7 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
     GeometryRowInsert geometry(db);
     if (!PrepareStatement(find, kFindDecal, &err) || !PrepareStatement(markGone, kMarkGone, &err)
         || !inserts.Prepare(headerOnly, &err))
-        return false;
+        return StoreOutcome::Failed;
 
     if (progress && !decals.isEmpty())
         progress->SetMax(static_cast<int>(std::min<qsizetype>(decals.size(), std::numeric_limits<int>::max())));
@@ -225,8 +231,9 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
         processing = decal.Header.Name;
         find.bindValue(QStringLiteral(":name"), Text(processing));
         if (!ExecStatement(find, &err))
-            return false;
+            return StoreOutcome::Failed;
         bool store = true;
+        bool added = false;
         if (find.next()) {
             const qint64 oldKey = find.value(0).toLongLong();
             const QString holder = find.value(1).toString();
@@ -235,7 +242,7 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
                 for (const auto& remove : deletes) {
                     remove->bindValue(QStringLiteral(":id"), oldKey);
                     if (!ExecStatement(*remove, &err))
-                        return false;
+                        return StoreOutcome::Failed;
                 }
                 ++counts.updated;
             } else {
@@ -247,12 +254,16 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
             find.finish();
             if (find.lastError().isValid()) {
                 err = DbError::From(find.lastError());
-                return false;
+                return StoreOutcome::Failed;
             }
             ++counts.added;
+            added = true;
         }
-        if (store && !StoreDecal(inserts, geometry, decal, library, headerOnly, counts.storedGeometry, boxes, &err))
-            return false;
+        qint64 key = 0;
+        if (store && !StoreDecal(inserts, geometry, decal, library, headerOnly, counts.storedGeometry, boxes, key, &err))
+            return StoreOutcome::Failed;
+        if (store && added)
+            counts.addedNames.append({processing, key});
         if (progress)
             progress->SetValue(++step);
     }
@@ -262,9 +273,28 @@ bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, cons
         markGone.bindValue(QStringLiteral(":name"), Text(name));
         markGone.bindValue(QStringLiteral(":library"), Text(library));
         if (!ExecStatement(markGone, &err))
-            return false;
+            return StoreOutcome::Failed;
     }
-    return tx.Commit(&err);
+    bool taken = false;
+    if (!secondRun && !CheckAddedNames(db, LibraryKind::Decals, counts.addedNames, taken, &err))
+        return StoreOutcome::Failed;
+    if (taken)
+        return StoreOutcome::NameTaken;
+    return tx.Commit(&err) ? StoreOutcome::Stored : StoreOutcome::Failed;
+}
+
+bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, const QStringList& goneNames,
+                 bool headerOnly, IProgress* progress, DecalLoadCounts& counts, PendingBoxes& boxes,
+                 QString& processing, DbError& err)
+{
+    for (bool secondRun = false;; secondRun = true) {
+        const StoreOutcome outcome = StoreDecalsOnce(decals, library, goneNames, headerOnly, secondRun, progress, counts,
+                                                     boxes, processing, err);
+        if (outcome != StoreOutcome::NameTaken)
+            return outcome == StoreOutcome::Stored;
+        counts = DecalLoadCounts();
+        boxes = PendingBoxes();
+    }
 }
 
 } // namespace

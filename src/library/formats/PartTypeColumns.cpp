@@ -3,6 +3,7 @@
 #include "common/StringArrays.h"
 #include "common/UiServices.h"
 #include "database/SchemaPrimitives.h"
+#include "database/WriteLocks.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -190,7 +191,7 @@ ColumnChangeResult RearrangeMainTable(const QSqlDatabase& db, const QStringList&
                                       IProgress* progress)
 {
     // The transaction ends (committed or rolled back) before the result reaches the caller.
-    SqlTransaction tx(db);
+    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("changing the columns of Parttypes")));
     if (!tx.IsActive())
         return Failed(tx.Error());
     if (!toAdd.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
 #include "library/formats/AttrSideTables.h"
+#include "library/formats/LoadNameCheck.h"
 #include "library/formats/PartTypeTables.h"
 #include "library/formats/PtypeRecords.h"
 
@@ -26,6 +27,7 @@ struct LoadResult {
     QStringList dropped;
     QStringList droppedAttrs;
     QStringList tooLong;
+    QList<AddedName> addedNames;
     int added = 0;
     int replaced = 0;
 };
@@ -103,6 +105,8 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
                     || !AddAlphaPinsToQX(inserts.alphaPins, qxId, item.AlphaPinLines, &err)
                     || !AddFileFormToQX(inserts, qxId, item, &err))
                     return LoadOutcome::Failed;
+                if (!row.found)
+                    r.addedNames.append({item.Name, qxId});
                 if (item.AttrCount > 0) {
                     QStringList tooLong;
                     if (!AddAttributesToAttrTbls(qxId, item.Attributes, tables, tooLong, &err))
@@ -128,15 +132,38 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
     DbError err;
     LoadOutcome outcome = LoadOutcome::Failed;
     PendingBoxes boxes;
-    {
-        SqlTransaction tx(adoConn());
+    const QStringList entryMessages = messages;
+    // A load that meets a name another library's load stored meanwhile runs again from the records
+    // as they were read (the writer changes them as it goes).
+    const QList<PtypeItemRec> asRead = LoadMayRunAgain(adoConn()) ? items : QList<PtypeItemRec>();
+    for (bool secondRun = false;; secondRun = true) {
+        // The side tables and their entries in tblAttrList are added as the load needs them: one
+        // such load at a time. (The names lock comes after it, in the order of the locks.)
+        WriteScope scope = WriteScope::LibraryLoad(LibraryKind::PartTypes, library);
+        scope.Plus(WriteLock::AttrSideTables());
+        if (secondRun)
+            scope.Plus(WriteLock::Names(LibraryKind::PartTypes));
+        SqlTransaction tx(adoConn(), scope);
         if (!tx.IsActive()) {
             err = tx.Error();
-        } else {
-            outcome = WriteLoad(items, updateOnlyChanged, library, progress, r, boxes, err);
-            if (outcome == LoadOutcome::Done && !tx.Commit(&err))
-                outcome = LoadOutcome::Failed;
+            break;
         }
+        outcome = WriteLoad(items, updateOnlyChanged, library, progress, r, boxes, err);
+        bool taken = false;
+        if (outcome == LoadOutcome::Done && !secondRun
+            && !CheckAddedNames(adoConn(), LibraryKind::PartTypes, r.addedNames, taken, &err))
+            outcome = LoadOutcome::Failed;
+        if (outcome == LoadOutcome::Done && taken) {
+            tx.Rollback();
+            items = asRead;
+            r = LoadResult();
+            boxes = PendingBoxes();
+            messages = entryMessages;
+            continue;
+        }
+        if (outcome == LoadOutcome::Done && !tx.Commit(&err))
+            outcome = LoadOutcome::Failed;
+        break;
     }
     if (progress)
         progress->SetValue(0);

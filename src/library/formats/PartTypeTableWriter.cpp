@@ -4,6 +4,7 @@
 #include "common/UiServices.h"
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
+#include "library/formats/LoadNameCheck.h"
 #include "library/formats/PartTypeChunkReader.h"
 #include "library/formats/PartTypeTables.h"
 
@@ -25,6 +26,7 @@ struct LoadResult {
     QStringList droppedAttrs;
     QStringList stored;
     QStringList tooLong;
+    QList<AddedName> addedNames;
     int added = 0;
     int replaced = 0;
 };
@@ -123,6 +125,7 @@ private:
                 return false;
             const bool unchanged = m_updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
             if (!unchanged) {
+                const bool added = !row.found;
                 if (row.found) {
                     if (!m_rows.DeleteRow(row.qxId, err))
                         return false;
@@ -146,6 +149,8 @@ private:
                     || !AddAttrsToQX(m_inserts.attributes, qxId, item.Attributes, attrTooLong, err)
                     || !AddFileFormToQX(m_inserts, qxId, item, err))
                     return false;
+                if (added)
+                    r.addedNames.append({item.Name, qxId});
                 for (const QString& name : attrTooLong + columnTooLong)
                     r.tooLong << QStringLiteral("Attribute ") + name + QStringLiteral(" in part ") + item.Name;
             }
@@ -248,16 +253,31 @@ bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& /*tabl
                                QStringList& messages, bool& duplicates, IProgress* progress, DbError* err)
 {
     const QStringList entryMessages = messages;
+    // A load that meets a name another library's load stored meanwhile runs again from the records
+    // as they were read (the writer changes them as it goes).
+    const QList<PtypeItemRec> asRead = LoadMayRunAgain(adoConn()) ? items : QList<PtypeItemRec>();
     LoadResult r;
     PendingBoxes warnings;
     bool ok = false;
-    {
-        SqlTransaction tx(adoConn());
-        if (!tx.IsActive())
+    for (bool secondRun = false;; secondRun = true) {
+        SqlTransaction tx(adoConn(), LoadScope(LibraryKind::PartTypes, library, secondRun));
+        if (!tx.IsActive()) {
             SetDbError(err, tx.Error());
-        else
-            ok = WriteLoad(items, attrColumns, updateOnlyChanged, library, messages, progress, r, warnings, err)
-                 && tx.Commit(err);
+            break;
+        }
+        ok = WriteLoad(items, attrColumns, updateOnlyChanged, library, messages, progress, r, warnings, err);
+        bool taken = false;
+        ok = ok && (secondRun || CheckAddedNames(adoConn(), LibraryKind::PartTypes, r.addedNames, taken, err));
+        if (ok && taken) {
+            tx.Rollback();
+            items = asRead;
+            r = LoadResult();
+            warnings = PendingBoxes();
+            messages = entryMessages;
+            continue;
+        }
+        ok = ok && tx.Commit(err);
+        break;
     }
     warnings.Show();
     if (progress)
@@ -283,7 +303,8 @@ ChunkLoad PtypeChunksToParttypeTable(PartTypeChunkReader& chunks, const QStringL
     ChunkWrite outcome = ChunkWrite::Failed;
     read = 0;
     {
-        SqlTransaction tx(adoConn());
+        // Only on a file, whose one writer leaves no name to another load meanwhile.
+        SqlTransaction tx(adoConn(), LoadScope(LibraryKind::PartTypes, library, false));
         if (!tx.IsActive())
             SetDbError(err, tx.Error());
         else

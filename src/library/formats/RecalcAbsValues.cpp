@@ -5,6 +5,7 @@
 #include "database/Backend.h"
 #include "database/Preferences.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 #include "library/formats/AbsValue.h"
 #include "library/formats/AbsValueSettings.h"
 
@@ -60,7 +61,7 @@ int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbErr
         SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
         return 0;
     }
-    SqlTransaction tx(db);
+    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("recalculating the absolute values")));
     if (!tx.IsActive()) {
         SetDbError(err, tx.Error());
         return 0;
@@ -230,7 +231,7 @@ void RemoveDupAbsValAttrnms()
     QString defaultAttr;
     GetAbsValAttrPairs(pairs, defaultAttr, &failure);
     const QSqlDatabase db = adoConn();
-    SqlTransaction tx(db);
+    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("recalculating the absolute values")));
     if (!failure.IsSet() && !tx.IsActive())
         failure = tx.Error();
     for (qsizetype i = 0; !failure.IsSet() && i < pairs.size(); ++i) {
@@ -256,7 +257,7 @@ int RecalcAbsValues(bool allFamilies, const QString& attrName, const QString& lo
                     QStringList& messages, DbError* err)
 {
     const QSqlDatabase db = adoConn();
-    SqlTransaction tx(db);
+    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("recalculating the absolute values")));
     if (!tx.IsActive()) {
         SetDbError(err, tx.Error());
         return 0;

@@ -13,6 +13,7 @@
 #include "database/LibraryRows.h"
 #include "database/SqlHelpers.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 #include "library/formats/DecalTables.h"
 #include "library/formats/PartTypeImport.h"
 #include "library/formats/PcbDecalReader.h"
@@ -327,7 +328,7 @@ bool UnloadDecals(const QString& name, int /*kind*/)
     DbError err;
     {
         QSqlDatabase db = adoConn();
-        SqlTransaction tx(db);
+        SqlTransaction tx(db, WriteScope::LibraryChange(LibraryKind::Decals, name));
         bool ok = tx.IsActive();
         if (!ok)
             err = tx.Error();

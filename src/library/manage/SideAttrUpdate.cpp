@@ -3,6 +3,7 @@
 #include "common/MessageBox.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
+#include "database/WriteLocks.h"
 
 #include <QSqlQuery>
 
@@ -54,7 +55,7 @@ bool UpdParttypesSideTblbyPTdata(QList<AtonPartRec>& parts, const QList<qsizetyp
     const bool callerTransaction = SqlTransaction::InTransaction(adoConn());
     std::unique_ptr<SqlTransaction> tx;
     if (bUpdate) {
-        tx = std::make_unique<SqlTransaction>(adoConn());
+        tx = std::make_unique<SqlTransaction>(adoConn(), WriteScope::EveryLibrary(QStringLiteral("updating attribute values")));
         if (!tx->IsActive()) {
             SetDbError(err, tx->Error());
             return false;

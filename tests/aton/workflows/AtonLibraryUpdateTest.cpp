@@ -238,7 +238,8 @@ TEST_F(AtonLibraryUpdateTest, ATextThatIsNoNumberForANumberColumnIsStoredOnAFile
 }
 
 // Two users adding the same side-table attribute at once add one row: the other user has looked
-// and not yet added when ours looks; ours waits for the writer lock and then finds its row.
+// and not yet added when ours looks; ours waits for the other's lock of the part type and then
+// finds its row.
 TEST_F(AtonLibraryUpdateTest, TwoUsersSettingOneNewAttributeAtOnceLeaveOneRow)
 {
     if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
@@ -246,7 +247,8 @@ TEST_F(AtonLibraryUpdateTest, TwoUsersSettingOneNewAttributeAtOnceLeaveOneRow)
     ServerWriterRace other(backend.Path(),
                            {QStringLiteral("SELECT \"ID\" FROM \"QX_Attributes\" WHERE \"ID_Parttype\" = 6 AND \"AttributeName\" = 'Tol__Class'")},
                            {QStringLiteral("INSERT INTO \"QX_Attributes\" (\"ID_Parttype\", \"AttributeName\", \"AttributeValue\") "
-                                           "VALUES (6, 'Tol__Class', 'B')")});
+                                           "VALUES (6, 'Tol__Class', 'B')")},
+                           WriteScope::PartTypeEdit(6));
     ASSERT_TRUE(other.WaitUntilItHoldsTheLock()) << other.Join().toStdString();
     EXPECT_TRUE(SetPtypeAttrValue(6, QStringLiteral("tol.class"), QStringLiteral("C")));
     EXPECT_EQ(other.Join(), QString());

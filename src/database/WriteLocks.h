@@ -1,0 +1,128 @@
+#pragma once
+// What a write to a server back end changes, and the locks that follow from it, so that the users
+// of one back end write at once where they change different things: two loads of two libraries,
+// a part type saved while another library loads. A write waits for another only where both
+// change the same thing, and waits as long as that write takes (WriteWait.h: with the notice
+// and its Cancel). A file back end has one writer at a time whatever the scope (SQLite's write
+// lock), so there the scopes take nothing.
+//
+// The locks are transaction-level advisory locks of the back end's database, shared or
+// exclusive, taken in one order (the general lock, every library, one library, one part type, the
+// side tables of attributes, the names of part types or decals), each scope's at the start of its
+// transaction (the names lock may come last, at a load's end), so two writers never wait for each
+// other in a ring:
+//   - the general lock: every write that names no scope of its own (a setting, a project, a
+//     report, a user, the upkeep) takes it exclusive, so those writes run one at a time and each
+//     step of theirs that reads and then writes sees the others' work, as before;
+//   - every library: shared by the writers of one library or part type, exclusive by the writes
+//     that change part types of every library (the library update, the absolute values, a column
+//     of Parttypes), which therefore wait for the loads and saves and these for them;
+//   - one library: exclusive by its load, unload and time stamp, shared by a save of one of its
+//     part types (which waits for the library's load, whose part types it may replace);
+//   - one part type: exclusive by a save, a copy or a delete of it;
+//   - the side tables of attributes: exclusive by the side-table load, which adds tables and
+//     their entries in tblAttrList;
+//   - the names of part types or of decals: a load takes it for the check at its end that no other
+//     library has stored one of its new names meanwhile (the load runs again, holding it, when one
+//     has: its names are dropped as the duplicates they are), a copy of a part type for its new
+//     name.
+
+#include "database/SqlHelpers.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace korvane {
+
+enum class LibraryKind { PartTypes, Decals };
+
+// One lock of a server back end.
+struct WriteLock {
+    enum class Of { General, EveryLibrary, Library, PartTypeLibrary, PartType, AttrSideTables, PartTypeNames, DecalNames };
+    Of of = Of::General;
+    bool shared = false;
+    LibraryKind kind = LibraryKind::PartTypes;
+    QString name;   // Library: the library
+    qint64 id = 0;  // PartType, PartTypeLibrary: the part type's QX_ID
+
+    static WriteLock General() { return {}; }
+    static WriteLock EveryLibraryShared() { return Make(Of::EveryLibrary, true); }
+    static WriteLock EveryLibraryExclusive() { return Make(Of::EveryLibrary, false); }
+    static WriteLock Library(LibraryKind kind, const QString& name, bool shared = false)
+    {
+        return Make(Of::Library, shared, kind, name);
+    }
+    // The library of the part type with that QX_ID, shared (found by the server when it is taken).
+    static WriteLock LibraryOfPartType(qint64 qxId) { return Make(Of::PartTypeLibrary, true, LibraryKind::PartTypes, {}, qxId); }
+    static WriteLock PartType(qint64 qxId) { return Make(Of::PartType, false, LibraryKind::PartTypes, {}, qxId); }
+    static WriteLock Names(LibraryKind kind)
+    {
+        return Make(kind == LibraryKind::Decals ? Of::DecalNames : Of::PartTypeNames, false, kind);
+    }
+    static WriteLock AttrSideTables() { return Make(Of::AttrSideTables, false); }
+
+    // What a user waits for when another holds it: "the library 'CAP'".
+    QString Describe() const;
+
+private:
+    static WriteLock Make(Of of, bool shared, LibraryKind kind = LibraryKind::PartTypes, const QString& name = {},
+                          qint64 id = 0)
+    {
+        WriteLock lock;
+        lock.of = of;
+        lock.shared = shared;
+        lock.kind = kind;
+        lock.name = name;
+        lock.id = id;
+        return lock;
+    }
+};
+
+// What one transaction changes: its locks and the words that tell another user what it does.
+class WriteScope {
+public:
+    // Anything of the back end: the general lock. What a transaction that names nothing takes.
+    WriteScope();
+    WriteScope(QList<WriteLock> locks, QString what);
+
+    // The load of a library: its rows, and the names it adds (checked at its end).
+    static WriteScope LibraryLoad(LibraryKind kind, const QString& library);
+    // Another change of one library as a whole: an unload, its time stamp.
+    static WriteScope LibraryChange(LibraryKind kind, const QString& library);
+    // A save, copy or delete of one part type (and its rows), waiting for a load of its library.
+    static WriteScope PartTypeEdit(qint64 qxId);
+    // A change of the part types of every library, with whatever else the general lock guards.
+    static WriteScope EveryLibrary(const QString& what);
+
+    // Another lock to take with the scope's, after them (keep the order above).
+    WriteScope& Plus(const WriteLock& lock);
+
+    const QList<WriteLock>& Locks() const { return m_locks; }
+    const QString& What() const { return m_what; }
+    // True for the default: the general lock alone.
+    bool IsGeneral() const;
+
+private:
+    QList<WriteLock> m_locks;
+    QString m_what;
+};
+
+// Takes `locks` in the open transaction on a server connection, in their order, waiting for
+// other users' writes as WaitForTurn does (the notice says who holds what, and `what` is what
+// other users are told of this write while it holds them). True at once on a file and on a
+// read-only session. False with `err` when the user cancelled, or without a notice after the busy
+// time ("Another user is writing to the back end: ..."), or on a failure; the transaction is
+// still open then, holding the locks taken before.
+bool TakeWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks, const QString& what, DbError* err = nullptr);
+
+// The locks that this program's transactions hold on `db` (registered by SqlTransaction in the
+// connection's state object), and
+// whether another connection of this program to the same back end holds one of `locks` in a way
+// that a write of `db` would have to wait for: a write that would wait for this program's own
+// open transaction waits for nothing that can end meanwhile.
+void RegisterHeldWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks);
+void ForgetHeldWriteLocks(const QSqlDatabase& db);
+bool HeldByAnotherConnectionOfThisProgram(const QSqlDatabase& db, const QList<WriteLock>& locks);
+
+} // namespace korvane

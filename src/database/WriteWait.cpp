@@ -1,0 +1,137 @@
+#include "database/WriteWait.h"
+
+#include "common/WaitNotice.h"
+#include "database/Backend.h"
+#include "database/ConnectionState.h"
+#include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace korvane {
+
+namespace {
+
+// How often the notice asks again who holds what it waits for.
+constexpr int kHolderAgainMs = 3000;
+
+// The notice is shown on the windows' thread only; another thread's wait is quiet and bounded.
+IWaitNotice* NoticeHere()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return nullptr;
+    return WaitNotice();
+}
+
+} // namespace
+
+DbError CancelledWaitError()
+{
+    DbError e = DbError::Refused(QStringLiteral("The command was cancelled while it waited for another user's write to the "
+                                                "back end; what it was about to write is not stored."));
+    e.cancelled = true;
+    e.alreadySaid = true;
+    return e;
+}
+
+bool IsSqliteBusy(const DbError& error)
+{
+    return (error.number & 0xff) == SQLITE_BUSY;
+}
+
+QString FileWriterText()
+{
+    return QStringLiteral("Another program is writing to the back end. This command goes on as soon as that is done; "
+                          "Cancel stops it, and what it was about to write is not stored.");
+}
+
+bool WaitForTurn(const std::function<TryResult(DbError*)>& attempt, const std::function<QString()>& holder, DbError* err)
+{
+    QElapsedTimer waited;
+    waited.start();
+    IWaitNotice* shown = nullptr;
+    QString text;
+    QElapsedTimer sinceHolder;
+    const auto finish = [&](bool ok, const DbError& e) {
+        if (shown)
+            shown->Done();
+        if (!ok)
+            SetDbError(err, e);
+        return ok;
+    };
+    for (;;) {
+        DbError e;
+        const TryResult r = attempt(&e);
+        if (r == TryResult::Done)
+            return finish(true, DbError());
+        if (r == TryResult::Failed)
+            return finish(false, e);
+        IWaitNotice* notice = NoticeHere();
+        if (!notice) {
+            if (waited.elapsed() >= Backend::kBusyTimeoutMs)
+                return finish(false, e);
+            // The try itself waited its slice (SQLite's busy wait, the server's lock_timeout).
+            continue;
+        }
+        if (text.isEmpty() || sinceHolder.elapsed() >= kHolderAgainMs) {
+            text = holder();
+            sinceHolder.start();
+        }
+        shown = notice;
+        if (notice->Waiting(text, kWaitTurnMs))
+            return finish(false, CancelledWaitError());
+    }
+}
+
+BusySlice::BusySlice(const QSqlDriver* driver)
+{
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_handle = *static_cast<sqlite3* const*>(handle.data());
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, kWaitSliceMs);
+}
+
+BusySlice::~BusySlice()
+{
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, Backend::kBusyTimeoutMs);
+}
+
+bool RunWriteInItsTurn(const QSqlDriver* driver, bool changesTables, const std::function<bool(DbError*)>& run,
+                       DbError* err)
+{
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL) {
+        const BusySlice slice(driver);
+        return WaitForTurn(
+            [&](DbError* e) {
+                if (run(e))
+                    return TryResult::Done;
+                return IsSqliteBusy(*e) ? TryResult::Busy : TryResult::Failed;
+            },
+            [] { return FileWriterText(); }, err);
+    }
+    const QSqlDatabase db = ConnectionOf(driver);
+    if (!db.isValid())
+        return run(err);
+    const WriteScope scope = changesTables ? WriteScope::EveryLibrary(QStringLiteral("changing the back end's tables"))
+                                           : WriteScope();
+    // A write that would wait for this program's own open transaction on another connection
+    // belongs to the command that holds it: it goes on as it always did.
+    if (HeldByAnotherConnectionOfThisProgram(db, scope.Locks()))
+        return run(err);
+    SqlTransaction tx(db, scope);
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    return run(err) && tx.CommitAfterSuccess(err);
+}
+
+} // namespace korvane

@@ -1,0 +1,240 @@
+// Writers of one back end take turns only where they change the same things: on a server two
+// loads of two libraries, a library's load and a save of another library's part type, the general
+// writers and the libraries' writers go at once; the same library, the same part type, a change of
+// every library and the general writers among themselves wait. On a file every writer waits for
+// the one before (SQLite's one writer). A writer that waits shows the notice, saying who writes
+// what, and lands once the other write is done, or is cancelled by the user and writes nothing.
+// The server tests skip without a test server.
+
+#include "database/Backend.h"
+#include "database/SqlDialect.h"
+#include "database/SqlHelpers.h"
+#include "database/WriteLocks.h"
+
+#include "support/ScriptedWaitNotice.h"
+#include "support/TempBackend.h"
+#include "support/TempServerDatabase.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace korvane {
+namespace {
+
+enum class Engine { File, Server };
+
+// Two connections of one back end, each standing for another user; a back end with part types
+// P1 and P2 in library L1, Q1 in L2.
+class TeamWriteLocks : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Engine::Server) {
+            if (test::TempServerDatabase::AdminAddress().isEmpty())
+                GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+            QString error;
+            server = test::TempServerDatabase::OfTheSchema(&error);
+            ASSERT_TRUE(server) << error.toStdString();
+            address = server->Address();
+        } else {
+            file = std::make_unique<test::TempBackend>();
+            ASSERT_TRUE(file->IsValid()) << file->ErrorText().toStdString();
+            if (EngineOf(file->Db()) != BackendEngine::Sqlite)
+                GTEST_SKIP() << "the back ends of this run are on the server (the Server cases cover it)";
+            ReleaseSharedConnection();
+            address = file->Path();
+        }
+        ASSERT_FALSE(address.isEmpty());
+        a = Open();
+        b = Open();
+        for (const char* row : {"'P1', 'L1'", "'P2', 'L1'", "'Q1', 'L2'"})
+            ASSERT_TRUE(RunStatement(a, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES (%1)")
+                                            .arg(QLatin1String(row))));
+    }
+    void TearDown() override
+    {
+        CloseDBConn(a);
+        CloseDBConn(b);
+        ReleaseSharedConnection();
+    }
+    QSqlDatabase Open()
+    {
+        DbError err;
+        QSqlDatabase db = OpenBackendFile(address, &err);
+        EXPECT_TRUE(db.isOpen()) << err.description.toStdString();
+        return db;
+    }
+    qint64 IdOf(const char* name)
+    {
+        return QueryScalar(a, QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :n"),
+                           {{QStringLiteral(":n"), QString::fromLatin1(name)}})
+            .toLongLong();
+    }
+    qint64 Count(const QString& sql, const QVariantMap& values = {})
+    {
+        QSqlDatabase db = Open();
+        const qint64 n = QueryScalar(db, sql, values).toLongLong();
+        CloseDBConn(db);
+        return n;
+    }
+    bool OnServer() const { return GetParam() == Engine::Server; }
+
+    std::unique_ptr<test::TempServerDatabase> server;
+    std::unique_ptr<test::TempBackend> file;
+    QString address;
+    QSqlDatabase a;
+    QSqlDatabase b;
+};
+
+// Each pair: what one user's open transaction holds, what another's asks for, and whether the
+// other waits on a server (on a file every writer waits). The waiting one is cancelled at the
+// notice's first turn and has then begun nothing.
+TEST_P(TeamWriteLocks, AWriterWaitsOnlyForTheWritersOfWhatItChanges)
+{
+    const qint64 p1 = IdOf("P1");
+    const qint64 p2 = IdOf("P2");
+    const qint64 q1 = IdOf("Q1");
+    const WriteScope general;
+    const auto load = [](const char* library) { return WriteScope::LibraryLoad(LibraryKind::PartTypes, QString::fromLatin1(library)); };
+    struct Case {
+        const char* name;
+        WriteScope held;
+        WriteScope wanted;
+        bool waitsOnServer;
+        const char* heldShownAs;  // what the notice says the holder does
+    } const cases[] = {
+        {"two general writers", general, general, true, "writing to the back end"},
+        {"two loads of two libraries", load("L1"), load("L2"), false, ""},
+        {"two loads of one library", load("L1"), load("l1"), true, "loading the library 'L1'"},
+        {"a load and a general writer", load("L1"), general, false, ""},
+        {"a general writer and a load", general, load("L1"), false, ""},
+        {"a load and a save of its part type", load("L1"), WriteScope::PartTypeEdit(p1), true, "loading the library 'L1'"},
+        {"a load and a save of another library's", load("L1"), WriteScope::PartTypeEdit(q1), false, ""},
+        {"two saves of one part type", WriteScope::PartTypeEdit(p1), WriteScope::PartTypeEdit(p1), true, "saving a part type"},
+        {"two saves of two part types", WriteScope::PartTypeEdit(p1), WriteScope::PartTypeEdit(p2), false, ""},
+        {"a change of every library and a load", WriteScope::EveryLibrary(QStringLiteral("recalculating")), load("L2"), true,
+         "recalculating"},
+        {"a load and a change of every library", load("L1"), WriteScope::EveryLibrary(QStringLiteral("recalculating")), true,
+         "loading the library 'L1'"},
+        {"a decal library and the part types of that name", WriteScope::LibraryLoad(LibraryKind::Decals, QStringLiteral("L1")),
+         load("L1"), false, ""},
+    };
+    const QString holder = OnServer() ? QueryScalar(a, QStringLiteral("SELECT current_user")).toString() : QString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool waits = !OnServer() || c.waitsOnServer;
+        SqlTransaction held(a, c.held);
+        ASSERT_TRUE(held.IsActive()) << held.Error().description.toStdString();
+        test::ScriptedWaitNotice notice;
+        notice.CancelAt(1);
+        {
+            SqlTransaction wanted(b, c.wanted);
+            EXPECT_EQ(wanted.IsActive(), !waits) << wanted.Error().description.toStdString();
+            EXPECT_EQ(notice.Waits() > 0, waits);
+            EXPECT_EQ(wanted.Error().cancelled, waits);
+            EXPECT_EQ(SqlTransaction::InTransaction(b), wanted.IsActive());
+        }
+        if (waits) {
+            ASSERT_EQ(notice.Texts().size(), 1);
+            const QString text = notice.Texts().first();
+            EXPECT_TRUE(text.contains(QLatin1String("Cancel"))) << text.toStdString();
+            if (OnServer()) {
+                EXPECT_TRUE(text.contains(QStringLiteral("'%1'").arg(holder))) << text.toStdString();
+                EXPECT_TRUE(text.contains(QLatin1String(c.heldShownAs))) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(notice.Dones(), waits ? 1 : 0);
+    }
+}
+
+// A writer that waits lands once the other write is done; both writes are there.
+TEST_P(TeamWriteLocks, AWriterThatWaitsLandsOnceTheOtherWriteIsDone)
+{
+    const qint64 p1 = IdOf("P1");
+    auto held = std::make_unique<SqlTransaction>(a, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("L1")));
+    ASSERT_TRUE(held->IsActive());
+    ASSERT_TRUE(RunStatement(a, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('P3', 'L1')")));
+    test::ScriptedWaitNotice notice;
+    notice.OnFirstWait([&held] {
+        EXPECT_TRUE(held->Commit());
+        held.reset();
+    });
+    {
+        SqlTransaction save(b, WriteScope::PartTypeEdit(p1));
+        ASSERT_TRUE(save.IsActive()) << save.Error().description.toStdString();
+        ASSERT_TRUE(RunStatement(b, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                                   "VALUES (:p, 'Checked', 'yes')"),
+                                 {{QStringLiteral(":p"), p1}}));
+        EXPECT_TRUE(save.Commit());
+    }
+    EXPECT_GE(notice.Waits(), 1);
+    EXPECT_EQ(notice.Dones(), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_PTypeName = 'P3'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeName = 'Checked'")), 1);
+}
+
+// A write outside a transaction (a statement that commits by itself) takes its turn as a
+// transaction does: it waits for another program's write, with the notice, and lands after it, or
+// is cancelled and writes nothing. On a server a write that would wait for this program's own
+// open transaction on another connection goes on at once, as it always did.
+TEST_P(TeamWriteLocks, AWriteOutsideATransactionWaitsItsTurnOrIsCancelled)
+{
+    struct Case {
+        const char* name;
+        bool otherProgram;
+        bool cancel;
+        qint64 rows;
+    } const cases[] = {
+        {"lands after the other program's write", true, false, 1},
+        {"cancelled", true, true, 0},
+        {"this program's own transaction on another connection", false, false, 1},
+    };
+    for (const Case& c : cases) {
+        if (!c.otherProgram && !OnServer())
+            continue;   // a file has one writer, whoever holds it
+        SCOPED_TRACE(c.name);
+        const QString setting = QString::fromLatin1(c.name);
+        std::unique_ptr<SqlTransaction> own;
+        QSqlQuery other(a);
+        if (!c.otherProgram) {
+            own = std::make_unique<SqlTransaction>(a);
+            ASSERT_TRUE(own->IsActive());
+        } else if (OnServer()) {
+            // Another program's write: a transaction this program does not know as its own.
+            ASSERT_TRUE(other.exec(QStringLiteral("BEGIN")));
+            ASSERT_TRUE(TakeWriteLocks(a, WriteScope().Locks(), QStringLiteral("writing to the back end")));
+        } else {
+            ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        test::ScriptedWaitNotice notice;
+        if (c.cancel)
+            notice.CancelAt(1);
+        else if (c.otherProgram)
+            notice.OnFirstWait([&other] { EXPECT_TRUE(other.exec(QStringLiteral("COMMIT"))); });
+        DbError err;
+        EXPECT_EQ(RunStatement(b, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES (:s, 'b')"),
+                               {{QStringLiteral(":s"), setting}}, &err),
+                  c.rows == 1)
+            << err.description.toStdString();
+        EXPECT_EQ(err.cancelled, c.cancel);
+        EXPECT_EQ(notice.Waits() > 0, c.otherProgram);
+        if (c.cancel)
+            EXPECT_TRUE(other.exec(QStringLiteral("COMMIT")));
+        if (own)
+            EXPECT_TRUE(own->Commit());
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = :s"), {{QStringLiteral(":s"), setting}}),
+                  c.rows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TeamWriteLocks, ::testing::Values(Engine::File, Engine::Server),
+                         [](const ::testing::TestParamInfo<Engine>& info) {
+                             return info.param == Engine::File ? std::string("File") : std::string("Server");
+                         });
+
+} // namespace
+} // namespace korvane
