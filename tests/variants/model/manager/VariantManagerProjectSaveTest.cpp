@@ -6,6 +6,7 @@
 
 #include "common/WindowOpeners.h"
 #include "database/Backend.h"
+#include "database/SqlHelpers.h"
 #include "projects/DesignLoad.h"
 #include "projects/DesignStore.h"
 #include "projects/frmProject.h"
@@ -57,7 +58,7 @@ protected:
     static QStringList Versions()
     {
         QSqlQuery q(adoConn());
-        EXPECT_TRUE(q.exec(QStringLiteral(
+        EXPECT_TRUE(RunQuery(q, QStringLiteral(
             "SELECT d.DesignProject_name || '|' || d.DesignVersion || '|' || (SELECT COUNT(*) FROM "
             "QX_MG_parts_table p WHERE p.DesignProjectID = d.ID) FROM QX_MG_design_table d ORDER BY d.ID")));
         QStringList rows;
