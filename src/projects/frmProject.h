@@ -96,12 +96,6 @@ public:
     void TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRec& header, const QList<DesignPartRec>& parts,
                           const QList<VariantRec>& variants, bool fromDB);
 
-    // The design the window names: the application and the full file name its boxes were read
-    // from (empty when it names none). Save stores the set only when the set's header records
-    // this design.
-    QString NamedApplication() const { return m_namedApp; }
-    QString NamedDesignFile() const { return m_namedFile; }
-
     // True, with `foundId` set, when a version of exactly that name and version is stored
     // (letter case ignored).
     bool ProjectExists(qint32& foundId, const QString& projectName, const QString& version);
@@ -126,6 +120,8 @@ private:
 
     Services m_services;
     bool m_closing = false;
+    // The design the window names: the application and the full file name its boxes were read
+    // from (empty when it names none). Save stores the set only when its header records this design.
     QString m_namedApp;
     QString m_namedFile;
     QPointer<Form> m_designOwner; // the window that handed the set in, while the set is its design
