@@ -20,6 +20,7 @@ public:
 
     LayoutDesignScan Run(LayoutScanEnd end)
     {
+        m_scan.units = LayoutUnits::Read(m_lines.value(0), UnitsWord());
         if (end == LayoutScanEnd::Required) {
             if (const qsizetype cut = PadsCutOffLine(m_lines); cut >= 0) {
                 m_scan.fault = LayoutScanFault{cut, CutOffExportText(), true};
@@ -72,6 +73,22 @@ private:
             if (IsLayoutSectionHeader(m_lines.at(i)))
                 return i;
         return m_n;
+    }
+
+    // The word after "UNITS" in the "*PCB*" section ("UNITS        1     2=Inches 1=Metric 0=Mils");
+    // "" when there is none.
+    QString UnitsWord() const
+    {
+        const qsizetype pcb = SectionStart(QStringLiteral("*PCB*"));
+        if (pcb < 0)
+            return QString();
+        const qsizetype end = SectionEnd(pcb);
+        for (qsizetype i = pcb + 1; i < end; ++i) {
+            const QStringList w = SplitToWords(m_lines.at(i));
+            if (w.value(0) == QLatin1String("UNITS"))
+                return w.value(1);
+        }
+        return QString();
     }
 
     // The part-type entries, each from its header line as far as its counts take it (the remark
@@ -139,6 +156,7 @@ private:
             LayoutScanPart part;
             part.line = i;
             part.words = w;
+            part.position = m_scan.units.Position(w.at(2), w.at(3));
             part.labels = labels;
             part.labelLines = LayoutPartLabelLines(m_lines, i, labels, end);
             m_scan.parts.append(part);
