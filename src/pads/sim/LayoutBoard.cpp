@@ -150,7 +150,6 @@ PadsResult<QByteArray> LayoutBoard::Encoded(const QString& path) const
 
 QByteArray LayoutBoard::Bytes() const { return Encoded(QString()).value; }
 
-
 int LayoutBoard::SectionStart(const QString& name) const
 {
     for (int i = 1; i < m_lines.size(); ++i)
