@@ -266,6 +266,21 @@ TEST_F(PadsSessionTest, OpeningOverUnsavedChangesAsksToSaveDiscardOrKeepThem)
                 };
                 ASSERT_TRUE(open(design).ok);
                 ASSERT_TRUE(a.edit(session).ok);
+                // What is no edit leaves the changes unsaved: a selection, an export, the other
+                // application's run.
+                const QString exported = path(QStringLiteral("designs/exported.asc"));
+                if (a.app == PadsApp::Logic) {
+                    const auto doc = session.Logic()->ActiveDocument();
+                    ASSERT_TRUE(doc->SelectObjects(LogicObjectAll, QString(), true).ok);
+                    ASSERT_TRUE(doc->ExportASCII(exported).ok);
+                } else {
+                    const auto doc = session.Layout()->ActiveDocument();
+                    ASSERT_TRUE(doc->SelectObjects(LayoutObjectAll, QString(), true).ok);
+                    ASSERT_TRUE(doc->ExportASCII(exported, 0).ok);
+                }
+                const PadsApp otherApp = a.app == PadsApp::Logic ? PadsApp::Layout : PadsApp::Logic;
+                ASSERT_TRUE(session.Start(otherApp).ok);
+                ASSERT_TRUE(session.Quit(otherApp).ok);
                 ASSERT_TRUE(session.State(a.app).Modified);
                 const QByteArray edited = test::ReadBytes(session.WorkingCopy(a.app));
                 ASSERT_NE(edited, original);
