@@ -61,7 +61,10 @@ TEST_F(SaveToLogicTest, DistributedRunOverThreeSheets)
     boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Some table parameters were added to your database."));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:\r\n4 parts updated.\r\nSave table to Logic completed."));
+    // The attribute and indicator ECO imports leave no report of PADS Logic behind.
+    const QStringList logicFiles = FilesIn(App()->DefaultFilePath());
     SaveToLogicCommand(host);
+    EXPECT_EQ(FilesIn(App()->DefaultFilePath()), logicFiles) << "PADS Logic's \"eco.err\" is gone";
     ASSERT_EQ(boxes.Count(), 3);
     EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Variant table parts?"));
     EXPECT_EQ(boxes.Shown()[1].title, QStringLiteral("Parameters added."));
