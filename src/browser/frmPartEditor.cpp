@@ -464,6 +464,8 @@ void frmPartEditor::AddPtypeGateToLogic()
     const std::shared_ptr<ILogicDocument> doc = logic->ActiveDocument();
     if (!doc)
         return;
+    // The part goes into the schematic the user has open now.
+    const DesignWrites writes(PadsDesignApp::Logic, doc->FullName());
     // The new part alone is selected, ready to be placed.
     doc->SelectObjects(LogicObjectAll, QString(), false);
     const std::shared_ptr<ILogicSheet> sheet = doc->ActiveSheet();

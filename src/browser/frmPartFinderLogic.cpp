@@ -35,6 +35,8 @@ bool frmPartFinder::AddpartToLogic(ILogicApplication& Lapp, const QString& strSe
     const std::shared_ptr<ILogicDocument> doc = Lapp.ActiveDocument();
     if (!doc)
         return fail(QStringLiteral("PADS Logic has no open design."));
+    // The part goes into the schematic the user has open now.
+    const DesignWrites writes(PadsDesignApp::Logic, doc->FullName());
     ClearLogicSelection(*doc);
     const std::shared_ptr<ILogicSheet> sheet = doc->ActiveSheet();
     if (!sheet)
@@ -106,6 +108,9 @@ void frmPartFinder::cmdReplace_Click()
         MsgBox(QStringLiteral("PADS Logic has no open design."), MsgButtons::OK, kKrvTitle);
         return;
     }
+    // The parts selected are changed in the schematic they were selected in: one opened while the
+    // questions below wait gets nothing.
+    const DesignWrites writes(PadsDesignApp::Logic, doc->FullName());
     const QList<std::shared_ptr<ILogicComponent>> selected = doc->GetObjects(LogicObjectComponent, QString(), true);
     if (selected.isEmpty()) {
         MsgBox(QStringLiteral("No parts were selected in PowerLOGIC"), MsgButtons::OK, kKrvTitle);

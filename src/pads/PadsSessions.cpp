@@ -6,10 +6,14 @@
 #include "common/RunState.h"
 #include "pads/PadsSessionService.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace korvane {
 
@@ -274,6 +278,205 @@ bool IsWindowTitleFound(const QString& text)
     run.strTitleSought = text;
     CollectWindowTitles();
     return !run.strFoundTitles.isEmpty();
+}
+
+// ---- Which design ----
+
+QString PadsAppName(PadsDesignApp app)
+{
+    return app == PadsDesignApp::Logic ? QStringLiteral("PADS Logic") : QStringLiteral("PADS Layout");
+}
+
+QString PadsAppWord(PadsDesignApp app)
+{
+    return app == PadsDesignApp::Logic ? QStringLiteral("Logic") : QStringLiteral("Layout");
+}
+
+namespace {
+
+struct DesignPath {
+    QString path;
+    bool windows = false;
+};
+
+// A Windows path (a drive letter or a share) is only cleaned: made absolute here it would hang
+// under the current folder.
+DesignPath NormalDesignPath(const QString& file)
+{
+    const QString slashed = QString(file).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (slashed.size() >= 2 && slashed.at(1) == QLatin1Char(':') && slashed.at(0).isLetter())
+        return {QDir::cleanPath(slashed), true};
+    if (slashed.startsWith(QLatin1String("//")))
+        return {QStringLiteral("//") + QDir::cleanPath(slashed.mid(2)), true};
+    return {QDir::cleanPath(QFileInfo(slashed).absoluteFilePath()), false};
+}
+
+} // namespace
+
+bool IsSameDesignFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() && b.isEmpty();
+    const DesignPath first = NormalDesignPath(a);
+    const DesignPath second = NormalDesignPath(b);
+    const Qt::CaseSensitivity cs = first.windows && second.windows ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return first.path.compare(second.path, cs) == 0;
+}
+
+std::optional<QString> OpenDesignFile(PadsDesignApp app)
+{
+    if (app == PadsDesignApp::Logic) {
+        std::shared_ptr<ILogicApplication> logic;
+        if (!GetLogicApp(logic) || !logic)
+            return std::nullopt;
+        return ActiveDocumentFullName(*logic);
+    }
+    std::shared_ptr<ILayoutApplication> layout;
+    if (!GetLayoutApp(layout) || !layout)
+        return std::nullopt;
+    return ActiveDocumentFullName(*layout);
+}
+
+// ---- Writes go into the design named ----
+
+namespace {
+
+struct NamedDesign {
+    quint64 id = 0;
+    PadsDesignApp app = PadsDesignApp::Logic;
+    QString file;
+    bool any = false;
+};
+
+// The designs named by the commands running now, innermost last. A command may write from
+// another thread than the one that named its design, so the list is the process's.
+struct NamedDesigns {
+    QMutex mutex;
+    QList<NamedDesign> named;
+    quint64 next = 1;
+};
+
+NamedDesigns& Named()
+{
+    static NamedDesigns designs;
+    return designs;
+}
+
+quint64 AddNamed(PadsDesignApp app, const QString& file, bool any)
+{
+    NamedDesigns& designs = Named();
+    const QMutexLocker lock(&designs.mutex);
+    const quint64 id = designs.next++;
+    designs.named.append({id, app, file, any});
+    return id;
+}
+
+} // namespace
+
+DesignWrites::DesignWrites(PadsDesignApp app, const QString& file)
+    : m_id(AddNamed(app, file, false)), m_app(app), m_file(file)
+{
+}
+
+DesignWrites DesignWrites::AnyOpenDesign(PadsDesignApp app)
+{
+    DesignWrites writes;
+    writes.m_id = AddNamed(app, QString(), true);
+    writes.m_app = app;
+    return writes;
+}
+
+DesignWrites::DesignWrites(DesignWrites&& other) noexcept
+    : m_id(std::exchange(other.m_id, 0)), m_app(other.m_app), m_file(std::move(other.m_file))
+{
+}
+
+DesignWrites& DesignWrites::operator=(DesignWrites&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_id = std::exchange(other.m_id, 0);
+        m_app = other.m_app;
+        m_file = std::move(other.m_file);
+    }
+    return *this;
+}
+
+DesignWrites::~DesignWrites() { Release(); }
+
+void DesignWrites::Release()
+{
+    if (m_id == 0)
+        return;
+    NamedDesigns& designs = Named();
+    const QMutexLocker lock(&designs.mutex);
+    designs.named.removeIf([this](const NamedDesign& d) { return d.id == m_id; });
+    m_id = 0;
+}
+
+void DesignWrites::Rename(const QString& file)
+{
+    m_file = file;
+    if (m_id == 0)
+        return;
+    NamedDesigns& designs = Named();
+    const QMutexLocker lock(&designs.mutex);
+    for (NamedDesign& d : designs.named)
+        if (d.id == m_id)
+            d.file = file;
+}
+
+QString DesignNameText(const QString& file)
+{
+    return file.isEmpty() ? QStringLiteral("an untitled design") : QLatin1Char('"') + file + QLatin1Char('"');
+}
+
+QString OtherDesignOpenText(PadsDesignApp app, const QString& expected, const std::optional<QString>& open)
+{
+    const QString where = !open ? PadsAppName(app) + QStringLiteral(" is not running")
+                                : PadsAppName(app) + QStringLiteral(" has ") + DesignNameText(*open) +
+                                      QStringLiteral(" open");
+    return QLatin1Char(' ') + DesignNameText(expected) + QStringLiteral(", but ") + where +
+           QStringLiteral(". Nothing was written.");
+}
+
+DesignWrites WriteIntoDesign(PadsDesignApp app, const QString& expected, const QString& lead, const QString& advice)
+{
+    const std::optional<QString> open = OpenDesignFile(app);
+    if (open && IsSameDesignFile(expected, *open))
+        return DesignWrites(app, *open);
+    MsgBox(lead + OtherDesignOpenText(app, expected, open) + (advice.isEmpty() ? QString() : QLatin1Char(' ') + advice),
+           MsgButtons::OK, QStringLiteral("Another design open?"));
+    return {};
+}
+
+DesignWrites WriteIntoOpenDesign(PadsDesignApp app)
+{
+    const std::optional<QString> open = OpenDesignFile(app);
+    return open ? DesignWrites(app, *open) : DesignWrites();
+}
+
+PadsStatus DesignWriteAllowed(PadsDesignApp app, const QString& openFile)
+{
+    std::optional<NamedDesign> innermost;
+    {
+        NamedDesigns& designs = Named();
+        const QMutexLocker lock(&designs.mutex);
+        for (auto it = designs.named.crbegin(); it != designs.named.crend(); ++it)
+            if (it->app == app) {
+                innermost = *it;
+                break;
+            }
+    }
+    if (!innermost)
+        return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("Nothing was written into ") + DesignNameText(openFile) +
+                                                         QStringLiteral(": no design of ") + PadsAppName(app) +
+                                                         QStringLiteral(" was named for the write."));
+    if (innermost->any || IsSameDesignFile(innermost->file, openFile))
+        return PadsStatus::Success();
+    return PadsStatus::Error(PadsStatus::Failed, PadsAppName(app) + QStringLiteral(" has ") + DesignNameText(openFile) +
+                                                     QStringLiteral(" open, not ") + DesignNameText(innermost->file) +
+                                                     QStringLiteral(". Nothing was written."));
 }
 
 } // namespace korvane

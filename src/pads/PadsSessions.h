@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace korvane {
 
@@ -45,6 +46,89 @@ QString ActiveDocumentFullName(App& app)
     const auto document = app.ActiveDocument();
     return document ? document->FullName() : QString();
 }
+
+// ---- Which design ----
+//
+// Whether a stored set, a window or a command belongs to the design open in PADS is decided by
+// one rule, IsSameDesignFile, and every write into an open design goes through the design the
+// running command names (DesignWrites below).
+
+// The application a design is open in.
+enum class PadsDesignApp { Logic, Layout };
+// "PADS Logic", "PADS Layout".
+QString PadsAppName(PadsDesignApp app);
+// "Logic", "Layout": the word the design store and the windows record a design's application by.
+QString PadsAppWord(PadsDesignApp app);
+
+// Two design files are one design when their paths, "\" read as "/", made absolute and cleaned
+// ("." and ".." resolved, doubled separators one, no trailing separator), are equal. Letter case
+// counts as this system's file systems count it ("A.sch" and "a.sch" are two files), except
+// between two Windows paths (a drive letter or "//server/share" first), which PADS on Windows
+// reads ignoring case. Two empty names (untitled designs) are one; an empty name and a file are
+// not.
+bool IsSameDesignFile(const QString& a, const QString& b);
+
+// The file of the design open in the application ("" when it is untitled); nullopt when the
+// application does not run.
+std::optional<QString> OpenDesignFile(PadsDesignApp app);
+
+// ---- Writes go into the design named ----
+//
+// Every write into a design open in PADS (object-model setters, ECO and ASCII imports, assembly
+// options, saves) is made for the design the running command names. While a DesignWrites lives,
+// the session lets writes into that application's open design through only while the open design
+// is the one named; writes with no design named, or with another design open, are refused with
+// the reason (DesignWriteAllowed) and change nothing. Scopes nest: the innermost of an
+// application counts.
+class DesignWrites {
+public:
+    // Names nothing: writes stay refused.
+    DesignWrites() = default;
+    DesignWrites(PadsDesignApp app, const QString& file);
+    // Whatever the application has open, whenever the write comes: the user's own hand in PADS
+    // (padssim), never a command of the program.
+    static DesignWrites AnyOpenDesign(PadsDesignApp app);
+    DesignWrites(DesignWrites&& other) noexcept;
+    DesignWrites& operator=(DesignWrites&& other) noexcept;
+    DesignWrites(const DesignWrites&) = delete;
+    DesignWrites& operator=(const DesignWrites&) = delete;
+    ~DesignWrites();
+
+    // A design (or any open design) is named.
+    explicit operator bool() const { return m_id != 0; }
+    PadsDesignApp App() const { return m_app; }
+    // The design named; "" for an untitled one.
+    QString File() const { return m_file; }
+    // The command saved the design named under another name, or opened another design to write
+    // into: its writes go there from now on.
+    void Rename(const QString& file);
+
+private:
+    void Release();
+    quint64 m_id = 0;
+    PadsDesignApp m_app = PadsDesignApp::Logic;
+    QString m_file;
+};
+
+// How a command begins to write into PADS: names `expected` for its writes when the application
+// has it open. Otherwise shows `lead` + " \"<expected>\", but PADS Logic has \"<open>\" open.
+// Nothing was written." (+ " " + `advice`) titled "Another design open?" and names nothing.
+DesignWrites WriteIntoDesign(PadsDesignApp app, const QString& expected, const QString& lead,
+                             const QString& advice = QString());
+// For commands that act on whatever the user has open (the part browser's Add to Logic, the
+// PADS Fields window): names the design open now, so that a design opened meanwhile gets
+// nothing. Names nothing when the application does not run.
+DesignWrites WriteIntoOpenDesign(PadsDesignApp app);
+// The text that ends the refusal of another design: " \"<expected>\", but PADS Logic has
+// \"<open>\" open. Nothing was written." (an untitled design, a design of no file, an
+// application that does not run said as such).
+QString OtherDesignOpenText(PadsDesignApp app, const QString& expected, const std::optional<QString>& open);
+// "\"<file>\"", or "an untitled design" for "".
+QString DesignNameText(const QString& file);
+
+// What the session asks before every write into the open design of `app` (`openFile` its file,
+// "" untitled): success, or the refusal (5) saying which design was named and which is open.
+PadsStatus DesignWriteAllowed(PadsDesignApp app, const QString& openFile);
 
 // Makes sure PADS Logic runs, asking first, and opens the design file when one is given.
 bool RequireLogicSession(const QString& prompt, const QString& designFile);

@@ -8,6 +8,7 @@
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
+#include "pads/PadsSessions.h"
 #include "projects/DesignStore.h"
 #include "projects/ProjectFiles.h"
 #include "projects/ProjectWindowsOpen.h"
@@ -119,11 +120,7 @@ bool CheckFileLoaded(BatchFileRec& record, bool linkOn, const QString& otherExte
 
 bool DesignSetHolds(const DesignSet& set, const QString& designFile)
 {
-    const auto absolute = [](const QString& path) {
-        return QDir::cleanPath(QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath());
-    };
-    return !designFile.isEmpty() && !set.header.FullFileName.isEmpty() &&
-           absolute(set.header.FullFileName) == absolute(designFile);
+    return !designFile.isEmpty() && IsSameDesignFile(set.header.FullFileName, designFile);
 }
 
 qint32 SaveBatchDesign(DesignSet& set)

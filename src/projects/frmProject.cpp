@@ -11,6 +11,7 @@
 #include "pads/LogicObjects.h"
 #include "pads/LayoutObjects.h"
 #include "pads/PadsSessionService.h"
+#include "pads/PadsSessions.h"
 #include "pads/load/DesignLoader.h"
 #include "projects/DesignStore.h"
 #include "projects/ProjectSave.h"
@@ -154,7 +155,7 @@ bool frmProject::SetBelongsToNamedDesign() const
     if (m_namedApp.isEmpty() && m_namedFile.isEmpty())
         return true;
     const ProjectHeaderRec& header = MgDesign().header;
-    return header.FullFileName == m_namedFile && header.ImportApp == m_namedApp;
+    return IsSameDesignFile(header.FullFileName, m_namedFile) && header.ImportApp == m_namedApp;
 }
 
 void frmProject::DropLoadedParts()
@@ -181,7 +182,7 @@ bool frmProject::OpenDesignChanged() const
     if (!file)
         return false;
     const QString app = Option1 ? QStringLiteral("Logic") : QStringLiteral("Layout");
-    return app != m_namedApp || *file != m_namedFile;
+    return app != m_namedApp || !IsSameDesignFile(*file, m_namedFile);
 }
 
 void frmProject::Option1_Click()
@@ -400,7 +401,7 @@ bool frmProject::SaveProject()
     header.Version = txbProjectRev;
 
     // A path cut by the checks below still names the same design.
-    const bool fileNamed = header.FullFileName == m_namedFile;
+    const bool fileNamed = IsSameDesignFile(header.FullFileName, m_namedFile);
     for (const HeaderLengthCheck& check : HeaderLengthChecks()) {
         QString& value = header.*check.field;
         if (value.size() <= check.limit)

@@ -81,9 +81,11 @@ void frmPADSFields::ListDesignFields()
     if (optApp == kLogic) {
         blnListedLogic = true;
         std::shared_ptr<ILogicApplication> logic;
-        if (GetLogicAppObject(logic))
+        ListedDesignFile.clear();
+        if (GetLogicAppObject(logic)) {
+            ListedDesignFile = ActiveDocumentFullName(*logic);
             ReadLogicDesignFields(recFields, *logic);
-        else
+        } else
             Ask(QStringLiteral("No Logic session?"), MsgButtons::OK, QStringLiteral("kRV: Logic session required..."));
     } else {
         blnListedLogic = false;
@@ -134,6 +136,17 @@ void frmPADSFields::lstFields_KeyUp(int row) { ChooseRow(row); }
 
 // ---- Save, Delete ----
 
+DesignWrites frmPADSFields::WriteIntoListedDesign()
+{
+    const std::optional<QString> open = OpenDesignFile(PadsDesignApp::Logic);
+    if (open && IsSameDesignFile(ListedDesignFile, *open))
+        return DesignWrites(PadsDesignApp::Logic, *open);
+    Ask(QStringLiteral("The fields listed are those of") + OtherDesignOpenText(PadsDesignApp::Logic, ListedDesignFile, open) +
+            QStringLiteral(" Please click 'Refresh' and retry."),
+        MsgButtons::OK, QStringLiteral("Another design open?"));
+    return {};
+}
+
 void frmPADSFields::cmdSave_Click()
 {
     // Fields are written to PADS Logic only.
@@ -142,7 +155,8 @@ void frmPADSFields::cmdSave_Click()
     std::shared_ptr<ILogicApplication> logic;
     if (!GetLogicAppObject(logic))
         return;
-    if (!SetDesignField(*logic, txbF, txbV))
+    const DesignWrites writes = WriteIntoListedDesign();
+    if (!writes || !SetDesignField(*logic, txbF, txbV))
         return;
     // The chosen row shows the field written; its record follows, so rows and records stay alike.
     const int row = intSelIdx - 1;
@@ -170,6 +184,9 @@ void frmPADSFields::cmdDelete_Click()
             MsgButtons::YesNo, QStringLiteral("Deleting Fields...")) == MsgAnswer::Yes) {
         std::shared_ptr<ILogicApplication> logic;
         if (!GetLogicAppObject(logic))
+            return;
+        const DesignWrites writes = WriteIntoListedDesign();
+        if (!writes)
             return;
         RemoveFieldsFromList(names);
         for (const QString& name : names)

@@ -13,6 +13,7 @@
 #include "common/Records.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
+#include "pads/PadsSessions.h"
 
 #include <QList>
 #include <QString>
@@ -55,6 +56,8 @@ public:
     QList<NameValueRec> recFields;
     // The last listing was of PADS Logic; false before the first.
     bool blnListedLogic = false;
+    // The schematic whose fields are listed: Save and Delete write into it alone.
+    QString ListedDesignFile;
     // The row (from 1) last chosen by click or key; 0 before any.
     qint16 intSelIdx = 0;
 
@@ -86,6 +89,9 @@ private:
     void ChooseRow(int row);
     void FillList();
     MsgAnswer Ask(const QString& text, MsgButtons buttons, const QString& title);
+    // The listed schematic named for the writes of Save and Delete; nothing, after the box, when
+    // PADS Logic has another open.
+    DesignWrites WriteIntoListedDesign();
 
     Services m_services;
 };

@@ -201,7 +201,8 @@ void frmDesignVerifyAttrs::cmdRun_Click()
     Run.Options.Metric = chkUseAbsV;
     Run.Options.MissingAsEmpty = chkIgnoreEmptyAttrs;
     bool stillDiffers = false;
-    const QString verifiedFile = OpenDesignFile(optLogic);
+    const QString verifiedFile =
+        OpenDesignFile(optLogic ? PadsDesignApp::Logic : PadsDesignApp::Layout).value_or(QString());
     const AttrVerifyResult result = Run.RunAttributeVerification(false, stillDiffers, QString(), QString());
     if (result.Verified && !result.Failed) {
         VerifiedApp = optLogic ? QStringLiteral("Logic") : QStringLiteral("Layout");

@@ -159,8 +159,6 @@ private:
     // `forUpdate`: without the variant-substitute rows ("<RefDes>:<variant>"), which name no
     // component of the design.
     void CollectAttrParts(const QString& attrName, bool forUpdate = false);
-    // The full name of the design open in PADS Logic (`logic`) or PADS Layout; empty when none.
-    QString OpenDesignFile(bool logic) const;
     // False, after saying so, when the application runs with another design open than the one the
     // last run found the differences in; true when it is that one, before a run, or when the
     // application does not run (its own message follows).

@@ -17,29 +17,20 @@
 
 namespace korvane {
 
-QString frmDesignVerifyAttrs::OpenDesignFile(bool logic) const
-{
-    if (logic) {
-        std::shared_ptr<ILogicApplication> app;
-        const std::shared_ptr<ILogicDocument> doc = GetLogicApp(app) && app ? app->ActiveDocument() : nullptr;
-        return doc ? doc->FullName() : QString();
-    }
-    std::shared_ptr<ILayoutApplication> app;
-    const std::shared_ptr<ILayoutDocument> doc = GetLayoutApp(app) && app ? app->ActiveDocument() : nullptr;
-    return doc ? doc->FullName() : QString();
-}
-
 bool frmDesignVerifyAttrs::OpenDesignIsVerified(bool logic)
 {
-    const QString open = OpenDesignFile(logic);
-    if (open.isEmpty() || VerifiedFile.isEmpty())
+    const PadsDesignApp app = logic ? PadsDesignApp::Logic : PadsDesignApp::Layout;
+    const std::optional<QString> open = OpenDesignFile(app);
+    if (!open || VerifiedFile.isEmpty())
         return true;
-    const QString app = logic ? QStringLiteral("Logic") : QStringLiteral("Layout");
-    if (VerifiedApp == app && VerifiedFile == open)
+    if (VerifiedApp == PadsAppWord(app) && IsSameDesignFile(VerifiedFile, *open))
         return true;
-    MsgBox(QStringLiteral("The differences shown were not found in \"%1\", the design open in PADS %2. Nothing was "
-                          "changed. Please run Verify and retry.")
-               .arg(open, app),
+    const QString verified = VerifiedApp == PadsAppWord(app)
+                                 ? DesignNameText(VerifiedFile)
+                                 : DesignNameText(VerifiedFile) + QStringLiteral(" of PADS ") + VerifiedApp;
+    MsgBox(QStringLiteral("The differences shown were found in %1, but %2 has %3 open. Nothing was changed. Please "
+                          "run Verify and retry.")
+               .arg(verified, PadsAppName(app), DesignNameText(*open)),
            MsgButtons::OK, QStringLiteral("Another design open?"));
     return false;
 }
@@ -76,6 +67,8 @@ void frmDesignVerifyAttrs::cmdUpdateSelected_Click()
     // The differences belong to the design they were found in; another design open gets nothing.
     if (!OpenDesignIsVerified(true))
         return;
+    // The design checked is the one written: one opened meanwhile gets nothing.
+    const DesignWrites writes = WriteIntoOpenDesign(PadsDesignApp::Logic);
     bool all = true;
     qsizetype position = 0;
     if (iAttrPartCount >= 2 && txtLastSelected.isEmpty()) {

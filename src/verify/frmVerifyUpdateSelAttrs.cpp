@@ -11,6 +11,7 @@
 #include "database/ColumnLists.h"
 #include "database/Preferences.h"
 #include "library/formats/PtypeRecords.h"
+#include "pads/LogicEcoImport.h"
 #include "pads/PadsSessions.h"
 #include "pads/load/LogicVerifyLoader.h"
 #include "reports/basPartAttributes.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -100,6 +103,8 @@ void frmVerifyUpdateSelAttrs::ShowStatusLine()
     const std::shared_ptr<ILogicComponents> components = doc ? doc->Components() : nullptr;
     lblStat = QStringLiteral("Current schematic file: \"") + (doc ? doc->Name() : QString()) + QStringLiteral("\", ") +
               QString::number(components ? components->Count() : 0) + QStringLiteral(" parts.");
+    ShownDesignFile = doc ? doc->FullName() : QString();
+    ShownDesign = true;
     emit changed();
 }
 
@@ -174,6 +179,13 @@ void frmVerifyUpdateSelAttrs::cmdUpdate_Click()
         MsgBox(QStringLiteral("Nothing selected to update."), MsgButtons::OK, QStringLiteral("No selections..."));
         return;
     }
+    // The window names the schematic of its status line: the values go into that one alone.
+    const DesignWrites writes =
+        ShownDesign ? WriteIntoDesign(PadsDesignApp::Logic, ShownDesignFile, QStringLiteral("This window shows"),
+                                      QStringLiteral("Please click 'Refresh' and retry."))
+                    : WriteIntoOpenDesign(PadsDesignApp::Logic);
+    if (!writes)
+        return;
     QList<DesignPartRec> parts;
     if (!LoadLogicPartsForVerify(*app, false, QString(), false, {}, {}, parts, &prg))
         return;
@@ -192,32 +204,59 @@ void frmVerifyUpdateSelAttrs::cmdUpdate_Click()
     }
     QStringList missing;
     CollectAttributes(groups, columns, attributes, missing);
+    QStringList shown;
     if (!missing.isEmpty()) {
-        QStringList shown;
         const QSet<QString> missingSet(missing.cbegin(), missing.cend());
         for (int g = 0; g < groups.size(); ++g)
             if (missingSet.contains(groups[g].Name))
                 shown.append(designNames[g]);
+    }
+    const QString design = DesignNameText(writes.File());
+    // Nothing to write: no ECO file, no import, and the box says why.
+    if (!groups.isEmpty() && shown.size() == groups.size()) {
+        lblStat = QStringLiteral("Nothing updated.");
+        emit changed();
+        MsgBox(QStringLiteral("None of the parttypes of ") + design + QStringLiteral(" was found in the library:") +
+                   QStringLiteral("\r\n\r\n") + shown.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
+                   QStringLiteral("Nothing was updated."),
+               MsgButtons::OK, QStringLiteral("Nothing to update"));
+        return;
+    }
+    if (!shown.isEmpty()) {
         const QString text = QStringLiteral("Following parttypes were not found:") + QStringLiteral("\r\n\r\n") +
                              shown.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") +
                              QStringLiteral("Click \"OK\" to continue.");
         if (MsgBox(text, MsgButtons::OKCancel, QStringLiteral("Local parttypes:")) != MsgAnswer::OK)
             return;
     }
+    const bool anyValue = std::any_of(groups.cbegin(), groups.cend(), [&parts](const PtypeGroupRec& group) {
+        return !group.Attributes.isEmpty() && std::any_of(group.Members.cbegin(), group.Members.cend(), [&parts](qint32 i) {
+            return i >= 0 && i < parts.size();
+        });
+    });
+    if (!anyValue) {
+        lblStat = QStringLiteral("Nothing updated.");
+        emit changed();
+        MsgBox(QStringLiteral("The library holds no value of the selected attributes for the parttypes of ") + design +
+                   QStringLiteral(".") + QStringLiteral("\r\n") + QStringLiteral("Nothing was updated."),
+               MsgButtons::OK, QStringLiteral("Nothing to update"));
+        return;
+    }
     lblStat = QStringLiteral("Writing data to Logic, this may take a while..");
     emit changed();
-    if (WriteAttrEcoAndImport(groups, parts)) {
-        lblStat = QStringLiteral("Update attributes completed.");
+    QString why;
+    if (WriteAttrEcoAndImport(groups, parts, &why)) {
+        lblStat = QStringLiteral("Update attributes completed. Written into ") + design + QLatin1Char('.');
         emit changed();
         return;
     }
     lblStat = kFailed;
     emit changed();
-    MsgBox(kFailed, MsgButtons::OK, QStringLiteral("Fail..."));
+    MsgBox(why.isEmpty() ? kFailed : kFailed + QStringLiteral("\r\n") + why, MsgButtons::OK, QStringLiteral("Fail..."));
 }
 
 bool frmVerifyUpdateSelAttrs::WriteAttrEcoAndImport(const QList<PtypeGroupRec>& groups,
-                                                    const QList<DesignPartRec>& parts)
+                                                    const QList<DesignPartRec>& parts, QString* why)
 {
     // A line break in a name or value, or a double quote in a name, would make ECO lines of its
     // own (which could set attributes on other parts): such values are refused before anything
@@ -258,9 +297,12 @@ bool frmVerifyUpdateSelAttrs::WriteAttrEcoAndImport(const QList<PtypeGroupRec>& 
     bool ok = WriteLinesToFile(lines, path);
     if (ok) {
         std::shared_ptr<ILogicApplication> app;
-        const std::shared_ptr<ILogicDocument> doc = GetLogicApp(app) ? app->ActiveDocument() : nullptr;
-        // The import's own status decides: a file PADS rejected is no update.
-        ok = doc && doc->ImportECO(path).ok;
+        // The import's own status decides: a file PADS rejected is no update. Its report goes.
+        const PadsStatus imported = GetLogicApp(app) && app ? ImportEcoToLogic(*app, path).status
+                                                            : PadsStatus::Error(PadsStatus::NoDocument, QString());
+        ok = imported.ok;
+        if (!ok && why)
+            *why = imported.description;
     }
     DeleteFileIfExists(path);
     return ok;

@@ -33,6 +33,10 @@ public:
     qsizetype LibAttrNameCount = 0;
     QStringList ChosenAttrs;       // always the names of lstSelectedAttrs, in order
     QString lblStat;
+    // The design file the status line names ("" untitled); ShownDesign false until a status
+    // line was written. Update writes into that design only.
+    QString ShownDesignFile;
+    bool ShownDesign = false;
     ListViewModel lstLibAttributes;
     ListViewModel lstSelectedAttrs;
     ProgressState prg;
@@ -66,8 +70,9 @@ public:
     // ---- operations
     void LoadLibAttrList();
     // Writes the ECO file of the groups' values for their parts, imports it and deletes it; true
-    // when the document took it.
-    bool WriteAttrEcoAndImport(const QList<PtypeGroupRec>& groups, const QList<DesignPartRec>& parts);
+    // when the document took it. `why` receives the reason of a refused import.
+    bool WriteAttrEcoAndImport(const QList<PtypeGroupRec>& groups, const QList<DesignPartRec>& parts,
+                               QString* why = nullptr);
     // The ECO file's path: the temporary folder and "$$$korvanetmp.eco".
     static QString EcoFilePath();
 

@@ -9,11 +9,16 @@
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLibraryStore.h"
 #include "support/Paths.h"
+#include "support/ScriptedMessageBox.h"
 #include "support/TestFiles.h"
+#include "support/UsersHand.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
 
 namespace korvane {
 namespace {
@@ -297,11 +302,49 @@ TEST_F(PartBrowserLogic, ReplaceRefusesWithoutAPartTypeOrLogicOrASelection)
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("kRV "));
 }
 
+// Boxes whose first showing runs a step of the test, as a user's click in PADS while a box waits.
+class BoxesWithAStep : public test::ScriptedMessageBox {
+public:
+    std::function<void()> step;
+    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override
+    {
+        if (const std::function<void()> now = std::exchange(step, {}))
+            now();
+        return ScriptedMessageBox::Show(text, title, buttons, icon);
+    }
+};
+
+// Replace changed the parts of whatever schematic PADS Logic had open once its question was answered.
+TEST_F(PartBrowserLogic, ReplaceChangesTheSchematicTheSelectionWasMadeIn)
+{
+    StartLogic();
+    OpenBrowser();
+    Select(QStringLiteral("RES-22K"));
+    SelectInLogic({QStringLiteral("R1")});
+    const QString listed = dir.filePath(QStringLiteral("amp.sch"));
+    const QString other = dir.filePath(QStringLiteral("other.sch"));
+    ASSERT_TRUE(QFile::copy(listed, other));
+    BoxesWithAStep boxes;
+    boxes.step = [&] { ASSERT_TRUE(session.Logic()->OpenDocument(other).ok); };
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("You are about to change parttype for R1"))
+        .Expect(MsgAnswer::OK, QStringLiteral("PADS Logic has \"") + other + QStringLiteral("\" open, not \"") + listed +
+                                   QStringLiteral("\". Nothing was written."));
+    browser->cmdReplace_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV "));
+    EXPECT_EQ(PartTypeOf(QStringLiteral("R1")), QStringLiteral("RES-10K"));
+    EXPECT_FALSE(session.State(PadsApp::Logic).Modified);
+    EXPECT_EQ(ReadBytes(other), ReadBytes(listed));
+}
+
 TEST_F(PartBrowserLogic, ReplaceAsksPerComponentAndChangesWhatIsConfirmed)
 {
     StartLogic();
     // A component of the family CON beside R1 and R2.
-    const auto added = Doc()->ActiveSheet()->AddGate(QStringLiteral("CONN2"));
+    const auto added = [this] {
+        const test::UsersHand hand;
+        return Doc()->ActiveSheet()->AddGate(QStringLiteral("CONN2"));
+    }();
     ASSERT_TRUE(added && added.value);
     const QString conn = added.value->Name();
     const QString warning = QStringLiteral("Change part warning for mismatched Logic Families:");
@@ -332,10 +375,15 @@ TEST_F(PartBrowserLogic, ReplaceAsksPerComponentAndChangesWhatIsConfirmed)
     Select(QStringLiteral("RES-22K"));
     for (const auto& c : cases) {
         // Every case starts from the design as opened.
-        for (const QString& name : c.selection)
-            if (PartTypeOf(name) == QLatin1String("RES-22K"))
-                ASSERT_TRUE(Doc()->Components()->Item(name)->ChangePartType(-1, -1, name == conn ? QStringLiteral("CONN2")
-                                                                                                  : QStringLiteral("RES-10K")).ok);
+        {
+            const test::UsersHand hand;
+            for (const QString& name : c.selection)
+                if (PartTypeOf(name) == QLatin1String("RES-22K"))
+                    ASSERT_TRUE(Doc()->Components()->Item(name)->ChangePartType(
+                                                                 -1, -1, name == conn ? QStringLiteral("CONN2")
+                                                                                      : QStringLiteral("RES-10K"))
+                                    .ok);
+        }
         SelectInLogic(c.selection);
         const qsizetype shown = services.boxes.Shown().size();
         for (MsgAnswer answer : c.answers)

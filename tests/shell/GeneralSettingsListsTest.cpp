@@ -10,6 +10,7 @@
 #include "pads/PadsFields.h"
 #include "pads/sim/PadsSession.h"
 #include "shell/GeneralSettingsLists.h"
+#include "support/UsersHand.h"
 
 namespace korvane::test {
 namespace {
@@ -48,8 +49,11 @@ public:
         ASSERT_TRUE(session.Start(PadsApp::Logic).ok);
         const std::shared_ptr<IPadsFields> fields = session.Logic()->ActiveDocument()->Fields();
         ASSERT_TRUE(fields);
-        for (const QString& name : names)
-            ASSERT_TRUE(fields->Add(name, QStringLiteral("x")).ok) << name.toStdString();
+        {
+            const UsersHand hand;
+            for (const QString& name : names)
+                ASSERT_TRUE(fields->Add(name, QStringLiteral("x")).ok) << name.toStdString();
+        }
         form->cmdReadFields_Click();
     }
 };

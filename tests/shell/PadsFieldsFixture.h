@@ -9,6 +9,7 @@
 #include "pads/PadsApplications.h"
 #include "shell/frmPADSFields.h"
 #include "support/Paths.h"
+#include "support/UsersHand.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,7 @@ public:
         ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("pads/layout-board.asc")), board));
         QFile::setPermissions(board, QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_TRUE(session.Layout()->OpenDocument(board).ok);
+        const UsersHand hand;
         ASSERT_TRUE(session.Layout()->ActiveDocument()->Components()->Item(QStringLiteral("R1"))->Attributes()->Add(
             QStringLiteral("Rules.Width"), QStringLiteral("8")).ok);
     }

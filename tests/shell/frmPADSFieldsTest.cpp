@@ -4,6 +4,7 @@
 #include "PadsFieldsFixture.h"
 
 #include "database/Preferences.h"
+#include "support/UsersHand.h"
 
 namespace korvane::test {
 namespace {
@@ -160,7 +161,10 @@ TEST_F(PadsFieldsTest, SaveAndDeleteInLayoutModeChangeNothing)
     StartLogic();
     StartLayout();
     // The board has an attribute of the same name as a Logic field.
-    ASSERT_TRUE(session.Layout()->ActiveDocument()->Attributes()->Add(QStringLiteral("Title"), QStringLiteral("Board")).ok);
+    {
+        const UsersHand hand;
+        ASSERT_TRUE(session.Layout()->ActiveDocument()->Attributes()->Add(QStringLiteral("Title"), QStringLiteral("Board")).ok);
+    }
     ASSERT_TRUE(SetPrefValue(QStringLiteral("AtonSaveToPtype"), QStringLiteral("1")));
     Open();
     fields->optApp_Click(frmPADSFields::kLayout);
@@ -182,7 +186,10 @@ TEST_F(PadsFieldsTest, SaveAndDeleteInLayoutModeChangeNothing)
 TEST_F(PadsFieldsTest, DeleteAsksAndOnYesRemovesTheFieldsFromDesignAndList)
 {
     StartLogic();
-    ASSERT_TRUE(session.Logic()->ActiveDocument()->Fields()->Add(QStringLiteral("Project"), QStringLiteral("KV-1")).ok);
+    {
+        const UsersHand hand;
+        ASSERT_TRUE(session.Logic()->ActiveDocument()->Fields()->Add(QStringLiteral("Project"), QStringLiteral("KV-1")).ok);
+    }
     Open();
     fields->optApp_Click(frmPADSFields::kLogic);
     fields->lstFields.SetSelected(0, true);
@@ -207,6 +214,37 @@ TEST_F(PadsFieldsTest, DeleteAsksAndOnYesRemovesTheFieldsFromDesignAndList)
     // Nothing selected: nothing asked.
     fields->cmdDelete_Click();
     EXPECT_EQ(boxes.Count(), 2);
+}
+
+// Save and Delete wrote the fields into whichever schematic PADS Logic had open by then.
+TEST_F(PadsFieldsTest, SaveAndDeleteWriteIntoTheListedSchematicOnly)
+{
+    StartLogic();
+    Open();
+    fields->optApp_Click(frmPADSFields::kLogic);
+    const QString listed = Path(QStringLiteral("amp.sch"));
+    const QString other = Path(QStringLiteral("other.sch"));
+    ASSERT_TRUE(QFile::copy(listed, other));
+    ASSERT_TRUE(session.Logic()->OpenDocument(other).ok);
+    const QString refusal = QStringLiteral("The fields listed are those of \"") + listed +
+                            QStringLiteral("\", but PADS Logic has \"") + other +
+                            QStringLiteral("\" open. Nothing was written. Please click 'Refresh' and retry.");
+    fields->txbF_Change(QStringLiteral("Title"));
+    fields->txbV_Change(QStringLiteral("Preamp"));
+    boxes.Expect(MsgAnswer::OK, refusal);
+    fields->cmdSave_Click();
+    fields->lstFields.SetSelected(0, true);
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("Delete 1 fields")).Expect(MsgAnswer::OK, refusal);
+    fields->cmdDelete_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Another design open?"));
+    EXPECT_EQ(LogicFields(), (QStringList{QStringLiteral("Title=Amplifier"), QStringLiteral("Revision=B")}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Title=Amplifier"), QStringLiteral("Revision=B")}));
+    EXPECT_FALSE(session.State(PadsApp::Logic).Modified);
+
+    // Listed again, the open schematic is written.
+    fields->cmdRefresh_Click();
+    fields->cmdSave_Click();
+    EXPECT_EQ(LogicFields(), (QStringList{QStringLiteral("Title=Preamp"), QStringLiteral("Revision=B")}));
 }
 
 TEST_F(PadsFieldsTest, DeleteWithLogicGoneRemovesNothing)

@@ -6,6 +6,7 @@
 
 #include "VerifyWindowFixture.h"
 #include "pads/PadsSessions.h"
+#include "support/UsersHand.h"
 #include "library/formats/PtypeExport.h"
 #include "verify/engine/DesignCompareRecs.h"
 #include "verify/engine/VerifyRunState.h"
@@ -74,6 +75,7 @@ protected:
     }
     void SetAttr(PadsApp app, const QString& refDes, const QString& name, const QString& value)
     {
+        const UsersHand hand;
         if (app == PadsApp::Logic) {
             std::shared_ptr<ILogicApplication> logic;
             ASSERT_TRUE(GetLogicAppObject(logic));

@@ -12,6 +12,7 @@
 #include "database/SqlHelpers.h"
 #include "database/Users.h"
 #include "pads/PadsSessions.h"
+#include "support/UsersHand.h"
 #include "verify/engine/VerifyRunState.h"
 #include "verify/frmShowLongAttribute.h"
 
@@ -338,8 +339,11 @@ TEST_F(frmDesignVerifyAttrsTest, VerifySelectedTellsACleanPartFromAnEarlyEnd)
     std::shared_ptr<ILogicApplication> app;
     ASSERT_TRUE(GetLogicAppObject(app));
     const auto attrs = app->ActiveDocument()->Components()->Item("R3")->Attributes();
-    ASSERT_TRUE(attrs->Add("Value", "10k").ok);
-    ASSERT_TRUE(attrs->Add("Part.No", "PN-100").ok);
+    {
+        const UsersHand hand;
+        ASSERT_TRUE(attrs->Add("Value", "10k").ok);
+        ASSERT_TRUE(attrs->Add("Part.No", "PN-100").ok);
+    }
     form->cmdCheckSelected_Click();
     EXPECT_EQ(boxes.Last().text, "No differences found in part R3");
     EXPECT_EQ(boxes.Last().title, "Part OK");
@@ -373,8 +377,9 @@ TEST_F(frmDesignVerifyAttrsTest, UpdateAndVerifySelectedActOnTheVerifiedDesignOn
 
     // Another schematic open: nothing is written, nothing merged.
     Open(PadsApp::Logic, CopyFixture(QStringLiteral("verify/design-logic.txt"), QStringLiteral("other.sch")));
-    const QString refusal = QStringLiteral("The differences shown were not found in \"") +
-                            path(QStringLiteral("other.sch")) + QStringLiteral("\", the design open in PADS Logic.");
+    const QString refusal = QStringLiteral("The differences shown were found in \"") + verified +
+                            QStringLiteral("\", but PADS Logic has \"") + path(QStringLiteral("other.sch")) +
+                            QStringLiteral("\" open. Nothing was changed. Please run Verify and retry.");
     selectValueName();
     boxes.Expect(MsgAnswer::OK, refusal);
     form->cmdUpdateSelected_Click();

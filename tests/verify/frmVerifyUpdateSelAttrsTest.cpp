@@ -170,15 +170,90 @@ TEST_F(frmVerifyUpdateSelAttrsTest, UpdateWritesTheEcoFileAndTheDesignTakesIt)
     EXPECT_EQ(capture.imports, 0) << "Cancel writes nothing";
 
     boxes.Expect(MsgAnswer::OK, question);
+    std::shared_ptr<ILogicApplication> app;
+    ASSERT_TRUE(GetLogicAppObject(app));
+    const QStringList logicFiles = FilesIn(app->DefaultFilePath());
     form->cmdUpdate_Click();
     EXPECT_EQ(capture.imports, 1);
     EXPECT_EQ(capture.file, ReadBytes(FixturePath("verify/expected-update.eco")));
-    EXPECT_EQ(form->lblStat, "Update attributes completed.");
+    EXPECT_EQ(form->lblStat, "Update attributes completed. Written into \"" + path("verify.sch") + "\".");
+    EXPECT_EQ(FilesIn(app->DefaultFilePath()), logicFiles) << "PADS Logic's report \"eco.err\" is gone";
     EXPECT_EQ(Design("R1", "Power"), "0.125W");
     EXPECT_EQ(Design("R3", "Value"), "10k");
     EXPECT_EQ(Design("R7", "Power"), "0.1W");
     EXPECT_FALSE(QFileInfo::exists(frmVerifyUpdateSelAttrs::EcoFilePath()));
     EXPECT_EQ(form->ChosenAttrs, (QStringList{"Value", "Power"})) << "the choice survives Update";
+}
+
+// With nothing to update the window said "Update attributes completed." and imported an empty ECO file.
+TEST_F(frmVerifyUpdateSelAttrsTest, NothingToUpdateSaysWhyAndImportsNothing)
+{
+    const struct {
+        const char* what;
+        const char* library;  // the library as it stands for the case
+        QStringList chosen;
+        QList<QPair<MsgAnswer, QString>> steps;
+    } cases[] = {
+        {"no value of the chosen names", "UPDATE Parttypes SET Tolerance = NULL", {"Tolerance"},
+         {{MsgAnswer::OK, "Following parttypes were not found:"},
+          {MsgAnswer::OK, "The library holds no value of the selected attributes for the parttypes of \"" +
+                              path("verify.sch") + "\".\r\nNothing was updated."}}},
+        {"no part type of the schematic in the library", "DELETE FROM Parttypes", {"Value", "Power"},
+         {{MsgAnswer::OK, "None of the parttypes of \"" + path("verify.sch") + "\" was found in the library:\r\n\r\n"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(be.Exec(QString::fromLatin1(c.library)));
+        OpenLogicDesign();
+        CaptureSession pads(capture);
+        Make();
+        Choose(c.chosen);
+        std::shared_ptr<ILogicApplication> app;
+        ASSERT_TRUE(GetLogicAppObject(app));
+        const QStringList logicFiles = FilesIn(app->DefaultFilePath());
+        const QByteArray design = ReadBytes(path("verify.sch"));
+        const int shown = boxes.Count();
+        for (const auto& [answer, text] : c.steps)
+            boxes.Expect(answer, text);
+        form->cmdUpdate_Click();
+        EXPECT_EQ(boxes.Count() - shown, static_cast<int>(c.steps.size()));
+        EXPECT_EQ(boxes.Last().title, "Nothing to update");
+        EXPECT_TRUE(boxes.Last().text.endsWith("Nothing was updated.")) << boxes.Last().text.toStdString();
+        EXPECT_EQ(form->lblStat, "Nothing updated.");
+        EXPECT_EQ(capture.imports, 0);
+        EXPECT_FALSE(QFileInfo::exists(frmVerifyUpdateSelAttrs::EcoFilePath()));
+        EXPECT_EQ(FilesIn(app->DefaultFilePath()), logicFiles);
+        EXPECT_EQ(ReadBytes(path("verify.sch")), design);
+        EXPECT_FALSE(session.State(PadsApp::Logic).Modified);
+        registry.Unload(form);
+    }
+}
+
+// The values went into whichever schematic PADS Logic had open when Update was clicked.
+TEST_F(frmVerifyUpdateSelAttrsTest, UpdateWritesIntoTheSchematicOfTheStatusLineOnly)
+{
+    OpenLogicDesign();
+    CaptureSession pads(capture);
+    Make();
+    Choose({"Power"});
+    const QString other = CopyFixture(QStringLiteral("verify/design-logic.txt"), QStringLiteral("other.sch"));
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, other).ok);
+    boxes.Expect(MsgAnswer::OK, "This window shows \"" + path("verify.sch") + "\", but PADS Logic has \"" + other +
+                                    "\" open. Nothing was written. Please click 'Refresh' and retry.");
+    form->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Last().title, "Another design open?");
+    EXPECT_EQ(capture.imports, 0);
+    EXPECT_EQ(Design("R1", "Power"), "<none>");
+    EXPECT_FALSE(session.State(PadsApp::Logic).Modified);
+
+    // Refreshed, the window names the schematic open and writes into it.
+    form->cmdRefresh_Click();
+    Choose({"Power"});
+    boxes.AnswerAll(MsgAnswer::OK);
+    form->cmdUpdate_Click();
+    EXPECT_EQ(capture.imports, 1);
+    EXPECT_EQ(Design("R1", "Power"), "0.125W");
+    EXPECT_EQ(form->lblStat, "Update attributes completed. Written into \"" + other + "\".");
 }
 
 TEST_F(frmVerifyUpdateSelAttrsTest, ValuesThatWouldBreakTheFileAreRefused)
@@ -209,7 +284,7 @@ TEST_F(frmVerifyUpdateSelAttrsTest, ARejectedImportIsAFailureAndTheFileGoes)
     boxes.AnswerAll(MsgAnswer::OK);
     form->cmdUpdate_Click();
     EXPECT_EQ(capture.imports, 1);
-    EXPECT_EQ(boxes.Last().text, "Failed to write data to Logic.");
+    EXPECT_EQ(boxes.Last().text, "Failed to write data to Logic.\r\nECO rejected");
     EXPECT_EQ(form->lblStat, "Failed to write data to Logic.");
     EXPECT_FALSE(QFileInfo::exists(frmVerifyUpdateSelAttrs::EcoFilePath()));
     EXPECT_EQ(Design("R1", "Power"), "<none>");

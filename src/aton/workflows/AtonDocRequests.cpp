@@ -141,7 +141,7 @@ bool AtonRequests::OpenByApp(const QString& strDocName)
             const auto app = c.logicApp();
             if (!app || !app->OpenDocument(strDocName).ok)
                 return false;
-            if (ActiveDocumentFullName(*app).toLower() != lower)
+            if (!IsSameDesignFile(ActiveDocumentFullName(*app), strDocName))
                 return false;
             app->SetVisible(true);
             return true;
@@ -151,7 +151,7 @@ bool AtonRequests::OpenByApp(const QString& strDocName)
             const auto app = c.LayoutAppObj();
             if (!app || !app->OpenDocument(strDocName).ok)
                 return false;
-            if (ActiveDocumentFullName(*app).toLower() != lower)
+            if (!IsSameDesignFile(ActiveDocumentFullName(*app), strDocName))
                 return false;
             app->SetVisible(true);
             return true;
@@ -185,10 +185,31 @@ QList<NameValueRec> AtonRequests::FillIdFieldLists() const
             Pair(QStringLiteral("doc_code"), c.strDocCode),   Pair(QStringLiteral("doc_rev"), c.strDocRev)};
 }
 
+DesignWrites AtonRequests::WriteIntoChainDesign(const QString& designPath)
+{
+    const PadsDesignApp app = c.intAppS == 1 ? PadsDesignApp::Logic : PadsDesignApp::Layout;
+    if (designPath.isEmpty())
+        return WriteIntoOpenDesign(app);
+    return WriteIntoDesign(app, designPath, QStringLiteral("The Aton answer is for"),
+                           QStringLiteral("Please open it and retry."));
+}
+
+bool AtonRequests::ChainDesignOpen() const
+{
+    if (c.strDocPath.isEmpty() || (c.intAppS != 1 && c.intAppS != 2))
+        return true;
+    const std::optional<QString> open = OpenDesignFile(c.intAppS == 1 ? PadsDesignApp::Logic : PadsDesignApp::Layout);
+    return open && IsSameDesignFile(c.strDocPath, *open);
+}
+
 QString AtonRequests::WriteIdFields()
 {
     const QList<NameValueRec> ids = FillIdFieldLists().mid(0, 4);
     const bool logic = c.intAppS == 1;
+    // The identifiers are the document's of the chain: they go into that design alone.
+    const DesignWrites writes = WriteIntoChainDesign(c.strDocPath);
+    if (!writes)
+        return QString();
     QStringList report;
     for (const NameValueRec& id : ids) {
         // A Layout board has no design fields: its current value reads empty.
@@ -228,6 +249,12 @@ bool AtonRequests::WriteDesignFields(bool blnAll, const QStringList& fieldList, 
         statusName = QStringLiteral("Status");
     const QString statusValue = IsFileReadOnly(designPath) ? QStringLiteral("readonly") : QStringLiteral("write");
     const QList<NameValueRec>& attrs = c.Run().arrAtonAttrs;
+    if (c.intAppS != 1 && c.intAppS != 2)
+        return true;
+    // The attributes are the document's of the chain: they go into that design alone.
+    const DesignWrites writes = WriteIntoChainDesign(designPath);
+    if (!writes)
+        return false;
     if (c.intAppS == 1) {
         const auto app = c.logicApp();
         if (!app) {
@@ -465,6 +492,13 @@ void AtonRequests::DocProc(const AtonAnswer& answer, const QString& caller)
             SendAttrRequest(QStringLiteral("RegisterDocTechGetAttrs"), QStringLiteral("Requesting technical attributes (1 of 3)"),
                             QStringLiteral("RegisterDocTechAttr"),
                             itemUrl + Encode(c.strItemID) + QStringLiteral("&infosetid=attributes"));
+        } else if ((sub == QLatin1String("RegisterDocTechGetAttrs") || sub == QLatin1String("RegisterDocGetOtherAttrib") ||
+                    sub == QLatin1String("RegisterGetDocAllAttributes")) &&
+                   !ChainDesignOpen()) {
+            // Another design opened while the chain waited: its answers are not written anywhere.
+            c.SetDocStatus(QStringLiteral("Attributes not updated: PADS has another design open than \"") + c.strDocPath +
+                               QStringLiteral("\"."),
+                           false);
         } else if (sub == QLatin1String("RegisterDocTechGetAttrs")) {
             UpdateGeneralAttrs(answer);
             SendAttrRequest(QStringLiteral("RegisterDocGetOtherAttrib"), QStringLiteral("Requesting other attributes (2 of 3)"),

@@ -104,6 +104,8 @@ bool AtonRequests::CheckFileStyleReadOnlyOK(const QString& strAtonDocIDFldNm, QS
     };
     const QString fileName =
         logic ? (logicApp ? ActiveDocumentFullName(*logicApp) : QString()) : (layoutApp ? ActiveDocumentFullName(*layoutApp) : QString());
+    // The design checked is the one whose status is reset.
+    const DesignWrites writes(logic ? PadsDesignApp::Logic : PadsDesignApp::Layout, fileName);
 
     const QString status = read(c.strStatusAttrNm);
     if (status == QLatin1String("readonly")) {

@@ -13,6 +13,7 @@
 #include "aton/broker/AtonAnswer.h"
 #include "common/Records.h"
 #include "pads/PadsApplications.h"
+#include "pads/PadsSessions.h"
 
 #include <QList>
 #include <QString>
@@ -61,6 +62,11 @@ public:
     void ShowDocFields();
     QList<NameValueRec> FillIdFieldLists() const;
     // The ID report ("Updated id fields:" and one line per field changed), "" when none changed.
+    // The design of the chain's document named for the writes of an answer; nothing, after the
+    // box naming both, when PADS has another open. With no document path, the design open now.
+    DesignWrites WriteIntoChainDesign(const QString& designPath);
+    // PADS has the chain's document open (or the chain names none).
+    bool ChainDesignOpen() const;
     QString WriteIdFields();
     bool WriteDesignFields(bool blnAll, const QStringList& fieldList, const QString& designPath);
 

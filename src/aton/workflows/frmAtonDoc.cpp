@@ -448,15 +448,18 @@ void frmAtonDoc::EnableDocButtons(bool enabled)
     emit changed();
 }
 
+// The design saved is the one the user has open: what goes to Aton is what PADS shows.
 bool frmAtonDoc::SaveLogicDoc(ILogicApplication& app)
 {
     const auto document = app.ActiveDocument();
+    const DesignWrites writes(PadsDesignApp::Logic, document ? document->FullName() : QString());
     return document && document->SaveNoLock().ok;
 }
 
 bool frmAtonDoc::SaveLayoutDoc(ILayoutApplication& app)
 {
     const auto document = app.ActiveDocument();
+    const DesignWrites writes(PadsDesignApp::Layout, document ? document->FullName() : QString());
     return document && document->SaveNoLock().ok;
 }
 
@@ -712,6 +715,8 @@ void frmAtonDoc::RegisterDoc()
             EndCommandWordRun();
             return;
         }
+        // The schematic registered is the one open now; one opened meanwhile gets nothing.
+        const DesignWrites writes = WriteIntoOpenDesign(PadsDesignApp::Logic);
         if (GetLogicDocField(app.get(), statusName) == kReadonly) {
             if (viewOnly() && SetDesignField(*app, statusName, QString()))
                 SetStat(QStringLiteral("Completed."));
@@ -737,6 +742,8 @@ void frmAtonDoc::RegisterDoc()
             EndCommandWordRun();
             return;
         }
+        // The board registered is the one open now; one opened meanwhile gets nothing.
+        const DesignWrites writes = WriteIntoOpenDesign(PadsDesignApp::Layout);
         const QString holder = AtonSetting(QStringLiteral("AtonPtypNm")).toUpper();
         if (holder.isEmpty()) {
             MsgBox(QStringLiteral("Parameter 'Parttype name to save design parameters' missing from Aton settings. Please "
@@ -1033,6 +1040,7 @@ void frmAtonDoc::UpdateAtonFields(const QString& strCmd, bool blnTest)
     if (!document)
         throw AtonSessionError(PadsStatus::NoDocument, QStringLiteral("No design is open in PADS Logic"));
     const QString documentName = document->Name();
+    const DesignWrites writes(PadsDesignApp::Logic, document->FullName());
     for (const NameValueRec& pair : pairs) {
         if (pair.Name.isEmpty())
             continue;

@@ -238,11 +238,11 @@ bool frmRemap::LoadLogicParts(bool activation)
     }
     txbLogic = document->Name();
     // Another design named: its predecessor's parts and the remaps found against them go.
-    if (document->FullName() != designHeader.FullFileName) {
+    if (!IsSameDesignFile(document->FullName(), designHeader.FullFileName)) {
         arrDesignParts.clear();
         designHeader = ProjectHeaderRec();
     }
-    if (document->FullName() != strRemapsDesignFile)
+    if (!IsSameDesignFile(document->FullName(), strRemapsDesignFile))
         DropFoundRemaps();
     const std::shared_ptr<ILogicComponents> components = document->Components();
     if (!components || components->Count() == 0) {
@@ -569,11 +569,12 @@ void frmRemap::WriteRemapsToLogic(const QString& remapAttr, bool writeIndex)
     // The remaps were found against one design's parts: they go into that design alone.
     const bool anyRemap =
         std::any_of(arrUnpacked.cbegin(), arrUnpacked.cend(), [](const RemapRec& row) { return row.NeedsRemap; });
-    if (anyRemap && !strRemapsDesignFile.isEmpty() && document->FullName() != strRemapsDesignFile) {
-        MsgBox(QStringLiteral("The remaps were found for \"%1\", but PADS Logic has \"%2\" open. Nothing was "
-                              "written. Please load Logic, find the remaps again and retry.")
-                   .arg(strRemapsDesignFile, document->FullName()),
-               MsgButtons::OK, QStringLiteral("Another design open?"));
+    const DesignWrites writes =
+        anyRemap && !strRemapsDesignFile.isEmpty()
+            ? WriteIntoDesign(PadsDesignApp::Logic, strRemapsDesignFile, QStringLiteral("The remaps were found for"),
+                              QStringLiteral("Please load Logic, find the remaps again and retry."))
+            : WriteIntoOpenDesign(PadsDesignApp::Logic);
+    if (!writes) {
         emit changed();
         return;
     }

@@ -1,5 +1,6 @@
 #include "pads/sim/PadsSimCommand.h"
 
+#include "pads/PadsSessions.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimLibCommand.h"
 #include "pads/sim/SimLayoutDocument.h"
@@ -174,6 +175,9 @@ int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, 
     if (args.isEmpty())
         return Fail(err, QStringLiteral("no command\n") + QString::fromLatin1(kUsage) + QString::fromLatin1(kPadssimLibUsage));
     const QString command = args[0].toLower();
+    // padssim is the user's hand in PADS: it saves whatever design is open.
+    const DesignWrites logicWrites = DesignWrites::AnyOpenDesign(PadsDesignApp::Logic);
+    const DesignWrites layoutWrites = DesignWrites::AnyOpenDesign(PadsDesignApp::Layout);
 
     // Asked for, the usage is the answer: on standard output, and no failure.
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {

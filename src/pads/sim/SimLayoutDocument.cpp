@@ -4,6 +4,7 @@
 #include "pads/sim/LayoutImport.h"
 #include "pads/sim/LayoutLibraryFiles.h"
 #include "pads/PadsLibraryText.h"
+#include "pads/PadsSessions.h"
 #include "pads/sim/SimApplications.h"
 
 #include <QDateTime>
@@ -101,6 +102,9 @@ PadsStatus LayoutBoardStore::Change(const std::function<PadsStatus(LayoutBoard&)
     const PadsDocumentLock lock(m_session, PadsApp::Layout);
     if (!lock.locked())
         return lock.Refusal();
+    // Only the board the running command named is written.
+    if (PadsStatus allowed = DesignWriteAllowed(PadsDesignApp::Layout, State().Document); !allowed)
+        return allowed;
     PadsResult<LayoutBoard> board = Load();
     if (!board)
         return board.status;
@@ -279,6 +283,8 @@ PadsStatus SaveLayoutBoard(const QString& sessionFile)
     const PadsAppState state = store.State();
     if (!state.Running)
         return PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("PADS Layout is not running"));
+    if (PadsStatus allowed = DesignWriteAllowed(PadsDesignApp::Layout, state.Document); !allowed)
+        return allowed;
     if (state.Demo)
         return PadsStatus::Error(PadsStatus::DemoMode, QStringLiteral("Not available in demonstration mode"));
     if (PadsStatus busy = store.CheckNotBusy(); !busy)

@@ -2,6 +2,7 @@
 
 #include "common/Files.h"
 #include "common/TextFiles.h"
+#include "pads/PadsSessions.h"
 #include "pads/sim/LogicEco.h"
 #include "pads/PadsLibraryText.h"
 #include "pads/sim/SimApplications.h"
@@ -135,12 +136,18 @@ PadsStatus SimLogicDocument::Edit(const std::function<PadsStatus(LogicDesign&)>&
     // the run keeps it until the working copy is written, so neither process loses an edit.
     const QString working = m_session.WorkingCopyPath(PadsApp::Logic);
     std::unique_ptr<PadsDocumentLock> lock;
+    // No other design opens while a run holds the lock: the run's design is checked once.
+    QString design = m_runDesign;
     if (!m_pending) {
         WritePendingEdits(working, this);
         lock = std::make_unique<PadsDocumentLock>(m_session, PadsApp::Logic);
         if (!lock->locked())
             return lock->Refusal();
+        design = m_session.State(PadsApp::Logic).Document;
     }
+    // Only the design the running command named is written.
+    if (PadsStatus allowed = DesignWriteAllowed(PadsDesignApp::Logic, design); !allowed)
+        return allowed;
     if (PadsStatus loaded = Load(); !loaded)
         return loaded;
     ++m_generation;
@@ -167,6 +174,7 @@ PadsStatus SimLogicDocument::Edit(const std::function<PadsStatus(LogicDesign&)>&
     if (m_pending)
         return PadsStatus::Success();
     m_pending = true;
+    m_runDesign = design;
     m_runLock = std::move(lock);
     SetPendingEdits(working, this, [this] { WritePending(); });
     if (QCoreApplication::instance()) {
@@ -206,6 +214,8 @@ PadsStatus SimLogicDocument::WriteDesignTo(const QString& path, bool lock)
     const PadsAppState s = m_session.State(PadsApp::Logic);
     if (!s.Running)
         return NotRunning();
+    if (PadsStatus allowed = DesignWriteAllowed(PadsDesignApp::Logic, s.Document); !allowed)
+        return allowed;
     if (s.Demo)
         return PadsStatus::Error(PadsStatus::DemoMode, QStringLiteral("Saving is not allowed in demonstration mode"));
     if (path.isEmpty())
@@ -259,6 +269,9 @@ PadsStatus SimLogicDocument::ImportECO(const QString& path)
     const PadsAppState s = m_session.State(PadsApp::Logic);
     if (!s.Running)
         return NotRunning();
+    // Into another design than the one named nothing goes, and no report is touched.
+    if (PadsStatus allowed = DesignWriteAllowed(PadsDesignApp::Logic, s.Document); !allowed)
+        return allowed;
     // A report left from an earlier import must never pass for this one.
     const QString report = s.fileFolder() + QStringLiteral("/eco.err");
     QFile::remove(report);

@@ -103,6 +103,8 @@ private:
     quint64 m_generation = 0;
     // The design in memory is newer than the working copy; the lock is held until it is written.
     bool m_pending = false;
+    // The design file the run of edits writes into.
+    QString m_runDesign;
     std::unique_ptr<PadsDocumentLock> m_runLock;
     // The receiver of the timer that ends a run when the event loop next runs.
     std::unique_ptr<QObject> m_runTimerContext;

@@ -88,6 +88,31 @@ TEST_F(AtonRegisterTest, LogicRegisterRunsTheFourRequestsInTurnAndWritesTheAdmit
     EXPECT_EQ(main.exits, 0);
 }
 
+// The attributes of the document an answer names went into whatever design PADS had open.
+TEST_F(AtonRegisterTest, AnAnswerForAnotherDocumentWritesNothingIntoTheOpenDesign)
+{
+    FakeDocWindow* window = LoadDocWindow();
+    const QString design = StartLogic();
+    const QStringList fields = FieldNames();
+    const QString gone = path(QStringLiteral("gone.sch"));
+    Route(kWizard, Wizard(gone, QStringLiteral("<Title>Early title</Title>")));
+    RouteAttributeSteps();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("File \"") + gone + QStringLiteral("\" does not exist."))
+        .Expect(MsgAnswer::OK, QStringLiteral("The Aton answer is for \"") + gone + QStringLiteral("\", but PADS Logic has \"") +
+                                   design + QStringLiteral("\" open. Nothing was written. Please open it and retry."));
+
+    req().RegisterPadsDocument(1);
+    ASSERT_TRUE(Settle(2));
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Another design open?"));
+    EXPECT_EQ(broker.Requests().size(), 2) << "the chain ends at the next answer";
+    EXPECT_EQ(window->statuses.last(),
+              QStringLiteral("Attributes not updated: PADS has another design open than \"") + gone + QStringLiteral("\"."));
+    EXPECT_EQ(FieldNames(), fields);
+    EXPECT_EQ(Field(QStringLiteral("Title")), QStringLiteral("Amplifier"));
+    EXPECT_FALSE(session.State(PadsApp::Logic).Modified);
+}
+
 TEST_F(AtonRegisterTest, AllFieldsWritesEveryNamedRecordAndEndWhenDoneEndsAHiddenRun)
 {
     FakeDocWindow* window = LoadDocWindow(false);

@@ -154,6 +154,7 @@ protected:
         EXPECT_TRUE(QFile::copy(FixturePath(QStringLiteral("pads/logic-design.txt")), design));
         QFile::setPermissions(design, QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_TRUE(session.OpenDocument(PadsApp::Logic, design, UnsavedEdits::Discard).ok);
+        logicWrites = DesignWrites(PadsDesignApp::Logic, design);
         for (const auto& f : fields)
             EXPECT_TRUE(session.Logic()->ActiveDocument()->Fields()->Add(f.first, f.second).ok);
         return design;
@@ -193,8 +194,14 @@ protected:
         EXPECT_TRUE(QFile::copy(FixturePath(QStringLiteral("pads/layout-board.asc")), board));
         QFile::setPermissions(board, QFile::ReadOwner | QFile::WriteOwner);
         EXPECT_TRUE(session.OpenDocument(PadsApp::Layout, board, UnsavedEdits::Discard).ok);
+        layoutWrites = DesignWrites(PadsDesignApp::Layout, board);
         return board;
     }
+    // The designs started with, named for the writes of the test and of the operations it calls
+    // as the chains name their documents (a chain under test names its own, which counts over
+    // these).
+    DesignWrites logicWrites;
+    DesignWrites layoutWrites;
     std::shared_ptr<ILayoutApplication> layout() { return session.Layout(); }
     QString DocAttr(const QString& name)
     {

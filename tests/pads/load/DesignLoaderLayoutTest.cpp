@@ -14,6 +14,7 @@
 #include "pads/PadsSessions.h"
 #include "pads/load/LoaderTestSupport.h"
 #include "support/TestFiles.h"
+#include "support/UsersHand.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -225,8 +226,11 @@ TEST_F(DesignLoaderLayoutTest, UserColumnsOfTheStoreAreReadAsAttributes)
     ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE QX_MG_parts_table ADD COLUMN \"Part Number\" VARCHAR(255)")));
     Pref("AttrNmForSMDdata", QStringLiteral("Split"));
     OpenBoard();
-    ASSERT_TRUE(session.Layout()->ActiveDocument()->Components()->Item(QStringLiteral("R2"))->Attributes()->Add(
-        QStringLiteral("Split"), QStringLiteral("Never")).ok);
+    {
+        const UsersHand hand;
+        ASSERT_TRUE(session.Layout()->ActiveDocument()->Components()->Item(QStringLiteral("R2"))->Attributes()->Add(
+            QStringLiteral("Split"), QStringLiteral("Never")).ok);
+    }
     for (const bool fromLayout : {false, true}) {
         SCOPED_TRACE(fromLayout ? "variants from Layout" : "variants from Logic");
         CurrentRun().blnVariantsFromLayout = fromLayout;

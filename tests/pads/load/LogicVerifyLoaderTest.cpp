@@ -11,6 +11,7 @@
 #include "pads/PadsSessions.h"
 #include "pads/load/LoaderTestSupport.h"
 #include "support/TestFiles.h"
+#include "support/UsersHand.h"
 
 #include <QFileInfo>
 
@@ -56,8 +57,11 @@ TEST_F(LogicVerifyLoaderTest, ReadsTheOrderedPartsWithoutIgnoredAttributes)
 {
     const auto app = OpenLoaderDesign();
     ASSERT_TRUE(app);
-    ASSERT_TRUE(app->ActiveDocument()->Components()->Item(QStringLiteral("R2"))->Attributes()->Add(
-        QStringLiteral("Height"), QStringLiteral("1.5mm")).ok);
+    {
+        const UsersHand hand;
+        ASSERT_TRUE(app->ActiveDocument()->Components()->Item(QStringLiteral("R2"))->Attributes()->Add(
+            QStringLiteral("Height"), QStringLiteral("1.5mm")).ok);
+    }
     // A stale export of PADS Layout under the same name is deleted, never read.
     WriteBytes(LogicVerifyExportPath(), ReadBytes(FixturePath(QStringLiteral("pads/layout-board.asc"))));
 

@@ -8,6 +8,7 @@
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+#include "support/UsersHand.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,6 +51,7 @@ protected:
         EXPECT_TRUE(session.OpenDocument(PadsApp::Logic, design, UnsavedEdits::Discard).ok);
         auto logic = session.Logic();
         auto designFields = logic->ActiveDocument()->Fields();
+        const test::UsersHand hand;
         for (const auto& [name, value] : fields)
             EXPECT_TRUE(designFields->Add(name, value).ok) << name.toStdString();
         return logic;

@@ -100,6 +100,8 @@ TEST_F(CreateLogicVariantsTest, OneVariantIsACopyOfTheMasterChangedAndSaved)
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Completed."));
     EXPECT_EQ(FilesIn(App()->DefaultFilePath()), WithEcoFile(logicFilesBefore)) << "Logic's report went, the ECO file stays";
     const QString variant = path(QStringLiteral("master_V1.sch"));
+    EXPECT_EQ(boxes.Last().text,
+              QStringLiteral("Logic Variant file is ready for printing.\r\nWritten into \"") + variant + QStringLiteral("\"."));
     EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master_V1.sch"));
     EXPECT_FALSE(Part(QStringLiteral("R1"))) << "removed in mode 1";
     EXPECT_TRUE(Part(QStringLiteral("R2")));
@@ -121,13 +123,73 @@ TEST_F(CreateLogicVariantsTest, AllVariantsGiveOneSchematicEachAndTheMasterOpenA
     EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master.sch"));
     EXPECT_EQ(ReadBytes(master), before);
     for (const auto& b : boxes.Shown())
-        EXPECT_TRUE(b.title == QLatin1String("All or just one") || b.title == QLatin1String("Problem:"))
+        EXPECT_TRUE(b.title == QLatin1String("All or just one") || b.title == QLatin1String("Problem:") ||
+                    b.title == QLatin1String("Completed."))
             << b.title.toStdString() << ": " << b.text.toStdString();
+    // The closing box names every schematic made.
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Completed."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Logic Variant files are ready for printing.\r\nWritten into \"") +
+                                     path(QStringLiteral("master_V1.sch")) + QStringLiteral("\".\r\nWritten into \"") +
+                                     path(QStringLiteral("master_V2_B.sch")) + QStringLiteral("\"."));
 
     // Each variant's schematic holds that variant.
     ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, path(QStringLiteral("master_V2_B.sch"))).ok);
     EXPECT_TRUE(Part(QStringLiteral("R1")));
     EXPECT_FALSE(Part(QStringLiteral("R2")));
+}
+
+// The variants of one schematic were made out of whatever schematic PADS Logic had open.
+TEST_F(CreateLogicVariantsTest, VariantsComeOutOfTheManagersSchematicOnly)
+{
+    const QByteArray before = ReadBytes(master);
+    const QStringList files = FilesIn(dir.path());
+    const QString other = path(QStringLiteral("other.sch"));
+    const QString lite = path(QStringLiteral("lite.pcb"));
+    struct Case {
+        const char* what;
+        QString file;
+        QString app;
+        QString selected;
+        QList<QPair<MsgAnswer, QString>> steps;
+        const char* title;
+    };
+    const QList<Case> cases = {
+        {"all variants, another schematic of the Manager", other, QStringLiteral("Logic"), QString(),
+         {{MsgAnswer::Yes, QString()},
+          {MsgAnswer::OK, QStringLiteral("The variants in the Variant Manager are those of \"") + other +
+                              QStringLiteral("\", but PADS Logic has \"") + master +
+                              QStringLiteral("\" open. Nothing was written. Please open it in PADS Logic and retry.")}},
+         "Another design open?"},
+        {"one variant, another schematic of the Manager", other, QStringLiteral("Logic"), QStringLiteral("V1"),
+         {{MsgAnswer::No, QString()},
+          {MsgAnswer::Cancel, QStringLiteral("differs from the BOM origin filename. \r\nLoaded: \"") + other +
+                                  QStringLiteral("\"\r\nOpen in PADS Logic: \"") + master + QStringLiteral("\"\r\nPress Yes")}},
+         "Is this Master Schematic?"},
+        {"all variants, a board of another name", lite, QStringLiteral("Layout"), QString(),
+         {{MsgAnswer::Yes, QString()},
+          {MsgAnswer::Cancel, QStringLiteral("The variants in the Variant Manager are those of \"") + lite +
+                                  QStringLiteral("\", and PADS Logic has \"") + master + QStringLiteral("\" open.")}},
+         "Another design open?"},
+        {"one variant, a board of another name", lite, QStringLiteral("Layout"), QStringLiteral("V1"),
+         {{MsgAnswer::No, QString()}, {MsgAnswer::Cancel, QStringLiteral("Click OK to write them into \"") + master}},
+         "Another design open?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.design.vmHeader.FullFileName = c.file;
+        host.design.vmHeader.ImportApp = c.app;
+        host.selected = c.selected;
+        const int shown = boxes.Count();
+        for (const auto& [answer, text] : c.steps)
+            boxes.Expect(answer, text);
+        CreateLogicVariantsCommand(host);
+        EXPECT_EQ(boxes.Count() - shown, static_cast<int>(c.steps.size()));
+        EXPECT_EQ(boxes.Last().title, QLatin1String(c.title));
+        EXPECT_EQ(FilesIn(dir.path()), files) << "no variant, no working copy";
+        EXPECT_EQ(OpenFile(), master);
+        EXPECT_EQ(ReadBytes(master), before);
+        EXPECT_TRUE(Part(QStringLiteral("R1")) && Part(QStringLiteral("R2"))) << "the open master is as it was";
+    }
 }
 
 TEST_F(CreateLogicVariantsTest, ATargetThatCannotBeClearedStopsBeforeAnythingIsSaved)
@@ -183,6 +245,7 @@ TEST_F(CreateLogicVariantsTest, TheStopsOfTheOneVariantRun)
          [this] {
              host.selected = QStringLiteral("V1");
              host.design.vmHeader.DesignName = QStringLiteral("other.sch");
+             host.design.vmHeader.FullFileName = path(QStringLiteral("other.sch"));
          },
          {{MsgAnswer::No, ""}, {MsgAnswer::Cancel, "The current schematic filename differs from the BOM origin filename."}}},
         {"another design file that is gone",

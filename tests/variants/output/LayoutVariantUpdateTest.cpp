@@ -16,6 +16,7 @@
 #include "support/TestFiles.h"
 #include "support/VariantBuilders.h"
 #include "variants/output/layout/LayoutVariantFile.h"
+#include "pads/PadsSessions.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,10 @@ protected:
         ASSERT_TRUE(session.Start(PadsApp::Layout, options).ok);
         const PadsStatus opened = session.OpenDocument(PadsApp::Layout, design, UnsavedEdits::Discard);
         ASSERT_TRUE(opened.ok) << opened.description.toStdString();
+        // Named for the writes as Save to Layout names it.
+        writes = DesignWrites(PadsDesignApp::Layout, design);
     }
+    DesignWrites writes;
     std::shared_ptr<ILayoutDocument> Board() const
     {
         const auto app = session.Layout();

@@ -198,6 +198,63 @@ TEST_F(SaveToLayoutTest, MergedVariantsReachTheBoardEachPartInTheStateOfItsSourc
     EXPECT_EQ(manager.design.vmVariants.size(), 3) << "the Manager's lists are only read";
 }
 
+// A schematic's variants went as assembly options into an unrelated board that held the same
+// designators, and "Update completed" did not say which board.
+TEST_F(SaveToLayoutTest, TheBoardWrittenIsTheManagersOwnAndTheClosingBoxNamesIt)
+{
+    const QString board = path(QStringLiteral("board.pcb"));
+    const QString written = QStringLiteral("Update completed\r\nWritten into \"") + board + QStringLiteral("\".");
+    const QString lite = path(QStringLiteral("lite.sch"));
+    const QString asked = QStringLiteral("The variants in the Variant Manager are those of \"") + lite +
+                          QStringLiteral("\", and PADS Layout has \"") + board +
+                          QStringLiteral("\" open.\r\nClick OK to write them into \"") + board +
+                          QStringLiteral("\" or Cancel to interrupt.");
+    struct Case {
+        const char* what;
+        QString file;
+        QString app;
+        QList<QPair<MsgAnswer, QString>> steps;
+        bool writes;
+    };
+    const QList<Case> cases = {
+        {"the Manager's board", board, QStringLiteral("Layout"),
+         {{MsgAnswer::OK, QStringLiteral("Non-matching decals")}, {MsgAnswer::OK, written}}, true},
+        {"its schematic of the same name", path(QStringLiteral("board.sch")), QStringLiteral("Logic"),
+         {{MsgAnswer::OK, QStringLiteral("Non-matching decals")}, {MsgAnswer::OK, written}}, true},
+        {"another board", path(QStringLiteral("other.pcb")), QStringLiteral("Layout"),
+         {{MsgAnswer::OK, QStringLiteral("The variants in the Variant Manager are those of \"") +
+                              path(QStringLiteral("other.pcb")) + QStringLiteral("\", but PADS Layout has \"") + board +
+                              QStringLiteral("\" open. Nothing was written. Please open it in PADS Layout and retry.")}},
+         false},
+        {"a schematic of another name, Cancel", lite, QStringLiteral("Logic"), {{MsgAnswer::Cancel, asked}}, false},
+        {"a schematic of another name, OK", lite, QStringLiteral("Logic"),
+         {{MsgAnswer::OK, asked}, {MsgAnswer::OK, QStringLiteral("Non-matching decals")}, {MsgAnswer::OK, written}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (session.State(PadsApp::Layout).Running)
+            ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
+        OpenBoard();
+        ResetManager();
+        manager.design.vmHeader.FullFileName = c.file;
+        manager.design.vmHeader.ImportApp = c.app;
+        const QByteArray before = Export();
+        const int shown = boxes.Count();
+        for (const auto& [answer, text] : c.steps)
+            boxes.Expect(answer, text);
+        SaveVariantsToLayoutCommand(manager);
+        EXPECT_EQ(boxes.Count() - shown, static_cast<int>(c.steps.size()));
+        EXPECT_EQ(boxes.Last().text.contains(c.steps.constLast().second), true) << boxes.Last().text.toStdString();
+        if (c.writes) {
+            EXPECT_EQ(StateOf(QStringLiteral("R1"), QStringLiteral("Var1"), QStringLiteral("A")), QStringLiteral("U"));
+        } else {
+            EXPECT_EQ(Export(), before);
+            EXPECT_EQ(boxes.Last().title, QStringLiteral("Another design open?"));
+        }
+        EXPECT_EQ(manager.captions.constLast(), EndCaption());
+    }
+}
+
 TEST_F(SaveToLayoutTest, AManagerWithoutVariantsEndsSilentlyAfterTheValidityCheck)
 {
     OpenBoard();
@@ -330,7 +387,7 @@ TEST_F(SaveToLayoutTest, SplitVariantsGiveEveryBoardPartAnItemWithEitherMerge)
         OpenBoard();
         manager.newMerge = newMerge;
         boxes.Expect(MsgAnswer::OK, QStringLiteral("Non-matching decals"))
-            .Expect(MsgAnswer::Yes, QStringLiteral("Update completed\r\nSplit variants generated. Show report?"));
+            .Expect(MsgAnswer::Yes, QStringLiteral("\".\r\nSplit variants generated. Show report?"));
         SaveVariantsToLayoutCommand(manager);
         EXPECT_EQ(boxes.Last().title, QStringLiteral("Split variants report?"));
         EXPECT_TRUE(desktop.Opened().contains(ReportLinesPath()));
@@ -508,7 +565,7 @@ TEST_F(SaveToLayoutTest, SplitModeWithoutSplitStringsGoesOnWithOK)
     OpenBoard();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Non-matching decals"))
         .Expect(MsgAnswer::OK, QStringLiteral("no split strings found"))
-        .Expect(MsgAnswer::No, QStringLiteral("Update completed\r\nSplit variants generated. Show report?"));
+        .Expect(MsgAnswer::No, QStringLiteral("\".\r\nSplit variants generated. Show report?"));
     SaveVariantsToLayoutCommand(manager);
     QStringList names = OptionNames();
     names.sort();

@@ -61,12 +61,15 @@ TEST_F(SaveToLogicTest, DistributedRunOverThreeSheets)
     boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Some table parameters were added to your database."));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:\r\n4 parts updated.\r\nSave table to Logic completed."));
+    // The attribute and indicator ECO imports leave no report of PADS Logic behind.
+    const QStringList logicFiles = FilesIn(App()->DefaultFilePath());
     SaveToLogicCommand(host);
+    EXPECT_EQ(FilesIn(App()->DefaultFilePath()), logicFiles) << "PADS Logic's \"eco.err\" is gone";
     ASSERT_EQ(boxes.Count(), 3);
     EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("Variant table parts?"));
     EXPECT_EQ(boxes.Shown()[1].title, QStringLiteral("Parameters added."));
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
-    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated.\r\nSave table to Logic completed."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated.\r\nSave table to Logic completed.") + WrittenInto(master));
 
     // Attributes: on the variant parts, gone from R5 that lost its variants.
     for (const char* ref : {"R1", "U1", "R2", "R3"}) {
@@ -130,7 +133,7 @@ TEST_F(SaveToLogicTest, WithoutCreateTableTheRunEndsAfterTheFields)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:"));
     SaveToLogicCommand(host);
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated.") + WrittenInto(master));
     EXPECT_NE(Value(QStringLiteral("R1"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
     EXPECT_EQ(Value(QStringLiteral("R5"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
     EXPECT_FALSE(QFile::exists(VariantEcoFilePath())) << "no indicator ECO (it leaves its file)";
@@ -147,7 +150,7 @@ TEST_F(SaveToLogicTest, WithoutCreateTableNoTablePrefixIsNeeded)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:"));
     SaveToLogicCommand(host);
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated.") + WrittenInto(master));
     EXPECT_NE(Value(QStringLiteral("R1"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
 }
 
@@ -162,7 +165,7 @@ TEST_F(SaveToLogicTest, NoPartDiffersInAnyVariant)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:"));
     SaveToLogicCommand(host);
     ASSERT_EQ(boxes.Count(), 2);
-    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\nVariant attributes removed."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\nVariant attributes removed.") + WrittenInto(master));
     EXPECT_EQ(Value(QStringLiteral("R5"), QStringLiteral("VARIANTS")), QStringLiteral("<none>"));
     EXPECT_NE(FieldValue(QStringLiteral("VARV")), QStringLiteral("old list"));
     EXPECT_FALSE(Part(QStringLiteral("T9"))) << "the old table is still deleted";
@@ -186,7 +189,7 @@ TEST_F(SaveToLogicTest, APartTheSchematicLacksIsNamedBeforeAnythingChanges)
     boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
     boxes.AnswerAll(MsgAnswer::OK);
     SaveToLogicCommand(host);
-    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated.\r\nSave table to Logic completed."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n4 parts updated.\r\nSave table to Logic completed.") + WrittenInto(master));
     EXPECT_EQ(Value(QStringLiteral("R1"), QStringLiteral("VARIND")), QStringLiteral("*"));
     EXPECT_EQ(ComponentsOfType(QStringLiteral("VT0102")).size(), 3);
 }
@@ -389,10 +392,19 @@ const StopCase kStops[] = {
      [](SaveToLogicStopTest& t) {
          t.Host().loadedFile = QStringLiteral("/d/other.sch");
          t.Host().design.vmHeader.FullFileName = QStringLiteral("/d/other.sch");
+         t.Host().design.vmHeader.ImportApp = QStringLiteral("Logic");
      },
-     {{MsgAnswer::Cancel, "The current schematic filename differs from the Loaded one. \r\nClick OK to continue with "
-                          "current file or Cancel to interrupt."}},
+     {{MsgAnswer::Cancel, "The current schematic filename differs from the Loaded one. \r\nLoaded: \"/d/other.sch\"\r\n"
+                          "Open in PADS Logic: \""}},
      "Different filename?"},
+    // A board's variants going into a schematic of another name are asked about, naming both.
+    {"ABoardOfAnotherNameCancel",
+     [](SaveToLogicStopTest& t) {
+         t.Host().design.vmHeader.FullFileName = QStringLiteral("/d/lite.pcb");
+         t.Host().design.vmHeader.ImportApp = QStringLiteral("Layout");
+     },
+     {{MsgAnswer::Cancel, "The variants in the Variant Manager are those of \"/d/lite.pcb\", and PADS Logic has \""}},
+     "Another design open?"},
     {"TempLibraryNotListed", [](SaveToLogicStopTest& t) { t.Set("VarTempLib", QStringLiteral("OTHER")); },
      {{MsgAnswer::OK, "Temp library 'OTHER' not included in Logic Library path. Please fix and retry."}}, "No temp lib..."},
     {"TempLibraryReadOnly",
@@ -598,6 +610,8 @@ TEST_F(SaveToLogicTest, SheetNamesComeFromTheSchematicAfterALayoutLoad)
     host.createTable = true;
     host.loadSource = kLoadSourceLayout;
     host.loadedFile = QStringLiteral("/d/board.pcb");
+    // A board of another name than the schematic: asked about.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The variants in the Variant Manager are those of \"/d/board.pcb\""));
     boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
     boxes.AnswerAll(MsgAnswer::OK);
     SaveToLogicCommand(host);
@@ -834,7 +848,7 @@ TEST_F(SaveToLogicTest, SampleSchematicWithASingleTable)
     SaveToLogicCommand(host);
     ASSERT_FALSE(boxes.Shown().isEmpty());
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
-    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n3 parts updated.\r\nSave table to Logic completed."));
+    EXPECT_EQ(boxes.Last().text, QStringLiteral("Completed:\r\n3 parts updated.\r\nSave table to Logic completed.") + WrittenInto(file));
     ASSERT_TRUE(host.Kept());
     EXPECT_TRUE(host.Kept()->SchematicParts.isEmpty()) << "loaded from this very schematic: no export";
     ASSERT_EQ(d.vmParts.size(), before + 1) << "one table of one piece";

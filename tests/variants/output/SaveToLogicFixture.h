@@ -206,6 +206,12 @@ protected:
         ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
         const PadsStatus opened = session.OpenDocument(PadsApp::Logic, master);
         ASSERT_TRUE(opened.ok) << opened.description.toStdString();
+        writes = DesignWrites(PadsDesignApp::Logic, master);
+    }
+    // The last line of a closing report: the schematic written.
+    static QString WrittenInto(const QString& file)
+    {
+        return QStringLiteral("\r\nWritten into \"") + file + QStringLiteral("\".");
     }
     // "QXTMP" with its four files (header and "*END*") in `folder`, listed in powerlogic.ini.
     void WriteTempLibrary(const QString& folder)

@@ -7,6 +7,7 @@
 #include "database/Preferences.h"
 #include "pads/LogicObjects.h"
 #include "pads/PadsApplications.h"
+#include "pads/PadsSessions.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/SimSessionFixture.h"
@@ -21,6 +22,9 @@ class VisibilityTest : public SimSessionFixture {
 protected:
     TempBackend be;
     ScriptedMessageBox boxes;
+    // The schematic opened, named for the writes as the command that calls the parts under test
+    // names it (a command under test names its own, which counts over this).
+    DesignWrites writes;
 
     void SetUp() override
     {
@@ -53,6 +57,7 @@ protected:
         ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
         const PadsStatus opened = session.OpenDocument(PadsApp::Logic, design);
         ASSERT_TRUE(opened.ok) << opened.description.toStdString();
+        writes = DesignWrites(PadsDesignApp::Logic, design);
     }
     std::shared_ptr<ILogicApplication> App() const { return session.Logic(); }
     std::shared_ptr<ILogicComponent> Part(const QString& refDes) const

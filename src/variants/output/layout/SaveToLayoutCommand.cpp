@@ -14,6 +14,8 @@
 #include "variants/model/basSubstChecks.h"
 #include "variants/model/basVariantModel.h"
 #include "variants/model/basVariantUpdates.h"
+#include "variants/output/OutputDesign.h"
+#include "variants/output/layout/LayoutVariantFile.h"
 #include "variants/output/layout/LayoutVariantUpdate.h"
 #include "variants/output/settings/VariantOutputSettings.h"
 
@@ -68,6 +70,32 @@ void RunSaveToLayout(IVariantManagerHost& manager, const QString& delimiter)
                    kCrLf + QStringLiteral("Please close all except the correct one and retry."),
                MsgButtons::OK, QStringLiteral("Multiple sessions?"));
         return;
+    }
+    // The board written is the Manager's own: another board of the Manager's design is refused, a
+    // board under another name than a schematic's is asked about. The session writes into the
+    // board named here only.
+    DesignWrites writes;
+    {
+        const QString open = ActiveDocumentFullName(*app);
+        const ManagerDesign mine = ManagerDesignOf(manager);
+        switch (MatchManagerDesign(mine, PadsDesignApp::Layout, open)) {
+        case DesignMatch::OtherOfApp:
+            writes = WriteIntoDesign(PadsDesignApp::Layout, mine.File, ManagerVariantsLead(),
+                                     QStringLiteral("Please open it in PADS Layout and retry."));
+            if (!writes)
+                return;
+            break;
+        case DesignMatch::Unrelated:
+            if (!AskWriteIntoOtherDesign(mine, PadsDesignApp::Layout, open))
+                return;
+            writes = DesignWrites(PadsDesignApp::Layout, open);
+            break;
+        case DesignMatch::Same:
+        case DesignMatch::NoneNamed:
+        case DesignMatch::Counterpart:
+            writes = DesignWrites(PadsDesignApp::Layout, open);
+            break;
+        }
     }
     {
         const std::shared_ptr<ILayoutDocument> board = app->ActiveDocument();
@@ -201,7 +229,10 @@ void RunSaveToLayout(IVariantManagerHost& manager, const QString& delimiter)
     }
 
     manager.SetCaption(QStringLiteral("Variant Manager...adding new variants to Layout..."));
-    const QString result = SaveVariantsToLayout(layoutUpdates, merged, delimiter);
+    QString result = SaveVariantsToLayout(layoutUpdates, merged, delimiter);
+    // The board written is named.
+    if (result == kUpdateCompleted || result == kNoVariantData)
+        result += kCrLf + WrittenIntoText(writes.File());
     if (!split) {
         if (!result.isEmpty())
             MsgBox(result, MsgButtons::OK, QStringLiteral("kRV "), MsgIcon::Information);

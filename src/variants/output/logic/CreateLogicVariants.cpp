@@ -15,11 +15,13 @@
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
 #include "pads/DesignFieldOps.h"
+#include "pads/LogicEcoImport.h"
 #include "pads/LogicObjects.h"
 #include "pads/PadsMacroFile.h"
 #include "pads/PadsSessions.h"
 #include "variants/model/LoadedDesign.h"
 #include "variants/model/basVariantModel.h"
+#include "variants/output/OutputDesign.h"
 #include "variants/output/logic/LogicVariantCreation.h"
 #include "variants/output/logic/RestoreVisibility.h"
 #include "variants/output/settings/VariantOutputSettings.h"
@@ -111,7 +113,7 @@ void AskToShowReport(ILogicApplication& app, const QString& message, const QStri
         return;
     }
     // Declined: Logic's report of the refused change has nothing more to tell.
-    QFile::remove(report);
+    DropEcoReport(report);
 }
 
 // The master without a final ".sch" (any case), else without its extension, else the whole
@@ -175,16 +177,21 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     if (!document)
         return ShowFailure(PadsStatus::Error(424, QString()));
     QString openName = document->Name();
-    const QString designFile = design.vmHeader.DesignName;
-    if (designFile.contains(QLatin1String(".sch")) && designFile != openName) {
+    const ManagerDesign mine = ManagerDesignOf(manager);
+    const DesignMatch match = MatchManagerDesign(mine, PadsDesignApp::Logic, document->FullName());
+    if (match == DesignMatch::Unrelated && !AskWriteIntoOtherDesign(mine, PadsDesignApp::Logic, document->FullName()))
+        return;
+    if (match == DesignMatch::OtherOfApp) {
         const MsgAnswer answer = MsgBox(
             QStringLiteral("The current schematic filename differs from the BOM origin filename. ") + kCrLf +
+                QStringLiteral("Loaded: ") + DesignNameText(mine.File) + kCrLf + QStringLiteral("Open in PADS Logic: ") +
+                DesignNameText(document->FullName()) + kCrLf +
                 QStringLiteral("Press Yes to load the original, No to process current schematic or Cancel to interrupt"),
             MsgButtons::YesNoCancel, QStringLiteral("Is this Master Schematic?"));
         if (answer == MsgAnswer::Cancel)
             return;
         if (answer == MsgAnswer::Yes) {
-            const QString original = design.vmHeader.FullFileName;
+            const QString original = mine.File;
             if (!QFileInfo::exists(original)) {
                 MsgBox(QStringLiteral("Cannot find original file '") + original + QStringLiteral("'. Please check and retry."));
                 return;
@@ -242,6 +249,8 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     };
     if (const PadsStatus opened = app.OpenDocument(target); !opened.ok)
         return ShowFailure(opened, undoCopy().second);
+    // The copy is the design written; the master never is.
+    const DesignWrites writes(PadsDesignApp::Logic, ActiveDocumentFullName(app));
     SetLogicDocField(app, fieldName, VariantFieldLabel(name, rev));
 
     QString report;
@@ -251,7 +260,8 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
         const auto variant = app.ActiveDocument();
         if (const PadsStatus saved = variant ? variant->Save() : PadsStatus::Error(424, QString()); !saved.ok)
             return ShowFailure(saved, undoCopy().second);
-        MsgBox(QStringLiteral("Logic Variant file is ready for printing."), MsgButtons::OK, QStringLiteral("Completed."));
+        MsgBox(QStringLiteral("Logic Variant file is ready for printing.") + kCrLf + WrittenIntoText(writes.File()),
+               MsgButtons::OK, QStringLiteral("Completed."));
         return;
     }
     const auto [masterOpen, left] = undoCopy();
@@ -361,10 +371,14 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     const QString workingCopy = WorkingCopyPath(master);
     DebugLine(QStringLiteral("\r\nStrMsg 'CreateAllVariantsw': root tempfilename=") + workingCopy);
 
+    // The run writes into the open master (never saved under its own name), then into the working
+    // copy and each variant's schematic as it saves them.
+    DesignWrites writes(PadsDesignApp::Logic, master);
     if (const PadsStatus prepared = PrepareVariantWorkingCopy(app, parts); !prepared.ok)
         return ShowFailure(prepared);
     if (const PadsStatus saved = opened->SaveAs(workingCopy); !saved.ok)
         return ShowFailure(saved);
+    writes.Rename(ActiveDocumentFullName(app));
 
     // The targets were cleared above: a file at a variant's name is this run's. One the run could
     // not finish goes, so that no file named like a variant holds anything else; every stop says
@@ -393,15 +407,18 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     };
     for (qsizetype i = 0; i < variants.size(); ++i) {
         const VariantRec& v = variants.at(i);
-        if (i > 0)
+        if (i > 0) {
             if (const PadsStatus reopened = app.OpenDocument(workingCopy); !reopened.ok)
                 return ShowFailure(reopened, stopLeaving(QString()));
+            writes.Rename(ActiveDocumentFullName(app));
+        }
         SetLogicDocField(app, fieldName, VariantFieldLabel(v.Name, v.Rev));
         const QString schematic = VariantSchematicPath(master, v);
         const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
         if (const PadsStatus saved = document ? document->SaveAs(schematic) : PadsStatus::Error(424, QString());
             !saved.ok)
             return failVariant(saved, schematic);
+        writes.Rename(ActiveDocumentFullName(app));
         DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Save done:") + schematic +
                   QStringLiteral(", about to create variant schematic"));
         if (progress)
@@ -435,6 +452,12 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     if (const PadsStatus reopened = app.OpenDocument(master); !reopened.ok)
         return ShowFailure(reopened, stopLeaving(QString()));
     QFile::remove(workingCopy);
+    // The run names what it wrote.
+    QStringList written;
+    for (const QString& schematic : made)
+        written << WrittenIntoText(schematic);
+    MsgBox(QStringLiteral("Logic Variant files are ready for printing.") + kCrLf + written.join(kCrLf), MsgButtons::OK,
+           QStringLiteral("Completed."));
 }
 
 void CreateLogicVariantsCommand(IVariantManagerHost& manager)
@@ -472,6 +495,25 @@ void CreateLogicVariantsCommand(IVariantManagerHost& manager)
     if (which == MsgAnswer::No) {
         OneVariantRun(*app, manager, mode);
         return;
+    }
+    // The variants go out of the Manager's own schematic; another of PADS Logic is refused, a
+    // schematic of another name than a board's is asked about.
+    const ManagerDesign mine = ManagerDesignOf(manager);
+    const QString open = document->FullName();
+    switch (MatchManagerDesign(mine, PadsDesignApp::Logic, open)) {
+    case DesignMatch::OtherOfApp:
+        if (!WriteIntoDesign(PadsDesignApp::Logic, mine.File, ManagerVariantsLead(),
+                             QStringLiteral("Please open it in PADS Logic and retry.")))
+            return;
+        break;
+    case DesignMatch::Unrelated:
+        if (!AskWriteIntoOtherDesign(mine, PadsDesignApp::Logic, open))
+            return;
+        break;
+    case DesignMatch::Same:
+    case DesignMatch::NoneNamed:
+    case DesignMatch::Counterpart:
+        break;
     }
     QStringList missing;
     if (!AllSubstPtypesInDB(design.vmParts, missing) &&

@@ -5,6 +5,7 @@
 #include "common/RegistrySettings.h"
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
+#include "pads/LogicEcoImport.h"
 #include "pads/LogicObjects.h"
 #include "pads/PadsApplications.h"
 
@@ -47,7 +48,7 @@ bool GetLogicVersionNumber(const QString& version, double& number)
 
 bool GetEcoErrPath(ILogicApplication& app, QString& path)
 {
-    path = InFolder(app.DefaultFilePath(), QStringLiteral("eco.err"));
+    path = LogicEcoReportPath(app);
     return true;
 }
 
@@ -86,17 +87,21 @@ bool ReadEcoReport(const QString& path, QString& message)
         MsgBox(QStringLiteral("53"), MsgButtons::OK, QStringLiteral("Korvane:"));
         return false;
     }
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        const QString& line = lines.at(i);
-        if (line.contains(QLatin1String("**NO ERRORS"))) {
-            message = QStringLiteral("Schematic modifications successful.");
-            return true;
-        }
-        if (!line.contains(QLatin1String("NO ERRORS")) && line.toLower().contains(QLatin1String("problems"))) {
-            message = QStringLiteral("Errors found. Schematic modifications rejected. Please check the logic log for "
-                                     "the problem and retry.");
-            return false;
-        }
+    return EcoReportMessage(lines, message);
+}
+
+bool EcoReportMessage(const QStringList& lines, QString& message)
+{
+    switch (JudgeEcoReport(lines)) {
+    case EcoVerdict::Accepted:
+        message = QStringLiteral("Schematic modifications successful.");
+        return true;
+    case EcoVerdict::Refused:
+        message = QStringLiteral("Errors found. Schematic modifications rejected. Please check the logic log for "
+                                 "the problem and retry.");
+        return false;
+    case EcoVerdict::Undecided:
+        break;
     }
     return false;
 }
@@ -194,27 +199,29 @@ bool CreateLogicVariant(ILogicApplication& app, const QList<DesignPartRec>& part
     if (GetDebugMode())
         AppendToLog(QStringLiteral("StrMsg frCreateLogicVariant: ") + message, DebugLogFilePath());
 
-    // A report left by an earlier change must never pass for this one's: it goes before the import.
-    if (QFileInfo::exists(reportPath) && !QFile::remove(reportPath) && QFileInfo::exists(reportPath)) {
-        message = QStringLiteral("The ECO report '") + reportPath + QStringLiteral("' of an earlier change cannot be deleted");
+    // The report is this import's own; it goes when it shows the change accepted and stays, for
+    // the caller to offer, when it does not.
+    const LogicEcoImport imported = ImportEcoToLogic(app, ecoPath, EcoJudge::ByReport, reportPath);
+    if (imported.oldReportStuck) {
+        message = imported.status.description;
         return false;
     }
-    const PadsStatus imported = document ? document->ImportECO(ecoPath) : PadsStatus::Error(91, QString());
     // A refused ECO is told by the report Logic writes; a failure without a report is the call's own.
-    if (!imported.ok && !QFileInfo::exists(reportPath)) {
-        MsgBox(QString::number(imported.number) + QStringLiteral(" function CreateLogicVariant."), MsgButtons::OK,
+    if (!imported.status.ok && !imported.reportFound) {
+        MsgBox(QString::number(imported.status.number) + QStringLiteral(" function CreateLogicVariant."), MsgButtons::OK,
                QStringLiteral("Korvane:"));
         return false;
     }
-    if (!QFileInfo::exists(reportPath))
+    bool accepted = false;
+    if (imported.reportFound) {
+        accepted = EcoReportMessage(imported.reportLines, message);
+    } else {
         MsgBox(QStringLiteral("No eco report file found '") + reportPath +
                    QStringLiteral("'. Please check if the current schematic is the variant or the original."),
                MsgButtons::OK, QStringLiteral("ECO report file?"));
-    const bool accepted = ReadEcoReport(reportPath, message);
-    // A report of an accepted change has nothing more to tell; a refused change keeps its report for
-    // the caller to offer to the user.
-    if (accepted)
-        QFile::remove(reportPath);
+        // Reading it says why it cannot be read.
+        accepted = ReadEcoReport(reportPath, message);
+    }
     if (progress)
         progress->SetValue(0);
     return accepted;

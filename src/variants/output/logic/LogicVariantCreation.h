@@ -51,6 +51,8 @@ QStringList BuildPartChangeEco(const QList<ItemTripleRec>& changes);
 // log for the problem and retry." and false; no deciding line: false, message unchanged. A report
 // that cannot be read shows its failure number titled "Korvane:" and gives false.
 bool ReadEcoReport(const QString& path, QString& message);
+// The same from the report's lines.
+bool EcoReportMessage(const QStringList& lines, QString& message);
 
 // Hides every attribute of the part on every gate; the first refusal ends it quietly.
 void HideAllPartAttrs(ILogicComponent& part);

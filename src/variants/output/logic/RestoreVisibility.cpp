@@ -74,6 +74,9 @@ void RestoreAttrVisibilityCommand(IProgress* progress)
         saving = kDefaultVisibilityAttr;
         SetPrefValue(VarKey::VarAttrForOrigVis, saving);
     }
+    // Each part keeps its saved visibility in the schematic itself: the schematic open now is the
+    // one restored, and one opened meanwhile gets nothing.
+    const DesignWrites writes(PadsDesignApp::Logic, document->FullName());
     RestoreAttrVisibility(*app, saving, display, progress);
 }
 

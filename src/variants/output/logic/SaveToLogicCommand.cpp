@@ -19,6 +19,7 @@
 #include "variants/model/basVarProperties.h"
 #include "variants/model/basVariantModel.h"
 #include "variants/model/basVariantUpdates.h"
+#include "variants/output/OutputDesign.h"
 #include "variants/output/logic/RestoreVisibility.h"
 #include "variants/output/logic/SaveToLogicSteps.h"
 #include "variants/output/logic/VariantDisplayTexts.h"
@@ -71,7 +72,7 @@ bool PageNameFromAnswer(const QString& answer, const QStringList& lines, QString
 
 bool NeedsSchematicReread(const QString& loadSource, const QString& loadedFile, const QString& documentFullName)
 {
-    return !(loadSource == kLoadSourceLogic && !loadedFile.isEmpty() && loadedFile == documentFullName);
+    return !(loadSource == kLoadSourceLogic && !loadedFile.isEmpty() && IsSameDesignFile(loadedFile, documentFullName));
 }
 
 namespace {
@@ -94,6 +95,7 @@ struct SaveToLogicRun {
     QStringList report;
     PadsStatus error;
     QStringList changed; // what the run has changed in the schematic so far, for the error box
+    DesignWrites writes; // the schematic the run writes into
 };
 
 bool MissingDefinition(const QString& text)
@@ -219,11 +221,28 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
     }
 
     const QString fullName = document->FullName();
-    if (manager.LoadedFile().contains(QStringLiteral(".sch")) && fullName != design.vmHeader.FullFileName &&
-        MsgBox(QStringLiteral("The current schematic filename differs from the Loaded one. ") + kCrLf +
-                   QStringLiteral("Click OK to continue with current file or Cancel to interrupt."),
-               MsgButtons::OKCancel, QStringLiteral("Different filename?")) == MsgAnswer::Cancel)
-        return RunEnd::Closing;
+    // Another schematic than the Manager's is written into only when the user says so; the session
+    // writes into the one named here only.
+    const ManagerDesign mine = ManagerDesignOf(manager);
+    switch (MatchManagerDesign(mine, PadsDesignApp::Logic, fullName)) {
+    case DesignMatch::OtherOfApp:
+        if (MsgBox(QStringLiteral("The current schematic filename differs from the Loaded one. ") + kCrLf +
+                       QStringLiteral("Loaded: ") + DesignNameText(mine.File) + kCrLf +
+                       QStringLiteral("Open in PADS Logic: ") + DesignNameText(fullName) + kCrLf +
+                       QStringLiteral("Click OK to continue with current file or Cancel to interrupt."),
+                   MsgButtons::OKCancel, QStringLiteral("Different filename?")) == MsgAnswer::Cancel)
+            return RunEnd::Closing;
+        break;
+    case DesignMatch::Unrelated:
+        if (!AskWriteIntoOtherDesign(mine, PadsDesignApp::Logic, fullName))
+            return RunEnd::Closing;
+        break;
+    case DesignMatch::Same:
+    case DesignMatch::NoneNamed:
+    case DesignMatch::Counterpart:
+        break;
+    }
+    run.writes = DesignWrites(PadsDesignApp::Logic, fullName);
 
     run.startCaption = manager.Caption();
     run.captionSaved = true;
@@ -462,7 +481,7 @@ void SaveToLogicCommand(IVariantManagerHost& manager)
         });
         if (!run.report.isEmpty())
             MsgBox((tableFailed ? QStringLiteral("Not completed:") : QStringLiteral("Completed:")) + kCrLf +
-                       run.report.join(kCrLf),
+                       run.report.join(kCrLf) + kCrLf + WrittenIntoText(run.writes.File()),
                    MsgButtons::OK, QStringLiteral("Report:"));
     }
     ShowLogicAgain(run);

@@ -9,6 +9,7 @@
 #include "common/VariantTexts.h"
 #include "database/Preferences.h"
 #include "pads/DesignFieldOps.h"
+#include "pads/LogicEcoImport.h"
 #include "pads/LogicObjects.h"
 #include "pads/PadsApplications.h"
 #include "pads/PadsFields.h"
@@ -113,9 +114,7 @@ QString WriteVariantAttrEco(ILogicApplication& app, const QList<PartVarUpdate>& 
         const FileFailure failure = TempWriteFailure(path);
         return kVariantAttributesNotUpdated + QStringLiteral("%1 %2 (%3)").arg(failure.number).arg(failure.description, path);
     }
-    const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
-    const PadsStatus imported = document ? document->ImportECO(path)
-                                         : PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("No schematic is open"));
+    const PadsStatus imported = ImportEcoToLogic(app, path).status;
     DeleteFileIfExists(path);
     if (!imported.ok)
         return kVariantAttributesNotUpdated + imported.description;
@@ -166,9 +165,7 @@ PadsStatus SetVarIndicatorByEco(ILogicApplication& app, const QList<PartVarUpdat
         const FileFailure failure = TempWriteFailure(path);
         return PadsStatus::Error(failure.number, failure.description + QStringLiteral(" (") + path + QLatin1Char(')'));
     }
-    const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
-    const PadsStatus imported = document ? document->ImportECO(path)
-                                         : PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("No schematic is open"));
+    const PadsStatus imported = ImportEcoToLogic(app, path).status;
     if (progress)
         progress->SetValue(0);
     return imported;
