@@ -2,6 +2,7 @@
 
 #include "common/Folders.h"
 #include "common/TextFiles.h"
+#include "pads/PadsSessions.h"
 #include "pads/sim/LayoutBoard.h"
 #include "pads/sim/LogicDesign.h"
 #include "pads/sim/SimApplications.h"
@@ -451,9 +452,14 @@ PadsStatus PadsSession::OpenDocument(PadsApp app, const QString& path, UnsavedEd
         return lock.Refusal();
     // Saved before the session is changed: the save changes it itself. No edit comes between,
     // as every edit takes the document lock held here.
-    if (edits == UnsavedEdits::Save && State(app).Modified)
+    // The save is PADS's own, answering its user: it goes into the design open, whatever design
+    // the command that opens another names for its writes.
+    if (edits == UnsavedEdits::Save && State(app).Modified) {
+        const DesignWrites own = DesignWrites::AnyOpenDesign(app == PadsApp::Layout ? PadsDesignApp::Layout
+                                                                                     : PadsDesignApp::Logic);
         if (PadsStatus saved = SaveDocument(app); !saved)
             return saved;
+    }
     const QString title = DocumentTitle(app);
     return Update(app, [&](PadsAppState& s) {
         if (!s.Running)
