@@ -6,7 +6,8 @@
 # or a program fails:
 #   - every case measured at 1x and 10x: time(10x) / time(1x) <= 20
 #   - the library load: >= 0.9x the rate of the plain inserts, at both sizes
-#     (on a server, when KORVANE_BENCH_PG names one: >= 0.5x the server's plain inserts)
+#     (on a server, when KORVANE_BENCH_PG names one: >= 0.5x the server's plain inserts, into a new
+#     back end and into one copied from a file)
 #   - the part browser's selective searches: <= 2x their hand-written statement and <= 50 ms
 #
 #   tools/bench.sh                     build (build-rel) and run everything

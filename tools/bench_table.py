@@ -37,6 +37,8 @@ CONTROLS = {
         'BM_ReloadReplacingEveryPartType': 'BM_BaselinePlainInserts',
         'BM_ReloadUnchanged': 'BM_BaselinePlainInserts',
         'BM_ServerLoadIntoFreshBackend': 'BM_ServerBaselinePlainInserts',
+        'BM_ServerLoadIntoCopiedBackend': 'BM_ServerBaselinePlainInserts',
+        'BM_ServerReloadReplacingEveryPartType': 'BM_ServerBaselinePlainInserts',
     },
 }
 
@@ -45,6 +47,7 @@ GROWTH_LIMIT = 20.0
 RATE_GOALS = [
     ('bench_library_load', 'BM_LoadIntoFreshBackend', 'BM_BaselinePlainInserts', 0.9),
     ('bench_library_load', 'BM_ServerLoadIntoFreshBackend', 'BM_ServerBaselinePlainInserts', 0.5),
+    ('bench_library_load', 'BM_ServerLoadIntoCopiedBackend', 'BM_ServerBaselinePlainInserts', 0.5),
 ]
 # (program, case, times its control at most, milliseconds at most or None)
 TIME_GOALS = [

@@ -3,9 +3,11 @@
 // a server from which the benchmark may create databases of its own
 // (postgresql://[user@]host[:port]/database; the password from ~/.pgpass, a service file or
 // PGPASSWORD); every case reports a skip otherwise. Each iteration starts on a new empty database
-// with the schema of a new back end and the two promoted columns.
+// with the schema of a new back end and the two promoted columns: made on the server, or (the road
+// a team takes) a back-end file with those columns copied onto it with CopyBackEndToServer.
 
 #include "BenchLibraryLoadData.h"
+#include "TemplateBackend.h"
 #include "database/Backend.h"
 #include "database/ServerBackend.h"
 #include "database/ServerSql.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +94,31 @@ QString FreshServerBackend(QString* error)
     return address;
 }
 
+// A back-end file of the template with the two promoted columns, copied onto a new empty database
+// as a team moves onto a server, and made current; "" with `error`.
+QString CopiedServerBackend(QString* error)
+{
+    static QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("copied.mdb"));
+    if (!bench::OpenTemplateCopy(file)
+        || !RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Value VARCHAR(255) COLLATE NOCASE"))
+        || !RunStatement(adoConn(),
+                         QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Manufacturer VARCHAR(255) COLLATE NOCASE"))) {
+        *error = QStringLiteral("could not make a back-end file from the template");
+        return QString();
+    }
+    const QString address = NewServerDatabase(error);
+    if (address.isEmpty())
+        return QString();
+    DbError err;
+    if (!CopyBackEndToServer(file, address, {}, nullptr, &err) || !SetDBConnACE12(address)) {
+        *error = err.description.isEmpty() ? QStringLiteral("could not connect") : err.description;
+        return QString();
+    }
+    Backend::strCurDBPath = address;
+    return address;
+}
+
 bool AllStored(int partTypes)
 {
     return QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM Parttypes")).toInt() == partTypes;
@@ -132,6 +160,72 @@ void BM_ServerLoadIntoFreshBackend(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
 BENCHMARK(BM_ServerLoadIntoFreshBackend)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first load into a back end copied from a file, as a team makes its server back end: the
+// copy leaves the server's statistics of the empty part-type tables behind, which a new back end
+// has none of.
+void BM_ServerLoadIntoCopiedBackend(benchmark::State& state)
+{
+    const int partTypes = static_cast<int>(state.range(0));
+    if (AdminAddress().isEmpty()) {
+        state.SkipWithError("no server: set KORVANE_BENCH_PG to an address");
+        return;
+    }
+    bench::LibraryFile(partTypes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString error;
+        if (CopiedServerBackend(&error).isEmpty()) {
+            SkipWith(state, error);
+            break;
+        }
+        state.ResumeTiming();
+        const bool loaded = bench::Load(partTypes);
+        state.PauseTiming();
+        if (!loaded || !AllStored(partTypes)) {
+            state.SkipWithError("the load did not store every part type");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    DropServerDatabase();
+    state.SetItemsProcessed(state.iterations() * partTypes);
+}
+BENCHMARK(BM_ServerLoadIntoCopiedBackend)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same library loaded again into the copied back end: every part type replaced.
+void BM_ServerReloadReplacingEveryPartType(benchmark::State& state)
+{
+    const int partTypes = static_cast<int>(state.range(0));
+    if (AdminAddress().isEmpty()) {
+        state.SkipWithError("no server: set KORVANE_BENCH_PG to an address");
+        return;
+    }
+    bench::LibraryFile(partTypes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString error;
+        if (CopiedServerBackend(&error).isEmpty()) {
+            SkipWith(state, error);
+            break;
+        }
+        if (!bench::Load(partTypes)) {
+            state.SkipWithError("the first load failed");
+            break;
+        }
+        state.ResumeTiming();
+        const bool reloaded = bench::Load(partTypes);
+        state.PauseTiming();
+        if (!reloaded || !AllStored(partTypes)) {
+            state.SkipWithError("the reload did not store every part type");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    DropServerDatabase();
+    state.SetItemsProcessed(state.iterations() * partTypes);
+}
+BENCHMARK(BM_ServerReloadReplacingEveryPartType)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the baseline: the rows the load stores, inserted by plain prepared statements of the driver
 

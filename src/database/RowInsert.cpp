@@ -125,6 +125,30 @@ void RowInsert::BindValue(int place, const QVariant& value)
     }
 }
 
+// A server makes the plan of a statement once and keeps it for the session: this insert's own, the
+// lookups a load keeps prepared, and the check of the foreign key it runs for each row added to a
+// child table of Parttypes (one "SELECT 1 FROM Parttypes WHERE QX_ID = $1" per row). A plan made
+// while the table was small reads it from its first row, which costs nothing there; but nothing in
+// one transaction makes the server plan again (only the statistics of an ANALYZE do, which a load
+// cannot wait for and a member may not run), so a load of 10,000 part types into a back end whose
+// statistics said the table was empty (one copied from a file) read the whole table for every
+// child row and grew with the square of the library: 170,000 scans, minutes instead of seconds.
+// DISCARD PLANS, which any login may run inside a transaction, drops the session's plans; each is
+// made again at its next run from the tables' present size, where a lookup by key goes through
+// its index. Done each time this insert's runs double, it is done a few times per load, and the
+// plans follow the table the insert writes within a factor of two of its size.
+bool RowInsert::PlanAgainAsTablesGrow(DbError* err)
+{
+    if (++m_runs < m_nextReplan)
+        return true;
+    m_nextReplan *= 2;
+    QSqlQuery discard(m_db);
+    if (discard.exec(QStringLiteral("DISCARD PLANS")))
+        return true;
+    SetDbError(err, QueryFailure(discard));
+    return false;
+}
+
 qint64 RowInsert::LastInsertId() const
 {
     return m_statement ? sqlite3_last_insert_rowid(m_handle) : m_query.lastInsertId().toLongLong();
@@ -138,7 +162,7 @@ bool RowInsert::Exec(DbError* err)
             return false;
         }
         if (m_query.exec())
-            return true;
+            return PlanAgainAsTablesGrow(err);
         // A server connection lost on the way is said as every statement's loss is.
         SetDbError(err, QueryFailure(m_query));
         return false;

@@ -8,6 +8,10 @@
 //
 // A run that fails leaves its DbError as Qt's driver would have made it (the result code, the
 // database's message), so callers and the transaction retry see the same error on either road.
+//
+// On a server the session's plans are dropped each time the runs of one insert double, from
+// kFirstReplanRun on, so that the statements of a load that grows a table plan again from its
+// present size (RowInsert.cpp says why).
 
 #include "database/SqlHelpers.h"
 
@@ -49,12 +53,19 @@ public:
     // The key of the row the last run added.
     qint64 LastInsertId() const;
 
+    // The run after which a server first plans its statements again.
+    static constexpr qint64 kFirstReplanRun = 256;
+
 private:
+    bool PlanAgainAsTablesGrow(DbError* err);
+
     QSqlDatabase m_db;
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_statement = nullptr;
     QList<QByteArray> m_texts;   // the UTF-8 of each bound text, kept until the next run
     QSqlQuery m_query;
+    qint64 m_runs = 0;
+    qint64 m_nextReplan = kFirstReplanRun;
 };
 
 } // namespace korvane
