@@ -49,27 +49,49 @@ protected:
     TeamServer team;
 };
 
-// The owner copies R10K as "R10K_new" and has not committed when the member copies it too: the
-// member's copy waits for the owner's and takes the next free name.
+// The owner stores the name a copy of R10K would take next and has not committed when the member
+// copies R10K: the member's copy waits for the owner's names lock and takes the next free name.
+// The owner's write is a copy of R10K itself (whose part-type lock the copy waits for as well) or
+// a rename of another part type (whose names lock alone keeps the two apart).
 TEST_F(TeamPartTypeNames, TwoCopiesOfOnePartTypeAtOnceTakeTwoNames)
 {
     const qint64 source = IdOf(QStringLiteral("R10K"));
-    ServerWriterRace owner(team.Owner(), {QStringLiteral("SELECT 1 FROM \"Parttypes\" WHERE \"QX_PTypeName\" = 'R10K_new'")},
-                           {QStringLiteral("INSERT INTO \"Parttypes\" (\"QX_PTypeName\", \"QX_LIBRARY NAME\") VALUES ('R10K_new', 'LibA')")},
-                           WriteScope::PartTypeEdit(source).Plus(WriteLock::Names(LibraryKind::PartTypes)));
-    ASSERT_TRUE(owner.WaitUntilItHoldsTheLock()) << owner.Join().toStdString();
-    // The member waits with the notice, as long as the owner's write takes.
-    ScriptedWaitNotice notice;
-    QString name;
-    qint64 copy = 0;
-    DbError err;
-    EXPECT_EQ(CopyPtypeAsNew(source, QStringLiteral("R10K"), name, &copy, &err), CopyOutcome::Copied)
-        << err.description.toStdString();
-    EXPECT_EQ(owner.Join(), QString());
-    EXPECT_EQ(name, QStringLiteral("R10K_new1"));
-    EXPECT_EQ(CountOf(QStringLiteral("R10K_new")), 1);
-    EXPECT_EQ(CountOf(QStringLiteral("R10K_new1")), 1);
-    EXPECT_EQ(IdOf(QStringLiteral("R10K_new1")), copy);
+    const qint64 other = IdOf(QStringLiteral("C1U"));
+    struct Case {
+        const char* name;
+        QString ownerWrite;   // as the server reads it
+        WriteScope ownerScope;
+        QString taken;        // the name the owner stores
+        QString copy;         // the name the member's copy takes
+    };
+    const QList<Case> cases{
+        {"a copy of the same part type",
+         QStringLiteral("INSERT INTO \"Parttypes\" (\"QX_PTypeName\", \"QX_LIBRARY NAME\") VALUES ('R10K_new', 'LibA')"),
+         WriteScope::PartTypeEdit(source).Plus(WriteLock::Names(LibraryKind::PartTypes)), QStringLiteral("R10K_new"),
+         QStringLiteral("R10K_new1")},
+        {"a rename of another part type",
+         QStringLiteral("UPDATE \"Parttypes\" SET \"QX_PTypeName\" = 'R10K_new2' WHERE \"QX_PTypeName\" = 'C1U'"),
+         WriteScope::PartTypeEdit(other).Plus(WriteLock::Names(LibraryKind::PartTypes)), QStringLiteral("R10K_new2"),
+         QStringLiteral("R10K_new3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerWriterRace owner(team.Owner(), {QStringLiteral("SELECT 1 FROM \"Parttypes\" WHERE \"QX_PTypeName\" = '%1'").arg(c.taken)},
+                               {c.ownerWrite}, c.ownerScope);
+        ASSERT_TRUE(owner.WaitUntilItHoldsTheLock()) << owner.Join().toStdString();
+        // The member waits with the notice, as long as the owner's write takes.
+        ScriptedWaitNotice notice;
+        QString name;
+        qint64 copy = 0;
+        DbError err;
+        EXPECT_EQ(CopyPtypeAsNew(source, QStringLiteral("R10K"), name, &copy, &err), CopyOutcome::Copied)
+            << err.description.toStdString();
+        EXPECT_EQ(owner.Join(), QString());
+        EXPECT_EQ(name, c.copy);
+        EXPECT_EQ(CountOf(c.taken), 1);
+        EXPECT_EQ(CountOf(c.copy), 1);
+        EXPECT_EQ(IdOf(c.copy), copy);
+    }
 }
 
 // The owner's load of LibB adds "NEWNAME" and holds the names lock for its check when the member

@@ -207,6 +207,51 @@ TEST_P(TeamWriteLocks, AWriteOnAConnectionWhileItWaitsForItsTurnIsRefused)
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = 'mine'")), 1);
 }
 
+// On a server every wait is bounded or shown: a wait for a scope's lock stands in the server's
+// queue with the notice and lifts the session's lock_timeout only for itself; any other wait (for a
+// row another program's transaction changed) ends after the busy time with the server's lock
+// timeout, and nothing of the transaction that waited is kept.
+TEST_P(TeamWriteLocks, AWaitForALockKeepsTheSessionsBoundAndARowWaitEndsAfterTheBusyTime)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "SQLite's busy wait bounds every wait on a file";
+    const auto timeout = [this] { return QueryScalar(b, QStringLiteral("SELECT current_setting('lock_timeout')")).toString(); };
+    const QString bound = timeout();
+    EXPECT_EQ(bound, QStringLiteral("5s"));
+    {
+        auto held = std::make_unique<SqlTransaction>(a);
+        ASSERT_TRUE(held->IsActive());
+        test::ScriptedWaitNotice notice;
+        notice.OnFirstWait([&] {
+            EXPECT_TRUE(held->Commit());
+            held.reset();
+        });
+        SqlTransaction mine(b);
+        ASSERT_TRUE(mine.IsActive()) << mine.Error().description.toStdString();
+        EXPECT_EQ(timeout(), bound);
+        EXPECT_TRUE(mine.Commit());
+        EXPECT_GE(notice.Waits(), 1);
+    }
+    EXPECT_EQ(timeout(), bound);
+
+    // Another program changes P1's row in a transaction of its own, holding none of the locks.
+    QSqlDatabase other = Open();
+    QSqlQuery raw(other);
+    ASSERT_TRUE(raw.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(raw.exec(QStringLiteral("UPDATE \"Parttypes\" SET \"QX_TimeStamp\" = 'other' WHERE \"QX_PTypeName\" = 'P1'")));
+    DbError err;
+    {
+        SqlTransaction edit(b, WriteScope::PartTypeEdit(IdOf("P1")));
+        ASSERT_TRUE(edit.IsActive()) << edit.Error().description.toStdString();
+        EXPECT_FALSE(RunStatement(b, QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = 'mine' WHERE QX_PTypeName = 'P1'"), {}, &err));
+    }
+    EXPECT_TRUE(err.description.contains(QLatin1String("lock timeout"))) << err.description.toStdString();
+    EXPECT_TRUE(raw.exec(QStringLiteral("ROLLBACK")));
+    raw.finish();
+    CloseDBConn(other);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_TimeStamp IN ('mine', 'other')")), 0);
+}
+
 // No writer waits for a lock while holding one that comes after it: a copy of a part type (its
 // part type, then the names lock) that waits for a load of its library holds nothing the load asks
 // for meanwhile, so the load's check of its names at its end (a scope nested in the load) gets the

@@ -95,7 +95,11 @@ TEST_F(PartTypeLoadFailure, ALoadCancelledWhileItWaitsStoresNothingAndShowsNoBox
             const test::LoadRun run = Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1"), false, {"kept"});
             EXPECT_FALSE(run.read);
             EXPECT_EQ(notice.Dones(), 1);
-            EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
+            // The messages given keep their place; what the load adds are the file's warnings, none
+            // of the cancelled wait or of a failure.
+            EXPECT_EQ(run.messages.value(0), QStringLiteral("kept"));
+            for (const QString& message : run.messages.mid(1))
+                EXPECT_TRUE(message.startsWith(QLatin1String("Warning: Illegal character"))) << message.toStdString();
             EXPECT_EQ(BoxTexts(), shown);
         }
         CloseDBConn(other);
