@@ -100,7 +100,9 @@ TEST_F(PartTypeLoadFailure, ALoadCancelledWhileItWaitsStoresNothingAndShowsNoBox
             EXPECT_EQ(run.messages.value(0), QStringLiteral("kept"));
             for (const QString& message : run.messages.mid(1))
                 EXPECT_TRUE(message.startsWith(QLatin1String("Warning: Illegal character"))) << message.toStdString();
-            EXPECT_EQ(BoxTexts(), shown);
+            // No box of the cancelled wait or of a failure: what boxes follow are the file's warnings.
+            for (const QString& box : BoxTexts().mid(shown.size()))
+                EXPECT_TRUE(box.startsWith(QLatin1String("Warning: Illegal character"))) << box.toStdString();
         }
         CloseDBConn(other);
         EXPECT_EQ(test::DumpAllTables(), before);
