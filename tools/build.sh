@@ -15,7 +15,7 @@ sanitize=OFF
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           libquazip1-qt6-dev libgl-dev libgtest-dev libgmock-dev googletest sqlite3 xdg-utils python3-openpyxl
-          libbenchmark-dev libsqlite3-dev fonts-liberation
+          libbenchmark-dev libsqlite3-dev libpq-dev fonts-liberation
           libqt6sql6-psql postgresql-15 postgresql-contrib postgresql-common)
 
 missing=()

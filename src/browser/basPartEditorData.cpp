@@ -136,10 +136,31 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
                                          : DbError::Refused(QStringLiteral("No column '%1' in Parttypes").arg(column)));
         return false;
     }
-    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
+    // A new name is the back end's alone: it is looked at and stored under the names lock, which
+    // a copy and a load's check of the names it adds take too (LoadNameCheck.h).
+    const bool rename = column.compare(QStringLiteral("QX_PTypeName"), Qt::CaseInsensitive) == 0;
+    WriteScope scope = WriteScope::PartTypeEdit(qxId);
+    if (rename)
+        scope.Plus(WriteLock::Names(LibraryKind::PartTypes));
+    SqlTransaction tx(adoConn(), scope);
     if (!tx.IsActive()) {
         SetDbError(err, tx.Error());
         return false;
+    }
+    if (rename) {
+        bool held = false;
+        const QVariant library = QueryScalar(adoConn(),
+                                             QStringLiteral("SELECT `QX_LIBRARY NAME` FROM Parttypes WHERE QX_PTypeName = :value "
+                                                            "AND QX_ID <> :key ORDER BY QX_ID LIMIT 1"),
+                                             {{kValue, value}, {kKey, qxId}}, &held, err);
+        if (err && err->IsSet())
+            return false;
+        if (held) {
+            SetDbError(err, DbError::Refused(QStringLiteral("The part-type name '%1' is held by the library '%2' already. "
+                                                            "Nothing was saved.")
+                                                 .arg(value, library.toString())));
+            return false;
+        }
     }
     QSqlQuery query(adoConn());
     if (!RunQuery(query, QStringLiteral("UPDATE Parttypes SET %1 = :value WHERE QX_ID = :key").arg(QuoteIdent(column)),

@@ -37,7 +37,8 @@ extern const QString kPtypeGoneText;
 
 // Writes `value` into the column of the part type. False with `err` when the column is not a
 // Parttypes column, the write failed, or no row was written (the part type is gone: a refusal
-// with kPtypeGoneText).
+// with kPtypeGoneText). A new name (QX_PTypeName) is looked at and stored under the names lock of
+// part types and refused when another part type holds it (compared without case).
 bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, DbError* err = nullptr);
 // Writes the attribute row of the part type named `name` (the engine finds it in any letter
 // case): its name is rewritten when the letters differ, its value set; a new row when there is

@@ -112,13 +112,12 @@ bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* 
     return true;
 }
 
-bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId, DbError* err)
+namespace {
+
+// Copies the part type `sourceId` under `newName` in the open transaction, which holds the part
+// type's lock and the names lock; `copyId` gets the copy's key.
+bool CopyRows(qint64 sourceId, const QString& newName, qint64& copyId, DbError* err)
 {
-    bool found = false;
-    QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{kKey, sourceId}}, &found,
-                err);
-    if (!found)
-        return false;
     QStringList columns;
     if (!ColumnNames(adoConn(), QStringLiteral("Parttypes"), columns, err))
         return false;
@@ -131,21 +130,13 @@ bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId, DbErr
         sources << (column.compare(QStringLiteral("QX_PTypeName"), Qt::CaseInsensitive) == 0 ? QStringLiteral(":name")
                                                                                               : QuoteIdent(column));
     }
-
-    // The copy is a part type of the source's library under a new name, which a load of another
-    // library must not take meanwhile (LoadNameCheck.h).
-    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(sourceId).Plus(WriteLock::Names(LibraryKind::PartTypes)));
-    if (!tx.IsActive()) {
-        SetDbError(err, tx.Error());
-        return false;
-    }
     QSqlQuery insert(adoConn());
     if (!RunQuery(insert,
                   QStringLiteral("INSERT INTO Parttypes (%1) SELECT %2 FROM Parttypes WHERE QX_ID = :key")
                       .arg(targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", "))),
                   {{kKey, sourceId}, {QStringLiteral(":name"), newName}}, err))
         return false;
-    const qint64 copyId = insert.lastInsertId().toLongLong();
+    copyId = insert.lastInsertId().toLongLong();
     const QVariantMap keys{{kKey, sourceId}, {kNewKey, copyId}};
     for (const SideTable& side : kSideTables) {
         const QString cols = QLatin1String(side.columns);
@@ -173,11 +164,82 @@ bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId, DbErr
                           keys, err))
             return false;
     }
-    if (!tx.Commit(err))
+    return true;
+}
+
+// Whether a part type holds `name` (compared without case), read in the caller's transaction.
+bool NameHeld(const QString& name, bool& held, DbError* err)
+{
+    DbError e;
+    QueryScalar(adoConn(), QStringLiteral("SELECT 1 FROM Parttypes WHERE QX_PTypeName = :name LIMIT 1"),
+                {{QStringLiteral(":name"), name}}, &held, &e);
+    SetDbError(err, e);
+    return !e.IsSet();
+}
+
+// The copy's transaction: the source part type's lock (it waits for a load of its library and
+// for a save of it) and the names lock of part types, under which the new name is found free and
+// taken, so that no other copy, rename or load takes it meanwhile (LoadNameCheck.h).
+WriteScope CopyScope(qint64 sourceId)
+{
+    return WriteScope::PartTypeEdit(sourceId).Plus(WriteLock::Names(LibraryKind::PartTypes));
+}
+
+bool SourceThere(qint64 sourceId, DbError* err)
+{
+    bool found = false;
+    QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{kKey, sourceId}}, &found,
+                err);
+    return found;
+}
+
+} // namespace
+
+bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId, DbError* err)
+{
+    SqlTransaction tx(adoConn(), CopyScope(sourceId));
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    bool held = false;
+    if (!SourceThere(sourceId, err) || !NameHeld(newName, held, err))
+        return false;
+    if (held) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The part-type name '%1' is taken already. Nothing was copied.").arg(newName)));
+        return false;
+    }
+    qint64 copyId = 0;
+    if (!CopyRows(sourceId, newName, copyId, err) || !tx.Commit(err))
         return false;
     if (newId)
         *newId = copyId;
     return true;
+}
+
+CopyOutcome CopyPtypeAsNew(qint64 sourceId, const QString& source, QString& newName, qint64* newId, DbError* err)
+{
+    newName.clear();
+    SqlTransaction tx(adoConn(), CopyScope(sourceId));
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return CopyOutcome::Failed;
+    }
+    if (!SourceThere(sourceId, err))
+        return CopyOutcome::Failed;
+    QString name;
+    DbError lookup;
+    if (!FindNewPtypeName(source, name, &lookup)) {
+        SetDbError(err, lookup);
+        return lookup.IsSet() ? CopyOutcome::Failed : CopyOutcome::NoFreeName;
+    }
+    newName = name;
+    qint64 copyId = 0;
+    if (!CopyRows(sourceId, name, copyId, err) || !tx.Commit(err))
+        return CopyOutcome::Failed;
+    if (newId)
+        *newId = copyId;
+    return CopyOutcome::Copied;
 }
 
 bool FindNewPtypeName(const QString& source, QString& newName, DbError* err)

@@ -20,9 +20,18 @@ bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* 
 
 // Adds a copy of the part type `sourceId` named `newName`: every Parttypes column but the key and
 // the name copied as it is (library, time stamp, numeric value included), and every side-table row
-// in its order. `newId` gets the copy's QX_ID. False when the source has no row or a write failed
-// (then nothing of the copy remains).
+// in its order. `newId` gets the copy's QX_ID. False when the source has no row, when a part type
+// holds `newName` already (looked at under the names lock, which the copy holds to its commit:
+// no other copy, rename or load takes the name meanwhile), or a write failed (then nothing of the
+// copy remains).
 bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId = nullptr, DbError* err = nullptr);
+
+// A copy of the part type `sourceId` (named `source`) under the first free name FindNewPtypeName
+// gives, found under the names lock in the copy's own transaction, so that two copies at once take
+// two names. `newName` gets the name (also when the copy failed after it was found).
+enum class CopyOutcome { Copied, NoFreeName, Failed };
+CopyOutcome CopyPtypeAsNew(qint64 sourceId, const QString& source, QString& newName, qint64* newId = nullptr,
+                           DbError* err = nullptr);
 
 // The first free part-type name for a copy of `source` (names compared ignoring case): source +
 // "_new", then source + "_new1" ... "_new100", then source + "2" ... "1000". A source longer than

@@ -8,10 +8,12 @@
 #include "common/TextFiles.h"
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
+#include "database/WriteLocks.h"
 #include "library/formats/PtypeExport.h"
 #include "pads/DesignOperations.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 namespace korvane {
 
@@ -21,6 +23,41 @@ void ShowRunError(int number, const QString& description)
 {
     MsgBox(QStringLiteral("Error ") + QString::number(number) + QLatin1Char(' ') + description +
            QStringLiteral(" in function 'SavePtypeToPadsLib'."));
+}
+
+// Stores `moment` as the time stamp of the row `rowId` exported, in the part type's turn: a load of
+// its library or another user's save of it is waited for (with the notice). A load that replaced or
+// removed the row meanwhile leaves nothing to stamp, which is said.
+bool StampExportedRow(qint64 rowId, const QString& ptypeName, const QString& libraryName, const QDateTime& moment)
+{
+    DbError err;
+    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(rowId));
+    QSqlQuery update(adoConn());
+    const bool ran = tx.IsActive()
+                     && RunQuery(update,
+                                 QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = :t WHERE QX_ID = :id AND "
+                                                "QX_PTypeName = :n AND `QX_LIBRARY NAME` = :l"),
+                                 {{QStringLiteral(":t"), DateToDbText(moment)},
+                                  {QStringLiteral(":id"), rowId},
+                                  {QStringLiteral(":n"), ptypeName},
+                                  {QStringLiteral(":l"), libraryName}},
+                                 &err);
+    if (!tx.IsActive())
+        err = tx.Error();
+    if (ran && update.numRowsAffected() < 1) {
+        tx.Rollback();
+        MsgBox(QStringLiteral("The part type '%1' was written to the PADS library '%2', but its time stamp was not stored: "
+                              "a load of the library replaced or removed it in the back end meanwhile.")
+                   .arg(ptypeName, libraryName),
+               MsgButtons::OK, QStringLiteral("kRV "));
+        return false;
+    }
+    if (ran && tx.Commit(&err))
+        return true;
+    // A wait the user cancelled (or a loss its box has told) is said already.
+    if (!err.alreadySaid)
+        ShowRunError(err.number, err.description);
+    return false;
 }
 
 } // namespace
@@ -45,8 +82,16 @@ bool SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const Q
     QDateTime moment = Now();
     moment.setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
 
-    QString exportedLibrary = libraryName;
+    // The row exported is the one stamped afterwards: the name under this library, not the first of
+    // its name.
     DbError err;
+    bool found = false;
+    const qint64 rowId = QueryScalar(adoConn(),
+                                     QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :n AND "
+                                                    "`QX_LIBRARY NAME` = :l ORDER BY QX_ID LIMIT 1"),
+                                     {{QStringLiteral(":n"), ptypeName}, {QStringLiteral(":l"), libraryName}}, &found, &err)
+                             .toLongLong();
+    QString exportedLibrary = libraryName;
     const QStringList lines =
         ExpPtypeFromQXToAscii(true, ptypeName, exportedLibrary, QString(), true, moment, &err);
     if (lines.size() < 3) {
@@ -72,18 +117,7 @@ bool SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const Q
     }
     DeleteFileIfExists(file);
 
-    // The row exported is the one stamped: the name under this library, not the first of its name.
-    if (!RunStatement(adoConn(),
-                      QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = :t WHERE QX_PTypeName = :n "
-                                     "AND `QX_LIBRARY NAME` = :l"),
-                      {{QStringLiteral(":t"), DateToDbText(moment)},
-                       {QStringLiteral(":n"), ptypeName},
-                       {QStringLiteral(":l"), libraryName}},
-                      &err)) {
-        ShowRunError(err.number, err.description);
-        return false;
-    }
-    return true;
+    return StampExportedRow(found ? rowId : 0, ptypeName, libraryName, moment);
 }
 
 } // namespace korvane

@@ -51,9 +51,12 @@ frmPartEditor::frmPartEditor(const Services& services, IPartBrowserState* browse
     lstAttrs.SetMultiSelect(false);
 }
 
-void frmPartEditor::ReportDbError(const QString& text, const char* function)
+void frmPartEditor::ReportDbError(const DbError& err, const char* function)
 {
-    MsgBox(text + QStringLiteral(" in function '") + QLatin1String(function) + QStringLiteral("'."));
+    // A wait the user cancelled, or a loss its box has told, is said already.
+    if (err.alreadySaid)
+        return;
+    MsgBox(DbErrorText(err) + QStringLiteral(" in function '") + QLatin1String(function) + QStringLiteral("'."));
 }
 
 void frmPartEditor::Form_Load()
@@ -157,7 +160,7 @@ void frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
     if (!ReadPtypeEntries(spe, read, &err)) {
         // Half an entry list would take saves for a part type shown wrongly: show none.
         read = PtypeEntries();
-        ReportDbError(DbErrorText(err), "ShowAttrs");
+        ReportDbError(err, "ShowAttrs");
     }
     if (read.found) {
         lngPtypeID = read.qxId;
@@ -322,10 +325,11 @@ bool frmPartEditor::SaveCurrentAttr()
         }
         // What the user typed stays in the box and is shown again for this entry.
         m_unsaved = UnsavedEntry{lngPtypeID, txbAttrNm, txbAttrVal};
-        if (err.number == 0 && !err.description.isEmpty())
+        // A wait the user cancelled, or a loss its box has told, is said already.
+        if (err.number == 0 && !err.description.isEmpty() && !err.alreadySaid)
             MsgBox(err.description, MsgButtons::OK, QStringLiteral("Not saved"));
         else
-            ReportDbError(DbErrorText(err), "SaveCurrentAttr");
+            ReportDbError(err, "SaveCurrentAttr");
         emit changed();
         return false;
     };
@@ -391,7 +395,7 @@ void frmPartEditor::SaveAttrAndRefresh()
     if (CurrentRun().blnUseLog) {
         DbError err;
         if (!WriteLogEntry(QStringLiteral("PE:Save ") + strSelP, &err))
-            ReportDbError(DbErrorText(err), "SaveAttrAndRefresh");
+            ReportDbError(err, "SaveAttrAndRefresh");
     }
     emit changed();
 }
@@ -586,7 +590,7 @@ void frmPartEditor::DeleteEntry()
     if (!removed) {
         // The four fixed entries are no column names: nothing changes.
         if (err.IsSet())
-            ReportDbError(DbErrorText(err), "cmdDelete_Click");
+            ReportDbError(err, "cmdDelete_Click");
         return;
     }
     RemoveAttrEntry(index);
@@ -612,7 +616,9 @@ void frmPartEditor::DeletePartType()
     QString report;
     DbError err;
     if (!DeletePtypeFromDB(lngPtypeID, library, report, &err)) {
-        MsgBox(report);
+        // A wait the user cancelled deleted nothing and has been said.
+        if (!err.alreadySaid)
+            MsgBox(report.isEmpty() ? DbErrorText(err) : report);
         return;
     }
     lstAttrs.Clear();
@@ -628,17 +634,22 @@ void frmPartEditor::cmdCopyAsNew_Click()
         MsgBox(QStringLiteral("No current part?"), MsgButtons::OK, QStringLiteral("Could not copy..."));
         return;
     }
+    // The free name is found and taken in the copy's one transaction, under the names lock.
     QString newName;
-    if (!FindNewPtypeName(source, newName)) {
+    DbError err;
+    const CopyOutcome copied = CopyPtypeAsNew(lngPtypeID, source, newName, nullptr, &err);
+    if (copied == CopyOutcome::NoFreeName) {
         MsgBox(QStringLiteral("Could not find new Ptypename..."), MsgButtons::OK,
                QStringLiteral("Failed to find new Ptypename"));
         return;
     }
-    DbError err;
-    if (!CopyPtypeInDB(lngPtypeID, newName, nullptr, &err)) {
-        MsgBox(QStringLiteral("Failed to copy ") + kQuote + source + kQuote + QStringLiteral(" to ") + kQuote + newName +
-                   kQuote + QStringLiteral("."),
-               MsgButtons::OK, QStringLiteral("Copy failure..."));
+    if (copied != CopyOutcome::Copied) {
+        // A wait the user cancelled has been said: nothing was copied, and no box follows.
+        if (!err.alreadySaid)
+            MsgBox(QStringLiteral("Failed to copy ") + kQuote + source + kQuote
+                       + (newName.isEmpty() ? QStringLiteral(": ") + DbErrorText(err)
+                                            : QStringLiteral(" to ") + kQuote + newName + kQuote + QStringLiteral(".")),
+                   MsgButtons::OK, QStringLiteral("Copy failure..."));
         return;
     }
     ShowAttrs(newName, false, QString());

@@ -21,6 +21,7 @@
 namespace korvane {
 
 class IPartBrowserState;
+struct DbError;
 
 class frmPartEditor : public Form {
     Q_OBJECT
@@ -146,7 +147,7 @@ private:
     void WidenValueColumn();
     void ClearLoaded();
     int FindEntry(const QString& name, bool& exact) const;
-    void ReportDbError(const QString& text, const char* function);
+    void ReportDbError(const DbError& err, const char* function);
     void DeleteEntry();
     void DeletePartType();
     void RefreshPartBrowser();

@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -137,7 +138,9 @@ bool RedecodeStoredText(const QSqlDatabase& db, const QString& fromPage, const Q
                         DbError* err)
 {
     qint64 count = 0;
-    SqlTransaction tx(db);
+    // Every row of every table is read and then written: no load, save or setting may change one
+    // in between (its change would be overwritten, or a load's rows left in the old page).
+    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("re-decoding the stored text")));
     if (!tx.IsActive()) {
         SetDbError(err, tx.Error());
         return false;

@@ -68,6 +68,14 @@ bool AnyOtherState(const QSqlDriver* driver, const std::function<bool(const Conn
     return false;
 }
 
+void ChangeHeldLocks(const QSqlDriver* driver, const std::function<void(QList<WriteLock>& locks, QString& heldOn)>& change)
+{
+    ConnectionState& state = StateOf(driver);
+    Registry& registry = TheRegistry();
+    QMutexLocker lock(&registry.mutex);
+    change(state.heldLocks, state.heldOn);
+}
+
 bool InTransaction(const QSqlDriver* driver)
 {
     const ConnectionState* state = FindState(driver);

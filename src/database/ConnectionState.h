@@ -7,7 +7,9 @@
 // database/.
 //
 // A connection is used by one thread at a time (QtSql's rule), so its object is read and written
-// without a lock; the registry that finds the objects is shared by every thread.
+// without a lock by that thread; the registry that finds the objects is shared by every thread,
+// and what other threads read of an object (the locks its transaction holds, AnyOtherState) is
+// changed under the registry's lock (ChangeHeldLocks).
 
 #include "database/ServerSqlTokens.h"
 #include "database/WriteLocks.h"
@@ -50,8 +52,13 @@ struct ConnectionState {
     // On a server: the names of the catalogue, and the tables' shapes (none until read).
     serversql::Catalogue catalogue;
     std::optional<QHash<QString, serversql::TableShape>> shapes;
-    // On a server: the write locks the open transaction of ours holds (WriteLocks.h), and the back
-    // end it holds them on.
+    // The open transaction of ours waits for its turn (another user's write, WriteWait.h): nothing
+    // else may run on the connection until the wait has ended (on a server the wait's request is
+    // still with the server).
+    bool waiting = false;
+    // The write locks the open transaction of ours holds (WriteLocks.h; on a file the scopes it
+    // named, which take nothing there), and on a server the back end it holds them on. Changed
+    // only through ChangeHeldLocks.
     QList<WriteLock> heldLocks;
     QString heldOn;
 };
@@ -62,6 +69,9 @@ ConnectionState& StateOf(const QSqlDriver* driver);
 // True when `test` holds for the object of a connection other than `driver`'s. Asked under the
 // registry's lock: `test` must not come back to it.
 bool AnyOtherState(const QSqlDriver* driver, const std::function<bool(const ConnectionState&)>& test);
+// Changes the held locks of `driver`'s connection (and the back end they are held on) under the
+// registry's lock, which AnyOtherState reads them under. `change` must not come back to it.
+void ChangeHeldLocks(const QSqlDriver* driver, const std::function<void(QList<WriteLock>& locks, QString& heldOn)>& change);
 
 // True while a SqlTransaction of ours is open on the connection of `driver`: the one definition
 // of "in a transaction" (SqlTransaction::InTransaction and ServerInTransaction ask it).

@@ -71,9 +71,12 @@ bool DeleteLibraryRows(const QString& library, const QString& table, int mode, I
     QSqlDatabase db = adoConn();
     bool ok = false;
     {
-        const LibraryKind kind = table.compare(QStringLiteral("Parttypes"), Qt::CaseInsensitive) == 0 ? LibraryKind::PartTypes
-                                                                                                      : LibraryKind::Decals;
-        SqlTransaction tx(db, WriteScope::LibraryChange(kind, library));
+        // The library's part types lose their side-table rows whatever the table: their library's
+        // lock, and the decal library's for the rows of another table.
+        WriteScope scope = WriteScope::LibraryChange(LibraryKind::PartTypes, library);
+        if (table.compare(QStringLiteral("Parttypes"), Qt::CaseInsensitive) != 0)
+            scope.Plus(WriteLock::Library(LibraryKind::Decals, library));
+        SqlTransaction tx(db, scope);
         if (!tx.IsActive())
             SetDbError(err, tx.Error());
         else

@@ -3,6 +3,7 @@
 #include "database/Backend.h"
 #include "database/SqlScript.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>
@@ -238,7 +239,8 @@ bool CopyBackEndToServer(const QString& file, const QString& address, const Copy
     bool ok = true;
     QString where = BackendName(address);
     {
-        SqlTransaction tx(dst);
+        // Every table of the back end is made and filled: the general lock and every library's.
+        SqlTransaction tx(dst, WriteScope::EveryLibrary(QStringLiteral("copying a back end onto the server")));
         ok = tx.IsActive();
         if (!ok)
             e = tx.Error();

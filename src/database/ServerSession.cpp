@@ -1,5 +1,6 @@
 #include "database/ServerSession.h"
 
+#include "database/Backend.h"
 #include "database/ConnectionLoss.h"
 #include "database/ServerAddress.h"
 
@@ -10,7 +11,10 @@ namespace korvane {
 
 bool SetUpServerSession(const QSqlDatabase& db, OpenFor purpose, DbError* err)
 {
-    QString setup = QStringLiteral("SET client_min_messages TO warning");
+    // A statement that waits for a row or table another user's transaction holds waits no longer
+    // than a file's busy time and then fails ("canceling statement due to lock timeout"); the
+    // waits for the write locks of a scope lift it and wait with the notice (WriteLocks.cpp).
+    QString setup = QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '%1ms'").arg(Backend::kBusyTimeoutMs);
     if (purpose == OpenFor::Reading)
         setup += QStringLiteral("; SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
     QSqlQuery q(db);

@@ -182,8 +182,9 @@ QString ReadSchemaStamp(const QSqlDriver* driver, bool* ok)
 
 // The names of the connection's catalogue. They are read again when the schema stamp has moved,
 // which is looked at before every statement outside a transaction of ours and once at the start
-// of each one (inside it the writer lock keeps other writers out; this connection's own
-// declarations make the names be read again). A failed read is never kept: the next statement
+// of each one (inside it, a declaration of the tables it writes waits for its locks: such a change
+// of every library's tables holds every library's lock, the side tables' lock covers a new side
+// table; this connection's own declarations make the names be read again). A failed read is never kept: the next statement
 // reads again.
 const Catalogue& CatalogueOf(const QSqlDriver* driver)
 {

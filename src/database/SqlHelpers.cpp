@@ -5,6 +5,7 @@
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
+#include "database/WriteScopeCheck.h"
 #include "database/WriteWait.h"
 
 #include <QRegularExpression>
@@ -114,8 +115,32 @@ DbError QueryFailure(const QSqlQuery& query)
     return failure;
 }
 
+namespace {
+bool OutsideTransaction(const QSqlQuery& query);
+
+// A write prepared now runs in the transaction open now: it must hold the locks of what it
+// writes. One prepared outside a transaction would commit by itself, without its turn.
+bool PreparedWriteRefused(const QSqlQuery& query, const QString& sql, DbError* err)
+{
+    const StatementWrites writes = WritesOf(sql);
+    if (!writes.Writes())
+        return false;
+    const QString refusal = OutsideTransaction(query)
+                                ? QStringLiteral("A write prepared outside a transaction was refused: it would commit by "
+                                                 "itself, without waiting for other users' writes. Nothing was sent.")
+                                : UncoveredWrite(StateOf(query.driver()).heldLocks, writes);
+    if (refusal.isEmpty())
+        return false;
+    ReportWriteRuleBreach(refusal);
+    SetDbError(err, DbError::Refused(refusal));
+    return true;
+}
+} // namespace
+
 bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err)
 {
+    if (RefusedWhileWaiting(query.driver(), err) || (query.driver() && PreparedWriteRefused(query, sql, err)))
+        return false;
     if (!OnServer(query)) {
         if (query.prepare(sql))
             return true;
@@ -229,27 +254,6 @@ bool RunQueryAsIs(QSqlQuery& query, const QString& sql, const QVariantMap& value
     return true;
 }
 
-// What a statement writes: rows, tables (a declaration), or nothing (a read, the engine's own
-// upkeep, a command no transaction may hold).
-enum class Writes { Nothing, Rows, Tables };
-
-Writes WhatItWrites(const QString& sql)
-{
-    static const QRegularExpression first(QStringLiteral("^[\\s(]*(\\w+)"));
-    const QString word = first.match(sql).captured(1).toUpper();
-    if (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE")
-        || word == QLatin1String("REPLACE"))
-        return Writes::Rows;
-    if (word == QLatin1String("WITH"))
-        return IsReadOnlyStatement(sql) ? Writes::Nothing : Writes::Rows;
-    if (word == QLatin1String("CREATE") || word == QLatin1String("ALTER") || word == QLatin1String("DROP")) {
-        static const QRegularExpression outside(QStringLiteral("\\b(DATABASE|CONCURRENTLY)\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        return outside.match(sql).hasMatch() ? Writes::Nothing : Writes::Tables;
-    }
-    return Writes::Nothing;
-}
-
 // True when `query`'s connection has no transaction open: a statement there commits by itself.
 bool OutsideTransaction(const QSqlQuery& query)
 {
@@ -268,14 +272,27 @@ bool OutsideTransaction(const QSqlQuery& query)
 
 bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
 {
-    // A write that commits by itself takes its turn as a transaction would: it waits for another
-    // user's write politely (on a server, in a transaction of its own under the general lock).
-    const Writes writes = OutsideTransaction(query) ? WhatItWrites(sql) : Writes::Nothing;
-    if (writes == Writes::Nothing)
+    if (RefusedWhileWaiting(query.driver(), err))
+        return false;
+    const StatementWrites writes = WritesOf(sql);
+    if (!writes.Writes())
         return RunQueryAsIs(query, sql, values, err);
+    if (!OutsideTransaction(query)) {
+        // A write in a transaction of ours runs under the locks of what it writes, or not at all.
+        const QString refusal = query.driver() ? UncoveredWrite(StateOf(query.driver()).heldLocks, writes) : QString();
+        if (!refusal.isEmpty()) {
+            ReportWriteRuleBreach(refusal);
+            SetDbError(err, DbError::Refused(refusal));
+            return false;
+        }
+        return RunQueryAsIs(query, sql, values, err);
+    }
+    // A write that commits by itself takes its turn as a transaction would, in a transaction of
+    // its own under the scope of what it writes: it waits for another user's write politely.
+    const WriteScope scope = ScopeOfWriteOutsideTransaction(writes);
     const auto run = [&](DbError* e) { return RunQueryAsIs(query, sql, values, e); };
     DbError first;
-    if (RunWriteInItsTurn(query.driver(), writes == Writes::Tables, run, &first))
+    if (RunWriteInItsTurn(query.driver(), scope, run, &first))
         return true;
     // A name another connection dropped or renamed: with the names read again it runs once more,
     // as outside a transaction.
@@ -283,7 +300,7 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
         SetDbError(err, first);
         return false;
     }
-    return RunWriteInItsTurn(query.driver(), writes == Writes::Tables, run, err);
+    return RunWriteInItsTurn(query.driver(), scope, run, err);
 }
 
 bool RunStatement(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, DbError* err)
@@ -372,6 +389,7 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db)
 bool SqlTransaction::Begin()
 {
     if (EngineOf(m_db) != BackendEngine::PostgreSql) {
+        const WaitingConnection waiting(m_db.driver());
         const BusySlice slice(m_db.driver());
         return WaitForTurn(
             [this](DbError* e) {
@@ -393,11 +411,11 @@ bool SqlTransaction::Begin()
 SqlTransaction::SqlTransaction(const QSqlDatabase& db, const WriteScope& scope)
     : m_db(db)
 {
-    if (!EnsureOpen(m_db, &m_error))
+    if (!EnsureOpen(m_db, &m_error) || RefusedWhileWaiting(m_db.driver(), &m_error))
         return;
     // The connection's object lives as long as its driver, which m_db holds.
-    int& depth = StateOf(m_db.driver()).depth;
-    if (depth == 0) {
+    const bool outermost = StateOf(m_db.driver()).depth == 0;
+    if (outermost) {
         if (!Begin()) {
             // Someone began a transaction without us: nest inside it.
             if (!m_error.description.contains(QLatin1String("within a transaction")))
@@ -406,28 +424,23 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db, const WriteScope& scope)
             m_savepoint = QStringLiteral("korvane_sp_outer");
         }
     } else {
-        m_savepoint = QStringLiteral("korvane_sp_%1").arg(depth);
+        m_savepoint = QStringLiteral("korvane_sp_%1").arg(StateOf(m_db.driver()).depth);
     }
     if (!m_savepoint.isEmpty() && !ExecControl(m_db, QStringLiteral("SAVEPOINT ") + m_savepoint, &m_error))
         return;
+    // Begun from here on: while the locks are asked for (the wait lets the windows run) the
+    // connection is in a transaction, and nothing on it begins or commits one of its own.
+    ++StateOf(m_db.driver()).depth;
+    m_active = true;
     if (m_savepoint.isEmpty())
         ServerTransactionBegun(m_db.driver());
+    m_heldBefore = HeldWriteLockCount(m_db);
     // A nested transaction writes inside its caller's scope: it takes only what it names beyond it.
-    if (m_savepoint.isEmpty() || !scope.IsGeneral()) {
-        if (!TakeWriteLocks(m_db, scope.Locks(), scope.What(), &m_error)) {
-            if (m_savepoint.isEmpty()) {
-                ExecControl(m_db, QStringLiteral("ROLLBACK"), nullptr);
-                ServerTransactionEnded(m_db.driver());
-            } else {
-                ExecControl(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint, nullptr);
-                ExecControl(m_db, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint, nullptr);
-            }
-            return;
-        }
-        RegisterHeldWriteLocks(m_db, scope.Locks());
+    if ((m_savepoint.isEmpty() || !scope.IsGeneral()) && !TakeWriteLocks(m_db, scope.Locks(), scope.What(), &m_error)) {
+        const DbError kept = m_error;
+        Rollback();
+        m_error = kept;
     }
-    ++depth;
-    m_active = true;
 }
 
 SqlTransaction::~SqlTransaction()
@@ -502,6 +515,9 @@ void SqlTransaction::Rollback()
     if (m_savepoint.isEmpty()) {
         ServerTransactionEnded(m_db.driver());
         ForgetHeldWriteLocks(m_db);
+    } else {
+        // The locks the savepoint took went with it.
+        ForgetHeldWriteLocks(m_db, m_heldBefore);
     }
 }
 

@@ -125,6 +125,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_savepoint;   // empty for the outermost transaction
+    qsizetype m_heldBefore = 0;   // the write locks the transaction held before this level
     bool m_active = false;
     DbError m_error;
 };

@@ -1,5 +1,7 @@
 #include "database/SqlScript.h"
 
+#include "database/WriteLocks.h"
+
 #include <QFile>
 
 namespace korvane {
@@ -113,7 +115,8 @@ QList<SqlScriptStatement> SplitSqlScript(const QString& script)
 
 bool RunSqlScript(const QSqlDatabase& db, const QString& script, DbError* err)
 {
-    SqlTransaction tx(db);
+    // A script may make or fill any table: it holds every library's lock with the general one.
+    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("running a script on the back end")));
     if (!tx.IsActive()) {
         SetDbError(err, tx.Error());
         return false;

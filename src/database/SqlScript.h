@@ -17,8 +17,8 @@ struct SqlScriptStatement {
 // comments and the BEGIN ... END bodies of triggers are kept whole; empty statements are dropped.
 QList<SqlScriptStatement> SplitSqlScript(const QString& script);
 
-// Runs every statement of the script in one transaction. On failure nothing of the script
-// remains, and `err` names the line where the failing statement starts.
+// Runs every statement of the script in one transaction, which holds the general lock and every
+// library's (a script may write any table). On failure nothing of the script remains, and `err` names the line where the failing statement starts.
 bool RunSqlScript(const QSqlDatabase& db, const QString& script, DbError* err = nullptr);
 
 // Reads the script file (UTF-8) and runs it; errors name the file and line.

@@ -4,6 +4,7 @@
 #include "database/SavedQueries.h"
 #include "database/SqlHelpers.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 
 
 namespace korvane {
@@ -153,7 +154,8 @@ bool CreateUpkeepTable(const QSqlDatabase& db, const QString& table)
 {
     if (SchemaObjectType(db, table) == QLatin1String("table"))
         return true;
-    SqlTransaction tx(db);
+    // A table of the libraries among them: the upkeep's scope, every library's with the general lock.
+    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("bringing the back end up to date")));
     DbError err = tx.Error();
     bool ok = tx.IsActive();
     for (const QString& sql : UpkeepTableStatements(table)) {

@@ -2,13 +2,17 @@
 
 #include "database/Backend.h"
 #include "database/ConnectionState.h"
+#include "database/ServerRequest.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
+#include "database/WriteScopeCheck.h"
 #include "database/WriteWait.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -87,12 +91,6 @@ QString TryCall(const WriteLock& lock, const LockKey& key)
            + key.Arguments() + QLatin1Char(')');
 }
 
-QString WaitCall(const WriteLock& lock, const LockKey& key)
-{
-    return (lock.shared ? QStringLiteral("pg_advisory_xact_lock_shared(") : QStringLiteral("pg_advisory_xact_lock("))
-           + key.Arguments() + QLatin1Char(')');
-}
-
 // What a write that waited the busy time without a notice answers.
 DbError BusyError(const WriteLock& lock)
 {
@@ -136,19 +134,27 @@ QString ApplicationName(const QString& what)
     return name.left(kApplicationNameBytes);
 }
 
-// Takes locks[from...] without waiting; the index of the first one another holds, or -1 when
-// every one is held now (or the session only reads, and so takes none).
-int TryFrom(const QSqlDatabase& db, const QList<WriteLock>& locks, qsizetype from, const QString& what, DbError* err)
+// Takes each of `locks` but the one at `skip` (one already taken) without waiting, in their
+// order; the index of the first one another holds (or that a request in the server's queue
+// waits for), or -1 when every one is held now (or the session only reads, and so takes none).
+// With `what`, the transaction tells other users what it does (application_name) from now on.
+int TryEach(const QSqlDatabase& db, const QList<WriteLock>& locks, qsizetype skip, const QString& what, DbError* err)
 {
-    QVariantMap values{{QStringLiteral(":what"), ApplicationName(what)}};
+    QVariantMap values;
     QString cases = QStringLiteral("WHEN current_setting('transaction_read_only') = 'on' THEN -1 ");
-    for (qsizetype i = from; i < locks.size(); ++i) {
+    for (qsizetype i = 0; i < locks.size(); ++i) {
+        if (i == skip)
+            continue;
         const LockKey key = KeyOf(db, locks.at(i), QStringLiteral(":k%1").arg(i), values);
         cases += QStringLiteral("WHEN NOT %1 THEN %2 ").arg(TryCall(locks.at(i), key)).arg(i);
     }
+    QString tell;
+    if (!what.isEmpty()) {
+        values.insert(QStringLiteral(":what"), ApplicationName(what));
+        tell = QStringLiteral(", set_config('application_name', :what, true)");
+    }
     QSqlQuery q(db);
-    if (!Exec(db, q, QStringLiteral("SELECT CASE %1ELSE -1 END, set_config('application_name', :what, true)").arg(cases),
-              values, err))
+    if (!Exec(db, q, QStringLiteral("SELECT CASE %1ELSE -1 END%2").arg(cases, tell), values, err))
         return -2;
     return q.next() ? q.value(0).toInt() : -2;
 }
@@ -188,34 +194,45 @@ QString HolderText(const QSqlDatabase& db, const WriteLock& lock)
         .arg(who, doing);
 }
 
-// Waits for `lock` in a savepoint of its own, kWaitSliceMs at a time: the waiter stands in the
-// server's queue for the lock meanwhile. Done once it holds it.
-TryResult WaitSlice(const QSqlDatabase& db, const WriteLock& lock, const QString& restoredTimeout, DbError* err)
+// Waits for `lock` alone in the server's queue, the windows getting their turns (`turn`), and
+// holds it when done. The request is the lock function itself, sent without waiting for its
+// answer: the server's deadlock check sees the waiter, and the wait writes nothing to its log.
+// lock_timeout (the session's bound on every other wait, ServerSession) is lifted for it. False
+// with `err` when the user cancelled, the busy time passed without a notice, or the server
+// refused (a lock cycle it broke); what the wait changed is the caller's to roll back then.
+bool WaitInQueue(const QSqlDatabase& db, const WriteLock& lock, TurnWait& turn, DbError* err)
 {
-    const QString savepoint = QStringLiteral("korvane_wait");
-    if (!Exec(db, QStringLiteral("SAVEPOINT ") + savepoint, err))
-        return TryResult::Failed;
     QVariantMap values;
     const LockKey key = KeyOf(db, lock, QStringLiteral(":k"), values);
     QSqlQuery q(db);
-    DbError failure;
-    if (!Exec(db, QStringLiteral("SELECT set_config('lock_timeout', '%1ms', true)").arg(kWaitSliceMs), err))
-        return TryResult::Failed;
-    if (Exec(db, q, QStringLiteral("SELECT ") + WaitCall(lock, key), values, &failure)) {
-        q.finish();
-        values = {{QStringLiteral(":t"), restoredTimeout}};
-        return Exec(db, QStringLiteral("RELEASE SAVEPOINT ") + savepoint, err)
-                       && Exec(db, q, QStringLiteral("SELECT set_config('lock_timeout', :t, true)"), values, err)
-                   ? TryResult::Done
-                   : TryResult::Failed;
+    if (!Exec(db, q,
+              QStringLiteral("SELECT CAST(%1 AS bigint), current_setting('lock_timeout'), set_config('lock_timeout', '0', true)")
+                  .arg(key.key),
+              values, err)
+        || !q.next())
+        return false;
+    const QString keyValue = QString::number(q.value(0).toLongLong());
+    const QString timeout = q.value(1).toString();
+    q.finish();
+    const QString call = (lock.shared ? QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)")
+                                      : QStringLiteral("SELECT pg_advisory_xact_lock(%1)"))
+                             .arg(key.cls.isEmpty() ? keyValue : key.cls + QStringLiteral(", ") + keyValue);
+    const QString text = HolderText(db, lock);
+    ServerRequest request(db);
+    if (!request.Send(call, err))
+        return false;
+    for (;;) {
+        const TryResult r = request.Wait(kWaitSliceMs, err);
+        if (r == TryResult::Failed)
+            return false;
+        if (r == TryResult::Done)
+            break;
+        if (!turn.GoOn(text, BusyError(lock), err)) {
+            request.Cancel();
+            return false;
+        }
     }
-    const bool timedOut = q.lastError().nativeErrorCode() == QLatin1String("55P03");
-    // Back to before the try: the lock_timeout of the slice goes with it.
-    if (!Exec(db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint, err)
-        || !Exec(db, QStringLiteral("RELEASE SAVEPOINT ") + savepoint, err))
-        return TryResult::Failed;
-    SetDbError(err, timedOut ? BusyError(lock) : failure);
-    return timedOut ? TryResult::Busy : TryResult::Failed;
+    return Exec(db, q, QStringLiteral("SELECT set_config('lock_timeout', :t, true)"), {{QStringLiteral(":t"), timeout}}, err);
 }
 
 // The back end a server connection is on, as far as telling two connections' apart goes.
@@ -297,64 +314,140 @@ bool WriteScope::IsGeneral() const
     return m_locks.size() == 1 && m_locks.first().of == WriteLock::Of::General && !m_locks.first().shared;
 }
 
-bool TakeWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks, const QString& what, DbError* err)
+namespace {
+
+// The place of a lock in the order in which a transaction asks for its locks.
+int RankOf(const WriteLock& lock)
 {
-    if (!OnServer(db) || locks.isEmpty())
-        return true;
-    qsizetype next = 0;
-    DbError failure;
-    int busy = TryFrom(db, locks, next, what, &failure);
-    if (busy == -2) {
-        SetDbError(err, failure);
-        return false;
+    switch (lock.of) {
+    case WriteLock::Of::General: return 0;
+    case WriteLock::Of::EveryLibrary: return 1;
+    case WriteLock::Of::Library:
+    case WriteLock::Of::PartTypeLibrary: return 2;
+    case WriteLock::Of::PartType: return 3;
+    case WriteLock::Of::AttrSideTables: return 4;
+    case WriteLock::Of::PartTypeNames: return 5;
+    case WriteLock::Of::DecalNames: return 6;
     }
-    if (busy == -1)
-        return true;
-    // Another user holds locks[busy]: wait for it in the server's queue, a slice at a time, then
-    // take the rest the same way.
-    QSqlQuery q(db);
-    if (!Exec(db, q, QStringLiteral("SELECT current_setting('lock_timeout')"), {}, err) || !q.next())
+    return 0;
+}
+
+bool SameLock(const WriteLock& a, const WriteLock& b)
+{
+    if (a.of != b.of)
         return false;
-    const QString timeout = q.value(0).toString();
-    q.finish();
-    next = busy;
-    const auto attempt = [&](DbError* e) {
-        const TryResult r = WaitSlice(db, locks.at(next), timeout, e);
-        if (r != TryResult::Done)
-            return r;
-        // The lock waited for is held; the ones after it are tried at once.
-        const int more = next + 1 < locks.size() ? TryFrom(db, locks, next + 1, what, e) : -1;
-        if (more == -2)
-            return TryResult::Failed;
-        if (more == -1)
-            return TryResult::Done;
-        next = more;
-        *e = BusyError(locks.at(next));
-        return TryResult::Busy;
+    switch (a.of) {
+    case WriteLock::Of::Library: return a.kind == b.kind && a.name.toLower() == b.name.toLower();
+    case WriteLock::Of::PartTypeLibrary:
+    case WriteLock::Of::PartType: return a.id == b.id;
+    default: return true;
+    }
+}
+
+// True when holding `held` is holding `wanted` as well.
+bool Covers(const WriteLock& held, const WriteLock& wanted)
+{
+    return SameLock(held, wanted) && (!held.shared || wanted.shared);
+}
+
+// Takes `wanted` (in the order of the locks) in the open transaction on a server. A lock that
+// another user holds is waited for alone: what this scope took before it is given back first
+// (rolled back to a savepoint), so that no transaction ever waits while holding a lock that comes
+// after the one it waits for (and none holds the general lock while it waits for the loads that
+// every library waits for); once it holds the lock it waited for, the others are tried at once,
+// and a busy one is waited for the same way. `what` (empty for a scope nested in another) tells
+// other users what this write does.
+bool TakeOnServer(const QSqlDatabase& db, const QList<WriteLock>& wanted, const QString& what, DbError* err)
+{
+    const WaitingConnection waiting(db.driver());
+    TurnWait turn;
+    const QString savepoint = QStringLiteral("korvane_locks");
+    const auto giveBack = [&] {
+        Exec(db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+        Exec(db, QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
     };
-    const auto holder = [&] { return HolderText(db, locks.at(next)); };
-    if (WaitForTurn(attempt, holder, &failure))
-        return true;
-    SetDbError(err, failure);
-    return false;
+    qsizetype waitFor = -1;
+    for (;;) {
+        if (!Exec(db, QStringLiteral("SAVEPOINT ") + savepoint, err))
+            return false;
+        if (waitFor >= 0 && !WaitInQueue(db, wanted.at(waitFor), turn, err)) {
+            giveBack();
+            return false;
+        }
+        DbError failure;
+        const int busy = TryEach(db, wanted, waitFor, what, &failure);
+        if (busy == -1)
+            return Exec(db, QStringLiteral("RELEASE SAVEPOINT ") + savepoint, err);
+        giveBack();
+        if (busy == -2) {
+            SetDbError(err, failure);
+            return false;
+        }
+        waitFor = busy;
+    }
 }
 
 void RegisterHeldWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks)
 {
-    if (!OnServer(db))
-        return;
-    ConnectionState& state = StateOf(db.driver());
-    state.heldOn = BackEndOf(db);
-    state.heldLocks += locks;
+    const QString backEnd = OnServer(db) ? BackEndOf(db) : QString();
+    ChangeHeldLocks(db.driver(), [&](QList<WriteLock>& held, QString& heldOn) {
+        heldOn = backEnd;
+        held += locks;
+    });
 }
 
-void ForgetHeldWriteLocks(const QSqlDatabase& db)
+} // namespace
+
+bool TakeWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks, const QString& what, DbError* err)
+{
+    // Only a transaction of ours knows what it holds; one begun otherwise (by a test standing for
+    // another program) takes what it is given.
+    const bool ours = db.driver() && InTransaction(db.driver());
+    const QList<WriteLock> held = ours ? StateOf(db.driver()).heldLocks : QList<WriteLock>();
+    QList<WriteLock> wanted;
+    for (const WriteLock& lock : locks) {
+        const auto covered = [&](const WriteLock& h) { return Covers(h, lock); };
+        if (std::none_of(held.cbegin(), held.cend(), covered) && std::none_of(wanted.cbegin(), wanted.cend(), covered))
+            wanted << lock;
+    }
+    std::stable_sort(wanted.begin(), wanted.end(), [](const WriteLock& a, const WriteLock& b) { return RankOf(a) < RankOf(b); });
+    if (!held.isEmpty() && !wanted.isEmpty()) {
+        const auto last = std::max_element(held.cbegin(), held.cend(),
+                                           [](const WriteLock& a, const WriteLock& b) { return RankOf(a) < RankOf(b); });
+        if (RankOf(wanted.first()) <= RankOf(*last)) {
+            const QString text = QStringLiteral("The lock of %1 was asked for while the transaction holds the lock of %2, "
+                                                "which comes after it in the order of the locks: two writers could wait "
+                                                "for each other. Nothing more was written.")
+                                     .arg(wanted.first().Describe(), last->Describe());
+            ReportWriteRuleBreach(text);
+            SetDbError(err, DbError::Refused(text));
+            return false;
+        }
+    }
+    if (wanted.isEmpty())
+        return true;
+    if (OnServer(db) && !TakeOnServer(db, wanted, held.isEmpty() ? what : QString(), err))
+        return false;
+    if (ours)
+        RegisterHeldWriteLocks(db, wanted);
+    return true;
+}
+
+qsizetype HeldWriteLockCount(const QSqlDatabase& db)
+{
+    return db.driver() ? StateOf(db.driver()).heldLocks.size() : 0;
+}
+
+void ForgetHeldWriteLocks(const QSqlDatabase& db, qsizetype keep)
 {
     if (!db.driver())
         return;
-    ConnectionState& state = StateOf(db.driver());
-    state.heldLocks.clear();
-    state.heldOn.clear();
+    ChangeHeldLocks(db.driver(), [keep](QList<WriteLock>& held, QString& heldOn) {
+        if (keep < held.size())
+            held.resize(keep);
+        if (held.isEmpty())
+            heldOn.clear();
+    });
 }
 
 bool HeldByAnotherConnectionOfThisProgram(const QSqlDatabase& db, const QList<WriteLock>& locks)

@@ -7,10 +7,14 @@
 // lock), so there the scopes take nothing.
 //
 // The locks are transaction-level advisory locks of the back end's database, shared or
-// exclusive, taken in one order (the general lock, every library, one library, one part type, the
-// side tables of attributes, the names of part types or decals), each scope's at the start of its
-// transaction (the names lock may come last, at a load's end), so two writers never wait for each
-// other in a ring:
+// exclusive, in one order (the general lock, every library, one library, one part type, the side
+// tables of attributes, the names of part types or decals), each scope's at the start of its
+// transaction (the names lock may come last, at a load's end). A transaction never waits for a
+// lock while it holds one that comes after it: a scope waits for its busy lock alone, holding
+// nothing of the scope meanwhile (so every library's change waits for the loads before it takes
+// the general lock), and a scope nested in a transaction may ask only for locks after those the
+// transaction holds (an earlier one is refused as a fault of the program, WriteScopeCheck.h); so
+// two writers never wait for each other in a ring:
 //   - the general lock: every write that names no scope of its own (a setting, a project, a
 //     report, a user, the upkeep) takes it exclusive, so those writes run one at a time and each
 //     step of theirs that reads and then writes sees the others' work, as before;
@@ -108,21 +112,26 @@ private:
     QString m_what;
 };
 
-// Takes `locks` in the open transaction on a server connection, in their order, waiting for
-// other users' writes as WaitForTurn does (the notice says who holds what, and `what` is what
-// other users are told of this write while it holds them). True at once on a file and on a
+// Takes `locks` in the open transaction on a server connection, in the order of the locks,
+// waiting for other users' writes with the notice (WriteWait.h: it says who holds what, and
+// `what` is what other users are told of this write while it holds them; a scope nested in
+// another tells what the outer one told). In a transaction of ours (SqlTransaction) the locks it
+// holds already are not asked again, and the ones taken are remembered in the connection's state
+// object (on a file too, where nothing is taken: WriteScopeCheck.h matches every write with them);
+// a lock that comes before one it holds is refused (a breach of the order). True at once on a
 // read-only session. False with `err` when the user cancelled, or without a notice after the busy
-// time ("Another user is writing to the back end: ..."), or on a failure; the transaction is
-// still open then, holding the locks taken before.
+// time ("Another user is writing to the back end: ..."), on a breach or a failure; the
+// transaction is still open then, holding the locks it held before.
 bool TakeWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks, const QString& what, DbError* err = nullptr);
 
-// The locks that this program's transactions hold on `db` (registered by SqlTransaction in the
-// connection's state object), and
+// The locks that this program's transaction holds on `db` (remembered by TakeWriteLocks): how
+// many, and forgetting all but the first `keep` (the rest went with a savepoint rolled back, or
+// the whole transaction ended); and
 // whether another connection of this program to the same back end holds one of `locks` in a way
 // that a write of `db` would have to wait for: a write that would wait for this program's own
 // open transaction waits for nothing that can end meanwhile.
-void RegisterHeldWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks);
-void ForgetHeldWriteLocks(const QSqlDatabase& db);
+qsizetype HeldWriteLockCount(const QSqlDatabase& db);
+void ForgetHeldWriteLocks(const QSqlDatabase& db, qsizetype keep = 0);
 bool HeldByAnotherConnectionOfThisProgram(const QSqlDatabase& db, const QList<WriteLock>& locks);
 
 } // namespace korvane

@@ -51,42 +51,78 @@ QString FileWriterText()
                           "Cancel stops it, and what it was about to write is not stored.");
 }
 
+TurnWait::TurnWait()
+{
+    m_waited.start();
+}
+
+TurnWait::~TurnWait()
+{
+    if (m_shown)
+        m_shown->Done();
+}
+
+bool TurnWait::GoOn(const QString& text, const DbError& busy, DbError* err)
+{
+    IWaitNotice* notice = NoticeHere();
+    if (!notice) {
+        if (m_waited.elapsed() < Backend::kBusyTimeoutMs)
+            return true;   // the try itself waited its slice (SQLite's busy wait, the server's answer)
+        SetDbError(err, busy);
+        return false;
+    }
+    m_shown = notice;
+    if (!notice->Waiting(text, kWaitTurnMs))
+        return true;
+    SetDbError(err, CancelledWaitError());
+    return false;
+}
+
 bool WaitForTurn(const std::function<TryResult(DbError*)>& attempt, const std::function<QString()>& holder, DbError* err)
 {
-    QElapsedTimer waited;
-    waited.start();
-    IWaitNotice* shown = nullptr;
+    TurnWait turn;
     QString text;
     QElapsedTimer sinceHolder;
-    const auto finish = [&](bool ok, const DbError& e) {
-        if (shown)
-            shown->Done();
-        if (!ok)
-            SetDbError(err, e);
-        return ok;
-    };
     for (;;) {
         DbError e;
         const TryResult r = attempt(&e);
         if (r == TryResult::Done)
-            return finish(true, DbError());
-        if (r == TryResult::Failed)
-            return finish(false, e);
-        IWaitNotice* notice = NoticeHere();
-        if (!notice) {
-            if (waited.elapsed() >= Backend::kBusyTimeoutMs)
-                return finish(false, e);
-            // The try itself waited its slice (SQLite's busy wait, the server's lock_timeout).
-            continue;
+            return true;
+        if (r == TryResult::Failed) {
+            SetDbError(err, e);
+            return false;
         }
-        if (text.isEmpty() || sinceHolder.elapsed() >= kHolderAgainMs) {
+        if (NoticeHere() && (text.isEmpty() || sinceHolder.elapsed() >= kHolderAgainMs)) {
             text = holder();
             sinceHolder.start();
         }
-        shown = notice;
-        if (notice->Waiting(text, kWaitTurnMs))
-            return finish(false, CancelledWaitError());
+        if (!turn.GoOn(text, e, err))
+            return false;
     }
+}
+
+WaitingConnection::WaitingConnection(const QSqlDriver* driver) : m_driver(driver)
+{
+    if (m_driver) {
+        bool& waiting = StateOf(m_driver).waiting;
+        m_was = waiting;
+        waiting = true;
+    }
+}
+
+WaitingConnection::~WaitingConnection()
+{
+    if (m_driver)
+        StateOf(m_driver).waiting = m_was;
+}
+
+bool RefusedWhileWaiting(const QSqlDriver* driver, DbError* err)
+{
+    if (!driver || !StateOf(driver).waiting)
+        return false;
+    SetDbError(err, DbError::Refused(QStringLiteral("This connection to the back end is waiting for another user's write; "
+                                                    "nothing else can be sent on it until that wait has ended.")));
+    return true;
 }
 
 BusySlice::BusySlice(const QSqlDriver* driver)
@@ -104,7 +140,7 @@ BusySlice::~BusySlice()
         sqlite3_busy_timeout(m_handle, Backend::kBusyTimeoutMs);
 }
 
-bool RunWriteInItsTurn(const QSqlDriver* driver, bool changesTables, const std::function<bool(DbError*)>& run,
+bool RunWriteInItsTurn(const QSqlDriver* driver, const WriteScope& scope, const std::function<bool(DbError*)>& run,
                        DbError* err)
 {
     if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL) {
@@ -120,8 +156,6 @@ bool RunWriteInItsTurn(const QSqlDriver* driver, bool changesTables, const std::
     const QSqlDatabase db = ConnectionOf(driver);
     if (!db.isValid())
         return run(err);
-    const WriteScope scope = changesTables ? WriteScope::EveryLibrary(QStringLiteral("changing the back end's tables"))
-                                           : WriteScope();
     // A write that would wait for this program's own open transaction on another connection
     // belongs to the command that holds it: it goes on as it always did.
     if (HeldByAnotherConnectionOfThisProgram(db, scope.Locks()))

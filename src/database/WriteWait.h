@@ -1,18 +1,23 @@
 #pragma once
 // A write that must wait for another user's (or another program's) write to the back end waits
-// as long as that write takes: after a short quiet while it shows the notice of the service
-// bundle (common/WaitNotice.h), saying who writes what, and the user may cancel it; nothing of the
+// as long as that write takes: from its first turn on it shows the notice of the service bundle
+// (common/WaitNotice.h), saying who writes what, and the user may cancel it; nothing of the
 // waiting write is stored then. Without a notice (a program without windows, a test without the
 // double, a thread other than the windows'), it waits at most Backend::kBusyTimeoutMs and then
 // fails as the engine's wait always did.
 //
 // The wait comes back to the windows every kWaitSliceMs: on a file SQLite's busy wait is cut to
-// that for these tries; on a server the lock is waited for in a savepoint with lock_timeout set
-// to it, so the waiter stands in the server's queue for the lock (the server lets no later writer
-// pass it) and is seen there by its administrator.
+// that for these tries; on a server the lock's request stands in the server's queue the whole
+// time (sent without waiting for its answer, WriteLocks.cpp), so no later writer passes it, the
+// server's deadlock check sees the waiter, and nothing is written to the server's log while it
+// waits.
+//
+// While a connection waits for its turn nothing else runs on it: a statement sent on it meanwhile
+// (from a timer of the windows the notice leaves to the user) is refused (WaitingRefusal).
 
 #include "database/SqlHelpers.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 
 #include <functional>
@@ -22,6 +27,9 @@ struct sqlite3;
 
 namespace korvane {
 
+class IWaitNotice;
+class WriteScope;
+
 // How long one try waits before the windows get their turn again.
 constexpr int kWaitSliceMs = 250;
 // How long the windows get between two tries.
@@ -29,12 +37,48 @@ constexpr int kWaitTurnMs = 100;
 
 enum class TryResult { Done, Busy, Failed };
 
+// One wait for a turn, over as many tries as it takes: the notice (shown from the first turn on,
+// gone with the object) or, without one, the busy time counted from the first try.
+class TurnWait {
+public:
+    TurnWait();
+    ~TurnWait();
+    TurnWait(const TurnWait&) = delete;
+    TurnWait& operator=(const TurnWait&) = delete;
+
+    // After a try that found what it needs held by another: the windows' turn, the notice showing
+    // `text`. False when the wait ends here: the user cancelled (`err` the cancel error,
+    // CancelledWaitError) or, without a notice, the busy time is over (`err` = `busy`).
+    bool GoOn(const QString& text, const DbError& busy, DbError* err);
+
+private:
+    QElapsedTimer m_waited;
+    IWaitNotice* m_shown = nullptr;
+};
+
 // Runs `attempt` until it is done or fails. While it answers Busy (its error filled with what the
 // engine said), the notice shows `holder()` (asked again every few seconds). False with the
 // attempt's error on failure, the busy error once a wait without a notice has lasted the busy
 // time, or the cancel error (CancelledWaitError) when the user cancelled.
 bool WaitForTurn(const std::function<TryResult(DbError*)>& attempt, const std::function<QString()>& holder,
                  DbError* err);
+
+// Marks the connection of `driver` as waiting for its turn while it lives (ConnectionState::waiting).
+class WaitingConnection {
+public:
+    explicit WaitingConnection(const QSqlDriver* driver);
+    ~WaitingConnection();
+    WaitingConnection(const WaitingConnection&) = delete;
+    WaitingConnection& operator=(const WaitingConnection&) = delete;
+
+private:
+    const QSqlDriver* m_driver;
+    bool m_was = false;
+};
+
+// True while the connection of `driver` waits for its turn; then `err` gets the refusal of
+// anything else sent on it.
+bool RefusedWhileWaiting(const QSqlDriver* driver, DbError* err);
 
 // What a wait that the user cancelled answers: `cancelled` and `alreadySaid` (the user knows).
 DbError CancelledWaitError();
@@ -60,10 +104,10 @@ private:
 };
 
 // Runs a statement that writes outside a transaction of ours (autocommit) on the connection of
-// `driver` in its turn: on a file politely through SQLite's write lock; on a server in a
-// transaction of its own that takes the general lock first (and every library's, for a change of
-// a table), as every transaction that names no scope does. `run` runs the statement once.
-bool RunWriteInItsTurn(const QSqlDriver* driver, bool changesTables, const std::function<bool(DbError*)>& run,
+// `driver` in its turn, in a transaction of its own under `scope` (the scope of what it writes,
+// WriteScopeCheck.h): on a file politely through SQLite's write lock, on a server under the
+// scope's locks. `run` runs the statement once.
+bool RunWriteInItsTurn(const QSqlDriver* driver, const WriteScope& scope, const std::function<bool(DbError*)>& run,
                        DbError* err);
 
 } // namespace korvane

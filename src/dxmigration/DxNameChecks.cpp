@@ -5,6 +5,7 @@
 #include "common/StringArrays.h"
 #include "database/Backend.h"
 #include "database/ProgramTables.h"
+#include "database/WriteLocks.h"
 #include "library/formats/AttrSideTables.h"
 
 #include <QSqlQuery>
@@ -172,10 +173,15 @@ PnumRename RenamePnumAttribute(const QString& newName)
                                       "Please use 'Part Browser Settings to remove from default table and retry.")};
     const QSqlDatabase db = adoConn();
     DbError err;
+    // A wait the user cancelled (or a loss the box has told) needs no message of its own.
     const auto failure = [&err] {
+        if (err.alreadySaid)
+            return PnumRename{false, QString()};
         return PnumRename{false, QStringLiteral("Error %1 %2 in function 'RenamePnumAttribute'").arg(err.number).arg(err.description)};
     };
-    SqlTransaction transaction(db);
+    // The clash is looked for and the rows renamed across every library at once: no load or save
+    // of a part type may add a row of either name in between.
+    SqlTransaction transaction(db, WriteScope::EveryLibrary(QStringLiteral("renaming the attribute 'Part Number'")));
     if (!transaction.IsActive()) {
         err = transaction.Error();
         return failure();

@@ -5,10 +5,12 @@
 #include "common/Files.h"
 #include "common/TextFiles.h"
 #include "database/SqlHelpers.h"
+#include "database/WriteLocks.h"
 #include "pads/sim/SimLibraryStore.h"
 
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/ScriptedWaitNotice.h"
 #include "support/SimSessionFixture.h"
 #include "support/TempBackend.h"
 #include "support/TestFiles.h"
@@ -83,6 +85,60 @@ TEST_F(SavePtypeTest, TheLibrarysRowIsExportedImportedAndStampedWithOneInstant)
     // The row of that library holds the same second; the other library's row keeps its time.
     EXPECT_EQ(Stamp(2), QStringLiteral("2026-03-04T05:06:07"));
     EXPECT_EQ(Stamp(1), QStringLiteral("2023-01-02T03:04:05"));
+}
+
+// Another user loads the library while the part type is exported: the time stamp waits for the
+// load, with the notice, and lands on the row exported; a load that replaced that row leaves
+// nothing to stamp, which a box says, and the load's row keeps its own time.
+TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndLandsOrSaysWhatItCouldNotStamp)
+{
+    ScopedNow now(moment);
+    struct Case {
+        const char* name;
+        const char* loadWrites;
+        bool stamped;
+    } const cases[] = {
+        {"a load that keeps the row", "INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('C2U', 'common')", true},
+        {"a load that replaces it",
+         "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD) "
+         "SELECT 20, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, '2025-01-01T00:00:00', QX_ELECTFIELD "
+         "FROM Parttypes WHERE QX_ID = 2",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int shown = boxes.Count();
+        DbError err;
+        QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
+        ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
+        bool saved = false;
+        {
+            auto load = std::make_unique<SqlTransaction>(other, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common")));
+            ASSERT_TRUE(load->IsActive()) << load->Error().description.toStdString();
+            ASSERT_TRUE(RunStatement(other, QString::fromLatin1(c.loadWrites)));
+            if (!c.stamped)
+                ASSERT_TRUE(RunStatement(other, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = 2")));
+            test::ScriptedWaitNotice notice;
+            notice.OnFirstWait([&load] {
+                EXPECT_TRUE(load->Commit());
+                load.reset();
+            });
+            saved = SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common"));
+            EXPECT_GT(notice.Waits(), 0);
+        }
+        CloseDBConn(other);
+        EXPECT_EQ(saved, c.stamped);
+        EXPECT_EQ(ItemLines().value(1), QStringLiteral("TIMESTAMP 2026.03.04.05.06.07"));
+        if (c.stamped) {
+            EXPECT_EQ(boxes.Count(), shown);
+            EXPECT_EQ(Stamp(2), QStringLiteral("2026-03-04T05:06:07"));
+        } else {
+            ASSERT_EQ(boxes.Count(), shown + 1);
+            EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("'R10K'"))) << boxes.Last().text.toStdString();
+            EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("time stamp was not stored"))) << boxes.Last().text.toStdString();
+            EXPECT_EQ(Stamp(20), QStringLiteral("2025-01-01T00:00:00"));
+        }
+    }
 }
 
 TEST_F(SavePtypeTest, RefusalsShowTheirBoxAndChangeNothing)

@@ -1,13 +1,16 @@
 // The part editor's logic: loading, selecting, saving and deleting entries, rights, refresh and
 // close, delete and copy of the whole part type.
 
+#include "BrowserPrefsFixture.h"
 #include "EditorFixture.h"
 #include "support/RefusingTrigger.h"
+#include "support/ScriptedWaitNotice.h"
 
 #include "browser/basPartEditorData.h"
 
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
+#include "database/WriteLocks.h"
 
 #include <QCoreApplication>
 
@@ -429,6 +432,62 @@ TEST_F(PartEditor, CopyAsNewShowsTheCopy)
     services.boxes.Expect(MsgAnswer::OK, QStringLiteral("No current part?"));
     editor->cmdCopyAsNew_Click();
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Could not copy..."));
+}
+
+// Each write of the editor that waits for another user's write and is cancelled by the user
+// writes nothing and shows no box of its own: the wait's notice has said it.
+TEST_F(PartEditor, AWriteCancelledWhileItWaitsShowsNoBoxAndWritesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const QList<Case> cases{
+        {"copy as new", [this] { editor->cmdCopyAsNew_Click(); }},
+        {"save an attribute",
+         [this] {
+             editor->txbAttrNm = QStringLiteral("Maker");
+             editor->txbAttrVal = QStringLiteral("Cancelled");
+             editor->cmdSave_Click();
+         }},
+        {"delete an attribute",
+         [this] {
+             editor->intCurItem = RowOf(QStringLiteral("Maker"));
+             editor->txbAttrNm = QStringLiteral("Maker");
+             editor->cmdDelete_Click();
+         }},
+        {"delete the part type",
+         [this] {
+             services.boxes.Expect(MsgAnswer::Yes, QStringLiteral("Are you sure?"));
+             editor->intCurItem = 1;
+             editor->txbAttrNm = QStringLiteral("Parttype");
+             editor->cmdDelete_Click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+        const QStringList before = test::DumpTable(backend.Db(), QStringLiteral("Parttypes"))
+                                   + test::DumpTable(backend.Db(), QStringLiteral("QX_Attributes"));
+        const int shown = services.boxes.Count();
+        DbError err;
+        QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
+        ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
+        {
+            // Another user changes every library meanwhile.
+            SqlTransaction change(other, WriteScope::EveryLibrary(QStringLiteral("recalculating")));
+            ASSERT_TRUE(change.IsActive()) << change.Error().description.toStdString();
+            test::ScriptedWaitNotice notice;
+            notice.CancelAt(1);
+            c.act();
+            EXPECT_EQ(notice.Dones(), 1);
+        }
+        CloseDBConn(other);
+        EXPECT_EQ(services.boxes.Count(), shown + (QLatin1String(c.name) == QLatin1String("delete the part type") ? 1 : 0));
+        EXPECT_EQ(test::DumpTable(backend.Db(), QStringLiteral("Parttypes"))
+                      + test::DumpTable(backend.Db(), QStringLiteral("QX_Attributes")),
+                  before);
+    }
 }
 
 TEST_F(PartEditor, TheRegisteredOpenerLoadsItAndTheProtocolActivatesIt)

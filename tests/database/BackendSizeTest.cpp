@@ -2,6 +2,7 @@
 
 #include "database/BackendSize.h"
 
+#include "database/WriteLocks.h"
 #include "support/TempBackend.h"
 
 #include <QFileInfo>
@@ -32,7 +33,7 @@ TEST(BackendSize, CompactionGivesTheSpaceOfDeletedRowsBackOnAFileBackEnd)
     TempBackend be;
     ASSERT_TRUE(be.IsValid());
     {
-        SqlTransaction tx(adoConn());
+        SqlTransaction tx(adoConn(), WriteScope::EveryLibrary(QStringLiteral("filling the back end")));
         for (int i = 0; i < 2000; ++i)
             ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO QX_Attributes (AttributeName, AttributeValue) VALUES "
                                                "('n', :v)"),

@@ -343,9 +343,11 @@ TEST_F(ServerConnectionLoss, PreparedInsertsAndStatementsSayWhyTheyFailed)
     DbError err;
     EXPECT_FALSE(PrepareQuery(q, QStringLiteral("SELECT %1 FROM tblDates").arg(overlong), &err));
     EXPECT_TRUE(err.description.contains(QLatin1String("longer than the 63 bytes"))) << err.description.toStdString();
+    // A prepared write runs in a transaction (one prepared outside would commit by itself).
+    SqlTransaction tx(own);
     RowInsert refused(own);
     EXPECT_FALSE(refused.Prepare(QStringLiteral("INSERT INTO %1 (a) VALUES (:a)").arg(overlong), &err));
-    EXPECT_FALSE(err.description.trimmed().isEmpty());
+    EXPECT_TRUE(err.description.contains(QLatin1String("longer than the 63 bytes"))) << err.description.toStdString();
     EXPECT_EQ(boxes.Count(), 0);
 }
 

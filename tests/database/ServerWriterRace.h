@@ -2,8 +2,8 @@
 // Another user's write on a server back end, run beside a step of ours: on a connection and in a
 // thread of its own it begins a transaction and takes the locks of its scope (by default the
 // general lock, as every outermost transaction that names no scope does), runs its reads, tells
-// the test, waits until another connection waits for the lock (at most 4 s, below the 5 s a wait without a notice
-// lasts), runs its writes and commits. A step that reads and then writes, run by the test
+// the test, waits until another connection waits for one of the locks it holds on this back end
+// (at most 4 s, below the 5 s a wait without a notice lasts), runs its writes and commits. A step that reads and then writes, run by the test
 // meanwhile, must see the other user's rows.
 //
 // The thread sends its statements as the server reads them (double-quoted names), on its own
@@ -81,8 +81,16 @@ private:
             m_db.close();
             return;
         }
+        // Another connection waits in the server's queue for one of the locks this one holds: one of
+        // this back end's database, on one of these keys (not another test's waiter on the cluster).
+        const QString waiter = QStringLiteral(
+            "SELECT count(*) FROM pg_locks w JOIN pg_locks m ON m.locktype = 'advisory' AND m.granted "
+            "AND m.pid = pg_backend_pid() AND m.database = w.database AND m.classid = w.classid "
+            "AND m.objid = w.objid AND m.objsubid = w.objsubid "
+            "WHERE w.locktype = 'advisory' AND NOT w.granted AND w.pid <> pg_backend_pid() "
+            "AND w.database = (SELECT oid FROM pg_database WHERE datname = current_database())");
         for (int i = 0; i < 400; ++i) {
-            if (!Exec(q, QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted")) || !q.next())
+            if (!Exec(q, waiter) || !q.next())
                 return;
             if (q.value(0).toInt() > 0)
                 break;

@@ -177,6 +177,112 @@ TEST_P(TeamWriteLocks, AWriterThatWaitsLandsOnceTheOtherWriteIsDone)
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeName = 'Checked'")), 1);
 }
 
+// While a transaction waits for its turn the windows run (the notice's Cancel), and with them a
+// timer that may write on the same connection: on a server the transaction is begun and counted as
+// such (its BEGIN went before its locks), and the timer's write is refused, never run inside the
+// half-begun transaction or committing it; the transaction then lands with its own rows only.
+TEST_P(TeamWriteLocks, AWriteOnAConnectionWhileItWaitsForItsTurnIsRefused)
+{
+    auto held = std::make_unique<SqlTransaction>(a);
+    ASSERT_TRUE(held->IsActive());
+    test::ScriptedWaitNotice notice;
+    notice.OnFirstWait([&] {
+        EXPECT_EQ(SqlTransaction::InTransaction(b), OnServer());
+        DbError err;
+        EXPECT_FALSE(RunStatement(b, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('timer', 'x')"), {}, &err));
+        EXPECT_TRUE(err.description.contains(QLatin1String("waiting"))) << err.description.toStdString();
+        SqlTransaction timers(b);
+        EXPECT_FALSE(timers.IsActive());
+        EXPECT_TRUE(held->Commit());
+        held.reset();
+    });
+    {
+        SqlTransaction mine(b);
+        ASSERT_TRUE(mine.IsActive()) << mine.Error().description.toStdString();
+        ASSERT_TRUE(RunStatement(b, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('mine', 'x')")));
+        EXPECT_TRUE(mine.Commit());
+    }
+    EXPECT_GE(notice.Waits(), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = 'timer'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = 'mine'")), 1);
+}
+
+// On a server every wait is bounded or shown: a wait for a scope's lock stands in the server's
+// queue with the notice and lifts the session's lock_timeout only for itself; any other wait (for a
+// row another program's transaction changed) ends after the busy time with the server's lock
+// timeout, and nothing of the transaction that waited is kept.
+TEST_P(TeamWriteLocks, AWaitForALockKeepsTheSessionsBoundAndARowWaitEndsAfterTheBusyTime)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "SQLite's busy wait bounds every wait on a file";
+    const auto timeout = [this] { return QueryScalar(b, QStringLiteral("SELECT current_setting('lock_timeout')")).toString(); };
+    const QString bound = timeout();
+    EXPECT_EQ(bound, QStringLiteral("5s"));
+    {
+        auto held = std::make_unique<SqlTransaction>(a);
+        ASSERT_TRUE(held->IsActive());
+        test::ScriptedWaitNotice notice;
+        notice.OnFirstWait([&] {
+            EXPECT_TRUE(held->Commit());
+            held.reset();
+        });
+        SqlTransaction mine(b);
+        ASSERT_TRUE(mine.IsActive()) << mine.Error().description.toStdString();
+        EXPECT_EQ(timeout(), bound);
+        EXPECT_TRUE(mine.Commit());
+        EXPECT_GE(notice.Waits(), 1);
+    }
+    EXPECT_EQ(timeout(), bound);
+
+    // Another program changes P1's row in a transaction of its own, holding none of the locks.
+    QSqlDatabase other = Open();
+    QSqlQuery raw(other);
+    ASSERT_TRUE(raw.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(raw.exec(QStringLiteral("UPDATE \"Parttypes\" SET \"QX_TimeStamp\" = 'other' WHERE \"QX_PTypeName\" = 'P1'")));
+    DbError err;
+    {
+        SqlTransaction edit(b, WriteScope::PartTypeEdit(IdOf("P1")));
+        ASSERT_TRUE(edit.IsActive()) << edit.Error().description.toStdString();
+        EXPECT_FALSE(RunStatement(b, QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = 'mine' WHERE QX_PTypeName = 'P1'"), {}, &err));
+    }
+    EXPECT_TRUE(err.description.contains(QLatin1String("lock timeout"))) << err.description.toStdString();
+    EXPECT_TRUE(raw.exec(QStringLiteral("ROLLBACK")));
+    raw.finish();
+    CloseDBConn(other);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_TimeStamp IN ('mine', 'other')")), 0);
+}
+
+// No writer waits for a lock while holding one that comes after it: a copy of a part type (its
+// part type, then the names lock) that waits for a load of its library holds nothing the load asks
+// for meanwhile, so the load's check of its names at its end (a scope nested in the load) gets the
+// names lock at once and commits, and then the copy goes on. Were the copy to hold the names lock
+// while it waits, the two would wait for each other and the server would break one of them.
+TEST_P(TeamWriteLocks, ACopyWaitingForALoadHoldsNoLockTheLoadAsksForAtItsEnd)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "a file has one writer at a time";
+    const qint64 p1 = IdOf("P1");
+    auto load = std::make_unique<SqlTransaction>(a, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("L1")));
+    ASSERT_TRUE(load->IsActive());
+    ASSERT_TRUE(RunStatement(a, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('P9', 'L1')")));
+    test::ScriptedWaitNotice notice;
+    notice.OnFirstWait([&] {
+        SqlTransaction names(a, WriteScope({WriteLock::Names(LibraryKind::PartTypes)}, QStringLiteral("checking names")));
+        EXPECT_TRUE(names.IsActive()) << names.Error().description.toStdString();
+        EXPECT_TRUE(names.Commit());
+        EXPECT_TRUE(load->Commit());
+        load.reset();
+    });
+    {
+        SqlTransaction copy(b, WriteScope::PartTypeEdit(p1).Plus(WriteLock::Names(LibraryKind::PartTypes)));
+        ASSERT_TRUE(copy.IsActive()) << copy.Error().description.toStdString();
+        ASSERT_TRUE(RunStatement(b, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('P1_new', 'L1')")));
+        EXPECT_TRUE(copy.Commit());
+    }
+    EXPECT_GE(notice.Waits(), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_PTypeName IN ('P9', 'P1_new')")), 2);
+}
+
 // A write outside a transaction (a statement that commits by itself) takes its turn as a
 // transaction does: it waits for another program's write, with the notice, and lands after it, or
 // is cancelled and writes nothing. On a server a write that would wait for this program's own

@@ -6,6 +6,7 @@
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
 #include "shell/SizeCheck.h"
+#include "database/WriteLocks.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -39,7 +40,7 @@ TEST_F(Frame, SizeCheckQuestionsAndCompaction)
     ASSERT_TRUE(SetPrefValue(QStringLiteral("DBSizeNominal"), QStringLiteral("1000")));
     ASSERT_TRUE(SetPrefValue(QStringLiteral("DBSizeFactor"), QStringLiteral("1")));
     {
-        SqlTransaction tx(adoConn());
+        SqlTransaction tx(adoConn(), WriteScope::EveryLibrary(QStringLiteral("filling the back end")));
         for (int i = 0; i < 3000; ++i)
             ASSERT_TRUE(RunStatement(adoConn(),
                                      QStringLiteral("INSERT INTO QX_Attributes (AttributeName, AttributeValue) "

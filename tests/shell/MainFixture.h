@@ -14,6 +14,7 @@
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
+#include "database/WriteLocks.h"
 #include "shell/Main.h"
 #include "shell/ShellLinks.h"
 #include "pads/PadsRoot.h"
@@ -82,7 +83,8 @@ public:
     // `count` rows of defaults in a table of the current back end.
     static void AddRows(const QString& table, int count)
     {
-        SqlTransaction tx(adoConn());
+        // Any table, the libraries' among them: the general lock and every library's.
+        SqlTransaction tx(adoConn(), WriteScope::EveryLibrary(QStringLiteral("filling the back end")));
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuoteIdent(table))));
         ASSERT_TRUE(tx.Commit());

@@ -2,6 +2,7 @@
 // for settings, data and temporary files so that no test touches the real user's.
 
 #include "common/ui/ProgramFont.h"
+#include "database/WriteScopeCheck.h"
 #include "support/RunStateReset.h"
 #include "support/ScriptedMessageBox.h"
 
@@ -38,6 +39,9 @@ int main(int argc, char** argv)
 
     korvane::test::UnexpectedMessageBox strict;
     korvane::SetMessageBoxService(&strict);
+    // A write without the locks of what it writes, or a lock asked out of order, is a fault of the
+    // program: every test that meets one fails (WriteRuleBreaches.h lets a test expect one).
+    korvane::SetWriteRuleBreachHandler([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
 
     ::testing::InitGoogleTest(&argc, argv);
     // The listener list owns it.

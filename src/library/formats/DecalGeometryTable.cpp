@@ -3,6 +3,7 @@
 #include "common/PathHelpers.h"
 #include "database/SqlHelpers.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 
 #include <QSqlError>
 
@@ -48,8 +49,9 @@ bool GeometryRowInsert::Add(const DecalGeometryRec& geometry, qint64 decalKey, c
         {QStringLiteral(":library"), text(libraryName)},
     };
 
-    // Inside a load this is a savepoint: a refused row leaves the rest of the load standing.
-    SqlTransaction tx(m_db);
+    // Inside a load this is a savepoint: a refused row leaves the rest of the load standing. It
+    // writes a row of the decal library (the load holds its lock already).
+    SqlTransaction tx(m_db, WriteScope::LibraryChange(LibraryKind::Decals, libraryName));
     DbError err;
     if (!tx.IsActive()) {
         err = tx.Error();

@@ -329,10 +329,12 @@ DecalLoadResult AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const Q
     boxes.Show();
     DecalLoadResult result;
     if (!ok) {
-        MsgBox(QStringLiteral("Error %1 %2 in function AddDecalsToDecalTable' (processing '%3').")
-                   .arg(err.number)
-                   .arg(err.description, processing),
-               MsgButtons::OK);
+        // A wait the user cancelled (or a loss its box has told) is said already.
+        if (!err.alreadySaid)
+            MsgBox(QStringLiteral("Error %1 %2 in function AddDecalsToDecalTable' (processing '%3').")
+                       .arg(err.number)
+                       .arg(err.description, processing),
+                   MsgButtons::OK);
         result.status = LibraryLoadStatus::Failed;
         result.error = err;
         return result;

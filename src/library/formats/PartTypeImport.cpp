@@ -40,6 +40,9 @@ bool HoldsLibraryHeader(const QString& path)
 
 void ShowImportError(const DbError& err)
 {
+    // A wait the user cancelled (or a loss its box has told) is said already.
+    if (err.alreadySaid)
+        return;
     MsgBox(QStringLiteral("Error in function ImportParttypeAsciiToQX:  ") + QString::number(err.number)
            + QStringLiteral(" ") + err.description);
 }
@@ -62,8 +65,8 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
     // A large library is written while it is still being read; whatever that cannot answer as
     // reading the whole file first would (see PtypeChunksToParttypeTable) is loaded the usual way.
     // Not on a server: there the rows' round trips take many times the reading, which thus gains
-    // little, and the load would take the team's writer lock for its reading as well, where other
-    // users' saves can still go through.
+    // little, and the load would hold its library's lock for its reading as well, while saves of
+    // that library's part types wait for it.
     if (fileRead && !CurrentRun().blnAttrTables && IsLargeLibraryText(text)
         && EngineOf(adoConn()) == BackendEngine::Sqlite) {
         PartTypeValueSettings settings;

@@ -174,8 +174,8 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
             messages << QStringLiteral("Library '") + library
                             + QStringLiteral("': attribute tables could not be prepared. Nothing loaded.");
         }
-        if (!err.IsSet()) {
-            // What failed is in the boxes shown above.
+        if (!err.IsSet() || err.alreadySaid) {
+            // What failed is in the boxes shown above, or the user cancelled the wait.
         } else if (IsBusyError(err)) {
             MsgBox(QStringLiteral("Database is currently in use. Data cannot be loaded"), MsgButtons::OK, QString(),
                    MsgIcon::Information);

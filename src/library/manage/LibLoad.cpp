@@ -99,6 +99,9 @@ void AppendOnce(QStringList& report, const QStringList& lines)
 
 void ShowDbError(const DbError& err, const QString& function)
 {
+    // A wait the user cancelled (or a loss its box has told) is said already.
+    if (err.alreadySaid)
+        return;
     MsgBox(QStringLiteral("Error %1 %2 in function '%3'.").arg(err.number).arg(err.description, function));
 }
 
@@ -356,7 +359,7 @@ bool UnloadDecals(const QString& name, int /*kind*/)
         tx.Rollback();
     }
     // The transaction has ended: the box may wait for its answer.
-    MsgBox(QStringLiteral("Error %1 %2 in function 'UnloadDecals'.").arg(err.number).arg(err.description));
+    ShowDbError(err, QStringLiteral("UnloadDecals"));
     return false;
 }
 

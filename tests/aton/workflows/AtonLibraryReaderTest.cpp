@@ -13,6 +13,7 @@
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+#include "database/WriteLocks.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -54,6 +55,9 @@ protected:
             {"NOCODE", "libA", "---", "A"},      {"NOVER", "libB", "U-300", ""},      {"LOWER", "libA", "r-100", "A"},
             {"C201", "libB", "C-201", "A"},      {"NULLCODE", "libA", nullptr, nullptr},
         };
+        // Prepared writes run in a transaction that holds the locks of what they write.
+        SqlTransaction fill(adoConn(), WriteScope::EveryLibrary(QStringLiteral("filling the back end")));
+        ASSERT_TRUE(fill.IsActive()) << fill.Error().description.toStdString();
         for (const Row& r : rows) {
             ASSERT_TRUE(PrepareQuery(q, withVersionColumn
                                       ? QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, [QX_LIBRARY NAME], item_code, item_ver) VALUES (?, ?, ?, ?)")
@@ -65,6 +69,7 @@ protected:
                 q.addBindValue(r.ver ? QVariant(QString::fromLatin1(r.ver)) : QVariant());
             ASSERT_TRUE(q.exec());
         }
+        ASSERT_TRUE(fill.Commit());
     }
     static QStringList Names(const QList<PtypeItemCodeRec>& index)
     {

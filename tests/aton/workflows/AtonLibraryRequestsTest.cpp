@@ -9,6 +9,7 @@
 #include "common/TimeStamps.h"
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -84,7 +85,7 @@ protected:
     // Adds part types with these codes and versions (a null QString stores Null).
     void AddPtypes(const QList<QPair<QString, QString>>& rows)
     {
-        SqlTransaction trans(adoConn());
+        SqlTransaction trans(adoConn(), WriteScope::EveryLibrary(QStringLiteral("filling the back end")));
         QSqlQuery q(adoConn());
         ASSERT_TRUE(PrepareQuery(q, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, [QX_LIBRARY NAME], item_code, item_ver) VALUES (?, 'L', ?, ?)")));
         int n = 0;

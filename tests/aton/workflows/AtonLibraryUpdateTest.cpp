@@ -59,6 +59,9 @@ protected:
             {"S1", "libA", "SHARED", QVariant(), QVariant()},
             {"S2", "libB", "SHARED", QVariant(), QVariant()},
         };
+        // Prepared writes run in a transaction that holds the locks of what they write.
+        SqlTransaction tx(adoConn(), WriteScope::EveryLibrary(QStringLiteral("filling the back end")));
+        ASSERT_TRUE(tx.IsActive()) << tx.Error().description.toStdString();
         for (const Row& r : rows) {
             ASSERT_TRUE(PrepareQuery(q, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, [QX_LIBRARY NAME], item_code, Tolerance, "
                                                  "Colour) VALUES (?, ?, ?, ?, ?)")));
@@ -69,6 +72,7 @@ protected:
             q.addBindValue(r.colour);
             ASSERT_TRUE(q.exec());
         }
+        ASSERT_TRUE(tx.Commit());
         // P4 and P5 have side rows; P6 and the others none.
         ASSERT_TRUE(RunQuery(q, QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES "
                                           "(4, 'Other', '1'), (5, 'Tol__Class', 'A '), (5, 'Same', 'v')")));

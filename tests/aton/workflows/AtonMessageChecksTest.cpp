@@ -8,6 +8,7 @@
 #include "database/Preferences.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+#include "database/WriteLocks.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,9 @@ protected:
                                                     {QStringLiteral("PB"), QStringLiteral("B")},
                                                     {QStringLiteral("PN"), QVariant()},
                                                     {QStringLiteral("PP"), QStringLiteral("A%")}};
+        // Prepared writes run in a transaction that holds the locks of what they write.
+        SqlTransaction fill(adoConn(), WriteScope::EveryLibrary(QStringLiteral("filling the back end")));
+        ASSERT_TRUE(fill.IsActive()) << fill.Error().description.toStdString();
         for (const auto& [name, code] : types) {
             PrepareQuery(q, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, item_code) VALUES (?, ?)"));
             q.addBindValue(name);
@@ -67,6 +71,7 @@ protected:
             q.addBindValue(type);
             ASSERT_TRUE(q.exec());
         }
+        ASSERT_TRUE(fill.Commit());
     }
 };
 
@@ -97,9 +102,13 @@ TEST_F(AtonProjectCodesTest, TheLibraryDateCheckComparesTheNewestXmlFileAtWholeS
 
     const QDateTime stored = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 100);
     QSqlQuery q(adoConn());
-    PrepareQuery(q, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('AtonLibUpd', ?)"));
-    q.addBindValue(stored);
-    ASSERT_TRUE(q.exec());
+    {
+        SqlTransaction tx(adoConn());
+        PrepareQuery(q, QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('AtonLibUpd', ?)"));
+        q.addBindValue(stored);
+        ASSERT_TRUE(q.exec());
+        ASSERT_TRUE(tx.Commit());
+    }
     EXPECT_FALSE(CheckAtonLibFileDate(reason));
     EXPECT_EQ(reason, QStringLiteral("Aton Library Update file '") + dir.path() + QStringLiteral("' is missing."));
 

@@ -7,8 +7,10 @@
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
+#include "database/WriteLocks.h"
 #include "library/formats/LoadTestSupport.h"
 #include "support/RefusingTrigger.h"
+#include "support/ScriptedWaitNotice.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -68,6 +70,43 @@ TEST_F(PartTypeLoadFailure, ARefusedRowOfAnyTableLeavesEveryTableAsItWas)
     EXPECT_TRUE(Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1")).read);
     EXPECT_EQ(test::One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_SigPins WHERE SigLine = '7 GND'")),
               QStringLiteral("1"));
+}
+
+// A load that waits for another user's write and is cancelled by the user stores nothing and shows
+// no box of its own (the wait's notice has said it), whether it loads into Parttypes or into the
+// attribute side tables.
+TEST_F(PartTypeLoadFailure, ALoadCancelledWhileItWaitsStoresNothingAndShowsNoBox)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QStringList before = test::DumpAllTables();
+    for (const bool sideTables : {false, true}) {
+        SCOPED_TRACE(sideTables ? "into the side tables" : "into Parttypes");
+        CurrentRun().blnAttrTables = sideTables;
+        DbError err;
+        QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
+        ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
+        {
+            // Another user changes every library meanwhile.
+            SqlTransaction change(other, WriteScope::EveryLibrary(QStringLiteral("recalculating")));
+            ASSERT_TRUE(change.IsActive()) << change.Error().description.toStdString();
+            test::ScriptedWaitNotice notice;
+            notice.CancelAt(1);
+            const QStringList shown = BoxTexts();
+            const test::LoadRun run = Import(QStringLiteral("small-v2.p"), QStringLiteral("Lib1"), false, {"kept"});
+            EXPECT_FALSE(run.read);
+            EXPECT_EQ(notice.Dones(), 1);
+            // The messages given keep their place; what the load adds are the file's warnings, none
+            // of the cancelled wait or of a failure.
+            EXPECT_EQ(run.messages.value(0), QStringLiteral("kept"));
+            for (const QString& message : run.messages.mid(1))
+                EXPECT_TRUE(message.startsWith(QLatin1String("Warning: Illegal character"))) << message.toStdString();
+            // No box of the cancelled wait or of a failure: what boxes follow are the file's warnings.
+            for (const QString& box : BoxTexts().mid(shown.size()))
+                EXPECT_TRUE(box.startsWith(QLatin1String("Warning: Illegal character"))) << box.toStdString();
+        }
+        CloseDBConn(other);
+        EXPECT_EQ(test::DumpAllTables(), before);
+    }
 }
 
 // A library of `partTypes` generated part types of 16 pins and three attributes each.

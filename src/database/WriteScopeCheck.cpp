@@ -1,0 +1,348 @@
+#include "database/WriteScopeCheck.h"
+
+#include "database/ServerSqlTokens.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace korvane {
+
+using namespace serversql;
+
+namespace {
+
+// --- what a statement writes -----------------------------------------------------------------
+
+bool IsName(const Token& t)
+{
+    return t.kind == Tok::Quoted || (t.kind == Tok::Word && !IsKeyword(t.text));
+}
+
+bool IsPunct(const Token& t, const char* text)
+{
+    return t.kind == Tok::Punct && t.text == QLatin1String(text);
+}
+
+// The name at `at` (the last part of "schema.name"), moving `at` past it; empty when none stands
+// there.
+QString NameAt(const QList<Token>& solid, qsizetype& at)
+{
+    if (at >= solid.size() || !IsName(solid.at(at)))
+        return QString();
+    QString name = solid.at(at++).text;
+    while (at + 1 < solid.size() && IsPunct(solid.at(at), ".") && IsName(solid.at(at + 1))) {
+        name = solid.at(at + 1).text;
+        at += 2;
+    }
+    return name;
+}
+
+void SkipWords(const QList<Token>& solid, qsizetype& at, std::initializer_list<const char*> words)
+{
+    while (at < solid.size() && std::any_of(words.begin(), words.end(), [&](const char* w) { return IsWord(solid.at(at), w); }))
+        ++at;
+}
+
+// The column that holds the name of a part type or decal in `table`, or "".
+QString NameColumnOf(const QString& table)
+{
+    const QString t = table.toLower();
+    if (t == QLatin1String("parttypes"))
+        return QStringLiteral("qx_ptypename");
+    if (t == QLatin1String("qx_pcb_decals"))
+        return QStringLiteral("decalname");
+    return QString();
+}
+
+// An INSERT, REPLACE, UPDATE or DELETE at `at`.
+StatementWrites RowsWrittenAt(const QList<Token>& solid, qsizetype at)
+{
+    StatementWrites w;
+    w.kind = StatementWrites::Kind::Rows;
+    const Token first = solid.at(at++);
+    if (IsWord(first, "INSERT") || IsWord(first, "REPLACE")) {
+        w.addsRows = true;
+        if (at + 1 < solid.size() && IsWord(solid.at(at), "OR"))
+            at += 2;
+        SkipWords(solid, at, {"INTO"});
+    } else if (IsWord(first, "UPDATE")) {
+        if (at + 1 < solid.size() && IsWord(solid.at(at), "OR"))
+            at += 2;
+    } else {
+        SkipWords(solid, at, {"FROM"});
+    }
+    const QString table = NameAt(solid, at);
+    w.tables << table;
+    if (IsWord(first, "UPDATE")) {
+        const QString nameColumn = NameColumnOf(table);
+        if (!nameColumn.isEmpty()) {
+            // The columns set: between SET and the WHERE (or the end).
+            qsizetype i = at;
+            while (i < solid.size() && !IsWord(solid.at(i), "SET"))
+                ++i;
+            for (++i; i < solid.size() && !IsWord(solid.at(i), "WHERE"); ++i)
+                if (IsName(solid.at(i)) && solid.at(i).text.toLower() == nameColumn && i + 1 < solid.size()
+                    && IsPunct(solid.at(i + 1), "="))
+                    w.setsName = true;
+        }
+    }
+    return w;
+}
+
+StatementWrites DeclarationAt(const QList<Token>& solid)
+{
+    StatementWrites w;
+    w.kind = StatementWrites::Kind::Declaration;
+    const bool create = IsWord(solid.first(), "CREATE");
+    qsizetype at = 1;
+    if (create) {
+        if (at < solid.size() && (IsWord(solid.at(at), "TEMP") || IsWord(solid.at(at), "TEMPORARY"))) {
+            w.temporary = true;
+            ++at;
+        }
+        SkipWords(solid, at, {"UNIQUE"});
+    }
+    if (at >= solid.size())
+        return w;
+    const Token object = solid.at(at++);
+    SkipWords(solid, at, {"IF", "NOT", "EXISTS"});
+    const QString name = NameAt(solid, at);
+    if (IsWord(object, "INDEX") || object.text.compare(QLatin1String("TRIGGER"), Qt::CaseInsensitive) == 0) {
+        // CREATE INDEX name ON table (...): the table's; DROP INDEX names none.
+        while (at < solid.size() && !IsWord(solid.at(at), "ON"))
+            ++at;
+        ++at;
+        const QString table = NameAt(solid, at);
+        if (!table.isEmpty())
+            w.tables << table;
+        return w;
+    }
+    if (IsWord(object, "TABLE") || IsWord(object, "VIEW")) {
+        if (!name.isEmpty())
+            w.tables << name;
+        return w;
+    }
+    // An extension, a function, anything else: the back end as a whole.
+    return w;
+}
+
+StatementWrites ReadWrites(const QString& sql)
+{
+    const QList<Token> solid = Solid(Tokenize(sql));
+    qsizetype at = 0;
+    while (at < solid.size() && IsPunct(solid.at(at), "("))
+        ++at;
+    if (at >= solid.size())
+        return {};
+    const Token& first = solid.at(at);
+    if (IsWord(first, "INSERT") || IsWord(first, "UPDATE") || IsWord(first, "DELETE") || IsWord(first, "REPLACE"))
+        return RowsWrittenAt(solid, at);
+    if (IsWord(first, "WITH")) {
+        // The statement after the common table expressions, at the outer level.
+        int depth = 0;
+        for (qsizetype i = at + 1; i < solid.size(); ++i) {
+            if (IsPunct(solid.at(i), "("))
+                ++depth;
+            else if (IsPunct(solid.at(i), ")"))
+                --depth;
+            else if (depth == 0
+                     && (IsWord(solid.at(i), "INSERT") || IsWord(solid.at(i), "UPDATE") || IsWord(solid.at(i), "DELETE")))
+                return RowsWrittenAt(solid, i);
+        }
+        return {};
+    }
+    if (at == 0 && (IsWord(first, "CREATE") || IsWord(first, "ALTER") || IsWord(first, "DROP"))) {
+        // A database is no table of the back end; an index made CONCURRENTLY runs outside any transaction.
+        for (const Token& t : solid)
+            if (IsWord(t, "DATABASE") || t.text.compare(QLatin1String("CONCURRENTLY"), Qt::CaseInsensitive) == 0)
+                return {};
+        return DeclarationAt(solid);
+    }
+    return {};
+}
+
+// --- the tables' scopes ------------------------------------------------------------------------
+
+enum class TableKind { General, PartTypeRows, DecalRows, LibraryList, AttrList };
+
+TableKind KindOf(const QString& table)
+{
+    const QString t = table.toLower();
+    if (t == QLatin1String("parttypes") || t == QLatin1String("qx_attributes") || t.startsWith(QLatin1String("qx_parttypes_"))
+        || t.startsWith(QLatin1String("tbl_")))
+        return TableKind::PartTypeRows;
+    if (t == QLatin1String("decals") || t.startsWith(QLatin1String("qx_pcb_decals")))
+        return TableKind::DecalRows;
+    if (t == QLatin1String("qx_libraries"))
+        return TableKind::LibraryList;
+    if (t == QLatin1String("tblattrlist"))
+        return TableKind::AttrList;
+    return TableKind::General;
+}
+
+bool IsSideTable(const QString& table)
+{
+    const QString t = table.toLower();
+    return t.startsWith(QLatin1String("tbl_")) || t == QLatin1String("tblattrlist");
+}
+
+struct Held {
+    explicit Held(const QList<WriteLock>& locks) : locks(locks) {}
+    bool Has(WriteLock::Of of, bool exclusive, LibraryKind kind = LibraryKind::PartTypes, bool anyKind = true) const
+    {
+        return std::any_of(locks.cbegin(), locks.cend(), [&](const WriteLock& l) {
+            return l.of == of && (!exclusive || !l.shared) && (anyKind || l.kind == kind);
+        });
+    }
+    bool General() const { return Has(WriteLock::Of::General, true); }
+    bool EveryLibrary() const { return Has(WriteLock::Of::EveryLibrary, true); }
+    bool Libraries() const { return Has(WriteLock::Of::EveryLibrary, false); }
+    bool Library(LibraryKind kind) const { return Has(WriteLock::Of::Library, true, kind, false); }
+    bool AnyLibrary() const { return Has(WriteLock::Of::Library, true); }
+    bool PartType() const { return Has(WriteLock::Of::PartType, true); }
+    bool SideTables() const { return Has(WriteLock::Of::AttrSideTables, true); }
+    bool Names(LibraryKind kind) const
+    {
+        return Has(kind == LibraryKind::Decals ? WriteLock::Of::DecalNames : WriteLock::Of::PartTypeNames, true);
+    }
+
+    const QList<WriteLock>& locks;
+};
+
+// Empty when `held` covers the rows of `table`; else the locks it needs.
+QString RowsNeed(const Held& held, const QString& table, const StatementWrites& w)
+{
+    if (held.EveryLibrary())
+        return QString();
+    switch (KindOf(table)) {
+    case TableKind::General:
+        return held.General() ? QString() : QStringLiteral("the general lock");
+    case TableKind::AttrList:
+        return held.SideTables() ? QString() : QStringLiteral("the lock of the attribute side tables");
+    case TableKind::LibraryList:
+        return held.Libraries() && held.AnyLibrary() ? QString() : QStringLiteral("the lock of the library");
+    case TableKind::PartTypeRows:
+    case TableKind::DecalRows: {
+        const LibraryKind kind = KindOf(table) == TableKind::DecalRows ? LibraryKind::Decals : LibraryKind::PartTypes;
+        const bool load = held.Library(kind);
+        const bool edit = kind == LibraryKind::PartTypes && held.PartType();
+        if (!held.Libraries() || !(load || edit))
+            return kind == LibraryKind::Decals ? QStringLiteral("the lock of its decal library")
+                                               : QStringLiteral("the lock of its library or of its part type");
+        const bool named = !NameColumnOf(table).isEmpty();
+        if (named && (w.setsName || (w.addsRows && !load)) && !held.Names(kind))
+            return kind == LibraryKind::Decals ? QStringLiteral("the names lock of decals")
+                                               : QStringLiteral("the names lock of part types");
+        return QString();
+    }
+    }
+    return QString();
+}
+
+QString DeclarationNeeds(const Held& held, const StatementWrites& w)
+{
+    if (w.temporary || held.EveryLibrary())
+        return QString();
+    if (w.tables.isEmpty())
+        return QStringLiteral("the lock of every library");
+    const QString& table = w.tables.first();
+    if (IsSideTable(table))
+        return held.SideTables() ? QString() : QStringLiteral("the lock of the attribute side tables");
+    if (KindOf(table) == TableKind::General)
+        return held.General() ? QString() : QStringLiteral("the general lock");
+    return QStringLiteral("the lock of every library");
+}
+
+// Remembered answers of WritesOf, by statement text; the texts a program sends are few.
+constexpr int kRemembered = 4096;
+
+struct Remembered {
+    QMutex mutex;
+    QHash<QString, StatementWrites> writes;
+    std::function<void(const QString&)> breachHandler;
+};
+
+Remembered& Memory()
+{
+    static auto* memory = new Remembered;
+    return *memory;
+}
+
+} // namespace
+
+StatementWrites WritesOf(const QString& sql)
+{
+    Remembered& memory = Memory();
+    {
+        QMutexLocker lock(&memory.mutex);
+        const auto it = memory.writes.constFind(sql);
+        if (it != memory.writes.cend())
+            return *it;
+    }
+    const StatementWrites writes = ReadWrites(sql);
+    QMutexLocker lock(&memory.mutex);
+    if (memory.writes.size() >= kRemembered)
+        memory.writes.clear();
+    memory.writes.insert(sql, writes);
+    return writes;
+}
+
+QString UncoveredWrite(const QList<WriteLock>& held, const StatementWrites& writes)
+{
+    if (!writes.Writes())
+        return QString();
+    const Held locks(held);
+    QString need;
+    if (writes.kind == StatementWrites::Kind::Declaration) {
+        need = DeclarationNeeds(locks, writes);
+    } else {
+        for (const QString& table : writes.tables)
+            if (need.isEmpty())
+                need = RowsNeed(locks, table, writes);
+    }
+    if (need.isEmpty())
+        return QString();
+    const QString what = writes.tables.isEmpty() ? QStringLiteral("the back end") : QStringLiteral("'%1'").arg(writes.tables.first());
+    return QStringLiteral("A write to %1 was refused: the transaction that sends it does not hold %2, which that write "
+                          "needs. Nothing of the write was sent.")
+        .arg(what, need);
+}
+
+WriteScope ScopeOfWriteOutsideTransaction(const StatementWrites& writes)
+{
+    const bool general = writes.kind == StatementWrites::Kind::Rows
+                         && std::all_of(writes.tables.cbegin(), writes.tables.cend(),
+                                        [](const QString& t) { return KindOf(t) == TableKind::General; });
+    if (general)
+        return WriteScope();
+    return WriteScope::EveryLibrary(writes.kind == StatementWrites::Kind::Declaration
+                                        ? QStringLiteral("changing the back end's tables")
+                                        : QStringLiteral("writing to the libraries"));
+}
+
+void ReportWriteRuleBreach(const QString& text)
+{
+    std::function<void(const QString&)> handler;
+    {
+        Remembered& memory = Memory();
+        QMutexLocker lock(&memory.mutex);
+        handler = memory.breachHandler;
+    }
+    qWarning("%s", qPrintable(text));
+    if (handler)
+        handler(text);
+}
+
+std::function<void(const QString&)> SetWriteRuleBreachHandler(std::function<void(const QString&)> handler)
+{
+    Remembered& memory = Memory();
+    QMutexLocker lock(&memory.mutex);
+    std::swap(memory.breachHandler, handler);
+    return handler;
+}
+
+} // namespace korvane
