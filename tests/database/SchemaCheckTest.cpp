@@ -15,6 +15,7 @@
 #include "support/WriteLockProbe.h"
 
 #include <QFile>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -65,6 +66,44 @@ void MakeOldBackEnd(const QSqlDatabase& db)
     Exec(db, QStringLiteral("INSERT INTO QX_MG_AVnames (avID, projID) VALUES (1, 10), (2, 20)"));
     Exec(db, QStringLiteral("INSERT INTO QX_MG_AV_tbl (avnID, Substitute, Installed) VALUES "
                             "(1, 'SUB1', 1), (2, 'SUB2', 0), (99, 'SUB3', 1)"));
+}
+
+// A back end that lacks something of a share of the upkeep's steps: `old` the one of MakeOldBackEnd
+// without a search index, with the index a search index replaces, without the lookup indexes and with
+// every design path narrow; else the template without the users' and menu groups' tables and the
+// upkeep tables' lookup indexes. Between them they lack something of every step.
+void MakeBackEndLackingSteps(const QSqlDatabase& db, bool old)
+{
+    if (old) {
+        MakeOldBackEnd(db);
+        Exec(db, QStringLiteral("DROP INDEX Parttypes_QX_LogicFamily"));
+        Exec(db, QStringLiteral("CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype)"));
+        for (const char* index : {"QX_Parttypes_Gates_GateLine", "QX_MG_Project_log_table_ProjectID",
+                                  "Decals_QX_LIBRARY NAME"})
+            Exec(db, QStringLiteral("DROP INDEX \"%1\"").arg(QLatin1String(index)));
+        for (const char* column : {"DesignFilePath", "DesignFileName"})
+            ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("QX_MG_design_table"), QLatin1String(column),
+                                         QStringLiteral("VARCHAR(50)")));
+    } else {
+        Exec(db, QStringLiteral("DROP TABLE tblUsers"));
+        Exec(db, QStringLiteral("DROP TABLE tblMenuGroups"));
+        Exec(db, QStringLiteral("DROP INDEX tblProjVarQtys_avID"));
+        Exec(db, QStringLiteral("DROP INDEX tblAttrList_AttrNm"));
+    }
+}
+
+// What the schema holds for each table (the table, its indexes and triggers), by the table's name
+// in lower case.
+QMap<QString, QString> SchemaByTable(const QSqlDatabase& db)
+{
+    QMap<QString, QString> tables;
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT tbl_name, type, name, sql FROM sqlite_schema WHERE type <> 'view' "
+                                      "AND name NOT LIKE 'sqlite_%' ORDER BY tbl_name, type, name")));
+    while (q.next())
+        tables[q.value(0).toString().toLower()] +=
+            q.value(1).toString() + u'|' + q.value(2).toString() + u'|' + q.value(3).toString() + u'\n';
+    return tables;
 }
 
 QString DeclaredType(const QSqlDatabase& db, const QString& table, const QString& column)
@@ -680,22 +719,9 @@ TEST_F(SchemaCheckTest, EveryUpkeepStepMakesWhatTheGateListsForItAndNothingGoesM
         SCOPED_TRACE(v.name);
         const QString path = Template(QLatin1String(v.name));
         QSqlDatabase db = files.Open(path);
-        if (v.old) {
-            MakeOldBackEnd(db);
-            Exec(db, QStringLiteral("DROP INDEX Parttypes_QX_LogicFamily"));
-            Exec(db, QStringLiteral("CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype)"));
-            for (const char* index : {"QX_Parttypes_Gates_GateLine", "QX_MG_Project_log_table_ProjectID",
-                                      "Decals_QX_LIBRARY NAME"})
-                Exec(db, QStringLiteral("DROP INDEX \"%1\"").arg(QLatin1String(index)));
-            for (const char* column : {"DesignFilePath", "DesignFileName"})
-                ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("QX_MG_design_table"), QLatin1String(column),
-                                             QStringLiteral("VARCHAR(50)")));
-        } else {
-            Exec(db, QStringLiteral("DROP TABLE tblUsers"));
-            Exec(db, QStringLiteral("DROP TABLE tblMenuGroups"));
-            Exec(db, QStringLiteral("DROP INDEX tblProjVarQtys_avID"));
-            Exec(db, QStringLiteral("DROP INDEX tblAttrList_AttrNm"));
-        }
+        MakeBackEndLackingSteps(db, v.old);
+        if (HasFatalFailure())
+            return;
         // A step whose parts an earlier step makes as well (a column of a table the report templates'
         // step completes) counts as walked when the gate listed it before the walk.
         for (const UpkeepStep& step : SchemaUpkeepSteps())
@@ -720,6 +746,49 @@ TEST_F(SchemaCheckTest, EveryUpkeepStepMakesWhatTheGateListsForItAndNothingGoesM
     }
     for (const UpkeepStep& step : SchemaUpkeepSteps())
         EXPECT_TRUE(covered.contains(step.name)) << step.name.toStdString() << " was never walked";
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// The gate decides who may run the upkeep from the tables its missing steps name: a step that
+// changed a table it does not name would pass for a login who does not own that table, and the mark
+// would move on without the change. Walked step by step on the two back ends of the walk above, each
+// step that runs changes (makes, alters, indexes) only tables it names, and names a table.
+TEST_F(SchemaCheckTest, EachUpkeepStepChangesOnlyTheTablesItNames)
+{
+    test::ScriptedMessageBox boxes;
+    QSet<QString> walked;
+    for (const bool old : {true, false}) {
+        SCOPED_TRACE(old ? "old" : "no users");
+        const QString path = Template(old ? QStringLiteral("old.mdb") : QStringLiteral("no-users.mdb"));
+        QSqlDatabase db = files.Open(path);
+        MakeBackEndLackingSteps(db, old);
+        if (HasFatalFailure())
+            return;
+        // As in the walk above, a step whose parts an earlier step of its table makes as well counts.
+        for (const UpkeepStep& step : SchemaUpkeepSteps())
+            if (!step.missing(db).isEmpty())
+                walked.insert(step.name);
+        for (const UpkeepStep& step : SchemaUpkeepSteps()) {
+            SCOPED_TRACE(step.name.toStdString());
+            if (step.missing(db).isEmpty())
+                continue;
+            EXPECT_FALSE(step.tables.isEmpty()) << "names no table";
+            QSet<QString> named;
+            for (const QString& table : step.tables)
+                named.insert(table.toLower());
+            const QMap<QString, QString> before = SchemaByTable(db);
+            ASSERT_TRUE(step.apply(db, path));
+            const QMap<QString, QString> after = SchemaByTable(db);
+            QSet<QString> tables(before.keyBegin(), before.keyEnd());
+            tables.unite(QSet<QString>(after.keyBegin(), after.keyEnd()));
+            for (const QString& table : tables)
+                if (before.value(table) != after.value(table))
+                    EXPECT_TRUE(named.contains(table)) << "changed the table '" << table.toStdString()
+                                                       << "', which it does not name";
+        }
+    }
+    for (const UpkeepStep& step : SchemaUpkeepSteps())
+        EXPECT_TRUE(walked.contains(step.name)) << step.name.toStdString() << " was never walked";
     EXPECT_EQ(boxes.Count(), 0);
 }
 
