@@ -1,7 +1,8 @@
 // The part browser on a server back end that goes away and comes back: Apply says the loss once,
-// in the one box naming the address (no search box after it, none empty), the grid keeps what it
-// showed, and the first Apply after the server is back searches again through the window's own
-// connection, opened again. The test skips without a test server.
+// in the one box naming the address (no search box after it, none empty), a second Apply while it is
+// still away that it was not run, the grid keeps what it showed, and the first Apply after the
+// server is back searches again through the window's own connection, opened again. The test skips
+// without a test server.
 
 #include "BrowserWindowFixture.h"
 
@@ -72,17 +73,19 @@ TEST_F(ServerPartBrowserLoss, ApplyWithTheServerAwaySaysTheLossOnceAndSearchesAg
     test::EndTheCommand();
     browser->cboFamilyfilter = QStringLiteral("RES");
     browser->txtSearchValue = QStringLiteral("10k");
-    browser->cmdApply_Click(); // the next command, the server still away: nothing more is said
+    browser->cmdApply_Click(); // the next command, the server still away: it was not run, and no search box
     for (const test::ShownBox& b : services.boxes.Shown())
         EXPECT_FALSE(b.text.trimmed().isEmpty()) << b.title.toStdString();
-    EXPECT_EQ(services.boxes.Count(), boxesBefore + 1);
+    ASSERT_EQ(services.boxes.Count(), boxesBefore + 2);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Korvane: not connected"));
+    EXPECT_EQ(PartTypes(), shown);
 
     ASSERT_TRUE(outage->End());
     test::EndTheCommand();
     browser->cboFamilyfilter.clear();
     browser->txtSearchValue.clear();
     browser->cmdApply_Click();
-    EXPECT_EQ(services.boxes.Count(), boxesBefore + 1);
+    EXPECT_EQ(services.boxes.Count(), boxesBefore + 2);
     EXPECT_TRUE(browser->AdoConnection.isOpen());
     EXPECT_EQ(PartTypes(), (QStringList{"RES-22K", "RES-10K"})) << PartTypes().join(u',').toStdString();
     EXPECT_EQ(ConnectionFilePath(adoConn()), server->Address());
