@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LayoutBoard& board = parsed.value;
     fuzz::Require(board.Bytes() == bytes, "an unchanged Layout board gives back the bytes it was read from");
 
-    board.UnitsWord();
     board.DecalGrammarWords();
     board.DictionaryNames();
     for (int i = 0; i < board.Decals().size(); ++i)
@@ -27,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const LayoutPartInfo& part : board.Parts()) {
         board.PartDecal(part);
         board.PartDecalInfo(part);
+        board.Units().FileWords(part.position);
         LayoutOptionToken token;
         if (!options.isEmpty())
             board.PartOptionToken(part.refDes, options.first(), token);

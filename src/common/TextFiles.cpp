@@ -3,7 +3,6 @@
 #include "common/CodePage.h"
 #include "common/ParallelJobs.h"
 #include "common/MessageBox.h"
-#include "common/PadsFileEnd.h"
 #include "common/PathHelpers.h"
 
 #include <QFile>
@@ -79,34 +78,6 @@ QString NumberText(const QLocale& locale, double value)
     return locale.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// The fixed-array readers: the lines read that pass `keep` (given the lines and the index of one)
-// go to lines[count], ... . `context` is the tail of the box text that names the reader.
-template <typename Keep>
-bool ReadIntoFixed(QStringList& lines, int& count, const QString& path, const QString& context, Keep keep)
-{
-    if (!FileExists(path))
-        return false;
-    QByteArray bytes;
-    FileFailure failure;
-    const bool readWhole = ReadBytes(path, bytes, &failure);
-    const QStringList read = readWhole ? SplitFileLines(DecodeAnsiFile(bytes)) : CompleteLines(bytes);
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        const QString& line = read.at(i);
-        if (!keep(read, i))
-            continue;
-        if (count < 0 || count >= lines.size()) {
-            MsgBox(FailureText(kSubscriptOutOfRange) + context);
-            return false;
-        }
-        lines[count++] = line;
-    }
-    if (!readWhole) {
-        MsgBox(FailureText(failure) + context);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QStringList SplitFileLines(const QString& text)
@@ -180,22 +151,25 @@ QStringList ReadFileToArray(const QString& path, const QString& callerTag, bool*
 
 bool ReadFileToFixedArray(QStringList& lines, int& count, const QString& path)
 {
-    return ReadIntoFixed(lines, count, path,
-                         QStringLiteral(" in function 'ReadFileToFixedArray', reading file '%1'.").arg(path),
-                         [](const QStringList&, qsizetype) { return true; });
-}
-
-bool ReadFileToArrayFixed(QStringList& lines, int& count, const QString& path, const QString& /*callerTag*/)
-{
-    qsizetype end = -1; // the file's "*END*" line: it and what follows it are no item lines
-    return ReadIntoFixed(lines, count, path, QStringLiteral(" in module ReadFileToArrayFixed"),
-                         [&end](const QStringList& read, qsizetype i) {
-                             if (end < 0)
-                                 end = PadsContentEnd(read);
-                             const QString& line = read.at(i);
-                             return i < end && !line.isEmpty() && !line.startsWith(QLatin1String("*PADS-LIBRARY"))
-                                    && !line.startsWith(QLatin1String("*END*"));
-                         });
+    if (!FileExists(path))
+        return false;
+    const QString context = QStringLiteral(" in function 'ReadFileToFixedArray', reading file '%1'.").arg(path);
+    QByteArray bytes;
+    FileFailure failure;
+    const bool readWhole = ReadBytes(path, bytes, &failure);
+    const QStringList read = readWhole ? SplitFileLines(DecodeAnsiFile(bytes)) : CompleteLines(bytes);
+    for (const QString& line : read) {
+        if (count < 0 || count >= lines.size()) {
+            MsgBox(FailureText(kSubscriptOutOfRange) + context);
+            return false;
+        }
+        lines[count++] = line;
+    }
+    if (!readWhole) {
+        MsgBox(FailureText(failure) + context);
+        return false;
+    }
+    return true;
 }
 
 bool ReadFileToDblArray(const QString& path, QList<double>& numbers)

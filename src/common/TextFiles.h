@@ -45,10 +45,6 @@ QStringList ReadFileToArray(const QString& path, const QString& callerTag, bool*
 // and count unchanged, when it does not exist; false with a box when the list is too small or the
 // file cannot be read.
 bool ReadFileToFixedArray(QStringList& lines, int& count, const QString& path);
-// The same for the body of a PADS library file: empty lines, lines beginning "*PADS-LIBRARY" or
-// "*END*" (case-sensitive), and whatever follows the file's "*END*" line (common/PadsFileEnd.h) are
-// left out, so the bodies of several files can be joined in one list. The caller tag is not used.
-bool ReadFileToArrayFixed(QStringList& lines, int& count, const QString& path, const QString& callerTag);
 
 // One number per line, in the default locale's notation, blanks around it ignored. False, with no
 // box, when the file is missing, cannot be read, is empty, or holds a line that is not a number.

@@ -80,7 +80,9 @@ bool CheckOffgridPins(const QString& exportFile, QStringList& result, qint64 cou
 {
     if (prg2)
         prg2->SetMax(int(count));
-    const PadsResult<PadsLibraryFileText> file = ReadLibraryFileText(exportFile);
+    // An export without its "*END*" line was cut off while PADS wrote it: it is not checked, so the
+    // symbols it lacks are never counted as checked.
+    const PadsResult<PadsLibraryFileText> file = ReadWholeExportText(exportFile);
     if (!file) {
         if (problem)
             *problem = file.status.description;

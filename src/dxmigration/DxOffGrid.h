@@ -35,8 +35,8 @@ bool CheckCoords(const QList<PinLoc>& pins, QString& text);
 // file's grammar finds (pads/PadsLibraryText). A symbol without pins, or whose lines do not read,
 // is not checked.
 void CheckSingleSymbolOffgrids(const QStringList& itemLines, qint64 firstLine, QStringList& result, bool& found);
-// The symbols of one export, from the last to the first. False when the export cannot be read
-// (the reader's status names the file and line in `problem`).
+// The symbols of one export, from the last to the first. False when the export cannot be read or
+// was cut off before its "*END*" line (the reader's status names the file and line in `problem`).
 bool CheckOffgridPins(const QString& exportFile, QStringList& result, qint64 count, bool& found, IProgress* prg2,
                       QString* problem = nullptr);
 

@@ -9,6 +9,58 @@
 
 namespace korvane {
 
+// The units a board is designed in, in which PADS Layout reports every position.
+enum class LayoutDesignUnits { Mils, Metric, Inches };
+
+class LayoutUnits;
+
+// A position on a board in its design's units (mils, millimetres or inches), as PADS Layout
+// reports it. Only LayoutUnits makes one from the numbers of a file, so that a position handed
+// out by any reader of a board is never the file's raw number.
+class LayoutPosition {
+public:
+    LayoutPosition() = default; // the origin
+    double X() const { return m_x; }
+    double Y() const { return m_y; }
+    bool operator==(const LayoutPosition&) const = default;
+
+private:
+    friend class LayoutUnits;
+    LayoutPosition(double x, double y) : m_x(x), m_y(y) {}
+    double m_x = 0;
+    double m_y = 0;
+};
+
+// The units of a board file: those its numbers are written in, which the first line names
+// ("!PADS-POWERPCB-V9.0-MILS!", "-METRIC!", "-INCHES!", or "-BASIC!": database units, 38,100 to
+// the mil and 1,500,000 to the millimetre; words after it such as "-250L" are no units), and those
+// of the design, which the "UNITS" line of the "*PCB*" section gives ("0" mils, "1" metric, "2"
+// inches). A file without that line is designed in the units it is written in, a database-units
+// file in mils; a first line that names no units is read as written in the design's units.
+class LayoutUnits {
+public:
+    LayoutUnits() = default; // mils written in mils
+    // `header` the file's first line, `unitsWord` the word after "UNITS" in its "*PCB*" section
+    // ("" when it has none).
+    static LayoutUnits Read(const QString& header, const QString& unitsWord);
+
+    LayoutDesignUnits Design() const { return m_design; }
+    // The words of a part line's X and Y as the position PADS Layout reports.
+    LayoutPosition Position(const QString& xWord, const QString& yWord) const;
+    // A position as the words of a line of this file ("x y"): the way back of Position.
+    QString FileWords(const LayoutPosition& position) const;
+
+private:
+    double ToDesign(double fileNumber) const;
+    QString FileNumber(double designNumber) const;
+
+    LayoutDesignUnits m_design = LayoutDesignUnits::Mils;
+    // Database units of one number of the file and of one design unit; 0 for the file when its
+    // numbers are the design's.
+    double m_filePerNumber = 0;
+    double m_perDesignUnit = 0;
+};
+
 // How many lines a label (or a free text of a decal) takes in the form the file whose first line
 // is `header` writes: two in exports older than version 6 (its position line and its text), three
 // from version 6 on (a font line between them); a header without a version number is read as a

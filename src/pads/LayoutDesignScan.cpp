@@ -1,5 +1,6 @@
 #include "pads/LayoutDesignScan.h"
 
+#include "common/PadsDecalLineCursor.h"
 #include "common/PadsLineWords.h"
 #include "common/PadsPcbDecalText.h"
 #include "pads/DesignExportChecks.h"
@@ -20,6 +21,7 @@ public:
 
     LayoutDesignScan Run(LayoutScanEnd end)
     {
+        m_scan.units = LayoutUnits::Read(m_lines.value(0), UnitsWord());
         if (end == LayoutScanEnd::Required) {
             if (const qsizetype cut = PadsCutOffLine(m_lines); cut >= 0) {
                 m_scan.fault = LayoutScanFault{cut, CutOffExportText(), true};
@@ -72,6 +74,22 @@ private:
             if (IsLayoutSectionHeader(m_lines.at(i)))
                 return i;
         return m_n;
+    }
+
+    // The word after "UNITS" in the "*PCB*" section ("UNITS        1     2=Inches 1=Metric 0=Mils");
+    // "" when there is none.
+    QString UnitsWord() const
+    {
+        const qsizetype pcb = SectionStart(QStringLiteral("*PCB*"));
+        if (pcb < 0)
+            return QString();
+        const qsizetype end = SectionEnd(pcb);
+        for (qsizetype i = pcb + 1; i < end; ++i) {
+            const QStringList w = SplitToWords(m_lines.at(i));
+            if (w.value(0) == QLatin1String("UNITS"))
+                return w.value(1);
+        }
+        return QString();
     }
 
     // The part-type entries, each from its header line as far as its counts take it (the remark
@@ -139,6 +157,7 @@ private:
             LayoutScanPart part;
             part.line = i;
             part.words = w;
+            part.position = m_scan.units.Position(w.at(2), w.at(3));
             part.labels = labels;
             part.labelLines = LayoutPartLabelLines(m_lines, i, labels, end);
             m_scan.parts.append(part);
@@ -256,24 +275,10 @@ namespace {
 const QString kDecalCountsRunPast = QStringLiteral("The decal's counts run past its section");
 const QString kStackRunsPast = QStringLiteral("The layer count of the pad stack does not fit the decal");
 
-// The next line of the decal that is not empty; none left before `end` is the fault at `countLine`.
-qsizetype TakeDecalLine(const QStringList& lines, qsizetype& pos, qsizetype end, qsizetype countLine,
-                        const QString& fault = kDecalCountsRunPast)
-{
-    while (pos < end && lines.at(pos).trimmed().isEmpty())
-        ++pos;
-    if (pos >= end)
-        throw LayoutScanFault{countLine, fault};
-    return pos++;
-}
-
-// Moves `at` over empty lines; false when no line is left before `end`.
-bool NextDecalLine(const QStringList& lines, qsizetype& at, qsizetype end)
-{
-    while (at < end && lines.at(at).trimmed().isEmpty())
-        ++at;
-    return at < end;
-}
+// The board's decals are walked with the cursor of the library's decal grammars
+// (common/PadsDecalLineCursor.h): one way to pass over empty lines and to find where a count runs
+// out, whichever form the header has.
+using BoardDecalCursor = DecalLineCursor<PcbDecalTextFault>;
 
 // "T<x>" of a terminal line "T<x> <y> <name x> <name y> <pin>".
 bool IsDecalTerminalWord(const QString& word)
@@ -282,47 +287,33 @@ bool IsDecalTerminalWord(const QString& word)
     return word.startsWith(u'T') && (word.mid(1).toDouble(&ok), ok);
 }
 
-// Word `n` (from 1) of the line as a count: a whole number, not negative.
-qint64 DecalCountWord(const QStringList& words, int n, qsizetype line)
-{
-    bool ok = false;
-    const qint64 value = words.value(n - 1).toLongLong(&ok);
-    if (!ok || value < 0)
-        throw LayoutScanFault{line, QStringLiteral("The count is not a number")};
-    return value;
-}
-
 // The board's own form: pieces, free texts, labels, terminals, pad stacks.
-void CountBoardDecal(const QStringList& lines, qsizetype header, qsizetype end, const QString& fileHeader,
+void CountBoardDecal(const BoardDecalCursor& cursor, qsizetype header, const QString& fileHeader,
                      LayoutDecalCount& decal)
 {
+    const QStringList& lines = cursor.Lines();
     const QStringList words = SplitToWords(lines.at(header));
-    const qint64 pieces = DecalCountWord(words, 5, header);
-    const qint64 terminals = DecalCountWord(words, 6, header);
-    const qint64 stacks = DecalCountWord(words, 7, header);
-    const qint64 texts = DecalCountWord(words, 8, header);
-    const qint64 labels = DecalCountWord(words, 9, header);
+    const qint64 pieces = BoardDecalCursor::CountOf(words, 5, header);
+    const qint64 terminals = BoardDecalCursor::CountOf(words, 6, header);
+    const qint64 stacks = BoardDecalCursor::CountOf(words, 7, header);
+    const qint64 texts = BoardDecalCursor::CountOf(words, 8, header);
+    const qint64 labels = BoardDecalCursor::CountOf(words, 9, header);
     qsizetype pos = header + 1;
     // Every item takes a line at least: a count beyond the lines left is refused before it is walked.
-    const qint64 left = end - pos;
+    const qint64 left = cursor.End() - pos;
     if (pieces > left || texts > left || labels > left || terminals > left || stacks > left
         || pieces + texts + labels + terminals + stacks > left)
-        throw LayoutScanFault{header, kDecalCountsRunPast};
-    for (qint64 k = 0; k < pieces; ++k) {
-        const qsizetype piece = TakeDecalLine(lines, pos, end, header);
-        const qint64 corners = DecalCountWord(SplitToWords(lines.at(piece)), 2, piece);
-        if (corners > end - pos)
-            throw LayoutScanFault{piece, kDecalCountsRunPast};
-        for (qint64 c = 0; c < corners; ++c)
-            TakeDecalLine(lines, pos, end, piece);
-    }
+        BoardDecalCursor::CutOff(header);
+    for (qint64 k = 0; k < pieces; ++k)
+        cursor.TakeBlock(pos, header, 2);
     // The terminals follow the free texts and labels, else the pad stacks, else the decal ends.
     const auto followedWell = [&](int perLabel) {
         qsizetype at = pos;
         for (qint64 k = 0; k < (texts + labels) * perLabel; ++k, ++at)
-            if (!NextDecalLine(lines, at, end))
+            if ((at = cursor.NextLine(at)) >= cursor.End())
                 return false;
-        if (!NextDecalLine(lines, at, end))
+        at = cursor.NextLine(at);
+        if (at >= cursor.End())
             return terminals == 0 && stacks == 0;
         const QString first = SplitToWords(lines.at(at)).value(0);
         if (terminals > 0)
@@ -330,19 +321,11 @@ void CountBoardDecal(const QStringList& lines, qsizetype header, qsizetype end, 
         return stacks == 0 || first == QLatin1String("PAD");
     };
     const int perLabel = texts + labels > 0 ? LinesPerItemLabel(fileHeader, followedWell) : 0;
-    for (qint64 k = 0; k < (texts + labels) * perLabel; ++k)
-        TakeDecalLine(lines, pos, end, header);
-    for (qint64 k = 0; k < terminals; ++k)
-        decal.terminals << TakeDecalLine(lines, pos, end, header);
-    for (qint64 k = 0; k < stacks; ++k) {
-        const qsizetype stack = TakeDecalLine(lines, pos, end, header);
-        const qint64 layers = DecalCountWord(SplitToWords(lines.at(stack)), 3, stack);
-        if (layers > end - pos)
-            throw LayoutScanFault{stack, kStackRunsPast};
-        for (qint64 l = 0; l < layers; ++l)
-            TakeDecalLine(lines, pos, end, stack, kStackRunsPast);
-        decal.stacks << stack;
-    }
+    QList<qsizetype> labelLines;
+    cursor.TakeMany(pos, header, (texts + labels) * perLabel, labelLines);
+    cursor.TakeMany(pos, header, terminals, decal.terminals);
+    for (qint64 k = 0; k < stacks; ++k)
+        decal.stacks << cursor.TakeBlock(pos, header, 3).headIndex;
     decal.end = pos;
 }
 
@@ -358,7 +341,7 @@ std::optional<LayoutScanFault> CountLayoutDecal(const QStringList& lines, qsizet
         if (words < 9)
             return LayoutScanFault{header, QStringLiteral("A decal header line expected")};
         if (words == 9) {
-            CountBoardDecal(lines, header, end, fileHeader, decal);
+            CountBoardDecal(BoardDecalCursor(lines, end), header, fileHeader, decal);
             return std::nullopt;
         }
         PcbDecalTextReader reader(lines, end);
@@ -368,8 +351,6 @@ std::optional<LayoutScanFault> CountLayoutDecal(const QStringList& lines, qsizet
         decal.terminals = text.terminalIndexes;
         for (const PcbDecalBlockText& stack : text.stacks)
             decal.stacks << stack.headIndex;
-    } catch (const LayoutScanFault& fault) {
-        return fault;
     } catch (const PcbDecalTextFault& fault) {
         if (fault.kind == PcbDecalTextFault::BadCount)
             return LayoutScanFault{fault.lineIndex, QStringLiteral("The count is not a number")};

@@ -13,6 +13,8 @@
 // Words of a line are counted from 1 in the comments, as the readers of these exports count them;
 // line indexes are 0-based.
 
+#include "pads/LayoutAsciiRules.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,7 +49,8 @@ struct LayoutDecalCount {
 // A line of exactly 12 words in the part section, with the lines of its labels below it.
 struct LayoutScanPart {
     qsizetype line = 0;
-    QStringList words;
+    QStringList words; // as written: words 3 and 4 are the file's numbers, not the position
+    LayoutPosition position; // words 3 and 4 in the design's units (LayoutDesignScan::units)
     qsizetype labels = 0;     // word 12
     qsizetype labelLines = 0; // all its labels' lines (LayoutPartLabelLines)
 };
@@ -69,6 +72,9 @@ struct LayoutScanFault {
 };
 
 struct LayoutDesignScan {
+    // The units of the file's numbers and of the design (its first line and the "UNITS" line of
+    // its "*PCB*" section), by which every part's position is read.
+    LayoutUnits units;
     qsizetype decalsHeader = -1;    // the first "*PARTDECAL*" line
     qsizetype partTypesHeader = -1; // the first "*PARTTYPE*" line
     qsizetype partsHeader = -1;     // the first "*PART*" line

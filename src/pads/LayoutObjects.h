@@ -3,7 +3,8 @@
 // components and their pins, part types, attributes, assembly options and the view.
 //
 // Objects are shared pointers; dropping one never closes PADS. A lookup of something missing
-// gives null. Coordinates are in the units the board file declares: nothing converts them.
+// gives null. Positions and the view are in the design's units (mils, millimetres or inches, as
+// the board is set), as PADS Layout reports them, whatever units its file is written in.
 
 #include "pads/PadsCollection.h"
 #include "pads/PadsComponent.h"

@@ -1,5 +1,6 @@
 #include "pads/LogicDesignScan.h"
 
+#include "common/PadsCaeDecalText.h"
 #include "common/PadsLineWords.h"
 #include "pads/DesignExportChecks.h"
 
@@ -172,29 +173,27 @@ private:
         return j;
     }
 
-    // Header: name x y and four sizes, then the counts of labels, pieces, texts and pins (and, from
-    // version 9 on, one word more). The time stamp and the two font lines follow it, then two
-    // lines a label, each piece's line and its points, two lines a text and two a pin.
+    // A CAE decal is read by the grammar of the CAE decal library (common/PadsCaeDecalText), as
+    // every reader of CAE decals reads it: the header counts labels, pieces, texts and pins; the
+    // "TIMESTAMP" line and the font lines after it are optional (older versions and other programs
+    // write decals without them), and each piece runs as far as its own count.
     qsizetype CaeDecal(qsizetype first)
     {
-        const QStringList w = SplitToWords(m_lines.at(first));
-        qsizetype labels = 0, pieces = 0, texts = 0, pins = 0;
-        if (w.size() < 11 || !ReadCount(w.at(7), labels) || !ReadCount(w.at(8), pieces)
-            || !ReadCount(w.at(9), texts) || !ReadCount(w.at(10), pins))
-            return Fail(LogicScanFaultKind::NotANumber, first, QStringLiteral("Malformed CAE decal header"));
-        const QString past = QStringLiteral("CAE decal runs past the end of the file");
-        // Each count is below 2^31: the sums stay far inside 64 bits.
-        qsizetype j = first + 2 + 2 + 2 * labels;
-        for (qsizetype p = 0; p < pieces; ++p) {
-            if (j >= m_n)
-                return Fail(LogicScanFaultKind::RunsPast, first, past);
-            j += 1 + qsizetype(std::max(0, SplitToWords(m_lines.at(j)).value(1).toInt()));
+        const CaeDecalTextReader reader(m_lines, m_n);
+        qsizetype pos = first;
+        try {
+            const CaeDecalText decal = reader.Read(pos);
+            m_scan.caeDecals.append(
+                {first, decal.endIndex - first, decal.name, int(m_scan.caeDecalSections.size()) - 1});
+            return decal.endIndex;
+        } catch (const CaeDecalTextFault& fault) {
+            if (fault.kind == CaeDecalTextFault::CutOff)
+                return Fail(LogicScanFaultKind::RunsPast, fault.lineIndex,
+                            QStringLiteral("CAE decal runs past the end of the file"));
+            return Fail(LogicScanFaultKind::NotANumber, fault.lineIndex,
+                        fault.lineIndex == first ? QStringLiteral("Malformed CAE decal header")
+                                                 : QStringLiteral("Malformed CAE decal piece"));
         }
-        j += 2 * texts + 2 * pins;
-        if (j > m_n)
-            return Fail(LogicScanFaultKind::RunsPast, first, past);
-        m_scan.caeDecals.append({first, j - first, w.at(0), int(m_scan.caeDecalSections.size()) - 1});
-        return j;
     }
 
     // A part item ends before the next header: its counts never take the lines of the section

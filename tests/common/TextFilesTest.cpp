@@ -193,29 +193,6 @@ TEST_F(TextFiles, FixedArrayAdvancesTheCountAndReportsOverflow)
     EXPECT_EQ(count, 4);
 }
 
-TEST_F(TextFiles, LibraryBodyReaderLeavesOutHeaderEndAndBlankLines)
-{
-    QStringList lines(4);
-    int count = 0;
-    EXPECT_TRUE(ReadFileToArrayFixed(lines, count, test::FixturePath(QStringLiteral("common/parttypes.p")), QStringLiteral("load")));
-    ASSERT_EQ(count, 2);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("R0603 ")));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("C0805 ")));
-
-    // What follows the "*END*" line is no item line (a library generator's remark and data line).
-    const QString lower = Make(QStringLiteral("lower.p"),
-                               "*pads-library-part-types-v2007*\r\n*ENDx\r\n*END*\r\n*REMARK* Library Generator Model\r\n1/2\r\n");
-    EXPECT_TRUE(ReadFileToArrayFixed(lines, count, lower, QStringLiteral("load")));
-    EXPECT_EQ(count, 4);
-    EXPECT_EQ(lines[2], QStringLiteral("*pads-library-part-types-v2007*"));
-    EXPECT_EQ(lines[3], QStringLiteral("*ENDx"));
-
-    ScriptedMessageBox boxes;
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 9, Subscript out of range in module ReadFileToArrayFixed"));
-    EXPECT_FALSE(ReadFileToArrayFixed(lines, count, lower, QStringLiteral("load")));
-    EXPECT_EQ(count, 4);
-}
-
 TEST_F(TextFiles, DoublesRoundTripUnderTheDefaultLocale)
 {
     const QList<double> numbers{0.0, 1.5, -2.25, 1e-7, 123456789.125, 1.0 / 3.0, 4e21, 1440.0};

@@ -11,6 +11,7 @@
 #include "pads/PadsSessionService.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimApplications.h"
+#include "support/CutOffExports.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
@@ -34,16 +35,19 @@ public:
 };
 
 // The PADS session of the test: its private simulated session, or PADS Logic with an unreadable
-// library list.
+// library list, or one whose library exports are cut off before their "*END*" line.
 class DxPadsSession : public IPadsSession {
 public:
     explicit DxPadsSession(PadsSession& session) : m_session(session) {}
     bool brokenLibraries = false;
+    bool cutOffExports = false;
     std::shared_ptr<ILogicApplication> Logic() override
     {
         auto logic = m_session.Logic();
         if (logic && brokenLibraries)
             return std::make_shared<NoLibrariesLogic>(m_session.SessionFile());
+        if (logic && cutOffExports)
+            return std::make_shared<CutOffExports<SimLogicApplication>>(m_session.SessionFile());
         return logic;
     }
     std::shared_ptr<ILayoutApplication> Layout() override { return m_session.Layout(); }

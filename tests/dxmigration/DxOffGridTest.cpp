@@ -128,6 +128,32 @@ TEST_F(DxOffGridTest, LibrariesThatCannotBeReadOrExportedAreNamedAndNotCounted)
     EXPECT_EQ(outcome.notChecked, (QStringList{QStringLiteral("on12"), QStringLiteral("broken")}));
 }
 
+// An export PADS Logic stopped writing before its "*END*" line: its symbols are neither checked nor
+// counted, and no report is written for what it holds.
+TEST_F(DxOffGridTest, ACutOffExportIsNotCheckedNorCounted)
+{
+    StartLogic({QStringLiteral("offgrid"), QStringLiteral("v52")});
+    Lib(QStringLiteral("offgrid"), Library({Symbol(QStringLiteral("S1"), Pins{{-150, 200}}), Symbol(QStringLiteral("S2"), Pins{{0, 0}})}));
+    Lib(QStringLiteral("v52"), test::ReadBytes(test::FixturePath(QStringLiteral("pads/forms/decals-v52.c"))));
+    pads.cutOffExports = true;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("0 components checked. All pins on-grid.\r\nNot checked (the export failed or "
+                                               "cannot be read): offgrid, v52"));
+    form->cmdOffgrid_Click();
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(Report()));
+    EXPECT_FALSE(test::ReadBytes(Export()).contains("*END*")) << "the last library's export, cut off";
+
+    // Whole, the same exports are checked: the V5.2 decals (no time stamp, no font lines) by their
+    // counts, an off-grid pin of each library reported.
+    pads.cutOffExports = false;
+    desktop.Expect(QStringLiteral("offgridcheck.txt"));
+    form->cmdOffgrid_Click();
+    const QString report = QString::fromLatin1(test::ReadBytes(Report()));
+    EXPECT_TRUE(report.contains(QStringLiteral("Offgrid pins: S1   #1 X: -150 Y: 200"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Offgrid pins: BARE-NAND   #2 X: -200 Y: -150"))) << report.toStdString();
+    EXPECT_EQ(report.count(QStringLiteral("Offgrid pins: ")), 2) << report.toStdString();
+}
+
 TEST(DxOffGridRules, CoordinatesAndWords)
 {
     QString text;

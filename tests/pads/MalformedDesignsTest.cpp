@@ -110,8 +110,10 @@ TEST(MalformedLogicDesign, EveryUncheckedCountEndsInTheMalformedMessageAndLoadsN
         {5, DecalHeader("1", "1", "-2", "1"), 5},
         {5, DecalHeader("1", "1", "0", "-20"), 5},
         {5, DecalHeader("1", "1", "1073741824", "1073741824"), 5},
-        // A piece whose corner count reaches beyond an int.
-        {11, QStringLiteral("OPEN   2147483647 10 0 -1"), 5},
+        // A piece whose corner count reaches beyond an int or is no number: named on the piece's
+        // line, which holds the count.
+        {11, QStringLiteral("OPEN   2147483647 10 0 -1"), 11},
+        {11, QStringLiteral("OPEN   x 10 0 -1"), 11},
         // Part item counts: labels before the first line, a line count of zero for an item that
         // is no part (the walk would stall), beyond an int, negative attributes and pins.
         {26, PartLine("-30", "1", "3"), 26},

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -220,3 +221,73 @@ TEST(Padssim, HelpPrintsTheUsageAndLibAddTellsWhatItDid)
 }
 
 } // namespace
+
+namespace {
+
+// Every file of the folder with its bytes.
+QMap<QString, QByteArray> FolderBytes(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(folder + QLatin1Char('/') + name);
+        files.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)"));
+    }
+    return files;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+// Whatever refuses "lib add" is found before anything is written: the library's folder and both
+// INI files are as they were, byte for byte.
+TEST(Padssim, ARefusedLibAddWritesNothing)
+{
+    QTemporaryDir dir;
+    PadsSession session(dir.filePath(QStringLiteral("padssession.ini")));
+    const QString ini = dir.filePath(QStringLiteral("ini"));
+    for (const char* app : {"logic", "layout"})
+        ASSERT_EQ(Padssim(session, {"start", app, "--ini-folder", ini}).rc, 0);
+    const QByteArray partTypes = "*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\nCONN2 HDR2 I CON 0 1 0 2 0\r\n"
+                                 "TIMESTAMP 2020.01.02.03.04.05\r\nGATE 1 2 0\r\nPIN\r\n1 0 U\r\n2 0 U\r\n\r\n*END*\r\n";
+    const QByteArray decals = "*PADS-LIBRARY-PCB-DECALS-V9*\r\n\r\nHDR2             I 0     0     0 0 0 0 2 1 0\r\n"
+                              "T0    0     0     0     1\r\nT100  0     100   0     2\r\nPAD 0 1 P 35\r\n-2 60 R\r\n\r\n*END*\r\n";
+    // Layout lists "mine" from the folder "first".
+    Write(dir.filePath(QStringLiteral("first/mine.p")), partTypes);
+    ASSERT_EQ(Padssim(session, {"lib", "add", "layout", "mine", dir.filePath(QStringLiteral("first"))}).rc, 0);
+
+    const struct {
+        const char* name;
+        const char* apps;
+        const char* library;
+        QMap<QString, QByteArray> files; // of the folder "second"
+        const char* message;
+    } cases[] = {
+        {"listed already by one of both", "both", "mine", {{"mine.p", partTypes}, {"mine.d", decals}}, "is listed already"},
+        {"listed already", "layout", "MINE", {{"MINE.p", partTypes}}, "is listed already"},
+        {"an export cut off", "both", "cut", {{"cut.p", partTypes}, {"cut.d", decals.left(decals.indexOf("*END*"))}},
+         "The file ends before its \"*END*\" line"},
+        {"a name no row can hold", "logic", "two words", {{"two words.p", partTypes}}, "A library row cannot hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QStringLiteral("second"));
+        QDir(folder).removeRecursively();
+        for (auto f = c.files.cbegin(); f != c.files.cend(); ++f)
+            Write(folder + QLatin1Char('/') + f.key(), f.value());
+        const QMap<QString, QByteArray> folderBefore = FolderBytes(folder);
+        const QMap<QString, QByteArray> inisBefore = FolderBytes(ini);
+        const CommandRun run = Padssim(session, {"lib", "add", c.apps, c.library, folder});
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_EQ(FolderBytes(folder), folderBefore);
+        EXPECT_EQ(FolderBytes(ini), inisBefore);
+    }
+}

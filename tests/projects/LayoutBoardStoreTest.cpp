@@ -33,7 +33,30 @@ QStringList Rows(const QString& sql)
     return rows;
 }
 
-class LayoutBoardStore : public test::LoaderFixture {};
+class LayoutBoardStore : public test::LoaderFixture {
+protected:
+    // The open board read by the design loader, as the project window and the batch load read it,
+    // and stored as version 1 of its design; the version's ID, 0 when either step failed.
+    qint32 LoadAndStore()
+    {
+        QList<DesignPartRec> parts;
+        ProjectHeaderRec header;
+        QList<VariantRec> variants;
+        QList<VariantPropertyRec> properties;
+        bool fromApp = false;
+        QString file;
+        bool variantFields = false;
+        ProgressState progress;
+        EXPECT_EQ(CallLoadDataGeneral(QStringLiteral("Layout"), parts, header, variants, properties, fromApp, file,
+                                      variantFields, true, false, &progress),
+                  QString());
+        EXPECT_TRUE(boxes.Shown().isEmpty());
+        header.Version = QStringLiteral("1");
+        qint32 id = 0;
+        EXPECT_EQ(SaveDesignVersion(header, parts, variants, false, id), VersionSave::Saved);
+        return id;
+    }
+};
 
 TEST_F(LayoutBoardStore, TheAttributesOfTheLastMiscSectionReachTheStoredParts)
 {
@@ -42,22 +65,8 @@ TEST_F(LayoutBoardStore, TheAttributesOfTheLastMiscSectionReachTheStoredParts)
     Pref("VarRevDelimiterLayout", QStringLiteral("__"));
     const QString board = CopyFixture(QStringLiteral("pads/layout-board-v10.asc"), QStringLiteral("v10.pcb"));
     Open(PadsApp::Layout, board);
-
-    QList<DesignPartRec> parts;
-    ProjectHeaderRec header;
-    QList<VariantRec> variants;
-    QList<VariantPropertyRec> properties;
-    bool fromApp = false;
-    QString file;
-    bool variantFields = false;
-    ProgressState progress;
-    ASSERT_EQ(CallLoadDataGeneral(QStringLiteral("Layout"), parts, header, variants, properties, fromApp, file,
-                                  variantFields, true, false, &progress),
-              QString());
-    EXPECT_TRUE(boxes.Shown().isEmpty());
-    header.Version = QStringLiteral("1");
-    qint32 id = 0;
-    ASSERT_EQ(SaveDesignVersion(header, parts, variants, false, id), VersionSave::Saved);
+    const qint32 id = LoadAndStore();
+    ASSERT_NE(id, 0);
 
     EXPECT_EQ(Rows(QStringLiteral("SELECT RefDes, Parttype, Decal, \"Value\", \"Part Number\" FROM QX_MG_parts_table "
                                   "WHERE DesignProjectID = %1 ORDER BY ID")
@@ -68,6 +77,33 @@ TEST_F(LayoutBoardStore, TheAttributesOfTheLastMiscSectionReachTheStoredParts)
     // The assembly options of the last section are the version's variants.
     EXPECT_EQ(Rows(QStringLiteral("SELECT AVname, avRev FROM QX_MG_AVnames WHERE projID = %1 ORDER BY \"Order\"").arg(id)),
               (QStringList{"Var1|A", "Var2|A"}));
+}
+
+// The parts a stored version keeps are where PADS Layout shows them, in the design's units, from a
+// board written in database units: the road of the project window and of the batch load.
+TEST_F(LayoutBoardStore, PositionsAreStoredInTheDesignsUnits)
+{
+    const struct {
+        const char* fixture;
+        QStringList rows;
+    } cases[] = {
+        {"board-mils-basic.asc", {"C1|1590|2250", "C2|-125.5|0", "R1|3000|1000.25"}},
+        {"board-metric-basic.asc", {"C1|53|12.7", "C2|-2.5|0", "R1|76.2|25.4"}},
+        {"board-inches-basic.asc", {"C1|1.59|2.25", "C2|-0.1255|0", "R1|3|1.00025"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString name = QString::fromLatin1(c.fixture);
+        const QString board = QString(name).replace(u'.', u'_') + QStringLiteral(".pcb");
+        Open(PadsApp::Layout, CopyFixture(QStringLiteral("pads/units/") + name, board));
+        const qint32 id = LoadAndStore();
+        ASSERT_NE(id, 0);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT RefDes, Xloc, Yloc FROM QX_MG_parts_table WHERE DesignProjectID = %1 "
+                                      "ORDER BY ID")
+                           .arg(id)),
+                  c.rows);
+        ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
+    }
 }
 
 } // namespace

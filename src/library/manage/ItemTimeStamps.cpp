@@ -1,5 +1,6 @@
 #include "library/manage/ItemTimeStamps.h"
 
+#include "common/Files.h"
 #include "common/MessageBox.h"
 #include "common/PadsFileEnd.h"
 #include "common/PathHelpers.h"
@@ -37,6 +38,15 @@ ItemStampsResult Malformed(const QString& path, qsizetype line, const QString& w
     result.ok = false;
     result.errorNumber = kMalformedItemError;
     result.errorText = QStringLiteral("Malformed item in the library file '%1', line %2: %3").arg(path).arg(line).arg(what);
+    return result;
+}
+
+ItemStampsResult CutOff(const QString& path, qsizetype line)
+{
+    ItemStampsResult result;
+    result.ok = false;
+    result.errorNumber = kMalformedItemError;
+    result.errorText = QStringLiteral("%1. File '%2', line %3.").arg(CutOffExportText(), path).arg(line);
     return result;
 }
 
@@ -104,7 +114,11 @@ ItemStampsResult GetItemTimeStampsFrFile(const QString& path)
         result.ok = false; // ReadFileToArray has shown its box
         return result;
     }
-    // The "*END*" line's index: what follows it is no item. Without it, the last line's.
+    // An export without its "*END*" line was cut off while PADS wrote it: the items it had not
+    // written yet must not read as items gone, nor the rest as a library without changes.
+    if (const qsizetype cut = PadsCutOffLine(lines); cut >= 0 && (!lines.isEmpty() || FileExists(path)))
+        return CutOff(path, cut + 1);
+    // The "*END*" line's index: what follows it is no item.
     const qsizetype n = std::min(PadsContentEnd(lines), lines.size() - 1);
     qsizetype i = 1;
     while (i <= n && !lines.at(i).isEmpty())

@@ -40,12 +40,13 @@ ItemStampsResult GetChangedPartsTimeStamps(const QString& libName, IPadsApplicat
                                            const QString& exportPath);
 
 // Name and time stamp of every item of a PADS library ASCII file, in file order: an empty line
-// with at least two lines after it before the file's "*END*" line (the last line when it has none;
-// what follows "*END*" is no item, common/PadsFileEnd.h) opens an item, whose first word is the
-// name and whose next line's second word is the "yyyy.mm.dd.hh.mm.ss" time stamp. A missing file
-// gives no items. An unreadable file shows ReadFileToArray's box; a malformed item (no name, no
-// time-stamp word, a time stamp that is not six whole numbers) gives errorText naming the file
-// and its 1-based line, and no box. Either is not ok.
+// with at least two lines after it before the file's "*END*" line (what follows "*END*" is no
+// item, common/PadsFileEnd.h) opens an item, whose first word is the name and whose next line's
+// second word is the "yyyy.mm.dd.hh.mm.ss" time stamp. A missing file gives no items. An
+// unreadable file shows ReadFileToArray's box; a file without its "*END*" line (cut off while it
+// was written, an empty file too) and a malformed item (no name, no time-stamp word, a time stamp
+// that is not six whole numbers) give error 5 with errorText naming the file and its 1-based line
+// (the file's last line that is not blank, or the item's), and no box. Each is not ok.
 ItemStampsResult GetItemTimeStampsFrFile(const QString& path);
 
 // The library's decals of QX_PCB_Decals: ItemName, TimeStamp.

@@ -150,13 +150,6 @@ PadsResult<QByteArray> LayoutBoard::Encoded(const QString& path) const
 
 QByteArray LayoutBoard::Bytes() const { return Encoded(QString()).value; }
 
-QString LayoutBoard::UnitsWord() const
-{
-    // "!PADS-POWERPCB-V9.0-MILS!": the word after the version.
-    const QString head = m_lines.value(0).section(QLatin1Char('!'), 1, 1);
-    return head.section(QLatin1Char('-'), -1);
-}
-
 int LayoutBoard::SectionStart(const QString& name) const
 {
     for (int i = 1; i < m_lines.size(); ++i)
@@ -232,6 +225,7 @@ PadsStatus LayoutBoard::IndexLines(const QString& path)
     // A board cut off before its "*END*" line is refused by the scan, never read as a board with
     // fewer parts.
     const LayoutDesignScan scan = ScanLayoutDesign(m_lines);
+    m_units = scan.units;
     if (scan.fault)
         return PadsStatus::BadFile(path, int(std::min<qsizetype>(scan.fault->line + 1, INT_MAX)),
                                    scan.fault->description);
@@ -266,8 +260,7 @@ PadsStatus LayoutBoard::IndexLines(const QString& path)
         part.refDes = w[0];
         part.partType = w[1].section(QLatin1Char('@'), 0, 0);
         part.atDecal = w[1].contains(QLatin1Char('@')) ? w[1].section(QLatin1Char('@'), 1) : QString();
-        part.x = Number(w[2]);
-        part.y = Number(w[3]);
+        part.position = scanned.position;
         part.orientation = Number(w[4]);
         part.mirror = w[6];
         part.alternate = w[7].toInt();
@@ -468,8 +461,14 @@ void LayoutBoard::AddPart(const QString& refDes, const QString& partTypeWord)
         at = LastNonEmpty(start, SectionEnd(start)) + 1;
         lines << QString();
     }
-    lines << QStringLiteral("%1 %2 0 0 0.000 U N 0 -1 0 -1 0").arg(refDes.leftJustified(15), partTypeWord);
+    lines << NewPartLine(refDes, partTypeWord);
     Insert(at, lines);
+}
+
+QString LayoutBoard::NewPartLine(const QString& refDes, const QString& partTypeWord) const
+{
+    return QStringLiteral("%1 %2 %3 0.000 U N 0 -1 0 -1 0")
+        .arg(refDes.leftJustified(15), partTypeWord, m_units.FileWords(LayoutPosition()));
 }
 
 void LayoutBoard::AddParts(const QList<QPair<QString, QString>>& parts)
@@ -481,7 +480,7 @@ void LayoutBoard::AddParts(const QList<QPair<QString, QString>>& parts)
     // together, in one insert, when every line reads back as such a part.
     QStringList lines;
     for (int i = 1; i < parts.size(); ++i)
-        lines << QStringLiteral("%1 %2 0 0 0.000 U N 0 -1 0 -1 0").arg(parts[i].first.leftJustified(15), parts[i].second);
+        lines << NewPartLine(parts[i].first, parts[i].second);
     const bool together = m_clean && !m_parts.isEmpty() && m_parts.last().labelLines == 0
                           && std::all_of(lines.cbegin(), lines.cend(), [](const QString& line) {
                                  const QStringList w = SplitToWords(line);

@@ -57,8 +57,7 @@ struct LayoutPartInfo {
     QString refDes;   // word 1
     QString partType; // word 2 up to "@"
     QString atDecal;  // word 2 after "@"
-    double x = 0;
-    double y = 0;
+    LayoutPosition position; // words 3 and 4 in the design's units (the scan's)
     double orientation = 0;
     QString mirror;   // word 7
     int alternate = 0; // word 8
@@ -132,7 +131,8 @@ public:
     PadsResult<QByteArray> Encoded(const QString& path) const;
     // The bytes of Encoded; empty when it refuses.
     QByteArray Bytes() const;
-    QString UnitsWord() const;
+    // The units of the file's numbers and of the design, as the scan read them.
+    const LayoutUnits& Units() const { return m_units; }
 
     const QList<LayoutDecalInfo>& Decals() const { return m_decals; }
     const QList<LayoutPartTypeInfo>& PartTypes() const { return m_partTypes; }
@@ -162,6 +162,7 @@ public:
     bool PartOptionToken(const QString& refDes, const QString& option, LayoutOptionToken& token) const;
 
     // Edits. Each keeps the index current.
+    // A new part at the origin, its position written in the file's units.
     void AddPart(const QString& refDes, const QString& partTypeWord);
     // The parts (designator, part-type word) added in order, as AddPart adds them one by one.
     void AddParts(const QList<QPair<QString, QString>>& parts);
@@ -242,11 +243,14 @@ private:
     // A new block of the one attribute at NewBlockPosition.
     void AddBlock(LayoutAttrOwner owner, const QString& ownerName, const QString& attr, const QString& value);
     QString OptionValue(LayoutAttrOwner owner, const QString& name, int* line) const;
+    // The part line of a new part at the origin.
+    QString NewPartLine(const QString& refDes, const QString& partTypeWord) const;
     void SetOptionValue(LayoutAttrOwner owner, const QString& name, const QString& value);
 
     QStringList m_lines;
     QStringList m_ends;
     QString m_newline = QStringLiteral("\r\n");
+    LayoutUnits m_units;
 
     QList<LayoutDecalInfo> m_decals;
     QList<LayoutPartTypeInfo> m_partTypes;

@@ -4,6 +4,7 @@
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLibraryStore.h"
 
+#include <QFile>
 #include <QTextStream>
 
 namespace korvane {
@@ -44,23 +45,74 @@ QString VersionWordOf(const PadsSession& session, PadsApp app)
 
 QString AppWord(PadsApp app) { return app == PadsApp::Logic ? QStringLiteral("logic") : QStringLiteral("layout"); }
 
-// The library files are written before the library is listed, so a bad export leaves the INI as
-// it was. What was done is told: each file written, then the library as each application's list
-// now holds it (the line of "lib list", after the application's name).
+// The INI files as they were before the add, to be put back when it fails half-way.
+struct IniBefore {
+    QString path;
+    bool existed = false;
+    QByteArray bytes;
+};
+
+// Puts back what an add wrote before it failed: the library files it made, the INIs it changed.
+void TakeBack(const QStringList& files, const QList<IniBefore>& inis)
+{
+    for (const QString& file : files)
+        QFile::remove(file);
+    for (const IniBefore& ini : inis) {
+        if (!ini.existed) {
+            QFile::remove(ini.path);
+            continue;
+        }
+        QFile f(ini.path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(ini.bytes);
+    }
+}
+
+// Everything that may refuse the add is asked before anything is written: each export is read
+// whole and each application's INI takes the row, so a refused add (a name listed already with
+// another folder, a cut-off export, an INI that cannot be written) leaves the folder and the INIs
+// as they were. A write that fails later takes back the files and rows written before it. What
+// was done is told: each file written, then the library as each application's list now holds it
+// (the line of "lib list", after the application's name).
 int Add(PadsSession& session, const QList<PadsApp>& apps, const QString& name, const QString& folder, QTextStream& out,
         QTextStream& err)
 {
-    QStringList files;
+    for (PadsApp app : apps)
+        if (PadsStatus refused = CheckLibraryRow(IniOf(session, app), name, folder); !refused)
+            return Fail(err, refused.description);
+    QList<LibraryFileFromExport> toWrite;
+    QStringList paths;
     for (PadsApp app : apps) {
-        const PadsResult<QStringList> written = WriteLibraryFilesFromExports(folder, name, VersionWordOf(session, app));
-        if (!written)
-            return Fail(err, written.status.description);
-        files << written.value;
+        const PadsResult<QList<LibraryFileFromExport>> read =
+            ReadLibraryFilesFromExports(folder, name, VersionWordOf(session, app));
+        if (!read)
+            return Fail(err, read.status.description);
+        for (const LibraryFileFromExport& file : read.value)
+            if (!paths.contains(file.file)) {
+                paths << file.file;
+                toWrite << file;
+            }
+    }
+    QList<IniBefore> inis;
+    for (PadsApp app : apps) {
+        IniBefore ini{IniOf(session, app), false, {}};
+        QFile f(ini.path);
+        ini.existed = f.exists();
+        if (ini.existed && f.open(QIODevice::ReadOnly))
+            ini.bytes = f.readAll();
+        inis << ini;
+    }
+    const PadsResult<QStringList> written = WriteLibraryFiles(folder, name, toWrite);
+    if (!written) {
+        TakeBack(written.value, {});
+        return Fail(err, written.status.description);
     }
     for (PadsApp app : apps)
-        if (PadsStatus added = AddLibraryRow(IniOf(session, app), name, folder); !added)
+        if (PadsStatus added = AddLibraryRow(IniOf(session, app), name, folder); !added) {
+            TakeBack(written.value, inis);
             return Fail(err, added.description);
-    for (const QString& file : files)
+        }
+    for (const QString& file : written.value)
         out << "wrote " << file << '\n';
     for (PadsApp app : apps) {
         const auto libraries = LibrariesOfIni(IniOf(session, app), VersionWordOf(session, app));

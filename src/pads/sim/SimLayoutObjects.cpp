@@ -175,10 +175,11 @@ public:
     QStringList DecalCompatibleList() const override { return Type().decals; }
     bool PartTypeECORegistered() const override { return Type().ecoRegistered; }
     int Layer() const override { return Part().mirror == QLatin1String("N") ? 1 : 2; }
-    double CenterX() const override { return Part().x; }
-    double CenterY() const override { return Part().y; }
-    double PositionX() const override { return Part().x; }
-    double PositionY() const override { return Part().y; }
+    // In the design's units, as the board read them (LayoutPartInfo::position).
+    double CenterX() const override { return Part().position.X(); }
+    double CenterY() const override { return Part().position.Y(); }
+    double PositionX() const override { return Part().position.X(); }
+    double PositionY() const override { return Part().position.Y(); }
     double Orientation() const override { return Part().orientation; }
     bool IsSMD() const override
     {
@@ -434,11 +435,11 @@ public:
             const int index = board.FindPart(ref);
             if (index < 0)
                 continue;
-            const LayoutPartInfo& p = board.Parts()[index];
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            bottom = std::min(bottom, p.y);
-            top = std::max(top, p.y);
+            const LayoutPosition& p = board.Parts()[index].position;
+            left = std::min(left, p.X());
+            right = std::max(right, p.X());
+            bottom = std::min(bottom, p.Y());
+            top = std::max(top, p.Y());
         }
         return Keep({(left + right) / 2, (top + bottom) / 2, left, top, right, bottom});
     }

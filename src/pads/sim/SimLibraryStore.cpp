@@ -322,28 +322,31 @@ PadsStatus CreateLibraryFiles(const QString& path, bool replace, const QString& 
     return AddLibraryRow(iniFile, name, folder);
 }
 
-PadsStatus AddLibraryRow(const QString& iniFile, const QString& name, const QString& folder)
+namespace {
+
+// What refuses a row for the library, read before the INI is written: a name or folder a row
+// cannot hold, the name listed (ignoring case) with another folder, an INI that cannot be read or
+// is read-only. `listed` tells the name listed with this folder already (nothing to write); `text`
+// is the INI's text ("" when there is none).
+PadsStatus RowRefusal(const QString& iniFile, const QString& name, const QString& folder, bool& listed, QString& text)
 {
+    listed = false;
+    text.clear();
     if (name.trimmed().isEmpty() || HasLineBreakOrQuote(name) || name.contains(QLatin1Char(' '))
         || HasLineBreakOrQuote(folder) || folder.trimmed().isEmpty())
         return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("A library row cannot hold the name %1 and the folder %2")
                                                          .arg(name, folder));
     const QString cleanFolder = CleanFolder(folder);
-    QDir().mkpath(QFileInfo(iniFile).absolutePath());
-    FileLock lock(iniFile + QStringLiteral(".lock"));
-    if (!lock.locked())
-        return Locked(iniFile);
-
     for (const SimLibraryRow& row : ReadLibraryRows(iniFile)) {
         if (row.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (row.folder == cleanFolder)
+        if (row.folder == cleanFolder) {
+            listed = true;
             return PadsStatus::Success();
+        }
         return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The library %1 is listed already, in %2: %3")
                                                          .arg(row.name, row.folder, iniFile));
     }
-
-    QString text;
     if (QFileInfo::exists(iniFile)) {
         FileFailure failure;
         if (!ReadAnsiText(iniFile, text, &failure))
@@ -351,6 +354,33 @@ PadsStatus AddLibraryRow(const QString& iniFile, const QString& name, const QStr
         if (IsFileReadOnly(iniFile))
             return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("Permission denied: ") + iniFile);
     }
+    return PadsStatus::Success();
+}
+
+} // namespace
+
+PadsStatus CheckLibraryRow(const QString& iniFile, const QString& name, const QString& folder)
+{
+    bool listed = false;
+    QString text;
+    return RowRefusal(iniFile, name, folder, listed, text);
+}
+
+PadsStatus AddLibraryRow(const QString& iniFile, const QString& name, const QString& folder)
+{
+    bool listed = false;
+    QString text;
+    if (PadsStatus refused = RowRefusal(iniFile, name, folder, listed, text); !refused || listed)
+        return refused;
+    const QString cleanFolder = CleanFolder(folder);
+    QDir().mkpath(QFileInfo(iniFile).absolutePath());
+    FileLock lock(iniFile + QStringLiteral(".lock"));
+    if (!lock.locked())
+        return Locked(iniFile);
+    // Read again under the lock: another writer may have listed it meanwhile.
+    if (PadsStatus refused = RowRefusal(iniFile, name, folder, listed, text); !refused || listed)
+        return refused;
+
     // The file keeps its own line ends.
     const QString eol = text.contains(QLatin1String("\r\n")) || !text.contains(QLatin1Char('\n'))
                             ? QStringLiteral("\r\n")
@@ -382,16 +412,11 @@ PadsStatus AddLibraryRow(const QString& iniFile, const QString& name, const QStr
     return PadsStatus::Success();
 }
 
-PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, const QString& name, const QString& versionWord)
+PadsResult<QList<LibraryFileFromExport>> ReadLibraryFilesFromExports(const QString& folder, const QString& name,
+                                                                    const QString& versionWord)
 {
     const QString full = CleanFolder(folder) + QLatin1Char('/') + name;
-    struct Pending {
-        QString file;
-        QStringList lines;
-        QString lineBreak;
-        bool endLastLine;
-    };
-    QList<Pending> pending;
+    QList<LibraryFileFromExport> files;
     for (PadsLibraryItemKind kind : kAllKinds) {
         const QString exported = full + ExportFileExtension(kind);
         const QString file = full + LibraryFileExtension(kind, versionWord);
@@ -404,20 +429,34 @@ PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, cons
             return {PadsStatus::BadFile(exported, 1, QStringLiteral("The file holds items of another kind")), {}};
         PadsLibraryFileText text = read.value;
         text.headerLine = LibraryHeaderLine(kind, versionWord);
-        pending << Pending{file, LinesOfFile(text), text.lineBreak, text.end.lastLineEnded};
+        files << LibraryFileFromExport{file, LinesOfFile(text), text.lineBreak, text.end.lastLineEnded};
     }
-    if (pending.isEmpty())
+    return {PadsStatus::Success(), files};
+}
+
+PadsResult<QStringList> WriteLibraryFiles(const QString& folder, const QString& name,
+                                          const QList<LibraryFileFromExport>& files)
+{
+    if (files.isEmpty())
         return {PadsStatus::Success(), {}};
-    FileLock lock(full + QStringLiteral(".lock"));
+    FileLock lock(CleanFolder(folder) + QLatin1Char('/') + name + QStringLiteral(".lock"));
     if (!lock.locked())
-        return {Locked(full), {}};
+        return {Locked(CleanFolder(folder) + QLatin1Char('/') + name), {}};
     QStringList written;
-    for (const Pending& p : pending) {
-        if (PadsStatus status = WriteLibraryFileLines(p.file, p.lines, p.lineBreak, p.endLastLine); !status)
+    for (const LibraryFileFromExport& f : files) {
+        if (PadsStatus status = WriteLibraryFileLines(f.file, f.lines, f.lineBreak, f.endLastLine); !status)
             return {status, written};
-        written << p.file;
+        written << f.file;
     }
     return {PadsStatus::Success(), written};
+}
+
+PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, const QString& name, const QString& versionWord)
+{
+    const PadsResult<QList<LibraryFileFromExport>> files = ReadLibraryFilesFromExports(folder, name, versionWord);
+    if (!files)
+        return {files.status, {}};
+    return WriteLibraryFiles(folder, name, files.value);
 }
 
 } // namespace korvane

@@ -10,6 +10,7 @@
 #include "pads/PadsLibraries.h"
 #include "pads/PadsStatus.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,12 +33,30 @@ PadsStatus CreateLibraryFiles(const QString& path, bool replace, const QString& 
 
 // Appends a LIB row for the library to the INI's "[Library_List]" (the INI and the list are made
 // when missing). A name already listed, ignoring case, is left as it is; listed with another
-// folder it is refused.
+// folder it is refused, as are a name or folder a row cannot hold and an INI that cannot be read
+// or written.
 PadsStatus AddLibraryRow(const QString& iniFile, const QString& name, const QString& folder);
+// The refusal AddLibraryRow would give, found without writing anything.
+PadsStatus CheckLibraryRow(const QString& iniFile, const QString& name, const QString& folder);
 
+// A library file to be written from its export.
+struct LibraryFileFromExport {
+    QString file;
+    QStringList lines;
+    QString lineBreak;
+    bool endLastLine = true;
+};
 // For each kind whose export file (folder/name + ".p", ".d", ".c", ".l") exists and whose library
-// file does not, writes the library file from the export. Every export is checked before anything
-// is written. The value is the library files written.
+// file does not, the library file the export makes: every export read and checked (a cut-off or
+// malformed one refuses all), nothing written.
+PadsResult<QList<LibraryFileFromExport>> ReadLibraryFilesFromExports(const QString& folder, const QString& name,
+                                                                    const QString& versionWord);
+// Writes the files under the library's lock; the value is the files written, also when a write
+// fails part way.
+PadsResult<QStringList> WriteLibraryFiles(const QString& folder, const QString& name,
+                                          const QList<LibraryFileFromExport>& files);
+// ReadLibraryFilesFromExports, then WriteLibraryFiles: every export is checked before anything is
+// written. The value is the library files written.
 PadsResult<QStringList> WriteLibraryFilesFromExports(const QString& folder, const QString& name,
                                                      const QString& versionWord);
 

@@ -68,6 +68,35 @@ TEST(ItemTimeStampsFile, MalformedItemsAreErrorsNamingFileAndLineNeverAnEmptyRes
     }
 }
 
+// An export without its "*END*" line was cut off while PADS wrote it: refused whole, naming its last
+// line that is not blank, never read as a library whose last items are gone.
+TEST(ItemTimeStampsFile, ACutOffExportIsRefusedNamingItsLastLine)
+{
+    QTemporaryDir dir;
+    const QByteArray whole = test::ReadBytes(Fixture("three_decals.d"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int line;
+    } cases[] = {
+        {"before its end line", whole.left(whole.indexOf("*END*")), 28},
+        {"inside the last decal", whole.left(whole.indexOf("PAD 0 3 P 35\r\n-2 60 R", whole.indexOf("PADC"))), 24},
+        {"the header line alone", "*PADS-LIBRARY-PCB-DECALS-V9*\r\n\r\n", 1},
+        {"an empty file", "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("cut.d"));
+        test::WriteBytes(file, c.bytes);
+        const ItemStampsResult r = GetItemTimeStampsFrFile(file); // no box: the unexpected-box service fails on one
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.items.isEmpty());
+        EXPECT_EQ(r.errorNumber, kMalformedItemError);
+        EXPECT_TRUE(r.errorText.startsWith(QStringLiteral("The file ends before its \"*END*\" line"))) << r.errorText.toStdString();
+        EXPECT_TRUE(r.errorText.endsWith(QStringLiteral("File '%1', line %2.").arg(file).arg(c.line))) << r.errorText.toStdString();
+    }
+}
+
 TEST(ItemTimeStampsFile, AnEmptyLineAmongTheLastTwoBeforeTheLastEndsTheScan)
 {
     QTemporaryDir dir;

@@ -229,6 +229,46 @@ TEST_F(LibLoadTest, AnEmptyDecalExportIsStampedAndAMalformedOneIsNot)
     EXPECT_TRUE(DecalLibrary("SO14").isEmpty());
 }
 
+// An export PADS stopped writing before its "*END*" line: in Update its missing decals would read as
+// gone and the rest as unchanged, in Load as a smaller library. Neither compares, stores nor stamps
+// anything, through PADS Logic and PADS Layout alike.
+TEST_F(LibLoadTest, ACutOffDecalExportIsNeitherComparedNorStoredNorStamped)
+{
+    bool duplicates = false;
+    QStringList added;
+    LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added);
+    const QVariant before = Stamp("common", 1);
+    ASSERT_TRUE(before.isValid());
+    const QString rows = QStringLiteral("SELECT group_concat(ID || ' ' || DecalName || ' ' || LibraryName || ' ' || "
+                                        "ifnull(QX_TimeStamp, ''), ';') || ' / ' || (SELECT count(*) FROM Decals) "
+                                        "FROM QX_PCB_Decals WHERE ? IS NOT NULL");
+    QSqlQuery q(adoConn());
+    const auto stored = [&] {
+        PrepareQuery(q, rows);
+        q.addBindValue(QStringLiteral("x"));
+        return q.exec() && q.next() ? q.value(0).toString() : QString();
+    };
+    const QString storedBefore = stored();
+    ASSERT_FALSE(storedBefore.isEmpty());
+    // PADS holds the library newer than the stamp, so a stamp would change.
+    test::SetModified(LibFile("common", ".pd9"), test::At(2030, 1, 1, 0, 0, 0));
+    pads.cutOffExports = true;
+    for (const bool logic : {true, false}) {
+        for (const bool byTimeStamps : {true, false}) {
+            SCOPED_TRACE(std::string(logic ? "Logic" : "Layout") + (byTimeStamps ? " Update" : " Load"));
+            QStringList loaded;
+            const QStringList report = LoadSelectedDecalLibs(logic, {"common"}, true, byTimeStamps, duplicates, added, &loaded);
+            EXPECT_TRUE(loaded.isEmpty());
+            EXPECT_FALSE(report.contains(QStringLiteral("No differences in TimeStamps, library: common")));
+            EXPECT_EQ(Stamp("common", 1), before);
+            EXPECT_EQ(stored(), storedBefore);
+            EXPECT_FALSE(QFileInfo::exists(DecalExportPath()));
+        }
+    }
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("The file ends before its \"*END*\" line"))) << boxes.Last().text.toStdString();
+}
+
 // A library generator's files as PADS holds them: what follows "*END*" is no item, and PADS's
 // exports of them load into the back end whole.
 TEST_F(LibLoadTest, GeneratorLibrariesLoadThroughPadsUpToTheirEndLine)

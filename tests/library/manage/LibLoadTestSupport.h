@@ -8,6 +8,7 @@
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
 #include "pads/PadsSessionService.h"
+#include "support/CutOffExports.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -16,18 +17,30 @@
 
 namespace korvane::test {
 
-// The fixture's simulated session as the session in force.
+// The fixture's simulated session as the session in force, or its applications with cut-off
+// library exports.
 class FixtureSession : public IPadsSession {
 public:
     explicit FixtureSession(PadsSession& session) : m_session(session) { m_previous = SetPadsSession(this); }
     ~FixtureSession() override { SetPadsSession(m_previous); }
-    std::shared_ptr<ILogicApplication> Logic() override { return logicRuns ? m_session.Logic() : nullptr; }
-    std::shared_ptr<ILayoutApplication> Layout() override { return layoutRuns ? m_session.Layout() : nullptr; }
+    std::shared_ptr<ILogicApplication> Logic() override
+    {
+        if (logicRuns && cutOffExports && m_session.Logic())
+            return std::make_shared<CutOffExports<SimLogicApplication>>(m_session.SessionFile());
+        return logicRuns ? m_session.Logic() : nullptr;
+    }
+    std::shared_ptr<ILayoutApplication> Layout() override
+    {
+        if (layoutRuns && cutOffExports && m_session.Layout())
+            return std::make_shared<CutOffExports<SimLayoutApplication>>(m_session.SessionFile());
+        return layoutRuns ? m_session.Layout() : nullptr;
+    }
     bool StartLogic() override { return false; }
     bool StartProgram(const QString&) override { return false; }
     QStringList WindowTitles() override { return {}; }
     bool logicRuns = true;
     bool layoutRuns = true;
+    bool cutOffExports = false; // the library exports end before their "*END*" line
 
 private:
     PadsSession& m_session;

@@ -107,6 +107,21 @@ TEST_F(DesignLoaderLogicTest, TheFixtureSchematicLoadsWithItsHeader)
     EXPECT_FALSE(QFileInfo::exists(LogicDesignExportPath()));
 }
 
+// A schematic whose CAE decals have neither time stamp nor font lines (one of them in the V5.2 form)
+// loads with every part and its gate decal, as a schematic of the usual form does.
+TEST_F(DesignLoaderLogicTest, ASchematicWhoseDecalsHaveNoTimeStampOrFontLinesLoadsWhole)
+{
+    Open(PadsApp::Logic, CopyFixture(QStringLiteral("pads/logic-decals-bare.txt"), QStringLiteral("sensor.txt")));
+    Loaded l;
+    l.Load(QStringLiteral("Logic"));
+    EXPECT_EQ(l.result, QString());
+    QStringList parts;
+    for (const DesignPartRec& p : l.parts)
+        parts << p.RefDes + u' ' + p.Parttype + u' ' + p.GateDecals + u' ' + p.Decal;
+    EXPECT_EQ(parts, (QStringList{"R1 SENSE-RES BARE-RES R0603", "R2 SENSE-RES BARE-RES R0603",
+                                  "U1 SENSE-NAND BARE-NAND SO8"}));
+}
+
 TEST_F(DesignLoaderLogicTest, VariantsComeFromThePartsAttributeAndTheDesignFields)
 {
     OpenLoaderDesign();
