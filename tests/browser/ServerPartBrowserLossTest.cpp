@@ -8,8 +8,7 @@
 
 #include "database/ServerBackend.h"
 #include "support/CommandSteps.h"
-#include "support/ServerOutage.h"
-#include "support/TempServerDatabase.h"
+#include "support/CurrentServerCopy.h"
 
 namespace korvane {
 namespace {
@@ -23,17 +22,13 @@ protected:
             return;
         if (test::TempServerDatabase::AdminAddress().isEmpty())
             GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
-        server = std::make_unique<test::TempServerDatabase>();
-        ASSERT_FALSE(server->Address().isEmpty()) << server->ErrorText().toStdString();
-        DbError err;
-        ASSERT_TRUE(CopyBackEndToServer(backend.Path(), server->Address(), {}, nullptr, &err))
-            << err.description.toStdString();
-        ASSERT_TRUE(SetCurrentBackEnd(server->Address()));
-        outage = std::make_unique<test::ServerOutage>(server->Address());
+        server = std::make_unique<test::CurrentServerCopy>(backend.Path());
+        ASSERT_TRUE(server->IsValid()) << server->ErrorText().toStdString();
     }
     void TearDown() override
     {
-        outage.reset();
+        if (server)
+            server->EndOutage();
         if (browser)
             browser->Form_Unload();
         ReleaseSharedConnection();
@@ -47,8 +42,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<test::TempServerDatabase> server;
-    std::unique_ptr<test::ServerOutage> outage;
+    std::unique_ptr<test::CurrentServerCopy> server;
 };
 
 TEST_F(ServerPartBrowserLoss, ApplyWithTheServerAwaySaysTheLossOnceAndSearchesAgainOnceItIsBack)
@@ -60,7 +54,7 @@ TEST_F(ServerPartBrowserLoss, ApplyWithTheServerAwaySaysTheLossOnceAndSearchesAg
     const QStringList shown = PartTypes();
     const int boxesBefore = services.boxes.Count();
 
-    ASSERT_TRUE(outage->Begin());
+    ASSERT_TRUE(server->Outage().Begin());
     // A search by a column (the search statement reads the columns) and one by family and value.
     browser->strSelectedColumn = QStringLiteral("Decal");
     browser->txbSearchString = QStringLiteral("SO8");
@@ -80,7 +74,7 @@ TEST_F(ServerPartBrowserLoss, ApplyWithTheServerAwaySaysTheLossOnceAndSearchesAg
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Korvane: not connected"));
     EXPECT_EQ(PartTypes(), shown);
 
-    ASSERT_TRUE(outage->End());
+    ASSERT_TRUE(server->Outage().End());
     test::EndTheCommand();
     browser->cboFamilyfilter.clear();
     browser->txtSearchValue.clear();

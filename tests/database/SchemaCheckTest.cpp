@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korvane {
 namespace {
 
@@ -141,6 +143,39 @@ protected:
         const QString path = files.CopyOfTemplate(name);
         EXPECT_FALSE(path.isEmpty()) << "template back end missing";
         return path;
+    }
+
+    // Walks the upkeep's steps one by one on the two back ends of MakeBackEndLackingSteps, which
+    // between them lack something of every step: `walk` runs for each step that finds parts
+    // missing and applies it there. Every step is walked (one whose parts an earlier step of its
+    // table makes as well, a column of the table the report templates' step completes, counts when
+    // the gate listed it before the walk), each walk ends with a whole schema, and no step shows a box.
+    void WalkEveryUpkeepStep(const std::function<void(const UpkeepStep&, const QSqlDatabase&, const QString&)>& walk)
+    {
+        test::ScriptedMessageBox boxes;
+        QSet<QString> covered;
+        for (const bool old : {true, false}) {
+            SCOPED_TRACE(old ? "old" : "without the users' tables");
+            const QString path = Template(old ? QStringLiteral("old.mdb") : QStringLiteral("no-users.mdb"));
+            QSqlDatabase db = files.Open(path);
+            MakeBackEndLackingSteps(db, old);
+            if (HasFatalFailure())
+                return;
+            for (const UpkeepStep& step : SchemaUpkeepSteps())
+                if (!step.missing(db).isEmpty())
+                    covered.insert(step.name);
+            for (const UpkeepStep& step : SchemaUpkeepSteps()) {
+                SCOPED_TRACE(step.name.toStdString());
+                if (step.missing(db).isEmpty())
+                    continue;
+                covered.insert(step.name);
+                walk(step, db, path);
+            }
+            EXPECT_EQ(MissingSchemaParts(db), QStringList());
+        }
+        for (const UpkeepStep& step : SchemaUpkeepSteps())
+            EXPECT_TRUE(covered.contains(step.name)) << step.name.toStdString() << " was never walked";
+        EXPECT_EQ(boxes.Count(), 0);
     }
 
     test::TempBackend current; // the back end the run works on
@@ -709,87 +744,42 @@ TEST_F(SchemaCheckTest, TheAttributeSearchIndexIsAddedOverBothColumnsAndReplaces
 // listed was made.
 TEST_F(SchemaCheckTest, EveryUpkeepStepMakesWhatTheGateListsForItAndNothingGoesMissing)
 {
-    test::ScriptedMessageBox boxes;
-    QSet<QString> covered;
-    struct Variant {
-        const char* name;
-        bool old;   // MakeOldBackEnd, else the template without the users' and menu groups' tables
-    } const variants[] = {{"old.mdb", true}, {"no-users.mdb", false}};
-    for (const Variant& v : variants) {
-        SCOPED_TRACE(v.name);
-        const QString path = Template(QLatin1String(v.name));
-        QSqlDatabase db = files.Open(path);
-        MakeBackEndLackingSteps(db, v.old);
-        if (HasFatalFailure())
-            return;
-        // A step whose parts an earlier step makes as well (a column of a table the report templates'
-        // step completes) counts as walked when the gate listed it before the walk.
-        for (const UpkeepStep& step : SchemaUpkeepSteps())
-            if (!step.missing(db).isEmpty())
-                covered.insert(step.name);
-        for (const UpkeepStep& step : SchemaUpkeepSteps()) {
-            SCOPED_TRACE(step.name.toStdString());
-            const QStringList own = step.missing(db);
-            if (own.isEmpty())
-                continue;
-            covered.insert(step.name);
-            const QStringList before = MissingSchemaParts(db);
-            EXPECT_TRUE(step.apply(db, path));
-            EXPECT_EQ(step.missing(db), QStringList());
-            const QStringList after = MissingSchemaParts(db);
-            for (const QString& part : after) {
-                EXPECT_TRUE(before.contains(part)) << part.toStdString() << " went missing";
-                EXPECT_FALSE(own.contains(part)) << part.toStdString() << " is still missing";
-            }
+    WalkEveryUpkeepStep([](const UpkeepStep& step, const QSqlDatabase& db, const QString& path) {
+        const QStringList own = step.missing(db);
+        const QStringList before = MissingSchemaParts(db);
+        EXPECT_TRUE(step.apply(db, path));
+        EXPECT_EQ(step.missing(db), QStringList());
+        const QStringList after = MissingSchemaParts(db);
+        for (const QString& part : after) {
+            EXPECT_TRUE(before.contains(part)) << part.toStdString() << " went missing";
+            EXPECT_FALSE(own.contains(part)) << part.toStdString() << " is still missing";
         }
-        EXPECT_EQ(MissingSchemaParts(db), QStringList());
-    }
-    for (const UpkeepStep& step : SchemaUpkeepSteps())
-        EXPECT_TRUE(covered.contains(step.name)) << step.name.toStdString() << " was never walked";
-    EXPECT_EQ(boxes.Count(), 0);
+    });
 }
 
 // The gate decides who may run the upkeep from the tables its missing steps name: a step that
 // changed a table it does not name would pass for a login who does not own that table, and the mark
-// would move on without the change. Walked step by step on the two back ends of the walk above, each
-// step that runs changes (makes, alters, indexes) only tables it names, and names a table.
+// would move on without the change. Walked step by step as above, each step that runs changes
+// (makes, alters, indexes) only tables it names, and names a table.
 TEST_F(SchemaCheckTest, EachUpkeepStepChangesOnlyTheTablesItNames)
 {
-    test::ScriptedMessageBox boxes;
-    QSet<QString> walked;
-    for (const bool old : {true, false}) {
-        SCOPED_TRACE(old ? "old" : "no users");
-        const QString path = Template(old ? QStringLiteral("old.mdb") : QStringLiteral("no-users.mdb"));
-        QSqlDatabase db = files.Open(path);
-        MakeBackEndLackingSteps(db, old);
-        if (HasFatalFailure())
-            return;
-        // As in the walk above, a step whose parts an earlier step of its table makes as well counts.
-        for (const UpkeepStep& step : SchemaUpkeepSteps())
-            if (!step.missing(db).isEmpty())
-                walked.insert(step.name);
-        for (const UpkeepStep& step : SchemaUpkeepSteps()) {
-            SCOPED_TRACE(step.name.toStdString());
-            if (step.missing(db).isEmpty())
-                continue;
-            EXPECT_FALSE(step.tables.isEmpty()) << "names no table";
-            QSet<QString> named;
-            for (const QString& table : step.tables)
-                named.insert(table.toLower());
-            const QMap<QString, QString> before = SchemaByTable(db);
-            ASSERT_TRUE(step.apply(db, path));
-            const QMap<QString, QString> after = SchemaByTable(db);
-            QSet<QString> tables(before.keyBegin(), before.keyEnd());
-            tables.unite(QSet<QString>(after.keyBegin(), after.keyEnd()));
-            for (const QString& table : tables)
-                if (before.value(table) != after.value(table))
-                    EXPECT_TRUE(named.contains(table)) << "changed the table '" << table.toStdString()
-                                                       << "', which it does not name";
+    WalkEveryUpkeepStep([](const UpkeepStep& step, const QSqlDatabase& db, const QString& path) {
+        EXPECT_FALSE(step.tables.isEmpty()) << "names no table";
+        QSet<QString> named;
+        for (const QString& table : step.tables)
+            named.insert(table.toLower());
+        const QMap<QString, QString> before = SchemaByTable(db);
+        EXPECT_TRUE(step.apply(db, path));
+        const QMap<QString, QString> after = SchemaByTable(db);
+        QSet<QString> tables(before.keyBegin(), before.keyEnd());
+        tables.unite(QSet<QString>(after.keyBegin(), after.keyEnd()));
+        for (const QString& table : tables) {
+            if (before.value(table) != after.value(table)) {
+                EXPECT_TRUE(named.contains(table)) << "changed the table '" << table.toStdString()
+                                                   << "', which it does not name";
+            }
         }
-    }
-    for (const UpkeepStep& step : SchemaUpkeepSteps())
-        EXPECT_TRUE(walked.contains(step.name)) << step.name.toStdString() << " was never walked";
-    EXPECT_EQ(boxes.Count(), 0);
+    });
 }
 
 // An index a search index replaces is dropped whenever it is there, also beside the search index on

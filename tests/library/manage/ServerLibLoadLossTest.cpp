@@ -8,11 +8,9 @@
 
 #include "LibLoadTestSupport.h"
 
-#include "database/ServerBackend.h"
 #include "library/formats/AttrSideTables.h"
 #include "support/CommandSteps.h"
-#include "support/ServerOutage.h"
-#include "support/TempServerDatabase.h"
+#include "support/CurrentServerCopy.h"
 
 #include <memory>
 
@@ -28,13 +26,8 @@ protected:
             return;
         if (test::TempServerDatabase::AdminAddress().isEmpty())
             GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
-        server = std::make_unique<test::TempServerDatabase>();
-        ASSERT_FALSE(server->Address().isEmpty()) << server->ErrorText().toStdString();
-        DbError err;
-        ASSERT_TRUE(CopyBackEndToServer(backend.Path(), server->Address(), {}, nullptr, &err))
-            << err.description.toStdString();
-        ASSERT_TRUE(SetCurrentBackEnd(server->Address()));
-        outage = std::make_unique<test::ServerOutage>(server->Address());
+        server = std::make_unique<test::CurrentServerCopy>(backend.Path());
+        ASSERT_TRUE(server->IsValid()) << server->ErrorText().toStdString();
         CurrentRun().strDebugLogPath = path(QStringLiteral("kRVDebugLog.txt"));
         form = std::make_unique<frmLibLoad>(parts);
         form->Form_Load();
@@ -42,15 +35,15 @@ protected:
     }
     void TearDown() override
     {
+        if (server)
+            server->EndOutage();
         form.reset();
-        outage.reset();
         ReleaseSharedConnection();
         test::EndTheCommand();
     }
 
     PartTypeTableServices parts;
-    std::unique_ptr<test::TempServerDatabase> server;
-    std::unique_ptr<test::ServerOutage> outage;
+    std::unique_ptr<test::CurrentServerCopy> server;
     std::unique_ptr<frmLibLoad> form;
 };
 
@@ -64,7 +57,7 @@ TEST_F(ServerLibLoadLoss, AListReadAfterALossSaysItCouldNotBeReadAndTheWindowLis
     const int before = boxes.Count();
 
     // The server goes away while "resistors" loads: one box, the loss's.
-    ASSERT_TRUE(outage->Begin());
+    ASSERT_TRUE(server->Outage().Begin());
     form->selPcbLibListV = {"resistors"};
     form->cmdLoadLibs_Click();
     ASSERT_EQ(boxes.Count(), before + 1);
@@ -82,7 +75,7 @@ TEST_F(ServerLibLoadLoss, AListReadAfterALossSaysItCouldNotBeReadAndTheWindowLis
     test::EndTheCommand();
 
     // The server is back: the window shown again reads the list, and "resistors" was not loaded.
-    ASSERT_TRUE(outage->End());
+    ASSERT_TRUE(server->Outage().End());
     form->Form_Activate();
     EXPECT_EQ(form->lstPcbLibListV, QStringList({"resistors"}));
     EXPECT_EQ(form->lstQXLibsV, QList<QStringList>({{"common", ""}}));
