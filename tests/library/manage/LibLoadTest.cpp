@@ -239,14 +239,18 @@ TEST_F(LibLoadTest, ACutOffDecalExportIsNeitherComparedNorStoredNorStamped)
     LoadSelectedDecalLibs(true, {"common"}, true, false, duplicates, added);
     const QVariant before = Stamp("common", 1);
     ASSERT_TRUE(before.isValid());
-    const QString rows = QStringLiteral("SELECT group_concat(ID || ' ' || DecalName || ' ' || LibraryName || ' ' || "
-                                        "ifnull(QX_TimeStamp, ''), ';') || ' / ' || (SELECT count(*) FROM Decals) "
-                                        "FROM QX_PCB_Decals WHERE ? IS NOT NULL");
     QSqlQuery q(adoConn());
+    // Every stored decal row as text, and the count of Decals, read the same way on a file and a server.
     const auto stored = [&] {
-        PrepareQuery(q, rows);
-        q.addBindValue(QStringLiteral("x"));
-        return q.exec() && q.next() ? q.value(0).toString() : QString();
+        QString all;
+        PrepareQuery(q, QStringLiteral("SELECT ID, DecalName, LibraryName, QX_TimeStamp FROM QX_PCB_Decals ORDER BY ID"));
+        if (!q.exec())
+            return QString();
+        while (q.next())
+            all += q.value(0).toString() + ' ' + q.value(1).toString() + ' ' + q.value(2).toString() + ' ' +
+                   q.value(3).toString() + ';';
+        PrepareQuery(q, QStringLiteral("SELECT COUNT(*) FROM Decals"));
+        return q.exec() && q.next() ? all + QStringLiteral(" / ") + q.value(0).toString() : QString();
     };
     const QString storedBefore = stored();
     ASSERT_FALSE(storedBefore.isEmpty());
