@@ -50,7 +50,8 @@ void ReadSheet(korvane::workbook::Workbook& book, korvane::workbook::Worksheet* 
 {
     using namespace korvane;
     // The library update's load: titles in row 1, the key in column 1.
-    IllegalTitles(sheet, 1);
+    for (const SheetTitles use : {SheetTitles::Attributes, SheetTitles::TableColumns})
+        IllegalTitles(sheet, 1, use);
     LoadedSheet loaded;
     QString error;
     if (ReadSheetRows(sheet, 1, 1, loaded, error)) {

@@ -131,6 +131,8 @@ void frmDecalFinder::ShowDecals(const DecalQuery& query)
         for (int c = 0; c < DecalColumnCount; ++c)
             DG.SetCellText(r, c, rows.at(r).value(c));
     DGRow = -1;
+    // The grid has no current decal now: nothing of the one before stays beside it.
+    ForgetCurrentDecal();
     lblStat = QString::number(rows.size()) +
               (query.filtered ? QStringLiteral(" decals to choose from.") : QStringLiteral(" decals match."));
     emit changed();
@@ -268,11 +270,26 @@ int frmDecalFinder::ShowPtypesUsingDecal()
     return static_cast<int>(users.size());
 }
 
+void frmDecalFinder::ForgetCurrentDecal()
+{
+    SelectedDecal.clear();
+    PtypeForPicture.clear();
+    lblPtypeToOpen.clear();
+    P2Visible = false;
+    DGP.SetSize(0, 1);
+    DGPRow = -1;
+    cmdOpenParttypeEnabled = false;
+    cmdEditPtypeInLogicEnabled = false;
+}
+
 void frmDecalFinder::DG_RowColChange(int row)
 {
     if (row < 0 || row >= DG.Rows())
         return;
     DGRow = row;
+    // Each decal starts with no picture and no part type: a branch below that draws nothing
+    // leaves nothing of the decal before under the empty picture.
+    ForgetCurrentDecal();
     SelectedDecal = DG.CellText(row, DecalColDecal);
     if (!SelectedDecal.isEmpty())
         cmdEditPtypeInLogicEnabled = true;
@@ -291,6 +308,7 @@ void frmDecalFinder::DG_RowColChange(int row)
     PtypeForPicture = FindPtypeForDecalPicture(SelectedDecal, &err);
     if (err.IsSet()) {
         ReportError(QString::number(err.number) + QLatin1Char(' ') + err.description, "FindPtypeForDecalPicture");
+        lblStat = QStringLiteral("Cannot show ") + SelectedDecal + QStringLiteral(": ") + err.description;
         emit changed();
         return;
     }

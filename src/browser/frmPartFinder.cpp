@@ -55,10 +55,25 @@ bool frmPartFinder::ShowStatement(const RecordSource& source, bool onLoad, QStri
     if (decal >= 0)
         lngDecalNmColID = static_cast<qint32>(decal);
     lngRecCount = DG.Rows();
+    // The side panel follows the grid's rows: a part type the new result does not list is no
+    // longer shown beside it.
+    if (!strSelP.isEmpty() && !GridListsPartType(strSelP))
+        ForgetSelectedPart();
     ApplyWidths(onLoad);
     DG.SetColumnWidth(0, 0);
     emit changed();
     return true;
+}
+
+bool frmPartFinder::GridListsPartType(const QString& partType) const
+{
+    const int column = static_cast<int>(DG.ColumnNames().indexOf(QStringLiteral("Parttype")));
+    if (column < 0)
+        return false;
+    for (int row = 0; row < DG.Rows(); ++row)
+        if (DG.Text(row, column) == partType)
+            return true;
+    return false;
 }
 
 void frmPartFinder::ApplyWidths(bool onLoad)

@@ -230,6 +230,7 @@ private:
     bool ShowStatement(const RecordSource& source, bool onLoad, QString* error);
     void TakeColumns(const PartColumnSet& columns);
     void ApplyWidths(bool onLoad);
+    bool GridListsPartType(const QString& partType) const;
     void NoColumnBox();
     QSqlDatabase OwnConnection() const;
     void SavePartFinderSize() const;
@@ -238,6 +239,12 @@ private:
 public:
     // The selected part type's decals as PADS Logic draws them, or why it could not.
     void ShowDecalPictures();
+
+private:
+    // Both pictures empty, each saying `problem` ("" shows the empty picture).
+    void BlankPictures(const QString& problem);
+    // The side panel shows no part type: no name, decal, pictures or projects, its buttons disabled.
+    void ForgetSelectedPart();
 
 signals:
     // The window asks its view to minimize it (Add to Logic with "Minimize on Add").

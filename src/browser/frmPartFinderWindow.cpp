@@ -333,11 +333,33 @@ void frmPartFinder::ShowSelectedPart()
     emit changed();
 }
 
+void frmPartFinder::BlankPictures(const QString& problem)
+{
+    // The boxes keep their size for the next drawing and show nothing of the last part type.
+    for (QImage* image : {&Picture1D, &Picture2D})
+        image->fill(QColor(0, 128, 128));
+    PictureProblem = problem;
+    PictureProblem2D = problem;
+}
+
+void frmPartFinder::ForgetSelectedPart()
+{
+    txbPtyp.clear();
+    txbPCBdecal.clear();
+    strSelP.clear();
+    cmdEditEnabled = false;
+    cmdOpenDataSheetEnabled = false;
+    BlankPictures(QString());
+    dgProjects.Clear();
+}
+
 void frmPartFinder::ShowDecalPictures()
 {
     std::shared_ptr<ILogicApplication> logic;
     if (!GetLogicApp(logic) || !logic) {
         Caption = QStringLiteral("Part Browser - No Logic session detected...");
+        // The pictures of the part type before are not this one's.
+        BlankPictures(QStringLiteral("No picture: PADS Logic is not running."));
         return;
     }
     // Each picture is drawn on its own: a decal that is missing blanks its own box only.

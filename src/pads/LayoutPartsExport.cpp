@@ -51,18 +51,20 @@ QList<DesignPartRec> ReadPartsFrLayoutViaAscii(ILayoutApplication& app, const QS
         else if (parts = ReadPartsFrAsciiExport(lines, revDelimiter, fault); fault)
             outcome = PadsStatus::BadFile(path, int(std::min<qsizetype>(fault->line + 1, INT_MAX)), fault->description);
     }
-    // The whole board is a few hundred kilobytes in the user's temporary folder; once read (or
-    // refused) it has served, whatever the outcome.
-    DeleteFileIfExists(path);
     if (status)
         *status = outcome;
-    if (!outcome) {
+    // The box of a refused export names the file and its line: the file stays while the box is
+    // shown, so the user can look at that line. Once read (or refused and looked at) it has
+    // served, whatever the outcome: the whole board is a few hundred kilobytes in the user's
+    // temporary folder.
+    if (!outcome)
         MsgBox(QStringLiteral("Error %1 %2 in function 'ReadPartsFrLayoutViaAscii'.")
                    .arg(outcome.number)
                    .arg(outcome.description),
                MsgButtons::OK);
+    DeleteFileIfExists(path);
+    if (!outcome)
         return {};
-    }
     return parts;
 }
 

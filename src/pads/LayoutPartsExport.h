@@ -21,7 +21,7 @@ QString LayoutPartsExportPath();
 
 // Deletes the file an earlier export left, has the board exported and reads its part lines and
 // assembly options, the option names split at `revDelimiter`. The file is deleted after reading,
-// whether it was read or refused. An
+// whether it was read or refused; a refused one only after its box (which names it) was answered. An
 // export that fails or writes no file, a file that cannot be read, holds no "*PARTTYPE*" heading
 // or was cut off before its "*END*" line (ReadPartsFrAsciiExport) shows "Error <n> <description>
 // in function 'ReadPartsFrLayoutViaAscii'." and gives no parts (`status`, when given, tells why,

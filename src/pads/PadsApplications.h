@@ -50,7 +50,8 @@ public:
 class ILogicApplication : public IPadsApplication {
 public:
     // Reads a design ASCII file as the active document; "" leaves an untitled empty one.
-    // 53 for a missing file, 5 for a file that is not a PADS Logic design.
+    // 53 for a missing file, 5 for a file that is not a PADS Logic design. Over a design with
+    // unsaved changes PADS asks the user to save or discard them; 18 when the user keeps it open.
     virtual PadsStatus OpenDocument(const QString& path) = 0;
     // The open document; an untitled empty one when none was opened.
     virtual std::shared_ptr<ILogicDocument> ActiveDocument() = 0;
@@ -64,7 +65,8 @@ public:
 class ILayoutApplication : public IPadsApplication {
 public:
     // Reads a board file as the active document; "" leaves an untitled empty board.
-    // 53 for a missing file, 5 for a file that is not a PADS Layout design.
+    // 53 for a missing file, 5 for a file that is not a PADS Layout design. Over a board with
+    // unsaved changes PADS asks the user to save or discard them; 18 when the user keeps it open.
     virtual PadsStatus OpenDocument(const QString& path) = 0;
     // The open board; an untitled empty one when none was opened.
     virtual std::shared_ptr<ILayoutDocument> ActiveDocument() = 0;

@@ -14,6 +14,9 @@ struct PadsStatus {
     static constexpr int PermissionDenied = 70; // read-only or locked file
     static constexpr int NoDocument = 91;       // no active document, or the object was deleted
     static constexpr int DemoMode = 424;        // not allowed in demonstration mode
+    // Not done because of the user's work: another design was to be opened over one with unsaved
+    // changes and PADS was told to keep it (Cancel), or was not told what to do with them.
+    static constexpr int UnsavedChanges = 18;
 
     bool ok = true;
     int number = 0;

@@ -258,7 +258,10 @@ bool frmBatchLoad::LogicRun(const QList<RunRow>& rows, bool convert, bool& faile
     DesignSet& set = MgDesign();
     for (const RunRow& row : rows) {
         // A file PADS cannot open is a design not read; nothing of the previous document is read.
-        if (!app->OpenDocument(row.path).ok) {
+        const PadsStatus opened = app->OpenDocument(row.path);
+        if (StoppedByUnsavedChanges(opened, row))
+            return true;
+        if (!opened.ok) {
             lstFiles.SetForeColor(row.row, kRed);
             if (!convert) {
                 failed = true;
@@ -326,7 +329,10 @@ bool frmBatchLoad::LayoutRun(const QList<RunRow>& rows, bool convert)
     DesignSet& set = MgDesign();
     for (const RunRow& row : rows) {
         qint32 id = 0;
-        if (app->OpenDocument(row.path).ok) {
+        const PadsStatus opened = app->OpenDocument(row.path);
+        if (StoppedByUnsavedChanges(opened, row))
+            return true;
+        if (opened.ok) {
             bool fromApp = false;
             bool variantFields = false;
             QString designFile;
@@ -349,6 +355,18 @@ bool frmBatchLoad::LayoutRun(const QList<RunRow>& rows, bool convert)
     return true;
 }
 
+bool frmBatchLoad::StoppedByUnsavedChanges(const PadsStatus& opened, const RunRow& row)
+{
+    // PADS asked whether to save the unsaved changes of the design it had open, and was told to
+    // keep it: the run ends there, and that design stays open as it is (PADS is not asked to
+    // close it at the end).
+    if (opened.ok || opened.number != PadsStatus::UnsavedChanges)
+        return false;
+    m_stopped = QStringLiteral("Batch load stopped before \"") + row.path + QStringLiteral("\": ") + opened.description +
+                QLatin1Char('.');
+    return true;
+}
+
 void frmBatchLoad::cmdLoad_Click()
 {
     const bool convert = chkConvToAscii;
@@ -362,6 +380,7 @@ void frmBatchLoad::cmdLoad_Click()
     bool cyan = false;
     int converted = 0;
     int none = 0;
+    m_stopped.clear();
     const bool ran = m_searchedExt == QLatin1String(".pcb") ? LayoutRun(rows, convert)
                                                             : LogicRun(rows, convert, failed, cyan, converted, none);
     if (!ran)
@@ -372,6 +391,10 @@ void frmBatchLoad::cmdLoad_Click()
         ClearListViewSelection(lstFiles);
     }
     emit changed();
+    if (!m_stopped.isEmpty()) {
+        Box(m_stopped, QStringLiteral("Batch load stopped"));
+        return;
+    }
     const QString crlf = QStringLiteral("\r\n");
     QString report;
     if (!convert) {

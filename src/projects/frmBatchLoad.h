@@ -10,6 +10,7 @@
 #include "common/Services.h"
 #include "common/UiServices.h"
 #include "common/WindowRegistry.h"
+#include "pads/PadsStatus.h"
 #include "projects/BatchLoadFiles.h"
 
 #include <QList>
@@ -96,6 +97,9 @@ private:
     // The runs; false when they stopped before the rows (a message, the demonstration question).
     bool LogicRun(const QList<RunRow>& rows, bool convert, bool& failed, bool& cyan, int& converted, int& none);
     bool LayoutRun(const QList<RunRow>& rows, bool convert);
+    // True, with the run's stop noted, when PADS kept the design it had open because the user
+    // would neither save nor discard its unsaved changes.
+    bool StoppedByUnsavedChanges(const PadsStatus& opened, const RunRow& row);
     void AfterSave(const RunRow& row, qint32 id);
 
     Services m_services;
@@ -106,6 +110,7 @@ private:
     QList<BatchFileRec> m_assoc;
     QList<qint32> m_rowMap;
     bool m_closing = false;
+    QString m_stopped; // why the last run stopped before its rows were done; empty when it did not
 };
 
 } // namespace korvane

@@ -140,6 +140,9 @@ bool frmProject::ReadLayoutDesign()
 
 void frmProject::NameDesign(const QString& app, const QString& file)
 {
+    // A save's status told of the design named before.
+    if (app != m_namedApp || file != m_namedFile)
+        lblStat.clear();
     m_namedApp = app;
     m_namedFile = file;
     if (!SetBelongsToNamedDesign())
@@ -156,6 +159,7 @@ bool frmProject::SetBelongsToNamedDesign() const
 
 void frmProject::DropLoadedParts()
 {
+    lblStat.clear();
     MgDesign().Clear();
     m_designOwner = nullptr;
     txbPartCountL.clear();
@@ -233,8 +237,10 @@ void frmProject::cmdLoad_Click()
         if (!cmdLoadEnabled)
             return;
     }
-    // Whatever this load leaves in the set is no longer a design handed in by another window.
+    // Whatever this load leaves in the set is no longer a design handed in by another window, nor
+    // the set a save's status told of.
     m_designOwner = nullptr;
+    lblStat.clear();
     if (Option1) {
         prg.SetVisible(true);
         emit changed();
@@ -280,12 +286,14 @@ void frmProject::ShowLoadedCounts()
 void frmProject::mnuLoadFromLogic_Click()
 {
     m_designOwner = nullptr;
+    lblStat.clear();
     loadDesign(QStringLiteral("Logic"), MgDesign(), blnFromApp, strDesignFile, blnVariantFields, true, &prg);
 }
 
 void frmProject::mnuLoadFrLayout_Click()
 {
     m_designOwner = nullptr;
+    lblStat.clear();
     loadDesign(QStringLiteral("Layout"), MgDesign(), blnFromApp, strDesignFile, blnVariantFields, true, &prg);
 }
 
@@ -312,6 +320,7 @@ void frmProject::TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRe
     Option1 = false;
     Option2 = false;
     lCID = id;
+    lblStat.clear();
     DesignSet& set = MgDesign();
     set.variants = variants;
     set.parts = parts;

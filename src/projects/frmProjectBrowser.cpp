@@ -70,6 +70,10 @@ void frmProjectBrowser::Refreshlist()
     QueryTable names;
     ProjectNameList(names);
     UpdateProjectlist(names);
+    // The new list has no chosen project: the one chosen before is not named over an empty
+    // revision list.
+    strSelectedProject.clear();
+    txbSelProj.clear();
     QueryTable none;
     RevisionListById(0, none);
     updRevslist(none);

@@ -18,6 +18,7 @@
 #include "verify/VerifyLookups.h"
 #include "verify/VerifyNavigation.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <cmath>
@@ -96,6 +97,15 @@ void frmDesignVerifyLocalAttrs::cmdRun_Click()
 {
     lblStat = QStringLiteral("Running comparison...");
     emit changed();
+    // A run that stops before its count (its box said why) leaves no comparison running on show.
+    bool counted = false;
+    const auto stopped = qScopeGuard([this, &counted] {
+        if (counted)
+            return;
+        lblStat.clear();
+        prgbarVisible = false;
+        emit changed();
+    });
 
     DbError err;
     const QStringList suppressed = GetIgnoredAttrs(QStringLiteral("SuppressedLF"), &err);
@@ -208,6 +218,7 @@ void frmDesignVerifyLocalAttrs::cmdRun_Click()
     ClearListViewSelection(lstParts);
     ClearListViewSelection(lstAttrs);
     prgbarVisible = false;
+    counted = true;
     lblStat = QString::number(n) + QStringLiteral(" parts checked. ") + QString::number(LocalAttrPartCount) +
               QStringLiteral(" parts with local attributes.");
     if (notFound > 0)

@@ -304,6 +304,48 @@ TEST_F(DecalFinderWithLogic, TheDecalIsDrawnThroughItsPartType)
     EXPECT_TRUE(QFileInfo::exists(session.Logic()->DefaultFilePath() + QStringLiteral("/OpenDE1.mcr")));
 }
 
+// A decal that shows no picture shows nothing of the decal before either: no part type under the
+// empty picture, none to open or to draw again on a click; a new search result has no current
+// decal at all.
+TEST_F(DecalFinderWithLogic, NothingOfTheDecalBeforeStaysBesideAnEmptyPicture)
+{
+    PadsStartOptions options;
+    options.Version = QStringLiteral("9.5");
+    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+    test::WriteDecalPictureLibraries(dir.filePath(QStringLiteral("libs")),
+                                     options.ProgramFolder + QStringLiteral("/powerlogic.ini"));
+    services.pads.logic = test::PadsAppInfo{};
+    finder->Show();
+    QCoreApplication::processEvents();
+    // Used by no part type; used only as a later alternative.
+    for (const char* decal : {"HDR2", "DIP14"}) {
+        SCOPED_TRACE(decal);
+        finder->DG_RowColChange(RowOf(QStringLiteral("SO14")));
+        ASSERT_TRUE(finder->P2Visible);
+        ASSERT_EQ(finder->lblPtypeToOpen, QStringLiteral("PTSO"));
+        finder->DG_RowColChange(RowOf(QLatin1String(decal)));
+        EXPECT_FALSE(finder->P2Visible);
+        EXPECT_EQ(finder->lblPtypeToOpen, QString());
+        EXPECT_EQ(finder->PtypeForPicture, QString());
+        EXPECT_FALSE(finder->cmdOpenParttypeEnabled);
+        EXPECT_FALSE(finder->cmdEditPtypeInLogicEnabled);
+        finder->Form_Click();
+        EXPECT_FALSE(finder->P2Visible) << "the part type before is not drawn again";
+    }
+
+    finder->DG_RowColChange(RowOf(QStringLiteral("SO14")));
+    finder->cmdApply_Click();
+    EXPECT_EQ(finder->lblStat, QStringLiteral("9 decals match."));
+    EXPECT_EQ(finder->SelectedDecal, QString());
+    EXPECT_TRUE(Ptypes().isEmpty());
+    EXPECT_FALSE(finder->P2Visible);
+    EXPECT_EQ(finder->lblPtypeToOpen, QString());
+    EXPECT_EQ(finder->PtypeForPicture, QString());
+    EXPECT_FALSE(finder->cmdOpenParttypeEnabled);
+    EXPECT_FALSE(finder->cmdEditPtypeInLogicEnabled);
+}
+
 TEST_F(DecalFinderWithLogic, EditInLayoutOpensTheDecalInLayoutsDecalEditor)
 {
     PadsStartOptions options;

@@ -114,6 +114,49 @@ TEST_F(PartBrowserLogic, TheDecalPicturesAreDrawnWhileLogicRunsAndTheCaptionStay
     EXPECT_EQ(browser->Caption, QStringLiteral("Part Browser - No Logic session detected...")) << "until the window loads again";
 }
 
+// The side panel follows the grid: a search whose result still lists the part type shown keeps
+// it; one that no longer lists it empties the panel (name, decal, pictures, buttons), so no
+// picture of a part type the grid does not hold stays. A part type chosen while PADS Logic is
+// gone shows no picture of the one before either.
+TEST_F(PartBrowserLogic, TheSidePanelShowsNothingOfAPartTypeTheResultNoLongerLists)
+{
+    OpenBrowser();
+    StartLogic();
+    QImage blank = browser->Picture1D;
+    blank.fill(QColor(0, 128, 128));
+    Select(QStringLiteral("74HC00"));
+    const QImage drawn = browser->Picture1D;
+    ASSERT_NE(drawn, blank);
+
+    browser->cboFamilyfilter = QStringLiteral("TTL");
+    browser->cboFamilyfilter_Click();
+    EXPECT_EQ(browser->txbPtyp, QStringLiteral("74HC00")) << "still listed";
+    EXPECT_EQ(browser->Picture1D, drawn);
+
+    browser->cboFamilyfilter = QStringLiteral("RES");
+    browser->cboFamilyfilter_Click();
+    ASSERT_EQ(browser->lngRecCount, 3);
+    EXPECT_EQ(browser->txbPtyp, QString());
+    EXPECT_EQ(browser->txbPCBdecal, QString());
+    EXPECT_EQ(browser->strSelP, QString());
+    EXPECT_FALSE(browser->cmdEditEnabled);
+    EXPECT_FALSE(browser->cmdOpenDataSheetEnabled);
+    EXPECT_EQ(browser->Picture1D, blank);
+    EXPECT_EQ(browser->Picture2D, blank);
+    EXPECT_TRUE(browser->PictureProblem.isEmpty());
+
+    // PADS Logic gone: the part type chosen then shows no picture of the one before.
+    browser->cmdClearF_Click();
+    Select(QStringLiteral("74HC00"));
+    ASSERT_EQ(browser->Picture1D, drawn);
+    services.pads.logic.reset();
+    Select(QStringLiteral("RES-22K"));
+    EXPECT_EQ(browser->txbPtyp, QStringLiteral("RES-22K"));
+    EXPECT_EQ(browser->Picture1D, blank) << "nothing of 74HC00";
+    EXPECT_EQ(browser->PictureProblem, QStringLiteral("No picture: PADS Logic is not running."));
+    EXPECT_EQ(browser->PictureProblem2D, QStringLiteral("No picture: PADS Logic is not running."));
+}
+
 TEST_F(PartBrowserLogic, APictureLogicCannotDrawSaysWhy)
 {
     OpenBrowser();

@@ -167,9 +167,10 @@ TEST_F(PartBrowserWindow, SelectionFillsTheSidePanelAndShowsTheFirstDecal)
         EXPECT_TRUE(browser->cmdEditEnabled);
     }
     EXPECT_EQ(browser->txbSearchString, QStringLiteral("SO8:DIP8")) << "the cell's text";
-    // Without PADS Logic the caption says so; the pictures keep what they showed.
+    // Without PADS Logic the caption says so; the pictures are empty and say why.
     EXPECT_EQ(browser->Caption, QStringLiteral("Part Browser - No Logic session detected..."));
     EXPECT_EQ(browser->Picture1D.pixelColor(5, 5), QColor(0, 128, 128));
+    EXPECT_EQ(browser->PictureProblem, QStringLiteral("No picture: PADS Logic is not running."));
 }
 
 TEST_F(PartBrowserWindow, TheDatasheetButtonFollowsTheLinksOfTheSelectedPartType)

@@ -4,6 +4,7 @@
 #include "pads/sim/SimLogicDocument.h"
 #include "support/CodePageScope.h"
 #include "support/Paths.h"
+#include "support/ScriptedMessageBox.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -44,11 +45,11 @@ protected:
         WriteBytes(design, ReadBytes(FixturePath(QStringLiteral("pads/logic-design.txt"))));
     }
 
+    // The design open, whatever edits of the design before it (a test's own) were made.
     std::shared_ptr<ILogicDocument> Open(const QString& path)
     {
-        auto logic = session.Logic();
-        EXPECT_TRUE(logic->OpenDocument(path).ok);
-        return logic->ActiveDocument();
+        EXPECT_TRUE(session.OpenDocument(PadsApp::Logic, path, UnsavedEdits::Discard).ok);
+        return session.Logic()->ActiveDocument();
     }
 
     LogicDesign Exported(const std::shared_ptr<ILogicDocument>& doc)
@@ -476,6 +477,9 @@ TEST_F(LogicDocumentTest, UnsavedEditsGoToARecoveryFileWhenAnotherDesignOpens)
 {
     auto doc = Open(design);
     ASSERT_TRUE(doc->Fields()->Add(QStringLiteral("Title"), QStringLiteral("Lost?")).ok);
+    // PADS asks first; discarded, the edits are still kept.
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Save changes to amp.txt?"));
     ASSERT_TRUE(session.Logic()->OpenDocument(QString()).ok);
     const QStringList kept = QDir(session.RecoveryFolder()).entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1);

@@ -144,7 +144,7 @@ TEST_F(LogicEditRunTest, ARunOfEditsWritesTheBytesOfTheEditsMadeOneByOne)
     }
     const QByteArray expected = WorkingCopyBytes();
 
-    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, design).ok);
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, design, UnsavedEdits::Discard).ok);
     const auto doc = Document();
     const QByteArray before = ReadBytes(design);
     for (int k = 0; k < MixedEdits().size(); ++k) {
@@ -193,7 +193,7 @@ TEST_F(LogicEditRunTest, ARunOverEveryPartOfARealExportWritesTheBytesOfTheEditsM
             oneByOne << edit(*Document(), ref).number;
     const QByteArray expected = WorkingCopyBytes();
 
-    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, design).ok);
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, design, UnsavedEdits::Discard).ok);
     const auto doc = Document();
     QList<int> run;
     for (const QString& ref : names)

@@ -6,6 +6,8 @@
 #include "pads/LogicObjects.h"
 #include "support/FileSizeLimit.h"
 #include "support/Paths.h"
+#include "support/PadssimRun.h"
+#include "support/ScriptedMessageBox.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -195,9 +199,12 @@ TEST_F(PadsSessionTest, OpenDocumentChecksTheFileAndKeepsUnsavedEdits)
     ASSERT_TRUE(logic()->OpenDocument(path(QStringLiteral("designs/amp.sch"))).ok);
     EXPECT_EQ(session.State(PadsApp::Logic).Document, path(QStringLiteral("designs/amp.sch")));
 
-    // Edits in the working copy that were never saved survive the next open in a recovery file.
+    // Edits in the working copy that were never saved and are discarded survive the next open in
+    // a recovery file.
     writeFile(QStringLiteral("settings/padssim/logic.asc"), "*PADS-LOGIC-V9.0*\r\nedited\r\n");
     setModified(PadsApp::Logic);
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Save changes to amp.sch?"));
     ASSERT_TRUE(logic()->OpenDocument(QString()).ok);
     EXPECT_EQ(session.State(PadsApp::Logic).Document, QString());
     EXPECT_FALSE(session.State(PadsApp::Logic).Modified);
@@ -210,6 +217,144 @@ TEST_F(PadsSessionTest, OpenDocumentChecksTheFileAndKeepsUnsavedEdits)
     QFile log(session.WorkFolder() + QStringLiteral("/padssim.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains(recovered[0].toUtf8()));
+}
+
+// PADS asks before another design replaces one with unsaved changes, in both applications and on
+// every open (a file or an untitled one): Yes saves them into the design's file, No drops them (a
+// copy still goes to the recovery folder), Cancel keeps the design open and changed and the open
+// gives 18. A file PADS refuses is refused before any question.
+TEST_F(PadsSessionTest, OpeningOverUnsavedChangesAsksToSaveDiscardOrKeepThem)
+{
+    struct App {
+        PadsApp app;
+        const char* fixture;
+        const char* name;
+        std::function<PadsStatus(PadsSession&)> edit;
+    };
+    const App apps[] = {
+        {PadsApp::Logic, "pads/logic-design.txt", "amp.sch",
+         [](PadsSession& s) {
+             return s.Logic()->ActiveDocument()->Components()->Item(QStringLiteral("R1"))->Attributes()->Item(
+                 QStringLiteral("Value"))->SetValue(QStringLiteral("5.6K"));
+         }},
+        {PadsApp::Layout, "pads/layout-board.asc", "board.pcb",
+         [](PadsSession& s) {
+             return s.Layout()->ActiveDocument()->Components()->Item(QStringLiteral("R2"))->Attributes()->Item(
+                 QStringLiteral("part number"))->SetValue(QStringLiteral("RC0805-22K"));
+         }},
+    };
+    const MsgAnswer answers[] = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+    for (const App& a : apps) {
+        for (const MsgAnswer answer : answers) {
+            for (const bool untitled : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1, answer %2%3")
+                                 .arg(PadsSession::AppName(a.app))
+                                 .arg(int(answer))
+                                 .arg(untitled ? QStringLiteral(", closing") : QString())
+                                 .toStdString());
+                QDir(session.RecoveryFolder()).removeRecursively();
+                const QString design = path(QStringLiteral("designs/") + QLatin1String(a.name));
+                const QString other = path(QStringLiteral("designs/other-") + QLatin1String(a.name));
+                const QByteArray original = test::ReadBytes(test::FixturePath(QLatin1String(a.fixture)));
+                writeFile(QStringLiteral("designs/") + QLatin1String(a.name), original);
+                writeFile(QStringLiteral("designs/other-") + QLatin1String(a.name), original);
+                ASSERT_TRUE(session.Start(a.app).ok);
+                // Through the application, as every caller opens a design.
+                const auto open = [&](const QString& file) {
+                    return a.app == PadsApp::Logic ? session.Logic()->OpenDocument(file)
+                                                   : session.Layout()->OpenDocument(file);
+                };
+                ASSERT_TRUE(open(design).ok);
+                ASSERT_TRUE(a.edit(session).ok);
+                // What is no edit leaves the changes unsaved: a selection, an export, the other
+                // application's run.
+                const QString exported = path(QStringLiteral("designs/exported.asc"));
+                if (a.app == PadsApp::Logic) {
+                    const auto doc = session.Logic()->ActiveDocument();
+                    ASSERT_TRUE(doc->SelectObjects(LogicObjectAll, QString(), true).ok);
+                    ASSERT_TRUE(doc->ExportASCII(exported).ok);
+                } else {
+                    const auto doc = session.Layout()->ActiveDocument();
+                    ASSERT_TRUE(doc->SelectObjects(LayoutObjectAll, QString(), true).ok);
+                    ASSERT_TRUE(doc->ExportASCII(exported, 0).ok);
+                }
+                const PadsApp otherApp = a.app == PadsApp::Logic ? PadsApp::Layout : PadsApp::Logic;
+                ASSERT_TRUE(session.Start(otherApp).ok);
+                ASSERT_TRUE(session.Quit(otherApp).ok);
+                ASSERT_TRUE(session.State(a.app).Modified);
+                const QByteArray edited = test::ReadBytes(session.WorkingCopy(a.app));
+                ASSERT_NE(edited, original);
+
+                test::ScriptedMessageBox boxes;
+                EXPECT_EQ(open(path(QStringLiteral("designs/none"))).number, PadsStatus::FileNotFound);
+                EXPECT_EQ(boxes.Count(), 0) << "a file PADS refuses asks nothing";
+                boxes.Expect(answer, QStringLiteral("Save changes to ") + QLatin1String(a.name) + QLatin1Char('?'));
+                const PadsStatus opened = open(untitled ? QString() : other);
+                EXPECT_EQ(boxes.Last().title, PadsSession::AppName(a.app));
+                EXPECT_EQ(boxes.Last().buttons, MsgButtons::YesNoCancel);
+
+                const PadsAppState state = session.State(a.app);
+                const QStringList recovered = QDir(session.RecoveryFolder()).entryList(QDir::Files);
+                if (answer == MsgAnswer::Cancel) {
+                    EXPECT_EQ(opened.number, PadsStatus::UnsavedChanges);
+                    EXPECT_EQ(state.Document, design);
+                    EXPECT_TRUE(state.Modified);
+                    EXPECT_EQ(test::ReadBytes(session.WorkingCopy(a.app)), edited);
+                    EXPECT_EQ(test::ReadBytes(design), original);
+                    EXPECT_TRUE(recovered.isEmpty());
+                } else {
+                    EXPECT_TRUE(opened.ok) << opened.description.toStdString();
+                    EXPECT_EQ(state.Document, untitled ? QString() : other);
+                    EXPECT_FALSE(state.Modified);
+                    EXPECT_EQ(test::ReadBytes(design), answer == MsgAnswer::Yes ? edited : original);
+                    EXPECT_EQ(recovered.size(), answer == MsgAnswer::No ? 1 : 0);
+                }
+                EXPECT_EQ(test::ReadBytes(other), original);
+                ASSERT_TRUE(session.Quit(a.app).ok);
+            }
+        }
+    }
+}
+
+// A command line has no one to ask: padssim replaces a design with unsaved changes only when told
+// to save or discard them, and otherwise fails naming both options, the design left as it was.
+TEST_F(PadsSessionTest, PadssimOpensOverUnsavedChangesOnlyWhenToldWhatBecomesOfThem)
+{
+    const QByteArray original = test::ReadBytes(test::FixturePath(QStringLiteral("pads/layout-board.asc")));
+    writeFile(QStringLiteral("designs/board.pcb"), original);
+    writeFile(QStringLiteral("designs/other.pcb"), original);
+    const QString board = path(QStringLiteral("designs/board.pcb"));
+    const QString other = path(QStringLiteral("designs/other.pcb"));
+    struct Case {
+        QStringList args;
+        int rc;
+        QString document; // open afterwards
+        bool saved;
+    };
+    const Case cases[] = {
+        {{"open", "layout", other}, 1, board, false},
+        {{"close", "layout"}, 1, board, false},
+        {{"open", "layout", "--save", "--discard", other}, 1, board, false},
+        {{"open", "layout", "--discard", other}, 0, other, false},
+        {{"close", "layout", "--discard"}, 0, QString(), false},
+        {{"open", "layout", other, "--save"}, 0, other, true},
+    };
+    ASSERT_TRUE(session.Start(PadsApp::Layout).ok);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        writeFile(QStringLiteral("designs/board.pcb"), original);
+        ASSERT_TRUE(session.OpenDocument(PadsApp::Layout, board, UnsavedEdits::Discard).ok);
+        ASSERT_TRUE(session.Layout()->ActiveDocument()->Components()->Item(QStringLiteral("R2"))->Attributes()->Item(
+                        QStringLiteral("part number"))->SetValue(QStringLiteral("RC0805-22K")).ok);
+        const QByteArray edited = test::ReadBytes(session.WorkingCopy(PadsApp::Layout));
+        const test::CommandRun run = test::Padssim(session, c.args);
+        EXPECT_EQ(run.rc, c.rc) << run.err.toStdString();
+        EXPECT_EQ(session.State(PadsApp::Layout).Document, c.document);
+        EXPECT_EQ(session.State(PadsApp::Layout).Modified, c.rc != 0);
+        EXPECT_EQ(test::ReadBytes(board), c.saved ? edited : original);
+        if (c.rc != 0 && c.args.size() <= 3)
+            EXPECT_TRUE(run.err.contains(QStringLiteral("give --save or --discard"))) << run.err.toStdString();
+    }
 }
 
 // A write that does not fit (files may not grow past 160 bytes here, for root too; the lock files

@@ -1,6 +1,7 @@
 #include "pads/SimLayoutFixture.h"
 #include "common/PadsLineWords.h"
 #include "pads/sim/LayoutBoard.h"
+#include "support/ScriptedMessageBox.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -89,7 +90,8 @@ TEST_F(SimLayoutImportTest, AFullPartLineAddsTheComponentAsAShortLineDoes)
     const QByteArray before = exported();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(app()->OpenDocument(board).ok); // the board as it was, without the last case's import
+        // The board as it was, without the last case's import.
+        ASSERT_TRUE(session.OpenDocument(PadsApp::Layout, board, UnsavedEdits::Discard).ok);
         ASSERT_EQ(exported(), before);
         const QString file = path(QStringLiteral("parts.asc"));
         WriteBytes(file, c.text);
@@ -168,6 +170,8 @@ TEST_F(SimLayoutImportTest, OpeningAnotherBoardKeepsTheUnsavedEditsAndABadFileNa
 
     ASSERT_TRUE(doc()->Attributes()->Add(QStringLiteral("Project"), QStringLiteral("KV-9")).ok);
     const QByteArray edited = exported();
+    test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Save changes to board.pcb?"));
     ASSERT_TRUE(app()->OpenDocument(QString()).ok);
     EXPECT_EQ(doc()->Components()->Count(), 0);
     const QStringList recovered = QDir(session.RecoveryFolder()).entryList(QDir::Files);

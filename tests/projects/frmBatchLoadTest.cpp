@@ -415,6 +415,76 @@ TEST_F(frmBatchLoadTest, ALayoutRun)
     EXPECT_TRUE(Versions().first().endsWith("|d|1")) << "a board is stored with revision 1";
 }
 
+// The batch load opens its designs in the running PADS: over the user's own design with unsaved
+// changes PADS asks first. Cancel stops the run there with that design open and changed as it
+// was (its working copy and file unchanged), nothing read or stored and no closing report; Yes
+// and No save or drop the changes and the run goes on. For both applications.
+TEST_F(frmBatchLoadTest, ARunOverADesignWithUnsavedChangesAsksAndOnCancelLeavesItAsItWas)
+{
+    struct App {
+        PadsApp app;
+        const char* fixture;
+        const char* name;
+        const char* component;
+        const char* attribute;
+    };
+    const App apps[] = {{PadsApp::Logic, "pads/logic-design.txt", "mine.sch", "R1", "Value"},
+                        {PadsApp::Layout, "pads/layout-board.asc", "mine.pcb", "R2", "part number"}};
+    for (const App& a : apps) {
+        for (const MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Yes, MsgAnswer::No}) {
+            SCOPED_TRACE(QStringLiteral("%1, answer %2").arg(PadsSession::AppName(a.app)).arg(int(answer)).toStdString());
+            QSqlQuery clear(adoConn());
+            ASSERT_TRUE(RunQuery(clear, QStringLiteral("DELETE FROM QX_MG_design_table")));
+            QDir(session.RecoveryFolder()).removeRecursively();
+            RunApp(a.app);
+            const QString mine = path(QLatin1String(a.name));
+            const QByteArray original = test::ReadBytes(test::FixturePath(QLatin1String(a.fixture)));
+            test::WriteBytes(mine, original);
+            ASSERT_TRUE(session.OpenDocument(a.app, mine, UnsavedEdits::Discard).ok);
+            {
+                const std::shared_ptr<IPadsAttributes> attributes =
+                    a.app == PadsApp::Logic
+                        ? session.Logic()->ActiveDocument()->Components()->Item(QLatin1String(a.component))->Attributes()
+                        : session.Layout()->ActiveDocument()->Components()->Item(QLatin1String(a.component))->Attributes();
+                ASSERT_TRUE(attributes->Item(QLatin1String(a.attribute))->SetValue(QStringLiteral("edited")).ok);
+            }
+            const QByteArray edited = test::ReadBytes(session.WorkingCopy(a.app));
+            Search(a.app == PadsApp::Logic);
+            form->cmdUnselect_Click();
+            Check(0);
+
+            const int before = int(acting.shown.size());
+            acting.Expect(answer).Expect(MsgAnswer::OK);
+            form->cmdLoad_Click();
+            ASSERT_EQ(acting.shown.size(), before + 2);
+            const test::ShownBox& question = acting.shown.at(before);
+            EXPECT_EQ(question.text, QStringLiteral("Save changes to ") + QLatin1String(a.name) + QLatin1Char('?'));
+            EXPECT_EQ(question.title, PadsSession::AppName(a.app));
+            EXPECT_EQ(question.buttons, MsgButtons::YesNoCancel);
+            const test::ShownBox& closing = acting.shown.last();
+            const PadsAppState state = session.State(a.app);
+            if (answer == MsgAnswer::Cancel) {
+                EXPECT_TRUE(closing.text.startsWith(QStringLiteral("Batch load stopped before \"") + form->lstFiles.Item(0).Text))
+                    << closing.text.toStdString();
+                EXPECT_EQ(closing.title, QStringLiteral("Batch load stopped"));
+                EXPECT_EQ(state.Document, mine);
+                EXPECT_TRUE(state.Modified);
+                EXPECT_EQ(test::ReadBytes(session.WorkingCopy(a.app)), edited);
+                EXPECT_EQ(test::ReadBytes(mine), original);
+                EXPECT_TRUE(QDir(session.RecoveryFolder()).entryList(QDir::Files).isEmpty());
+                EXPECT_TRUE(Versions().isEmpty()) << "nothing stored";
+                EXPECT_EQ(Marks(0), QString());
+            } else {
+                EXPECT_TRUE(closing.text.startsWith(QStringLiteral("Projects loaded"))) << closing.text.toStdString();
+                EXPECT_EQ(test::ReadBytes(mine), answer == MsgAnswer::Yes ? edited : original);
+                EXPECT_EQ(Versions().size(), 1);
+                EXPECT_TRUE(state.Document.isEmpty()) << "the run ends with an empty document";
+            }
+            ASSERT_TRUE(session.Quit(a.app).ok);
+        }
+    }
+}
+
 TEST_F(frmBatchLoadTest, APathWithAnApostrophe)
 {
     const QString folder = path("o'brien");

@@ -151,6 +151,13 @@ TEST_F(frmProjectBrowserTest, RefreshSearchAndRevisions)
     EXPECT_EQ(Names(browser->DGRev), (QStringList{"9", "1a", "10"})) << "the search leaves the revisions";
     browser->cmdClearF_Click();
     EXPECT_EQ(Names(browser->DGProj), (QStringList{"ab's", "P1", "P2"}));
+
+    // A refresh empties the revisions, and no project stays named over them.
+    browser->Refreshlist();
+    EXPECT_TRUE(browser->DGRev.rows.isEmpty());
+    EXPECT_TRUE(browser->txbSelProj.isEmpty());
+    EXPECT_TRUE(browser->strSelectedProject.isEmpty());
+    ExpectNothingChosen();
 }
 
 TEST_F(frmProjectBrowserTest, OneRevisionIsChosenAndLoadedWindowsFollowInOrder)

@@ -15,6 +15,8 @@
 
 #include <QSqlQuery>
 
+#include <functional>
+
 using namespace korvane;
 using namespace korvane::test;
 
@@ -343,6 +345,44 @@ TEST_F(Project, SaveStoresTheLoadedDesignAndRefreshesTheProjectBrowser)
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Exists?"));
     EXPECT_EQ(browser->refreshes, 1);
     EXPECT_EQ(GetDesignIDFrNameVer(QStringLiteral("O'Neil filter"), QStringLiteral("B'2")), id);
+}
+
+// "Project Saved" tells of the set the save stored: it goes once the window names another design
+// (another application chosen, another document PADS opened read by Refresh) or once parts are
+// loaded again (Load Parts, the File menu) or handed in; a Refresh of the same design keeps it.
+TEST_F(Project, TheSavedStatusGoesWhenTheDesignOrItsPartsChange)
+{
+    OpenLayoutBoard();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool kept;
+    } cases[] = {
+        {"refresh of the same design", [&] { form->cmdRefresh_Click(); }, true},
+        {"another application", [&] { form->Option2_Click(); }, false},
+        {"another document",
+         [&] {
+             Open(PadsApp::Logic, CopyFixture(QStringLiteral("projects/board.sch"), QStringLiteral("other.sch")));
+             form->cmdRefresh_Click();
+         },
+         false},
+        {"Load Parts", [&] { form->cmdLoad_Click(); }, false},
+        {"the File menu", [&] { form->mnuLoadFrLayout_Click(); }, false},
+        {"a design handed in",
+         [&] { form->TakeDesignToSave(main, 0, MgDesign().header, MgDesign().parts, MgDesign().variants, false); },
+         false},
+    };
+    boxes.AnswerAll(MsgAnswer::OK); // the version exists from the second save on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenBoard();
+        form->Option1_Click();
+        form->cmdLoad_Click();
+        form->cmdSaveToDB_Click();
+        ASSERT_EQ(form->lblStat, QStringLiteral("Project Saved"));
+        c.change();
+        EXPECT_EQ(form->lblStat, c.kept ? QStringLiteral("Project Saved") : QString());
+    }
 }
 
 TEST_F(Project, SaveStopsOnAnEmptyNameAndAsksForAMissingRevision)

@@ -176,7 +176,7 @@ TEST_F(frmDesignVerifyLocalAttrsTest, TheMessagesOfTheWindow)
     form->cmdRun_Click();
     EXPECT_EQ(boxes.Count(), before);
     EXPECT_EQ(form->lstParts.Count() + form->lstAttrs.Count(), 0);
-    EXPECT_EQ(form->lblStat, "Running comparison...");
+    EXPECT_EQ(form->lblStat, QString()) << "a run that stopped is no comparison running";
     form->cmdReportToExcel_Click();
     EXPECT_EQ(boxes.Last().text, "Nothing to report.");
 
@@ -185,11 +185,14 @@ TEST_F(frmDesignVerifyLocalAttrsTest, TheMessagesOfTheWindow)
     form->cmdRun_Click();
     EXPECT_EQ(boxes.Last().text, "No parts in current Logic session. Please check and retry.");
     EXPECT_EQ(boxes.Last().title, "No parts?");
+    EXPECT_EQ(form->lblStat, QString());
+    EXPECT_FALSE(form->prgbarVisible);
 
     be.Exec(QStringLiteral("DELETE FROM Parttypes"));
     form->cmdRun_Click();
     EXPECT_EQ(boxes.Last().text, "No Libraries loaded. Please load and retry.");
     EXPECT_EQ(boxes.Last().title, "No libraries...");
+    EXPECT_EQ(form->lblStat, QString());
 }
 
 TEST_F(frmDesignVerifyLocalAttrsTest, AFailingQueryEndsTheRunInsteadOfCountingAsLocal)

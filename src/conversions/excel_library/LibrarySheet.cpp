@@ -274,6 +274,16 @@ void ReadPinCell(const QString& cell, PinBlockState& state, PtypeItemRec& record
 
 } // namespace
 
+QStringList LibrarySheetFieldTitles()
+{
+    return {QStringLiteral("Parttype"), QStringLiteral("Decal"), QStringLiteral("LogicFam"), QStringLiteral("TimeStamp")};
+}
+
+bool IsLibrarySheetTitles(const QStringList& titles)
+{
+    return titles.size() >= 3 && titles.mid(0, 3) == LibrarySheetFieldTitles().mid(0, 3);
+}
+
 QStringList GetAttrNameUnion(const QList<PtypeItemRec>& records)
 {
     QStringList names;
@@ -415,14 +425,13 @@ LibrarySheetExport PtypeItemsToExcel(const QList<PtypeItemRec>& records, const S
         RemoveItemsFrArray(local, columns, false);
     }
 
-    const QStringList fixedTitles = {QStringLiteral("Parttype"), QStringLiteral("Decal"), QStringLiteral("LogicFam"),
-                                     QStringLiteral("TimeStamp")};
+    const QStringList fixedTitles = LibrarySheetFieldTitles();
     for (int c = 0; c < fixedTitles.size(); ++c)
         TitleCell(sheet, c + 1, fixedTitles[c], kRedColour);
     const int n = int(columns.size());
     for (int k = 0; k < n; ++k)
         TitleCell(sheet, 5 + k, DecodeAttrName(columns[k]), kAttrTitleColour);
-    TitleCell(sheet, n + 5, QStringLiteral("ELECTRICAL_FIELD"), kRedColour);
+    TitleCell(sheet, n + 5, kElectricalFieldTitle, kRedColour);
     for (int c = n + 6; c <= n + 10; ++c) {
         sheet->setFontColor(1, c, kRedColour);
         sheet->setBold(1, c);

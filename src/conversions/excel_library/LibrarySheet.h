@@ -22,6 +22,13 @@ namespace korvane {
 // conversion window shows it in its status label. May be empty.
 using StatusSink = std::function<void(const QString&)>;
 
+// The titles of the columns that hold a part type's own fields: "Parttype", "Decal", "LogicFam"
+// and "TimeStamp" in columns 1 to 4, and kElectricalFieldTitle after the attribute columns.
+QStringList LibrarySheetFieldTitles();
+inline const QString kElectricalFieldTitle = QStringLiteral("ELECTRICAL_FIELD");
+// True when the titles begin as a library sheet's do: exactly "Parttype", "Decal", "LogicFam".
+bool IsLibrarySheetTitles(const QStringList& titles);
+
 // The pin-block markers of the pin cells, each written right in front of its block's first line.
 inline const QString kGateStartMarker = QStringLiteral("<gate_start>");
 inline const QString kSigPinStartMarker = QStringLiteral("<sigpin_start> ");

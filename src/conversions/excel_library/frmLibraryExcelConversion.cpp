@@ -63,8 +63,7 @@ QList<WorkbookSheetEntry> ListWorkbookSheets(workbook::Workbook* book)
 
 bool IsPartTypeSheet(const workbook::Worksheet* sheet)
 {
-    return sheet && sheet->text(1, 1) == QStringLiteral("Parttype") && sheet->text(1, 2) == QStringLiteral("Decal")
-        && sheet->text(1, 3) == QStringLiteral("LogicFam");
+    return sheet && IsLibrarySheetTitles({sheet->text(1, 1), sheet->text(1, 2), sheet->text(1, 3)});
 }
 
 bool IsPlainLibraryName(const QString& name)

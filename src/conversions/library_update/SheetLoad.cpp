@@ -1,13 +1,15 @@
 #include "conversions/library_update/SheetLoad.h"
 
 #include "common/StringArrays.h"
+#include "conversions/excel_library/LibrarySheet.h"
 #include "library/formats/PartDataLookups.h"
+#include "library/formats/PtypeRecords.h"
 
 #include <QSet>
 
 namespace korvane {
 
-QStringList IllegalTitles(workbook::Worksheet* sheet, int titlesRow)
+QStringList IllegalTitles(workbook::Worksheet* sheet, int titlesRow, SheetTitles use)
 {
     QStringList refused;
     if (!sheet || titlesRow < 1)
@@ -16,7 +18,7 @@ QStringList IllegalTitles(workbook::Worksheet* sheet, int titlesRow)
         const QString title = sheet->text(titlesRow, c);
         if (title.isEmpty())
             break;
-        if (!IsLegalFieldName(title))
+        if (!IsLegalFieldName(use == SheetTitles::Attributes ? EncodeAttrName(title) : title))
             refused << title;
     }
     return refused;
@@ -73,6 +75,18 @@ QList<AtonPartRec> PartsDataFrSheetArray(const LoadedSheet& sheet, int indexColu
         return parts;
     const int key = indexColumn - 1;
     const QStringList& titles = sheet.rows.first();
+    // The columns that give the rows their attributes, and each one's name as the back end stores it.
+    QList<int> attrColumns;
+    QStringList attrNames;
+    const bool librarySheet = IsLibrarySheetTitles(titles);
+    const int fields = int(LibrarySheetFieldTitles().size());
+    for (int c = 0; c < sheet.columns; ++c) {
+        const bool field = librarySheet && (c < fields || (c == sheet.columns - 1 && titles.value(c) == kElectricalFieldTitle));
+        if (c == key || field)
+            continue;
+        attrColumns << c;
+        attrNames << EncodeAttrName(titles.value(c));
+    }
     QSet<QString> seen;
     for (qsizetype r = 1; r < sheet.rows.size(); ++r) {
         const QStringList& row = sheet.rows[r];
@@ -92,15 +106,13 @@ QList<AtonPartRec> PartsDataFrSheetArray(const LoadedSheet& sheet, int indexColu
         }
         AtonPartRec part;
         part.ItemCode = code;
-        for (int c = 0; c < sheet.columns; ++c) {
-            if (c == key)
-                continue;
+        for (qsizetype a = 0; a < attrColumns.size(); ++a) {
             NameValueRec attr;
-            attr.Name = titles.value(c);
-            attr.Value = row.value(c);
+            attr.Name = attrNames[a];
+            attr.Value = row.value(attrColumns[a]);
             part.Attributes << attr;
         }
-        part.AttrCount = sheet.columns - 1;
+        part.AttrCount = part.Attributes.size();
         parts << part;
     }
     return parts;

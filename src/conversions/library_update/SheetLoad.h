@@ -21,9 +21,20 @@ struct LoadedSheet {
     qint64 rowCount = 0; // data rows
 };
 
+// What the titles of a load name.
+enum class SheetTitles {
+    // The attributes of the library update: a title is the attribute's name as PADS and the library
+    // sheet write it, "." where the back end stores "__" ("Geometry.Height" is the stored
+    // "Geometry__Height"), so only "!", "[" and "]" are refused.
+    Attributes,
+    // The columns of a linked table, named by the titles as they stand: IsLegalFieldName refuses
+    // ".", "!", "[" and "]".
+    TableColumns,
+};
+
 // The titles of the row from column 1 up to the first empty cell (every title the load takes)
-// that IsLegalFieldName refuses (".", "!", "[" or "]").
-QStringList IllegalTitles(workbook::Worksheet* sheet, int titlesRow);
+// that cannot name what `use` says.
+QStringList IllegalTitles(workbook::Worksheet* sheet, int titlesRow, SheetTitles use);
 
 // The message of refused titles: the fixed text and the titles one per line.
 QString IllegalTitlesMessage(const QStringList& titles);
@@ -44,8 +55,10 @@ struct PartRowCounts {
 };
 
 // One part row per data row whose key (the text of column `indexColumn`, 1-based) is not empty, in
-// sheet order: ItemCode the key, Attributes the other loaded columns named by their titles,
-// AttrCount = columns - 1. Keys compare exactly.
+// sheet order: ItemCode the key, Attributes the other loaded columns named by their titles in the
+// back end's form ("." as "__", EncodeAttrName), AttrCount their number. A sheet that Library to
+// Excel wrote (IsLibrarySheetTitles) keeps the part type's own fields in its first four columns
+// and its "ELECTRICAL_FIELD" column: those are no attributes. Keys compare exactly.
 QList<AtonPartRec> PartsDataFrSheetArray(const LoadedSheet& sheet, int indexColumn, PartRowCounts& counts);
 
 } // namespace korvane

@@ -185,7 +185,9 @@ bool frmUpdateLib::CheckTitleCells(int titlesRow)
     workbook::Workbook book;
     if (!ReadWorkbook(book, true))
         return false;
-    const QStringList refused = IllegalTitles(book.activeSheet(), titlesRow);
+    // A linked table takes the titles as its column names; the library update reads attributes.
+    const QStringList refused =
+        IllegalTitles(book.activeSheet(), titlesRow, bLoaddata ? SheetTitles::TableColumns : SheetTitles::Attributes);
     if (refused.isEmpty())
         return true;
     MsgBox(IllegalTitlesMessage(refused));

@@ -5,6 +5,8 @@
 #include "pads/sim/LayoutBoard.h"
 #include "pads/sim/LogicDesign.h"
 #include "pads/sim/SimApplications.h"
+#include "pads/sim/SimLayoutDocument.h"
+#include "pads/sim/SimLogicDocument.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -434,7 +436,7 @@ PadsStatus PadsSession::Quit(PadsApp app)
     });
 }
 
-PadsStatus PadsSession::OpenDocument(PadsApp app, const QString& path)
+PadsStatus PadsSession::OpenDocument(PadsApp app, const QString& path, UnsavedEdits edits)
 {
     const QString file = path.isEmpty() ? QString() : QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).absoluteFilePath();
     if (!State(app).Running)
@@ -447,9 +449,20 @@ PadsStatus PadsSession::OpenDocument(PadsApp app, const QString& path)
     const PadsDocumentLock lock(*this, app);
     if (!lock.locked())
         return lock.Refusal();
+    // Saved before the session is changed: the save changes it itself. No edit comes between,
+    // as every edit takes the document lock held here.
+    if (edits == UnsavedEdits::Save && State(app).Modified)
+        if (PadsStatus saved = SaveDocument(app); !saved)
+            return saved;
+    const QString title = DocumentTitle(app);
     return Update(app, [&](PadsAppState& s) {
         if (!s.Running)
             return PadsStatus::Error(PadsStatus::NoDocument, AppName(app) + QStringLiteral(" is not running"));
+        if (s.Modified && edits == UnsavedEdits::Refuse)
+            return PadsStatus::Error(PadsStatus::UnsavedChanges,
+                                     QStringLiteral("%1 holds unsaved changes of %2: they are neither saved nor "
+                                                    "discarded, so %2 stays open")
+                                         .arg(AppName(app), title));
         if (PadsStatus saved = SaveRecovery(app, s); !saved)
             return saved;
         // The design model reads the new document into the working copy when it is first used.
@@ -463,8 +476,21 @@ PadsStatus PadsSession::OpenDocument(PadsApp app, const QString& path)
     });
 }
 
-// Edits that were never saved are what PADS would ask about when it closes a design; with no one
-// to ask, they are kept in a file of their own rather than dropped.
+QString PadsSession::DocumentTitle(PadsApp app) const
+{
+    const QString document = State(app).Document;
+    return document.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(document).fileName();
+}
+
+PadsStatus PadsSession::SaveDocument(PadsApp app)
+{
+    if (app == PadsApp::Layout)
+        return SaveLayoutBoard(m_file);
+    return SimLogicDocument(m_file).Save();
+}
+
+// Edits that were never saved and are dropped (by Quit, or by an open told to discard them) are
+// kept in a file of their own rather than lost.
 PadsStatus PadsSession::SaveRecovery(PadsApp app, const PadsAppState& state)
 {
     const QString working = WorkingCopy(app);

@@ -45,6 +45,13 @@ struct PadsAppState {
     QString fileFolder() const;    // per-user data folder + "/pads/designs"
 };
 
+// What becomes of the unsaved changes of the design that an open replaces.
+enum class UnsavedEdits {
+    Refuse,  // the open is refused with PadsStatus::UnsavedChanges; the design stays open as it is
+    Save,    // saved into the design's file first; when that fails the design stays open as it is
+    Discard, // dropped (a copy still goes to the recovery folder)
+};
+
 // What Start sets; options not given keep the stored value.
 struct PadsStartOptions {
     QString Version;
@@ -90,10 +97,14 @@ public:
     PadsStatus StartByProgramFile(const QString& path);
     // Running off; unsaved edits go to a recovery file first.
     PadsStatus Quit(PadsApp app);
-    // The design becomes the application's document; "" gives an untitled one. Unsaved edits of
-    // the document it replaces go to a recovery file first. 53 missing file, 5 not a design of
-    // the application, 91 application not running.
-    PadsStatus OpenDocument(PadsApp app, const QString& path);
+    // The design becomes the application's document; "" gives an untitled one. A document with
+    // unsaved changes is replaced only as `edits` says (the applications ask the user first:
+    // OpenAskingAboutUnsavedEdits); discarded changes still go to a recovery file. 53 missing file,
+    // 5 not a design of the application, 91 application not running, 18 unsaved changes refused;
+    // a design that cannot be read is refused before anything of the open one is touched.
+    PadsStatus OpenDocument(PadsApp app, const QString& path, UnsavedEdits edits = UnsavedEdits::Refuse);
+    // "<file name>" of the application's document, "Untitled" for none.
+    QString DocumentTitle(PadsApp app) const;
 
     // One main-window title per running application, then the other windows.
     QStringList WindowTitles() const;
@@ -114,6 +125,8 @@ public:
 
 private:
     PadsStatus SaveRecovery(PadsApp app, const PadsAppState& state);
+    // The application's own Save of its document.
+    PadsStatus SaveDocument(PadsApp app);
     void Log(const QString& line) const;
 
     QString m_file;

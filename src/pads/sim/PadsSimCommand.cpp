@@ -18,8 +18,8 @@ const char* const kUsage =
     "usage: padssim start logic|layout [--version V] [--program-folder F] [--ini-folder F] [--file-folder F]"
     " [--demo] [design]\n"
     "       padssim quit logic|layout\n"
-    "       padssim open logic|layout [file]\n"
-    "       padssim close logic|layout\n"
+    "       padssim open logic|layout [--save|--discard] [file]\n"
+    "       padssim close logic|layout [--save|--discard]\n"
     "       padssim save logic [file]\n"
     "       padssim select logic|layout [refdes...]\n"
     "       padssim window add \"<title>\"\n"
@@ -138,6 +138,35 @@ int Select(PadsSession& session, PadsApp app, const QStringList& rest, QTextStre
     return Done(err, doc->SetSelection(selection));
 }
 
+// The user's File Open (a file) or close (none). A design with unsaved changes is replaced only
+// when the command says what becomes of them: a command line has no one to ask.
+int Open(PadsSession& session, PadsApp app, const QStringList& rest, bool close, QTextStream& err)
+{
+    std::optional<UnsavedEdits> edits;
+    QStringList files;
+    for (const QString& word : rest) {
+        const std::optional<UnsavedEdits> given = word == QLatin1String("--save")      ? UnsavedEdits::Save
+                                                  : word == QLatin1String("--discard") ? UnsavedEdits::Discard
+                                                                                       : std::optional<UnsavedEdits>();
+        if (given && edits)
+            return Fail(err, QStringLiteral("give one of --save and --discard"));
+        if (given)
+            edits = given;
+        else if (word.startsWith(QLatin1String("--")))
+            return Fail(err, QStringLiteral("unknown option ") + word);
+        else
+            files << word;
+    }
+    if (close && !files.isEmpty())
+        return Fail(err, QStringLiteral("close takes no file"));
+    if (files.size() > 1)
+        return Fail(err, QStringLiteral("open takes one file"));
+    const PadsStatus opened = session.OpenDocument(app, files.value(0), edits.value_or(UnsavedEdits::Refuse));
+    if (opened.number == PadsStatus::UnsavedChanges)
+        return Fail(err, opened.description + QStringLiteral(": give --save or --discard"));
+    return Done(err, opened);
+}
+
 } // namespace
 
 int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, QTextStream& err)
@@ -197,19 +226,13 @@ int RunPadssim(PadsSession& session, const QStringList& args, QTextStream& out, 
             return Fail(err, QStringLiteral("quit takes no further arguments"));
         return Done(err, session.Quit(*app));
     }
-    if (command == QLatin1String("close")) {
-        if (!rest.isEmpty())
-            return Fail(err, QStringLiteral("close takes no further arguments"));
-        return Done(err, session.OpenDocument(*app, QString()));
-    }
+    if (command == QLatin1String("close"))
+        return Open(session, *app, rest, true, err);
     if (command == QLatin1String("save"))
         return Save(session, *app, rest, err);
     if (command == QLatin1String("select"))
         return Select(session, *app, rest, err);
-    // open
-    if (rest.size() > 1)
-        return Fail(err, QStringLiteral("open takes one file"));
-    return Done(err, session.OpenDocument(*app, rest.value(0)));
+    return Open(session, *app, rest, false, err);
 }
 
 } // namespace korvane

@@ -1,5 +1,6 @@
 #include "pads/sim/SimApplications.h"
 
+#include "common/MessageBox.h"
 #include "common/TextFiles.h"
 #include "pads/PadsLibraryList.h"
 #include "pads/sim/LogicDesign.h"
@@ -36,6 +37,28 @@ QString CleanLibraryFolder(QString folder)
 } // namespace
 
 void AppendMacroLog(const QString& sessionFile, const QString& line) { LogMacro(sessionFile, line); }
+
+PadsStatus OpenAskingAboutUnsavedEdits(PadsSession& session, PadsApp app, const QString& path)
+{
+    // The open itself finds out whether there is anything to ask about: a design file the
+    // application refuses is refused before the question, as PADS reads a file before it closes
+    // the one that is open.
+    const PadsStatus opened = session.OpenDocument(app, path, UnsavedEdits::Refuse);
+    if (opened.ok || opened.number != PadsStatus::UnsavedChanges)
+        return opened;
+    const QString title = session.DocumentTitle(app);
+    switch (MsgBox(QStringLiteral("Save changes to %1?").arg(title), MsgButtons::YesNoCancel, PadsSession::AppName(app),
+                   MsgIcon::Exclamation)) {
+    case MsgAnswer::Yes:
+        return session.OpenDocument(app, path, UnsavedEdits::Save);
+    case MsgAnswer::No:
+        return session.OpenDocument(app, path, UnsavedEdits::Discard);
+    default:
+        return PadsStatus::Error(PadsStatus::UnsavedChanges,
+                                 QStringLiteral("%1 keeps %2 open with its unsaved changes: the open was cancelled")
+                                     .arg(PadsSession::AppName(app), title));
+    }
+}
 
 QList<SimLibraryRow> ReadLibraryRows(const QString& iniFile)
 {
@@ -116,11 +139,7 @@ PadsStatus SimApplication<Interface>::RunMacro(const QString& path, const QStrin
 template class SimApplication<ILogicApplication>;
 template class SimApplication<ILayoutApplication>;
 
-PadsStatus SimLogicApplication::OpenDocument(const QString& path)
-{
-    // The session refuses a design that cannot be read before it replaces the open one.
-    return m_session.OpenDocument(m_app, path);
-}
+PadsStatus SimLogicApplication::OpenDocument(const QString& path) { return OpenAskingAboutUnsavedEdits(m_session, m_app, path); }
 
 std::shared_ptr<ILogicDocument> SimLogicApplication::ActiveDocument()
 {

@@ -22,6 +22,12 @@ QList<SimLibraryRow> ReadLibraryRows(const QString& iniFile);
 // `key` of "[section]" in an INI file, both ignoring case; the default when either is absent.
 QString ReadIniSetting(const QString& iniFile, const QString& section, const QString& key, const QString& defaultValue);
 
+// PADS's open of a design over one with unsaved changes: it asks "Save changes to <file>?"
+// (Yes, No, Cancel; titled with the application's name) through the message box service, then
+// saves them, discards them or keeps the design open (18, nothing changed). An open over a design
+// without changes, or of a file the application refuses, asks nothing.
+PadsStatus OpenAskingAboutUnsavedEdits(PadsSession& session, PadsApp app, const QString& path);
+
 // Appends one line to the macro log beside the session file.
 void AppendMacroLog(const QString& sessionFile, const QString& line);
 

@@ -11,11 +11,7 @@
 
 namespace korvane {
 
-PadsStatus SimLayoutApplication::OpenDocument(const QString& path)
-{
-    // The session refuses a board that cannot be read before it replaces the open one.
-    return m_session.OpenDocument(m_app, path);
-}
+PadsStatus SimLayoutApplication::OpenDocument(const QString& path) { return OpenAskingAboutUnsavedEdits(m_session, m_app, path); }
 
 std::shared_ptr<ILayoutDocument> SimLayoutApplication::ActiveDocument()
 {

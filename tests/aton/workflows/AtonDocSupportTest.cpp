@@ -83,7 +83,8 @@ TEST_F(AtonLayoutTest, TheFirstFreeNumberFillsAGap)
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
     g.write(bytes);
     g.close();
-    ASSERT_TRUE(app().OpenDocument(gap).ok) << app().OpenDocument(gap).description.toStdString();
+    const PadsStatus opened = session.OpenDocument(PadsApp::Layout, gap, UnsavedEdits::Discard);
+    ASSERT_TRUE(opened.ok) << opened.description.toStdString();
     ASSERT_FALSE(ComponentExists(app(), QStringLiteral("YATON1")));
     EXPECT_EQ(NextFreeAtonRefDes(app()), QStringLiteral("YATON1"));
 }

@@ -252,7 +252,7 @@ TEST_F(AtonSearchTest, AFoundDesignIsOpenedItsIdsBroughtInLineAndTheAttributeSte
 {
     LoadDocWindow();
     const QString design = StartLogic(QStringLiteral("found.sch"), {{QStringLiteral("item_code"), QStringLiteral("400-OLD")}});
-    ASSERT_TRUE(session.Logic()->OpenDocument(QString()).ok);
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, QString(), UnsavedEdits::Discard).ok);
     RouteSearch(design);
     RouteAttributeSteps();
     req().OpenDocN();

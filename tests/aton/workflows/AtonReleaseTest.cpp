@@ -133,6 +133,9 @@ TEST_F(AtonReleaseTest, ReleaseAnswersShowTheirStatusAndOnlyALogicReleaseWithThe
             ASSERT_TRUE(layout()->ActiveDocument()->Attributes()->Add(QStringLiteral("doc_id"), QStringLiteral("D-9")).ok);
         }
         wizard.body = ReadAtonFixture(QStringLiteral("answers/") + fixture);
+        // Clearing the design asks as PADS does about its unsaved changes (the test's own doc_id).
+        if (fixture.contains(QStringLiteral("DISCARD")))
+            boxes.Expect(MsgAnswer::No, QStringLiteral("Save changes to rel board.sch?"));
         const int before = static_cast<int>(broker.Requests().size());
         const int showstatus = window->showstatus;
         // The include-BOM flag is on except for the "New Item" row, which shows the line without a BOM.

@@ -153,7 +153,7 @@ protected:
         const QString design = path(name);
         EXPECT_TRUE(QFile::copy(FixturePath(QStringLiteral("pads/logic-design.txt")), design));
         QFile::setPermissions(design, QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_TRUE(session.Logic()->OpenDocument(design).ok);
+        EXPECT_TRUE(session.OpenDocument(PadsApp::Logic, design, UnsavedEdits::Discard).ok);
         for (const auto& f : fields)
             EXPECT_TRUE(session.Logic()->ActiveDocument()->Fields()->Add(f.first, f.second).ok);
         return design;
@@ -192,7 +192,7 @@ protected:
         const QString board = path(name);
         EXPECT_TRUE(QFile::copy(FixturePath(QStringLiteral("pads/layout-board.asc")), board));
         QFile::setPermissions(board, QFile::ReadOwner | QFile::WriteOwner);
-        EXPECT_TRUE(session.Layout()->OpenDocument(board).ok);
+        EXPECT_TRUE(session.OpenDocument(PadsApp::Layout, board, UnsavedEdits::Discard).ok);
         return board;
     }
     std::shared_ptr<ILayoutApplication> layout() { return session.Layout(); }

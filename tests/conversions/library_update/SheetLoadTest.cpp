@@ -5,6 +5,11 @@
 
 #include "../excel_library/SheetPackages.h"
 #include "common/workbook/CellRef.h"
+#include "conversions/excel_library/LibrarySheet.h"
+#include "library/formats/PartTypeAsciiReader.h"
+#include "support/Paths.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/TempBackend.h"
 
 #include <QTemporaryDir>
 
@@ -92,10 +97,59 @@ TEST_F(SheetLoadTest, EveryLoadedTitleIsCheckedUpToTheFirstEmptyOne)
     QStringList titles;
     for (int c = 1; c <= 30; ++c)
         titles << QStringLiteral("T%1").arg(c);
-    titles << QStringLiteral("A.B") << QStringLiteral("x!") << QString() << QStringLiteral("[after]");
-    const QStringList refused = IllegalTitles(Sheet({titles}), 1);
-    EXPECT_EQ(refused, (QStringList{"A.B", "x!"}));
-    EXPECT_TRUE(IllegalTitlesMessage(refused).endsWith(QStringLiteral("'__'. \r\nA.B\r\nx!")));
+    titles << QStringLiteral("A.B") << QStringLiteral("x!") << QStringLiteral("[y]") << QString() << QStringLiteral("[after]");
+    workbook::Worksheet* sheet = Sheet({titles});
+    // A linked table's columns take the titles as they stand; an attribute title's "." is the "__"
+    // of the stored name.
+    const QStringList refused = IllegalTitles(sheet, 1, SheetTitles::TableColumns);
+    EXPECT_EQ(refused, (QStringList{"A.B", "x!", "[y]"}));
+    EXPECT_TRUE(IllegalTitlesMessage(refused).endsWith(QStringLiteral("'__'. \r\nA.B\r\nx!\r\n[y]")));
+    EXPECT_EQ(IllegalTitles(sheet, 1, SheetTitles::Attributes), (QStringList{"x!", "[y]"}));
+}
+
+// Every real library written by Library to Excel loads back into the update with no title refused:
+// its attribute names (with "." and blanks, "#", "/") as the back end stores them, and the part
+// type's own fields left out of the attributes.
+TEST_F(SheetLoadTest, EveryTitleLibraryToExcelWritesForARealLibraryIsTakenAsTheStoredAttribute)
+{
+    test::ScriptedMessageBox boxes; // any box fails the test
+    test::TempBackend backend;      // the file reader takes the value attributes from the back end
+    int read = 0;
+    for (const char* sample : {"OV7725_SCH.p", "drl_passives.p", "generator_part_type.p"}) {
+        SCOPED_TRACE(sample);
+        const QString file = test::SamplePath(QLatin1String(sample));
+        if (file.isEmpty())
+            continue;
+        ++read;
+        QList<PtypeItemRec> records;
+        QString error;
+        bool empty = false;
+        ASSERT_TRUE(AsciitoPartttypeItems(file, QStringLiteral("lib"), records, error, empty)) << error.toStdString();
+        const LibrarySheetExport exported = PtypeItemsToExcel(records, {}, nullptr, false, QStringLiteral("lib"));
+        ASSERT_TRUE(exported.ok);
+        const QString saved = dir.filePath(QLatin1String(sample) + QStringLiteral(".xlsx"));
+        ASSERT_TRUE(exported.book->save(saved, error)) << error.toStdString();
+        workbook::Workbook opened;
+        ASSERT_TRUE(opened.open(saved, error)) << error.toStdString();
+        workbook::Worksheet* sheet = opened.activeSheet();
+        EXPECT_EQ(IllegalTitles(sheet, 1, SheetTitles::Attributes), QStringList());
+
+        LoadedSheet loaded;
+        ASSERT_TRUE(ReadSheetRows(sheet, 1, 1, loaded, error)) << error.toStdString();
+        PartRowCounts counts;
+        const QList<AtonPartRec> parts = PartsDataFrSheetArray(loaded, 1, counts);
+        ASSERT_EQ(parts.size(), records.size());
+        QStringList expected = GetAttrNameUnion(records);
+        expected.removeAll(QString());
+        for (const AtonPartRec& part : parts) {
+            QStringList names;
+            for (const NameValueRec& attr : part.Attributes)
+                names << attr.Name;
+            EXPECT_EQ(names, expected) << part.ItemCode.toStdString();
+        }
+    }
+    if (read == 0)
+        GTEST_SKIP() << "no sample library is available";
 }
 
 TEST_F(SheetLoadTest, KeyedRowsAndTheirCounts)

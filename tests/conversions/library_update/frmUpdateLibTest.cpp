@@ -11,9 +11,11 @@
 #include "common/MainWindowApi.h"
 #include "common/RunState.h"
 #include "common/WindowOpeners.h"
+#include "conversions/excel_library/LibrarySheet.h"
 #include "conversions/library_update/UpdateReport.h"
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
+#include "library/formats/PartTypeAsciiReader.h"
 #include "pads/sim/SimLibraryStore.h"
 #include "support/Paths.h"
 #include "support/ScriptedDesktop.h"
@@ -278,7 +280,7 @@ TEST_F(UpdateLibFixture, ThePreviewShowsTheBlockAndMarksTheStoredIndexTitle)
 TEST_F(UpdateLibFixture, AGridClickTakesTheIndexColumnUnlessATitleIsIllegal)
 {
     MakeForm();
-    Preview(Book({{"PartNo", "A.B"}, {"K1", "1"}, {"", ""}}));
+    Preview(Book({{"PartNo", "A[B]"}, {"K1", "1"}, {"", ""}}));
     // The preview checks the titles of row 0: no row, nothing to refuse.
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Illegal characters in titles"));
     form->vbG_CellClick(1, 1);
@@ -414,6 +416,68 @@ TEST_F(UpdateLibFixture, SaveToDbStoresTheLoadedSheetAsALinkedTable)
 }
 
 // ---- the run
+
+// What Library to Excel writes, the update reads as it stands: no title the sheet writer gives is
+// refused (its own field columns, attribute names with "." for the stored "__", with blanks), each
+// attribute is compared and written under the name the back end stores, and the part type's own
+// fields are no attributes of it.
+TEST_F(UpdateLibFixture, ALibraryToExcelWorkbookIsReadBackWithNoTitleRefused)
+{
+    StartLogic();
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'Geometry__Height', '1.5');\n")));
+    // The library as PADS exports it, read and written to a workbook as Library to Excel does.
+    const QString exported = path(QStringLiteral("common-export.p"));
+    test::WriteBytes(exported, "*PADS-LIBRARY-PART-TYPES-V9*\r\n\r\n"
+                               "R10K R0603 I RES 4 1 0 0 0\r\nTIMESTAMP 2020.01.02.03.04.05\r\n"
+                               "\"PartNo\" K1\r\n\"Geometry.Height\" 3\r\n\"Value\" 22k\r\n\"Part Number\" PN-1\r\n"
+                               "GATE 0 2 0\r\n1 0 U A\r\n2 0 U B\r\n\r\n*END*\r\n");
+    QList<PtypeItemRec> records;
+    QString error;
+    bool empty = false;
+    ASSERT_TRUE(AsciitoPartttypeItems(exported, QStringLiteral("common"), records, error, empty)) << error.toStdString();
+    const LibrarySheetExport sheet = PtypeItemsToExcel(records, {}, nullptr, false, QStringLiteral("common"));
+    ASSERT_TRUE(sheet.ok);
+    const QString book = path(QStringLiteral("common.xlsx"));
+    ASSERT_TRUE(sheet.book->save(book, error)) << error.toStdString();
+
+    MakeForm();
+    form->optShow_Click(2);
+    Preview(book);
+    const QStringList titles = form->previewCells.value(0).mid(0, 9);
+    ASSERT_EQ(titles, (QStringList{"Parttype", "Decal", "LogicFam", "TimeStamp", "PartNo", "Geometry.Height", "Value",
+                                   "Part Number", "ELECTRICAL_FIELD"}));
+    // The index title clicked: every title of the row passes (a refused one would show a box).
+    form->vbG_CellClick(1, 5);
+    EXPECT_EQ(form->markColumn, 5);
+    EXPECT_TRUE(form->cmdLoadEnabled);
+    form->RetVal({QStringLiteral("PartNo")});
+    form->cmdLoad_Click();
+    ASSERT_EQ(form->arrParts.size(), 1);
+    QStringList names;
+    for (const NameValueRec& attr : form->arrParts[0].Attributes)
+        names << attr.Name;
+    EXPECT_EQ(names, (QStringList{"Geometry__Height", "Value", "Part Number"}));
+
+    boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes. Click 'Yes' to show the complete list"));
+    form->cmdRun_Click();
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("R10K\tGeometry__Height\t1.5\t3")));
+    EXPECT_EQ(Attr(QStringLiteral("Geometry__Height")), QStringLiteral("3"));
+    EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("22k"));
+    EXPECT_EQ(Attr(QStringLiteral("Part Number")), QStringLiteral("PN-1"));
+    EXPECT_EQ(Attr(QStringLiteral("OnlyAttr")), QStringLiteral("x"));
+    EXPECT_EQ(QueryScalar(backend.Db(),
+                          QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE AttributeName IN ('Parttype', 'Decal',"
+                                         " 'LogicFam', 'TimeStamp', 'ELECTRICAL_FIELD', 'Geometry.Height', 'PartNo')"))
+                  .toInt(),
+              0);
+    const auto items = session.Logic()->Libraries()->Item(QStringLiteral("common"))->GetLibraryItems(
+        PadsLibraryItemKind::PartTypes, QStringLiteral("R10K"));
+    ASSERT_TRUE(items && items->Count() == 1);
+    const QStringList lines = items->Item(1)->Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("\"Geometry.Height\" 3"))) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(lines.join(QLatin1Char('|')).contains(QStringLiteral("TimeStamp")));
+}
 
 TEST_F(UpdateLibFixture, ACompareRunShowsTheReportAndOnYesWritesAndOpensIt)
 {

@@ -521,7 +521,7 @@ TEST_F(RemapTest, RemapsFoundForOneDesignAreWrittenIntoThatDesignOnly)
     form->cmdWriteToLogic_Click();
     EXPECT_EQ(form->lblStat, QStringLiteral("Completed"));
     EXPECT_EQ(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")), QStringList{"RES-10K"});
-    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, legacy).ok);
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, legacy, UnsavedEdits::Discard).ok);
     EXPECT_TRUE(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")).isEmpty()) << "the first schematic is untouched";
 }
 

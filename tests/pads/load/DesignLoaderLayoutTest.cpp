@@ -16,6 +16,7 @@
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -75,6 +76,34 @@ protected:
         EXPECT_TRUE(GetLayoutApp(app));
         return app && ReadPartsFrLayoutApp(*app, parts, variants, progress);
     }
+};
+
+// Stands in front of the test's box for its lifetime: at each box that names a file and line
+// (": file <path>, line <n>"), notes whether that file holds that line while the box is shown.
+class NamedLineCheckingBox : public IMessageBox {
+public:
+    NamedLineCheckingBox() : m_previous(SetMessageBoxService(this)) {}
+    ~NamedLineCheckingBox() override { SetMessageBoxService(m_previous); }
+    NamedLineCheckingBox(const NamedLineCheckingBox&) = delete;
+    NamedLineCheckingBox& operator=(const NamedLineCheckingBox&) = delete;
+
+    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override
+    {
+        static const QRegularExpression named(QStringLiteral(": file (.+), line (\\d+)"));
+        if (const QRegularExpressionMatch m = named.match(text); m.hasMatch()) {
+            file = m.captured(1);
+            const QList<QByteArray> lines = ReadBytes(file).split('\n');
+            lineShown = QFileInfo::exists(file) && m.captured(2).toInt() <= lines.size() ? lines.at(m.captured(2).toInt() - 1)
+                                                                                          : QByteArray();
+        }
+        return m_previous ? m_previous->Show(text, title, buttons, icon) : MsgAnswer::OK;
+    }
+
+    QString file;          // the file the last such box named
+    QByteArray lineShown;  // its named line while the box was shown; empty when the file or line was missing
+
+private:
+    IMessageBox* m_previous;
 };
 
 } // namespace
@@ -293,18 +322,24 @@ TEST_F(DesignLoaderLayoutTest, TheBoardExportLeavesNothingInTheTemporaryFolder)
         EXPECT_FALSE(parts.isEmpty());
         EXPECT_EQ(FilesIn(temp), before);
 
-        // An export cut off before its "*END*" line is refused, and goes too.
+        // An export cut off before its "*END*" line is refused, and goes too: once its box, which
+        // names the file and its last line, was answered.
         const QByteArray whole = ReadBytes(board);
+        const QByteArray cutBytes = whole.left(whole.indexOf("*PART*") + 200);
         ScriptedLogicSession cut(
             [&](const QString& path) {
-                WriteBytes(path, whole.left(whole.indexOf("*PART*") + 200));
+                WriteBytes(path, cutBytes);
                 return PadsStatus::Success();
             },
             false, true);
         boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'ReadPartsFrLayoutViaAscii'."));
+        NamedLineCheckingBox named;
         parts.clear();
         EXPECT_FALSE(ReadBoard(parts, variants));
         EXPECT_TRUE(parts.isEmpty());
+        EXPECT_EQ(named.file, LayoutPartsExportPath());
+        EXPECT_FALSE(named.lineShown.trimmed().isEmpty()) << "the file and line the box names are there while it shows";
+        EXPECT_TRUE(cutBytes.contains(named.lineShown));
         EXPECT_EQ(FilesIn(temp), before);
     }
 }

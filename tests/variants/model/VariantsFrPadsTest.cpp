@@ -47,8 +47,8 @@ protected:
         QFile::remove(design);
         EXPECT_TRUE(QFile::copy(FixturePath(QStringLiteral("pads/logic-design.txt")), design));
         QFile::setPermissions(design, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_TRUE(session.OpenDocument(PadsApp::Logic, design, UnsavedEdits::Discard).ok);
         auto logic = session.Logic();
-        EXPECT_TRUE(logic->OpenDocument(design).ok);
         auto designFields = logic->ActiveDocument()->Fields();
         for (const auto& [name, value] : fields)
             EXPECT_TRUE(designFields->Add(name, value).ok) << name.toStdString();

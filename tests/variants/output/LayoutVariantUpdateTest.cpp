@@ -110,7 +110,7 @@ protected:
         PadsStartOptions options;
         options.ProgramFolder = path(QStringLiteral("pads"));
         ASSERT_TRUE(session.Start(PadsApp::Layout, options).ok);
-        const PadsStatus opened = session.OpenDocument(PadsApp::Layout, design);
+        const PadsStatus opened = session.OpenDocument(PadsApp::Layout, design, UnsavedEdits::Discard);
         ASSERT_TRUE(opened.ok) << opened.description.toStdString();
     }
     std::shared_ptr<ILayoutDocument> Board() const

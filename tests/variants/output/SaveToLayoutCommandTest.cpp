@@ -107,7 +107,7 @@ protected:
         PadsStartOptions options;
         options.ProgramFolder = path(QStringLiteral("pads"));
         ASSERT_TRUE(session.Start(PadsApp::Layout, options).ok);
-        ASSERT_TRUE(session.OpenDocument(PadsApp::Layout, board).ok);
+        ASSERT_TRUE(session.OpenDocument(PadsApp::Layout, board, UnsavedEdits::Discard).ok);
     }
     std::shared_ptr<ILayoutDocument> Board() const
     {

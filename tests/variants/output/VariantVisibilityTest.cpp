@@ -275,7 +275,7 @@ TEST_F(VisibilityTest, RestorePutsTheSavedVisibilityBack)
     EXPECT_EQ(progress.Value(), 0);
     EXPECT_TRUE(progress.Visible());
 
-    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, QString()).ok);
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, QString(), UnsavedEdits::Discard).ok);
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No components in the current Logic schematic. Please load the master schematic and retry."));
     RestoreAttrVisibilityCommand(&progress);
     ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);

@@ -276,7 +276,7 @@ void frmVariantManager::EmptyShownDesign()
     txbOrigFilenm.clear();
     txbRev.clear();
     txtSelectedAopt.clear();
-    txtSelectedPart.clear();
+    ForgetPartSelection();
     ClearVariantGrid();
 }
 
@@ -367,6 +367,10 @@ void frmVariantManager::CallLoadData(const QString& strApp)
 // What both loads show: the selection, the list, the count, the file box and the grid.
 void frmVariantManager::ShowLoadedDesign()
 {
+    // Nothing selected in the design shown before stays named beside this one.
+    txtSelectedAopt.clear();
+    SelectedVariantLabels.clear();
+    ForgetPartSelection();
     SelectedVariants = m_design.vmVariants;
     lsbAvs.Clear();
     for (const QString& line : FillVariantList(m_design.vmVariants))
@@ -425,18 +429,11 @@ void frmVariantManager::OpenStoredVersion(qint32 id, const QString& project, con
 
 void frmVariantManager::mnuNew_Click()
 {
-    m_design.Clear();
-    GridMatrix.Clear();
+    EmptyShownDesign();
     blnProjectFromDB = false;
     LastLoadSource.clear();
-    txbProj.clear();
-    txbOrigFilenm.clear();
-    txbRev.clear();
-    txtSelectedAopt.clear();
-    txtSelectedPart.clear();
     txbCompcount.clear();
     lsbAvs.Clear();
-    ClearVariantGrid();
     emit controlsChanged();
 }
 

@@ -256,6 +256,9 @@ private:
     MsgAnswer Box(const QString& text, const QString& title = QString(), MsgButtons buttons = MsgButtons::OK);
     void ShowLoadedDesign();
     void EmptyShownDesign();
+    // No part selected: no selected cells or designators, no base part type or decal (their boxes
+    // emptied). A design replaced takes its selection with it.
+    void ForgetPartSelection();
     void MoveBoundary(bool left, Qt::KeyboardModifiers modifiers);
     void ApplyColumnWidth(qint32 width);
     void FitCandidateColumn();

@@ -162,6 +162,17 @@ bool frmVariantManager::ShowBasePartOfRefDes(const QString& refDes)
     return false;
 }
 
+void frmVariantManager::ForgetPartSelection()
+{
+    SelectedCells.clear();
+    SelectedRefDes.clear();
+    txtSelectedPart.clear();
+    txbBasePtype.clear();
+    txbBasedecal.clear();
+    BasePtype.clear();
+    BaseDecal.clear();
+}
+
 void frmVariantManager::LoadCandidates(bool allParts)
 {
     QList<CandidateRow> rows;

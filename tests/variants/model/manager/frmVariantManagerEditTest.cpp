@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+
+#include <functional>
 #include "variants/model/VariantLibrary.h"
 #include "variants/model/manager/VariantManagerPeers.h"
 #include "browser/frmPartFinder.h"
@@ -79,6 +81,46 @@ TEST_F(VariantManagerEditTest, GridSelectionGivesCellsBoxesAndTheReferencePart)
     // The candidates were loaded for the decal SO8W: SUBW and SUBN (decals compared ignoring case).
     ASSERT_GE(form->DG.Count(), 1);
     EXPECT_EQ(form->DG.Item(0).Text, QStringLiteral("SUBN"));
+}
+
+// A design replaced takes its selection with it: after New, or once a stored version is shown, no
+// selected part, variant, base part type or decal of the design before is named, and no selected
+// cell of it is left for the commands.
+TEST_F(VariantManagerEditTest, ADesignReplacedLeavesNothingOfItsSelection)
+{
+    ProjectHeaderRec header;
+    header.ProjectName = QStringLiteral("KV-7");
+    header.Version = QStringLiteral("2");
+    header.FullFileName = QStringLiteral("/designs/ctrl.sch");
+    qint32 id = 0;
+    bool exists = false;
+    ASSERT_TRUE(SaveDesignDataToDB(header, id, false, exists));
+    QList<DesignPartRec> stored = {PartWith(QStringLiteral("R9"), {})};
+    QList<VariantRec> none;
+    ASSERT_TRUE(SaveDesignPartsAndVariants(stored, none, id));
+    const QList<DesignPartRec> parts = design.vmParts;
+    const QList<VariantRec> variants = design.vmVariants;
+    const struct {
+        const char* what;
+        std::function<void()> replace;
+    } cases[] = {{"New", [&] { form->mnuNew_Click(); }}, {"a stored version", [&] { ASSERT_TRUE(form->LoadDataFrDB(id)); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        design.vmParts = parts;
+        design.vmVariants = variants;
+        form->SelectedVariants = variants;
+        form->BuildVariantGrid(variants, false);
+        Select(0, 1);
+        form->vbG_SelChange();
+        ASSERT_EQ(form->txbBasePtype, QStringLiteral("RES"));
+        c.replace();
+        EXPECT_EQ(form->txtSelectedPart, QString());
+        EXPECT_EQ(form->txtSelectedAopt, QString());
+        EXPECT_EQ(form->txbBasePtype, QString());
+        EXPECT_EQ(form->txbBasedecal, QString());
+        EXPECT_TRUE(form->SelectedCells.isEmpty());
+        EXPECT_TRUE(form->SelectedRefDes.isEmpty());
+    }
 }
 
 TEST_F(VariantManagerEditTest, NotInstalledSetsEntriesAttributeAndCells)
