@@ -81,8 +81,9 @@ bool SetBrowserPrefsAttrsToPT(const QSqlDatabase& db, DbError* err)
 bool MoveAttrsToPTColumns(const QStringList& names, IProgress* progress)
 {
     const QSqlDatabase db = adoConn();
-    if (!TouchTableDef(db, kParttypes)) {
-        MsgBox(QStringLiteral("not ok"));
+    QString refusal;
+    if (!TouchTableDef(db, kParttypes, &refusal)) {
+        MsgBox(refusal.isEmpty() ? QStringLiteral("not ok") : refusal);
         return false;
     }
     QString message;

@@ -31,6 +31,9 @@ public:
     // Another window made another file the current back end (Backend::strCurDBPath): the main
     // window shows it (its box, its known list, the counts). Nothing by default.
     virtual void ShowCurrentBackEnd() {}
+    // The back end's status text changed (database/Backend.h): a server's connection was lost or
+    // is open again. The main window shows it on its status line. Nothing by default.
+    virtual void ShowBackEndStatus() {}
     // Unloads the given window and clears the caller's reference to it.
     virtual void Unref(QPointer<Form>& frm) = 0;
 };

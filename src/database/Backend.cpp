@@ -366,21 +366,6 @@ QString ConnectionFilePath(const QSqlDatabase& db)
     return QUrl(name).toLocalFile();
 }
 
-QString BackendStatusText(const QString& path)
-{
-    return ProgramVersionText() + QStringLiteral(" connected to ") + path;
-}
-
-QString UnconnectedStatusText(const QString& path)
-{
-    return ProgramVersionText() + QStringLiteral(" not connected to ") + path;
-}
-
-void SetDBStatus(const QString& path)
-{
-    Backend::strDBStatus = BackendStatusText(path);
-}
-
 bool EmptyTable(const QString& table)
 {
     const QString quoted = QuoteIdent(table);

@@ -2,8 +2,10 @@
 
 #include "common/CommandEnd.h"
 #include "common/DebugLog.h"
+#include "common/MainWindowApi.h"
 #include "common/MessageBox.h"
 #include "common/RunState.h"
+#include "database/Backend.h"
 #include "database/ConnectionState.h"
 #include "database/ServerSession.h"
 #include "database/ServerSql.h"
@@ -53,19 +55,39 @@ QString WorkAtLoss(bool committing)
                       : QStringLiteral("What the command was writing when it was lost is not kept.");
 }
 
-// The server at `address` does not answer: told once per loss, naming the address. Every command
-// that meets it says nothing more of its own (the failures that follow are the loss's), whether
-// the loss was told in it or in an earlier one.
+// The status line of the current back end follows its server: "not connected" from the loss box
+// on, "connected" again once a connection to it is open. Other addresses leave it alone.
+void ShowServerStatus(const QString& address, bool connected)
+{
+    const QString current = Backend::strCurDBPath;
+    if (!IsServerAddress(current) || BackendName(current) != address)
+        return;
+    Backend::strDBStatus = connected ? BackendStatusText(current) : UnconnectedStatusText(current);
+    if (MainWindow())
+        MainWindow()->ShowBackEndStatus();
+}
+
+// The server at `address` does not answer: told once per loss, naming the address, with the
+// status line saying that the back end is not connected. A later command that meets it still away
+// says once that it was not run; the failures that follow in a command are the loss's, and the
+// command says nothing more of its own.
 void SayLoss(const QString& address, const DbError& why, bool committing = false)
 {
     ServerLink& link = Links()[address];
     if (!link.lossSaid) {
         link.lossSaid = true;
         link.saidThisTurn = true;
+        ShowServerStatus(address, false);
         MsgBox(QStringLiteral("The connection to the back end '%1' was lost: %2").arg(address, why.description) +
                    QStringLiteral("\r\n") + WorkAtLoss(committing) +
                    QStringLiteral(" Korvane connects again at the next command once the server answers."),
                MsgButtons::OK, QStringLiteral("Korvane: connection lost"));
+    } else if (!link.saidThisTurn) {
+        link.saidThisTurn = true;
+        MsgBox(QStringLiteral("The back end '%1' is not connected: %2").arg(address, why.description) +
+                   QStringLiteral("\r\nThe command was not run. Korvane connects again at the next command once the "
+                                  "server answers."),
+               MsgButtons::OK, QStringLiteral("Korvane: not connected"));
     }
     // Armed after the box, whose own event loop is no next command.
     HushNoticesForThisCommand();
@@ -74,6 +96,15 @@ void SayLoss(const QString& address, const DbError& why, bool committing = false
 }
 
 } // namespace
+
+void ServerAnswers(const QString& address)
+{
+    const auto it = Links().find(address);
+    if (it == Links().end() || !it->lossSaid)
+        return;
+    it->lossSaid = false;
+    ShowServerStatus(address, true);
+}
 
 DbError ServerConnectFailure(const QString& address, const QSqlDatabase& db)
 {
@@ -84,6 +115,9 @@ DbError ServerConnectFailure(const QString& address, const QSqlDatabase& db)
     return e;
 }
 
+// From the loss box on, the status line of a current back end on the lost server says that it is
+// not connected, and each later command that meets the server still away says once, titled
+// "Korvane: not connected", that it was not run (SayLoss); ServerAnswers ends the loss.
 bool ReopenIfLost(const QSqlDatabase& db)
 {
     if (!db.isValid() || db.isOpen())
@@ -110,7 +144,7 @@ bool ReopenIfLost(const QSqlDatabase& db)
         return false;
     }
     ForgetServerCatalogue(again.driver());
-    Links()[address].lossSaid = false;
+    ServerAnswers(address);
     if (CurrentRun().blnDebug)
         AppendToLog(QStringLiteral("The connection to the back end '%1' was lost and is open again.").arg(address),
                     CurrentRun().strDebugLogPath);

@@ -3,7 +3,10 @@
 #include "common/MessageBox.h"
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
+#include "database/ServerAddress.h"
 #include "database/TableRebuild.h"
+
+#include <QSqlQuery>
 
 namespace korvane {
 
@@ -157,9 +160,11 @@ bool AddFieldToTableDef(const QSqlDatabase& db, const QString& table, const QStr
                         int size)
 {
     const QString title = QStringLiteral("Modification failed");
-    if (!TouchTableDef(db, table)) {
-        MsgBox(QStringLiteral("Could not modify table '") + table
-                   + QStringLiteral("'. Please check that you have exclusive access to the db and retry."),
+    QString why;
+    if (!TouchTableDef(db, table, &why)) {
+        MsgBox(!why.isEmpty() ? why
+                              : QStringLiteral("Could not modify table '") + table +
+                                    QStringLiteral("'. Please check that you have exclusive access to the db and retry."),
                MsgButtons::OK, title);
         return false;
     }
@@ -257,9 +262,31 @@ bool TableExistsInDBFile(const QString& path, const QString& table, DbError* ope
     return exists;
 }
 
-bool TouchTableDef(const QSqlDatabase& db, const QString& table)
+bool MayChangeTable(const QSqlDatabase& db, const QString& table, QString* why)
 {
-    if (!IsTable(db, table))
+    if (EngineOf(db) != BackendEngine::PostgreSql)
+        return true;
+    // Sent as written, the table bound: the catalogue's own names. A lookup that fails decides
+    // nothing; the change itself then says why it cannot run.
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT pg_get_userbyid(c.relowner), pg_has_role(c.relowner, 'USAGE'), current_user "
+                             "FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                             "AND c.relkind IN ('r', 'p') AND lower(c.relname) = lower(:t)"));
+    q.bindValue(QStringLiteral(":t"), table);
+    if (!q.exec() || !q.next() || q.value(1).toBool())
+        return true;
+    if (why)
+        *why = QStringLiteral("Only the role '%1', which owns the table '%2' of the back end '%3', can change its "
+                              "columns; the login '%4' reads and writes its rows only.")
+                   .arg(q.value(0).toString(), table, ServerConnectionAddress(db), q.value(2).toString()) +
+               QStringLiteral("\r\nStart Korvane as '%1' to change the table. Nothing has been changed.")
+                   .arg(q.value(0).toString());
+    return false;
+}
+
+bool TouchTableDef(const QSqlDatabase& db, const QString& table, QString* why)
+{
+    if (!IsTable(db, table) || !MayChangeTable(db, table, why))
         return false;
     SqlTransaction tx(db);
     if (!tx.IsActive())

@@ -75,7 +75,13 @@ bool TableExistsInDaoDB(const QSqlDatabase& db, const QString& table);
 // The same for the file at `path`. A file that cannot be opened gives false with `openError`
 // filled, so that the caller can report it.
 bool TableExistsInDBFile(const QString& path, const QString& table, DbError* openError = nullptr);
-// True when the table exists and its write lock can be had within the busy timeout.
-bool TouchTableDef(const QSqlDatabase& db, const QString& table);
+// Whether the login may change the columns of `table`: on a server only the role that owns the
+// table, and the members of that role, may (a member of the team as the README sets one up reads
+// and writes rows only); on a file whoever may write the file. False with `why` naming the owner and
+// the login ("Only the role '<owner>', which owns the table ..."), nothing changed.
+bool MayChangeTable(const QSqlDatabase& db, const QString& table, QString* why = nullptr);
+// True when the table exists, the login may change it (MayChangeTable, which fills `why` when it
+// may not) and its write lock can be had within the busy timeout.
+bool TouchTableDef(const QSqlDatabase& db, const QString& table, QString* why = nullptr);
 
 } // namespace korvane

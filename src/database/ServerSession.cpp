@@ -54,6 +54,7 @@ bool OpenOnServer(const QString& name, const QString& address, DbError* err, Ope
         return false;
     }
     RegisterServerConnection(db, purpose);
+    ServerAnswers(ServerConnectionAddress(db));
     return true;
 }
 

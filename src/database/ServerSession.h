@@ -17,6 +17,11 @@ namespace korvane {
 // hold). The connection stays registered (closed) when this fails.
 bool OpenOnServer(const QString& name, const QString& address, DbError* err, OpenFor purpose);
 
+// A connection to the server at `address` is open (opened again, or a new one): a loss told of it
+// is over, so the next one is told again, and the status line of a current back end on it says that
+// it is connected. Every road that opens a server connection calls it (ConnectionLoss.cpp).
+void ServerAnswers(const QString& address);
+
 // What a server session is set up with once it is open. Reading connections are read-only
 // sessions.
 bool SetUpServerSession(const QSqlDatabase& db, OpenFor purpose, DbError* err);

@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -302,6 +303,61 @@ bool IsStrictNumberColumn(const QSqlDatabase& db, const QString& table, const QS
     return StrictNumberColumn(db, table, column) != StrictNumbers::No;
 }
 
+namespace {
+
+// What a decimal text ("12", "-7.0", "1e3", "92233720368547758070e-1") is as a whole number, read
+// digit by digit: a double holds 53 bits, so neither the range's ends nor a large value survive a
+// detour through one (2^63 - 1 reads as 2^63, -2^63 - 1 as -2^63).
+enum class WholeText { Whole, Fraction, Beyond, NoNumber };
+
+WholeText ReadWholeNumber(const QString& text, qlonglong* value)
+{
+    static const QRegularExpression form(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?)([0-9]+))?$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch() || m.capturedLength(2) + m.capturedLength(3) == 0)
+        return WholeText::NoNumber;
+    const bool negative = m.captured(1) == QLatin1String("-");
+    // The value is `digits` times ten to the power `shift`.
+    QString digits = m.captured(2) + m.captured(3);
+    qint64 shift = -m.capturedLength(3);
+    const QString exponent = m.captured(5);
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    if (digits.isEmpty()) {
+        *value = 0;
+        return WholeText::Whole;
+    }
+    while (digits.endsWith(u'0')) {
+        digits.chop(1);
+        ++shift;
+    }
+    // An exponent of more digits than these is beyond every whole number either way.
+    QString exponentDigits = exponent;
+    while (exponentDigits.startsWith(u'0'))
+        exponentDigits.remove(0, 1);
+    if (exponentDigits.size() > 9)
+        return m.captured(4) == QLatin1String("-") ? WholeText::Fraction : WholeText::Beyond;
+    shift += (m.captured(4) == QLatin1String("-") ? -1 : 1) * exponentDigits.toLongLong();
+    if (shift < 0)
+        return WholeText::Fraction;   // the last digit is no zero, so the point falls before it
+    // The largest magnitudes of the column's type: 2^63 - 1, and 2^63 below zero.
+    static const QString kMost = QStringLiteral("9223372036854775807");
+    static const QString kLeast = QStringLiteral("9223372036854775808");
+    const QString& limit = negative ? kLeast : kMost;
+    if (digits.size() + shift > limit.size())
+        return WholeText::Beyond;
+    const QString whole = digits + QString(static_cast<qsizetype>(shift), u'0');
+    if (whole.size() == limit.size() && whole > limit)
+        return WholeText::Beyond;
+    bool ok = false;
+    *value = (negative ? QStringLiteral("-") + whole : whole).toLongLong(&ok);
+    return ok ? WholeText::Whole : WholeText::Beyond;
+}
+
+} // namespace
+
+// A whole number beyond the column's 64 bits (2^63 and more, below -2^63) is refused as such, never
+// wrapped round to the range's other end.
 bool NumberColumnValue(const QString& table, const QString& column, StrictNumbers kind, const QString& text,
                        QVariant* value, DbError* err)
 {
@@ -310,34 +366,35 @@ bool NumberColumnValue(const QString& table, const QString& column, StrictNumber
         *value = QVariant();
         return true;
     }
-    bool number = false;
-    const double parsed = trimmed.toDouble(&number);
-    if (!number || !std::isfinite(parsed)) {
-        SetDbError(err, DbError::Refused(QStringLiteral("The value '%1' is not a number; the column '%2' of table '%3' "
-                                                        "holds numbers only on a server back end.")
-                                             .arg(text, column, table)));
+    const auto refuse = [&](const QString& why) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The value '%1' %2").arg(text, why.arg(column, table))));
         return false;
-    }
+    };
+    const QString noNumber =
+        QStringLiteral("is not a number; the column '%1' of table '%2' holds numbers only on a server back end.");
     if (kind != StrictNumbers::Whole) {
+        bool number = false;
+        const double parsed = trimmed.toDouble(&number);
+        if (!number || !std::isfinite(parsed))
+            return refuse(noNumber);
         *value = trimmed;   // the server reads the number from its text, for every number type
         return true;
     }
-    bool exact = false;
-    const qlonglong whole = trimmed.toLongLong(&exact);
-    if (exact) {
+    qlonglong whole = 0;
+    switch (ReadWholeNumber(trimmed, &whole)) {
+    case WholeText::Whole:
         *value = whole;
         return true;
+    case WholeText::Fraction:
+        return refuse(QStringLiteral("is not a whole number; the column '%1' of table '%2' holds whole numbers only on "
+                                     "a server back end."));
+    case WholeText::Beyond:
+        return refuse(QStringLiteral("is beyond the whole numbers the column '%1' of table '%2' holds on a server back "
+                                     "end, from -9223372036854775808 to 9223372036854775807."));
+    case WholeText::NoNumber:
+        break;
     }
-    // 2^63: the first double beyond the whole numbers the column holds.
-    constexpr double kBeyond = 9223372036854775808.0;
-    if (std::trunc(parsed) == parsed && parsed >= -kBeyond && parsed < kBeyond) {
-        *value = static_cast<qlonglong>(parsed);
-        return true;
-    }
-    SetDbError(err, DbError::Refused(QStringLiteral("The value '%1' is not a whole number; the column '%2' of table "
-                                                    "'%3' holds whole numbers only on a server back end.")
-                                         .arg(text, column, table)));
-    return false;
+    return refuse(noNumber);
 }
 
 QString TransactionUsableProbe(const QSqlDatabase& db)

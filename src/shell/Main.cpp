@@ -254,11 +254,38 @@ void Main::ShowCurrentBackEnd()
     if (knownDBs.Add(path) && m_loaded)
         knownDBs.Write();
     RefillKnownList();
-    txbCurDB = path;
+    FollowCurrentBackEnd(QStringLiteral("updatemainstatus"));
+}
+
+void Main::FollowCurrentBackEnd(const QString& caller)
+{
+    txbCurDB = Backend::strCurDBPath;
     lblDBStatus = Backend::strDBStatus;
-    UpdDBstatus(QStringLiteral("updatemainstatus"));
+    UpdDBstatus(caller);
+    // The login's group and its rights are the new back end's: a back end connected after a start
+    // without one shows the entries its rights allow, one that allows less hides them. During the
+    // load the activation that follows reads them.
+    if (m_loaded) {
+        if (!UserState::strCurUser.isEmpty())
+            UserState::strCurGroup = GetCurrentUserGroup();
+        SetMenusForRun();
+        ShowLogin();
+    }
     ReleasePartBrowserResultSet();
     emit changed();
+}
+
+void Main::ShowBackEndStatus()
+{
+    lblDBStatus = Backend::strDBStatus;
+    emit changed();
+}
+
+void Main::ShowLogin()
+{
+    lblLoginstat = QStringLiteral("'") + GetWindowsUserName() + QStringLiteral("' logged in as '") +
+                   UserState::strCurUser + QStringLiteral("'. Member of '") + UserState::strCurGroup +
+                   QStringLiteral("'.");
 }
 
 void Main::ReleasePartBrowserResultSet()
@@ -335,9 +362,7 @@ void Main::Form_Activate()
         }
 
         SetMenusForRun();
-        lblLoginstat = QStringLiteral("'") + GetWindowsUserName() + QStringLiteral("' logged in as '") +
-                       UserState::strCurUser + QStringLiteral("'. Member of '") + UserState::strCurGroup +
-                       QStringLiteral("'.");
+        ShowLogin();
         run.blnTrackLibPaths = GetRegBool(QStringLiteral("TrackLibPaths"));
         if (blnSkip)
             strCommandText.clear();
@@ -412,10 +437,7 @@ void Main::cmdSelect_Click()
             MsgBox(QStringLiteral("Could not connect to ") + Quoted(candidate) + QStringLiteral("."));
             return;
         }
-        txbCurDB = candidate;
-        lblDBStatus = Backend::strDBStatus;
-        UpdDBstatus(QStringLiteral("select"));
-        ReleasePartBrowserResultSet();
+        FollowCurrentBackEnd(QStringLiteral("select"));
         RunState& run = CurrentRun();
         run.blnTrackLibPaths = GetRegBool(QStringLiteral("TrackLibPaths"));
         // Shown with its Close button enabled: the user chose this back end on purpose.

@@ -106,6 +106,13 @@ public:
     bool UpdateMainStatus(const QString& path);
     // Shows the current back end (Backend::strCurDBPath): known list, box, counts.
     void ShowCurrentBackEnd() override;
+    // The window follows a back end made current (Set, Browse, New, Select Database, another window):
+    // its box, status line and counts, the login's group and the menu rights read from it.
+    void FollowCurrentBackEnd(const QString& caller);
+    // The status line shows Backend::strDBStatus (a server's connection lost or open again).
+    void ShowBackEndStatus() override;
+    // The login line: the machine's user, the login and its group.
+    void ShowLogin();
 
     // ---- The back-end list and the status boxes ----
     void cmdSelect_Click();

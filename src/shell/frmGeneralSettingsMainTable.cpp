@@ -125,6 +125,8 @@ void frmGeneralSettings::cmdSet_Click()
 {
     DbError err;
     bool failed = false;
+    // The move did not run or was rolled back: the lists show again what the back end holds.
+    bool unchanged = false;
     if (Backend::strCurDBPath.isEmpty()) {
         MsgBox(QStringLiteral("Please restart the form and retry."));
     } else {
@@ -151,12 +153,18 @@ void frmGeneralSettings::cmdSet_Click()
                                       "moved:\n") + changes.refused.join(u'\n'),
                        MsgButtons::OK, QStringLiteral("Names refused"));
 
+            QString refusal;
             if (changes.IsEmpty()) {
                 MsgBox(QStringLiteral("Fields found already as defined. Nothing to modify."), MsgButtons::OK,
                        QStringLiteral("Nothing to modify..."));
-            } else if (!TouchTableDef(adoConn(), kParttypes)) {
-                MsgBox(QStringLiteral(" Could not modify 'Parttypes' table. Please check that you have exclusive "
-                                      "access to your linked database and retry."));
+            } else if (!TouchTableDef(adoConn(), kParttypes, &refusal)) {
+                // A member of a team on a server may not change the table: said with its owner.
+                if (!refusal.isEmpty())
+                    MsgBox(refusal, MsgButtons::OK, QStringLiteral("Korvane: back-end rights"));
+                else
+                    MsgBox(QStringLiteral(" Could not modify 'Parttypes' table. Please check that you have exclusive "
+                                          "access to your linked database and retry."));
+                unchanged = true;
             } else {
                 // The transaction has ended when the moves return: their message is shown now.
                 const ColumnChangeResult result =
@@ -167,6 +175,7 @@ void frmGeneralSettings::cmdSet_Click()
                     MsgBox(QStringLiteral("Attributes rearranged."), MsgButtons::OK, QStringLiteral("Set completed"));
                 } else {
                     failed = true;
+                    unchanged = true;
                     err = result.err;
                 }
             }
@@ -174,6 +183,10 @@ void frmGeneralSettings::cmdSet_Click()
     }
 
     prgbar.SetVisible(false);
+    if (unchanged) {
+        FillMainTableAttrList();
+        FillAttrNameList();
+    }
     emit changed();
     if (IsFormValid(frmCaller) && frmCaller->Name() == QLatin1String("frmIndexSelector"))
         if (auto* updateLib = dynamic_cast<IUpdateLibIndex*>(Windows().Find(QStringLiteral("frmUpdateLib"))))

@@ -1,14 +1,14 @@
 // The part browser on a server back end that goes away and comes back: Apply says the loss once,
-// in the one box naming the address (no search box after it, none empty), the grid keeps what it
-// showed, and the first Apply after the server is back searches again through the window's own
-// connection, opened again. The test skips without a test server.
+// in the one box naming the address (no search box after it, none empty), a second Apply while it is
+// still away that it was not run, the grid keeps what it showed, and the first Apply after the
+// server is back searches again through the window's own connection, opened again. The test skips
+// without a test server.
 
 #include "BrowserWindowFixture.h"
 
 #include "database/ServerBackend.h"
 #include "support/CommandSteps.h"
-#include "support/ServerOutage.h"
-#include "support/TempServerDatabase.h"
+#include "support/CurrentServerCopy.h"
 
 namespace korvane {
 namespace {
@@ -22,17 +22,13 @@ protected:
             return;
         if (test::TempServerDatabase::AdminAddress().isEmpty())
             GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
-        server = std::make_unique<test::TempServerDatabase>();
-        ASSERT_FALSE(server->Address().isEmpty()) << server->ErrorText().toStdString();
-        DbError err;
-        ASSERT_TRUE(CopyBackEndToServer(backend.Path(), server->Address(), {}, nullptr, &err))
-            << err.description.toStdString();
-        ASSERT_TRUE(SetCurrentBackEnd(server->Address()));
-        outage = std::make_unique<test::ServerOutage>(server->Address());
+        server = std::make_unique<test::CurrentServerCopy>(backend.Path());
+        ASSERT_TRUE(server->IsValid()) << server->ErrorText().toStdString();
     }
     void TearDown() override
     {
-        outage.reset();
+        if (server)
+            server->EndOutage();
         if (browser)
             browser->Form_Unload();
         ReleaseSharedConnection();
@@ -46,8 +42,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<test::TempServerDatabase> server;
-    std::unique_ptr<test::ServerOutage> outage;
+    std::unique_ptr<test::CurrentServerCopy> server;
 };
 
 TEST_F(ServerPartBrowserLoss, ApplyWithTheServerAwaySaysTheLossOnceAndSearchesAgainOnceItIsBack)
@@ -59,7 +54,7 @@ TEST_F(ServerPartBrowserLoss, ApplyWithTheServerAwaySaysTheLossOnceAndSearchesAg
     const QStringList shown = PartTypes();
     const int boxesBefore = services.boxes.Count();
 
-    ASSERT_TRUE(outage->Begin());
+    ASSERT_TRUE(server->Outage().Begin());
     // A search by a column (the search statement reads the columns) and one by family and value.
     browser->strSelectedColumn = QStringLiteral("Decal");
     browser->txbSearchString = QStringLiteral("SO8");
@@ -72,17 +67,19 @@ TEST_F(ServerPartBrowserLoss, ApplyWithTheServerAwaySaysTheLossOnceAndSearchesAg
     test::EndTheCommand();
     browser->cboFamilyfilter = QStringLiteral("RES");
     browser->txtSearchValue = QStringLiteral("10k");
-    browser->cmdApply_Click(); // the next command, the server still away: nothing more is said
+    browser->cmdApply_Click(); // the next command, the server still away: it was not run, and no search box
     for (const test::ShownBox& b : services.boxes.Shown())
         EXPECT_FALSE(b.text.trimmed().isEmpty()) << b.title.toStdString();
-    EXPECT_EQ(services.boxes.Count(), boxesBefore + 1);
+    ASSERT_EQ(services.boxes.Count(), boxesBefore + 2);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Korvane: not connected"));
+    EXPECT_EQ(PartTypes(), shown);
 
-    ASSERT_TRUE(outage->End());
+    ASSERT_TRUE(server->Outage().End());
     test::EndTheCommand();
     browser->cboFamilyfilter.clear();
     browser->txtSearchValue.clear();
     browser->cmdApply_Click();
-    EXPECT_EQ(services.boxes.Count(), boxesBefore + 1);
+    EXPECT_EQ(services.boxes.Count(), boxesBefore + 2);
     EXPECT_TRUE(browser->AdoConnection.isOpen());
     EXPECT_EQ(PartTypes(), (QStringList{"RES-22K", "RES-10K"})) << PartTypes().join(u',').toStdString();
     EXPECT_EQ(ConnectionFilePath(adoConn()), server->Address());

@@ -15,10 +15,13 @@
 #include "support/WriteLockProbe.h"
 
 #include <QFile>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace korvane {
 namespace {
@@ -67,6 +70,44 @@ void MakeOldBackEnd(const QSqlDatabase& db)
                             "(1, 'SUB1', 1), (2, 'SUB2', 0), (99, 'SUB3', 1)"));
 }
 
+// A back end that lacks something of a share of the upkeep's steps: `old` the one of MakeOldBackEnd
+// without a search index, with the index a search index replaces, without the lookup indexes and with
+// every design path narrow; else the template without the users' and menu groups' tables and the
+// upkeep tables' lookup indexes. Between them they lack something of every step.
+void MakeBackEndLackingSteps(const QSqlDatabase& db, bool old)
+{
+    if (old) {
+        MakeOldBackEnd(db);
+        Exec(db, QStringLiteral("DROP INDEX Parttypes_QX_LogicFamily"));
+        Exec(db, QStringLiteral("CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype)"));
+        for (const char* index : {"QX_Parttypes_Gates_GateLine", "QX_MG_Project_log_table_ProjectID",
+                                  "Decals_QX_LIBRARY NAME"})
+            Exec(db, QStringLiteral("DROP INDEX \"%1\"").arg(QLatin1String(index)));
+        for (const char* column : {"DesignFilePath", "DesignFileName"})
+            ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("QX_MG_design_table"), QLatin1String(column),
+                                         QStringLiteral("VARCHAR(50)")));
+    } else {
+        Exec(db, QStringLiteral("DROP TABLE tblUsers"));
+        Exec(db, QStringLiteral("DROP TABLE tblMenuGroups"));
+        Exec(db, QStringLiteral("DROP INDEX tblProjVarQtys_avID"));
+        Exec(db, QStringLiteral("DROP INDEX tblAttrList_AttrNm"));
+    }
+}
+
+// What the schema holds for each table (the table, its indexes and triggers), by the table's name
+// in lower case.
+QMap<QString, QString> SchemaByTable(const QSqlDatabase& db)
+{
+    QMap<QString, QString> tables;
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT tbl_name, type, name, sql FROM sqlite_schema WHERE type <> 'view' "
+                                      "AND name NOT LIKE 'sqlite_%' ORDER BY tbl_name, type, name")));
+    while (q.next())
+        tables[q.value(0).toString().toLower()] +=
+            q.value(1).toString() + u'|' + q.value(2).toString() + u'|' + q.value(3).toString() + u'\n';
+    return tables;
+}
+
 QString DeclaredType(const QSqlDatabase& db, const QString& table, const QString& column)
 {
     QSqlQuery q(db);
@@ -102,6 +143,39 @@ protected:
         const QString path = files.CopyOfTemplate(name);
         EXPECT_FALSE(path.isEmpty()) << "template back end missing";
         return path;
+    }
+
+    // Walks the upkeep's steps one by one on the two back ends of MakeBackEndLackingSteps, which
+    // between them lack something of every step: `walk` runs for each step that finds parts
+    // missing and applies it there. Every step is walked (one whose parts an earlier step of its
+    // table makes as well, a column of the table the report templates' step completes, counts when
+    // the gate listed it before the walk), each walk ends with a whole schema, and no step shows a box.
+    void WalkEveryUpkeepStep(const std::function<void(const UpkeepStep&, const QSqlDatabase&, const QString&)>& walk)
+    {
+        test::ScriptedMessageBox boxes;
+        QSet<QString> covered;
+        for (const bool old : {true, false}) {
+            SCOPED_TRACE(old ? "old" : "without the users' tables");
+            const QString path = Template(old ? QStringLiteral("old.mdb") : QStringLiteral("no-users.mdb"));
+            QSqlDatabase db = files.Open(path);
+            MakeBackEndLackingSteps(db, old);
+            if (HasFatalFailure())
+                return;
+            for (const UpkeepStep& step : SchemaUpkeepSteps())
+                if (!step.missing(db).isEmpty())
+                    covered.insert(step.name);
+            for (const UpkeepStep& step : SchemaUpkeepSteps()) {
+                SCOPED_TRACE(step.name.toStdString());
+                if (step.missing(db).isEmpty())
+                    continue;
+                covered.insert(step.name);
+                walk(step, db, path);
+            }
+            EXPECT_EQ(MissingSchemaParts(db), QStringList());
+        }
+        for (const UpkeepStep& step : SchemaUpkeepSteps())
+            EXPECT_TRUE(covered.contains(step.name)) << step.name.toStdString() << " was never walked";
+        EXPECT_EQ(boxes.Count(), 0);
     }
 
     test::TempBackend current; // the back end the run works on
@@ -670,57 +744,42 @@ TEST_F(SchemaCheckTest, TheAttributeSearchIndexIsAddedOverBothColumnsAndReplaces
 // listed was made.
 TEST_F(SchemaCheckTest, EveryUpkeepStepMakesWhatTheGateListsForItAndNothingGoesMissing)
 {
-    test::ScriptedMessageBox boxes;
-    QSet<QString> covered;
-    struct Variant {
-        const char* name;
-        bool old;   // MakeOldBackEnd, else the template without the users' and menu groups' tables
-    } const variants[] = {{"old.mdb", true}, {"no-users.mdb", false}};
-    for (const Variant& v : variants) {
-        SCOPED_TRACE(v.name);
-        const QString path = Template(QLatin1String(v.name));
-        QSqlDatabase db = files.Open(path);
-        if (v.old) {
-            MakeOldBackEnd(db);
-            Exec(db, QStringLiteral("DROP INDEX Parttypes_QX_LogicFamily"));
-            Exec(db, QStringLiteral("CREATE INDEX QX_Attributes_ID_Parttype ON QX_Attributes (ID_Parttype)"));
-            for (const char* index : {"QX_Parttypes_Gates_GateLine", "QX_MG_Project_log_table_ProjectID",
-                                      "Decals_QX_LIBRARY NAME"})
-                Exec(db, QStringLiteral("DROP INDEX \"%1\"").arg(QLatin1String(index)));
-            for (const char* column : {"DesignFilePath", "DesignFileName"})
-                ASSERT_TRUE(ChangeColumnType(db, QStringLiteral("QX_MG_design_table"), QLatin1String(column),
-                                             QStringLiteral("VARCHAR(50)")));
-        } else {
-            Exec(db, QStringLiteral("DROP TABLE tblUsers"));
-            Exec(db, QStringLiteral("DROP TABLE tblMenuGroups"));
-            Exec(db, QStringLiteral("DROP INDEX tblProjVarQtys_avID"));
-            Exec(db, QStringLiteral("DROP INDEX tblAttrList_AttrNm"));
+    WalkEveryUpkeepStep([](const UpkeepStep& step, const QSqlDatabase& db, const QString& path) {
+        const QStringList own = step.missing(db);
+        const QStringList before = MissingSchemaParts(db);
+        EXPECT_TRUE(step.apply(db, path));
+        EXPECT_EQ(step.missing(db), QStringList());
+        const QStringList after = MissingSchemaParts(db);
+        for (const QString& part : after) {
+            EXPECT_TRUE(before.contains(part)) << part.toStdString() << " went missing";
+            EXPECT_FALSE(own.contains(part)) << part.toStdString() << " is still missing";
         }
-        // A step whose parts an earlier step makes as well (a column of a table the report templates'
-        // step completes) counts as walked when the gate listed it before the walk.
-        for (const UpkeepStep& step : SchemaUpkeepSteps())
-            if (!step.missing(db).isEmpty())
-                covered.insert(step.name);
-        for (const UpkeepStep& step : SchemaUpkeepSteps()) {
-            SCOPED_TRACE(step.name.toStdString());
-            const QStringList own = step.missing(db);
-            if (own.isEmpty())
-                continue;
-            covered.insert(step.name);
-            const QStringList before = MissingSchemaParts(db);
-            EXPECT_TRUE(step.apply(db, path));
-            EXPECT_EQ(step.missing(db), QStringList());
-            const QStringList after = MissingSchemaParts(db);
-            for (const QString& part : after) {
-                EXPECT_TRUE(before.contains(part)) << part.toStdString() << " went missing";
-                EXPECT_FALSE(own.contains(part)) << part.toStdString() << " is still missing";
+    });
+}
+
+// The gate decides who may run the upkeep from the tables its missing steps name: a step that
+// changed a table it does not name would pass for a login who does not own that table, and the mark
+// would move on without the change. Walked step by step as above, each step that runs changes
+// (makes, alters, indexes) only tables it names, and names a table.
+TEST_F(SchemaCheckTest, EachUpkeepStepChangesOnlyTheTablesItNames)
+{
+    WalkEveryUpkeepStep([](const UpkeepStep& step, const QSqlDatabase& db, const QString& path) {
+        EXPECT_FALSE(step.tables.isEmpty()) << "names no table";
+        QSet<QString> named;
+        for (const QString& table : step.tables)
+            named.insert(table.toLower());
+        const QMap<QString, QString> before = SchemaByTable(db);
+        EXPECT_TRUE(step.apply(db, path));
+        const QMap<QString, QString> after = SchemaByTable(db);
+        QSet<QString> tables(before.keyBegin(), before.keyEnd());
+        tables.unite(QSet<QString>(after.keyBegin(), after.keyEnd()));
+        for (const QString& table : tables) {
+            if (before.value(table) != after.value(table)) {
+                EXPECT_TRUE(named.contains(table)) << "changed the table '" << table.toStdString()
+                                                   << "', which it does not name";
             }
         }
-        EXPECT_EQ(MissingSchemaParts(db), QStringList());
-    }
-    for (const UpkeepStep& step : SchemaUpkeepSteps())
-        EXPECT_TRUE(covered.contains(step.name)) << step.name.toStdString() << " was never walked";
-    EXPECT_EQ(boxes.Count(), 0);
+    });
 }
 
 // An index a search index replaces is dropped whenever it is there, also beside the search index on

@@ -122,6 +122,8 @@ TEST_F(ServerConnectionLoss, EveryConnectionIsSaidLostOnceAndIsOpenAgainAfterThe
     };
     test::ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, QStringLiteral("The connection to the back end '") + address + QStringLiteral("' was lost"));
+    // The next command, the server still away, says once that it was not run.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The back end '") + address + QStringLiteral("' is not connected: "));
     ASSERT_TRUE(outage->Begin());
     for (int command = 0; command < 2; ++command) {
         for (const Step& step : steps) {
@@ -132,10 +134,15 @@ TEST_F(ServerConnectionLoss, EveryConnectionIsSaidLostOnceAndIsOpenAgainAfterThe
             EXPECT_TRUE(err.alreadySaid);
             EXPECT_FALSE(err.description.trimmed().isEmpty());
         }
-        test::EndTheCommand(); // the next command: the server is still away, nothing more is said
+        EXPECT_EQ(boxes.Count(), command + 1);
+        // From the loss box on, the status line says that the back end is not connected.
+        EXPECT_EQ(Backend::strDBStatus, UnconnectedStatusText(address));
+        test::EndTheCommand();
     }
-    ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Shown().first().title, QStringLiteral("Korvane: connection lost"));
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: not connected"));
+    EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("The command was not run."))) << boxes.Last().text.toStdString();
     EXPECT_EQ(boxes.Pending(), 0);
 
     ASSERT_TRUE(outage->End());
@@ -150,7 +157,8 @@ TEST_F(ServerConnectionLoss, EveryConnectionIsSaidLostOnceAndIsOpenAgainAfterThe
         << err.description.toStdString();
     const DbError readOnly = Insert(reader, QStringLiteral("reader"));
     EXPECT_TRUE(readOnly.description.contains(QLatin1String("read-only"))) << readOnly.description.toStdString();
-    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(Backend::strDBStatus, BackendStatusText(address));
 
     EXPECT_EQ(Dates(QStringLiteral("away")), 0);
     EXPECT_EQ(Dates(QStringLiteral("back")), 1);
@@ -252,15 +260,53 @@ TEST_F(ServerConnectionLoss, TheRestOfTheCommandAfterTheLossBoxShowsNoNoticeButA
     EXPECT_EQ(boxes.Count(), 3);
     EXPECT_EQ(boxes.Last().text, QStringLiteral("The next command's notice."));
 
-    // A later command that meets the server still away says nothing of its own either (no
-    // "Error ... in function" of a caller): the loss has been said.
+    // A later command that meets the server still away says once that it was not run, and nothing
+    // of its own after that (no "Error ... in function" of a caller).
     EXPECT_TRUE(Insert(adoConn(), QStringLiteral("still away")).alreadySaid);
+    EXPECT_EQ(boxes.Count(), 4);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: not connected"));
     MsgBox(QStringLiteral("Error 0 The back-end connection is not open. in function 'ProjectExists'."));
-    EXPECT_EQ(boxes.Count(), 3);
+    EXPECT_TRUE(Insert(adoConn(), QStringLiteral("still away")).alreadySaid);
+    EXPECT_EQ(boxes.Count(), 4);
     test::EndTheCommand();
     ASSERT_TRUE(outage->End());
     MsgBox(QStringLiteral("A command after the server is back."));
-    EXPECT_EQ(boxes.Count(), 4);
+    EXPECT_EQ(boxes.Count(), 5);
+}
+
+// Two outages in a row: the loss of each is said in its own box, whichever way the connection came
+// back in between (opened again by the next statement, or a new connection as a Set of the same back
+// end makes it), and the status line follows each: not connected, connected, not connected.
+TEST_F(ServerConnectionLoss, EachOfTwoOutagesInARowIsSaidInItsOwnBox)
+{
+    const struct {
+        const char* road;
+        std::function<void()> back;
+    } roads[] = {
+        {"the next statement opens it again", [] { EXPECT_FALSE(Insert(adoConn(), QStringLiteral("back")).IsSet()); }},
+        {"a new connection", [this] { ASSERT_TRUE(SetCurrentBackEnd(address)); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        test::ScriptedMessageBox boxes;
+        boxes.AnswerAll(MsgAnswer::OK);
+        for (int outageNo = 1; outageNo <= 2; ++outageNo) {
+            SCOPED_TRACE(outageNo);
+            ASSERT_TRUE(outage->Begin());
+            EXPECT_TRUE(Insert(adoConn(), QStringLiteral("away")).alreadySaid);
+            ASSERT_EQ(boxes.Count(), outageNo);
+            EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+            EXPECT_TRUE(boxes.Last().text.contains(address)) << boxes.Last().text.toStdString();
+            EXPECT_EQ(Backend::strDBStatus, UnconnectedStatusText(address));
+            test::EndTheCommand();
+            ASSERT_TRUE(outage->End());
+            road.back();
+            EXPECT_EQ(Backend::strDBStatus, BackendStatusText(address));
+            EXPECT_EQ(boxes.Count(), outageNo);
+            test::EndTheCommand();
+        }
+    }
+    EXPECT_EQ(Dates(QStringLiteral("away")), 0);
 }
 
 // A session the server ends inside a transaction of ours is not replaced before the transaction

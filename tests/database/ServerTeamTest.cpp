@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korvane {
 namespace {
 
@@ -217,31 +219,60 @@ TEST_F(ServerTeam, AnOptionalUpkeepStepThatFailsNamesItselfOnlyAndTheRestLands)
 }
 
 // The rights of the login are read for every table a missing step changes, not only for the
-// settings table: a login that owns the settings and may create tables, but not the table a
-// missing column goes into, gets the one box naming that table's owner, and nothing is changed.
+// settings table: a login that owns the settings, every other table and may create tables, but not
+// the table a missing part goes into (a column, a design path's width), gets the one box naming that
+// part and the table's owner, and nothing is changed: the part is still missing and the mark stays.
 TEST_F(ServerTeam, AnUpgradeNeedsTheOwnerOfEveryTableItChanges)
 {
+    const struct {
+        const char* table;
+        const char* part;
+        std::function<bool(const QSqlDatabase&)> takeAway;
+        std::function<bool(const QSqlDatabase&)> stillMissing;
+    } cases[] = {
+        {"tblIdxes", "column 'tblIdxes.ptypFld'",
+         [](const QSqlDatabase& db) { return RunStatement(db, QStringLiteral("ALTER TABLE tblIdxes DROP COLUMN ptypFld")); },
+         [](const QSqlDatabase& db) {
+             QStringList columns;
+             EXPECT_TRUE(ColumnNames(db, QStringLiteral("tblIdxes"), columns));
+             return !columns.contains(QStringLiteral("ptypFld"), Qt::CaseInsensitive);
+         }},
+        {"QX_MG_design_table", "the type of 'QX_MG_design_table.DesignPath' (VARCHAR(255))",
+         [](const QSqlDatabase& db) {
+             return ChangeColumnType(db, QStringLiteral("QX_MG_design_table"), QStringLiteral("DesignPath"),
+                                     QStringLiteral("VARCHAR(50)"));
+         },
+         [](const QSqlDatabase& db) {
+             return !ColumnTypeIs(db, QStringLiteral("QX_MG_design_table"), QStringLiteral("DesignPath"),
+                                  QStringLiteral("VARCHAR(255)"));
+         }},
+    };
     Admin(QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(member));
-    Admin(QStringLiteral("DO $$ DECLARE t record; BEGIN FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = "
-                         "'public' AND tablename <> 'tblIdxes' LOOP EXECUTE format('ALTER TABLE %I OWNER TO %I', "
-                         "t.tablename, '%1'); END LOOP; END $$")
-              .arg(member));
-    Admin(QStringLiteral("ALTER TABLE \"tblIdxes\" DROP COLUMN \"ptypFld\""));
     Admin(QStringLiteral("INSERT INTO \"QX_Preferences\" (\"Setting\", \"Value\") VALUES ('AppVerChk', '9.7.60')"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        Admin(QStringLiteral("DO $$ DECLARE t record; BEGIN FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = "
+                             "'public' AND tablename <> '%1' LOOP EXECUTE format('ALTER TABLE %I OWNER TO %I', "
+                             "t.tablename, '%2'); END LOOP; END $$")
+                  .arg(QLatin1String(c.table), member));
+        ASSERT_TRUE(c.takeAway(owner));
+        ASSERT_TRUE(c.stillMissing(owner));
 
-    test::ScriptedMessageBox boxes;
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("needs an upgrade"));
-    EXPECT_EQ(Check(memberAddress), SchemaGateVerdict::NeedsOwner);
-    ASSERT_EQ(boxes.Count(), 1);
-    const QString text = boxes.Last().text;
-    for (const QString& part : {QStringLiteral("column 'tblIdxes.ptypFld'"),
-                                QStringLiteral("The role '") + ownerRole + QStringLiteral("', which owns")})
-        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
-    QStringList columns;
-    ASSERT_TRUE(ColumnNames(owner, QStringLiteral("tblIdxes"), columns));
-    EXPECT_FALSE(columns.contains(QStringLiteral("ptypFld"), Qt::CaseInsensitive));
-    EXPECT_EQ(Mark(), QStringLiteral("9.7.60"));
-    Admin(QStringLiteral("REASSIGN OWNED BY %1 TO %2").arg(member, ownerRole));
+        test::ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("needs an upgrade"));
+        EXPECT_EQ(Check(memberAddress), SchemaGateVerdict::NeedsOwner);
+        ASSERT_EQ(boxes.Count(), 1);
+        const QString text = boxes.Last().text;
+        for (const QString& part : {QString::fromLatin1(c.part),
+                                    QStringLiteral("The role '") + ownerRole + QStringLiteral("', which owns")})
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+        ForgetServerCatalogue(owner.driver());
+        EXPECT_TRUE(c.stillMissing(owner));
+        EXPECT_EQ(Mark(), QStringLiteral("9.7.60"));
+        // The tables go back to their owner, which takes the member's grants on them along: given again.
+        Admin(QStringLiteral("REASSIGN OWNED BY %1 TO %2").arg(member, ownerRole));
+        Admin(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(member));
+    }
     Admin(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(member));
 }
 
@@ -310,15 +341,18 @@ TEST_F(ServerTeam, ALostServerThatDoesNotAnswerIsSaidOnceNamingTheAddress)
     for (int statement = 0; statement < 5; ++statement)
         EXPECT_FALSE(RunStatement(adoConn(), QStringLiteral("SELECT 1")));
     test::EndTheCommand();
-    EXPECT_FALSE(RunStatement(adoConn(), QStringLiteral("SELECT 1"))); // the next command: still away, not said again
-    EXPECT_EQ(boxes.Count(), 1);
+    // The next command, still away: the loss is not said again, the command says it was not run.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The back end '") + other.Address() + QStringLiteral("' is not connected"));
+    EXPECT_FALSE(RunStatement(adoConn(), QStringLiteral("SELECT 1")));
+    EXPECT_FALSE(RunStatement(adoConn(), QStringLiteral("SELECT 1")));
+    EXPECT_EQ(boxes.Count(), 2);
     EXPECT_EQ(boxes.Pending(), 0);
 
     adminRun(QStringLiteral("ALTER DATABASE %1_away RENAME TO %1").arg(parts.database));
     test::EndTheCommand();
     EXPECT_TRUE(RunStatement(adoConn(), QStringLiteral("SELECT 1")));
     EXPECT_EQ(ConnectionFilePath(adoConn()), other.Address());
-    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Count(), 2);
     ReleaseSharedConnection();
     CloseDBConn(admin);
 }

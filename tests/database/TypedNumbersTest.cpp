@@ -16,8 +16,9 @@ namespace {
 
 // A text for a number column: blank is Null, a number its number; a whole-number column takes a
 // number of any notation whose value is whole, as that whole number, and refuses a fraction, which
-// it cannot hold on a server. The values are stored in a whole-number column of the back end and
-// read back the same on both engines.
+// it cannot hold on a server, and a whole number beyond its 64 bits (never wrapped round to the other
+// end). The values are stored in a whole-number column of the back end and read back the same on
+// both engines.
 TEST(TypedNumbers, ATextForANumberColumnIsItsNumberOrARefusalNamingTheColumn)
 {
     test::TempBackend backend;
@@ -37,7 +38,22 @@ TEST(TypedNumbers, ATextForANumberColumnIsItsNumberOrARefusalNamingTheColumn)
         {"7.0", StrictNumbers::Whole, true, qlonglong(7), nullptr},
         {"9007199254740993", StrictNumbers::Whole, true, qlonglong(9007199254740993LL), nullptr},
         {"1.5", StrictNumbers::Whole, false, QVariant(), "is not a whole number"},
-        {"1e30", StrictNumbers::Whole, false, QVariant(), "is not a whole number"},
+        {"1e30", StrictNumbers::Whole, false, QVariant(), "is beyond the whole numbers"},
+        // The ends of the 64-bit range, in every notation a user may type them.
+        {"9223372036854775807", StrictNumbers::Whole, true, qlonglong(9223372036854775807LL), nullptr},
+        {"9223372036854775807.0", StrictNumbers::Whole, true, qlonglong(9223372036854775807LL), nullptr},
+        {"9.223372036854775807e18", StrictNumbers::Whole, true, qlonglong(9223372036854775807LL), nullptr},
+        {"-9223372036854775808", StrictNumbers::Whole, true, qlonglong(-9223372036854775807LL - 1), nullptr},
+        {"-92233720368547758080e-1", StrictNumbers::Whole, true, qlonglong(-9223372036854775807LL - 1), nullptr},
+        {"9223372036854775806.0", StrictNumbers::Whole, true, qlonglong(9223372036854775806LL), nullptr},
+        {"9223372036854775808", StrictNumbers::Whole, false, QVariant(), "is beyond the whole numbers"},
+        {"9.223372036854775808e18", StrictNumbers::Whole, false, QVariant(), "is beyond the whole numbers"},
+        {"-9223372036854775809", StrictNumbers::Whole, false, QVariant(), "is beyond the whole numbers"},
+        {"1e9999999999", StrictNumbers::Whole, false, QVariant(), "is beyond the whole numbers"},
+        {"9223372036854775807.5", StrictNumbers::Whole, false, QVariant(), "is not a whole number"},
+        {"1e-9999999999", StrictNumbers::Whole, false, QVariant(), "is not a whole number"},
+        {"-0.0e5", StrictNumbers::Whole, true, qlonglong(0), nullptr},
+        {"1e", StrictNumbers::Whole, false, QVariant(), "is not a number"},
         {"10k", StrictNumbers::Whole, false, QVariant(), "is not a number"},
         {"inf", StrictNumbers::Whole, false, QVariant(), "is not a number"},
         {"1.5", StrictNumbers::Any, true, QStringLiteral("1.5"), nullptr},

@@ -5,6 +5,10 @@
 
 #include "conversions/UpdateLibIndex.h"
 #include "database/ColumnLists.h"
+#include "database/ServerBackend.h"
+#include "support/TempServerMember.h"
+
+#include <QScopeGuard>
 #include "support/WriteLockProbe.h"
 
 namespace korvane::test {
@@ -97,6 +101,52 @@ TEST_F(MainTableTest, FailedColumnDropLeavesEverythingAsBeforeAndItsBoxWaitsForT
     EXPECT_EQ(Rows("A"), 2);
     EXPECT_EQ(Rows("B"), 0);
     EXPECT_EQ(boxes.Count(), 2) << "no \"Attributes rearranged.\"";
+    // The lists show what the back end holds, not the moves that were rolled back.
+    EXPECT_EQ(Texts(form->lstSearchAttributes), QStringList{QStringLiteral("B")});
+    EXPECT_TRUE(Texts(form->lstAttributes).contains(QStringLiteral("A")));
+}
+
+// A member of a team on a server (the README's grants: rows, no schema) may not change the columns
+// of Parttypes: Set says so in one box naming the role that owns the table and the member's login,
+// with no error box after it; nothing is changed, and the lists show what the back end holds.
+TEST_F(MainTableTest, AMembersSetOnAServerSaysOnlyTheOwnerMayChangeTheTable)
+{
+    if (TempServerDatabase::AdminAddress().isEmpty())
+        GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+    if (IsServerAddress(backEnd))
+        GTEST_SKIP() << "the back end is copied from a file";
+    TempServerDatabase server;
+    ASSERT_FALSE(server.Address().isEmpty()) << server.ErrorText().toStdString();
+    DbError err;
+    ASSERT_TRUE(CopyBackEndToServer(backEnd, server.Address(), {}, nullptr, &err)) << err.description.toStdString();
+    TempServerMember member(server.Address());
+    ASSERT_FALSE(member.Address().isEmpty()) << member.ErrorText().toStdString();
+    QSqlDatabase owner;
+    // Every connection goes before the member's role and the database.
+    const auto closeAll = qScopeGuard([&owner] {
+        ReleaseSharedConnection();
+        CloseDBConn(owner);
+    });
+    ASSERT_TRUE(SetCurrentBackEnd(member.Address()));
+    owner = OpenBackendFile(server.Address(), &err);
+    ASSERT_TRUE(owner.isOpen()) << err.description.toStdString();
+    const QString ownerRole = QueryScalar(owner, QStringLiteral("SELECT current_user")).toString();
+
+    Open();
+    form->SelectMainTableAttributesTab();
+    MoveRight({QStringLiteral("A")});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Only the role '") + ownerRole +
+                                    QStringLiteral("', which owns the table 'Parttypes' of the back end '") +
+                                    member.Address() + QStringLiteral("', can change its columns; the login '") +
+                                    member.Role() + QStringLiteral("' reads and writes its rows only."));
+    form->cmdSet_Click();
+    ASSERT_EQ(boxes.Count(), 1) << boxes.Last().text.toStdString();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: back-end rights"));
+    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral("Nothing has been changed.")));
+    EXPECT_EQ(Columns(), QStringList());
+    EXPECT_EQ(QueryScalar(owner, QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeName = 'A'")).toInt(), 2);
+    EXPECT_EQ(Texts(form->lstSearchAttributes), QStringList());
+    EXPECT_EQ(Texts(form->lstAttributes), (QStringList{"A", "qx_decal", "tol"}));
 }
 
 TEST_F(MainTableTest, FixedColumnNamesAreRefusedAndCaseIsIgnored)

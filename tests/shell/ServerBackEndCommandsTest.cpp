@@ -7,6 +7,8 @@
 
 #include "database/ServerBackend.h"
 #include "database/SqlDialect.h"
+#include "support/CommandSteps.h"
+#include "support/ServerOutage.h"
 #include "support/TempServerDatabase.h"
 
 namespace korvane::test {
@@ -138,6 +140,39 @@ TEST_F(ServerBackEndCommands, NewOnATypedServerAddressMakesItTheCurrentBackEnd)
     EXPECT_TRUE(ReadListFile().contains(server.Address()));
     EXPECT_TRUE(SchemaObjectNames(adoConn(), QStringLiteral("table")).contains(QStringLiteral("Parttypes")));
     EXPECT_EQ(main->txbParttypeCount, QStringLiteral("0"));
+}
+
+// The status line follows a server that goes away: from the loss box on it says that the back end is
+// not connected, a later command says it was not run, and the command after the server is back
+// connects again on its own and the status line says so.
+TEST_F(ServerBackEndCommands, TheStatusLineSaysNotConnectedFromTheLossBoxOnUntilTheServerIsBack)
+{
+    if (!NeedServer())
+        GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+    DbError err;
+    ASSERT_TRUE(CreateServerBackEnd(server.Address(), &err)) << err.description.toStdString();
+    const QString address = BackendName(server.Address());
+    StartOn(address, {address});
+    ASSERT_EQ(main->lblDBStatus, BackendStatusText(address));
+    {
+        ServerOutage outage(address);
+        ASSERT_TRUE(outage.Begin());
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("The connection to the back end '") + address + QStringLiteral("' was lost"));
+        main->UpdDBstatus(QStringLiteral("test"));
+        EXPECT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(main->lblDBStatus, UnconnectedStatusText(address));
+        EndTheCommand();
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("The command was not run."));
+        main->UpdDBstatus(QStringLiteral("test"));
+        EXPECT_EQ(boxes.Count(), 2);
+        EXPECT_EQ(main->lblDBStatus, UnconnectedStatusText(address));
+        EndTheCommand();
+    }
+    main->UpdDBstatus(QStringLiteral("test"));
+    EXPECT_EQ(main->lblDBStatus, BackendStatusText(address));
+    EXPECT_EQ(main->txbParttypeCount, QStringLiteral("0"));
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Pending(), 0);
 }
 
 // The copy moves the selected file into the server's empty database with the progress bar counting

@@ -5,12 +5,15 @@
 
 #include "common/DebugLog.h"
 #include "common/Folders.h"
+#include "common/ListHelpers.h"
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
 #include "database/TableRebuild.h"
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
+
+#include <functional>
 
 namespace korvane::test {
 namespace {
@@ -322,6 +325,84 @@ TEST_F(Startup, BothConnectsFailAndOkContinuesUnconnected)
     main->Form_Activate();
     EXPECT_EQ(boxes.Count(), 2);
     EXPECT_TRUE(registry->RunEnded());
+}
+
+// A back end connected after a start that went on without one, by Set from the list or by Browse:
+// the window reads the login's rights from it at once, so Library Functions, Select Database and
+// Copy Back End to Server are there without a restart, and the login line names the group. A back
+// end whose rights allow less, made current next, hides them again; Set back shows them.
+TEST_F(Startup, TheMenusFollowEachBackEndConnectedAfterAStartWithoutOne)
+{
+    const char* const entries[] = {"mnuLibraryFunctions", "mnuOpenDatabase", "mnuCopyToServer"};
+    const auto shown = [this, &entries] {
+        QStringList names;
+        for (const char* entry : entries)
+            if (main->Menu(QLatin1String(entry)).Visible)
+                names << QLatin1String(entry);
+        return names;
+    };
+    const QStringList all{"mnuLibraryFunctions", "mnuOpenDatabase", "mnuCopyToServer"};
+    const struct {
+        const char* road;
+        std::function<void(Startup&, const QString&)> connect;
+    } roads[] = {
+        {"Set",
+         [](Startup& t, const QString& path) {
+             ClearListViewSelection(t.main->lstBEDBs);
+             t.SelectInList(path);
+             t.main->cmdSelect_Click();
+         }},
+        {"Browse", [](Startup& t, const QString& path) { t.dialogs.ExpectOpen({path}); t.main->cmdBrowse_Click(); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        TearDown();
+        SetUp();
+        // The fixture's box service outlives a SetUp of its own.
+        const int before = boxes.Count();
+        const QString good = MakeBackEnd(QStringLiteral("good.mdb"));
+        const QString strict = MakeBackEnd(QStringLiteral("strict.mdb"));
+        {
+            // The group every unknown login gets may neither manage libraries nor choose back ends.
+            DbError err;
+            QSqlDatabase db = OpenBackendFile(strict, &err);
+            ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+            // The group the check of a new back end makes, made here first.
+            ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO tblGroups (GroupName) VALUES ('Default')"), {}, &err))
+                << err.description.toStdString();
+            for (const char* item : {"Library Functions", "Select Database"})
+                ASSERT_TRUE(RunStatement(db, QStringLiteral("INSERT INTO tblMenuGroups (GroupID, MenuItem, Enabled) "
+                                                            "SELECT gID, :m, 0 FROM tblGroups WHERE GroupName = 'Default'"),
+                                         {{QStringLiteral(":m"), QLatin1String(item)}}, &err))
+                    << err.description.toStdString();
+            CloseDBConn(db);
+        }
+        const QString text = MakeTextFile(QStringLiteral("text.mdb"));
+        WriteListFile({good, strict});
+        SaveRegSetting(QStringLiteral("DefaultDB"), text);
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not establish adodb connection to database '") + text);
+        ASSERT_TRUE(main->Form_Load());
+        main->Form_Activate();
+        ASSERT_FALSE(adoConn().isOpen());
+        EXPECT_EQ(shown(), QStringList()) << "nothing that needs a right without a back end";
+
+        road.connect(*this, good);
+        ASSERT_EQ(ConnectedFile(), good);
+        EXPECT_EQ(main->lblDBStatus, BackendStatusText(good));
+        EXPECT_EQ(shown(), all);
+        EXPECT_TRUE(main->lblLoginstat.endsWith(QStringLiteral("Member of 'Default'."))) << main->lblLoginstat.toStdString();
+
+        for (const QString& next : {strict, good}) {
+            ClearListViewSelection(main->lstBEDBs);
+            SelectInList(next);
+            main->cmdSelect_Click();
+            ASSERT_EQ(ConnectedFile(), next);
+            EXPECT_EQ(shown(), next == good ? all : QStringList());
+        }
+        EXPECT_EQ(shown(), all);
+        EXPECT_EQ(boxes.Count() - before, 1);
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
 }
 
 TEST_F(Startup, AtonSettingsMenuFollowsDebugModeAndTheModule)

@@ -63,15 +63,22 @@ QList<LibFileRec> ReadLibListFrDB(bool decals, DbError* err)
     // A Null name and an empty one are the same library without a name.
     const QString sql = decals ? QStringLiteral("SELECT DISTINCT coalesce(\"QX_LIBRARY NAME\", '') AS n FROM Decals ORDER BY n")
                                : QStringLiteral("SELECT DISTINCT coalesce(\"QX_LIBRARY NAME\", '') AS n FROM Parttypes ORDER BY n");
-    if (!RunQuery(names, sql, {}, err))
-        return list;
+    // Each read stops at its first failure, whether or not the caller asked why: a list read in
+    // part would show the libraries after it as missing from the back end.
+    DbError failure;
+    if (!RunQuery(names, sql, {}, &failure)) {
+        SetDbError(err, failure);
+        return {};
+    }
     while (names.next()) {
         LibFileRec rec;
         rec.LibName = names.value(0).toString();
         bool found = false;
-        rec.TimeStamp = ReadLibTimeStamp(rec.LibName, decals ? kLibKindDecals : kLibKindPartTypes, found, err);
-        if (err && err->IsSet())
-            return list;
+        rec.TimeStamp = ReadLibTimeStamp(rec.LibName, decals ? kLibKindDecals : kLibKindPartTypes, found, &failure);
+        if (failure.IsSet()) {
+            SetDbError(err, failure);
+            return {};
+        }
         list << rec;
     }
     return list;

@@ -38,8 +38,8 @@ bool ListAppLibraries(IPadsApplication& app, const QString& extension, QList<Lib
 
 // The back end's libraries of part types (`decals` false, from Parttypes) or PCB decals (true,
 // from Decals), distinct names in name order, each with its stored time stamp of that kind. Part
-// types without a library name give one record with an empty name. A database error leaves the
-// list as far as it was read and fills `err`.
+// types without a library name give one record with an empty name. A database error gives an
+// empty list and fills `err`: never a list read in part.
 QList<LibFileRec> ReadLibListFrDB(bool decals, DbError* err = nullptr);
 
 // The records of `a` whose name is in no record of `b` (without regard to case, `SameNameNoCase`, as

@@ -12,6 +12,7 @@
 #include "common/TextFiles.h"
 #include "common/Wait.h"
 #include "common/WindowOpeners.h"
+#include "database/Backend.h"
 #include "database/IgnoreLists.h"
 #include "database/IgnoredAttributes.h"
 #include "database/Preferences.h"
@@ -34,6 +35,8 @@ namespace {
 
 const QString kWindowName = QStringLiteral("frmLibLoad");
 const QString kSuppressedLF = QStringLiteral("SuppressedLF");
+const QString kLibListUnread =
+    QStringLiteral("The back end's libraries could not be read: click 'Read Library list' once it is connected.");
 
 QStringList Names(const QList<LibFileRec>& list)
 {
@@ -120,10 +123,39 @@ void frmLibLoad::SetOptDecal(bool decal)
 
 void frmLibLoad::cmdReadLibList_Click() { updX(optDecal, optLogic, true); }
 
+void frmLibLoad::ShowLibListUnread(const DbError& err)
+{
+    // A list built from a failed read would show every library as only in PADS, for loading again.
+    PadsOnly.clear();
+    InBoth.clear();
+    DbOnly.clear();
+    lstPcbLibListV.clear();
+    lstQXLibsV.clear();
+    lstOnlyInKRVV.clear();
+    selPcbLibListV.clear();
+    selQXLibsV.clear();
+    selOnlyInKRVV.clear();
+    CurrentRun().blnLibsChanged = false;
+    lblStatus = kLibListUnread;
+    emit changed();
+    // After a lost connection's box the command says nothing more (common/MessageBox.h).
+    MsgBox(QStringLiteral("The libraries of the back end '%1' could not be read: %2")
+                   .arg(ShownBackendName(Backend::strCurDBPath), err.description) +
+               QStringLiteral("\r\nThe lists stay empty until 'Read Library list' reads them again."),
+           MsgButtons::OK, QStringLiteral("Korvane: library list"));
+}
+
 void frmLibLoad::updX(bool blnDec, bool blnLogic, bool bDisp)
 {
     RunState& run = CurrentRun();
-    const QList<LibFileRec> dbList = ReadLibListFrDB(blnDec);
+    DbError listErr;
+    const QList<LibFileRec> dbList = ReadLibListFrDB(blnDec, &listErr);
+    if (listErr.IsSet()) {
+        ShowLibListUnread(listErr);
+        return;
+    }
+    if (lblStatus == kLibListUnread)
+        lblStatus.clear();
 
     // The folder of the PADS INI files.
     QString iniFolder;
@@ -325,6 +357,8 @@ void frmLibLoad::cmdUpdateN_Click()
         WriteArrayToFile(debugLines, LogPath());
     }
     WaitMilliseconds(500);
+    // Cleared before the comparison, which says in it when the back end's list could not be read.
+    lblStatus.clear();
     updX(optDecal, optLogic, true);
     MsgBox(report.isEmpty() ? QStringLiteral("Nothing to update.") : report.join(QStringLiteral("\r\n")),
            MsgButtons::OK, QStringLiteral("Report:"));
@@ -332,7 +366,6 @@ void frmLibLoad::cmdUpdateN_Click()
         debugLines << QStringLiteral("cmdUpdateN");
         WriteArrayToFile(debugLines, LogPath());
     }
-    lblStatus.clear();
     emit changed();
 }
 

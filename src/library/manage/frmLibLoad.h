@@ -91,6 +91,9 @@ public:
 
 private:
     void RefreshAfter(const QString& caller);
+    // The back end's libraries could not be read (`err`): the three lists are emptied, never built
+    // from what was read, and the status line and a box say so.
+    void ShowLibListUnread(const DbError& err);
     IPartTableServices& m_parts;
     ILibLoadPartBrowser* m_partBrowser;
 };

@@ -186,6 +186,42 @@ TEST_F(frmLibLoadTest, AutomaticUpdateListsOnlyWhatItLoadedAndEndsOnDecals)
     EXPECT_EQ(boxes.Last().text, QStringLiteral("Updated libraries:\r\nParttype: common"));
 }
 
+// The back end's library list that cannot be read (here its time stamps, after the names were
+// read) is said, in a box and on the status line, and no list is built from it: none of the three
+// lists shows a library, so nothing is offered for loading again, and the automatic update loads
+// nothing. Once the back end can be read, Read Library list shows the lists as they are.
+TEST_F(frmLibLoadTest, ALibraryListThatCannotBeReadIsSaidAndNoListIsBuiltFromIt)
+{
+    LoadThroughWindow({"common"});
+    ASSERT_EQ(form.lstQXLibsV, QList<QStringList>({{"common", ""}}));
+    const QVariant stamp = Stamp("common", 0);
+    test::SetModified(LibFile("common", ".pt9"), QDateTime::currentDateTime().addSecs(60));
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("ALTER TABLE QX_Libraries RENAME TO QX_Libraries_away")));
+    const int before = boxes.Count();
+    form.cmdReadLibList_Click();
+    ASSERT_EQ(boxes.Count(), before + 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: library list"));
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("The libraries of the back end '") + ShownBackendName(Backend::strCurDBPath) +
+                                             QStringLiteral("' could not be read: ")))
+        << boxes.Last().text.toStdString();
+    EXPECT_TRUE(form.lstPcbLibListV.isEmpty() && form.lstQXLibsV.isEmpty() && form.lstOnlyInKRVV.isEmpty());
+    EXPECT_TRUE(form.PadsOnly.isEmpty() && form.InBoth.isEmpty() && form.DbOnly.isEmpty());
+    EXPECT_TRUE(form.lblStatus.contains(QLatin1String("could not be read"))) << form.lblStatus.toStdString();
+    EXPECT_FALSE(CurrentRun().blnLibsChanged);
+
+    // The automatic update finds nothing changed in a list it could not read.
+    form.UpdateChangedLibs();
+    EXPECT_NE(boxes.Last().title, QStringLiteral("Autoupdate Report:"));
+
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("ALTER TABLE QX_Libraries_away RENAME TO QX_Libraries")));
+    EXPECT_EQ(Stamp("common", 0), stamp) << "nothing was loaded again";
+    form.SetOptDecal(false);
+    form.cmdReadLibList_Click();
+    EXPECT_EQ(form.lstPcbLibListV, QStringList({"resistors"}));
+    EXPECT_EQ(form.lstQXLibsV, QList<QStringList>({{"common", "Changed"}}));
+    EXPECT_TRUE(form.lblStatus.isEmpty());
+}
+
 TEST_F(frmLibLoadTest, NothingRunningWithPadsRootReadsTheIniUnderProgramsAndDisablesLoad)
 {
     pads.logicRuns = false;

@@ -6,8 +6,12 @@
 
 #include "common/WindowRegistry.h"
 #include "library/formats/AttrSideTables.h"
+#include "support/ViewGeometry.h"
 #include "support/ViewWiring.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,6 +65,28 @@ TEST_F(frmLibLoadViewTest, ListsSideBySideAndLoadTakesTheSelection)
     test::SetModified(LibFile("common", ".pt9"), QDateTime::currentDateTime().addSecs(60));
     Child<QPushButton>("cmdReadLibList")->click();
     EXPECT_EQ(Texts(inBoth, 1), QStringList({"Changed"}));
+}
+
+// A back-end list that cannot be read: the three lists are drawn empty and the status line says so
+// with its whole text.
+TEST_F(frmLibLoadViewTest, AListThatCannotBeReadIsDrawnEmptyAndSaidWholeOnTheStatusLine)
+{
+    form->Form_Load();
+    form->Form_Activate();
+    view->show();
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes RENAME TO Parttypes_away")));
+    Child<QPushButton>("cmdReadLibList")->click();
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("ALTER TABLE Parttypes_away RENAME TO Parttypes")));
+    QApplication::processEvents();
+    for (const char* list : {"lstPcbLibListV", "lstQXLibsV", "lstOnlyInKRVV"})
+        EXPECT_EQ(Child<QTreeWidget>(list)->topLevelItemCount(), 0) << list;
+    auto* status = Child<QLabel>("lblStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().contains(QLatin1String("could not be read"))) << status->text().toStdString();
+    EXPECT_EQ(test::CutCaptions(*view), QStringList());
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(view->grab().save(QDir(folder).filePath(QStringLiteral("frmLibLoad-unread.png"))));
 }
 
 TEST_F(frmLibLoadViewTest, EveryButtonOptionCheckBoxAndMenuEntryReachesItsOwnHandler)

@@ -1,0 +1,107 @@
+// The program's message box as a user sees it (offscreen): a short text in a plain box; a text
+// taller than the screen (the update report of a load of 10,000 part types) whole in a scrolled view
+// with its buttons within a small screen, answering as the box does.
+
+#include "common/ui/QtMessageBox.h"
+
+#include "support/ViewGeometry.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvane {
+namespace {
+
+// The report lines of a load, one per part type, joined as the window joins them.
+QString Report(int lines)
+{
+    QStringList report;
+    for (int i = 1; i <= lines; ++i)
+        report << QStringLiteral("Part type 'RES-%1' of the library 'resistors' updated.").arg(i);
+    return report.join(QStringLiteral("\r\n"));
+}
+
+// Where a control lies in its window.
+QRect InWindow(const QWidget& control, const QWidget& window)
+{
+    return QRect(control.mapTo(&window, QPoint(0, 0)), control.size());
+}
+
+TEST(QtMessageBox, ALongReportIsShownWholeInAScrolledViewWithItsButtonOnTheScreen)
+{
+    const QString text = Report(10000);
+    const std::unique_ptr<QDialog> window = MakeMessageWindow(text, QStringLiteral("Report:"), MsgButtons::OK,
+                                                              MsgIcon::None);
+    ASSERT_EQ(window->objectName(), QStringLiteral("frmLongMessage"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Report:"));
+    auto* view = window->findChild<QPlainTextEdit*>(QStringLiteral("txtMessage"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isReadOnly());
+    EXPECT_EQ(view->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(test::OffScreen(*window), QStringList());
+    EXPECT_EQ(test::OffScreen(*window, QSize(1366, 768)), QStringList());
+    EXPECT_EQ(test::NoWayToClose(*window), QStringList());
+    EXPECT_EQ(test::CutCaptions(*window), QStringList());
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window->height(), std::min(free.height(), 768));
+    auto* ok = window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(window->rect().contains(InWindow(*ok, *window))) << "the OK button lies outside its window";
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QStringLiteral("frmLongMessage.png"))));
+
+    // A few lines stay a plain box.
+    const std::unique_ptr<QDialog> box = MakeMessageWindow(Report(3), QStringLiteral("Report:"), MsgButtons::OK,
+                                                           MsgIcon::None);
+    EXPECT_NE(qobject_cast<QMessageBox*>(box.get()), nullptr);
+}
+
+// The long text's window answers as the box would: the button clicked, and its frame's close the
+// box's way out.
+TEST(QtMessageBox, ALongTextsWindowAnswersWithTheButtonClicked)
+{
+    struct Case {
+        MsgButtons buttons;
+        QDialogButtonBox::StandardButton click; // NoButton: closed by its frame
+        MsgAnswer answer;
+    } const cases[] = {
+        {MsgButtons::OK, QDialogButtonBox::Ok, MsgAnswer::OK},
+        {MsgButtons::OK, QDialogButtonBox::NoButton, MsgAnswer::OK},
+        {MsgButtons::YesNo, QDialogButtonBox::Yes, MsgAnswer::Yes},
+        {MsgButtons::YesNo, QDialogButtonBox::NoButton, MsgAnswer::No},
+        {MsgButtons::YesNoCancel, QDialogButtonBox::No, MsgAnswer::No},
+        {MsgButtons::OKCancel, QDialogButtonBox::NoButton, MsgAnswer::Cancel},
+    };
+    QtMessageBox service;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.click));
+        QTimer::singleShot(0, [c] {
+            auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            ASSERT_EQ(window->objectName(), QStringLiteral("frmLongMessage"));
+            if (c.click == QDialogButtonBox::NoButton)
+                window->reject();
+            else
+                window->findChild<QDialogButtonBox*>()->button(c.click)->click();
+        });
+        EXPECT_EQ(service.Show(Report(500), QStringLiteral("Library load report..."), c.buttons, MsgIcon::Question),
+                  c.answer);
+    }
+}
+
+} // namespace
+} // namespace korvane
