@@ -7,6 +7,7 @@
 #include "database/SqlHelpers.h"
 #include "projects/ProjectFiles.h"
 #include "support/ScriptedUiServices.h"
+#include "support/UsersHand.h"
 
 #include <QDir>
 
@@ -446,7 +447,7 @@ TEST_F(frmBatchLoadTest, ARunOverADesignWithUnsavedChangesAsksAndOnCancelLeavesI
                     a.app == PadsApp::Logic
                         ? session.Logic()->ActiveDocument()->Components()->Item(QLatin1String(a.component))->Attributes()
                         : session.Layout()->ActiveDocument()->Components()->Item(QLatin1String(a.component))->Attributes();
-                ASSERT_TRUE(attributes->Item(QLatin1String(a.attribute))->SetValue(QStringLiteral("edited")).ok);
+                ASSERT_TRUE(test::ByHand([&] { return attributes->Item(QLatin1String(a.attribute))->SetValue(QStringLiteral("edited")); }).ok);
             }
             const QByteArray edited = test::ReadBytes(session.WorkingCopy(a.app));
             Search(a.app == PadsApp::Logic);
