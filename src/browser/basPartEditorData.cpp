@@ -149,12 +149,15 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
     }
     if (rename) {
         bool held = false;
+        DbError readErr;
         const QVariant library = QueryScalar(adoConn(),
                                              QStringLiteral("SELECT `QX_LIBRARY NAME` FROM Parttypes WHERE QX_PTypeName = :value "
                                                             "AND QX_ID <> :key ORDER BY QX_ID LIMIT 1"),
-                                             {{kValue, value}, {kKey, qxId}}, &held, err);
-        if (err && err->IsSet())
+                                             {{kValue, value}, {kKey, qxId}}, &held, &readErr);
+        if (readErr.IsSet()) {
+            SetDbError(err, readErr);
             return false;
+        }
         if (held) {
             SetDbError(err, DbError::Refused(QStringLiteral("The part-type name '%1' is held by the library '%2' already. "
                                                             "Nothing was saved.")
@@ -178,9 +181,12 @@ namespace {
 bool PtypeStillThere(qint64 qxId, DbError* err)
 {
     bool found = false;
-    QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{kKey, qxId}}, &found, err);
-    if (err && err->IsSet())
+    DbError readErr;
+    QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{kKey, qxId}}, &found, &readErr);
+    if (readErr.IsSet()) {
+        SetDbError(err, readErr);
         return false;
+    }
     if (!found)
         SetDbError(err, DbError::Refused(kPtypeGoneText));
     return found;

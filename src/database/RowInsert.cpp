@@ -31,6 +31,9 @@ bool RowInsert::Prepare(const QString& sql, DbError* err)
     if (!m_handle) {
         return PrepareQuery(m_query, sql, err);
     }
+    // The engine's own statement passes PrepareQuery by: it is held to the same rule of locks.
+    if (PreparedWriteRefused(m_query, sql, err))
+        return false;
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
     const QByteArray text = sql.toUtf8();

@@ -54,6 +54,12 @@ QString BackendName(const QString& backEnd);
 // be prepared; the query's own lastError() may then be empty. (SqlHelpers.cpp)
 bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err = nullptr);
 
+// The check PrepareQuery makes before it prepares `sql` on `query`'s connection: true, with `err`
+// saying why, for a write prepared outside a transaction or in one that does not hold the locks of
+// the tables it writes. Code that prepares a statement past PrepareQuery (the engine's own
+// statements of RowInsert) asks it first. (SqlHelpers.cpp)
+bool PreparedWriteRefused(const QSqlQuery& query, const QString& sql, DbError* err);
+
 // --- declarations ---------------------------------------------------------------------------
 
 // A key the database numbers and never reuses (SQLite: INTEGER PRIMARY KEY AUTOINCREMENT).

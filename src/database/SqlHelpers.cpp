@@ -117,6 +117,7 @@ DbError QueryFailure(const QSqlQuery& query)
 
 namespace {
 bool OutsideTransaction(const QSqlQuery& query);
+} // namespace
 
 // A write prepared now runs in the transaction open now: it must hold the locks of what it
 // writes. One prepared outside a transaction would commit by itself, without its turn.
@@ -135,7 +136,6 @@ bool PreparedWriteRefused(const QSqlQuery& query, const QString& sql, DbError* e
     SetDbError(err, DbError::Refused(refusal));
     return true;
 }
-} // namespace
 
 bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err)
 {

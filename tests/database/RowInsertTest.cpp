@@ -35,9 +35,9 @@ TEST(RowInsert, EveryRowKeepsTheTextsBoundForIt)
         QStringLiteral("x"),
     };
     RowInsert insert(adoConn());
-    ASSERT_TRUE(insert.Prepare(QStringLiteral("INSERT INTO Lines (n, t, u) VALUES (:n, :t, :u)")));
     {
         SqlTransaction tx(adoConn());
+        ASSERT_TRUE(insert.Prepare(QStringLiteral("INSERT INTO Lines (n, t, u) VALUES (:n, :t, :u)")));
         for (int n = 0; n < int(std::size(texts)); ++n) {
             insert.BindInt(0, n);
             insert.BindText(1, texts[n]);
