@@ -132,7 +132,8 @@ void SkipWith(benchmark::State& state, const QString& why)
     state.SkipWithError(message.c_str());
 }
 
-void BM_ServerLoadIntoFreshBackend(benchmark::State& state)
+// One load of the library into each back end `make` gives, timed alone.
+void LoadIntoNewBackend(benchmark::State& state, QString (*make)(QString*))
 {
     const int partTypes = static_cast<int>(state.range(0));
     if (AdminAddress().isEmpty()) {
@@ -143,7 +144,7 @@ void BM_ServerLoadIntoFreshBackend(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QString error;
-        if (FreshServerBackend(&error).isEmpty()) {
+        if (make(&error).isEmpty()) {
             SkipWith(state, error);
             break;
         }
@@ -159,38 +160,14 @@ void BM_ServerLoadIntoFreshBackend(benchmark::State& state)
     DropServerDatabase();
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
+
+void BM_ServerLoadIntoFreshBackend(benchmark::State& state) { LoadIntoNewBackend(state, FreshServerBackend); }
 BENCHMARK(BM_ServerLoadIntoFreshBackend)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first load into a back end copied from a file, as a team makes its server back end: the
 // copy leaves the server's statistics of the empty part-type tables behind, which a new back end
 // has none of.
-void BM_ServerLoadIntoCopiedBackend(benchmark::State& state)
-{
-    const int partTypes = static_cast<int>(state.range(0));
-    if (AdminAddress().isEmpty()) {
-        state.SkipWithError("no server: set KORVANE_BENCH_PG to an address");
-        return;
-    }
-    bench::LibraryFile(partTypes);
-    for (auto _ : state) {
-        state.PauseTiming();
-        QString error;
-        if (CopiedServerBackend(&error).isEmpty()) {
-            SkipWith(state, error);
-            break;
-        }
-        state.ResumeTiming();
-        const bool loaded = bench::Load(partTypes);
-        state.PauseTiming();
-        if (!loaded || !AllStored(partTypes)) {
-            state.SkipWithError("the load did not store every part type");
-            break;
-        }
-        state.ResumeTiming();
-    }
-    DropServerDatabase();
-    state.SetItemsProcessed(state.iterations() * partTypes);
-}
+void BM_ServerLoadIntoCopiedBackend(benchmark::State& state) { LoadIntoNewBackend(state, CopiedServerBackend); }
 BENCHMARK(BM_ServerLoadIntoCopiedBackend)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same library loaded again into the copied back end: every part type replaced.
