@@ -29,15 +29,33 @@ W* Child(QWidget& view, const char* name)
     return w;
 }
 
-TEST(UpdateLibView, DrawsThePreviewAndForwardsTheEvents)
-{
+// The window's logic on a back end of its own, with its view made by each test.
+class UpdateLibViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.IsValid());
+        m_previous = SetWindowRegistry(&registry);
+        form = new frmUpdateLib(Services{});
+        registry.Load(form);
+    }
+    void TearDown() override
+    {
+        registry.Unload(form);
+        SetWindowRegistry(m_previous);
+    }
+
     test::TempBackend backend;
-    ASSERT_TRUE(backend.IsValid());
     WindowRegistry registry;
-    WindowRegistry* previous = SetWindowRegistry(&registry);
     test::ScriptedMessageBox boxes;
-    auto* form = new frmUpdateLib(Services{});
-    registry.Load(form);
+    frmUpdateLib* form = nullptr;
+
+private:
+    WindowRegistry* m_previous = nullptr;
+};
+
+TEST_F(UpdateLibViewTest, DrawsThePreviewAndForwardsTheEvents)
+{
     frmUpdateLibView view(form);
     form->Form_Activate();
     form->previewCells = QList<QStringList>(frmUpdateLib::kPreviewSize, QStringList(frmUpdateLib::kPreviewSize));
@@ -67,22 +85,12 @@ TEST(UpdateLibView, DrawsThePreviewAndForwardsTheEvents)
     EXPECT_EQ(form->markRow, 0);
     Child<QLineEdit>(view, "txbIgnoredAttribute")->textEdited(QStringLiteral("n/a"));
     EXPECT_EQ(form->txbIgnoredAttribute, QStringLiteral("n/a"));
-
-    registry.Unload(form);
-    SetWindowRegistry(previous);
 }
 
 // The window keeps the size it opens with whatever it comes to show: the Run caption of each
 // action, a long workbook path and status line, a wide preview, the table-name box and the tip.
-TEST(UpdateLibView, KeepsItsSizeWhateverItShows)
+TEST_F(UpdateLibViewTest, KeepsItsSizeWhateverItShows)
 {
-    test::TempBackend backend;
-    ASSERT_TRUE(backend.IsValid());
-    WindowRegistry registry;
-    WindowRegistry* previous = SetWindowRegistry(&registry);
-    test::ScriptedMessageBox boxes;
-    auto* form = new frmUpdateLib(Services{});
-    registry.Load(form);
     frmUpdateLibView view(form);
     form->Form_Activate();
     form->Show();
@@ -128,8 +136,6 @@ TEST(UpdateLibView, KeepsItsSizeWhateverItShows)
         QCoreApplication::processEvents();
         EXPECT_EQ(view.size(), opened);
     }
-    registry.Unload(form);
-    SetWindowRegistry(previous);
 }
 
 TEST(IndexSelectorView, ListsTheNamesAndCancelHides)
