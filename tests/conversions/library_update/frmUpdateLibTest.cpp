@@ -629,13 +629,17 @@ TEST_F(UpdateLibFixture, RunActsOnlyOnTheRowsOfTheWorkbookTheWindowShows)
         }
         EXPECT_FALSE(form->cmdRunEnabled);
         EXPECT_TRUE(form->arrParts.isEmpty());
+        const auto linkedTables = [this] {
+            return QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM tblLinkedData")).toInt();
+        };
+        const int tablesBefore = linkedTables();
         const int shown = boxes.Count();
         boxes.Expect(MsgAnswer::OK, QStringLiteral("No data loaded. Please load and retry."));
         form->cmdRun_Click();
         EXPECT_EQ(boxes.Count(), shown + 1) << "nothing compared, no report";
         EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
         EXPECT_EQ(test::ReadBytes(library), libraryBefore);
-        EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM tblLinkedData")).toInt(), 0);
+        EXPECT_EQ(linkedTables(), tablesBefore);
         EXPECT_FALSE(form->cmdRunEnabled);
 
         if (c.change == Change::SecondPreview) {
@@ -660,7 +664,11 @@ TEST_F(UpdateLibFixture, RunActsOnlyOnTheRowsOfTheWorkbookTheWindowShows)
                 form->cmdRun_Click();
                 EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT Value FROM \"%1\"").arg(table)).toString(),
                           QStringLiteral("33k"));
-                EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT TableNm FROM tblLinkedData")).toString(), table);
+                EXPECT_EQ(linkedTables(), tablesBefore + 1);
+                EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM tblLinkedData WHERE TableNm = :t"),
+                                      {{QStringLiteral(":t"), table}})
+                              .toInt(),
+                          1);
             }
         }
         registry.Unload(form);
