@@ -10,6 +10,7 @@
 // closed piece) and 3 corners, 2 and 3 pins, and in the second form a free text.
 
 #include "common/TextFiles.h"
+#include "pads/DesignPartLists.h"
 #include "pads/DesignPartsLogic.h"
 #include "pads/LogicDesignScan.h"
 #include "pads/PadsLibraryText.h"
@@ -279,12 +280,7 @@ TEST_F(OtherProgramsSchematic, AValueBrokenByALoneCrIsRefusedOnEveryRoad)
     EXPECT_EQ(parts.size(), 1);
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Load problem..."));
-    EXPECT_EQ(boxes.Last().text,
-              QStringLiteral("Error in parsing Logic ascii file.\r\n"
-                             "Most likely this is due to illegal character(s), such as CRLF in attribute contents.\r\n"
-                             "Please check the file and retry.\r\nFile: %1, line %2")
-                  .arg(design)
-                  .arg(strayLine));
+    EXPECT_EQ(boxes.Last().text, test::LogicLoadProblemText(design, strayLine));
 
     const QString good = dir.filePath(QStringLiteral("designs/good.txt"));
     WriteBytes(good, ReadBytes(FixturePath(QStringLiteral("pads/logic-decals-unquoted.txt"))));
