@@ -232,8 +232,9 @@ void ReportLoad(const QString& library, const LoadResult& r, const QStringList& 
     report << r.stored;
     report << QString();
     report << entryMessages;
-    report << QStringLiteral("Ignored parttypes by logic family:");
-    report << r.suppressed;
+    // The heading stands over the part types of suppressed families only when there are some.
+    if (!r.suppressed.isEmpty())
+        report << QStringLiteral("Ignored parttypes by logic family:") << r.suppressed;
     if (!r.dropped.isEmpty()) {
         duplicates = true;
         report << DashLine(47) << QStringLiteral("Dropped duplicate ptypes:") << r.dropped;
