@@ -187,7 +187,7 @@ QString BatchLoadReport(const BatchOutcome& outcome, const QString& legend)
         return report;
     report += crlf + crlf + QStringLiteral("Not stored:");
     for (const BatchRefusal& refused : outcome.Refused)
-        report += crlf + refused.FilePath + QStringLiteral(": ") + refused.Reason;
+        report += crlf + QStringLiteral("- ") + refused.FilePath + QStringLiteral(": ") + refused.Reason;
     return report;
 }
 

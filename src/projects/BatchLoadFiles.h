@@ -74,7 +74,7 @@ struct BatchOutcome {
 // The closing report of a load run: "Projects loaded: <stored> of <processed> stored." (none
 // stored: "No projects loaded: 0 of <processed> stored."), `legend` after it on the same line
 // when it is not empty, and, when designs were not stored, an empty line, "Not stored:" and a line
-// "<path>: <reason>" for each of them in run order. Lines end with CR LF.
+// "- <path>: <reason>" for each of them in run order. Lines end with CR LF.
 QString BatchLoadReport(const BatchOutcome& outcome, const QString& legend = QString());
 
 // Holds, for its lifetime, the boxes that reading and storing one design of a run show: a box with

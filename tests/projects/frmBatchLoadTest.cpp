@@ -196,8 +196,8 @@ TEST_F(frmBatchLoadTest, ALogicRunMarksTheRowsStoresAndRecordsTheAssociatedFile)
     EXPECT_TRUE(bar.Moved()) << "the bar moves while the designs load";
     ASSERT_EQ(acting.shown.size(), 1) << "the reader's box for e.sch waits for the closing report";
     EXPECT_EQ(acting.shown.at(0).text, "Projects loaded: 1 of 3 stored. Projects with no parts marked in red.\r\n"
-                                       "Unloaded projects displayed in Cyan.\r\n\r\nNot stored:\r\n" +
-                                           root + "/b.sch: it holds no components.\r\n" + root +
+                                       "Unloaded projects displayed in Cyan.\r\n\r\nNot stored:\r\n- " +
+                                           root + "/b.sch: it holds no components.\r\n- " + root +
                                            "/sub/e.sch: Could not export parts from file e.sch by Logic. Please try with "
                                            "full license.");
     EXPECT_TRUE(acting.shown.at(0).title.isEmpty());
@@ -243,7 +243,7 @@ TEST_F(frmBatchLoadTest, ADesignNotReadStoresNothingOfTheDesignBeforeIt)
     acting.Expect(MsgAnswer::OK);
     form->cmdLoad_Click();
     EXPECT_EQ(acting.Texts(), QStringList{"Projects loaded: 1 of 2 stored. Projects with no parts marked in red.\r\n\r\n"
-                                          "Not stored:\r\n" + root +
+                                          "Not stored:\r\n- " + root +
                                           "/sub/e.sch: Error in module 'CallLoadDataGeneral' from Logic. | "});
     EXPECT_EQ(Marks(0), "bold");
     EXPECT_EQ(Marks(2), "red");
@@ -339,7 +339,7 @@ TEST_F(frmBatchLoadTest, RowsToProcessAndTheSessionChecks)
     acting.Expect(MsgAnswer::OK).Expect(MsgAnswer::OK);
     form->cmdLoad_Click();
     EXPECT_EQ(acting.shown.last().text, "No projects loaded: 0 of 1 stored. Projects with no parts marked in red.\r\n\r\n"
-                                        "Not stored:\r\n" + root + "/b.sch: it holds no components.");
+                                        "Not stored:\r\n- " + root + "/b.sch: it holds no components.");
     EXPECT_EQ(Marks(0), "");
     EXPECT_EQ(Marks(1), "red");
 }
@@ -379,7 +379,7 @@ TEST_F(frmBatchLoadTest, ClosingReports)
     } cases[] = {
         {"load, all stored", {}, {0}, false, "Projects loaded: 1 of 1 stored."},
         {"load, red only", {}, {1}, false, "No projects loaded: 0 of 1 stored. Projects with no parts marked in red.\r\n"
-                                           "\r\nNot stored:\r\n" + root + "/b.sch: it holds no components."},
+                                           "\r\nNot stored:\r\n- " + root + "/b.sch: it holds no components."},
         {"conversion, converted only", {}, {0}, true, "1 projects with components converted."},
         {"conversion, none with components", {}, {1}, true, "No components in selected projects."},
         {"conversion, export refused", {"A.SCH"}, {0}, true, "0 projects with no components (not converted)."},
@@ -453,14 +453,14 @@ TEST_F(frmBatchLoadTest, TheClosingBoxSaysHowManyOfHowManyWereStoredAndWhyTheOth
     const Case cases[] = {
         {"boards, all stored", false, {1, 2}, "Projects loaded: 2 of 2 stored.", {}, {"good", "good2"}},
         {"boards, some refused", false, {0, 1, 3}, "Projects loaded: 1 of 3 stored.",
-         {boards + "/empty.pcb" + noComponents, boards + "/noparttypes.pcb" + noPartTypes}, {"good"}},
+         {"- " + boards + "/empty.pcb" + noComponents, "- " + boards + "/noparttypes.pcb" + noPartTypes}, {"good"}},
         {"boards, none stored", false, {0, 3}, "No projects loaded: 0 of 2 stored.",
-         {boards + "/empty.pcb" + noComponents, boards + "/noparttypes.pcb" + noPartTypes}, {}},
+         {"- " + boards + "/empty.pcb" + noComponents, "- " + boards + "/noparttypes.pcb" + noPartTypes}, {}},
         {"schematics, all stored", true, {0, 2}, "Projects loaded: 2 of 2 stored.", {}, {"a", "c"}},
         {"schematics, some refused", true, {0, 1}, "Projects loaded: 1 of 2 stored." + red,
-         {schematics + "/b.sch" + noComponents}, {"a"}},
+         {"- " + schematics + "/b.sch" + noComponents}, {"a"}},
         {"schematics, none stored", true, {1}, "No projects loaded: 0 of 1 stored." + red,
-         {schematics + "/b.sch" + noComponents}, {}},
+         {"- " + schematics + "/b.sch" + noComponents}, {}},
     };
     RunApp(PadsApp::Logic);
     RunApp(PadsApp::Layout);
