@@ -41,17 +41,35 @@ qint64 Insert(const QSqlDatabase& db, const Kind& kind, const QString& name, con
     return q.lastInsertId().toLongLong();
 }
 
-TEST(LoadNameCheck, ANameAnotherLibraryStoredMeanwhileIsFoundOnAServer)
-{
-    if (test::TempServerDatabase::AdminAddress().isEmpty())
-        GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
-    QString error;
-    auto server = test::TempServerDatabase::OfTheSchema(&error);
-    ASSERT_TRUE(server) << error.toStdString();
+// A back end of the schema on the test server, with the load's connection and another user's.
+class LoadNameCheckOnAServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (test::TempServerDatabase::AdminAddress().isEmpty())
+            GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+        QString error;
+        server = test::TempServerDatabase::OfTheSchema(&error);
+        ASSERT_TRUE(server) << error.toStdString();
+        mine = OpenBackendFile(server->Address(), &err);
+        other = OpenBackendFile(server->Address(), &err);
+        ASSERT_TRUE(mine.isOpen() && other.isOpen()) << err.description.toStdString();
+    }
+    void TearDown() override
+    {
+        if (mine.isValid())
+            CloseDBConn(mine);
+        if (other.isValid())
+            CloseDBConn(other);
+    }
+    std::unique_ptr<test::TempServerDatabase> server;
+    QSqlDatabase mine;
+    QSqlDatabase other;
     DbError err;
-    QSqlDatabase mine = OpenBackendFile(server->Address(), &err);
-    QSqlDatabase other = OpenBackendFile(server->Address(), &err);
-    ASSERT_TRUE(mine.isOpen() && other.isOpen()) << err.description.toStdString();
+};
+
+TEST_F(LoadNameCheckOnAServer, ANameAnotherLibraryStoredMeanwhileIsFound)
+{
     EXPECT_TRUE(LoadMayRunAgain(mine));
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
@@ -68,8 +86,6 @@ TEST(LoadNameCheck, ANameAnotherLibraryStoredMeanwhileIsFoundOnAServer)
         ASSERT_TRUE(CheckAddedNames(mine, kind.kind, added, taken, &err)) << err.description.toStdString();
         EXPECT_TRUE(taken);
     }
-    CloseDBConn(mine);
-    CloseDBConn(other);
 }
 
 QStringList NamesOf(const QSqlDatabase& db, const Kind& kind, const QString& library)
@@ -129,17 +145,8 @@ struct ScriptedLoad {
     }
 };
 
-TEST(LoadNameCheck, ALoadWhoseNameWasTakenMeanwhileRunsOnceMoreHoldingTheNamesLock)
+TEST_F(LoadNameCheckOnAServer, ALoadWhoseNameWasTakenMeanwhileRunsOnceMoreHoldingTheNamesLock)
 {
-    if (test::TempServerDatabase::AdminAddress().isEmpty())
-        GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
-    QString error;
-    auto server = test::TempServerDatabase::OfTheSchema(&error);
-    ASSERT_TRUE(server) << error.toStdString();
-    DbError err;
-    QSqlDatabase mine = OpenBackendFile(server->Address(), &err);
-    QSqlDatabase other = OpenBackendFile(server->Address(), &err);
-    ASSERT_TRUE(mine.isOpen() && other.isOpen()) << err.description.toStdString();
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         ScriptedLoad load(kind, mine, [&] { Insert(other, kind, QStringLiteral("TAKEN"), QStringLiteral("LibB")); });
@@ -159,8 +166,6 @@ TEST(LoadNameCheck, ALoadWhoseNameWasTakenMeanwhileRunsOnceMoreHoldingTheNamesLo
         EXPECT_EQ(NamesOf(other, kind, QStringLiteral("LibA")), QStringList{QStringLiteral("N1")});
         err = DbError();
     }
-    CloseDBConn(mine);
-    CloseDBConn(other);
 }
 
 TEST(LoadNameCheck, ALoadRunsOnceOnAFile)

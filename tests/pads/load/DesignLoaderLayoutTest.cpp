@@ -362,33 +362,23 @@ TEST_F(DesignLoaderLayoutTest, ABoardExportedWithoutPartTypesIsRefusedOnEveryRoa
     struct Road {
         const char* what;
         bool ignoreCoords;
-        std::function<bool(QList<DesignPartRec>&)> read;   // true when the road read the board
-    };
-    ProjectHeaderRec header;
-    QList<VariantRec> variants;
-    QList<VariantPropertyRec> properties;
-    QList<DesignPartRec> table;
-    bool fromApp = false;
-    QString file;
-    bool variantFields = false;
-    const auto loader = [&](bool quiet) {
-        return [&, quiet](QList<DesignPartRec>& parts) {
-            return CallLoadDataGeneral(QStringLiteral("Layout"), parts, header, variants, properties, fromApp, file,
-                                       variantFields, quiet, false, nullptr)
-                   == QString();
-        };
+        std::function<bool(Loaded&)> read;   // true when the road read the board
     };
     const Road roads[] = {
-        {"the Layout parts reader, through PADS", false, [&](QList<DesignPartRec>& parts) { return ReadBoard(parts, variants); }},
-        {"the Layout parts reader, ignoring coordinates", true,
-         [&](QList<DesignPartRec>& parts) { return ReadBoard(parts, variants); }},
-        {"the design loader, quiet (batch load, remap)", false, loader(true)},
-        {"the design loader (project window)", false, loader(false)},
-        {"the design loader from PADS (Variant Manager, Save to Layout, Report Writer)", false,
-         [&](QList<DesignPartRec>& parts) {
-             return LoadDesignFromPads(parts, header, variants, properties, fromApp, QStringLiteral("Layout"), file,
-                                       table, nullptr);
+        {"the Layout parts reader, through PADS", false, [&](Loaded& l) { return ReadBoard(l.parts, l.variants); }},
+        {"the Layout parts reader, ignoring coordinates", true, [&](Loaded& l) { return ReadBoard(l.parts, l.variants); }},
+        {"the design loader, quiet (batch load, remap)", false,
+         [](Loaded& l) {
+             l.Load(QStringLiteral("Layout"), true);
+             return l.result.isEmpty();
          }},
+        {"the design loader (project window)", false,
+         [](Loaded& l) {
+             l.Load(QStringLiteral("Layout"));
+             return l.result.isEmpty();
+         }},
+        {"the design loader from PADS (Variant Manager, Save to Layout, Report Writer)", false,
+         [](Loaded& l) { return l.LoadFromPads(QStringLiteral("Layout")); }},
     };
     const QStringList lines = ReadTextFileToArray(board);
     const QString firstPart = lines.at(lines.indexOf(QRegularExpression(QStringLiteral("^U1 .*"))));
@@ -398,9 +388,9 @@ TEST_F(DesignLoaderLayoutTest, ABoardExportedWithoutPartTypesIsRefusedOnEveryRoa
         const int shown = boxes.Count();
         boxes.Expect(MsgAnswer::OK);
         NamedLineCheckingBox named;
-        QList<DesignPartRec> parts;
-        EXPECT_FALSE(road.read(parts));
-        EXPECT_TRUE(parts.isEmpty());
+        Loaded loaded;
+        EXPECT_FALSE(road.read(loaded));
+        EXPECT_TRUE(loaded.parts.isEmpty());
         ASSERT_EQ(boxes.Count(), shown + 1);
         const QStringList text = boxes.Last().text.split(QStringLiteral("\r\n"));
         ASSERT_EQ(text.size(), 3) << boxes.Last().text.toStdString();
