@@ -168,12 +168,20 @@ TEST_F(LoadNameCheckOnAServer, ALoadWhoseNameWasTakenMeanwhileRunsOnceMoreHoldin
     }
 }
 
-TEST(LoadNameCheck, ALoadRunsOnceOnAFile)
-{
+// A back-end file, whose loads take turns.
+class LoadNameCheckOnAFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(file.IsValid());
+        if (LoadMayRunAgain(file.Db()))
+            GTEST_SKIP() << "the back ends of this run are on the server";
+    }
     test::TempBackend file;
-    ASSERT_TRUE(file.IsValid());
-    if (LoadMayRunAgain(file.Db()))
-        GTEST_SKIP() << "the back ends of this run are on the server";
+};
+
+TEST_F(LoadNameCheckOnAFile, ALoadRunsOnce)
+{
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         // On a file no other load writes meanwhile; a name another library holds is dropped at once.
@@ -192,12 +200,8 @@ TEST(LoadNameCheck, ALoadRunsOnceOnAFile)
     }
 }
 
-TEST(LoadNameCheck, FindsNothingOnAFile)
+TEST_F(LoadNameCheckOnAFile, FindsNothing)
 {
-    test::TempBackend file;
-    ASSERT_TRUE(file.IsValid());
-    if (LoadMayRunAgain(file.Db()))
-        GTEST_SKIP() << "the back ends of this run are on the server";
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         const qint64 key = Insert(file.Db(), kind, QStringLiteral("N1"), QStringLiteral("LibA"));
