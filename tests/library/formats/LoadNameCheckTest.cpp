@@ -11,6 +11,7 @@
 #include "database/WriteLocks.h"
 
 #include "support/TempBackend.h"
+#include "support/ScriptedWaitNotice.h"
 #include "support/TempServerDatabase.h"
 
 #include <QSqlQuery>
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace korvane {
 namespace {
@@ -115,6 +117,7 @@ struct ScriptedLoad {
     QList<AddedName> added;
     QList<qsizetype> locksHeld;   // per run, the write locks the load held while it wrote
     int again = 0;
+    std::function<void()> onAgain;   // runs when the load starts again
 
     bool Run(DbError* err)
     {
@@ -140,6 +143,8 @@ struct ScriptedLoad {
             [&] {
                 ++again;
                 added.clear();
+                if (onAgain)
+                    onAgain();
             },
             err);
     }
@@ -164,6 +169,31 @@ TEST_F(LoadNameCheckOnAServer, ALoadWhoseNameWasTakenMeanwhileRunsOnceMoreHoldin
         EXPECT_EQ(err.description, QStringLiteral("refused"));
         EXPECT_EQ(failing.locksHeld.size(), 1);
         EXPECT_EQ(NamesOf(other, kind, QStringLiteral("LibA")), QStringList{QStringLiteral("N1")});
+        err = DbError();
+    }
+}
+
+// A second run that cannot begin (its user cancelled the wait for the names lock another user's
+// load holds) is a failed load: false, and nothing of the first run stored.
+TEST_F(LoadNameCheckOnAServer, ASecondRunThatCannotBeginIsAFailedLoad)
+{
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        std::optional<SqlTransaction> holding;
+        ScriptedLoad load(kind, mine, [&] { Insert(other, kind, QStringLiteral("TAKEN"), QStringLiteral("LibB")); });
+        load.onAgain = [&] {
+            holding.emplace(other, WriteScope({WriteLock::Names(kind.kind)}, QStringLiteral("loading a library")));
+            ASSERT_TRUE(holding->IsActive());
+        };
+        test::ScriptedWaitNotice notice;
+        notice.CancelAt(1);
+        EXPECT_FALSE(load.Run(&err));
+        EXPECT_TRUE(err.cancelled);
+        EXPECT_EQ(load.again, 1);
+        EXPECT_EQ(load.locksHeld.size(), 1) << "the second run wrote nothing";
+        holding.reset();
+        EXPECT_TRUE(NamesOf(other, kind, QStringLiteral("LibA")).isEmpty());
+        EXPECT_FALSE(SqlTransaction::InTransaction(mine));
         err = DbError();
     }
 }
