@@ -21,6 +21,17 @@ inline const QStringList kIgnoreCost{QStringLiteral("Cost*")};
 // The metric conversion the tests hand the readers: the value without its two-letter unit.
 inline QString Metric(const QString& value) { return value.chopped(2); }
 
+// The box the Logic design reader shows at a part line that is no part line ("Load problem..."),
+// naming the file and the line.
+inline QString LogicLoadProblemText(const QString& path, qsizetype line)
+{
+    return QStringLiteral("Error in parsing Logic ascii file.\r\n"
+                          "Most likely this is due to illegal character(s), such as CRLF in attribute contents.\r\n"
+                          "Please check the file and retry.\r\nFile: %1, line %2")
+        .arg(path)
+        .arg(line);
+}
+
 inline const DesignPartRec* Find(const QList<DesignPartRec>& parts, const QString& refDes)
 {
     for (const DesignPartRec& p : parts)
