@@ -292,3 +292,30 @@ TEST_F(OtherProgramsSchematic, AValueBrokenByALoneCrIsRefusedOnEveryRoad)
     EXPECT_EQ(session.Logic()->ActiveDocument()->FullName(), QFileInfo(good).absoluteFilePath());
     EXPECT_EQ(ReadBytes(design), bytes);
 }
+
+// A part's label line without the flags word carries its font in the flags' place, here without
+// quotes: hiding that label drops it (such an export cannot hold a hidden label) and leaves every
+// other label's font as it was, where taking the font's first word for the flags would write "0"
+// over it.
+TEST(OtherProgramsSchematicLabels, HidingALabelWithoutFlagsKeepsEveryFont)
+{
+    QByteArray bytes = ReadBytes(FixturePath(QStringLiteral("pads/logic-decals-unquoted.txt")));
+    const QByteArray flagged = "300 100 0 4 150 20 0 Regular <PADS Stroke Font>\r\nREF-DES";
+    const QByteArray bare = "300 100 0 4 150 20 Regular <PADS Stroke Font>\r\nREF-DES";
+    const qsizetype r1Label = bytes.indexOf(flagged);
+    ASSERT_GE(r1Label, 0);
+    const qsizetype bareBefore = bytes.count(bare);
+    bytes.replace(r1Label, flagged.size(), bare);
+    LogicDesign d;
+    ASSERT_TRUE(d.Parse(bytes, QStringLiteral("design.txt")).ok);
+    const int r1 = d.Components()[d.FindComponent(QStringLiteral("R1"))].items.first();
+    ASSERT_TRUE(d.SetLabelVisible(r1, QStringLiteral("REF-DES"), false));
+    const QByteArray after = d.Bytes();
+    EXPECT_EQ(after.count(bare), bareBefore);
+    EXPECT_FALSE(after.contains("150 20 0 <PADS Stroke Font>"));
+    // R1 keeps its part-type label, R2 both of its labels, fonts whole.
+    EXPECT_TRUE(after.contains("310 200 0 4 150 20 0 Regular <PADS Stroke Font>\r\nPART-TYPE"));
+    EXPECT_EQ(after.count("Regular <PADS Stroke Font>"), bytes.count("Regular <PADS Stroke Font>") - 1);
+    LogicDesign again;
+    EXPECT_TRUE(again.Parse(after, QStringLiteral("design.txt")).ok);
+}
