@@ -57,26 +57,31 @@ QList<DesignPartRec> ReadPartsFrLayoutViaAscii(ILayoutApplication& app, const QS
     const std::shared_ptr<ILayoutDocument> doc = app.ActiveDocument();
     PadsStatus outcome = ExportBoard(doc.get(), path);
     QList<DesignPartRec> parts;
+    // What the box says of a refused export: the user's board, not the temporary file it went through.
+    QString told;
     if (outcome) {
         bool read = false;
         const QStringList lines = ReadTextFileToArray(path, &read);
         std::optional<DesignExportFault> fault;
         if (!read)
             outcome = PadsStatus::Error(75, QStringLiteral("Path/File access error: %1").arg(path));
-        else if (parts = ReadPartsFrAsciiExport(lines, revDelimiter, fault); fault)
-            outcome = PadsStatus::BadFile(path, int(std::min<qsizetype>(fault->line + 1, INT_MAX)), fault->description);
+        else if (parts = ReadPartsFrAsciiExport(lines, revDelimiter, fault); fault) {
+            const int line = int(std::min<qsizetype>(fault->line + 1, INT_MAX));
+            outcome = PadsStatus::BadFile(path, line, fault->description);
+            told = QStringLiteral("%1, at line %2 of its ASCII export").arg(fault->description).arg(line);
+        }
     }
     if (status)
         *status = outcome;
-    // The box of a refused export names the user's board first, then the export's file and line:
-    // the file stays while the box is shown, so the user can look at that line. Once read (or
-    // refused and looked at) it has served, whatever the outcome: the whole board is a few hundred
+    // The box of a refused export names the user's board, what is wrong with its export and where,
+    // and what the user can do; the status handed back keeps the export's file and line. Once read
+    // (or refused) the export has served, whatever the outcome: the whole board is a few hundred
     // kilobytes in the user's temporary folder.
     if (!outcome) {
         const QString board = doc && !doc->FullName().isEmpty()
                                   ? QStringLiteral("the board \"%1\"").arg(doc->FullName())
                                   : QStringLiteral("the board open in PADS Layout");
-        QString what = outcome.description;
+        QString what = told.isEmpty() ? outcome.description : told;
         while (what.endsWith(u'.'))
             what.chop(1);
         MsgBox(QStringLiteral("The parts of %1 could not be read.\r\nError %2: %3.\r\n%4")

@@ -25,7 +25,7 @@ QString LayoutPartsExportPath();
 // export that fails or writes no file, a file that cannot be read, holds part lines but no
 // "*PARTTYPE*" heading or was cut off before its "*END*" line (ReadPartsFrAsciiExport) shows
 // "The parts of the board "<board's file>" could not be read.", "Error <n>: <description>." (for a
-// refused file naming the export's file and line) and what the user can do, one line each, and gives
+// refused file the line of the board's ASCII export, not the temporary file it went through) and what the user can do, one line each, and gives
 // no parts (`status`, when given, tells why); so no file of an earlier export, of another board or
 // of PADS Logic, nor a damaged one, is ever read as this board's.
 QList<DesignPartRec> ReadPartsFrLayoutViaAscii(ILayoutApplication& app, const QString& revDelimiter,

@@ -440,7 +440,7 @@ TEST_F(frmBatchLoadTest, TheClosingBoxSaysHowManyOfHowManyWereStoredAndWhyTheOth
     const QString noComponents = ": it holds no components.";
     const QString noPartTypes = ": The parts of the board \"" + boards +
                                 "/noparttypes.pcb\" could not be read. Error 5: The export holds no part types "
-                                "(*PARTTYPE*): file " + LayoutPartsExportPath() + ", line ";
+                                "(*PARTTYPE*), at line ";
     const QString red = " Projects with no parts marked in red.";
     struct Case {
         const char* what;

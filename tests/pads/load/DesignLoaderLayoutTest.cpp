@@ -81,34 +81,6 @@ protected:
     }
 };
 
-// Stands in front of the test's box for its lifetime: at each box that names a file and line
-// (": file <path>, line <n>"), notes whether that file holds that line while the box is shown.
-class NamedLineCheckingBox : public IMessageBox {
-public:
-    NamedLineCheckingBox() : m_previous(SetMessageBoxService(this)) {}
-    ~NamedLineCheckingBox() override { SetMessageBoxService(m_previous); }
-    NamedLineCheckingBox(const NamedLineCheckingBox&) = delete;
-    NamedLineCheckingBox& operator=(const NamedLineCheckingBox&) = delete;
-
-    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override
-    {
-        static const QRegularExpression named(QStringLiteral(": file (.+), line (\\d+)"));
-        if (const QRegularExpressionMatch m = named.match(text); m.hasMatch()) {
-            file = m.captured(1);
-            const QList<QByteArray> lines = ReadBytes(file).split('\n');
-            lineShown = QFileInfo::exists(file) && m.captured(2).toInt() <= lines.size() ? lines.at(m.captured(2).toInt() - 1)
-                                                                                          : QByteArray();
-        }
-        return m_previous ? m_previous->Show(text, title, buttons, icon) : MsgAnswer::OK;
-    }
-
-    QString file;          // the file the last such box named
-    QByteArray lineShown;  // its named line while the box was shown; empty when the file or line was missing
-
-private:
-    IMessageBox* m_previous;
-};
-
 } // namespace
 
 TEST_F(DesignLoaderLayoutTest, TheBoardLoadsWithVariantsAndPerPartStates)
@@ -330,8 +302,8 @@ TEST_F(DesignLoaderLayoutTest, TheBoardExportLeavesNothingInTheTemporaryFolder)
         EXPECT_FALSE(parts.isEmpty());
         EXPECT_EQ(FilesIn(temp), before);
 
-        // An export cut off before its "*END*" line is refused, and goes too: once its box, which
-        // names the file and its last line, was answered.
+        // An export cut off before its "*END*" line is refused, and goes too: its box names the
+        // board and the line of its export, not the temporary file.
         const QByteArray whole = ReadBytes(board);
         const QByteArray cutBytes = whole.left(whole.indexOf("*PART*") + 200);
         ScriptedLogicSession cut(
@@ -341,20 +313,19 @@ TEST_F(DesignLoaderLayoutTest, TheBoardExportLeavesNothingInTheTemporaryFolder)
             },
             false, true);
         boxes.Expect(MsgAnswer::OK, QStringLiteral("The parts of the board \"") + board + QStringLiteral("\" could not be read."));
-        NamedLineCheckingBox named;
         parts.clear();
         EXPECT_FALSE(ReadBoard(parts, variants));
         EXPECT_TRUE(parts.isEmpty());
-        EXPECT_EQ(named.file, LayoutPartsExportPath());
-        EXPECT_FALSE(named.lineShown.trimmed().isEmpty()) << "the file and line the box names are there while it shows";
-        EXPECT_TRUE(cutBytes.contains(named.lineShown));
+        EXPECT_FALSE(boxes.Last().text.contains(LayoutPartsExportPath())) << boxes.Last().text.toStdString();
+        EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral(" of its ASCII export.\r\n"))) << boxes.Last().text.toStdString();
         EXPECT_EQ(FilesIn(temp), before);
     }
 }
 
 // A board whose export PADS Layout writes without part types is refused on every road the Layout
-// loaders give: its box names the board first, then the export's file and the line of its first
-// part (there while the box shows), and what the user can do; nothing is read and the export goes.
+// loaders give: its box names the board first, then what its export lacks and the line of its
+// first part, and what the user can do, never the temporary file the export went through; nothing
+// is read and the export goes.
 TEST_F(DesignLoaderLayoutTest, ABoardExportedWithoutPartTypesIsRefusedOnEveryRoadNamingTheBoard)
 {
     board = CopyFixture(QStringLiteral("pads/layout-board-no-parttypes.asc"), QStringLiteral("noparttypes.pcb"));
@@ -381,13 +352,14 @@ TEST_F(DesignLoaderLayoutTest, ABoardExportedWithoutPartTypesIsRefusedOnEveryRoa
          [](Loaded& l) { return l.LoadFromPads(QStringLiteral("Layout")); }},
     };
     const QStringList lines = ReadTextFileToArray(board);
-    const QString firstPart = lines.at(lines.indexOf(QRegularExpression(QStringLiteral("^U1 .*"))));
+    // The export the simulated PADS writes of this board is the board's own file, line for line.
+    const qsizetype firstPartLine = lines.indexOf(QRegularExpression(QStringLiteral("^U1 .*"))) + 1;
+    ASSERT_GT(firstPartLine, 0);
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
         ASSERT_TRUE(SetPrefBool(QStringLiteral("VarIgnoreCoords"), road.ignoreCoords));
         const int shown = boxes.Count();
         boxes.Expect(MsgAnswer::OK);
-        NamedLineCheckingBox named;
         Loaded loaded;
         EXPECT_FALSE(road.read(loaded));
         EXPECT_TRUE(loaded.parts.isEmpty());
@@ -395,14 +367,12 @@ TEST_F(DesignLoaderLayoutTest, ABoardExportedWithoutPartTypesIsRefusedOnEveryRoa
         const QStringList text = boxes.Last().text.split(QStringLiteral("\r\n"));
         ASSERT_EQ(text.size(), 3) << boxes.Last().text.toStdString();
         EXPECT_EQ(text.at(0), QStringLiteral("The parts of the board \"") + board + QStringLiteral("\" could not be read."));
-        EXPECT_TRUE(text.at(1).startsWith(QStringLiteral("Error 5: The export holds no part types (*PARTTYPE*): file ") +
-                                          LayoutPartsExportPath() + QStringLiteral(", line ")))
-            << text.at(1).toStdString();
+        EXPECT_EQ(text.at(1), QStringLiteral("Error 5: The export holds no part types (*PARTTYPE*), at line %1 of its "
+                                             "ASCII export.")
+                                  .arg(firstPartLine));
         EXPECT_EQ(text.at(2), QStringLiteral("Its parts cannot be read without their part types: in PADS Layout, check "
                                              "that the board's parts have part types (File > Export, ASCII, with Part "
                                              "Types selected), save the board and load it again."));
-        EXPECT_EQ(named.file, LayoutPartsExportPath());
-        EXPECT_EQ(QString::fromLatin1(named.lineShown).trimmed(), firstPart.trimmed()) << "the board's first part";
         EXPECT_FALSE(QFileInfo::exists(LayoutPartsExportPath()));
     }
     EXPECT_EQ(boxes.Pending(), 0);
