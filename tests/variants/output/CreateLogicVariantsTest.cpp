@@ -301,6 +301,31 @@ TEST_F(CreateLogicVariantsTest, AFailedChangeOpensTheMasterAgainAndOffersTheRepo
     EXPECT_EQ(FilesIn(logicFolder), WithEcoFile(logicFilesBefore)) << "a report declined goes";
 }
 
+// The variant's field set, the change fails: opening the master again, PADS asks about the half-made
+// variant's changes. Kept open (Cancel), its file stays as PADS has it and the box says so; the
+// master is neither open nor written.
+TEST_F(CreateLogicVariantsTest, AFailedVariantPadsKeepsOpenIsLeftAsPadsHasIt)
+{
+    const QByteArray before = ReadBytes(master);
+    Pref(QStringLiteral("AVFieldNameForLogic"), QStringLiteral("Title"));
+    host.selected = QStringLiteral("V1");
+    host.design.vmParts[0].Variants = {Substituted(QStringLiteral("V1"), {}, QStringLiteral("NO-SUCH"))};
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES ('NO-SUCH')")));
+    const QString variant = path(QStringLiteral("master_V1.sch"));
+    boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::Cancel, QStringLiteral("Save changes to master_V1.sch?"));
+    boxes.AnswerAll(MsgAnswer::OK);
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master_V1.sch"));
+    EXPECT_TRUE(session.State(PadsApp::Logic).Modified);
+    EXPECT_TRUE(QFile::exists(variant)) << "the file PADS has open is not deleted under it";
+    bool said = false;
+    for (const auto& box : boxes.Shown())
+        said = said || box.text.contains(QStringLiteral("The file '") + variant +
+                                         QStringLiteral("' is left open in PADS Logic with its unsaved changes."));
+    EXPECT_TRUE(said);
+    EXPECT_EQ(ReadBytes(master), before);
+}
+
 // Quits PADS Logic when the change sets its progress range.
 class QuittingProgress : public ProgressState {
 public:

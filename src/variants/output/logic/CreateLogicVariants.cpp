@@ -235,6 +235,11 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     // The master open again and the target as it was before the copy; the text says what is left.
     const auto undoCopy = [&]() -> QPair<bool, QString> {
         const bool masterOpen = app.OpenDocument(master).ok;
+        // PADS kept the copy open (the user cancelled its question about the copy's changes): the
+        // file stays as PADS has it.
+        if (!masterOpen && IsSameDesignFile(ActiveDocumentFullName(app), target))
+            return {false, QStringLiteral("The file '") + target +
+                               QStringLiteral("' is left open in PADS Logic with its unsaved changes.")};
         bool undone = false;
         if (former) {
             QFile back(target);
@@ -389,12 +394,17 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     // not finish goes, so that no file named like a variant holds anything else; every stop says
     // in its box what is left.
     QStringList made;
-    const auto stopLeaving = [&](const QString& schematic) {
+    const auto stopLeaving = [&](const QString& schematic, bool masterOpen = true) {
         QStringList left;
         if (!made.isEmpty())
             left << QStringLiteral("Variant schematics made before the stop: ") + made.join(QStringLiteral(", ")) +
                         QLatin1Char('.');
-        if (!schematic.isEmpty()) {
+        if (!schematic.isEmpty() && !masterOpen && IsSameDesignFile(ActiveDocumentFullName(app), schematic)) {
+            // PADS kept the failed variant open (the user cancelled its question about its changes):
+            // the file stays as PADS has it.
+            left << QStringLiteral("The file '") + schematic +
+                        QStringLiteral("' of the failed variant is left open in PADS Logic with its unsaved changes.");
+        } else if (!schematic.isEmpty()) {
             if (QFile::remove(schematic) || !QFileInfo::exists(schematic))
                 left << QStringLiteral("No file of the failed variant is left ('") + schematic + QStringLiteral("').");
             else
@@ -407,8 +417,8 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     // A Logic call failed once the variant's file was saved: the master is opened again before the
     // file goes.
     const auto failVariant = [&](const PadsStatus& status, const QString& schematic) {
-        app.OpenDocument(master);
-        ShowFailure(status, stopLeaving(schematic));
+        const bool masterOpen = app.OpenDocument(master).ok;
+        ShowFailure(status, stopLeaving(schematic, masterOpen));
     };
     for (qsizetype i = 0; i < variants.size(); ++i) {
         const VariantRec& v = variants.at(i);
@@ -434,7 +444,7 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
                       QStringLiteral(" creation failed."));
             // The variant's file holds no variant: it goes (the working copy stays for the report).
             const bool masterOpen = app.OpenDocument(master).ok;
-            AskToShowReport(app, message, report, masterOpen, stopLeaving(schematic));
+            AskToShowReport(app, message, report, masterOpen, stopLeaving(schematic, masterOpen));
             return;
         }
         DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Variant file ") + schematic +
