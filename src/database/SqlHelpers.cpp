@@ -1,5 +1,6 @@
 #include "database/SqlHelpers.h"
 
+#include "database/BackendCodePageScopes.h"
 #include "database/ConnectionLoss.h"
 #include "database/ConnectionState.h"
 #include "database/ServerSql.h"
@@ -437,6 +438,14 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db, const WriteScope& scope)
     m_heldBefore = HeldWriteLockCount(m_db);
     // A nested transaction writes inside its caller's scope: it takes only what it names beyond it.
     if ((m_savepoint.isEmpty() || !scope.IsGeneral()) && !TakeWriteLocks(m_db, scope.Locks(), scope.What(), &m_error)) {
+        const DbError kept = m_error;
+        Rollback();
+        m_error = kept;
+        return;
+    }
+    // Text read from a file goes in only in the code page the back end records now, read under
+    // these locks (BackendCodePageScopes.h).
+    if (!CheckFileTextScopes(m_db, outermost, &m_error)) {
         const DbError kept = m_error;
         Rollback();
         m_error = kept;
