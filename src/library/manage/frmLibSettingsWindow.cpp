@@ -278,6 +278,7 @@ void frmLibSettings::cmdBrowse_Click()
     SaveRegSetting(QStringLiteral("TWiniLoc"), IniFolder);
     GetVersion(QStringLiteral("cmdBrowse"));
     const QStringList lines = ReadFileToArray(chosen, QStringLiteral("cmdBrowse"));
+    IniTextPage = PageOfFileText(chosen, lines.join(u'\n'));
     IniLibArr = GetLibPFrINI(lines, QStringLiteral("cmdBrowse"), true, false, IniSynFound, IniSynValue);
     QString libDir;
     IniLogFams = GetLogFamFrINI(lines, QStringLiteral("cmdBrowse"), libDir);
