@@ -15,6 +15,7 @@ namespace {
 // and checked by different threads.
 struct OpenScope {
     qint64 id = 0;
+    const QSqlDriver* driver = nullptr;  // the connection's, while it lives
     FileTextPage text;
     bool checked = false;  // by a transaction since it was made
 };
@@ -100,7 +101,7 @@ FileTextScope::FileTextScope(const QSqlDatabase& db, FileTextPage text)
     m_connection = db.connectionName();
     const QMutexLocker locker(&ScopesLock());
     m_id = ++g_lastScopeId;
-    OpenScopes()[m_connection].append(OpenScope{m_id, std::move(text), false});
+    OpenScopes()[m_connection].append(OpenScope{m_id, db.driver(), std::move(text), false});
 }
 
 FileTextScope::~FileTextScope()
@@ -114,6 +115,18 @@ FileTextScope::~FileTextScope()
     found->removeIf([this](const OpenScope& scope) { return scope.id == m_id; });
     if (found->isEmpty())
         OpenScopes().erase(found);
+}
+
+QString ConnectionWithFileTextScopes(const QSqlDriver* driver)
+{
+    if (!driver)
+        return {};
+    const QMutexLocker locker(&ScopesLock());
+    for (auto it = OpenScopes().cbegin(); it != OpenScopes().cend(); ++it)
+        for (const OpenScope& scope : it.value())
+            if (scope.driver == driver)
+                return it.key();
+    return {};
 }
 
 bool CheckFileTextScopes(const QSqlDatabase& db, bool outermost, DbError* err)

@@ -8,6 +8,7 @@
 #include "database/SqlHelpers.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QString>
 
 namespace korvane {
@@ -45,6 +46,10 @@ private:
     QString m_connection;
     qint64 m_id = 0;
 };
+
+// The connection (its name) of `driver` while a scope is open on it, else empty: a write there that
+// would commit by itself runs in a transaction of its own, which checks the scopes (RunQuery).
+QString ConnectionWithFileTextScopes(const QSqlDriver* driver);
 
 // SqlTransaction's step once its locks are held: the scopes of the connection that this
 // transaction must check (every one in an outermost transaction; in a nested one those made since

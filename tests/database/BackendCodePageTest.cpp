@@ -195,8 +195,16 @@ TEST_F(BackendCodePageTest, AWriteOfFileTextIsHeldToThePageTheBackEndRecordsInIt
                 EXPECT_TRUE(tx.Commit());
             }
             EXPECT_EQ(CheckFileTextPage(be.Db(), c.text), c.refusal.isEmpty());
+            // A write that would commit by itself runs in a transaction of its own, held alike.
+            DbError alone;
+            EXPECT_EQ(RunStatement(be.Db(), QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) "
+                                                           "VALUES (:n, 'CHIPS')"),
+                                   {{QStringLiteral(":n"), name + QStringLiteral(" alone")}}, &alone),
+                      c.refusal.isEmpty());
+            EXPECT_EQ(alone.description, c.refusal);
         }
         EXPECT_EQ(PartTypesNamed(name), c.refusal.isEmpty() ? 1 : 0);
+        EXPECT_EQ(PartTypesNamed(name + QStringLiteral(" alone")), c.refusal.isEmpty() ? 1 : 0);
         // The scope gone, the connection writes as before.
         SqlTransaction after(be.Db());
         EXPECT_TRUE(after.IsActive());
