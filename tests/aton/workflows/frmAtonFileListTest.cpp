@@ -187,6 +187,16 @@ protected:
         ASSERT_EQ(RunPadssimLib(session, {QStringLiteral("add"), QStringLiteral("logic"), QStringLiteral("A"), libs}, o, e), 0)
             << err.toStdString();
     }
+    // The received file lib1.xml: the library fixture with CONN3's value "10n" followed by `added`.
+    void ReceiveLib1WithValueAdded(const QByteArray& added)
+    {
+        QFile source(FixturePath(QStringLiteral("aton/library/library.xml")));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray xml = source.readAll();
+        xml.replace("<Value>10n</Value>", "<Value>10n " + added + "</Value>");
+        QFile::remove(File(QStringLiteral("lib1.xml")));
+        ExportText(QStringLiteral("lib1.xml"), xml, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
+    }
     QString LibraryA() const
     {
         const QStringList names = QDir(libs).entryList({QStringLiteral("A.p*")}, QDir::Files, QDir::Name);
@@ -631,12 +641,7 @@ TEST_F(FileListTest, AValueTheLibraryFileCannotHoldStopsTheUpdateBeforeTheBackEn
     test::CodePageScope page(QStringLiteral("windows-1252"));
     Build();
     StartLogicWithLibraryA();
-    QFile source(FixturePath(QStringLiteral("aton/library/library.xml")));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    QByteArray xml = source.readAll();
-    xml.replace("<Value>10n</Value>", "<Value>10n \xCE\xA9</Value>");
-    QFile::remove(File(QStringLiteral("lib1.xml")));
-    ExportText(QStringLiteral("lib1.xml"), xml, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
+    ReceiveLib1WithValueAdded("\xCE\xA9");
     const QString library = LibraryA();
     const QString temp = JoinPath(GetTempFolder(), kAtonPtypeExportName);
     QFile::remove(temp);
@@ -668,12 +673,7 @@ TEST_F(FileListTest, AnUpdateIntoABackEndOfAnotherCodePageChangesNeitherTheBackE
     Build();
     ASSERT_TRUE(RecordCodePage(adoConn(), QStringLiteral("GBK")));
     StartLogicWithLibraryA();
-    QFile source(FixturePath(QStringLiteral("aton/library/library.xml")));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    QByteArray xml = source.readAll();
-    xml.replace("<Value>10n</Value>", "<Value>10n \xC2\xB5</Value>");
-    QFile::remove(File(QStringLiteral("lib1.xml")));
-    ExportText(QStringLiteral("lib1.xml"), xml, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
+    ReceiveLib1WithValueAdded("\xC2\xB5");
     const QString library = LibraryA();
     Open();
     window->chkUpdate_Click(true);
