@@ -256,7 +256,7 @@ bool EncodeCodePage(const QString& text, const QString& codePage, QByteArray& by
 QString FirstCharNotIn(const QString& text, const QString& codePage)
 {
     // ASCII is the same in every page.
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+    if (IsAsciiText(text))
         return {};
     QByteArray bytes;
     qsizetype bad = 0;
@@ -357,6 +357,34 @@ QString CheckTextsForFile(const QStringList& texts, const QStringList& fields, c
             return CodePageRefusalText(texts[i], i < fields.size() ? fields[i] : QString(), path, codePage);
     }
     return {};
+}
+
+bool IsAsciiText(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+FileTextPage PageOfFileText(const QString& file, const QString& text)
+{
+    // The same choice as DecodeAnsiFile's: a decoded byte above 0x7F is never an ASCII character.
+    FileTextPage read;
+    read.file = file;
+    read.page = PadsHeaderCodePage(QStringView(text));
+    read.from = read.page.isEmpty() ? FileTextPage::From::UserSetting : FileTextPage::From::Header;
+    if (read.page.isEmpty())
+        read.page = UserAnsiCodePage();
+    read.ascii = IsAsciiText(text);
+    return read;
+}
+
+FileTextPage PageOfValuesWrittenToFiles(const QString& file, const QStringList& values)
+{
+    FileTextPage written;
+    written.file = file;
+    written.page = UserAnsiCodePage();
+    written.from = FileTextPage::From::FilesWritten;
+    written.ascii = std::all_of(values.cbegin(), values.cend(), [](const QString& v) { return IsAsciiText(v); });
+    return written;
 }
 
 } // namespace korvane

@@ -63,4 +63,31 @@ QString CodePageRefusalText(const QString& text, const QString& field, const QSt
 QString CheckTextsForFile(const QStringList& texts, const QStringList& fields, const QString& path,
                           const QString& codePage);
 
+// True when every character is ASCII: such a text is the same in every code page.
+bool IsAsciiText(QStringView text);
+
+// The code page of text that a write stores in the back end from a file, which the write holds
+// against the page the back end records (database/BackendCodePage.h, FileTextScope): the page the
+// file was read in (its header's, else the user's), or, for values that hold real characters
+// already (a workbook's) and that the same step writes into PADS files as well, the page of those
+// files. Text of ASCII characters alone reads and writes alike in every page: its page does not
+// matter. A default value stands for no file at all.
+struct FileTextPage {
+    enum class From {
+        Header,        // the page the file's PADS header names
+        UserSetting,   // the user's ANSI code page, the file naming none
+        FilesWritten,  // the user's ANSI code page, in which the step writes the PADS files
+    };
+    QString file;  // the file, for the refusal
+    QString page;  // canonical; empty for no file
+    From from = From::UserSetting;
+    bool ascii = true;
+
+    bool Matters() const { return !page.isEmpty() && !ascii; }
+};
+// How the text of `file` was read by DecodeAnsiFile (its lines joined will do).
+FileTextPage PageOfFileText(const QString& file, const QString& text);
+// Values with real characters that the step also writes into PADS files of the user's ANSI code page.
+FileTextPage PageOfValuesWrittenToFiles(const QString& file, const QStringList& values);
+
 } // namespace korvane

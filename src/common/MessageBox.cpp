@@ -5,17 +5,19 @@
 
 namespace korvane {
 
-namespace {
-MsgAnswer FirstButton(MsgButtons buttons)
+MsgAnswer DefaultAnswer(MsgButtons buttons)
 {
     switch (buttons) {
     case MsgButtons::OK:
     case MsgButtons::OKCancel: return MsgAnswer::OK;
     case MsgButtons::YesNo:
     case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
+    case MsgButtons::YesNoDefaultNo: return MsgAnswer::No;
     }
     return MsgAnswer::OK;
 }
+
+namespace {
 // The command whose notices are hushed, by the event-loop depth it runs at; a box of a command
 // started inside one of its event loops (deeper) is shown. One user-interface thread shows boxes.
 bool g_hushed = false;
@@ -63,7 +65,7 @@ MsgAnswer MsgBoxThrough(IMessageBox* service, const QString& text, MsgButtons bu
     if (!service)
         service = AppServices().messageBox;
     if (!service)
-        return FirstButton(buttons);
+        return DefaultAnswer(buttons);
     return service->Show(text, title, buttons, icon);
 }
 

@@ -6,7 +6,9 @@
 
 namespace korvane {
 
-enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+// The first button is the default one (Enter), but in YesNoDefaultNo: Yes and No, No the default,
+// for a question whose Yes changes what cannot be taken back by a reflex.
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MsgIcon { None, Information, Question, Exclamation, Critical };
 enum class MsgAnswer { OK, Cancel, Yes, No };
 
@@ -17,8 +19,11 @@ public:
     virtual MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) = 0;
 };
 
+// The answer of the default button.
+MsgAnswer DefaultAnswer(MsgButtons buttons);
+
 // The message box of the run's service bundle (common/Services.h). With none, a box is answered
-// with the first button and otherwise ignored.
+// with its default button and otherwise ignored.
 IMessageBox* MessageBoxService();
 // Puts the service into the run's bundle and returns the one it replaces; nullptr removes it.
 IMessageBox* SetMessageBoxService(IMessageBox* service);

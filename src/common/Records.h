@@ -4,6 +4,8 @@
 // every text and list it holds. Flags the old system kept as 16-bit integers are bool here; counts
 // and positions are qsizetype, so no list is limited to 32,767 elements.
 
+#include "common/CodePage.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -43,6 +45,9 @@ struct ProjectHeaderRec {
     QString ImportDateText;
     QString Description;
     QString ImportApp;             // "Logic" or "Layout"
+    // The code page the design's text was read in from PADS, checked against the back end's when
+    // the version is saved; no file's for a design read from the back end.
+    FileTextPage TextPage;
 };
 
 // One variant's state for one part.

@@ -107,6 +107,12 @@ bool ReadAnsiText(const QString& path, QString& text, FileFailure* failure)
     return ok;
 }
 
+FileTextPage FileTextPageOf(const QString& path)
+{
+    QString text;
+    return ReadAnsiText(path, text) ? PageOfFileText(path, text) : FileTextPage();
+}
+
 bool WriteAnsiText(const QString& path, const QString& text, FileFailure* failure)
 {
     QByteArray bytes;

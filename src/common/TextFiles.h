@@ -8,6 +8,7 @@
 // temporary file in the same folder renamed over the target, so a crash never leaves half a file;
 // the target itself when no temporary file can be made there).
 
+#include "common/CodePage.h"
 #include "common/Files.h"
 
 #include <QList>
@@ -26,6 +27,8 @@ qsizetype LastNonBlankLine(const QStringList& lines);
 
 // The whole file decoded; false (with the failure when asked) when it could not be read.
 bool ReadAnsiText(const QString& path, QString& text, FileFailure* failure = nullptr);
+// The code page the file reads in (PageOfFileText of its text); no file's for one that cannot be read.
+FileTextPage FileTextPageOf(const QString& path);
 // Replaces the file with the encoded text (WriteWholeFile); false when any of it failed, with the
 // failure when asked: 76 "Path not found" when the folder is missing, else 75 "Path/File access
 // error" (a folder at the path, no permission, a failed write). A character the file's code page

@@ -36,14 +36,6 @@ QString Redecoded(const QString& text, const QString& fromPage, const QString& t
     return DecodeCodePage(bytes, toPage);
 }
 
-bool IsAscii(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 bool RedecodeTable(const QSqlDatabase& db, const QString& table, const QString& fromPage, const QString& toPage,
                    qint64& changed, DbError* err)
 {
@@ -70,7 +62,7 @@ bool RedecodeTable(const QSqlDatabase& db, const QString& table, const QString& 
             if (v.isNull() || v.typeId() != QMetaType::QString)
                 continue;
             const QString text = v.toString();
-            if (IsAscii(text))
+            if (IsAsciiText(text))
                 continue;
             const QString next = Redecoded(text, fromPage, toPage);
             if (next != text)
@@ -89,16 +81,6 @@ bool RedecodeTable(const QSqlDatabase& db, const QString& table, const QString& 
 }
 
 } // namespace
-
-QString RecordedCodePage(const QSqlDatabase& db)
-{
-    bool found = false;
-    DbError err;
-    const QVariant v = QueryScalar(db, QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :s ORDER BY ID LIMIT 1"),
-                                   {{QStringLiteral(":s"), kTextCodePageSetting}}, &found, &err);
-    const QString page = found && !err.IsSet() ? CanonicalCodePage(v.toString()) : QString();
-    return page.isEmpty() ? DefaultCodePage() : page;
-}
 
 bool RecordCodePage(const QSqlDatabase& db, const QString& codePage, DbError* err)
 {
@@ -170,12 +152,17 @@ bool OfferCodePageChange()
     const QString user = UserAnsiCodePage();
     if (recorded == user)
         return true;
+    // Re-decoding rewrites what every user of the back end sees: it is never the answer of a
+    // reflex Enter.
     const MsgAnswer answer =
         MsgBox(QStringLiteral("The text of this back end was read with code page %1; your ANSI code page is %2.\n\n"
-                              "Yes: re-decode the stored text in %2 (each text taken back to its %1 bytes and read in "
-                              "%2; one transaction).\nNo: keep %1, which becomes your ANSI code page again.")
+                              "Yes: re-decode the text stored in this back end in %2 (each text taken back to its %1 "
+                              "bytes and read in %2; one transaction). This changes the text of the whole team: every "
+                              "user of this back end sees the re-decoded text, and a user whose ANSI code page stays %1 "
+                              "can no longer store text read from files in it.\n"
+                              "No: keep %1, which becomes your ANSI code page again.")
                    .arg(recorded, user),
-               MsgButtons::YesNo, kTitle, MsgIcon::Question);
+               MsgButtons::YesNoDefaultNo, kTitle, MsgIcon::Question);
     if (answer != MsgAnswer::Yes) {
         SetUserAnsiCodePage(recorded);
         return true;
@@ -193,6 +180,11 @@ bool OfferCodePageChange()
     MsgBox(QStringLiteral("%1 stored texts were re-decoded in code page %2.").arg(changed).arg(user), MsgButtons::OK,
            kTitle);
     return true;
+}
+
+FileTextScope::FileTextScope(FileTextPage text)
+    : FileTextScope(adoConn(), std::move(text))
+{
 }
 
 } // namespace korvane

@@ -4,23 +4,6 @@
 
 namespace korvane {
 
-namespace {
-
-MsgAnswer FirstButton(MsgButtons buttons)
-{
-    switch (buttons) {
-    case MsgButtons::OK:
-    case MsgButtons::OKCancel:
-        return MsgAnswer::OK;
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel:
-        return MsgAnswer::Yes;
-    }
-    return MsgAnswer::OK;
-}
-
-} // namespace
-
 HeldBoxes::HeldBoxes()
     : m_previous(SetMessageBoxService(this))
 {
@@ -31,7 +14,7 @@ HeldBoxes::~HeldBoxes() { Release(); }
 MsgAnswer HeldBoxes::Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon)
 {
     m_boxes.append({text, title, buttons, icon});
-    return FirstButton(buttons);
+    return DefaultAnswer(buttons);
 }
 
 void HeldBoxes::Release()

@@ -1,7 +1,7 @@
 #pragma once
 // Boxes held back while a write transaction is open. A box shown inside the transaction would
 // keep the back end's write lock until the user answers it, and every other user would wait and
-// then fail; so while a HeldBoxes stands, every box is recorded (answered with its first button)
+// then fail; so while a HeldBoxes stands, every box is recorded (answered with its default button)
 // and shown once the transaction has ended, in the order it came. Only for steps whose boxes
 // merely tell something: a question asked here would be answered without the user.
 

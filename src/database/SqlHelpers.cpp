@@ -1,5 +1,6 @@
 #include "database/SqlHelpers.h"
 
+#include "database/BackendCodePageScopes.h"
 #include "database/ConnectionLoss.h"
 #include "database/ConnectionState.h"
 #include "database/ServerSql.h"
@@ -290,6 +291,18 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
     // A write that commits by itself takes its turn as a transaction would, in a transaction of
     // its own under the scope of what it writes: it waits for another user's write politely.
     const WriteScope scope = ScopeOfWriteOutsideTransaction(writes);
+    // On a file back end too while text read from a file is open on the connection: that
+    // transaction holds the text to the back end's code page (BackendCodePageScopes.h).
+    if (!OnServer(query)) {
+        if (const QString name = ConnectionWithFileTextScopes(query.driver()); !name.isEmpty()) {
+            SqlTransaction tx(QSqlDatabase::database(name, false), scope);
+            if (!tx.IsActive()) {
+                SetDbError(err, tx.Error());
+                return false;
+            }
+            return RunQueryAsIs(query, sql, values, err) && tx.CommitAfterSuccess(err);
+        }
+    }
     const auto run = [&](DbError* e) { return RunQueryAsIs(query, sql, values, e); };
     DbError first;
     if (RunWriteInItsTurn(query.driver(), scope, run, &first))
@@ -437,6 +450,14 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db, const WriteScope& scope)
     m_heldBefore = HeldWriteLockCount(m_db);
     // A nested transaction writes inside its caller's scope: it takes only what it names beyond it.
     if ((m_savepoint.isEmpty() || !scope.IsGeneral()) && !TakeWriteLocks(m_db, scope.Locks(), scope.What(), &m_error)) {
+        const DbError kept = m_error;
+        Rollback();
+        m_error = kept;
+        return;
+    }
+    // Text read from a file goes in only in the code page the back end records now, read under
+    // these locks (BackendCodePageScopes.h).
+    if (!CheckFileTextScopes(m_db, outermost, &m_error)) {
         const DbError kept = m_error;
         Rollback();
         m_error = kept;

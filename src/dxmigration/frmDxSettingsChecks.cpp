@@ -13,6 +13,7 @@
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "common/workbook/Workbook.h"
+#include "database/BackendCodePage.h"
 #include "dxmigration/DxMapExchange.h"
 #include "dxmigration/DxNameChecks.h"
 
@@ -230,6 +231,7 @@ void frmDxSettings::cmdFromExcel_Click()
     QList<MapImportRow> rows;
     QString source;
     qsizetype count = 0;
+    FileTextPage read;  // a workbook's text holds its real characters: no page to hold it to
     if (chkTextfile.Value) {
         const auto chosen = m_services.fileDialogs
                                 ? m_services.fileDialogs->OpenFileName(
@@ -277,7 +279,10 @@ void frmDxSettings::cmdFromExcel_Click()
         }
         source = path;
         count = lines.size() - 1;
+        read = PageOfFileText(path, lines.join(u'\n'));
     }
+    // The file's names go in only in the code page the back end records.
+    const FileTextScope fileText(read);
     int failedRow = -1;
     DbError err;
     if (!ReplaceMapRows(rows, failedRow, &err)) {

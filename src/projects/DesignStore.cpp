@@ -5,6 +5,7 @@
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "database/Backend.h"
+#include "database/BackendCodePage.h"
 #include "database/ColumnLists.h"
 #include "projects/ProjectFiles.h"
 
@@ -147,6 +148,7 @@ bool SaveDesignDataToDB(ProjectHeaderRec& header, qint32& id, bool overwrite, bo
     QStringList boxes;
     HeaderWrite result = HeaderWrite::Failed;
     {
+        const FileTextScope fileText(db, header.TextPage);
         SqlTransaction tx(db);
         if (!tx.IsActive()) {
             // A lost server connection has been told in its own box.
@@ -202,6 +204,8 @@ VersionSave SaveDesignVersion(ProjectHeaderRec& header, QList<DesignPartRec>& pa
     QStringList boxes;
     VersionSave result = VersionSave::Failed;
     {
+        // The design's text goes in only in the code page the back end records.
+        const FileTextScope fileText(db, header.TextPage);
         SqlTransaction tx(db);
         if (!tx.IsActive()) {
             // A lost server connection has been told in its own box.

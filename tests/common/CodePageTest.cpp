@@ -244,5 +244,54 @@ TEST(CodePage, AWriteThatCannotBeEncodedLeavesTheFileAsItWas)
     EXPECT_EQ(boxes.Count(), 1);
 }
 
+// What a write into the back end holds against the page the back end records: the page the file
+// was read in (its header's, else the user's, as the reader chose) and whether that mattered at all,
+// and for a workbook's values the page of the PADS files the same step writes.
+TEST(CodePage, TheCodePageAFilesTextWasReadInAndWhetherItMatters)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    test::CodePageScope western(QStringLiteral("windows-1252"));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString page;
+        FileTextPage::From from;
+        bool matters;
+    } const cases[] = {
+        {"a GBK header", "*PADS-LIBRARY-PART-TYPES-V9-CP936*\r\n\xB5\xE7\xD7\xE8\r\n", QStringLiteral("GBK"),
+         FileTextPage::From::Header, true},
+        {"no page in the header", "*PADS-LIBRARY-PART-TYPES-V9*\r\n\xB5\xE7\xD7\xE8\r\n", QStringLiteral("windows-1252"),
+         FileTextPage::From::UserSetting, true},
+        {"ASCII alone", "*PADS-LIBRARY-PART-TYPES-V9*\r\nR-10K 0603\r\n", QStringLiteral("windows-1252"),
+         FileTextPage::From::UserSetting, false},
+        {"a header page, ASCII alone", "*PADS-LOGIC-V9.0-CP1250*\r\nR1\r\n", QStringLiteral("windows-1250"),
+         FileTextPage::From::Header, false},
+        {"a stray byte of no character", "R1 \x81\r\n", QStringLiteral("windows-1252"), FileTextPage::From::UserSetting, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("f.p"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        for (const FileTextPage& read : {FileTextPageOf(path), PageOfFileText(path, DecodeAnsiFile(c.bytes))}) {
+            EXPECT_EQ(read.file, path);
+            EXPECT_EQ(read.page, c.page);
+            EXPECT_EQ(read.from, c.from);
+            EXPECT_EQ(read.Matters(), c.matters);
+        }
+    }
+    EXPECT_FALSE(FileTextPageOf(QDir(dir.path()).filePath(QStringLiteral("missing.p"))).Matters());
+    EXPECT_FALSE(FileTextPage().Matters());
+
+    const FileTextPage values = PageOfValuesWrittenToFiles(QStringLiteral("book.xlsx"), {QStringLiteral("10k"), QStringLiteral("电阻")});
+    EXPECT_EQ(values.page, QStringLiteral("windows-1252"));
+    EXPECT_EQ(values.from, FileTextPage::From::FilesWritten);
+    EXPECT_TRUE(values.Matters());
+    EXPECT_FALSE(PageOfValuesWrittenToFiles(QStringLiteral("book.xlsx"), {QStringLiteral("10k")}).Matters());
+}
+
 } // namespace
 } // namespace korvane

@@ -7,6 +7,7 @@
 #include "database/SchemaCheck.h"
 #include "database/SqlDialect.h"
 #include "database/UnicodeLike.h"
+#include "database/WriteLocks.h"
 #include "support/CodePageScope.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -95,6 +96,30 @@ TEST_F(BackendCodePageTest, TheUserIsAskedWhenTheCodePagesDiffer)
     }
     SetUserAnsiCodePage(QStringLiteral("windows-1250"));
     {
+        // Enter keeps the page: No is the default button, and the offer says whose text it changes.
+        test::ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::No);
+        EXPECT_TRUE(OfferCodePageChange());
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().buttons, MsgButtons::YesNoDefaultNo);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("ANSI code page"));
+        EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("This changes the text of the whole team: every user of this "
+                                                               "back end sees the re-decoded text")))
+            << boxes.Last().text.toStdString();
+        EXPECT_EQ(RecordedCodePage(be.Db()), QStringLiteral("windows-1252"));
+    }
+    {
+        // A run without a message box takes the default: nothing is re-decoded.
+        SetUserAnsiCodePage(QStringLiteral("windows-1250"));
+        IMessageBox* before = SetMessageBoxService(nullptr);
+        EXPECT_TRUE(OfferCodePageChange());
+        SetMessageBoxService(before);
+        EXPECT_EQ(UserAnsiCodePage(), QStringLiteral("windows-1252"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = 'Description'")),
+                  QStringLiteral("svìtlovod"));
+    }
+    SetUserAnsiCodePage(QStringLiteral("windows-1250"));
+    {
         test::ScriptedMessageBox boxes;
         boxes.Expect(MsgAnswer::Yes).Expect(MsgAnswer::OK, QStringLiteral("1 stored texts were re-decoded in code page windows-1250."));
         EXPECT_TRUE(OfferCodePageChange());
@@ -103,6 +128,126 @@ TEST_F(BackendCodePageTest, TheUserIsAskedWhenTheCodePagesDiffer)
         EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = 'Description'")),
                   QStringLiteral("světlovod"));
     }
+}
+
+FileTextPage ReadIn(const QString& page, FileTextPage::From from, bool ascii)
+{
+    FileTextPage text;
+    text.file = QStringLiteral("/libs/chips.p");
+    text.page = page;
+    text.from = from;
+    text.ascii = ascii;
+    return text;
+}
+
+qint64 PartTypesNamed(const QString& name)
+{
+    return QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_PTypeName = :n"),
+                       {{QStringLiteral(":n"), name}})
+        .toLongLong();
+}
+
+// A write of text read from a file holds the page the text was read in against the page the back
+// end records, read in the write's own transaction once its locks are held: a page that matters and
+// differs refuses the transaction (nothing of it is stored; the refusal names both pages), the
+// recorded page and ASCII text go in. The back end records GBK; the member's setting is still
+// Windows-1252.
+TEST_F(BackendCodePageTest, AWriteOfFileTextIsHeldToThePageTheBackEndRecordsInItsOwnTransaction)
+{
+    ASSERT_TRUE(RecordCodePage(be.Db(), QStringLiteral("GBK")));
+    test::CodePageScope western(QStringLiteral("windows-1252"));
+    using From = FileTextPage::From;
+    struct Case {
+        const char* what;
+        FileTextPage text;
+        QString refusal;  // empty: stored
+    } const cases[] = {
+        {"read in the back end's page", ReadIn(QStringLiteral("GBK"), From::Header, false), QString()},
+        {"read in the user's page",
+         ReadIn(QStringLiteral("windows-1252"), From::UserSetting, false),
+         QStringLiteral("The text of \"/libs/chips.p\" was read in code page windows-1252 (your ANSI code page), but the "
+                        "text of this back end is in code page GBK. Nothing of it was stored. Set your ANSI code page to "
+                        "GBK in General Settings and try again.")},
+        {"in the page its header names",
+         ReadIn(QStringLiteral("windows-1250"), From::Header, false),
+         QStringLiteral("The text of \"/libs/chips.p\" is in code page windows-1250 (named in its header), but the text "
+                        "of this back end is in code page GBK. Nothing of it was stored.")},
+        {"going into PADS files in the user's page",
+         ReadIn(QStringLiteral("windows-1252"), From::FilesWritten, false),
+         QStringLiteral("The text of \"/libs/chips.p\" goes into PADS libraries in code page windows-1252 (your ANSI "
+                        "code page), but the text of this back end is in code page GBK. Nothing of it was stored. Set "
+                        "your ANSI code page to GBK in General Settings and try again.")},
+        {"ASCII alone", ReadIn(QStringLiteral("windows-1252"), From::UserSetting, true), QString()},
+        {"no file", FileTextPage(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString::fromLatin1(c.what);
+        {
+            const FileTextScope fileText(c.text);
+            SqlTransaction tx(be.Db(), WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("CHIPS")));
+            EXPECT_EQ(tx.IsActive(), c.refusal.isEmpty());
+            EXPECT_EQ(tx.Error().description, c.refusal);
+            if (tx.IsActive()) {
+                EXPECT_TRUE(RunStatement(be.Db(), QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) "
+                                                                 "VALUES (:n, 'CHIPS')"),
+                                         {{QStringLiteral(":n"), name}}));
+                EXPECT_TRUE(tx.Commit());
+            }
+            EXPECT_EQ(CheckFileTextPage(be.Db(), c.text), c.refusal.isEmpty());
+            // A write that would commit by itself runs in a transaction of its own, held alike.
+            DbError alone;
+            EXPECT_EQ(RunStatement(be.Db(), QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) "
+                                                           "VALUES (:n, 'CHIPS')"),
+                                   {{QStringLiteral(":n"), name + QStringLiteral(" alone")}}, &alone),
+                      c.refusal.isEmpty());
+            EXPECT_EQ(alone.description, c.refusal);
+        }
+        EXPECT_EQ(PartTypesNamed(name), c.refusal.isEmpty() ? 1 : 0);
+        EXPECT_EQ(PartTypesNamed(name + QStringLiteral(" alone")), c.refusal.isEmpty() ? 1 : 0);
+        // The scope gone, the connection writes as before.
+        SqlTransaction after(be.Db());
+        EXPECT_TRUE(after.IsActive());
+    }
+}
+
+// A scope made while a transaction is open is held by the next transaction nested in it; the outer
+// one goes on.
+TEST_F(BackendCodePageTest, AScopeMadeInsideATransactionIsCheckedByTheNextStepInIt)
+{
+    ASSERT_TRUE(RecordCodePage(be.Db(), QStringLiteral("GBK")));
+    SqlTransaction outer(be.Db());
+    ASSERT_TRUE(outer.IsActive());
+    {
+        const FileTextScope fileText(ReadIn(QStringLiteral("windows-1252"), FileTextPage::From::UserSetting, false));
+        SqlTransaction step(be.Db());
+        EXPECT_FALSE(step.IsActive());
+        EXPECT_TRUE(step.Error().description.contains(QStringLiteral("in code page GBK"))) << step.Error().description.toStdString();
+    }
+    EXPECT_TRUE(RunStatement(be.Db(), QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('Typed', 'x')")));
+    EXPECT_TRUE(outer.Commit());
+    EXPECT_EQ(Value(QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = 'Typed'")), QStringLiteral("x"));
+}
+
+// The back end's page is the one it records when the write begins, not when the file was read or
+// the user connected: another member re-decodes the back end to GBK between the two.
+TEST_F(BackendCodePageTest, AReDecodingByAnotherMemberBetweenTheReadAndTheWriteRefusesTheWrite)
+{
+    test::CodePageScope western(QStringLiteral("windows-1252"));
+    ASSERT_TRUE(RecordCodePage(be.Db(), QStringLiteral("windows-1252")));
+    const FileTextScope fileText(ReadIn(QStringLiteral("windows-1252"), FileTextPage::From::UserSetting, false));
+    {
+        DbError err;
+        QSqlDatabase other = OpenBackendFile(be.Path(), &err);
+        ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
+        EXPECT_TRUE(RedecodeStoredText(other, QStringLiteral("windows-1252"), QStringLiteral("GBK"), nullptr, &err))
+            << err.description.toStdString();
+        CloseDBConn(other);
+    }
+    SqlTransaction tx(be.Db());
+    EXPECT_FALSE(tx.IsActive());
+    EXPECT_TRUE(tx.Error().description.contains(QStringLiteral("but the text of this back end is in code page GBK")))
+        << tx.Error().description.toStdString();
 }
 
 // A back end made before the value existed, with the default setting, opens and works unchanged.

@@ -4,10 +4,12 @@
 #include "dxmigration/DxMapExchange.h"
 
 #include "DxFixture.h"
+#include "support/CodePageScope.h"
 #include "support/RefusingTrigger.h"
 
 #include "common/workbook/Workbook.h"
 #include "common/workbook/Worksheet.h"
+#include "database/BackendCodePage.h"
 #include "dxmigration/DxMapRows.h"
 #include "dxmigration/frmDxSettings.h"
 #include "support/Paths.h"
@@ -145,6 +147,26 @@ TEST_F(DxMapExchangeTest, RefusedTextFilesLeaveTheMapAsItWas)
     boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Will read"));
     form->cmdFromExcel_Click();
     EXPECT_EQ(Map(), before);
+}
+
+// The file's families go into a back end that records GBK only when the file was read in GBK: a
+// member whose setting is still Windows-1252 leaves the map as it was, the box naming both pages.
+TEST_F(DxMapExchangeTest, AFileReadInAnotherPageThanTheBackEndsLeavesTheMapAsItWas)
+{
+    ASSERT_TRUE(RecordCodePage(be.Db(), QStringLiteral("GBK")));
+    AddMapRow(QStringLiteral("KEEP"), QStringLiteral("Kept"));
+    const QList<Row> before = Map();
+    QDir().mkpath(MapFolder());
+    test::WriteBytes(TextFile(), "Logic family;Dx table;Abs Value Y/N\r\n\xB5\xE7\xD7\xE8;Resistors;Y\r\n");
+    {
+        const test::CodePageScope user(QStringLiteral("windows-1252"));
+        ImportText(QStringLiteral("was read in code page windows-1252 (your ANSI code page), but the text of this back "
+                                  "end is in code page GBK. Nothing of it was stored."));
+        EXPECT_EQ(Map(), before);
+    }
+    const test::CodePageScope user(QStringLiteral("GBK"));
+    ImportText(QStringLiteral("1 parameter rows loaded from Excel."));
+    EXPECT_EQ(Map(), (QList<Row>{{QStringLiteral("电阻"), QStringLiteral("Resistors"), true}}));
 }
 
 TEST_F(DxMapExchangeTest, ATitleOnlyFileEmptiesTheMapAndTheReloadBringsTheFamiliesBack)

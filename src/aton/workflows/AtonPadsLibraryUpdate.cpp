@@ -45,6 +45,18 @@ private:
 // The header of the part-type files; it names no code page, so they are in the user's.
 const QString kFileHeader = QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*");
 
+// The texts of a changed record that its part-type file takes, each with its field.
+void LibraryFileTexts(const AtonPartRec& part, QStringList& texts, QStringList& fields)
+{
+    texts << part.PtypeName << part.LibraryName;
+    fields << QStringLiteral("part type name") << QStringLiteral("library of part type ") + part.PtypeName;
+    for (const NameValueRec& a : part.Attributes) {
+        texts << a.Name << a.Value;
+        fields << QStringLiteral("attribute name of part type ") + part.PtypeName
+               << QStringLiteral("attribute \"%1\" of part type %2").arg(a.Name, part.PtypeName);
+    }
+}
+
 } // namespace
 
 QString AtonPartsRefusedByLibraryFile(const QList<AtonPartRec>& parts)
@@ -54,18 +66,25 @@ QString AtonPartsRefusedByLibraryFile(const QList<AtonPartRec>& parts)
     for (const AtonPartRec& part : parts) {
         if (!part.Changed)
             continue;
-        QStringList texts{part.PtypeName, part.LibraryName};
-        QStringList fields{QStringLiteral("part type name"), QStringLiteral("library of part type ") + part.PtypeName};
-        for (const NameValueRec& a : part.Attributes) {
-            texts << a.Name << a.Value;
-            fields << QStringLiteral("attribute name of part type ") + part.PtypeName
-                   << QStringLiteral("attribute \"%1\" of part type %2").arg(a.Name, part.PtypeName);
-        }
+        QStringList texts;
+        QStringList fields;
+        LibraryFileTexts(part, texts, fields);
         const QString refusal = CheckTextsForFile(texts, fields, file, codePage);
         if (!refusal.isEmpty())
             return refusal;
     }
     return {};
+}
+
+FileTextPage AtonPartsTextPage(const QList<AtonPartRec>& parts, const QString& source)
+{
+    QStringList texts;
+    QStringList fields;
+    for (const AtonPartRec& part : parts) {
+        if (part.Changed)
+            LibraryFileTexts(part, texts, fields);
+    }
+    return PageOfValuesWrittenToFiles(source, texts);
 }
 
 bool UpdatePadsLibraryFromParttypes(const QList<AtonPartRec>& parts, const QStringList& libraries, IProgress* progress,

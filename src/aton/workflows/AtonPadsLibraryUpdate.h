@@ -20,6 +20,9 @@ inline const QString kAtonPtypeExportName = QStringLiteral("$$$QX_PtypeExport.p"
 // every part-type name, library name, attribute name and value of them, else the refusal naming the
 // first text that it cannot hold, its field (the attribute and part type) and the file.
 QString AtonPartsRefusedByLibraryFile(const QList<AtonPartRec>& parts);
+// The code page in which those texts go into the part-type files, for the back end's writes of the
+// same records (FileTextScope): the update of `source` is refused when it is not the back end's.
+FileTextPage AtonPartsTextPage(const QList<AtonPartRec>& parts, const QString& source);
 
 // True when every library was handled, or when neither PADS Logic nor PADS Layout runs (then
 // *imported is false and nothing is done). False with the "Library missing from Logic path..."

@@ -19,6 +19,7 @@
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "common/TimeStamps.h"
+#include "database/BackendCodePage.h"
 #include "database/Preferences.h"
 #include "database/RecordsetHelpers.h"
 #include "pads/PadsSessions.h"
@@ -484,6 +485,7 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                                   QStringLiteral(" to db contents. Time: ") + SecondsSinceMark());
                 // 4.8
                 QStringList compareFields = readFields;
+                FileTextPage values;
                 if (blnUpdatePADSlib) {
                     // What the update would write goes into the PADS library files too: a text
                     // their code page cannot hold stops it before the back end changes.
@@ -504,7 +506,10 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                         Redraw();
                         return;
                     }
+                    values = AtonPartsTextPage(trial, path);
                 }
+                // The records go into the back end only when its code page is the files' too.
+                const FileTextScope fileText(values);
                 const qint32 differing = UpdateDBbyAtonParts(kItemCode, parts, compareFields, differences, &Prg, matchCount,
                                                              blnUpdatePADSlib, blnDebug, matching, allFields);
                 totalDiffering += differing;

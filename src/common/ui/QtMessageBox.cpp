@@ -27,7 +27,8 @@ QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons)
     switch (buttons) {
     case MsgButtons::OK: return QMessageBox::Ok;
     case MsgButtons::OKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
@@ -45,12 +46,25 @@ QMessageBox::Icon IconOf(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The button Enter presses.
+QMessageBox::StandardButton DefaultButtonOf(MsgButtons buttons)
+{
+    switch (DefaultAnswer(buttons)) {
+    case MsgAnswer::Yes: return QMessageBox::Yes;
+    case MsgAnswer::No: return QMessageBox::No;
+    case MsgAnswer::Cancel: return QMessageBox::Cancel;
+    case MsgAnswer::OK: return QMessageBox::Ok;
+    }
+    return QMessageBox::Ok;
+}
+
 // What closing the window by its frame or Escape answers: the box's own way out.
 int EscapeAnswer(MsgButtons buttons)
 {
     switch (buttons) {
     case MsgButtons::OK: return QMessageBox::Ok;
-    case MsgButtons::YesNo: return QMessageBox::No;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoDefaultNo: return QMessageBox::No;
     case MsgButtons::OKCancel:
     case MsgButtons::YesNoCancel: return QMessageBox::Cancel;
     }
@@ -88,6 +102,8 @@ std::unique_ptr<QDialog> LongMessageWindow(const QString& text, const QString& t
     row->addWidget(view, 1);
     auto* box = new QDialogButtonBox(QDialogButtonBox::StandardButtons(int(ButtonsOf(buttons))), dialog);
     box->setObjectName(QStringLiteral("cmdButtons"));
+    if (QPushButton* button = box->button(QDialogButtonBox::StandardButton(int(DefaultButtonOf(buttons)))))
+        button->setDefault(true);
     QObject::connect(box, &QDialogButtonBox::clicked, dialog,
                      [dialog, box](QAbstractButton* button) { dialog->done(box->standardButton(button)); });
     QObject::connect(dialog, &QDialog::rejected, dialog, [dialog, buttons] { dialog->setResult(EscapeAnswer(buttons)); });
@@ -121,6 +137,7 @@ std::unique_ptr<QDialog> MakeMessageWindow(const QString& text, const QString& t
         box->setWindowTitle(shownTitle);
         box->setIcon(IconOf(icon));
         box->setStandardButtons(ButtonsOf(buttons));
+        box->setDefaultButton(DefaultButtonOf(buttons));
         if (box->sizeHint().height() <= free.height() * kScreenShare)
             return box;
     }

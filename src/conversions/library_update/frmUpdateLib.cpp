@@ -14,6 +14,7 @@
 #include "conversions/library_update/LibraryUpdateEngine.h"
 #include "conversions/library_update/LinkedTableStore.h"
 #include "conversions/library_update/UpdateReport.h"
+#include "database/BackendCodePage.h"
 #include "database/ColumnLists.h"
 #include "database/Preferences.h"
 #include "pads/PadsSessions.h"
@@ -446,6 +447,7 @@ void frmUpdateLib::cmdRun_Click()
         MsgBox(QStringLiteral("You need an open Logic session for this option."), MsgButtons::OK, QStringLiteral("No Logic?"));
         return;
     }
+    FileTextPage values;
     if (bUpdate) {
         // The changed part types go back into the PADS libraries in the user's code page: a value it
         // cannot hold stops the run before the back end changes, so the two never disagree.
@@ -462,7 +464,10 @@ void frmUpdateLib::cmdRun_Click()
             MsgBox(refusal, MsgButtons::OK, QStringLiteral("Illegal characters..."));
             return;
         }
+        values = PageOfValuesWrittenToFiles(strWorkbookPath, texts);
     }
+    // And that page must be the back end's, read in the update's own transaction.
+    const FileTextScope fileText(values);
     const LibraryUpdateResult result = RunCompareUpdate(
         txbCurrentIndex, arrParts, bUpdate, txbIgnoredAttribute, &prg, [this](const QString& text) {
             Label7 = text;

@@ -6,6 +6,7 @@
 #include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "database/Backend.h"
+#include "database/BackendCodePage.h"
 #include "database/LibraryRows.h"
 #include "database/SqlDialect.h"
 #include "library/formats/AttrSideTables.h"
@@ -62,6 +63,8 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
     QString errorText;
     bool empty = false;
     const bool fileRead = ReadPartTypeFile(path, text, errorText);
+    // Every transaction of the load stores the text only in the code page the back end records.
+    const FileTextScope fileText(PageOfFileText(path, text));
     // A large library is written while it is still being read; whatever that cannot answer as
     // reading the whole file first would (see PtypeChunksToParttypeTable) is loaded the usual way.
     // Not on a server: there the rows' round trips take many times the reading, which thus gains

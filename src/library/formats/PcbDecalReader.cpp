@@ -249,7 +249,7 @@ private:
 
 } // namespace
 
-QList<DecalFileLine> ReadDecalAsciiToArray(const QString& path, FileFailure* failure)
+QList<DecalFileLine> ReadDecalAsciiToArray(const QString& path, FileFailure* failure, FileTextPage* page)
 {
     QList<DecalFileLine> kept;
     QString text;
@@ -261,6 +261,8 @@ QList<DecalFileLine> ReadDecalAsciiToArray(const QString& path, FileFailure* fai
     }
     if (failure)
         *failure = FileFailure();
+    if (page)
+        *page = PageOfFileText(path, text);
     const QStringList lines = SplitFileLines(text);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);

@@ -4,6 +4,7 @@
 // the counts of its header line and of its piece and pad-stack lines, never by its keywords.
 // Numbers may use "." or "," as decimal mark whatever the user's locale.
 
+#include "common/CodePage.h"
 #include "common/Files.h"
 #include "common/UiServices.h"
 #include "library/formats/DecalRecords.h"
@@ -25,8 +26,10 @@ struct DecalFileLine {
 inline constexpr double kArcAngleUnitsPerDegree = 10.0;
 
 // The lines of the file without empty lines and "*PADS-LIBRARY-..." header lines.
-// An unreadable file gives an empty list with `failure` set (number 0 after a good read).
-QList<DecalFileLine> ReadDecalAsciiToArray(const QString& path, FileFailure* failure = nullptr);
+// An unreadable file gives an empty list with `failure` set (number 0 after a good read). `page`
+// gets the code page the file was read in, for the store that follows (FileTextScope).
+QList<DecalFileLine> ReadDecalAsciiToArray(const QString& path, FileFailure* failure = nullptr,
+                                           FileTextPage* page = nullptr);
 
 // The decals of a library file and whether the file was read.
 struct DecalReadResult {

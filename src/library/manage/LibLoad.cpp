@@ -9,6 +9,7 @@
 #include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "database/Backend.h"
+#include "database/BackendCodePage.h"
 #include "database/ColumnLists.h"
 #include "database/LibraryRows.h"
 #include "database/SqlHelpers.h"
@@ -278,7 +279,8 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
         if (!QFileInfo::exists(target))
             continue;  // an export that wrote no file is no library
         FileFailure failure;
-        const QList<DecalFileLine> lines = ReadDecalAsciiToArray(target, &failure);
+        FileTextPage page;
+        const QList<DecalFileLine> lines = ReadDecalAsciiToArray(target, &failure, &page);
         if (failure.number != 0)
             continue;
         const DecalReadResult read = PCBDecalAsciiToPD_Items(lines, ui.progress, target);
@@ -289,7 +291,11 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
             stampNow();
             continue;
         }
-        const DecalLoadResult stored = AddDecalsToDecalTable(read.decals, name, gone, skipDetail, duplicates, ui.progress);
+        const DecalLoadResult stored = [&] {
+            // The store takes the text only in the code page the back end records.
+            const FileTextScope fileText(page);
+            return AddDecalsToDecalTable(read.decals, name, gone, skipDetail, duplicates, ui.progress);
+        }();
         if (!stored.Stored())
             continue;
         report << stored.report;

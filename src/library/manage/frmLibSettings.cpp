@@ -69,6 +69,7 @@ void frmLibSettings::ReadLibPathsFromIni(bool bDisp)
         txbINI = IniFilePath;
         const QString tag = QStringLiteral("ReadLibPathsFromIni,LoadChecks");
         const QStringList lines = ReadFileToArray(IniFilePath, tag);
+        IniTextPage = PageOfFileText(IniFilePath, lines.join(u'\n'));
         IniLibArr = GetLibPFrINI(lines, tag, true, false, IniSynFound, IniSynValue);
         IniLogFams = GetLogFamFrINI(lines, QStringLiteral("LoadChecks"), IniLibDir);
         if (bDisp)

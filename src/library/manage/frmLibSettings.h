@@ -5,6 +5,7 @@
 // into the back end, and the replication of the libraries into a local sync folder. Its lists are
 // its own members; one window per run is loaded by name through the window registry.
 
+#include "common/CodePage.h"
 #include "common/MessageBox.h"
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
@@ -111,6 +112,7 @@ public:
 
     // ---- the INI file
     QString IniFilePath;
+    FileTextPage IniTextPage;  // the code page its lists were read in, for "Save to DB"
     QString IniFolder;
     QString IniLibDir;
     bool IniSynFound = false;

@@ -12,6 +12,7 @@
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "common/TextFiles.h"
+#include "database/BackendCodePage.h"
 #include "database/Preferences.h"
 #include "database/Users.h"
 #include "library/manage/IniLibList.h"
@@ -196,6 +197,9 @@ QString frmLibSettings::GetCompareStatus(bool libraries)
 void frmLibSettings::cmdSaveToDB_Click()
 {
     const bool remembered = bShowFromDB;
+    // The INI's lists go in only in the code page the back end records; the back end's own paths
+    // shown again are no file's.
+    const FileTextScope fileText(optLibs && optDB ? FileTextPage() : IniTextPage);
     if (optLibs) {
         if (CurLibArr.isEmpty()) {
             MsgBox(QStringLiteral("No current paths"));
@@ -274,6 +278,7 @@ void frmLibSettings::cmdBrowse_Click()
     SaveRegSetting(QStringLiteral("TWiniLoc"), IniFolder);
     GetVersion(QStringLiteral("cmdBrowse"));
     const QStringList lines = ReadFileToArray(chosen, QStringLiteral("cmdBrowse"));
+    IniTextPage = PageOfFileText(chosen, lines.join(u'\n'));
     IniLibArr = GetLibPFrINI(lines, QStringLiteral("cmdBrowse"), true, false, IniSynFound, IniSynValue);
     QString libDir;
     IniLogFams = GetLogFamFrINI(lines, QStringLiteral("cmdBrowse"), libDir);

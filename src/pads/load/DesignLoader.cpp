@@ -6,6 +6,7 @@
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
 #include "common/RunState.h"
+#include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "database/Preferences.h"
 #include "library/formats/PartDataLookups.h"
@@ -128,6 +129,7 @@ bool LoadFromLogic(QList<DesignPartRec>& parts, ProjectHeaderRec& header, bool& 
             ShowExportFailed(header.DesignName, QStringLiteral("Logic"));
         return false;
     }
+    header.TextPage = FileTextPageOf(tempFile);
     ShowProgress(progress, false);
     if (!parts.isEmpty())
         UpdateAoptsFrAttributes(parts, settings.AVAttrName, settings.VarSubstAttr, visAttr);
@@ -151,6 +153,8 @@ bool LoadFromLayout(QList<DesignPartRec>& parts, ProjectHeaderRec& header, QList
     header = read;
     header.ID = id;
     header.Description = description;
+    // The board's text comes as the simulated PADS Layout read it from the design file.
+    header.TextPage = FileTextPageOf(designFile);
     CurrentRun().blnLogicParseProblem = false;
     return ReadPartsFrLayoutApp(*app, parts, variants, progress);
 }

@@ -14,6 +14,7 @@
 #include "aton/workflows/frmAtonFileList.h"
 #include "aton/workflows/ui/frmAtonFileListView.h"
 #include "support/CodePageScope.h"
+#include "database/BackendCodePage.h"
 #include "support/FileModesObeyed.h"
 #include "support/ViewWiring.h"
 #include "common/ui/ListAdapters.h"
@@ -185,6 +186,16 @@ protected:
         QTextStream o(&out), e(&err);
         ASSERT_EQ(RunPadssimLib(session, {QStringLiteral("add"), QStringLiteral("logic"), QStringLiteral("A"), libs}, o, e), 0)
             << err.toStdString();
+    }
+    // The received file lib1.xml: the library fixture with CONN3's value "10n" followed by `added`.
+    void ReceiveLib1WithValueAdded(const QByteArray& added)
+    {
+        QFile source(FixturePath(QStringLiteral("aton/library/library.xml")));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray xml = source.readAll();
+        xml.replace("<Value>10n</Value>", "<Value>10n " + added + "</Value>");
+        QFile::remove(File(QStringLiteral("lib1.xml")));
+        ExportText(QStringLiteral("lib1.xml"), xml, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
     }
     QString LibraryA() const
     {
@@ -630,12 +641,7 @@ TEST_F(FileListTest, AValueTheLibraryFileCannotHoldStopsTheUpdateBeforeTheBackEn
     test::CodePageScope page(QStringLiteral("windows-1252"));
     Build();
     StartLogicWithLibraryA();
-    QFile source(FixturePath(QStringLiteral("aton/library/library.xml")));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    QByteArray xml = source.readAll();
-    xml.replace("<Value>10n</Value>", "<Value>10n \xCE\xA9</Value>");
-    QFile::remove(File(QStringLiteral("lib1.xml")));
-    ExportText(QStringLiteral("lib1.xml"), xml, QDateTime(QDate(2024, 1, 1), QTime(10, 0, 0)));
+    ReceiveLib1WithValueAdded("\xCE\xA9");
     const QString library = LibraryA();
     const QString temp = JoinPath(GetTempFolder(), kAtonPtypeExportName);
     QFile::remove(temp);
@@ -656,6 +662,34 @@ TEST_F(FileListTest, AValueTheLibraryFileCannotHoldStopsTheUpdateBeforeTheBackEn
         << lines.join(u'|').toStdString();
     QDateTime stored;
     EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored)) << "no library update is recorded";
+}
+
+// The update writes its values into the back end and into PADS libraries of the user's code page:
+// into a back end that records GBK, a member whose setting is still Windows-1252 updates neither,
+// and the box names both pages.
+TEST_F(FileListTest, AnUpdateIntoABackEndOfAnotherCodePageChangesNeitherTheBackEndNorTheLibrary)
+{
+    test::CodePageScope page(QStringLiteral("windows-1252"));
+    Build();
+    ASSERT_TRUE(RecordCodePage(adoConn(), QStringLiteral("GBK")));
+    StartLogicWithLibraryA();
+    ReceiveLib1WithValueAdded("\xC2\xB5");
+    const QString library = LibraryA();
+    Open();
+    window->chkUpdate_Click(true);
+    Select({QStringLiteral("lib1.xml")});
+    boxes.AnswerAll(MsgAnswer::OK);
+    window->cmdUpdate_Click();
+    QStringList said;
+    for (const test::ShownBox& box : boxes.Shown())
+        said << box.text;
+    EXPECT_EQ(said.filter(QStringLiteral("goes into PADS libraries in code page windows-1252 (your ANSI code page), but "
+                                         "the text of this back end is in code page GBK. Nothing of it was stored."))
+                  .size(),
+              1)
+        << said.join(u'\n').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+    EXPECT_EQ(LibraryA(), library);
 }
 
 TEST_F(FileListTest, AReceivedFileUpdatedWithoutAPadsSessionSaysSoInTheReport)

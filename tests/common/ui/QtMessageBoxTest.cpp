@@ -103,5 +103,43 @@ TEST(QtMessageBox, ALongTextsWindowAnswersWithTheButtonClicked)
     }
 }
 
+// Enter presses the box's default button: the first one, but No in a question whose Yes changes
+// what cannot be taken back; a box without a service answers with it too.
+TEST(QtMessageBox, EnterPressesTheDefaultButtonNoWhereTheQuestionSaysSo)
+{
+    struct Case {
+        MsgButtons buttons;
+        QDialogButtonBox::StandardButton byDefault;
+        MsgAnswer answer;
+    } const cases[] = {
+        {MsgButtons::OK, QDialogButtonBox::Ok, MsgAnswer::OK},
+        {MsgButtons::OKCancel, QDialogButtonBox::Ok, MsgAnswer::OK},
+        {MsgButtons::YesNo, QDialogButtonBox::Yes, MsgAnswer::Yes},
+        {MsgButtons::YesNoCancel, QDialogButtonBox::Yes, MsgAnswer::Yes},
+        {MsgButtons::YesNoDefaultNo, QDialogButtonBox::No, MsgAnswer::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.buttons));
+        EXPECT_EQ(DefaultAnswer(c.buttons), c.answer);
+        for (const int lines : {3, 500}) {
+            const std::unique_ptr<QDialog> window =
+                MakeMessageWindow(Report(lines), QStringLiteral("ANSI code page"), c.buttons, MsgIcon::Question);
+            if (auto* box = qobject_cast<QMessageBox*>(window.get())) {
+                ASSERT_NE(box->defaultButton(), nullptr);
+                EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::StandardButton(int(c.byDefault)));
+                continue;
+            }
+            QPushButton* button = window->findChild<QDialogButtonBox*>()->button(c.byDefault);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isDefault());
+        }
+    }
+    // Without a message-box service the question is answered with its default button.
+    IMessageBox* before = SetMessageBoxService(nullptr);
+    EXPECT_EQ(MsgBox(QStringLiteral("Re-decode?"), MsgButtons::YesNoDefaultNo), MsgAnswer::No);
+    EXPECT_EQ(MsgBox(QStringLiteral("Go on?"), MsgButtons::YesNo), MsgAnswer::Yes);
+    SetMessageBoxService(before);
+}
+
 } // namespace
 } // namespace korvane

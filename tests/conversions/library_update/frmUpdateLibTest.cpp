@@ -17,6 +17,8 @@
 #include "database/SqlHelpers.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "pads/sim/SimLibraryStore.h"
+#include "database/BackendCodePage.h"
+#include "support/CodePageScope.h"
 #include "support/Paths.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedMessageBox.h"
@@ -562,6 +564,49 @@ TEST_F(UpdateLibFixture, AnUpdateRunWithoutDifferencesWritesNothingToPads)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
     form->cmdRun_Click();
     EXPECT_EQ(test::ReadBytes(path(QStringLiteral("libs/common.pt9"))), before);
+}
+
+// The update writes its values into the back end and into PADS libraries of the user's ANSI code
+// page: into a back end that records GBK, a member whose setting is still Windows-1252 updates
+// neither (the box names both pages) unless the values are ASCII alone; with the setting GBK both
+// take real characters.
+TEST_F(UpdateLibFixture, AnUpdateRunIntoABackEndOfAnotherCodePageIsRefusedNamingBoth)
+{
+    ASSERT_TRUE(RecordCodePage(backend.Db(), QStringLiteral("GBK")));
+    StartLogic();
+    MakeForm();
+    form->optShow_Click(2);
+    struct Case {
+        const char* what;
+        QString userPage;
+        QString value;
+        bool stored;
+    } const cases[] = {
+        {"the member's setting from before", QStringLiteral("windows-1252"), QStringLiteral("22µ"), false},
+        {"ASCII alone", QStringLiteral("windows-1252"), QStringLiteral("22k"), true},
+        {"the setting the back end's", QStringLiteral("GBK"), QStringLiteral("电阻"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::CodePageScope user(c.userPage);
+        const QString before = Attr(QStringLiteral("Value"));
+        const QByteArray library = test::ReadBytes(path(QStringLiteral("libs/common.pt9")));
+        Loaded({{"PartNo", "Value"}, {"K1", c.value}});
+        const int shown = boxes.Count();
+        boxes.AnswerAll(MsgAnswer::No);
+        form->cmdRun_Click();
+        EXPECT_EQ(Attr(QStringLiteral("Value")), c.stored ? c.value : before);
+        QStringList said;
+        for (const test::ShownBox& box : boxes.Shown().mid(shown))
+            said << box.text;
+        EXPECT_EQ(said.filter(QStringLiteral("goes into PADS libraries in code page windows-1252 (your ANSI code page), "
+                                             "but the text of this back end is in code page GBK"))
+                      .size(),
+                  c.stored ? 0 : 1)
+            << said.join(u'\n').toStdString();
+        if (!c.stored)
+            EXPECT_EQ(test::ReadBytes(path(QStringLiteral("libs/common.pt9"))), library);
+    }
 }
 
 // The rows Run acts on are those of the workbook, titles row and index column the window shows:

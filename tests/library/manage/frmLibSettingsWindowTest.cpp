@@ -11,9 +11,11 @@
 #include "common/RunState.h"
 #include "common/Services.h"
 #include "common/TextFiles.h"
+#include "database/BackendCodePage.h"
 #include "database/Preferences.h"
 #include "library/manage/IniLibList.h"
 #include "library/manage/basReplication.h"
+#include "support/CodePageScope.h"
 #include "support/FakePadsSession.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedUiServices.h"
@@ -265,6 +267,46 @@ TEST_F(frmLibSettingsWindow, SaveToDbStoresTheWorkingListOrTheIniFamilies)
     w.cmdSaveToDB_Click();
     EXPECT_EQ(boxes.shown.mid(before), QStringList{"No current paths"});
     EXPECT_EQ(GetPrefList(QStringLiteral("librarypaths")).size(), 2);
+}
+
+// The INI's logic families go into a back end that records GBK only when the INI was read in GBK,
+// whether the window read it on opening or the user browsed to it: a member whose setting is still
+// Windows-1252 keeps the stored list, the box naming both pages.
+TEST_F(frmLibSettingsWindow, SaveToDbOfAnIniReadInAnotherPageThanTheBackEndsStoresNothing)
+{
+    ASSERT_TRUE(RecordCodePage(backend.Db(), QStringLiteral("GBK")));
+    const QByteArray gbkIni = "[General]\r\nLibDir=" + libs.toUtf8() + "\r\n[Logic_Family_List]\r\n\xB5\xE7\xD7\xE8=R  RES\r\n"
+                              "[macros]\r\n[Library_List]\r\nLib1=\"a\" \"" + libs.toUtf8() + "/\" YYY\r\n";
+    const QString other = dir.filePath(QStringLiteral("other"));
+    QDir().mkpath(other);
+    test::WriteBytes(other + "/powerlogic.ini", gbkIni);
+    const QStringList stored = GetPrefList(QStringLiteral("logicfamilies"));
+    // Browsed to first: the INI read on opening holds ASCII alone.
+    for (const bool browsed : {true, false}) {
+        SCOPED_TRACE(browsed ? "an INI browsed to" : "the INI read on opening");
+        if (!browsed)
+            test::WriteBytes(ini, gbkIni);
+        const test::CodePageScope user(QStringLiteral("windows-1252"));
+        frmLibSettings& w = Open();
+        if (browsed) {
+            dialogs.Expect(test::FileDialogKind::Open, other + "/powerlogic.ini");
+            w.cmdBrowse_Click();
+        }
+        w.optLFAM_Click();
+        const qsizetype shown = boxes.shown.size();
+        w.cmdSaveToDB_Click();
+        const QStringList said = boxes.shown.mid(shown);
+        EXPECT_EQ(said.filter(QStringLiteral("was read in code page windows-1252 (your ANSI code page), but the text of "
+                                             "this back end is in code page GBK")).size(), 1)
+            << said.join(u'\n').toStdString();
+        EXPECT_EQ(said.filter(QStringLiteral("Save to DB completed.")).size(), 0);
+        EXPECT_EQ(GetPrefList(QStringLiteral("logicfamilies")), stored);
+    }
+    const test::CodePageScope user(QStringLiteral("GBK"));
+    frmLibSettings& w = Open();
+    w.optLFAM_Click();
+    w.cmdSaveToDB_Click();
+    EXPECT_EQ(GetPrefList(QStringLiteral("logicfamilies")), QStringList{QStringLiteral("电阻=R  RES")});
 }
 
 TEST_F(frmLibSettingsWindow, SaveToIniAsksFirstWhenTheListIsTheIni)
