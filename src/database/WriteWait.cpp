@@ -1,5 +1,6 @@
 #include "database/WriteWait.h"
 
+#include "common/MessageBox.h"
 #include "common/WaitNotice.h"
 #include "database/Backend.h"
 #include "database/ConnectionState.h"
@@ -9,6 +10,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -74,7 +77,10 @@ bool TurnWait::GoOn(const QString& text, const DbError& busy, DbError* err)
     m_shown = notice;
     if (!notice->Waiting(text, kWaitTurnMs))
         return true;
-    SetDbError(err, CancelledWaitError());
+    // The user knows: the callers' error boxes that would tell it again are not shown.
+    const DbError cancelled = CancelledWaitError();
+    FailureToldForThisCommand(cancelled.description);
+    SetDbError(err, cancelled);
     return false;
 }
 
@@ -123,6 +129,21 @@ bool RefusedWhileWaiting(const QSqlDriver* driver, DbError* err)
     SetDbError(err, DbError::Refused(QStringLiteral("This connection to the back end is waiting for another user's write; "
                                                     "nothing else can be sent on it until that wait has ended.")));
     return true;
+}
+
+bool RunAsWritten(QSqlQuery& q, const QString& sql, const QVariantMap& values, DbError* err)
+{
+    if (RefusedWhileWaiting(q.driver(), err))
+        return false;
+    bool ran = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
+    if (ran && !values.isEmpty()) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            q.bindValue(it.key(), it.value());
+        ran = q.exec();
+    }
+    if (!ran)
+        SetDbError(err, DbError::From(q.lastError()));
+    return ran;
 }
 
 BusySlice::BusySlice(const QSqlDriver* driver)
