@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/Folders.h"
 #include "common/RunState.h"
+#include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "pads/DesignHeader.h"
 #include "pads/LayoutPartsExport.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -296,9 +298,11 @@ TEST_F(DesignLoaderLayoutTest, AFailedExportIsAFailedReadInEitherMode)
             QList<DesignPartRec> parts{DesignPartRec()};
             QList<VariantRec> variants;
             ProgressState progress;
-            boxes.Expect(MsgAnswer::OK, demo ? QStringLiteral("Error 424 ") : QStringLiteral("Error 53 "));
+            boxes.Expect(MsgAnswer::OK, demo ? QStringLiteral("\r\nError 424: ") : QStringLiteral("\r\nError 53: "));
             EXPECT_FALSE(ReadBoard(parts, variants, &progress));
-            EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'ReadPartsFrLayoutViaAscii'.")));
+            EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("The parts of the board \"") + board +
+                                                     QStringLiteral("\" could not be read.\r\n")))
+                << boxes.Last().text.toStdString();
             EXPECT_EQ(parts.size(), 1);
             EXPECT_FALSE(progress.Visible());
             EXPECT_FALSE(QFileInfo::exists(LayoutPartsExportPath()));
@@ -336,7 +340,7 @@ TEST_F(DesignLoaderLayoutTest, TheBoardExportLeavesNothingInTheTemporaryFolder)
                 return PadsStatus::Success();
             },
             false, true);
-        boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'ReadPartsFrLayoutViaAscii'."));
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("The parts of the board \"") + board + QStringLiteral("\" could not be read."));
         NamedLineCheckingBox named;
         parts.clear();
         EXPECT_FALSE(ReadBoard(parts, variants));
@@ -346,6 +350,62 @@ TEST_F(DesignLoaderLayoutTest, TheBoardExportLeavesNothingInTheTemporaryFolder)
         EXPECT_TRUE(cutBytes.contains(named.lineShown));
         EXPECT_EQ(FilesIn(temp), before);
     }
+}
+
+// A board whose export PADS Layout writes without part types is refused on every road the Layout
+// loaders give: its box names the board first, then the export's file and the line of its first
+// part (there while the box shows), and what the user can do; nothing is read and the export goes.
+TEST_F(DesignLoaderLayoutTest, ABoardExportedWithoutPartTypesIsRefusedOnEveryRoadNamingTheBoard)
+{
+    board = CopyFixture(QStringLiteral("pads/layout-board-no-parttypes.asc"), QStringLiteral("noparttypes.pcb"));
+    Open(PadsApp::Layout, board);
+    struct Road {
+        const char* what;
+        bool ignoreCoords;
+        std::function<bool(Loaded&)> read;   // true when the road read the board
+    };
+    const Road roads[] = {
+        {"the Layout parts reader, through PADS", false, [&](Loaded& l) { return ReadBoard(l.parts, l.variants); }},
+        {"the Layout parts reader, ignoring coordinates", true, [&](Loaded& l) { return ReadBoard(l.parts, l.variants); }},
+        {"the design loader, quiet (batch load, remap)", false,
+         [](Loaded& l) {
+             l.Load(QStringLiteral("Layout"), true);
+             return l.result.isEmpty();
+         }},
+        {"the design loader (project window)", false,
+         [](Loaded& l) {
+             l.Load(QStringLiteral("Layout"));
+             return l.result.isEmpty();
+         }},
+        {"the design loader from PADS (Variant Manager, Save to Layout, Report Writer)", false,
+         [](Loaded& l) { return l.LoadFromPads(QStringLiteral("Layout")); }},
+    };
+    const QStringList lines = ReadTextFileToArray(board);
+    const QString firstPart = lines.at(lines.indexOf(QRegularExpression(QStringLiteral("^U1 .*"))));
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        ASSERT_TRUE(SetPrefBool(QStringLiteral("VarIgnoreCoords"), road.ignoreCoords));
+        const int shown = boxes.Count();
+        boxes.Expect(MsgAnswer::OK);
+        NamedLineCheckingBox named;
+        Loaded loaded;
+        EXPECT_FALSE(road.read(loaded));
+        EXPECT_TRUE(loaded.parts.isEmpty());
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        const QStringList text = boxes.Last().text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(text.size(), 3) << boxes.Last().text.toStdString();
+        EXPECT_EQ(text.at(0), QStringLiteral("The parts of the board \"") + board + QStringLiteral("\" could not be read."));
+        EXPECT_TRUE(text.at(1).startsWith(QStringLiteral("Error 5: The export holds no part types (*PARTTYPE*): file ") +
+                                          LayoutPartsExportPath() + QStringLiteral(", line ")))
+            << text.at(1).toStdString();
+        EXPECT_EQ(text.at(2), QStringLiteral("Its parts cannot be read without their part types: in PADS Layout, check "
+                                             "that the board's parts have part types (File > Export, ASCII, with Part "
+                                             "Types selected), save the board and load it again."));
+        EXPECT_EQ(named.file, LayoutPartsExportPath());
+        EXPECT_EQ(QString::fromLatin1(named.lineShown).trimmed(), firstPart.trimmed()) << "the board's first part";
+        EXPECT_FALSE(QFileInfo::exists(LayoutPartsExportPath()));
+    }
+    EXPECT_EQ(boxes.Pending(), 0);
 }
 
 TEST_F(DesignLoaderLayoutTest, CallLoadDataGeneralReportsEmptyBoardsAndFailedReads)
@@ -365,7 +425,7 @@ TEST_F(DesignLoaderLayoutTest, CallLoadDataGeneralReportsEmptyBoardsAndFailedRea
 
     OpenBoard();
     SetDemo(PadsApp::Layout);
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'ReadPartsFrLayoutViaAscii'."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The parts of the board \"") + board + QStringLiteral("\" could not be read."));
     EXPECT_EQ(load(), kLoadComponentsNotLoaded);
     EXPECT_TRUE(parts.isEmpty());
     EXPECT_EQ(boxes.Pending(), 0);

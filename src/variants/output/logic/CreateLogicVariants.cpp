@@ -138,6 +138,19 @@ bool UnsafeForFileName(const QString& text)
     return false;
 }
 
+// The run reads the master from its file and opens it again at its end: its unsaved changes (the
+// user's edits, Save to Logic's output) are decided before (DecideUnsavedEdits), PADS asking to
+// save or drop them. False, with nothing run, on Cancel or after the box of a failed save or open.
+bool MasterChangesDecided(ILogicApplication& app)
+{
+    const PadsStatus decided = DecideUnsavedEdits(app);
+    if (decided.ok)
+        return true;
+    if (decided.number != PadsStatus::UnsavedChanges)
+        ShowFailure(decided);
+    return false;
+}
+
 void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mode)
 {
     LoadedDesign& design = manager.Design();
@@ -173,35 +186,13 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
                MsgButtons::OKCancel, QStringLiteral("Missing substitutes in library...")) == MsgAnswer::Cancel)
         return;
 
-    std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
+    const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
     if (!document)
         return ShowFailure(PadsStatus::Error(424, QString()));
-    QString openName = document->Name();
-    const ManagerDesign mine = ManagerDesignOf(manager);
-    const DesignMatch match = MatchManagerDesign(mine, PadsDesignApp::Logic, document->FullName());
-    if (match == DesignMatch::Unrelated && !AskWriteIntoOtherDesign(mine, PadsDesignApp::Logic, document->FullName()))
+    // The variant comes out of the Manager's own schematic (WriteIntoManagerDesign).
+    if (!WriteIntoManagerDesign(manager, PadsDesignApp::Logic, document->FullName()))
         return;
-    if (match == DesignMatch::OtherOfApp) {
-        const MsgAnswer answer = MsgBox(
-            QStringLiteral("The current schematic filename differs from the BOM origin filename. ") + kCrLf +
-                QStringLiteral("Loaded: ") + DesignNameText(mine.File) + kCrLf + QStringLiteral("Open in PADS Logic: ") +
-                DesignNameText(document->FullName()) + kCrLf +
-                QStringLiteral("Press Yes to load the original, No to process current schematic or Cancel to interrupt"),
-            MsgButtons::YesNoCancel, QStringLiteral("Is this Master Schematic?"));
-        if (answer == MsgAnswer::Cancel)
-            return;
-        if (answer == MsgAnswer::Yes) {
-            const QString original = mine.File;
-            if (!QFileInfo::exists(original)) {
-                MsgBox(QStringLiteral("Cannot find original file '") + original + QStringLiteral("'. Please check and retry."));
-                return;
-            }
-            if (const PadsStatus opened = app.OpenDocument(original); !opened.ok)
-                return ShowFailure(opened);
-            document = app.ActiveDocument();
-            openName = original;
-        }
-    }
+    const QString openName = document->Name();
     const QString master = document->FullName();
 
     const QString stripped = QString(openName).remove(QStringLiteral(".sch"));
@@ -222,6 +213,14 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     } else {
         target.clear();
     }
+    // A master without a folder gives no target to copy to.
+    if (target.isEmpty()) {
+        MsgBox(QStringLiteral("could not copy file"));
+        return;
+    }
+    // The copy is of the master's file: changes not saved into it are decided first.
+    if (!MasterChangesDecided(app))
+        return;
     // A file the run replaces is put back when the variant fails; a new one is removed.
     std::optional<QByteArray> former;
     if (QFileInfo::exists(target)) {
@@ -229,7 +228,7 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
         if (old.open(QIODevice::ReadOnly))
             former = old.readAll();
     }
-    if (target.isEmpty() || !CopyFileByApi(master, target, true)) {
+    if (!CopyFileByApi(master, target, true)) {
         MsgBox(QStringLiteral("could not copy file"));
         return;
     }
@@ -363,6 +362,8 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     if (!CheckVariantFileNames(variants))
         return;
     const QString master = opened->FullName();
+    if (!MasterChangesDecided(app))
+        return;
     QString report;
     GetEcoErrPath(app, report);
     if (!ClearVariantTargetFiles(master, variants))
@@ -376,7 +377,11 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     DesignWrites writes(PadsDesignApp::Logic, master);
     if (const PadsStatus prepared = PrepareVariantWorkingCopy(app, parts); !prepared.ok)
         return ShowFailure(prepared);
-    if (const PadsStatus saved = opened->SaveAs(workingCopy); !saved.ok)
+    // The master as opened again when its changes were decided.
+    const std::shared_ptr<ILogicDocument> masterDocument = app.ActiveDocument();
+    if (const PadsStatus saved =
+            masterDocument ? masterDocument->SaveAs(workingCopy) : PadsStatus::Error(424, QString());
+        !saved.ok)
         return ShowFailure(saved);
     writes.Rename(ActiveDocumentFullName(app));
 
@@ -496,25 +501,9 @@ void CreateLogicVariantsCommand(IVariantManagerHost& manager)
         OneVariantRun(*app, manager, mode);
         return;
     }
-    // The variants go out of the Manager's own schematic; another of PADS Logic is refused, a
-    // schematic of another name than a board's is asked about.
-    const ManagerDesign mine = ManagerDesignOf(manager);
-    const QString open = document->FullName();
-    switch (MatchManagerDesign(mine, PadsDesignApp::Logic, open)) {
-    case DesignMatch::OtherOfApp:
-        if (!WriteIntoDesign(PadsDesignApp::Logic, mine.File, ManagerVariantsLead(),
-                             QStringLiteral("Please open it in PADS Logic and retry.")))
-            return;
-        break;
-    case DesignMatch::Unrelated:
-        if (!AskWriteIntoOtherDesign(mine, PadsDesignApp::Logic, open))
-            return;
-        break;
-    case DesignMatch::Same:
-    case DesignMatch::NoneNamed:
-    case DesignMatch::Counterpart:
-        break;
-    }
+    // The variants go out of the Manager's own schematic (WriteIntoManagerDesign).
+    if (!WriteIntoManagerDesign(manager, PadsDesignApp::Logic, document->FullName()))
+        return;
     QStringList missing;
     if (!AllSubstPtypesInDB(design.vmParts, missing) &&
         MsgBox(QStringLiteral("Following substitutes were not found in kRV's library, substitution might fail in "
