@@ -1,5 +1,6 @@
 #include "database/WriteWait.h"
 
+#include "common/CommandEnd.h"
 #include "common/MessageBox.h"
 #include "common/WaitNotice.h"
 #include "database/Backend.h"
@@ -65,6 +66,16 @@ TurnWait::~TurnWait()
         m_shown->Done();
 }
 
+namespace {
+// The depth of the command whose wait the user cancelled; -1 for none.
+int g_cancelledDepth = -1;
+} // namespace
+
+bool WaitCancelledInThisCommand()
+{
+    return g_cancelledDepth >= 0 && CommandDepth() <= g_cancelledDepth;
+}
+
 bool TurnWait::GoOn(const QString& text, const DbError& busy, DbError* err)
 {
     IWaitNotice* notice = NoticeHere();
@@ -80,6 +91,10 @@ bool TurnWait::GoOn(const QString& text, const DbError& busy, DbError* err)
     // The user knows: the callers' error boxes that would tell it again are not shown.
     const DbError cancelled = CancelledWaitError();
     FailureToldForThisCommand(cancelled.description);
+    if (g_cancelledDepth < 0) {
+        g_cancelledDepth = CommandDepth();
+        AtEndOfCommand([] { g_cancelledDepth = -1; });
+    }
     SetDbError(err, cancelled);
     return false;
 }

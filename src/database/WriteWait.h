@@ -90,6 +90,11 @@ bool RunAsWritten(QSqlQuery& q, const QString& sql, const QVariantMap& values = 
 // What a wait that the user cancelled answers: `cancelled` and `alreadySaid` (the user knows).
 DbError CancelledWaitError();
 
+// True once the user has cancelled a wait of the command that is running, until it ends (a command
+// started inside the notice's event loops does not count): a caller whose failure box is in its own
+// words and does not quote the back end's error ("Failed to save table.") shows none then.
+bool WaitCancelledInThisCommand();
+
 // True for an SQLite busy result (another connection holds the write lock).
 bool IsSqliteBusy(const DbError& error);
 
