@@ -190,22 +190,10 @@ DbError AsSaid(DbError e, const QString& address, bool committing)
     return e;
 }
 
-} // namespace
-
-DbError UnansweredConnectionError(const QSqlDriver* driver, const DbError& why)
-{
-    const QSqlDatabase db = ConnectionOf(driver);
-    const DbError e = LossOf(why);
-    if (!db.isValid())
-        return e;
-    CloseEnded(db);
-    const QString address = ServerConnectionAddress(db);
-    const bool committing = StateOf(db.driver()).committing;
-    SayLoss(address, e, committing);
-    return AsSaid(e, address, committing);
-}
-
-DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
+// The error of the lost connection of `driver`, closed here. A connection that did not answer
+// (`unanswered`) has its loss said at once; another is opened again when no transaction of ours
+// was on it, or else the server is asked on a connection of its own whether it answers.
+DbError LossError(const QSqlDriver* driver, const DbError& failure, bool unanswered)
 {
     const QSqlDatabase db = ConnectionOf(driver);
     const DbError e = LossOf(failure);
@@ -214,7 +202,9 @@ DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
     CloseEnded(db);
     const QString address = ServerConnectionAddress(db);
     const bool committing = StateOf(db.driver()).committing;
-    if (!InTransaction(db.driver())) {
+    if (unanswered) {
+        SayLoss(address, e, committing);
+    } else if (!InTransaction(db.driver())) {
         ReopenIfLost(db);
     } else if (!Links().value(address).lossSaid && !Links().value(address).failedThisTurn
                && !Links().value(address).probedThisTurn) {
@@ -231,6 +221,18 @@ DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
         ForgetConnection(probe);
     }
     return AsSaid(e, address, committing);
+}
+
+} // namespace
+
+DbError UnansweredConnectionError(const QSqlDriver* driver, const DbError& why)
+{
+    return LossError(driver, why, true);
+}
+
+DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
+{
+    return LossError(driver, failure, false);
 }
 
 DbError NotOpenError(const QSqlDatabase& db)
