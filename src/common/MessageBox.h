@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace korvane {
 
 // The first button is the default one (Enter), but in YesNoDefaultNo: Yes and No, No the default,
@@ -17,10 +19,25 @@ public:
     virtual ~IMessageBox() = default;
     // An empty title stands for the application's display name.
     virtual MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) = 0;
+    // True for a service that keeps its boxes to show them later (database/HeldBoxes): no user
+    // answers them now.
+    virtual bool ShowsLater() const { return false; }
 };
 
 // The answer of the default button.
 MsgAnswer DefaultAnswer(MsgButtons buttons);
+
+// A transaction that holds write locks of the back end never waits for its user: no box, question
+// or dialog opens while one is open, or the transaction would sit idle on the answer, and every
+// other user's write of what it holds with it (on a server the session is ended after a while,
+// and the command's work with it). A command asks before its transaction and tells what came of
+// it after. Every box of the message service (MsgBoxThrough) and every input box and file dialog
+// (common/UiServices.h) is told to the check as it opens, named ("the box \"Nothing was
+// saved.\""); the back-end module puts the check in place with its first transaction, and reports
+// a breach as it reports a write without its locks (the tests fail on it), on a file as on a
+// server. Without a check nothing is looked at.
+void SetBoxOpeningCheck(std::function<void(const QString& box)> check);
+void BoxOpens(const QString& box);
 
 // The message box of the run's service bundle (common/Services.h). With none, a box is answered
 // with its default button and otherwise ignored.
@@ -37,6 +54,13 @@ IMessageBox* SetMessageBoxService(IMessageBox* service);
 void HushNoticesForThisCommand();
 void HushEnded();
 bool NoticesHushed();
+
+// A failure the user knows of already (the command's wait for another user's write that he
+// cancelled himself, database/WriteWait.h): a box of the command that is running (not one of a
+// command started inside its event loops) that tells it again, quoting `failure` as the callers'
+// error boxes quote a back-end error ("Error 0 <failure> in function ..."), and has only an OK button,
+// is not shown. A box of the command's own words (what it did and did not do) still is.
+void FailureToldForThisCommand(const QString& failure);
 
 // Shows a box through the service in force, in the order of the original's MsgBox(prompt, buttons, title).
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::OK, const QString& title = QString(),

@@ -1,9 +1,44 @@
 #include "common/UiServices.h"
 
+#include "common/MessageBox.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace korvane {
+
+QString IInputBox::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    BoxOpens(QStringLiteral("The input box \"%1\"").arg(prompt));
+    return ShowInputBox(prompt, title, defaultText);
+}
+
+std::optional<QString> IInputBox::InputBoxOrCancel(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    BoxOpens(QStringLiteral("The input box \"%1\"").arg(prompt));
+    return ShowInputBoxOrCancel(prompt, title, defaultText);
+}
+
+std::optional<QString> IFileDialogs::OpenFileName(const QString& initialFolder, const QString& title,
+                                                  const QList<FileFilter>& filters, bool multiSelect)
+{
+    BoxOpens(QStringLiteral("The file dialog \"%1\"").arg(title));
+    return ShowOpenFileName(initialFolder, title, filters, multiSelect);
+}
+
+std::optional<QString> IFileDialogs::SaveFileName(const QString& initialFolder, const QString& title,
+                                                  const QList<FileFilter>& filters, const QString& fileName,
+                                                  const QString& defaultSuffix)
+{
+    BoxOpens(QStringLiteral("The file dialog \"%1\"").arg(title));
+    return ShowSaveFileName(initialFolder, title, filters, fileName, defaultSuffix);
+}
+
+std::optional<QString> IFileDialogs::PickFolder(const QString& title, const QString& startFolder)
+{
+    BoxOpens(QStringLiteral("The folder picker \"%1\"").arg(title));
+    return ShowFolderPicker(title, startFolder);
+}
 
 QList<FileFilter> ParseFileFilter(const QString& text)
 {

@@ -15,18 +15,24 @@
 namespace korvane {
 
 // The input box. InputBox gives "" for Cancel, as for an empty answer; InputBoxOrCancel tells the
-// two apart for callers to whom Cancel means "change nothing".
+// two apart for callers to whom Cancel means "change nothing". Each box is told to the check that no
+// box opens inside a write transaction (common/MessageBox.h) before the service shows it.
 class IInputBox {
 public:
     virtual ~IInputBox() = default;
     // An empty title stands for the application's display name.
-    virtual QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    QString InputBox(const QString& prompt, const QString& title, const QString& defaultText);
     // The answer, "" for an empty answer confirmed with OK; no value for Cancel. An input box that
     // cannot tell them apart answers through InputBox, reading "" as Cancel.
-    virtual std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title,
-                                                    const QString& defaultText)
+    std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title, const QString& defaultText);
+
+private:
+    // What each service does to show the box.
+    virtual QString ShowInputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    virtual std::optional<QString> ShowInputBoxOrCancel(const QString& prompt, const QString& title,
+                                                        const QString& defaultText)
     {
-        const QString answer = InputBox(prompt, title, defaultText);
+        const QString answer = ShowInputBox(prompt, title, defaultText);
         if (answer.isEmpty())
             return std::nullopt;
         return answer;
@@ -57,16 +63,26 @@ public:
     // The open-file dialog. Single selection accepts a name that does not exist yet; with
     // multiSelect only existing files can be chosen. The answer is in MakeOpenFileAnswer's form;
     // no value when the user cancelled.
-    virtual std::optional<QString> OpenFileName(const QString& initialFolder, const QString& title,
-                                                const QList<FileFilter>& filters, bool multiSelect) = 0;
+    std::optional<QString> OpenFileName(const QString& initialFolder, const QString& title,
+                                        const QList<FileFilter>& filters, bool multiSelect);
     // The save-file dialog: the full path chosen, with defaultSuffix (".p") appended when the
     // name has no extension; no value when cancelled.
-    virtual std::optional<QString> SaveFileName(const QString& initialFolder, const QString& title,
-                                                const QList<FileFilter>& filters, const QString& fileName,
-                                                const QString& defaultSuffix) = 0;
+    std::optional<QString> SaveFileName(const QString& initialFolder, const QString& title,
+                                        const QList<FileFilter>& filters, const QString& fileName,
+                                        const QString& defaultSuffix);
     // The folder picker: only existing folders can be confirmed. An empty start folder opens it
     // with nothing preselected. No value when cancelled.
-    virtual std::optional<QString> PickFolder(const QString& title, const QString& startFolder) = 0;
+    std::optional<QString> PickFolder(const QString& title, const QString& startFolder);
+
+private:
+    // What each service does to show the dialog; each dialog is told to the check that no box
+    // opens inside a write transaction (common/MessageBox.h) before.
+    virtual std::optional<QString> ShowOpenFileName(const QString& initialFolder, const QString& title,
+                                                    const QList<FileFilter>& filters, bool multiSelect) = 0;
+    virtual std::optional<QString> ShowSaveFileName(const QString& initialFolder, const QString& title,
+                                                    const QList<FileFilter>& filters, const QString& fileName,
+                                                    const QString& defaultSuffix) = 0;
+    virtual std::optional<QString> ShowFolderPicker(const QString& title, const QString& startFolder) = 0;
 };
 
 // A progress bar that a long operation drives. Callers that may run without one take a pointer

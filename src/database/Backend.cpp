@@ -8,6 +8,7 @@
 #include "database/ServerSession.h"
 #include "database/SqlDialect.h"
 #include "database/UnicodeLike.h"
+#include "database/WriteWait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,8 +133,8 @@ bool OpenOn(const QString& name, const QString& path, DbError* err, OpenFor purp
 bool ServerDatabaseHoldsTables(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT 1 FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
-                                 "AND c.relkind IN ('r', 'p', 'v') LIMIT 1"))
+    return RunAsWritten(q, QStringLiteral("SELECT 1 FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                                          "AND c.relkind IN ('r', 'p', 'v') LIMIT 1"))
            && q.next();
 }
 

@@ -3,6 +3,7 @@
 #include "common/Files.h"
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
+#include "database/WriteWait.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,14 +46,12 @@ bool ReadCompactionRights(CompactionRights& rights, DbError* err)
     const QSqlDatabase db = adoConn();
     // Sent as written: the catalogue's own names, no value from outside.
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral(
+    if (!RunAsWritten(q, QStringLiteral(
             "SELECT c.relname, pg_get_userbyid(c.relowner), pg_has_role(c.relowner, 'USAGE') OR pg_has_role((SELECT "
             "datdba FROM pg_database WHERE datname = current_database()), 'USAGE'), current_user FROM pg_class c "
             "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
-            "AND c.relkind IN ('r', 'p', 'm') ORDER BY lower(c.relname)"))) {
-        SetDbError(err, DbError::From(q.lastError()));
+            "AND c.relkind IN ('r', 'p', 'm') ORDER BY lower(c.relname)"), {}, err))
         return false;
-    }
     while (q.next()) {
         rights.login = q.value(3).toString();
         if (q.value(2).toBool()) {

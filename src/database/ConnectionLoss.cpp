@@ -10,6 +10,7 @@
 #include "database/ServerSession.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -151,26 +152,59 @@ bool ReopenIfLost(const QSqlDatabase& db)
     return true;
 }
 
-DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
+namespace {
+
+DbError LossOf(const DbError& failure)
 {
-    const QSqlDatabase db = ConnectionOf(driver);
     DbError e = failure;
     e.connectionLost = true;
     if (e.number == 0)
         e.number = 1;
     if (e.description.trimmed().isEmpty())
         e.description = QStringLiteral("The back-end connection is not open.");
-    if (!db.isValid())
-        return e;
+    return e;
+}
+
+// The session of `db` has ended (or is given up) while the driver still holds the connection:
+// closed here, and opened again as any other that the server dropped. The locks its transaction
+// held went with the session: none is this program's to keep from others any longer.
+void CloseEnded(const QSqlDatabase& db)
+{
     if (db.isOpen()) {
-        // The session has ended while the driver still holds the connection: closed here, and
-        // opened again as any other that the server dropped.
         QSqlDatabase ended = db;
         ended.close();
     }
+    ForgetHeldWriteLocks(db);
+}
+
+// The error's text once the loss of the connection to `address` has been dealt with.
+DbError AsSaid(DbError e, const QString& address, bool committing)
+{
+    if (Links().value(address).lossSaid) {
+        e.alreadySaid = true;
+        e.description = QStringLiteral("The connection to the back end '%1' was lost.").arg(address);
+    } else {
+        e.description = QStringLiteral("The connection to the back end '%1' was lost: %2").arg(address, e.description) +
+                        QStringLiteral("\r\n") + WorkAtLoss(committing);
+    }
+    return e;
+}
+
+// The error of the lost connection of `driver`, closed here. A connection that did not answer
+// (`unanswered`) has its loss said at once; another is opened again when no transaction of ours
+// was on it, or else the server is asked on a connection of its own whether it answers.
+DbError LossError(const QSqlDriver* driver, const DbError& failure, bool unanswered)
+{
+    const QSqlDatabase db = ConnectionOf(driver);
+    const DbError e = LossOf(failure);
+    if (!db.isValid())
+        return e;
+    CloseEnded(db);
     const QString address = ServerConnectionAddress(db);
     const bool committing = StateOf(db.driver()).committing;
-    if (!InTransaction(db.driver())) {
+    if (unanswered) {
+        SayLoss(address, e, committing);
+    } else if (!InTransaction(db.driver())) {
         ReopenIfLost(db);
     } else if (!Links().value(address).lossSaid && !Links().value(address).failedThisTurn
                && !Links().value(address).probedThisTurn) {
@@ -186,14 +220,19 @@ DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
         }
         ForgetConnection(probe);
     }
-    if (Links().value(address).lossSaid) {
-        e.alreadySaid = true;
-        e.description = QStringLiteral("The connection to the back end '%1' was lost.").arg(address);
-    } else {
-        e.description = QStringLiteral("The connection to the back end '%1' was lost: %2").arg(address, e.description) +
-                        QStringLiteral("\r\n") + WorkAtLoss(committing);
-    }
-    return e;
+    return AsSaid(e, address, committing);
+}
+
+} // namespace
+
+DbError UnansweredConnectionError(const QSqlDriver* driver, const DbError& why)
+{
+    return LossError(driver, why, true);
+}
+
+DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure)
+{
+    return LossError(driver, failure, false);
 }
 
 DbError NotOpenError(const QSqlDatabase& db)

@@ -30,6 +30,13 @@ bool ReopenIfLost(const QSqlDatabase& db);
 // `alreadySaid` when the loss box has told it.
 DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure);
 
+// The error of a server connection that did not answer within a bound of ours (a cancel whose
+// answer does not come back, `why` saying so): the connection is closed, and its loss is said as
+// every loss is, at once, without asking whether the server answers a connection of its own (one
+// that does not would take the connection's own timeout to say so). `alreadySaid` once the box has
+// told it.
+DbError UnansweredConnectionError(const QSqlDriver* driver, const DbError& why);
+
 // "The back-end connection is not open." for a statement on a closed connection; for a server
 // connection whose loss has been told, the loss, `alreadySaid`.
 DbError NotOpenError(const QSqlDatabase& db);

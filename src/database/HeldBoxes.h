@@ -20,6 +20,7 @@ public:
     HeldBoxes& operator=(const HeldBoxes&) = delete;
 
     MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;
+    bool ShowsLater() const override { return m_holding; }
 
     // Gives the message service back and shows every held box through it. Call it once the
     // transaction has ended; later boxes go straight to the service.

@@ -5,6 +5,7 @@
 #include "database/SqlDialect.h"
 #include "database/ServerSql.h"
 #include "database/SqlHelpers.h"
+#include "database/WriteWait.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -64,14 +65,14 @@ struct ServerViews {
 bool ReadServerViews(const QSqlDatabase& db, const QString& name, ServerViews& views)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "SELECT c.relnamespace = pg_my_temp_schema(), coalesce(obj_description(c.oid, 'pg_class'), ''), "
-        "pg_has_role(c.relowner, 'USAGE') "
-        "FROM pg_class c WHERE c.relkind = 'v' AND lower(c.relname) = lower(:name) AND (c.relnamespace = "
-        "pg_my_temp_schema() OR c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())) "
-        "UNION ALL SELECT false, NULL, has_schema_privilege(current_schema(), 'CREATE')"));
-    q.bindValue(QStringLiteral(":name"), name);
-    if (!q.exec())
+    if (!RunAsWritten(q,
+                      QStringLiteral("SELECT c.relnamespace = pg_my_temp_schema(), coalesce(obj_description(c.oid, "
+                                     "'pg_class'), ''), pg_has_role(c.relowner, 'USAGE') "
+                                     "FROM pg_class c WHERE c.relkind = 'v' AND lower(c.relname) = lower(:name) AND "
+                                     "(c.relnamespace = pg_my_temp_schema() OR c.relnamespace = (SELECT oid FROM "
+                                     "pg_namespace WHERE nspname = current_schema())) "
+                                     "UNION ALL SELECT false, NULL, has_schema_privilege(current_schema(), 'CREATE')"),
+                      {{QStringLiteral(":name"), name}}))
         return false;
     bool mayCreate = false;
     bool ownsShared = true;
@@ -93,10 +94,10 @@ bool ReadServerViews(const QSqlDatabase& db, const QString& name, ServerViews& v
 
 // A server statement sent as written: its names are quoted from the catalogue, its text holds no
 // value from outside.
-bool RunAsWritten(const QSqlDatabase& db, const QString& sql)
+bool RunViewStatement(const QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
-    return q.exec(sql);
+    return RunAsWritten(q, sql);
 }
 
 // Makes the crosstab follow `wanted` on a server. The role that owns the back end's view replaces
@@ -118,15 +119,15 @@ bool RefreshServerView(const QSqlDatabase& db, const QString& name, const QStrin
         return false;
     const QString quoted = ServerQuotedName(db.driver(), name);
     const QString temporary = QStringLiteral("pg_temp.") + quoted;
-    if (views.temporary && !RunAsWritten(db, QStringLiteral("DROP VIEW ") + temporary))
+    if (views.temporary && !RunViewStatement(db, QStringLiteral("DROP VIEW ") + temporary))
         return false;
     if (views.mayReplaceShared) {
         if (!sharedCurrent
             && (!RunStatement(db, QStringLiteral("DROP VIEW IF EXISTS ") + QuoteIdent(name)) || !RunStatement(db, wanted)
-                || !RunAsWritten(db, QStringLiteral("COMMENT ON VIEW %1 IS '%2'").arg(ServerQuotedName(db.driver(), name), stamp))))
+                || !RunViewStatement(db, QStringLiteral("COMMENT ON VIEW %1 IS '%2'").arg(ServerQuotedName(db.driver(), name), stamp))))
             return false;
     } else if (!RunStatement(db, QStringLiteral("CREATE TEMP VIEW ") + QuoteIdent(name) + QStringLiteral(" AS ") + select)
-               || !RunAsWritten(db, QStringLiteral("COMMENT ON VIEW %1 IS '%2'").arg(temporary, stamp))) {
+               || !RunViewStatement(db, QStringLiteral("COMMENT ON VIEW %1 IS '%2'").arg(temporary, stamp))) {
         return false;
     }
     return tx.Commit();

@@ -12,6 +12,7 @@
 #include "database/ServerSession.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
+#include "database/WriteWait.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -59,14 +60,12 @@ bool ReadSchemaRights(const QSqlDatabase& db, const QStringList& tables, bool& a
         return true;
     // Sent as written: the catalogue's own names, no value from outside.
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral(
+    if (!RunAsWritten(q, QStringLiteral(
             "SELECT c.relname, pg_get_userbyid(c.relowner), pg_has_role(c.relowner, 'USAGE'), current_user, "
             "has_schema_privilege(current_schema(), 'CREATE') "
             "FROM pg_class c WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
-            "AND c.relkind IN ('r', 'p', 'v', 'm')"))) {
-        SetDbError(err, DbError::From(q.lastError()));
+            "AND c.relkind IN ('r', 'p', 'v', 'm')"), {}, err))
         return false;
-    }
     struct Owner {
         QString role;
         bool member;

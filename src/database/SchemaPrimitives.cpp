@@ -5,6 +5,7 @@
 #include "database/SqlDialect.h"
 #include "database/ServerAddress.h"
 #include "database/TableRebuild.h"
+#include "database/WriteWait.h"
 
 #include <QSqlQuery>
 
@@ -269,11 +270,12 @@ bool MayChangeTable(const QSqlDatabase& db, const QString& table, QString* why)
     // Sent as written, the table bound: the catalogue's own names. A lookup that fails decides
     // nothing; the change itself then says why it cannot run.
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT pg_get_userbyid(c.relowner), pg_has_role(c.relowner, 'USAGE'), current_user "
-                             "FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
-                             "AND c.relkind IN ('r', 'p') AND lower(c.relname) = lower(:t)"));
-    q.bindValue(QStringLiteral(":t"), table);
-    if (!q.exec() || !q.next() || q.value(1).toBool())
+    if (!RunAsWritten(q,
+                      QStringLiteral("SELECT pg_get_userbyid(c.relowner), pg_has_role(c.relowner, 'USAGE'), current_user "
+                                     "FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                                     "AND c.relkind IN ('r', 'p') AND lower(c.relname) = lower(:t)"),
+                      {{QStringLiteral(":t"), table}})
+        || !q.next() || q.value(1).toBool())
         return true;
     if (why)
         *why = QStringLiteral("Only the role '%1', which owns the table '%2' of the back end '%3', can change its "

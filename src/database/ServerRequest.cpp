@@ -1,12 +1,20 @@
 #include "database/ServerRequest.h"
 
+#include "database/Backend.h"
 #include "database/ConnectionLoss.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 
 #include <libpq-fe.h>
 #include <poll.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace korvane {
 
@@ -24,6 +32,61 @@ PGconn* HandleOf(const QSqlDatabase& db)
 QString Text(const char* text)
 {
     return QString::fromUtf8(text ? text : "").trimmed();
+}
+
+// Sends the server a cancel of what runs on `conn`; true once the server has taken it, false when
+// it did not by `deadline`. libpq's cancel opens a connection of its own to the server and waits
+// for the server to close it, and bounds neither (the connection's timeout is not its): so it runs
+// on a thread of its own, which the wait for it leaves at the deadline; the thread then ends when
+// the network lets it, holding nothing but its copy of the request.
+bool SendCancel(PGconn* conn, const QDeadlineTimer& deadline)
+{
+    PGcancel* cancel = PQgetCancel(conn);
+    if (!cancel)
+        return false;
+    struct Call {
+        std::mutex mutex;
+        std::condition_variable over;
+        bool finished = false;
+        bool taken = false;
+    };
+    const auto call = std::make_shared<Call>();
+    std::thread([call, cancel] {
+        char why[256];
+        const bool taken = PQcancel(cancel, why, sizeof why) == 1;
+        PQfreeCancel(cancel);
+        const std::lock_guard<std::mutex> lock(call->mutex);
+        call->finished = true;
+        call->taken = taken;
+        call->over.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(call->mutex);
+    call->over.wait_for(lock, std::chrono::milliseconds(deadline.remainingTime()), [&call] { return call->finished; });
+    return call->finished && call->taken;
+}
+
+// Reads what is left of the answer on `conn` and throws it away; false when the whole of it has not
+// come by `deadline` or the connection failed.
+bool AnswerThrownAway(PGconn* conn, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        if (!PQisBusy(conn)) {
+            PGresult* result = PQgetResult(conn);
+            if (!result)
+                return true;
+            PQclear(result);
+            continue;
+        }
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (socket.fd < 0)
+            return false;
+        ::poll(&socket, 1, static_cast<int>(left));
+        if (PQconsumeInput(conn) != 1)
+            return false;
+    }
 }
 
 } // namespace
@@ -100,20 +163,21 @@ TryResult ServerRequest::Answer(DbError* err)
     return TryResult::Failed;
 }
 
-void ServerRequest::Cancel()
+bool ServerRequest::Cancel(DbError* err)
 {
     if (!m_pending)
-        return;
-    if (PGcancel* cancel = PQgetCancel(m_conn)) {
-        char why[256];
-        PQcancel(cancel, why, sizeof why);
-        PQfreeCancel(cancel);
-    }
+        return true;
+    m_pending = false;
+    const QDeadlineTimer deadline(Backend::kBusyTimeoutMs);
     // The answer (the cancel's error, or the statement's result when it was done first) is
     // thrown away; the caller rolls back what the statement did.
-    while (PGresult* result = PQgetResult(m_conn))
-        PQclear(result);
-    m_pending = false;
+    if (SendCancel(m_conn, deadline) && AnswerThrownAway(m_conn, deadline))
+        return true;
+    SetDbError(err, UnansweredConnectionError(
+                        m_db.driver(), DbError::Refused(QStringLiteral("the server did not answer the cancel of the "
+                                                                       "command's wait within %1 seconds.")
+                                                            .arg(Backend::kBusyTimeoutMs / 1000))));
+    return false;
 }
 
 } // namespace korvane

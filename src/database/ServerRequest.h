@@ -28,8 +28,12 @@ public:
     // Waits at most `milliseconds` for the answer: Done when the statement ran, Busy when no answer
     // came yet, Failed with the server's error (a deadlock it broke, a lost connection, ...).
     TryResult Wait(int milliseconds, DbError* err);
-    // Asks the server to cancel the request and waits for its answer, which is thrown away.
-    void Cancel();
+    // Asks the server to cancel the request and waits for its answer, which is thrown away; the
+    // whole of it within the busy time (Backend::kBusyTimeoutMs), whatever the network does. A
+    // cancel that does not reach the server, or whose answer does not come back, in that time
+    // closes the connection and says its loss as every loss is said (ConnectionLoss.h): false
+    // with `err` the loss then.
+    bool Cancel(DbError* err = nullptr);
 
 private:
     TryResult Answer(DbError* err);

@@ -3,11 +3,44 @@
 #include "database/Backend.h"
 #include "database/ConnectionLoss.h"
 #include "database/ServerAddress.h"
+#include "database/WriteWait.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace korvane {
+
+namespace {
+
+SilenceBounds& Bounds()
+{
+    static SilenceBounds bounds;
+    return bounds;
+}
+
+// The client's end of the bounds, as libpq reads them from the connection's options.
+QString ClientSilenceOptions(const SilenceBounds& b)
+{
+    return QStringLiteral("keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3;tcp_user_timeout=%4")
+        .arg(b.keepaliveIdleS)
+        .arg(b.keepaliveIntervalS)
+        .arg(b.keepaliveCount)
+        .arg(b.unacknowledgedMs);
+}
+
+} // namespace
+
+const SilenceBounds& ServerSilenceBounds()
+{
+    return Bounds();
+}
+
+SilenceBounds SetServerSilenceBounds(const SilenceBounds& bounds)
+{
+    return std::exchange(Bounds(), bounds);
+}
 
 bool SetUpServerSession(const QSqlDatabase& db, OpenFor purpose, DbError* err)
 {
@@ -15,6 +48,17 @@ bool SetUpServerSession(const QSqlDatabase& db, OpenFor purpose, DbError* err)
     // than a file's busy time and then fails ("canceling statement due to lock timeout"); the
     // waits for the write locks of a scope lift it and wait with the notice (WriteLocks.cpp).
     QString setup = QStringLiteral("SET client_min_messages TO warning; SET lock_timeout TO '%1ms'").arg(Backend::kBusyTimeoutMs);
+    // The server's end of the silence bounds: a session whose client has gone silent ends, and its
+    // locks go, whether it waits inside a transaction or is sending to the client (the settings
+    // are the session's own; over a local socket the TCP ones do nothing).
+    const SilenceBounds& b = ServerSilenceBounds();
+    setup += QStringLiteral("; SET tcp_keepalives_idle TO %1; SET tcp_keepalives_interval TO %2; SET tcp_keepalives_count "
+                            "TO %3; SET tcp_user_timeout TO %4; SET idle_in_transaction_session_timeout TO %5")
+                 .arg(b.keepaliveIdleS)
+                 .arg(b.keepaliveIntervalS)
+                 .arg(b.keepaliveCount)
+                 .arg(b.unacknowledgedMs)
+                 .arg(b.idleInTransactionMs);
     if (purpose == OpenFor::Reading)
         setup += QStringLiteral("; SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
     QSqlQuery q(db);
@@ -44,7 +88,8 @@ bool OpenOnServer(const QString& name, const QString& address, DbError* err, Ope
         db.setPort(parts.port);
     db.setUserName(parts.user);
     db.setDatabaseName(parts.database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=korvane"));
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=korvane;")
+                         + ClientSilenceOptions(ServerSilenceBounds()));
     if (!db.open()) {
         SetDbError(err, ServerConnectFailure(parts.Text(), db));
         return false;
@@ -64,9 +109,9 @@ bool LoginHasNoRights(const QSqlDatabase& db, QString* text)
         return false;
     // Sent as written: the catalogue's own names, no value from outside.
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT current_user, pg_get_userbyid(c.relowner) FROM pg_class c "
-                               "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
-                               "AND lower(c.relname) = 'qx_preferences' AND NOT has_table_privilege(c.oid, 'SELECT')"))
+    if (!RunAsWritten(q, QStringLiteral("SELECT current_user, pg_get_userbyid(c.relowner) FROM pg_class c "
+                                        "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+                                        "AND lower(c.relname) = 'qx_preferences' AND NOT has_table_privilege(c.oid, 'SELECT')"))
         || !q.next())
         return false;
     if (text)

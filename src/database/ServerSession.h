@@ -22,8 +22,29 @@ bool OpenOnServer(const QString& name, const QString& address, DbError* err, Ope
 // it is connected. Every road that opens a server connection calls it (ConnectionLoss.cpp).
 void ServerAnswers(const QString& address);
 
-// What a server session is set up with once it is open. Reading connections are read-only
-// sessions.
+// How long a server session of this program may go unheard before one side ends it, so that a
+// member whose network goes silent holds no lock of the back end for longer than tens of seconds:
+// on both ends of every connection TCP keepalives (the first probe after `keepaliveIdleS` of
+// silence, then one every `keepaliveIntervalS`, the connection given up after `keepaliveCount`
+// unanswered) and a bound on data sent and not acknowledged (`unacknowledgedMs`); and on the server
+// a bound on a session idle inside a transaction (`idleInTransactionMs`), which ends a session
+// whose client no longer sends anything and with it its transaction and its locks (a transaction
+// of this program never waits for its user: no box opens inside one, common/UserAnswers.h).
+struct SilenceBounds {
+    int keepaliveIdleS = 10;
+    int keepaliveIntervalS = 5;
+    int keepaliveCount = 4;
+    int unacknowledgedMs = 30000;
+    int idleInTransactionMs = 30000;
+};
+
+// The bounds of the connections opened from now on; the figures above unless set.
+const SilenceBounds& ServerSilenceBounds();
+// Sets them (the tests make them shorter), answering the ones before.
+SilenceBounds SetServerSilenceBounds(const SilenceBounds& bounds);
+
+// What a server session is set up with once it is open: the busy time as its lock timeout, the
+// silence bounds on the server's end, and a read-only session for reading connections.
 bool SetUpServerSession(const QSqlDatabase& db, OpenFor purpose, DbError* err);
 
 // On a server: true when the login of `db` may not read the back end's tables although they are

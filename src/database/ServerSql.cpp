@@ -320,12 +320,7 @@ void ForgetServerCatalogue(const QSqlDriver* driver)
     state.shapes.reset();
 }
 
-void ServerTransactionBegun(const QSqlDriver* driver)
-{
-    StateOf(driver).stampLooked = false;
-}
-
-void ServerTransactionEnded(const QSqlDriver* driver)
+void ServerTransactionBeganOrEnded(const QSqlDriver* driver)
 {
     StateOf(driver).stampLooked = false;
 }

@@ -76,10 +76,10 @@ QString ServerErrorText(const QString& databaseText, const QString& code);
 // outside ServerStatements).
 void ForgetServerCatalogue(const QSqlDriver* driver);
 
-// SqlTransaction tells when its outermost transaction on a connection begins and ends: inside it
-// the schema stamp is looked at once, not before every statement.
-void ServerTransactionBegun(const QSqlDriver* driver);
-void ServerTransactionEnded(const QSqlDriver* driver);
+// SqlTransaction tells when its outermost transaction on a connection begins or ends: inside it
+// the schema stamp is looked at once, not before every statement, and it is looked at afresh from
+// either edge on.
+void ServerTransactionBeganOrEnded(const QSqlDriver* driver);
 // True while a transaction of ours is open on the connection (as SqlTransaction::InTransaction).
 bool ServerInTransaction(const QSqlDriver* driver);
 

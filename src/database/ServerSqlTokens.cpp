@@ -1,6 +1,7 @@
 #include "database/ServerSqlTokens.h"
 
 #include "database/ConnectionState.h"
+#include "database/WriteWait.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -168,6 +169,10 @@ namespace {
 // server's catalogue; `ok` false when it fails.
 QString ReadSchemaStamp(const QSqlDriver* driver, bool* ok)
 {
+    // Nothing is read while the connection waits for its turn (its request is with the server).
+    *ok = false;
+    if (RefusedWhileWaiting(driver, nullptr))
+        return QString();
     QSqlQuery q(driver->createResult());
     q.setForwardOnly(true);
     *ok = q.exec(QStringLiteral("SELECT count(*), sum(c.oid::int8), sum(c.xmin::text::int8) FROM pg_class c "
@@ -372,7 +377,7 @@ const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
     QHash<QString, TableShape> shapes;
     QSqlQuery q(driver->createResult());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT c.relname, a.attname, a.attidentity <> '' FROM pg_attribute a JOIN pg_class c "
+    if (RefusedWhileWaiting(driver, nullptr) || !q.exec(QStringLiteral("SELECT c.relname, a.attname, a.attidentity <> '' FROM pg_attribute a JOIN pg_class c "
                               "ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
                               "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
                               "ORDER BY c.relname, a.attnum"))) {

@@ -1,6 +1,7 @@
 #include "database/SqlDialect.h"
 
 #include "database/Backend.h"
+#include "database/WriteWait.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -31,15 +32,7 @@ bool RunCatalogueQuery(const QSqlDatabase& db, QSqlQuery& q, const QString& sql,
 {
     if (!OnServer(db))
         return RunQuery(q, sql, values, err);
-    bool ran = q.prepare(sql);
-    if (ran) {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q.bindValue(it.key(), it.value());
-        ran = q.exec();
-    }
-    if (!ran)
-        SetDbError(err, DbError::From(q.lastError()));
-    return ran;
+    return RunAsWritten(q, sql, values, err);
 }
 
 // The first column of the catalogue lookup's first row; `found` false when there is none.

@@ -106,11 +106,12 @@ void ForgetNamesAfter(const QSqlQuery& query)
 DbError QueryFailure(const QSqlQuery& query)
 {
     const DbError failure = DbError::From(query.lastError());
-    // The server's word that it ends the session (an administrator, a shut-down) may come before
-    // the driver has seen the connection close.
+    // The server's word that it ends the session (an administrator, a shut-down, a session that sat
+    // idle in its transaction past its bound) may come before the driver has seen the connection close.
     const QString state = query.lastError().nativeErrorCode();
     const bool ended = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
-                       || state == QLatin1String("57P02") || state == QLatin1String("57P03");
+                       || state == QLatin1String("57P02") || state == QLatin1String("57P03")
+                       || state == QLatin1String("25P03");
     if (OnServer(query) && (ended || !query.driver()->isOpen()))
         return LostConnectionError(query.driver(), failure);
     return failure;
@@ -446,7 +447,7 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db, const WriteScope& scope)
     ++StateOf(m_db.driver()).depth;
     m_active = true;
     if (m_savepoint.isEmpty())
-        ServerTransactionBegun(m_db.driver());
+        ServerTransactionBeganOrEnded(m_db.driver());
     m_heldBefore = HeldWriteLockCount(m_db);
     // A nested transaction writes inside its caller's scope: it takes only what it names beyond it.
     if ((m_savepoint.isEmpty() || !scope.IsGeneral()) && !TakeWriteLocks(m_db, scope.Locks(), scope.What(), &m_error)) {
@@ -512,7 +513,7 @@ bool SqlTransaction::End(bool probe, DbError* err)
     m_active = false;
     --StateOf(m_db.driver()).depth;
     if (m_savepoint.isEmpty()) {
-        ServerTransactionEnded(m_db.driver());
+        ServerTransactionBeganOrEnded(m_db.driver());
         ForgetHeldWriteLocks(m_db);
         // A large write grows the write-ahead log; while readers keep using it SQLite cannot start
         // it afresh, so it is emptied here, after the write, and not left to grow.
@@ -534,7 +535,7 @@ void SqlTransaction::Rollback()
     m_active = false;
     --StateOf(m_db.driver()).depth;
     if (m_savepoint.isEmpty()) {
-        ServerTransactionEnded(m_db.driver());
+        ServerTransactionBeganOrEnded(m_db.driver());
         ForgetHeldWriteLocks(m_db);
     } else {
         // The locks the savepoint took went with it.

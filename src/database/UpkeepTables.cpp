@@ -1,6 +1,7 @@
 #include "database/UpkeepTables.h"
 
 #include "common/MessageBox.h"
+#include "database/HeldBoxes.h"
 #include "database/SavedQueries.h"
 #include "database/SqlHelpers.h"
 #include "database/SqlDialect.h"
@@ -149,24 +150,33 @@ void ShowProblem(const QString& table, const DbError& e)
            MsgButtons::OK, QStringLiteral("Error..."));
 }
 
-// The table, its indexes and (for tblPartQtys) its views land whole or not at all.
+// The table, its indexes and (for tblPartQtys) its views land whole or not at all. What went wrong
+// is said once the transaction has ended, the views' own boxes too.
 bool CreateUpkeepTable(const QSqlDatabase& db, const QString& table)
 {
     if (SchemaObjectType(db, table) == QLatin1String("table"))
         return true;
-    // A table of the libraries among them: the upkeep's scope, every library's with the general lock.
-    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("bringing the back end up to date")));
-    DbError err = tx.Error();
-    bool ok = tx.IsActive();
-    for (const QString& sql : UpkeepTableStatements(table)) {
-        if (!ok)
-            break;
-        ok = RunStatement(db, sql, {}, &err);
+    DbError err;
+    bool ok = false;
+    bool views = true;
+    {
+        const HeldBoxes held;
+        // A table of the libraries among them: the upkeep's scope, every library's with the general lock.
+        SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("bringing the back end up to date")));
+        err = tx.Error();
+        ok = tx.IsActive();
+        for (const QString& sql : UpkeepTableStatements(table)) {
+            if (!ok)
+                break;
+            ok = RunStatement(db, sql, {}, &err);
+        }
+        if (ok && table == QLatin1String("tblPartQtys"))
+            views = AddQtyQueries(db);
+        if (ok && views)
+            ok = tx.Commit(&err);
     }
-    if (ok && table == QLatin1String("tblPartQtys") && !AddQtyQueries(db))
+    if (!views)
         return false; // its own message has been shown
-    if (ok)
-        ok = tx.Commit(&err);
     if (!ok)
         ShowProblem(table, err);
     return ok;
@@ -227,31 +237,35 @@ bool CompleteQX_RB_Excel_Prefs_tbl(const QSqlDatabase& db)
         ShowProblem(table, err);
         return false;
     }
-    SqlTransaction tx(db);
-    err = tx.Error();
-    bool ok = tx.IsActive();
-    if (ok && !exists) {
-        QStringList columns{QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT")};
-        for (const auto& c : kExcelPrefsColumns)
-            columns << QString::fromLatin1(c[0]) + QLatin1Char(' ') + QString::fromLatin1(c[1]);
-        ok = RunStatement(db, QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") +
-                                  columns.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                          {}, &err);
+    bool ok = false;
+    {
+        SqlTransaction tx(db);
+        err = tx.Error();
+        ok = tx.IsActive();
+        if (ok && !exists) {
+            QStringList columns{QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT")};
+            for (const auto& c : kExcelPrefsColumns)
+                columns << QString::fromLatin1(c[0]) + QLatin1Char(' ') + QString::fromLatin1(c[1]);
+            ok = RunStatement(db, QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") +
+                                      columns.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                              {}, &err);
+        }
+        for (const auto& c : kExcelPrefsColumns) {
+            const QString column = QString::fromLatin1(c[0]);
+            if (!ok || !exists || present.contains(column, Qt::CaseInsensitive))
+                continue;
+            ok = RunStatement(db, QStringLiteral("ALTER TABLE ") + QuoteIdent(table) + QStringLiteral(" ADD COLUMN ") +
+                                      QuoteIdent(column) + QLatin1Char(' ') + QString::fromLatin1(c[1]),
+                              {}, &err);
+        }
+        // The index is made only when missing: on a server only the table's owner may run the
+        // statement, even when it would change nothing.
+        if (ok && !IndexExists(db, QString::fromLatin1(kExcelPrefsIndexName)))
+            ok = RunStatement(db, QString::fromLatin1(kExcelPrefsIndex), {}, &err);
+        if (ok)
+            ok = tx.Commit(&err);
     }
-    for (const auto& c : kExcelPrefsColumns) {
-        const QString column = QString::fromLatin1(c[0]);
-        if (!ok || !exists || present.contains(column, Qt::CaseInsensitive))
-            continue;
-        ok = RunStatement(db, QStringLiteral("ALTER TABLE ") + QuoteIdent(table) + QStringLiteral(" ADD COLUMN ") +
-                                  QuoteIdent(column) + QLatin1Char(' ') + QString::fromLatin1(c[1]),
-                          {}, &err);
-    }
-    // The index is made only when missing: on a server only the table's owner may run the
-    // statement, even when it would change nothing.
-    if (ok && !IndexExists(db, QString::fromLatin1(kExcelPrefsIndexName)))
-        ok = RunStatement(db, QString::fromLatin1(kExcelPrefsIndex), {}, &err);
-    if (ok)
-        ok = tx.Commit(&err);
+    // Said once the transaction has ended.
     if (!ok)
         ShowProblem(table, err);
     return ok;

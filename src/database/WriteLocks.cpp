@@ -1,5 +1,6 @@
 #include "database/WriteLocks.h"
 
+#include "common/MessageBox.h"
 #include "database/Backend.h"
 #include "database/ConnectionState.h"
 #include "database/ServerRequest.h"
@@ -159,7 +160,12 @@ int TryEach(const QSqlDatabase& db, const QList<WriteLock>& locks, qsizetype ski
     return q.next() ? q.value(0).toInt() : -2;
 }
 
-// Who holds `lock` (and, from what the holder tells, what it does), for the notice.
+// What a write that asks for `lock` waits for, for the notice: the user of a session that holds
+// the lock in a way that keeps it from this write, or else of one whose request for it stands
+// before this write's in the server's queue (a shared request waits behind an exclusive one queued
+// before it: a save of a part type waits for a change of every library that waits for the loads
+// under way, and is told of that change, not of the loads), and what that session does (as its
+// transaction tells it, also while it waits itself).
 QString HolderText(const QSqlDatabase& db, const WriteLock& lock)
 {
     QVariantMap values;
@@ -172,12 +178,14 @@ QString HolderText(const QSqlDatabase& db, const WriteLock& lock)
                               : QStringLiteral("l.classid = CAST(%1 AS oid) AND l.objid = CAST(CAST(%2 AS bigint) & 4294967295 AS oid) "
                                                "AND l.objsubid = 2")
                                     .arg(key.cls, key.key);
+    // A shared request is kept only by exclusive ones; an exclusive request by every other.
+    const QString conflicts = lock.shared ? QStringLiteral(" AND l.mode = 'ExclusiveLock'") : QString();
     QSqlQuery q(db);
     const QString sql = QStringLiteral(
         "SELECT a.usename, a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-        "WHERE l.locktype = 'advisory' AND l.granted AND l.pid <> pg_backend_pid() "
-        "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) AND %1 "
-        "ORDER BY l.mode = 'ExclusiveLock' DESC LIMIT 1").arg(where);
+        "WHERE l.locktype = 'advisory' AND l.pid <> pg_backend_pid() "
+        "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) AND %1%2 "
+        "ORDER BY l.granted DESC, l.waitstart, l.mode = 'ExclusiveLock' DESC LIMIT 1").arg(where, conflicts);
     QString user;
     QString doing;
     if (Exec(db, q, sql, values, nullptr) && q.next()) {
@@ -194,44 +202,72 @@ QString HolderText(const QSqlDatabase& db, const WriteLock& lock)
         .arg(who, doing);
 }
 
+// Tells other users what this transaction does (application_name) for as long as it runs, outside
+// the savepoint its locks are tried in: so it tells it while it waits too, when what it took of its
+// scope has been given back.
+void TellWhatItDoes(const QSqlDatabase& db, const QString& what)
+{
+    QSqlQuery q(db);
+    Exec(db, q, QStringLiteral("SELECT set_config('application_name', :what, true)"),
+         {{QStringLiteral(":what"), ApplicationName(what)}}, nullptr);
+}
+
 // Waits for `lock` alone in the server's queue, the windows getting their turns (`turn`), and
 // holds it when done. The request is the lock function itself, sent without waiting for its
 // answer: the server's deadlock check sees the waiter, and the wait writes nothing to its log.
 // lock_timeout (the session's bound on every other wait, ServerSession) is lifted for it. False
 // with `err` when the user cancelled, the busy time passed without a notice, or the server
-// refused (a lock cycle it broke); what the wait changed is the caller's to roll back then.
+// refused (a lock cycle it broke); what the wait changed is the caller's to roll back then. A
+// cancel that cannot reach the server within the busy time closes the connection, and its loss is
+// said (ServerRequest::Cancel): the error has `connectionLost` too.
 bool WaitInQueue(const QSqlDatabase& db, const WriteLock& lock, TurnWait& turn, DbError* err)
 {
-    QVariantMap values;
-    const LockKey key = KeyOf(db, lock, QStringLiteral(":k"), values);
-    QSqlQuery q(db);
-    if (!Exec(db, q,
-              QStringLiteral("SELECT CAST(%1 AS bigint), current_setting('lock_timeout'), set_config('lock_timeout', '0', true)")
-                  .arg(key.key),
-              values, err)
-        || !q.next())
-        return false;
-    const QString keyValue = QString::number(q.value(0).toLongLong());
-    const QString timeout = q.value(1).toString();
-    q.finish();
-    const QString call = (lock.shared ? QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)")
-                                      : QStringLiteral("SELECT pg_advisory_xact_lock(%1)"))
-                             .arg(key.cls.isEmpty() ? keyValue : key.cls + QStringLiteral(", ") + keyValue);
+    QString call;
+    QString timeout;
+    {
+        // Its statement is let go of before the request is sent: the driver takes back a prepared
+        // statement as it goes, and after a cancel that would fail again inside the failed
+        // transaction, a second error in the server's log.
+        QVariantMap values;
+        const LockKey key = KeyOf(db, lock, QStringLiteral(":k"), values);
+        QSqlQuery q(db);
+        if (!Exec(db, q,
+                  QStringLiteral("SELECT CAST(%1 AS bigint), current_setting('lock_timeout'), set_config('lock_timeout', '0', true)")
+                      .arg(key.key),
+                  values, err)
+            || !q.next())
+            return false;
+        const QString keyValue = QString::number(q.value(0).toLongLong());
+        timeout = q.value(1).toString();
+        call = (lock.shared ? QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)")
+                            : QStringLiteral("SELECT pg_advisory_xact_lock(%1)"))
+                   .arg(key.cls.isEmpty() ? keyValue : key.cls + QStringLiteral(", ") + keyValue);
+    }
     const QString text = HolderText(db, lock);
-    ServerRequest request(db);
-    if (!request.Send(call, err))
-        return false;
-    for (;;) {
-        const TryResult r = request.Wait(kWaitSliceMs, err);
-        if (r == TryResult::Failed)
+    {
+        const WaitingConnection waiting(db.driver());
+        ServerRequest request(db);
+        if (!request.Send(call, err))
             return false;
-        if (r == TryResult::Done)
-            break;
-        if (!turn.GoOn(text, BusyError(lock), err)) {
-            request.Cancel();
-            return false;
+        for (;;) {
+            const TryResult r = request.Wait(kWaitSliceMs, err);
+            if (r == TryResult::Failed)
+                return false;
+            if (r == TryResult::Done)
+                break;
+            if (!turn.GoOn(text, BusyError(lock), err)) {
+                DbError lost;
+                if (!request.Cancel(&lost) && err) {
+                    if (err->cancelled)
+                        err->connectionLost = true;
+                    else
+                        *err = lost;
+                }
+                return false;
+            }
         }
     }
+    QSqlQuery q(db);
     return Exec(db, q, QStringLiteral("SELECT set_config('lock_timeout', :t, true)"), {{QStringLiteral(":t"), timeout}}, err);
 }
 
@@ -359,7 +395,6 @@ bool Covers(const WriteLock& held, const WriteLock& wanted)
 // other users what this write does.
 bool TakeOnServer(const QSqlDatabase& db, const QList<WriteLock>& wanted, const QString& what, DbError* err)
 {
-    const WaitingConnection waiting(db.driver());
     TurnWait turn;
     const QString savepoint = QStringLiteral("korvane_locks");
     const auto giveBack = [&] {
@@ -383,6 +418,8 @@ bool TakeOnServer(const QSqlDatabase& db, const QList<WriteLock>& wanted, const 
             SetDbError(err, failure);
             return false;
         }
+        if (waitFor < 0 && !what.isEmpty())
+            TellWhatItDoes(db, what);
         waitFor = busy;
     }
 }
@@ -396,10 +433,36 @@ void RegisterHeldWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& lock
     });
 }
 
+// A box, question or dialog that opens while a transaction of this program holds write locks
+// (common/MessageBox.h) is a breach of the rules of the locks as a write without its locks is: the
+// transaction would wait for the user's answer, and every other writer of what it holds with it. A
+// connection whose session was lost holds nothing (ConnectionLoss.cpp forgets its locks), and a
+// read-only session takes none.
+void CheckNoWriteLocksHeld(const QString& box)
+{
+    QString held;
+    AnyOtherState(nullptr, [&held](const ConnectionState& state) {
+        if (state.heldLocks.isEmpty() || state.purpose == OpenFor::Reading)
+            return false;
+        held = state.heldLocks.first().Describe();
+        return true;
+    });
+    if (held.isEmpty())
+        return;
+    ReportWriteRuleBreach(QStringLiteral("%1 opened while a transaction holds the lock of %2: the transaction would "
+                                         "wait for the user's answer, and every other user's write of what it holds "
+                                         "with it.")
+                              .arg(box, held));
+}
+
 } // namespace
 
 bool TakeWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks, const QString& what, DbError* err)
 {
+    // The rule for boxes is in force from the first transaction on, on a file as on a server.
+    static const bool boxRule = (SetBoxOpeningCheck(CheckNoWriteLocksHeld), true);
+    Q_UNUSED(boxRule);
+
     // Only a transaction of ours knows what it holds; one begun otherwise (by a test standing for
     // another program) takes what it is given.
     const bool ours = db.driver() && InTransaction(db.driver());

@@ -1,5 +1,7 @@
 #include "database/WriteWait.h"
 
+#include "common/CommandEnd.h"
+#include "common/MessageBox.h"
 #include "common/WaitNotice.h"
 #include "database/Backend.h"
 #include "database/ConnectionState.h"
@@ -9,6 +11,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -62,6 +66,16 @@ TurnWait::~TurnWait()
         m_shown->Done();
 }
 
+namespace {
+// The depth of the command whose wait the user cancelled; -1 for none.
+int g_cancelledDepth = -1;
+} // namespace
+
+bool WaitCancelledInThisCommand()
+{
+    return g_cancelledDepth >= 0 && CommandDepth() <= g_cancelledDepth;
+}
+
 bool TurnWait::GoOn(const QString& text, const DbError& busy, DbError* err)
 {
     IWaitNotice* notice = NoticeHere();
@@ -74,7 +88,14 @@ bool TurnWait::GoOn(const QString& text, const DbError& busy, DbError* err)
     m_shown = notice;
     if (!notice->Waiting(text, kWaitTurnMs))
         return true;
-    SetDbError(err, CancelledWaitError());
+    // The user knows: the callers' error boxes that would tell it again are not shown.
+    const DbError cancelled = CancelledWaitError();
+    FailureToldForThisCommand(cancelled.description);
+    if (g_cancelledDepth < 0) {
+        g_cancelledDepth = CommandDepth();
+        AtEndOfCommand([] { g_cancelledDepth = -1; });
+    }
+    SetDbError(err, cancelled);
     return false;
 }
 
@@ -123,6 +144,21 @@ bool RefusedWhileWaiting(const QSqlDriver* driver, DbError* err)
     SetDbError(err, DbError::Refused(QStringLiteral("This connection to the back end is waiting for another user's write; "
                                                     "nothing else can be sent on it until that wait has ended.")));
     return true;
+}
+
+bool RunAsWritten(QSqlQuery& q, const QString& sql, const QVariantMap& values, DbError* err)
+{
+    if (RefusedWhileWaiting(q.driver(), err))
+        return false;
+    bool ran = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
+    if (ran && !values.isEmpty()) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            q.bindValue(it.key(), it.value());
+        ran = q.exec();
+    }
+    if (!ran)
+        SetDbError(err, DbError::From(q.lastError()));
+    return ran;
 }
 
 BusySlice::BusySlice(const QSqlDriver* driver)

@@ -80,8 +80,20 @@ private:
 // anything else sent on it.
 bool RefusedWhileWaiting(const QSqlDriver* driver, DbError* err);
 
+// Runs a statement sent to the engine as written, past the statement layer's forms (a lookup of
+// the catalogue in the catalogue's own names, a session's setting): refused as every statement is
+// while the connection waits for its turn (RefusedWhileWaiting: a timer's lookup would otherwise
+// wait, the windows frozen, until the other user's write is done), else prepared with the named
+// values bound and run. False with `err` on refusal or failure.
+bool RunAsWritten(QSqlQuery& q, const QString& sql, const QVariantMap& values = {}, DbError* err = nullptr);
+
 // What a wait that the user cancelled answers: `cancelled` and `alreadySaid` (the user knows).
 DbError CancelledWaitError();
+
+// True once the user has cancelled a wait of the command that is running, until it ends (a command
+// started inside the notice's event loops does not count): a caller whose failure box is in its own
+// words and does not quote the back end's error ("Failed to save table.") shows none then.
+bool WaitCancelledInThisCommand();
 
 // True for an SQLite busy result (another connection holds the write lock).
 bool IsSqliteBusy(const DbError& error);

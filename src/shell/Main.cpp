@@ -57,17 +57,16 @@ QString Quoted(const QString& text) { return kQuote + text + kQuote; }
 
 // The dialogs of a bundle without any: every dialog is cancelled.
 class NoFileDialogs : public IFileDialogs {
-public:
-    std::optional<QString> OpenFileName(const QString&, const QString&, const QList<FileFilter>&, bool) override
+    std::optional<QString> ShowOpenFileName(const QString&, const QString&, const QList<FileFilter>&, bool) override
     {
         return std::nullopt;
     }
-    std::optional<QString> SaveFileName(const QString&, const QString&, const QList<FileFilter>&, const QString&,
-                                        const QString&) override
+    std::optional<QString> ShowSaveFileName(const QString&, const QString&, const QList<FileFilter>&, const QString&,
+                                            const QString&) override
     {
         return std::nullopt;
     }
-    std::optional<QString> PickFolder(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> ShowFolderPicker(const QString&, const QString&) override { return std::nullopt; }
 };
 
 } // namespace

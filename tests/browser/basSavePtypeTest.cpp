@@ -10,6 +10,7 @@
 
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/OtherProgramWrite.h"
 #include "support/ScriptedWaitNotice.h"
 #include "support/SimSessionFixture.h"
 #include "support/TempBackend.h"
@@ -124,11 +125,20 @@ TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndSaysWhatItCouldNotStam
         ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
         PadsLibWrite written = PadsLibWrite::NotWritten;
         {
-            auto load = std::make_unique<SqlTransaction>(other, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common")));
-            ASSERT_TRUE(load->IsActive()) << load->Error().description.toStdString();
-            ASSERT_TRUE(RunStatement(other, QString::fromLatin1(c.loadWrites)));
-            if (c.replaces)
-                ASSERT_TRUE(RunStatement(other, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = 2")));
+            // A load the user does not wait for is another program's, which still holds the library
+            // when the box says what was written.
+            std::unique_ptr<test::OtherProgramWrite> elsewhere;
+            std::unique_ptr<SqlTransaction> load;
+            if (c.cancel) {
+                elsewhere = std::make_unique<test::OtherProgramWrite>(
+                    backend.Path(), WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common")));
+            } else {
+                load = std::make_unique<SqlTransaction>(other, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common")));
+                ASSERT_TRUE(load->IsActive()) << load->Error().description.toStdString();
+                ASSERT_TRUE(RunStatement(other, QString::fromLatin1(c.loadWrites)));
+                if (c.replaces)
+                    ASSERT_TRUE(RunStatement(other, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = 2")));
+            }
             test::ScriptedWaitNotice notice;
             if (c.cancel)
                 notice.CancelAt(1);

@@ -14,6 +14,7 @@
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLibraryStore.h"
 #include "support/Paths.h"
+#include "support/OtherProgramWrite.h"
 #include "support/ScriptedWaitNotice.h"
 #include "support/TestFiles.h"
 
@@ -349,19 +350,14 @@ TEST_F(PartEditorActions, SavePtToPadsSaysWhatWasWrittenWhenTheStampIsNotStored)
     // No entry in the boxes: nothing is saved before the library's write.
     editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
     editor->txbAttrNm.clear();
-    DbError err;
-    QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
-    ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
     {
-        SqlTransaction load(other, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("LibA")));
-        ASSERT_TRUE(load.IsActive()) << load.Error().description.toStdString();
+        // Another user loads the library meanwhile, still when the box says what was written.
+        const test::OtherProgramWrite load(backend.Path(), WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("LibA")));
         test::ScriptedWaitNotice notice;
         notice.CancelAt(1);
         editor->cmdSavetoPADS_Click();
         EXPECT_EQ(notice.Dones(), 1);
-        EXPECT_TRUE(load.Commit());
     }
-    CloseDBConn(other);
     ASSERT_EQ(services.boxes.Shown().size(), 1);
     EXPECT_EQ(services.boxes.Last().text,
               QStringLiteral("The part type 'R10K' was written to the PADS library 'LibA', but its time stamp was not stored: "

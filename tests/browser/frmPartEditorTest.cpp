@@ -3,6 +3,7 @@
 
 #include "BrowserPrefsFixture.h"
 #include "EditorFixture.h"
+#include "support/OtherProgramWrite.h"
 #include "support/RefusingTrigger.h"
 #include "support/ScriptedWaitNotice.h"
 
@@ -470,19 +471,14 @@ TEST_F(PartEditor, AWriteCancelledWhileItWaitsShowsNoBoxAndWritesNothing)
         const QStringList before = test::DumpTable(backend.Db(), QStringLiteral("Parttypes"))
                                    + test::DumpTable(backend.Db(), QStringLiteral("QX_Attributes"));
         const int shown = services.boxes.Count();
-        DbError err;
-        QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
-        ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
         {
             // Another user changes every library meanwhile.
-            SqlTransaction change(other, WriteScope::EveryLibrary(QStringLiteral("recalculating")));
-            ASSERT_TRUE(change.IsActive()) << change.Error().description.toStdString();
+            const test::OtherProgramWrite change(backend.Path(), WriteScope::EveryLibrary(QStringLiteral("recalculating")));
             test::ScriptedWaitNotice notice;
             notice.CancelAt(1);
             c.act();
             EXPECT_EQ(notice.Dones(), 1);
         }
-        CloseDBConn(other);
         EXPECT_EQ(services.boxes.Count(), shown + (QLatin1String(c.name) == QLatin1String("delete the part type") ? 1 : 0));
         EXPECT_EQ(test::DumpTable(backend.Db(), QStringLiteral("Parttypes"))
                       + test::DumpTable(backend.Db(), QStringLiteral("QX_Attributes")),

@@ -7,6 +7,8 @@
 // The server tests skip without a test server.
 
 #include "database/Backend.h"
+#include "database/SavedQueries.h"
+#include "database/SchemaPrimitives.h"
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
@@ -338,6 +340,94 @@ TEST_P(TeamWriteLocks, AWriteOutsideATransactionWaitsItsTurnOrIsCancelled)
         EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = :s"), {{QStringLiteral(":s"), setting}}),
                   c.rows);
     }
+}
+
+// A write queued behind a change of every library that itself waits (for a load of L1) is told of
+// that change, which is what it waits for, not of the load, which keeps only the change waiting; a
+// setting, which that change does not hold meanwhile, is written at once.
+TEST_P(TeamWriteLocks, AWaitBehindAQueuedChangeOfEveryLibraryNamesThatChange)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "a file has one writer at a time, whoever it is";
+    const qint64 q1 = IdOf("Q1");
+    QSqlDatabase owner = Open();
+    const QString user = QueryScalar(a, QStringLiteral("SELECT current_user")).toString();
+    auto load = std::make_unique<SqlTransaction>(a, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("L1")));
+    ASSERT_TRUE(load->IsActive());
+    struct Case {
+        const char* name;
+        WriteScope scope;
+        bool waits;
+    } const cases[] = {
+        {"a load of another library", WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("L2")), true},
+        {"a change of another library", WriteScope::LibraryChange(LibraryKind::PartTypes, QStringLiteral("L2")), true},
+        {"a save of another library's part type", WriteScope::PartTypeEdit(q1), true},
+        {"a copy of it", WriteScope::PartTypeEdit(q1).Plus(WriteLock::Names(LibraryKind::PartTypes)), true},
+        {"a load of a decal library", WriteScope::LibraryLoad(LibraryKind::Decals, QStringLiteral("D1")), true},
+        {"a setting", WriteScope(), false},
+    };
+    test::ScriptedWaitNotice notice;
+    notice.OnFirstWait([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int before = notice.Waits();
+            notice.CancelAt(before + 1);
+            {
+                SqlTransaction queued(b, c.scope);
+                EXPECT_EQ(queued.IsActive(), !c.waits) << queued.Error().description.toStdString();
+            }
+            EXPECT_EQ(notice.Waits() > before, c.waits);
+            if (c.waits) {
+                const QString text = notice.Texts().last();
+                EXPECT_TRUE(text.contains(QStringLiteral("The user '%1' is re-decoding the stored text.").arg(user)))
+                    << text.toStdString();
+                EXPECT_FALSE(text.contains(QLatin1String("loading"))) << text.toStdString();
+            }
+        }
+        notice.CancelAt(0);
+        EXPECT_TRUE(load->Commit());
+        load.reset();
+    });
+    {
+        SqlTransaction change(owner, WriteScope::EveryLibrary(QStringLiteral("re-decoding the stored text")));
+        ASSERT_TRUE(change.IsActive()) << change.Error().description.toStdString();
+        EXPECT_TRUE(change.Commit());
+    }
+    EXPECT_TRUE(notice.Texts().first().contains(QLatin1String("loading the library 'L1'"))) << notice.Texts().first().toStdString();
+    CloseDBConn(owner);
+}
+
+// The catalogue's lookups sent as written are refused as every statement is while the connection
+// waits for its turn: a timer's lookup answers at once, nothing found, instead of waiting with the
+// windows frozen until the other user's write is done.
+TEST_P(TeamWriteLocks, ALookupOfTheCatalogueWhileTheConnectionWaitsIsRefused)
+{
+    auto held = std::make_unique<SqlTransaction>(a);
+    ASSERT_TRUE(held->IsActive());
+    test::ScriptedWaitNotice notice;
+    notice.OnFirstWait([&] {
+        bool found = true;
+        EXPECT_TRUE(DeclaredColumnType(b, QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName"), &found).isEmpty());
+        EXPECT_FALSE(found);
+        EXPECT_TRUE(SchemaObjectType(b, QStringLiteral("Parttypes")).isEmpty());
+        EXPECT_TRUE(SchemaObjectNames(b, QStringLiteral("table")).isEmpty());
+        bool ok = true;
+        ViewDefinition(b, QStringLiteral("qryAttributes"), &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(RefreshAttrsCrosstab(b));
+        MayChangeTable(b, QStringLiteral("Parttypes"), nullptr);
+        EXPECT_TRUE(held->Commit());
+        held.reset();
+    });
+    {
+        SqlTransaction mine(b);
+        ASSERT_TRUE(mine.IsActive()) << mine.Error().description.toStdString();
+        EXPECT_TRUE(mine.Commit());
+    }
+    EXPECT_GE(notice.Waits(), 1);
+    bool found = false;
+    EXPECT_FALSE(DeclaredColumnType(b, QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName"), &found).isEmpty());
+    EXPECT_TRUE(found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TeamWriteLocks, ::testing::Values(Engine::File, Engine::Server),

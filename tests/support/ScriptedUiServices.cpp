@@ -54,13 +54,13 @@ std::optional<QString> ScriptedInputBox::Next(const QString& prompt, const QStri
     return step.answer;
 }
 
-QString ScriptedInputBox::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+QString ScriptedInputBox::ShowInputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     return Next(prompt, title, defaultText).value_or(QString());
 }
 
-std::optional<QString> ScriptedInputBox::InputBoxOrCancel(const QString& prompt, const QString& title,
-                                                          const QString& defaultText)
+std::optional<QString> ScriptedInputBox::ShowInputBoxOrCancel(const QString& prompt, const QString& title,
+                                                              const QString& defaultText)
 {
     return Next(prompt, title, defaultText);
 }
@@ -99,8 +99,8 @@ std::optional<QString> ScriptedFileDialogs::Answer(const FileDialogCall& call)
     return step.answer;
 }
 
-std::optional<QString> ScriptedFileDialogs::OpenFileName(const QString& initialFolder, const QString& title,
-                                                         const QList<FileFilter>& filters, bool multiSelect)
+std::optional<QString> ScriptedFileDialogs::ShowOpenFileName(const QString& initialFolder, const QString& title,
+                                                             const QList<FileFilter>& filters, bool multiSelect)
 {
     FileDialogCall call;
     call.kind = FileDialogKind::Open;
@@ -111,9 +111,9 @@ std::optional<QString> ScriptedFileDialogs::OpenFileName(const QString& initialF
     return Answer(call);
 }
 
-std::optional<QString> ScriptedFileDialogs::SaveFileName(const QString& initialFolder, const QString& title,
-                                                         const QList<FileFilter>& filters, const QString& fileName,
-                                                         const QString& defaultSuffix)
+std::optional<QString> ScriptedFileDialogs::ShowSaveFileName(const QString& initialFolder, const QString& title,
+                                                             const QList<FileFilter>& filters, const QString& fileName,
+                                                             const QString& defaultSuffix)
 {
     FileDialogCall call;
     call.kind = FileDialogKind::Save;
@@ -125,7 +125,7 @@ std::optional<QString> ScriptedFileDialogs::SaveFileName(const QString& initialF
     return Answer(call);
 }
 
-std::optional<QString> ScriptedFileDialogs::PickFolder(const QString& title, const QString& startFolder)
+std::optional<QString> ScriptedFileDialogs::ShowFolderPicker(const QString& title, const QString& startFolder)
 {
     FileDialogCall call;
     call.kind = FileDialogKind::Folder;

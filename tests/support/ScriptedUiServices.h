@@ -29,14 +29,13 @@ public:
     // The next box is cancelled: InputBox answers "", InputBoxOrCancel no value.
     ScriptedInputBox& ExpectCancel(const QString& promptContains = QString());
 
-    QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
-    std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title,
-                                            const QString& defaultText) override;
-
     const QList<InputBoxCall>& Calls() const { return m_calls; }
     int Pending() const { return static_cast<int>(m_script.size()); }
 
 private:
+    QString ShowInputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> ShowInputBoxOrCancel(const QString& prompt, const QString& title,
+                                                const QString& defaultText) override;
     struct Step {
         QString answer;
         QString promptContains;
@@ -68,19 +67,18 @@ public:
     // The next open-file dialog chooses these paths (in the form a real dialog gives them).
     ScriptedFileDialogs& ExpectOpen(const QStringList& paths);
 
-    std::optional<QString> OpenFileName(const QString& initialFolder, const QString& title,
-                                        const QList<FileFilter>& filters, bool multiSelect) override;
-    std::optional<QString> SaveFileName(const QString& initialFolder, const QString& title,
-                                        const QList<FileFilter>& filters, const QString& fileName,
-                                        const QString& defaultSuffix) override;
-    std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override;
-
     const QList<FileDialogCall>& Calls() const { return m_calls; }
     // The last dialog; with none the test fails and an empty call is returned.
     const FileDialogCall& Last() const;
     int Pending() const { return static_cast<int>(m_script.size()); }
 
 private:
+    std::optional<QString> ShowOpenFileName(const QString& initialFolder, const QString& title,
+                                            const QList<FileFilter>& filters, bool multiSelect) override;
+    std::optional<QString> ShowSaveFileName(const QString& initialFolder, const QString& title,
+                                            const QList<FileFilter>& filters, const QString& fileName,
+                                            const QString& defaultSuffix) override;
+    std::optional<QString> ShowFolderPicker(const QString& title, const QString& startFolder) override;
     std::optional<QString> Answer(const FileDialogCall& call);
     struct Step {
         FileDialogKind kind;

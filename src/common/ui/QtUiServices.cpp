@@ -82,13 +82,13 @@ bool IsSqliteSideFileName(const QString& name)
     return false;
 }
 
-QString QtInputBox::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+QString QtInputBox::ShowInputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    return InputBoxOrCancel(prompt, title, defaultText).value_or(QString());
+    return ShowInputBoxOrCancel(prompt, title, defaultText).value_or(QString());
 }
 
-std::optional<QString> QtInputBox::InputBoxOrCancel(const QString& prompt, const QString& title,
-                                                    const QString& defaultText)
+std::optional<QString> QtInputBox::ShowInputBoxOrCancel(const QString& prompt, const QString& title,
+                                                        const QString& defaultText)
 {
     QInputDialog dialog(m_parent);
     dialog.setInputMode(QInputDialog::TextInput);
@@ -113,8 +113,8 @@ QStringList QtNameFilters(const QList<FileFilter>& filters)
     return names;
 }
 
-std::optional<QString> QtFileDialogs::OpenFileName(const QString& initialFolder, const QString& title,
-                                                   const QList<FileFilter>& filters, bool multiSelect)
+std::optional<QString> QtFileDialogs::ShowOpenFileName(const QString& initialFolder, const QString& title,
+                                                       const QList<FileFilter>& filters, bool multiSelect)
 {
     NameOnlyIconProvider provider;
     QFileDialog dialog(m_parent, TitleOrDefault(title));
@@ -135,9 +135,9 @@ std::optional<QString> QtFileDialogs::OpenFileName(const QString& initialFolder,
     return MakeOpenFileAnswer(multiSelect ? chosen : QStringList{chosen.first()});
 }
 
-std::optional<QString> QtFileDialogs::SaveFileName(const QString& initialFolder, const QString& title,
-                                                   const QList<FileFilter>& filters, const QString& fileName,
-                                                   const QString& defaultSuffix)
+std::optional<QString> QtFileDialogs::ShowSaveFileName(const QString& initialFolder, const QString& title,
+                                                       const QList<FileFilter>& filters, const QString& fileName,
+                                                       const QString& defaultSuffix)
 {
     NameOnlyIconProvider provider;
     QFileDialog dialog(m_parent, TitleOrDefault(title));
@@ -162,7 +162,7 @@ std::optional<QString> QtFileDialogs::SaveFileName(const QString& initialFolder,
     return chosen.first();
 }
 
-std::optional<QString> QtFileDialogs::PickFolder(const QString& title, const QString& startFolder)
+std::optional<QString> QtFileDialogs::ShowFolderPicker(const QString& title, const QString& startFolder)
 {
     NameOnlyIconProvider provider;
     QFileDialog dialog(m_parent, TitleOrDefault(title));

@@ -12,11 +12,12 @@ namespace korvane {
 class QtInputBox : public IInputBox {
 public:
     explicit QtInputBox(QWidget* parent = nullptr) : m_parent(parent) {}
-    QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
-    std::optional<QString> InputBoxOrCancel(const QString& prompt, const QString& title,
-                                            const QString& defaultText) override;
 
 private:
+    QString ShowInputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> ShowInputBoxOrCancel(const QString& prompt, const QString& title,
+                                                const QString& defaultText) override;
+
     QWidget* m_parent;
 };
 
@@ -26,14 +27,15 @@ private:
 class QtFileDialogs : public IFileDialogs {
 public:
     explicit QtFileDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
-    std::optional<QString> OpenFileName(const QString& initialFolder, const QString& title,
-                                        const QList<FileFilter>& filters, bool multiSelect) override;
-    std::optional<QString> SaveFileName(const QString& initialFolder, const QString& title,
-                                        const QList<FileFilter>& filters, const QString& fileName,
-                                        const QString& defaultSuffix) override;
-    std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override;
 
 private:
+    std::optional<QString> ShowOpenFileName(const QString& initialFolder, const QString& title,
+                                            const QList<FileFilter>& filters, bool multiSelect) override;
+    std::optional<QString> ShowSaveFileName(const QString& initialFolder, const QString& title,
+                                            const QList<FileFilter>& filters, const QString& fileName,
+                                            const QString& defaultSuffix) override;
+    std::optional<QString> ShowFolderPicker(const QString& title, const QString& startFolder) override;
+
     QWidget* m_parent;
 };
 

@@ -9,6 +9,7 @@
 #include "database/ColumnLists.h"
 #include "database/SchemaPrimitives.h"
 #include "database/SqlDialect.h"
+#include "database/WriteWait.h"
 
 #include <QSet>
 
@@ -110,7 +111,12 @@ bool Register(const QSqlDatabase& db, const QString& table, const LinkedTableInp
 
 void Refused() { MsgBox(QStringLiteral("Please define a valid tablename and retry."), MsgButtons::OK, QStringLiteral("No valid tablename...")); }
 void Completed() { MsgBox(QStringLiteral("Processing completed."), MsgButtons::OK, QStringLiteral("Report:")); }
-void Failed() { MsgBox(QStringLiteral("Failed to save table."), MsgButtons::OK, QStringLiteral("Problem:")); }
+// Not when the user cancelled the write's wait for another user's write: he knows.
+void Failed()
+{
+    if (!WaitCancelledInThisCommand())
+        MsgBox(QStringLiteral("Failed to save table."), MsgButtons::OK, QStringLiteral("Problem:"));
+}
 
 } // namespace
 

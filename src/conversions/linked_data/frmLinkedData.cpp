@@ -16,6 +16,7 @@
 #include "database/Backend.h"
 #include "database/SchemaCheck.h"
 #include "database/SchemaPrimitives.h"
+#include "database/WriteWait.h"
 
 namespace korvane {
 
@@ -196,7 +197,7 @@ void frmLinkedData::cmdSave_Click()
     if (!SaveLinkedTable(sSelTbl, txbID, txbIDP, chkCross, GetEnvUserName()))
         return;
     QList<PartBrowserTable> tables;
-    if (ReadPartBrowserTables(tables) && !tables.isEmpty() && !BuildPtypesQuery(tables))
+    if (ReadPartBrowserTables(tables) && !tables.isEmpty() && !BuildPtypesQuery(tables) && !WaitCancelledInThisCommand())
         MsgBox(QStringLiteral("Failed to update query."), MsgButtons::OK, QStringLiteral("Problem:"));
     SetBuildCrosslinksMenu();
     emit changed();

@@ -10,7 +10,10 @@
 #include "database/SqlDialect.h"
 #include "database/SavedQueries.h"
 #include "database/SqlHelpers.h"
+#include "support/CommandSteps.h"
+#include "support/OtherProgramWrite.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/ScriptedWaitNotice.h"
 #include "support/TempBackend.h"
 
 #include <QSqlQuery>
@@ -143,6 +146,24 @@ TEST_F(LinkedTableStoreTest, AFailedRegistrationLeavesNoNewTable)
     EXPECT_FALSE(SaveSheetAsLinkedTable(Input(QStringLiteral("fresh"))));
     EXPECT_EQ(Objects(), objects);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblLinkedData")), 1);
+}
+
+// Stored while another program writes to the back end, the sheet waits with the notice; cancelled
+// there, it stores nothing and says nothing more (the user knows: he cancelled).
+TEST_F(LinkedTableStoreTest, ASheetWhoseWaitIsCancelledStoresNothingAndShowsNoBox)
+{
+    const int objects = Objects();
+    {
+        const test::OtherProgramWrite other(ConnectionFilePath(adoConn()));
+        test::ScriptedWaitNotice notice;
+        notice.CancelAt(1);
+        EXPECT_FALSE(SaveSheetAsLinkedTable(Input(QStringLiteral("fresh"))));
+        EXPECT_GE(notice.Waits(), 1);
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblLinkedData")), 1);
+    test::EndTheCommand();
 }
 
 TEST_F(LinkedTableStoreTest, RefusedNamesTouchNothing)

@@ -15,6 +15,11 @@
 #include "database/Backend.h"
 
 #include "LinkedDataFixture.h"
+#include "support/CommandSteps.h"
+#include "support/OtherProgramWrite.h"
+#include "support/ScriptedWaitNotice.h"
+
+#include <functional>
 
 namespace korvane {
 namespace {
@@ -242,6 +247,36 @@ TEST_F(LinkedDataWindowTest, PartBrowserStoresAtOnceAndFailsWithoutRegistration)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to save parameter. Error number: "));
     form->chkPB_Click(true);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Fail:"));
+}
+
+// A flag stored while another program writes to the back end waits with the notice; cancelled
+// there, it stores nothing and shows no error box (the user knows: he cancelled).
+TEST_F(LinkedDataWindowTest, AFlagWhoseWaitIsCancelledStoresNothingAndShowsNoBox)
+{
+    Select(QStringLiteral("Res"));
+    struct Case {
+        const char* name;
+        std::function<void()> click;
+        const char* column;
+    } const cases[] = {
+        {"the part browser's flag", [this] { form->chkPB_Click(false); }, "bPB"},
+        {"the table's type", [this] { form->optUpd_Click(); }, "bUpd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString read = QStringLiteral("SELECT %1 FROM tblLinkedData WHERE TableNm = 'Res'").arg(QLatin1String(c.column));
+        const int before = Scalar(read).toInt();
+        {
+            const test::OtherProgramWrite other(ConnectionFilePath(adoConn()));
+            test::ScriptedWaitNotice notice;
+            notice.CancelAt(1);
+            c.click();
+            EXPECT_GE(notice.Waits(), 1);
+        }
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(Scalar(read).toInt(), before);
+        test::EndTheCommand();
+    }
 }
 
 TEST_F(LinkedDataWindowTest, ListNewButtonNamesEveryCrosslinkAndListsTheNewTables)

@@ -9,6 +9,7 @@
 #include "database/Backend.h"
 #include "database/WriteLocks.h"
 #include "library/formats/LoadTestSupport.h"
+#include "support/OtherProgramWrite.h"
 #include "support/RefusingTrigger.h"
 #include "support/ScriptedWaitNotice.h"
 
@@ -82,13 +83,9 @@ TEST_F(PartTypeLoadFailure, ALoadCancelledWhileItWaitsStoresNothingAndShowsNoBox
     for (const bool sideTables : {false, true}) {
         SCOPED_TRACE(sideTables ? "into the side tables" : "into Parttypes");
         CurrentRun().blnAttrTables = sideTables;
-        DbError err;
-        QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
-        ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
         {
             // Another user changes every library meanwhile.
-            SqlTransaction change(other, WriteScope::EveryLibrary(QStringLiteral("recalculating")));
-            ASSERT_TRUE(change.IsActive()) << change.Error().description.toStdString();
+            const test::OtherProgramWrite change(backend.Path(), WriteScope::EveryLibrary(QStringLiteral("recalculating")));
             test::ScriptedWaitNotice notice;
             notice.CancelAt(1);
             const QStringList shown = BoxTexts();
@@ -104,7 +101,6 @@ TEST_F(PartTypeLoadFailure, ALoadCancelledWhileItWaitsStoresNothingAndShowsNoBox
             for (const QString& box : BoxTexts().mid(shown.size()))
                 EXPECT_TRUE(box.startsWith(QLatin1String("Warning: Illegal character"))) << box.toStdString();
         }
-        CloseDBConn(other);
         EXPECT_EQ(test::DumpAllTables(), before);
     }
 }

@@ -339,7 +339,7 @@ class HookedInputBox : public IInputBox {
 public:
     std::function<void()> hook;
     QString answer;
-    QString InputBox(const QString&, const QString&, const QString&) override
+    QString ShowInputBox(const QString&, const QString&, const QString&) override
     {
         if (hook)
             hook();
@@ -905,7 +905,7 @@ TEST_F(SaveToLogicTest, LogicGoneWhileHiddenTakesTheErrorPath)
     public:
         PadsSession* session = nullptr;
         bool hiddenWhenAsked = false;
-        QString InputBox(const QString&, const QString&, const QString&) override
+        QString ShowInputBox(const QString&, const QString&, const QString&) override
         {
             hiddenWhenAsked = !session->State(PadsApp::Logic).Visible;
             session->Quit(PadsApp::Logic);

@@ -1,0 +1,194 @@
+// A member whose network path goes silent while it waits for another user's write holds nothing
+// for long: the server grants the member's queued lock when the other write commits, the member
+// never hears it, and its session, idle inside its transaction, is ended by the server after the
+// session's bound, its locks with it, so the owner's next write of the same library gets its
+// turn. The member's Cancel returns within the busy time whatever the path does: a cancel that
+// cannot reach the server closes the connection and says its loss; a path that comes back tells
+// the member that its write was not stored. The member's path runs through a relay in the test
+// that goes silent; the bounds are made shorter for the test. The tests skip without a test server.
+
+#include "database/Backend.h"
+#include "database/ServerSession.h"
+#include "database/SqlHelpers.h"
+#include "database/WriteLocks.h"
+#include "database/WriteWait.h"
+
+#include "support/CommandSteps.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ScriptedWaitNotice.h"
+#include "support/SilentRelay.h"
+#include "support/TempServerDatabase.h"
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvane {
+namespace {
+
+// The bound of a session idle inside its transaction in these tests, and what a step may take
+// beyond a bound on a busy machine (a correctness bound, not a measure of speed).
+constexpr int kIdleBoundMs = 2500;
+constexpr qint64 kLeewayMs = 5000;
+
+class ServerSilentMember : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (test::TempServerDatabase::AdminAddress().isEmpty())
+            GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+        QString error;
+        server = test::TempServerDatabase::OfTheSchema(&error);
+        ASSERT_TRUE(server) << error.toStdString();
+        ServerAddress parts;
+        ASSERT_TRUE(ParseServerAddress(server->Address(), parts));
+        relay = std::make_unique<test::SilentRelay>(parts.host, parts.port);
+        ASSERT_GT(relay->Port(), 0);
+        SilenceBounds bounds = ServerSilenceBounds();
+        bounds.idleInTransactionMs = kIdleBoundMs;
+        previousBounds = SetServerSilenceBounds(bounds);
+        owner = Open(server->Address());
+        member = Open(relay->AddressThrough(server->Address()));
+    }
+    void TearDown() override
+    {
+        CloseDBConn(owner);
+        CloseDBConn(member);
+        relay.reset();
+        SetServerSilenceBounds(previousBounds);
+        test::EndTheCommand();
+    }
+    static QSqlDatabase Open(const QString& address)
+    {
+        DbError err;
+        QSqlDatabase db = OpenBackendFile(address, &err);
+        EXPECT_TRUE(db.isOpen()) << err.description.toStdString();
+        return db;
+    }
+    static WriteScope Load() { return WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("L1")); }
+    qint64 Rows(const QString& name)
+    {
+        QSqlDatabase db = Open(server->Address());
+        const qint64 n = QueryScalar(db, QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_PTypeName = :n"),
+                                     {{QStringLiteral(":n"), name}})
+                             .toLongLong();
+        CloseDBConn(db);
+        return n;
+    }
+
+    std::unique_ptr<test::TempServerDatabase> server;
+    std::unique_ptr<test::SilentRelay> relay;
+    SilenceBounds previousBounds;
+    QSqlDatabase owner;
+    QSqlDatabase member;
+};
+
+// The session is set up with the bounds: keepalives on the server's end, the bound of data not
+// acknowledged, and the bound of a session idle inside a transaction.
+TEST_F(ServerSilentMember, EverySessionBoundsItsSilence)
+{
+    const SilenceBounds& b = ServerSilenceBounds();
+    const QString settings =
+        QueryScalar(owner, QStringLiteral("SELECT concat_ws(' ', current_setting('idle_in_transaction_session_timeout'), "
+                                          "current_setting('tcp_user_timeout'), current_setting('tcp_keepalives_idle'), "
+                                          "current_setting('tcp_keepalives_interval'), current_setting('tcp_keepalives_count'))"))
+            .toString();
+    // As the server shows them: the bound of an idle session in milliseconds (the test's is no whole
+    // number of seconds), the others as numbers of their own units.
+    EXPECT_EQ(settings, QStringLiteral("%1ms %2 %3 %4 %5")
+                            .arg(b.idleInTransactionMs)
+                            .arg(b.unacknowledgedMs)
+                            .arg(b.keepaliveIdleS)
+                            .arg(b.keepaliveIntervalS)
+                            .arg(b.keepaliveCount));
+    // The figures the program ships with bound a silent session to tens of seconds.
+    const SilenceBounds shipped;
+    EXPECT_LE(shipped.idleInTransactionMs, 60000);
+    EXPECT_LE(shipped.unacknowledgedMs, 60000);
+    EXPECT_LE(shipped.keepaliveIdleS + shipped.keepaliveIntervalS * shipped.keepaliveCount, 60);
+}
+
+// The member waits for the owner's load of L1; its path goes silent once its lock request is with
+// the server; the owner's load commits, and the server grants the member's lock unheard. The
+// owner's next write of L1 gets its turn within the bound of the member's idle session. Then the
+// member either cancels while the path is silent (the cancel cannot reach the server: the
+// connection is closed and its loss said, within the busy time) or its path comes back (the
+// member hears that the server ended its session and that its write was not stored).
+TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotStored)
+{
+    struct Case {
+        const char* name;
+        bool cancel;
+    } const cases[] = {
+        {"the member cancels while its path is silent", true},
+        {"the member's path comes back", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        relay->Resume();
+        if (!member.isOpen()) {
+            CloseDBConn(member);
+            member = Open(relay->AddressThrough(server->Address()));
+        }
+        auto load = std::make_unique<SqlTransaction>(owner, Load());
+        ASSERT_TRUE(load->IsActive()) << load->Error().description.toStdString();
+        test::ScriptedMessageBox boxes;
+        if (c.cancel)
+            boxes.Expect(MsgAnswer::OK, QStringLiteral("was lost"));
+        test::ScriptedWaitNotice notice;
+        qint64 ownerWaited = -1;
+        QElapsedTimer sinceTheAnswer;
+        notice.OnFirstWait([&] {
+            relay->GoSilent();
+            EXPECT_TRUE(load->Commit());
+            load.reset();
+            QElapsedTimer waited;
+            waited.start();
+            {
+                SqlTransaction next(owner, Load());
+                EXPECT_TRUE(next.IsActive()) << next.Error().description.toStdString();
+                EXPECT_TRUE(RunStatement(owner, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) "
+                                                               "VALUES (:n, 'L1')"),
+                                         {{QStringLiteral(":n"), QString::fromLatin1(c.name)}}));
+                EXPECT_TRUE(next.Commit());
+            }
+            ownerWaited = waited.elapsed();
+            if (c.cancel)
+                notice.CancelAt(notice.Waits() + 1);
+            else
+                relay->Resume();
+            sinceTheAnswer.start();
+        });
+        DbError err;
+        {
+            SqlTransaction mine(member, Load());
+            EXPECT_FALSE(mine.IsActive());
+            err = mine.Error();
+        }
+        const qint64 memberTook = sinceTheAnswer.elapsed();
+        EXPECT_GE(ownerWaited, 0);
+        EXPECT_LT(ownerWaited, kIdleBoundMs + kLeewayMs);
+        EXPECT_EQ(Rows(QString::fromLatin1(c.name)), 1);
+        EXPECT_TRUE(err.connectionLost) << err.description.toStdString();
+        EXPECT_EQ(err.cancelled, c.cancel) << err.description.toStdString();
+        if (c.cancel) {
+            // The wait's last turn, then the cancel within the busy time.
+            EXPECT_LT(memberTook, Backend::kBusyTimeoutMs + kWaitSliceMs + kWaitTurnMs + 1000);
+            EXPECT_EQ(boxes.Count(), 1);
+            EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+            EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("not kept"))) << boxes.Last().text.toStdString();
+        } else {
+            EXPECT_TRUE(err.description.contains(QLatin1String("not kept"))) << err.description.toStdString();
+            EXPECT_EQ(boxes.Count(), 0);
+        }
+        EXPECT_FALSE(member.isOpen());
+        EXPECT_FALSE(SqlTransaction::InTransaction(member));
+        test::EndTheCommand();
+    }
+}
+
+} // namespace
+} // namespace korvane
