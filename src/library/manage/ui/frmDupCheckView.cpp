@@ -1,5 +1,6 @@
 #include "library/manage/ui/frmDupCheckView.h"
 
+#include "common/ui/ViewWidgets.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/QtUiServices.h"
 #include "common/WindowOpeners.h"
@@ -90,6 +91,9 @@ frmDupCheckView::frmDupCheckView(frmDupCheck* form, QWidget* parent) : QWidget(p
         deleteLater();
     });
     Redraw();
+    // The kinds' captions count what each found.
+    for (QCheckBox* kind : m_chkItms)
+        HoldCaptionPlace(kind);
 }
 
 void frmDupCheckView::Redraw()
@@ -127,7 +131,7 @@ void frmDupCheckView::Redraw()
     m_Label1->setVisible(m_form->Label1Visible);
     m_prgbar->setVisible(m_form->prgbarVisible);
     m_prgbar->setMaximum(qMax(1, m_form->prgbar.Max()));
-    m_prgbar->setValue(qMin(m_form->prgbar.Value(), m_prgbar->maximum()));
+    m_prgbar->setValue(qMin(m_form->prgbar.DrawnValue(), m_prgbar->maximum()));
     m_optTxt->setChecked(m_form->optTxt);
     m_optExc->setChecked(!m_form->optTxt);
     m_cmdWrite->setEnabled(m_form->cmdWriteEnabled);
