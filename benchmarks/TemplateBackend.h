@@ -5,6 +5,7 @@
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
+#include "database/WriteLocks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,8 +61,9 @@ inline QString SizedBackendPath(const QString& name, int n)
 }
 
 // The back end of a benchmark at one size: made on the first call as a copy of the template,
-// filled by `fill` in one transaction (outside any timed region), and made the current back end
-// again on every later call. False when the copy, the fill or the commit failed, then on every
+// filled by `fill` in one transaction (outside any timed region) that holds the lock of every
+// library, as any write of rows of every library does, and made the current back end again on
+// every later call. False when the copy, the fill or the commit failed, then on every
 // call.
 inline bool SizedBackend(const QString& name, int n, const std::function<bool(const QSqlDatabase&)>& fill)
 {
@@ -73,8 +75,8 @@ inline bool SizedBackend(const QString& name, int n, const std::function<bool(co
     if (!OpenTemplateCopy(path))
         return false;
     const QSqlDatabase db = adoConn();
-    SqlTransaction tx(db);
-    if (!fill(db) || !tx.Commit())
+    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("filling the back end")));
+    if (!tx.IsActive() || !fill(db) || !tx.Commit())
         return false;
     made.insert(path, true);
     return true;

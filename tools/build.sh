@@ -50,11 +50,13 @@ case "$mode" in
     # temporary folder even as root, so a cluster an interrupted run left behind in /etc/postgresql
     # never stops this one. The modules run
     # there are listed in tools/server-test-modules.txt; a test about the back-end file itself (header,
-    # log, file copy) says so by ending its name in "OnAFileBackEnd" and runs on the file only.
+    # log, file copy) says so by ending its name in "OnAFileBackEnd" and runs on the file only. The
+    # benchmark programs' cases on a server run there once too (bench_runs_*_Server).
     server_labels=$(sed -e '/^#/d' -e '/^ *$/d' tools/server-test-modules.txt | paste -sd'|')
     KORVANE_BUILD_DIR="$build" KORVANE_JOBS="$jobs" KORVANE_SERVER_LABELS="^($server_labels)\$" \
       pg_virtualenv -t -v 15 sh -c \
       'export KORVANE_TEST_PG_ADMIN="postgresql://$PGUSER@$PGHOST:$PGPORT/postgres"
+       export KORVANE_BENCH_PG="$KORVANE_TEST_PG_ADMIN"
        ctest --test-dir "$KORVANE_BUILD_DIR" --output-on-failure -j "$KORVANE_JOBS" --timeout 300 -R "Server" &&
        if [ "$KORVANE_SERVER_LABELS" = "^()\$" ]; then exit 0; fi &&
        KORVANE_TEST_SERVER_BACKENDS=1 ctest --test-dir "$KORVANE_BUILD_DIR" --output-on-failure \

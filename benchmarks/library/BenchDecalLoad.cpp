@@ -12,6 +12,7 @@
 #include "common/TextFiles.h"
 #include "database/Backend.h"
 #include "database/SqlHelpers.h"
+#include "database/WriteLocks.h"
 #include "library/formats/DecalTables.h"
 #include "library/formats/PcbDecalReader.h"
 #include "TemplateBackend.h"
@@ -193,11 +194,12 @@ void BM_Control_PlainRead(benchmark::State& state)
 }
 BENCHMARK(BM_Control_PlainRead)->Apply(AtBothSizes);
 
-// Every row of the decals through the load's prepared inserts, nothing else.
+// Every row of the decals through the load's prepared inserts, nothing else, under the lock of the
+// library's load as the load's own inserts.
 bool InsertRows(const QList<DecalItemRec>& decals)
 {
     const QSqlDatabase db = adoConn();
-    SqlTransaction tx(db);
+    SqlTransaction tx(db, WriteScope::LibraryLoad(LibraryKind::Decals, kLibrary));
     DecalRowInserts inserts(db);
     if (!tx.IsActive() || !inserts.Prepare(false))
         return false;

@@ -12,6 +12,7 @@
 
 #include "pads/LogicObjects.h"
 #include "pads/PadsApplications.h"
+#include "pads/PadsSessions.h"
 #include "pads/sim/LogicDesign.h"
 #include "pads/sim/PadsSession.h"
 
@@ -92,6 +93,8 @@ void BM_OpenChangeAttributesSave(benchmark::State& state)
         state.SkipWithError("the design could not be written or PADS Logic did not start");
         return;
     }
+    // The changes and the save go into the design opened, as a command of the program names its design.
+    const DesignWrites writes(PadsDesignApp::Logic, path);
     int round = 0;
     for (auto _ : state) {
         auto logic = session.Logic();
@@ -139,6 +142,8 @@ void BM_ChangeEveryComponent(benchmark::State& state)
         state.SkipWithError("the design could not be written or PADS Logic did not start");
         return;
     }
+    // The changes and the save go into the design opened, as a command of the program names its design.
+    const DesignWrites writes(PadsDesignApp::Logic, path);
     int round = 0;
     for (auto _ : state) {
         auto logic = session.Logic();

@@ -15,6 +15,27 @@ const QString kPtypeGoneText =
     QStringLiteral("This part type is no longer in the database: another user has deleted it. Nothing was saved.");
 
 namespace {
+const QString kAttrGoneTail = QStringLiteral("' is no longer on this part type: it was renamed or deleted meanwhile. "
+                                             "Nothing was saved.");
+} // namespace
+
+QString AttrGoneText(const QString& name)
+{
+    return QStringLiteral("The attribute '") + name + kAttrGoneTail;
+}
+
+bool IsPtypeGone(const DbError& err)
+{
+    return err.number == 0 && err.description == kPtypeGoneText;
+}
+
+bool IsAttrGone(const DbError& err)
+{
+    return err.number == 0 && err.description.startsWith(QLatin1String("The attribute '"))
+           && err.description.endsWith(kAttrGoneTail);
+}
+
+namespace {
 
 const QString kParttypes = QStringLiteral("Parttypes");
 const QString kKey = QStringLiteral(":key");
@@ -58,12 +79,15 @@ QString PtypeEntryColumn(int index, const QString& entryName)
     }
 }
 
-bool ReadPtypeEntries(const QString& name, PtypeEntries& out, DbError* err)
+namespace {
+
+// The entries of the first part type `condition` finds (in QX_ID order).
+bool ReadPtypeEntriesWhere(const QString& condition, const QVariantMap& values, PtypeEntries& out, DbError* err)
 {
     out = PtypeEntries();
     QSqlQuery row(adoConn());
-    if (!RunQuery(row, QStringLiteral("SELECT * FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID LIMIT 1"),
-                  {{kName, name}}, err))
+    if (!RunQuery(row, QStringLiteral("SELECT * FROM Parttypes WHERE %1 ORDER BY QX_ID LIMIT 1").arg(condition), values,
+                  err))
         return false;
     if (!row.next())
         return true;
@@ -128,6 +152,60 @@ bool ReadPtypeEntries(const QString& name, PtypeEntries& out, DbError* err)
     return true;
 }
 
+} // namespace
+
+bool ReadPtypeEntries(const QString& name, PtypeEntries& out, DbError* err)
+{
+    return ReadPtypeEntriesWhere(QStringLiteral("QX_PTypeName = :name"), {{kName, name}}, out, err);
+}
+
+bool ReadPtypeEntriesById(qint64 qxId, PtypeEntries& out, DbError* err)
+{
+    return ReadPtypeEntriesWhere(QStringLiteral("QX_ID = :key"), {{kKey, qxId}}, out, err);
+}
+
+qint64 FindPtypeRow(const QString& name, const QString& library, DbError* err)
+{
+    bool found = false;
+    const QVariant id = QueryScalar(adoConn(),
+                                    QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :name AND "
+                                                   "`QX_LIBRARY NAME` = :library ORDER BY QX_ID LIMIT 1"),
+                                    {{kName, name}, {QStringLiteral(":library"), library}}, &found, err);
+    return found ? id.toLongLong() : 0;
+}
+
+namespace {
+
+// Inside the caller's transaction: false with the refusal when the part type row is gone.
+bool PtypeStillThere(qint64 qxId, DbError* err)
+{
+    bool found = false;
+    DbError readErr;
+    QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{kKey, qxId}}, &found, &readErr);
+    if (readErr.IsSet()) {
+        SetDbError(err, readErr);
+        return false;
+    }
+    if (!found)
+        SetDbError(err, DbError::Refused(kPtypeGoneText));
+    return found;
+}
+
+// One write of a part type's rows, in the part type's turn: it waits for another user's save of
+// the same part type and for a load of its library (which may replace it), not for other writes.
+// A part type that is gone when its turn comes is refused with kPtypeGoneText.
+bool RunPtypeStatement(qint64 qxId, const QString& sql, const QVariantMap& values, DbError* err)
+{
+    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    return PtypeStillThere(qxId, err) && RunStatement(adoConn(), sql, values, err) && tx.Commit(err);
+}
+
+} // namespace
+
 bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, DbError* err)
 {
     DbError checkErr;
@@ -139,7 +217,12 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
     // A new name is the back end's alone: it is looked at and stored under the names lock, which
     // a copy and a load's check of the names it adds take too (LoadNameCheck.h).
     const bool rename = column.compare(QStringLiteral("QX_PTypeName"), Qt::CaseInsensitive) == 0;
+    // A part type moved into another library waits for a load of that library as for one of its
+    // own: the load's part types, its count and its time stamp are the file's alone.
+    const bool move = column.compare(QStringLiteral("QX_LIBRARY NAME"), Qt::CaseInsensitive) == 0;
     WriteScope scope = WriteScope::PartTypeEdit(qxId);
+    if (move)
+        scope.Plus(WriteLock::Library(LibraryKind::PartTypes, value, true));
     if (rename)
         scope.Plus(WriteLock::Names(LibraryKind::PartTypes));
     SqlTransaction tx(adoConn(), scope);
@@ -147,7 +230,23 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
         SetDbError(err, tx.Error());
         return false;
     }
+    // A part type replaced or deleted while the save waited is said as such, before its name is
+    // looked for (the row that replaced it holds that name now).
+    if (!PtypeStillThere(qxId, err))
+        return false;
+    // The name it has already (a save of the "Parttype" entry unchanged) is no new name.
+    bool sameName = false;
     if (rename) {
+        DbError readErr;
+        const QVariant current = QueryScalar(adoConn(), QStringLiteral("SELECT QX_PTypeName FROM Parttypes WHERE QX_ID = :key"),
+                                             {{kKey, qxId}}, nullptr, &readErr);
+        if (readErr.IsSet()) {
+            SetDbError(err, readErr);
+            return false;
+        }
+        sameName = current.toString() == value;
+    }
+    if (rename && !sameName) {
         bool held = false;
         DbError readErr;
         const QVariant library = QueryScalar(adoConn(),
@@ -176,37 +275,13 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
     return tx.Commit(err);
 }
 
+
 namespace {
-// Inside the caller's transaction: false with the refusal when the part type row is gone.
-bool PtypeStillThere(qint64 qxId, DbError* err)
-{
-    bool found = false;
-    DbError readErr;
-    QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{kKey, qxId}}, &found, &readErr);
-    if (readErr.IsSet()) {
-        SetDbError(err, readErr);
-        return false;
-    }
-    if (!found)
-        SetDbError(err, DbError::Refused(kPtypeGoneText));
-    return found;
-}
 
-// One write of a part type's rows, in the part type's turn: it waits for another user's save of
-// the same part type and for a load of its library (which may replace it), not for other writes.
-bool RunPtypeStatement(qint64 qxId, const QString& sql, const QVariantMap& values, DbError* err)
-{
-    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
-    if (!tx.IsActive()) {
-        SetDbError(err, tx.Error());
-        return false;
-    }
-    return RunStatement(adoConn(), sql, values, err) && tx.Commit(err);
-}
-
-} // namespace
-
-bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err)
+// The attribute row of that name (any letter case) gets the name as written and the value; a
+// missing row is added, unless the editor loaded it (`loaded`): a row gone meanwhile was renamed
+// or deleted by another user's write, and is refused as such.
+bool SaveAttrRow(qint64 qxId, const QString& name, const QString& value, bool loaded, DbError* err)
 {
     SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
     if (!tx.IsActive()) {
@@ -216,12 +291,19 @@ bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbErr
     if (!PtypeStillThere(qxId, err))
         return false;
     bool found = false;
+    DbError readErr;
     const QVariant id = QueryScalar(adoConn(),
                                     QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = :key AND "
                                                    "AttributeName = :name ORDER BY ID LIMIT 1"),
-                                    {{kKey, qxId}, {kName, name}}, &found, err);
-    if (err && err->IsSet())
+                                    {{kKey, qxId}, {kName, name}}, &found, &readErr);
+    if (readErr.IsSet()) {
+        SetDbError(err, readErr);
         return false;
+    }
+    if (!found && loaded) {
+        SetDbError(err, DbError::Refused(AttrGoneText(name)));
+        return false;
+    }
     bool ok = false;
     if (found)
         ok = RunStatement(adoConn(),
@@ -234,6 +316,18 @@ bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbErr
                                          "VALUES (:key, :name, :value)"),
                           {{kKey, qxId}, {kName, name}, {kValue, value}}, err);
     return ok && tx.Commit(err);
+}
+
+} // namespace
+
+bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err)
+{
+    return SaveAttrRow(qxId, name, value, false, err);
+}
+
+bool SaveLoadedPtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err)
+{
+    return SaveAttrRow(qxId, name, value, true, err);
 }
 
 bool ClearPtypeColumn(qint64 qxId, const QString& column, DbError* err)
@@ -254,14 +348,18 @@ bool DeletePtypeAttr(qint64 qxId, const QString& name, DbError* err)
 
 namespace {
 
-// The side table of a tblAttrList entry; false (with `err` when the read failed) when the entry or
-// its table does not exist.
-bool SideTableOf(qint64 aID, QString& table, DbError* err)
+// The side table of a tblAttrList entry (and the attribute's name); false (with `err` when the
+// read failed) when the entry or its table does not exist.
+bool SideTableOf(qint64 aID, QString& table, DbError* err, QString* attribute = nullptr)
 {
-    bool found = false;
-    table = QueryScalar(adoConn(), QStringLiteral("SELECT tblNm FROM tblAttrList WHERE aID = :a"),
-                        {{QStringLiteral(":a"), aID}}, &found, err)
-                .toString();
+    QSqlQuery entry(adoConn());
+    if (!RunQuery(entry, QStringLiteral("SELECT tblNm, AttrNm FROM tblAttrList WHERE aID = :a"), {{QStringLiteral(":a"), aID}},
+                  err))
+        return false;
+    const bool found = entry.next();
+    table = found ? entry.value(0).toString() : QString();
+    if (attribute)
+        *attribute = found ? entry.value(1).toString() : QString();
     if (!found || table.isEmpty() || SchemaObjectType(adoConn(), table) != QStringLiteral("table")) {
         if (err && !err->IsSet())
             *err = DbError::Refused(QStringLiteral("No attribute side table for entry %1").arg(aID));
@@ -275,7 +373,8 @@ bool SideTableOf(qint64 aID, QString& table, DbError* err)
 bool SavePtypeSideAttr(qint64 qxId, qint64 aID, const QString& value, DbError* err)
 {
     QString table;
-    if (!SideTableOf(aID, table, err))
+    QString attribute;
+    if (!SideTableOf(aID, table, err, &attribute))
         return false;
     const QVariantMap keys{{kKey, qxId}, {QStringLiteral(":a"), aID}, {kValue, value}};
     SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
@@ -285,14 +384,24 @@ bool SavePtypeSideAttr(qint64 qxId, qint64 aID, const QString& value, DbError* e
     }
     if (!PtypeStillThere(qxId, err))
         return false;
+    // The editor lists only the side-table rows the part type has: a row gone meanwhile was
+    // deleted by another user's write, and is not added again.
     bool found = false;
+    DbError readErr;
     QueryScalar(adoConn(), QStringLiteral("SELECT lID FROM %1 WHERE ptID = :key AND aID = :a").arg(QuoteIdent(table)),
-                {{kKey, qxId}, {QStringLiteral(":a"), aID}}, &found, err);
-    if (err && err->IsSet())
+                {{kKey, qxId}, {QStringLiteral(":a"), aID}}, &found, &readErr);
+    if (readErr.IsSet()) {
+        SetDbError(err, readErr);
         return false;
-    const QString sql = found ? QStringLiteral("UPDATE %1 SET AttrVal = :value WHERE ptID = :key AND aID = :a")
-                              : QStringLiteral("INSERT INTO %1 (aID, ptID, AttrVal) VALUES (:a, :key, :value)");
-    return RunStatement(adoConn(), sql.arg(QuoteIdent(table)), keys, err) && tx.Commit(err);
+    }
+    if (!found) {
+        SetDbError(err, DbError::Refused(AttrGoneText(attribute)));
+        return false;
+    }
+    return RunStatement(adoConn(),
+                        QStringLiteral("UPDATE %1 SET AttrVal = :value WHERE ptID = :key AND aID = :a").arg(QuoteIdent(table)),
+                        keys, err)
+           && tx.Commit(err);
 }
 
 bool DeletePtypeSideAttr(qint64 qxId, qint64 aID, DbError* err)

@@ -31,19 +31,39 @@ QString PtypeEntryColumn(int index, const QString& entryName);
 
 // Reads the part type of that name (the first row, in QX_ID order). False only for a failed read.
 bool ReadPtypeEntries(const QString& name, PtypeEntries& out, DbError* err = nullptr);
+// Reads the part type whose QX_ID that is (`found` false when it has no row).
+bool ReadPtypeEntriesById(qint64 qxId, PtypeEntries& out, DbError* err = nullptr);
+// The QX_ID of the first part type of that name in that library (compared as the back end
+// compares them), 0 when there is none or the read failed (`err`). What a part type the editor
+// showed is now, after a load or update of its library deleted its row and stored it anew.
+qint64 FindPtypeRow(const QString& name, const QString& library, DbError* err = nullptr);
 
 // The refusal text of a save whose part type another user has deleted.
 extern const QString kPtypeGoneText;
+// The refusal text of a save of an attribute row the editor loaded and another user's write
+// renamed or deleted meanwhile.
+QString AttrGoneText(const QString& name);
+// Whether `err` is the one refusal or the other.
+bool IsPtypeGone(const DbError& err);
+bool IsAttrGone(const DbError& err);
 
+// Every write below runs in the part type's turn (WriteScope::PartTypeEdit: it waits for a load
+// of the part type's library, which may replace it) and refuses a part type whose row is gone by
+// then with kPtypeGoneText, writing nothing.
+//
 // Writes `value` into the column of the part type. False with `err` when the column is not a
-// Parttypes column, the write failed, or no row was written (the part type is gone: a refusal
-// with kPtypeGoneText). A new name (QX_PTypeName) is looked at and stored under the names lock of
-// part types and refused when another part type holds it (compared without case).
+// Parttypes column, the part type is gone or the write failed. A new name (QX_PTypeName) is looked
+// at and stored under the names lock of part types and refused when another part type holds it
+// (compared without case). A new library ("QX_LIBRARY NAME") is written holding that library's
+// lock too: the move waits for a load of the library it goes into.
 bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, DbError* err = nullptr);
 // Writes the attribute row of the part type named `name` (the engine finds it in any letter
 // case): its name is rewritten when the letters differ, its value set; a new row when there is
-// none. One transaction. A part type that is gone is refused with kPtypeGoneText.
+// none. One transaction.
 bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err = nullptr);
+// The same for a row the editor loaded: a row of that name that is gone (another user renamed or
+// deleted it meanwhile) is refused with AttrGoneText, and no row is added.
+bool SaveLoadedPtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err = nullptr);
 
 // Marks a main-table entry as having no value ("---"). False without `err` when the name is no
 // Parttypes column (the four fixed entries are not).
@@ -52,7 +72,8 @@ bool ClearPtypeColumn(qint64 qxId, const QString& column, DbError* err = nullptr
 bool DeletePtypeAttr(qint64 qxId, const QString& name, DbError* err = nullptr);
 
 // The same for an attribute a side table holds (`aID` its tblAttrList entry): the value is
-// written into the part type's row of that table (added when there is none), or the row deleted.
+// written into the part type's row of that table, or the row deleted. The editor lists only the
+// rows the part type has: a row gone meanwhile is refused with AttrGoneText, not added again.
 bool SavePtypeSideAttr(qint64 qxId, qint64 aID, const QString& value, DbError* err = nullptr);
 bool DeletePtypeSideAttr(qint64 qxId, qint64 aID, DbError* err = nullptr);
 

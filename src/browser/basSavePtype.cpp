@@ -26,37 +26,46 @@ void ShowRunError(int number, const QString& description)
 }
 
 // Stores `moment` as the time stamp of the row `rowId` exported, in the part type's turn: a load of
-// its library or another user's save of it is waited for (with the notice). A load that replaced or
-// removed the row meanwhile leaves nothing to stamp, which is said.
+// its library or another user's save of it is waited for (with the notice). True when it is
+// stored. Otherwise one box, shown once the transaction has ended (no box waits on the user while
+// a transaction holds the part type's locks), says what was written and what was not: the
+// library holds the part type, the back end's row has not its time stamp, and why (a load that
+// replaced or removed the row meanwhile, a wait the user cancelled, an error).
 bool StampExportedRow(qint64 rowId, const QString& ptypeName, const QString& libraryName, const QDateTime& moment)
 {
     DbError err;
-    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(rowId));
-    QSqlQuery update(adoConn());
-    const bool ran = tx.IsActive()
-                     && RunQuery(update,
-                                 QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = :t WHERE QX_ID = :id AND "
-                                                "QX_PTypeName = :n AND `QX_LIBRARY NAME` = :l"),
-                                 {{QStringLiteral(":t"), DateToDbText(moment)},
-                                  {QStringLiteral(":id"), rowId},
-                                  {QStringLiteral(":n"), ptypeName},
-                                  {QStringLiteral(":l"), libraryName}},
-                                 &err);
-    if (!tx.IsActive())
-        err = tx.Error();
-    if (ran && update.numRowsAffected() < 1) {
-        tx.Rollback();
-        MsgBox(QStringLiteral("The part type '%1' was written to the PADS library '%2', but its time stamp was not stored: "
-                              "a load of the library replaced or removed it in the back end meanwhile.")
-                   .arg(ptypeName, libraryName),
-               MsgButtons::OK, QStringLiteral("kRV "));
-        return false;
+    bool rowGone = false;
+    bool stored = false;
+    {
+        SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(rowId));
+        QSqlQuery update(adoConn());
+        if (!tx.IsActive())
+            err = tx.Error();
+        else if (RunQuery(update,
+                          QStringLiteral("UPDATE Parttypes SET QX_TimeStamp = :t WHERE QX_ID = :id AND "
+                                         "QX_PTypeName = :n AND `QX_LIBRARY NAME` = :l"),
+                          {{QStringLiteral(":t"), DateToDbText(moment)},
+                           {QStringLiteral(":id"), rowId},
+                           {QStringLiteral(":n"), ptypeName},
+                           {QStringLiteral(":l"), libraryName}},
+                          &err))
+            rowGone = update.numRowsAffected() < 1;
+        if (tx.IsActive() && !err.IsSet() && !rowGone)
+            stored = tx.Commit(&err);
+        // Anything else is rolled back here.
     }
-    if (ran && tx.Commit(&err))
+    if (stored)
         return true;
-    // A wait the user cancelled (or a loss its box has told) is said already.
-    if (!err.alreadySaid)
-        ShowRunError(err.number, err.description);
+    QString reason;
+    if (rowGone)
+        reason = QStringLiteral("a load of the library replaced or removed it in the back end meanwhile.");
+    else if (err.cancelled)
+        reason = QStringLiteral("its wait for another user's write to the back end was cancelled.");
+    else
+        reason = QStringLiteral("Error %1 %2.").arg(err.number).arg(err.description);
+    MsgBox(QStringLiteral("The part type '%1' was written to the PADS library '%2', but its time stamp was not stored: %3")
+               .arg(ptypeName, libraryName, reason),
+           MsgButtons::OK, QStringLiteral("kRV "));
     return false;
 }
 
@@ -64,19 +73,19 @@ bool StampExportedRow(qint64 rowId, const QString& ptypeName, const QString& lib
 
 QString SavePtypeTempFile() { return JoinPathOrUrl(GetTempFolder(), QStringLiteral("$$$korvanetmp.p")); }
 
-bool SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const QString& libraryName)
+PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const QString& libraryName)
 {
     if (!IsLibInLogic(app, libraryName)) {
         MsgBox(QStringLiteral("Library ") + libraryName +
                    QStringLiteral(" is not found or it might be Read Only. Please check and retry."),
                MsgButtons::OK, QStringLiteral("kRV "));
-        return false;
+        return PadsLibWrite::NotWritten;
     }
     const std::shared_ptr<IPadsLibraries> libraries = app.Libraries();
     const std::shared_ptr<IPadsLibrary> library = libraries ? libraries->Item(libraryName) : nullptr;
     if (!library) {
         ShowRunError(PadsStatus::NotFound, QStringLiteral("Library not found: ") + libraryName);
-        return false;
+        return PadsLibWrite::NotWritten;
     }
     // One instant for the library item and the row; PADS keeps whole seconds.
     QDateTime moment = Now();
@@ -97,27 +106,28 @@ bool SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const Q
     if (lines.size() < 3) {
         MsgBox(QStringLiteral("Problem in exporting part '") + ptypeName + QStringLiteral("' from Database for PADS."),
                MsgButtons::OK, QStringLiteral("Error:"));
-        return false;
+        return PadsLibWrite::NotWritten;
     }
 
     const QString file = SavePtypeTempFile();
     if (!DeleteFileIfExists(file)) {
         ShowRunError(PadsStatus::PermissionDenied, QStringLiteral("The file cannot be replaced: ") + file);
-        return false;
+        return PadsLibWrite::NotWritten;
     }
     if (!WriteArrayToFile(lines, file)) {
         ShowRunError(PadsStatus::PermissionDenied, QStringLiteral("The file cannot be written: ") + file);
-        return false;
+        return PadsLibWrite::NotWritten;
     }
     const PadsResult<QStringList> imported = library->Import(file, 1);
     if (!imported) {
         // The file stays until the next call replaces it.
         ShowRunError(imported.status.number, imported.status.description);
-        return false;
+        return PadsLibWrite::NotWritten;
     }
     DeleteFileIfExists(file);
 
-    return StampExportedRow(found ? rowId : 0, ptypeName, libraryName, moment);
+    return StampExportedRow(found ? rowId : 0, ptypeName, libraryName, moment) ? PadsLibWrite::Written
+                                                                               : PadsLibWrite::WrittenNotStamped;
 }
 
 } // namespace korvane

@@ -10,9 +10,18 @@
 
 namespace korvane {
 
-// The part type `ptypeName` of library `libraryName` into that library of `app`. True when the
-// library imported it and the row was stamped; every false result has shown its own box.
-bool SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const QString& libraryName);
+// What became of a part type's write into a PADS library.
+enum class PadsLibWrite {
+    Written,            // the library imported it and the back end's row has its time stamp
+    WrittenNotStamped,  // the library imported it; the row's time stamp was not stored
+    NotWritten,         // nothing was written into the library
+};
+
+// The part type `ptypeName` of library `libraryName` into that library of `app`. Every result
+// but Written has shown its own box, which for WrittenNotStamped says that the library holds the
+// part type and why the row's time stamp was not stored. No box is shown while a transaction is
+// open.
+PadsLibWrite SavePtypeToPadsLib(const QString& ptypeName, IPadsApplication& app, const QString& libraryName);
 
 // The fixed name of the temporary export in the temporary folder.
 QString SavePtypeTempFile();

@@ -162,15 +162,7 @@ void frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
         read = PtypeEntries();
         ReportDbError(err, "ShowAttrs");
     }
-    if (read.found) {
-        lngPtypeID = read.qxId;
-        aryAttrs = read.entries;
-        intMainCnt = read.columnCount - 5;
-    } else {
-        // A name without a row leaves nothing of the previous part type to receive a save.
-        ClearLoaded();
-    }
-    FillListView();
+    ShowEntries(read);
     if (bHL) {
         const QString sought = sSea.toLower();
         int found = -1;
@@ -193,6 +185,73 @@ void frmPartEditor::ShowAttrs(const QString& spe, bool bHL, const QString& sSea)
     Caption = QStringLiteral("Part Editor: ") + strSelP;
     UpdateDatasheetButton();
     emit changed();
+}
+
+void frmPartEditor::ShowEntries(const PtypeEntries& read)
+{
+    if (read.found) {
+        lngPtypeID = read.qxId;
+        aryAttrs = read.entries;
+        intMainCnt = read.columnCount - 5;
+    } else {
+        // A name without a row leaves nothing of the previous part type to receive a save.
+        ClearLoaded();
+    }
+    FillListView();
+}
+
+bool frmPartEditor::ShowStoredRow(qint64 qxId)
+{
+    PtypeEntries read;
+    DbError err;
+    if (!ReadPtypeEntriesById(qxId, read, &err) || !read.found)
+        return false;
+    ShowEntries(read);
+    WidenValueColumn();
+    UpdateDatasheetButton();
+    return true;
+}
+
+bool frmPartEditor::FollowReplacedPtype()
+{
+    if (aryAttrs.size() < 4)
+        return false;
+    DbError err;
+    const qint64 now = FindPtypeRow(aryAttrs.at(0).Value, aryAttrs.at(3).Value, &err);
+    return now != 0 && now != lngPtypeID && ShowStoredRow(now);
+}
+
+bool frmPartEditor::RefusedRowSaid(const DbError& err, const QString& entry, bool deleting)
+{
+    const QString nothing = deleting ? QStringLiteral("nothing was deleted") : QStringLiteral("nothing was saved");
+    if (IsPtypeGone(err)) {
+        const QString name = aryAttrs.value(0).Value;
+        const QString library = aryAttrs.value(3).Value;
+        if (!FollowReplacedPtype())
+            return false;
+        // What the user typed stays in the boxes and is shown for that entry of the new row, so
+        // that Save stores it there; the update's values are not overwritten unasked.
+        if (!deleting)
+            m_unsaved = UnsavedEntry{lngPtypeID, txbAttrNm, txbAttrVal};
+        MsgBox(QStringLiteral("The part type '%1' was replaced while this write waited: an update of the library '%2' "
+                              "deleted it and stored it anew. The editor now shows it as that update stored it, and %3. ")
+                       .arg(name, library, nothing)
+                   + (deleting ? QStringLiteral("Delete '%1' again to delete it from the part type as it is now.").arg(entry)
+                               : QStringLiteral("The value you typed for '%1' is still in the box: Save stores it over "
+                                                "the update's value.")
+                                     .arg(entry)),
+               MsgButtons::OK, deleting ? QStringLiteral("Not deleted") : QStringLiteral("Not saved"));
+        return true;
+    }
+    if (IsAttrGone(err)) {
+        // The entries as stored now: the renamed attribute under its new name, no entry of the old.
+        ShowStoredRow(lngPtypeID);
+        MsgBox(err.description + QStringLiteral(" The part type is shown as it is stored now; what you typed is still in "
+                                                "the box."),
+               MsgButtons::OK, QStringLiteral("Not saved"));
+        return true;
+    }
+    return false;
 }
 
 void frmPartEditor::SelectItem(const QString& sItm)
@@ -325,6 +384,12 @@ bool frmPartEditor::SaveCurrentAttr()
         }
         // What the user typed stays in the box and is shown again for this entry.
         m_unsaved = UnsavedEntry{lngPtypeID, txbAttrNm, txbAttrVal};
+        // A part type replaced by an update of its library, an attribute renamed or deleted
+        // meanwhile: said, and the part type shown as stored now.
+        if (RefusedRowSaid(err, txbAttrNm, false)) {
+            emit changed();
+            return false;
+        }
         // A wait the user cancelled, or a loss its box has told, is said already.
         if (err.number == 0 && !err.description.isEmpty() && !err.alreadySaid)
             MsgBox(err.description, MsgButtons::OK, QStringLiteral("Not saved"));
@@ -359,8 +424,10 @@ bool frmPartEditor::SaveCurrentAttr()
     lstAttrs.SetSubItem(row, 1, txbAttrVal);
     // An attribute the back end keeps in a side table stays there.
     const qint64 sideEntry = aryAttrs.at(index).AttrTableIdx;
+    // A row the editor loaded is updated, never added again: gone meanwhile, it is said.
     const bool saved = sideEntry >= 0 ? SavePtypeSideAttr(lngPtypeID, sideEntry, txbAttrVal, &err)
-                                      : SavePtypeAttr(lngPtypeID, aryAttrs.at(index).Name, txbAttrVal, &err);
+                       : added        ? SavePtypeAttr(lngPtypeID, aryAttrs.at(index).Name, txbAttrVal, &err)
+                                      : SaveLoadedPtypeAttr(lngPtypeID, aryAttrs.at(index).Name, txbAttrVal, &err);
     if (!saved)
         return failed();
     m_unsaved = UnsavedEntry();
@@ -439,7 +506,8 @@ void frmPartEditor::cmdSavetoPADS_Click()
     SaveAttrAndRefresh();
     const QString libraryName = EntryValue(QStringLiteral("Library"));
     const QDateTime fileBefore = PartTypeFileTime(*logic, libraryName);
-    if (SavePtypeToPadsLib(EntryValue(QStringLiteral("Parttype")), *logic, libraryName)) {
+    const PadsLibWrite written = SavePtypeToPadsLib(EntryValue(QStringLiteral("Parttype")), *logic, libraryName);
+    if (written == PadsLibWrite::Written) {
         // The library does not show as changed by the editor's own write; a library edited in PADS
         // since its load keeps its record, and with it its "Changed" state.
         DbError err;
@@ -450,9 +518,12 @@ void frmPartEditor::cmdSavetoPADS_Click()
                    QStringLiteral("): Library sync will show it as changed."));
         if (!chkNoRefresh)
             MsgBox(QStringLiteral("Saved to PADS library using Logic."));
-    } else {
+    } else if (written == PadsLibWrite::NotWritten) {
         MsgBox(QStringLiteral("Save to library failed."), MsgButtons::OK, QStringLiteral("Fail..."));
     }
+    // Written without the row's time stamp: its box has said what was written and what was not.
+    // The library's record is left as it was, so Library sync shows the library as changed: the
+    // back end's row does not carry the time of the library's item.
     logic.reset();
     UpdateDatasheetButton();
     emit changed();
@@ -588,8 +659,13 @@ void frmPartEditor::DeleteEntry()
                          : sideEntry >= 0   ? DeletePtypeSideAttr(lngPtypeID, sideEntry, &err)
                                             : DeletePtypeAttr(lngPtypeID, name, &err);
     if (!removed) {
-        // The four fixed entries are no column names: nothing changes.
-        if (err.IsSet())
+        // The four fixed entries are no column names: nothing changes. A part type replaced by an
+        // update of its library is followed; one deleted meanwhile is said in words.
+        if (!err.IsSet() || RefusedRowSaid(err, name, true))
+            return;
+        if (IsPtypeGone(err))
+            MsgBox(err.description, MsgButtons::OK, QStringLiteral("Not deleted"));
+        else
             ReportDbError(err, "cmdDelete_Click");
         return;
     }

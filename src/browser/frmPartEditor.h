@@ -22,6 +22,7 @@ namespace korvane {
 
 class IPartBrowserState;
 struct DbError;
+struct PtypeEntries;
 
 class frmPartEditor : public Form {
     Q_OBJECT
@@ -143,6 +144,18 @@ private:
     // The entry's value to show: the unsaved one where there is one, else `stored`.
     QString ValueToShow(const QString& name, const QString& stored) const;
 
+    // The entries read (none when the part type has no row) into the state and the list.
+    void ShowEntries(const PtypeEntries& read);
+    // Shows the part type stored under that QX_ID; false when it has no row or the read failed.
+    bool ShowStoredRow(qint64 qxId);
+    // The part type shown is in its library again under a new row (a load or update of the
+    // library deleted it and stored it anew): the editor shows that row, which every later write
+    // addresses. False when no such row is there (the part type was deleted).
+    bool FollowReplacedPtype();
+    // A write of entry `entry` the back end refused because its row was gone: a part type replaced
+    // by an update of its library (followed to its new row) or an attribute row renamed or deleted
+    // meanwhile (the part type shown as stored now). Said in a box; true when it was one of these.
+    bool RefusedRowSaid(const DbError& err, const QString& entry, bool deleting);
     void FillListView();
     void WidenValueColumn();
     void ClearLoaded();

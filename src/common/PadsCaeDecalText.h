@@ -3,10 +3,12 @@
 // every reader of it. As with the other library files no keyword ends a decal: its header line
 // "name x y w1 w2 w3 w4 labels pieces texts pins [...]" counts what follows, and the next non-empty
 // line is the next header line. After the header an optional "TIMESTAMP" line, then the font lines
-// (lines that begin with a double quote), two lines per label (position, text), each piece as a line
-// whose second word counts the coordinate lines after it, two lines per free text and two per pin
-// (its "T" line and its "P" line). Empty lines between the lines of a decal are passed over. The
-// reader finds the extent and the lines of one decal; what they mean is the caller's.
+// (two, or none in older versions; told by where they stand, before the line that opens what the
+// header counts, not by the double quotes PADS puts around a font's name and other programs leave
+// out), two lines per label (position, text), each piece as a line whose second word counts the
+// coordinate lines after it, two lines per free text and two per pin (its "T" line and its "P"
+// line). Empty lines between the lines of a decal are passed over. The reader finds the extent and
+// the lines of one decal; what they mean is the caller's.
 
 #include "common/PadsDecalLineCursor.h"
 
@@ -35,7 +37,7 @@ struct CaeDecalText {
     qsizetype endIndex = 0;        // the index after its last line
     qsizetype timeStampIndex = -1; // -1 without a "TIMESTAMP" line
     QString name;
-    QList<qsizetype> fontIndexes;
+    QList<qsizetype> fontIndexes;  // none, one or two
     QList<qsizetype> labelIndexes; // two per label: its position line and its text line
     QList<PcbDecalBlockText> pieces;
     QList<qsizetype> textIndexes;  // two per free text: its position line and its text line

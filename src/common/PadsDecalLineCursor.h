@@ -1,9 +1,10 @@
 #pragma once
-// The walk over the lines of a PADS decal library file that the PCB and the CAE decal grammars share.
-// A decal's header line counts what follows it; the walk hands out the decal's lines one by one,
-// passing over empty lines, and a count that runs past the last line (or into "*END*") is a cut-off
-// file, reported on the line that holds the count. Each grammar throws its own fault: `Fault` is an
-// aggregate {kind, lineIndex, word} whose kinds include `BadCount` and `CutOff`.
+// The walk over the lines of a PADS decal library file that the PCB and the CAE decal grammars share,
+// and the board's own decal walk. A decal's header line counts what follows it; the walk hands out
+// the decal's lines one by one, passing over empty lines, and a count that runs past the last line
+// (or into "*END*") is a cut-off file, reported on the line that holds the count. Each grammar throws
+// its own fault: `Fault` is an aggregate {kind, lineIndex, word} whose kinds include `BadCount` and
+// `CutOff`.
 
 #include "common/PadsFileEnd.h"
 #include "common/PadsLineWords.h"
@@ -22,42 +23,47 @@ struct PcbDecalBlockText {
     QList<qsizetype> lineIndexes;
 };
 
+// The lines a walk passes over. In a library file only empty lines are: the back end's decal loader
+// keeps a line of blanks as a line of its decal, and every reader of the file counts alike. A board
+// passes over lines of blanks too, as every walk of a board file does.
+enum class DecalPassedLines { Empty, Blank };
+
 template <typename Fault>
 class DecalLineCursor {
 public:
     // `lines[0, end)` hold the decals (`end` clipped to the list); an "*END*" line
     // (common/PadsFileEnd.h) ends them.
-    DecalLineCursor(const QStringList& lines, qsizetype end)
-        : m_lines(lines), m_end(std::clamp<qsizetype>(end, 0, lines.size()))
+    DecalLineCursor(const QStringList& lines, qsizetype end, DecalPassedLines passed = DecalPassedLines::Empty)
+        : m_lines(lines), m_end(std::clamp<qsizetype>(end, 0, lines.size())), m_passed(passed)
     {
     }
 
     const QStringList& Lines() const { return m_lines; }
     qsizetype End() const { return m_end; }
 
-    // Moves `pos` over empty lines; false when no line is left or the next is "*END*".
+    // Moves `pos` over the lines passed over; false when no line is left or the next is "*END*".
     bool NextHeader(qsizetype& pos) const
     {
         pos = NextLine(pos);
         return pos < m_end && !IsEnd(pos);
     }
 
-    // The index of the first non-empty line from `pos` on; End() when none is left.
+    // The index of the first line from `pos` on that is not passed over; End() when none is left.
     qsizetype NextLine(qsizetype pos) const
     {
-        while (pos < m_end && m_lines.at(pos).isEmpty())
+        while (pos < m_end && IsPassed(m_lines.at(pos)))
             ++pos;
         return pos;
     }
 
-    // The first non-empty line from `pos` on starts with `prefix` (and is not past the end).
+    // The next line from `pos` on starts with `prefix` (and is not past the end).
     bool NextStartsWith(qsizetype pos, QLatin1String prefix) const
     {
         pos = NextLine(pos);
         return pos < m_end && m_lines.at(pos).startsWith(prefix);
     }
 
-    // The index of the next non-empty line of the decal, moving `pos` past it.
+    // The index of the next line of the decal, moving `pos` past it.
     qsizetype Take(qsizetype& pos, qsizetype countLine) const
     {
         pos = NextLine(pos);
@@ -100,8 +106,16 @@ public:
 private:
     bool IsEnd(qsizetype index) const { return IsPadsEndLine(m_lines.at(index)); }
 
+    bool IsPassed(const QString& line) const
+    {
+        if (m_passed == DecalPassedLines::Empty)
+            return line.isEmpty();
+        return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
+    }
+
     const QStringList& m_lines;
     qsizetype m_end;
+    DecalPassedLines m_passed;
 };
 
 } // namespace korvane

@@ -279,7 +279,7 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
         return RunQueryAsIs(query, sql, values, err);
     if (!OutsideTransaction(query)) {
         // A write in a transaction of ours runs under the locks of what it writes, or not at all.
-        const QString refusal = query.driver() ? UncoveredWrite(StateOf(query.driver()).heldLocks, writes) : QString();
+        const QString refusal = query.driver() ? UncoveredWrite(StateOf(query.driver()).heldLocks, writes, values) : QString();
         if (!refusal.isEmpty()) {
             ReportWriteRuleBreach(refusal);
             SetDbError(err, DbError::Refused(refusal));

@@ -58,6 +58,87 @@ QString NameColumnOf(const QString& table)
     return QString();
 }
 
+// The column that holds the library of a row of `table`, or "".
+QString LibraryColumnOf(const QString& table)
+{
+    const QString t = table.toLower();
+    if (t == QLatin1String("parttypes") || t == QLatin1String("decals"))
+        return QStringLiteral("qx_library name");
+    if (t == QLatin1String("qx_pcb_decals") || t == QLatin1String("qx_libraries"))
+        return QStringLiteral("libraryname");
+    return QString();
+}
+
+// The value an expression of one token gives: a named parameter or a quoted text, as written; ""
+// for anything else (a place "?", an expression, a sub-select).
+QString SingleValue(const QList<Token>& solid, qsizetype from, qsizetype to)
+{
+    if (to != from + 1)
+        return QString();
+    const Token& t = solid.at(from);
+    if ((t.kind == Tok::Param && t.text != QLatin1String("?")) || t.kind == Tok::Text)
+        return t.text;
+    return QString();
+}
+
+// The end of the expression that starts at `from`: the first ",", ")" or `stopWord` outside
+// brackets, or the end.
+qsizetype ExpressionEnd(const QList<Token>& solid, qsizetype from, std::initializer_list<const char*> stopWords = {})
+{
+    int depth = 0;
+    qsizetype i = from;
+    for (; i < solid.size(); ++i) {
+        const Token& t = solid.at(i);
+        if (IsPunct(t, "("))
+            ++depth;
+        else if (IsPunct(t, ")") && depth-- == 0)
+            break;
+        else if (depth == 0
+                 && (IsPunct(t, ",")
+                     || std::any_of(stopWords.begin(), stopWords.end(), [&](const char* w) { return IsWord(t, w); })))
+            break;
+    }
+    return i;
+}
+
+// INSERT INTO t (c1, c2, ...) VALUES (v1, v2, ...) with `at` on the bracket after the table:
+// whether the library column is written and, for one row of values, what it is given.
+void ReadInsertedLibrary(const QList<Token>& solid, qsizetype at, const QString& column, StatementWrites& w)
+{
+    if (at >= solid.size() || !IsPunct(solid.at(at), "(")) {
+        // Every column in the table's order (or DEFAULT VALUES): the library among them.
+        w.setsLibrary = true;
+        return;
+    }
+    qsizetype position = -1;
+    qsizetype count = 0;
+    qsizetype i = at + 1;
+    for (; i < solid.size() && !IsPunct(solid.at(i), ")"); ++i) {
+        if (IsPunct(solid.at(i), ","))
+            ++count;
+        else if (IsName(solid.at(i)) && solid.at(i).text.toLower() == column)
+            position = count;
+    }
+    if (position < 0)
+        return;
+    w.setsLibrary = true;
+    ++i;
+    if (i + 1 >= solid.size() || !IsWord(solid.at(i), "VALUES") || !IsPunct(solid.at(i + 1), "("))
+        return;   // INSERT ... SELECT: the value comes from a row
+    qsizetype from = i + 2;
+    for (qsizetype n = 0; n < position && from < solid.size(); ++n)
+        from = ExpressionEnd(solid, from) + 1;
+    const qsizetype to = ExpressionEnd(solid, from);
+    QString value = SingleValue(solid, from, to);
+    // The end of the row of values: a second row may give another library.
+    qsizetype end = to;
+    while (end < solid.size() && !IsPunct(solid.at(end), ")"))
+        end = ExpressionEnd(solid, end + 1);
+    if (end + 1 < solid.size() && IsPunct(solid.at(end + 1), ","))
+        value.clear();
+    w.libraryValue = value;
+}
+
 // An INSERT, REPLACE, UPDATE or DELETE at `at`.
 StatementWrites RowsWrittenAt(const QList<Token>& solid, qsizetype at)
 {
@@ -77,17 +158,35 @@ StatementWrites RowsWrittenAt(const QList<Token>& solid, qsizetype at)
     }
     const QString table = NameAt(solid, at);
     w.tables << table;
+    const QString libraryColumn = LibraryColumnOf(table);
+    if (w.addsRows && !libraryColumn.isEmpty())
+        ReadInsertedLibrary(solid, at, libraryColumn, w);
     if (IsWord(first, "UPDATE")) {
         const QString nameColumn = NameColumnOf(table);
-        if (!nameColumn.isEmpty()) {
-            // The columns set: between SET and the WHERE (or the end).
+        if (!nameColumn.isEmpty() || !libraryColumn.isEmpty()) {
+            // The columns set: between SET and the WHERE (or the end), one "column = expression"
+            // after another.
             qsizetype i = at;
             while (i < solid.size() && !IsWord(solid.at(i), "SET"))
                 ++i;
-            for (++i; i < solid.size() && !IsWord(solid.at(i), "WHERE"); ++i)
-                if (IsName(solid.at(i)) && solid.at(i).text.toLower() == nameColumn && i + 1 < solid.size()
-                    && IsPunct(solid.at(i + 1), "="))
+            for (++i; i + 1 < solid.size() && !IsWord(solid.at(i), "WHERE");) {
+                // The column, maybe named with its table ("p.QX_PTypeName").
+                while (i + 2 < solid.size() && IsName(solid.at(i)) && IsPunct(solid.at(i + 1), "."))
+                    i += 2;
+                const QString column = IsName(solid.at(i)) ? solid.at(i).text.toLower() : QString();
+                const bool assigns = i + 1 < solid.size() && IsPunct(solid.at(i + 1), "=");
+                const qsizetype from = assigns ? i + 2 : i + 1;
+                const qsizetype to = ExpressionEnd(solid, from, {"WHERE", "FROM", "RETURNING"});
+                if (assigns && !nameColumn.isEmpty() && column == nameColumn)
                     w.setsName = true;
+                if (assigns && !libraryColumn.isEmpty() && column == libraryColumn) {
+                    w.setsLibrary = true;
+                    w.libraryValue = SingleValue(solid, from, to);
+                }
+                if (to >= solid.size() || !IsPunct(solid.at(to), ","))
+                    break;
+                i = to + 1;
+            }
         }
     }
     return w;
@@ -205,6 +304,15 @@ struct Held {
     bool AnyLibrary() const { return Has(WriteLock::Of::Library, true); }
     bool PartType() const { return Has(WriteLock::Of::PartType, true); }
     bool SideTables() const { return Has(WriteLock::Of::AttrSideTables, true); }
+    // A lock of the library `name` itself (shared or not; of either kind when `anyKind`). The
+    // library of a part type's lock is the server's to know, and counts for none.
+    bool LibraryNamed(LibraryKind kind, const QString& name, bool anyKind = false) const
+    {
+        const QString lower = name.toLower();
+        return std::any_of(locks.cbegin(), locks.cend(), [&](const WriteLock& l) {
+            return l.of == WriteLock::Of::Library && (anyKind || l.kind == kind) && l.name.toLower() == lower;
+        });
+    }
     bool Names(LibraryKind kind) const
     {
         return Has(kind == LibraryKind::Decals ? WriteLock::Of::DecalNames : WriteLock::Of::PartTypeNames, true);
@@ -213,18 +321,46 @@ struct Held {
     const QList<WriteLock>& locks;
 };
 
+// The library a write puts its rows into, where the statement says it in one value: a quoted
+// text, or a parameter bound among `values`; false when the statement writes no library or the
+// value cannot be read here (a row copied by a sub-select, a place "?", a statement prepared
+// before its values are bound).
+bool LibraryWritten(const StatementWrites& w, const QVariantMap& values, QString& library)
+{
+    if (!w.setsLibrary || w.libraryValue.isEmpty())
+        return false;
+    if (w.libraryValue.startsWith(u'\'')) {
+        library = w.libraryValue.mid(1, w.libraryValue.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        return true;
+    }
+    const auto it = values.constFind(w.libraryValue);
+    if (it == values.cend())
+        return false;
+    library = it->toString();
+    return true;
+}
+
 // Empty when `held` covers the rows of `table`; else the locks it needs.
-QString RowsNeed(const Held& held, const QString& table, const StatementWrites& w)
+QString RowsNeed(const Held& held, const QString& table, const StatementWrites& w, const QVariantMap& values)
 {
     if (held.EveryLibrary())
         return QString();
+    // A row that goes into a library, named in the statement's values, needs that library's own
+    // lock: the lock of the row's part type (and of the library it comes from) leaves a load of
+    // the other library free to run meanwhile.
+    QString target;
+    const bool intoLibrary = LibraryWritten(w, values, target);
     switch (KindOf(table)) {
     case TableKind::General:
         return held.General() ? QString() : QStringLiteral("the general lock");
     case TableKind::AttrList:
         return held.SideTables() ? QString() : QStringLiteral("the lock of the attribute side tables");
     case TableKind::LibraryList:
-        return held.Libraries() && held.AnyLibrary() ? QString() : QStringLiteral("the lock of the library");
+        if (!held.Libraries() || !held.AnyLibrary())
+            return QStringLiteral("the lock of the library");
+        return !intoLibrary || held.LibraryNamed(LibraryKind::PartTypes, target, true)
+                   ? QString()
+                   : QStringLiteral("the lock of the library '%1'").arg(target);
     case TableKind::PartTypeRows:
     case TableKind::DecalRows: {
         const LibraryKind kind = KindOf(table) == TableKind::DecalRows ? LibraryKind::Decals : LibraryKind::PartTypes;
@@ -237,6 +373,8 @@ QString RowsNeed(const Held& held, const QString& table, const StatementWrites& 
         if (named && (w.setsName || (w.addsRows && !load)) && !held.Names(kind))
             return kind == LibraryKind::Decals ? QStringLiteral("the names lock of decals")
                                                : QStringLiteral("the names lock of part types");
+        if (intoLibrary && !held.LibraryNamed(kind, target))
+            return QStringLiteral("the lock of ") + WriteLock::Library(kind, target, true).Describe();
         return QString();
     }
     }
@@ -291,7 +429,7 @@ StatementWrites WritesOf(const QString& sql)
     return writes;
 }
 
-QString UncoveredWrite(const QList<WriteLock>& held, const StatementWrites& writes)
+QString UncoveredWrite(const QList<WriteLock>& held, const StatementWrites& writes, const QVariantMap& values)
 {
     if (!writes.Writes())
         return QString();
@@ -302,7 +440,7 @@ QString UncoveredWrite(const QList<WriteLock>& held, const StatementWrites& writ
     } else {
         for (const QString& table : writes.tables)
             if (need.isEmpty())
-                need = RowsNeed(locks, table, writes);
+                need = RowsNeed(locks, table, writes, values);
     }
     if (need.isEmpty())
         return QString();

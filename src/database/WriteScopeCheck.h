@@ -19,6 +19,17 @@
 //   - the list of attribute side tables (tblAttrList): every library exclusive or the side
 //     tables' lock;
 //   - every other table: the general lock.
+// A row written into a library (the library's column set by an INSERT or an UPDATE: the
+// "QX_LIBRARY NAME" of Parttypes and Decals, the LibraryName of QX_PCB_Decals and QX_Libraries)
+// needs, beside the above, the lock of that library itself (shared or not) unless every library
+// is held exclusive: a part type moved into another library waits for a load of that library.
+// The check sees the library where the statement gives it as one value: a quoted text, or a
+// named parameter whose value the statement layer hands over with the statement (RunQuery). It
+// cannot see it, and asks only for what is written above, where the value comes from a row (INSERT
+// ... SELECT, as a copy of a part type keeps its library), from a place "?" or an expression, from
+// several rows of values, or is bound after the statement is prepared (PrepareQuery: a load's own
+// statements, which run under the lock of the library they load); nor does it see the row's key
+// in a WHERE, so it cannot tell which part type a part type's lock was taken for.
 // A declaration (CREATE, ALTER, DROP) of a general table or view takes the general lock, of the
 // list or of a side table the side tables' lock, of any other table (or of an index whose table
 // the statement does not name) every library exclusive; a temporary one (the session's own)
@@ -29,6 +40,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -42,6 +54,10 @@ struct StatementWrites {
     bool temporary = false;   // a declaration of the session's own (CREATE TEMP VIEW ...)
     bool addsRows = false;    // INSERT, REPLACE
     bool setsName = false;    // an UPDATE that sets a part type's or a decal's name
+    bool setsLibrary = false; // an INSERT or UPDATE that writes the column holding the row's library
+    // What it writes there where one token says it: a named parameter (":lib") or a quoted text
+    // ("'L1'"), as written; empty otherwise.
+    QString libraryValue;
 
     bool Writes() const { return kind != Kind::Nothing; }
 };
@@ -50,8 +66,8 @@ struct StatementWrites {
 StatementWrites WritesOf(const QString& sql);
 
 // Empty when the locks `held` cover what `writes` writes; else the refusal, naming the table and
-// the locks it needs.
-QString UncoveredWrite(const QList<WriteLock>& held, const StatementWrites& writes);
+// the locks it needs. `values`: the statement's bound values, by parameter, where known.
+QString UncoveredWrite(const QList<WriteLock>& held, const StatementWrites& writes, const QVariantMap& values = {});
 
 // The scope a write outside a transaction takes (it runs in a transaction of its own): the
 // general lock for rows of the general tables, every library for anything else.

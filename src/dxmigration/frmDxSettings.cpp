@@ -506,11 +506,12 @@ void frmDxSettings::RemoveObsoleteDxdbRows()
 
 void frmDxSettings::DG_Click(int row, int column)
 {
-    if (column >= 0 || row < 0 || row >= sDxTables.size())
+    // The Dx table the row shows now: an edit in the grid since the last reload counts.
+    if (column >= 0 || row < 0 || row >= DG.MapRows().size())
         return;
     QStringList families;
     DbError err;
-    if (!GetLfSByTbl(sDxTables[row], families, &err)) {
+    if (!GetLfSByTbl(DG.MapRows().at(row).Table.toString(), families, &err)) {
         if (err.IsSet())
             Box(QStringLiteral("Error %1 %2 in function 'GetLfSByTbl'.").arg(err.number).arg(err.description));
         return;

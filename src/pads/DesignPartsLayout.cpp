@@ -186,14 +186,6 @@ QList<DesignPartRec> PartsOfScan(const QStringList& lines, const LayoutDesignSca
 
 } // namespace
 
-QList<DesignPartRec> ReadPartsFrAscii(const QStringList& lines, const QString& revDelimiter)
-{
-    const LayoutDesignScan scan = ScanLayoutDesign(lines, LayoutScanEnd::NotChecked);
-    if (scan.fault)
-        return {};
-    return PartsOfScan(lines, scan, revDelimiter);
-}
-
 QList<DesignPartRec> ReadPartsFrAsciiExport(const QStringList& lines, const QString& revDelimiter,
                                             std::optional<DesignExportFault>& fault)
 {
@@ -206,7 +198,7 @@ QList<DesignPartRec> ReadPartsFrAsciiExport(const QStringList& lines, const QStr
     // A board of footprints alone holds no parts; part lines without a part-type section are a
     // damaged export.
     if (scan.partTypesHeader < 0 && !scan.parts.isEmpty()) {
-        fault = DesignExportFault{scan.parts.first().line, QStringLiteral("The export holds no part types (*PARTTYPE*)")};
+        fault = DesignExportFault{scan.parts.first().line, kExportWithoutPartTypes};
         return {};
     }
     return PartsOfScan(lines, scan, revDelimiter);

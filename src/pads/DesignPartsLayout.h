@@ -14,16 +14,16 @@
 
 namespace korvane {
 
-// The part lines of the part section as the scan every reader of the format shares finds them
-// (pads/LayoutDesignScan.h), each that ReadPartLine accepts a record: RefDes word 1, Parttype word
-// 2 as written ("7400@SO14"), Layer 1 when word 7 is "N" else 2, AltDecalIndex word 8, SourceKind
-// 1. The ASSEMBLY_OPTIONS lines of each "PART <refdes>" block of the attribute values before the
-// "PCB DEFAULT" block become that part's Variants, the option names split at `revDelimiter` (the
-// setting VarRevDelimiterLayout). An export without the "*PARTTYPE*" heading gives no records, one
-// without the attribute section parts without variants; the lines need not run to "*END*", but a
-// damaged section gives no records.
-QList<DesignPartRec> ReadPartsFrAscii(const QStringList& lines, const QString& revDelimiter);
-// The lines of a whole export file: one cut off before its "*END*" line, damaged (the scan's
+// The fault of an export with part lines but without part types (the start of its description).
+inline const QString kExportWithoutPartTypes = QStringLiteral("The export holds no part types (*PARTTYPE*)");
+
+// The parts of a whole export file: the part lines of the part section as the scan every reader of
+// the format shares finds them (pads/LayoutDesignScan.h), each that ReadPartLine accepts a record:
+// RefDes word 1, Parttype word 2 as written ("7400@SO14"), Layer 1 when word 7 is "N" else 2,
+// AltDecalIndex word 8, SourceKind 1. The ASSEMBLY_OPTIONS lines of each "PART <refdes>" block of
+// the attribute values before the "PCB DEFAULT" block become that part's Variants, the option names
+// split at `revDelimiter` (the setting VarRevDelimiterLayout); an export without the attribute
+// section gives parts without variants. A file cut off before its "*END*" line, damaged (the scan's
 // faults), or with part lines but without the "*PARTTYPE*" heading (from its second line on; the
 // fault names its first part line) sets `fault` and gives no parts, so that no part of a damaged
 // file is ever taken for the board's. A board without part types and parts (decals alone) has no

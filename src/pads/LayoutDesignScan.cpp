@@ -14,6 +14,25 @@ namespace {
 
 bool IsEmpty(const QString& line) { return line.trimmed().isEmpty(); }
 
+// What a board file's first line says the file is: the words after its "!PADS-...!" mark ("DESIGN
+// DATABASE ASCII FILE 1.0" for a design, "NETLIST FILE FROM PADS LOGIC V9.5" for the netlist PADS
+// Logic writes for PADS Layout); empty when there are none or the line has no such mark.
+QString LayoutFileKindText(const QString& firstLine)
+{
+    if (!firstLine.startsWith(QLatin1String("!PADS-")))
+        return QString();
+    const qsizetype close = firstLine.indexOf(u'!', 1);
+    return close < 0 ? QString() : firstLine.mid(close + 1).trimmed();
+}
+
+// A first line that names its file something other than a design; one that names nothing is a
+// design's, as other programs write them.
+bool NamesOtherThanDesign(const QString& firstLine)
+{
+    const QString kind = LayoutFileKindText(firstLine);
+    return !kind.isEmpty() && !kind.startsWith(QLatin1String("DESIGN DATABASE"), Qt::CaseInsensitive);
+}
+
 class Scanner {
 public:
     // The walk ends at the file's "*END*" line: what follows it is no content.
@@ -22,6 +41,13 @@ public:
     LayoutDesignScan Run(LayoutScanEnd end)
     {
         m_scan.units = LayoutUnits::Read(m_lines.value(0), UnitsWord());
+        // PADS opens designs only: a netlist written for it is imported into a board, never read as
+        // one (its part lines, a designator and "PARTTYPE@DECAL", would be passed over as no parts).
+        if (NamesOtherThanDesign(m_lines.value(0))) {
+            m_scan.fault = LayoutScanFault{0, QStringLiteral("Not a PADS Layout design: the file is a \"%1\"")
+                                                  .arg(LayoutFileKindText(m_lines.value(0)))};
+            return std::move(m_scan);
+        }
         if (end == LayoutScanEnd::Required) {
             if (const qsizetype cut = PadsCutOffLine(m_lines); cut >= 0) {
                 m_scan.fault = LayoutScanFault{cut, CutOffExportText(), true};
@@ -276,8 +302,9 @@ const QString kDecalCountsRunPast = QStringLiteral("The decal's counts run past 
 const QString kStackRunsPast = QStringLiteral("The layer count of the pad stack does not fit the decal");
 
 // The board's decals are walked with the cursor of the library's decal grammars
-// (common/PadsDecalLineCursor.h): one way to pass over empty lines and to find where a count runs
-// out, whichever form the header has.
+// (common/PadsDecalLineCursor.h): one way to find where a count runs out, whichever form the header
+// has. The board's own form passes over lines of blanks as well as empty ones, as every other walk
+// of the board does.
 using BoardDecalCursor = DecalLineCursor<PcbDecalTextFault>;
 
 // "T<x>" of a terminal line "T<x> <y> <name x> <name y> <pin>".
@@ -341,7 +368,7 @@ std::optional<LayoutScanFault> CountLayoutDecal(const QStringList& lines, qsizet
         if (words < 9)
             return LayoutScanFault{header, QStringLiteral("A decal header line expected")};
         if (words == 9) {
-            CountBoardDecal(BoardDecalCursor(lines, end), header, fileHeader, decal);
+            CountBoardDecal(BoardDecalCursor(lines, end, DecalPassedLines::Blank), header, fileHeader, decal);
             return std::nullopt;
         }
         PcbDecalTextReader reader(lines, end);

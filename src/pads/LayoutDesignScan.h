@@ -8,7 +8,8 @@
 // run past its section, a label count that does not read or
 // whose labels run past the part section, a dictionary, dictionary entry, value section or block
 // that does not open with "{" or never closes (a dictionary entry whose braces do not balance is
-// refused at its header line). Counts are bounded by the lines left before any is walked.
+// refused at its header line). Counts are bounded by the lines left before any is walked. A file
+// whose first line names it something other than a design (a netlist) is refused at that line.
 //
 // Words of a line are counted from 1 in the comments, as the readers of these exports count them;
 // line indexes are 0-based.

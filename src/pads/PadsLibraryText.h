@@ -79,7 +79,8 @@ PadsResult<CaeDecalText> ReadCaeDecalItem(const QStringList& lines, const QStrin
 PadsResult<PadsLibraryFileText> ReadLibraryFileText(const QString& path);
 // An export as ReadLibraryFileText reads it, refused (5, naming the file and its last line) when
 // it has no "*END*" line: PADS was stopped while writing it, and what it had not written yet must
-// not pass for a library that holds less. The back end's loader refuses such a file alike.
+// not pass for a library that holds less. The back end's loader refuses such a file alike, and the
+// simulated library store a library file it would write back.
 PadsResult<PadsLibraryFileText> ReadWholeExportText(const QString& path);
 
 // The whole text of a library file or export: the header, then per item an empty line and its

@@ -6,6 +6,7 @@
 #include "common/RunState.h"
 #include "pads/PadsSessionService.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -440,13 +441,15 @@ QString OtherDesignOpenText(PadsDesignApp app, const QString& expected, const st
            QStringLiteral(". Nothing was written.");
 }
 
-DesignWrites WriteIntoDesign(PadsDesignApp app, const QString& expected, const QString& lead, const QString& advice)
+DesignWrites WriteIntoDesign(PadsDesignApp app, const QString& expected, const QString& lead, const QString& advice,
+                             IMessageBox* boxes)
 {
     const std::optional<QString> open = OpenDesignFile(app);
     if (open && IsSameDesignFile(expected, *open))
         return DesignWrites(app, *open);
-    MsgBox(lead + OtherDesignOpenText(app, expected, open) + (advice.isEmpty() ? QString() : QLatin1Char(' ') + advice),
-           MsgButtons::OK, QStringLiteral("Another design open?"));
+    MsgBoxThrough(boxes,
+                  lead + OtherDesignOpenText(app, expected, open) + (advice.isEmpty() ? QString() : QLatin1Char(' ') + advice),
+                  MsgButtons::OK, QStringLiteral("Another design open?"));
     return {};
 }
 
@@ -454,6 +457,35 @@ DesignWrites WriteIntoOpenDesign(PadsDesignApp app)
 {
     const std::optional<QString> open = OpenDesignFile(app);
     return open ? DesignWrites(app, *open) : DesignWrites();
+}
+
+namespace {
+
+QString CommandMark(quint64 id)
+{
+    return QStringLiteral("%1:%2").arg(QCoreApplication::applicationPid()).arg(id);
+}
+
+} // namespace
+
+QString DesignWritesCommand(PadsDesignApp app)
+{
+    NamedDesigns& designs = Named();
+    const QMutexLocker lock(&designs.mutex);
+    for (const NamedDesign& d : designs.named)
+        if (d.app == app && !d.any)
+            return CommandMark(d.id);
+    return {};
+}
+
+bool DesignWritesCommandRunning(const QString& mark)
+{
+    if (mark.isEmpty())
+        return false;
+    NamedDesigns& designs = Named();
+    const QMutexLocker lock(&designs.mutex);
+    return std::any_of(designs.named.cbegin(), designs.named.cend(),
+                       [&](const NamedDesign& d) { return !d.any && CommandMark(d.id) == mark; });
 }
 
 PadsStatus DesignWriteAllowed(PadsDesignApp app, const QString& openFile)

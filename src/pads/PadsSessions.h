@@ -8,6 +8,7 @@
 // session anew, so a PADS that quit and started again is found again.
 
 #include "pads/PadsApplications.h"
+#include "pads/PadsStatus.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@
 #include <optional>
 
 namespace korvane {
+
+class IMessageBox;
 
 // Run-wide PADS state. The library-file version word `strLibExtension` is the run's
 // (CurrentRun().strLibExtension), shared with the main window that sets it at start-up.
@@ -113,8 +116,9 @@ private:
 // How a command begins to write into PADS: names `expected` for its writes when the application
 // has it open. Otherwise shows `lead` + " \"<expected>\", but PADS Logic has \"<open>\" open.
 // Nothing was written." (+ " " + `advice`) titled "Another design open?" and names nothing.
+// The box goes through `boxes` when given (a window's own service), else the program's.
 DesignWrites WriteIntoDesign(PadsDesignApp app, const QString& expected, const QString& lead,
-                             const QString& advice = QString());
+                             const QString& advice = QString(), IMessageBox* boxes = nullptr);
 // For commands that act on whatever the user has open (the part browser's Add to Logic, the
 // PADS Fields window): names the design open now, so that a design opened meanwhile gets
 // nothing. Names nothing when the application does not run.
@@ -129,6 +133,33 @@ QString DesignNameText(const QString& file);
 // What the session asks before every write into the open design of `app` (`openFile` its file,
 // "" untitled): success, or the refusal (5) saying which design was named and which is open.
 PadsStatus DesignWriteAllowed(PadsDesignApp app, const QString& openFile);
+
+// The command writing into a design of `app` now, as a mark the session can keep: its outermost
+// scope that names a design ("<process>:<scope>"); "" when none does, as while only the user's
+// hand (AnyOpenDesign) writes. The session records it with a document's first unsaved change, so
+// that the changes a command made itself are told from the user's.
+QString DesignWritesCommand(PadsDesignApp app);
+// The command of that mark still runs in this process. "" is no command: the user's hand.
+bool DesignWritesCommandRunning(const QString& mark);
+
+// ---- Unsaved changes are decided before a design is replaced ----
+//
+// Before a command replaces the design open in PADS (opens another or the same again, reads it
+// from its file, saves it under another name) the unsaved changes of that design are decided:
+// opening through the application asks PADS's own question "Save changes to <file>?" (Yes saves
+// them into the design's file, No drops them, a copy kept in the recovery folder, Cancel keeps the
+// design open and changed and gives 18, PadsStatus::UnsavedChanges); with no one to ask the open
+// is refused with 18. A command that goes on from the design as its file holds it asks first:
+// when the open design holds unsaved changes it is opened again, so PADS asks; success when
+// there was nothing to ask or the answer was Yes or No, 18 on Cancel, else the failed save or open.
+template <class App>
+PadsStatus DecideUnsavedEdits(App& app)
+{
+    const auto document = app.ActiveDocument();
+    if (!document || !document->Modified())
+        return PadsStatus::Success();
+    return app.OpenDocument(document->FullName());
+}
 
 // Makes sure PADS Logic runs, asking first, and opens the design file when one is given.
 bool RequireLogicSession(const QString& prompt, const QString& designFile);

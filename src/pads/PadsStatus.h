@@ -15,7 +15,8 @@ struct PadsStatus {
     static constexpr int NoDocument = 91;       // no active document, or the object was deleted
     static constexpr int DemoMode = 424;        // not allowed in demonstration mode
     // Not done because of the user's work: another design was to be opened over one with unsaved
-    // changes and PADS was told to keep it (Cancel), or was not told what to do with them.
+    // changes and PADS was told to keep it (Cancel), or was not told what to do with them, or a
+    // command's Save As would have carried them away from their design.
     static constexpr int UnsavedChanges = 18;
 
     bool ok = true;

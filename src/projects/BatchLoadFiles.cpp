@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -173,6 +174,60 @@ void SaveLinkedFiledata(const BatchFileRec& associated, qint32 designId)
     if (err.IsSet())
         MsgBox(QStringLiteral("Error in function \"SaveLinkedFiledata\": ") + QString::number(err.number) + u' ' +
                err.description);
+}
+
+QString BatchLoadReport(const BatchOutcome& outcome, const QString& legend)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString report = outcome.Stored > 0 ? QStringLiteral("Projects loaded: ") : QStringLiteral("No projects loaded: ");
+    report += QStringLiteral("%1 of %2 stored.").arg(outcome.Stored).arg(outcome.Processed);
+    if (!legend.isEmpty())
+        report += u' ' + legend;
+    if (outcome.Refused.isEmpty())
+        return report;
+    report += crlf + crlf + QStringLiteral("Not stored:");
+    for (const BatchRefusal& refused : outcome.Refused)
+        report += crlf + QStringLiteral("- ") + refused.FilePath + QStringLiteral(": ") + refused.Reason;
+    return report;
+}
+
+DesignNotices::DesignNotices() : m_previous(SetMessageBoxService(this)) {}
+
+DesignNotices::~DesignNotices() { Release(false); }
+
+MsgAnswer DesignNotices::Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon)
+{
+    if (buttons != MsgButtons::OK) {
+        // A question is asked as if nothing were held.
+        SetMessageBoxService(m_previous);
+        const MsgAnswer answer = MsgBox(text, buttons, title, icon);
+        SetMessageBoxService(this);
+        return answer;
+    }
+    m_boxes.append({text, title, icon});
+    return MsgAnswer::OK;
+}
+
+QString DesignNotices::Reason() const
+{
+    QStringList words;
+    for (const Box& box : m_boxes)
+        for (const QString& line : box.text.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+            if (!line.trimmed().isEmpty())
+                words << line.trimmed();
+    return words.join(u' ');
+}
+
+void DesignNotices::Release(bool show)
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    SetMessageBoxService(m_previous);
+    if (show)
+        for (const Box& box : m_boxes)
+            MsgBox(box.text, MsgButtons::OK, box.title, box.icon);
+    m_boxes.clear();
 }
 
 } // namespace korvane

@@ -1,13 +1,15 @@
 #pragma once
 // What the batch load does besides its window: walking a folder tree for design files, telling
-// which of them are stored unchanged, saving one read design as a version, and recording the
-// design's associated file of the other application. Values are bound throughout, so paths and
-// names with an apostrophe are ordinary text.
+// which of them are stored unchanged, saving one read design as a version, recording the design's
+// associated file of the other application, and the closing report of a run. Values are bound
+// throughout, so paths and names with an apostrophe are ordinary text.
 
+#include "common/MessageBox.h"
 #include "common/UiServices.h"
 #include "projects/DesignSet.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -55,5 +57,55 @@ qint32 SaveBatchDesign(DesignSet& set);
 // the user's name (GetEnvUserName), unless the version has a row of that name already. An empty
 // path records nothing. A failure shows "Error in function "SaveLinkedFiledata": <n> <description>".
 void SaveLinkedFiledata(const BatchFileRec& associated, qint32 designId);
+
+// A design of a run that was not stored, and why.
+struct BatchRefusal {
+    QString FilePath;
+    QString Reason;
+};
+
+// What a load run came to: the designs it went through, how many of them it stored, and the others.
+struct BatchOutcome {
+    int Processed = 0;
+    int Stored = 0;
+    QList<BatchRefusal> Refused;
+};
+
+// The closing report of a load run: "Projects loaded: <stored> of <processed> stored." (none
+// stored: "No projects loaded: 0 of <processed> stored."), `legend` after it on the same line
+// when it is not empty, and, when designs were not stored, an empty line, "Not stored:" and a line
+// "- <path>: <reason>" for each of them in run order. Lines end with CR LF.
+QString BatchLoadReport(const BatchOutcome& outcome, const QString& legend = QString());
+
+// Holds, for its lifetime, the boxes that reading and storing one design of a run show: a box with
+// an OK button alone is kept (answered OK), for the run's closing report when the design was not
+// stored; a question goes to the message service in force before it. The service comes back when
+// it goes, or at Release.
+class DesignNotices : public IMessageBox {
+public:
+    DesignNotices();
+    ~DesignNotices() override;
+    DesignNotices(const DesignNotices&) = delete;
+    DesignNotices& operator=(const DesignNotices&) = delete;
+
+    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override;
+
+    // The kept boxes' texts as one line: each text's line breaks become blanks, the texts are
+    // joined by a blank.
+    QString Reason() const;
+    // Gives the message service back; with `show`, the kept boxes are shown through it, in the order
+    // they came.
+    void Release(bool show);
+
+private:
+    struct Box {
+        QString text;
+        QString title;
+        MsgIcon icon;
+    };
+    QList<Box> m_boxes;
+    IMessageBox* m_previous = nullptr;
+    bool m_holding = true;
+};
 
 } // namespace korvane

@@ -243,6 +243,52 @@ void frmBatchLoad::AfterSave(const RunRow& row, qint32 id)
         SaveLinkedFiledata(m_assoc.at(index), id);
 }
 
+void frmBatchLoad::Refuse(const RunRow& row, const QString& reason)
+{
+    m_outcome.Refused.append({row.path, reason});
+}
+
+void frmBatchLoad::RefuseUnopened(const RunRow& row, const QString& application, const PadsStatus& opened)
+{
+    QString why = opened.description;
+    while (why.endsWith(u'.'))
+        why.chop(1);
+    Refuse(row, application + QStringLiteral(" could not open it: ") + why + u'.');
+}
+
+qint32 frmBatchLoad::StoreOpenDesign(const RunRow& row, const QString& source, QString& result)
+{
+    DesignSet& set = MgDesign();
+    bool fromApp = false;
+    bool variantFields = false;
+    QString designFile;
+    // What the reading and storing have to say about this design goes to the closing report when
+    // it is not stored: a batch runs on to its end without waiting at a box.
+    DesignNotices notices;
+    // Each file starts from an empty set: a read that fails early leaves nothing of the previous
+    // design to be stored under this file's row.
+    set.Clear();
+    result = CallLoadDataGeneral(source, set.parts, set.header, set.variants, set.properties, fromApp, designFile,
+                                 variantFields, true, false, &prg);
+    const bool read = result.isEmpty() && DesignSetHolds(set, row.path);
+    const qint32 id = read ? SaveBatchDesign(set) : 0;
+    if (id > 0) {
+        notices.Release(true);
+        ++m_outcome.Stored;
+        return id;
+    }
+    // An empty board's box would send the user to load a file: here the design itself is the
+    // answer.
+    QString reason = result == kLoadNoComponents ? QStringLiteral("it holds no components.") : notices.Reason();
+    notices.Release(false);
+    if (reason.isEmpty())
+        reason = read ? QStringLiteral("it could not be stored.")
+             : result.isEmpty() ? QStringLiteral("PADS did not read it as the design open.")
+                                : QStringLiteral("its parts could not be read.");
+    Refuse(row, reason);
+    return 0;
+}
+
 bool frmBatchLoad::LogicRun(const QList<RunRow>& rows, bool convert, bool& failed, bool& cyan, int& converted, int& none)
 {
     std::shared_ptr<ILogicApplication> app;
@@ -255,17 +301,19 @@ bool frmBatchLoad::LogicRun(const QList<RunRow>& rows, bool convert, bool& faile
                            "of the demo limit"),
             QStringLiteral("Warning!"), MsgButtons::OKCancel) == MsgAnswer::Cancel)
         return false;
-    DesignSet& set = MgDesign();
     for (const RunRow& row : rows) {
         // A file PADS cannot open is a design not read; nothing of the previous document is read.
         const PadsStatus opened = app->OpenDocument(row.path);
         if (StoppedByUnsavedChanges(opened, row))
             return true;
+        if (!convert)
+            ++m_outcome.Processed;
         if (!opened.ok) {
             lstFiles.SetForeColor(row.row, kRed);
             if (!convert) {
                 failed = true;
                 lstFiles.SetSelected(row.row, false);
+                RefuseUnopened(row, QStringLiteral("PADS Logic"), opened);
             }
             emit changed();
             continue;
@@ -288,19 +336,10 @@ bool frmBatchLoad::LogicRun(const QList<RunRow>& rows, bool convert, bool& faile
             emit changed();
             continue;
         }
-        bool fromApp = false;
-        bool variantFields = false;
-        QString designFile;
-        // Each file starts from an empty set: a read that fails early leaves nothing of the
-        // previous design to be stored under this file's row.
-        set.Clear();
-        const QString result = CallLoadDataGeneral(QStringLiteral("Logic"), set.parts, set.header, set.variants,
-                                                   set.properties, fromApp, designFile, variantFields, true, false, &prg);
-        qint32 id = 0;
-        if (result.isEmpty() && DesignSetHolds(set, row.path)) {
-            id = SaveBatchDesign(set);
-            if (id > 0)
-                lstFiles.SetBold(row.row, true);
+        QString result;
+        const qint32 id = StoreOpenDesign(row, QStringLiteral("Logic"), result);
+        if (id > 0) {
+            lstFiles.SetBold(row.row, true);
         } else {
             lstFiles.SetForeColor(row.row, result == kLoadComponentsNotLoaded ? kCyan : kRed);
             cyan = cyan || result == kLoadComponentsNotLoaded;
@@ -326,22 +365,17 @@ bool frmBatchLoad::LayoutRun(const QList<RunRow>& rows, bool convert)
         Box(QStringLiteral("Layout not running. Please launch and retry."), QStringLiteral("No Layout session..."));
         return false;
     }
-    DesignSet& set = MgDesign();
     for (const RunRow& row : rows) {
         qint32 id = 0;
         const PadsStatus opened = app->OpenDocument(row.path);
         if (StoppedByUnsavedChanges(opened, row))
             return true;
+        ++m_outcome.Processed;
         if (opened.ok) {
-            bool fromApp = false;
-            bool variantFields = false;
-            QString designFile;
-            set.Clear();
-            const QString result = CallLoadDataGeneral(QStringLiteral("Layout"), set.parts, set.header, set.variants,
-                                                       set.properties, fromApp, designFile, variantFields, true, false,
-                                                       &prg);
-            if (result.isEmpty() && DesignSetHolds(set, row.path))
-                id = SaveBatchDesign(set);
+            QString result;
+            id = StoreOpenDesign(row, QStringLiteral("Layout"), result);
+        } else {
+            RefuseUnopened(row, QStringLiteral("PADS Layout"), opened);
         }
         if (id > 0)
             lstFiles.SetBold(row.row, true);
@@ -381,6 +415,7 @@ void frmBatchLoad::cmdLoad_Click()
     int converted = 0;
     int none = 0;
     m_stopped.clear();
+    m_outcome = BatchOutcome();
     const bool ran = m_searchedExt == QLatin1String(".pcb") ? LayoutRun(rows, convert)
                                                             : LogicRun(rows, convert, failed, cyan, converted, none);
     if (!ran)
@@ -391,18 +426,19 @@ void frmBatchLoad::cmdLoad_Click()
         ClearListViewSelection(lstFiles);
     }
     emit changed();
+    const QString crlf = QStringLiteral("\r\n");
     if (!m_stopped.isEmpty()) {
         Box(m_stopped, QStringLiteral("Batch load stopped"));
         return;
     }
-    const QString crlf = QStringLiteral("\r\n");
     QString report;
     if (!convert) {
-        if (failed)
-            report = QStringLiteral("Projects loaded. Projects with no parts marked in red.") +
-                     (cyan ? crlf + QStringLiteral("Unloaded projects displayed in Cyan.") : QString());
-        else
-            report = QStringLiteral("Projects loaded");
+        // The marks of the rows in the list: a Logic design not stored is red, or cyan when its parts
+        // could not be read.
+        const QString legend = failed ? QStringLiteral("Projects with no parts marked in red.") +
+                                            (cyan ? crlf + QStringLiteral("Unloaded projects displayed in Cyan.") : QString())
+                                      : QString();
+        report = BatchLoadReport(m_outcome, legend);
     } else if (converted > 0) {
         report = QString::number(converted) + QStringLiteral(" projects with components converted.");
         if (none > 0)

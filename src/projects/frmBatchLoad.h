@@ -100,6 +100,13 @@ private:
     // True, with the run's stop noted, when PADS kept the design it had open because the user
     // would neither save nor discard its unsaved changes.
     bool StoppedByUnsavedChanges(const PadsStatus& opened, const RunRow& row);
+    // Reads the design open in PADS ("Logic" or "Layout") into the run's design set and stores it:
+    // the version's ID, or 0 with the design among the run's refused ones and why. `result` is the
+    // reader's. The boxes of the reading and storing are held: a stored design's are shown after it,
+    // a refused one's are its reason.
+    qint32 StoreOpenDesign(const RunRow& row, const QString& source, QString& result);
+    void Refuse(const RunRow& row, const QString& reason);
+    void RefuseUnopened(const RunRow& row, const QString& application, const PadsStatus& opened);
     void AfterSave(const RunRow& row, qint32 id);
 
     Services m_services;
@@ -111,6 +118,7 @@ private:
     QList<qint32> m_rowMap;
     bool m_closing = false;
     QString m_stopped; // why the last run stopped before its rows were done; empty when it did not
+    BatchOutcome m_outcome; // what the last load run stored and refused
 };
 
 } // namespace korvane

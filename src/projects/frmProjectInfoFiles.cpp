@@ -134,12 +134,21 @@ void frmProjectInfo::cmdOpenAsEdit_Click()
     if (FileExists(path)) {
         std::shared_ptr<ILogicApplication> logic;
         std::shared_ptr<ILayoutApplication> layout;
+        PadsStatus opened = PadsStatus::Success();
         if (Ending(path) == QLatin1String(".sch") && GetLogicApp(logic))
-            logic->OpenDocument(path);
+            opened = logic->OpenDocument(path);
         else if (Ending(path) == QLatin1String(".pcb") && GetLayoutApp(layout))
-            layout->OpenDocument(path);
+            opened = layout->OpenDocument(path);
         else
             OpenWithDesktop(path);
+        // A file PADS did not open (the user kept the design open over it, or PADS refused it) is
+        // not reserved for edit.
+        if (!opened) {
+            if (opened.number != PadsStatus::UnsavedChanges)
+                Box(QStringLiteral("The file \"%1\" was not opened: %2").arg(path, opened.description),
+                    QStringLiteral("kRV: File not opened"));
+            return;
+        }
     }
     // The opening is recorded also for a missing file; a file without a row records nothing.
     SetProjectFileValue(lPID, name, true, QString(), QStringLiteral("CheckedOut"), true);

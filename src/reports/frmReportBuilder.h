@@ -140,6 +140,8 @@ public:
     void RefreshDesignFields();
 
 private:
+    // "True" or "False", as the report options store a flag.
+    static QString TrueFalse(bool on);
     void ShowReportRow(const QString& name);
     void FillHdrCol();
     void FillMergeList();

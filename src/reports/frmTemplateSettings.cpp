@@ -163,6 +163,10 @@ void frmTemplateSettings::RefreshPreview()
     if (!ExcelHasWorkbooks(&book))
         return;
     txbTemplate = QFileInfo(file).absoluteFilePath();
+    // The cells are picked on this workbook: it is the template Save stores, so the report fills
+    // them in the workbook the preview showed, not in the one the report named before.
+    if (QFileInfo(file) != QFileInfo(WorkingDef.Template.TemplateFile))
+        WorkingDef.Template.TemplateFile = txbTemplate;
     lblTitle = QStringLiteral("Connected to: ") + QFileInfo(file).fileName() + QStringLiteral(". Previewing 30 first rows.");
     lblMsg = QStringLiteral("Click one of the green fields above and then the insertion cell in the preview.");
     PreviewArray = ReadSheetBlockToArray(kPreviewRows, kPreviewColumns, &book);

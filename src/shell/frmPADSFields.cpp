@@ -138,13 +138,8 @@ void frmPADSFields::lstFields_KeyUp(int row) { ChooseRow(row); }
 
 DesignWrites frmPADSFields::WriteIntoListedDesign()
 {
-    const std::optional<QString> open = OpenDesignFile(PadsDesignApp::Logic);
-    if (open && IsSameDesignFile(ListedDesignFile, *open))
-        return DesignWrites(PadsDesignApp::Logic, *open);
-    Ask(QStringLiteral("The fields listed are those of") + OtherDesignOpenText(PadsDesignApp::Logic, ListedDesignFile, open) +
-            QStringLiteral(" Please click 'Refresh' and retry."),
-        MsgButtons::OK, QStringLiteral("Another design open?"));
-    return {};
+    return WriteIntoDesign(PadsDesignApp::Logic, ListedDesignFile, QStringLiteral("The fields listed are those of"),
+                           QStringLiteral("Please click 'Refresh' and retry."), m_services.messageBox);
 }
 
 void frmPADSFields::cmdSave_Click()

@@ -295,6 +295,57 @@ TEST_P(TeamWritesAtOnce, AMembersSaveCancelledWhileItWaitsWritesNothing)
     EXPECT_EQ(LibraryRows(adoConn(), QStringLiteral("teamlib")).value(0), 200);
 }
 
+// The member moves a part type into the library the owner is loading (the Part Editor's "Library"
+// entry): the move waits for the load, with the notice naming it, and lands after it. The load
+// stores what its file holds and nothing of the move (no part type of the file is kept or marked
+// beside it); the part type moved keeps its rows in the library it went into.
+TEST_P(TeamWritesAtOnce, AMoveIntoALibraryBeingLoadedWaitsForTheLoad)
+{
+    const QString team = LibraryFile(QStringLiteral("teamlib"), NumberedNames(QStringLiteral("TEAM"), 200));
+    const QString edit = LibraryFile(QStringLiteral("editlib"), NumberedNames(QStringLiteral("EDIT"), 5));
+    Seed({{QStringLiteral("teamlib"), team}, {QStringLiteral("editlib"), edit}});
+    ASSERT_TRUE(SetCurrentBackEnd(memberAddress));
+    PtypeEntries entries;
+    DbError err;
+    ASSERT_TRUE(ReadPtypeEntries(QStringLiteral("EDIT3"), entries, &err)) << err.description.toStdString();
+    const QList<qint64> moved = LibraryRows(adoConn(), QStringLiteral("editlib"));
+    ReleaseSharedConnection();
+
+    StartOwnersLoad(team, QStringLiteral("teamlib"), 100);
+    ASSERT_TRUE(SetCurrentBackEnd(memberAddress));
+    {
+        ScriptedWaitNotice notice;
+        notice.OnFirstWait([this] {
+            EXPECT_TRUE(OwnersLoadStillOpen());
+            GoOn();
+        });
+        EXPECT_TRUE(SavePtypeColumn(entries.qxId, QStringLiteral("QX_LIBRARY NAME"), QStringLiteral("teamlib"), &err))
+            << err.description.toStdString();
+        EXPECT_GT(notice.Waits(), 0) << "the move did not wait for the load of the library it goes into";
+        if (OnServer()) {
+            ASSERT_FALSE(notice.Texts().isEmpty());
+            EXPECT_TRUE(notice.Texts().first().contains(QLatin1String("loading the library 'teamlib'")))
+                << notice.Texts().first().toStdString();
+        }
+    }
+    const QStringList report = OwnersLoadEnds();
+    EXPECT_FALSE(report.join(u'\n').contains(QLatin1String("EDIT3"))) << report.join(u'\n').toStdString();
+    const QSqlDatabase db = adoConn();
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT `QX_LIBRARY NAME` FROM Parttypes WHERE QX_ID = :k"),
+                          {{QStringLiteral(":k"), entries.qxId}})
+                  .toString(),
+              QStringLiteral("teamlib"));
+    // The file's 200 part types and the one moved after the load; one part type's rows fewer in
+    // the library it left.
+    QList<qint64> teamRows = LibraryRows(db, QStringLiteral("teamlib"));
+    QList<qint64> editRows = LibraryRows(db, QStringLiteral("editlib"));
+    ASSERT_EQ(teamRows.size(), moved.size());
+    EXPECT_EQ(teamRows.value(0), 201);
+    for (qsizetype i = 0; i < moved.size(); ++i)
+        EXPECT_EQ(editRows.value(i), moved.value(i) - moved.value(i) / 5) << "table " << i;
+    EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM Parttypes WHERE `QX_LIBRARY NAME` = 'NotInPadsLib'")).toInt(), 0);
+}
+
 // Two loads of two libraries at the same time store what each stores loaded alone (on a server
 // the member's load does not wait for the owner's; on a file it waits and follows it). A name both
 // libraries add is kept once, in the library whose load committed first; the other load names it

@@ -74,7 +74,7 @@ TEST_F(SavePtypeTest, TheLibrarysRowIsExportedImportedAndStampedWithOneInstant)
     ScopedNow now(moment);
     // A stale temporary file of an earlier failed call is replaced, not appended to.
     WriteBytes(SavePtypeTempFile(), "stale\r\n");
-    ASSERT_TRUE(SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common")));
+    ASSERT_EQ(SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common")), PadsLibWrite::Written);
     EXPECT_TRUE(boxes.Shown().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(SavePtypeTempFile()));
 
@@ -88,22 +88,33 @@ TEST_F(SavePtypeTest, TheLibrarysRowIsExportedImportedAndStampedWithOneInstant)
 }
 
 // Another user loads the library while the part type is exported: the time stamp waits for the
-// load, with the notice, and lands on the row exported; a load that replaced that row leaves
-// nothing to stamp, which a box says, and the load's row keeps its own time.
-TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndLandsOrSaysWhatItCouldNotStamp)
+// load, with the notice, and lands on the row exported. A load that replaced that row leaves
+// nothing to stamp, and a wait the user cancels stamps nothing: the library holds the part type
+// all the same, and one box, shown once the stamp's transaction has ended, says what was written
+// and what was not; the row keeps its own time.
+TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndSaysWhatItCouldNotStamp)
 {
     ScopedNow now(moment);
     struct Case {
         const char* name;
         const char* loadWrites;
-        bool stamped;
+        bool replaces;
+        bool cancel;
+        PadsLibWrite written;
+        const char* why;     // in the box, for a stamp not stored
+        int row;             // the row of the library's part type afterwards
+        const char* stamp;   // its time stamp
     } const cases[] = {
-        {"a load that keeps the row", "INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('C2U', 'common')", true},
+        {"a wait the user cancels", "INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('C3U', 'common')", false,
+         true, PadsLibWrite::WrittenNotStamped, "its wait for another user's write to the back end was cancelled", 2,
+         "2024-05-06T07:08:09"},
+        {"a load that keeps the row", "INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('C2U', 'common')", false,
+         false, PadsLibWrite::Written, "", 2, "2026-03-04T05:06:07"},
         {"a load that replaces it",
          "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD) "
          "SELECT 20, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, '2025-01-01T00:00:00', QX_ELECTFIELD "
          "FROM Parttypes WHERE QX_ID = 2",
-         false},
+         true, false, PadsLibWrite::WrittenNotStamped, "a load of the library replaced or removed it", 20, "2025-01-01T00:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,32 +122,39 @@ TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndLandsOrSaysWhatItCould
         DbError err;
         QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
         ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
-        bool saved = false;
+        PadsLibWrite written = PadsLibWrite::NotWritten;
         {
             auto load = std::make_unique<SqlTransaction>(other, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common")));
             ASSERT_TRUE(load->IsActive()) << load->Error().description.toStdString();
             ASSERT_TRUE(RunStatement(other, QString::fromLatin1(c.loadWrites)));
-            if (!c.stamped)
+            if (c.replaces)
                 ASSERT_TRUE(RunStatement(other, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = 2")));
             test::ScriptedWaitNotice notice;
-            notice.OnFirstWait([&load] {
-                EXPECT_TRUE(load->Commit());
-                load.reset();
-            });
-            saved = SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common"));
+            if (c.cancel)
+                notice.CancelAt(1);
+            else
+                notice.OnFirstWait([&load] {
+                    EXPECT_TRUE(load->Commit());
+                    load.reset();
+                });
+            written = SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common"));
             EXPECT_GT(notice.Waits(), 0);
+            if (load)
+                EXPECT_TRUE(load->Commit());
         }
         CloseDBConn(other);
-        EXPECT_EQ(saved, c.stamped);
-        EXPECT_EQ(ItemLines().value(1), QStringLiteral("TIMESTAMP 2026.03.04.05.06.07"));
-        if (c.stamped) {
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(ItemLines().value(1), QStringLiteral("TIMESTAMP 2026.03.04.05.06.07")) << "the library holds it";
+        EXPECT_EQ(Stamp(c.row), QString::fromLatin1(c.stamp));
+        if (c.written == PadsLibWrite::Written) {
             EXPECT_EQ(boxes.Count(), shown);
-            EXPECT_EQ(Stamp(2), QStringLiteral("2026-03-04T05:06:07"));
         } else {
             ASSERT_EQ(boxes.Count(), shown + 1);
-            EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("'R10K'"))) << boxes.Last().text.toStdString();
-            EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("time stamp was not stored"))) << boxes.Last().text.toStdString();
-            EXPECT_EQ(Stamp(20), QStringLiteral("2025-01-01T00:00:00"));
+            const QString text = boxes.Last().text;
+            EXPECT_TRUE(text.contains(QLatin1String("The part type 'R10K' was written to the PADS library 'common', but its time "
+                                                    "stamp was not stored: ")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String(c.why))) << text.toStdString();
         }
     }
 }
@@ -145,14 +163,14 @@ TEST_F(SavePtypeTest, RefusalsShowTheirBoxAndChangeNothing)
 {
     ScopedNow now(moment);
     // A library the session does not know: no file written.
-    EXPECT_FALSE(SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("nolib")));
+    EXPECT_EQ(SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("nolib")), PadsLibWrite::NotWritten);
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
     EXPECT_EQ(boxes.Shown()[0].title, QStringLiteral("kRV "));
     EXPECT_FALSE(QFileInfo::exists(SavePtypeTempFile()));
 
     // A part type held only under another library.
-    EXPECT_FALSE(SavePtypeToPadsLib(QStringLiteral("C1U"), *session.Logic(), QStringLiteral("common")));
+    EXPECT_EQ(SavePtypeToPadsLib(QStringLiteral("C1U"), *session.Logic(), QStringLiteral("common")), PadsLibWrite::NotWritten);
     ASSERT_EQ(boxes.Shown().size(), 2);
     EXPECT_EQ(boxes.Shown()[1].text, QStringLiteral("Problem in exporting part 'C1U' from Database for PADS."));
     EXPECT_EQ(boxes.Shown()[1].title, QStringLiteral("Error:"));
@@ -167,7 +185,7 @@ TEST_F(SavePtypeTest, AnImportTheLibraryRefusesLeavesTheRowUnstamped)
     const QString ptFile = path(QStringLiteral("libs/common.pt9"));
     ASSERT_TRUE(QFile::remove(ptFile));
     ASSERT_TRUE(QDir().mkpath(ptFile));
-    EXPECT_FALSE(SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common")));
+    EXPECT_EQ(SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common")), PadsLibWrite::NotWritten);
     ASSERT_EQ(boxes.Shown().size(), 1);
     EXPECT_TRUE(boxes.Shown()[0].text.startsWith(QStringLiteral("Error "))) << boxes.Shown()[0].text.toStdString();
     EXPECT_TRUE(boxes.Shown()[0].text.endsWith(QStringLiteral(" in function 'SavePtypeToPadsLib'.")));

@@ -10,9 +10,11 @@
 #include "common/WindowOpeners.h"
 #include "database/Backend.h"
 #include "database/Preferences.h"
+#include "database/WriteLocks.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLibraryStore.h"
 #include "support/Paths.h"
+#include "support/ScriptedWaitNotice.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -325,6 +327,77 @@ TEST_F(PartEditorActions, SavePtToPadsKeepsTheLibraryInStepWithItsLoad)
         EXPECT_EQ(Text(QStringLiteral("SELECT TimeStamp FROM QX_Libraries WHERE Type = 1")), DateToDbText(c.recorded))
             << "the decal record is not touched";
     }
+}
+
+// The library took the part type but its time stamp could not be stored in the back end (the
+// stamp's wait for another user's load of the library was cancelled): the editor does not say
+// that the save failed; the one box says what was written and what was not, and the library's
+// record is left as it was, so Library sync shows the library as changed.
+TEST_F(PartEditorActions, SavePtToPadsSaysWhatWasWrittenWhenTheStampIsNotStored)
+{
+    StartLogic();
+    const QString file = dir.filePath(QStringLiteral("libs/LibA.pt9"));
+    const QDateTime loaded = QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(loaded, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Libraries (LibraryName, TimeStamp, Type) VALUES ('LibA', '%1', 0)")
+                                 .arg(DateToDbText(loaded))));
+    const QString stamp = Text(QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_ID = 1"));
+    // No entry in the boxes: nothing is saved before the library's write.
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->txbAttrNm.clear();
+    DbError err;
+    QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
+    ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
+    {
+        SqlTransaction load(other, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("LibA")));
+        ASSERT_TRUE(load.IsActive()) << load.Error().description.toStdString();
+        test::ScriptedWaitNotice notice;
+        notice.CancelAt(1);
+        editor->cmdSavetoPADS_Click();
+        EXPECT_EQ(notice.Dones(), 1);
+        EXPECT_TRUE(load.Commit());
+    }
+    CloseDBConn(other);
+    ASSERT_EQ(services.boxes.Shown().size(), 1);
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("The part type 'R10K' was written to the PADS library 'LibA', but its time stamp was not stored: "
+                             "its wait for another user's write to the back end was cancelled."));
+    EXPECT_NE(QFileInfo(file).lastModified().toSecsSinceEpoch(), loaded.toSecsSinceEpoch()) << "the library was written";
+    EXPECT_EQ(Text(QStringLiteral("SELECT QX_TimeStamp FROM Parttypes WHERE QX_ID = 1")), stamp);
+    EXPECT_EQ(Text(QStringLiteral("SELECT TimeStamp FROM QX_Libraries WHERE Type = 0")), DateToDbText(loaded));
+}
+
+// Save PT to PADS (Enter on the "Parttype" entry) on a part type that an update of its library
+// replaced meanwhile: the first box says so (not that the name is held by the library), the
+// editor shows the new row, and the library gets the part type as the update stored it.
+TEST_F(PartEditorActions, SavePtToPadsOnAPartTypeAnUpdateReplacedSaysSo)
+{
+    StartLogic();
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    editor->lstAttrs_Click(1);
+    ASSERT_EQ(editor->txbAttrNm, QStringLiteral("Parttype"));
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD)"
+        " SELECT 10, QX_PTypeName, 'R0402', QX_LogicFamily, `QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD FROM Parttypes"
+        " WHERE QX_ID = 1;\n"
+        "UPDATE QX_Parttypes_Gates SET ID_Parttype = 10 WHERE ID_Parttype = 1;\n"
+        "DELETE FROM QX_Attributes WHERE ID_Parttype = 1;\n"
+        "DELETE FROM Parttypes WHERE QX_ID = 1;\n")));
+    ASSERT_TRUE(editor->txbAttrVal_EnterDown());
+    editor->cmdSavetoPADS_Click();
+    ASSERT_EQ(services.boxes.Shown().size(), 2);
+    EXPECT_TRUE(services.boxes.Shown()[0].text.contains(QLatin1String("was replaced while this write waited")))
+        << services.boxes.Shown()[0].text.toStdString();
+    EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Saved to PADS library using Logic."));
+    EXPECT_EQ(editor->lngPtypeID, 10);
+    const auto items = session.Logic()->Libraries()->Item(QStringLiteral("LibA"))->GetLibraryItems(
+        PadsLibraryItemKind::PartTypes, QStringLiteral("R10K"));
+    ASSERT_EQ(items->Count(), 1);
+    EXPECT_TRUE(items->Item(1)->Lines().value(0).startsWith(QStringLiteral("R10K R0402 "))) << items->Item(1)->Lines().value(0).toStdString();
 }
 
 } // namespace

@@ -76,6 +76,57 @@ TEST(PadsCaeDecalText, EachDecalsLinesByItsCounts)
     EXPECT_EQ(dot.LineIndexes(), (QList<qsizetype>{19, 20, 21, 22}));
 }
 
+// The font lines stand between the header (and its "TIMESTAMP" line) and what the header counts
+// first; PADS quotes the font's name, other programs do not, older versions write no font lines. A
+// decal whose header counts nothing is followed by the next decal's header.
+TEST(PadsCaeDecalText, FontLinesAreToldByWhereTheyStandNotByTheirQuotes)
+{
+    const QString pin = QStringLiteral("T0 0 0 0 20 -90 0 0 -20 -40 0 18 PINSHORT");
+    const QString pinName = QStringLiteral("P-110 -140 0 2 -30 14 0 2 0");
+    const struct {
+        const char* what;
+        const char* header; // counts: labels pieces texts pins
+        QStringList lines;  // after the header
+        int fonts;
+    } cases[] = {
+        {"quoted, before the labels", "2 0 0 0",
+         {"TIMESTAMP 2010.04.24.23.50.38", "\"Default Font\"", "\"Default Font\"", "50 -70 0 0 100 10 \"Default Font\"",
+          "REF-DES", "210 -40 0 2 100 10 \"Default Font\"", "PART-TYPE"},
+         2},
+        {"unquoted, in angle brackets, labels ending in an unquoted font", "2 0 0 0",
+         {"<PADS Stroke Font>", "<PADS Stroke Font>", "0 0 0 0 100 10 Regular <PADS Stroke Font>", "REF-DES",
+          "0 -100 0 0 100 10 Regular <PADS Stroke Font>", "PART-TYPE"},
+         2},
+        {"a plain name", "1 0 0 0", {"Arial", "Arial", "0 0 0 0 100 10 Arial", "REF-DES"}, 2},
+        {"a name of several words", "1 0 0 0",
+         {"Regular <Romansim Stroke Font>", "Regular Verdana", "0 0 0 0 100 10 Regular Verdana", "REF-DES"}, 2},
+        {"none: the first label follows the header", "1 0 0 0", {"300 100 0 4 150 20 \"Default Font\"", "REF-DES"}, 0},
+        {"before a piece", "0 1 0 0", {"Arial", "Arial", "OPEN   2   10  255", "0 0", "200 0"}, 2},
+        {"none before a piece", "0 1 0 0", {"CIRCLE 2 10 0 -1", "0 0", "10 0"}, 0},
+        {"before a free text", "0 0 1 0", {"Arial", "Arial", "50 -80 0 0 56 10 0 0 0 0 Arial", "+"}, 2},
+        {"before a pin", "0 0 0 1", {"Arial", "Arial", pin, pinName}, 2},
+        {"none before a pin", "0 0 0 1", {pin, pinName}, 0},
+        {"a decal that counts nothing", "0 0 0 0", {"Arial", "Arial"}, 2},
+        {"a decal that counts nothing, without font lines", "0 0 0 0", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList lines{QStringLiteral("DECAL 32000 32000 100 10 100 10 ") + QLatin1String(c.header) + QStringLiteral(" 0")};
+        lines << c.lines << QString() << QStringLiteral("NEXT 32000 32000 100 10 100 10 0 0 0 0 0")
+              << QStringLiteral("*END*");
+        const QList<CaeDecalText> decals = ReadAll(lines);
+        ASSERT_EQ(decals.size(), 2);
+        const qsizetype first = c.lines.value(0).startsWith(QLatin1String("TIMESTAMP")) ? 2 : 1;
+        QList<qsizetype> fonts;
+        for (int f = 0; f < c.fonts; ++f)
+            fonts << first + f;
+        EXPECT_EQ(decals[0].fontIndexes, fonts);
+        EXPECT_EQ(decals[0].endIndex, 1 + c.lines.size());
+        EXPECT_EQ(decals[1].name, QStringLiteral("NEXT"));
+        EXPECT_TRUE(decals[1].fontIndexes.isEmpty());
+    }
+}
+
 TEST(PadsCaeDecalText, ACutAfterAnyLineEitherEndsBetweenDecalsOrNamesTheCountingLine)
 {
     // Inside the piece its line holds the count; else the header does.

@@ -276,7 +276,10 @@ TEST_P(TeamWriteLocks, ACopyWaitingForALoadHoldsNoLockTheLoadAsksForAtItsEnd)
     {
         SqlTransaction copy(b, WriteScope::PartTypeEdit(p1).Plus(WriteLock::Names(LibraryKind::PartTypes)));
         ASSERT_TRUE(copy.IsActive()) << copy.Error().description.toStdString();
-        ASSERT_TRUE(RunStatement(b, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('P1_new', 'L1')")));
+        // As a copy does: the new row keeps its source's library.
+        ASSERT_TRUE(RunStatement(b, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) "
+                                                   "SELECT 'P1_new', `QX_LIBRARY NAME` FROM Parttypes WHERE QX_ID = :k"),
+                                 {{QStringLiteral(":k"), p1}}));
         EXPECT_TRUE(copy.Commit());
     }
     EXPECT_GE(notice.Waits(), 1);

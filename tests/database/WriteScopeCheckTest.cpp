@@ -119,6 +119,92 @@ TEST(WriteScopeCheck, AWriteIsCoveredOnlyByTheScopeOfWhatItWrites)
     }
 }
 
+// The library a row goes into, where the statement gives it in one value.
+TEST(WriteScopeCheck, TellsWhichLibraryARowGoesInto)
+{
+    struct Case {
+        const char* sql;
+        bool setsLibrary;
+        const char* value;   // as written; "" where the check cannot read it
+    } const cases[] = {
+        {"UPDATE Parttypes SET `QX_LIBRARY NAME` = :value WHERE QX_ID = :key", true, ":value"},
+        {"UPDATE Parttypes SET QX_DECAL = :d, \"QX_LIBRARY NAME\" = 'L''2', QX_LogicFamily = :f WHERE QX_ID = 1", true, "'L''2'"},
+        {"UPDATE Parttypes SET p.`QX_LIBRARY NAME` = :l WHERE QX_ID = 1", true, ":l"},
+        {"UPDATE Parttypes SET `QX_LIBRARY NAME` = lower(:l) WHERE QX_ID = 1", true, ""},
+        {"UPDATE Parttypes SET `QX_LIBRARY NAME` = ? WHERE QX_ID = ?", true, ""},
+        {"UPDATE Parttypes SET QX_TimeStamp = :t WHERE `QX_LIBRARY NAME` = :l", false, ""},
+        {"UPDATE Parttypes SET QX_Abs_value = (SELECT 1 FROM x WHERE y = 2), `QX_LIBRARY NAME` = :l", true, ":l"},
+        {"INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, `QX_LIBRARY NAME`) VALUES (:name, coalesce(:d, ''), :lib)", true, ":lib"},
+        {"INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('P', 'L1'), ('Q', 'L2')", true, ""},
+        {"INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) SELECT QX_PTypeName, `QX_LIBRARY NAME` FROM Parttypes", true, ""},
+        {"INSERT INTO Parttypes (QX_PTypeName) VALUES (:name)", false, ""},
+        {"INSERT INTO Parttypes VALUES (1, 'P')", true, ""},
+        {"INSERT INTO Decals (QX_DECAL, `QX_LIBRARY NAME`) VALUES (:decal, :library)", true, ":library"},
+        {"INSERT INTO QX_Libraries (LibraryName, TimeStamp, Type) VALUES (:name, :time, :kind) "
+         "ON CONFLICT (LibraryName, Type) DO UPDATE SET TimeStamp = excluded.TimeStamp", true, ":name"},
+        {"INSERT INTO QX_Attributes (ID_Parttype, AttributeName) VALUES (:k, 'QX_LIBRARY NAME')", false, ""},
+        {"DELETE FROM Parttypes WHERE `QX_LIBRARY NAME` = :l", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const StatementWrites w = WritesOf(QString::fromLatin1(c.sql));
+        EXPECT_EQ(w.setsLibrary, c.setsLibrary);
+        EXPECT_EQ(w.libraryValue, QString::fromLatin1(c.value));
+    }
+}
+
+// A row that goes into a library needs the lock of that library itself where the check can read
+// which library it is: the lock of the part type (and of the library it comes from) leaves a
+// load of the other library free to run meanwhile.
+TEST(WriteScopeCheck, ARowWrittenIntoALibraryNeedsThatLibrarysLock)
+{
+    const WriteScope edit = WriteScope::PartTypeEdit(7);
+    const WriteScope move = WriteScope::PartTypeEdit(7).Plus(WriteLock::Library(LibraryKind::PartTypes, QStringLiteral("LibB"), true));
+    const WriteScope loadB = WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("LibB"));
+    const WriteScope loadBNames =
+        WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("LibB")).Plus(WriteLock::Names(LibraryKind::PartTypes));
+    const WriteScope decalLoadB = WriteScope::LibraryLoad(LibraryKind::Decals, QStringLiteral("LibB"));
+    const WriteScope stampB = WriteScope::LibraryChange(LibraryKind::Decals, QStringLiteral("LibB"));
+    const WriteScope every = WriteScope::EveryLibrary(QStringLiteral("changing every library"));
+    const QString setLibrary = QStringLiteral("UPDATE Parttypes SET `QX_LIBRARY NAME` = :value WHERE QX_ID = :key");
+    const QString addPart = QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES (:name, :lib)");
+    const QString addDecal = QStringLiteral("INSERT INTO Decals (QX_DECAL, `QX_LIBRARY NAME`) VALUES (:decal, :lib)");
+    const QString stamp = QStringLiteral("INSERT INTO QX_Libraries (LibraryName, TimeStamp, Type) VALUES (:name, :t, 1)");
+    const QVariantMap intoB{{QStringLiteral(":value"), QStringLiteral("LibB")}, {QStringLiteral(":lib"), QStringLiteral("libb")},
+                            {QStringLiteral(":name"), QStringLiteral("LibB")}};
+    const QVariantMap intoC{{QStringLiteral(":value"), QStringLiteral("LibC")}, {QStringLiteral(":lib"), QStringLiteral("LibC")},
+                            {QStringLiteral(":name"), QStringLiteral("LibC")}};
+    struct Case {
+        const char* name;
+        QString sql;
+        const WriteScope& scope;
+        QVariantMap values;
+        const char* needs;   // "" when covered
+    } const cases[] = {
+        {"a move under the part type's lock alone", setLibrary, edit, intoB, "the lock of the library 'LibB'"},
+        {"a move holding the target's lock", setLibrary, move, intoB, ""},
+        {"a move into another library than the one held", setLibrary, move, intoC, "the lock of the library 'LibC'"},
+        {"a move whose library is not known to the check", setLibrary, edit, {}, ""},
+        {"a move under every library", setLibrary, every, intoC, ""},
+        {"a load's row of its library (any letter case)", addPart, loadB, intoB, ""},
+        {"a load's row of another library", addPart, loadBNames, intoC,
+         "the lock of the library 'LibC'"},
+        {"a decal of the decal library loaded", addDecal, decalLoadB, intoB, ""},
+        {"a decal under the part-type library of that name", addDecal, loadB, intoB, "the lock of its decal library"},
+        {"a decal of another decal library", addDecal, decalLoadB, intoC, "the lock of the decal library 'LibC'"},
+        {"a library's time stamp under its lock", stamp, stampB, intoB, ""},
+        {"another library's time stamp", stamp, stampB, intoC, "the lock of the library 'LibC'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = UncoveredWrite(c.scope.Locks(), WritesOf(c.sql), c.values);
+        if (*c.needs == '\0')
+            EXPECT_EQ(refusal, QString());
+        else
+            EXPECT_TRUE(refusal.contains(QLatin1String(c.needs))) << refusal.toStdString();
+    }
+}
+
 enum class Engine { File, Server };
 
 class WriteScopeRoad : public ::testing::TestWithParam<Engine> {
@@ -194,6 +280,36 @@ TEST_P(WriteScopeRoad, AWriteItsTransactionDoesNotCoverIsRefusedAndNotSent)
     EXPECT_TRUE(edit.Commit());
     EXPECT_EQ(Stamp(), QStringLiteral("new"));
     EXPECT_EQ(breaches.Texts().size(), 2);
+}
+
+// A part type moved into another library by a statement that names the library in its values is
+// refused, unsent, under the part type's scope alone, and lands holding that library's lock too.
+TEST_P(WriteScopeRoad, AMoveIntoAnotherLibraryNeedsThatLibrarysLock)
+{
+    test::WriteRuleBreaches breaches;
+    const QString move = QStringLiteral("UPDATE Parttypes SET `QX_LIBRARY NAME` = :l WHERE QX_ID = :k");
+    const QVariantMap values{{QStringLiteral(":l"), QStringLiteral("L2")}, {QStringLiteral(":k"), p1}};
+    const auto library = [this] {
+        return QueryScalar(b, QStringLiteral("SELECT `QX_LIBRARY NAME` FROM Parttypes WHERE QX_ID = :k"), {{QStringLiteral(":k"), p1}})
+            .toString();
+    };
+    {
+        SqlTransaction edit(a, WriteScope::PartTypeEdit(p1));
+        ASSERT_TRUE(edit.IsActive()) << edit.Error().description.toStdString();
+        DbError err;
+        EXPECT_FALSE(RunStatement(a, move, values, &err));
+        EXPECT_TRUE(err.description.contains(QLatin1String("the lock of the library 'L2'"))) << err.description.toStdString();
+        EXPECT_TRUE(edit.Commit());
+    }
+    EXPECT_EQ(breaches.Texts().size(), 1);
+    EXPECT_EQ(library(), QStringLiteral("L1"));
+    SqlTransaction edit(a, WriteScope::PartTypeEdit(p1).Plus(WriteLock::Library(LibraryKind::PartTypes, QStringLiteral("L2"), true)));
+    ASSERT_TRUE(edit.IsActive()) << edit.Error().description.toStdString();
+    DbError err;
+    EXPECT_TRUE(RunStatement(a, move, values, &err)) << err.description.toStdString();
+    EXPECT_TRUE(edit.Commit());
+    EXPECT_EQ(library(), QStringLiteral("L2"));
+    EXPECT_EQ(breaches.Texts().size(), 1);
 }
 
 // A write outside a transaction runs in one of its own under the scope of what it writes: a part

@@ -405,6 +405,15 @@ TEST_F(frmDxSettingsTest, ARowHeaderClickFiltersThePartBrowserOnTheFamiliesOfIts
     finder->calls.clear();
     form->ShowLFsInPartBrowser({});
     EXPECT_EQ(finder->calls, QStringList{QStringLiteral("cmdClearF_Click")});
+
+    // A Dx table edited in the grid: the click filters on the table the row shows now, not on the
+    // one the grid was loaded with.
+    ASSERT_TRUE(form->DG.setData(form->DG.index(0, DxMapGridModel::ColTable), QStringLiteral("Resistors")));
+    finder->calls.clear();
+    form->DG_Click(0, -1);
+    EXPECT_TRUE(finder->calls.contains(QStringLiteral("SetFilt RES")));
+    EXPECT_TRUE(finder->calls.contains(QStringLiteral("SetFilt CAP")));
+    EXPECT_FALSE(finder->calls.contains(QStringLiteral("SetFilt ELCAP")));
 }
 
 TEST_F(frmDxSettingsTest, TheLoadTakesTheStoredCharacterListsOrTheDefaults)

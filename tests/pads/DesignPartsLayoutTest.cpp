@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace korvane;
+using korvane::test::ExportParts;
 using korvane::test::Find;
 using korvane::test::FixturePath;
 
@@ -28,9 +29,9 @@ QString Entries(const DesignPartRec& part)
     return texts.join(u';');
 }
 
-TEST(ReadPartsFrAscii, PartLinesAndTheirAssemblyOptions)
+TEST(ReadPartsFrAsciiExport, PartLinesAndTheirAssemblyOptions)
 {
-    const QList<DesignPartRec> parts = ReadPartsFrAscii(BoardLines(), kDelimiter);
+    const QList<DesignPartRec> parts = ExportParts(BoardLines(), kDelimiter);
     struct Expected {
         const char* refDes;
         const char* partType;
@@ -62,7 +63,7 @@ TEST(ReadPartsFrAscii, PartLinesAndTheirAssemblyOptions)
     }
 }
 
-TEST(ReadPartsFrAscii, WithoutPcbDefaultEveryBlockStillCounts)
+TEST(ReadPartsFrAsciiExport, WithoutPcbDefaultEveryBlockStillCounts)
 {
     QStringList lines = BoardLines();
     const qsizetype pcbDefault = lines.indexOf(QStringLiteral("PCB DEFAULT"));
@@ -73,19 +74,31 @@ TEST(ReadPartsFrAscii, WithoutPcbDefaultEveryBlockStillCounts)
     lines.insert(pcbDefault, QStringLiteral("ASSEMBLY_OPTIONS Var1__A,U"));
     lines.insert(pcbDefault, QStringLiteral("{"));
     lines.insert(pcbDefault, QStringLiteral("PART Q1"));
-    const QList<DesignPartRec> parts = ReadPartsFrAscii(lines, kDelimiter);
+    const QList<DesignPartRec> parts = ExportParts(lines, kDelimiter);
     EXPECT_EQ(Entries(*Find(parts, QStringLiteral("R1"))), QStringLiteral("Var1/A/I/-/;Var2/A/I/S/RES-1K"));
     EXPECT_EQ(Entries(*Find(parts, QStringLiteral("Q1"))), QStringLiteral("Var1/A/-/-/"));
 
-    // Without the attribute section the parts carry no variants; without the heading there are none.
+    // Without the attribute section the parts carry no variants.
     const qsizetype values = lines.indexOf(QStringLiteral("ATTRIBUTE VALUES"));
-    EXPECT_EQ(Entries(*Find(ReadPartsFrAscii(lines.mid(0, values), kDelimiter), QStringLiteral("R1"))), QString());
+    const qsizetype valuesEnd = lines.lastIndexOf(QStringLiteral("}"));
+    ASSERT_GT(valuesEnd, values);
+    const QStringList noValues = lines.mid(0, values) + lines.mid(valuesEnd + 1);
+    EXPECT_EQ(Entries(*Find(ExportParts(noValues, kDelimiter), QStringLiteral("R1"))), QString());
+
+    // Without the part-type heading, or cut off before its "*END*" line, the export is refused
+    // with the line it fails at, and gives no parts.
     QStringList noHeading = lines;
     noHeading.replace(noHeading.indexOf(QStringLiteral("*PARTTYPE*   ITEMS")), QStringLiteral("*PARTS*"));
-    EXPECT_TRUE(ReadPartsFrAscii(noHeading, kDelimiter).isEmpty());
+    std::optional<DesignExportFault> fault;
+    EXPECT_TRUE(ReadPartsFrAsciiExport(noHeading, kDelimiter, fault).isEmpty());
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->description, QStringLiteral("The export holds no part types (*PARTTYPE*)"));
+    EXPECT_TRUE(noHeading.at(fault->line).startsWith(QStringLiteral("U1 "))) << "the first part line";
+    EXPECT_TRUE(ReadPartsFrAsciiExport(lines.mid(0, values), kDelimiter, fault).isEmpty());
+    EXPECT_TRUE(fault.has_value());
 }
 
-TEST(ReadPartsFrAscii, TheStatesOfAnOptionNamedWithABlank)
+TEST(ReadPartsFrAsciiExport, TheStatesOfAnOptionNamedWithABlank)
 {
     QStringList lines = BoardLines();
     const qsizetype r1 = lines.indexOf(QStringLiteral("ASSEMBLY_OPTIONS Var1__A,I;Var2__A,S,RES-1K"));
@@ -98,7 +111,7 @@ TEST(ReadPartsFrAscii, TheStatesOfAnOptionNamedWithABlank)
     EXPECT_EQ(Find(parts, QStringLiteral("R1"))->VariantCount, 2);
 }
 
-TEST(ReadPartsFrAscii, OnlyTwelveWordLinesArePartLines)
+TEST(ReadPartsFrAsciiExport, OnlyTwelveWordLinesArePartLines)
 {
     struct Case {
         const char* line;
@@ -131,7 +144,7 @@ TEST(ReadPartsFrAscii, OnlyTwelveWordLinesArePartLines)
     EXPECT_EQ(rec.RefDes, QStringLiteral("R1"));
 }
 
-TEST(ReadPartsFrAscii, AssemblyOptionTexts)
+TEST(ReadPartsFrAsciiExport, AssemblyOptionTexts)
 {
     QList<DesignPartRec> parts(2);
     parts[0].RefDes = QStringLiteral("R1");

@@ -17,6 +17,7 @@ using korvane::test::Attrs;
 using korvane::test::Find;
 using korvane::test::FixturePath;
 using korvane::test::kIgnoreCost;
+using korvane::test::LogicLoadProblemText;
 using korvane::test::Metric;
 using korvane::test::Names;
 using korvane::test::ReadBytes;
@@ -201,11 +202,7 @@ TEST_F(DesignPartsLogicTest, AShortPartLineIsALoadProblem)
     EXPECT_TRUE(CurrentRun().blnLogicParseProblem);
     EXPECT_EQ(parts.size(), 1);
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Load problem..."));
-    EXPECT_EQ(boxes.Last().text,
-              QStringLiteral("Error in parsing Logic ascii file.\r\n"
-                             "Most likely this is due to illegal character(s), such as CRLF in attribute contents.\r\n"
-                             "Please check the file and retry.\r\nFile: ")
-                  + path + QStringLiteral(", line 103"));
+    EXPECT_EQ(boxes.Last().text, LogicLoadProblemText(path, 103));
 }
 
 TEST_F(DesignPartsLogicTest, OtherFaultsNameThePartTypeFileAndLine)

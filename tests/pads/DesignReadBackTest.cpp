@@ -2,7 +2,7 @@
 // does, reads back to exactly what the session holds.
 
 #include "common/TextFiles.h"
-#include "pads/DesignPartsLayout.h"
+#include "pads/DesignPartLists.h"
 #include "pads/DesignPartsLogic.h"
 #include "pads/LayoutPartAttrs.h"
 #include "pads/PadsApplications.h"
@@ -124,7 +124,7 @@ TEST_F(DesignReadBackTest, LayoutFixture)
                            .ok);
     QList<DesignPartRec> parts;
     ASSERT_TRUE(ReadLayoutPartsWithAttrs(*app, parts, {}, {}, nullptr));
-    const QList<DesignPartRec> withOptions = ReadPartsFrAscii(ReadTextFileToArray(LayoutVerifyExportPath()),
+    const QList<DesignPartRec> withOptions = test::ExportParts(ReadTextFileToArray(LayoutVerifyExportPath()),
                                                               QStringLiteral("__"));
     const std::shared_ptr<ILayoutDocument> doc = app->ActiveDocument();
     const std::shared_ptr<ILayoutComponents> components = doc->Components();

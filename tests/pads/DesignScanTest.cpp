@@ -126,11 +126,26 @@ void ExpectLayoutRoadsAlike(const char* fixture, std::initializer_list<Damage> c
     const QByteArray whole = ReadBytes(FixturePath(QLatin1String(fixture)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("board.asc"));
+    // The decals of a board taken: each name with the drills of its pins.
+    const auto decals = [](const LayoutBoard& board) {
+        QStringList read;
+        for (const LayoutDecalInfo& decal : board.Decals()) {
+            read << decal.name;
+            for (const double drill : decal.pinDrills)
+                read.last() += u' ' + QString::number(drill);
+        }
+        return read;
+    };
+    const QStringList wholeDecals = decals(LayoutBoard::Parse(whole, path).value);
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray bytes = Damaged(whole, c);
         const PadsResult<LayoutBoard> board = LayoutBoard::Parse(bytes, path);
         EXPECT_EQ(StatusLine(board.status), c.line);
+        if (c.line == 0) {
+            EXPECT_EQ(decals(board.value), wholeDecals);
+            EXPECT_EQ(board.value.Bytes(), bytes);
+        }
 
         WriteBytes(path, bytes);
         std::optional<DesignExportFault> fault;
@@ -163,6 +178,9 @@ TEST(DesignScan, TheLayoutSessionAndTheLayoutReadersTakeOrRefuseEachBoardAlike)
          "R3              RES-10K 1500 900 0.000 U N 0 -1 0 -1 20", 53},
         {"a block that never closes", "Project KV-1\r\n}\r\n}\r\n", "Project KV-1\r\n", 104},
         {"a block without its opening brace", "PCB DEFAULT\r\n{\r\n", "PCB DEFAULT\r\n", 105},
+        // A file whose first line names it a netlist is no board, whatever it holds.
+        {"a netlist's first line", "DESIGN DATABASE ASCII FILE 1.0", "NETLIST FILE FROM PADS LOGIC V9.5", 1},
+        {"a first line that names nothing", " DESIGN DATABASE ASCII FILE 1.0", "", 0},
         // What follows "*END*" is no content, even a part section.
         {"lines after *END*", "OF ASCII OUTPUT FILE",
          "OF ASCII OUTPUT FILE\r\n*REMARK* Library Generator Model\r\n*PART*       ITEMS\r\n"
@@ -182,6 +200,12 @@ TEST(DesignScan, BoardsOfOtherProgramsAreTakenOrRefusedAlike)
     });
     ExpectLayoutRoadsAlike("pads/layout-v10-250l-mils.asc", {
         {"whole", "", "", 0},
+        // The board's own decal form passes over lines of blanks, as every walk of a board does.
+        {"a line of blanks among a piece's corners", "-55    -28   \r\n55     -28   ",
+         "-55    -28   \r\n    \r\n55     -28   ", 0},
+        {"a line of blanks among the labels", "Regular,H=114,D=22 default\r\nPart Type",
+         "Regular,H=114,D=22 default\r\n \r\nPart Type", 0},
+        {"a line of blanks among a pad stack's layers", "PAD 0 3\r\n", "PAD 0 3\r\n\t\r\n", 0},
         {"cut between two part types", nullptr, "152", 152},
         {"cut inside a part's labels", nullptr, "185", 185},
         {"labels that run past the part section", "J2               HDR1X4 2800 500 180.000 G N 0 -1 0 -1 2",

@@ -5,6 +5,7 @@
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimApplications.h"
 #include "support/PadssimRun.h"
+#include "support/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,28 @@ TEST(Padssim, ADesignCutOffBeforeItsEndIsRefusedByStartAndOpen)
         EXPECT_EQ(Padssim(session, {"open", c.app, cut}).rc, 1);
         EXPECT_TRUE(Padssim(session, {"status"}).out.contains(QStringLiteral("Document: ") + whole));
     }
+}
+
+// A netlist PADS Logic writes for PADS Layout is no design: start and open refuse it naming what
+// it is, and the open board stays.
+TEST(Padssim, ANetlistIsRefusedByStartAndOpenNamingWhatItIs)
+{
+    QTemporaryDir dir;
+    PadsSession session(dir.filePath(QStringLiteral("padssession.ini")));
+    const QString netlist = dir.filePath(QStringLiteral("filter.asc"));
+    const QString board = dir.filePath(QStringLiteral("board.asc"));
+    ASSERT_TRUE(QFile::copy(test::FixturePath(QStringLiteral("pads/layout-netlist.asc")), netlist));
+    ASSERT_TRUE(QFile::copy(test::FixturePath(QStringLiteral("pads/layout-reader.asc")), board));
+    const QString said = QStringLiteral("Not a PADS Layout design: the file is a \"NETLIST FILE FROM PADS LOGIC V9.5\": file ")
+                         + netlist + QStringLiteral(", line 1");
+    const CommandRun started = Padssim(session, {"start", "layout", netlist});
+    EXPECT_EQ(started.rc, 1);
+    EXPECT_TRUE(started.err.contains(said)) << started.err.toStdString();
+    ASSERT_EQ(Padssim(session, {"open", "layout", board}).rc, 0);
+    const CommandRun opened = Padssim(session, {"open", "layout", netlist});
+    EXPECT_EQ(opened.rc, 1);
+    EXPECT_TRUE(opened.err.contains(said)) << opened.err.toStdString();
+    EXPECT_TRUE(Padssim(session, {"status"}).out.contains(QStringLiteral("Document: ") + board));
 }
 
 namespace {

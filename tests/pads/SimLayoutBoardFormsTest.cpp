@@ -1,11 +1,12 @@
 // Boards in the forms later PADS Layout versions write, and what a board file cannot hold: a board
 // of several "*MISC*" sections gives the attributes of its last one, and keeps the bytes of the
 // others; names and values the file cannot hold, and imports that would break the file, change
-// nothing.
+// nothing; a netlist is no board, and the board's content ends at its last "*END*" line.
 
 #include "pads/SimLayoutFixture.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 using namespace korvane;
 using korvane::test::AsLines;
@@ -119,4 +120,56 @@ TEST_F(SimLayoutBoardForms, AnImportThatWouldBreakTheBoardIsRefusedWhole)
         EXPECT_EQ(exported(), before);
         EXPECT_FALSE(doc()->Modified());
     }
+}
+
+// PADS Layout opens designs: the netlist PADS Logic writes for it (part lines of a designator and
+// "PARTTYPE@DECAL", without positions) is imported into a board, and opened it is refused naming
+// what its first line says it is; the open board and the file stay as they were. A board whose
+// first line names nothing, as other programs write it, still opens.
+TEST_F(SimLayoutBoardForms, ANetlistIsRefusedNamingWhatItIs)
+{
+    const QString netlist = path(QStringLiteral("filter.asc"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("pads/layout-netlist.asc")), netlist));
+    const QByteArray before = ReadBytes(netlist);
+    const PadsStatus opened = app()->OpenDocument(netlist);
+    EXPECT_EQ(opened.number, PadsStatus::Failed);
+    EXPECT_EQ(opened.description,
+              QStringLiteral("Not a PADS Layout design: the file is a \"NETLIST FILE FROM PADS LOGIC V9.5\": file ") + netlist
+                  + QStringLiteral(", line 1"));
+    EXPECT_EQ(doc()->FullName(), QFileInfo(board).absoluteFilePath());
+    EXPECT_EQ(ReadBytes(netlist), before);
+
+    QByteArray bare = ReadBytes(board);
+    bare.replace("! DESIGN DATABASE ASCII FILE 1.0", "!");
+    const QString named = path(QStringLiteral("bare.pcb"));
+    WriteBytes(named, bare);
+    ASSERT_TRUE(bare.startsWith("!PADS-POWERPCB-V9.0-MILS!\r\n"));
+    ASSERT_TRUE(app()->OpenDocument(named).ok);
+    EXPECT_EQ(exported(), bare);
+}
+
+// What follows the board's "*END*" line is no content, and the last such line ends it: a section
+// the board lacks goes right before that line, never after the first "*END*" among its lines, nor
+// among the lines after it.
+TEST_F(SimLayoutBoardForms, ASectionTheBoardLacksGoesBeforeItsLastEndLine)
+{
+    const QByteArray bytes = kHeader
+                             + "*PCB*        GENERAL PARAMETERS OF THE PCB DESIGN\r\n\r\nUNITS        0\r\n\r\n*END*\r\n\r\n"
+                               "*TEXT*       FREE TEXT\r\n\r\n*END*     OF ASCII OUTPUT FILE\r\n"
+                               "*REMARK* Library Generator Model\r\n*MISC*      MISCELLANEOUS PARAMETERS\r\n";
+    const QString file = path(QStringLiteral("ends.pcb"));
+    WriteBytes(file, bytes);
+    ASSERT_TRUE(app()->OpenDocument(file).ok);
+    ASSERT_TRUE(doc()->Attributes()->Add(QStringLiteral("Project"), QStringLiteral("KV-2")).ok);
+    const QStringList before = AsLines(bytes);
+    const QStringList after = AsLines(exported());
+    const qsizetype end = before.indexOf(QStringLiteral("*END*     OF ASCII OUTPUT FILE"));
+    // Every line up to the last "*END*" stays; the new section stands before it; what follows it
+    // stays as it was.
+    EXPECT_EQ(after.mid(0, end), before.mid(0, end));
+    EXPECT_EQ(after.mid(end, 1), QStringList{QStringLiteral("*MISC*      MISCELLANEOUS PARAMETERS")});
+    const qsizetype newEnd = after.indexOf(QStringLiteral("*END*     OF ASCII OUTPUT FILE"));
+    ASSERT_GT(newEnd, end);
+    EXPECT_EQ(after.mid(newEnd), before.mid(end));
+    EXPECT_EQ(doc()->Attributes()->Item(QStringLiteral("Project"))->Value(), QStringLiteral("KV-2"));
 }

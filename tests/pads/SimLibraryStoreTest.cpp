@@ -2,6 +2,7 @@
 // export, import, new libraries and "padssim lib add".
 
 #include "pads/sim/LayoutLibraryFiles.h"
+#include "common/TextFiles.h"
 #include "pads/PadsLibraryText.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimCommand.h"
@@ -288,6 +289,33 @@ TEST_F(SimLibraryStoreTest, ImportFailuresLeaveTheLibraryAsItWas)
     EXPECT_TRUE(readOnly.value.isEmpty());
     EXPECT_EQ(ReadBytes(stored), before);
     QFile::setPermissions(stored, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A library file cut off before its "*END*" line is not written back by an import: with the items
+// it still holds and an "*END*" of its own, it would pass for a whole library holding fewer.
+TEST_F(SimLibraryStoreTest, AnImportIntoACutOffLibraryFileIsRefusedAndTheFileStaysAsItWas)
+{
+    const auto lib = addTiny();
+    for (const char* ext : {".p", ".d", ".c", ".l"}) {
+        SCOPED_TRACE(ext);
+        const QString exported = test::FixturePath(QStringLiteral("pads/lib/tiny") + QLatin1String(ext));
+        const PadsLibraryItemKind kind = *KindOfHeaderLine(QString::fromLatin1(ReadBytes(exported).split('\r').first()));
+        const QString stored = path(QStringLiteral("libs/tiny") + LibraryFileExtension(kind, QStringLiteral("9")));
+        QByteArray cut = ReadBytes(stored);
+        cut.truncate(cut.lastIndexOf("*END*"));
+        WriteBytes(stored, cut);
+        const qsizetype lastLine = LastNonBlankLine(SplitFileLines(QString::fromLatin1(cut))) + 1;
+        for (const int flag : {0, 1}) {
+            const PadsResult<QStringList> refused = lib->Import(exported, flag);
+            EXPECT_EQ(refused.status.number, PadsStatus::Failed);
+            EXPECT_TRUE(refused.value.isEmpty());
+            EXPECT_TRUE(refused.status.description.contains(QStringLiteral("before its \"*END*\" line")))
+                << refused.status.description.toStdString();
+            EXPECT_TRUE(refused.status.description.endsWith(stored + QStringLiteral(", line %1").arg(lastLine)))
+                << refused.status.description.toStdString();
+            EXPECT_EQ(ReadBytes(stored), cut);
+        }
+    }
 }
 
 TEST_F(SimLibraryStoreTest, CaeDecalsWithDoubledEmptyLinesAndLinesWithoutSeparatorsImportAlike)

@@ -5,6 +5,7 @@
 #include "common/RunState.h"
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
+#include "pads/LayoutPartsExport.h"
 #include "projects/ProjectFiles.h"
 #include "support/ScriptedUiServices.h"
 #include "support/UsersHand.h"
@@ -189,15 +190,17 @@ TEST_F(frmBatchLoadTest, ALogicRunMarksTheRowsStoresAndRecordsTheAssociatedFile)
     form->lstFiles_ItemCheck(0, true);
     Check(1);
     Check(2);
-    acting.Expect(MsgAnswer::OK).Expect(MsgAnswer::OK);
+    acting.Expect(MsgAnswer::OK);
     test::ProgressWatch bar(form->prg);
     form->cmdLoad_Click();
     EXPECT_TRUE(bar.Moved()) << "the bar moves while the designs load";
-    ASSERT_EQ(acting.shown.size(), 2);
-    EXPECT_EQ(acting.shown.at(0).title, "Export failed.") << "the reader's own box for e.sch";
-    EXPECT_EQ(acting.shown.at(1).text, "Projects loaded. Projects with no parts marked in red.\r\n"
-                                       "Unloaded projects displayed in Cyan.");
-    EXPECT_TRUE(acting.shown.at(1).title.isEmpty());
+    ASSERT_EQ(acting.shown.size(), 1) << "the reader's box for e.sch waits for the closing report";
+    EXPECT_EQ(acting.shown.at(0).text, "Projects loaded: 1 of 3 stored. Projects with no parts marked in red.\r\n"
+                                       "Unloaded projects displayed in Cyan.\r\n\r\nNot stored:\r\n- " +
+                                           root + "/b.sch: it holds no components.\r\n- " + root +
+                                           "/sub/e.sch: Could not export parts from file e.sch by Logic. Please try with "
+                                           "full license.");
+    EXPECT_TRUE(acting.shown.at(0).title.isEmpty());
     EXPECT_EQ(Marks(0), "bold blue");
     EXPECT_EQ(Marks(1), "red");
     EXPECT_EQ(Marks(2), "cyan");
@@ -219,7 +222,7 @@ TEST_F(frmBatchLoadTest, ALogicRunMarksTheRowsStoresAndRecordsTheAssociatedFile)
     Check(0);
     acting.Expect(MsgAnswer::OK);
     form->cmdLoad_Click();
-    EXPECT_EQ(acting.shown.last().text, "Projects loaded");
+    EXPECT_EQ(acting.shown.last().text, "Projects loaded: 1 of 1 stored.");
     EXPECT_EQ(Versions(), versions);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM QX_MG_Project_files_tbl WHERE FileName = 'd.pcb'"), QStringList{"1"});
 }
@@ -237,10 +240,11 @@ TEST_F(frmBatchLoadTest, ADesignNotReadStoresNothingOfTheDesignBeforeIt)
     Check(2);
     dialogs.Expect(test::FileDialogKind::Open, root + "/d.pcb");
     form->lstFiles_ItemCheck(2, true);
-    acting.Expect(MsgAnswer::OK).Expect(MsgAnswer::OK);
+    acting.Expect(MsgAnswer::OK);
     form->cmdLoad_Click();
-    EXPECT_EQ(acting.Texts(), (QStringList{"Error in module 'CallLoadDataGeneral' from Logic. | Error:",
-                                           "Projects loaded. Projects with no parts marked in red. | "}));
+    EXPECT_EQ(acting.Texts(), QStringList{"Projects loaded: 1 of 2 stored. Projects with no parts marked in red.\r\n\r\n"
+                                          "Not stored:\r\n- " + root +
+                                          "/sub/e.sch: Error in module 'CallLoadDataGeneral' from Logic. | "});
     EXPECT_EQ(Marks(0), "bold");
     EXPECT_EQ(Marks(2), "red");
     const QStringList versions = Versions();
@@ -334,7 +338,8 @@ TEST_F(frmBatchLoadTest, RowsToProcessAndTheSessionChecks)
 
     acting.Expect(MsgAnswer::OK).Expect(MsgAnswer::OK);
     form->cmdLoad_Click();
-    EXPECT_EQ(acting.shown.last().text, "Projects loaded. Projects with no parts marked in red.");
+    EXPECT_EQ(acting.shown.last().text, "No projects loaded: 0 of 1 stored. Projects with no parts marked in red.\r\n\r\n"
+                                        "Not stored:\r\n- " + root + "/b.sch: it holds no components.");
     EXPECT_EQ(Marks(0), "");
     EXPECT_EQ(Marks(1), "red");
 }
@@ -372,8 +377,9 @@ TEST_F(frmBatchLoadTest, ClosingReports)
         bool convert;
         QString report;
     } cases[] = {
-        {"load, all stored", {}, {0}, false, "Projects loaded"},
-        {"load, red only", {}, {1}, false, "Projects loaded. Projects with no parts marked in red."},
+        {"load, all stored", {}, {0}, false, "Projects loaded: 1 of 1 stored."},
+        {"load, red only", {}, {1}, false, "No projects loaded: 0 of 1 stored. Projects with no parts marked in red.\r\n"
+                                           "\r\nNot stored:\r\n- " + root + "/b.sch: it holds no components."},
         {"conversion, converted only", {}, {0}, true, "1 projects with components converted."},
         {"conversion, none with components", {}, {1}, true, "No components in selected projects."},
         {"conversion, export refused", {"A.SCH"}, {0}, true, "0 projects with no components (not converted)."},
@@ -410,10 +416,95 @@ TEST_F(frmBatchLoadTest, ALayoutRun)
     form->chkConvToAscii = false;
     acting.Expect(MsgAnswer::OK);
     form->cmdLoad_Click();
-    EXPECT_EQ(acting.shown.last().text, "Projects loaded");
+    EXPECT_EQ(acting.shown.last().text, "Projects loaded: 1 of 1 stored.");
     EXPECT_EQ(Marks(0), "bold");
     ASSERT_EQ(Versions().size(), 1);
     EXPECT_TRUE(Versions().first().endsWith("|d|1")) << "a board is stored with revision 1";
+}
+
+// The closing box of a load run says how many of the designs it went through were stored, and
+// names each one it did not store with why, on both roads: a board of footprints alone, a board
+// whose export PADS Layout writes without part types (the box of that board names the board and
+// says what to do), a schematic without components. The back end holds the stored ones alone.
+TEST_F(frmBatchLoadTest, TheClosingBoxSaysHowManyOfHowManyWereStoredAndWhyTheOthersWereNot)
+{
+    const QString boards = path(QStringLiteral("boards"));
+    Design("pads/layout-footprint-only.asc", boards + "/empty.pcb");
+    Design("pads/layout-board.asc", boards + "/good.pcb");
+    Design("pads/layout-board-variants.asc", boards + "/good2.pcb");
+    Design("pads/layout-board-no-parttypes.asc", boards + "/noparttypes.pcb");
+    const QString schematics = path(QStringLiteral("schematics"));
+    Design("projects/board.sch", schematics + "/a.sch");
+    Design("projects/empty.sch", schematics + "/b.sch");
+    Design("projects/board.sch", schematics + "/c.sch");
+    const QString noComponents = ": it holds no components.";
+    const QString noPartTypes = ": The parts of the board \"" + boards +
+                                "/noparttypes.pcb\" could not be read. Error 5: The export holds no part types "
+                                "(*PARTTYPE*), at line ";
+    const QString red = " Projects with no parts marked in red.";
+    struct Case {
+        const char* what;
+        bool logic;
+        QList<int> rows;          // in the list of the folder, in name order
+        QString head;             // the closing box up to its list of designs not stored
+        QStringList refused;      // each line of that list starts so
+        QStringList stored;       // the project names of the stored versions
+    };
+    const Case cases[] = {
+        {"boards, all stored", false, {1, 2}, "Projects loaded: 2 of 2 stored.", {}, {"good", "good2"}},
+        {"boards, some refused", false, {0, 1, 3}, "Projects loaded: 1 of 3 stored.",
+         {"- " + boards + "/empty.pcb" + noComponents, "- " + boards + "/noparttypes.pcb" + noPartTypes}, {"good"}},
+        {"boards, none stored", false, {0, 3}, "No projects loaded: 0 of 2 stored.",
+         {"- " + boards + "/empty.pcb" + noComponents, "- " + boards + "/noparttypes.pcb" + noPartTypes}, {}},
+        {"schematics, all stored", true, {0, 2}, "Projects loaded: 2 of 2 stored.", {}, {"a", "c"}},
+        {"schematics, some refused", true, {0, 1}, "Projects loaded: 1 of 2 stored." + red,
+         {"- " + schematics + "/b.sch" + noComponents}, {"a"}},
+        {"schematics, none stored", true, {1}, "No projects loaded: 0 of 1 stored." + red,
+         {"- " + schematics + "/b.sch" + noComponents}, {}},
+    };
+    RunApp(PadsApp::Logic);
+    RunApp(PadsApp::Layout);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSqlQuery clear(adoConn());
+        ASSERT_TRUE(RunQuery(clear, QStringLiteral("DELETE FROM QX_MG_parts_table")));
+        ASSERT_TRUE(RunQuery(clear, QStringLiteral("DELETE FROM QX_MG_design_table")));
+        dialogs.Expect(test::FileDialogKind::Folder, c.logic ? schematics : boards);
+        if (c.logic)
+            form->optLogic_Click();
+        else
+            form->optLayout_Click();
+        form->cmdBrowse_Click();
+        for (int row : c.rows)
+            Check(row);
+        const int before = int(acting.shown.size());
+        acting.Expect(MsgAnswer::OK);
+        form->cmdLoad_Click();
+        ASSERT_EQ(acting.shown.size(), before + 1) << "the closing box alone";
+        const QStringList lines = acting.shown.last().text.split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.first(), c.head);
+        if (c.refused.isEmpty()) {
+            EXPECT_EQ(lines.size(), 1) << acting.shown.last().text.toStdString();
+        } else {
+            ASSERT_EQ(lines.size(), 3 + c.refused.size()) << acting.shown.last().text.toStdString();
+            EXPECT_EQ(lines.mid(1, 2), (QStringList{QString(), "Not stored:"}));
+            for (qsizetype i = 0; i < c.refused.size(); ++i)
+                EXPECT_TRUE(lines.at(3 + i).startsWith(c.refused.at(i))) << lines.at(3 + i).toStdString();
+        }
+        QStringList stored = Rows("SELECT DesignProject_name FROM QX_MG_design_table ORDER BY DesignProject_name");
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(Rows("SELECT COUNT(DISTINCT DesignProjectID) FROM QX_MG_parts_table WHERE DesignProjectID IN "
+                       "(SELECT ID FROM QX_MG_design_table)"),
+                  QStringList{QString::number(c.stored.size())})
+            << "the parts of the stored versions";
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM QX_MG_parts_table WHERE DesignProjectID NOT IN (SELECT ID FROM QX_MG_design_table)"),
+                  QStringList{"0"}) << "nothing of the others";
+    }
+    const QString reason = acting.shown.at(2).text.split(QStringLiteral("\r\n")).value(4);
+    EXPECT_TRUE(reason.endsWith(QStringLiteral("in PADS Layout, check that the board's parts have part types (File > "
+                                               "Export, ASCII, with Part Types selected), save the board and load it again.")))
+        << reason.toStdString();
+    EXPECT_FALSE(QFile::exists(LayoutPartsExportPath()));
 }
 
 // The batch load opens its designs in the running PADS: over the user's own design with unsaved

@@ -12,6 +12,7 @@
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TestFiles.h"
+#include "support/UsersHand.h"
 
 namespace korvane {
 namespace {
@@ -236,6 +237,41 @@ TEST_F(frmProjectInfoFilesTest, Open)
         EXPECT_EQ(Rows("SELECT CheckedOut || '|' || ByWhom FROM QX_MG_Project_files_tbl"), QStringList{c.rowAfter});
         EXPECT_FALSE(info->blnOpening);
     }
+}
+
+// PADS asks about the unsaved changes of the design it has open: kept (Cancel), the file is not
+// opened and not reserved; saved or dropped, it opens and is reserved.
+TEST_F(frmProjectInfoFilesTest, OpenOverUnsavedChangesReservesOnlyWhatPadsOpened)
+{
+    Copy("projects/a.sch", "a.sch");
+    const QString other = Copy("projects/a.sch", "other.sch");
+    backend.Exec("DELETE FROM QX_MG_Project_files_tbl");
+    backend.Exec(QStringLiteral("INSERT INTO QX_MG_Project_files_tbl (DesignID, FileName, CheckedOut, ByWhom, FolderName) "
+                                "VALUES (%1, '/a.sch', 0, 'bob', '%2')")
+                     .arg(id)
+                     .arg(jobs));
+    Run(PadsApp::Logic, dir.filePath("pads"));
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, other).ok);
+    const auto edit = [&] {
+        const test::UsersHand hand;
+        ASSERT_TRUE(session.Logic()->ActiveDocument()->Components()->Item(QStringLiteral("R1"))->Attributes()->Item(
+            QStringLiteral("Value"))->SetValue(QStringLiteral("2n2")).ok);
+    };
+    edit();
+    info->txbEdit = "/a.sch";
+
+    boxes.Expect(MsgAnswer::Cancel);
+    info->cmdOpenAsEdit_Click();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown.last().text, QStringLiteral("Save changes to other.sch?"));
+    EXPECT_EQ(session.State(PadsApp::Logic).Document, other);
+    EXPECT_TRUE(session.State(PadsApp::Logic).Modified);
+    EXPECT_EQ(Rows("SELECT CheckedOut || '|' || ByWhom FROM QX_MG_Project_files_tbl"), QStringList{"0|bob"});
+
+    boxes.Expect(MsgAnswer::No);
+    info->cmdOpenAsEdit_Click();
+    EXPECT_EQ(session.State(PadsApp::Logic).Document, jobs + "/a.sch");
+    EXPECT_EQ(Rows("SELECT CheckedOut || '|' || ByWhom FROM QX_MG_Project_files_tbl"), QStringList{"1|winuser"});
 }
 
 TEST_F(frmProjectInfoFilesTest, OpenWithoutAVersionOrWithoutARow)

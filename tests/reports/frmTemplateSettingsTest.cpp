@@ -253,7 +253,7 @@ TEST_F(TemplateSettingsTest, UseTemplateWritesAtOnceAndPreviewsTheTemplateWorkbo
     form->txbTemplate = path;
     form->cmdPreview_Click();
     EXPECT_EQ(form->txbTemplate, QFileInfo(path).absoluteFilePath());
-    EXPECT_EQ(form->WorkingDef.Template.TemplateFile, QString());
+    EXPECT_EQ(form->WorkingDef.Template.TemplateFile, QFileInfo(path).absoluteFilePath()) << "the previewed workbook";
     EXPECT_EQ(form->lblTitle, QStringLiteral("Connected to: tpl.xlsx. Previewing 30 first rows."));
     EXPECT_EQ(form->lblMsg, QStringLiteral("Click one of the green fields above and then the insertion cell in the preview."));
     EXPECT_EQ(form->vbG.Rows(), 30);
@@ -337,6 +337,32 @@ TEST_F(TemplateSettingsTest, SaveWritesTheBrowsedFileOnlyAfterOpen)
     form->cmdSave_Click();
     EXPECT_EQ(Stored(QStringLiteral("TemplateFile")), path);
     EXPECT_EQ(EditReportDef().Template.TemplateFile, path);
+}
+
+// Another workbook browsed and previewed, its cells picked: Save stored the template the report
+// named before, so the report filled the cells picked in one workbook into another. The workbook
+// the preview shows is the template Save stores.
+TEST_F(TemplateSettingsTest, SaveStoresTheWorkbookThePreviewShows)
+{
+    const QString first = MakeWorkbook();
+    const QString second = dir.filePath(QStringLiteral("second.xlsx"));
+    ASSERT_TRUE(QFile::copy(first, second));
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_RB_Excel_Prefs_tbl SET usetemplate = 1, TemplateFile = :f "
+                                                       "WHERE ID_Report = 'BOM'"),
+                             {{QStringLiteral(":f"), first}}));
+    Open(QStringLiteral("BOM"));
+    ASSERT_EQ(form->lblTitle, QStringLiteral("Connected to: tpl.xlsx. Previewing 30 first rows."));
+    services.dialogs.Expect(test::FileDialogKind::Open, second);
+    form->cmdBrowse_Click();
+    form->cmdPreview_Click();
+    EXPECT_EQ(form->lblTitle, QStringLiteral("Connected to: second.xlsx. Previewing 30 first rows."));
+    form->txbIns_Click(0);
+    Click(1, 3);
+    services.boxes.AnswerAll(MsgAnswer::OK);
+    form->cmdSave_Click();
+    EXPECT_EQ(Stored(QStringLiteral("TemplateFile")), QFileInfo(second).absoluteFilePath());
+    EXPECT_EQ(Stored(QStringLiteral("ProjNmInsCell")), QStringLiteral("3:1"));
+    EXPECT_EQ(ReadReportDefinition(QStringLiteral("BOM")).Template.TemplateFile, QFileInfo(second).absoluteFilePath());
 }
 
 TEST_F(TemplateSettingsTest, TheOptionsChangeOnlyTheWorkingCopy)

@@ -277,7 +277,8 @@ void frmLibraryExcelConversion::ExportLibraryToSheet(const QString& library, con
 
 void frmLibraryExcelConversion::cmdCreateCopyAndLoad_Click()
 {
-    if (txbSelectedLib.isEmpty())
+    // Nothing to load before a conversion reached its ready state.
+    if (txbSelectedLib.isEmpty() || partTypeFile.isEmpty())
         return;
     if (txbNewlib.isEmpty()) {
         MsgBox(QStringLiteral("No name for the target library was typed. Please check and retry."));
@@ -470,7 +471,12 @@ bool frmLibraryExcelConversion::ConvertSheetToPartTypeFile(workbook::Workbook* b
     prgbar.SetVisible(true);
     if (!file.endsWith(QStringLiteral(".p")))
         file += QStringLiteral(".p");
-    partTypeFile = file;
+    // A new conversion has begun: until its file is written and ready, "Load to library" has no
+    // file to load. (The one before is no longer the conversion the window shows, and an old file
+    // of the new name is no conversion of this sheet.)
+    partTypeFile.clear();
+    Label5.clear();
+    cmdCreateCopyAndLoadEnabled = false;
     SetStatus(QStringLiteral("Reading Row: "));
 
     bool aborted = false;
@@ -529,6 +535,7 @@ bool frmLibraryExcelConversion::ConvertSheetToPartTypeFile(workbook::Workbook* b
         MsgBox(QStringLiteral("No differences found when compared to loaded libraries.") + kCrLf
                + QStringLiteral("Translated file created."));
     }
+    partTypeFile = file;
     Label5 = file + QStringLiteral(" ready.");
     cmdCreateCopyAndLoadEnabled = true;
     emit changed();

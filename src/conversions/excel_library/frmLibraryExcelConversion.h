@@ -65,7 +65,8 @@ public:
     QString lblStatus;
     ProgressState prgbar;
 
-    // The .p file the last conversion from a sheet wrote; read by "Load to library".
+    // The .p file the last conversion from a sheet wrote and reached its ready state with; read by
+    // "Load to library". Empty from the start of a conversion until it is ready.
     QString partTypeFile;
     // The libraries of the INI's library list, as the list shows them.
     QList<LibFileRec> libraryList;

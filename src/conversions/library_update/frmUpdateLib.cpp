@@ -107,14 +107,19 @@ void frmUpdateLib::Form_Resize(int width, int height)
 
 bool frmUpdateLib::ReadWorkbook(workbook::Workbook& book, bool showError)
 {
-    if (strWorkbookPath.isEmpty()) {
+    return OpenWorkbook(strWorkbookPath, book, showError);
+}
+
+bool frmUpdateLib::OpenWorkbook(const QString& path, workbook::Workbook& book, bool showError)
+{
+    if (path.isEmpty()) {
         if (showError)
             MsgBox(QStringLiteral("You need an Excel session with data loaded."), MsgButtons::OK,
                    QStringLiteral("No Excel session?"));
         return false;
     }
     QString error;
-    if (!book.open(strWorkbookPath, error)) {
+    if (!book.open(path, error)) {
         if (showError)
             MsgBox(error);
         return false;
@@ -127,16 +132,37 @@ bool frmUpdateLib::ReadWorkbook(workbook::Workbook& book, bool showError)
     return true;
 }
 
+void frmUpdateLib::DropLoadedRows()
+{
+    if (m_loadedFrom)
+        lblStat.clear();
+    m_loadedFrom.reset();
+    arrSheet = LoadedSheet();
+    arrParts.clear();
+    lngRowCount = 0;
+    lngColCount = 0;
+    cmdRunEnabled = false;
+}
+
+bool frmUpdateLib::LoadedRowsAreCurrent() const
+{
+    return m_loadedFrom && *m_loadedFrom == ShownSource();
+}
+
 void frmUpdateLib::cmdPreview_Click()
 {
     SetStatus(QString());
     const QString path = PickExcelSourceWorkbook(m_services);
     if (path.isEmpty())
         return;
-    strWorkbookPath = path;
+    // A workbook that cannot be read changes nothing: the window keeps the one it shows, and
+    // the rows loaded from it.
     workbook::Workbook book;
-    if (!ReadWorkbook(book, true))
+    if (!OpenWorkbook(path, book, true))
         return;
+    strWorkbookPath = path;
+    DropLoadedRows();
+    cmdLoadEnabled = false;
     prg.SetMax(30);
     prg.SetVisible(true);
     datWorkbookSaved = GetDocPropDate(&book, QStringLiteral("Last save time"));
@@ -205,8 +231,11 @@ void frmUpdateLib::vbG_CellClick(int row, int column)
         emit changed();
         return;
     }
-    intIdxCol = column;
-    lngTitlesRow = row;
+    if (column != intIdxCol || row != lngTitlesRow) {
+        intIdxCol = column;
+        lngTitlesRow = row;
+        DropLoadedRows();
+    }
     txbCodeColumn = QString::number(column);
     txbTitlesRow = QString::number(row);
     emit changed();
@@ -302,6 +331,8 @@ void frmUpdateLib::cmdLoad_Click()
         prg.SetVisible(false);
         emit changed();
     };
+    // Whatever this load ends in, the rows of an earlier load are no longer what Run acts on.
+    DropLoadedRows();
     if (!CheckLoadDefinitions()) {
         fail();
         return;
@@ -309,7 +340,6 @@ void frmUpdateLib::cmdLoad_Click()
     if (!CheckTitleCells(lngTitlesRow))
         return;
     SetStatus(QStringLiteral("Reading the entire Excel file..."));
-    arrSheet = LoadedSheet();
     workbook::Workbook book;
     if (!ReadWorkbook(book, true)) {
         fail();
@@ -353,6 +383,7 @@ void frmUpdateLib::cmdLoad_Click()
         emit changed();
         return;
     }
+    m_loadedFrom = ShownSource();
     if (counts.keyed > 0) {
         SetStatus(QString::number(counts.keyed) + QStringLiteral(" rows with indexes found of ") + QString::number(lngRowCount)
                   + QStringLiteral("."));
@@ -385,6 +416,14 @@ void frmUpdateLib::cmdLoad_Click()
 
 void frmUpdateLib::cmdRun_Click()
 {
+    // Rows of a workbook, titles row or index column the window no longer shows are never
+    // compared, written or stored.
+    if (!LoadedRowsAreCurrent()) {
+        cmdRunEnabled = false;
+        emit changed();
+        MsgBox(QStringLiteral("No data loaded. Please load and retry."));
+        return;
+    }
     if (bLoaddata) {
         LinkedTableInput input;
         input.sheet = arrSheet;

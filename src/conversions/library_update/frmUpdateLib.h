@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace korvane {
 
@@ -105,12 +106,30 @@ public:
     void SaveChangedPtypesToPads(const QList<ChangedPtype>& changed);
     void cmdClose_Click();
 
+    // True when the loaded rows are those of the workbook, titles row and index column the window
+    // shows now: Run acts on nothing else.
+    bool LoadedRowsAreCurrent() const;
+
 private:
+    // The source the rows were loaded from.
+    struct LoadedSource {
+        QString workbookPath;
+        qint32 titlesRow = 0;
+        int indexColumn = 0;
+        bool operator==(const LoadedSource&) const = default;
+    };
+
     bool ReadWorkbook(workbook::Workbook& book, bool showError);
+    bool OpenWorkbook(const QString& path, workbook::Workbook& book, bool showError);
+    LoadedSource ShownSource() const { return {strWorkbookPath, lngTitlesRow, intIdxCol}; }
+    // Another workbook, titles row or index column: the rows of the old one go and Run waits for
+    // a load of the new one.
+    void DropLoadedRows();
     void SetStatus(const QString& text);
 
     Services m_services;
     bool m_loadDone = false;
+    std::optional<LoadedSource> m_loadedFrom;
 };
 
 } // namespace korvane

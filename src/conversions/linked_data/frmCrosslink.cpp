@@ -79,9 +79,14 @@ void frmCrosslink::lstL_Click(int row)
     }
     txbExtFilter.clear();
     lblCol = NoFilterColumn();
+    // A code picked in the rows of the table shown before is no code of this table.
+    txbSelectedCode.clear();
     QString error;
     if (!LoadExternalRows(DataGrid1, sTblNm, QString(), QString(), &error))
         ShowError(error, QStringLiteral(" in Sub 'lstL_Click'."));
+    // The part types without a crosslink are listed for the table now shown.
+    if (lngProjectID != 0)
+        dgProjects_SelChange();
     emit changed();
 }
 

@@ -123,16 +123,20 @@ void frmLinkedData::lstL_Click(int row)
 void frmLinkedData::ShowLinkedTable()
 {
     const QString selected = FirstSelected(lstL);
-    if (!selected.isEmpty())
-        sSelTbl = selected;
-    txbLatest.clear();
-    const LinkedTableReg reg = ReadLinkedTable(sSelTbl);
-    if (!TableExistsInDBFile(Backend::strCurDBPath, sSelTbl)) {
-        MsgBox(QStringLiteral("Could not find table '") + sSelTbl + QStringLiteral(" in database '") + Backend::strCurDBPath
+    const QString table = selected.isEmpty() ? sSelTbl : selected;
+    if (!TableExistsInDBFile(Backend::strCurDBPath, table)) {
+        MsgBox(QStringLiteral("Could not find table '") + table + QStringLiteral(" in database '") + Backend::strCurDBPath
                + QStringLiteral("'."));
+        // The controls go on showing the table selected before, so Save, the flags and the type
+        // keep to it: a name that could not be shown is never stored with another table's fields.
+        ClearListViewSelection(lstL);
+        SelectExact(lstL, sSelTbl);
         emit changed();
         return;
     }
+    sSelTbl = table;
+    txbLatest.clear();
+    const LinkedTableReg reg = ReadLinkedTable(sSelTbl);
     FillListViewFromArray(lstLinked, TableColumns(sSelTbl));
     SelectExact(lstLinked, reg.IdxFld);
     FillListViewFromArray(lstPT, GetParttypesUserFieldNames());

@@ -120,12 +120,28 @@ void frmRemap::ShowFailure(const QString& description, const QString& operation)
 
 // ---------------------------------------------------------------- preview and settings
 
-void frmRemap::cmdPreview_Click()
+void frmRemap::DropBomRows()
 {
     cmdWriteToLogicEnabled = cmdFindRemapsEnabled = cmdUnpackRdesEnabled = false;
+    fraShowVisible = false;
+    const bool listed = !arrBom.isEmpty() || !arrUnpacked.isEmpty();
     arrBom.clear();
     arrUnpacked.clear();
-    fraShowVisible = false;
+    strRemapsDesignFile.clear();
+    bAllFound = false;
+    // The grid listed those rows: it goes with them. (Otherwise it holds the preview that the
+    // columns are picked from.)
+    if (listed) {
+        txbExcrows.clear();
+        lblStat.clear();
+        SetStatusLine(QString(), 0, false);
+        BuildRemapList({}, 2, optShow, false);
+    }
+}
+
+void frmRemap::cmdPreview_Click()
+{
+    DropBomRows();
     emit changed();
     if (CurrentRun().strExcelSourceWorkbook.isEmpty()) {
         MsgBox(kNoExcel, MsgButtons::OK, kNoExcelTitle);
@@ -153,12 +169,15 @@ void frmRemap::cmdPickWorkbook_Click()
     if (path.isEmpty())
         return;
     txbExc = path;
+    DropBomRows();
     emit changed();
 }
 
 void frmRemap::cmdSetRefdesCol_Click()
 {
     const GridCellRec cell = GetSelectedGridCell(vbG);
+    if (cell.Row != intTitlesRow || cell.Col != intRefDesCol)
+        DropBomRows();
     intTitlesRow = cell.Row;
     intRefDesCol = cell.Col;
     txbTitlesRow = QString::number(intTitlesRow);
@@ -171,6 +190,8 @@ void frmRemap::cmdSetRefdesCol_Click()
 void frmRemap::cmdSetIdxCol_Click()
 {
     const GridCellRec cell = GetSelectedGridCell(vbG);
+    if (cell.Row != intTitlesRow || cell.Col != intIdxCol)
+        DropBomRows();
     intTitlesRow = cell.Row;
     intIdxCol = cell.Col;
     txbTitlesRow = QString::number(intTitlesRow);

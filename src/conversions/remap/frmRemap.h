@@ -121,6 +121,10 @@ public:
     // The found remaps forgotten (each row's match emptied, Write disabled): they belonged to a
     // design the window no longer holds.
     void DropFoundRemaps();
+    // The BOM rows and the remaps found from them forgotten (Unpack, Find Remaps and Write
+    // disabled until a new load): they were read from a workbook, titles row or column the window
+    // no longer shows.
+    void DropBomRows();
 
     // List views
     void BuildRemapList(const QList<RemapRec>& rows, int columns, int view, bool narrowFirst);

@@ -180,30 +180,21 @@ struct DecalLoadCounts {
     QList<AddedName> addedNames;
 };
 
-enum class StoreOutcome { Stored, Failed, NameTaken };
-
-// One run of the load's transaction: begun, filled and committed here, and over (committed or
-// rolled back) when this returns, so that the caller can show its boxes. Boxes about refused
-// geometry rows go to `boxes`; on failure `processing` names the decal or gone name at hand and
-// `err` says why. NameTaken when another library's load stored one of the names this run added
-// meanwhile (rolled back: the load runs again).
-StoreOutcome StoreDecalsOnce(const QList<DecalItemRec>& decals, const QString& library, const QStringList& goneNames,
-                             bool headerOnly, bool secondRun, IProgress* progress, DecalLoadCounts& counts,
-                             PendingBoxes& boxes, QString& processing, DbError& err)
+// The rows of one run of the load, written into the transaction open on the back end. Boxes about
+// refused geometry rows go to `boxes`; on failure `processing` names the decal or gone name at hand
+// and `err` says why.
+bool WriteDecalLoad(const QList<DecalItemRec>& decals, const QString& library, const QStringList& goneNames,
+                    bool headerOnly, IProgress* progress, DecalLoadCounts& counts, PendingBoxes& boxes,
+                    QString& processing, DbError& err)
 {
     const QSqlDatabase db = adoConn();
-    SqlTransaction tx(db, LoadScope(LibraryKind::Decals, library, secondRun));
-    if (!tx.IsActive()) {
-        err = tx.Error();
-        return StoreOutcome::Failed;
-    }
     QStringList required = {QStringLiteral("QX_PCB_Decals"), QStringLiteral("QX_PCB_Decals_Attributes"),
                             QStringLiteral("Decals")};
     if (!headerOnly)
         required += DecalDetailTables();
     for (const QString& table : required) {
         if (!TableReadable(db, table, &err))
-            return StoreOutcome::Failed;
+            return false;
     }
     // A replaced decal loses its rows in every table the back end has; header-only back ends
     // may lack the detail tables. Every statement is prepared once for the whole load.
@@ -213,7 +204,7 @@ StoreOutcome StoreDecalsOnce(const QList<DecalItemRec>& decals, const QString& l
             continue;
         deletes.push_back(std::make_unique<QSqlQuery>(db));
         if (!PrepareStatement(*deletes.back(), d.deleteSql, &err))
-            return StoreOutcome::Failed;
+            return false;
     }
     QSqlQuery find(db);
     find.setForwardOnly(true);
@@ -222,7 +213,7 @@ StoreOutcome StoreDecalsOnce(const QList<DecalItemRec>& decals, const QString& l
     GeometryRowInsert geometry(db);
     if (!PrepareStatement(find, kFindDecal, &err) || !PrepareStatement(markGone, kMarkGone, &err)
         || !inserts.Prepare(headerOnly, &err))
-        return StoreOutcome::Failed;
+        return false;
 
     if (progress && !decals.isEmpty())
         progress->SetMax(static_cast<int>(std::min<qsizetype>(decals.size(), std::numeric_limits<int>::max())));
@@ -231,7 +222,7 @@ StoreOutcome StoreDecalsOnce(const QList<DecalItemRec>& decals, const QString& l
         processing = decal.Header.Name;
         find.bindValue(QStringLiteral(":name"), Text(processing));
         if (!ExecStatement(find, &err))
-            return StoreOutcome::Failed;
+            return false;
         bool store = true;
         bool added = false;
         if (find.next()) {
@@ -242,7 +233,7 @@ StoreOutcome StoreDecalsOnce(const QList<DecalItemRec>& decals, const QString& l
                 for (const auto& remove : deletes) {
                     remove->bindValue(QStringLiteral(":id"), oldKey);
                     if (!ExecStatement(*remove, &err))
-                        return StoreOutcome::Failed;
+                        return false;
                 }
                 ++counts.updated;
             } else {
@@ -254,14 +245,14 @@ StoreOutcome StoreDecalsOnce(const QList<DecalItemRec>& decals, const QString& l
             find.finish();
             if (find.lastError().isValid()) {
                 err = DbError::From(find.lastError());
-                return StoreOutcome::Failed;
+                return false;
             }
             ++counts.added;
             added = true;
         }
         qint64 key = 0;
         if (store && !StoreDecal(inserts, geometry, decal, library, headerOnly, counts.storedGeometry, boxes, key, &err))
-            return StoreOutcome::Failed;
+            return false;
         if (store && added)
             counts.addedNames.append({processing, key});
         if (progress)
@@ -273,28 +264,28 @@ StoreOutcome StoreDecalsOnce(const QList<DecalItemRec>& decals, const QString& l
         markGone.bindValue(QStringLiteral(":name"), Text(name));
         markGone.bindValue(QStringLiteral(":library"), Text(library));
         if (!ExecStatement(markGone, &err))
-            return StoreOutcome::Failed;
+            return false;
     }
-    bool taken = false;
-    if (!secondRun && !CheckAddedNames(db, LibraryKind::Decals, counts.addedNames, taken, &err))
-        return StoreOutcome::Failed;
-    if (taken)
-        return StoreOutcome::NameTaken;
-    return tx.Commit(&err) ? StoreOutcome::Stored : StoreOutcome::Failed;
+    return true;
 }
 
+// The load's transaction, over (committed or rolled back) when this returns, so that the caller
+// can show its boxes.
 bool StoreDecals(const QList<DecalItemRec>& decals, const QString& library, const QStringList& goneNames,
                  bool headerOnly, IProgress* progress, DecalLoadCounts& counts, PendingBoxes& boxes,
                  QString& processing, DbError& err)
 {
-    for (bool secondRun = false;; secondRun = true) {
-        const StoreOutcome outcome = StoreDecalsOnce(decals, library, goneNames, headerOnly, secondRun, progress, counts,
-                                                     boxes, processing, err);
-        if (outcome != StoreOutcome::NameTaken)
-            return outcome == StoreOutcome::Stored;
-        counts = DecalLoadCounts();
-        boxes = PendingBoxes();
-    }
+    return RunLibraryLoad(
+        adoConn(), LibraryKind::Decals, WriteScope::LibraryLoad(LibraryKind::Decals, library),
+        [&](DbError*) {
+            return WriteDecalLoad(decals, library, goneNames, headerOnly, progress, counts, boxes, processing, err);
+        },
+        [&] { return counts.addedNames; },
+        [&] {
+            counts = DecalLoadCounts();
+            boxes = PendingBoxes();
+        },
+        &err);
 }
 
 } // namespace

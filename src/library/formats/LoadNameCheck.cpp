@@ -1,6 +1,7 @@
 #include "library/formats/LoadNameCheck.h"
 
 #include "database/SqlDialect.h"
+#include "database/SqlHelpers.h"
 
 namespace korvane {
 
@@ -14,12 +15,30 @@ bool LoadMayRunAgain(const QSqlDatabase& db)
     return EngineOf(db) == BackendEngine::PostgreSql;
 }
 
-WriteScope LoadScope(LibraryKind kind, const QString& library, bool secondRun)
+bool RunLibraryLoad(const QSqlDatabase& db, LibraryKind kind, const WriteScope& scope,
+                    const std::function<bool(DbError* err)>& write, const std::function<QList<AddedName>()>& added,
+                    const std::function<void()>& again, DbError* err)
 {
-    WriteScope scope = WriteScope::LibraryLoad(kind, library);
-    if (secondRun)
-        scope.Plus(WriteLock::Names(kind));
-    return scope;
+    for (bool secondRun = false;; secondRun = true) {
+        WriteScope runScope = scope;
+        if (secondRun)
+            runScope.Plus(WriteLock::Names(kind));
+        SqlTransaction tx(db, runScope);
+        if (!tx.IsActive()) {
+            SetDbError(err, tx.Error());
+            return false;
+        }
+        if (!write(err))
+            return false;
+        // The second run held the names lock from its start: no other load added a name meanwhile.
+        bool taken = false;
+        if (!secondRun && !CheckAddedNames(db, kind, added(), taken, err))
+            return false;
+        if (!taken)
+            return tx.Commit(err);
+        tx.Rollback();
+        again();
+    }
 }
 
 bool CheckAddedNames(const QSqlDatabase& db, LibraryKind kind, const QList<AddedName>& added, bool& taken, DbError* err)

@@ -14,6 +14,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 namespace korvane {
 
 // A part type or decal a load stored under a name the back end did not hold: the name as stored
@@ -32,8 +34,16 @@ bool CheckAddedNames(const QSqlDatabase& db, LibraryKind kind, const QList<Added
 // True when a load of `db` may have to run again after CheckAddedNames: on a server.
 bool LoadMayRunAgain(const QSqlDatabase& db);
 
-// The scope of a library load's transaction; the second run of a load holds the names lock of
-// its kind from the start.
-WriteScope LoadScope(LibraryKind kind, const QString& library, bool secondRun);
+// A library load of `kind` in one transaction of `scope`: `write` fills the open transaction (false
+// with `err` when it failed) and `added` gives the names it added. Before the commit CheckAddedNames
+// looks at those names; when another library's load stored one of them meanwhile, the transaction
+// is rolled back, `again` puts the load back as it was before its first run (the records as read,
+// empty counts, no boxes) and the load runs once more, holding the names lock of `kind` from its
+// start (after the locks of `scope`), so that it drops those names as the duplicates they are. True
+// once committed; false with `err` when a run could not begin, write, check or commit (nothing of
+// the load is stored then).
+bool RunLibraryLoad(const QSqlDatabase& db, LibraryKind kind, const WriteScope& scope,
+                    const std::function<bool(DbError* err)>& write, const std::function<QList<AddedName>()>& added,
+                    const std::function<void()>& again, DbError* err = nullptr);
 
 } // namespace korvane

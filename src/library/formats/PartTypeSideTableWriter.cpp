@@ -136,35 +136,26 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
     // A load that meets a name another library's load stored meanwhile runs again from the records
     // as they were read (the writer changes them as it goes).
     const QList<PtypeItemRec> asRead = LoadMayRunAgain(adoConn()) ? items : QList<PtypeItemRec>();
-    for (bool secondRun = false;; secondRun = true) {
-        // The side tables and their entries in tblAttrList are added as the load needs them: one
-        // such load at a time. (The names lock comes after it, in the order of the locks.)
-        WriteScope scope = WriteScope::LibraryLoad(LibraryKind::PartTypes, library);
-        scope.Plus(WriteLock::AttrSideTables());
-        if (secondRun)
-            scope.Plus(WriteLock::Names(LibraryKind::PartTypes));
-        SqlTransaction tx(adoConn(), scope);
-        if (!tx.IsActive()) {
-            err = tx.Error();
-            break;
-        }
-        outcome = WriteLoad(items, updateOnlyChanged, library, progress, r, boxes, err);
-        bool taken = false;
-        if (outcome == LoadOutcome::Done && !secondRun
-            && !CheckAddedNames(adoConn(), LibraryKind::PartTypes, r.addedNames, taken, &err))
-            outcome = LoadOutcome::Failed;
-        if (outcome == LoadOutcome::Done && taken) {
-            tx.Rollback();
+    // The side tables and their entries in tblAttrList are added as the load needs them: one such
+    // load at a time. (A second run's names lock comes after it, in the order of the locks.)
+    WriteScope scope = WriteScope::LibraryLoad(LibraryKind::PartTypes, library);
+    scope.Plus(WriteLock::AttrSideTables());
+    const bool committed = RunLibraryLoad(
+        adoConn(), LibraryKind::PartTypes, scope,
+        [&](DbError* e) {
+            outcome = WriteLoad(items, updateOnlyChanged, library, progress, r, boxes, *e);
+            return outcome == LoadOutcome::Done;
+        },
+        [&] { return r.addedNames; },
+        [&] {
             items = asRead;
             r = LoadResult();
             boxes = PendingBoxes();
             messages = entryMessages;
-            continue;
-        }
-        if (outcome == LoadOutcome::Done && !tx.Commit(&err))
-            outcome = LoadOutcome::Failed;
-        break;
-    }
+        },
+        &err);
+    if (!committed && outcome == LoadOutcome::Done)
+        outcome = LoadOutcome::Failed;
     if (progress)
         progress->SetValue(0);
     boxes.Show();

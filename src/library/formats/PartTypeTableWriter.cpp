@@ -232,8 +232,9 @@ void ReportLoad(const QString& library, const LoadResult& r, const QStringList& 
     report << r.stored;
     report << QString();
     report << entryMessages;
-    report << QStringLiteral("Ignored parttypes by logic family:");
-    report << r.suppressed;
+    // The heading stands over the part types of suppressed families only when there are some.
+    if (!r.suppressed.isEmpty())
+        report << QStringLiteral("Ignored parttypes by logic family:") << r.suppressed;
     if (!r.dropped.isEmpty()) {
         duplicates = true;
         report << DashLine(47) << QStringLiteral("Dropped duplicate ptypes:") << r.dropped;
@@ -258,27 +259,19 @@ bool PtypeItemsToParttypeTable(QList<PtypeItemRec>& items, const QString& /*tabl
     const QList<PtypeItemRec> asRead = LoadMayRunAgain(adoConn()) ? items : QList<PtypeItemRec>();
     LoadResult r;
     PendingBoxes warnings;
-    bool ok = false;
-    for (bool secondRun = false;; secondRun = true) {
-        SqlTransaction tx(adoConn(), LoadScope(LibraryKind::PartTypes, library, secondRun));
-        if (!tx.IsActive()) {
-            SetDbError(err, tx.Error());
-            break;
-        }
-        ok = WriteLoad(items, attrColumns, updateOnlyChanged, library, messages, progress, r, warnings, err);
-        bool taken = false;
-        ok = ok && (secondRun || CheckAddedNames(adoConn(), LibraryKind::PartTypes, r.addedNames, taken, err));
-        if (ok && taken) {
-            tx.Rollback();
+    const bool ok = RunLibraryLoad(
+        adoConn(), LibraryKind::PartTypes, WriteScope::LibraryLoad(LibraryKind::PartTypes, library),
+        [&](DbError* e) {
+            return WriteLoad(items, attrColumns, updateOnlyChanged, library, messages, progress, r, warnings, e);
+        },
+        [&] { return r.addedNames; },
+        [&] {
             items = asRead;
             r = LoadResult();
             warnings = PendingBoxes();
             messages = entryMessages;
-            continue;
-        }
-        ok = ok && tx.Commit(err);
-        break;
-    }
+        },
+        err);
     warnings.Show();
     if (progress)
         progress->SetValue(0);
@@ -304,7 +297,7 @@ ChunkLoad PtypeChunksToParttypeTable(PartTypeChunkReader& chunks, const QStringL
     read = 0;
     {
         // Only on a file, whose one writer leaves no name to another load meanwhile.
-        SqlTransaction tx(adoConn(), LoadScope(LibraryKind::PartTypes, library, false));
+        SqlTransaction tx(adoConn(), WriteScope::LibraryLoad(LibraryKind::PartTypes, library));
         if (!tx.IsActive())
             SetDbError(err, tx.Error());
         else

@@ -25,8 +25,8 @@ class PartTypeChunkReader;
 // the part types it stores are shown once the transaction has ended.
 //
 // The report replaces `messages`: library line, counts, too-long block, the stored part types, a
-// blank line, the lines `messages` held, the suppressed block, the dropped duplicates (then
-// `duplicates` is set) and a closing blank line.
+// blank line, the lines `messages` held, the suppressed block (its heading only over suppressed part
+// types), the dropped duplicates (then `duplicates` is set) and a closing blank line.
 //
 // The whole load is one transaction. On failure (false, `err` filled) every table is as before,
 // `notInLibNames` is empty and `messages` and `duplicates` are as on entry. `tableName` (always

@@ -88,15 +88,6 @@ bool AppListsLibrary(IPadsApplication& app, const QString& name)
     return libraries && libraries->Item(name);
 }
 
-// The report holds each line once: a line already in it (a separator, a section title of an
-// earlier library) is not added again.
-void AppendOnce(QStringList& report, const QStringList& lines)
-{
-    for (const QString& line : lines)
-        if (!report.contains(line))
-            report << line;
-}
-
 void ShowDbError(const DbError& err, const QString& function)
 {
     // A wait the user cancelled (or a loss its box has told) is said already.
@@ -205,7 +196,9 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
         const PartTypeLoadResult result = ImportParttypeAsciiToQX(target, columns, name, GetUpdateOnlyChanged(), items,
                                                                   ui.debug, ui.progress, messages, duplicates);
         Debug(ui, QStringLiteral("Write to DB completed: ") + name);
-        AppendOnce(report, messages);
+        // Each library's report whole: its dash line, blank lines and counts may read as an
+        // earlier library's and belong to it all the same.
+        report << messages;
         Status(ui, QString());
         if (result.status == LibraryLoadStatus::Failed) {
             all = false;

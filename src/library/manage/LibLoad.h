@@ -28,10 +28,9 @@ QString PtypeExportPath();
 QString DecalExportPath();
 
 // Loads the part-type libraries `names` in order through PADS Logic (`logic`) or PADS Layout.
-// Each library's report lines are appended to `report`; a line the report holds already is not
-// added again. A library is stamped
-// (kind 0, the time of its ".pt" file read right after the export) only when the import stored it
-// or emptied it; its name then goes to `loaded`.
+// Each library's report lines are appended to `report`, all of them in their order. A library is
+// stamped (kind 0, the time of its ".pt" file read right after the export) only when the import
+// stored it or emptied it; its name then goes to `loaded`.
 // - A library the application does not list: "<name> not found in PADS Logic " (or "... Layout "),
 //   titled "kRV ", and the loader stops.
 // - A PADS Logic export that fails: "Error in LoadSelectedPtypeLibs: <n> <text>" titled "kRV "

@@ -1,6 +1,7 @@
 #include "pads/sim/LayoutBoard.h"
 
 #include "common/CodePage.h"
+#include "common/PadsFileEnd.h"
 #include "common/PadsLineWords.h"
 #include "common/TextFiles.h"
 #include "pads/LayoutDesignScan.h"
@@ -150,9 +151,12 @@ PadsResult<QByteArray> LayoutBoard::Encoded(const QString& path) const
 
 QByteArray LayoutBoard::Bytes() const { return Encoded(QString()).value; }
 
+int LayoutBoard::ContentEnd() const { return int(PadsContentEnd(m_lines)); }
+
 int LayoutBoard::SectionStart(const QString& name) const
 {
-    for (int i = 1; i < m_lines.size(); ++i)
+    const int end = ContentEnd();
+    for (int i = 1; i < end; ++i)
         if (IsLayoutSectionHeader(m_lines[i]) && LayoutSectionName(m_lines[i]) == name)
             return i;
     return -1;
@@ -160,10 +164,11 @@ int LayoutBoard::SectionStart(const QString& name) const
 
 int LayoutBoard::SectionEnd(int start) const
 {
-    for (int i = start + 1; i < m_lines.size(); ++i)
+    const int end = ContentEnd();
+    for (int i = start + 1; i < end; ++i)
         if (IsLayoutSectionHeader(m_lines[i]))
             return i;
-    return m_lines.size();
+    return end;
 }
 
 int LayoutBoard::LastNonEmpty(int from, int to) const
@@ -293,7 +298,8 @@ PadsStatus LayoutBoard::IndexLines(const QString& path)
 
 int LayoutBoard::NextSection(int after, const QString& name) const
 {
-    for (int i = after + 1; i < m_lines.size(); ++i)
+    const int end = ContentEnd();
+    for (int i = after + 1; i < end; ++i)
         if (IsLayoutSectionHeader(m_lines[i]) && LayoutSectionName(m_lines[i]) == name)
             return i;
     return -1;
@@ -453,9 +459,7 @@ void LayoutBoard::AddPart(const QString& refDes, const QString& partTypeWord)
         if (start < 0) {
             start = SectionStart(QStringLiteral("*MISC*"));
             if (start < 0)
-                start = SectionStart(QStringLiteral("*END*"));
-            if (start < 0)
-                start = m_lines.size();
+                start = ContentEnd();
             Insert(start, {QStringLiteral("*PART*       ITEMS"), QString(), QString()});
         }
         at = LastNonEmpty(start, SectionEnd(start)) + 1;
@@ -512,7 +516,7 @@ void LayoutBoard::AddPartTypeEntry(const QStringList& lines)
     int start = SectionStart(QStringLiteral("*PARTTYPE*"));
     if (start < 0) {
         int before = SectionStart(QStringLiteral("*PART*"));
-        Insert(before < 0 ? m_lines.size() : before, {QStringLiteral("*PARTTYPE*   ITEMS"), QString(), QString()});
+        Insert(before < 0 ? ContentEnd() : before, {QStringLiteral("*PARTTYPE*   ITEMS"), QString(), QString()});
         start = SectionStart(QStringLiteral("*PARTTYPE*"));
     }
     const int at = EntryInsertPoint(m_lines, start, SectionEnd(start), m_partTypes.isEmpty() ? -1 : m_partTypes.last().last);

@@ -218,6 +218,9 @@ private:
     void RemoveAttrLine(int block, int attr);
     // The indexed lines from `from` on moved by `by`, for lines inserted or removed before them.
     void MoveLines(int from, int by);
+    // The sections of the board are those before its "*END*" line (the last: common/PadsFileEnd.h),
+    // where what is added goes when no section takes it; what follows that line is no content.
+    int ContentEnd() const;
     int NextSection(int after, const QString& name) const;
     void Reindex();
     void Insert(int at, const QStringList& lines);

@@ -96,10 +96,7 @@ int LayoutBoard::EnsureMisc()
         misc = next;
     if (misc >= 0)
         return misc;
-    int end = SectionStart(QStringLiteral("*END*"));
-    if (end < 0)
-        end = m_lines.size();
-    Insert(end, {QStringLiteral("*MISC*      MISCELLANEOUS PARAMETERS"), QString()});
+    Insert(ContentEnd(), {QStringLiteral("*MISC*      MISCELLANEOUS PARAMETERS"), QString()});
     return SectionStart(QStringLiteral("*MISC*"));
 }
 

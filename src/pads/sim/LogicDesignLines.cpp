@@ -43,7 +43,13 @@ QString Coordinate(double v) { return QString::number(qRound64(v)); }
 
 bool HasLabelFlags(const QStringList& words)
 {
-    return words.size() > kLabelFlagsWord + 1 && !words[kLabelFlagsWord].startsWith(QLatin1Char('"'));
+    // The flags are a whole number; a font written without quotes ("Regular <PADS Stroke Font>")
+    // in their place is no flags word.
+    if (words.size() <= kLabelFlagsWord + 1)
+        return false;
+    bool number = false;
+    words[kLabelFlagsWord].toInt(&number);
+    return number;
 }
 
 bool LabelShows(const QString& positionLine)

@@ -24,7 +24,7 @@ QString Coordinate(double v);
 
 // A part's label line is "x y rotation justification height width flags font": the flags word says
 // what an attribute label shows (1 its value, 2 its name), 0 that it is hidden. Exports without
-// the flags word put the font in its place.
+// the flags word put the font in its place, quoted or not.
 inline constexpr int kLabelFlagsWord = 6;
 bool HasLabelFlags(const QStringList& words);
 bool LabelShows(const QString& positionLine);

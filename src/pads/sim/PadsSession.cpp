@@ -61,6 +61,8 @@ void ReadKey(PadsAppState& s, const QString& key, const QString& value)
         s.Document = value;
     else if (k == QLatin1String("modified"))
         s.Modified = ReadBool(value);
+    else if (k == QLatin1String("changedby"))
+        s.ChangedBy = value;
     else if (k == QLatin1String("visible"))
         s.Visible = ReadBool(value);
     else if (k == QLatin1String("demo"))
@@ -125,6 +127,7 @@ void WriteGroup(QTextStream& out, const QString& name, const PadsAppState& s)
     out << "FileFolder=" << s.FileFolder << '\n';
     out << "Document=" << s.Document << '\n';
     out << "Modified=" << BoolText(s.Modified) << '\n';
+    out << "ChangedBy=" << s.ChangedBy << '\n';
     out << "Visible=" << BoolText(s.Visible) << '\n';
     out << "Demo=" << BoolText(s.Demo) << '\n';
     out << "Busy=" << BoolText(s.Busy) << '\n';
@@ -145,8 +148,8 @@ bool HasLineBreak(const QString& text)
 PadsStatus CheckStorable(const SessionData& data)
 {
     for (const PadsAppState* s : {&data.logic, &data.layout}) {
-        const QStringList texts = QStringList{s->Version, s->ProgramFolder, s->IniFolder, s->FileFolder,
-                                              s->Document, s->ActiveSheet, s->View, s->EditorItem}
+        const QStringList texts = QStringList{s->Version,  s->ProgramFolder, s->IniFolder, s->FileFolder, s->Document,
+                                              s->ChangedBy, s->ActiveSheet,  s->View,      s->EditorItem}
                                   + s->Selection;
         for (const QString& t : texts)
             if (HasLineBreak(t))
@@ -429,6 +432,7 @@ PadsStatus PadsSession::Quit(PadsApp app)
         s.Visible = false;
         s.Document.clear();
         s.Modified = false;
+        s.ChangedBy.clear();
         s.Selection.clear();
         s.ActiveSheet.clear();
         s.View.clear();
@@ -475,6 +479,7 @@ PadsStatus PadsSession::OpenDocument(PadsApp app, const QString& path, UnsavedEd
         QFile::remove(WorkingCopy(app));
         s.Document = file;
         s.Modified = false;
+        s.ChangedBy.clear();
         s.Selection.clear();
         s.ActiveSheet.clear();
         s.View.clear();

@@ -31,6 +31,9 @@ struct PadsAppState {
     QString FileFolder;
     QString Document;       // the open design's file; "" for an untitled one
     bool Modified = false;
+    // PADS Logic: the command that made the first unsaved change (DesignWritesCommand); "" for the
+    // user's hand. Its changes are the user's once it ended.
+    QString ChangedBy;
     bool Visible = false;
     bool Demo = false;
     bool Busy = false;      // busy with a command of its own: changes are refused

@@ -47,6 +47,12 @@ PadsStatus OpenAskingAboutUnsavedEdits(PadsSession& session, PadsApp app, const 
     if (opened.ok || opened.number != PadsStatus::UnsavedChanges)
         return opened;
     const QString title = session.DocumentTitle(app);
+    // With no one to answer, the box would answer its first button and save them unasked.
+    if (!MessageBoxService())
+        return PadsStatus::Error(PadsStatus::UnsavedChanges,
+                                 QStringLiteral("%1 keeps %2 open with its unsaved changes: nobody was asked what "
+                                                "becomes of them")
+                                     .arg(PadsSession::AppName(app), title));
     switch (MsgBox(QStringLiteral("Save changes to %1?").arg(title), MsgButtons::YesNoCancel, PadsSession::AppName(app),
                    MsgIcon::Exclamation)) {
     case MsgAnswer::Yes:

@@ -24,8 +24,9 @@ QString ReadIniSetting(const QString& iniFile, const QString& section, const QSt
 
 // PADS's open of a design over one with unsaved changes: it asks "Save changes to <file>?"
 // (Yes, No, Cancel; titled with the application's name) through the message box service, then
-// saves them, discards them or keeps the design open (18, nothing changed). An open over a design
-// without changes, or of a file the application refuses, asks nothing.
+// saves them, discards them or keeps the design open (18, nothing changed). With no message box
+// service there is no one to ask: the open is refused with 18, nothing changed. An open over a
+// design without changes, or of a file the application refuses, asks nothing.
 PadsStatus OpenAskingAboutUnsavedEdits(PadsSession& session, PadsApp app, const QString& path);
 
 // Appends one line to the macro log beside the session file.

@@ -280,6 +280,14 @@ PadsStatus SimLayoutDocument::SaveNoLock() { return SaveLayoutBoard(m_sessionFil
 PadsStatus SaveLayoutBoard(const QString& sessionFile)
 {
     LayoutBoardStore store(sessionFile);
+    if (!store.State().Running)
+        return PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("PADS Layout is not running"));
+    // The board is checked and its file chosen under the document lock, which every open holds: a
+    // board opened by another process meanwhile is either open before the check or waits for the
+    // save. An edit between reading the working copy and clearing Modified would pass for saved.
+    const PadsDocumentLock lock(store.Session(), PadsApp::Layout);
+    if (!lock.locked())
+        return lock.Refusal();
     const PadsAppState state = store.State();
     if (!state.Running)
         return PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("PADS Layout is not running"));
@@ -294,10 +302,6 @@ PadsStatus SaveLayoutBoard(const QString& sessionFile)
     const QFileInfo info(state.Document);
     if (info.exists() && !info.isWritable())
         return PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("The board file is read-only: ") + state.Document);
-    // An edit between reading the working copy and clearing Modified would pass for saved.
-    const PadsDocumentLock lock(store.Session(), PadsApp::Layout);
-    if (!lock.locked())
-        return lock.Refusal();
     const PadsResult<LayoutBoard> board = store.Load();
     if (!board)
         return board.status;

@@ -97,7 +97,9 @@ QStringList WithStoredName(QStringList lines, const QString& storedName)
 }
 
 // The library file of a kind read for a change: no file is a library without items, headed as
-// this session writes library files.
+// this session writes library files. A file cut off before its "*END*" line is refused: written
+// back with the items it still holds and its "*END*", it would pass for a whole library that holds
+// fewer, and no later reader could tell.
 PadsResult<PadsLibraryFileText> ReadForChange(const QString& file, PadsLibraryItemKind kind, const QString& versionWord)
 {
     if (!QFileInfo::exists(file)) {
@@ -108,7 +110,7 @@ PadsResult<PadsLibraryFileText> ReadForChange(const QString& file, PadsLibraryIt
     }
     if (IsFileReadOnly(file))
         return {PadsStatus::Error(PadsStatus::PermissionDenied, QStringLiteral("Permission denied: ") + file), {}};
-    PadsResult<PadsLibraryFileText> read = ReadLibraryFileText(file);
+    PadsResult<PadsLibraryFileText> read = ReadWholeExportText(file);
     if (read && read.value.kind != kind)
         return {PadsStatus::BadFile(file, 1, QStringLiteral("The library file holds items of another kind")), {}};
     return read;

@@ -182,7 +182,12 @@ PadsStatus SimLogicDocument::Edit(const std::function<PadsStatus(LogicDesign&)>&
             m_runTimerContext = std::make_unique<QObject>();
         QTimer::singleShot(0, m_runTimerContext.get(), [this] { WritePending(); });
     }
-    return m_session.Update(PadsApp::Logic, [](PadsAppState& s) {
+    // The first unsaved change names its command: changes it leaves unsaved are the user's once
+    // it ended.
+    const QString command = DesignWritesCommand(PadsDesignApp::Logic);
+    return m_session.Update(PadsApp::Logic, [&](PadsAppState& s) {
+        if (!s.Modified)
+            s.ChangedBy = command;
         s.Modified = true;
         return PadsStatus::Success();
     });
@@ -209,8 +214,19 @@ PadsStatus SimLogicDocument::WritePending()
     return status;
 }
 
-PadsStatus SimLogicDocument::WriteDesignTo(const QString& path, bool lock)
+PadsStatus SimLogicDocument::WriteDesignTo(const std::optional<QString>& path, bool lock)
 {
+    if (!m_session.State(PadsApp::Logic).Running)
+        return NotRunning();
+    if (PadsStatus written = WritePending(); !written)
+        return written;
+    // The design is checked and its file chosen under the document lock, which every open holds:
+    // a design opened by another process meanwhile is either open before the check or waits for
+    // the save. An edit between reading the working copy and clearing Modified would pass for
+    // saved.
+    const PadsDocumentLock editLock(m_session, PadsApp::Logic);
+    if (!editLock.locked())
+        return editLock.Refusal();
     const PadsAppState s = m_session.State(PadsApp::Logic);
     if (!s.Running)
         return NotRunning();
@@ -218,28 +234,42 @@ PadsStatus SimLogicDocument::WriteDesignTo(const QString& path, bool lock)
         return allowed;
     if (s.Demo)
         return PadsStatus::Error(PadsStatus::DemoMode, QStringLiteral("Saving is not allowed in demonstration mode"));
-    if (path.isEmpty())
+    const QString target = path ? *path : s.Document;
+    if (target.isEmpty())
         return PadsStatus::Error(PadsStatus::Failed, QStringLiteral("The design is untitled: save it under a name"));
-    if (PadsStatus written = WritePending(); !written)
-        return written;
-    // An edit between reading the working copy and clearing Modified would pass for saved.
-    const PadsDocumentLock editLock(m_session, PadsApp::Logic);
-    if (!editLock.locked())
-        return editLock.Refusal();
+    if (PadsStatus kept = KeepsUsersChanges(s, target); !kept)
+        return kept;
     if (PadsStatus loaded = Load(); !loaded)
         return loaded;
-    if (PadsStatus written = WriteWhole(path, m_bytes, lock); !written)
+    if (PadsStatus written = WriteWhole(target, m_bytes, lock); !written)
         return written;
     return m_session.Update(PadsApp::Logic, [&](PadsAppState& st) {
-        st.Document = path;
+        st.Document = target;
         st.Modified = false;
+        st.ChangedBy.clear();
         return PadsStatus::Success();
     });
 }
 
-PadsStatus SimLogicDocument::Save() { return WriteDesignTo(m_session.State(PadsApp::Logic).Document, true); }
+PadsStatus SimLogicDocument::KeepsUsersChanges(const PadsAppState& s, const QString& target) const
+{
+    // Saved under another name, the unsaved changes leave the design they were made in: its file
+    // never gets them, and opening it again reads it without them. A command does that only with
+    // the changes it made itself; the user's (made by hand, or left by a command that ended) are
+    // decided first (DecideUnsavedEdits). The user's own Save As is the user's decision.
+    const QString command = DesignWritesCommand(PadsDesignApp::Logic);
+    if (!s.Modified || command.isEmpty() || IsSameDesignFile(target, s.Document) ||
+        DesignWritesCommandRunning(s.ChangedBy))
+        return PadsStatus::Success();
+    return PadsStatus::Error(PadsStatus::UnsavedChanges,
+                             QStringLiteral("PADS Logic holds unsaved changes of %1 that were made before this "
+                                            "command: they are neither saved nor discarded, so nothing was saved as %2")
+                                 .arg(DesignNameText(s.Document), DesignNameText(target)));
+}
 
-PadsStatus SimLogicDocument::SaveNoLock() { return WriteDesignTo(m_session.State(PadsApp::Logic).Document, false); }
+PadsStatus SimLogicDocument::Save() { return WriteDesignTo(std::nullopt, true); }
+
+PadsStatus SimLogicDocument::SaveNoLock() { return WriteDesignTo(std::nullopt, false); }
 
 PadsStatus SimLogicDocument::SaveAs(const QString& path)
 {

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QFileSystemWatcher;
 
@@ -92,7 +93,11 @@ public:
     PadsResult<QString> AddComponentAt(const QString& partType, const QString& name, int sheet, double x, double y);
 
 private:
-    PadsStatus WriteDesignTo(const QString& path, bool lock);
+    // Save and SaveNoLock (no path: the design's own file) and SaveAs.
+    PadsStatus WriteDesignTo(const std::optional<QString>& path, bool lock);
+    // A save under another name that would carry unsaved changes the running command did not
+    // make away from their design: 18.
+    PadsStatus KeepsUsersChanges(const PadsAppState& state, const QString& target) const;
     void WatchSelection();
     void CheckSelection();
 

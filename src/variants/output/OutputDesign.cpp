@@ -61,13 +61,29 @@ DesignMatch MatchManagerDesign(const ManagerDesign& design, PadsDesignApp app, c
 
 QString ManagerVariantsLead() { return QStringLiteral("The variants in the Variant Manager are those of"); }
 
-bool AskWriteIntoOtherDesign(const ManagerDesign& design, PadsDesignApp app, const QString& open)
+DesignWrites WriteIntoManagerDesign(IVariantManagerHost& manager, PadsDesignApp app, const QString& open)
 {
-    return MsgBox(ManagerVariantsLead() + QLatin1Char(' ') + DesignNameText(design.File) + QStringLiteral(", and ") +
-                      PadsAppName(app) + QStringLiteral(" has ") + DesignNameText(open) + QStringLiteral(" open.") +
-                      kCrLf + QStringLiteral("Click OK to write them into ") + DesignNameText(open) +
-                      QStringLiteral(" or Cancel to interrupt."),
-                  MsgButtons::OKCancel, QStringLiteral("Another design open?")) == MsgAnswer::OK;
+    const ManagerDesign mine = ManagerDesignOf(manager);
+    switch (MatchManagerDesign(mine, app, open)) {
+    case DesignMatch::Same:
+    case DesignMatch::NoneNamed:
+    case DesignMatch::Counterpart:
+        break;
+    case DesignMatch::OtherOfApp:
+        // Two designs of one application share no variants: the Manager's is opened by the user.
+        return WriteIntoDesign(app, mine.File, ManagerVariantsLead(),
+                               QStringLiteral("Please open it in ") + PadsAppName(app) + QStringLiteral(" and retry."));
+    case DesignMatch::Unrelated:
+        // A schematic and its board share no other link PADS records than folder and name.
+        if (MsgBox(ManagerVariantsLead() + QLatin1Char(' ') + DesignNameText(mine.File) + QStringLiteral(", and ") +
+                       PadsAppName(app) + QStringLiteral(" has ") + DesignNameText(open) + QStringLiteral(" open.") +
+                       kCrLf + QStringLiteral("Click OK to write them into ") + DesignNameText(open) +
+                       QStringLiteral(" or Cancel to interrupt."),
+                   MsgButtons::OKCancel, QStringLiteral("Another design open?")) != MsgAnswer::OK)
+            return {};
+        break;
+    }
+    return DesignWrites(app, open);
 }
 
 QString WrittenIntoText(const QString& file)

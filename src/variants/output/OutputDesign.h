@@ -32,9 +32,13 @@ DesignMatch MatchManagerDesign(const ManagerDesign& design, PadsDesignApp app, c
 // "The variants in the Variant Manager are those of"; the lead of the refusals.
 QString ManagerVariantsLead();
 
-// The question before the Manager's variants go into an unrelated design of the other
-// application: OK writes into the open one.
-bool AskWriteIntoOtherDesign(const ManagerDesign& design, PadsDesignApp app, const QString& open);
+// The one answer of every output to "is this the Manager's design?", before its first write into
+// `open`, the design open in `app`: the Manager's own design, any design when the Manager names
+// none, and the other application's design of the same folder and name are named for the writes.
+// Another design of `app` itself is refused, naming both, with "Please open it in <application>
+// and retry." ("Another design open?"); the other application's design under another name is
+// asked about (OK writes into it). Names nothing after a refusal or Cancel.
+DesignWrites WriteIntoManagerDesign(IVariantManagerHost& manager, PadsDesignApp app, const QString& open);
 
 // The line that ends a closing box: "Written into \"<file>\"." (an untitled design said so).
 QString WrittenIntoText(const QString& file);

@@ -571,6 +571,52 @@ TEST_F(LibraryExcelConversionTest, CancellingATimeStampQuestionWritesNoFileAndCo
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("t.p"))));
 }
 
+// A conversion that ends before its file is written left "Load to library" enabled beside the
+// ready line of the conversion before, on the file name it had just been given: an old file of that
+// name went into the library. Now the failed conversion leaves nothing to load.
+TEST_F(LibraryExcelConversionTest, AConversionThatEndsUnwrittenLeavesNothingToLoadToTheLibrary)
+{
+    StartLogic();
+    MakeForm();
+    Select(QStringLiteral("common"));
+    const QString good = path(QStringLiteral("good.xlsx"));
+    ASSERT_TRUE(test::WriteSheetPackage(
+        good, {{QStringLiteral("Lib"),
+                {{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"},
+                 {"R1", "R0805", "RES", "2020.01.02 03:04:05", "10k", "1 0 0 0 0", "<gate_start>"}}}}));
+    dialogs.ExpectOpen({good});
+    dialogs.Expect(FileDialogKind::Save, path(QStringLiteral("first.p")));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("Conversion complete."));
+    form->cmdConvertFromExcel_Click();
+    ASSERT_TRUE(form->cmdCreateCopyAndLoadEnabled);
+
+    // An old file of the name the next conversion is given.
+    const QString old = path(QStringLiteral("old.p"));
+    ASSERT_TRUE(WriteArrayToFile({QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QString(),
+                                  QStringLiteral("OLDPART SO8 I UND 1 0 0 0 0"), QStringLiteral("TIMESTAMP 2001.01.01.00.00.00"),
+                                  QString(), QStringLiteral("*END*")},
+                                 old));
+    const QString bad = path(QStringLiteral("bad.xlsx"));
+    ASSERT_TRUE(test::WriteSheetPackage(
+        bad, {{QStringLiteral("Lib"),
+               {{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"},
+                {"R2", "R0805", "RES", "2020.01.02 03:04:05", "22k", "", "<gate_start>"}}}}));
+    dialogs.ExpectOpen({bad});
+    dialogs.Expect(FileDialogKind::Save, old);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error "));
+    form->cmdConvertFromExcel_Click();
+    EXPECT_FALSE(form->cmdCreateCopyAndLoadEnabled);
+    EXPECT_TRUE(form->Label5.isEmpty());
+
+    const QByteArray library = test::ReadBytes(libs + QStringLiteral("/common.pt9"));
+    form->txbNewlib = QStringLiteral("common");
+    const int shown = boxes.Count();
+    form->cmdCreateCopyAndLoad_Click();
+    EXPECT_EQ(boxes.Count(), shown) << "no box, no \"Load completed.\"";
+    EXPECT_FALSE(PartTypeNames(QStringLiteral("common")).contains(QStringLiteral("OLDPART")));
+    EXPECT_EQ(test::ReadBytes(libs + QStringLiteral("/common.pt9")), library);
+}
+
 // ---- "Load to library"
 
 class LoadToLibraryTest : public LibraryExcelConversionTest {

@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <ostream>
 
@@ -561,6 +562,118 @@ TEST_F(UpdateLibFixture, AnUpdateRunWithoutDifferencesWritesNothingToPads)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
     form->cmdRun_Click();
     EXPECT_EQ(test::ReadBytes(path(QStringLiteral("libs/common.pt9"))), before);
+}
+
+// The rows Run acts on are those of the workbook, titles row and index column the window shows:
+// after a second preview (an edited copy), another index column or another titles row, Run and its
+// button refuse until that is loaded, in every mode, and nothing of the earlier workbook is
+// compared, written into the back end or the PADS library, or stored as a table. A workbook that
+// cannot be read changes nothing. Loaded again, Run acts on what the window shows.
+TEST_F(UpdateLibFixture, RunActsOnlyOnTheRowsOfTheWorkbookTheWindowShows)
+{
+    StartLogic();
+    enum class Change { SecondPreview, UnreadablePreview, AnotherIndexColumn, AnotherTitlesRow };
+    enum class Mode { Compare, Update, Linked };
+    const struct {
+        const char* name;
+        Change change;
+        Mode mode;
+    } cases[] = {
+        {"an edited copy previewed, Compare", Change::SecondPreview, Mode::Compare},
+        {"an edited copy previewed, Update DB and PADS Library", Change::SecondPreview, Mode::Update},
+        {"an edited copy previewed, Save to DB", Change::SecondPreview, Mode::Linked},
+        {"another index column clicked, Update DB and PADS Library", Change::AnotherIndexColumn, Mode::Update},
+        {"another titles row clicked, Compare", Change::AnotherTitlesRow, Mode::Compare},
+        {"an unreadable workbook picked, Update DB and PADS Library", Change::UnreadablePreview, Mode::Update},
+    };
+    const QString library = path(QStringLiteral("libs/common.pt9"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE QX_Attributes SET AttributeValue = '10k' WHERE AttributeName = 'Value'")));
+        MakeForm();
+        if (c.mode == Mode::Update)
+            form->optShow_Click(2);
+        form->bLoaddata = c.mode == Mode::Linked;
+        Loaded({{"PartNo", "Value"}, {"K1", "47k"}});
+        ASSERT_TRUE(form->cmdRunEnabled);
+        const QString edited = Book({{"PartNo", "Value"}, {"K1", "33k"}});
+        switch (c.change) {
+        case Change::SecondPreview:
+            Preview(edited);
+            EXPECT_EQ(form->txbExc, edited);
+            break;
+        case Change::UnreadablePreview: {
+            const QString broken = path(QStringLiteral("broken.xlsx"));
+            test::WriteBytes(broken, "not a workbook");
+            boxes.Expect(MsgAnswer::OK);
+            Preview(broken);
+            break;
+        }
+        case Change::AnotherIndexColumn:
+            form->vbG_CellClick(1, 2);
+            break;
+        case Change::AnotherTitlesRow:
+            form->vbG_CellClick(2, 1);
+            break;
+        }
+        const QByteArray libraryBefore = test::ReadBytes(library);
+        if (c.change == Change::UnreadablePreview) {
+            // The window still shows the loaded workbook, and Run writes its rows.
+            EXPECT_NE(form->txbExc, edited);
+            EXPECT_TRUE(form->cmdRunEnabled);
+            boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes."));
+            form->cmdRun_Click();
+            EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("47k"));
+            registry.Unload(form);
+            continue;
+        }
+        EXPECT_FALSE(form->cmdRunEnabled);
+        EXPECT_TRUE(form->arrParts.isEmpty());
+        const auto linkedTables = [this] {
+            return QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM tblLinkedData")).toInt();
+        };
+        const int tablesBefore = linkedTables();
+        const int shown = boxes.Count();
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("No data loaded. Please load and retry."));
+        form->cmdRun_Click();
+        EXPECT_EQ(boxes.Count(), shown + 1) << "nothing compared, no report";
+        EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
+        EXPECT_EQ(test::ReadBytes(library), libraryBefore);
+        EXPECT_EQ(linkedTables(), tablesBefore);
+        EXPECT_FALSE(form->cmdRunEnabled);
+
+        if (c.change == Change::SecondPreview) {
+            form->cmdLoad_Click();
+            ASSERT_TRUE(form->cmdRunEnabled);
+            if (c.mode == Mode::Compare) {
+                boxes.Expect(MsgAnswer::No, QStringLiteral("R10K\tValue\t10k\t33k"));
+                form->cmdRun_Click();
+                EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
+            } else if (c.mode == Mode::Update) {
+                boxes.Expect(MsgAnswer::No, QStringLiteral("R10K\tValue\t10k\t33k"));
+                form->cmdRun_Click();
+                EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("33k"));
+                const auto items = session.Logic()->Libraries()->Item(QStringLiteral("common"))->GetLibraryItems(
+                    PadsLibraryItemKind::PartTypes, QStringLiteral("R10K"));
+                ASSERT_TRUE(items && items->Count() == 1);
+                EXPECT_TRUE(items->Item(1)->Lines().contains(QStringLiteral("\"Value\" 33k")));
+            } else {
+                const QString table = form->txbTblNm;
+                EXPECT_EQ(table, QFileInfo(edited).completeBaseName());
+                boxes.Expect(MsgAnswer::OK, QStringLiteral("Processing completed."));
+                form->cmdRun_Click();
+                EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT Value FROM \"%1\"").arg(table)).toString(),
+                          QStringLiteral("33k"));
+                EXPECT_EQ(linkedTables(), tablesBefore + 1);
+                EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM tblLinkedData WHERE TableNm = :t"),
+                                      {{QStringLiteral(":t"), table}})
+                              .toInt(),
+                          1);
+            }
+        }
+        registry.Unload(form);
+    }
+    form = nullptr;
 }
 
 TEST_F(UpdateLibFixture, CloseShowsTheMainWindowAndHasItUnloadThisWindow)

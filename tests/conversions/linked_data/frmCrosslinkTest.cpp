@@ -121,6 +121,28 @@ TEST_F(CrosslinkWindowTest, SavePairStoresThePairAndTheTypeLeavesTheList)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT idnmID FROM tblIdxes WHERE exIDstr = 'K'")).toInt(), 0);
 }
 
+// A code picked in one table's rows stayed in "Selected ext code" when another table was clicked,
+// and Save pair stored it as a code of that table; the part types listed stayed those without a
+// crosslink in the table before.
+TEST_F(CrosslinkWindowTest, AnotherTableDropsTheCodePickedInTheTableBefore)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO tblIdxes (idnmID, exIDstr, ptypFld) VALUES (2, 'PN2', 'C-1U')")));
+    form->lstL_Click(RowOf(form->lstL, QStringLiteral("Res")));
+    form->dgProjects_SelChange(ProjectRow(QStringLiteral("ab1")));
+    EXPECT_EQ(GridColumn(form->dgNonLinkedParttypes, 0), (QStringList{"C-1U", "R_1"}));
+    form->DataGrid1_RowColChange(1);
+    ASSERT_EQ(form->txbSelectedCode, QStringLiteral("PN3"));
+    form->dgNonLinkedParttypes_RowColChange(1);
+
+    form->lstL_Click(RowOf(form->lstL, QStringLiteral("Cap")));
+    EXPECT_TRUE(form->txbSelectedCode.isEmpty());
+    EXPECT_EQ(GridColumn(form->dgNonLinkedParttypes, 0), QStringList{"R_1"});
+    const int pairs = Scalar(QStringLiteral("SELECT count(*) FROM tblIdxes")).toInt();
+    form->cmdPair_Click();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM tblIdxes")).toInt(), pairs);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM tblIdxes WHERE exIDstr = 'PN3'")).toInt(), 0);
+}
+
 TEST_F(CrosslinkWindowTest, ShowAllAttributesOpensThePartEditorOnThePickedType)
 {
     WindowOpeners openers;

@@ -157,6 +157,25 @@ TEST_F(LinkedDataWindowTest, AStoredIndexDifferingInCaseSelectsNothingAndAViewIs
     EXPECT_EQ(Texts(form->lstLinked), before);
 }
 
+// A view clicked after a table said it is no table, and yet became the selected table: Save and the
+// table's flags then registered the view under the fields of the table the window still showed.
+TEST_F(LinkedDataWindowTest, ANameThatIsNoTableLeavesTheTableShownBefore)
+{
+    Select(QStringLiteral("Res"));
+    form->mnuListNew_Click();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Could not find table 'ResView"));
+    form->lstL_Click(RowOf(form->lstL, QStringLiteral("ResView")));
+    EXPECT_EQ(form->sSelTbl, QStringLiteral("Res"));
+    EXPECT_TRUE(Selected(form->lstL).isEmpty());
+    form->chkCross_Click(true);
+    form->cmdSave_Click();
+    form->optUpd_Click();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM tblLinkedData WHERE TableNm = 'ResView'")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM QX_DataOfLoadedExcelfiles WHERE TableName = 'ResView'")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT IdxFld || bCL || bUpd FROM tblLinkedData WHERE TableNm = 'Res'")).toString(),
+              QStringLiteral("PN11"));
+}
+
 TEST_F(LinkedDataWindowTest, SaveNeedsBothIndexFieldsThenRegistersOnceAndRebuildsTheRootQuery)
 {
     form->mnuListNew_Click();

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korvane {
 namespace {
 
@@ -523,6 +525,63 @@ TEST_F(RemapTest, RemapsFoundForOneDesignAreWrittenIntoThatDesignOnly)
     EXPECT_EQ(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")), QStringList{"RES-10K"});
     ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, legacy, UnsavedEdits::Discard).ok);
     EXPECT_TRUE(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")).isEmpty()) << "the first schematic is untouched";
+}
+
+// Another BOM workbook picked, or another RefDes or index column set, after the remaps were
+// found: "Current Excel file" and the column boxes named the new source while Write to Logic wrote
+// the remaps found from the rows of the old one. Now those rows and remaps go, and Find Remaps and
+// Write refuse until the shown source is loaded.
+TEST_F(RemapTest, AnotherWorkbookOrColumnDropsTheRowsLoadedBefore)
+{
+    OpenDesign();
+    const QString other = WriteBom(path(QStringLiteral("other-bom.xlsx")), {{"R1", "PN-1K"}});
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"another workbook picked",
+         [&] {
+             dialogs.ExpectOpen({other});
+             form->cmdPickWorkbook_Click();
+             EXPECT_EQ(form->txbExc, other);
+         }},
+        {"another RefDes column set",
+         [&] {
+             form->vbG.SetCellSelected(0, 0, true);
+             form->cmdSetRefdesCol_Click();
+         }},
+        {"another index column set",
+         [&] {
+             form->vbG.SetCellSelected(0, 1, true);
+             form->cmdSetIdxCol_Click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pref("RemapExcIdx", QStringLiteral("5"));
+        Pref("RemapRefDesCol", QStringLiteral("3"));
+        Pref("RemapTitlesRow", QStringLiteral("2"));
+        registry.Unload(form);
+        form = new frmRemap(AppServices());
+        registry.Load(form);
+        form->Form_Load();
+        CurrentRun().strExcelSourceWorkbook = book;
+        form->cmdConnectLogic_Click();
+        form->cmdLoad_Click();
+        form->cmdUnpackRdes_Click();
+        form->FindRemapPtypes();
+        ASSERT_TRUE(Row(QStringLiteral("R1")) && Row(QStringLiteral("R1"))->NeedsRemap);
+        c.change();
+        EXPECT_FALSE(form->cmdUnpackRdesEnabled || form->cmdFindRemapsEnabled || form->cmdWriteToLogicEnabled);
+        EXPECT_TRUE(form->arrBom.isEmpty() && form->arrUnpacked.isEmpty());
+        EXPECT_EQ(form->vbG.Rows(), 0) << "the list of the old rows goes with them";
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Please load data and retry."));
+        form->cmdWriteToLogic_Click();
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Nothing loaded. Please load and retry."));
+        form->FindRemapPtypes();
+        EXPECT_TRUE(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")).isEmpty());
+        EXPECT_TRUE(Attr(QStringLiteral("C1"), QStringLiteral("REMAP")).isEmpty());
+    }
 }
 
 // A schematic without components named in the window kept the parts of the schematic loaded before,

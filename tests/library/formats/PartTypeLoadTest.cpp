@@ -88,8 +88,7 @@ TEST_F(PartTypeLoad, SmallLibraryFillsEveryTable)
                                          QStringLiteral("6 new parts added"), QStringLiteral("Lib1: \\RES0805"),
                                          QStringLiteral("Lib1: 74HC00"), QStringLiteral("Lib1: CONN3"),
                                          QStringLiteral("Lib1: LED-RED"), QStringLiteral("Lib1: BGA4"),
-                                         QStringLiteral("Lib1: CAP__47_/_X"), QString(),
-                                         QStringLiteral("Ignored parttypes by logic family:"), QString()}));
+                                         QStringLiteral("Lib1: CAP__47_/_X"), QString(), QString()}));
     EXPECT_TRUE(run.notInLib.isEmpty());
     EXPECT_FALSE(run.duplicates);
 }
@@ -125,7 +124,7 @@ TEST_F(PartTypeLoad, UnchangedLibraryWithUpdateOnlyChangedWritesNothing)
     EXPECT_EQ(test::DumpAllTables(), before);
     EXPECT_EQ(again.messages,
               (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47), QString(), QStringLiteral("earlier line"),
-                           QStringLiteral("Ignored parttypes by logic family:"), QString()}));
+                           QString()}));
 }
 
 TEST_F(PartTypeLoad, ReloadReplacesEveryPartTypeAndLeavesNoOrphans)
@@ -169,8 +168,7 @@ TEST_F(PartTypeLoad, NewVersionMarksReplacesAndAdds)
               (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47), QStringLiteral("1 parts updated"),
                            QStringLiteral("1 new parts added"),
                            QStringLiteral("1 parts set to 'NotInPadsLib'. (Use Unload to remove form DB.) "),
-                           QStringLiteral("Lib1: LED-RED"), QStringLiteral("Lib1: DIODE1"), QString(),
-                           QStringLiteral("Ignored parttypes by logic family:"), QString()}));
+                           QStringLiteral("Lib1: LED-RED"), QStringLiteral("Lib1: DIODE1"), QString(), QString()}));
 }
 
 TEST_F(PartTypeLoad, NameHeldElsewhereInAnyCaseIsDropped)
@@ -212,8 +210,7 @@ TEST_F(PartTypeLoad, NamesThatMeetWhenStoredKeepTheFirstAndNameTheRest)
     EXPECT_EQ(run.messages,
               (QStringList{QStringLiteral("Library 'Lib1' processed."), Dashes(47), QStringLiteral("4 new parts added"),
                            QStringLiteral("Lib1: Q_/_1"), QStringLiteral("Lib1: abc"), QStringLiteral("Lib1: R1"),
-                           QStringLiteral("Lib1: R2"), QString(), QStringLiteral("Ignored parttypes by logic family:"),
-                           Dashes(47), QStringLiteral("Dropped duplicate ptypes:"),
+                           QStringLiteral("Lib1: R2"), QString(), Dashes(47), QStringLiteral("Dropped duplicate ptypes:"),
                            QStringLiteral("Lib1: Q_/_1 (same stored name as Q_/_1, which is kept)"),
                            QStringLiteral("Lib1: ABC (same stored name as abc, which is kept)"), Dashes(47),
                            QStringLiteral("Dropped duplicate attributes:"),

@@ -41,7 +41,12 @@ TEST_F(LibLoadTest, TwoPartTypeLibrariesAreStoredAndStampedWithTheirFileTimes)
     EXPECT_EQ(Stamp("common", 0).toDateTime(), commonTime);
     EXPECT_TRUE(Stamp("resistors", 0).isValid());
     EXPECT_FALSE(Stamp("common", 1).isValid());
-    EXPECT_EQ(report.removeDuplicates(), 0) << report.join(QLatin1Char('\n')).toStdString();
+    // Each library's lines whole, in the order of the libraries.
+    const QString dashes(47, u'-');
+    EXPECT_EQ(report, (QStringList{"Library 'common' processed.", dashes, "2 new parts added", report.value(3),
+                                   report.value(4), QString(), QString(), "Library 'resistors' processed.", dashes,
+                                   "1 new parts added", "resistors: RES10K", QString(), QString()}))
+        << report.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(LibLoadTest, AFailingExportBetweenTwoGoodLibrariesLeavesItsRowsAndStamp)

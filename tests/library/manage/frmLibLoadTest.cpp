@@ -142,6 +142,30 @@ TEST_F(frmLibLoadTest, LoadMovesBothLibrariesToInBothAndRefreshes)
     EXPECT_TRUE(Stamp("common", 0).isValid());
 }
 
+// The report of a load of several libraries holds every library's lines whole: two libraries that
+// each add one part type both say so under their own dash line, and no heading stands over
+// suppressed part types when there are none.
+TEST_F(frmLibLoadTest, TheLoadReportHoldsEveryLibrarysLinesWhole)
+{
+    AddLibraryFrom(QStringLiteral("capacitors"), test::FixturePath(QStringLiteral("library/manage/capacitors.p")));
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("Library 'resistors' processed."));
+    LoadThroughWindow({"resistors", "capacitors", "common"});
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Library load report..."));
+    ASSERT_EQ(desktop.Opened().size(), 1);
+    EXPECT_TRUE(desktop.Opened().last().endsWith(QStringLiteral("/loadreport.txt")));
+    const QString dashes(47, u'-');
+    QStringList expected{QStringLiteral("Library 'resistors' processed."), dashes, QStringLiteral("1 new parts added"),
+                         QStringLiteral("resistors: RES10K"), QString(), QString(),
+                         QStringLiteral("Library 'capacitors' processed."), dashes, QStringLiteral("1 new parts added"),
+                         QStringLiteral("capacitors: CAP100N"), QString(), QString(),
+                         QStringLiteral("Library 'common' processed."), dashes, QStringLiteral("2 new parts added")};
+    const QStringList lines = QString::fromLatin1(test::ReadBytes(desktop.Opened().last())).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), expected.size() + 2) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.mid(0, expected.size()), expected);
+    EXPECT_FALSE(lines.contains(QStringLiteral("Ignored parttypes by logic family:")));
+    EXPECT_EQ(Ptypes("capacitors"), 1);
+}
+
 TEST_F(frmLibLoadTest, ATouchedLibraryIsChangedAndUpdateClearsIt)
 {
     LoadThroughWindow({"common"});

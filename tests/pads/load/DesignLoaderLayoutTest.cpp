@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/Folders.h"
 #include "common/RunState.h"
+#include "common/TextFiles.h"
 #include "common/UiServices.h"
 #include "pads/DesignHeader.h"
 #include "pads/LayoutPartsExport.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -77,34 +79,6 @@ protected:
         EXPECT_TRUE(GetLayoutApp(app));
         return app && ReadPartsFrLayoutApp(*app, parts, variants, progress);
     }
-};
-
-// Stands in front of the test's box for its lifetime: at each box that names a file and line
-// (": file <path>, line <n>"), notes whether that file holds that line while the box is shown.
-class NamedLineCheckingBox : public IMessageBox {
-public:
-    NamedLineCheckingBox() : m_previous(SetMessageBoxService(this)) {}
-    ~NamedLineCheckingBox() override { SetMessageBoxService(m_previous); }
-    NamedLineCheckingBox(const NamedLineCheckingBox&) = delete;
-    NamedLineCheckingBox& operator=(const NamedLineCheckingBox&) = delete;
-
-    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override
-    {
-        static const QRegularExpression named(QStringLiteral(": file (.+), line (\\d+)"));
-        if (const QRegularExpressionMatch m = named.match(text); m.hasMatch()) {
-            file = m.captured(1);
-            const QList<QByteArray> lines = ReadBytes(file).split('\n');
-            lineShown = QFileInfo::exists(file) && m.captured(2).toInt() <= lines.size() ? lines.at(m.captured(2).toInt() - 1)
-                                                                                          : QByteArray();
-        }
-        return m_previous ? m_previous->Show(text, title, buttons, icon) : MsgAnswer::OK;
-    }
-
-    QString file;          // the file the last such box named
-    QByteArray lineShown;  // its named line while the box was shown; empty when the file or line was missing
-
-private:
-    IMessageBox* m_previous;
 };
 
 } // namespace
@@ -296,9 +270,11 @@ TEST_F(DesignLoaderLayoutTest, AFailedExportIsAFailedReadInEitherMode)
             QList<DesignPartRec> parts{DesignPartRec()};
             QList<VariantRec> variants;
             ProgressState progress;
-            boxes.Expect(MsgAnswer::OK, demo ? QStringLiteral("Error 424 ") : QStringLiteral("Error 53 "));
+            boxes.Expect(MsgAnswer::OK, demo ? QStringLiteral("\r\nError 424: ") : QStringLiteral("\r\nError 53: "));
             EXPECT_FALSE(ReadBoard(parts, variants, &progress));
-            EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'ReadPartsFrLayoutViaAscii'.")));
+            EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("The parts of the board \"") + board +
+                                                     QStringLiteral("\" could not be read.\r\n")))
+                << boxes.Last().text.toStdString();
             EXPECT_EQ(parts.size(), 1);
             EXPECT_FALSE(progress.Visible());
             EXPECT_FALSE(QFileInfo::exists(LayoutPartsExportPath()));
@@ -326,8 +302,8 @@ TEST_F(DesignLoaderLayoutTest, TheBoardExportLeavesNothingInTheTemporaryFolder)
         EXPECT_FALSE(parts.isEmpty());
         EXPECT_EQ(FilesIn(temp), before);
 
-        // An export cut off before its "*END*" line is refused, and goes too: once its box, which
-        // names the file and its last line, was answered.
+        // An export cut off before its "*END*" line is refused, and goes too: its box names the
+        // board and the line of its export, not the temporary file.
         const QByteArray whole = ReadBytes(board);
         const QByteArray cutBytes = whole.left(whole.indexOf("*PART*") + 200);
         ScriptedLogicSession cut(
@@ -336,16 +312,70 @@ TEST_F(DesignLoaderLayoutTest, TheBoardExportLeavesNothingInTheTemporaryFolder)
                 return PadsStatus::Success();
             },
             false, true);
-        boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'ReadPartsFrLayoutViaAscii'."));
-        NamedLineCheckingBox named;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("The parts of the board \"") + board + QStringLiteral("\" could not be read."));
         parts.clear();
         EXPECT_FALSE(ReadBoard(parts, variants));
         EXPECT_TRUE(parts.isEmpty());
-        EXPECT_EQ(named.file, LayoutPartsExportPath());
-        EXPECT_FALSE(named.lineShown.trimmed().isEmpty()) << "the file and line the box names are there while it shows";
-        EXPECT_TRUE(cutBytes.contains(named.lineShown));
+        EXPECT_FALSE(boxes.Last().text.contains(LayoutPartsExportPath())) << boxes.Last().text.toStdString();
+        EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral(" of its ASCII export.\r\n"))) << boxes.Last().text.toStdString();
         EXPECT_EQ(FilesIn(temp), before);
     }
+}
+
+// A board whose export PADS Layout writes without part types is refused on every road the Layout
+// loaders give: its box names the board first, then what its export lacks and the line of its
+// first part, and what the user can do, never the temporary file the export went through; nothing
+// is read and the export goes.
+TEST_F(DesignLoaderLayoutTest, ABoardExportedWithoutPartTypesIsRefusedOnEveryRoadNamingTheBoard)
+{
+    board = CopyFixture(QStringLiteral("pads/layout-board-no-parttypes.asc"), QStringLiteral("noparttypes.pcb"));
+    Open(PadsApp::Layout, board);
+    struct Road {
+        const char* what;
+        bool ignoreCoords;
+        std::function<bool(Loaded&)> read;   // true when the road read the board
+    };
+    const Road roads[] = {
+        {"the Layout parts reader, through PADS", false, [&](Loaded& l) { return ReadBoard(l.parts, l.variants); }},
+        {"the Layout parts reader, ignoring coordinates", true, [&](Loaded& l) { return ReadBoard(l.parts, l.variants); }},
+        {"the design loader, quiet (batch load, remap)", false,
+         [](Loaded& l) {
+             l.Load(QStringLiteral("Layout"), true);
+             return l.result.isEmpty();
+         }},
+        {"the design loader (project window)", false,
+         [](Loaded& l) {
+             l.Load(QStringLiteral("Layout"));
+             return l.result.isEmpty();
+         }},
+        {"the design loader from PADS (Variant Manager, Save to Layout, Report Writer)", false,
+         [](Loaded& l) { return l.LoadFromPads(QStringLiteral("Layout")); }},
+    };
+    const QStringList lines = ReadTextFileToArray(board);
+    // The export the simulated PADS writes of this board is the board's own file, line for line.
+    const qsizetype firstPartLine = lines.indexOf(QRegularExpression(QStringLiteral("^U1 .*"))) + 1;
+    ASSERT_GT(firstPartLine, 0);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        ASSERT_TRUE(SetPrefBool(QStringLiteral("VarIgnoreCoords"), road.ignoreCoords));
+        const int shown = boxes.Count();
+        boxes.Expect(MsgAnswer::OK);
+        Loaded loaded;
+        EXPECT_FALSE(road.read(loaded));
+        EXPECT_TRUE(loaded.parts.isEmpty());
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        const QStringList text = boxes.Last().text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(text.size(), 3) << boxes.Last().text.toStdString();
+        EXPECT_EQ(text.at(0), QStringLiteral("The parts of the board \"") + board + QStringLiteral("\" could not be read."));
+        EXPECT_EQ(text.at(1), QStringLiteral("Error 5: The export holds no part types (*PARTTYPE*), at line %1 of its "
+                                             "ASCII export.")
+                                  .arg(firstPartLine));
+        EXPECT_EQ(text.at(2), QStringLiteral("Its parts cannot be read without their part types: in PADS Layout, check "
+                                             "that the board's parts have part types (File > Export, ASCII, with Part "
+                                             "Types selected), save the board and load it again."));
+        EXPECT_FALSE(QFileInfo::exists(LayoutPartsExportPath()));
+    }
+    EXPECT_EQ(boxes.Pending(), 0);
 }
 
 TEST_F(DesignLoaderLayoutTest, CallLoadDataGeneralReportsEmptyBoardsAndFailedReads)
@@ -365,7 +395,7 @@ TEST_F(DesignLoaderLayoutTest, CallLoadDataGeneralReportsEmptyBoardsAndFailedRea
 
     OpenBoard();
     SetDemo(PadsApp::Layout);
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'ReadPartsFrLayoutViaAscii'."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The parts of the board \"") + board + QStringLiteral("\" could not be read."));
     EXPECT_EQ(load(), kLoadComponentsNotLoaded);
     EXPECT_TRUE(parts.isEmpty());
     EXPECT_EQ(boxes.Pending(), 0);

@@ -23,25 +23,6 @@ using namespace korvane::test;
 
 namespace {
 
-// Everything CallLoadDataGeneral hands back.
-struct Loaded {
-    QList<DesignPartRec> parts;
-    ProjectHeaderRec header;
-    QList<VariantRec> variants;
-    QList<VariantPropertyRec> properties;
-    bool fromApp = false;
-    QString designFile;
-    bool variantFields = false;
-    ProgressState progress;
-    QString result;
-
-    void Load(const QString& source, bool quiet = false)
-    {
-        result = CallLoadDataGeneral(source, parts, header, variants, properties, fromApp, designFile, variantFields,
-                                     quiet, false, &progress);
-    }
-};
-
 QStringList RefDeses(const QList<DesignPartRec>& parts)
 {
     QStringList names;

@@ -5,6 +5,7 @@
 
 #include "database/Preferences.h"
 #include "pads/load/DesignLoader.h"
+#include "common/UiServices.h"
 #include "pads/PadsSessionService.h"
 #include "pads/sim/SimApplications.h"
 #include "pads/sim/SimLayoutDocument.h"
@@ -19,6 +20,31 @@
 #include <functional>
 
 namespace korvane::test {
+
+// Everything the design loader hands back.
+struct Loaded {
+    QList<DesignPartRec> parts;
+    ProjectHeaderRec header;
+    QList<VariantRec> variants;
+    QList<VariantPropertyRec> properties;
+    QList<DesignPartRec> variantTableParts;
+    bool fromApp = false;
+    QString designFile;
+    bool variantFields = false;
+    ProgressState progress;
+    QString result;
+
+    void Load(const QString& source, bool quiet = false)
+    {
+        result = CallLoadDataGeneral(source, parts, header, variants, properties, fromApp, designFile, variantFields,
+                                     quiet, false, &progress);
+    }
+    bool LoadFromPads(const QString& source)
+    {
+        return LoadDesignFromPads(parts, header, variants, properties, fromApp, source, designFile, variantTableParts,
+                                  &progress);
+    }
+};
 
 class LoaderFixture : public SimSessionFixture {
 protected:

@@ -33,7 +33,7 @@ TEST_F(BatchLoadView, RowsCheckedThroughTheWidgetsAreLoaded)
     EXPECT_FALSE(form->lstFiles.Item(1).Checked);
     acting.Expect(MsgAnswer::OK);
     view.findChild<QPushButton*>(QStringLiteral("cmdLoad"))->click();
-    EXPECT_EQ(acting.shown.last().text, "Projects loaded");
+    EXPECT_EQ(acting.shown.last().text, "Projects loaded: 2 of 2 stored.");
     EXPECT_TRUE(list->topLevelItem(0)->font(0).bold());
     EXPECT_TRUE(list->topLevelItem(2)->font(0).bold());
     EXPECT_FALSE(list->topLevelItem(1)->font(0).bold());

@@ -1,13 +1,14 @@
 // Create Logic Variants on the simulated PADS Logic: the file names and labels, the first question,
 // the one-variant run (a copy of the master changed and saved, the master untouched), the
-// all-variants run (one schematic per variant, the master open again, the working copy gone) and
-// the target files that cannot be cleared.
+// all-variants run (one schematic per variant, the master open again, the working copy gone), the
+// target files that cannot be cleared, and the master's unsaved edit asked about before a run.
 
 #include "VisibilityFixture.h"
 
 #include "common/UiServices.h"
 #include "support/ScriptedDesktop.h"
 #include "support/TestFiles.h"
+#include "support/UsersHand.h"
 #include "variants/model/LoadedDesign.h"
 #include "variants/model/VariantLibrary.h"
 #include "variants/output/logic/CreateLogicVariants.h"
@@ -162,9 +163,10 @@ TEST_F(CreateLogicVariantsTest, VariantsComeOutOfTheManagersSchematicOnly)
          "Another design open?"},
         {"one variant, another schematic of the Manager", other, QStringLiteral("Logic"), QStringLiteral("V1"),
          {{MsgAnswer::No, QString()},
-          {MsgAnswer::Cancel, QStringLiteral("differs from the BOM origin filename. \r\nLoaded: \"") + other +
-                                  QStringLiteral("\"\r\nOpen in PADS Logic: \"") + master + QStringLiteral("\"\r\nPress Yes")}},
-         "Is this Master Schematic?"},
+          {MsgAnswer::OK, QStringLiteral("The variants in the Variant Manager are those of \"") + other +
+                              QStringLiteral("\", but PADS Logic has \"") + master +
+                              QStringLiteral("\" open. Nothing was written. Please open it in PADS Logic and retry.")}},
+         "Another design open?"},
         {"all variants, a board of another name", lite, QStringLiteral("Layout"), QString(),
          {{MsgAnswer::Yes, QString()},
           {MsgAnswer::Cancel, QStringLiteral("The variants in the Variant Manager are those of \"") + lite +
@@ -241,20 +243,13 @@ TEST_F(CreateLogicVariantsTest, TheStopsOfTheOneVariantRun)
          },
          {{MsgAnswer::No, ""},
           {MsgAnswer::Cancel, "Following substituted parttypes were not found in current DB:\r\nNOSUCH\r\n"}}},
-        {"another design file, Cancel",
+        {"another design file of the Manager",
          [this] {
              host.selected = QStringLiteral("V1");
              host.design.vmHeader.DesignName = QStringLiteral("other.sch");
              host.design.vmHeader.FullFileName = path(QStringLiteral("other.sch"));
          },
-         {{MsgAnswer::No, ""}, {MsgAnswer::Cancel, "The current schematic filename differs from the BOM origin filename."}}},
-        {"another design file that is gone",
-         [this] {
-             host.selected = QStringLiteral("V1");
-             host.design.vmHeader.DesignName = QStringLiteral("other.sch");
-             host.design.vmHeader.FullFileName = path(QStringLiteral("other.sch"));
-         },
-         {{MsgAnswer::No, ""}, {MsgAnswer::Yes, "Press Yes to load the original"}, {MsgAnswer::OK, "Cannot find original file '"}}},
+         {{MsgAnswer::No, ""}, {MsgAnswer::OK, "open. Nothing was written. Please open it in PADS Logic and retry."}}},
         {"an existing target, No",
          [this] {
              host.selected = QStringLiteral("V1");
@@ -304,6 +299,31 @@ TEST_F(CreateLogicVariantsTest, AFailedChangeOpensTheMasterAgainAndOffersTheRepo
     CreateLogicVariantsCommand(host);
     EXPECT_EQ(ReadBytes(variant), QByteArray("the earlier variant"));
     EXPECT_EQ(FilesIn(logicFolder), WithEcoFile(logicFilesBefore)) << "a report declined goes";
+}
+
+// The variant's field set, the change fails: opening the master again, PADS asks about the half-made
+// variant's changes. Kept open (Cancel), its file stays as PADS has it and the box says so; the
+// master is neither open nor written.
+TEST_F(CreateLogicVariantsTest, AFailedVariantPadsKeepsOpenIsLeftAsPadsHasIt)
+{
+    const QByteArray before = ReadBytes(master);
+    Pref(QStringLiteral("AVFieldNameForLogic"), QStringLiteral("Title"));
+    host.selected = QStringLiteral("V1");
+    host.design.vmParts[0].Variants = {Substituted(QStringLiteral("V1"), {}, QStringLiteral("NO-SUCH"))};
+    ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Parttypes (QX_PTypeName) VALUES ('NO-SUCH')")));
+    const QString variant = path(QStringLiteral("master_V1.sch"));
+    boxes.Expect(MsgAnswer::No).Expect(MsgAnswer::Cancel, QStringLiteral("Save changes to master_V1.sch?"));
+    boxes.AnswerAll(MsgAnswer::OK);
+    CreateLogicVariantsCommand(host);
+    EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master_V1.sch"));
+    EXPECT_TRUE(session.State(PadsApp::Logic).Modified);
+    EXPECT_TRUE(QFile::exists(variant)) << "the file PADS has open is not deleted under it";
+    bool said = false;
+    for (const auto& box : boxes.Shown())
+        said = said || box.text.contains(QStringLiteral("The file '") + variant +
+                                         QStringLiteral("' is left open in PADS Logic with its unsaved changes."));
+    EXPECT_TRUE(said);
+    EXPECT_EQ(ReadBytes(master), before);
 }
 
 // Quits PADS Logic when the change sets its progress range.
@@ -472,6 +492,87 @@ TEST_F(CreateLogicVariantsTest, AVariantTheRunCannotFinishLeavesNoFileUnderItsNa
             EXPECT_TRUE(QFile::exists(made)) << made.toStdString();
         EXPECT_FALSE(c.made.isEmpty() && QFile::exists(v2));
         EXPECT_EQ(ReadBytes(master), before);
+    }
+}
+
+} // namespace
+} // namespace korvane::test
+
+namespace korvane::test {
+namespace {
+
+// A master with an unsaved edit (a value set by hand in PADS Logic, the design marked modified):
+// before the run reads the master from its file, PADS asks about the edit. Save keeps it in the
+// master and in every variant; Don't save drops it (a copy in the recovery folder) and the
+// variants come from the master as saved; Cancel runs nothing and leaves the design changed.
+TEST_F(CreateLogicVariantsTest, AMastersUnsavedEditIsAskedAboutBeforeTheRun)
+{
+    const struct {
+        const char* what;
+        bool all;
+        MsgAnswer answer;
+    } cases[] = {
+        {"all variants, Save", true, MsgAnswer::Yes},   {"all variants, Don't save", true, MsgAnswer::No},
+        {"all variants, Cancel", true, MsgAnswer::Cancel}, {"one variant, Save", false, MsgAnswer::Yes},
+        {"one variant, Don't save", false, MsgAnswer::No}, {"one variant, Cancel", false, MsgAnswer::Cancel},
+    };
+    const QByteArray mark = "EDITED-74HC00";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        QDir(session.RecoveryFolder()).removeRecursively();
+        for (const QString& made : QDir(dir.path()).entryList({QStringLiteral("master_*")}, QDir::Files))
+            QFile::remove(path(made)); // the variants of the case before
+        host.selected = c.all ? QString() : QStringLiteral("V1");
+        const QByteArray before = ReadBytes(master);
+        const QStringList files = FilesIn(dir.path());
+        ASSERT_TRUE(ByHand([&] {
+                        return Part(QStringLiteral("U1"))->Attributes()->Item(QStringLiteral("Value"))->SetValue(
+                            QString::fromLatin1(mark));
+                    }).ok);
+        ASSERT_TRUE(session.State(PadsApp::Logic).Modified);
+        const QByteArray edited = ReadBytes(session.WorkingCopy(PadsApp::Logic));
+
+        const int shown = boxes.Count();
+        boxes.Expect(c.all ? MsgAnswer::Yes : MsgAnswer::No, QStringLiteral("Click \"Yes\" to process all variants"));
+        boxes.Expect(c.answer, QStringLiteral("Save changes to master.sch?"));
+        boxes.AnswerAll(MsgAnswer::OK);
+        CreateLogicVariantsCommand(host);
+        ASSERT_GE(boxes.Count(), shown + 2);
+        EXPECT_EQ(boxes.Shown().at(shown + 1).title, QStringLiteral("PADS Logic"));
+        const QStringList recovered = QDir(session.RecoveryFolder()).entryList(QDir::Files);
+
+        if (c.answer == MsgAnswer::Cancel) {
+            EXPECT_EQ(boxes.Count(), shown + 2) << "nothing more is asked or said";
+            EXPECT_EQ(OpenFile(), master);
+            EXPECT_TRUE(session.State(PadsApp::Logic).Modified);
+            EXPECT_EQ(ReadBytes(session.WorkingCopy(PadsApp::Logic)), edited);
+            EXPECT_EQ(ReadBytes(master), before);
+            EXPECT_EQ(FilesIn(dir.path()), files) << "no variant, no working copy";
+            EXPECT_TRUE(recovered.isEmpty());
+            continue;
+        }
+        const bool saved = c.answer == MsgAnswer::Yes;
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Completed."));
+        EXPECT_EQ(ReadBytes(master).contains(mark), saved);
+        if (!saved) {
+            EXPECT_EQ(ReadBytes(master), before);
+        }
+        QStringList variants = {path(QStringLiteral("master_V1.sch"))};
+        if (c.all)
+            variants << path(QStringLiteral("master_V2_B.sch"));
+        for (const QString& variant : variants) {
+            ASSERT_TRUE(QFile::exists(variant)) << variant.toStdString();
+            EXPECT_EQ(ReadBytes(variant).contains(mark), saved) << variant.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(WorkingCopyPath(master)));
+        ASSERT_EQ(recovered.size(), saved ? 0 : 1);
+        if (!saved) {
+            EXPECT_EQ(ReadBytes(session.RecoveryFolder() + QLatin1Char('/') + recovered.first()), edited);
+        }
+        // The all-variants run ends with the master open again, the one-variant run with its variant.
+        EXPECT_EQ(OpenFile(), c.all ? master : variants.first());
+        EXPECT_FALSE(session.State(PadsApp::Logic).Modified);
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "common/Folders.h"
 #include "common/TextFiles.h"
-#include "pads/DesignPartsLayout.h"
+#include "pads/DesignPartLists.h"
 #include "pads/PadsSessionService.h"
 #include "pads/sim/SimApplications.h"
 #include "pads/sim/SimLayoutDocument.h"
@@ -175,7 +175,7 @@ TEST_F(LayoutVariantUpdateTest, TheBoardTakesTheWrittenVariants)
 
     // What the design loader reads back from a new export.
     const QByteArray first = Export();
-    const QList<DesignPartRec> read = ReadPartsFrAscii(SplitFileLines(QString::fromLatin1(first)), kDelimiter);
+    const QList<DesignPartRec> read = test::ExportParts(SplitFileLines(QString::fromLatin1(first)), kDelimiter);
     const State expected[] = {
         {"R1", "Var1", "A", false, ""}, {"R1", "Var3", "", true, "RES-1K"}, {"R2", "Var1", "A", true, ""},
         {"R2", "Var3", "", false, ""},  {"Q1", "Var1", "A", true, ""},      {"Q1", "Var3", "", true, ""},
@@ -322,8 +322,8 @@ TEST_F(LayoutVariantUpdateTest, AFailedImportIsNeverReportedCompleted)
     EXPECT_FALSE(options->Item(QStringLiteral("Var1__A"))->Components(QStringLiteral("R2"))->Installed());
     EXPECT_EQ(options->Item(QStringLiteral("Var2__A"))->Components(QStringLiteral("R1"))->SubstitutePartType(),
               QStringLiteral("RES-1K"));
-    const QList<DesignPartRec> back = ReadPartsFrAscii(SplitFileLines(QString::fromLatin1(Export())), kDelimiter);
-    const QList<DesignPartRec> was = ReadPartsFrAscii(SplitFileLines(QString::fromLatin1(before)), kDelimiter);
+    const QList<DesignPartRec> back = test::ExportParts(SplitFileLines(QString::fromLatin1(Export())), kDelimiter);
+    const QList<DesignPartRec> was = test::ExportParts(SplitFileLines(QString::fromLatin1(before)), kDelimiter);
     ASSERT_EQ(back.size(), was.size());
     for (qsizetype i = 0; i < was.size(); ++i) {
         SCOPED_TRACE(was[i].RefDes.toStdString());

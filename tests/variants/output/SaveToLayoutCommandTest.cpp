@@ -10,7 +10,7 @@
 #include "common/UiServices.h"
 #include "common/WindowOpeners.h"
 #include "database/Preferences.h"
-#include "pads/DesignPartsLayout.h"
+#include "pads/DesignPartLists.h"
 #include "pads/LayoutObjects.h"
 #include "support/Paths.h"
 #include "support/ScriptedDesktop.h"
@@ -136,7 +136,7 @@ protected:
     // substitute; "" when the part has no entry of that variant.
     QString StateOf(const QString& refDes, const QString& variant, const QString& rev = {}) const
     {
-        const QList<DesignPartRec> read = ReadPartsFrAscii(SplitFileLines(QString::fromLatin1(Export())), kDelimiter);
+        const QList<DesignPartRec> read = test::ExportParts(SplitFileLines(QString::fromLatin1(Export())), kDelimiter);
         for (const DesignPartRec& part : read) {
             if (part.RefDes != refDes)
                 continue;
@@ -400,7 +400,7 @@ TEST_F(SaveToLayoutTest, SplitVariantsGiveEveryBoardPartAnItemWithEitherMerge)
                                     [&](const QString& n) { return n.startsWith(QLatin1String(split)); }))
                 << split << " in " << names.join(QLatin1Char(' ')).toStdString();
         // Every part of the board has an entry in every written variant.
-        const QList<DesignPartRec> read = ReadPartsFrAscii(SplitFileLines(QString::fromLatin1(Export())), kDelimiter);
+        const QList<DesignPartRec> read = test::ExportParts(SplitFileLines(QString::fromLatin1(Export())), kDelimiter);
         const qsizetype written = names.size() - 1; // the base option aside
         for (const DesignPartRec& part : read) {
             if (part.RefDes == QLatin1String("H1"))

@@ -127,6 +127,23 @@ TEST_F(SaveToLogicTest, DistributedRunOverThreeSheets)
     EXPECT_EQ(States(back.parts), managerStates);
 }
 
+// A temporary library without CAE decals has no CAE decal file: the run draws its tables all the
+// same, and their import makes the file.
+TEST_F(SaveToLogicTest, ATemporaryLibraryWithoutACaeDecalFileTakesTheTables)
+{
+    host.createTable = true;
+    const QString decals = libFolder + QStringLiteral("/QXTMP.ld9");
+    ASSERT_TRUE(QFile::remove(decals));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("VTX-1000: X1"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Some table parameters were added to your database."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Completed:\r\n4 parts updated.\r\nSave table to Logic completed."));
+    SaveToLogicCommand(host);
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Report:"));
+    EXPECT_EQ(ComponentsOfType(QStringLiteral("VT01")).size(), 3);
+    EXPECT_TRUE(ReadBytes(decals).contains("VT0102030405_000")) << "the import made the CAE decal file";
+}
+
 TEST_F(SaveToLogicTest, WithoutCreateTableTheRunEndsAfterTheFields)
 {
     host.updateVisibility = true;
@@ -388,15 +405,15 @@ const StopCase kStops[] = {
      {{MsgAnswer::OK, "No Logic Active. Please launch with the schematic file and retry."}}, "", false},
     {"NoComponents", [](SaveToLogicStopTest& t) { ASSERT_TRUE(t.Session().OpenDocument(PadsApp::Logic, QString()).ok); },
      {{MsgAnswer::OK, "No components in the current Logic schematic. Please load the master schematic and retry."}}, ""},
-    {"DifferentFilenameCancel",
+    // Another schematic of the Manager's own application is refused, naming both, as by every output.
+    {"AnotherSchematicOfTheManager",
      [](SaveToLogicStopTest& t) {
          t.Host().loadedFile = QStringLiteral("/d/other.sch");
          t.Host().design.vmHeader.FullFileName = QStringLiteral("/d/other.sch");
          t.Host().design.vmHeader.ImportApp = QStringLiteral("Logic");
      },
-     {{MsgAnswer::Cancel, "The current schematic filename differs from the Loaded one. \r\nLoaded: \"/d/other.sch\"\r\n"
-                          "Open in PADS Logic: \""}},
-     "Different filename?"},
+     {{MsgAnswer::OK, "The variants in the Variant Manager are those of \"/d/other.sch\", but PADS Logic has \""}},
+     "Another design open?"},
     // A board's variants going into a schematic of another name are asked about, naming both.
     {"ABoardOfAnotherNameCancel",
      [](SaveToLogicStopTest& t) {
@@ -411,7 +428,7 @@ const StopCase kStops[] = {
      [](SaveToLogicStopTest& t) { ASSERT_TRUE(QFile(t.Lib(".ld9")).setPermissions(QFileDevice::ReadOwner)); },
      {{MsgAnswer::OK, "QXTMP.ld9' temp library is read-only. Please allow write and retry."}}, "Could not write to temp lib..."},
     {"TempLibraryFileMissing", [](SaveToLogicStopTest& t) { ASSERT_TRUE(QFile::remove(t.Lib(".pt9"))); },
-     {{MsgAnswer::OK, "Failed to check library existence 'QXTMP.pt9'."}}, "kRV:"},
+     {{MsgAnswer::OK, "Failed to check library existence 'QXTMP.pt9'.\r\nNo part-type file '"}}, "kRV:"},
     {"PageEmpty", [](SaveToLogicStopTest& t) { SingleTable(t, QString()); }, {{MsgAnswer::OK, kNoPage}}, ""},
     {"PageNotANumber", [](SaveToLogicStopTest& t) { SingleTable(t, QStringLiteral("two")); }, {{MsgAnswer::OK, kNoPage}}, ""},
     {"PageZero", [](SaveToLogicStopTest& t) { SingleTable(t, QStringLiteral("0")); }, {{MsgAnswer::OK, kNoPage}}, ""},

@@ -253,34 +253,60 @@ TEST_F(SaveToLogicStepsTest, AFailedDeletionEndsTheRemovalWithItsBox)
 
 } // namespace korvane::test
 
-// ---- The temporary library check names the file that is missing and the setting left empty ----
+// ---- The temporary library check says what is missing, passes a library without CAE decals, and
+// names the setting left empty ----
 
 namespace korvane::test {
 namespace {
 
-TEST_F(SaveToLogicStepsTest, TheLibraryCheckNamesTheMissingKindAndAnEmptySetting)
+TEST_F(SaveToLogicStepsTest, TheLibraryCheckSaysWhatIsMissingAndPassesALibraryWithoutCaeDecals)
 {
     OpenSchematic();
     CurrentRun().strLibExtension = QStringLiteral("9");
     const QString folder = path(QStringLiteral("lib"));
     WriteLibraryList(folder);
+    const QString pt = folder + QStringLiteral("/QXTMP.pt9");
+    const QString ld = folder + QStringLiteral("/QXTMP.ld9");
     const struct {
         const char* missing;
-        const char* named;
-    } cases[] = {{".ld9", "Failed to check library existence 'qxtmp.ld9'."},
-                 {".pt9", "Failed to check library existence 'qxtmp.pt9'."}};
+        bool folderReadOnly;
+        bool passes;
+        QString text; // the box
+        const char* title;
+    } cases[] = {
+        // No CAE decals, no CAE decal file: the table's import makes it.
+        {".ld9", false, true, QString(), ""},
+        {".ld9", true, false,
+         QStringLiteral("Temp library 'qxtmp' has no CAE decal file '") + ld + QStringLiteral("', and its folder '") +
+             folder + QStringLiteral("' is read-only, so the table's decals cannot be stored. Please allow write and retry."),
+         "Could not write to temp lib..."},
+        {".pt9", false, false,
+         QStringLiteral("Failed to check library existence 'qxtmp.pt9'.\r\nNo part-type file '") + pt +
+             QStringLiteral("': the library is not in the folder Logic's library list names. Please check the "
+                            "library list and retry."),
+         "kRV:"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.missing);
+        SCOPED_TRACE(std::string(c.missing) + (c.folderReadOnly ? ", folder read-only" : ""));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         for (const char* ext : {".pt9", ".pd9", ".ld9", ".ln9"})
             WriteBytes(folder + QStringLiteral("/QXTMP") + QLatin1String(ext), "*END*\r\n");
         ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/QXTMP") + QLatin1String(c.missing)));
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        if (c.folderReadOnly)
+            ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const int before = boxes.Count();
-        boxes.Expect(MsgAnswer::OK, QString::fromLatin1(c.named));
-        EXPECT_FALSE(CheckVarTempLib(*App(), QStringLiteral("qxtmp")));
-        ASSERT_EQ(boxes.Count(), before + 1);
-        EXPECT_EQ(boxes.Last().text, QString::fromLatin1(c.named));
-        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/QXTMP.pd9"))) << "the check writes nothing";
+        if (!c.passes)
+            boxes.Expect(MsgAnswer::OK, c.text);
+        EXPECT_EQ(CheckVarTempLib(*App(), QStringLiteral("qxtmp")), c.passes);
+        ASSERT_EQ(boxes.Count(), before + (c.passes ? 0 : 1));
+        if (!c.passes) {
+            EXPECT_EQ(boxes.Last().text, c.text);
+            EXPECT_EQ(boxes.Last().title, QLatin1String(c.title));
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), files) << "the check writes nothing";
     }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     boxes.Expect(MsgAnswer::OK, QStringLiteral("(setting 'VarTempLib'). Set in Variant Settings, tab 'Graphical "
                                                "parameters for table', field 'Temp lib'."));

@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace korvane {
 
 frmUpdateLibView::frmUpdateLibView(frmUpdateLib* form, QWidget* parent) : QWidget(parent, Qt::Window), m_form(form)
@@ -67,16 +69,36 @@ frmUpdateLibView::frmUpdateLibView(frmUpdateLib* form, QWidget* parent) : QWidge
     actions->addWidget(fraShow);
     m_chkCrosslinked = Named(new QCheckBox(QStringLiteral("Cross linked"), this), "chkCrosslinked");
     actions->addWidget(m_chkCrosslinked);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+
+    // The buttons have a row of their own, and Run is as wide as its widest caption from the start:
+    // the caption of each action ("Update DB and Lib" the widest) never widens the window.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     auto* cmdPreview = Named(new QPushButton(QStringLiteral("Preview Excel"), this), "cmdPreview");
     m_cmdLoad = Named(new QPushButton(QStringLiteral("Load Excel"), this), "cmdLoad");
     m_cmdRun = Named(new QPushButton(QStringLiteral("Run"), this), "cmdRun");
+    int runWidth = 0;
+    for (const QString& caption : {QStringLiteral("Compare"), QStringLiteral("Update DB"), QStringLiteral("Update DB and Lib"),
+                                   QStringLiteral("Save to DB"), QStringLiteral("Run")}) {
+        m_cmdRun->setText(caption);
+        runWidth = std::max(runWidth, m_cmdRun->sizeHint().width());
+    }
+    m_cmdRun->setText(QStringLiteral("Run"));
+    m_cmdRun->setMinimumWidth(runWidth);
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     for (QPushButton* b : {cmdPreview, m_cmdLoad, m_cmdRun, cmdClose})
-        actions->addWidget(b);
-    layout->addLayout(actions);
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
 
+    // The status lines wrap within the window's width: a long status never widens it.
     m_lblStat = Named(new QLabel(this), "lblStat");
     m_Label7 = Named(new QLabel(this), "Label7");
+    for (QLabel* status : {m_lblStat, m_Label7}) {
+        status->setWordWrap(true);
+        status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     m_lblTip = Named(new QLabel(QStringLiteral("Click index column title"), this), "lblTip");
     QFont tipFont = m_lblTip->font();
     tipFont.setBold(true);
@@ -90,7 +112,9 @@ frmUpdateLibView::frmUpdateLibView(frmUpdateLib* form, QWidget* parent) : QWidge
     m_vbG->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_vbG->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(m_vbG, 1);
-    resize(TwipsToPixels(this, 9600), TwipsToPixels(this, 9000));
+    // Opened at least as large as its controls need, so it does not grow once it shows.
+    const QSize least = minimumSizeHint();
+    resize(std::max(TwipsToPixels(this, 9600), least.width()), std::max(TwipsToPixels(this, 9000), least.height()));
 
     const auto forward = [this](QObject* control, void (frmUpdateLib::*handler)()) {
         return [this, control, handler] {

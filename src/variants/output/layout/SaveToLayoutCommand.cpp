@@ -54,49 +54,44 @@ bool Cancelled(const QString& text, const QString& title)
     return MsgBox(text, MsgButtons::OKCancel, title) == MsgAnswer::Cancel;
 }
 
-// Steps 3 to 20; the caller restores the caption.
-void RunSaveToLayout(IVariantManagerHost& manager, const QString& delimiter)
-{
-    LoadedDesign& design = manager.Design();
+// What the steps of one run share.
+struct SaveToLayoutRun {
+    explicit SaveToLayoutRun(IVariantManagerHost& host) : manager(host), design(host.Design()) {}
+    IVariantManagerHost& manager;
+    LoadedDesign& design;
+    DesignWrites writes; // the board the run writes into
+    bool split = false;
+    // The board as loaded, and its update list.
+    QList<DesignPartRec> layoutParts;
+    QList<VariantRec> layoutVariants;
+    QList<PartVarUpdate> layoutUpdates;
+    // The Manager's update list.
+    QList<PartVarUpdate> managerUpdates;
+    // The board's variants merged with the Manager's.
+    QList<VariantRec> merged;
+    SplitReport report;
+};
 
+// The board open in PADS Layout, checked before anything is read: one Layout, the Manager's own
+// board (WriteIntoManagerDesign) with components, the temporary file free, no substitute missing.
+bool OpenTheBoard(SaveToLayoutRun& run)
+{
     std::shared_ptr<ILayoutApplication> app;
     if (!GetLayoutApp(app) || !app) {
         MsgBox(QStringLiteral("Couldn't connect to Layout application. Please check and retry."), MsgButtons::OK,
                QStringLiteral("No Layout?"));
-        return;
+        return false;
     }
     if (IsSeveralPadsSessions(QStringLiteral("PADS Layout"))) {
         MsgBox(QStringLiteral("Multiple Layout sessions detected:") + kCrLf + PadsRun().strFoundTitles.join(kCrLf) +
                    kCrLf + QStringLiteral("Please close all except the correct one and retry."),
                MsgButtons::OK, QStringLiteral("Multiple sessions?"));
-        return;
+        return false;
     }
-    // The board written is the Manager's own: another board of the Manager's design is refused, a
-    // board under another name than a schematic's is asked about. The session writes into the
-    // board named here only.
-    DesignWrites writes;
-    {
-        const QString open = ActiveDocumentFullName(*app);
-        const ManagerDesign mine = ManagerDesignOf(manager);
-        switch (MatchManagerDesign(mine, PadsDesignApp::Layout, open)) {
-        case DesignMatch::OtherOfApp:
-            writes = WriteIntoDesign(PadsDesignApp::Layout, mine.File, ManagerVariantsLead(),
-                                     QStringLiteral("Please open it in PADS Layout and retry."));
-            if (!writes)
-                return;
-            break;
-        case DesignMatch::Unrelated:
-            if (!AskWriteIntoOtherDesign(mine, PadsDesignApp::Layout, open))
-                return;
-            writes = DesignWrites(PadsDesignApp::Layout, open);
-            break;
-        case DesignMatch::Same:
-        case DesignMatch::NoneNamed:
-        case DesignMatch::Counterpart:
-            writes = DesignWrites(PadsDesignApp::Layout, open);
-            break;
-        }
-    }
+    // The session writes into the board named here only.
+    run.writes = WriteIntoManagerDesign(run.manager, PadsDesignApp::Layout, ActiveDocumentFullName(*app));
+    if (!run.writes)
+        return false;
     {
         const std::shared_ptr<ILayoutDocument> board = app->ActiveDocument();
         const std::shared_ptr<ILayoutComponents> components = board ? board->Components() : nullptr;
@@ -104,7 +99,7 @@ void RunSaveToLayout(IVariantManagerHost& manager, const QString& delimiter)
             app.reset();
             MsgBox(QStringLiteral("No components detected in the current Layout session. Please check and retry."),
                    MsgButtons::OK, QStringLiteral("No parts in Layout?"));
-            return;
+            return false;
         }
     }
     const QString tempFile = LayoutVariantFilePath();
@@ -113,134 +108,152 @@ void RunSaveToLayout(IVariantManagerHost& manager, const QString& delimiter)
         MsgBox(QStringLiteral("Could not use temp file \"") + tempFile +
                    QStringLiteral("\" busy. Please check and retry."),
                MsgButtons::OK, QStringLiteral("Temp file problem:"));
-        return;
+        return false;
     }
     QStringList missingTypes;
-    if (GetMissingSubstPtypes(design.vmParts, missingTypes)) {
+    if (GetMissingSubstPtypes(run.design.vmParts, missingTypes)) {
         MsgBox(QStringLiteral("Substitute parttypes missing from library, cannot write to Layout.") + kCrLf +
                QStringLiteral("Missing parttypes:") + kCrLf + missingTypes.join(QStringLiteral(", ")) +
                QLatin1Char('.') + kCrLf + QStringLiteral("Cannot continue."));
-        return;
+        return false;
     }
     // The update attaches again; nothing stays held in between.
-    app.reset();
+    return true;
+}
 
-    const bool split = GetAutoCreateSMDvar();
-    StripNamelessVarEntries(design.vmParts);
-
-    manager.SetCaption(QStringLiteral("Variant Manager...loading Layout variants for checking..."));
-    QList<DesignPartRec> layoutParts;
+// The board loaded and its update list; a failed load says its own failure.
+bool LoadTheBoard(SaveToLayoutRun& run)
+{
+    run.split = GetAutoCreateSMDvar();
+    StripNamelessVarEntries(run.design.vmParts);
+    run.manager.SetCaption(QStringLiteral("Variant Manager...loading Layout variants for checking..."));
     ProjectHeaderRec layoutHeader;
-    QList<VariantRec> layoutVariants;
     // The loader empties the list it is given: the window's list is read, never changed.
-    QList<VariantPropertyRec> properties = manager.VariantProperties();
+    QList<VariantPropertyRec> properties = run.manager.VariantProperties();
     QList<DesignPartRec> tableParts;
     bool fromApp = false;
     QString designFile;
-    if (!LoadDesignFromPads(layoutParts, layoutHeader, layoutVariants, properties, fromApp,
-                            QStringLiteral("Layout"), designFile, tableParts, manager.Progress()))
-        return;
+    if (!LoadDesignFromPads(run.layoutParts, layoutHeader, run.layoutVariants, properties, fromApp,
+                            QStringLiteral("Layout"), designFile, tableParts, run.manager.Progress()))
+        return false;
+    if (!run.layoutVariants.isEmpty())
+        ExtractVariantsFrPartlist(run.layoutParts, run.layoutUpdates, run.layoutVariants, false, true,
+                                  QStringLiteral("Layout"));
+    return true;
+}
 
-    QList<PartVarUpdate> layoutUpdates;
-    if (!layoutVariants.isEmpty())
-        ExtractVariantsFrPartlist(layoutParts, layoutUpdates, layoutVariants, false, true, QStringLiteral("Layout"));
-
+// The substitutes' decals, the Manager's update list and the components the board lacks, each
+// asked about.
+bool ChecksBeforeMerge(SaveToLayoutRun& run)
+{
+    IVariantManagerHost& manager = run.manager;
     manager.SetCaption(QStringLiteral("Variant Manager"));
-    if (!CheckSubstDecals(design.vmParts) &&
+    if (!CheckSubstDecals(run.design.vmParts) &&
         Cancelled(QStringLiteral("Substitute validity check was not passed. Non-matching decals detected.") +
                       QLatin1Char('\r') + QStringLiteral("Click 'Ok' to write as 'Installed' or 'Cancel'."),
                   QStringLiteral("Validity check:")))
-        return;
-
-    QList<PartVarUpdate> managerUpdates;
-    if (!ExtractVariantsFrPartlist(design.vmParts, managerUpdates, design.vmVariants, false, true,
+        return false;
+    if (!ExtractVariantsFrPartlist(run.design.vmParts, run.managerUpdates, run.design.vmVariants, false, true,
                                    QStringLiteral("Logic"))) {
-        if (!split)
-            return;
+        if (!run.split)
+            return false;
         if (Cancelled(QStringLiteral("No variants detected in Variant Manager. Only \u2019Split Strings\u2019 variants "
                                      "will be created in Layout."),
                       QStringLiteral("No schematic or user defined variants...")))
-            return;
+            return false;
     }
-
     manager.SetCaption(QStringLiteral("Component check..."));
     QStringList missingParts;
-    if (!CheckVarPartsInLayout(layoutParts, managerUpdates, missingParts)) {
+    if (!CheckVarPartsInLayout(run.layoutParts, run.managerUpdates, missingParts)) {
         manager.SetCaption(QStringLiteral("Component check failed..."));
         if (MsgBox(QStringLiteral("Variant components missing from Layout: ") + missingParts.join(QStringLiteral(", ")) +
                        kCrLf + QStringLiteral("Click 'Ok' to ignore or 'Cancel' to abort and check."),
                    MsgButtons::OKCancel) == MsgAnswer::Cancel)
-            return;
-        RemoveMissingVarParts(managerUpdates, missingParts);
+            return false;
+        RemoveMissingVarParts(run.managerUpdates, missingParts);
     }
+    return true;
+}
 
-    manager.SetCaption(QStringLiteral("Variant Manager...checking new vs existing..."));
-    const QList<VariantRec> layoutAsLoaded = layoutVariants;
-    QList<VariantRec> managerVariants = design.vmVariants;
-    QList<VariantRec> merged = layoutVariants;
-    SplitReport report;
+// The board's variants and the Manager's merged, with the split variants in split mode. Any
+// failure of the split stops here with its report.
+bool MergeVariants(SaveToLayoutRun& run)
+{
+    run.manager.SetCaption(QStringLiteral("Variant Manager...checking new vs existing..."));
+    const QList<VariantRec> layoutAsLoaded = run.layoutVariants;
+    QList<VariantRec> managerVariants = run.design.vmVariants;
+    run.merged = run.layoutVariants;
+    if (!run.split) {
+        VariantSumData(run.merged, managerVariants);
+        VariantPartAdderN(run.layoutUpdates, run.managerUpdates, run.merged);
+        return true;
+    }
+    const QString splitDelimiter = GetSplitNameDelimiter();
+    const QStringList splitStrings = GetVarSplitString();
+    if (splitStrings.isEmpty() &&
+        Cancelled(QStringLiteral("Split Assembly Variants by component type is requested but no split strings "
+                                 "found") +
+                      kCrLf + QStringLiteral("Click OK to ignore."),
+                  QStringLiteral("Missing parameters")))
+        return false;
+    VariantSumData(run.merged, managerVariants);
+    if (run.manager.UseNewMerge())
+        VariantPartAdderN(run.layoutUpdates, run.managerUpdates, run.merged);
+    else
+        VariantPartAdder(run.layoutUpdates, run.managerUpdates, run.merged);
 
-    if (!split) {
-        VariantSumData(merged, managerVariants);
-        VariantPartAdderN(layoutUpdates, managerUpdates, merged);
-    } else {
-        const QString splitDelimiter = GetSplitNameDelimiter();
-        const QStringList splitStrings = GetVarSplitString();
-        if (splitStrings.isEmpty() &&
-            Cancelled(QStringLiteral("Split Assembly Variants by component type is requested but no split strings "
-                                     "found") +
-                          kCrLf + QStringLiteral("Click OK to ignore."),
-                      QStringLiteral("Missing parameters")))
-            return;
-        VariantSumData(merged, managerVariants);
-        if (manager.UseNewMerge())
-            VariantPartAdderN(layoutUpdates, managerUpdates, merged);
-        else
-            VariantPartAdder(layoutUpdates, managerUpdates, merged);
-
-        qsizetype counter = 0;
-        if (!AddNewVariantData(splitStrings, merged, managerVariants, counter, splitDelimiter,
-                               GetMergeBomnumberToName()))
-            return;
-        // Any failure of the split stops here: the records of the parts after it were never
-        // filled, and writing them would leave their split items missing on the board.
-        if (!RunSplitStep(layoutUpdates, design.vmParts, layoutParts, merged, report, splitStrings,
-                          manager.Progress())) {
-            report.Lines << kCrLf + QStringLiteral("Attributes missing or unrecognized or illegal values detected, "
+    qsizetype counter = 0;
+    if (!AddNewVariantData(splitStrings, run.merged, managerVariants, counter, splitDelimiter,
+                           GetMergeBomnumberToName()))
+        return false;
+    // The records of the parts after a failed split were never filled, and writing them would
+    // leave their split items missing on the board.
+    if (!RunSplitStep(run.layoutUpdates, run.design.vmParts, run.layoutParts, run.merged, run.report, splitStrings,
+                      run.manager.Progress())) {
+        run.report.Lines << kCrLf + QStringLiteral("Attributes missing or unrecognized or illegal values detected, "
                                                    "execution interrupted.");
-            ShowReport(report.Lines);
-            return;
-        }
-        QStringList layoutOnly;
-        if (GetLayoutOnlyVariants(layoutAsLoaded, managerVariants, layoutOnly) &&
-            Cancelled(QStringLiteral("Layout only-variants found. Please check and remove obsolete ones manually if "
-                                     "necessary.") +
-                          kCrLf + layoutOnly.join(kCrLf) + kCrLf +
-                          QStringLiteral("Click Ok to continue or cancel to interrupt (remove manually and retry)."),
-                      QStringLiteral("Note:")))
-            return;
+        ShowReport(run.report.Lines);
+        return false;
     }
+    QStringList layoutOnly;
+    return !(GetLayoutOnlyVariants(layoutAsLoaded, managerVariants, layoutOnly) &&
+             Cancelled(QStringLiteral("Layout only-variants found. Please check and remove obsolete ones manually if "
+                                      "necessary.") +
+                           kCrLf + layoutOnly.join(kCrLf) + kCrLf +
+                           QStringLiteral("Click Ok to continue or cancel to interrupt (remove manually and retry)."),
+                       QStringLiteral("Note:")));
+}
 
-    if (report.Missing) {
+// The update written into the board, and the closing box naming it.
+void WriteTheBoard(SaveToLayoutRun& run, const QString& delimiter)
+{
+    if (run.report.Missing) {
         MsgBox(QStringLiteral("Required parameters not found. Cannot save to Layout. See the report, check and retry."),
                MsgButtons::OK, QStringLiteral("Missing parameters..."));
-        ShowReport(report.Lines);
+        ShowReport(run.report.Lines);
         return;
     }
-
-    manager.SetCaption(QStringLiteral("Variant Manager...adding new variants to Layout..."));
-    QString result = SaveVariantsToLayout(layoutUpdates, merged, delimiter);
+    run.manager.SetCaption(QStringLiteral("Variant Manager...adding new variants to Layout..."));
+    QString result = SaveVariantsToLayout(run.layoutUpdates, run.merged, delimiter);
     // The board written is named.
     if (result == kUpdateCompleted || result == kNoVariantData)
-        result += kCrLf + WrittenIntoText(writes.File());
-    if (!split) {
+        result += kCrLf + WrittenIntoText(run.writes.File());
+    if (!run.split) {
         if (!result.isEmpty())
             MsgBox(result, MsgButtons::OK, QStringLiteral("kRV "), MsgIcon::Information);
         return;
     }
     if (MsgBox(result + kCrLf + QStringLiteral("Split variants generated. Show report?"), MsgButtons::YesNo,
                QStringLiteral("Split variants report?")) == MsgAnswer::Yes)
-        ShowReport(report.Lines);
+        ShowReport(run.report.Lines);
+}
+
+// The steps in order; the caller restores the caption. Nothing is written before the last.
+void RunSaveToLayout(IVariantManagerHost& manager, const QString& delimiter)
+{
+    SaveToLayoutRun run(manager);
+    if (OpenTheBoard(run) && LoadTheBoard(run) && ChecksBeforeMerge(run) && MergeVariants(run))
+        WriteTheBoard(run, delimiter);
 }
 
 } // namespace

@@ -138,6 +138,19 @@ bool UnsafeForFileName(const QString& text)
     return false;
 }
 
+// The run reads the master from its file and opens it again at its end: its unsaved changes (the
+// user's edits, Save to Logic's output) are decided before (DecideUnsavedEdits), PADS asking to
+// save or drop them. False, with nothing run, on Cancel or after the box of a failed save or open.
+bool MasterChangesDecided(ILogicApplication& app)
+{
+    const PadsStatus decided = DecideUnsavedEdits(app);
+    if (decided.ok)
+        return true;
+    if (decided.number != PadsStatus::UnsavedChanges)
+        ShowFailure(decided);
+    return false;
+}
+
 void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mode)
 {
     LoadedDesign& design = manager.Design();
@@ -173,35 +186,13 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
                MsgButtons::OKCancel, QStringLiteral("Missing substitutes in library...")) == MsgAnswer::Cancel)
         return;
 
-    std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
+    const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
     if (!document)
         return ShowFailure(PadsStatus::Error(424, QString()));
-    QString openName = document->Name();
-    const ManagerDesign mine = ManagerDesignOf(manager);
-    const DesignMatch match = MatchManagerDesign(mine, PadsDesignApp::Logic, document->FullName());
-    if (match == DesignMatch::Unrelated && !AskWriteIntoOtherDesign(mine, PadsDesignApp::Logic, document->FullName()))
+    // The variant comes out of the Manager's own schematic (WriteIntoManagerDesign).
+    if (!WriteIntoManagerDesign(manager, PadsDesignApp::Logic, document->FullName()))
         return;
-    if (match == DesignMatch::OtherOfApp) {
-        const MsgAnswer answer = MsgBox(
-            QStringLiteral("The current schematic filename differs from the BOM origin filename. ") + kCrLf +
-                QStringLiteral("Loaded: ") + DesignNameText(mine.File) + kCrLf + QStringLiteral("Open in PADS Logic: ") +
-                DesignNameText(document->FullName()) + kCrLf +
-                QStringLiteral("Press Yes to load the original, No to process current schematic or Cancel to interrupt"),
-            MsgButtons::YesNoCancel, QStringLiteral("Is this Master Schematic?"));
-        if (answer == MsgAnswer::Cancel)
-            return;
-        if (answer == MsgAnswer::Yes) {
-            const QString original = mine.File;
-            if (!QFileInfo::exists(original)) {
-                MsgBox(QStringLiteral("Cannot find original file '") + original + QStringLiteral("'. Please check and retry."));
-                return;
-            }
-            if (const PadsStatus opened = app.OpenDocument(original); !opened.ok)
-                return ShowFailure(opened);
-            document = app.ActiveDocument();
-            openName = original;
-        }
-    }
+    const QString openName = document->Name();
     const QString master = document->FullName();
 
     const QString stripped = QString(openName).remove(QStringLiteral(".sch"));
@@ -222,6 +213,14 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     } else {
         target.clear();
     }
+    // A master without a folder gives no target to copy to.
+    if (target.isEmpty()) {
+        MsgBox(QStringLiteral("could not copy file"));
+        return;
+    }
+    // The copy is of the master's file: changes not saved into it are decided first.
+    if (!MasterChangesDecided(app))
+        return;
     // A file the run replaces is put back when the variant fails; a new one is removed.
     std::optional<QByteArray> former;
     if (QFileInfo::exists(target)) {
@@ -229,13 +228,18 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
         if (old.open(QIODevice::ReadOnly))
             former = old.readAll();
     }
-    if (target.isEmpty() || !CopyFileByApi(master, target, true)) {
+    if (!CopyFileByApi(master, target, true)) {
         MsgBox(QStringLiteral("could not copy file"));
         return;
     }
     // The master open again and the target as it was before the copy; the text says what is left.
     const auto undoCopy = [&]() -> QPair<bool, QString> {
         const bool masterOpen = app.OpenDocument(master).ok;
+        // PADS kept the copy open (the user cancelled its question about the copy's changes): the
+        // file stays as PADS has it.
+        if (!masterOpen && IsSameDesignFile(ActiveDocumentFullName(app), target))
+            return {false, QStringLiteral("The file '") + target +
+                               QStringLiteral("' is left open in PADS Logic with its unsaved changes.")};
         bool undone = false;
         if (former) {
             QFile back(target);
@@ -363,6 +367,8 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     if (!CheckVariantFileNames(variants))
         return;
     const QString master = opened->FullName();
+    if (!MasterChangesDecided(app))
+        return;
     QString report;
     GetEcoErrPath(app, report);
     if (!ClearVariantTargetFiles(master, variants))
@@ -376,7 +382,11 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     DesignWrites writes(PadsDesignApp::Logic, master);
     if (const PadsStatus prepared = PrepareVariantWorkingCopy(app, parts); !prepared.ok)
         return ShowFailure(prepared);
-    if (const PadsStatus saved = opened->SaveAs(workingCopy); !saved.ok)
+    // The master as opened again when its changes were decided.
+    const std::shared_ptr<ILogicDocument> masterDocument = app.ActiveDocument();
+    if (const PadsStatus saved =
+            masterDocument ? masterDocument->SaveAs(workingCopy) : PadsStatus::Error(424, QString());
+        !saved.ok)
         return ShowFailure(saved);
     writes.Rename(ActiveDocumentFullName(app));
 
@@ -384,12 +394,17 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     // not finish goes, so that no file named like a variant holds anything else; every stop says
     // in its box what is left.
     QStringList made;
-    const auto stopLeaving = [&](const QString& schematic) {
+    const auto stopLeaving = [&](const QString& schematic, bool masterOpen = true) {
         QStringList left;
         if (!made.isEmpty())
             left << QStringLiteral("Variant schematics made before the stop: ") + made.join(QStringLiteral(", ")) +
                         QLatin1Char('.');
-        if (!schematic.isEmpty()) {
+        if (!schematic.isEmpty() && !masterOpen && IsSameDesignFile(ActiveDocumentFullName(app), schematic)) {
+            // PADS kept the failed variant open (the user cancelled its question about its changes):
+            // the file stays as PADS has it.
+            left << QStringLiteral("The file '") + schematic +
+                        QStringLiteral("' of the failed variant is left open in PADS Logic with its unsaved changes.");
+        } else if (!schematic.isEmpty()) {
             if (QFile::remove(schematic) || !QFileInfo::exists(schematic))
                 left << QStringLiteral("No file of the failed variant is left ('") + schematic + QStringLiteral("').");
             else
@@ -402,8 +417,8 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
     // A Logic call failed once the variant's file was saved: the master is opened again before the
     // file goes.
     const auto failVariant = [&](const PadsStatus& status, const QString& schematic) {
-        app.OpenDocument(master);
-        ShowFailure(status, stopLeaving(schematic));
+        const bool masterOpen = app.OpenDocument(master).ok;
+        ShowFailure(status, stopLeaving(schematic, masterOpen));
     };
     for (qsizetype i = 0; i < variants.size(); ++i) {
         const VariantRec& v = variants.at(i);
@@ -429,7 +444,7 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
                       QStringLiteral(" creation failed."));
             // The variant's file holds no variant: it goes (the working copy stays for the report).
             const bool masterOpen = app.OpenDocument(master).ok;
-            AskToShowReport(app, message, report, masterOpen, stopLeaving(schematic));
+            AskToShowReport(app, message, report, masterOpen, stopLeaving(schematic, masterOpen));
             return;
         }
         DebugLine(QStringLiteral("StrMsg 'CreateAllVariantsw' Variant file ") + schematic +
@@ -496,25 +511,9 @@ void CreateLogicVariantsCommand(IVariantManagerHost& manager)
         OneVariantRun(*app, manager, mode);
         return;
     }
-    // The variants go out of the Manager's own schematic; another of PADS Logic is refused, a
-    // schematic of another name than a board's is asked about.
-    const ManagerDesign mine = ManagerDesignOf(manager);
-    const QString open = document->FullName();
-    switch (MatchManagerDesign(mine, PadsDesignApp::Logic, open)) {
-    case DesignMatch::OtherOfApp:
-        if (!WriteIntoDesign(PadsDesignApp::Logic, mine.File, ManagerVariantsLead(),
-                             QStringLiteral("Please open it in PADS Logic and retry.")))
-            return;
-        break;
-    case DesignMatch::Unrelated:
-        if (!AskWriteIntoOtherDesign(mine, PadsDesignApp::Logic, open))
-            return;
-        break;
-    case DesignMatch::Same:
-    case DesignMatch::NoneNamed:
-    case DesignMatch::Counterpart:
-        break;
-    }
+    // The variants go out of the Manager's own schematic (WriteIntoManagerDesign).
+    if (!WriteIntoManagerDesign(manager, PadsDesignApp::Logic, document->FullName()))
+        return;
     QStringList missing;
     if (!AllSubstPtypesInDB(design.vmParts, missing) &&
         MsgBox(QStringLiteral("Following substitutes were not found in kRV's library, substitution might fail in "

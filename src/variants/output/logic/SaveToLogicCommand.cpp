@@ -80,10 +80,11 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kMissingDefinition = QStringLiteral("Missing definition");
 
-// Where a run stopped: before anything needs undoing (no closing at all), at the closing, or on
-// the error path.
-enum class RunEnd { Stop, Closing, Error };
+// Where a step leaves the run: on to the next step, or stopped before anything needs undoing (no
+// closing at all), at the closing, or on the error path.
+enum class RunEnd { GoOn, Stop, Closing, Error };
 
+// What the steps of one run share.
 struct SaveToLogicRun {
     SaveToLogicRun(IVariantManagerHost& host, SaveToLogicState& kept) : manager(host), state(kept) {}
     IVariantManagerHost& manager;
@@ -96,6 +97,38 @@ struct SaveToLogicRun {
     PadsStatus error;
     QStringList changed; // what the run has changed in the schematic so far, for the error box
     DesignWrites writes; // the schematic the run writes into
+
+    // The schematic open in Logic.
+    std::shared_ptr<ILogicDocument> document;
+    std::shared_ptr<ILogicComponents> components;
+    QString fullName;
+    // The settings of the run.
+    bool table = false;
+    bool visibility = false;
+    bool split = false;
+    bool distributed = false;
+    QString tempLib;
+    QString tablePage;
+    QString infoAttr;
+    QString savingAttr;
+    QString displayAttr;
+    QString displayText;
+    // The parts the run starts from: the schematic re-read, else the Manager's; the old table's
+    // components (the Manager's list, or one of the run's own).
+    bool reread = false;
+    QList<DesignPartRec> spareTableParts;
+    QList<DesignPartRec>* tableParts = nullptr;
+    QList<PartVarUpdate> updates;
+    QString tablePrefix;
+    bool removeOthers = true;
+    QStringList oldRefs;
+
+    const QList<DesignPartRec>& SourceParts() const { return reread ? state.SchematicParts : manager.Design().vmParts; }
+    // The caption after a long step: the starting one, told when Logic runs hidden.
+    QString AfterStepCaption() const
+    {
+        return hidden ? startCaption + QStringLiteral(". Logic running on background") : startCaption;
+    }
 };
 
 bool MissingDefinition(const QString& text)
@@ -191,15 +224,12 @@ bool ChecksBeforeChanges(ILogicApplication& app, ILogicComponents& components, Q
     return true;
 }
 
-RunEnd RunSaveToLogic(SaveToLogicRun& run)
+// Steps 1 and 2: the settings, PADS Logic, its schematic with components, and the schematic the
+// run writes into.
+RunEnd OpenTheSchematic(SaveToLogicRun& run)
 {
-    IVariantManagerHost& manager = run.manager;
-    LoadedDesign& design = manager.Design();
-    IProgress* progress = manager.Progress();
-    QList<PartVarUpdate> updates;
-
     // Every setting the run needs is checked before anything else, all named in one box.
-    if (!CheckSaveToLogicSettings(manager.CreateTableChecked()))
+    if (!CheckSaveToLogicSettings(run.manager.CreateTableChecked()))
         return RunEnd::Stop;
     if (IsSeveralPadsSessions(QStringLiteral("PADS Logic"))) {
         MsgBox(QStringLiteral("Multiple Logic sessions detected:") + kCrLf + PadsRun().strFoundTitles.join(kCrLf) +
@@ -211,157 +241,145 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
         MsgBox(QStringLiteral("No Logic Active. Please launch with the schematic file and retry."));
         return RunEnd::Stop;
     }
-    ILogicApplication& app = *run.app;
-    const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
-    const std::shared_ptr<ILogicComponents> components = document ? document->Components() : nullptr;
-    if (!components || components->Count() == 0) {
+    run.document = run.app->ActiveDocument();
+    run.components = run.document ? run.document->Components() : nullptr;
+    if (!run.components || run.components->Count() == 0) {
         MsgBox(QStringLiteral("No components in the current Logic schematic. Please load the master schematic and "
                               "retry."));
         return RunEnd::Stop;
     }
-
-    const QString fullName = document->FullName();
-    // Another schematic than the Manager's is written into only when the user says so; the session
-    // writes into the one named here only.
-    const ManagerDesign mine = ManagerDesignOf(manager);
-    switch (MatchManagerDesign(mine, PadsDesignApp::Logic, fullName)) {
-    case DesignMatch::OtherOfApp:
-        if (MsgBox(QStringLiteral("The current schematic filename differs from the Loaded one. ") + kCrLf +
-                       QStringLiteral("Loaded: ") + DesignNameText(mine.File) + kCrLf +
-                       QStringLiteral("Open in PADS Logic: ") + DesignNameText(fullName) + kCrLf +
-                       QStringLiteral("Click OK to continue with current file or Cancel to interrupt."),
-                   MsgButtons::OKCancel, QStringLiteral("Different filename?")) == MsgAnswer::Cancel)
-            return RunEnd::Closing;
-        break;
-    case DesignMatch::Unrelated:
-        if (!AskWriteIntoOtherDesign(mine, PadsDesignApp::Logic, fullName))
-            return RunEnd::Closing;
-        break;
-    case DesignMatch::Same:
-    case DesignMatch::NoneNamed:
-    case DesignMatch::Counterpart:
-        break;
-    }
-    run.writes = DesignWrites(PadsDesignApp::Logic, fullName);
-
-    run.startCaption = manager.Caption();
+    run.fullName = run.document->FullName();
+    // The schematic written is the Manager's own (WriteIntoManagerDesign); the session writes into
+    // the one named here only.
+    run.writes = WriteIntoManagerDesign(run.manager, PadsDesignApp::Logic, run.fullName);
+    if (!run.writes)
+        return RunEnd::Closing;
+    run.startCaption = run.manager.Caption();
     run.captionSaved = true;
-    const bool visibility = manager.UpdateVisibilityChecked();
-    const QString tempLib = GetVarTempLib();
-    if (!CheckVarTempLib(app, tempLib))
-        return RunEnd::Closing;
+    return RunEnd::GoOn;
+}
 
-    const bool table = manager.CreateTableChecked();
+// Steps 3 and 4: the temporary library, the table's mode and page, Logic hidden, the attribute
+// names.
+bool ReadRunSettings(SaveToLogicRun& run)
+{
+    run.visibility = run.manager.UpdateVisibilityChecked();
+    run.tempLib = GetVarTempLib();
+    if (!CheckVarTempLib(*run.app, run.tempLib))
+        return false;
+    run.table = run.manager.CreateTableChecked();
     const std::optional<long long> mode = GetVarTblDistributed();
-    if (table && !mode) {
-        MissingDefinition(QStringLiteral("The variant table mode (setting 'VarTblDistributed') is '") +
-                          GetPrefValue(VarKey::VarTblDistributed) +
-                          QStringLiteral("', not a number. Open Variant settings and check."));
-        return RunEnd::Closing;
-    }
+    if (run.table && !mode)
+        return MissingDefinition(QStringLiteral("The variant table mode (setting 'VarTblDistributed') is '") +
+                                 GetPrefValue(VarKey::VarTblDistributed) +
+                                 QStringLiteral("', not a number. Open Variant settings and check."));
     run.hidden = GetHideLogicDuringUpdate();
     if (run.hidden)
-        app.SetVisible(false);
-    const bool split = GetVarSplitHugetbl();
-    const bool distributed = mode && IsDistributedTable(*mode);
-    QString tablePage;
-    if (table && !distributed && !AskTablePage(*document, tablePage))
-        return RunEnd::Closing;
+        run.app->SetVisible(false);
+    run.split = GetVarSplitHugetbl();
+    run.distributed = mode && IsDistributedTable(*mode);
+    if (run.table && !run.distributed && !AskTablePage(*run.document, run.tablePage))
+        return false;
 
     run.state.VarInfoAttrName = GetAVAttrName();
-    const QString infoAttr = run.state.VarInfoAttrName;
-    if (infoAttr.isEmpty()) {
-        MissingDefinition(
+    run.infoAttr = run.state.VarInfoAttrName;
+    if (run.infoAttr.isEmpty())
+        return MissingDefinition(
             QStringLiteral("No parttypename defined for variant display part. Open Variant settings and check."));
-        return RunEnd::Closing;
-    }
-    QString savingAttr = GetVarAttrForOrigVis();
-    if (savingAttr.isEmpty()) {
+    run.savingAttr = GetVarAttrForOrigVis();
+    if (run.savingAttr.isEmpty()) {
         if (MsgBox(QStringLiteral("Attribute name for saving attribute visibility was not defined.") + kCrLf +
                        QStringLiteral("Press OK to use 'VARATTRVISIBILITY' or Cancel to interrupt"),
                    MsgButtons::OKCancel, QStringLiteral("Ok to use a default parameter?")) == MsgAnswer::Cancel)
-            return RunEnd::Closing;
-        savingAttr = kDefaultVisibilityAttr;
-        SetPrefValue(VarKey::VarAttrForOrigVis, savingAttr);
+            return false;
+        run.savingAttr = kDefaultVisibilityAttr;
+        SetPrefValue(VarKey::VarAttrForOrigVis, run.savingAttr);
     }
+    return true;
+}
 
-    // The Manager's parts stand for the schematic only when its last load read this very file.
-    QList<DesignPartRec> spareTableParts;
-    QList<DesignPartRec>& tableParts =
-        manager.VariantTablePartList() ? *manager.VariantTablePartList() : spareTableParts;
-    const bool reread = NeedsSchematicReread(manager.LoadSource(), manager.LoadedFile(), fullName);
-    if (reread) {
-        const QString exportPath = GetTempFolder() + QStringLiteral("/$$$korvanetmp.asc");
-        if (!DeleteFileIfExists(exportPath) || QFileInfo::exists(exportPath)) {
-            MsgBox(QStringLiteral("Could not remove temp file'") + exportPath + QStringLiteral("'.") + kCrLf,
-                   MsgButtons::OK, QStringLiteral("Temp file busy?"));
-            return RunEnd::Closing;
-        }
-        const QStringList families = GetIgnoredAttrs(QStringLiteral("SuppressedLF"));
-        const PadsStatus exported = document->ExportASCII(exportPath);
-        if (!exported.ok) {
-            run.error = exported;
-            return RunEnd::Error;
-        }
-        if (progress)
-            progress->SetVisible(true);
-        LogicReadSettings readSettings;
-        readSettings.RemapAttribute = GetPrefValue(QStringLiteral("RemapAttribute"));
-        readSettings.VarDisplayParttype = GetVarDisplayParttype();
-        QList<DesignPartRec> parts;
-        QList<DesignPartRec> readTableParts;
-        if (!ReadAttrsFrLogicFile(exportPath, families, {}, {}, parts, readTableParts, progress, readSettings) ||
-            parts.isEmpty()) {
-            MsgBox(QStringLiteral("No parts?"), MsgButtons::OK, QStringLiteral("No parts..."));
-            return RunEnd::Closing;
-        }
-        QFile::remove(exportPath);
-        run.state.SchematicParts = parts;
-        tableParts = readTableParts;
+// Step 5, the re-read: the Manager's parts stand for the schematic only when its last load read
+// this very file; otherwise the schematic is exported and read.
+RunEnd ReadSchematicParts(SaveToLogicRun& run)
+{
+    IVariantManagerHost& manager = run.manager;
+    run.tableParts = manager.VariantTablePartList() ? manager.VariantTablePartList() : &run.spareTableParts;
+    run.reread = NeedsSchematicReread(manager.LoadSource(), manager.LoadedFile(), run.fullName);
+    if (!run.reread)
+        return RunEnd::GoOn;
+    const QString exportPath = GetTempFolder() + QStringLiteral("/$$$korvanetmp.asc");
+    if (!DeleteFileIfExists(exportPath) || QFileInfo::exists(exportPath)) {
+        MsgBox(QStringLiteral("Could not remove temp file'") + exportPath + QStringLiteral("'.") + kCrLf, MsgButtons::OK,
+               QStringLiteral("Temp file busy?"));
+        return RunEnd::Closing;
     }
-    const QList<DesignPartRec>& sourceParts = reread ? run.state.SchematicParts : design.vmParts;
-
+    const QStringList families = GetIgnoredAttrs(QStringLiteral("SuppressedLF"));
+    const PadsStatus exported = run.document->ExportASCII(exportPath);
+    if (!exported.ok) {
+        run.error = exported;
+        return RunEnd::Error;
+    }
+    IProgress* progress = manager.Progress();
     if (progress)
+        progress->SetVisible(true);
+    LogicReadSettings readSettings;
+    readSettings.RemapAttribute = GetPrefValue(QStringLiteral("RemapAttribute"));
+    readSettings.VarDisplayParttype = GetVarDisplayParttype();
+    QList<DesignPartRec> parts;
+    QList<DesignPartRec> readTableParts;
+    if (!ReadAttrsFrLogicFile(exportPath, families, {}, {}, parts, readTableParts, progress, readSettings) ||
+        parts.isEmpty()) {
+        MsgBox(QStringLiteral("No parts?"), MsgButtons::OK, QStringLiteral("No parts..."));
+        return RunEnd::Closing;
+    }
+    QFile::remove(exportPath);
+    run.state.SchematicParts = parts;
+    *run.tableParts = readTableParts;
+    return RunEnd::GoOn;
+}
+
+// Step 6: the update list of the Manager's variants.
+void BuildUpdateList(SaveToLogicRun& run)
+{
+    LoadedDesign& design = run.manager.Design();
+    if (IProgress* progress = run.manager.Progress())
         progress->SetValue(0);
-    const bool showMerged = GetVarShowMergedAttrs();
     StripNamelessVarEntries(design.vmParts);
-    ExtractVariantsFrPartlist(design.vmParts, updates, design.vmVariants, table, false, QStringLiteral("Logic"));
-    StripEmptyLVars(updates);
+    ExtractVariantsFrPartlist(design.vmParts, run.updates, design.vmVariants, run.table, false, QStringLiteral("Logic"));
+    StripEmptyLVars(run.updates);
     qsizetype propertyCount = 0;
     SyncProperties(design, propertyCount);
-    const QString displayAttr = GetVarDispAttr();
-    const QString displayText = GetVarDispAttrText();
+    run.displayAttr = GetVarDispAttr();
+    run.displayText = GetVarDispAttrText();
+}
 
-    QString tablePrefix;
-    bool removeOthers = true;
-    if (!ChecksBeforeChanges(app, *components, updates, design, table, {infoAttr, savingAttr, displayAttr},
-                             tablePrefix, removeOthers))
-        return RunEnd::Closing;
-
-    // From here on the schematic changes.
-    if (table && !updates.isEmpty()) {
+// Step 8: the variant attributes and the design fields, the schematic's first changes.
+RunEnd WriteVariantAttributes(SaveToLogicRun& run)
+{
+    IVariantManagerHost& manager = run.manager;
+    LoadedDesign& design = manager.Design();
+    ILogicApplication& app = *run.app;
+    if (run.table && !run.updates.isEmpty()) {
         DisplayTextOptions options;
-        options.showMerged = showMerged;
+        options.showMerged = GetVarShowMergedAttrs();
         options.indicator = GetVariantIndicator();
         options.delimiter = StripEnclosingQuotes(GetVarMergeDelimiter());
         options.visibleNames = GetUseVisibleAttrsforMerge();
         options.notInstalledText = GetVariantNIDispText();
-        options.savingAttr = savingAttr;
-        SaveOrigVisibility(app, design.vmParts, savingAttr, displayAttr);
-        ComposeVariantDisplayTexts(updates, design.vmParts, options,
+        options.savingAttr = run.savingAttr;
+        SaveOrigVisibility(app, design.vmParts, run.savingAttr, run.displayAttr);
+        ComposeVariantDisplayTexts(run.updates, design.vmParts, options,
                                    [](DesignPartRec& part, const QString& attr, const QStringList& preferred,
                                       QStringList& names) { return PickVisibleAttrNames(part, names, attr, preferred); });
     }
-    const QStringList oldRefs = GetOldRefs(sourceParts, updates, infoAttr);
+    run.oldRefs = GetOldRefs(run.SourceParts(), run.updates, run.infoAttr);
 
     const QString background = run.hidden ? QStringLiteral(" Logic running on background.") : QString();
-    const QString afterStep = run.hidden ? run.startCaption + QStringLiteral(". Logic running on background")
-                                         : run.startCaption;
     manager.SetCaption(run.startCaption + QStringLiteral("...Updating attributes, this may take some time.") +
                        background);
-    const QString attributes = UpdateVariantAttributes(app, updates, oldRefs, infoAttr, savingAttr, displayAttr,
-                                                       displayText, progress);
-    manager.SetCaption(afterStep);
+    const QString attributes = UpdateVariantAttributes(app, run.updates, run.oldRefs, run.infoAttr, run.savingAttr,
+                                                       run.displayAttr, run.displayText, manager.Progress());
+    manager.SetCaption(run.AfterStepCaption());
     // A variant attribute file that was busy, not written or refused left the schematic as it was:
     // nothing more is written on top of it.
     if (attributes.isEmpty() || attributes.startsWith(kVariantAttributesNotUpdated)) {
@@ -377,29 +395,43 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
         return RunEnd::Error;
     }
     run.changed << QStringLiteral("the variant design fields");
-    if (!table)
-        return RunEnd::Closing;
+    return RunEnd::GoOn;
+}
 
-    GetSheetExtents(app, run.state.SheetExtentW, run.state.SheetExtentH);
-    const QStringList namesBefore = ComponentNames(*components);
-    RemoveVariantTableParts(app, tablePrefix, removeOthers, tableParts, &design.vmParts);
-    // The names gone from the schematic: each name left takes away one of the same name before.
+// The names gone from the schematic between two listings: each name left takes away one of the
+// same name before.
+QStringList RemovedNames(const QStringList& before, const QStringList& after)
+{
     QHash<QString, int> left;
-    for (const QString& name : ComponentNames(*components))
+    for (const QString& name : after)
         ++left[name];
     QStringList removed;
-    for (const QString& name : namesBefore) {
+    for (const QString& name : before) {
         const auto it = left.find(name);
         if (it != left.end() && *it > 0)
             --*it;
         else
             removed << name;
     }
+    return removed;
+}
+
+// Step 9: the old table removed, the indicators, the visibility and the new table.
+RunEnd WriteVariantTable(SaveToLogicRun& run)
+{
+    IVariantManagerHost& manager = run.manager;
+    LoadedDesign& design = manager.Design();
+    ILogicApplication& app = *run.app;
+    IProgress* progress = manager.Progress();
+    GetSheetExtents(app, run.state.SheetExtentW, run.state.SheetExtentH);
+    const QStringList namesBefore = ComponentNames(*run.components);
+    RemoveVariantTableParts(app, run.tablePrefix, run.removeOthers, *run.tableParts, &design.vmParts);
+    const QStringList removed = RemovedNames(namesBefore, ComponentNames(*run.components));
     if (!removed.isEmpty())
         run.changed << QStringLiteral("the old variant table removed (") + removed.join(QStringLiteral(", ")) +
                            QLatin1Char(')');
-    CopySheetNamesToUpdates(sourceParts, updates);
-    const PadsStatus indicated = SetVarIndicatorByEco(app, updates, displayAttr, displayText, progress);
+    CopySheetNamesToUpdates(run.SourceParts(), run.updates);
+    const PadsStatus indicated = SetVarIndicatorByEco(app, run.updates, run.displayAttr, run.displayText, progress);
     if (!indicated.ok) {
         run.error = indicated;
         return RunEnd::Error;
@@ -407,44 +439,64 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
     if (progress)
         progress->SetVisible(true);
     run.changed << QStringLiteral("the variant indicators");
-    if (visibility) {
+    if (run.visibility) {
         manager.SetCaption(run.startCaption +
                            QStringLiteral("...Updating attribute visibility, this may take some time.") +
                            (run.hidden ? QStringLiteral(" Logic running on background...") : QString()));
         VisibilityNames names;
-        names.savingAttr = savingAttr;
-        names.displayAttr = displayAttr;
-        names.displayText = displayText;
-        names.variantAttr = infoAttr;
-        ShowAttrs(app, updates, design.vmParts, oldRefs, names, progress);
-        manager.SetCaption(afterStep);
+        names.savingAttr = run.savingAttr;
+        names.displayAttr = run.displayAttr;
+        names.displayText = run.displayText;
+        names.variantAttr = run.infoAttr;
+        ShowAttrs(app, run.updates, design.vmParts, run.oldRefs, names, progress);
+        manager.SetCaption(run.AfterStepCaption());
         run.changed << QStringLiteral("the attribute visibility");
     }
     if (!run.hidden) {
         app.SetVisible(true);
-        if (const std::shared_ptr<ILogicView> view = document->ActiveView())
+        if (const std::shared_ptr<ILogicView> view = run.document->ActiveView())
             view->Refresh();
     }
-    if (!updates.isEmpty()) {
-        VarTableRunInput input;
-        input.VariantParts = updates;
-        input.Distributed = distributed;
-        input.TablePage = tablePage;
-        input.Split = split;
-        input.TempLib = tempLib;
-        input.SheetWidth = run.state.SheetExtentW;
-        input.SheetHeight = run.state.SheetExtentH;
-        input.Variants = design.vmVariants;
-        input.Removed = tableParts;
-        PadsStatus failure;
-        const QString line = SaveTableToLogic(app, input, design.vmParts, progress, &failure);
-        if (!failure.ok) {
-            run.error = failure;
-            return RunEnd::Error;
-        }
-        run.report << line;
+    if (run.updates.isEmpty())
+        return RunEnd::Closing;
+    VarTableRunInput input;
+    input.VariantParts = run.updates;
+    input.Distributed = run.distributed;
+    input.TablePage = run.tablePage;
+    input.Split = run.split;
+    input.TempLib = run.tempLib;
+    input.SheetWidth = run.state.SheetExtentW;
+    input.SheetHeight = run.state.SheetExtentH;
+    input.Variants = design.vmVariants;
+    input.Removed = *run.tableParts;
+    PadsStatus failure;
+    const QString line = SaveTableToLogic(app, input, design.vmParts, progress, &failure);
+    if (!failure.ok) {
+        run.error = failure;
+        return RunEnd::Error;
     }
+    run.report << line;
     return RunEnd::Closing;
+}
+
+// The steps in order; the first that does not go on ends the run. Nothing changes the schematic
+// before step 8.
+RunEnd RunSaveToLogic(SaveToLogicRun& run)
+{
+    if (const RunEnd opened = OpenTheSchematic(run); opened != RunEnd::GoOn)
+        return opened;
+    if (!ReadRunSettings(run))
+        return RunEnd::Closing;
+    if (const RunEnd read = ReadSchematicParts(run); read != RunEnd::GoOn)
+        return read;
+    BuildUpdateList(run);
+    if (!ChecksBeforeChanges(*run.app, *run.components, run.updates, run.manager.Design(), run.table,
+                             {run.infoAttr, run.savingAttr, run.displayAttr}, run.tablePrefix, run.removeOthers))
+        return RunEnd::Closing;
+    // From here on the schematic changes.
+    if (const RunEnd written = WriteVariantAttributes(run); written != RunEnd::GoOn)
+        return written;
+    return run.table ? WriteVariantTable(run) : RunEnd::Closing;
 }
 
 // Logic shown again at the end: through a new attach when it was hidden.

@@ -95,21 +95,40 @@ bool CheckVarTempLib(ILogicApplication& app, const QString& name)
     QString& suffix = CurrentRun().strLibExtension;
     if (suffix.isEmpty())
         suffix = QStringLiteral("9");
+    // The read-only attribute: no write permission for the owner (root passes a write test).
+    const auto readOnly = [](const QFileInfo& info) { return !(info.permissions() & QFileDevice::WriteOwner); };
+    const auto refuseReadOnly = [](const QString& path) {
+        MsgBox(QStringLiteral("'") + path + QStringLiteral("' temp library is read-only. Please allow write and retry."),
+               MsgButtons::OK, QStringLiteral("Could not write to temp lib..."));
+        return false;
+    };
     for (const QString& kind : {QStringLiteral(".pt"), QStringLiteral(".ld")}) {
         const QString file = libraryPath + kind + suffix;
         const QFileInfo info(file);
-        if (!info.isFile()) {
-            // The message names the file of the kind that is missing.
-            MsgBox(QStringLiteral("Failed to check library existence '") + name + kind + suffix + QStringLiteral("'."),
+        if (info.isFile()) {
+            if (readOnly(info))
+                return refuseReadOnly(file);
+            continue;
+        }
+        if (kind == QLatin1String(".pt")) {
+            // No part-type file: the library is not where Logic's list says.
+            MsgBox(QStringLiteral("Failed to check library existence '") + name + kind + suffix + QStringLiteral("'.") +
+                       QStringLiteral("\r\n") + QStringLiteral("No part-type file '") + file +
+                       QStringLiteral("': the library is not in the folder Logic's library list names. Please check "
+                                      "the library list and retry."),
                    MsgButtons::OK, QStringLiteral("kRV:"));
             return false;
         }
-        // The read-only attribute: no write permission for the owner (root passes a write test).
-        if (!(info.permissions() & QFileDevice::WriteOwner)) {
-            MsgBox(QStringLiteral("'") + file + QStringLiteral("' temp library is read-only. Please allow write and retry."),
-                   MsgButtons::OK, QStringLiteral("Could not write to temp lib..."));
-            return false;
-        }
+        // A library without CAE decals has no CAE decal file: the table's import makes it, in a
+        // folder it may write into.
+        const QFileInfo folder(info.absolutePath());
+        if (folder.isDir() && !readOnly(folder))
+            continue;
+        MsgBox(QStringLiteral("Temp library '") + name + QStringLiteral("' has no CAE decal file '") + file +
+                   QStringLiteral("', and its folder '") + info.absolutePath() +
+                   QStringLiteral("' is read-only, so the table's decals cannot be stored. Please allow write and retry."),
+               MsgButtons::OK, QStringLiteral("Could not write to temp lib..."));
+        return false;
     }
     return true;
 }

@@ -25,12 +25,14 @@ bool CheckSaveToLogicSettings(bool table);
 
 // The library named `name` (ignoring case) among Logic's libraries, whose part-type and
 // logic-decal files (fullName + ".pt"/".ld" + the run's strLibExtension, set to "9" when empty)
-// exist and are writable. An empty name: a box naming the setting 'VarTempLib' and its field. Not
-// listed: "Temp library '<name>' not included in Logic Library path. Please fix and retry."
-// ("No temp lib..."); a file that is not writable: "'<path>' temp library is read-only. Please
-// allow write and retry." ("Could not write to temp lib..."); a file missing: "Failed to check
-// library existence '<name><.pt or .ld><suffix>'." ("kRV:"), naming the kind that is missing.
-// False after each box.
+// are writable. An empty name: a box naming the setting 'VarTempLib' and its field. Not listed:
+// "Temp library '<name>' not included in Logic Library path. Please fix and retry." ("No temp
+// lib..."); a file that is not writable: "'<path>' temp library is read-only. Please allow write
+// and retry." ("Could not write to temp lib..."); no part-type file: "Failed to check library
+// existence '<name>.pt<suffix>'." and a line naming the file missing ("kRV:"). A library without
+// CAE decals has no logic-decal file: the table's import makes one, so it passes when its folder
+// is writable (else a box naming the file missing and the read-only folder). False after each box;
+// the check writes nothing.
 bool CheckVarTempLib(ILogicApplication& app, const QString& name);
 
 // Each record gets the sheet names of the first part of its RefDes (exact); a record without a

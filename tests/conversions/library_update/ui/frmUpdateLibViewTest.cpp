@@ -8,12 +8,15 @@
 #include "support/TempBackend.h"
 #include "support/ViewWiring.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace korvane {
 namespace {
@@ -26,15 +29,33 @@ W* Child(QWidget& view, const char* name)
     return w;
 }
 
-TEST(UpdateLibView, DrawsThePreviewAndForwardsTheEvents)
-{
+// The window's logic on a back end of its own, with its view made by each test.
+class UpdateLibViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.IsValid());
+        m_previous = SetWindowRegistry(&registry);
+        form = new frmUpdateLib(Services{});
+        registry.Load(form);
+    }
+    void TearDown() override
+    {
+        registry.Unload(form);
+        SetWindowRegistry(m_previous);
+    }
+
     test::TempBackend backend;
-    ASSERT_TRUE(backend.IsValid());
     WindowRegistry registry;
-    WindowRegistry* previous = SetWindowRegistry(&registry);
     test::ScriptedMessageBox boxes;
-    auto* form = new frmUpdateLib(Services{});
-    registry.Load(form);
+    frmUpdateLib* form = nullptr;
+
+private:
+    WindowRegistry* m_previous = nullptr;
+};
+
+TEST_F(UpdateLibViewTest, DrawsThePreviewAndForwardsTheEvents)
+{
     frmUpdateLibView view(form);
     form->Form_Activate();
     form->previewCells = QList<QStringList>(frmUpdateLib::kPreviewSize, QStringList(frmUpdateLib::kPreviewSize));
@@ -64,9 +85,57 @@ TEST(UpdateLibView, DrawsThePreviewAndForwardsTheEvents)
     EXPECT_EQ(form->markRow, 0);
     Child<QLineEdit>(view, "txbIgnoredAttribute")->textEdited(QStringLiteral("n/a"));
     EXPECT_EQ(form->txbIgnoredAttribute, QStringLiteral("n/a"));
+}
 
-    registry.Unload(form);
-    SetWindowRegistry(previous);
+// The window keeps the size it opens with whatever it comes to show: the Run caption of each
+// action, a long workbook path and status line, a wide preview, the table-name box and the tip.
+TEST_F(UpdateLibViewTest, KeepsItsSizeWhateverItShows)
+{
+    frmUpdateLibView view(form);
+    form->Form_Activate();
+    form->Show();
+    QCoreApplication::processEvents();
+    const QSize opened = view.size();
+    const struct {
+        const char* name;
+        std::function<void(frmUpdateLib&)> change;
+    } cases[] = {
+        {"Run captioned for an update", [](frmUpdateLib& f) { f.cmdRunCaption = QStringLiteral("Update DB and Lib"); }},
+        {"Run captioned for linked data", [](frmUpdateLib& f) { f.cmdRunCaption = QStringLiteral("Save to DB"); }},
+        {"a long workbook path",
+         [](frmUpdateLib& f) {
+             f.txbExc = QStringLiteral("/srv/engineering/shared/libraries/Excel exports of the PADS libraries/2024/"
+                                       "Passives_Resistors_Standard_with_every_attribute.xlsx");
+         }},
+        {"a long status line",
+         [](frmUpdateLib& f) {
+             f.lblStat = QStringLiteral("Old recordcount: 1234567, new recordcount: 7654321. Loaded 7654321 rows from Excel "
+                                        "sheet Passives_Resistors_Standard_with_every_attribute.");
+             f.Label7 = QStringLiteral("123456 of 7654321 processed.");
+         }},
+        {"the tip, the table name and the bar",
+         [](frmUpdateLib& f) {
+             f.lblTipVisible = true;
+             f.txbTblNmVisible = true;
+             f.txbTblNm = QStringLiteral("Passives_Resistors_Standard_with_every_attribute");
+             f.prg.SetVisible(true);
+         }},
+        {"a preview of 31 columns",
+         [](frmUpdateLib& f) {
+             f.previewCells = QList<QStringList>(frmUpdateLib::kPreviewSize, QStringList(frmUpdateLib::kPreviewSize));
+             for (int c = 0; c < frmUpdateLib::kPreviewSize; ++c)
+                 f.previewCells[0][c] = QStringLiteral("Attribute title %1").arg(c);
+             f.previewColumns = frmUpdateLib::kPreviewSize;
+         }},
+        {"the action frame hidden", [](frmUpdateLib& f) { f.fraShowVisible = false; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(*form);
+        emit form->changed();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.size(), opened);
+    }
 }
 
 TEST(IndexSelectorView, ListsTheNamesAndCancelHides)
