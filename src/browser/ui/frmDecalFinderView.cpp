@@ -213,6 +213,9 @@ frmDecalFinderView::frmDecalFinderView(frmDecalFinder* form, QWidget* parent) : 
     // The part type to open, the button's caption and the status line change with each decal.
     for (QWidget* caption : std::initializer_list<QWidget*>{m_lblPtypeToOpen, m_cmdOpenParttype, m_lblStat})
         HoldCaptionPlace(caption);
+    // An empty part-type caption is as tall as one holding a name: the row does not grow when it fills.
+    m_lblPtypeToOpen->setMinimumHeight(m_lblPtypeToOpen->fontMetrics().height() + 2 * m_lblPtypeToOpen->margin());
+    m_lblStat->setMinimumHeight(m_lblStat->fontMetrics().height() + 2 * m_lblStat->margin());
 }
 
 void frmDecalFinderView::Redraw()

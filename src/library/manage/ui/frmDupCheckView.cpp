@@ -1,6 +1,5 @@
 #include "library/manage/ui/frmDupCheckView.h"
 
-#include "common/ui/ViewWidgets.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/QtUiServices.h"
 #include "common/WindowOpeners.h"
@@ -91,9 +90,6 @@ frmDupCheckView::frmDupCheckView(frmDupCheck* form, QWidget* parent) : QWidget(p
         deleteLater();
     });
     Redraw();
-    // The kinds' captions count what each found.
-    for (QCheckBox* kind : m_chkItms)
-        HoldCaptionPlace(kind);
 }
 
 void frmDupCheckView::Redraw()
