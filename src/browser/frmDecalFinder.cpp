@@ -254,6 +254,21 @@ bool frmDecalFinder::DrawPicture(const QString& partType)
     return true;
 }
 
+bool frmDecalFinder::DrawDecalAlone()
+{
+    std::shared_ptr<ILogicApplication> logic;
+    if (SelectedDecal.isEmpty() || !GetLogicApp(logic) || !logic)
+        return false;
+    if (P2.isNull())
+        P2 = QImage(200, 200, QImage::Format_ARGB32);
+    P2.fill(Qt::white);
+    if (!logic->DrawPcbDecal(SelectedDecal, &P2))
+        return false;
+    P2Visible = true;
+    lblStat = QStringLiteral("Showing ") + SelectedDecal + QStringLiteral(" from the decal library: no part type uses it first.");
+    return true;
+}
+
 int frmDecalFinder::ShowPtypesUsingDecal()
 {
     DbError err;
@@ -301,6 +316,7 @@ void frmDecalFinder::DG_RowColChange(int row)
         cmdEditPtypeInLogicEnabled = false;
         P2Visible = false;
         lblStat = noPicture;
+        DrawDecalAlone();
         emit changed();
         return;
     }
@@ -318,6 +334,7 @@ void frmDecalFinder::DG_RowColChange(int row)
         cmdOpenParttypeEnabled = false;
         cmdEditPtypeInLogicEnabled = false;
         lblStat = noPicture;
+        DrawDecalAlone();
     } else if (DrawPicture(PtypeForPicture)) {
         lblPtypeToOpen = PtypeForPicture;
         cmdOpenParttypeEnabled = true;
@@ -394,7 +411,8 @@ void frmDecalFinder::Form_Click()
 {
     if (PtypeForPicture.isEmpty()) {
         P2Visible = false;
-        lblStat = QStringLiteral("Logic not active.");
+        if (!DrawDecalAlone())
+            lblStat = QStringLiteral("Logic not active.");
     } else {
         DrawPicture(PtypeForPicture);
     }

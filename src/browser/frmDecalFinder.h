@@ -109,6 +109,9 @@ private:
     // Has PADS Logic draw the part type's PCB decal into P2 and says in lblStat what P2 shows, or
     // why it shows nothing; false (nothing changed) when Logic does not run.
     bool DrawPicture(const QString& partType);
+    // Has PADS Logic draw the selected decal alone from its libraries into P2, for a decal no part
+    // type draws (none uses it, or none uses it first); true when it shows.
+    bool DrawDecalAlone();
     void ReportError(const QString& description, const char* where);
     DecalFilter Filter() const;
     void StoreFilter(const DecalFilter& filter);

@@ -57,6 +57,8 @@ void frmFindByAnyAttribute::Form_Unload()
     }
 }
 
+void frmFindByAnyAttribute::cmdClose_Click() { Windows().Unload(this); }
+
 void frmFindByAnyAttribute::Form_Resize(int width, int height, bool minimized)
 {
     if (minimized)

@@ -47,6 +47,8 @@ public:
     // A click on list row `row` (from 0), and a key released in the list.
     void lstPtypes_Click(int row);
     void lstPtypes_KeyUp(int keyCode);
+    // "Close" and Escape: the window is unloaded and its opener (else the main window) shown.
+    void cmdClose_Click();
     void ShowPtypeInBrowser(const QString& partType);
 
 private:

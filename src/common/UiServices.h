@@ -109,11 +109,14 @@ public:
     void SetMax(int max) override
     {
         m_max = max;
+        m_finished = false;
         Tell();
     }
     int Max() const override { return m_max; }
     void SetValue(int value) override
     {
+        // A job puts its bar back to 0 when it is over; one that starts again moves it or sizes it.
+        m_finished = value <= 0 ? m_finished || m_value > 0 : false;
         m_value = value;
         Tell();
     }
@@ -124,6 +127,9 @@ public:
         Tell();
     }
     bool Visible() const override { return m_visible; }
+    // What the bar draws: the value, or the whole bar once the job that moved it is over and has
+    // put it back to 0, so a bar left shown says the job is done rather than resting at 0 %.
+    int DrawnValue() const { return m_finished ? m_max : m_value; }
     // The one follower, told after every change; an empty one stops the telling.
     void SetFollower(Follower follower) { m_follower = std::move(follower); }
 
@@ -136,6 +142,7 @@ private:
     int m_max = 100;
     int m_value = 0;
     bool m_visible = true;
+    bool m_finished = false;
     Follower m_follower;
 };
 

@@ -163,6 +163,9 @@ private:
     // list; false after the "No Logic ini file?" box when neither can be read.
     bool ReadSourceLibraries(ILogicApplication& logic, QList<LibFileRec>& libraries);
     void CharacterScan();
+    // The logic-family map a step works from; false after the box that says why there is none:
+    // no logic family at all, or families whose Dx Table nobody typed in the grid yet.
+    bool ReadFamilyMapForStep(QList<RenameRec>& families);
 
     Services m_services;
     DxMigrationState& m_state;

@@ -32,6 +32,27 @@ bool frmDxSettings::ReadSourceLibraries(ILogicApplication& logic, QList<LibFileR
     return false;
 }
 
+bool frmDxSettings::ReadFamilyMapForStep(QList<RenameRec>& families)
+{
+    DbError err;
+    if (ReadLogicFamilyMap(families, &err))
+        return true;
+    if (err.IsSet()) {
+        Box(QStringLiteral("No logic families? ") + err.description);
+        return false;
+    }
+    // The grid lists the families of the part types, each waiting for the databook table its
+    // part types go to.
+    if (!DG.MapRows().isEmpty()) {
+        Box(QStringLiteral("No logic family has a Dx Table. Please type the Dx Table of each logic family to "
+                           "migrate in the grid and retry."),
+            MsgButtons::OK, QStringLiteral("No logic families?"));
+        return false;
+    }
+    Box(QStringLiteral("No logic families?"));
+    return false;
+}
+
 void frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click()
 {
     SetIntegratedFlow();
@@ -58,10 +79,8 @@ void frmDxSettings::cmdCheckDecalAvailabilityCurDB_Click()
     if (!ReadSourceLibraries(*logic, libraries))
         return;
     QList<RenameRec> families;
-    if (!ReadLogicFamilyMap(families)) {
-        Box(QStringLiteral("No logic families?"));
+    if (!ReadFamilyMapForStep(families))
         return;
-    }
     QStringList targets = CollectDxTableNames(families);
     AddStrIfNew(m_state.sPcbDecalLib, targets);
     // Every source library being a target ends the step without a word.

@@ -64,10 +64,8 @@ void frmDxSettings::cmdOrgLibs_Click()
         return;
     }
     QList<RenameRec> families;
-    if (!ReadLogicFamilyMap(families)) {
-        Box(QStringLiteral("No logic families?"));
+    if (!ReadFamilyMapForStep(families))
         return;
-    }
     QStringList targets = CollectDxTableNames(families);
     for (const QString& name : targets)
         if (name.toLower() == QLatin1String("con"))

@@ -60,6 +60,9 @@ public:
     // Draws the part type's first CAE decal and first PCB decal, each alone, into the images (either
     // may be null). 9 when the part type or a decal is not found; the images are then untouched.
     virtual PadsStatus DrawDecals(const QString& partType, QImage* schImage, QImage* pcbImage) = 0;
+    // Draws a PCB decal of the libraries alone into the image, as the libraries hold it, whether
+    // or not a part type uses it. 9 when no library holds it; the image is then untouched.
+    virtual PadsStatus DrawPcbDecal(const QString& decal, QImage* pcbImage) = 0;
 };
 
 class ILayoutApplication : public IPadsApplication {

@@ -129,7 +129,10 @@ bool frmProject::ReadLayoutDesign()
         return false;
     const std::shared_ptr<ILayoutDocument> doc = app->ActiveDocument();
     TxbFilename = doc ? doc->Name() : QString();
-    NameDesign(QStringLiteral("Layout"), doc ? doc->FullName() : QString());
+    // A board carries no revision of its own: one read or typed for the design named before is
+    // not this board's, so Save asks for one rather than storing the board under it.
+    if (NameDesign(QStringLiteral("Layout"), doc ? doc->FullName() : QString()))
+        txbProjectRev.clear();
     txbProjectName = StripFileExtension(TxbFilename);
     const std::shared_ptr<ILayoutComponents> components = doc ? doc->Components() : nullptr;
     txbPartCount = QString::number(components ? components->Count() : 0);
@@ -139,15 +142,22 @@ bool frmProject::ReadLayoutDesign()
 
 // ---- the design named ----
 
-void frmProject::NameDesign(const QString& app, const QString& file)
+bool frmProject::NameDesign(const QString& app, const QString& file)
 {
-    // A save's status told of the design named before.
-    if (app != m_namedApp || file != m_namedFile)
+    const bool namedBefore = !m_namedApp.isEmpty() || !m_namedFile.isEmpty();
+    const bool another = app != m_namedApp || !IsSameDesignFile(file, m_namedFile);
+    if (another) {
+        // A save's status told of the design named before, and the stored version another window
+        // handed in was that design's: a save of this one does not rewrite it.
         lblStat.clear();
+        blnProjectFromDB = false;
+        lCID = 0;
+    }
     m_namedApp = app;
     m_namedFile = file;
     if (!SetBelongsToNamedDesign())
         DropLoadedParts();
+    return another && namedBefore;
 }
 
 bool frmProject::SetBelongsToNamedDesign() const
@@ -338,6 +348,26 @@ void frmProject::TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRe
     cmdSaveToDBEnabled = true;
     frmCaller = caller;
     m_designOwner = caller;
+    emit changed();
+}
+
+void frmProject::ShowForNewProject()
+{
+    if (fraAppVisible)
+        return;
+    fraAppVisible = true;
+    Option1 = false;
+    Option2 = false;
+    cmdLoadEnabled = false;
+    TxbFilename.clear();
+    txbProjectName.clear();
+    txbProjectRev.clear();
+    txbPartCount.clear();
+    m_namedApp.clear();
+    m_namedFile.clear();
+    blnProjectFromDB = false;
+    lCID = 0;
+    DropLoadedParts();
     emit changed();
 }
 

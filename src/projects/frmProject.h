@@ -96,6 +96,11 @@ public:
     void TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRec& header, const QList<DesignPartRec>& parts,
                           const QList<VariantRec>& variants, bool fromDB);
 
+    // The window opened for a new project of the open design (the project browser's New
+    // Project): a window still holding another window's design to save, its application frame
+    // hidden, gets the frame back and holds and names no design.
+    void ShowForNewProject();
+
     // True, with `foundId` set, when a version of exactly that name and version is stored
     // (letter case ignored).
     bool ProjectExists(qint32& foundId, const QString& projectName, const QString& version);
@@ -107,8 +112,9 @@ private:
     bool ReadLogicDesign();
     bool ReadLayoutDesign();
     void ShowLoadedCounts();
-    // The window now names this design; parts loaded for another design are dropped.
-    void NameDesign(const QString& app, const QString& file);
+    // The window now names this design; parts loaded for another design are dropped. True when
+    // it named another design before.
+    bool NameDesign(const QString& app, const QString& file);
     bool SetBelongsToNamedDesign() const;
     // The set emptied, the loaded counts cleared and Save disabled: nothing loaded for the design named.
     void DropLoadedParts();

@@ -7,6 +7,7 @@
 #include "projects/DesignLoad.h"
 #include "projects/InventorySheet.h"
 #include "projects/PartVolumes.h"
+#include "projects/frmProject.h"
 #include "projects/frmProjectPartsCheck.h"
 
 namespace korvane {
@@ -305,6 +306,8 @@ void frmProjectBrowser::cmdReportWriter_Click()
 void frmProjectBrowser::cmdNewProject_Click()
 {
     if (Form* form = LoadWindow(QStringLiteral("frmProject"))) {
+        if (auto* project = dynamic_cast<frmProject*>(form))
+            project->ShowForNewProject();
         form->Show();
         form->SetFocus();
         form->frmCaller = this;
@@ -313,8 +316,11 @@ void frmProjectBrowser::cmdNewProject_Click()
 
 void frmProjectBrowser::mnuLoadNewProject_Click()
 {
-    if (Form* form = LoadWindow(QStringLiteral("frmProject")))
+    if (Form* form = LoadWindow(QStringLiteral("frmProject"))) {
+        if (auto* project = dynamic_cast<frmProject*>(form))
+            project->ShowForNewProject();
         form->Show();
+    }
 }
 
 void frmProjectBrowser::mnuBatchLoad_Click()

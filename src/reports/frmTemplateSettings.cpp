@@ -57,6 +57,16 @@ bool ParseCell(const QString& text, int& column, int& row)
 
 bool Defined(const QString& cell) { return !cell.isEmpty() && cell != QLatin1String("0"); }
 
+// Save's question for an undefined cell setting says how a cell is typed, and that a text typed
+// in another form (a worksheet's "A1") was not taken.
+QString CellQuestion(const QString& sentence, const QString& typed)
+{
+    QString text = sentence + QStringLiteral(" A cell is typed as column:row, 3:1 for the third column of the first row");
+    if (Defined(typed.trimmed()))
+        text += QStringLiteral("; \"%1\" is not of that form").arg(typed.trimmed());
+    return text + QLatin1Char('.');
+}
+
 // A width text that is a whole number from 0 up; -1 for anything else.
 int WholeWidth(const QString& text)
 {
@@ -476,11 +486,13 @@ void frmTemplateSettings::cmdSave_Click()
     writes.append({QStringLiteral("TemplateFile"), t.TemplateFile, false, kSaveFailed});
     if (Defined(t.ProjNmInsCell))
         writes.append({QStringLiteral("ProjNmInsCell"), t.ProjNmInsCell, false, kSaveFailed});
-    else if (!ask(QStringLiteral("Please define a column and row value for Project name insertion cell.")))
+    else if (!ask(CellQuestion(QStringLiteral("Please define a column and row value for Project name insertion cell."),
+                               txbIns[0])))
         return;
     if (Defined(t.RevInsCell))
         writes.append({QStringLiteral("RevInsCell"), t.RevInsCell, false, kSaveFailed});
-    else if (!ask(QStringLiteral("Please define a column and row value for Project Revision  insertion cell.")))
+    else if (!ask(CellQuestion(QStringLiteral("Please define a column and row value for Project Revision  insertion cell."),
+                               txbIns[2])))
         return;
     if (t.PartInsertionRow != 0)
         writes.append({QStringLiteral("InsertRows"), flag(t.InsertRows), true, QStringLiteral("Parameter save failed. (Insert Rows)")});
@@ -496,7 +508,8 @@ void frmTemplateSettings::cmdSave_Click()
     if (Defined(t.DateInsCell))
         writes.append({QStringLiteral("DateInsCell"), t.DateInsCell, false,
                        QStringLiteral("Parameter  save failed. ('Date insertion cell')")});
-    else if (!ask(QStringLiteral("Please define a row value (greater than 0) for Date insertion cell.")))
+    else if (!ask(CellQuestion(QStringLiteral("Please define a row value (greater than 0) for Date insertion cell."),
+                               txbIns[1])))
         return;
     if (t.PartInsertionRow > 0)
         writes.append({QStringLiteral("PartInsertionRow"), number(t.PartInsertionRow), false,
@@ -512,11 +525,13 @@ void frmTemplateSettings::cmdSave_Click()
     }
     if (Defined(t.VarNmInsCell))
         writes.append({QStringLiteral("VarNmInsCell"), t.VarNmInsCell, false, kSaveFailed});
-    else if (!ask(QStringLiteral("Please define a column and row value for Variant name insertion cell.")))
+    else if (!ask(CellQuestion(QStringLiteral("Please define a column and row value for Variant name insertion cell."),
+                               txbIns[6])))
         return;
     if (Defined(t.VarRevInsCell))
         writes.append({QStringLiteral("VarRevInsCell"), t.VarRevInsCell, false, kSaveFailed});
-    else if (!ask(QStringLiteral("Please define a column and row value for Variant Revision insertion cell.")))
+    else if (!ask(CellQuestion(QStringLiteral("Please define a column and row value for Variant Revision insertion cell."),
+                               txbIns[7])))
         return;
     writes.append({QStringLiteral("AddlRows"), number(t.AddlRows), false, kSaveFailed});
     writes.append({QStringLiteral("AutoFormat"), flag(t.AutoFormat), true, kSaveFailed});

@@ -23,11 +23,24 @@ namespace {
 const QString kParttypes = QStringLiteral("Parttypes");
 const QString kAbsAttrsKey = QStringLiteral("dxAbsAttrs");
 
-QStringList SelectedTexts(const ListViewModel& list)
+// The lists show an attribute as PADS names it ("Geometry.Height"), not in its stored form
+// ("Geometry__Height"); the window's lists keep the stored names, one per row in the order shown.
+void ShowNames(ListViewModel& list, const QStringList& stored)
 {
-    QStringList texts;
-    GetSelFrListViewPlain(list, texts);
-    return texts;
+    QStringList shown;
+    for (const QString& name : stored)
+        shown << DisplayFieldName(name, true);
+    FillListViewFromArray(list, shown);
+}
+
+// The stored names of the rows selected in a list shown from `stored`.
+QStringList SelectedNames(const ListViewModel& list, const QStringList& stored)
+{
+    QStringList names;
+    for (int row = 0; row < list.Count() && row < stored.size(); ++row)
+        if (list.Item(row).Selected)
+            names << stored.at(row);
+    return names;
 }
 
 } // namespace
@@ -49,7 +62,7 @@ void frmGeneralSettings::FillAttrNameList()
     if (GetAttrNamesList(names, false) < 0)
         names.clear();
     AttrList = names;
-    FillListViewFromArray(lstAttributes, AttrList);
+    ShowNames(lstAttributes, AttrList);
     ClearListViewSelection(lstAttributes);
     emit changed();
 }
@@ -60,7 +73,7 @@ void frmGeneralSettings::FillMainTableAttrList()
     if (!GetParttypesUserFields(names, false))
         names.clear();
     MainTableList = names;
-    FillListViewFromArray(lstSearchAttributes, MainTableList);
+    ShowNames(lstSearchAttributes, MainTableList);
     ClearListViewSelection(lstSearchAttributes);
     emit changed();
 }
@@ -78,7 +91,7 @@ void frmGeneralSettings::cmdRefresh_Click()
 
 void frmGeneralSettings::cmdAddSearchAttribute_Click()
 {
-    const QStringList selected = SelectedTexts(lstAttributes);
+    const QStringList selected = SelectedNames(lstAttributes, blnNumericMode ? RemainingList : AttrList);
     if (selected.isEmpty())
         return;
     if (blnNumericMode) {
@@ -87,14 +100,14 @@ void frmGeneralSettings::cmdAddSearchAttribute_Click()
     }
     MainTableList += selected;
     RemoveItemsFrArray(selected, AttrList, false);
-    FillListViewFromArray(lstAttributes, AttrList);
-    FillListViewFromArray(lstSearchAttributes, MainTableList);
+    ShowNames(lstAttributes, AttrList);
+    ShowNames(lstSearchAttributes, MainTableList);
     emit changed();
 }
 
 void frmGeneralSettings::cmdRemoveSearchAttribute_Click()
 {
-    const QStringList selected = SelectedTexts(lstSearchAttributes);
+    const QStringList selected = SelectedNames(lstSearchAttributes, blnNumericMode ? NumericList : MainTableList);
     if (selected.isEmpty())
         return;
     if (blnNumericMode) {
@@ -105,8 +118,8 @@ void frmGeneralSettings::cmdRemoveSearchAttribute_Click()
     AttrList += selected;
     RemoveItemsFrArray(selected, MainTableList, false);
     SortStrArrayAsc(AttrList);
-    FillListViewFromArray(lstAttributes, AttrList);
-    FillListViewFromArray(lstSearchAttributes, MainTableList);
+    ShowNames(lstAttributes, AttrList);
+    ShowNames(lstSearchAttributes, MainTableList);
     emit changed();
 }
 
@@ -242,16 +255,16 @@ void frmGeneralSettings::ShowAbsValFields(bool takeList, const QStringList& list
 
 void frmGeneralSettings::ShowInListBox(const QStringList& list, ListViewModel& view)
 {
-    FillListViewFromArray(view, list);
+    ShowNames(view, list);
     ClearListViewSelection(view);
 }
 
 bool frmGeneralSettings::SaveCurrentAbsAttrs()
 {
     QStringList items;
-    for (const ListViewItem& item : lstSearchAttributes.Items())
-        if (!item.Text.isEmpty())
-            items.append(item.Text);
+    for (const QString& name : std::as_const(NumericList))
+        if (!name.isEmpty())
+            items.append(name);
     // Stored with MOrder, so that the migration reads them back in the order chosen here.
     DbError err;
     if (!SetPrefList(kAbsAttrsKey, items, &err)) {

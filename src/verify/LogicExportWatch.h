@@ -49,6 +49,7 @@ public:
     {
         return m_app->DrawDecals(partType, schImage, pcbImage);
     }
+    PadsStatus DrawPcbDecal(const QString& decal, QImage* pcbImage) override { return m_app->DrawPcbDecal(decal, pcbImage); }
 
 private:
     std::shared_ptr<ILogicApplication> m_app;

@@ -318,20 +318,36 @@ TEST_F(DecalFinderWithLogic, NothingOfTheDecalBeforeStaysBesideAnEmptyPicture)
     services.pads.logic = test::PadsAppInfo{};
     finder->Show();
     QCoreApplication::processEvents();
-    // Used by no part type; used only as a later alternative.
-    for (const char* decal : {"HDR2", "DIP14"}) {
-        SCOPED_TRACE(decal);
+    // Used by no part type (the library holds it: it is drawn alone); used only as a later
+    // alternative (no library holds it: no picture).
+    const struct {
+        const char* decal;
+        bool shown;
+        const char* status;
+    } cases[] = {
+        {"HDR2", true, "Showing HDR2 from the decal library: no part type uses it first."},
+        {"DIP14", false, "No suitable parttype found to display decal DIP14."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decal);
         finder->DG_RowColChange(RowOf(QStringLiteral("SO14")));
         ASSERT_TRUE(finder->P2Visible);
         ASSERT_EQ(finder->lblPtypeToOpen, QStringLiteral("PTSO"));
-        finder->DG_RowColChange(RowOf(QLatin1String(decal)));
-        EXPECT_FALSE(finder->P2Visible);
+        const QImage before = finder->P2;
+        finder->DG_RowColChange(RowOf(QLatin1String(c.decal)));
+        EXPECT_EQ(finder->P2Visible, c.shown);
+        EXPECT_EQ(finder->lblStat, QLatin1String(c.status));
+        if (c.shown)
+            EXPECT_NE(finder->P2, before) << "the decal itself, not the one before";
         EXPECT_EQ(finder->lblPtypeToOpen, QString());
         EXPECT_EQ(finder->PtypeForPicture, QString());
         EXPECT_FALSE(finder->cmdOpenParttypeEnabled);
         EXPECT_FALSE(finder->cmdEditPtypeInLogicEnabled);
+        const QImage shown = finder->P2;
         finder->Form_Click();
-        EXPECT_FALSE(finder->P2Visible) << "the part type before is not drawn again";
+        EXPECT_EQ(finder->P2Visible, c.shown) << "the part type before is not drawn again";
+        if (c.shown)
+            EXPECT_EQ(finder->P2, shown);
     }
 
     finder->DG_RowColChange(RowOf(QStringLiteral("SO14")));

@@ -119,7 +119,18 @@ TEST_F(DxAvailabilityTest, LoadModeReadsTheMapFilesWithoutExporting)
 
 TEST_F(DxAvailabilityTest, EarlyEnds)
 {
+    // The grid lists the families, but no Dx Table is typed beside any: the box says so and what
+    // to do ("No logic families?" alone read as if there were none).
     Exec(QStringLiteral("UPDATE QX_Preferences SET Value = NULL WHERE Setting = 'dxdb'"));
+    ASSERT_TRUE(form->DG.Reload());
+    ASSERT_FALSE(form->DG.MapRows().isEmpty());
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No logic family has a Dx Table. Please type the Dx Table of each "
+                                               "logic family to migrate in the grid and retry."));
+    form->cmdCheckDecalAvailabilityCurDB_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No logic families?"));
+    // No family at all.
+    Exec(QStringLiteral("DELETE FROM QX_Preferences WHERE Setting = 'dxdb'"));
+    ASSERT_TRUE(form->DG.Reload());
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No logic families?"));
     form->cmdCheckDecalAvailabilityCurDB_Click();
     session.Quit(PadsApp::Logic);

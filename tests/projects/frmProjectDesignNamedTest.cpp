@@ -57,15 +57,115 @@ TEST_F(ProjectDesignNamed, ChoosingAnotherApplicationDropsThePartsLoadedForThePr
     EXPECT_NE(form->lblStat, QStringLiteral("Project Saved"));
     EXPECT_EQ(Versions(), schematic);
 
-    // Load Parts, then Save: the board under its own name, file and application.
+    // Load Parts, then Save: the board under its own name, file and application, and not under
+    // the schematic's revision: the board has none, so Save asks for one.
+    EXPECT_EQ(form->txbProjectRev, QString());
     form->cmdLoad_Click();
     EXPECT_EQ(form->txbPartCountL, QStringLiteral("6"));
     EXPECT_TRUE(form->cmdSaveToDBEnabled);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No project revision defined."));
     form->cmdSaveToDB_Click();
     EXPECT_EQ(form->lblStat, QStringLiteral("Project Saved"));
-    EXPECT_EQ(Versions(), schematic + QStringList{QStringLiteral("pcb|B'2|") + path(QStringLiteral("pcb.asc")) +
+    EXPECT_EQ(Versions(), schematic + QStringList{QStringLiteral("pcb|1|") + path(QStringLiteral("pcb.asc")) +
                                                   QStringLiteral("|Layout|6")});
-    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Count(), 2);
+}
+
+// Refresh after PADS Layout opened another board kept the revision of the first one: Save stored
+// the new board under it without a word. A revision typed for a board stays while the window
+// names that board; typed before any design is named, it stays for the first one read.
+TEST_F(ProjectDesignNamed, ARefreshOnAnotherBoardKeepsNoRevisionOfTheBoardBefore)
+{
+    form->txbProjectRev = QStringLiteral("A");
+    OpenLayoutBoard();
+    form->Option2_Click();
+    EXPECT_EQ(form->txbProjectRev, QStringLiteral("A"));
+    form->txbProjectRev = QStringLiteral("C");
+    form->cmdRefresh_Click();
+    EXPECT_EQ(form->txbProjectRev, QStringLiteral("C"));
+    form->cmdLoad_Click();
+    form->cmdSaveToDB_Click();
+    const QStringList first{QStringLiteral("pcb|C|") + path(QStringLiteral("pcb.asc")) + QStringLiteral("|Layout|6")};
+    ASSERT_EQ(Versions(), first);
+
+    Open(PadsApp::Layout, CopyFixture(QStringLiteral("pads/layout-board.asc"), QStringLiteral("other.asc")));
+    form->cmdRefresh_Click();
+    EXPECT_EQ(form->TxbFilename, QStringLiteral("other.asc"));
+    EXPECT_EQ(form->txbProjectName, QStringLiteral("other"));
+    EXPECT_EQ(form->txbProjectRev, QString());
+    form->cmdLoad_Click();
+    ASSERT_TRUE(form->cmdSaveToDBEnabled);
+
+    // Cancel stores nothing; OK stores the new board under "1".
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("No project revision defined. Click Ok to use \"1\"."));
+    form->cmdSaveToDB_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No revision?"));
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project not saved"));
+    EXPECT_EQ(Versions(), first);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No project revision defined."));
+    form->cmdSaveToDB_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project Saved"));
+    EXPECT_EQ(Versions(), first + QStringList{QStringLiteral("other|1|") + path(QStringLiteral("other.asc")) +
+                                              QStringLiteral("|Layout|6")});
+    EXPECT_EQ(boxes.Count(), 2);
+}
+
+// The Variant Manager handed in a stored version to save and the window was hidden by its File
+// menu: the report writer's "Save as Project" of another design then rewrote by the first one's
+// stored flag ("Save as Project failed ... Report: False, True"), and the project browser's New
+// Project showed the window without its application frame, holding the handed-in design.
+TEST_F(ProjectDesignNamed, ADesignHandedInLeavesNothingForTheNextDesign)
+{
+    korvane::DesignSet& set = MgDesign();
+    const auto handIn = [&] {
+        ProjectHeaderRec header;
+        header.ProjectName = QStringLiteral("Amp");
+        header.Version = QStringLiteral("C");
+        header.DesignName = QStringLiteral("amp.sch");
+        header.FullFileName = QStringLiteral("/jobs/amp.sch");
+        header.ImportApp = QStringLiteral("Logic");
+        form->TakeDesignToSave(main, 41, header, {Part(QStringLiteral("U1"), QStringLiteral("OPA"), 1, 1)}, {}, true);
+        form->mnuClose_Click();
+    };
+    handIn();
+    ASSERT_TRUE(form->blnProjectFromDB);
+    set.header.ProjectName = QStringLiteral("Filter");
+    set.header.Version = QStringLiteral("2");
+    set.header.DesignName = QStringLiteral("filter.sch");
+    set.header.FullFileName = QStringLiteral("/jobs/filter.sch");
+    form->Readmg();
+    EXPECT_FALSE(form->blnProjectFromDB);
+    EXPECT_EQ(form->lCID, 0);
+    form->cmdSaveToDB_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project Saved"));
+    EXPECT_EQ(Versions(), QStringList{QStringLiteral("Filter|2|/jobs/filter.sch|Logic|1")});
+
+    handIn();
+    form->ShowForNewProject();
+    EXPECT_TRUE(form->fraAppVisible);
+    EXPECT_FALSE(form->blnProjectFromDB);
+    EXPECT_FALSE(form->cmdSaveToDBEnabled);
+    EXPECT_FALSE(form->cmdLoadEnabled);
+    EXPECT_EQ(form->TxbFilename, QString());
+    EXPECT_EQ(form->txbProjectName, QString());
+    EXPECT_EQ(form->txbProjectRev, QString());
+    EXPECT_EQ(form->txbPartCountL, QString());
+    EXPECT_TRUE(set.parts.isEmpty());
+
+    // The open schematic then loads and saves as a new project of its own.
+    OpenBoard();
+    form->Option1_Click();
+    form->cmdLoad_Click();
+    form->cmdSaveToDB_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project Saved"));
+    EXPECT_EQ(Versions().last(), QStringLiteral("O'Neil filter|B'2|") + path(QStringLiteral("board.sch")) +
+                                     QStringLiteral("|Logic|2"));
+    EXPECT_EQ(boxes.Count(), 0);
+
+    // A window showing its application frame is left as it is.
+    form->ShowForNewProject();
+    EXPECT_EQ(form->txbPartCountL, QStringLiteral("2"));
+    EXPECT_TRUE(form->cmdSaveToDBEnabled);
 }
 
 // The File menu replaces the set and leaves the window as it is: a save then stored the schematic

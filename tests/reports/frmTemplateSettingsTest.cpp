@@ -421,16 +421,18 @@ TEST_F(TemplateSettingsTest, SaveAsksForEveryUndefinedSettingThenWritesInOneGo)
                                                        "WHERE ID_Report = 'BOM'")));
     Open(QStringLiteral("BOM"));
     ASSERT_TRUE(form->WorkingDef.InclFields);
+    // A cell's question says how a cell is typed.
+    const QString cellForm = QStringLiteral(" A cell is typed as column:row, 3:1 for the third column of the first row.");
     const QStringList questions = {
-        "Please define a column and row value for Project name insertion cell.",
-        "Please define a column and row value for Project Revision  insertion cell.",
+        "Please define a column and row value for Project name insertion cell." + cellForm,
+        "Please define a column and row value for Project Revision  insertion cell." + cellForm,
         "Please define a row value (greater than 0) for Part insertion cell.",
         "Please define a row value (greater than 0) for Titles insertion row.",
-        "Please define a row value (greater than 0) for Date insertion cell.",
+        "Please define a row value (greater than 0) for Date insertion cell." + cellForm,
         "Please define a row value (greater than 0) for Part insertion row.",
         "Please define a row value (greater than 0) for Fields insertion row.",
-        "Please define a column and row value for Variant name insertion cell.",
-        "Please define a column and row value for Variant Revision insertion cell."};
+        "Please define a column and row value for Variant name insertion cell." + cellForm,
+        "Please define a column and row value for Variant Revision insertion cell." + cellForm};
 
     // Cancel at the third question writes nothing.
     form->chkAutoFormat_Click(false);
@@ -463,6 +465,17 @@ TEST_F(TemplateSettingsTest, SaveAsksForEveryUndefinedSettingThenWritesInOneGo)
     const int again = services.boxes.Count();
     form->cmdSave_Click();
     EXPECT_EQ(services.boxes.Count() - again, 8);
+
+    // A worksheet's "A1" typed in a cell box is no setting: the question names it and the form.
+    form->txbIns_Change(0, QStringLiteral("A1"));
+    form->txbIns_Change(2, QStringLiteral("2:1"));
+    services.boxes.Expect(MsgAnswer::Cancel);
+    form->cmdSave_Click();
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("Please define a column and row value for Project name insertion cell.") + cellForm.chopped(1) +
+                  QStringLiteral("; \"A1\" is not of that form.\r\nClick OK to continue or Cancel to interrupt"));
+    EXPECT_EQ(form->WorkingDef.Template.RevInsCell, QStringLiteral("2:1"));
+    EXPECT_EQ(Stored(QStringLiteral("ProjNmInsCell")), QStringLiteral("0"));
 }
 
 TEST_F(TemplateSettingsTest, AFailingWriteWritesNothingAndNamesItsStep)

@@ -220,5 +220,31 @@ TEST_F(MainTableTest, NumericModeStoresTheListInItsOrder)
     EXPECT_EQ(Texts(form->lstSearchAttributes), QStringList{QStringLiteral("C")});
 }
 
+// The lists showed the stored form of a name holding a full stop ("Geometry__Height"); they show
+// the name PADS gives it and move and store the stored one.
+TEST_F(MainTableTest, NamesShowAsPadsWritesThemAndMoveInTheirStoredForm)
+{
+    Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Geometry__Height TEXT COLLATE NOCASE"));
+    AddAttr(2, "Pitch__Row", QStringLiteral("2.54"));
+    Open();
+    form->SelectMainTableAttributesTab();
+    EXPECT_EQ(Texts(form->lstAttributes), (QStringList{"A", "Pitch.Row", "qx_decal", "tol"}));
+    EXPECT_EQ(Texts(form->lstSearchAttributes), QStringList{QStringLiteral("Geometry.Height")});
+    MoveRight({QStringLiteral("Pitch.Row")});
+    EXPECT_EQ(form->MainTableList, (QStringList{"Geometry__Height", "Pitch__Row"}));
+    EXPECT_EQ(Texts(form->lstSearchAttributes), (QStringList{"Geometry.Height", "Pitch.Row"}));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Attributes rearranged."));
+    form->cmdSet_Click();
+    EXPECT_EQ(Columns(), (QStringList{"Geometry__Height", "Pitch__Row"}));
+    EXPECT_EQ(Rows("Pitch__Row"), 0);
+
+    form->SetCheck(form->chkShowAbsValFields, true);
+    MoveRight({QStringLiteral("Geometry.Height")});
+    EXPECT_EQ(Texts(form->lstSearchAttributes), QStringList{QStringLiteral("Geometry.Height")});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Saved."));
+    form->cmdSet_Click();
+    EXPECT_EQ(GetPrefList(QStringLiteral("dxAbsAttrs")), QStringList{QStringLiteral("Geometry__Height")});
+}
+
 } // namespace
 } // namespace korvane::test

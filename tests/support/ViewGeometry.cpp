@@ -19,7 +19,10 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionHeader>
+#include <QTableView>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace korvane::test {
 
@@ -256,6 +259,43 @@ QStringList CutCells(const QWidget& window)
     return problems;
 }
 
+QStringList CutTableCells(const QWidget& window)
+{
+    QStringList problems;
+    for (const QTableView* table : window.findChildren<QTableView*>()) {
+        if (!IsShown(*table, window) || !IsOwnControl(*table) || !table->model())
+            continue;
+        const QHeaderView* header = table->horizontalHeader();
+        const int free = table->viewport()->width() - header->length();
+        if (free <= 0)
+            continue;
+        const QAbstractItemModel* model = table->model();
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        const int lastRow = table->rowAt(table->viewport()->height() - 1);
+        for (int row = std::max(0, table->rowAt(0)); row <= (lastRow < 0 ? model->rowCount() - 1 : lastRow); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (table->isColumnHidden(column) || table->columnWidth(column) <= 0)
+                    continue;
+                const QString text = model->index(row, column).data().toString();
+                if (text.isEmpty())
+                    continue;
+                const int needed = table->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                const int room = table->columnWidth(column);
+                if (needed > room && needed - room <= free)
+                    problems << QStringLiteral("%1 row %2 column %3 \"%4\" needs %5 px, has %6 beside %7 px free")
+                                    .arg(Where(window, *table))
+                                    .arg(row)
+                                    .arg(column)
+                                    .arg(text)
+                                    .arg(needed)
+                                    .arg(room)
+                                    .arg(free);
+            }
+        }
+    }
+    return problems;
+}
+
 QStringList CutBoxes(const QWidget& window)
 {
     QStringList problems;
@@ -292,6 +332,45 @@ QStringList NoWayToClose(const QWidget& window)
         if (closing.contains(DrawnText(action->text()).trimmed(), Qt::CaseInsensitive))
             return {};
     return {QStringLiteral("%1 has no Close button").arg(QString::fromLatin1(window.metaObject()->className()))};
+}
+
+QMap<QString, QRect> ControlPlaces(const QWidget& window)
+{
+    QMap<QString, QRect> places;
+    places.insert(QStringLiteral("<window>"), QRect(QPoint(0, 0), window.size()));
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->isWindow() || !IsOwnControl(*w) || !IsShown(*w, window))
+            continue;
+        places.insert(w->objectName(), QRect(w->mapTo(&window, QPoint(0, 0)), w->size()));
+    }
+    return places;
+}
+
+QStringList MovedControls(const QString& window, const QMap<QString, QRect>& before, const QMap<QString, QRect>& after,
+                          const QString& when)
+{
+    QStringList problems;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QRect was = it.value();
+        if (!after.contains(it.key())) {
+            problems << QStringLiteral("%1: %2 hides %3").arg(window, it.key(), when);
+            continue;
+        }
+        const QRect now = after.value(it.key());
+        if (now == was)
+            continue;
+        problems << QStringLiteral("%1: %2 moves by %3,%4 px and changes size by %5x%6 px %7")
+                        .arg(window, it.key())
+                        .arg(now.x() - was.x())
+                        .arg(now.y() - was.y())
+                        .arg(now.width() - was.width())
+                        .arg(now.height() - was.height())
+                        .arg(when);
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (!before.contains(it.key()))
+            problems << QStringLiteral("%1: %2 shows %3").arg(window, it.key(), when);
+    return problems;
 }
 
 } // namespace korvane::test

@@ -3,6 +3,8 @@
 // other, the window within a small screen. Each check answers the problems it found, one line
 // each naming the window and the control, so a test can print them all at once.
 
+#include <QMap>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -32,6 +34,10 @@ QStringList ControlsOnFrameLines(const QWidget& window);
 // Items of lists (tree widgets) whose text is wider than its column.
 QStringList CutCells(const QWidget& window);
 
+// Cells of tables whose text is cut while the table leaves enough width free beside its columns
+// to show it whole.
+QStringList CutTableCells(const QWidget& window);
+
 // Read-only text boxes (the grey boxes a window fills: a path, a part type, a count) whose text is
 // wider than the box shows; a user cannot widen them.
 QStringList CutBoxes(const QWidget& window);
@@ -39,5 +45,14 @@ QStringList CutBoxes(const QWidget& window);
 // The window shows no button and has no menu entry that closes it ("Close", "Exit", "OK",
 // "Cancel", "Done"): only the window frame's close remains.
 QStringList NoWayToClose(const QWidget& window);
+
+// Where each shown control of the window stands, in the window's coordinates, by its name
+// ("<window>" the window's own size); what a user would see move.
+QMap<QString, QRect> ControlPlaces(const QWidget& window);
+
+// The controls that stand elsewhere (or show or hide) in `after` than in `before`, one line each
+// naming the window, the control and how far it moved; `when` says what happened in between.
+QStringList MovedControls(const QString& window, const QMap<QString, QRect>& before, const QMap<QString, QRect>& after,
+                          const QString& when);
 
 } // namespace korvane::test

@@ -2,6 +2,7 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
+#include "common/ui/ViewWidgets.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -110,6 +111,11 @@ frmDecalFinderView::frmDecalFinderView(frmDecalFinder* form, QWidget* parent) : 
     m_P2 = new QLabel(this);
     m_P2->setObjectName(QStringLiteral("P2"));
     m_P2->setMinimumSize(200, 200);
+    // The picture's room is kept while no decal is drawn: the window opens with it and does not
+    // grow when the first decal shows.
+    QSizePolicy keepRoom = m_P2->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_P2->setSizePolicy(keepRoom);
     m_lblStat = new QLabel(this);
     m_lblStat->setObjectName(QStringLiteral("lblStat"));
     m_lblPtypeToOpen = new QLabel(this);
@@ -204,6 +210,12 @@ frmDecalFinderView::frmDecalFinderView(frmDecalFinder* form, QWidget* parent) : 
     });
     resize(TwipsToPixels(this, m_form->Width), TwipsToPixels(this, m_form->Height));
     Redraw();
+    // The part type to open, the button's caption and the status line change with each decal.
+    for (QWidget* caption : std::initializer_list<QWidget*>{m_lblPtypeToOpen, m_cmdOpenParttype, m_lblStat})
+        HoldCaptionPlace(caption);
+    // An empty part-type caption is as tall as one holding a name: the row does not grow when it fills.
+    m_lblPtypeToOpen->setMinimumHeight(m_lblPtypeToOpen->fontMetrics().height() + 2 * m_lblPtypeToOpen->margin());
+    m_lblStat->setMinimumHeight(m_lblStat->fontMetrics().height() + 2 * m_lblStat->margin());
 }
 
 void frmDecalFinderView::Redraw()

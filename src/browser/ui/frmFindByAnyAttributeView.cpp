@@ -35,6 +35,8 @@ frmFindByAnyAttributeView::frmFindByAnyAttributeView(frmFindByAnyAttribute* form
     cmdApply->setObjectName(QStringLiteral("cmdApply"));
     auto* cmdClearVal = new QPushButton(QStringLiteral("Clear"), this);
     cmdClearVal->setObjectName(QStringLiteral("cmdClearVal"));
+    auto* cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
     m_chkOpenEditor = new QCheckBox(QStringLiteral("Show in part attribute editor"), this);
     m_chkOpenEditor->setObjectName(QStringLiteral("chkOpenEditor"));
     m_txbPartCount = new QLineEdit(this);
@@ -55,12 +57,14 @@ frmFindByAnyAttributeView::frmFindByAnyAttributeView(frmFindByAnyAttribute* form
     grid->addWidget(cmdClearVal, 0, 3);
     grid->addWidget(m_chkOpenEditor, 1, 1);
     grid->addWidget(m_txbPartCount, 1, 2);
+    grid->addWidget(cmdClose, 1, 3);
     grid->addWidget(m_Label1, 2, 1, 1, 3);
     grid->addWidget(m_lstPtypes, 3, 0, 1, 4);
     grid->setRowStretch(3, 1);
 
     ForwardToForm(cmdApply, &QPushButton::clicked, this, m_form, &frmFindByAnyAttribute::cmdApply_Click);
     ForwardToForm(cmdClearVal, &QPushButton::clicked, this, m_form, &frmFindByAnyAttribute::cmdClearVal_Click);
+    ForwardToForm(cmdClose, &QPushButton::clicked, this, m_form, &frmFindByAnyAttribute::cmdClose_Click);
     connect(m_txbAttributeValue, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbAttributeValue = t; });
     connect(m_txbAttributeValue, &QLineEdit::returnPressed, this, [this] { if (m_form) m_form->txbAttributeValue_KeyPress(13); });
     connect(m_chkOpenEditor, &QCheckBox::clicked, this, [this](bool on) { if (m_form) m_form->chkOpenEditor = on; });
@@ -104,6 +108,16 @@ bool frmFindByAnyAttributeView::eventFilter(QObject* watched, QEvent* event)
     if (m_form && watched == m_lstPtypes && event->type() == QEvent::KeyRelease)
         m_form->lstPtypes_KeyUp(static_cast<QKeyEvent*>(event)->key());
     return QWidget::eventFilter(watched, event);
+}
+
+void frmFindByAnyAttributeView::keyPressEvent(QKeyEvent* event)
+{
+    // Escape, wherever the focus is (the search box and the list pass it on), closes the window.
+    if (event->key() == Qt::Key_Escape && m_form) {
+        RunForwarded(this, m_form.data(), &frmFindByAnyAttribute::cmdClose_Click);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmFindByAnyAttributeView::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 #include "browser/ui/frmPartBrowserSettingsView.h"
 
 #include "common/ListModels.h"
+#include "common/ui/ViewWidgets.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/QtUiServices.h"
@@ -243,6 +244,9 @@ frmPartBrowserSettingsView::frmPartBrowserSettingsView(frmPartBrowserSettings* f
         deleteLater();
     });
     Redraw();
+    // The captions over the lists and the frame name the family and the attribute chosen.
+    for (QLabel* caption : {m_lblA, m_lblFields, m_lblSelflds, m_lblSelectedAttr})
+        HoldCaptionPlace(caption);
 }
 
 void frmPartBrowserSettingsView::BindList(ListViewModel* model, QTreeWidget* view)
@@ -264,7 +268,7 @@ void frmPartBrowserSettingsView::Redraw()
         m_txbSearch->setText(m_form->txbSearch);
     m_Prg->setVisible(m_form->Prg.Visible());
     m_Prg->setMaximum(m_form->Prg.Max());
-    m_Prg->setValue(m_form->Prg.Value());
+    m_Prg->setValue(m_form->Prg.DrawnValue());
     m_chkShowProjects->setChecked(m_form->chkShowProjects == CheckValue::Checked);
     m_mnuUpdateDx->setEnabled(m_form->mnuUpdateDxEnabled);
     setVisible(m_form->Visible());

@@ -152,6 +152,9 @@ frmPartFinderView::frmPartFinderView(frmPartFinder* form, QWidget* parent) : QWi
                                          m_form->Picture2D_Click();
                                  });
     m_txbPCBdecal = Box("txbPCBdecal", this, true);
+    // The part type and its decal show whole: real names run to thirty characters.
+    for (QLineEdit* name : {m_txbPtyp, m_txbPCBdecal})
+        name->setMinimumWidth(name->fontMetrics().horizontalAdvance(QStringLiteral("CONN_HDR_2X20_2.54MM_VERT_SHRD")) + 12);
     m_dgProjects = new QTableView(this);
     m_dgProjects->setObjectName(QStringLiteral("dgProjects"));
     m_dgProjects->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -273,6 +276,8 @@ frmPartFinderView::frmPartFinderView(frmPartFinder* form, QWidget* parent) : QWi
     });
     resize(TwipsToPixels(this, m_form->Width), TwipsToPixels(this, m_form->Height));
     Redraw();
+    // The filter's caption names the column searched; it changes with the column.
+    HoldCaptionPlace(m_lblFilt);
 }
 
 void frmPartFinderView::Redraw()

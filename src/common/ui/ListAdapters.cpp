@@ -2,12 +2,18 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -102,6 +108,17 @@ void ListViewAdapter::UpdateRow(int row)
     for (int c = 0; c < m_view->columnCount(); ++c) {
         item->setFont(c, font);
         item->setForeground(c, foreground);
+    }
+    // A list of names in one column is at least as wide as its longest name (it scrolls sideways
+    // beyond the list), so no name is cut; the view keeps a focus-frame margin and a pixel on
+    // either side of a cell's text.
+    if (m_view->columnCount() == 1 && !m_view->isColumnHidden(0)) {
+        const int margin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        int need = QFontMetrics(font).horizontalAdvance(data.Text) + 2 * margin;
+        if (m_model->Checkboxes())
+            need += m_view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_view) + 2 * margin;
+        if (need > m_view->columnWidth(0))
+            m_view->setColumnWidth(0, need);
     }
     item->setSelected(data.Selected);
 }
@@ -268,6 +285,48 @@ void PlaceInTwips(QWidget* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(TwipsToPixels(widget, left), TwipsToPixels(widget, top), TwipsToPixels(widget, width),
                         TwipsToPixels(widget, height));
+}
+
+namespace {
+
+// Widens the cut columns of its table again each time the table's viewport is resized.
+class FreeWidthFollower : public QObject {
+public:
+    explicit FreeWidthFollower(QTableView* view) : QObject(view), m_view(view) { view->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_view->viewport())
+            GiveFreeWidthToCutColumns(m_view);
+        return false;
+    }
+
+private:
+    QTableView* m_view;
+};
+
+} // namespace
+
+void GiveFreeWidthToCutColumns(QTableView* view)
+{
+    if (!view->viewport()->property("widensCutColumns").toBool()) {
+        view->viewport()->setProperty("widensCutColumns", true);
+        new FreeWidthFollower(view);
+    }
+    QHeaderView* header = view->horizontalHeader();
+    if (!view->model())
+        return;
+    int free = view->viewport()->width() - header->length();
+    for (int c = 0; c < view->model()->columnCount() && free > 0; ++c) {
+        if (view->isColumnHidden(c) || view->columnWidth(c) <= 0)
+            continue;
+        // Through the item view: the table keeps its override protected.
+        const int need = std::max(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(c), header->sectionSizeHint(c));
+        const int more = std::min(free, need - view->columnWidth(c));
+        if (more <= 0)
+            continue;
+        view->setColumnWidth(c, view->columnWidth(c) + more);
+        free -= more;
+    }
 }
 
 } // namespace korvane

@@ -8,6 +8,7 @@
 #include <QObject>
 
 class QListWidget;
+class QTableView;
 class QTableWidget;
 class QTreeWidget;
 class QWidget;
@@ -67,6 +68,11 @@ private:
     QTableWidget* m_view;
     bool m_syncing = false;
 };
+
+// Gives the width a table leaves free beside its columns to the columns whose shown cells (or
+// title) are cut, left to right, so a text shows whole where the table has room for it, now and
+// whenever the table is resized. Columns are only ever widened; hidden ones are left alone.
+void GiveFreeWidthToCutColumns(QTableView* view);
 
 // Binds the model to the view and keeps `syncDepth` above zero while the adapter redraws the view
 // for the model (reset, added and changed items), so that the window's own handlers can tell the

@@ -191,7 +191,8 @@ void FollowProgress(ProgressState& state, QProgressBar* bar, bool visibility)
             shown->setMaximum(max);
         // QProgressBar repaints at once, but only when the bar or its text changes visibly, so a
         // loop of many small steps costs a few paints.
-        shown->setValue(std::clamp(s.Value(), 0, max));
+        // A value below the range is no end of a job: it reads 0.
+        shown->setValue(std::clamp(s.Value() < 0 ? s.Value() : s.DrawnValue(), 0, max));
         if (visibility && shown->isHidden() == s.Visible()) {
             shown->setVisible(s.Visible());
             // The layout places a bar shown again only from the event loop; the job holds it.

@@ -85,6 +85,7 @@ void ResultGridAdapter::ApplyWidths()
         if (!m_model->ColumnHidden(c))
             m_view->setColumnWidth(c, TwipsToPixels(m_view, m_model->ColumnWidth(c)));
     }
+    GiveFreeWidthToCutColumns(m_view);
 }
 
 void ResultGridAdapter::TakeSelection()

@@ -4,7 +4,9 @@
 #include <QGroupBox>
 #include <QLatin1String>
 #include <QLineEdit>
+#include <QSizePolicy>
 #include <QString>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -42,6 +44,19 @@ inline void ClearFrameTitle(QGroupBox* frame, int firstRowTop)
         return;
     for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->move(control->x(), control->y() + shift);
+}
+
+// A caption the window's logic changes while the window is open (a status line, a count, a name
+// shown, a button's caption that changes with the mode), standing in a layout: it keeps the width
+// its place gives it, at least that of the caption it has now, and asks for no more when its text
+// grows, so no control around it moves and the window keeps its size. A longer text is cut at
+// the place's edge.
+inline void HoldCaptionPlace(QWidget* caption)
+{
+    caption->setMinimumWidth(std::max(caption->minimumWidth(), caption->sizeHint().width()));
+    QSizePolicy policy = caption->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    caption->setSizePolicy(policy);
 }
 
 } // namespace korvane

@@ -208,11 +208,11 @@ void frmDxSettingsView::Redraw()
     }
     m_progressBar1->setVisible(f.ProgressBar1State.Visible() && f.ProgressBar1.Visible);
     m_progressBar1->setMaximum(f.ProgressBar1State.Max());
-    m_progressBar1->setValue(f.ProgressBar1State.Value());
+    m_progressBar1->setValue(f.ProgressBar1State.DrawnValue());
     m_prg->setMaximum(f.prg.Max());
-    m_prg->setValue(f.prg.Value());
+    m_prg->setValue(f.prg.DrawnValue());
     m_prg2->setMaximum(f.prg2.Max());
-    m_prg2->setValue(f.prg2.Value());
+    m_prg2->setValue(f.prg2.DrawnValue());
     const int menuHeight = m_menuBar->sizeHint().height();
     m_DG->setGeometry(TwipsToPixels(this, 120), menuHeight + TwipsToPixels(this, 2400),
                       TwipsToPixels(this, f.DGWidth > 0 ? f.DGWidth : 6900), TwipsToPixels(this, f.DGHeight > 0 ? f.DGHeight : 5000));

@@ -100,6 +100,7 @@ public:
     std::shared_ptr<ILogicDocument> ActiveDocument() override;
     void StartPlacement(const QString& partType) override;
     PadsStatus DrawDecals(const QString& partType, QImage* schImage, QImage* pcbImage) override;
+    PadsStatus DrawPcbDecal(const QString& decal, QImage* pcbImage) override;
 
 protected:
     // The part-editor steps (the editor, the part-type dialog of the libraries and its Ok) and the

@@ -130,4 +130,22 @@ PadsStatus SimLogicApplication::DrawDecals(const QString& partType, QImage* schI
     return PadsStatus::Success();
 }
 
+PadsStatus SimLogicApplication::DrawPcbDecal(const QString& decal, QImage* pcbImage)
+{
+    if (!state().Running)
+        return PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("PADS Logic does not run"));
+    SimLogicDocument document(m_session.SessionFile());
+    const LogicLibraryParts libraries = document.Libraries();
+    PadsStatus refused = PadsStatus::Success();
+    LogicLibraryItem item;
+    if (!LibraryItem(libraries, PadsLibraryItemKind::PcbDecals, decal, item, refused))
+        return refused ? PadsStatus::Error(PadsStatus::NotFound, QStringLiteral("PCB decal not found: ") + decal) : refused;
+    const PadsResult<DecalDrawing> drawn = PcbDecalDrawing(item.text.lines, item.path, item.text.firstLine);
+    if (!drawn)
+        return drawn.status;
+    if (pcbImage)
+        PaintDecal(drawn.value, *pcbImage);
+    return PadsStatus::Success();
+}
+
 } // namespace korvane

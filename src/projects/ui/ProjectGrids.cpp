@@ -46,6 +46,8 @@ void FillGrid(QWidget* view, QTableWidget* grid, const QueryTable& table, const 
         const int given = twips > 0 ? TwipsToPixels(view, twips) : grid->columnWidth(c);
         grid->setColumnWidth(c, std::max(given, grid->horizontalHeader()->sectionSizeHint(c)));
     }
+    // A date or a name cut beside free room gets that room.
+    GiveFreeWidthToCutColumns(grid);
     if (current >= 0 && current < grid->rowCount())
         grid->setCurrentCell(current, 0);
 }

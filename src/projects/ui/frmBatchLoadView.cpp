@@ -140,7 +140,7 @@ void frmBatchLoadView::Redraw()
     m_chkConvToAscii->setChecked(f.chkConvToAscii);
     m_cmdLoad->setText(f.cmdLoadCaption);
     m_prg->setMaximum(f.prg.Max());
-    m_prg->setValue(f.prg.Value());
+    m_prg->setValue(f.prg.DrawnValue());
     Place(m_prg, 360, 1320, f.ListWidth, 135);
     Place(m_txbHome, 360, 240, f.ListWidth, 255);
     Place(m_lstFiles, 360, 1560, f.ListWidth, f.ListHeight);

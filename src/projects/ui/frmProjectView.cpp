@@ -177,7 +177,7 @@ void frmProjectView::Redraw()
     m_lblStat->setText(f.lblStat);
     m_prg->setVisible(f.prg.Visible());
     m_prg->setMaximum(f.prg.Max());
-    m_prg->setValue(f.prg.Value());
+    m_prg->setValue(f.prg.DrawnValue());
     setVisible(f.Visible());
     // The status "Saving project..." is drawn before the save goes on.
     if (f.lblStat == QLatin1String("Saving project...") && isVisible())

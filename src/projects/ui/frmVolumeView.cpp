@@ -111,7 +111,7 @@ void frmVolumeView::Redraw()
         w->setVisible(f.outtakeVisible);
     m_prg->setVisible(f.prg.Visible());
     m_prg->setMaximum(qMax(1, f.prg.Max()));
-    m_prg->setValue(f.prg.Value());
+    m_prg->setValue(f.prg.DrawnValue());
     FillGrid(this, m_DG, f.DG, f.DGWidths);
     for (int r = 0; r < m_DG->rowCount(); ++r)
         for (int c = 0; c < m_DG->columnCount(); ++c)

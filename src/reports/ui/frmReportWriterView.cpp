@@ -211,7 +211,7 @@ void frmReportWriterView::Redraw()
     m_lblStatus->setText(f.lblStatus);
     m_lblStat->setText(f.lblStat);
     m_prgbar->setMaximum(std::max(1, f.prgbar.Max()));
-    m_prgbar->setValue(std::min(f.prgbar.Value(), std::max(1, f.prgbar.Max())));
+    m_prgbar->setValue(std::min(f.prgbar.DrawnValue(), std::max(1, f.prgbar.Max())));
     setVisible(f.Visible());
     m_redrawing = false;
 }

@@ -250,7 +250,7 @@ void MainView::Refresh()
         m_txbServerAddress->setText(main.txbServerAddress);
     if (main.prgCopy.Visible()) {
         m_prgCopy->setMaximum(main.prgCopy.Max());
-        m_prgCopy->setValue(main.prgCopy.Value());
+        m_prgCopy->setValue(main.prgCopy.DrawnValue());
     }
     m_prgCopy->setHidden(!main.prgCopy.Visible());
     // The copy runs on the user-interface thread: the bar is drawn as it moves.

@@ -416,7 +416,7 @@ void frmGeneralSettingsView::Redraw()
     for (const auto& [bar, state] : {std::pair{m_prgRecalc, &f.prgRecalc}, std::pair{m_prgbar, &f.prgbar}}) {
         bar->setVisible(state->Visible());
         bar->setMaximum(state->Max());
-        bar->setValue(std::min(state->Value(), state->Max()));
+        bar->setValue(std::min(state->DrawnValue(), state->Max()));
     }
     for (int i = 0; i < m_chkKRV.size(); ++i)
         m_chkKRV[i]->setChecked(f.chkKRV.value(i));

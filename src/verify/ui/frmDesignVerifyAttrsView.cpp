@@ -228,7 +228,7 @@ void frmDesignVerifyAttrsView::Redraw()
     m_txbSelAttribute->setText(f.txbSelAttribute);
     m_lblStat->setText(f.lblStat);
     m_prgbar->setMaximum(qMax(1, f.prgbar.Max()));
-    m_prgbar->setValue(qBound(0, f.prgbar.Value(), m_prgbar->maximum()));
+    m_prgbar->setValue(qBound(0, f.prgbar.DrawnValue(), m_prgbar->maximum()));
     m_prgbar->setVisible(f.prgbarVisible);
     setVisible(f.Visible());
     m_redrawing = false;

@@ -64,7 +64,9 @@ frmDesignVerifyLocalAttrsView::frmDesignVerifyLocalAttrsView(frmDesignVerifyLoca
     m_Label2 = NamedWidget(new QLabel(QStringLiteral("Attributes"), this), "Label2");
     m_Label1 = NamedWidget(new QLabel(QStringLiteral("Parts"), this), "Label1");
     m_lblStat = NamedWidget(new QLabel(this), "lblStat");
-    PlaceTwips(m_lblStat, m_menuHeight, 4450, 60, 2600, 600);
+    // The counts of a run take two lines and a third for parts the library lacks.
+    m_lblStat->setWordWrap(true);
+    m_lblStat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const auto list = [this](const char* name, ListViewModel* model) {
         auto* l = NamedWidget(new QTreeWidget(this), name);
@@ -153,6 +155,9 @@ void frmDesignVerifyLocalAttrsView::Redraw()
     PlaceTwips(m_cmdRun, m_menuHeight, f.ButtonsLeft, 60, 1400, 360);
     PlaceTwips(m_cmdReportToExcel, m_menuHeight, f.ButtonsLeft, 460, 1400, 360);
     PlaceTwips(m_cmdClose, m_menuHeight, f.ButtonsLeft, 860, 1400, 360);
+    // The status takes what is left between the check boxes and the buttons, down to the lists'
+    // captions.
+    PlaceTwips(m_lblStat, m_menuHeight, 4450, 60, f.ButtonsLeft - 4450 - 120, f.ListTop - 280 - 60 - 40);
     PlaceTwips(m_Label2, m_menuHeight, f.lstAttrsLeft, f.ListTop - 280, f.ListWidth, 255);
     PlaceTwips(m_Label1, m_menuHeight, f.lstPartsLeft, f.ListTop - 280, f.ListWidth, 255);
     PlaceTwips(m_lstAttrs, m_menuHeight, f.lstAttrsLeft, f.ListTop, f.ListWidth, f.ListHeight);
@@ -165,7 +170,7 @@ void frmDesignVerifyLocalAttrsView::Redraw()
     }
     m_lblStat->setText(f.lblStat);
     m_prgbar->setMaximum(qMax(1, f.prgbar.Max()));
-    m_prgbar->setValue(qBound(0, f.prgbar.Value(), m_prgbar->maximum()));
+    m_prgbar->setValue(qBound(0, f.prgbar.DrawnValue(), m_prgbar->maximum()));
     m_prgbar->setVisible(f.prgbarVisible);
     setVisible(f.Visible());
     m_redrawing = false;

@@ -141,7 +141,7 @@ void frmDesignVerifyNewView::Redraw()
     PlaceTwips(m_cmdClose, m_menuHeight, f.ButtonsLeft, 600, 1400, 375);
     PlaceTwips(m_prgbar, m_menuHeight, 120, f.prgbarTop, f.prgbarWidth, 255);
     m_prgbar->setMaximum(qMax(1, f.prgbar.Max()));
-    m_prgbar->setValue(qBound(0, f.prgbar.Value(), m_prgbar->maximum()));
+    m_prgbar->setValue(qBound(0, f.prgbar.DrawnValue(), m_prgbar->maximum()));
     m_prgbar->setVisible(f.prgbarVisible);
     m_mnuNewParts->setEnabled(f.mnuNewPartsEnabled);
     setVisible(f.Visible());

@@ -91,7 +91,7 @@ void frmVerifyUpdateSelAttrsView::Redraw()
     PlaceTwips(m_lstSelectedAttrs, m_menuHeight, 4450, 500, frmVerifyUpdateSelAttrs::kListWidth - 1000, f.ListHeight);
     PlaceTwips(m_prg, m_menuHeight, 120, f.prgTop, f.Width - 400, 200);
     m_prg->setMaximum(qMax(1, f.prg.Max()));
-    m_prg->setValue(qBound(0, f.prg.Value(), m_prg->maximum()));
+    m_prg->setValue(qBound(0, f.prg.DrawnValue(), m_prg->maximum()));
     setVisible(f.Visible());
     m_redrawing = false;
 }

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -206,9 +207,41 @@ TEST_F(PartFinderViews, EveryButtonOfTheFindViewReachesItsOwnHandler)
     test::ExpectWiring(*view, {
         test::Wired("cmdApply", &frmFindByAnyAttribute::cmdApply_Click),
         test::Wired("cmdClearVal", &frmFindByAnyAttribute::cmdClearVal_Click),
+        test::Wired("cmdClose", &frmFindByAnyAttribute::cmdClose_Click),
         test::Unwired("chkOpenEditor"),
     });
     EXPECT_TRUE(finder->chkOpenEditor) << "the check box keeps its state";
+}
+
+// The window had no Close and Escape did nothing: only the frame's close box took it away. Both
+// close it now, from the list as from the search box, and show the window it came from.
+TEST_F(PartFinderViews, CloseAndEscapeCloseTheFindWindow)
+{
+    OpenBrowser();
+    for (const char* way : {"Close", "Escape"}) {
+        SCOPED_TRACE(way);
+        auto* finder = dynamic_cast<frmFindByAnyAttribute*>(LoadWindow(QStringLiteral("frmFindByAnyAttribute")));
+        ASSERT_NE(finder, nullptr);
+        finder->Show();
+        finder->frmCaller = browser;
+        browser->Hide();
+        QCoreApplication::processEvents();
+        auto* view = ViewOf<frmFindByAnyAttributeView>(finder);
+        ASSERT_NE(view, nullptr);
+        view->activateWindow();
+        if (QLatin1String(way) == QLatin1String("Close")) {
+            view->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        } else {
+            view->List()->setFocus();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(view->List(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(view->List(), &release);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(registry.Find(QStringLiteral("frmFindByAnyAttribute"))) << "unloaded";
+        EXPECT_TRUE(browser->Visible());
+    }
 }
 
 } // namespace

@@ -252,5 +252,39 @@ TEST(FollowProgress, TheBarMovesWhileAJobHoldsTheEventLoop)
     state.SetFollower({});
 }
 
+// Jobs put their bar back to 0 when they are over: a bar left shown then rested at 0 % as if
+// nothing had run. It shows the whole bar until the next job sizes or moves it; a bar that has
+// not moved yet (a job about to start) still shows 0.
+TEST(FollowProgress, AFinishedJobsBarShowsDone)
+{
+    QProgressBar bar;
+    ProgressState state;
+    FollowProgress(state, &bar);
+    state.SetMax(40);
+    state.SetValue(0);
+    EXPECT_EQ(bar.value(), 0) << "a job about to start";
+    for (int i = 1; i <= 40; ++i)
+        state.SetValue(i);
+    state.SetValue(0);
+    EXPECT_EQ(state.Value(), 0) << "the job's own value stays as it set it";
+    EXPECT_EQ(state.DrawnValue(), 40);
+    EXPECT_EQ(bar.value(), 40);
+    EXPECT_EQ(bar.maximum(), 40);
+    state.SetVisible(false);
+    state.SetVisible(true);
+    EXPECT_EQ(bar.value(), 40) << "shown again, still done";
+    // The next job sizes its bar and starts from 0.
+    state.SetMax(10);
+    EXPECT_EQ(bar.value(), 0);
+    state.SetValue(3);
+    EXPECT_EQ(bar.value(), 3);
+    // A job that counts on from where it is moves it again.
+    state.SetValue(0);
+    EXPECT_EQ(bar.value(), 10);
+    state.SetValue(state.Value() + 1);
+    EXPECT_EQ(bar.value(), 1);
+    state.SetFollower({});
+}
+
 } // namespace
 } // namespace korvane

@@ -733,6 +733,7 @@ public:
     {
         return m_inner->DrawDecals(partType, sch, pcb);
     }
+    PadsStatus DrawPcbDecal(const QString& decal, QImage* pcb) override { return m_inner->DrawPcbDecal(decal, pcb); }
 
 private:
     std::shared_ptr<ILogicApplication> m_inner;

@@ -120,7 +120,7 @@ void frmAtonFileListView::Redraw()
     m_lblBlockstat->setText(f.lblBlockstat);
     m_prg->setVisible(f.Prg.Visible());
     m_prg->setMaximum(qMax(1, f.Prg.Max()));
-    m_prg->setValue(qBound(0, f.Prg.Value(), qMax(1, f.Prg.Max())));
+    m_prg->setValue(qBound(0, f.Prg.DrawnValue(), qMax(1, f.Prg.Max())));
     m_chkRequestbyList->setChecked(f.chkRequestbyList);
     m_chkProcess->setChecked(f.chkProcess);
     m_chkProcess->setEnabled(f.chkProcessEnabled);

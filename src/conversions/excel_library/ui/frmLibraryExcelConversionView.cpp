@@ -192,7 +192,7 @@ void frmLibraryExcelConversionView::Redraw()
     m_Label5->setText(f.Label5);
     m_lblStatus->setText(f.lblStatus);
     m_prgbar->setMaximum(std::max(f.prgbar.Max(), 1));
-    m_prgbar->setValue(std::clamp(f.prgbar.Value(), 0, std::max(f.prgbar.Max(), 1)));
+    m_prgbar->setValue(std::clamp(f.prgbar.DrawnValue(), 0, std::max(f.prgbar.Max(), 1)));
     m_prgbar->setVisible(f.prgbar.Visible());
     setVisible(f.Visible());
     m_redrawing = false;

@@ -173,7 +173,7 @@ void frmUpdateLibView::Redraw()
     for (int i = 0; i < 3; ++i)
         m_optShow[i]->setChecked(f.optShow == i);
     m_prg->setMaximum(std::max(f.prg.Max(), 1));
-    m_prg->setValue(std::clamp(f.prg.Value(), 0, std::max(f.prg.Max(), 1)));
+    m_prg->setValue(std::clamp(f.prg.DrawnValue(), 0, std::max(f.prg.Max(), 1)));
     m_prg->setVisible(f.prg.Visible());
     m_cmdLoad->setEnabled(f.cmdLoadEnabled);
     m_cmdRun->setEnabled(f.cmdRunEnabled);

@@ -375,6 +375,9 @@ frmCrosslinkView::frmCrosslinkView(frmCrosslink* form, QWidget* parent) : QWidge
         SetTextIfChanged(txbSelectedCode, f->txbSelectedCode);
         SetTextIfChanged(txbSelectedParttype, f->txbSelectedParttype);
     });
+    // The table's number and the column searched change while the window is open.
+    HoldCaptionPlace(lblTableNumber);
+    HoldCaptionPlace(lblCol);
 }
 
 void frmCrosslinkView::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,6 @@
 #include "conversions/remap/ui/frmRemapView.h"
 
+#include "common/ui/ViewWidgets.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/QtUiServices.h"
@@ -161,7 +162,7 @@ frmRemapView::frmRemapView(frmRemap* form, QWidget* parent) : QWidget(parent, Qt
         options.value(f->optShow)->setChecked(true);
         prg->setVisible(f->prg.Visible());
         prg->setMaximum(f->prg.Max());
-        prg->setValue(std::min(f->prg.Value(), f->prg.Max()));
+        prg->setValue(std::min(f->prg.DrawnValue(), f->prg.Max()));
         lblStat->setText(f->lblStat);
         lblStatus->setText(f->lblStatus);
         QPalette palette = lblStatus->palette();
@@ -189,6 +190,10 @@ frmRemapView::frmRemapView(frmRemap* form, QWidget* parent) : QWidget(parent, Qt
     QPointer<QWidget> guard(this);
     connect(form, &QObject::destroyed, [guard] { delete guard.data(); });
     redraw();
+    // The status line, the index caption and the update option's caption change while the window
+    // is open; nothing around them moves.
+    for (QWidget* caption : std::initializer_list<QWidget*>{lblStat, lblStatus, lblClip, Label9, chkUpdate})
+        HoldCaptionPlace(caption);
 }
 
 void frmRemapView::closeEvent(QCloseEvent* event)

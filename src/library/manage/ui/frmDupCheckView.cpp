@@ -127,7 +127,7 @@ void frmDupCheckView::Redraw()
     m_Label1->setVisible(m_form->Label1Visible);
     m_prgbar->setVisible(m_form->prgbarVisible);
     m_prgbar->setMaximum(qMax(1, m_form->prgbar.Max()));
-    m_prgbar->setValue(qMin(m_form->prgbar.Value(), m_prgbar->maximum()));
+    m_prgbar->setValue(qMin(m_form->prgbar.DrawnValue(), m_prgbar->maximum()));
     m_optTxt->setChecked(m_form->optTxt);
     m_optExc->setChecked(!m_form->optTxt);
     m_cmdWrite->setEnabled(m_form->cmdWriteEnabled);

@@ -1,5 +1,6 @@
 #include "library/manage/ui/frmLibLoadView.h"
 
+#include "common/ui/ViewWidgets.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/QtUiServices.h"
 #include "common/WindowOpeners.h"
@@ -260,6 +261,9 @@ frmLibLoadView::frmLibLoadView(frmLibLoad* form, QWidget* parent) : QWidget(pare
         deleteLater();
     });
     Redraw();
+    // The status lines and the INI path change while the window is open.
+    for (QLabel* caption : {m_lblstat, m_lblPadsINI, m_lblStatus})
+        HoldCaptionPlace(caption);
 }
 
 void frmLibLoadView::TakeSelections()
@@ -299,7 +303,7 @@ void frmLibLoadView::Redraw()
     m_chkAutoupdateLibDB->setChecked(m_form->chkAutoupdateLibDB);
     m_chkDebug->setChecked(m_form->chkDebug);
     m_prgbar->setMaximum(qMax(1, m_form->prgbar.Max()));
-    m_prgbar->setValue(qMin(m_form->prgbar.Value(), m_prgbar->maximum()));
+    m_prgbar->setValue(qMin(m_form->prgbar.DrawnValue(), m_prgbar->maximum()));
     setVisible(m_form->Visible());
     m_redrawing = false;
 }

@@ -5,6 +5,15 @@
 
 namespace korvane {
 
+namespace {
+
+// The commands at the bottom right.
+const char* const kBottomControls[] = {"fraCands",       "cmdCandSubst",    "cmdCandSubstFrBr",      "chkCreatetable",
+                                       "chkUpdVisibility", "prg",           "cmdSaveToLogic",        "cmdSaveToLayout",
+                                       "cmdCreateLogicVariant", "chkNew",   "cmdClose"};
+
+} // namespace
+
 VariantManagerLayout::VariantManagerLayout()
 {
     auto put = [this](const char* name, int left, int top, int width, int height) {
@@ -73,6 +82,8 @@ VariantManagerLayout::VariantManagerLayout()
     put("cmdCreateLogicVariant", 9715, 7550, 1620, 330);
     put("chkNew", 9715, 7900, 1620, 255);
     put("cmdClose", 10335, 8250, 1000, 330);
+    for (const char* name : kBottomControls)
+        m_aboveBottom.insert(QString::fromLatin1(name), H - Ctl(QString::fromLatin1(name)).top);
 }
 
 void VariantManagerLayout::FollowVariantList()
@@ -93,6 +104,39 @@ void VariantManagerLayout::FollowVariantList()
         for (const char* name : row.names)
             if (name)
                 Ctl(QString::fromLatin1(name)).top = list.top + list.height + row.offset;
+}
+
+void VariantManagerLayout::FollowBottomEdge()
+{
+    for (const char* name : kBottomControls)
+        Ctl(QString::fromLatin1(name)).top = H - m_aboveBottom.value(QString::fromLatin1(name));
+}
+
+int VariantManagerLayout::MaxGridWidth() const
+{
+    return W - kRightMargin - kMinListWidth - kGridGap - Ctl(QStringLiteral("vbG")).left;
+}
+
+void VariantManagerLayout::PlaceBesideGrid(int gridWidth)
+{
+    TwipsRect& grid = Ctl(QStringLiteral("vbG"));
+    grid.width = std::max(kMinGridWidth, std::min(gridWidth, MaxGridWidth()));
+    TwipsRect& dg = Ctl(QStringLiteral("DG"));
+    dg.left = grid.left + grid.width + kGridGap;
+    dg.width = std::max(kMinListWidth, W - kRightMargin - dg.left);
+    TwipsRect& bar = Ctl(QStringLiteral("Adodc1"));
+    bar.left = dg.left;
+    bar.width = dg.width;
+    // "<" ">" that move the boundary stand over the list's left end, those that split its two
+    // columns over its right end.
+    TwipsRect& left = Ctl(QStringLiteral("cmdVleft"));
+    left.left = dg.left;
+    Ctl(QStringLiteral("cmdVRight")).left = left.left + left.width + 20;
+    TwipsRect& splitRight = Ctl(QStringLiteral("cmdSplitRight"));
+    splitRight.left = dg.left + dg.width - splitRight.width;
+    TwipsRect& splitLeft = Ctl(QStringLiteral("cmdSplitLeft"));
+    splitLeft.left = splitRight.left - 20 - splitLeft.width;
+    FollowPartList();
 }
 
 void VariantManagerLayout::FollowPartList()

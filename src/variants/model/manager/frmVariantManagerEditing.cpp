@@ -454,11 +454,14 @@ void frmVariantManager::cmdClose_Click()
         UnloadAllForms();
         return;
     }
-    if (IsFormValid(frmCaller)) {
-        frmCaller->Show();
-        frmCaller = nullptr;
-        Hide();
-    }
+    // Back to the window that opened this one; when that one has been closed since (the project
+    // browser reached through File > Project Manager), to the main window. The window stays
+    // loaded with all its state either way.
+    Form* back = IsFormValid(frmCaller) ? frmCaller.data() : Windows().Find(QStringLiteral("Main"));
+    frmCaller = nullptr;
+    if (back)
+        back->Show();
+    Hide();
 }
 
 } // namespace korvane

@@ -202,9 +202,12 @@ TEST_F(VariantManagerEditTest, CheckCommandsAndCloseButton)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No differences found."));
     form->mnuSubstCheck_Click();
 
-    // No valid opener: nothing happens.
+    // No valid opener: back to the main window.
+    main->Hide();
     form->cmdClose_Click();
-    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(main->Visible());
+    EXPECT_FALSE(form->Visible());
+    form->Show();
     main->Hide();
     form->frmCaller = main;
     form->cmdClose_Click();

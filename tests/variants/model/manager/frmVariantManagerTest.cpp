@@ -371,10 +371,25 @@ TEST_F(VariantManagerTest, ResizeKeepsTheMinimumAndStacksTheLegend)
     const int dgWidth = form->layout.Ctl(QStringLiteral("DG")).width;
     form->SetWindowSize(14000, 6000);
     const TwipsRect grid = form->layout.Ctl(QStringLiteral("vbG"));
-    EXPECT_EQ(grid.width, 14000 - 400 - dgWidth - grid.left);
+    EXPECT_EQ(grid.width, 14000 - 250 - dgWidth - 150 - grid.left);
     EXPECT_EQ(form->layout.Ctl(QStringLiteral("DG")).left, grid.left + grid.width + 150);
+    EXPECT_EQ(form->layout.Ctl(QStringLiteral("DG")).width, dgWidth);
     EXPECT_EQ(GetVbGRatio(), grid.width);
-    EXPECT_EQ(form->layout.Ctl(QStringLiteral("cmdSplitRight")).left, 14000 - 420);
+    EXPECT_EQ(form->layout.Ctl(QStringLiteral("cmdSplitRight")).left, 14000 - 250 - 200);
+
+    // The commands at the bottom right keep their distance from the bottom edge, under the grid
+    // and the candidate list however tall the window is.
+    for (const int height : {9105, 14000}) {
+        SCOPED_TRACE(height);
+        form->SetWindowSize(14000, height);
+        const TwipsRect frame = form->layout.Ctl(QStringLiteral("fraCands"));
+        EXPECT_EQ(frame.top, height - (9105 - 6850));
+        EXPECT_EQ(form->layout.Ctl(QStringLiteral("prg")).top, height - (9105 - 8925));
+        const TwipsRect bar = form->layout.Ctl(QStringLiteral("Adodc1"));
+        EXPECT_LE(bar.top + bar.height, frame.top);
+        const TwipsRect g = form->layout.Ctl(QStringLiteral("vbG"));
+        EXPECT_LE(g.top + g.height, frame.top);
+    }
 }
 
 TEST_F(VariantManagerTest, TheControlsUnderTheVariantListFollowItsBottomEdge)
@@ -406,10 +421,10 @@ TEST_F(VariantManagerTest, ResetAndBoundaryMoves)
     form->VariantColumnWidth = 121;
     form->ResetGridWidths();
     EXPECT_EQ(form->layout.Ctl(QStringLiteral("vbG")).width, 6020);
-    EXPECT_EQ(form->layout.Ctl(QStringLiteral("DG")).width, 2480);
+    EXPECT_EQ(form->layout.Ctl(QStringLiteral("DG")).width, 2580);
     EXPECT_EQ(form->layout.Ctl(QStringLiteral("DG")).left, 8270);
-    EXPECT_EQ(form->layout.dgCol1, 940);
-    EXPECT_EQ(form->layout.dgCol2, 940);
+    EXPECT_EQ(form->layout.dgCol1, 990);
+    EXPECT_EQ(form->layout.dgCol2, 990);
     EXPECT_EQ(form->VariantColumnWidth, 50);
     EXPECT_EQ(GetVariantvBGWidth(), 6020);
     EXPECT_EQ(form->SavedGridWidth, 6020);
@@ -417,9 +432,12 @@ TEST_F(VariantManagerTest, ResetAndBoundaryMoves)
     // Equal columns (r = 1): the first gets half the new width less 200.
     form->cmdVleft_MouseDown(Qt::NoModifier);
     EXPECT_EQ(form->layout.Ctl(QStringLiteral("vbG")).width, 5770);
-    EXPECT_EQ(form->layout.Ctl(QStringLiteral("DG")).width, 2730);
-    EXPECT_EQ(form->layout.dgCol1, 2730 / 2 - 200 + 0);
-    EXPECT_EQ(GetCandidateDGWidth(), 2730);
+    EXPECT_EQ(form->layout.Ctl(QStringLiteral("DG")).width, 2830);
+    EXPECT_EQ(form->layout.dgCol1, 2830 / 2 - 200);
+    EXPECT_EQ(GetCandidateDGWidth(), 2830);
+    // The buttons over the list move with it, off the grid and its scroll bar.
+    EXPECT_EQ(form->layout.Ctl(QStringLiteral("cmdVleft")).left, 2100 + 5770 + 150);
+    EXPECT_EQ(form->layout.Ctl(QStringLiteral("Adodc1")).left, 2100 + 5770 + 150);
     // Shift alone moves 1000; Shift with Ctrl 250.
     form->cmdVRight_MouseDown(Qt::ShiftModifier);
     EXPECT_EQ(form->layout.Ctl(QStringLiteral("vbG")).width, 6770);
@@ -433,14 +451,51 @@ TEST_F(VariantManagerTest, ResetAndBoundaryMoves)
     EXPECT_GE(form->layout.dgCol2, 0);
     EXPECT_LE(form->layout.dgCol1, form->layout.Ctl(QStringLiteral("DG")).width - 200);
 
-    // Refused when the narrowing grid would go below 0.
-    form->layout.Ctl(QStringLiteral("DG")).width = 200;
-    const int gridWidth = form->layout.Ctl(QStringLiteral("vbG")).width;
-    form->cmdVRight_MouseDown(Qt::NoModifier);
-    EXPECT_EQ(form->layout.Ctl(QStringLiteral("vbG")).width, gridWidth);
-    form->layout.Ctl(QStringLiteral("vbG")).width = 200;
-    form->cmdVleft_MouseDown(Qt::NoModifier);
-    EXPECT_EQ(form->layout.Ctl(QStringLiteral("vbG")).width, 200);
+    // A move that would take the list or the grid below its least width is refused.
+    for (int i = 0; i < 40; ++i)
+        form->cmdVRight_MouseDown(Qt::NoModifier);
+    EXPECT_GE(form->layout.Ctl(QStringLiteral("DG")).width, VariantManagerLayout::kMinListWidth);
+    EXPECT_LT(form->layout.Ctl(QStringLiteral("DG")).width, VariantManagerLayout::kMinListWidth + 250);
+    for (int i = 0; i < 40; ++i)
+        form->cmdVleft_MouseDown(Qt::NoModifier);
+    EXPECT_GE(form->layout.Ctl(QStringLiteral("vbG")).width, VariantManagerLayout::kMinGridWidth);
+    EXPECT_LT(form->layout.Ctl(QStringLiteral("vbG")).width, VariantManagerLayout::kMinGridWidth + 250);
+    const TwipsRect grid = form->layout.Ctl(QStringLiteral("vbG"));
+    const TwipsRect dg = form->layout.Ctl(QStringLiteral("DG"));
+    EXPECT_EQ(dg.left + dg.width, 11100 - 250);
+    EXPECT_GE(form->layout.Ctl(QStringLiteral("cmdVleft")).left, grid.left + grid.width);
+}
+
+// Each opening laid the window out anew from settings that the opening before had rewritten
+// with other numbers: the grid and the candidate list changed widths from one opening to the
+// next, and the "<" ">" buttons stayed where the list began before, on the grid's scroll bar.
+TEST_F(VariantManagerTest, EveryOpeningLaysTheWindowOutAsItWasClosed)
+{
+    const auto reopen = [&] {
+        registry.Unload(form);
+        form = new frmVariantManager(AppServices(), design);
+        registry.Load(form);
+        OpenWindow();
+        form->Form_Activate();
+        return form->layout.Controls();
+    };
+    OpenWindow();
+    form->Form_Activate();
+    const auto first = form->layout.Controls();
+    EXPECT_EQ(reopen(), first);
+    EXPECT_EQ(reopen(), first);
+
+    // Moved and resized by the user: each later opening shows it so.
+    form->cmdVleft_MouseDown(Qt::ShiftModifier);
+    form->SetWindowSize(13000, 10000);
+    form->Form_Activate();
+    const auto moved = form->layout.Controls();
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(reopen(), moved);
+    EXPECT_EQ(reopen(), moved);
+    const TwipsRect grid = form->layout.Ctl(QStringLiteral("vbG"));
+    for (const char* name : {"cmdVleft", "cmdVRight", "DG", "Adodc1", "txbBasePtype", "txtSelectedPart"})
+        EXPECT_GE(form->layout.Ctl(QLatin1String(name)).left, grid.left + grid.width) << name;
 }
 
 TEST_F(VariantManagerTest, SplitButtonsActInTwoColumnModeOnly)
@@ -452,7 +507,7 @@ TEST_F(VariantManagerTest, SplitButtonsActInTwoColumnModeOnly)
     form->cmdSplitLeft_Click();
     EXPECT_EQ(form->layout.dgCol1, 2000);
     form->cmdVleft_MouseDown(Qt::NoModifier);
-    EXPECT_EQ(form->layout.dgCol1, 2250); // the single column takes the whole new width
+    EXPECT_EQ(form->layout.dgCol1, form->layout.Ctl(QStringLiteral("DG")).width); // the single column takes the whole new width
 
     form->SubstAttrIsColumn = true;
     form->layout.Ctl(QStringLiteral("DG")).width = 2000;
@@ -521,7 +576,7 @@ TEST_F(VariantManagerTest, SettingsWrittenAreAppliedAtTheNextOpening)
     EXPECT_EQ(form->layout.H, 7000);
     // The activation gives the grid its kept width and the candidate list the rest.
     EXPECT_EQ(form->layout.Ctl(QStringLiteral("vbG")).width, 5000);
-    EXPECT_EQ(form->layout.Ctl(QStringLiteral("DG")).width, 12000 - 5000 - 1800 - 500);
+    EXPECT_EQ(form->layout.Ctl(QStringLiteral("DG")).width, 12000 - 2100 - 5000 - 150 - 250);
     EXPECT_EQ(form->VariantColumnWidth, 66);
     EXPECT_TRUE(form->chkCrossprobeTo);
     EXPECT_TRUE(form->optMatchingDecal);

@@ -297,7 +297,7 @@ void frmVariantManagerView::Redraw()
     m_DG->setVisible(f.DGVisible);
     m_widgets.value(QStringLiteral("Adodc1"))->setVisible(f.DGVisible);
     m_prg->setMaximum(qMax(1, f.prg.Max()));
-    m_prg->setValue(qMin(f.prg.Value(), m_prg->maximum()));
+    m_prg->setValue(qMin(f.prg.DrawnValue(), m_prg->maximum()));
     m_prg->setVisible(f.prg.Visible());
     const QSize size(TwipsToPixels(this, f.layout.W), m_menuHeight + TwipsToPixels(this, f.layout.H));
     if (this->size() != size)
