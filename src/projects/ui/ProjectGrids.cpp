@@ -10,6 +10,35 @@
 
 namespace korvane {
 
+namespace {
+
+// A cut column takes what the other columns hold beyond their own shown cells and title, so a
+// date beside a description column given room for descriptions it does not hold shows whole in a
+// table too narrow for every column's given width. No column is cut for it.
+void TakeSpareWidthForCutColumns(QTableWidget* grid)
+{
+    QHeaderView* header = grid->horizontalHeader();
+    const int columns = grid->columnCount();
+    QList<int> need(columns, -1);
+    for (int c = 0; c < columns; ++c)
+        if (!grid->isColumnHidden(c) && grid->columnWidth(c) > 0)
+            need[c] = std::max(static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(c), header->sectionSizeHint(c));
+    for (int c = 0; c < columns; ++c) {
+        int missing = need.at(c) - grid->columnWidth(c);
+        for (int o = 0; o < columns && missing > 0; ++o) {
+            const int spare = o == c || need.at(o) < 0 ? 0 : grid->columnWidth(o) - need.at(o);
+            if (spare <= 0)
+                continue;
+            const int taken = std::min(spare, missing);
+            grid->setColumnWidth(o, grid->columnWidth(o) - taken);
+            grid->setColumnWidth(c, grid->columnWidth(c) + taken);
+            missing -= taken;
+        }
+    }
+}
+
+} // namespace
+
 QTableWidget* MakeGrid(QWidget* parent, const char* name)
 {
     auto* grid = Named(new QTableWidget(parent), name);
@@ -46,7 +75,9 @@ void FillGrid(QWidget* view, QTableWidget* grid, const QueryTable& table, const 
         const int given = twips > 0 ? TwipsToPixels(view, twips) : grid->columnWidth(c);
         grid->setColumnWidth(c, std::max(given, grid->horizontalHeader()->sectionSizeHint(c)));
     }
-    // A date or a name cut beside free room gets that room.
+    // A date or a name cut gets the room other columns do not use, then the room beside them.
+    if (grid->rowCount() > 0)
+        TakeSpareWidthForCutColumns(grid);
     GiveFreeWidthToCutColumns(grid);
     if (current >= 0 && current < grid->rowCount())
         grid->setCurrentCell(current, 0);

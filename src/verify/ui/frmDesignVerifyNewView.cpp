@@ -73,9 +73,10 @@ frmDesignVerifyNewView::frmDesignVerifyNewView(frmDesignVerifyNew* form, QWidget
         m_lists[i]->setRootIsDecorated(false);
         m_lists[i]->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_lists[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        // The one column is as wide as the list less a few twips, meant to fill it; the frame
-        // takes those few, so no horizontal scroll bar is drawn for them.
-        m_lists[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The one column is as wide as its longest name: a name longer than the list scrolls
+        // sideways (Redraw keeps a column of shorter names within the list, so no scroll bar is
+        // drawn for the frame's few pixels).
+        m_lists[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         new ListViewAdapter(models[i], m_lists[i]);
         const auto click = clicks[i];
         connect(m_lists[i], &QTreeWidget::itemClicked, this, [this, click] {
@@ -134,6 +135,10 @@ void frmDesignVerifyNewView::Redraw()
     for (int i = 0; i < 3; ++i) {
         PlaceTwips(m_labels[i], m_menuHeight, lefts[i], f.ListTop - 280, f.ListWidth, 255);
         PlaceTwips(m_lists[i], m_menuHeight, lefts[i], f.ListTop, f.ListWidth, f.ListHeight);
+        const int room = m_lists[i]->maximumViewportSize().width();
+        if (m_lists[i]->columnWidth(0) > room &&
+            static_cast<const QAbstractItemView*>(m_lists[i])->sizeHintForColumn(0) <= room)
+            m_lists[i]->setColumnWidth(0, room);
         PlaceTwips(m_totals[i], m_menuHeight, lefts[i], f.TotalsTop, f.ListWidth, 255);
         m_totals[i]->setText(totals[i]);
     }

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -67,6 +68,14 @@ TEST_F(VerifyViews, TheNewItemsViewOpensWithListsSeveralLinesHigh)
     auto* decals = view->findChild<QTreeWidget*>(QStringLiteral("lstDecals"));
     const QRect last = decals->visualItemRect(decals->topLevelItem(2));
     EXPECT_LE(last.bottom(), decals->viewport()->height()) << "three items all in sight";
+
+    // A real name longer than the list is not cut: the column holds it and the list scrolls to it.
+    const QString longName = QStringLiteral("CONN_HDR_2X20_2.54MM_VERT_SHROUDED");
+    form->lstDecals.Add(longName);
+    emit form->changed();
+    EXPECT_GE(decals->columnWidth(0), decals->fontMetrics().horizontalAdvance(longName));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(decals->horizontalScrollBar()->isVisible()) << "the list scrolls to the rest of the name";
 }
 
 TEST_F(VerifyViews, TheLocalAttributesViewShowsTheStatusAndTheGrid)
