@@ -61,6 +61,9 @@ struct ConnectionState {
     // only through ChangeHeldLocks.
     QList<WriteLock> heldLocks;
     QString heldOn;
+    // The connection is to a file other than the current back end (the DxDatabook the migration
+    // writes): what it holds keeps no other user of the back end waiting.
+    bool otherFile = false;
 };
 
 // The object of the connection whose driver is `driver`, made on first use. `driver` is not null.

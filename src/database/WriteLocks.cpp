@@ -9,9 +9,11 @@
 #include "database/WriteScopeCheck.h"
 #include "database/WriteWait.h"
 
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -427,9 +429,18 @@ bool TakeOnServer(const QSqlDatabase& db, const QList<WriteLock>& wanted, const 
 void RegisterHeldWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks)
 {
     const QString backEnd = OnServer(db) ? BackEndOf(db) : QString();
+    // The file a connection of Backend.cpp names by its "file:" address (the template tool has
+    // this module without Backend.cpp, so not through ConnectionFilePath).
+    const QString name = db.databaseName();
+    const QString file = name.startsWith(QLatin1String("file:")) ? QUrl(name).toLocalFile() : QFileInfo(name).absoluteFilePath();
+    const bool otherFile = !OnServer(db) && !Backend::strCurDBPath.isEmpty() && !name.isEmpty() &&
+                           file != QFileInfo(Backend::strCurDBPath).absoluteFilePath();
+    ConnectionState& state = StateOf(db.driver());
     ChangeHeldLocks(db.driver(), [&](QList<WriteLock>& held, QString& heldOn) {
         heldOn = backEnd;
         held += locks;
+        // Under the registry's lock, which AnyOtherState reads it under.
+        state.otherFile = otherFile;
     });
 }
 
@@ -442,7 +453,7 @@ void CheckNoWriteLocksHeld(const QString& box)
 {
     QString held;
     AnyOtherState(nullptr, [&held](const ConnectionState& state) {
-        if (state.heldLocks.isEmpty() || state.purpose == OpenFor::Reading)
+        if (state.heldLocks.isEmpty() || state.purpose == OpenFor::Reading || state.otherFile)
             return false;
         held = state.heldLocks.first().Describe();
         return true;

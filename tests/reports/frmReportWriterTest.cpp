@@ -13,6 +13,7 @@
 #include "projects/ProjectWindowsOpen.h"
 #include "projects/DesignSet.h"
 #include "projects/frmProject.h"
+#include "database/BackendCodePage.h"
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
 #include "pads/load/LoaderTestSupport.h"
@@ -236,11 +237,13 @@ TEST_F(ReportWriterTest, ACzechSchematicGivesItsRealCharactersToTheReport)
     EXPECT_EQ(test::ReadBytes(design), before);
 }
 
-// The whole road of a Czech schematic whose header names code page 1250, under the default
-// setting: read from PADS Logic by the project window, stored as a version, and written from that
-// version into an Excel report whose cell holds the real characters.
+// The whole road of a Czech schematic whose header names code page 1250, in a back end of that
+// page under the user's default setting: read from PADS Logic by the project window, stored as a
+// version, and written from that version into an Excel report whose cell holds the real
+// characters. (A back end of another page refuses the design: the code page tests.)
 TEST_F(ReportWriterTest, ACzechSchematicIsStoredAndReachesAnExcelReportWithItsRealCharacters)
 {
+    ASSERT_TRUE(RecordCodePage(be.Db(), QStringLiteral("windows-1250")));
     Pref("ProjectNameField", QStringLiteral("Project"));
     Pref("RevField", QStringLiteral("Rev"));
     ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE QX_MG_parts_table ADD COLUMN Description VARCHAR(255) COLLATE NOCASE")));
