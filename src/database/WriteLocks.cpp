@@ -9,11 +9,10 @@
 #include "database/WriteScopeCheck.h"
 #include "database/WriteWait.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -429,12 +428,17 @@ bool TakeOnServer(const QSqlDatabase& db, const QList<WriteLock>& wanted, const 
 void RegisterHeldWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks)
 {
     const QString backEnd = OnServer(db) ? BackEndOf(db) : QString();
-    // The file a connection of Backend.cpp names by its "file:" address (the template tool has
-    // this module without Backend.cpp, so not through ConnectionFilePath).
-    const QString name = db.databaseName();
-    const QString file = name.startsWith(QLatin1String("file:")) ? QUrl(name).toLocalFile() : QFileInfo(name).absoluteFilePath();
-    const bool otherFile = !OnServer(db) && !Backend::strCurDBPath.isEmpty() && !name.isEmpty() &&
-                           file != QFileInfo(Backend::strCurDBPath).absoluteFilePath();
+    // The file SQLite has open on the connection, against the current back end's: only SQLite
+    // opens a database file (a descriptor of our own would drop its locks when closed).
+    bool otherFile = false;
+    if (!OnServer(db) && !Backend::strCurDBPath.isEmpty()) {
+        QSqlQuery files(db);
+        if (files.exec(QStringLiteral("PRAGMA database_list")) && files.next()) {
+            const QString file = files.value(2).toString();
+            otherFile = !file.isEmpty() &&
+                        file != QDir::cleanPath(QDir::current().absoluteFilePath(Backend::strCurDBPath));
+        }
+    }
     ConnectionState& state = StateOf(db.driver());
     ChangeHeldLocks(db.driver(), [&](QList<WriteLock>& held, QString& heldOn) {
         heldOn = backEnd;
