@@ -1,11 +1,13 @@
 #pragma once
 // Small helpers the window views share when they build and redraw their widgets.
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QLatin1String>
 #include <QLineEdit>
 #include <QSizePolicy>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -54,6 +56,24 @@ inline void ClearFrameTitle(QGroupBox* frame, int firstRowTop)
 inline void HoldCaptionPlace(QWidget* caption)
 {
     caption->setMinimumWidth(std::max(caption->minimumWidth(), caption->sizeHint().width()));
+    QSizePolicy policy = caption->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    caption->setSizePolicy(policy);
+}
+
+// A caption that takes turns among texts known beforehand (a box that says what it is doing while
+// it does it): it keeps the place of the widest of them whichever it shows, and asks for no more,
+// so no control around it moves when it changes.
+inline void HoldPlaceOfCaptions(QAbstractButton* caption, const QStringList& texts)
+{
+    const QString shown = caption->text();
+    int widest = caption->sizeHint().width();
+    for (const QString& text : texts) {
+        caption->setText(text);
+        widest = std::max(widest, caption->sizeHint().width());
+    }
+    caption->setText(shown);
+    caption->setMinimumWidth(std::max(caption->minimumWidth(), widest));
     QSizePolicy policy = caption->sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Ignored);
     caption->setSizePolicy(policy);

@@ -17,15 +17,14 @@ namespace {
 struct KindInfo {
     PadsLibraryItemKind code;
     const char* word;
-    const char* running;
 };
 
 // In the order of the boxes: part types, gates, decals, lines.
 const KindInfo kKindInfo[frmDupCheck::kKinds] = {
-    {PadsLibraryItemKind::PartTypes, "Parttype", "Parttypes In process..."},
-    {PadsLibraryItemKind::CaeDecals, "Gate", "Gates in process..."},
-    {PadsLibraryItemKind::PcbDecals, "Decal", "Decals in process.."},
-    {PadsLibraryItemKind::Lines, "Lines", "Lines in process..."},
+    {PadsLibraryItemKind::PartTypes, "Parttype"},
+    {PadsLibraryItemKind::CaeDecals, "Gate"},
+    {PadsLibraryItemKind::PcbDecals, "Decal"},
+    {PadsLibraryItemKind::Lines, "Lines"},
 };
 
 // The results list part types, then decals, then gates, then lines.
@@ -34,6 +33,8 @@ const int kResultOrder[frmDupCheck::kKinds] = {0, 2, 1, 3};
 } // namespace
 
 const char* const frmDupCheck::kCaptions[kKinds] = {"Parttypes", "Gates", "Decals", "Lines"};
+const char* const frmDupCheck::kRunningCaptions[kKinds] = {"Parttypes In process...", "Gates in process...",
+                                                           "Decals in process..", "Lines in process..."};
 
 frmDupCheck::frmDupCheck() : Form(QStringLiteral("frmDupCheck"))
 {
@@ -100,7 +101,7 @@ void frmDupCheck::cmdCheck_Click()
     for (int i = 0; i < kKinds; ++i) {
         if (!chkItms[i])
             continue;
-        chkItmsCaption[i] = QLatin1String(kKindInfo[i].running);
+        chkItmsCaption[i] = QLatin1String(kRunningCaptions[i]);
         DupNameTable table;
         for (int row = 0; libraries && row < libraries->Count(); ++row) {
             const auto lib = libraries->Item(row + 1);

@@ -21,6 +21,8 @@ public:
     // The kind boxes chkItms(0..3): part types, gates, decals, lines.
     static constexpr int kKinds = 4;
     static const char* const kCaptions[kKinds];
+    // What each kind box says while its kind is being checked.
+    static const char* const kRunningCaptions[kKinds];
 
     void Form_Load();
     // Any kind box: the results go and "Report" is disabled.

@@ -368,6 +368,9 @@ TEST_F(ViewGeometry, WindowsFilledWithRealContentShowEveryTitleAndBoxWhole)
              for (int i = 0; i < 40; ++i)
                  check.lstV << QStringList{QStringLiteral("Decal CRYSTAL_SMD3.2X2.5_FIRE_%1").arg(i),
                                            QStringList(libraries.mid(0, 2 + i % 7)).join(QStringLiteral(", "))};
+             // Every kind as it reads while it is being checked.
+             for (int i = 0; i < frmDupCheck::kKinds; ++i)
+                 check.chkItmsCaption[i] = QLatin1String(frmDupCheck::kRunningCaptions[i]);
              emit check.changed();
          }},
     };
@@ -507,11 +510,8 @@ TEST_F(ViewGeometry, NothingMovesWhenACaptionGrows)
     // pushes its row's buttons aside, which no caption the window sets does.
     problems.erase(std::remove_if(problems.begin(), problems.end(),
                                   [](const QString& p) {
-                                      return (p.startsWith(QLatin1String("frmUpdateLib: ")) &&
-                                              p.endsWith(QLatin1String("when the caption of cmdRun grows"))) ||
-                                             // The duplicate check's kinds share a row too narrow
-                                             // for each to keep a place of its own: still open.
-                                             p.startsWith(QLatin1String("frmDupCheck: chkItms"));
+                                      return p.startsWith(QLatin1String("frmUpdateLib: ")) &&
+                                             p.endsWith(QLatin1String("when the caption of cmdRun grows"));
                                   }),
                    problems.end());
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " moves:\n" << problems.join(QLatin1Char('\n')).toStdString();

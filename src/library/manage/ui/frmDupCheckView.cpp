@@ -2,10 +2,12 @@
 
 #include "common/ui/FormViews.h"
 #include "common/ui/QtUiServices.h"
+#include "common/ui/ViewWidgets.h"
 #include "common/WindowOpeners.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,13 +25,17 @@ frmDupCheckView::frmDupCheckView(frmDupCheck* form, QWidget* parent) : QWidget(p
 {
     setObjectName(QStringLiteral("frmDupCheck"));
     setWindowTitle(QStringLiteral("Duplicate library item checks"));
-    setMinimumSize(frmDupCheck::kMinSize, frmDupCheck::kMinSize);
     auto* layout = new QVBoxLayout(this);
-    auto* kinds = new QHBoxLayout;
+    // Two kinds a row, each box in the place of its longer caption: a kind being checked says so
+    // without moving the others.
+    auto* kinds = new QGridLayout;
+    // The style lets boxes side by side share their margins; these keep a gap of their own.
+    kinds->setHorizontalSpacing(12);
     for (int i = 0; i < frmDupCheck::kKinds; ++i) {
         m_chkItms[i] = new QCheckBox(QLatin1String(frmDupCheck::kCaptions[i]), this);
         m_chkItms[i]->setObjectName(QStringLiteral("chkItms%1").arg(i));
-        kinds->addWidget(m_chkItms[i]);
+        HoldPlaceOfCaptions(m_chkItms[i], {QLatin1String(frmDupCheck::kRunningCaptions[i])});
+        kinds->addWidget(m_chkItms[i], i / 2, i % 2);
         connect(m_chkItms[i], &QCheckBox::clicked, this, [this, i](bool on) {
             if (!m_form || m_redrawing)
                 return;
@@ -75,6 +81,11 @@ frmDupCheckView::frmDupCheckView(frmDupCheck* form, QWidget* parent) : QWidget(p
     buttons->addWidget(m_cmdWrite);
     buttons->addWidget(cmdClose);
     layout->addLayout(buttons);
+    // The window goes no smaller than its least size, nor narrower than its rows need once the
+    // style has measured them: the layout keeps the width, the strut its least part.
+    setMinimumHeight(frmDupCheck::kMinSize);
+    const QMargins margins = layout->contentsMargins();
+    layout->addStrut(frmDupCheck::kMinSize - margins.left() - margins.right());
 
     connect(m_optTxt, &QRadioButton::toggled, this, [this](bool on) {
         if (m_form && !m_redrawing)
