@@ -46,7 +46,9 @@ bool TextsFitRecordedPage(const QSqlDatabase& db, const QList<FileTextPage>& tex
     }
     for (const FileTextPage& text : texts) {
         if (text.Matters() && text.page != recorded) {
-            SetDbError(err, DbError::Refused(FileTextPageRefusal(text, recorded)));
+            DbError refused = DbError::Refused(FileTextPageRefusal(text, recorded));
+            refused.whole = true;
+            SetDbError(err, refused);
             return false;
         }
     }

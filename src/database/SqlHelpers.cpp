@@ -48,6 +48,11 @@ void SetDbError(DbError* out, const DbError& error)
         *out = error;
 }
 
+QString BoxTextOf(const DbError& error, const QString& framed)
+{
+    return error.whole ? error.description : framed;
+}
+
 QString QuoteIdent(const QString& name)
 {
     if (name.isEmpty() || name.contains(QChar(u'\0')))

@@ -27,6 +27,9 @@ struct DbError {
     bool connectionLost = false;
     // The user cancelled the wait for another user's write (WriteWait.h): nothing was written.
     bool cancelled = false;
+    // The description is a whole message for the user, saying what was refused and what to do:
+    // boxes show it as it stands, without a failing function's name or an error number.
+    bool whole = false;
 
     bool IsSet() const { return number != 0 || !description.isEmpty(); }
     static DbError From(const QSqlError& error);
@@ -35,6 +38,10 @@ struct DbError {
 
 // Copies `error` into `*out` when the caller asked for it.
 void SetDbError(DbError* out, const DbError& error);
+
+// What a box says of `error`: its own words when they are a whole message (`whole`), else
+// `framed`, the road's "Error <number> <description> in function ..." text.
+QString BoxTextOf(const DbError& error, const QString& framed);
 
 // The one helper that quotes table and column names for SQL text: doubles every '`' and puts the
 // name between backticks, which SQLite never mistakes for a text (as it does a double-quoted name

@@ -287,9 +287,9 @@ void frmDxSettings::cmdFromExcel_Click()
     DbError err;
     if (!ReplaceMapRows(rows, failedRow, &err)) {
         const QString where = failedRow >= 0 ? QStringLiteral(", line %1").arg(rows[failedRow].source) : QString();
-        Box(QStringLiteral("Error %1 %2 when importing '%3'%4. The map is unchanged.")
-                .arg(err.number)
-                .arg(err.description, source, where));
+        Box(BoxTextOf(err, QStringLiteral("Error %1 %2 when importing '%3'%4. The map is unchanged.")
+                               .arg(err.number)
+                               .arg(err.description, source, where)));
         return;
     }
     FinishImport(count);

@@ -19,8 +19,8 @@ enum class HeaderWrite { Written, Exists, Failed };
 
 QString HeaderBoxText(const DbError& e)
 {
-    return QStringLiteral("Error ") + QString::number(e.number) + QLatin1Char(' ') + e.description +
-           QStringLiteral(" in function 'SaveDesignDataToDB'.");
+    return BoxTextOf(e, QStringLiteral("Error ") + QString::number(e.number) + QLatin1Char(' ') + e.description +
+                            QStringLiteral(" in function 'SaveDesignDataToDB'."));
 }
 
 // The error of writing into a row that is not there, as the engine of the old back end named it.

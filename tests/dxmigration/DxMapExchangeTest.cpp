@@ -162,6 +162,8 @@ TEST_F(DxMapExchangeTest, AFileReadInAnotherPageThanTheBackEndsLeavesTheMapAsItW
         const test::CodePageScope user(QStringLiteral("windows-1252"));
         ImportText(QStringLiteral("was read in code page windows-1252 (your ANSI code page), but the text of this back "
                                   "end is in code page GBK. Nothing of it was stored."));
+        EXPECT_TRUE(boxes.Shown().last().text.contains(test::WholePageRefusal(QStringLiteral("Nothing of it was stored."))))
+            << boxes.Shown().last().text.toStdString();
         EXPECT_EQ(Map(), before);
     }
     const test::CodePageScope user(QStringLiteral("GBK"));

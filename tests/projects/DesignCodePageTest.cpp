@@ -92,8 +92,9 @@ TEST_F(DesignCodePage, ADesignIsSavedInTheBackEndsPageOrNotAtAll)
             QStringList said;
             for (const test::ShownBox& box : boxes.Shown().mid(shown))
                 said << box.text;
-            EXPECT_EQ(said.filter(QStringLiteral("was read in code page windows-1252 (your ANSI code page), but the text "
-                                                 "of this back end is in code page GBK"))
+            EXPECT_EQ(said.filter(test::WholePageRefusal(QStringLiteral(
+                                      "was read in code page windows-1252 (your ANSI code page), but the text "
+                                      "of this back end is in code page GBK")))
                           .size(),
                       stored ? 0 : 1)
                 << said.join(u'\n').toStdString();

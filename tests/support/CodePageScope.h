@@ -3,6 +3,7 @@
 
 #include "common/RegistrySettings.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 namespace korvane::test {
@@ -20,5 +21,13 @@ public:
 private:
     QString m_before;
 };
+
+// A box that is the back end's code-page refusal and nothing else: it starts "The text of "<file>" "
+// and holds `words`, with no function's name or error number around it.
+inline QRegularExpression WholePageRefusal(const QString& words)
+{
+    return QRegularExpression(QStringLiteral("^The text of \"[^\"]+\" [^\n]*") + QRegularExpression::escape(words)
+                              + QStringLiteral("[^\n]*$"));
+}
 
 } // namespace korvane::test

@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -32,12 +33,18 @@ inline bool ServerBackEndFreeForWriting(const QString& address, QString* why)
             *why = err.description;
     } else {
         QSqlQuery q(db);
-        free = q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-                                     "backend_type = 'client backend' AND pid <> pg_backend_pid() AND "
-                                     "xact_start IS NOT NULL"))
-               && q.next() && q.value(0).toInt() == 0;
+        // Each open transaction with what its session is doing, so that a failure says which.
+        const bool read = q.exec(QStringLiteral(
+            "SELECT pid, state, coalesce(application_name, ''), left(coalesce(query, ''), 200) FROM pg_stat_activity "
+            "WHERE datname = current_database() AND backend_type = 'client backend' AND pid <> pg_backend_pid() AND "
+            "xact_start IS NOT NULL"));
+        QStringList open;
+        while (read && q.next())
+            open << QStringLiteral("session %1 (%2, \"%3\"): %4")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        free = read && open.isEmpty();
         if (!free && why)
-            *why = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("a transaction is open");
+            *why = !read ? q.lastError().text() : QStringLiteral("a transaction is open, ") + open.join(QStringLiteral("; "));
         q.finish();
     }
     CloseDBConn(db);

@@ -39,6 +39,7 @@ QString MissingLine(const QString& ptype, const QString& name, const QString& va
 struct Failure {
     int number = 0;
     QString description;
+    bool whole = false;  // the description is the whole message (DbError::whole)
 };
 
 Failure FromQuery(const QSqlQuery& q)
@@ -51,7 +52,7 @@ Failure FromQuery(const QSqlQuery& q)
 
 Failure FromDb(const DbError& e)
 {
-    return {e.number ? e.number : 1, e.description};
+    return {e.number ? e.number : 1, e.description, e.whole};
 }
 
 // Writes one main-table value in a savepoint of its own, so that a failure leaves what the
@@ -156,8 +157,9 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
                            bool allFields)
 {
     const auto fail = [](const Failure& f) {
-        MsgBox(QStringLiteral("Error ") + QString::number(f.number) + QLatin1Char(' ') + f.description +
-               QStringLiteral(" in function UpdateDBbyAtonParts"));
+        MsgBox(f.whole ? f.description
+                       : QStringLiteral("Error ") + QString::number(f.number) + QLatin1Char(' ') + f.description +
+                             QStringLiteral(" in function UpdateDBbyAtonParts"));
         return 0;
     };
     // The key and every main column go into the query text: each must be a column of Parttypes.

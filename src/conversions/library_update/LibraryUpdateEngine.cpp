@@ -237,8 +237,8 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
         if (indexOnly && indexOnly->IsActive())
             indexOnly->Rollback();
         indexOnly.reset();
-        MsgBox(QStringLiteral("Error ") + QString::number(e.error.number) + QLatin1Char(' ') + e.error.description
-               + QStringLiteral(" in function 'CompareUpdateByMainTblN'."));
+        MsgBox(BoxTextOf(e.error, QStringLiteral("Error ") + QString::number(e.error.number) + QLatin1Char(' ')
+                                      + e.error.description + QStringLiteral(" in function 'CompareUpdateByMainTblN'.")));
         if (update) {
             // Nothing was written: no line and no part type stands for a change.
             result.lines.resize(linesBefore);

@@ -322,9 +322,9 @@ DecalLoadResult AddDecalsToDecalTable(const QList<DecalItemRec>& decals, const Q
     if (!ok) {
         // A wait the user cancelled (or a loss its box has told) is said already.
         if (!err.alreadySaid)
-            MsgBox(QStringLiteral("Error %1 %2 in function AddDecalsToDecalTable' (processing '%3').")
-                       .arg(err.number)
-                       .arg(err.description, processing),
+            MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function AddDecalsToDecalTable' (processing '%3').")
+                                      .arg(err.number)
+                                      .arg(err.description, processing)),
                    MsgButtons::OK);
         result.status = LibraryLoadStatus::Failed;
         result.error = err;

@@ -44,8 +44,8 @@ void ShowImportError(const DbError& err)
     // A wait the user cancelled (or a loss its box has told) is said already.
     if (err.alreadySaid)
         return;
-    MsgBox(QStringLiteral("Error in function ImportParttypeAsciiToQX:  ") + QString::number(err.number)
-           + QStringLiteral(" ") + err.description);
+    MsgBox(BoxTextOf(err, QStringLiteral("Error in function ImportParttypeAsciiToQX:  ") + QString::number(err.number)
+                              + QStringLiteral(" ") + err.description));
 }
 
 } // namespace

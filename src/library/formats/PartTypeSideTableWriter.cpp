@@ -171,8 +171,8 @@ bool WritePtypeItemsToParttypeTableS(QList<PtypeItemRec>& items, const QString& 
             MsgBox(QStringLiteral("Database is currently in use. Data cannot be loaded"), MsgButtons::OK, QString(),
                    MsgIcon::Information);
         } else {
-            MsgBox(QStringLiteral("Error ") + QString::number(err.number) + u' ' + err.description
-                       + QStringLiteral(" in function 'WritePtypeItemsToParttypeTableS'."),
+            MsgBox(BoxTextOf(err, QStringLiteral("Error ") + QString::number(err.number) + u' ' + err.description
+                                      + QStringLiteral(" in function 'WritePtypeItemsToParttypeTableS'.")),
                    MsgButtons::OK, QStringLiteral("kRV "), MsgIcon::Information);
         }
         return false;

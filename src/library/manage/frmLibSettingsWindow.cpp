@@ -210,13 +210,13 @@ void frmLibSettings::cmdSaveToDB_Click()
             paths << rec.LibPath;
         DbError err;
         if (!SetPrefList(QStringLiteral("librarypaths"), paths, &err)) {
-            MsgBox(QStringLiteral("Error %1 %2 in function cmdSaveToDB_Click").arg(err.number).arg(err.description));
+            MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function cmdSaveToDB_Click").arg(err.number).arg(err.description)));
             return;
         }
     } else {
         DbError err;
         if (!SetPrefList(QStringLiteral("logicfamilies"), IniLogFams, &err)) {
-            MsgBox(QStringLiteral("Error %1 %2 in function cmdSaveToDB_Click").arg(err.number).arg(err.description));
+            MsgBox(BoxTextOf(err, QStringLiteral("Error %1 %2 in function cmdSaveToDB_Click").arg(err.number).arg(err.description)));
             return;
         }
     }

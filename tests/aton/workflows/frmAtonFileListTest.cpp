@@ -683,8 +683,9 @@ TEST_F(FileListTest, AnUpdateIntoABackEndOfAnotherCodePageChangesNeitherTheBackE
     QStringList said;
     for (const test::ShownBox& box : boxes.Shown())
         said << box.text;
-    EXPECT_EQ(said.filter(QStringLiteral("goes into PADS libraries in code page windows-1252 (your ANSI code page), but "
-                                         "the text of this back end is in code page GBK. Nothing of it was stored."))
+    EXPECT_EQ(said.filter(test::WholePageRefusal(QStringLiteral(
+                              "goes into PADS libraries in code page windows-1252 (your ANSI code page), but "
+                              "the text of this back end is in code page GBK. Nothing of it was stored.")))
                   .size(),
               1)
         << said.join(u'\n').toStdString();

@@ -599,8 +599,9 @@ TEST_F(UpdateLibFixture, AnUpdateRunIntoABackEndOfAnotherCodePageIsRefusedNaming
         QStringList said;
         for (const test::ShownBox& box : boxes.Shown().mid(shown))
             said << box.text;
-        EXPECT_EQ(said.filter(QStringLiteral("goes into PADS libraries in code page windows-1252 (your ANSI code page), "
-                                             "but the text of this back end is in code page GBK"))
+        EXPECT_EQ(said.filter(test::WholePageRefusal(QStringLiteral(
+                                  "goes into PADS libraries in code page windows-1252 (your ANSI code page), "
+                                  "but the text of this back end is in code page GBK")))
                       .size(),
                   c.stored ? 0 : 1)
             << said.join(u'\n').toStdString();

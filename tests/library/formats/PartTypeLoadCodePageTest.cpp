@@ -135,7 +135,7 @@ TEST_F(PartTypeLoadCodePage, StoredInTheBackEndsPageOrRefusedNeverMixed)
                 QStringList said;
                 for (const test::ShownBox& box : boxes.Shown().mid(shown))
                     said << box.text;
-                EXPECT_EQ(said.filter(refusal).size(), 1) << said.join(u'\n').toStdString();
+                EXPECT_EQ(said.filter(refusal).filter(test::WholePageRefusal(c.refusal)).size(), 1) << said.join(u'\n').toStdString();
             }
             // GBK bytes read as Windows-1252 ("贴" is CC F9) are never stored.
             EXPECT_EQ(test::Rows(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeValue LIKE '%Ì%'")),

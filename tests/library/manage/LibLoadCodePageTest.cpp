@@ -89,7 +89,9 @@ TEST_F(LibLoadCodePage, ThroughPadsALibraryIsStoredInTheBackEndsPageOrRefusedNam
                 refusals << box.text;
         EXPECT_EQ(refusals.size(), c.stored ? 0 : 2) << refusals.join(u'\n').toStdString();
         for (const QString& refusal : refusals)
-            EXPECT_TRUE(refusal.contains(QStringLiteral("was read in code page windows-1252 (your ANSI code page)")));
+            EXPECT_TRUE(refusal.contains(test::WholePageRefusal(QStringLiteral(
+                "was read in code page windows-1252 (your ANSI code page)"))))
+                << refusal.toStdString();
     }
 }
 

@@ -296,8 +296,9 @@ TEST_F(frmLibSettingsWindow, SaveToDbOfAnIniReadInAnotherPageThanTheBackEndsStor
         const qsizetype shown = boxes.shown.size();
         w.cmdSaveToDB_Click();
         const QStringList said = boxes.shown.mid(shown);
-        EXPECT_EQ(said.filter(QStringLiteral("was read in code page windows-1252 (your ANSI code page), but the text of "
-                                             "this back end is in code page GBK")).size(), 1)
+        EXPECT_EQ(said.filter(test::WholePageRefusal(QStringLiteral(
+                                  "was read in code page windows-1252 (your ANSI code page), but the text of "
+                                  "this back end is in code page GBK"))).size(), 1)
             << said.join(u'\n').toStdString();
         EXPECT_EQ(said.filter(QStringLiteral("Save to DB completed.")).size(), 0);
         EXPECT_EQ(GetPrefList(QStringLiteral("logicfamilies")), stored);
