@@ -20,6 +20,26 @@ namespace korvane {
 
 void CountConflict(const QSqlError& error);   // TransactionRetry.cpp
 
+namespace {
+
+// The server driver ends its text with the error's state in brackets, "()" when the failure has
+// none (the connection itself failed: libpq's own lines, indented): those lines without the
+// indents and the empty brackets.
+QString WithoutEmptyState(const QString& text)
+{
+    if (!text.trimmed().endsWith(QLatin1String("()")))
+        return text;
+    QString cut = text.trimmed();
+    cut.chop(2);
+    QStringList lines;
+    for (const QString& line : cut.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 DbError DbError::From(const QSqlError& error)
 {
     CountConflict(error);
@@ -31,7 +51,7 @@ DbError DbError::From(const QSqlError& error)
     const QString server = ServerErrorText(error.databaseText(), error.nativeErrorCode());
     e.description = !server.isEmpty()                ? server
                     : error.databaseText().isEmpty() ? error.text()
-                                                     : error.databaseText();
+                                                     : WithoutEmptyState(error.databaseText());
     return e;
 }
 

@@ -182,6 +182,8 @@ TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotSto
             EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("not kept"))) << boxes.Last().text.toStdString();
         } else {
             EXPECT_TRUE(err.description.contains(QLatin1String("not kept"))) << err.description.toStdString();
+            // The driver's text without its empty state brackets.
+            EXPECT_FALSE(err.description.contains(QLatin1String("()"))) << err.description.toStdString();
             EXPECT_EQ(boxes.Count(), 0);
         }
         EXPECT_FALSE(member.isOpen());
