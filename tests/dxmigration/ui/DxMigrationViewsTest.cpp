@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -34,9 +35,26 @@ class DxMigrationViews : public test::DxFixture {
 protected:
     void SetUp() override
     {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            m_before << w;
         DxFixture::SetUp();
         RegisterDxMigrationWindowOpeners();
     }
+    // The fixture's registry goes with the fixture and its windows with it, but not their views:
+    // those the test opened go too, so that a later test finds only its own.
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> opened;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parentWidget() && !m_before.contains(w))
+                opened << w;
+        for (const QPointer<QWidget>& w : opened)
+            delete w.data();
+        DxFixture::TearDown();
+    }
+
+private:
+    QList<QWidget*> m_before;
 };
 
 TEST_F(DxMigrationViews, TheMigrationWindowShowsItsControlsAndForwardsTheUsersActions)
