@@ -26,6 +26,18 @@ QString Cell(const QueryTable& table, int row, int column)
     return table.rows.at(row).value(column).toString();
 }
 
+// The project window, shown for a new project of the open design; null when it cannot be loaded.
+Form* ShowNewProjectWindow()
+{
+    Form* form = LoadWindow(QStringLiteral("frmProject"));
+    if (!form)
+        return nullptr;
+    if (auto* project = dynamic_cast<frmProject*>(form))
+        project->ShowForNewProject();
+    form->Show();
+    return form;
+}
+
 } // namespace
 
 frmProjectBrowser::frmProjectBrowser(const Services& services, QObject* parent)
@@ -305,23 +317,13 @@ void frmProjectBrowser::cmdReportWriter_Click()
 
 void frmProjectBrowser::cmdNewProject_Click()
 {
-    if (Form* form = LoadWindow(QStringLiteral("frmProject"))) {
-        if (auto* project = dynamic_cast<frmProject*>(form))
-            project->ShowForNewProject();
-        form->Show();
+    if (Form* form = ShowNewProjectWindow()) {
         form->SetFocus();
         form->frmCaller = this;
     }
 }
 
-void frmProjectBrowser::mnuLoadNewProject_Click()
-{
-    if (Form* form = LoadWindow(QStringLiteral("frmProject"))) {
-        if (auto* project = dynamic_cast<frmProject*>(form))
-            project->ShowForNewProject();
-        form->Show();
-    }
-}
+void frmProjectBrowser::mnuLoadNewProject_Click() { ShowNewProjectWindow(); }
 
 void frmProjectBrowser::mnuBatchLoad_Click()
 {

@@ -36,11 +36,8 @@ QString MissingLine(const QString& ptype, const QString& name, const QString& va
     return ptype + QStringLiteral(":\t") + name + QStringLiteral("\tOld (missing)\tNew: ") + value;
 }
 
-struct Failure {
-    int number = 0;
-    QString description;
-    bool whole = false;  // the description is the whole message (DbError::whole)
-};
+// A failure of the update: its number is never 0, which the box would show as no error.
+using Failure = DbError;
 
 Failure FromQuery(const QSqlQuery& q)
 {
@@ -52,7 +49,10 @@ Failure FromQuery(const QSqlQuery& q)
 
 Failure FromDb(const DbError& e)
 {
-    return {e.number ? e.number : 1, e.description, e.whole};
+    Failure failure = e;
+    if (failure.number == 0)
+        failure.number = 1;
+    return failure;
 }
 
 // Writes one main-table value in a savepoint of its own, so that a failure leaves what the
@@ -157,9 +157,8 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
                            bool allFields)
 {
     const auto fail = [](const Failure& f) {
-        MsgBox(f.whole ? f.description
-                       : QStringLiteral("Error ") + QString::number(f.number) + QLatin1Char(' ') + f.description +
-                             QStringLiteral(" in function UpdateDBbyAtonParts"));
+        MsgBox(BoxTextOf(f, QStringLiteral("Error ") + QString::number(f.number) + QLatin1Char(' ') + f.description +
+                                QStringLiteral(" in function UpdateDBbyAtonParts")));
         return 0;
     };
     // The key and every main column go into the query text: each must be a column of Parttypes.

@@ -74,9 +74,7 @@ inline void HoldPlaceOfCaptions(QAbstractButton* caption, const QStringList& tex
     }
     caption->setText(shown);
     caption->setMinimumWidth(std::max(caption->minimumWidth(), widest));
-    QSizePolicy policy = caption->sizePolicy();
-    policy.setHorizontalPolicy(QSizePolicy::Ignored);
-    caption->setSizePolicy(policy);
+    HoldCaptionPlace(caption);
 }
 
 } // namespace korvane

@@ -99,7 +99,7 @@ void VariantManagerLayout::FollowVariantList()
         {{"chkCrossprobeTo", nullptr}, 1580},  {{"cmdToExcel", "cmdFrExcel"}, 1880},
         {{"cmdNotInstalled", "cmdRemoveFromAssembly"}, 2250},
     };
-    const TwipsRect list = Ctl(QStringLiteral("lsbAvs"));
+    const TwipsRect list = Ctl(kLsbAvs);
     for (const Row& row : rows)
         for (const char* name : row.names)
             if (name)
@@ -114,17 +114,17 @@ void VariantManagerLayout::FollowBottomEdge()
 
 int VariantManagerLayout::MaxGridWidth() const
 {
-    return W - kRightMargin - kMinListWidth - kGridGap - Ctl(QStringLiteral("vbG")).left;
+    return W - kRightMargin - kMinListWidth - kGridGap - Ctl(kVbG).left;
 }
 
 void VariantManagerLayout::PlaceBesideGrid(int gridWidth)
 {
-    TwipsRect& grid = Ctl(QStringLiteral("vbG"));
+    TwipsRect& grid = Ctl(kVbG);
     grid.width = std::max(kMinGridWidth, std::min(gridWidth, MaxGridWidth()));
-    TwipsRect& dg = Ctl(QStringLiteral("DG"));
+    TwipsRect& dg = Ctl(kDG);
     dg.left = grid.left + grid.width + kGridGap;
     dg.width = std::max(kMinListWidth, W - kRightMargin - dg.left);
-    TwipsRect& bar = Ctl(QStringLiteral("Adodc1"));
+    TwipsRect& bar = Ctl(kAdodc1);
     bar.left = dg.left;
     bar.width = dg.width;
     // "<" ">" that move the boundary stand over the list's left end, those that split its two
@@ -141,7 +141,7 @@ void VariantManagerLayout::PlaceBesideGrid(int gridWidth)
 
 void VariantManagerLayout::FollowPartList()
 {
-    const TwipsRect dg = Ctl(QStringLiteral("DG"));
+    const TwipsRect dg = Ctl(kDG);
     const int right = dg.left + dg.width;
     // The decal box starts after the column-width buttons of its row.
     const TwipsRect reset = Ctl(QStringLiteral("cmdResetWidths"));

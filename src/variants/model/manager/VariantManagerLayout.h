@@ -27,6 +27,13 @@ public:
     int dgCol1 = 1300;
     int dgCol2 = 1300;
 
+    // The names of the controls the layout pass sizes: the variant grid, the candidate list,
+    // the list's bar, the available variants.
+    static inline const QString kVbG = QStringLiteral("vbG");
+    static inline const QString kDG = QStringLiteral("DG");
+    static inline const QString kAdodc1 = QStringLiteral("Adodc1");
+    static inline const QString kLsbAvs = QStringLiteral("lsbAvs");
+
     TwipsRect& Ctl(const QString& name) { return m_controls[name]; }
     TwipsRect Ctl(const QString& name) const { return m_controls.value(name); }
     const QMap<QString, TwipsRect>& Controls() const { return m_controls; }

@@ -34,8 +34,6 @@ namespace korvane {
 
 namespace {
 
-const QString kVbG = QStringLiteral("vbG");
-
 qint32 SettingNumber(const QString& key)
 {
     bool ok = false;
@@ -135,7 +133,7 @@ void frmVariantManager::Activate()
         // The grid keeps the width it was given last; the candidate list takes the rest.
         if (SavedGridWidth > 1000) {
             layout.PlaceBesideGrid(SavedGridWidth);
-            SavedGridWidth = layout.Ctl(kVbG).width;
+            SavedGridWidth = layout.Ctl(VariantManagerLayout::kVbG).width;
             FitCandidateColumn();
         }
         VariantAttrName = GetPrefValue(QStringLiteral("AVAttrName"));

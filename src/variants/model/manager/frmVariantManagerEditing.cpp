@@ -24,12 +24,6 @@
 
 namespace korvane {
 
-namespace {
-
-const QString kDG = QStringLiteral("DG");
-
-} // namespace
-
 // ---------------------------------------------------------------- selection and candidates
 
 int frmVariantManager::CurrentCandidateRow() const
@@ -190,7 +184,7 @@ void frmVariantManager::LoadCandidates(bool allParts)
         if (twoColumns)
             DG.SetSubItem(i, 1, row.SubstValue);
     }
-    SizeCandidateColumns(layout.Ctl(kDG).width, GetCandsLeftW());
+    SizeCandidateColumns(layout.Ctl(VariantManagerLayout::kDG).width, GetCandsLeftW());
 }
 
 void frmVariantManager::SizeCandidateColumns(int width, int firstWidth)

@@ -11,14 +11,7 @@
 
 namespace korvane {
 
-namespace {
-
-const QString kVbG = QStringLiteral("vbG");
-const QString kDG = QStringLiteral("DG");
-const QString kAdodc1 = QStringLiteral("Adodc1");
-const QString kLsbAvs = QStringLiteral("lsbAvs");
-
-} // namespace
+using Names = VariantManagerLayout;
 
 // ---------------------------------------------------------------- the layout pass
 
@@ -38,8 +31,8 @@ void frmVariantManager::SetWindowSize(qint32 widthTwips, qint32 heightTwips)
 
 void frmVariantManager::ArrangeWindow()
 {
-    TwipsRect& grid = layout.Ctl(kVbG);
-    TwipsRect& dg = layout.Ctl(kDG);
+    TwipsRect& grid = layout.Ctl(Names::kVbG);
+    TwipsRect& dg = layout.Ctl(Names::kDG);
     if (SavedGridWidth == 0) {
         SavedGridWidth = GetVariantvBGWidth();
         if (SavedGridWidth == 0)
@@ -60,9 +53,9 @@ void frmVariantManager::ArrangeWindow()
     grid.height = A;
     dg.height = A - 300;
     // The candidate list's navigation bar sits right under the list.
-    layout.Ctl(kAdodc1).top = dg.top + dg.height + 30;
+    layout.Ctl(Names::kAdodc1).top = dg.top + dg.height + 30;
     if (A > 1200) {
-        layout.Ctl(kLsbAvs).height = A - 1200;
+        layout.Ctl(Names::kLsbAvs).height = A - 1200;
         layout.Ctl(QStringLiteral("lblExpl")).top = B - 1000;
         const int offsets[] = {1000, 750, 500, 250};
         for (int i = 0; i < 4; ++i) {
@@ -99,7 +92,7 @@ void frmVariantManager::ArrangeWindow()
 
 void frmVariantManager::FitCandidateColumn()
 {
-    const int width = layout.Ctl(kDG).width;
+    const int width = layout.Ctl(Names::kDG).width;
     if (!SubstAttrIsColumn) {
         layout.dgCol1 = width;
         layout.dgCol2 = 0;
@@ -113,8 +106,8 @@ void frmVariantManager::MoveBoundary(bool left, Qt::KeyboardModifiers modifiers)
     int r = 0;
     if (SubstAttrIsColumn && layout.dgCol2 > 0)
         r = static_cast<int>(RoundHalfEven(static_cast<double>(layout.dgCol1) / layout.dgCol2));
-    TwipsRect& grid = layout.Ctl(kVbG);
-    TwipsRect& dg = layout.Ctl(kDG);
+    TwipsRect& grid = layout.Ctl(Names::kVbG);
+    TwipsRect& dg = layout.Ctl(Names::kDG);
     // Neither the grid nor the candidate list goes below its least width.
     const int width = left ? grid.width - step : grid.width + step;
     if (width < VariantManagerLayout::kMinGridWidth || width > layout.MaxGridWidth())
@@ -143,7 +136,7 @@ void frmVariantManager::cmdSplitLeft_Click()
 {
     if (!SubstAttrIsColumn)
         return;
-    const int w = layout.Ctl(kDG).width;
+    const int w = layout.Ctl(Names::kDG).width;
     const int c = layout.dgCol1;
     const int first = c - 100;
     const int second = w - c + 100;
@@ -159,7 +152,7 @@ void frmVariantManager::cmdSplitRight_Click()
 {
     if (!SubstAttrIsColumn)
         return;
-    const int w = layout.Ctl(kDG).width;
+    const int w = layout.Ctl(Names::kDG).width;
     const int c = layout.dgCol1;
     const int first = c + 100;
     const int second = w - c - 100;
@@ -178,8 +171,8 @@ void frmVariantManager::ResetGridWidths()
     SetVariantColumnWidths(VariantColumnWidth);
     SaveRegSetting(QStringLiteral("vBGColW"), QString::number(VariantColumnWidth));
     txbW = QString::number(VariantColumnWidth);
-    TwipsRect& grid = layout.Ctl(kVbG);
-    TwipsRect& dg = layout.Ctl(kDG);
+    TwipsRect& grid = layout.Ctl(Names::kVbG);
+    TwipsRect& dg = layout.Ctl(Names::kDG);
     // The grid seven tenths of the room, the candidate list the rest.
     layout.PlaceBesideGrid(RoundTwips((layout.W - grid.left - 400) * 0.7));
     SetVariantvBGWidth(grid.width);

@@ -125,8 +125,9 @@ TEST_F(VariantManagerClose, CloseReturnsToTheWindowItWasReachedFromOrToTheMainWi
         ASSERT_NE(back, nullptr);
         ASSERT_TRUE(form->Visible());
         ASSERT_FALSE(back->Visible());
-        if (w.showsDesign)
+        if (w.showsDesign) {
             EXPECT_EQ(form->txbProj, QStringLiteral("KV-7"));
+        }
         form->cmdClose_Click();
         EXPECT_TRUE(back->Visible());
         EXPECT_FALSE(form->Visible());
