@@ -462,11 +462,11 @@ TEST_F(LibraryExcelConversionTest, SeveralPartTypeSheetsShowTheListAndConvertThe
     EXPECT_EQ(dialogs.Pending(), 0);
     EXPECT_EQ(boxes.Count(), 0);
 
-    // Cancel of the save dialog from "Convert" shows "Cancelled.".
+    // Cancel of the save dialog from "Convert" ends it without another box.
     form->lstSheets.SetSelected(1, true);
     dialogs.Expect(FileDialogKind::Save, std::nullopt);
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Cancelled."));
     form->cmdConvertFromList_Click();
+    EXPECT_EQ(boxes.Count(), 0);
 
     dialogs.Expect(FileDialogKind::Save, path(QStringLiteral("b.p")));
     boxes.Expect(MsgAnswer::No, QStringLiteral("Conversion complete."));
@@ -550,7 +550,7 @@ TEST_F(LibraryExcelConversionTest, AClearedElectricalFieldCellRefusesTheConversi
     EXPECT_TRUE(form->Label5.isEmpty());
 }
 
-TEST_F(LibraryExcelConversionTest, CancellingATimeStampQuestionWritesNoFileAndConvertShowsAnEmptyBox)
+TEST_F(LibraryExcelConversionTest, CancellingATimeStampQuestionWritesNoFileAndShowsNoFurtherBox)
 {
     StartLogic();
     const QList<QStringList> data{{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"},
@@ -565,9 +565,8 @@ TEST_F(LibraryExcelConversionTest, CancellingATimeStampQuestionWritesNoFileAndCo
     form->lstSheets.SetSelected(1, true);
     dialogs.Expect(FileDialogKind::Save, path(QStringLiteral("t.p")));
     boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Failed to recognize"));
-    boxes.Expect(MsgAnswer::OK);
     form->cmdConvertFromList_Click();
-    EXPECT_TRUE(boxes.Last().text.isEmpty());
+    EXPECT_EQ(boxes.Count(), 1) << "the question alone";
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("t.p"))));
 }
 
