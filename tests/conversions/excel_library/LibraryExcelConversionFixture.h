@@ -20,8 +20,19 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
 
 namespace korvane::test {
+
+// Every file of a folder (the libraries' folder) with its bytes.
+inline QMap<QString, QByteArray> FolderBytes(const QString& folder)
+{
+    QMap<QString, QByteArray> bytes;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+        bytes.insert(file.fileName(), ReadBytes(file.filePath()));
+    return bytes;
+}
 
 class ConversionMain : public Form, public MainWindowApi {
 public:

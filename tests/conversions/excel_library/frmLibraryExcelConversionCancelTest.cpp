@@ -17,21 +17,13 @@ namespace korvane {
 namespace {
 
 using test::FileDialogKind;
+using test::FolderBytes;
 using test::LibraryExcelConversionTest;
 
 QList<QStringList> SheetRows(const QString& stamp)
 {
     return {{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"},
             {"R1", "R0805", "RES", stamp, "10k", "1 0 0 0 0", "<gate_start>"}};
-}
-
-// Every file of the libraries' folder with its bytes.
-QMap<QString, QByteArray> FolderBytes(const QString& folder)
-{
-    QMap<QString, QByteArray> bytes;
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
-        bytes.insert(file.fileName(), test::ReadBytes(file.filePath()));
-    return bytes;
 }
 
 TEST_F(LibraryExcelConversionTest, CancelAtEveryDialogAndQuestionWritesNothingAndSaysNothingMore)
