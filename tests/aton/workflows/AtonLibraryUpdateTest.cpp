@@ -327,6 +327,44 @@ TEST_F(AtonLibraryUpdateTest, AMoveIntoAnotherLibraryTakesThatLibrarysLock)
     EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("7%"));
 }
 
+// Cancel of the wait for another user's write, before the record writes: the run ends at once
+// with nothing written and no box of its own, and tells its caller it was cancelled.
+TEST_F(AtonLibraryUpdateTest, ACancelledWaitEndsTheRunWithNothingWrittenAndNoBox)
+{
+    const struct {
+        const char* what;
+        WriteScope other;
+    } cases[] = {
+        {"a change of every library", WriteScope::EveryLibrary(QStringLiteral("updating part types from a sheet"))},
+        {"a save of the same part type", WriteScope::PartTypeEdit(3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const OtherProgramWrite other(backend.Path(), c.other);
+            ScriptedWaitNotice notice;
+            notice.CancelAt(1);
+            QList<AtonPartRec> parts{Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QStringLiteral("9%")),
+                                                                 A(QStringLiteral("Fresh"), QStringLiteral("f"))}),
+                                     Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("9%"))})};
+            QStringList fields{QStringLiteral("Tolerance")};
+            QStringList report, matching;
+            qint32 matches = 0;
+            DbError stopped;
+            EXPECT_EQ(UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, report, nullptr, matches, true, true,
+                                          matching, false, &stopped),
+                      0);
+            EXPECT_GE(notice.Waits(), 1);
+            EXPECT_TRUE(stopped.cancelled);
+        }
+        EndTheCommand();
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("5%"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P1'")), QStringLiteral("<null>"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 3")), QStringLiteral("0"));
+    }
+}
+
 // Two users adding the same side-table attribute at once add one row: the other user has looked
 // and not yet added when ours looks; ours waits for the other's lock of the part type and then
 // finds its row.
