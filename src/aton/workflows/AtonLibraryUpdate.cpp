@@ -10,6 +10,7 @@
 #include "database/SqlHelpers.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
+#include "library/formats/PtypeRecords.h"
 #include "pads/ListProbes.h"
 
 #include <QSqlError>
@@ -55,11 +56,25 @@ Failure FromDb(const DbError& e)
     return failure;
 }
 
+const QString kLibraryColumn = QStringLiteral("QX_LIBRARY NAME");
+
+// What a record's writes take: its part type's locks and, when it moves the part type into another
+// library (a value for the library column), that library's as well, as the Part Editor's move does,
+// so that the move waits for a load of that library as a save of one of its part types does.
+WriteScope RecordScope(qint64 ptypeId, const QString& intoLibrary)
+{
+    WriteScope scope = WriteScope::PartTypeEdit(ptypeId);
+    if (!intoLibrary.isEmpty())
+        scope.Plus(WriteLock::Library(LibraryKind::PartTypes, intoLibrary, true));
+    return scope;
+}
+
 // Writes one main-table value in a savepoint of its own, so that a failure leaves what the
 // record's transaction wrote before it. A number column of a server takes Null for a blank text
-// and refuses a text that is no number (Type mismatch, 13).
+// and refuses a text that is no number (Type mismatch, 13). The value is a named parameter, so
+// that the write rules see the library a value of the library column moves the part type into.
 bool WriteMainValue(const QString& column, StrictNumbers numberColumn, const QString& value, qint64 ptypeId,
-                    Failure& failure)
+                    const WriteScope& scope, Failure& failure)
 {
     QVariant bound = value;
     DbError refused;
@@ -68,20 +83,15 @@ bool WriteMainValue(const QString& column, StrictNumbers numberColumn, const QSt
         failure = {13, refused.description};
         return false;
     }
-    SqlTransaction write(adoConn(), WriteScope::PartTypeEdit(ptypeId));
+    SqlTransaction write(adoConn(), scope);
     if (!write.IsActive()) {
         failure = FromDb(write.Error());
         return false;
     }
-    QSqlQuery u(adoConn());
-    if (!PrepareQuery(u, QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(column) + QStringLiteral(" = ? WHERE QX_ID = ?"))) {
-        failure = FromQuery(u);
-        return false;
-    }
-    u.addBindValue(bound);
-    u.addBindValue(ptypeId);
-    if (!u.exec()) {
-        failure = FromQuery(u);
+    DbError stepErr;
+    if (!RunStatement(adoConn(), QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(column) + QStringLiteral(" = :v WHERE QX_ID = :id"),
+                      {{QStringLiteral(":v"), bound}, {QStringLiteral(":id"), ptypeId}}, &stepErr)) {
+        failure = FromDb(stepErr);
         return false;
     }
     DbError e;
@@ -154,11 +164,14 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
 
 qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, QStringList& fields, QStringList& report,
                            IProgress* progress, qint32& matchCount, bool write, bool debug, QStringList& matching,
-                           bool allFields)
+                           bool allFields, DbError* stopped)
 {
-    const auto fail = [](const Failure& f) {
-        MsgBox(BoxTextOf(f, QStringLiteral("Error ") + QString::number(f.number) + QLatin1Char(' ') + f.description +
-                                QStringLiteral(" in function UpdateDBbyAtonParts")));
+    const auto fail = [stopped](const Failure& f) {
+        SetDbError(stopped, f);
+        // A wait the user cancelled, or a lost connection, has been said in its own box.
+        if (!f.alreadySaid)
+            MsgBox(BoxTextOf(f, QStringLiteral("Error ") + QString::number(f.number) + QLatin1Char(' ') + f.description +
+                                    QStringLiteral(" in function UpdateDBbyAtonParts")));
         return 0;
     };
     // The key and every main column go into the query text: each must be a column of Parttypes.
@@ -168,17 +181,32 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
     if (allFields || fields.isEmpty())
         GetAtonPartAttrNames(parts, fields);
 
+    // A field is the main-table column of its name as the back end compares names (letter case
+    // aside, "." as "__"): a field "value" is the column Value, compared and written there and
+    // never added beside it as an attribute row. The column keeps its own spelling in the SQL.
     QStringList mainNames;
     QStringList mainColumns;
+    QStringList mainKeys;
     QStringList userFields;
-    if (GetParttypesUserFields(userFields, true)) {
+    QStringList columns;
+    if (GetParttypesUserFields(userFields, true) && ColumnNames(adoConn(), QStringLiteral("Parttypes"), columns)) {
         for (const QString& field : fields) {
-            if (!field.isEmpty() && IsParttypesColumn(field, CurrentRun().blnAtonIgnoreCase)) {
-                mainNames.append(field);
-                mainColumns.append(Stored(field));
+            const QString key = AttrNameKey(field);
+            if (field.isEmpty() || mainKeys.contains(key))
+                continue;
+            for (const QString& column : columns) {
+                if (AttrNameKey(column) == key) {
+                    mainNames.append(field);
+                    mainColumns.append(column);
+                    mainKeys.append(key);
+                    break;
+                }
             }
         }
     }
+    const QString itemCodeKey = AttrNameKey(QStringLiteral("item_code"));
+    const QString keyColumnKey = AttrNameKey(keyColumn);
+    const QString libraryKey = AttrNameKey(kLibraryColumn);
     QList<StrictNumbers> numberColumns;
     for (const QString& column : mainColumns)
         numberColumns.append(write ? StrictNumberColumn(adoConn(), QStringLiteral("Parttypes"), column) : StrictNumbers::No);
@@ -238,11 +266,35 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
             mainValues.append(q.value(c + 3));
         q.finish();
 
+        // Each attribute of the record once: a later name of an attribute met before (another
+        // letter case of it) would compare and write the same value again.
+        QList<const NameValueRec*> taken;
+        {
+            QStringList seen;
+            for (const NameValueRec& a : part.Attributes) {
+                const QString key = AttrNameKey(a.Name);
+                if (a.Name.isEmpty() || seen.contains(key))
+                    continue;
+                seen.append(key);
+                taken.append(&a);
+            }
+        }
+        // The library a value of the library column moves the part type into.
+        QString intoLibrary;
+        for (int c = 0; c < mainColumns.size(); ++c) {
+            if (mainKeys.at(c) != libraryKey)
+                continue;
+            for (const NameValueRec* a : std::as_const(taken))
+                if (AttrNameKey(a->Name) == libraryKey && !IsBlank(a->Value) && a->Value != mainValues.at(c).toString())
+                    intoLibrary = a->Value;
+        }
+        const WriteScope scope = RecordScope(ptypeId, intoLibrary);
+
         // One transaction per record: the writer lock is taken once for its writes. A failure
         // stops the run with what was written before it kept, as each write saved at once would.
         std::optional<SqlTransaction> record;
         if (write) {
-            record.emplace(adoConn(), WriteScope::PartTypeEdit(ptypeId));
+            record.emplace(adoConn(), scope);
             if (!record->IsActive())
                 return fail(FromDb(record->Error()));
         }
@@ -253,10 +305,11 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
         };
 
         for (int c = 0; c < mainColumns.size(); ++c) {
-            if (mainColumns.at(c) == QLatin1String("item_code"))
+            if (mainKeys.at(c) == itemCodeKey)
                 continue;
-            for (const NameValueRec& a : part.Attributes) {
-                if (a.Name != mainNames.at(c))
+            for (const NameValueRec* attr : std::as_const(taken)) {
+                const NameValueRec& a = *attr;
+                if (AttrNameKey(a.Name) != mainKeys.at(c))
                     continue;
                 const QVariant field = mainValues.at(c);
                 QString old;
@@ -277,7 +330,7 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
                 differs = true;
                 if (write) {
                     Failure failure;
-                    if (!WriteMainValue(mainColumns.at(c), numberColumns.at(c), a.Value, ptypeId, failure))
+                    if (!WriteMainValue(mainColumns.at(c), numberColumns.at(c), a.Value, ptypeId, scope, failure))
                         return rollbackAndFail(failure);
                     mainValues[c] = a.Value;
                 }
@@ -301,8 +354,10 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
                     rows.append({Dotted(s.value(1).toString()), s.value(0).isNull() ? QString() : s.value(0).toString()});
             }
             s.finish();
-            for (const NameValueRec& a : part.Attributes) {
-                if (a.Name == keyColumn || a.Name.isEmpty() || IsStrInArr(a.Name, mainNames))
+            for (const NameValueRec* attr : std::as_const(taken)) {
+                const NameValueRec& a = *attr;
+                const QString key = AttrNameKey(a.Name);
+                if (key == keyColumnKey || mainKeys.contains(key))
                     continue;
                 if (!anyRow) {
                     differs = true;
@@ -314,7 +369,7 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
                 }
                 const QPair<QString, QString>* row = nullptr;
                 for (const auto& r : rows) {
-                    if (r.first.compare(a.Name, Qt::CaseInsensitive) == 0) {
+                    if (AttrNameKey(r.first) == key) {
                         row = &r;
                         break;
                     }

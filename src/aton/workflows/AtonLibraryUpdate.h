@@ -6,6 +6,7 @@
 // are reported and, with the write flag, written. A record that differs is marked Changed.
 
 #include "common/Records.h"
+#include "database/SqlHelpers.h"
 
 #include <QList>
 #include <QString>
@@ -26,12 +27,17 @@ bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value
 
 // Compares and (with `write`) updates; the number of differing parts (per record with `debug`,
 // per part-type name newly reported without it). `fields` is replaced by the records' attribute
-// names with `allFields`, and taken from them when it is empty. The ignore-case switch of the run
-// (CurrentRun().blnAtonIgnoreCase) decides how field names are looked up among the columns. A
-// key column that is not a Parttypes column, or a failing query, shows "Error <n> <description>
-// in function UpdateDBbyAtonParts" and gives 0; records written before stay written.
+// names with `allFields`, and taken from them when it is empty. Names meet as the back end compares
+// them (AttrNameKey: letter case aside, "." as "__"): a field is the Parttypes column of its name in
+// any letter case, an attribute the QX_Attributes row of its name in any case, and a record's
+// attribute that repeats another of its names in other case is passed over. A record whose value
+// for the library column moves its part type into another library writes under that library's lock
+// too. A key column that is not a Parttypes column, or a failing query, shows "Error <n>
+// <description> in function UpdateDBbyAtonParts" and gives 0; records written before stay written.
+// A wait the user cancelled (or a lost connection) gives 0 without a box of its own. `stopped`,
+// when given, gets what stopped the run (`cancelled` for a Cancel), so that the caller can stop too.
 qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, QStringList& fields, QStringList& report,
                            IProgress* progress, qint32& matchCount, bool write, bool debug, QStringList& matching,
-                           bool allFields);
+                           bool allFields, DbError* stopped = nullptr);
 
 } // namespace korvane

@@ -134,9 +134,12 @@ bool GetPartAttrsFromQX(qint64 id, const QStringList& columns, PtypeItemRec& dbR
 bool CompareAttrs(const QList<NameValueRec>& dbAttrs, const QList<NameValueRec>& convertedAttrs)
 {
     for (const NameValueRec& stored : dbAttrs) {
+        // Names meet as the back end compares them: a sheet column holds each attribute once, under
+        // the spelling of the part type met first, and "value" is the stored "Value".
+        const QString key = AttrNameKey(stored.Name);
         const NameValueRec* match = nullptr;
         for (const NameValueRec& converted : convertedAttrs) {
-            if (converted.Name == stored.Name) {
+            if (AttrNameKey(converted.Name) == key) {
                 match = &converted;
                 break;
             }

@@ -8,7 +8,9 @@
 #include "database/SqlHelpers.h"
 #include "library/formats/PartDataLookups.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 
@@ -188,11 +190,18 @@ bool WriteRecord(workbook::Worksheet* sheet, int row, const PtypeItemRec& record
             return false;
     }
     for (const QString& name : columns) {
-        NameValueRec attr;
-        for (const NameValueRec& own : record.Attributes)
-            if (!name.isEmpty() && attr.Name.isEmpty() && own.Name == name)
-                attr = own;
-        if (!PutCell(sheet, row, column++, attr.Name.isEmpty() ? QStringLiteral("---") : attr.Value, record, error))
+        // The column is the attribute in whichever letter case this part type spells it.
+        const NameValueRec* attr = nullptr;
+        if (!name.isEmpty()) {
+            const QString key = AttrNameKey(name);
+            for (const NameValueRec& own : record.Attributes) {
+                if (!own.Name.isEmpty() && AttrNameKey(own.Name) == key) {
+                    attr = &own;
+                    break;
+                }
+            }
+        }
+        if (!PutCell(sheet, row, column++, attr ? attr->Value : QStringLiteral("---"), record, error))
             return false;
     }
     if (!PutCell(sheet, row, column++, record.HeaderRest, record, error))
@@ -287,17 +296,49 @@ bool IsLibrarySheetTitles(const QStringList& titles)
 QStringList GetAttrNameUnion(const QList<PtypeItemRec>& records)
 {
     QStringList names;
+    QSet<QString> keys;
     for (const PtypeItemRec& record : records) {
         for (const NameValueRec& attr : record.Attributes) {
-            // Exact: a part type's "value" keeps its own column beside another's "Value", so each
-            // comes back from the sheet in its own spelling.
-            if (names.isEmpty() || !names.contains(attr.Name))
+            // One attribute, one column, whichever letter case each part type spells it in: the
+            // back end holds "Value" and "value" as one attribute, and a sheet of two such columns
+            // would bring one part type's value back under both.
+            const QString key = AttrNameKey(attr.Name);
+            if (names.isEmpty() || !keys.contains(key))
                 names.append(attr.Name);
+            keys.insert(key);
         }
     }
     if (names.isEmpty())
         names.append(QString());
     return names;
+}
+
+QList<SameAttributeTitles> TitlesNamingOneAttribute(const QStringList& titles, const QList<int>& positions)
+{
+    QList<SameAttributeTitles> same;
+    QHash<QString, int> firstOf;
+    for (const int at : positions) {
+        const QString title = titles.value(at);
+        if (title.isEmpty())
+            continue;
+        const QString key = AttrNameKey(title);
+        const auto first = firstOf.constFind(key);
+        if (first == firstOf.cend())
+            firstOf.insert(key, at);
+        else
+            same.append({*first, at});
+    }
+    return same;
+}
+
+QString SameAttributeTitlesText(const QStringList& titles, const QList<SameAttributeTitles>& same)
+{
+    QStringList pairs;
+    for (const SameAttributeTitles& pair : same)
+        pairs << QStringLiteral("'%1' (column %2) and '%3' (column %4)")
+                     .arg(titles.value(pair.first), workbook::ColumnLetters(pair.first + 1), titles.value(pair.second),
+                          workbook::ColumnLetters(pair.second + 1));
+    return pairs.join(QStringLiteral(", "));
 }
 
 int GetPinBlockKind(const QString& cellText)
@@ -495,6 +536,14 @@ QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString
         return fail({kApplicationDefined,
                      QStringLiteral("The sheet '%1' has no ELECTRICAL_FIELD column").arg(sheetName)});
     const int e = int(titles.size()) - 1;
+    // Two titles of one attribute would give a part type that attribute twice.
+    QList<int> attrPositions;
+    for (int l = 4; l < e; ++l)
+        attrPositions << l;
+    if (const QList<SameAttributeTitles> same = TitlesNamingOneAttribute(titles, attrPositions); !same.isEmpty())
+        return fail({kApplicationDefined, QStringLiteral("The sheet '%1' names one attribute in two columns: %2. "
+                                                         "Keep one column of each attribute and convert again")
+                                              .arg(sheetName, SameAttributeTitlesText(titles, same))});
     if (progress)
         progress->SetMax(lastRow + 1);
 

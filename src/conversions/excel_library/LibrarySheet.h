@@ -63,9 +63,24 @@ QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString
                                          const QString& sheetName, const StatusSink& status, IProgress* progress,
                                          bool& abortFlag, bool* errorShown = nullptr);
 
-// The attribute names of all records, each once ignoring case under the spelling met first, in
-// order of first appearance; one empty name when no record has attributes.
+// The attribute names of all records, each attribute once (AttrNameKey: letter case aside) under
+// the spelling met first, in order of first appearance; one empty name when no record has
+// attributes. Each record's value goes into its attribute's column whatever its own spelling.
 QStringList GetAttrNameUnion(const QList<PtypeItemRec>& records);
+
+// Two titles of a sheet that name one attribute as the back end tells attributes apart
+// (AttrNameKey): 0-based positions in the titles, `second` the later one.
+struct SameAttributeTitles {
+    int first = 0;
+    int second = 0;
+    bool operator==(const SameAttributeTitles&) const = default;
+};
+// Every title among those at `positions` (0-based, in order) that names the attribute of an earlier
+// one, paired with the first title of that attribute. Empty titles name nothing.
+QList<SameAttributeTitles> TitlesNamingOneAttribute(const QStringList& titles, const QList<int>& positions);
+// The pairs as a user finds them in the sheet: "'Value' (column G) and 'value' (column H)", joined
+// by ", "; positions 0-based from column A.
+QString SameAttributeTitlesText(const QStringList& titles, const QList<SameAttributeTitles>& same);
 
 // The block a pin cell starts, by its marker (compared exactly); kNoMarker for a cell that
 // continues the block before it.

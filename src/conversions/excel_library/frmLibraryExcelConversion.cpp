@@ -414,7 +414,8 @@ void frmLibraryExcelConversion::cmdConvertFromList_Click()
     if (!OpenWorkbook(listedWorkbook, book))
         return;
     QString message;
-    if (!ConvertSheetToPartTypeFile(&book, workbookName, sheetName, folder, message))
+    // A conversion that failed has shown its box; one the user cancelled ends without one.
+    if (!ConvertSheetToPartTypeFile(&book, workbookName, sheetName, folder, message) && !message.isEmpty())
         MsgBox(message);
 }
 
@@ -465,7 +466,7 @@ bool frmLibraryExcelConversion::ConvertSheetToPartTypeFile(workbook::Workbook* b
     }
     QString file;
     if (!AskPartTypeFileName(QStringLiteral("Parttype ascii files (*.p)|*.p|"), folder, file)) {
-        message = QStringLiteral("Cancelled.");
+        message.clear(); // cancelled: nothing more is said
         return false;
     }
     prgbar.SetVisible(true);

@@ -89,6 +89,9 @@ public:
     QString GetDefaultLibDir();
     // The save dialog "Save to"; true with `file` set when a name was chosen.
     bool AskPartTypeFileName(const QString& filter, const QString& folder, QString& file);
+    // Converts the sheet into a part-type file the user names. False when it ended before the file
+    // was ready: a failure has shown its box, and a Cancel (of the save dialog or a time-stamp
+    // question) ends it with nothing written and nothing more said; `message` is empty then.
     bool ConvertSheetToPartTypeFile(workbook::Workbook* book, const QString& workbookName, const QString& sheetName,
                                     const QString& folder, QString& message);
     // The first selected row of the sheet list; false when none is selected.

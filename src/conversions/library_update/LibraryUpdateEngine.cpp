@@ -1,6 +1,9 @@
 #include "conversions/library_update/LibraryUpdateEngine.h"
 
 #include "common/MessageBox.h"
+#include "common/StringArrays.h"
+#include "conversions/excel_library/LibrarySheet.h"
+#include "conversions/library_update/SheetLoad.h"
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
 #include "database/ProgramTables.h"
@@ -8,7 +11,10 @@
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
 
+#include <QHash>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -48,6 +54,29 @@ bool CreateRunIndex(const QSqlDatabase& db, const QString& column)
                                 + QuoteIdent(column) + QLatin1Char(')'));
 }
 
+// The names of a row that name one attribute twice as the back end compares names, as the
+// refusal says them ("'Value' and 'value'"); empty when each attribute has one name.
+QString NamedTwice(const AtonPartRec& row)
+{
+    QStringList names;
+    QList<int> positions;
+    for (const NameValueRec& attr : row.Attributes) {
+        positions << int(names.size());
+        names << attr.Name;
+    }
+    QStringList pairs;
+    for (const SameAttributeTitles& same : TitlesNamingOneAttribute(names, positions))
+        pairs << QStringLiteral("'%1' and '%2'").arg(DecodeAttrName(names[same.first]), DecodeAttrName(names[same.second]));
+    return pairs.join(QStringLiteral(", "));
+}
+
+// A part type's QX_Attributes row of an attribute.
+struct StoredAttr {
+    qint64 id = 0;
+    QString name;
+    QString value;
+};
+
 } // namespace
 
 LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec>& rows, bool update,
@@ -65,13 +94,23 @@ LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec
                + QStringLiteral(" in function 'RunCompareUpdate'."));
         return result;
     }
-    if (columns.contains(indexAttr, Qt::CaseSensitive)) {
-        result.ran = CompareUpdateByMainTblN(indexAttr, rows, columns, update, ignoredContent, result, progress, label);
+    // Rows that name one attribute twice would have one column's value undo the other's: refused
+    // before anything is compared (the sheet load refuses such titles already).
+    if (const QString twice = NamedTwice(rows.first()); !twice.isEmpty()) {
+        MsgBox(TitlesNamingOneAttributeMessage(twice));
         return result;
+    }
+    // The index attribute is the column of that name as the back end compares names.
+    const QString indexKey = AttrNameKey(indexAttr);
+    for (const QString& column : columns) {
+        if (AttrNameKey(column) == indexKey) {
+            result.ran = CompareUpdateByMainTblN(column, rows, columns, update, ignoredContent, result, progress, label);
+            return result;
+        }
     }
     QStringList names;
     int count = 0;
-    if (GetDistinctAttrNamesUnsorted(names, count) && names.contains(indexAttr, Qt::CaseSensitive))
+    if (GetDistinctAttrNamesUnsorted(names, count) && IsStrInArrNoCase(indexAttr, names))
         MsgBox(QStringLiteral("Index attribute is not in the main table. Please fix and retry."));
     else
         MsgBox(QStringLiteral("No index attribute '") + indexAttr + QStringLiteral("' found in loaded library."));
@@ -99,6 +138,11 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
     QList<StrictNumbers> numberColumns;
     for (const QString& column : columns)
         numberColumns.append(update ? StrictNumberColumn(db, QStringLiteral("Parttypes"), column) : StrictNumbers::No);
+    // A sheet value meets the main-table column of its name as the back end compares names: "value"
+    // is the column Value (and a server's column is named in its own spelling).
+    QHash<QString, qsizetype> columnOf;
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        columnOf.insert(AttrNameKey(columns[c]), c);
     std::optional<SqlTransaction> transaction;
     std::optional<SqlTransaction> indexOnly; // a compare: holds the run's index alone, never committed
     bool runIndex = false;
@@ -114,6 +158,8 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
             indexOnly.emplace(db, WriteScope::EveryLibrary(QStringLiteral("comparing part types with a sheet")));
             if (indexOnly->IsActive())
                 CreateRunIndex(db, indexAttr);
+            else if (indexOnly->Error().alreadySaid)
+                return false; // the user cancelled the wait (or the back end was lost): the compare ends here
         }
         for (qsizetype i = 0; i < rows.size(); ++i) {
             if (progress)
@@ -151,8 +197,9 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                 for (qsizetype k = 0; k < count; ++k) {
                     const QString& name = row.Attributes[k].Name;
                     const QString& value = row.Attributes[k].Value;
-                    const qsizetype column = columns.indexOf(name);
-                    if (column >= 0 && columns[column] == name) {
+                    const qsizetype column = columnOf.value(AttrNameKey(name), -1);
+                    if (column >= 0) {
+                        const QString& columnName = columns[column];
                         const QString old = TextOf(match.values[column]);
                         if (old == value)
                             continue;
@@ -162,25 +209,33 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                             // a text that is no number.
                             QVariant bound = value;
                             if (numberColumns.at(column) != StrictNumbers::No)
-                                Check(NumberColumnValue(QStringLiteral("Parttypes"), name, numberColumns.at(column), value,
-                                                        &bound, &err),
+                                Check(NumberColumnValue(QStringLiteral("Parttypes"), columnName, numberColumns.at(column),
+                                                        value, &bound, &err),
                                       err);
-                            Check(RunStatement(db, QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(name)
+                            Check(RunStatement(db, QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(columnName)
                                                        + QStringLiteral(" = :v WHERE QX_ID = :id"),
                                                {{QStringLiteral(":v"), bound}, {QStringLiteral(":id"), match.id}}, &err),
                                   err);
                         }
                         continue;
                     }
-                    QSqlQuery attr(db);
-                    attr.setForwardOnly(true);
-                    Check(RunQuery(attr,
-                                   QStringLiteral("SELECT ID, AttributeValue FROM QX_Attributes"
-                                                  " WHERE ID_Parttype = :id AND AttributeName = :n ORDER BY ID"),
-                                   {{QStringLiteral(":id"), match.id}, {QStringLiteral(":n"), name}}, &err),
-                          err);
-                    if (!attr.next()) {
-                        attr.finish();
+                    // The part type's rows of the attribute in any letter case (the back end's
+                    // comparison), the one spelt as the title first.
+                    QList<StoredAttr> stored;
+                    {
+                        QSqlQuery attr(db);
+                        attr.setForwardOnly(true);
+                        Check(RunQuery(attr,
+                                       QStringLiteral("SELECT ID, AttributeName, AttributeValue FROM QX_Attributes"
+                                                      " WHERE ID_Parttype = :id AND AttributeName = :n ORDER BY ID"),
+                                       {{QStringLiteral(":id"), match.id}, {QStringLiteral(":n"), name}}, &err),
+                              err);
+                        while (attr.next())
+                            stored << StoredAttr{attr.value(0).toLongLong(), TextOf(attr.value(1)), TextOf(attr.value(2))};
+                    }
+                    const auto spelt = std::find_if(stored.cbegin(), stored.cend(),
+                                                    [&](const StoredAttr& held) { return held.name == name; });
+                    if (stored.isEmpty()) {
                         if (update && value != ignoredContent) {
                             Check(RunStatement(db,
                                                QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue)"
@@ -193,23 +248,28 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
                         }
                         continue;
                     }
-                    const qint64 attrId = attr.value(0).toLongLong();
-                    const QString old = TextOf(attr.value(1));
-                    attr.finish();
-                    if (old == value)
+                    const StoredAttr& held = spelt != stored.cend() ? *spelt : stored.first();
+                    if (held.value == value)
                         continue;
-                    report(name, old, value);
+                    // The ignored content says that the part type has no attribute spelt as the
+                    // title: it never removes a value held under another spelling.
+                    if (value == ignoredContent && spelt == stored.cend())
+                        continue;
+                    report(name, held.value, value);
                     if (!update)
                         continue;
-                    if (value != ignoredContent)
+                    if (value != ignoredContent) {
                         Check(RunStatement(db, QStringLiteral("UPDATE QX_Attributes SET AttributeValue = :v WHERE ID = :aid"),
-                                           {{QStringLiteral(":v"), value}, {QStringLiteral(":aid"), attrId}}, &err),
+                                           {{QStringLiteral(":v"), value}, {QStringLiteral(":aid"), held.id}}, &err),
                               err);
-                    else
-                        Check(RunStatement(db,
-                                           QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = :id AND AttributeName = :n"),
-                                           {{QStringLiteral(":id"), match.id}, {QStringLiteral(":n"), name}}, &err),
-                              err);
+                        continue;
+                    }
+                    for (const StoredAttr& gone : stored) {
+                        if (gone.name == name)
+                            Check(RunStatement(db, QStringLiteral("DELETE FROM QX_Attributes WHERE ID = :aid"),
+                                               {{QStringLiteral(":aid"), gone.id}}, &err),
+                                  err);
+                    }
                 }
                 if (reported) {
                     if (!row.PtypeIDs.contains(match.id))
@@ -237,9 +297,11 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
         if (indexOnly && indexOnly->IsActive())
             indexOnly->Rollback();
         indexOnly.reset();
-        MsgBox(BoxTextOf(e.error, QStringLiteral("Error ") + QString::number(e.error.number) + QLatin1Char(' ')
-                                      + e.error.description + QStringLiteral(" in function 'CompareUpdateByMainTblN'.")));
-        if (update) {
+        // A wait the user cancelled (or a lost connection) has said so in its own box.
+        if (!e.error.alreadySaid)
+            MsgBox(BoxTextOf(e.error, QStringLiteral("Error ") + QString::number(e.error.number) + QLatin1Char(' ')
+                                          + e.error.description + QStringLiteral(" in function 'CompareUpdateByMainTblN'.")));
+        if (update || e.error.alreadySaid) {
             // Nothing was written: no line and no part type stands for a change.
             result.lines.resize(linesBefore);
             result.fields.resize(linesBefore);

@@ -9,15 +9,58 @@
 
 namespace korvane {
 
-QStringList IllegalTitles(workbook::Worksheet* sheet, int titlesRow, SheetTitles use)
+namespace {
+
+// The titles of the row from column 1 up to the first empty one.
+QStringList TitlesOfRow(workbook::Worksheet* sheet, int titlesRow)
 {
-    QStringList refused;
+    QStringList titles;
     if (!sheet || titlesRow < 1)
-        return refused;
+        return titles;
     for (int c = 1;; ++c) {
         const QString title = sheet->text(titlesRow, c);
         if (title.isEmpty())
             break;
+        titles << title;
+    }
+    return titles;
+}
+
+// The positions (0-based) of the titles that may name attributes: every one, but in a sheet that
+// Library to Excel wrote its first four and its last loaded one ("ELECTRICAL_FIELD"), which hold
+// the part type's own fields.
+QList<int> AttributePositions(const QStringList& titles, int columns)
+{
+    const bool librarySheet = IsLibrarySheetTitles(titles);
+    const int fields = int(LibrarySheetFieldTitles().size());
+    QList<int> positions;
+    for (int c = 0; c < columns; ++c) {
+        const bool field = librarySheet && (c < fields || (c == columns - 1 && titles.value(c) == kElectricalFieldTitle));
+        if (!field)
+            positions << c;
+    }
+    return positions;
+}
+
+} // namespace
+
+QString TitlesNamingOneAttributeText(workbook::Worksheet* sheet, int titlesRow)
+{
+    const QStringList titles = TitlesOfRow(sheet, titlesRow);
+    return SameAttributeTitlesText(titles, TitlesNamingOneAttribute(titles, AttributePositions(titles, int(titles.size()))));
+}
+
+QString TitlesNamingOneAttributeMessage(const QString& pairs)
+{
+    return QStringLiteral("Titles name one attribute twice: ") + pairs
+         + QStringLiteral(". The library does not tell attribute names apart by letter case, so both columns would "
+                          "update one attribute. Please keep one column of each attribute and retry.");
+}
+
+QStringList IllegalTitles(workbook::Worksheet* sheet, int titlesRow, SheetTitles use)
+{
+    QStringList refused;
+    for (const QString& title : TitlesOfRow(sheet, titlesRow)) {
         if (!IsLegalFieldName(use == SheetTitles::Attributes ? EncodeAttrName(title) : title))
             refused << title;
     }
@@ -67,7 +110,8 @@ bool ReadSheetRows(workbook::Worksheet* sheet, int titlesRow, int indexColumn, L
     return true;
 }
 
-QList<AtonPartRec> PartsDataFrSheetArray(const LoadedSheet& sheet, int indexColumn, PartRowCounts& counts)
+QList<AtonPartRec> PartsDataFrSheetArray(const LoadedSheet& sheet, int indexColumn, PartRowCounts& counts,
+                                         const QStringList& noValue)
 {
     counts = PartRowCounts();
     QList<AtonPartRec> parts;
@@ -78,11 +122,8 @@ QList<AtonPartRec> PartsDataFrSheetArray(const LoadedSheet& sheet, int indexColu
     // The columns that give the rows their attributes, and each one's name as the back end stores it.
     QList<int> attrColumns;
     QStringList attrNames;
-    const bool librarySheet = IsLibrarySheetTitles(titles);
-    const int fields = int(LibrarySheetFieldTitles().size());
-    for (int c = 0; c < sheet.columns; ++c) {
-        const bool field = librarySheet && (c < fields || (c == sheet.columns - 1 && titles.value(c) == kElectricalFieldTitle));
-        if (c == key || field)
+    for (const int c : AttributePositions(titles, sheet.columns)) {
+        if (c == key)
             continue;
         attrColumns << c;
         attrNames << EncodeAttrName(titles.value(c));
@@ -91,7 +132,9 @@ QList<AtonPartRec> PartsDataFrSheetArray(const LoadedSheet& sheet, int indexColu
     for (qsizetype r = 1; r < sheet.rows.size(); ++r) {
         const QStringList& row = sheet.rows[r];
         const QString code = row.value(key);
-        if (code.isEmpty()) {
+        // A cell that says "no value" (the "---" Library to Excel writes for a part type without
+        // the attribute) is no key, and no key repeats it.
+        if (code.isEmpty() || noValue.contains(code)) {
             ++counts.emptyKeys;
             continue;
         }

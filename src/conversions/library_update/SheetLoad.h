@@ -39,6 +39,14 @@ QStringList IllegalTitles(workbook::Worksheet* sheet, int titlesRow, SheetTitles
 // The message of refused titles: the fixed text and the titles one per line.
 QString IllegalTitlesMessage(const QStringList& titles);
 
+// The titles of the row (from column 1 up to the first empty title) that name one attribute twice as
+// the back end tells attribute names apart (letter case aside, "." as "__"), each pair with its
+// columns ("'Value' (column G) and 'value' (column H)"); a library sheet's own field columns are no
+// attributes. Empty when every attribute has one column.
+QString TitlesNamingOneAttributeText(workbook::Worksheet* sheet, int titlesRow);
+// The refusal of such titles, naming them.
+QString TitlesNamingOneAttributeMessage(const QString& pairs);
+
 // Reads the sheet from `titlesRow`: the consecutive titles from column A, and the data rows down to
 // the last row with a non-empty cell in any loaded column. False with `error` set when the key
 // column lies after the first empty title ("The index column is not among the loaded titles. Please
@@ -58,7 +66,10 @@ struct PartRowCounts {
 // sheet order: ItemCode the key, Attributes the other loaded columns named by their titles in the
 // back end's form ("." as "__", EncodeAttrName), AttrCount their number. A sheet that Library to
 // Excel wrote (IsLibrarySheetTitles) keeps the part type's own fields in its first four columns
-// and its "ELECTRICAL_FIELD" column: those are no attributes. Keys compare exactly.
-QList<AtonPartRec> PartsDataFrSheetArray(const LoadedSheet& sheet, int indexColumn, PartRowCounts& counts);
+// and its "ELECTRICAL_FIELD" column: those are no attributes. A key that is one of `noValue` (the
+// sheet's word for no value) is no key: the row counts as a row without an index. Keys compare
+// exactly, and repeat without regard to letter case, as the back end's key column compares.
+QList<AtonPartRec> PartsDataFrSheetArray(const LoadedSheet& sheet, int indexColumn, PartRowCounts& counts,
+                                         const QStringList& noValue = {});
 
 } // namespace korvane

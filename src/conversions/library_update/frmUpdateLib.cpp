@@ -17,6 +17,7 @@
 #include "database/BackendCodePage.h"
 #include "database/ColumnLists.h"
 #include "database/Preferences.h"
+#include "library/formats/PtypeRecords.h"
 #include "pads/PadsSessions.h"
 
 namespace korvane {
@@ -85,6 +86,8 @@ void frmUpdateLib::Form_Activate()
     txbTblNmVisible = bLoaddata;
     strLibIdxAttr = GetPrefValue(QStringLiteral("UpdLibIdxAttribute"));
     txbCurrentIndex = strLibIdxAttr;
+    // General Settings may have set the attribute, or moved it into the main table, meanwhile.
+    ShowLoadedRowsState();
     emit changed();
 }
 
@@ -138,6 +141,7 @@ void frmUpdateLib::DropLoadedRows()
     if (m_loadedFrom)
         lblStat.clear();
     m_loadedFrom.reset();
+    m_keyedRows = 0;
     arrSheet = LoadedSheet();
     arrParts.clear();
     lngRowCount = 0;
@@ -215,10 +219,20 @@ bool frmUpdateLib::CheckTitleCells(int titlesRow)
     // A linked table takes the titles as its column names; the library update reads attributes.
     const QStringList refused =
         IllegalTitles(book.activeSheet(), titlesRow, bLoaddata ? SheetTitles::TableColumns : SheetTitles::Attributes);
-    if (refused.isEmpty())
-        return true;
-    MsgBox(IllegalTitlesMessage(refused));
-    return false;
+    if (!refused.isEmpty()) {
+        MsgBox(IllegalTitlesMessage(refused));
+        return false;
+    }
+    // Two columns of one attribute (the back end does not tell "Value" from "value"): one would
+    // undo or delete what the other says. (A linked table refuses titles it cannot tell apart when
+    // it is stored.)
+    if (!bLoaddata) {
+        if (const QString twice = TitlesNamingOneAttributeText(book.activeSheet(), titlesRow); !twice.isEmpty()) {
+            MsgBox(TitlesNamingOneAttributeMessage(twice), MsgButtons::OK, QStringLiteral("Same attribute twice..."));
+            return false;
+        }
+    }
+    return true;
 }
 
 void frmUpdateLib::vbG_CellClick(int row, int column)
@@ -273,7 +287,37 @@ void frmUpdateLib::RetVal(const QStringList& names)
     strLibIdxAttr = names.first();
     SetPrefValue(QStringLiteral("UpdLibIdxAttribute"), strLibIdxAttr);
     txbCurrentIndex = strLibIdxAttr;
+    // Rows loaded while no usable index attribute was set can run now.
+    ShowLoadedRowsState();
     emit changed();
+}
+
+QString frmUpdateLib::IndexAttrProblem() const
+{
+    const QString way = QStringLiteral("click \"...\" beside \"Current Library Index Attribute\" and pick the attribute "
+                                       "that the Excel index column '")
+                      + strExcIdxTitle + QStringLiteral("' holds, or add it to the main table in General Settings.");
+    if (strLibIdxAttr.isEmpty())
+        return QStringLiteral("No library index attribute is set: ") + way;
+    const QString key = AttrNameKey(strLibIdxAttr);
+    for (const QString& column : GetPtypeAttrColumns())
+        if (AttrNameKey(column) == key)
+            return QString();
+    return QStringLiteral("The library index attribute '") + strLibIdxAttr
+         + QStringLiteral("' is not an attribute column of the library's main table (Parttypes): ") + way;
+}
+
+void frmUpdateLib::ShowLoadedRowsState(bool applyAction)
+{
+    if (bLoaddata || !LoadedRowsAreCurrent() || m_keyedRows <= 0)
+        return;
+    const QString found = QString::number(m_keyedRows) + QStringLiteral(" rows with indexes found of ")
+                        + QString::number(lngRowCount) + QStringLiteral(".");
+    const QString problem = IndexAttrProblem();
+    cmdRunEnabled = problem.isEmpty();
+    lblStat = problem.isEmpty() ? found : found + QLatin1Char(' ') + problem;
+    if (cmdRunEnabled && applyAction)
+        ApplyAction();
 }
 
 // ---- the action
@@ -361,7 +405,10 @@ void frmUpdateLib::cmdLoad_Click()
     SetStatus(QStringLiteral("Loaded ") + QString::number(lngRowCount) + QStringLiteral(" rows from Excel."));
 
     PartRowCounts counts;
-    arrParts = PartsDataFrSheetArray(arrSheet, intIdxCol, counts);
+    // In a library sheet "---" (or the content the run ignores) says that a part type has no value:
+    // such a key is no index, and no duplicate of another. A linked table takes its keys as they are.
+    const QStringList noValue = bLoaddata ? QStringList() : QStringList{QStringLiteral("---"), txbIgnoredAttribute};
+    arrParts = PartsDataFrSheetArray(arrSheet, intIdxCol, counts, noValue);
 
     QString question;
     if (counts.repeated && counts.emptyKeys == 0) {
@@ -385,14 +432,13 @@ void frmUpdateLib::cmdLoad_Click()
         return;
     }
     m_loadedFrom = ShownSource();
+    m_keyedRows = counts.keyed;
     if (counts.keyed > 0) {
         SetStatus(QString::number(counts.keyed) + QStringLiteral(" rows with indexes found of ") + QString::number(lngRowCount)
                   + QStringLiteral("."));
-        if (!strLibIdxAttr.isEmpty()) {
-            cmdRunEnabled = true;
-            if (!bLoaddata)
-                ApplyAction();
-        }
+        // Run needs the library attribute the keys are matched with: without it the status says
+        // which is missing and the way on.
+        ShowLoadedRowsState(true);
     } else {
         const QString text = QStringLiteral("No rows with indexes found of ") + QString::number(lngRowCount) + QStringLiteral(".");
         SetStatus(text);

@@ -109,6 +109,9 @@ public:
     // True when the loaded rows are those of the workbook, titles row and index column the window
     // shows now: Run acts on nothing else.
     bool LoadedRowsAreCurrent() const;
+    // Why the loaded rows cannot run: no library index attribute set, or one that is no attribute
+    // column of Parttypes, with the way on; empty when they can.
+    QString IndexAttrProblem() const;
 
 private:
     // The source the rows were loaded from.
@@ -126,10 +129,15 @@ private:
     // a load of the new one.
     void DropLoadedRows();
     void SetStatus(const QString& text);
+    // After a load with keyed rows, and whenever the index attribute may have changed: Run is
+    // enabled when the rows can run, else the status says what is missing. The load applies the
+    // chosen action then, as it always did.
+    void ShowLoadedRowsState(bool applyAction = false);
 
     Services m_services;
     bool m_loadDone = false;
     std::optional<LoadedSource> m_loadedFrom;
+    qint64 m_keyedRows = 0; // of the rows loaded from m_loadedFrom
 };
 
 } // namespace korvane

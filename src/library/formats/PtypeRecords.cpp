@@ -1,5 +1,6 @@
 #include "library/formats/PtypeRecords.h"
 
+#include "common/StringArrays.h"
 #include "library/formats/AbsValue.h"
 
 namespace korvane {
@@ -15,6 +16,8 @@ QString DecodeAttrName(const QString& storedName)
     QString pads = storedName;
     return pads.replace(QStringLiteral("__"), QStringLiteral("."));
 }
+
+QString AttrNameKey(const QString& name) { return NameKeyNoCase(EncodeAttrName(name)); }
 
 QString EncodePtypeName(const QString& padsName)
 {

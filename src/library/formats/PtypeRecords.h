@@ -44,6 +44,11 @@ inline const QString kPrefixListAttr = QStringLiteral("QX_PrefixList");
 // full stop whenever a name goes to PADS or to the user.
 QString EncodeAttrName(const QString& padsName);
 QString DecodeAttrName(const QString& storedName);
+// What the back end tells one attribute name from another by: the stored form ("." as "__") with
+// letter case folded, as its names compare ("Value", "value" and "VALUE" are one attribute, and so
+// are "Geometry.Height" and "geometry__height"). Roads that match names from a file or a sheet with
+// stored ones meet them on this key.
+QString AttrNameKey(const QString& name);
 // Part-type names: a double quote is stored as "__", then an apostrophe as "_/_", so that a name
 // can stand in SQL texts and file names. The encoding is one-way.
 QString EncodePtypeName(const QString& padsName);

@@ -8,7 +8,10 @@
 #include "database/Backend.h"
 #include "database/SqlDialect.h"
 #include "database/ServerWriterRace.h"
+#include "support/CommandSteps.h"
+#include "support/OtherProgramWrite.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/ScriptedWaitNotice.h"
 #include "support/TempBackend.h"
 
 #include <QFile>
@@ -153,7 +156,6 @@ TEST_F(AtonLibraryUpdateTest, TheComparisonIsTheSameWithWriteOffAndOnAndOnlyWrit
         QStringLiteral("P1:\tColour\tOld: Y\tNew:    "),
         QStringLiteral("P2:\tTolerance\tOld (missing)\tNew: X"),
         QStringLiteral("P3:\tTolerance\tOld: 5%\tNew: 5 %"),
-        QStringLiteral("P3:\ttolerance\tOld: \tNew: q"),
         QStringLiteral("P5:\ttol.class\tOld: A \tNew: A"),
         QStringLiteral("P5:\tFresh\tOld (missing)\tNew: v"),
         QStringLiteral("P6:\tE\tOld: \tNew: "),
@@ -167,8 +169,10 @@ TEST_F(AtonLibraryUpdateTest, TheComparisonIsTheSameWithWriteOffAndOnAndOnlyWrit
     EXPECT_EQ(Value(QStringLiteral("SELECT Colour FROM Parttypes WHERE QX_PTypeName = 'P1'")), QStringLiteral("   "));
     EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P4'")), QStringLiteral("---"));
     EXPECT_EQ(Value(QStringLiteral("SELECT Colour FROM Parttypes WHERE QX_PTypeName = 'P4'")), QStringLiteral("<null>"));
-    EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 3 AND AttributeName = 'tolerance'")),
-              QStringLiteral("q"));
+    // P3's "tolerance" names the column Tolerance again, in other letter case: passed over, and no
+    // attribute row beside the column.
+    EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("5 %"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 3")), QStringLiteral("0"));
     EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 5 AND AttributeName = 'Tol__Class'")),
               QStringLiteral("A"));
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 5")), QStringLiteral("3"));
@@ -239,6 +243,126 @@ TEST_F(AtonLibraryUpdateTest, ATextThatIsNoNumberForANumberColumnIsStoredOnAFile
     EXPECT_EQ(Value(QStringLiteral("SELECT Ohms FROM Parttypes WHERE item_code = 'K1'")),
               server ? QStringLiteral("<null>") : QStringLiteral("10k"));
     EXPECT_FALSE(SqlTransaction::InTransaction(adoConn()));
+}
+
+// Names meet as the back end compares them: a field in other letter case is the column (compared
+// and written there, whatever the run's ignore-case switch), an attribute in other case the stored
+// row; nothing is added beside either, and a record that says what the back end holds differs in
+// nothing.
+TEST_F(AtonLibraryUpdateTest, NamesInAnotherLetterCaseAreTheStoredAttribute)
+{
+    const struct {
+        const char* what;
+        QList<NameValueRec> attrs;
+        QStringList fields;
+        QStringList lines;
+    } cases[] = {
+        {"the values the back end holds", {A(QStringLiteral("TOLERANCE"), QStringLiteral("5%")), A(QStringLiteral("other"), QStringLiteral("1"))},
+         {QStringLiteral("tolerance")}, {}},
+        {"a changed column value", {A(QStringLiteral("tolerance"), QStringLiteral("6%"))}, {QStringLiteral("Tolerance")},
+         {QStringLiteral("P4:\ttolerance\tOld: 5%\tNew: 6%")}},
+        {"a changed attribute row", {A(QStringLiteral("OTHER"), QStringLiteral("2"))}, {QStringLiteral("Tolerance")},
+         {QStringLiteral("P4:\tOTHER\tOld: 1\tNew: 2")}},
+    };
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE Parttypes SET Tolerance = '5%' WHERE QX_PTypeName = 'P4'")));
+    for (const bool ignoreCase : {false, true}) {
+        CurrentRun().blnAtonIgnoreCase = ignoreCase;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            for (const bool write : {false, true}) {
+                QList<AtonPartRec> parts{Part(QStringLiteral("K4"), c.attrs)};
+                QStringList fields = c.fields;
+                QStringList report, matching;
+                qint32 matches = 0;
+                const qint32 result = UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, report, nullptr, matches,
+                                                          write, true, matching, false);
+                EXPECT_EQ(report, c.lines) << write;
+                EXPECT_EQ(result, c.lines.isEmpty() ? 0 : 1);
+            }
+            EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 4")), QStringLiteral("1"));
+            // Back to what the back end held, for the next case.
+            ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE Parttypes SET Tolerance = '5%' WHERE QX_PTypeName = 'P4'")));
+            ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("UPDATE QX_Attributes SET AttributeValue = '1' WHERE ID_Parttype = 4")));
+        }
+    }
+    CurrentRun().blnAtonIgnoreCase = false;
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A value for the library column moves the part type into that library: it is written under that
+// library's lock too (the write rules refuse it otherwise), so it waits for a load of the library as
+// any save of one of its part types does; the wait cancelled, nothing is written and nothing more
+// is said, and the caller learns that the run was cancelled.
+TEST_F(AtonLibraryUpdateTest, AMoveIntoAnotherLibraryTakesThatLibrarysLock)
+{
+    const auto move = [this](DbError* stopped) {
+        QList<AtonPartRec> parts{Part(QStringLiteral("K3"), {A(QStringLiteral("QX_LIBRARY NAME"), QStringLiteral("libB")),
+                                                             A(QStringLiteral("Tolerance"), QStringLiteral("7%"))})};
+        QStringList fields{QStringLiteral("QX_LIBRARY NAME"), QStringLiteral("Tolerance")};
+        QStringList report, matching;
+        qint32 matches = 0;
+        return UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, report, nullptr, matches, true, false, matching,
+                                   false, stopped);
+    };
+    {
+        // Another member loads libB meanwhile; the user cancels the wait.
+        const OtherProgramWrite load(backend.Path(), WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("libB")));
+        ScriptedWaitNotice notice;
+        notice.CancelAt(1);
+        DbError stopped;
+        EXPECT_EQ(move(&stopped), 0);
+        EXPECT_GE(notice.Waits(), 1);
+        EXPECT_TRUE(stopped.cancelled);
+        EXPECT_EQ(boxes.Count(), 0);
+    }
+    EndTheCommand();
+    EXPECT_EQ(Value(QStringLiteral("SELECT [QX_LIBRARY NAME] FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("libA"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("5%"));
+
+    // The load done, the move lands, with the record's other value.
+    DbError stopped;
+    EXPECT_EQ(move(&stopped), 1);
+    EXPECT_FALSE(stopped.IsSet());
+    EXPECT_EQ(Value(QStringLiteral("SELECT [QX_LIBRARY NAME] FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("libB"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("7%"));
+}
+
+// Cancel of the wait for another user's write, before the record writes: the run ends at once
+// with nothing written and no box of its own, and tells its caller it was cancelled.
+TEST_F(AtonLibraryUpdateTest, ACancelledWaitEndsTheRunWithNothingWrittenAndNoBox)
+{
+    const struct {
+        const char* what;
+        WriteScope other;
+    } cases[] = {
+        {"a change of every library", WriteScope::EveryLibrary(QStringLiteral("updating part types from a sheet"))},
+        {"a save of the same part type", WriteScope::PartTypeEdit(3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const OtherProgramWrite other(backend.Path(), c.other);
+            ScriptedWaitNotice notice;
+            notice.CancelAt(1);
+            QList<AtonPartRec> parts{Part(QStringLiteral("K3"), {A(QStringLiteral("Tolerance"), QStringLiteral("9%")),
+                                                                 A(QStringLiteral("Fresh"), QStringLiteral("f"))}),
+                                     Part(QStringLiteral("K1"), {A(QStringLiteral("Tolerance"), QStringLiteral("9%"))})};
+            QStringList fields{QStringLiteral("Tolerance")};
+            QStringList report, matching;
+            qint32 matches = 0;
+            DbError stopped;
+            EXPECT_EQ(UpdateDBbyAtonParts(QStringLiteral("item_code"), parts, fields, report, nullptr, matches, true, true,
+                                          matching, false, &stopped),
+                      0);
+            EXPECT_GE(notice.Waits(), 1);
+            EXPECT_TRUE(stopped.cancelled);
+        }
+        EndTheCommand();
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P3'")), QStringLiteral("5%"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT Tolerance FROM Parttypes WHERE QX_PTypeName = 'P1'")), QStringLiteral("<null>"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 3")), QStringLiteral("0"));
+    }
 }
 
 // Two users adding the same side-table attribute at once add one row: the other user has looked

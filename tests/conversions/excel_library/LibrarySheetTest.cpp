@@ -172,18 +172,17 @@ TEST(LibrarySheet, TitleRowAndDataRowsCellByCell)
     Worksheet* sheet = exported.book->activeSheet();
     EXPECT_EQ(exported.book->sheetNames(), QStringList{QStringLiteral("Sheet1")});
     EXPECT_EQ(RowTexts(sheet, 1),
-              (QStringList{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "A.B", "VALUE", "Extra",
-                           "ELECTRICAL_FIELD"}))
-        << "each spelling of a name has its own column";
+              (QStringList{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "A.B", "Extra", "ELECTRICAL_FIELD"}))
+        << "one column of an attribute whatever each part type's letter case";
     EXPECT_EQ(RowTexts(sheet, 2),
-              (QStringList{"P1", "DEC", "UND", "2024.03.12 08:15:00", "10k", "ab", "---", "---", "2 1 0 0 0",
+              (QStringList{"P1", "DEC", "UND", "2024.03.12 08:15:00", "10k", "ab", "---", "2 1 0 0 0",
                            "<gate_start>GATE 1 2 0;G;1 0 U;2 0 U"}));
     EXPECT_EQ(RowTexts(sheet, 3),
-              (QStringList{"P2", "DEC", "UND", "2023.12.31 00:00:00", "---", "---", "22k", "", "2 1 0 0 0",
+              (QStringList{"P2", "DEC", "UND", "2023.12.31 00:00:00", "22k", "---", "", "2 1 0 0 0",
                            "<gate_start>", "<sigpin_start> 1 VCC", "2 GND", "<alpha_numeric_start> A1 3",
                            "<unusedpins_start>U 4"}));
     EXPECT_EQ(sheet->lastRowInColumn(1), 3);
-    for (int c = 1; c <= 14; ++c)
+    for (int c = 1; c <= 13; ++c)
         EXPECT_EQ(sheet->numberFormat(3, c), QStringLiteral("@")) << "column " << c;
 }
 
@@ -236,21 +235,26 @@ print(" ".join("%s:%s:%s" % (ws.cell(2, c).data_type, ws.cell(2, c).number_forma
                                         "s:@:<gate_start>GATE 1 2 0;G;1 0 U;2 0 U"));
 }
 
-TEST(LibrarySheet, EachSpellingOfANameHasItsOwnColumnAndComesBackUnchanged)
+// The back end holds "Value", "value" and "VALUE" as one attribute: the sheet has one column for it,
+// under the spelling met first, and each part type's value goes there. Read back, no part type
+// holds it twice; a sheet that names one attribute in two columns (made by hand) is refused naming
+// both, since a part type would get the attribute twice.
+TEST(LibrarySheet, OneAttributeInAnyLetterCaseHasOneColumn)
 {
-    const QList<PtypeItemRec> parts = {Part("A", {{"Value", "1"}}), Part("B", {{"Mfr", "x"}, {"VALUE", "2"}}),
-                                       Part("C")};
-    EXPECT_EQ(GetAttrNameUnion(parts), (QStringList{"Value", "Mfr", "VALUE"}));
+    const QList<PtypeItemRec> parts = {Part("A", {{"Value", "1"}, {"Geometry__Height", "2"}}),
+                                       Part("B", {{"Mfr", "x"}, {"VALUE", "2"}, {"geometry.height", "3"}}), Part("C")};
+    EXPECT_EQ(GetAttrNameUnion(parts), (QStringList{"Value", "Geometry__Height", "Mfr"}));
     EXPECT_EQ(GetAttrNameUnion({Part("C")}), QStringList{QString()});
     EXPECT_EQ(GetAttrNameUnion({}), QStringList{QString()});
 
-    // An unedited round trip gives every part type its own spelling back, nothing more.
     ScriptedMessageBox boxes;
     LibrarySheetExport exported = PtypeItemsToExcel(parts, {}, nullptr, false, QStringLiteral("Lib"));
     ASSERT_TRUE(exported.ok);
     Worksheet* sheet = exported.book->activeSheet();
-    EXPECT_EQ(RowTexts(sheet, 1).mid(4, 4), (QStringList{"Value", "Mfr", "VALUE", "ELECTRICAL_FIELD"}));
-    EXPECT_EQ(RowTexts(sheet, 3).mid(4, 3), (QStringList{"---", "x", "2"}));
+    EXPECT_EQ(RowTexts(sheet, 1).mid(4, 4), (QStringList{"Value", "Geometry.Height", "Mfr", "ELECTRICAL_FIELD"}));
+    EXPECT_EQ(RowTexts(sheet, 2).mid(4, 3), (QStringList{"1", "2", "---"}));
+    EXPECT_EQ(RowTexts(sheet, 3).mid(4, 3), (QStringList{"2", "3", "x"}));
+    EXPECT_EQ(RowTexts(sheet, 4).mid(4, 3), (QStringList{"---", "---", "---"}));
     bool abortFlag = false;
     const QList<PtypeItemRec> back = SaveAndReadBack(*exported.book, abortFlag);
     ASSERT_EQ(back.size(), 3);
@@ -260,10 +264,23 @@ TEST(LibrarySheet, EachSpellingOfANameHasItsOwnColumnAndComesBackUnchanged)
             out << a.Name + u'=' + a.Value;
         return out;
     };
-    EXPECT_EQ(pairs(back[0]), QStringList{"Value=1"});
-    EXPECT_EQ(pairs(back[1]), (QStringList{"Mfr=x", "VALUE=2"}));
+    EXPECT_EQ(pairs(back[0]), (QStringList{"Value=1", "Geometry.Height=2"}));
+    EXPECT_EQ(pairs(back[1]), (QStringList{"Value=2", "Geometry.Height=3", "Mfr=x"}));
     EXPECT_TRUE(pairs(back[2]).isEmpty());
     EXPECT_EQ(boxes.Count(), 0);
+
+    // Two columns of one attribute, made by hand: refused, naming both, and no record comes back.
+    sheet->setText(1, 6, QStringLiteral("value"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 1004 The sheet 'Sheet1' names one attribute in two columns: "
+                                               "'Value' (column E) and 'value' (column F)."));
+    bool errorShown = false;
+    EXPECT_TRUE(ExcelToParttypeItems(exported.book.get(), QString(), QStringLiteral("Sheet1"), {}, nullptr, abortFlag,
+                                     &errorShown)
+                    .isEmpty());
+    EXPECT_TRUE(errorShown);
+    EXPECT_EQ(TitlesNamingOneAttribute({"A", "value", "B", "Value", "VALUE", "a"}, {1, 2, 3, 4}),
+              (QList<SameAttributeTitles>{{1, 3}, {1, 4}}))
+        << "among the given positions only";
 }
 
 TEST(LibrarySheet, PackingOfGateAndUnusedPinLines)

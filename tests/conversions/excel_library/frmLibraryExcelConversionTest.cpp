@@ -1,27 +1,16 @@
 // The library-Excel conversion window on the simulated PADS session: the library list, "To Excel",
 // the conversion of a sheet back to a part-type file, "Load to library" and leaving the window.
 
-#include "conversions/excel_library/frmLibraryExcelConversion.h"
+#include "LibraryExcelConversionFixture.h"
 
 #include "SheetPackages.h"
 #include "browser/PartBrowserOpen.h"
 #include "common/Clock.h"
 #include "common/Files.h"
-#include "common/MainWindowApi.h"
 #include "common/RegistrySettings.h"
-#include "common/RunState.h"
-#include "common/TextFiles.h"
-#include "common/WindowOpeners.h"
 #include "conversions/excel_library/ConversionCompare.h"
 #include "conversions/excel_library/LibrarySheet.h"
 #include "library/formats/PartTypeAsciiReader.h"
-#include "pads/sim/SimLibraryStore.h"
-#include "support/Paths.h"
-#include "support/ScriptedDesktop.h"
-#include "support/ScriptedMessageBox.h"
-#include "support/ScriptedUiServices.h"
-#include "support/SimSessionFixture.h"
-#include "support/TempBackend.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,157 +24,11 @@ namespace korvane {
 namespace {
 
 using test::FileDialogKind;
-
-class ConversionMain : public Form, public MainWindowApi {
-public:
-    ConversionMain() : Form(QStringLiteral("Main")) {}
-    void cmdExit_Click() override {}
-    void UpdDBstatus(const QString&) override {}
-    void UpdPADSstatus() override {}
-    void UpdateFilelist() override {}
-    void Unref(QPointer<Form>&) override {}
-};
+using test::LibraryExcelConversionTest;
 
 class StubPartFinder : public Form, public frmPartFinderApi {
 public:
     StubPartFinder() : Form(QStringLiteral("frmPartFinder")) {}
-};
-
-class LibraryExcelConversionTest : public test::SimSessionFixture {
-protected:
-    test::TempBackend backend;
-    test::ScriptedMessageBox boxes;
-    test::ScriptedFileDialogs dialogs;
-    test::ScriptedDesktop desktop;
-    WindowRegistry registry;
-    WindowOpeners openers;
-    ConversionMain* main = nullptr;
-    frmLibraryExcelConversion* form = nullptr;
-    QString programFolder;
-    QString libs;
-    QString designs;
-    const QDateTime moment{QDate(2026, 7, 8), QTime(9, 10, 11)};
-
-    void SetUp() override
-    {
-        SimSessionFixture::SetUp();
-        ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
-        m_previousRegistry = SetWindowRegistry(&registry);
-        m_previousOpeners = AppServices().openers;
-        AppServices().openers = &openers;
-        m_previousDialogs = AppServices().fileDialogs;
-        AppServices().fileDialogs = &dialogs;
-        main = new ConversionMain;
-        registry.Load(main);
-        m_previousMain = SetMainWindow(main);
-        CurrentRun().strExcelSourceWorkbook.clear();
-        CurrentRun().blnLogicActive = false;
-        CurrentRun().blnReturnedToMain = false;
-        CurrentRun().strLibExtension = QStringLiteral("9");
-
-        programFolder = path(QStringLiteral("pads"));
-        libs = path(QStringLiteral("libs"));
-        designs = path(QStringLiteral("designs"));
-        QDir().mkpath(libs);
-        QDir().mkpath(designs);
-        // "common" holds the three part types of the fixture and one decal, CAE decal and line
-        // each; "other" only the part types.
-        for (const QString& name : {QStringLiteral("common"), QStringLiteral("other")}) {
-            test::WriteBytes(libs + QLatin1Char('/') + name + QStringLiteral(".p"),
-                             test::ReadBytes(test::FixturePath(QStringLiteral("conversions/three-parttypes.p"))));
-        }
-        for (const QString& ext : {QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("l")})
-            test::WriteBytes(libs + QStringLiteral("/common.") + ext,
-                             test::ReadBytes(test::FixturePath(QStringLiteral("pads/lib/tiny.") + ext)));
-        ASSERT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("common"), QStringLiteral("9")).status.ok);
-        ASSERT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("other"), QStringLiteral("9")).status.ok);
-    }
-    void TearDown() override
-    {
-        if (form && form->IsLoaded())
-            registry.Unload(form);
-        SetMainWindow(m_previousMain);
-        AppServices().openers = m_previousOpeners;
-        AppServices().fileDialogs = m_previousDialogs;
-        SetWindowRegistry(m_previousRegistry);
-        SimSessionFixture::TearDown();
-    }
-
-    // PADS Logic running with "common" and "other" listed, a SYN row and LibDir.
-    void StartLogic()
-    {
-        PadsStartOptions options;
-        options.Version = QStringLiteral("9.5");
-        options.ProgramFolder = programFolder;
-        options.FileFolder = designs;
-        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
-        WriteIni(programFolder + QStringLiteral("/powerlogic.ini"));
-    }
-    void WriteIni(const QString& ini)
-    {
-        ASSERT_TRUE(AddLibraryRow(ini, QStringLiteral("common"), libs).ok);
-        ASSERT_TRUE(AddLibraryRow(ini, QStringLiteral("other"), libs).ok);
-        QStringList lines = ReadTextFileToArray(ini);
-        const qsizetype options = lines.indexOf(QStringLiteral("[Options]"));
-        lines.insert(options < 0 ? lines.size() : options, QStringLiteral("SYN=1"));
-        if (lines.value(0) != QStringLiteral("[General]"))
-            lines.prepend(QStringLiteral("[General]"));
-        lines.insert(1, QStringLiteral("LibDir=") + libs + QLatin1Char('\\'));
-        ASSERT_TRUE(WriteArrayToFile(lines, ini));
-    }
-    void MakeForm()
-    {
-        Services services = AppServices();
-        form = new frmLibraryExcelConversion(services);
-        registry.Load(form);
-        form->Form_Load();
-        form->frmCaller = main;
-        form->Form_Activate();
-    }
-    void Select(const QString& library)
-    {
-        for (int r = 0; r < form->lstPcbLibListV.Count(); ++r)
-            form->lstPcbLibListV.SetSelected(r, form->lstPcbLibListV.Item(r).Text == library);
-        form->lstPcbLibListV_Click();
-    }
-    // The back end holds the three part types of the fixture as the library has them.
-    void StoreLibraryInBackend()
-    {
-        ASSERT_TRUE(backend.ExecScript(QStringLiteral(
-            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily) VALUES (1, 'NOGATE', 'NOGATE_DEC', 'UND');\n"
-            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily) VALUES (2, 'PINS', 'QFP8:QFP8-W', 'UND');\n"
-            "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily) VALUES (3, 'MULTI', 'SO8', 'TTL');\n"
-            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'Value', 'none');\n"
-            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (2, 'Part__No', 'PN-001');\n"
-            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (2, 'Value', '10k');\n"
-            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (3, 'Value', 'MULTI');\n")));
-    }
-    // "To Excel" of "common": the workbook it saved.
-    QString ExportCommon()
-    {
-        Select(QStringLiteral("common"));
-        boxes.Expect(MsgAnswer::OK, QStringLiteral("Done. Note that reserved titles are marked RED"));
-        desktop.Expect(QStringLiteral(".xlsx"));
-        form->cmdConvertToExcel_Click();
-        return CurrentRun().strExcelSourceWorkbook;
-    }
-    QStringList PartTypeNames(const QString& library)
-    {
-        QStringList names;
-        const auto lib = session.Logic()->Libraries()->Item(library);
-        if (!lib)
-            return names;
-        const auto items = lib->GetLibraryItems(PadsLibraryItemKind::PartTypes, QString());
-        for (int i = 1; items && i <= items->Count(); ++i)
-            names << items->Item(i)->Name();
-        return names;
-    }
-
-private:
-    WindowRegistry* m_previousRegistry = nullptr;
-    WindowOpeners* m_previousOpeners = nullptr;
-    IFileDialogs* m_previousDialogs = nullptr;
-    MainWindowApi* m_previousMain = nullptr;
 };
 
 // ---- the library list
@@ -462,11 +305,11 @@ TEST_F(LibraryExcelConversionTest, SeveralPartTypeSheetsShowTheListAndConvertThe
     EXPECT_EQ(dialogs.Pending(), 0);
     EXPECT_EQ(boxes.Count(), 0);
 
-    // Cancel of the save dialog from "Convert" shows "Cancelled.".
+    // Cancel of the save dialog from "Convert" ends it without another box.
     form->lstSheets.SetSelected(1, true);
     dialogs.Expect(FileDialogKind::Save, std::nullopt);
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Cancelled."));
     form->cmdConvertFromList_Click();
+    EXPECT_EQ(boxes.Count(), 0);
 
     dialogs.Expect(FileDialogKind::Save, path(QStringLiteral("b.p")));
     boxes.Expect(MsgAnswer::No, QStringLiteral("Conversion complete."));
@@ -550,7 +393,7 @@ TEST_F(LibraryExcelConversionTest, AClearedElectricalFieldCellRefusesTheConversi
     EXPECT_TRUE(form->Label5.isEmpty());
 }
 
-TEST_F(LibraryExcelConversionTest, CancellingATimeStampQuestionWritesNoFileAndConvertShowsAnEmptyBox)
+TEST_F(LibraryExcelConversionTest, CancellingATimeStampQuestionWritesNoFileAndShowsNoFurtherBox)
 {
     StartLogic();
     const QList<QStringList> data{{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "ELECTRICAL_FIELD"},
@@ -565,9 +408,8 @@ TEST_F(LibraryExcelConversionTest, CancellingATimeStampQuestionWritesNoFileAndCo
     form->lstSheets.SetSelected(1, true);
     dialogs.Expect(FileDialogKind::Save, path(QStringLiteral("t.p")));
     boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Failed to recognize"));
-    boxes.Expect(MsgAnswer::OK);
     form->cmdConvertFromList_Click();
-    EXPECT_TRUE(boxes.Last().text.isEmpty());
+    EXPECT_EQ(boxes.Count(), 1) << "the question alone";
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("t.p"))));
 }
 

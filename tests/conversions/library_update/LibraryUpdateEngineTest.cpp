@@ -66,8 +66,7 @@ protected:
 
 QList<AtonPartRec> SampleRows()
 {
-    // "vendor" differs from the column Vendor in case: an attribute-table value.
-    return {Row("K1", {{"Vendor", "Acme"}, {"Value", "10K"}, {"vendor", "X"}, {"New", "n"}}), Row("none", {{"Value", "1"}}),
+    return {Row("K1", {{"Vendor", "Acme"}, {"Value", "10K"}, {"New", "n"}}), Row("none", {{"Value", "1"}}),
             Row("K'2", {{"Only", "---"}, {"Gone", "---"}})};
 }
 
@@ -97,8 +96,8 @@ TEST_F(LibraryUpdateEngineTest, UpdateModeWritesInsertsAndDeletes)
     QList<AtonPartRec> rows = SampleRows();
     const LibraryUpdateResult result = RunCompareUpdate(QStringLiteral("PartNo"), rows, true, QStringLiteral("---"), nullptr, label);
     ASSERT_TRUE(result.ran);
-    EXPECT_EQ(result.lines, (QStringList{"R1\tValue\t10k\t10K", "R1\tvendor\t\tX", "R1\tNew\t\tn", "R2\tVendor\t\tAcme",
-                                         "R2\tValue\t20k\t10K", "R2\tvendor\t\tX", "R2\tNew\t\tn", "C'1\tOnly\tx\t---"}));
+    EXPECT_EQ(result.lines, (QStringList{"R1\tValue\t10k\t10K", "R1\tNew\t\tn", "R2\tVendor\t\tAcme",
+                                         "R2\tValue\t20k\t10K", "R2\tNew\t\tn", "C'1\tOnly\tx\t---"}));
     EXPECT_EQ(Attr(1, "Value"), QStringLiteral("10K"));
     EXPECT_EQ(Attr(2, "Value"), QStringLiteral("10K"));
     EXPECT_EQ(Attr(1, "New"), QStringLiteral("n"));
@@ -161,7 +160,7 @@ TEST_F(LibraryUpdateEngineTest, IndexAttributeChecks)
     const QList<Case> cases{
         {"PartNo", false, "No data loaded. Please load and retry."},
         {"Only", true, "Index attribute is not in the main table. Please fix and retry."},
-        {"partno", true, "No index attribute 'partno' found in loaded library."},
+        {"only", true, "Index attribute is not in the main table. Please fix and retry."},
         {"Nope", true, "No index attribute 'Nope' found in loaded library."},
     };
     for (const Case& c : cases) {
@@ -173,6 +172,57 @@ TEST_F(LibraryUpdateEngineTest, IndexAttributeChecks)
         EXPECT_EQ(boxes.Last().text, c.box);
     }
     EXPECT_EQ(Attr(1, "Value"), QStringLiteral("10k"));
+}
+
+// Names meet as the back end compares them: a title in another letter case is the same attribute,
+// main-table column or attribute row, compared and written there (never added beside it); the
+// ignored content removes only a value held under the title's own spelling, so a "---" under
+// "value" leaves the part type's "Value" as it is; a row that names one attribute twice is refused
+// before anything is compared or written.
+TEST_F(LibraryUpdateEngineTest, NamesInAnotherLetterCaseAreTheSameAttribute)
+{
+    struct Case {
+        const char* what;
+        QString index;
+        QList<QPair<QString, QString>> values;
+        QStringList lines; // in update mode, the same in compare mode but for a missing row
+        QString value;     // R1's Value afterwards
+        QString vendor;    // R1's Vendor column afterwards
+        QString box;
+    };
+    const QList<Case> cases{
+        {"same values, other case", "PartNo", {{"value", "10k"}, {"VENDOR", "Acme"}}, {}, "10k", "Acme", {}},
+        {"an attribute row in other case", "PartNo", {{"value", "22k"}}, {"R1\tvalue\t10k\t22k"}, "22k", "Acme", {}},
+        {"a main-table column in other case", "PartNo", {{"vendor", "X"}}, {"R1\tvendor\tAcme\tX"}, "10k", "X", {}},
+        {"the ignored content under another spelling", "PartNo", {{"value", "---"}}, {}, "10k", "Acme", {}},
+        {"the ignored content under the stored spelling", "PartNo", {{"Value", "---"}}, {"R1\tValue\t10k\t---"}, "<none>",
+         "Acme", {}},
+        {"the index attribute in other case", "partno", {{"Value", "33k"}}, {"R1\tValue\t10k\t33k"}, "33k", "Acme", {}},
+        {"one attribute named twice", "PartNo", {{"Value", "---"}, {"value", "10k"}}, {}, "10k", "Acme",
+         "Titles name one attribute twice: 'Value' and 'value'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+            "DELETE FROM QX_Attributes WHERE ID_Parttype = 1;\n"
+            "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'Value', '10k');\n"
+            "UPDATE Parttypes SET Vendor = 'Acme' WHERE QX_ID = 1;\n"
+            "DELETE FROM Parttypes WHERE QX_ID <> 1;\n")));
+        for (const bool update : {false, true}) {
+            QList<AtonPartRec> rows{Row("K1", c.values)};
+            if (!c.box.isEmpty())
+                boxes.Expect(MsgAnswer::OK, c.box);
+            const LibraryUpdateResult result = RunCompareUpdate(c.index, rows, update, QStringLiteral("---"), nullptr, label);
+            EXPECT_EQ(result.ran, c.box.isEmpty()) << update;
+            EXPECT_EQ(result.lines, c.lines) << update;
+        }
+        EXPECT_EQ(Attr(1, "Value"), c.value);
+        EXPECT_EQ(Column(1, "Vendor"), c.vendor);
+        // No attribute row beside another spelling of it, and none beside the column.
+        EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 1")).toInt(),
+                  c.value == QStringLiteral("<none>") ? 0 : 1);
+    }
+    EXPECT_EQ(boxes.Count(), 2) << "the refusal in either mode, and no other box";
 }
 
 TEST_F(LibraryUpdateEngineTest, TheProgressTextEveryTenRows)

@@ -11,6 +11,7 @@
 #include "conversions/ui/ConversionWindowOpeners.h"
 #include "dxmigration/ui/DxMigrationWindowOpeners.h"
 #include "conversions/excel_library/frmLibraryExcelConversion.h"
+#include "conversions/library_update/frmUpdateLib.h"
 #include "database/Backend.h"
 #include "library/manage/frmDupCheck.h"
 #include "library/manage/frmLibSettings.h"
@@ -306,6 +307,16 @@ TEST_F(ViewGeometry, WindowsFilledWithRealContentShowEveryTitleAndBoxWhole)
              excel.lblStat = QStringLiteral("PADS Logic active");
              excel.lblPadsINI = ini;
              emit excel.changed();
+         }},
+        // Rows loaded without a library index attribute: the status says which is missing and the way on.
+        {"frmUpdateLib",
+         [](Form& f) {
+             auto& update = dynamic_cast<frmUpdateLib&>(f);
+             update.txbExc = QStringLiteral("/home/jdoe/libraries/OV7725_SCH.xlsx");
+             update.txbEIndex = QStringLiteral("Manufacture 1 P/N");
+             update.strExcIdxTitle = update.txbEIndex;
+             update.lblStat = QStringLiteral("10 rows with indexes found of 18. ") + update.IndexAttrProblem();
+             emit update.changed();
          }},
         {"frmVariantManager",
          [](Form& f) {

@@ -1,0 +1,293 @@
+// What the library update window checks before it compares or writes anything, and what a Cancel
+// leaves: titles that name one attribute twice, keys that say "no value", a library index attribute
+// that is not set or not in the main table, a workbook damaged after its preview, and a Cancel at
+// every question, dialog and wait notice of the command.
+
+#include "UpdateLibFixture.h"
+
+#include "conversions/library_update/UpdateReport.h"
+#include "database/Backend.h"
+#include "database/Preferences.h"
+#include "support/CommandSteps.h"
+#include "support/OtherProgramWrite.h"
+#include "support/ScriptedWaitNotice.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace korvane {
+namespace {
+
+using test::FileDialogKind;
+using test::UpdateLibFixture;
+
+class UpdateLibChecks : public UpdateLibFixture {
+protected:
+    QString Library() const { return path(QStringLiteral("libs/common.pt9")); }
+    int AttrRows()
+    {
+        return QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 1")).toInt();
+    }
+};
+
+// Two titles of one attribute (the back end does not tell "Value" from "value", nor "Geometry.Height"
+// from "geometry__height") are refused naming both, at the click on the index title and at the
+// load, before anything is compared or written; the window then has nothing to run.
+TEST_F(UpdateLibChecks, TitlesThatNameOneAttributeTwiceAreRefusedNamingBoth)
+{
+    StartLogic();
+    const struct {
+        const char* what;
+        QStringList titles;
+        QString named;
+    } cases[] = {
+        {"letter case", {"PartNo", "Value", "value"}, "'Value' (column B) and 'value' (column C)"},
+        {"a full stop and its stored form", {"PartNo", "Geometry.Height", "Tol", "GEOMETRY__HEIGHT"},
+         "'Geometry.Height' (column B) and 'GEOMETRY__HEIGHT' (column D)"},
+        {"the index title and an attribute", {"PartNo", "Value", "partno"}, "'PartNo' (column A) and 'partno' (column C)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeForm();
+        form->optShow_Click(2);
+        QStringList row{"K1"};
+        while (row.size() < c.titles.size())
+            row << QStringLiteral("---");
+        const QString book = Book({c.titles, row});
+        Preview(book);
+        const QByteArray library = test::ReadBytes(Library());
+
+        // The click on the index title.
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Titles name one attribute twice: ") + c.named + QLatin1Char('.'));
+        form->vbG_CellClick(1, 1);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Same attribute twice..."));
+        EXPECT_FALSE(form->cmdLoadEnabled);
+        EXPECT_EQ(form->markRow, 0);
+
+        // The load, with the index column stored from before.
+        ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibExcIdx"), QStringLiteral("1")));
+        ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibTitlesRow"), QStringLiteral("1")));
+        registry.Unload(form);
+        MakeForm();
+        form->optShow_Click(2);
+        form->RetVal({QStringLiteral("PartNo")});
+        boxes.Expect(MsgAnswer::OK, c.named); // the preview shows it
+        Preview(book);
+        const int shown = boxes.Count();
+        boxes.Expect(MsgAnswer::OK, c.named);
+        form->cmdLoad_Click();
+        EXPECT_EQ(boxes.Count(), shown + 1) << "the refusal alone";
+        EXPECT_TRUE(form->arrParts.isEmpty());
+        EXPECT_FALSE(form->cmdRunEnabled);
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("No data loaded. Please load and retry."));
+        form->cmdRun_Click();
+        EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
+        EXPECT_EQ(AttrRows(), 2);
+        EXPECT_EQ(test::ReadBytes(Library()), library);
+        registry.Unload(form);
+        ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibExcIdx"), QString()));
+        ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibTitlesRow"), QString()));
+    }
+    form = nullptr;
+}
+
+// "---" in the index column (Library to Excel's word for a part type without the attribute) is no
+// index: such rows are rows without indexes, never duplicates of one another; so is the ignored
+// content the run is set to. A linked table takes its keys as they stand.
+TEST_F(UpdateLibChecks, ANoValueKeyIsNoIndexAndNoDuplicate)
+{
+    MakeForm();
+    form->txbIgnoredAttribute_Change(QStringLiteral("n/a"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Input data contains 3 rows without indexes. Click OK if it is ok to ignore those lines."));
+    Loaded({{"PartNo", "Value"}, {"K1", "10k"}, {"---", "1"}, {"---", "2"}, {"n/a", "3"}});
+    EXPECT_EQ(boxes.Count(), 1) << "no duplicates question";
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Duplicates..."));
+    ASSERT_EQ(form->arrParts.size(), 1);
+    EXPECT_EQ(form->lblStat, QStringLiteral("1 rows with indexes found of 4."));
+    EXPECT_TRUE(form->cmdRunEnabled);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
+    form->cmdRun_Click();
+
+    form->bLoaddata = true;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Input data contains duplicate indexes. Click OK only if you are sure that those "
+                                               "lines are identical.  List:\r\n---"));
+    Loaded({{"PartNo", "Value"}, {"K1", "10k"}, {"---", "1"}, {"---", "2"}});
+    EXPECT_EQ(form->arrParts.size(), 3);
+}
+
+// Loaded rows need the library attribute their keys are matched with: without one, or with one
+// that is no attribute column of the main table, Run stays grey and the status says which and the
+// way on; choosing one with the picker enables Run without another load.
+TEST_F(UpdateLibChecks, TheStatusSaysWhenTheLibraryIndexAttributeIsMissingAndTheWayOn)
+{
+    const QString way = QStringLiteral("click \"...\" beside \"Current Library Index Attribute\" and pick the attribute "
+                                       "that the Excel index column 'PartNo' holds, or add it to the main table in General "
+                                       "Settings.");
+    const struct {
+        const char* what;
+        QString stored;
+        QString status;
+    } cases[] = {
+        {"none set", QString(), QStringLiteral("1 rows with indexes found of 1. No library index attribute is set: ") + way},
+        {"one the main table lacks", QStringLiteral("OnlyAttr"),
+         QStringLiteral("1 rows with indexes found of 1. The library index attribute 'OnlyAttr' is not an attribute column "
+                        "of the library's main table (Parttypes): ")
+             + way},
+        {"the column in other letter case", QStringLiteral("partno"), QStringLiteral("1 rows with indexes found of 1.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibIdxAttribute"), c.stored));
+        const int shown = boxes.Count();
+        MakeForm();
+        Preview(Book({{"PartNo", "Value"}, {"K1", "22k"}}));
+        form->vbG_CellClick(1, 1);
+        form->cmdLoad_Click();
+        EXPECT_EQ(form->lblStat, c.status);
+        EXPECT_EQ(form->cmdRunEnabled, c.status.endsWith(QStringLiteral("of 1.")));
+        EXPECT_EQ(boxes.Count(), shown);
+
+        form->RetVal({QStringLiteral("PartNo")});
+        EXPECT_TRUE(form->cmdRunEnabled);
+        EXPECT_EQ(form->lblStat, QStringLiteral("1 rows with indexes found of 1."));
+        boxes.Expect(MsgAnswer::No, QStringLiteral("R10K\tValue\t10k\t22k"));
+        form->cmdRun_Click();
+        registry.Unload(form);
+    }
+    form = nullptr;
+}
+
+// The load reads the workbook again from disk: one damaged (or gone) since its preview is refused
+// with the box that names it, the rows of an earlier load go, and nothing is compared or written
+// into the back end or the PADS library.
+TEST_F(UpdateLibChecks, AReloadOfAWorkbookDamagedSinceItsPreviewChangesNothing)
+{
+    StartLogic();
+    const struct {
+        const char* what;
+        QByteArray bytes; // empty: the file is gone
+        QString box;
+    } cases[] = {
+        {"overwritten with text", "not a workbook", QStringLiteral("is not an .xlsx workbook")},
+        {"cut off", QByteArray("PK\x03\x04", 4), QStringLiteral("is not an .xlsx workbook")},
+        {"deleted", QByteArray(), QStringLiteral("does not exist")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeForm();
+        form->optShow_Click(2);
+        const QString book = Book({{"PartNo", "Value"}, {"K1", "47k"}});
+        Preview(book);
+        form->vbG_CellClick(1, 1);
+        form->RetVal({QStringLiteral("PartNo")});
+        form->cmdLoad_Click();
+        ASSERT_TRUE(form->cmdRunEnabled);
+        if (c.bytes.isEmpty())
+            ASSERT_TRUE(QFile::remove(book));
+        else
+            test::WriteBytes(book, c.bytes);
+        const QByteArray library = test::ReadBytes(Library());
+        const int shown = boxes.Count();
+        boxes.Expect(MsgAnswer::OK, c.box);
+        form->cmdLoad_Click();
+        EXPECT_EQ(boxes.Count(), shown + 1);
+        EXPECT_TRUE(boxes.Last().text.contains(QFileInfo(book).fileName())) << boxes.Last().text.toStdString();
+        EXPECT_FALSE(form->cmdRunEnabled);
+        EXPECT_TRUE(form->arrParts.isEmpty());
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("No data loaded. Please load and retry."));
+        form->cmdRun_Click();
+        EXPECT_EQ(boxes.Count(), shown + 2) << "nothing compared, no report";
+        EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
+        EXPECT_EQ(test::ReadBytes(Library()), library);
+        registry.Unload(form);
+    }
+    form = nullptr;
+}
+
+// Cancel at any question, dialog or wait notice that comes before the command writes ends it with
+// nothing written and no further box.
+TEST_F(UpdateLibChecks, CancelAnywhereBeforeTheWriteEndsTheCommandWithNothingWritten)
+{
+    StartLogic();
+    enum class Step { PreviewDialog, DuplicatesQuestion, UpdateWait, CompareWait, ReportQuestion, IndexPicker };
+    const struct {
+        const char* what;
+        Step step;
+    } cases[] = {
+        {"the workbook dialog of Preview Excel", Step::PreviewDialog},
+        {"the duplicates question of Load Excel", Step::DuplicatesQuestion},
+        {"the wait notice of Update DB and PADS Library", Step::UpdateWait},
+        {"the wait notice of Compare", Step::CompareWait},
+        {"No at the report question", Step::ReportQuestion},
+        {"Close of the index picker", Step::IndexPicker},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(UpdateReportPath(0));
+        MakeForm();
+        if (c.step != Step::CompareWait && c.step != Step::ReportQuestion)
+            form->optShow_Click(2);
+        const QByteArray library = test::ReadBytes(Library());
+        const QString indexAttr = GetPrefValue(QStringLiteral("UpdLibIdxAttribute"));
+        int shown = 0;
+        switch (c.step) {
+        case Step::PreviewDialog: {
+            Loaded({{"PartNo", "Value"}, {"K1", "47k"}});
+            const QString shownBook = form->txbExc;
+            dialogs.Expect(FileDialogKind::Open, std::nullopt);
+            shown = boxes.Count();
+            form->cmdPreview_Click();
+            EXPECT_EQ(form->txbExc, shownBook);
+            EXPECT_TRUE(form->cmdRunEnabled) << "the rows shown are still those loaded";
+            break;
+        }
+        case Step::DuplicatesQuestion:
+            boxes.Expect(MsgAnswer::Cancel, QStringLiteral("duplicate indexes"));
+            Loaded({{"PartNo", "Value"}, {"K1", "47k"}, {"K1", "48k"}});
+            shown = boxes.Count();
+            EXPECT_FALSE(form->cmdRunEnabled);
+            break;
+        case Step::UpdateWait:
+        case Step::CompareWait: {
+            Loaded({{"PartNo", "Value"}, {"K1", "47k"}});
+            shown = boxes.Count();
+            const test::OtherProgramWrite other(ConnectionFilePath(adoConn()));
+            test::ScriptedWaitNotice notice;
+            notice.CancelAt(1);
+            form->cmdRun_Click();
+            EXPECT_GE(notice.Waits(), 1);
+            break;
+        }
+        case Step::ReportQuestion:
+            Loaded({{"PartNo", "Value"}, {"K1", "47k"}});
+            boxes.Expect(MsgAnswer::No, QStringLiteral("List of  Parttypes with differences"));
+            form->cmdRun_Click();
+            shown = boxes.Count();
+            EXPECT_FALSE(QFileInfo::exists(UpdateReportPath(0)));
+            break;
+        case Step::IndexPicker:
+            form->SetIndexFrAttrs();
+            ASSERT_NE(selector, nullptr);
+            selector->lstV.SetSelected(0, true);
+            shown = boxes.Count();
+            selector->cmdClose_Click();
+            EXPECT_EQ(form->strLibIdxAttr, indexAttr);
+            EXPECT_EQ(GetPrefValue(QStringLiteral("UpdLibIdxAttribute")), indexAttr);
+            break;
+        }
+        test::EndTheCommand();
+        EXPECT_EQ(boxes.Count(), shown) << "no box after the Cancel";
+        EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
+        EXPECT_EQ(AttrRows(), 2);
+        EXPECT_EQ(test::ReadBytes(Library()), library);
+        registry.Unload(form);
+    }
+    form = nullptr;
+}
+
+} // namespace
+} // namespace korvane
