@@ -1,7 +1,8 @@
 // The Library Paths window points PADS at the replication folder only for libraries whose files lie
 // there: a replication whose copy is cancelled, or cancelled at the path question, leaves both PADS
 // settings files byte for byte as they were, and one whose copy fails half way switches exactly
-// the libraries copied. "Save to .ini" asks before a library leaves a settings file.
+// the libraries copied. "Save to .ini" asks before a library leaves a settings file. Every
+// question, file dialog and folder picker of the window ends its command when cancelled.
 
 #include "library/manage/frmLibSettings.h"
 
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace korvane {
@@ -243,6 +245,127 @@ TEST_F(frmLibSettingsReplicaSwitch, SaveToIniAsksBeforeALibraryLeavesTheLayoutFi
         EXPECT_TRUE(w.txbStatus.startsWith(QStringLiteral("Saved into both PADS settings files: ") + logicIni +
                                            QStringLiteral(" and ") + pcbIni))
             << w.txbStatus.toStdString();
+    }
+}
+
+// Cancel (or "No" where the question has no Cancel and "No" stops) at each question of the window
+// that comes before a write: both settings files, the replica folder, the stored paths and the
+// settings stay as they were, and no further box follows.
+TEST_F(frmLibSettingsReplicaSwitch, EachQuestionBeforeAWriteEndsItsCommandWhenCancelled)
+{
+    const struct Case {
+        const char* what;
+        bool replicationOn;
+        std::function<void(frmLibSettings&, test::ScriptedFileDialogs&, test::FakePadsSession&)> command;
+        const char* question;   // the box answered with `answer`; empty: a dialog is cancelled
+        MsgAnswer answer;
+    } cases[] = {
+        {"Save to .ini over the INI's own list", false,
+         [](frmLibSettings& w, auto&, auto&) {
+             w.optPADS_Click();
+             w.cmdSave_Click();
+         },
+         "Active data is already from the ini file", MsgAnswer::No},
+        {"Save to .ini while PADS Logic runs", false,
+         [this](frmLibSettings& w, auto&, test::FakePadsSession& p) {
+             p.logic = test::PadsAppInfo{dir.filePath(QStringLiteral("pads/powerlogic.exe")), {}};
+             w.lstLib_Select({1});
+             w.cmdUp_Click();
+             w.cmdSave_Click();
+             p.logic.reset();
+         },
+         "Logic is running, please close", MsgAnswer::No},
+        {"Save to .ini of a list without a library the files hold", false,
+         [](frmLibSettings& w, auto&, auto&) {
+             w.lstLib_Select({4});
+             w.cmdRemove_Click();
+             w.cmdSave_Click();
+         },
+         "would remove these libraries", MsgAnswer::Cancel},
+        {"Replicate Now at the path question", false,
+         [](frmLibSettings& w, auto&, auto&) {
+             SaveRegBool(QStringLiteral("UseReplicas"), true);
+             w.cmdReplicateNow_Click();
+         },
+         "do not point to replication folder", MsgAnswer::Cancel},
+        {"Replicate Now at the copy question", false,
+         [](frmLibSettings& w, auto&, auto&) {
+             SaveRegBool(QStringLiteral("UseReplicas"), true);
+             w.cmdReplicateNow_Click();
+         },
+         "Following libraries need replication:", MsgAnswer::Cancel},
+        {"Replicate Now with a library unreachable", false,
+         [this](frmLibSettings& w, auto&, auto&) {
+             SaveRegBool(QStringLiteral("UseReplicas"), true);
+             for (const QString& ext : ReplicatedExtensions())
+                 QFile::remove(libs + QStringLiteral("/power") + ext);
+             w.cmdReplicateNow_Click();
+         },
+         "Some of the libraries unreachable:", MsgAnswer::No},
+        {"ticking Replication", false, [](frmLibSettings& w, auto&, auto&) { w.chkUseReplication_Click(true); },
+         "do not point to replication folder", MsgAnswer::Cancel},
+        {"unticking Replication", true,
+         [this](frmLibSettings& w, auto&, auto&) {
+             ASSERT_TRUE(SetPrefList(QStringLiteral("librarypaths"), {libs + QStringLiteral("/common")}));
+             w.optLibs_Click();   // the check reads the stored list again
+             w.chkUseReplication_Click(false);
+         },
+         "Replication off. Update library paths from database to Pads?", MsgAnswer::No},
+        {"the sync folder picker", false,
+         [](frmLibSettings& w, test::ScriptedFileDialogs& d, auto&) {
+             d.Expect(test::FileDialogKind::Folder, std::nullopt);
+             w.cmdBrowseToLocalSyncFolder_Click();
+         },
+         "", MsgAnswer::Cancel},
+        {"Add's file dialog", false,
+         [](frmLibSettings& w, test::ScriptedFileDialogs& d, auto&) {
+             d.Expect(test::FileDialogKind::Open, std::nullopt);
+             w.cmdAdd_Click();
+             w.cmdSave_Click();
+         },
+         "Active data is already from the ini file", MsgAnswer::No},
+        {"Browse for an INI", false,
+         [](frmLibSettings& w, test::ScriptedFileDialogs& d, auto&) {
+             d.Expect(test::FileDialogKind::Open, std::nullopt);
+             w.cmdBrowse_Click();
+         },
+         "", MsgAnswer::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        // With the window's settings: Logic's list as PADS reads it.
+        SaveRegBool(QStringLiteral("ShowPathsFrDB"), true);
+        SaveRegBool(QStringLiteral("UseReplicas"), c.replicationOn);
+        const QStringList storedPaths = GetPrefList(QStringLiteral("librarypaths"));
+        RuleBoxes boxes;
+        const QString question = QLatin1String(c.question);
+        if (!question.isEmpty())
+            boxes.On(question, c.answer);
+        // The path question of other commands: the copy question follows a Yes, else nothing is done.
+        const MsgAnswer pathAnswer = question.contains(QStringLiteral("do not point")) ? c.answer
+                                     : question.startsWith(QStringLiteral("Following")) ? MsgAnswer::Yes
+                                                                                       : MsgAnswer::Cancel;
+        boxes.On(QStringLiteral("do not point to replication folder"), pathAnswer);
+        frmLibSettings& w = Open();
+        const QByteArray logicBefore = test::ReadBytes(logicIni);
+        const QByteArray pcbBefore = test::ReadBytes(pcbIni);
+        const QString syncBefore = GetRegSetting(QStringLiteral("TWSyncFolder"));
+        const qsizetype before = boxes.shown.size();
+        c.command(w, dialogs, pads);
+        EXPECT_EQ(test::ReadBytes(logicIni), logicBefore);
+        EXPECT_EQ(test::ReadBytes(pcbIni), pcbBefore);
+        EXPECT_TRUE(QDir(replica).isEmpty());
+        EXPECT_EQ(GetRegSetting(QStringLiteral("TWSyncFolder")), syncBefore);
+        const QStringList said = boxes.shown.mid(before);
+        if (question.isEmpty()) {
+            EXPECT_TRUE(said.isEmpty()) << said.join(u'|').toStdString();
+        } else {
+            ASSERT_FALSE(said.isEmpty());
+            EXPECT_TRUE(said.last().contains(question)) << said.join(u'|').toStdString();
+        }
+        SetPrefList(QStringLiteral("librarypaths"), storedPaths);
+        SaveRegBool(QStringLiteral("ShowPathsFrDB"), false);
     }
 }
 
