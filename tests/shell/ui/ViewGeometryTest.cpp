@@ -397,6 +397,25 @@ TEST_F(ViewGeometry, WindowsFilledWithRealContentShowEveryTitleAndBoxWhole)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
+// Each window grown to the whole of a 1366x768 screen (as far as it grows): no control lies over
+// another and every caption stays whole. Crosslinks' "Click one of the titles to type filter" lay
+// over "Filter for ext table" and its box once the window was wider than its least size.
+TEST_F(ViewGeometry, EveryWindowGrownToTheScreenKeepsItsControlsApart)
+{
+    QStringList problems;
+    for (const char* name : kWindows) {
+        SCOPED_TRACE(name);
+        WithWindow(name, [&](QWidget& view) {
+            view.resize(QSize(1366, 768).boundedTo(view.maximumSize()));
+            MainFixture::Settle();
+            for (const QString& problem : OverlappingControls(view, kStacked) + CutCaptions(view))
+                problems << QStringLiteral("%1 at %2x%3").arg(problem).arg(view.width()).arg(view.height());
+        });
+    }
+    problems.removeDuplicates();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
 // The Decal Browser grew from 406 to 549 px when its first decal was drawn: the picture's room is
 // there from the start, and the window keeps its size and every control its place.
 TEST_F(ViewGeometry, TheDecalBrowserKeepsItsSizeWhenADecalIsDrawn)
