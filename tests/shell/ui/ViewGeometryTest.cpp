@@ -11,6 +11,7 @@
 #include "conversions/ui/ConversionWindowOpeners.h"
 #include "dxmigration/ui/DxMigrationWindowOpeners.h"
 #include "conversions/excel_library/frmLibraryExcelConversion.h"
+#include "conversions/linked_data/frmLinkedData.h"
 #include "database/Backend.h"
 #include "library/manage/frmDupCheck.h"
 #include "library/manage/frmLibSettings.h"
@@ -39,6 +40,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -394,6 +396,38 @@ TEST_F(ViewGeometry, WindowsFilledWithRealContentShowEveryTitleAndBoxWhole)
         Windows().Unload(form);
         Settle();
     }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// "List new" on a back end whose tables are all linked says where a new table comes from, whole,
+// beside the lists. (A back end without the linked-data table gets it at the first opening, which
+// closes the window: the second opening shows it.)
+TEST_F(ViewGeometry, LinkedDataSaysWhereANewTableComesFromWhole)
+{
+    QPointer<Form> first = LoadWindow(QStringLiteral("frmLinkedData"));
+    ASSERT_FALSE(first.isNull());
+    first->Show();
+    Settle();
+    if (first && first->IsLoaded())
+        Windows().Unload(first);
+    Settle();
+    QStringList problems;
+    bool shown = false;
+    WithWindow("frmLinkedData", [&](QWidget& view) {
+        auto* linked = dynamic_cast<frmLinkedData*>(Windows().Find(QStringLiteral("frmLinkedData")));
+        ASSERT_NE(linked, nullptr);
+        linked->mnuListNew_Click();
+        MainFixture::Settle();
+        ASSERT_EQ(linked->lbl1, QStringLiteral("No new tables."));
+        auto* wayOn = view.findChild<QLabel*>(QStringLiteral("lblNewTablesWayOn"));
+        ASSERT_NE(wayOn, nullptr);
+        shown = wayOn->isVisible() && wayOn->text() == frmLinkedData::NoNewTablesWayOn();
+        problems << CutCaptions(view) << OverlappingControls(view, kStacked) << OffScreen(view);
+        const QString pictures = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+        if (!pictures.isEmpty())
+            view.grab().save(QDir(pictures).filePath(QStringLiteral("frmLinkedData-no-new-tables.png")));
+    });
+    EXPECT_TRUE(shown);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -154,6 +154,11 @@ frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWi
     connect(lstLinked, &QTreeWidget::itemClicked, this,
             [this, lstLinked](QTreeWidgetItem* item) { if (m_form) m_form->lstLinked_Click(RowOf(lstLinked, item)); });
     connect(lstPT, &QTreeWidget::itemClicked, this, [this, lstPT](QTreeWidgetItem* item) { if (m_form) m_form->lstPT_Click(RowOf(lstPT, item)); });
+    auto* lblNewTablesWayOn = new QLabel(this);
+    lblNewTablesWayOn->setObjectName(QStringLiteral("lblNewTablesWayOn"));
+    lblNewTablesWayOn->setWordWrap(true);
+    lblNewTablesWayOn->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(lblNewTablesWayOn, 2, 0, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Selected field"), this), 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Selected field"), this), 2, 2);
     QLineEdit* txbID = Box(this, "txbID");
@@ -224,6 +229,8 @@ frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWi
             return;
         frmLinkedData* f = m_form;
         lbl1->setText(f->lbl1);
+        lblNewTablesWayOn->setText(f->lblNewTablesWayOn);
+        lblNewTablesWayOn->setVisible(!f->lblNewTablesWayOn.isEmpty());
         SetTextIfChanged(txbID, f->txbID);
         SetTextIfChanged(txbIDP, f->txbIDP);
         SetTextIfChanged(txbLinkCount, f->txbLinkCount);
