@@ -236,13 +236,14 @@ SaveToInisResult SaveToInis(const QString& caller, const IniWriteSource& source)
             continue;
         const MsgAnswer answer = MsgBox(LeavingQuestion(files[i].path, leaving), MsgButtons::YesNoCancel,
                                         QStringLiteral("Library Paths"));
-        if (answer == MsgAnswer::Cancel) {
+        // Only Yes drops them and only No keeps them; any other answer (Cancel, the box closed) writes nothing.
+        if (answer == MsgAnswer::No) {
+            lists[i] << leaving;
+        } else if (answer != MsgAnswer::Yes) {
             result.cancelled = true;
             LaunchPADS(running);
             return result;
         }
-        if (answer == MsgAnswer::No)
-            lists[i] << leaving;
     }
 
     QList<QStringList> rebuilt(2);

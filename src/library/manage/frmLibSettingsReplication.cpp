@@ -134,6 +134,8 @@ bool frmLibSettings::SwitchToReplicas(const QString& strCaller, const QSet<QStri
     }
     ShowLibList(CurLibArr);
     txbStatus = QStringLiteral("Library paths updated with changes");
+    if (!replicas.kept.isEmpty())
+        txbStatus += QStringLiteral(". Kept in their own folders (their files are not in the replication folder): ") + kept;
     txbStatusBold = false;
     emit changed();
     if (!replicas.kept.isEmpty())

@@ -186,6 +186,10 @@ TEST_F(frmLibSettingsReplicaSwitch, NoLibraryIsPointedAtTheReplicaFolderBeforeIt
             EXPECT_TRUE(boxes.shown.last().contains(QStringLiteral("do not point to replication folder")));
         if (c.copyAsked && c.copy == MsgAnswer::Cancel && c.path == MsgAnswer::Yes)
             EXPECT_EQ(copyAt, boxes.shown.size() - 1) << boxes.shown.join(u'|').toStdString();
+        // Ticking Replication shows the check's own text afterwards.
+        if (c.failHalfWay && c.road != Road::TickReplication)
+            EXPECT_EQ(w.txbStatus, QStringLiteral("Library paths updated with changes. Kept in their own folders (their "
+                                                  "files are not in the replication folder): passives, power"));
         if (c.failHalfWay) {
             EXPECT_TRUE(boxes.Saw(QStringLiteral("These keep their own folders, as the replication folder does not hold "
                                                  "their files: passives, power.")))

@@ -599,8 +599,9 @@ TEST_F(frmLibSettingsReplication, ReplicateNowStopsExcludesAndAlwaysTellsNothing
 TEST_F(frmLibSettingsReplication, SwitchAndControlsStoreTheirSettings)
 {
     frmLibSettings& w = Open();
-    // Off with different lists: Yes writes the back end's list into both INI files.
-    boxes.On(QStringLiteral("Replication off. Update library paths from database to Pads?"), MsgAnswer::Yes);
+    // Off with different lists: Yes writes the back end's list into both INI files, and b leaves them.
+    boxes.On(QStringLiteral("Replication off. Update library paths from database to Pads?"), MsgAnswer::Yes)
+        .On(QStringLiteral("would remove these libraries"), MsgAnswer::Yes);
     w.chkUseReplication_Click(false);
     EXPECT_FALSE(GetRegBool(QStringLiteral("UseReplicas")));
     EXPECT_EQ(IniPaths("powerpcb.ini"), QStringList({libs + "/a", libs + "/c"}));
