@@ -1,6 +1,7 @@
 // The Library Paths window's writes to the back end (the list of replicas kept out of the
-// replication, "Save to DB") while another program writes to it: each step waits with the notice, and one the user cancels there
-// stores nothing and shows no error box of its own (the user knows: he cancelled).
+// replication, "Save to DB") while another program writes to it: each step waits with the notice,
+// and one the user cancels there stores nothing and shows no error box of its own (the user knows:
+// he cancelled).
 
 #include "library/manage/basReplication.h"
 #include "library/manage/frmLibSettings.h"
