@@ -3,6 +3,7 @@
 #include "common/PathHelpers.h"
 #include "database/Backend.h"
 #include "database/LikeRanges.h"
+#include "library/formats/DecalGeometry.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -59,6 +60,34 @@ QString NumberText(const QVariant& v)
     if (v.typeId() == QMetaType::Double)
         return DblToDotStr(v.toDouble());
     return v.toString();
+}
+
+// The grid's lengths at the places the pin pitch is measured to (four decimals): a row distance
+// worked out over a slant (sqrt(19.6) mm) showed as "4.42718872423573" beside a pitch of "1.27".
+QString MeasureText(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        return v.toString();
+    return DblToDotStr(RoundToDecimals(d, 4));
+}
+
+bool IsMeasureColumn(int column)
+{
+    switch (column) {
+    case DecalColPinPitch:
+    case DecalColRowPitchCC:
+    case DecalColRowPitchII:
+    case DecalColRowPitchOO:
+    case DecalColLength:
+    case DecalColWidth:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -186,7 +215,7 @@ bool RunDecalQuery(const DecalQuery& query, QList<QStringList>& rows, DbError* e
     while (q.next()) {
         QStringList row;
         for (int c = 0; c < DecalColumnCount; ++c)
-            row << NumberText(q.value(c));
+            row << (IsMeasureColumn(c) ? MeasureText(q.value(c)) : NumberText(q.value(c)));
         out << row;
     }
     rows = out;

@@ -114,6 +114,16 @@ void frmLogin::cmdLogin_Click()
 
 void frmLogin::cmdCancel_Click()
 {
+    txbPassword.clear();
+    // Reached from the main window's File > Login (it hid itself to show this window): the user
+    // changed their mind. The login and the session with its unsaved work stay, and the main window
+    // comes back. Without a main window to return to, Cancel is the way out of the program.
+    if (Form* main = Windows().Find(QStringLiteral("Main")); main && main->IsLoaded()) {
+        main->Show();
+        if (IsLoaded())
+            Windows().Unload(this);
+        return;
+    }
     ExitProgram();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The Login window: work under another login name than the logon name. Names in the group
 // "Admin" other than the logon name itself need the admin password. A successful login changes
-// the run-wide login name and group, shows the main window again and unloads the window. A
+// the run-wide login name and group, shows the main window again and unloads the window; Cancel
+// returns to the main window without changing them. A
 // back-end failure while the login is decided shows the engine's error and logs nobody in: a
 // group that cannot be read is never taken for "no group", which would skip the password.
 
@@ -32,7 +33,9 @@ public:
 
     void Form_Load();
     void cmdLogin_Click();
-    // Ends the program through the main window's Exit.
+    // Opened from the main window: keeps the current login and the session and shows the main
+    // window again. With no main window loaded (nothing to return to): ends the program through the
+    // main window's Exit.
     void cmdCancel_Click();
 
     // True when `userName`'s group is exactly "Admin". `hasGroup` is set when the user has a row

@@ -139,6 +139,16 @@ void frmUsers::cmdDelete_Click()
 {
     if (txbUserNm.isEmpty())
         return;
+    // The user logged in now is removed only when the user says so: the back end finds names
+    // without regard to case, and so does this test.
+    const QString current = UserState::strCurUser.isEmpty() ? GetWindowsUserName() : UserState::strCurUser;
+    if (txbUserNm.compare(current, Qt::CaseInsensitive) == 0
+        && MsgBox(QStringLiteral("'") + txbUserNm
+                      + QStringLiteral("' is the user logged in now. Remove this user?\r\nAt its next login the name is "
+                                       "registered again, in the group 'Default'."),
+                  MsgButtons::YesNo, QStringLiteral("Remove User..."))
+               != MsgAnswer::Yes)
+        return;
     DbError err;
     DeleteUser(txbUserNm, &err);
     if (Report(err, "cmdDelete_Click"))

@@ -93,6 +93,38 @@ TEST_F(DecalSearchTest, ComboListsAndTheRowsShown)
     EXPECT_EQ(rows[1][DecalColRowPitchCC], QString());
 }
 
+// The lengths of the grid show as many places as the pin pitch is measured to (four), whatever
+// the back end holds: a row distance over a slant is sqrt(19.6) mm.
+TEST_F(DecalSearchTest, TheGridsLengthsAreRoundedAsThePinPitchIs)
+{
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO Decals (QX_DECAL, QX_PinCount, QX_PinPitch, `QX_RowPitch c-c`, `QX_RowPitch i-i`,"
+        " `QX_RowPitch o-o`, QX_Height, QX_Dim_X, QX_Dim_Y, `QX_LIBRARY NAME`) VALUES"
+        " ('SLANT', 4, 1.27000000000001, 4.42718872423573, 2.92718872423573, 5.92718872423573, '0.123456',"
+        " 5.08000000000001, 0.00004, 'smd');")));
+    DecalFilter filter{.name = "SLANT"};
+    DecalQuery query;
+    ASSERT_EQ(BuildDecalQuery(filter, query), DecalFilterError::None);
+    QList<QStringList> rows;
+    ASSERT_TRUE(RunDecalQuery(query, rows));
+    ASSERT_EQ(rows.size(), 1);
+    const struct {
+        DecalColumn column;
+        const char* shown;
+    } cases[] = {
+        {DecalColPinCount, "4"},
+        {DecalColPinPitch, "1.27"},
+        {DecalColRowPitchCC, "4.4272"},
+        {DecalColRowPitchII, "2.9272"},
+        {DecalColRowPitchOO, "5.9272"},
+        {DecalColHeight, "0.123456"},   // the decal's own text, as written
+        {DecalColLength, "5.08"},
+        {DecalColWidth, "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rows[0].value(c.column), QLatin1String(c.shown)) << DecalGridHeaders().value(c.column).toStdString();
+}
+
 TEST_F(DecalSearchTest, PartTypesUsingADecalAndTheOneThatDrawsIt)
 {
     struct Case {

@@ -105,6 +105,8 @@ TEST(PadsCaeDecalText, FontLinesAreToldByWhereTheyStandNotByTheirQuotes)
         {"none before a piece", "0 1 0 0", {"CIRCLE 2 10 0 -1", "0 0", "10 0"}, 0},
         {"before a free text", "0 0 1 0", {"Arial", "Arial", "50 -80 0 0 56 10 0 0 0 0 Arial", "+"}, 2},
         {"before a pin", "0 0 0 1", {"Arial", "Arial", pin, pinName}, 2},
+        // A pin line is "T" and a number: a font whose name begins with "T" is still a font.
+        {"named with a T, before a pin", "0 0 0 1", {"Tahoma", "Times New Roman", pin, pinName}, 2},
         {"none before a pin", "0 0 0 1", {pin, pinName}, 0},
         {"a decal that counts nothing", "0 0 0 0", {"Arial", "Arial"}, 2},
         {"a decal that counts nothing, without font lines", "0 0 0 0", {}, 0},

@@ -207,10 +207,35 @@ TEST_F(LoginWindow, AnEmptyNameIsRefused)
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblUsers")), before);
 }
 
-TEST_F(LoginWindow, CancelRunsTheMainWindowsExit)
+// Cancel of a login reached from the main window's File > Login is a user changing their mind: the
+// login and the session stay and the main window comes back. With no main window to return to,
+// Cancel ends the program through the main window's Exit.
+TEST_F(LoginWindow, CancelReturnsToTheMainWindowAndEndsTheProgramOnlyWithoutOne)
 {
+    UserState::strCurUser = QStringLiteral("Boss");
+    UserState::strCurGroup = QStringLiteral("Admin");
+    const int users = Count(QStringLiteral("SELECT count(*) FROM tblUsers"));
+    form->txbLoginName_Change(QStringLiteral("Newcomer"));
+    form->txbPassword_Change(QStringLiteral("typed"));
     form->cmdCancel_Click();
-    EXPECT_EQ(main->exits, 1);
+    EXPECT_EQ(main->exits, 0) << "the program goes on, with its unsaved work";
+    EXPECT_TRUE(main->Visible());
+    EXPECT_TRUE(unloaded);
+    EXPECT_EQ(UserState::strCurUser, QStringLiteral("Boss"));
+    EXPECT_EQ(UserState::strCurGroup, QStringLiteral("Admin"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblUsers")), users) << "nobody registered";
+
+    // No main window loaded (the window stands alone): Cancel is the way out.
+    korvane::test::FakeMain exitOnly;
+    MainWindowApi* previous = SetMainWindow(&exitOnly);
+    registry.Unload(main);
+    auto* alone = new frmLogin(AppServices());
+    registry.Load(alone);
+    alone->Show();
+    alone->cmdCancel_Click();
+    EXPECT_EQ(exitOnly.exits, 1);
+    EXPECT_EQ(UserState::strCurUser, QStringLiteral("Boss"));
+    SetMainWindow(previous);
 }
 
 } // namespace

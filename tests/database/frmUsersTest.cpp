@@ -158,6 +158,41 @@ TEST_F(UsersWindow, RemovingAUserAsksNothing)
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM tblUsers")), before);
 }
 
+// The user logged in now is removed only after a Yes; No removes nothing. The name is the back
+// end's, found without regard to case.
+TEST_F(UsersWindow, RemovingTheUserLoggedInAsksFirst)
+{
+    const struct {
+        const char* what;
+        const char* loggedIn;   // strCurUser; "" stands for the logon name "jdoe"
+        const char* typed;
+        MsgAnswer answer;
+        bool removed;
+    } cases[] = {
+        {"No keeps the row", "NoAlias", "NoAlias", MsgAnswer::No, false},
+        {"the name in other letter case asks too", "NoAlias", "noalias", MsgAnswer::No, false},
+        {"Yes removes it", "NoAlias", "NoAlias", MsgAnswer::Yes, true},
+        {"the logon name, no login typed", "", "jdoe", MsgAnswer::No, false},
+    };
+    AddNewUser(QStringLiteral("jdoe"), QStringLiteral("JD"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QLatin1String(c.typed);
+        UserState::strCurUser = QLatin1String(c.loggedIn);
+        const QString rowBefore = UserRow(name);
+        ASSERT_NE(rowBefore, QStringLiteral("<none>"));
+        form->txbUserNm_Change(name);
+        ScriptedMessageBox boxes;
+        boxes.Expect(c.answer, QStringLiteral("' is the user logged in now. Remove this user?"));
+        form->cmdDelete_Click();
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Remove User..."));
+        EXPECT_EQ(boxes.Last().buttons, MsgButtons::YesNo);
+        EXPECT_EQ(UserRow(name), c.removed ? QStringLiteral("<none>") : rowBefore);
+        EXPECT_EQ(form->txbUserNm, c.removed ? QString() : name);
+    }
+}
+
 TEST_F(UsersWindow, AGroupsRightsAreShownAndThePasswordOnlyForAdmin)
 {
     form->tbs_Click(2);

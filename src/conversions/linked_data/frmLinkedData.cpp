@@ -59,6 +59,13 @@ frmLinkedData::frmLinkedData(const Services& services, QObject* parent)
     }
 }
 
+QString frmLinkedData::NoNewTablesWayOn()
+{
+    return QStringLiteral("Every table of the back end is linked already. A new table comes from a workbook: "
+                          "File > New From Excel loads a sheet into the back end as a table of its own, "
+                          "which is then linked here.");
+}
+
 QString frmLinkedData::ListNewText() { return QStringLiteral("Korvane") + QString::number(Now().date().year()); }
 
 void frmLinkedData::Form_Activate()
@@ -91,6 +98,7 @@ bool frmLinkedData::ShowCurrentTbls()
         lv->SetLabelEdit(1);
     ClearListViewSelection(lstL);
     lbl1 = QStringLiteral("Current linked tables:");
+    lblNewTablesWayOn.clear();
     emit changed();
     return true;
 }
@@ -110,6 +118,7 @@ void frmLinkedData::mnuListNew_Click()
     lstLinked.Clear();
     arrNewTbls = ListNewTables();
     lbl1 = arrNewTbls.isEmpty() ? QStringLiteral("No new tables.") : QStringLiteral("New tables in the database:");
+    lblNewTablesWayOn = arrNewTbls.isEmpty() ? NoNewTablesWayOn() : QString();
     FillListViewFromArray(lstL, arrNewTbls);
     emit changed();
 }

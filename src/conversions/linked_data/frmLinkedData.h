@@ -36,6 +36,9 @@ public:
     ListViewModel lstLinked;
     ListViewModel lstPT;
     QString lbl1 = QStringLiteral("Current tables");
+    // Below the list after "List new" found none: where a new table comes from. Empty otherwise.
+    QString lblNewTablesWayOn;
+    static QString NoNewTablesWayOn();
     QString txbLinkCount;
     QString txbExp;
     bool chkCross = false;

@@ -310,13 +310,14 @@ bool frmRemap::CheckBomDefinitions()
 bool frmRemap::ReadBomRows(QList<RemapRec>& rows, bool quiet)
 {
     rows.clear();
-    if (!CheckBomDefinitions())
-        return false;
+    // The workbook first: without one, the rows and columns to read are no question yet.
     if (CurrentRun().strExcelSourceWorkbook.isEmpty()) {
         if (!quiet)
             MsgBox(kNoExcel, MsgButtons::OK, kNoExcelTitle);
         return false;
     }
+    if (!CheckBomDefinitions())
+        return false;
     workbook::Workbook book;
     if (!OpenWorkbook(book, QStringLiteral("Load Excel")))
         return false;

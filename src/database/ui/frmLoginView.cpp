@@ -96,7 +96,7 @@ void frmLoginView::Redraw()
 
 void frmLoginView::closeEvent(QCloseEvent* event)
 {
-    // The frame's close button is the Cancel button: it ends the program.
+    // The frame's close button is the Cancel button.
     if (m_form && m_form->IsLoaded()) {
         event->ignore();
         m_form->cmdCancel_Click();

@@ -8,6 +8,7 @@
 #include "library/manage/PadsRestart.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace korvane {
 
@@ -61,7 +62,44 @@ void ShowRunningBox(const PadsRunningState& running)
     MsgBox(first + QStringLiteral("\r\n") + QStringLiteral("Keep this dialog open,") + QStringLiteral("\r\n") + third);
 }
 
+// The question asked before `leaving` is dropped from `path`.
+QString LeavingQuestion(const QString& path, const QList<LibraryRec>& leaving)
+{
+    QString text = QStringLiteral("Saving the library list into '") + path
+                   + QStringLiteral("' would remove these libraries from that file:");
+    for (const LibraryRec& rec : leaving)
+        text += QStringLiteral("\n") + rec.LibName + QStringLiteral("  (") + rec.Folder + QLatin1Char(')');
+    text += QStringLiteral("\n\n'Yes' to remove them\n'No' to keep them in that file, after the others\n"
+                           "'Cancel' to save neither file.");
+    return text;
+}
+
 } // namespace
+
+QList<LibraryRec> LibrariesOfIniLines(const QStringList& lines)
+{
+    QList<LibraryRec> libs;
+    for (const QString& row : GetLibraryListRows(lines)) {
+        const LibraryRec rec = PickLibNameFrRow(row);
+        if (rec.SynFlag || rec.LibName.isEmpty() || rec.LibName == QLatin1String("Empty filename"))
+            continue;
+        libs << rec;
+    }
+    return libs;
+}
+
+QList<LibraryRec> LibrariesLeaving(const QList<LibraryRec>& current, const QList<LibraryRec>& written)
+{
+    QSet<QString> names;
+    for (const LibraryRec& rec : written)
+        names.insert(rec.LibName.toCaseFolded());
+    QList<LibraryRec> leaving;
+    for (const LibraryRec& rec : current) {
+        if (!names.contains(rec.LibName.toCaseFolded()))
+            leaving << rec;
+    }
+    return leaving;
+}
 
 QStringList ConvertFromPadsLib(const QList<LibraryRec>& list)
 {
@@ -183,16 +221,34 @@ SaveToInisResult SaveToInis(const QString& caller, const IniWriteSource& source)
         }
     }
 
-    const QStringList rows = ConvertFromPadsLib(source.libraries);
-    if (rows.isEmpty()) {
+    if (source.libraries.isEmpty()) {
         result.text = QStringLiteral("No library paths to save in function 'SaveToInis'.");
         LaunchPADS(running);
         return result;
     }
 
+    // One list goes into both files; a library it lacks that a file lists now (PADS Layout's own
+    // decal libraries, say) leaves that file only when the user says so.
+    QList<QList<LibraryRec>> lists(files.size(), source.libraries);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QList<LibraryRec> leaving = LibrariesLeaving(LibrariesOfIniLines(files[i].lines), source.libraries);
+        if (leaving.isEmpty())
+            continue;
+        const MsgAnswer answer = MsgBox(LeavingQuestion(files[i].path, leaving), MsgButtons::YesNoCancel,
+                                        QStringLiteral("Library Paths"));
+        // Only Yes drops them and only No keeps them; any other answer (Cancel, the box closed) writes nothing.
+        if (answer == MsgAnswer::No) {
+            lists[i] << leaving;
+        } else if (answer != MsgAnswer::Yes) {
+            result.cancelled = true;
+            LaunchPADS(running);
+            return result;
+        }
+    }
+
     QList<QStringList> rebuilt(2);
     for (qsizetype i = 0; i < files.size(); ++i) {
-        if (!RebuildIniLines(files[i].lines, files[i].points, rows, source, rebuilt[i])) {
+        if (!RebuildIniLines(files[i].lines, files[i].points, ConvertFromPadsLib(lists[i]), source, rebuilt[i])) {
             MsgBox(QStringLiteral("No Logic Family data available. Could not update ini file"));
             LaunchPADS(running);
             return result;
@@ -230,6 +286,7 @@ SaveToInisResult SaveToInis(const QString& caller, const IniWriteSource& source)
         return result;
     }
     result.written = true;
+    result.files = {files[0].path, files[1].path};
     LaunchPADS(running);
     return result;
 }

@@ -52,17 +52,28 @@ InsertPoints ReadInsertPointsLib(const QStringList& lines, bool& bad);
 bool RebuildIniLines(const QStringList& lines, const InsertPoints& points, const QStringList& rows,
                      const IniWriteSource& source, QStringList& rebuilt);
 
-// The outcome of a save: the text the Part returns and whether both files were written.
+// The outcome of a save: the text for the caller, whether both files were written and which.
 struct SaveToInisResult {
     QString text;     // "Lib paths NOT updated.", "No library paths to save in function 'SaveToInis'." or ""
     bool written = false;
+    bool cancelled = false;  // the user cancelled at the question of libraries leaving a file
+    QStringList files;       // the two files written: PADS Logic's, then PADS Layout's
 };
+
+// The libraries an INI file's search list holds now: its LIB rows with a name, in file order,
+// without "Empty filename" rows.
+QList<LibraryRec> LibrariesOfIniLines(const QStringList& lines);
+// The libraries of `current` whose name `written` does not hold. Names are compared without
+// letter case, as the file names of a library are.
+QList<LibraryRec> LibrariesLeaving(const QList<LibraryRec>& current, const QList<LibraryRec>& written);
 
 // Asks the user to close running PADS applications, writes the active list and the logic families
 // into both INI files (in the running Logic's program folder, else IniFilePath and the
-// powerpcb.ini beside it) and starts again the applications found running. Every refusal (an INI
-// file missing or unreadable, a mark missing, no logic families) shows its message and writes
-// neither file.
+// powerpcb.ini beside it) and starts again the applications found running. One list goes into
+// both files; when it lacks libraries that a file lists now, the user is asked per file, naming
+// the file and those libraries: Yes drops them, No keeps them in that file (after the others),
+// Cancel writes neither file. Every refusal (an INI file missing or unreadable, a mark missing, no
+// logic families) shows its message and writes neither file.
 SaveToInisResult SaveToInis(const QString& caller, const IniWriteSource& source);
 
 } // namespace korvane

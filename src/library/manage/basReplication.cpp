@@ -5,6 +5,7 @@
 #include "common/PathHelpers.h"
 #include "common/RegistrySettings.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -129,8 +130,11 @@ QList<CopyPair> ListNewerLibFiles(const QList<LibraryRec>& libs, const QString& 
     return pairs;
 }
 
-QStringList CopyNewerLibFiles(const QList<LibraryRec>& libs, bool quiet)
+QStringList CopyNewerLibFiles(const QList<LibraryRec>& libs, bool quiet, ReplicationCopy* outcome)
 {
+    ReplicationCopy ignored;
+    ReplicationCopy& done = outcome ? *outcome : ignored;
+    done = {};
     const QString syncFolder = GetRegSetting(QStringLiteral("TWSyncFolder"));
     if (syncFolder.isEmpty() || !FolderExists(syncFolder)) {
         MsgBox(QStringLiteral("Replication folder not defined. Please check and retry"));
@@ -150,21 +154,64 @@ QStringList CopyNewerLibFiles(const QList<LibraryRec>& libs, bool quiet)
     question += QLatin1Char('\n');
     if (pairs.size() > 10)
         question += QStringLiteral("First 10 shown.");
-    if (MsgBox(question, MsgButtons::OKCancel) != MsgAnswer::OK)
+    if (MsgBox(question, MsgButtons::OKCancel) != MsgAnswer::OK) {
+        done.cancelled = true;
         return {};
+    }
+    // Which library each target belongs to: the first of each name, as ListNewerLibFiles pairs them.
+    QHash<QString, QString> libOfTarget;
+    for (const LibraryRec& rec : libs) {
+        for (const QString& ext : ReplicatedExtensions())
+            libOfTarget.insert(JoinPath(syncFolder, rec.LibName + ext), rec.LibName);
+    }
     int copied = 0;
     QStringList failed;
     for (const CopyPair& pair : pairs) {
-        if (CopyFileByApi(pair.source, pair.target, true))
+        if (CopyFileByApi(pair.source, pair.target, true)) {
             ++copied;
-        else
+        } else {
             failed << pair.source;
+            done.failedLibs.insert(libOfTarget.value(pair.target));
+        }
     }
     QString report = QString::number(copied) + QStringLiteral(" files replicated.");
     if (!failed.isEmpty())
         report += QStringLiteral("\nFailed to copy:\n") + failed.join(QLatin1Char('\n'));
     MsgBox(report);
     return {};
+}
+
+bool LibraryFilesInSyncFolder(const LibraryRec& rec, const QString& syncFolder)
+{
+    bool any = false;
+    for (const QString& ext : ReplicatedExtensions()) {
+        const bool there = FileExists(JoinPath(syncFolder, rec.LibName + ext));
+        if (!there && FileExists(rec.LibPath + ext))
+            return false;
+        any = any || there;
+    }
+    return any;
+}
+
+ReplicaSwitch SwitchReplicatedLibraries(const QList<LibraryRec>& iniLibs, const QList<LibraryRec>& remapped,
+                                        const QString& syncFolder, const QSet<QString>& failedLibs)
+{
+    ReplicaSwitch result;
+    for (qsizetype i = 0; i < iniLibs.size(); ++i) {
+        const LibraryRec& own = iniLibs.at(i);
+        if (i >= remapped.size() || remapped.at(i).LibPath == own.LibPath) {
+            result.libraries << own;
+            continue;
+        }
+        if (!failedLibs.contains(own.LibName) && LibraryFilesInSyncFolder(own, syncFolder)) {
+            result.libraries << remapped.at(i);
+            result.switched << own.LibName;
+        } else {
+            result.libraries << own;
+            result.kept << own.LibName;
+        }
+    }
+    return result;
 }
 
 } // namespace korvane

@@ -8,6 +8,7 @@
 #include "pads/PadsLibraryList.h"
 
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -45,9 +46,34 @@ struct CopyPair {
 // seconds) is later than the target's or the target is missing.
 QList<CopyPair> ListNewerLibFiles(const QList<LibraryRec>& libs, const QString& syncFolder);
 
+// What one copy run did: whether the user cancelled it at the list of files, and the libraries
+// (by LibName) of which a file could not be copied.
+struct ReplicationCopy {
+    bool cancelled = false;
+    QSet<QString> failedLibs;
+};
+
 // Copies the newer library files into the TWSyncFolder after the user's OK and tells how many were
 // copied and which failed. Quiet: "Dates match, no need for replication." is returned instead of
-// shown. Returns the lines for the status box (empty when the boxes told everything).
-QStringList CopyNewerLibFiles(const QList<LibraryRec>& libs, bool quiet);
+// shown. Returns the lines for the status box (empty when the boxes told everything); `outcome`,
+// when given, learns what the run did.
+QStringList CopyNewerLibFiles(const QList<LibraryRec>& libs, bool quiet, ReplicationCopy* outcome = nullptr);
+
+// True when the sync folder holds the library's files: at least one of its replicated files lies
+// there, and so does every one that exists at the library's own place (LibPath + extension).
+// PADS pointed at the sync folder finds such a library whole.
+bool LibraryFilesInSyncFolder(const LibraryRec& rec, const QString& syncFolder);
+
+// The list to write into PADS after a replication: `remapped` is `iniLibs` with the replicated
+// libraries pointed into the sync folder, position by position. A library is switched only when
+// its files lie in the sync folder and none of its copies failed; every other one keeps its INI
+// record, so PADS never searches a folder that lacks the library.
+struct ReplicaSwitch {
+    QList<LibraryRec> libraries;  // what to write
+    QStringList switched;         // names whose path now points into the sync folder
+    QStringList kept;             // names that were to be switched and keep their own folder
+};
+ReplicaSwitch SwitchReplicatedLibraries(const QList<LibraryRec>& iniLibs, const QList<LibraryRec>& remapped,
+                                        const QString& syncFolder, const QSet<QString>& failedLibs);
 
 } // namespace korvane

@@ -28,6 +28,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <optional>
 
 namespace korvane {
 
@@ -460,12 +461,15 @@ void frmLibLoad::updIgnFam()
 void frmLibLoad::cmdAddFam_Click()
 {
     IInputBox* input = AppServices().inputBox;
-    const QString answer =
-        input ? input->InputBox(QStringLiteral("Type ignored Logic Family, 3 characters, will convert to upper case "
-                                               "automatically:"),
-                                QStringLiteral("New"), QString())
-                    .toUpper()
-              : QString();
+    // Cancel adds nothing and says nothing; an answer of another length, blank included, is refused.
+    const std::optional<QString> typed =
+        input ? input->InputBoxOrCancel(QStringLiteral("Type ignored Logic Family, 3 characters, will convert to upper "
+                                                       "case automatically:"),
+                                        QStringLiteral("New"), QString())
+              : std::nullopt;
+    if (!typed)
+        return;
+    const QString answer = typed->toUpper();
     if (answer.size() != 3) {
         MsgBox(QStringLiteral("Wrong number of characters, expecting 3. Please retry"), MsgButtons::OK,
                QStringLiteral("Illegal Logic Family name:"));

@@ -14,6 +14,7 @@
 #include "pads/PadsLibraryList.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -88,6 +89,9 @@ public:
     void lstLib_Select(const QList<int>& rows) { lstLibSelected = rows; }
 
     // ---- replication
+    // One replication run. The path question it may ask (through the check) is its own: Cancel
+    // ends the run with nothing copied or written; after Yes the files are copied first and only
+    // the libraries whose files then lie in the sync folder are switched in the INI files.
     void ReplicateNow(bool bDisp);
     // True when every library of the replication list lies in the sync folder; else asks whether
     // to point the INI at it (answer: Yes, No or Cancel; code 3 after Yes or No).
@@ -155,10 +159,22 @@ private:
     void ShowCheckedData();
     // The replication branch of the check.
     void LoadChecksReplication(const QString& strCaller, bool bDisp);
+    // A run; `pathsDecided` when the user has already answered Yes to the path question, so the
+    // run asks it no more and switches the paths after its copy.
+    void RunReplication(bool bDisp, bool pathsDecided, bool showSaveText);
+    // Writes RemappedLibArr into both INI files for the libraries whose files lie in the sync
+    // folder (none of `failedLibs`), keeping every other library's path, and says which ones kept
+    // theirs. True when the files were written.
+    bool SwitchToReplicas(const QString& strCaller, const QSet<QString>& failedLibs, bool showSaveText);
     void MoveSelected(bool up, const QString& strCaller);
+
+    // What the path question asked inside a run decided for that run.
+    enum class RunPaths { Unasked, Cancelled, SwitchAfterCopy };
 
     Services m_services;
     int m_replicateDepth = 0;
+    RunPaths m_runPaths = RunPaths::Unasked;
+    QList<LibraryRec> m_remapSource;  // the INI records RemappedLibArr was made from, row by row
 };
 
 // Library management as the shell uses it: the Library Paths window loaded by name, and the

@@ -11,6 +11,8 @@
 #include "library/manage/IniLibList.h"
 #include "library/manage/basReplication.h"
 
+#include <utility>
+
 namespace korvane {
 
 namespace {
@@ -30,7 +32,9 @@ QString PathLines(const QList<LibraryRec>& libs)
 
 } // namespace
 
-void frmLibSettings::ReplicateNow(bool bDisp)
+void frmLibSettings::ReplicateNow(bool bDisp) { RunReplication(bDisp, false, false); }
+
+void frmLibSettings::RunReplication(bool bDisp, bool pathsDecided, bool showSaveText)
 {
     const QString syncFolder = GetRegSetting(kSyncFolderKey);
     if (syncFolder.isEmpty()) {
@@ -51,6 +55,8 @@ void frmLibSettings::ReplicateNow(bool bDisp)
     libs = WithoutExcluded(libs, GetMyExcludedReplicas());
     QStringList lines;
     bool nothingLeft = false;
+    bool switchAfterCopy = false;
+    ReplicationCopy copy;
     if (libs.isEmpty()) {
         lines << QStringLiteral("No libs to replicate.");
         nothingLeft = true;
@@ -69,10 +75,19 @@ void frmLibSettings::ReplicateNow(bool bDisp)
             MsgBox(QStringLiteral("Failed to reach libraries: \n") + PathLines(unreachable)
                    + QStringLiteral("\nmake sure that the drive is mapped."));
         }
-        ++m_replicateDepth;
-        LoadChecks(true, QStringLiteral("replicatenow"), bDisp);
-        --m_replicateDepth;
-        lines = CopyNewerLibFiles(libs, true);
+        switchAfterCopy = pathsDecided;
+        if (!pathsDecided) {
+            // The check may ask where the INI files should point; its answer belongs to this run.
+            m_runPaths = RunPaths::Unasked;
+            ++m_replicateDepth;
+            LoadChecks(true, QStringLiteral("replicatenow"), bDisp);
+            --m_replicateDepth;
+            const RunPaths decided = std::exchange(m_runPaths, RunPaths::Unasked);
+            if (decided == RunPaths::Cancelled)
+                return;
+            switchAfterCopy = decided == RunPaths::SwitchAfterCopy;
+        }
+        lines = CopyNewerLibFiles(libs, true, &copy);
     }
     const bool noMessage = GetRegBool(QStringLiteral("NoRepMessage"));
     if (Visible()) {
@@ -80,8 +95,55 @@ void frmLibSettings::ReplicateNow(bool bDisp)
         txbStatusBold = false;
         emit changed();
     }
+    // Copied first, switched after: a cancelled copy leaves both INI files as they were, and a
+    // library whose files did not reach the sync folder keeps its own path.
+    if (switchAfterCopy && !copy.cancelled)
+        SwitchToReplicas(QStringLiteral("loadchekcs"), copy.failedLibs, showSaveText);
     if (!lines.isEmpty() && (nothingLeft || !noMessage))
         MsgBox(lines.join(QLatin1Char('\n')));
+}
+
+bool frmLibSettings::SwitchToReplicas(const QString& strCaller, const QSet<QString>& failedLibs, bool showSaveText)
+{
+    const QString syncFolder = GetRegSetting(kSyncFolderKey);
+    const ReplicaSwitch replicas = SwitchReplicatedLibraries(m_remapSource, RemappedLibArr, syncFolder, failedLibs);
+    const QString kept = replicas.kept.join(QStringLiteral(", "));
+    if (replicas.switched.isEmpty()) {
+        CurLibArr = m_remapSource;
+        ShowLibList(CurLibArr);
+        emit changed();
+        if (!replicas.kept.isEmpty())
+            MsgBox(QStringLiteral("No library path was changed: the replication folder '") + syncFolder
+                   + QStringLiteral("' does not hold the files of ") + kept
+                   + QStringLiteral(". PADS keeps finding them in their own folders."));
+        return false;
+    }
+    RemappedLibArr = replicas.libraries;
+    CurLibArr = RemappedLibArr;
+    PadsLibSelect = 3;
+    const SaveToInisResult result = SaveToInis(strCaller, 3);
+    if (showSaveText && !result.text.isEmpty())
+        MsgBox(result.text);
+    if (!result.written) {
+        // Nothing was written: the list shown is the one PADS still reads.
+        CurLibArr = m_remapSource;
+        PadsLibSelect = 0;
+        ShowLibList(CurLibArr);
+        emit changed();
+        return false;
+    }
+    ShowLibList(CurLibArr);
+    txbStatus = QStringLiteral("Library paths updated with changes");
+    if (!replicas.kept.isEmpty())
+        txbStatus += QStringLiteral(". Kept in their own folders (their files are not in the replication folder): ") + kept;
+    txbStatusBold = false;
+    emit changed();
+    if (!replicas.kept.isEmpty())
+        MsgBox(QStringLiteral("Library paths now pointing to the replication folder '") + syncFolder + QStringLiteral("': ")
+               + replicas.switched.join(QStringLiteral(", "))
+               + QStringLiteral(".\nThese keep their own folders, as the replication folder does not hold their files: ")
+               + kept + QLatin1Char('.'));
+    return true;
 }
 
 bool frmLibSettings::CheckLibPathsForReplication(const QString& iniPath, QString& status, int& code, MsgAnswer& answer)
@@ -122,6 +184,7 @@ bool frmLibSettings::CheckLibPathsForReplication(const QString& iniPath, QString
     QSet<QString> replicated;
     for (const LibraryRec& rec : ReplicaLibArr)
         replicated.insert(rec.LibName);
+    m_remapSource = iniLibs;
     RemappedLibArr = iniLibs;
     for (LibraryRec& rec : RemappedLibArr) {
         if (replicated.contains(rec.LibName)) {
@@ -150,28 +213,30 @@ void frmLibSettings::LoadChecksReplication(const QString& /*strCaller*/, bool bD
         }
         return;
     }
+    const bool inRun = m_replicateDepth > 0;
     if (code != 3) {
         CurLibArr = IniLibArr;
+        // "Cancel for no action": the run that asked ends here, before its copy question.
+        if (inRun)
+            m_runPaths = RunPaths::Cancelled;
         return;
     }
-    CurLibArr = RemappedLibArr;
-    PadsLibSelect = 3;
-    const SaveToInisResult result = SaveToInis(QStringLiteral("loadchekcs"), 3);
-    // A nested run inside a run started here is not started again: one level, as the run allows.
-    if (answer == MsgAnswer::Yes && m_replicateDepth < 2) {
+    if (answer == MsgAnswer::Yes) {
+        CurLibArr = IniLibArr;
+        // The files are copied first and the paths switched after, for what reached the sync
+        // folder: by the run that asked, or by a run started here.
+        if (inRun) {
+            m_runPaths = RunPaths::SwitchAfterCopy;
+            return;
+        }
         ++m_replicateDepth;
-        ReplicateNow(true);
+        RunReplication(true, true, false);
         --m_replicateDepth;
-        // The run's own check shows the source list; the list just written stays the one shown.
-        CurLibArr = RemappedLibArr;
-        PadsLibSelect = 3;
+        emit changed();
+        return;
     }
-    ShowLibList(CurLibArr);
-    if (result.written) {
-        txbStatus = QStringLiteral("Library paths updated with changes");
-        txbStatusBold = false;
-    }
-    emit changed();
+    // "No": just the paths, of the libraries whose files already lie in the sync folder.
+    SwitchToReplicas(QStringLiteral("loadchekcs"), {}, false);
 }
 
 void frmLibSettings::UseReplication()
@@ -193,14 +258,13 @@ void frmLibSettings::UseReplication()
                 emit changed();
                 return;
             }
-            PadsLibSelect = 3;
-            const bool yes = answer == MsgAnswer::Yes;
-            const SaveToInisResult result =
-                SaveToInis(yes ? QStringLiteral("loadchekcs") : QStringLiteral("loadchecks"), 3);
-            if (!result.text.isEmpty())
-                MsgBox(result.text);
-            if (yes)
-                ReplicateNow(true);
+            if (answer == MsgAnswer::Yes) {
+                ++m_replicateDepth;
+                RunReplication(true, true, true);
+                --m_replicateDepth;
+            } else {
+                SwitchToReplicas(QStringLiteral("loadchecks"), {}, true);
+            }
         }
         txbStatus = status;
         txbStatusBold = false;
@@ -243,6 +307,9 @@ void frmLibSettings::cmdBrowseToLocalSyncFolder_Click()
 {
     const QString folder =
         m_services.fileDialogs ? SelectFolderDlg(*m_services.fileDialogs, QStringLiteral("Browse to local sync folder.")) : QString();
+    // A cancelled picker keeps the folder chosen before.
+    if (folder.isEmpty())
+        return;
     SaveRegSetting(kSyncFolderKey, folder);
     txbSyncFolder = folder;
     emit changed();

@@ -241,12 +241,17 @@ void frmLibSettings::cmdSave_Click()
         && MsgBox(question, MsgButtons::YesNo, QStringLiteral("Application running...")) != MsgAnswer::Yes)
         return;
     bool keepRows = false;
+    QStringList written;
     if (optLibs) {
         const SaveToInisResult result = SaveToInis(QStringLiteral("cmdSave"), PadsLibSelect == 4 ? 3 : 0);
+        // Cancelled at the question of libraries leaving a file: nothing was written, nothing more is said.
+        if (result.cancelled)
+            return;
         if (!result.text.isEmpty())
             MsgBox(result.text);
         // A save that wrote nothing leaves the user's rows in the window, to be saved again.
         keepRows = !result.written;
+        written = result.files;
     } else {
         MsgBox(QStringLiteral("save logic families not implemented"));
     }
@@ -254,6 +259,12 @@ void frmLibSettings::cmdSave_Click()
     LaunchPADS(running);
     if (!keepRows)
         LoadChecks(bShowFromDB, QStringLiteral("cmdSave"), true);
+    // Both PADS Logic's and PADS Layout's settings files took the list: the window says which.
+    if (written.size() == 2) {
+        txbStatus = QStringLiteral("Saved into both PADS settings files: ") + written.at(0) + QStringLiteral(" and ")
+                    + written.at(1) + QStringLiteral(". ") + txbStatus;
+        txbStatusBold = false;
+    }
     emit changed();
 }
 

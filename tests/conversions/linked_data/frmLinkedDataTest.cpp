@@ -112,11 +112,16 @@ TEST_F(LinkedDataWindowTest, ListNewShowsTablesThenViewsWithoutRegistration)
     EXPECT_EQ(Ours(Texts(form->lstL)), (QStringList{"My ]Table", "ResView"}));
     EXPECT_EQ(Texts(form->lstL).last(), QStringLiteral("ResView"));
     EXPECT_EQ(form->lbl1, QStringLiteral("New tables in the database:"));
+    EXPECT_EQ(form->lblNewTablesWayOn, QString());
     for (const QString& name : Texts(form->lstL))
         ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO tblLinkedData (TableNm) VALUES (:n)"), {{QStringLiteral(":n"), name}}));
     form->mnuListNew_Click();
     EXPECT_EQ(form->lstL.Count(), 0);
     EXPECT_EQ(form->lbl1, QStringLiteral("No new tables."));
+    // ... and where a new table comes from, until the current tables are shown again.
+    EXPECT_TRUE(form->lblNewTablesWayOn.contains(QStringLiteral("File > New From Excel loads a sheet into the back end")));
+    form->mnuCurrentTables_Click();
+    EXPECT_EQ(form->lblNewTablesWayOn, QString());
 }
 
 TEST_F(LinkedDataWindowTest, SelectingAnUpdateSourceShowsItsRegistrationAndClearsPartBrowser)

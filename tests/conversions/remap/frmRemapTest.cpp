@@ -300,13 +300,22 @@ TEST_F(RemapTest, LoadExcelChecksItsDefinitionsAndReadsDownToColumnA)
 {
     Pref("RemapTitlesRow", QStringLiteral("0"));
     form->Form_Load();
+    // No workbook chosen: that is said first, and only that.
+    CurrentRun().strExcelSourceWorkbook.clear();
+    const int before = boxes.Count();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("You need an Excel session with a BOM file loaded."));
+    form->cmdLoad_Click();
+    EXPECT_EQ(boxes.Count(), before + 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("No Excel session?"));
+    EXPECT_EQ(form->lblStat, QStringLiteral("Nothing was loaded from Excel."));
+
+    CurrentRun().strExcelSourceWorkbook = book;
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Titles row number not defined. Please check and retry."));
     form->cmdLoad_Click();
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Missing definition"));
     EXPECT_EQ(form->lblStat, QStringLiteral("Nothing was loaded from Excel."));
 
     form->intTitlesRow = 10;
-    CurrentRun().strExcelSourceWorkbook = book;
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Nothing to load. Please check and retry."));
     form->cmdLoad_Click();
 
@@ -555,6 +564,21 @@ TEST_F(RemapTest, AnotherWorkbookOrColumnDropsTheRowsLoadedBefore)
              form->vbG.SetCellSelected(0, 1, true);
              form->cmdSetIdxCol_Click();
          }},
+        // The titles row stays (row 2), only the column changes.
+        {"another RefDes column in the same titles row",
+         [&] {
+             form->vbG.SetCellSelected(1, 0, true);
+             form->cmdSetRefdesCol_Click();
+             EXPECT_EQ(form->intTitlesRow, 2);
+             EXPECT_EQ(form->intRefDesCol, 1);
+         }},
+        {"another index column in the same titles row",
+         [&] {
+             form->vbG.SetCellSelected(1, 1, true);
+             form->cmdSetIdxCol_Click();
+             EXPECT_EQ(form->intTitlesRow, 2);
+             EXPECT_EQ(form->intIdxCol, 2);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -582,6 +606,30 @@ TEST_F(RemapTest, AnotherWorkbookOrColumnDropsTheRowsLoadedBefore)
         EXPECT_TRUE(Attr(QStringLiteral("R1"), QStringLiteral("REMAP")).isEmpty());
         EXPECT_TRUE(Attr(QStringLiteral("C1"), QStringLiteral("REMAP")).isEmpty());
     }
+}
+
+// Cancel at the workbook picker changes nothing: the workbook, the rows loaded from it and the
+// remaps found stay, and no box follows.
+TEST_F(RemapTest, ACancelledWorkbookPickerKeepsTheRowsLoaded)
+{
+    OpenDesign();
+    Pref("RemapExcIdx", QStringLiteral("5"));
+    Pref("RemapRefDesCol", QStringLiteral("3"));
+    Pref("RemapTitlesRow", QStringLiteral("2"));
+    form->Form_Load();
+    CurrentRun().strExcelSourceWorkbook = book;
+    form->cmdConnectLogic_Click();
+    form->cmdLoad_Click();
+    const qsizetype rows = form->arrBom.size();
+    ASSERT_GT(rows, 0);
+    const QString shown = form->txbExc;
+    const int before = boxes.Count();
+    dialogs.Expect(test::FileDialogKind::Open, std::nullopt);
+    form->cmdPickWorkbook_Click();
+    EXPECT_EQ(boxes.Count(), before);
+    EXPECT_EQ(CurrentRun().strExcelSourceWorkbook, book);
+    EXPECT_EQ(form->txbExc, shown);
+    EXPECT_EQ(form->arrBom.size(), rows);
 }
 
 // A schematic without components named in the window kept the parts of the schematic loaded before,

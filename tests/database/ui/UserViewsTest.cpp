@@ -153,12 +153,15 @@ TEST_F(UserViews, TheLoginWindowMasksThePasswordAndLogsIn)
     EXPECT_FALSE(view->isVisible());
 }
 
-TEST_F(UserViews, TheLoginWindowsCancelEndsTheProgram)
+TEST_F(UserViews, TheLoginWindowsCancelReturnsToTheMainWindow)
 {
+    main->Hide();
     frmLoginView* view = frmLoginView::Open();
     Child<QPushButton>(view, "cmdCancel")->click();
-    EXPECT_EQ(main->exits, 1);
-    view->Logic()->cmdLogin_Click();   // the logon name: logs in and unloads
+    EXPECT_EQ(main->exits, 0);
+    EXPECT_TRUE(main->Visible());
+    EXPECT_EQ(registry.Find(QStringLiteral("frmLogin")), nullptr);
+    EXPECT_FALSE(view->isVisible());
 }
 
 TEST_F(UserViews, EveryButtonOfTheUsersAndLoginWindowsReachesItsOwnHandler)

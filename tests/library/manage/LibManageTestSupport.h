@@ -2,6 +2,7 @@
 // What the library-management tests share: a simulated PADS Logic and PADS Layout on a private
 // session file, with libraries registered from the tiny exports through "padssim lib add".
 
+#include "common/MessageBox.h"
 #include "pads/PadsApplications.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/PadsSimCommand.h"
@@ -11,6 +12,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QPair>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -64,5 +67,43 @@ inline QDateTime At(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
 }
+
+// Answers each box by the latest rule whose text the box contains (OK otherwise) and records it.
+class RuleBoxes : public IMessageBox {
+public:
+    RuleBoxes() : m_previous(SetMessageBoxService(this)) {}
+    ~RuleBoxes() override { SetMessageBoxService(m_previous); }
+    RuleBoxes& On(const QString& contains, MsgAnswer answer)
+    {
+        m_rules.append({contains, answer});
+        return *this;
+    }
+    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon) override
+    {
+        shown << text;
+        titles << title;
+        this->buttons << buttons;
+        for (auto it = m_rules.crbegin(); it != m_rules.crend(); ++it) {
+            if (text.contains(it->first))
+                return it->second;
+        }
+        return MsgAnswer::OK;
+    }
+    bool Saw(const QString& contains) const
+    {
+        for (const QString& t : shown) {
+            if (t.contains(contains))
+                return true;
+        }
+        return false;
+    }
+    QStringList shown;
+    QStringList titles;
+    QList<MsgButtons> buttons;
+
+private:
+    IMessageBox* m_previous;
+    QList<QPair<QString, MsgAnswer>> m_rules;
+};
 
 } // namespace korvane::test

@@ -365,11 +365,92 @@ TEST_F(PadsIniWriterTest, AnEmptyFamilyListKeepsTheFilesOwnLines)
             for (const LibraryRec& r : recs)
                 names << r.LibName;
             EXPECT_EQ(names, c.written ? QStringList({"new", "old"}) : QStringList{"old"});
-            if (!c.written)
+            if (!c.written) {
                 EXPECT_EQ(test::ReadBytes(file), before);
+            }
         }
         EXPECT_EQ(BoxesWith(QStringLiteral("No Logic Family data available")), refusals + (c.written ? 0 : 1));
     }
+}
+
+} // namespace
+} // namespace korvane
+
+namespace korvane {
+namespace {
+
+QStringList NamesIn(const QString& file)
+{
+    QStringList names;
+    for (const LibraryRec& r : LibrariesOfIniLines(ReadFileToArray(file, QStringLiteral("t"))))
+        names << r.LibName;
+    return names;
+}
+
+// PADS Layout's file lists a library of its own ("board decals") that PADS Logic's lacks. One list
+// goes into both files; the library leaves the Layout file only when the user says so.
+TEST_F(PadsIniWriterTest, ALibraryOnlyTheLayoutFileListsLeavesItOnlyWhenTheUserSaysSo)
+{
+    const struct {
+        const char* what;
+        MsgAnswer answer;
+        bool written;
+        QStringList layoutNames;
+    } cases[] = {
+        {"Yes: it goes", MsgAnswer::Yes, true, {"connectors", "common", "my lib"}},
+        {"No: it stays, after the others", MsgAnswer::No, true, {"connectors", "common", "my lib", "board decals"}},
+        {"Cancel: neither file is written", MsgAnswer::Cancel, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : {QStringLiteral("powerlogic.ini"), QStringLiteral("powerpcb.ini")})
+            test::WriteBytes(dir.filePath(name),
+                             test::ReadBytes(test::FixturePath(QStringLiteral("library/manage/layout_own_library/") + name)));
+        const QByteArray logicBefore = test::ReadBytes(logicIni);
+        const QByteArray pcbBefore = test::ReadBytes(pcbIni);
+        // The Logic list with "connectors" moved up.
+        IniWriteSource source = SourceFromIni();
+        ASSERT_EQ(source.libraries.size(), 3);
+        source.libraries.swapItemsAt(0, 1);
+
+        test::ScriptedMessageBox asked;
+        asked.Expect(c.answer, QStringLiteral("Saving the library list into '") + pcbIni + QStringLiteral("' would remove"));
+        const SaveToInisResult r = SaveToInis(QStringLiteral("cmdSave"), source);
+        ASSERT_EQ(asked.Count(), 1) << "the Logic file loses nothing and is not asked about";
+        EXPECT_TRUE(asked.Last().text.contains(QStringLiteral("board decals  (E:\\Layout Libs\\)")));
+        EXPECT_FALSE(asked.Last().text.contains(QStringLiteral("powerlogic.ini")));
+        EXPECT_EQ(asked.Last().buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(r.written, c.written);
+        EXPECT_EQ(r.cancelled, !c.written);
+        EXPECT_EQ(r.text, QString());
+        if (!c.written) {
+            EXPECT_EQ(test::ReadBytes(logicIni), logicBefore);
+            EXPECT_EQ(test::ReadBytes(pcbIni), pcbBefore);
+            EXPECT_TRUE(r.files.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(r.files, QStringList({logicIni, pcbIni}));
+        EXPECT_EQ(NamesIn(logicIni), QStringList({"connectors", "common", "my lib"}));
+        EXPECT_EQ(NamesIn(pcbIni), c.layoutNames);
+        // The kept row keeps its folder.
+        if (c.answer == MsgAnswer::No) {
+            EXPECT_TRUE(test::ReadBytes(pcbIni).contains("Lib4=\"board decals\" \"E:\\Layout Libs\\\" YYY\r\nSynchronize=3"));
+        }
+    }
+}
+
+TEST_F(PadsIniWriterTest, LibrariesLeavingAFileAreComparedByNameWithoutLetterCase)
+{
+    EXPECT_TRUE(LibrariesLeaving({Lib("C:\\A\\", "Common")}, {Lib("D:\\B\\", "common")}).isEmpty())
+        << "another folder is no library leaving";
+    const QList<LibraryRec> leaving = LibrariesLeaving({Lib("/l/", "a"), Lib("/l/", "b")}, {Lib("/l/", "A")});
+    ASSERT_EQ(leaving.size(), 1);
+    EXPECT_EQ(leaving[0].LibName, QStringLiteral("b"));
+    // "Empty filename" rows and the Synchronize row are no libraries of the file.
+    EXPECT_EQ(LibrariesOfIniLines({"[Library_List]", "Lib1=\"Empty filename\" \"\" YYY", "Lib2=x \"/l/\" YYY",
+                                   "Synchronize=3"})
+                  .size(),
+              1);
 }
 
 } // namespace

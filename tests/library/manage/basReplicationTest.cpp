@@ -163,6 +163,69 @@ TEST_F(basReplicationCopy, FailedCopiesAreCountedOutAndNamed)
     EXPECT_EQ(boxes.Last().text, "3 files replicated.\nFailed to copy:\n" + a.LibPath + ".pd9");
 }
 
+TEST_F(basReplicationCopy, TheOutcomeTellsACancelAndTheLibrariesWhoseCopyFailed)
+{
+    const LibraryRec a = MakeLib("src", "a", newer);
+    const LibraryRec b = MakeLib("src", "b", newer);
+    ReplicationCopy outcome;
+    boxes.Expect(MsgAnswer::Cancel, "Following libraries need replication:");
+    CopyNewerLibFiles({a, b}, true, &outcome);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_TRUE(outcome.failedLibs.isEmpty());
+    EXPECT_TRUE(QDir(sync).isEmpty());
+
+    QDir().mkpath(SyncFile("b.ld9"));   // b's third file cannot be copied
+    boxes.Expect(MsgAnswer::OK).Expect(MsgAnswer::OK, "7 files replicated.");
+    CopyNewerLibFiles({a, b}, true, &outcome);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.failedLibs, QSet<QString>{"b"});
+}
+
+// A library is pointed into the sync folder only when PADS finds it whole there.
+TEST_F(basReplicationCopy, ALibraryIsSwitchedOnlyWhenItsFilesLieInTheSyncFolder)
+{
+    const QString src = dir.filePath("src");
+    const struct Case {
+        const char* name;
+        QStringList sourceExts;   // the files at the library's own place
+        QStringList syncExts;     // the files in the sync folder
+        bool failed;              // one of its copies failed
+        bool excluded;            // the remapped list keeps its own path
+        const char* outcome;      // "switched", "kept" or "" (neither)
+    } cases[] = {
+        {"every file copied", ReplicatedExtensions(), ReplicatedExtensions(), false, false, "switched"},
+        {"nothing in the sync folder", ReplicatedExtensions(), {}, false, false, "kept"},
+        {"one file missing there", ReplicatedExtensions(), {".pt9", ".pd9", ".ld9"}, false, false, "kept"},
+        {"decals only, copied", {".pd9"}, {".pd9"}, false, false, "switched"},
+        {"its source unreachable, a copy there", {}, {".pt9"}, false, false, "switched"},
+        {"its source unreachable, nothing there", {}, {}, false, false, "kept"},
+        {"a copy failed over an older file", ReplicatedExtensions(), ReplicatedExtensions(), true, false, "kept"},
+        {"excluded", ReplicatedExtensions(), {}, false, true, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("lib%1").arg(++n);
+        const LibraryRec own = c.sourceExts.isEmpty() ? Lib(src, name) : MakeLib("src", name, older, c.sourceExts);
+        if (!c.syncExts.isEmpty())
+            MakeLib("sync", name, older, c.syncExts);
+        LibraryRec remapped = own;
+        if (!c.excluded) {
+            remapped.Folder = sync + QLatin1Char('/');
+            remapped.LibPath = remapped.Folder + name;
+        }
+        QSet<QString> failed;
+        if (c.failed)
+            failed.insert(name);
+        const ReplicaSwitch result = SwitchReplicatedLibraries({own}, {remapped}, sync, failed);
+        ASSERT_EQ(result.libraries.size(), 1);
+        const QString outcome = QLatin1String(c.outcome);
+        EXPECT_EQ(result.switched, outcome == "switched" ? QStringList{name} : QStringList());
+        EXPECT_EQ(result.kept, outcome == "kept" ? QStringList{name} : QStringList());
+        EXPECT_EQ(result.libraries[0].LibPath, outcome == "switched" ? remapped.LibPath : own.LibPath);
+    }
+}
+
 TEST_F(basReplicationCopy, AMissingSyncFolderCopiesNothing)
 {
     SaveRegSetting(QStringLiteral("TWSyncFolder"), dir.filePath("gone"));

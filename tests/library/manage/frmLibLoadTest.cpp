@@ -349,5 +349,41 @@ TEST_F(frmLibLoadTest, IgnoredFamiliesAreThreeUpperCaseLettersOnceEach)
     EXPECT_EQ(form.lstIgnFam, QStringList({"ABC"}));
 }
 
+// The window's questions before a write: Cancel there stores nothing and shows no further box
+// (a blank answer confirmed with OK is refused as above).
+TEST_F(frmLibLoadTest, CancelAtAQuestionStoresNothingAndSaysNothing)
+{
+    input.Expect(QStringLiteral("abc"));
+    form.cmdAddFam_Click();
+    test::ScriptedFileDialogs dialogs;
+    IFileDialogs* previousDialogs = std::exchange(AppServices().fileDialogs, &dialogs);
+    const struct {
+        const char* what;
+        std::function<void()> cancel;
+        std::function<void()> command;
+    } cases[] = {
+        {"the ignored logic family's box", [this] { input.ExpectCancel(QStringLiteral("Type ignored Logic Family")); },
+         [this] { form.cmdAddFam_Click(); }},
+        {"Export's folder picker", [&dialogs] { dialogs.Expect(test::FileDialogKind::Folder, std::nullopt); },
+         [this] {
+             form.selQXLibsV = {QStringLiteral("lib1")};
+             form.cmdExport_Click();
+             form.selQXLibsV.clear();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = boxes.Count();
+        const QString status = form.lblStatus;
+        c.cancel();
+        c.command();
+        EXPECT_EQ(boxes.Count(), before);
+        EXPECT_EQ(form.lstIgnFam, QStringList{"ABC"});
+        EXPECT_EQ(form.lblStatus, status);
+        EXPECT_EQ(input.Pending(), 0);
+    }
+    AppServices().fileDialogs = previousDialogs;
+}
+
 } // namespace
 } // namespace korvane

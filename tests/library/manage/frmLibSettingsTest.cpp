@@ -245,7 +245,14 @@ TEST_F(frmLibSettingsCheck, SaveToInisWritesTheListPadsLibSelectNames)
     window.LoadChecks(true, QStringLiteral("Load"), false);
     window.bShowFromDB = false;
     window.PadsLibSelect = 1;
-    const SaveToInisResult r = window.SaveToInis(QStringLiteral("cmdSave"), 0);
+    // Both files held other libraries: the user lets them go.
+    SaveToInisResult r;
+    {
+        test::ScriptedMessageBox asked;
+        asked.Expect(MsgAnswer::Yes, QStringLiteral("powerlogic.ini' would remove these libraries"))
+            .Expect(MsgAnswer::Yes, QStringLiteral("powerpcb.ini' would remove these libraries"));
+        r = window.SaveToInis(QStringLiteral("cmdSave"), 0);
+    }
     EXPECT_TRUE(r.written);
     bool synFound = false;
     int synValue = 0;

@@ -33,43 +33,7 @@
 namespace korvane {
 namespace {
 
-// Answers each box by the latest rule whose text the box contains (OK otherwise) and records it.
-class RuleBoxes : public IMessageBox {
-public:
-    RuleBoxes() : m_previous(SetMessageBoxService(this)) {}
-    ~RuleBoxes() override { SetMessageBoxService(m_previous); }
-    RuleBoxes& On(const QString& contains, MsgAnswer answer)
-    {
-        m_rules.append({contains, answer});
-        return *this;
-    }
-    MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon) override
-    {
-        shown << text;
-        titles << title;
-        this->buttons << buttons;
-        for (auto it = m_rules.crbegin(); it != m_rules.crend(); ++it) {
-            if (text.contains(it->first))
-                return it->second;
-        }
-        return MsgAnswer::OK;
-    }
-    bool Saw(const QString& contains) const
-    {
-        for (const QString& t : shown) {
-            if (t.contains(contains))
-                return true;
-        }
-        return false;
-    }
-    QStringList shown;
-    QStringList titles;
-    QList<MsgButtons> buttons;
-
-private:
-    IMessageBox* m_previous;
-    QList<QPair<QString, MsgAnswer>> m_rules;
-};
+using test::RuleBoxes;
 
 Qt::KeyboardModifiers ShiftHeld() { return Qt::ShiftModifier; }
 
@@ -530,6 +494,8 @@ TEST_F(frmLibSettingsReplication, TheStartUpCheckOfAWindowNeverActivatedKeepsThe
     TurnOn();
     ASSERT_TRUE(AddExcludedReplicas({libs + "/b"}));
     boxes.On(QStringLiteral("do not point to replication folder"), MsgAnswer::No);
+    // "No" sets the paths of the libraries whose files already lie in the sync folder.
+    MakeLib(sync, QStringLiteral("a"));
     Services services;
     services.fileDialogs = &dialogs;
     window = std::make_unique<frmLibSettings>(services);
@@ -558,6 +524,7 @@ TEST_F(frmLibSettingsReplication, CancelWritesNothingAndAFailedWriteIsNotReporte
     EXPECT_EQ(Paths(w.CurLibArr), QStringList({libs + "/a", libs + "/b"}));
 
     // No: the paths are set without a run; with powerpcb.ini gone nothing is written.
+    MakeLib(sync, QStringLiteral("a"));
     QFile::remove(dir.filePath(QStringLiteral("powerpcb.ini")));
     RuleBoxes no;
     no.On(QStringLiteral("do not point to replication folder"), MsgAnswer::No);
@@ -608,7 +575,7 @@ TEST_F(frmLibSettingsReplication, ReplicateNowStopsExcludesAndAlwaysTellsNothing
     ASSERT_TRUE(AddExcludedReplicas({libs.toUpper() + "/A"}));
     ASSERT_TRUE(SetPrefList(QStringLiteral("librarypaths"), {libs + "/a", dir.filePath("nowhere/x")}));
     boxes.On(QStringLiteral("Some of the libraries unreachable:"), MsgAnswer::Yes)
-        .On(QStringLiteral("do not point"), MsgAnswer::Cancel)
+        .On(QStringLiteral("do not point"), MsgAnswer::No)
         .On(QStringLiteral("Following libraries need replication:"), MsgAnswer::Cancel);
     w.Show();
     w.txbStatus = QStringLiteral("old");
@@ -616,13 +583,25 @@ TEST_F(frmLibSettingsReplication, ReplicateNowStopsExcludesAndAlwaysTellsNothing
     EXPECT_TRUE(boxes.Saw(QStringLiteral("Following libraries need replication:\n") + libs + "/a.pt9"));
     EXPECT_FALSE(QFileInfo::exists(sync + "/a.pt9"));
     EXPECT_EQ(w.txbStatus, QString());
+
+    // "Cancel for no action" at the path question ends the run: no copy question follows.
+    boxes.On(QStringLiteral("do not point"), MsgAnswer::Cancel);
+    const qsizetype before = boxes.shown.size();
+    const QByteArray iniBefore = test::ReadBytes(ini);
+    w.ReplicateNow(true);
+    const QStringList after = boxes.shown.mid(before);
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_TRUE(after.last().contains(QStringLiteral("do not point"))) << after.join(u'|').toStdString();
+    EXPECT_EQ(test::ReadBytes(ini), iniBefore);
+    EXPECT_FALSE(QFileInfo::exists(sync + "/a.pt9"));
 }
 
 TEST_F(frmLibSettingsReplication, SwitchAndControlsStoreTheirSettings)
 {
     frmLibSettings& w = Open();
-    // Off with different lists: Yes writes the back end's list into both INI files.
-    boxes.On(QStringLiteral("Replication off. Update library paths from database to Pads?"), MsgAnswer::Yes);
+    // Off with different lists: Yes writes the back end's list into both INI files, and b leaves them.
+    boxes.On(QStringLiteral("Replication off. Update library paths from database to Pads?"), MsgAnswer::Yes)
+        .On(QStringLiteral("would remove these libraries"), MsgAnswer::Yes);
     w.chkUseReplication_Click(false);
     EXPECT_FALSE(GetRegBool(QStringLiteral("UseReplicas")));
     EXPECT_EQ(IniPaths("powerpcb.ini"), QStringList({libs + "/a", libs + "/c"}));
@@ -636,10 +615,11 @@ TEST_F(frmLibSettingsReplication, SwitchAndControlsStoreTheirSettings)
     w.cmdBrowseToLocalSyncFolder_Click();
     EXPECT_EQ(dialogs.Last().title, QStringLiteral("Browse to local sync folder."));
     EXPECT_EQ(GetRegSetting(QStringLiteral("TWSyncFolder")), sync);
+    // A cancelled picker keeps the folder chosen before.
     dialogs.Expect(test::FileDialogKind::Folder, std::nullopt);
     w.cmdBrowseToLocalSyncFolder_Click();
-    EXPECT_EQ(GetRegSetting(QStringLiteral("TWSyncFolder")), QString());
-    EXPECT_EQ(w.txbSyncFolder, QString());
+    EXPECT_EQ(GetRegSetting(QStringLiteral("TWSyncFolder")), sync);
+    EXPECT_EQ(w.txbSyncFolder, sync);
 
     w.chkNoMessage_Click(true);
     EXPECT_TRUE(GetRegBool(QStringLiteral("NoRepMessage")));

@@ -83,6 +83,30 @@ TEST_F(MainActivationView, LoginHidesMainAndASuccessfulLoginActivatesItAgain)
         << main->lblLoginstat.toStdString();
 }
 
+// File > Login, another name typed, Cancel: the user changed their mind. The main window comes
+// back with the login it had, and the program (with whatever it holds unsaved) goes on.
+TEST_F(MainActivationView, LoginCancelledFromTheFileMenuKeepsTheLoginAndTheSession)
+{
+    MainView view(main);
+    main->Show();
+    Settle();
+    const QString before = main->lblLoginstat;
+    const QString user = UserState::strCurUser;
+    view.MenuAction(QStringLiteral("mnuLogin"))->trigger();
+    Settle();
+    auto* login = qobject_cast<frmLogin*>(registry->Find(QStringLiteral("frmLogin")));
+    ASSERT_NE(login, nullptr);
+    login->txbLoginName_Change(QStringLiteral("someone else"));
+    login->cmdCancel_Click();
+    Settle();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(main->IsLoaded());
+    EXPECT_EQ(registry->Find(QStringLiteral("Main")), main);
+    EXPECT_EQ(registry->Find(QStringLiteral("frmLogin")), nullptr);
+    EXPECT_EQ(UserState::strCurUser, user);
+    EXPECT_EQ(main->lblLoginstat, before);
+}
+
 TEST_F(MainActivationView, UsersAndGroupsOpensBesideMain)
 {
     MainView view(main);

@@ -12,6 +12,7 @@
 #include "dxmigration/ui/DxMigrationWindowOpeners.h"
 #include "conversions/excel_library/frmLibraryExcelConversion.h"
 #include "conversions/library_update/frmUpdateLib.h"
+#include "conversions/linked_data/frmLinkedData.h"
 #include "database/Backend.h"
 #include "library/manage/frmDupCheck.h"
 #include "library/manage/frmLibSettings.h"
@@ -40,6 +41,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -405,6 +407,57 @@ TEST_F(ViewGeometry, WindowsFilledWithRealContentShowEveryTitleAndBoxWhole)
         Windows().Unload(form);
         Settle();
     }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// "List new" on a back end whose tables are all linked says where a new table comes from, whole,
+// beside the lists. (A back end without the linked-data table gets it at the first opening, which
+// closes the window: the second opening shows it.)
+TEST_F(ViewGeometry, LinkedDataSaysWhereANewTableComesFromWhole)
+{
+    QPointer<Form> first = LoadWindow(QStringLiteral("frmLinkedData"));
+    ASSERT_FALSE(first.isNull());
+    first->Show();
+    Settle();
+    if (first && first->IsLoaded())
+        Windows().Unload(first);
+    Settle();
+    QStringList problems;
+    bool shown = false;
+    WithWindow("frmLinkedData", [&](QWidget& view) {
+        auto* linked = dynamic_cast<frmLinkedData*>(Windows().Find(QStringLiteral("frmLinkedData")));
+        ASSERT_NE(linked, nullptr);
+        linked->mnuListNew_Click();
+        MainFixture::Settle();
+        ASSERT_EQ(linked->lbl1, QStringLiteral("No new tables."));
+        auto* wayOn = view.findChild<QLabel*>(QStringLiteral("lblNewTablesWayOn"));
+        ASSERT_NE(wayOn, nullptr);
+        shown = wayOn->isVisible() && wayOn->text() == frmLinkedData::NoNewTablesWayOn();
+        problems << CutCaptions(view) << OverlappingControls(view, kStacked) << OffScreen(view);
+        const QString pictures = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+        if (!pictures.isEmpty())
+            view.grab().save(QDir(pictures).filePath(QStringLiteral("frmLinkedData-no-new-tables.png")));
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// Each window grown to the whole of a 1366x768 screen (as far as it grows): no control lies over
+// another and every caption stays whole. Crosslinks' "Click one of the titles to type filter" lay
+// over "Filter for ext table" and its box once the window was wider than its least size.
+TEST_F(ViewGeometry, EveryWindowGrownToTheScreenKeepsItsControlsApart)
+{
+    QStringList problems;
+    for (const char* name : kWindows) {
+        SCOPED_TRACE(name);
+        WithWindow(name, [&](QWidget& view) {
+            view.resize(QSize(1366, 768).boundedTo(view.maximumSize()));
+            MainFixture::Settle();
+            for (const QString& problem : OverlappingControls(view, kStacked) + CutCaptions(view))
+                problems << QStringLiteral("%1 at %2x%3").arg(problem).arg(view.width()).arg(view.height());
+        });
+    }
+    problems.removeDuplicates();
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -154,6 +154,11 @@ frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWi
     connect(lstLinked, &QTreeWidget::itemClicked, this,
             [this, lstLinked](QTreeWidgetItem* item) { if (m_form) m_form->lstLinked_Click(RowOf(lstLinked, item)); });
     connect(lstPT, &QTreeWidget::itemClicked, this, [this, lstPT](QTreeWidgetItem* item) { if (m_form) m_form->lstPT_Click(RowOf(lstPT, item)); });
+    auto* lblNewTablesWayOn = new QLabel(this);
+    lblNewTablesWayOn->setObjectName(QStringLiteral("lblNewTablesWayOn"));
+    lblNewTablesWayOn->setWordWrap(true);
+    lblNewTablesWayOn->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(lblNewTablesWayOn, 2, 0, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Selected field"), this), 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Selected field"), this), 2, 2);
     QLineEdit* txbID = Box(this, "txbID");
@@ -224,6 +229,8 @@ frmLinkedDataView::frmLinkedDataView(frmLinkedData* form, QWidget* parent) : QWi
             return;
         frmLinkedData* f = m_form;
         lbl1->setText(f->lbl1);
+        lblNewTablesWayOn->setText(f->lblNewTablesWayOn);
+        lblNewTablesWayOn->setVisible(!f->lblNewTablesWayOn.isEmpty());
         SetTextIfChanged(txbID, f->txbID);
         SetTextIfChanged(txbIDP, f->txbIDP);
         SetTextIfChanged(txbLinkCount, f->txbLinkCount);
@@ -332,16 +339,25 @@ frmCrosslinkView::frmCrosslinkView(frmCrosslink* form, QWidget* parent) : QWidge
     layout->addWidget(DataGrid1, 2, 1, 1, 2);
 
     auto* bottom = new QHBoxLayout;
+    // The column to filter on has a line of its own above the filter box: beside it, the caption
+    // lay over "Filter for ext table" and its box once the window was wider than its least size.
+    auto* extFilter = new QVBoxLayout;
     auto* lblCol = new QLabel(this);
     lblCol->setObjectName(QStringLiteral("lblCol"));
-    bottom->addWidget(lblCol);
-    bottom->addWidget(new QLabel(QStringLiteral("Filter for ext table"), this));
+    extFilter->addWidget(lblCol);
+    auto* extFilterRow = new QHBoxLayout;
+    extFilterRow->addWidget(new QLabel(QStringLiteral("Filter for ext table"), this));
     QLineEdit* txbExtFilter = Box(this, "txbExtFilter");
     connect(txbExtFilter, &QLineEdit::textEdited, this, [this](const QString& t) { if (m_form) m_form->txbExtFilter = t; });
-    bottom->addWidget(txbExtFilter);
-    bottom->addWidget(Button(this, QStringLiteral("V"), "cmdSetExtFilter", this, m_form, &Logic::cmdSetExtFilter_Click));
-    bottom->addWidget(
+    // Room for a code to type, however narrow the window.
+    txbExtFilter->setMinimumWidth(txbExtFilter->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
+    extFilterRow->addWidget(txbExtFilter, 1);
+    extFilterRow->addWidget(Button(this, QStringLiteral("V"), "cmdSetExtFilter", this, m_form, &Logic::cmdSetExtFilter_Click));
+    extFilterRow->addWidget(
         Button(this, QStringLiteral("X"), "cmdRemoveExtFilter", this, m_form, &Logic::cmdRemoveExtFilter_Click));
+    extFilter->addLayout(extFilterRow);
+    extFilter->addStretch();
+    bottom->addLayout(extFilter, 1);
     auto* Frame1 = new QGroupBox(QStringLiteral("Pairing ext code to partype"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* pair = new QGridLayout(Frame1);

@@ -98,6 +98,8 @@ frmLibSettingsView::frmLibSettingsView(frmLibSettings* form, QWidget* parent) : 
     m_cmdUp = Button(this, "cmdUp", QStringLiteral("Up"));
     m_cmdDown = Button(this, "cmdDown", QStringLiteral("Down"));
     auto* cmdSave = Button(this, "cmdSave", QStringLiteral("Save to .ini"));
+    cmdSave->setToolTip(QStringLiteral("Writes the list into both PADS settings files: PADS Logic's powerlogic.ini and "
+                                       "PADS Layout's powerpcb.ini."));
     auto* cmdSaveToDB = Button(this, "cmdSaveToDB", QStringLiteral("Save to DB"));
     auto* cmdIgnoreAndClose = Button(this, "cmdIgnoreAndClose", QStringLiteral("Ignore and close"));
     m_cmdClose = Button(this, "cmdClose", QStringLiteral("Close"));

@@ -70,6 +70,17 @@ TEST_F(LinkedDataViewsTest, TheLinkedDataWindowOpensByNameAndItsActivationListsT
     EXPECT_EQ(top->windowTitle(), QStringLiteral("Linked Data"));
     EXPECT_EQ(top->findChild<QTreeWidget*>(QStringLiteral("lstL"))->topLevelItemCount(), 2);
     EXPECT_EQ(top->findChild<QLabel*>(QStringLiteral("lbl1"))->text(), QStringLiteral("Current linked tables:"));
+    auto* wayOn = top->findChild<QLabel*>(QStringLiteral("lblNewTablesWayOn"));
+    ASSERT_NE(wayOn, nullptr);
+    EXPECT_FALSE(wayOn->isVisible());
+
+    // Nothing new: the window says where a new table comes from.
+    form->arrCurrentTbls.clear();
+    form->lblNewTablesWayOn = frmLinkedData::NoNewTablesWayOn();
+    emit form->changed();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wayOn->isVisible());
+    EXPECT_EQ(wayOn->text(), frmLinkedData::NoNewTablesWayOn());
 }
 
 TEST_F(LinkedDataViewsTest, CrosslinkViewsShowTheirCaptionsAndGrids)
