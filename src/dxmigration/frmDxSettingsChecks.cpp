@@ -238,10 +238,12 @@ void frmDxSettings::cmdFromExcel_Click()
                                       folder, QStringLiteral("Select the workbook with the logic family map"),
                                       {FileFilter{QStringLiteral("Excel workbooks (*.xlsx)"), QStringLiteral("*.xlsx")}}, false)
                                 : std::nullopt;
-        if (chosen && !chosen->isEmpty())
-            CurrentRun().strExcelSourceWorkbook = *chosen;
+        // Cancel ends the command: nothing read, nothing said.
+        if (!chosen || chosen->isEmpty())
+            return;
+        CurrentRun().strExcelSourceWorkbook = *chosen;
         std::shared_ptr<ExcelApplication> excel;
-        if (!chosen || chosen->isEmpty() || !GetExcelApp(excel) || !excel->ActiveWorkbook) {
+        if (!GetExcelApp(excel) || !excel->ActiveWorkbook) {
             Box(QStringLiteral("You need an Excel session with data loaded."), MsgButtons::OK, QStringLiteral("No Excel session?"));
             return;
         }

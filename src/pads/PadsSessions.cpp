@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -106,8 +107,14 @@ bool RequireLogicSession(const QString& prompt, const QString& designFile)
 bool OpenDocInLogic(const QString& designFile)
 {
     std::shared_ptr<ILogicApplication> app;
-    if (GetLogicAppObject(app) && app->OpenDocument(designFile).ok)
+    const PadsStatus opened = GetLogicAppObject(app) ? app->OpenDocument(designFile)
+                                                     : PadsStatus::Error(PadsStatus::NoDocument, QString());
+    if (opened.ok)
         return true;
+    // Cancel at PADS's question about the open design's unsaved changes keeps it open: the
+    // user's answer, nothing to add.
+    if (opened.number == PadsStatus::UnsavedChanges)
+        return false;
     MsgBox(QStringLiteral("Opening file ") + designFile + QStringLiteral(" failed."), MsgButtons::OK,
            QStringLiteral("Error in opening file..."));
     return false;
@@ -338,6 +345,24 @@ std::optional<QString> OpenDesignFile(PadsDesignApp app)
     return ActiveDocumentFullName(*layout);
 }
 
+std::optional<PadsDesignApp> DesignAppOfFile(const QString& file)
+{
+    const QString ending = file.right(4).toLower();
+    if (ending == QLatin1String(".sch"))
+        return PadsDesignApp::Logic;
+    if (ending == QLatin1String(".pcb"))
+        return PadsDesignApp::Layout;
+    QFile read(file);
+    if (!read.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray first = read.readLine(256);
+    if (first.startsWith("*PADS-LOGIC") || first.startsWith("*PADS-POWERLOGIC"))
+        return PadsDesignApp::Logic;
+    if (first.startsWith("!PADS-"))
+        return PadsDesignApp::Layout;
+    return std::nullopt;
+}
+
 // ---- Writes go into the design named ----
 
 namespace {
@@ -451,6 +476,36 @@ DesignWrites WriteIntoDesign(PadsDesignApp app, const QString& expected, const Q
                   lead + OtherDesignOpenText(app, expected, open) + (advice.isEmpty() ? QString() : QLatin1Char(' ') + advice),
                   MsgButtons::OK, QStringLiteral("Another design open?"));
     return {};
+}
+
+bool NamedDesignStillOpen(const DesignWrites& writes, IMessageBox* boxes)
+{
+    if (!writes)
+        return false;
+    const std::optional<QString> open = OpenDesignFile(writes.App());
+    if (open && IsSameDesignFile(writes.File(), *open))
+        return true;
+    MsgBoxThrough(boxes,
+                  QStringLiteral("This command writes into") + OtherDesignOpenText(writes.App(), writes.File(), open) +
+                      QStringLiteral(" Please open it in ") + PadsAppName(writes.App()) + QStringLiteral(" and retry."),
+                  MsgButtons::OK, QStringLiteral("Another design open?"));
+    return false;
+}
+
+QString UntitledDesignText(PadsDesignApp app)
+{
+    return PadsAppName(app) + QStringLiteral(" has an untitled design open: it has no file to go by. Please save it "
+                                             "under a name in ") +
+           PadsAppName(app) + QStringLiteral(" and retry. Nothing was written.");
+}
+
+PadsStatus RequireDesignFile(PadsDesignApp app, const QString& openFile, IMessageBox* boxes)
+{
+    if (!openFile.isEmpty())
+        return PadsStatus::Success();
+    const QString text = UntitledDesignText(app);
+    MsgBoxThrough(boxes, text, MsgButtons::OK, QStringLiteral("Untitled design?"));
+    return PadsStatus::Error(PadsStatus::UntitledDesign, text);
 }
 
 DesignWrites WriteIntoOpenDesign(PadsDesignApp app)

@@ -62,6 +62,9 @@ enum class PadsDesignApp { Logic, Layout };
 QString PadsAppName(PadsDesignApp app);
 // "Logic", "Layout": the word the design store and the windows record a design's application by.
 QString PadsAppWord(PadsDesignApp app);
+// The application an application object stands for.
+inline PadsDesignApp PadsAppOf(const ILogicApplication&) { return PadsDesignApp::Logic; }
+inline PadsDesignApp PadsAppOf(const ILayoutApplication&) { return PadsDesignApp::Layout; }
 
 // Two design files are one design when their paths, "\" read as "/", made absolute and cleaned
 // ("." and ".." resolved, doubled separators one, no trailing separator), are equal. Letter case
@@ -70,6 +73,12 @@ QString PadsAppWord(PadsDesignApp app);
 // reads ignoring case. Two empty names (untitled designs) are one; an empty name and a file are
 // not.
 bool IsSameDesignFile(const QString& a, const QString& b);
+
+// The application that opens a design file: ".sch" PADS Logic and ".pcb" PADS Layout (any letter
+// case), and for any other name the application whose ASCII design the file's first line says it
+// is ("*PADS-LOGIC" or "*PADS-POWERLOGIC" PADS Logic, "!PADS-" PADS Layout), as PADS opens its ASCII
+// designs by their first line. nullopt for anything else, or a file that cannot be read.
+std::optional<PadsDesignApp> DesignAppOfFile(const QString& file);
 
 // The file of the design open in the application ("" when it is untitled); nullopt when the
 // application does not run.
@@ -83,7 +92,10 @@ std::optional<QString> OpenDesignFile(PadsDesignApp app);
 // is the one named; writes with no design named, or with another design open, are refused with
 // the reason (DesignWriteAllowed) and change nothing. Scopes nest: the innermost of an
 // application counts.
-class DesignWrites {
+// A command's answer to "which design do I write into" is the scope itself: it cannot be dropped
+// ([[nodiscard]]), nor tested while it goes (a temporary has no truth value), so a command that
+// asked keeps the design it was answered.
+class [[nodiscard]] DesignWrites {
 public:
     // Names nothing: writes stay refused.
     DesignWrites() = default;
@@ -98,7 +110,8 @@ public:
     ~DesignWrites();
 
     // A design (or any open design) is named.
-    explicit operator bool() const { return m_id != 0; }
+    explicit operator bool() const& { return m_id != 0; }
+    explicit operator bool() const&& = delete;
     PadsDesignApp App() const { return m_app; }
     // The design named; "" for an untitled one.
     QString File() const { return m_file; }
@@ -119,6 +132,12 @@ private:
 // The box goes through `boxes` when given (a window's own service), else the program's.
 DesignWrites WriteIntoDesign(PadsDesignApp app, const QString& expected, const QString& lead,
                              const QString& advice = QString(), IMessageBox* boxes = nullptr);
+// After a box the command showed before its first write: the design `writes` names is still the
+// one open (the user may have opened another in PADS while the box waited). Otherwise shows "This
+// command writes into \"<named>\", but PADS Logic has \"<open>\" open. Nothing was written. Please
+// open it in PADS Logic and retry." ("Another design open?") and gives false; false with no box when
+// nothing is named (the command already said why).
+bool NamedDesignStillOpen(const DesignWrites& writes, IMessageBox* boxes = nullptr);
 // For commands that act on whatever the user has open (the part browser's Add to Logic, the
 // PADS Fields window): names the design open now, so that a design opened meanwhile gets
 // nothing. Names nothing when the application does not run.
@@ -142,6 +161,18 @@ QString DesignWritesCommand(PadsDesignApp app);
 // The command of that mark still runs in this process. "" is no command: the user's hand.
 bool DesignWritesCommandRunning(const QString& mark);
 
+// ---- A command that reads a design by its file ----
+//
+// A command that reads the open design from its file (copies it, opens it again, saves it under
+// other names) or writes files named after it goes by the design's file. An untitled design has
+// none: the command is refused before anything is written, the user told to save the design under
+// a name first. RequireDesignFile says so ("Untitled design?", through `boxes` when given) and
+// gives UntitledDesign; success for a design with a file.
+PadsStatus RequireDesignFile(PadsDesignApp app, const QString& openFile, IMessageBox* boxes = nullptr);
+// "PADS Logic has an untitled design open: it has no file to go by. Please save it under a name
+// in PADS Logic and retry. Nothing was written."
+QString UntitledDesignText(PadsDesignApp app);
+
 // ---- Unsaved changes are decided before a design is replaced ----
 //
 // Before a command replaces the design open in PADS (opens another or the same again, reads it
@@ -149,16 +180,33 @@ bool DesignWritesCommandRunning(const QString& mark);
 // opening through the application asks PADS's own question "Save changes to <file>?" (Yes saves
 // them into the design's file, No drops them, a copy kept in the recovery folder, Cancel keeps the
 // design open and changed and gives 18, PadsStatus::UnsavedChanges); with no one to ask the open
-// is refused with 18. A command that goes on from the design as its file holds it asks first:
-// when the open design holds unsaved changes it is opened again, so PADS asks; success when
-// there was nothing to ask or the answer was Yes or No, 18 on Cancel, else the failed save or open.
+// is refused with 18.
+//
+// The one road of every command that goes on from the open design as its file holds it:
+// ReopenToDecideUnsavedEdits. An untitled design is refused first (RequireDesignFile, its box
+// shown, UntitledDesign): reopening it would open a new blank design in its place. A design with
+// unsaved changes is then opened again from its file, so that PADS asks. Success when there was
+// nothing to ask or the answer was Yes or No, 18 on Cancel, else the failed save or open.
 template <class App>
-PadsStatus DecideUnsavedEdits(App& app)
+PadsStatus ReopenToDecideUnsavedEdits(App& app, IMessageBox* boxes = nullptr)
 {
     const auto document = app.ActiveDocument();
-    if (!document || !document->Modified())
+    if (!document)
+        return PadsStatus::Error(PadsStatus::NoDocument, QStringLiteral("No design is open"));
+    const QString file = document->FullName();
+    if (PadsStatus named = RequireDesignFile(PadsAppOf(app), file, boxes); !named)
+        return named;
+    if (!document->Modified())
         return PadsStatus::Success();
-    return app.OpenDocument(document->FullName());
+    return app.OpenDocument(file);
+}
+
+// A design-file step that ended where the user stopped it or was told why: Cancel at PADS's
+// question about unsaved changes (18), or an untitled design refused with its box (UntitledDesign).
+// Nothing more is said.
+inline bool StoppedAndSaid(const PadsStatus& status)
+{
+    return status.number == PadsStatus::UnsavedChanges || status.number == PadsStatus::UntitledDesign;
 }
 
 // Makes sure PADS Logic runs, asking first, and opens the design file when one is given.

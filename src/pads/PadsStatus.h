@@ -18,6 +18,9 @@ struct PadsStatus {
     // changes and PADS was told to keep it (Cancel), or was not told what to do with them, or a
     // command's Save As would have carried them away from their design.
     static constexpr int UnsavedChanges = 18;
+    // Not done because the design open is untitled: a command that reads or writes a design by
+    // its file has no file to go by. The user was told so (RequireDesignFile).
+    static constexpr int UntitledDesign = 52;
 
     bool ok = true;
     int number = 0;

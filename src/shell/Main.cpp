@@ -417,10 +417,11 @@ void Main::cmdSelect_Click()
             MsgBox(QStringLiteral("File ") + Quoted(candidate) + QStringLiteral(" does not exist. Click ") +
                        Quoted(QStringLiteral("OK")) + QStringLiteral(" to remove from list?"),
                    MsgButtons::OKCancel, QStringLiteral("kRV: File not found..."));
-        if (answer == MsgAnswer::OK) {
+        // OK removes the entry; Cancel keeps it and ends here: checking a file that is not there
+        // could only ask the same question again.
+        if (answer == MsgAnswer::OK)
             RemoveKnown(selected);
-            return;
-        }
+        return;
     }
     bool daoOpened = false;
     bool upkeep = true;

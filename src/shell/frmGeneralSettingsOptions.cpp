@@ -58,8 +58,9 @@ void frmGeneralSettings::chkUseRemapping_Click()
 {
     const bool on = chkUseRemapping.Value;
     CurrentRun().blnUseRemapping = on;
-    SetPrefBool(QStringLiteral("UseRemapping"), on);
-    if (!on)
+    // Cancel on the wait for another user's write ends the command: no question about a column.
+    DbError stored;
+    if ((!SetPrefBool(QStringLiteral("UseRemapping"), on, &stored) && stored.cancelled) || !on)
         return;
     if (MsgBox(QStringLiteral("Do you want to save Remapped parameter to loaded part data?"), MsgButtons::YesNo,
                QStringLiteral("Add a parameter?"), MsgIcon::Question) != MsgAnswer::Yes)

@@ -217,10 +217,12 @@ TEST_F(DxMapExchangeTest, WorkbooksAreReadFromRowTwoToTheFirstEmptyCellAtMostRow
     form->cmdFromExcel_Click();
     EXPECT_EQ(Map().size(), 3);
 
+    // Cancel at the workbook dialog ends the command: no box, the map as it was.
+    const int shown = boxes.Count();
     dialogs.Expect(test::FileDialogKind::Open, std::nullopt);
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("You need an Excel session with data loaded."));
     form->cmdFromExcel_Click();
-    EXPECT_EQ(boxes.Last().title, QStringLiteral("No Excel session?"));
+    EXPECT_EQ(boxes.Count(), shown);
+    EXPECT_EQ(Map().size(), 3);
 }
 
 TEST_F(DxMapExchangeTest, AFailedWriteIsReportedInPlaceOfTheClosingMessage)

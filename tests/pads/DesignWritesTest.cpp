@@ -257,11 +257,46 @@ TEST_F(DesignWritesTest, ACommandFindingAnotherDesignOpenNamesBothAndWritesNothi
     EXPECT_EQ(WriteIntoOpenDesign(PadsDesignApp::Logic).File(), Open(PadsDesignApp::Logic));
 
     ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
-    EXPECT_FALSE(WriteIntoOpenDesign(PadsDesignApp::Layout));
+    const DesignWrites none = WriteIntoOpenDesign(PadsDesignApp::Layout);
+    EXPECT_FALSE(none);
     boxes.Expect(MsgAnswer::OK, QStringLiteral("x \"") + Open(PadsDesignApp::Layout) +
                                     QStringLiteral("\", but PADS Layout is not running. Nothing was written."));
-    EXPECT_FALSE(WriteIntoDesign(PadsDesignApp::Layout, Open(PadsDesignApp::Layout), QStringLiteral("x")));
+    const DesignWrites gone = WriteIntoDesign(PadsDesignApp::Layout, Open(PadsDesignApp::Layout), QStringLiteral("x"));
+    EXPECT_FALSE(gone);
     EXPECT_EQ(boxes.Pending(), 0);
+}
+
+// A command checks, after each box it showed before its first write, that the design it named is
+// still the one open: another opened meanwhile (in any application's window) is refused naming both,
+// an untitled one said as such, the same design in another spelling passes; a scope that names
+// nothing has said its refusal already.
+TEST_F(DesignWritesTest, ACommandChecksItsDesignAgainAfterABox)
+{
+    for (const PadsDesignApp app : {PadsDesignApp::Logic, PadsDesignApp::Layout}) {
+        SCOPED_TRACE(PadsAppWord(app).toStdString());
+        const DesignWrites named(app, Open(app));
+        EXPECT_TRUE(NamedDesignStillOpen(named));
+        const DesignWrites spelled(app, path(app == PadsDesignApp::Logic ? QStringLiteral("x/../a.sch")
+                                                                         : QStringLiteral("./a.pcb")));
+        EXPECT_TRUE(NamedDesignStillOpen(spelled));
+
+        ASSERT_TRUE(session.OpenDocument(SimApp(app), Other(app)).ok);
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("This command writes into \"") + Open(app) + QStringLiteral("\", but ") +
+                                        PadsAppName(app) + QStringLiteral(" has \"") + Other(app) +
+                                        QStringLiteral("\" open. Nothing was written. Please open it in ") +
+                                        PadsAppName(app) + QStringLiteral(" and retry."));
+        EXPECT_FALSE(NamedDesignStillOpen(named));
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Another design open?"));
+
+        ASSERT_TRUE(session.OpenDocument(SimApp(app), QString()).ok);
+        boxes.Expect(MsgAnswer::OK, PadsAppName(app) + QStringLiteral(" has an untitled design open. Nothing was written."));
+        EXPECT_FALSE(NamedDesignStillOpen(named));
+
+        const DesignWrites nothing;
+        EXPECT_FALSE(NamedDesignStillOpen(nothing));
+        EXPECT_EQ(boxes.Pending(), 0);
+        ASSERT_TRUE(session.OpenDocument(SimApp(app), Open(app)).ok);
+    }
 }
 
 } // namespace

@@ -142,15 +142,15 @@ TEST_F(UnsavedChangesTest, ACommandHasTheChangesDecidedBeforeItGoesOn)
 {
     const PadsApp app = PadsApp::Logic;
     const auto logic = session.Logic();
-    EXPECT_TRUE(DecideUnsavedEdits(*logic).ok) << "nothing to ask";
+    EXPECT_TRUE(ReopenToDecideUnsavedEdits(*logic).ok) << "nothing to ask";
     EditByHand(app);
     const Kept kept = Before(app);
     boxes.Expect(MsgAnswer::Cancel, QStringLiteral("Save changes to a.sch?"));
-    EXPECT_EQ(DecideUnsavedEdits(*logic).number, PadsStatus::UnsavedChanges);
+    EXPECT_EQ(ReopenToDecideUnsavedEdits(*logic).number, PadsStatus::UnsavedChanges);
     ExpectKept(app, kept);
 
     boxes.Expect(MsgAnswer::Yes, QStringLiteral("Save changes to a.sch?"));
-    ASSERT_TRUE(DecideUnsavedEdits(*logic).ok);
+    ASSERT_TRUE(ReopenToDecideUnsavedEdits(*logic).ok);
     EXPECT_EQ(ReadBytes(Design(app)), kept.working) << "saved into its own file";
     EXPECT_EQ(session.State(app).Document, Design(app));
     EXPECT_FALSE(session.State(app).Modified);
@@ -158,11 +158,49 @@ TEST_F(UnsavedChangesTest, ACommandHasTheChangesDecidedBeforeItGoesOn)
     EditByHand(app, QStringLiteral("6.8K"));
     const QByteArray edited = ReadBytes(session.WorkingCopy(app));
     boxes.Expect(MsgAnswer::No, QStringLiteral("Save changes to a.sch?"));
-    ASSERT_TRUE(DecideUnsavedEdits(*logic).ok);
+    ASSERT_TRUE(ReopenToDecideUnsavedEdits(*logic).ok);
     EXPECT_EQ(ReadBytes(Design(app)), kept.working) << "the file as saved before";
     EXPECT_FALSE(session.State(app).Modified);
     ASSERT_EQ(Recovered().size(), 1);
     EXPECT_EQ(ReadBytes(session.RecoveryFolder() + QLatin1Char('/') + Recovered().first()), edited);
+}
+
+// An untitled design has no file to reopen: reopening it would open a new blank design in its
+// place (and No would drop the user's work with it). A command that goes on from the design's file
+// is refused, saying so, the design open and as it was, changed or not.
+TEST_F(UnsavedChangesTest, AnUntitledDesignIsRefusedNotReopened)
+{
+    const PadsApp app = PadsApp::Logic;
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "with unsaved changes" : "unchanged");
+        ASSERT_TRUE(session.OpenDocument(app, Design(app), UnsavedEdits::Discard).ok);
+        QDir(session.RecoveryFolder()).removeRecursively();
+        if (modified)
+            EditByHand(app);
+        ASSERT_TRUE(session.Logic()->ActiveDocument()->Components()->Item(QStringLiteral("R1")));
+        // Made in PADS and never saved: the design of no file.
+        ASSERT_TRUE(session.Update(app, [](PadsAppState& s) {
+            s.Document.clear();
+            return PadsStatus::Success();
+        }).ok);
+        const QByteArray working = ReadBytes(session.WorkingCopy(app));
+        const QByteArray design = ReadBytes(Design(app));
+        boxes.Expect(MsgAnswer::OK, UntitledDesignText(PadsDesignApp::Logic));
+        const PadsStatus decided = ReopenToDecideUnsavedEdits(*session.Logic());
+        EXPECT_EQ(decided.number, PadsStatus::UntitledDesign) << decided.description.toStdString();
+        EXPECT_TRUE(StoppedAndSaid(decided));
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Untitled design?"));
+        EXPECT_EQ(boxes.Last().text,
+                  QStringLiteral("PADS Logic has an untitled design open: it has no file to go by. Please save it under "
+                                 "a name in PADS Logic and retry. Nothing was written."));
+        EXPECT_TRUE(session.State(app).Document.isEmpty());
+        EXPECT_EQ(session.State(app).Modified, modified);
+        EXPECT_EQ(ReadBytes(session.WorkingCopy(app)), working);
+        EXPECT_TRUE(session.Logic()->ActiveDocument()->Components()->Item(QStringLiteral("R1"))) << "no blank design";
+        EXPECT_EQ(ReadBytes(Design(app)), design);
+        EXPECT_TRUE(Recovered().isEmpty());
+    }
+    EXPECT_EQ(boxes.Pending(), 0);
 }
 
 // Saved under another name the changes leave the design they were made in: a command does that
@@ -188,6 +226,20 @@ TEST_F(UnsavedChangesTest, ACommandsSaveAsCarriesAwayNoChangesButItsOwn)
         EXPECT_TRUE(saved.description.contains(QStringLiteral("made before this command"))) << saved.description.toStdString();
     }
     ExpectKept(app, kept);
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    // The command edits the design too: the changes stay the user's first, and its Save As would
+    // carry the user's change away with its own.
+    {
+        const DesignWrites command(PadsDesignApp::Logic, Design(app));
+        ASSERT_TRUE(session.Logic()->ActiveDocument()->Components()->Item(QStringLiteral("U1"))->Attributes()->Item(
+                        QStringLiteral("Value"))->SetValue(QStringLiteral("74HC02")).ok);
+        const PadsStatus saved = saveAs();
+        EXPECT_EQ(saved.number, PadsStatus::UnsavedChanges) << saved.description.toStdString();
+    }
+    EXPECT_EQ(ReadBytes(Design(app)), kept.design);
+    EXPECT_EQ(session.State(app).Document, Design(app));
+    EXPECT_TRUE(session.State(app).Modified);
     EXPECT_FALSE(QFileInfo::exists(target));
 
     // Left unsaved by a command that ended: the user's now.

@@ -63,19 +63,19 @@ TEST_F(BackEndList, SetOnMissingFile)
     EXPECT_EQ(ReadListFile(), QStringList{a});
     ExpectStillOn(a);
 
-    // Cancel goes on to the check, whose refusal asks the second question; No keeps the entry.
+    // Cancel keeps the entry and ends the command: no second question about the same file.
     TearDown();
     SetUp();
     StartOn(a, {gone, a});
     SelectInList(gone);
+    const int shown = boxes.Count();
     boxes.Expect(MsgAnswer::Cancel, missingText);
-    boxes.Expect(MsgAnswer::No, QStringLiteral("The database \"") + gone +
-                                    QStringLiteral("\" does not look like a proper back end database. Please try "
-                                                   "another database or create a new one.\r\nDo you want to remove it "
-                                                   "from the list?"));
     main->cmdSelect_Click();
-    EXPECT_EQ(boxes.Last().title, QStringLiteral("No valid BE database..."));
+    EXPECT_EQ(boxes.Count(), shown + 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV: File not found..."));
     EXPECT_EQ(ListTexts(), (QStringList{gone, a}));
+    EXPECT_EQ(ReadListFile(), (QStringList{gone, a}));
+    EXPECT_FALSE(QFileInfo::exists(gone)) << "no file made at the missing name";
     ExpectStillOn(a);
 }
 

@@ -106,9 +106,9 @@ bool SaveAtonScripts()
     const QString candidate = padsRoot.isEmpty() ? QString() : padsRoot + QStringLiteral("/Programs");
     const QString logicFolder = LogicScriptFolder();
     const QString layoutFolder = LayoutScriptFolder();
-    if (!MakeFolder(logicFolder, QStringLiteral("Logic")) || !MakeFolder(layoutFolder, QStringLiteral("Layout")))
-        return false;
 
+    // Where the INI files are is settled (and asked) before anything is made: Cancel leaves no
+    // folder behind.
     QString systemFolder;
     std::shared_ptr<ILogicApplication> app;
     if (GetLogicAppObject(app) && app) {
@@ -125,6 +125,9 @@ bool SaveAtonScripts()
             return false;
         systemFolder = candidate;
     }
+
+    if (!MakeFolder(logicFolder, QStringLiteral("Logic")) || !MakeFolder(layoutFolder, QStringLiteral("Layout")))
+        return false;
 
     const QString logicIni = IniFileInFolder(systemFolder, QStringLiteral("powerlogic.ini"));
     const QString layoutIni = IniFileInFolder(systemFolder, QStringLiteral("powerpcb.ini"));

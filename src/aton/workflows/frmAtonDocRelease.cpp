@@ -110,35 +110,33 @@ void frmAtonDoc::cmdRegisterDoc_Click()
         }
         AppendToLog(QStringLiteral("Register doc log ") + DateTimeText(), run.strAtonLogPath);
     }
+    // The design goes to Aton by its file: an untitled one, which has none, is refused; the
+    // question about an earlier registration comes before the save, so that No writes nothing.
     QStringList lines;
     QString gap;
+    std::shared_ptr<ILogicApplication> logic;
+    std::shared_ptr<ILayoutApplication> layout;
     if (optLogic) {
         intApp = 1;
         chkIncludeBomVisible = true;
         chkIncludeBom = true;
-        std::shared_ptr<ILogicApplication> app;
-        if (!GetLogicApp(app)) {
+        if (!GetLogicApp(logic)) {
             MsgBox(QStringLiteral("No Logic session?"), MsgButtons::OK, kNoApplicationTitle);
             return;
         }
-        if (!SaveLogicDoc(*app)) {
-            MsgBox(QStringLiteral("Failed to save Logic file, please check and retry."));
+        if (!RequireDesignFile(PadsDesignApp::Logic, ActiveDocumentFullName(*logic)))
             return;
-        }
         GetPrevRegInfo(true, lines);
         gap = QStringLiteral("\n\n");
     } else {
         intApp = 2;
         chkIncludeBomVisible = false;
-        std::shared_ptr<ILayoutApplication> app;
-        if (!GetLayoutApp(app)) {
+        if (!GetLayoutApp(layout)) {
             MsgBox(QStringLiteral("No Layout session?"), MsgButtons::OK, kNoApplicationTitle);
             return;
         }
-        if (!SaveLayoutDoc(*app)) {
-            MsgBox(QStringLiteral("Could not save Layout file. Please save manually and retry."));
+        if (!RequireDesignFile(PadsDesignApp::Layout, ActiveDocumentFullName(*layout)))
             return;
-        }
         GetPrevRegInfo(false, lines);
         gap = QStringLiteral("\n");
     }
@@ -149,6 +147,14 @@ void frmAtonDoc::cmdRegisterDoc_Click()
                    MsgButtons::YesNo, QStringLiteral("Document already registered?"));
         if (answer != MsgAnswer::Yes)
             return;
+    }
+    if (logic && !SaveLogicDoc(*logic)) {
+        MsgBox(QStringLiteral("Failed to save Logic file, please check and retry."));
+        return;
+    }
+    if (layout && !SaveLayoutDoc(*layout)) {
+        MsgBox(QStringLiteral("Could not save Layout file. Please save manually and retry."));
+        return;
     }
     SetStat(QStringLiteral("Connecting to Aton..."));
     AtonRequests(*Client()).RegisterPadsDocument(intApp);
@@ -189,10 +195,10 @@ void frmAtonDoc::RegisterDoc()
                 SetStat(QStringLiteral("Completed."));
             return;
         }
-        if (!SaveLogicDoc(*app)) {
-            saveFailed();
+        // Registered by its file: an untitled schematic has none. The question comes before the
+        // save, so that Cancel writes nothing.
+        if (!RequireDesignFile(PadsDesignApp::Logic, writes.File()))
             return;
-        }
         const QString code = GetLogicDocField(app.get(), m_itemCodeFldNm);
         if (!code.isEmpty()) {
             txbItemCode = code;
@@ -201,6 +207,10 @@ void frmAtonDoc::RegisterDoc()
                            QLatin1Char('\n') + QStringLiteral("Register as new?"),
                        MsgButtons::OKCancel) == MsgAnswer::Cancel)
                 return;
+        }
+        if (!SaveLogicDoc(*app)) {
+            saveFailed();
+            return;
         }
     } else if (intApp == 2) {
         std::shared_ptr<ILayoutApplication> app;
@@ -224,10 +234,10 @@ void frmAtonDoc::RegisterDoc()
                 SetStat(QStringLiteral("Completed."));
             return;
         }
-        if (!SaveLayoutDoc(*app)) {
-            saveFailed();
+        // Registered by its file: an untitled board has none. The question and the library check
+        // come before the save, so that Cancel writes nothing.
+        if (!RequireDesignFile(PadsDesignApp::Layout, writes.File()))
             return;
-        }
         bool holderPlaced = false;
         const QString code = AtonValuesInDesignAttributes()
                                  ? GetLayoutDocAttr(*app, m_itemCodeFldNm)
@@ -245,6 +255,10 @@ void frmAtonDoc::RegisterDoc()
             MsgBox(QStringLiteral("Title block item ") + Quoted(holder) +
                        QStringLiteral(" not found in current Layout libraries. Please check and retry."),
                    MsgButtons::OK, QStringLiteral("Title block part missing from library..."));
+            return;
+        }
+        if (!SaveLayoutDoc(*app)) {
+            saveFailed();
             return;
         }
     } else {
@@ -318,6 +332,9 @@ void frmAtonDoc::cmdRelDoc_Click()
             MsgBox(QStringLiteral("No Logic session?"), MsgButtons::OK, kNoApplicationTitle);
             return;
         }
+        // Released by its file, with files named after it: an untitled schematic has none.
+        if (!RequireDesignFile(PadsDesignApp::Logic, ActiveDocumentFullName(*app)))
+            return;
         if (!SaveLogicDoc(*app)) {
             MsgBox(QStringLiteral("Failed to save Logic file, please check and retry."));
             return;
@@ -346,6 +363,8 @@ void frmAtonDoc::cmdRelDoc_Click()
             MsgBox(QStringLiteral("No Layout session?"), MsgButtons::OK, kNoApplicationTitle);
             return;
         }
+        if (!RequireDesignFile(PadsDesignApp::Layout, ActiveDocumentFullName(*app)))
+            return;
         if (!SaveLayoutDoc(*app)) {
             MsgBox(QStringLiteral("Could not save Layout file. Please save manually and retry."));
             return;
@@ -382,6 +401,9 @@ void frmAtonDoc::cmdPDFtoAton_Click()
         MsgBox(QStringLiteral("no logic?"));
         return;
     }
+    // The PDF is named after the design's file: an untitled design has none.
+    if (!RequireDesignFile(PadsDesignApp::Logic, ActiveDocumentFullName(*app)))
+        return;
     const QString pdf = DesignStem(ActiveDocumentFullName(*app)) + QStringLiteral(".pdf");
     if (!FileExists(pdf)) {
         MsgBox(QStringLiteral("PDF file '") + pdf + QStringLiteral("' not found?"));
@@ -400,6 +422,8 @@ void frmAtonDoc::cmdTest_Click()
         return;
     }
     if (!GetPrefBool(QStringLiteral("AtonGeneratePDF")))
+        return;
+    if (!RequireDesignFile(PadsDesignApp::Logic, ActiveDocumentFullName(*app)))
         return;
     if (CreatePdfOfDesign(*app))
         return;

@@ -256,7 +256,7 @@ PadsStatus SimLogicDocument::KeepsUsersChanges(const PadsAppState& s, const QStr
     // Saved under another name, the unsaved changes leave the design they were made in: its file
     // never gets them, and opening it again reads it without them. A command does that only with
     // the changes it made itself; the user's (made by hand, or left by a command that ended) are
-    // decided first (DecideUnsavedEdits). The user's own Save As is the user's decision.
+    // decided first (ReopenToDecideUnsavedEdits). The user's own Save As is the user's decision.
     const QString command = DesignWritesCommand(PadsDesignApp::Logic);
     if (!s.Modified || command.isEmpty() || IsSameDesignFile(target, s.Document) ||
         DesignWritesCommandRunning(s.ChangedBy))

@@ -37,8 +37,10 @@ QString ManagerVariantsLead();
 // none, and the other application's design of the same folder and name are named for the writes.
 // Another design of `app` itself is refused, naming both, with "Please open it in <application>
 // and retry." ("Another design open?"); the other application's design under another name is
-// asked about (OK writes into it). Names nothing after a refusal or Cancel.
-DesignWrites WriteIntoManagerDesign(IVariantManagerHost& manager, PadsDesignApp app, const QString& open);
+// asked about (OK writes into it). Names nothing after a refusal or Cancel. The answer is the
+// scope of the writes: kept for the whole run, and checked again (NamedDesignStillOpen) after every
+// box the run shows before it writes.
+[[nodiscard]] DesignWrites WriteIntoManagerDesign(IVariantManagerHost& manager, PadsDesignApp app, const QString& open);
 
 // The line that ends a closing box: "Written into \"<file>\"." (an untitled design said so).
 QString WrittenIntoText(const QString& file);

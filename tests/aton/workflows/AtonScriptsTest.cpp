@@ -12,6 +12,7 @@
 #include "support/TempBackend.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -151,7 +152,8 @@ TEST_F(AtonScriptsTest, UpdatePadsMenusShowsTheSuccessMessageOnlyAfterSuccess)
 
 TEST_F(AtonScriptsTest, WithoutLogicTheIniFolderComesFromPadsRootAfterTheQuestion)
 {
-    // Neither Logic nor PADS_ROOT: only the message, no INI touched.
+    // Neither Logic nor PADS_ROOT: only the message, no INI touched, no script folder made.
+    const bool scriptFolders = QFileInfo::exists(LogicScriptFolder()) || QFileInfo::exists(LayoutScriptFolder());
     const QByteArray logicBefore = Bytes(Ini("powerlogic.ini"));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No Logic Session detected, could not find ini file. Please launch Logic and retry. "));
     EXPECT_FALSE(SaveAtonScripts());
@@ -170,6 +172,8 @@ TEST_F(AtonScriptsTest, WithoutLogicTheIniFolderComesFromPadsRootAfterTheQuestio
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Check location..."));
     EXPECT_EQ(boxes.Last().buttons, MsgButtons::OKCancel);
     EXPECT_EQ(Bytes(programs + QStringLiteral("/powerlogic.ini")), before);
+    EXPECT_EQ(QFileInfo::exists(LogicScriptFolder()) || QFileInfo::exists(LayoutScriptFolder()), scriptFolders)
+        << "Cancel makes no script folder";
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Logic session not detected."));
     EXPECT_TRUE(SaveAtonScripts());
     EXPECT_TRUE(Bytes(programs + QStringLiteral("/powerlogic.ini")).contains("Release Document.bas|1\r\n"));

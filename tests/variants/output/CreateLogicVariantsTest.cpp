@@ -3,43 +3,14 @@
 // all-variants run (one schematic per variant, the master open again, the working copy gone), the
 // target files that cannot be cleared, and the master's unsaved edit asked about before a run.
 
-#include "VisibilityFixture.h"
+#include "CreateLogicVariantsFixture.h"
 
-#include "common/UiServices.h"
-#include "support/ScriptedDesktop.h"
-#include "support/TestFiles.h"
 #include "support/UsersHand.h"
-#include "variants/model/LoadedDesign.h"
-#include "variants/model/VariantLibrary.h"
-#include "variants/output/logic/CreateLogicVariants.h"
 
 #include <QDir>
 
 namespace korvane::test {
 namespace {
-
-class Host : public IVariantManagerHost {
-public:
-    LoadedDesign design;
-    QString selected;
-    ProgressState progress;
-    LoadedDesign& Design() override { return design; }
-    bool UseNewMerge() const override { return false; }
-    QList<VariantPropertyRec> VariantProperties() const override { return {}; }
-    IProgress* Progress() override { return &progress; }
-    QString Caption() const override { return {}; }
-    void SetCaption(const QString&) override {}
-    QString SelectedVariantsText() const override { return selected; }
-};
-
-// The files of Logic's folder with the change file, which stays there after each import.
-QStringList WithEcoFile(QStringList files)
-{
-    if (!files.contains(QStringLiteral("$$$qxmodify.eco")))
-        files << QStringLiteral("$$$qxmodify.eco");
-    files.sort();
-    return files;
-}
 
 TEST(CreateLogicVariantsNames, FilesAndLabels)
 {
@@ -54,28 +25,6 @@ TEST(CreateLogicVariantsNames, FilesAndLabels)
     EXPECT_EQ(VariantFieldLabel(QStringLiteral("V1"), QStringLiteral("B")), QStringLiteral("V1, B"));
     EXPECT_EQ(VariantFieldLabel(QStringLiteral("V1"), {}), QStringLiteral("V1"));
 }
-
-class CreateLogicVariantsTest : public VisibilityTest {
-protected:
-    Host host;
-    ScriptedDesktop desktop;
-    QString master;
-
-    void SetUp() override
-    {
-        VisibilityTest::SetUp();
-        OpenSchematic();
-        master = path(QStringLiteral("master.sch"));
-        Pref(QStringLiteral("VarLogicMod"), QStringLiteral("1"));
-        host.design.vmVariants = {Variant(QStringLiteral("V1")), Variant(QStringLiteral("V2"), QStringLiteral("B"))};
-        host.design.vmParts = {
-            PartWith(QStringLiteral("R1"), {NotInstalled(QStringLiteral("V1"))}, QStringLiteral("RES-10K")),
-            PartWith(QStringLiteral("R2"), {NotInstalled(QStringLiteral("V2"), QStringLiteral("B"))}, QStringLiteral("RES-10K")),
-        };
-        desktop.AnswerAll(true);
-    }
-    QString OpenFile() const { return App()->ActiveDocument()->FullName(); }
-};
 
 TEST_F(CreateLogicVariantsTest, CancelAtTheFirstQuestionDoesNothing)
 {
@@ -267,7 +216,7 @@ TEST_F(CreateLogicVariantsTest, TheStopsOfTheOneVariantRun)
         EXPECT_EQ(boxes.Pending(), 0);
         EXPECT_EQ(QFileInfo(OpenFile()).fileName(), QStringLiteral("master.sch"));
         EXPECT_EQ(ReadBytes(master), before);
-        host = Host();
+        host = VariantsHost();
     }
 }
 
@@ -339,7 +288,7 @@ public:
     }
 };
 
-class QuittingHost : public Host {
+class QuittingHost : public VariantsHost {
 public:
     QuittingProgress quitting;
     IProgress* Progress() override { return &quitting; }
@@ -433,7 +382,7 @@ private:
     }
 };
 
-class QuitAtTheChangeHost : public Host {
+class QuitAtTheChangeHost : public VariantsHost {
 public:
     QuitAtTheChange quitting;
     IProgress* Progress() override { return &quitting; }

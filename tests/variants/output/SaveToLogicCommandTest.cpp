@@ -895,10 +895,10 @@ TEST_F(SaveToLogicTest, AHiddenLogicIsShownAgainThroughANewAttach)
     EXPECT_EQ(host.caption, QStringLiteral("Variant Manager"));
 }
 
-TEST_F(SaveToLogicTest, LogicGoneWhileHiddenTakesTheErrorPath)
+TEST_F(SaveToLogicTest, LogicGoneWhileHiddenStopsBeforeTheExport)
 {
-    // Logic quits at the page question, after it was hidden: the export fails, and the closing
-    // cannot find Logic again.
+    // Logic quits at the page question, after it was hidden: the run finds its schematic gone
+    // before the export and says so, and the closing cannot find Logic again.
     host.createTable = true;
     Pref(QStringLiteral("HideLogicDuringUpdate"), QStringLiteral("1"));
     Pref(QStringLiteral("VarTblDistributed"), QStringLiteral("1"));
@@ -917,13 +917,15 @@ TEST_F(SaveToLogicTest, LogicGoneWhileHiddenTakesTheErrorPath)
     Services bundle = AppServices();
     bundle.inputBox = &quitting;
     ScopedServices scopedInput(bundle);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("This command writes into \"") + master +
+                                    QStringLiteral("\", but PADS Logic is not running. Nothing was written."));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Failed to activate Logic..."));
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error "));
     SaveToLogicCommand(host);
     EXPECT_TRUE(quitting.hiddenWhenAsked);
     ASSERT_EQ(boxes.Count(), 2);
-    EXPECT_TRUE(boxes.Last().text.endsWith(QStringLiteral(" in function 'cmdSaveToLogic'."))) << boxes.Last().text.toStdString();
+    EXPECT_EQ(boxes.Shown().first().title, QStringLiteral("Another design open?"));
     EXPECT_EQ(host.caption, QStringLiteral("Variant Manager"));
+    EXPECT_EQ(ReadBytes(master), ThreeSheetSchematic()) << "nothing written";
 }
 
 } // namespace

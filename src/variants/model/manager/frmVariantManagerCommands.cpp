@@ -225,22 +225,34 @@ void frmVariantManager::mnuOpenOriginalFile_Click()
     const QString file = m_design.vmHeader.FullFileName;
     if (file.isEmpty())
         return;
-    const QString ending = file.right(4).toLower();
-    if (ending == QLatin1String(".sch")) {
-        std::shared_ptr<ILogicApplication> app;
-        if (GetLogicApp(app))
-            app->OpenDocument(file);
-        else
-            Box(QStringLiteral("No Logic Active. Please launch and retry."));
-    } else if (ending == QLatin1String(".pcb")) {
-        std::shared_ptr<ILayoutApplication> app;
-        if (GetLayoutApp(app))
-            app->OpenDocument(file);
-        else
-            Box(QStringLiteral("No Layout Active. Please launch and retry."));
-    } else {
+    // PADS opens its ASCII designs too (".txt", ".asc"): the file's first line tells whose.
+    const std::optional<PadsDesignApp> which = DesignAppOfFile(file);
+    if (!which) {
         OpenWithDefaultProgramOrSay(m_services.desktop ? m_services.desktop : DesktopService(), file);
+        return;
     }
+    PadsStatus opened;
+    if (*which == PadsDesignApp::Logic) {
+        std::shared_ptr<ILogicApplication> app;
+        if (!GetLogicApp(app)) {
+            Box(QStringLiteral("No Logic Active. Please launch and retry."));
+            return;
+        }
+        opened = app->OpenDocument(file);
+    } else {
+        std::shared_ptr<ILayoutApplication> app;
+        if (!GetLayoutApp(app)) {
+            Box(QStringLiteral("No Layout Active. Please launch and retry."));
+            return;
+        }
+        opened = app->OpenDocument(file);
+    }
+    // Cancel at PADS's question about the unsaved changes of the design open keeps it open: the
+    // user's answer, nothing to add. Any other failure is said, naming the file.
+    if (!opened.ok && opened.number != PadsStatus::UnsavedChanges)
+        Box(QStringLiteral("Opening file ") + file + QStringLiteral(" failed.") + QStringLiteral("\r\n") +
+                opened.description,
+            QStringLiteral("Error in opening file..."));
 }
 
 void frmVariantManager::optMatchingDecal_Click()

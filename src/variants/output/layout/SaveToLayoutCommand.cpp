@@ -248,11 +248,14 @@ void WriteTheBoard(SaveToLayoutRun& run, const QString& delimiter)
         ShowReport(run.report.Lines);
 }
 
-// The steps in order; the caller restores the caption. Nothing is written before the last.
+// The steps in order; the caller restores the caption. Nothing is written before the last. The
+// board is read and written only while it is the one named: each box before may have given the
+// user the time to open another board in PADS.
 void RunSaveToLayout(IVariantManagerHost& manager, const QString& delimiter)
 {
     SaveToLayoutRun run(manager);
-    if (OpenTheBoard(run) && LoadTheBoard(run) && ChecksBeforeMerge(run) && MergeVariants(run))
+    if (OpenTheBoard(run) && NamedDesignStillOpen(run.writes) && LoadTheBoard(run) && ChecksBeforeMerge(run) &&
+        MergeVariants(run) && NamedDesignStillOpen(run.writes))
         WriteTheBoard(run, delimiter);
 }
 

@@ -78,16 +78,19 @@ void SetLogicDocField(ILogicApplication& app, const QString& field, const QStrin
     SetDesignFieldQuiet(app, field, value);
 }
 
-QString AskFieldName()
+// The field that shows the variant's name: the stored setting, else asked. A blank answer
+// confirmed with OK skips the field; Cancel gives no value, and the run ends before it writes.
+std::optional<QString> AskFieldName()
 {
     const QString stored = GetAVFieldNameForLogic();
     if (!stored.isEmpty())
         return stored;
     IInputBox* input = AppServices().inputBox;
-    return input ? input->InputBox(QStringLiteral("Please enter the name of the field to show variant name in "
+    if (!input)
+        return QString();
+    return input->InputBoxOrCancel(QStringLiteral("Please enter the name of the field to show variant name in "
                                                   "schematic (or leave blank to skip):"),
-                                   QString(), QString())
-                 : QString();
+                                   QString(), QString());
 }
 
 int ReadMode()
@@ -138,15 +141,16 @@ bool UnsafeForFileName(const QString& text)
     return false;
 }
 
-// The run reads the master from its file and opens it again at its end: its unsaved changes (the
-// user's edits, Save to Logic's output) are decided before (DecideUnsavedEdits), PADS asking to
-// save or drop them. False, with nothing run, on Cancel or after the box of a failed save or open.
+// The run reads the master from its file and opens it again at its end: an untitled master is
+// refused and its unsaved changes (the user's edits, Save to Logic's output) are decided before
+// (ReopenToDecideUnsavedEdits), PADS asking to save or drop them. False, with nothing run, on
+// Cancel, after the refusal of an untitled design, or after the box of a failed save or open.
 bool MasterChangesDecided(ILogicApplication& app)
 {
-    const PadsStatus decided = DecideUnsavedEdits(app);
+    const PadsStatus decided = ReopenToDecideUnsavedEdits(app);
     if (decided.ok)
         return true;
-    if (decided.number != PadsStatus::UnsavedChanges)
+    if (!StoppedAndSaid(decided))
         ShowFailure(decided);
     return false;
 }
@@ -171,7 +175,9 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     chosen.Rev = rev;
     if (!CheckVariantFileNames({chosen}))
         return;
-    const QString fieldName = AskFieldName();
+    const std::optional<QString> fieldName = AskFieldName();
+    if (!fieldName)
+        return;
     const QString suffix = QLatin1Char('_') + QString(selected).replace(QLatin1Char(':'), QLatin1Char('_'));
 
     QStringList missing;
@@ -189,11 +195,13 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
     const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
     if (!document)
         return ShowFailure(PadsStatus::Error(424, QString()));
-    // The variant comes out of the Manager's own schematic (WriteIntoManagerDesign).
-    if (!WriteIntoManagerDesign(manager, PadsDesignApp::Logic, document->FullName()))
+    // The variant comes out of the Manager's own schematic (WriteIntoManagerDesign), and out of
+    // that one only: it is checked again after every box before the copy.
+    const DesignWrites named = WriteIntoManagerDesign(manager, PadsDesignApp::Logic, document->FullName());
+    if (!named || !NamedDesignStillOpen(named))
         return;
     const QString openName = document->Name();
-    const QString master = document->FullName();
+    const QString master = named.File();
 
     const QString stripped = QString(openName).remove(QStringLiteral(".sch"));
     if (stripped.size() > suffix.size() && stripped.endsWith(suffix) &&
@@ -218,8 +226,9 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
         MsgBox(QStringLiteral("could not copy file"));
         return;
     }
-    // The copy is of the master's file: changes not saved into it are decided first.
-    if (!MasterChangesDecided(app))
+    // The copy is of the master's file: changes not saved into it are decided first, once the
+    // master is known to be still open.
+    if (!NamedDesignStillOpen(named) || !MasterChangesDecided(app) || !NamedDesignStillOpen(named))
         return;
     // A file the run replaces is put back when the variant fails; a new one is removed.
     std::optional<QByteArray> former;
@@ -255,7 +264,7 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
         return ShowFailure(opened, undoCopy().second);
     // The copy is the design written; the master never is.
     const DesignWrites writes(PadsDesignApp::Logic, ActiveDocumentFullName(app));
-    SetLogicDocField(app, fieldName, VariantFieldLabel(name, rev));
+    SetLogicDocField(app, *fieldName, VariantFieldLabel(name, rev));
 
     QString report;
     GetEcoErrPath(app, report);
@@ -358,22 +367,27 @@ bool AllSubstPtypesInDB(const QList<DesignPartRec>& parts, QStringList& missing)
     return allThere;
 }
 
-void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& parts, const QList<VariantRec>& variants,
-                        int mode, IProgress* progress)
+void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const QList<DesignPartRec>& parts,
+                        const QList<VariantRec>& variants, int mode, IProgress* progress)
 {
     const std::shared_ptr<ILogicDocument> opened = app.ActiveDocument();
     if (!opened)
         return ShowFailure(PadsStatus::Error(424, QString()));
     if (!CheckVariantFileNames(variants))
         return;
-    const QString master = opened->FullName();
-    if (!MasterChangesDecided(app))
+    // Every question comes before the first file is touched: Cancel leaves everything as it was.
+    const std::optional<QString> fieldName = AskFieldName();
+    if (!fieldName)
         return;
+    // The master is the design named for the run; one the user opened while a box waited gets
+    // nothing.
+    if (!NamedDesignStillOpen(named) || !MasterChangesDecided(app) || !NamedDesignStillOpen(named))
+        return;
+    const QString master = named.File();
     QString report;
     GetEcoErrPath(app, report);
     if (!ClearVariantTargetFiles(master, variants))
         return;
-    const QString fieldName = AskFieldName();
     const QString workingCopy = WorkingCopyPath(master);
     DebugLine(QStringLiteral("\r\nStrMsg 'CreateAllVariantsw': root tempfilename=") + workingCopy);
 
@@ -427,7 +441,7 @@ void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& part
                 return ShowFailure(reopened, stopLeaving(QString()));
             writes.Rename(ActiveDocumentFullName(app));
         }
-        SetLogicDocField(app, fieldName, VariantFieldLabel(v.Name, v.Rev));
+        SetLogicDocField(app, *fieldName, VariantFieldLabel(v.Name, v.Rev));
         const QString schematic = VariantSchematicPath(master, v);
         const std::shared_ptr<ILogicDocument> document = app.ActiveDocument();
         if (const PadsStatus saved = document ? document->SaveAs(schematic) : PadsStatus::Error(424, QString());
@@ -502,6 +516,10 @@ void CreateLogicVariantsCommand(IVariantManagerHost& manager)
     StripNamelessVarEntries(design.vmParts);
     GetVarClearAttrs(); // read as the command always did; nothing depends on it
 
+    // Both runs read the master from its file and name their files after it: an untitled master,
+    // which has none, is refused before anything is asked.
+    if (!RequireDesignFile(PadsDesignApp::Logic, document->FullName()))
+        return;
     const MsgAnswer which =
         MsgBox(QStringLiteral("Click \"Yes\" to process all variants or \"No\" just the selected variant."),
                MsgButtons::YesNoCancel, QStringLiteral("All or just one"));
@@ -511,8 +529,10 @@ void CreateLogicVariantsCommand(IVariantManagerHost& manager)
         OneVariantRun(*app, manager, mode);
         return;
     }
-    // The variants go out of the Manager's own schematic (WriteIntoManagerDesign).
-    if (!WriteIntoManagerDesign(manager, PadsDesignApp::Logic, document->FullName()))
+    // The variants go out of the Manager's own schematic (WriteIntoManagerDesign), and out of that
+    // one only: the run checks it again after every box before it writes.
+    const DesignWrites named = WriteIntoManagerDesign(manager, PadsDesignApp::Logic, document->FullName());
+    if (!named)
         return;
     QStringList missing;
     if (!AllSubstPtypesInDB(design.vmParts, missing) &&
@@ -521,7 +541,7 @@ void CreateLogicVariantsCommand(IVariantManagerHost& manager)
                    kCrLf + missing.join(kCrLf) + kCrLf + QStringLiteral("Click Ok to try anyway or Cancel to interrupt."),
                MsgButtons::OKCancel, QStringLiteral("Missing substituted parttypes...")) == MsgAnswer::Cancel)
         return;
-    CreateAllVariantsw(*app, design.vmParts, design.vmVariants, mode, manager.Progress());
+    CreateAllVariantsw(*app, named, design.vmParts, design.vmVariants, mode, manager.Progress());
 }
 
 } // namespace korvane

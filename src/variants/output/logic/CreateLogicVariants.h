@@ -14,6 +14,7 @@
 
 namespace korvane {
 
+class DesignWrites;
 class ILogicApplication;
 class IProgress;
 
@@ -49,9 +50,13 @@ bool ClearVariantTargetFiles(const QString& master, const QList<VariantRec>& var
 // failure.
 bool AllSubstPtypesInDB(const QList<DesignPartRec>& parts, QStringList& missing);
 
-// The all-variants run on the open master. A variant it cannot finish leaves no file under its
-// name, and the box of every stop says what is left (the variants made before, the working copy).
-void CreateAllVariantsw(ILogicApplication& app, const QList<DesignPartRec>& parts, const QList<VariantRec>& variants,
-                        int mode, IProgress* progress);
+// The all-variants run on the master `named` for the run's writes (WriteIntoManagerDesign), which
+// must still be the design open after every box the run shows before it writes. Every question
+// (the field name, PADS's question about the master's unsaved changes) comes before the first
+// file is touched, so Cancel leaves everything as it was. A variant it cannot finish leaves no
+// file under its name, and the box of every stop says what is left (the variants made before,
+// the working copy).
+void CreateAllVariantsw(ILogicApplication& app, const DesignWrites& named, const QList<DesignPartRec>& parts,
+                        const QList<VariantRec>& variants, int mode, IProgress* progress);
 
 } // namespace korvane

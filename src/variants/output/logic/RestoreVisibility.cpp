@@ -63,6 +63,9 @@ void RestoreAttrVisibilityCommand(IProgress* progress)
         MsgBox(QStringLiteral("No components in the current Logic schematic. Please load the master schematic and retry."));
         return;
     }
+    // Each part keeps its saved visibility in the schematic itself: the schematic open now is the
+    // one restored, and one opened while the question below waits gets nothing.
+    const DesignWrites writes(PadsDesignApp::Logic, document->FullName());
     QString saving = GetVarAttrForOrigVis();
     const QString display = GetVarDispAttr();
     if (saving.isEmpty()) {
@@ -72,11 +75,13 @@ void RestoreAttrVisibilityCommand(IProgress* progress)
             != MsgAnswer::OK)
             return;
         saving = kDefaultVisibilityAttr;
-        SetPrefValue(VarKey::VarAttrForOrigVis, saving);
+        // Cancel on the wait for another user's write ends the command before the schematic.
+        DbError stored;
+        if (!SetPrefValue(VarKey::VarAttrForOrigVis, saving, &stored) && stored.cancelled)
+            return;
+        if (!NamedDesignStillOpen(writes))
+            return;
     }
-    // Each part keeps its saved visibility in the schematic itself: the schematic open now is the
-    // one restored, and one opened meanwhile gets nothing.
-    const DesignWrites writes(PadsDesignApp::Logic, document->FullName());
     RestoreAttrVisibility(*app, saving, display, progress);
 }
 

@@ -27,6 +27,7 @@
 #include "variants/output/logic/VariantVisibility.h"
 #include "variants/output/settings/VariantOutputSettings.h"
 #include "variants/output/table/SaveTableToLogic.h"
+#include "variants/output/table/VarTableNames.h"
 #include "variants/output/table/VarTableSettings.h"
 #include "variants/output/table/VarTableSheets.h"
 
@@ -121,6 +122,7 @@ struct SaveToLogicRun {
     QList<PartVarUpdate> updates;
     QString tablePrefix;
     bool removeOthers = true;
+    QString noSheetPage; // the table's page when no variant part names a sheet
     QStringList oldRefs;
 
     const QList<DesignPartRec>& SourceParts() const { return reread ? state.SchematicParts : manager.Design().vmParts; }
@@ -137,7 +139,8 @@ bool MissingDefinition(const QString& text)
     return false;
 }
 
-// The page of the single table; false after the box of an answer that picks no sheet.
+// The page of the single table; false after the box of an answer that picks no sheet (an empty
+// one confirmed with OK among them), and false with no box on Cancel.
 bool AskTablePage(ILogicDocument& document, QString& pageName)
 {
     QStringList names;
@@ -147,12 +150,14 @@ bool AskTablePage(ILogicDocument& document, QString& pageName)
                 names << sheet->Name();
     const QStringList lines = SheetLinesForPage(names);
     IInputBox* input = AppServices().inputBox;
-    const QString answer =
-        input ? input->InputBox(QStringLiteral("Please type the page number for the Variant table") + kCrLf +
-                                    lines.join(kCrLf),
-                                QStringLiteral("Page for Variant table?"), QString::number(names.size()))
-              : QString();
-    if (PageNameFromAnswer(answer, lines, pageName))
+    const std::optional<QString> answer =
+        input ? input->InputBoxOrCancel(QStringLiteral("Please type the page number for the Variant table") + kCrLf +
+                                            lines.join(kCrLf),
+                                        QStringLiteral("Page for Variant table?"), QString::number(names.size()))
+              : std::optional<QString>(QString());
+    if (!answer)
+        return false;
+    if (PageNameFromAnswer(*answer, lines, pageName))
         return true;
     MsgBox(QStringLiteral("No valid page number entered. Please retry."), MsgButtons::OK, QString());
     return false;
@@ -293,7 +298,11 @@ bool ReadRunSettings(SaveToLogicRun& run)
                    MsgButtons::OKCancel, QStringLiteral("Ok to use a default parameter?")) == MsgAnswer::Cancel)
             return false;
         run.savingAttr = kDefaultVisibilityAttr;
-        SetPrefValue(VarKey::VarAttrForOrigVis, run.savingAttr);
+        // The setting is stored before the schematic is touched: Cancel on the wait for another
+        // user's write ends the run there, with nothing written.
+        DbError stored;
+        if (!SetPrefValue(VarKey::VarAttrForOrigVis, run.savingAttr, &stored) && stored.cancelled)
+            return false;
     }
     return true;
 }
@@ -469,6 +478,7 @@ RunEnd WriteVariantTable(SaveToLogicRun& run)
     input.SheetHeight = run.state.SheetExtentH;
     input.Variants = design.vmVariants;
     input.Removed = *run.tableParts;
+    input.NoSheetPage = run.noSheetPage;
     PadsStatus failure;
     const QString line = SaveTableToLogic(app, input, design.vmParts, progress, &failure);
     if (!failure.ok) {
@@ -479,6 +489,23 @@ RunEnd WriteVariantTable(SaveToLogicRun& run)
     return RunEnd::Closing;
 }
 
+// The page of a table whose variant parts name no sheet, asked before the first write: Cancel ends
+// the run with nothing written; an empty answer confirmed with OK goes on without the table.
+bool AskNoSheetPage(SaveToLogicRun& run)
+{
+    if (!run.table || run.updates.isEmpty())
+        return true;
+    QList<PartVarUpdate> updates = run.updates;
+    CopySheetNamesToUpdates(run.SourceParts(), updates);
+    if (!CollectVarPartSheets(updates).isEmpty())
+        return true;
+    const std::optional<QString> page = AskVarTablePageName();
+    if (!page)
+        return false;
+    run.noSheetPage = *page;
+    return true;
+}
+
 // The steps in order; the first that does not go on ends the run. Nothing changes the schematic
 // before step 8.
 RunEnd RunSaveToLogic(SaveToLogicRun& run)
@@ -487,11 +514,20 @@ RunEnd RunSaveToLogic(SaveToLogicRun& run)
         return opened;
     if (!ReadRunSettings(run))
         return RunEnd::Closing;
+    // The re-read exports the schematic open: the one named, after the boxes of the settings.
+    if (!NamedDesignStillOpen(run.writes))
+        return RunEnd::Closing;
     if (const RunEnd read = ReadSchematicParts(run); read != RunEnd::GoOn)
         return read;
     BuildUpdateList(run);
     if (!ChecksBeforeChanges(*run.app, *run.components, run.updates, run.manager.Design(), run.table,
                              {run.infoAttr, run.savingAttr, run.displayAttr}, run.tablePrefix, run.removeOthers))
+        return RunEnd::Closing;
+    if (!AskNoSheetPage(run))
+        return RunEnd::Closing;
+    // The boxes above gave the user time to open another schematic in PADS: the run writes into
+    // the one it named only.
+    if (!NamedDesignStillOpen(run.writes))
         return RunEnd::Closing;
     // From here on the schematic changes.
     if (const RunEnd written = WriteVariantAttributes(run); written != RunEnd::GoOn)

@@ -15,18 +15,23 @@
 
 namespace korvane {
 
+std::optional<QString> AskVarTablePageName()
+{
+    IInputBox* box = AppServices().inputBox;
+    if (!box)
+        return QString();
+    return box->InputBoxOrCancel(QStringLiteral("Please type the page name for the variant table."), QStringLiteral("Page?"),
+                                 QString());
+}
+
 QString SaveTableToLogic(ILogicApplication& app, const VarTableRunInput& input, QList<DesignPartRec>& parts,
                          IProgress* progress, PadsStatus* failure)
 {
     QStringList sheets = CollectVarPartSheets(input.VariantParts);
     if (sheets.isEmpty()) {
-        IInputBox* box = AppServices().inputBox;
-        const QString page = box ? box->InputBox(QStringLiteral("Please type the page name for the variant table."),
-                                                 QStringLiteral("Page?"), QString())
-                                 : QString();
-        if (page.isEmpty())
+        if (input.NoSheetPage.isEmpty())
             return kTableNoPage;
-        sheets = {page};
+        sheets = {input.NoSheetPage};
     }
 
     if (progress)

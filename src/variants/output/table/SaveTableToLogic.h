@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace korvane {
 
 class ILogicApplication;
@@ -29,11 +31,17 @@ struct VarTableRunInput {
     qint32 SheetHeight = 0;             // SheetExtentH
     QList<VariantRec> Variants;         // vmVariants
     QList<DesignPartRec> Removed;       // the old table's components (RemovedTableParts)
+    QString NoSheetPage;                // the page when no variant part names a sheet (AskVarTablePageName)
 };
 
+// The page of the table when no variant part names its sheet, asked before the run writes anything:
+// "Please type the page name for the variant table." ("Page?"). The answer ("" for an empty one
+// confirmed with OK, which draws no table); no value for Cancel, which ends the run.
+std::optional<QString> AskVarTablePageName();
+
 // Draws the table(s) and appends every placed component to `parts` (vmParts). Without sheet names
-// among the variant parts the page is asked ("Page?"); an empty answer draws nothing and gives
-// "Variant table not drawn (no page given).". A table whose symbol could not be generated is not
+// among the variant parts the table goes to `NoSheetPage`, asked before (AskVarTablePageName); an
+// empty one draws nothing and gives "Variant table not drawn (no page given).". A table whose symbol could not be generated is not
 // imported or placed, and a line naming its sheet follows the completion text. Settings that were
 // added show "Parameters added." at the end. Otherwise "Save table to Logic completed.". A failure
 // of the library, the import or the sheet (`failure` set) ends the run at once and gives "".

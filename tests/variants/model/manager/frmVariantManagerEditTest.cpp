@@ -11,6 +11,8 @@
 #include "projects/DesignStore.h"
 #include "variants/model/basVariantModel.h"
 #include "support/ScriptedDesktop.h"
+#include "support/TestFiles.h"
+#include "support/UsersHand.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -266,20 +268,80 @@ TEST_F(VariantManagerLogicTest, SelectInLogicFollowsTheDocumentAndExcludesTheCro
     EXPECT_FALSE(form->SelectionFromLogic);
 }
 
-TEST_F(VariantManagerLogicTest, OpenOriginalFileByItsEnding)
+// "Open original file" opens the design in the application it belongs to: ".sch" and ".pcb" by
+// their ending, PADS ASCII designs (".txt", ".asc", as PADS Logic and PADS Layout export and open
+// them) by their first line; anything else in its default program. An application that does not
+// run, or that cannot open the file, is said; Cancel at PADS's own question about the unsaved
+// changes of the design open keeps that design open, and nothing more is said.
+TEST_F(VariantManagerLogicTest, OpenOriginalFileInTheApplicationThatOpensIt)
 {
-    design.vmHeader.FullFileName.clear();
+    ScriptedDesktop desktop;
+    desktop.AnswerAll(true);
+    const QString ctrl = path(QStringLiteral("ctrl.sch"));
+    QFile::copy(ctrl, path(QStringLiteral("ctrl.SCH")));
+    QFile::copy(ctrl, path(QStringLiteral("ctrl.txt")));
+    CopyFixture(QStringLiteral("pads/layout-board.asc"), QStringLiteral("board.asc"));
+    CopyFixture(QStringLiteral("pads/layout-netlist.asc"), QStringLiteral("netlist.asc"));
+    WriteBytes(path(QStringLiteral("notes.txt")), "not a design\r\n");
+    const struct {
+        const char* what;
+        const char* file;
+        bool layoutRunning;
+        const char* logicOpen;   // what PADS Logic has open afterwards ("" as before)
+        const char* layoutOpen;  // what PADS Layout has open afterwards
+        const char* box;         // the box shown, if any
+        bool defaultProgram;
+    } cases[] = {
+        {"no file", "", true, "", "", nullptr, false},
+        {".SCH", "ctrl.SCH", false, "ctrl.SCH", "", nullptr, false},
+        {"a Logic ASCII design", "ctrl.txt", false, "ctrl.txt", "", nullptr, false},
+        {"a Layout ASCII design", "board.asc", true, "", "board.asc", nullptr, false},
+        {"Layout not running", "board.asc", false, "", "", "No Layout Active. Please launch and retry.", false},
+        {".pcb, Layout not running", "board.pcb", false, "", "", "No Layout Active. Please launch and retry.", false},
+        {"a netlist PADS Layout does not open", "netlist.asc", true, "", "",
+         "failed.\r\nNot a PADS Layout design", false},
+        {"not a design", "notes.txt", true, "", "", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, ctrl, UnsavedEdits::Discard).ok);
+        if (c.layoutRunning) {
+            Open(PadsApp::Layout, QString());
+        } else if (session.State(PadsApp::Layout).Running) {
+            ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
+        }
+        const QString logicBefore = session.State(PadsApp::Logic).Document;
+        const QString layoutBefore = session.State(PadsApp::Layout).Document;
+        const int shown = boxes.Count();
+        const qsizetype opened = desktop.Opened().size();
+        design.vmHeader.FullFileName = *c.file ? path(QString::fromLatin1(c.file)) : QString();
+        form->mnuOpenOriginalFile_Click();
+        EXPECT_EQ(session.State(PadsApp::Logic).Document, *c.logicOpen ? path(QString::fromLatin1(c.logicOpen)) : logicBefore);
+        EXPECT_EQ(session.State(PadsApp::Layout).Document,
+                  *c.layoutOpen ? path(QString::fromLatin1(c.layoutOpen)) : layoutBefore);
+        EXPECT_EQ(boxes.Count(), shown + (c.box ? 1 : 0));
+        if (c.box) {
+            EXPECT_TRUE(boxes.Last().text.contains(QString::fromLatin1(c.box))) << boxes.Last().text.toStdString();
+        }
+        EXPECT_EQ(desktop.Opened().size(), opened + (c.defaultProgram ? 1 : 0));
+        if (c.defaultProgram) {
+            EXPECT_EQ(desktop.Opened().constLast(), design.vmHeader.FullFileName);
+        }
+    }
+
+    // The design open holds unsaved changes: PADS asks; Cancel keeps it open and nothing is said.
+    ASSERT_TRUE(session.OpenDocument(PadsApp::Logic, ctrl, UnsavedEdits::Discard).ok);
+    ASSERT_TRUE(ByHand([&] {
+                    return session.Logic()->ActiveDocument()->Components()->Item(QStringLiteral("R1"))->Attributes()->Add(
+                        QStringLiteral("Note"), QStringLiteral("by hand"));
+                }).ok);
+    design.vmHeader.FullFileName = path(QStringLiteral("ctrl.txt"));
+    ScriptedMessageBox asked;
+    asked.Expect(MsgAnswer::Cancel, QStringLiteral("Save changes to ctrl.sch?"));
     form->mnuOpenOriginalFile_Click();
-    design.vmHeader.FullFileName = path(QStringLiteral("ctrl.SCH"));
-    QFile::copy(path(QStringLiteral("ctrl.sch")), path(QStringLiteral("ctrl.SCH")));
-    form->mnuOpenOriginalFile_Click();
-    EXPECT_EQ(ActiveDocumentFullName(*session.Logic()), path(QStringLiteral("ctrl.SCH")));
-    design.vmHeader.FullFileName = path(QStringLiteral("board.pcb"));
-    boxes.AnswerAll(MsgAnswer::OK);
-    const int before = boxes.Count();
-    form->mnuOpenOriginalFile_Click();
-    ASSERT_EQ(boxes.Count(), before + 1);
-    EXPECT_EQ(boxes.Last().text, QStringLiteral("No Layout Active. Please launch and retry."));
+    EXPECT_EQ(asked.Count(), 1);
+    EXPECT_EQ(session.State(PadsApp::Logic).Document, ctrl);
+    EXPECT_TRUE(session.State(PadsApp::Logic).Modified);
 }
 
 namespace {
