@@ -227,8 +227,10 @@ public:
         m_text = m_unnamed;
     }
 
-    // The text at this turn: the first turn waits a little for the first answer.
-    const QString& AtThisTurn()
+    // The text at this turn of `turn`. The first turn of a wait whose notice is not shown yet waits a
+    // little for the first answer; once the notice is there (a click on Cancel may come) no turn waits
+    // for the server.
+    const QString& AtThisTurn(const TurnWait& turn)
     {
         if (!TurnWait::ShowsNotice())
             return m_text;
@@ -239,7 +241,7 @@ public:
                 m_db, HolderLookupStatement().toUtf8(), QList<QByteArray>{QByteArray::number(pid)} + m_tag);
         }
         QList<QStringList> rows;
-        switch (m_question->Step(first ? kFirstHolderMs : 0, &rows)) {
+        switch (m_question->Step(first && !turn.NoticeShown() ? kFirstHolderMs : 0, &rows)) {
         case ServerQuestion::Outcome::Answered:
             // None keeps it now: the turn is this write's, or comes with the next try.
             if (!rows.isEmpty())
@@ -329,7 +331,7 @@ bool WaitInQueue(const QSqlDatabase& db, const WriteLock& lock, TurnWait& turn, 
                 return false;
             if (r == TryResult::Done)
                 break;
-            if (!turn.GoOn(holder.AtThisTurn(), BusyError(lock), err)) {
+            if (!turn.GoOn(holder.AtThisTurn(turn), BusyError(lock), err)) {
                 DbError lost;
                 if (!request.Cancel(&lost) && err) {
                     if (err->cancelled)
