@@ -25,16 +25,47 @@ void ShowRunError(int number, const QString& description)
            QStringLiteral(" in function 'SavePtypeToPadsLib'."));
 }
 
+// What became of the row `rowId` exported as `ptypeName` of `libraryName`, which the time stamp no
+// longer finds so, read in the stamp's transaction: moved into another library or renamed (by a
+// member's edit), replaced by a row of its name in the library (a load of it), or removed.
+QString WhatBecameOfRow(qint64 rowId, const QString& ptypeName, const QString& libraryName)
+{
+    QSqlQuery row(adoConn());
+    if (RunQuery(row, QStringLiteral("SELECT QX_PTypeName, `QX_LIBRARY NAME` FROM Parttypes WHERE QX_ID = :id"),
+                 {{QStringLiteral(":id"), rowId}})
+        && row.next()) {
+        const QString name = row.value(0).toString();
+        const QString library = row.value(1).toString();
+        const bool renamed = name.compare(ptypeName, Qt::CaseInsensitive) != 0;
+        const bool moved = library.compare(libraryName, Qt::CaseInsensitive) != 0;
+        if (renamed && moved)
+            return QStringLiteral("it was renamed '%1' and moved into the library '%2' in the back end meanwhile.")
+                .arg(name, library);
+        if (renamed)
+            return QStringLiteral("it was renamed '%1' in the back end meanwhile.").arg(name);
+        if (moved)
+            return QStringLiteral("it was moved into the library '%1' in the back end meanwhile.").arg(library);
+    }
+    bool replaced = false;
+    QueryScalar(adoConn(),
+                QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_PTypeName = :n AND `QX_LIBRARY NAME` = :l LIMIT 1"),
+                {{QStringLiteral(":n"), ptypeName}, {QStringLiteral(":l"), libraryName}}, &replaced);
+    return replaced ? QStringLiteral("a load of the library replaced it in the back end meanwhile.")
+                    : QStringLiteral("it was removed from the back end meanwhile.");
+}
+
 // Stores `moment` as the time stamp of the row `rowId` exported, in the part type's turn: a load of
 // its library or another user's save of it is waited for (with the notice). True when it is
 // stored. Otherwise one box, shown once the transaction has ended (no box waits on the user while
 // a transaction holds the part type's locks), says what was written and what was not: the
 // library holds the part type, the back end's row has not its time stamp, and why (a load that
-// replaced or removed the row meanwhile, a wait the user cancelled, an error).
+// replaced or removed the row meanwhile, a member who moved or renamed it, a wait the user
+// cancelled, an error).
 bool StampExportedRow(qint64 rowId, const QString& ptypeName, const QString& libraryName, const QDateTime& moment)
 {
     DbError err;
     bool rowGone = false;
+    QString rowBecame;
     bool stored = false;
     {
         SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(rowId));
@@ -50,6 +81,8 @@ bool StampExportedRow(qint64 rowId, const QString& ptypeName, const QString& lib
                            {QStringLiteral(":l"), libraryName}},
                           &err))
             rowGone = update.numRowsAffected() < 1;
+        if (rowGone)
+            rowBecame = WhatBecameOfRow(rowId, ptypeName, libraryName);
         if (tx.IsActive() && !err.IsSet() && !rowGone)
             stored = tx.Commit(&err);
         // Anything else is rolled back here.
@@ -58,7 +91,7 @@ bool StampExportedRow(qint64 rowId, const QString& ptypeName, const QString& lib
         return true;
     QString reason;
     if (rowGone)
-        reason = QStringLiteral("a load of the library replaced or removed it in the back end meanwhile.");
+        reason = rowBecame;
     else if (err.cancelled)
         reason = QStringLiteral("its wait for another user's write to the back end was cancelled.");
     else

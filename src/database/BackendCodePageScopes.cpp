@@ -134,20 +134,32 @@ QString ConnectionWithFileTextScopes(const QSqlDriver* driver)
 bool CheckFileTextScopes(const QSqlDatabase& db, bool outermost, DbError* err)
 {
     QList<FileTextPage> due;
+    QList<qint64> ids;
     {
         const QMutexLocker locker(&ScopesLock());
         const auto found = OpenScopes().find(db.connectionName());
         if (found == OpenScopes().end())
             return true;
-        for (OpenScope& scope : *found) {
+        for (const OpenScope& scope : *found) {
             if (!outermost && scope.checked)
                 continue;
             due << scope.text;
-            scope.checked = true;
+            ids << scope.id;
         }
     }
-    // Read in this transaction, under its locks.
-    return due.isEmpty() || TextsFitRecordedPage(db, due, err);
+    // Read in this transaction, under its locks. A scope counts as checked only once its check has
+    // passed: a refused one is checked again by the next transaction nested in the same one.
+    if (due.isEmpty())
+        return true;
+    if (!TextsFitRecordedPage(db, due, err))
+        return false;
+    const QMutexLocker locker(&ScopesLock());
+    const auto found = OpenScopes().find(db.connectionName());
+    if (found != OpenScopes().end())
+        for (OpenScope& scope : *found)
+            if (ids.contains(scope.id))
+                scope.checked = true;
+    return true;
 }
 
 } // namespace korvane

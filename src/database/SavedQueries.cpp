@@ -241,11 +241,11 @@ bool AddQtyQueries(const QSqlDatabase& db)
         MsgBox(QStringLiteral("Failed to add queries to BE database. 0 The back-end connection is not open."));
         return false;
     }
-    if (!IsQueryPresent(db, QStringLiteral("qryQtyVsubst")))
-        AddQuery(db, QStringLiteral("qryQtyVsubst"), SchemaViewSql(QStringLiteral("qryQtyVsubst")));
-    if (!IsQueryPresent(db, QStringLiteral("qryQtyProj")))
-        AddQuery(db, QStringLiteral("qryQtyProj"), SchemaViewSql(QStringLiteral("qryQtyProj")));
-    return true;
+    bool added = true;
+    for (const QString& view : {QStringLiteral("qryQtyVsubst"), QStringLiteral("qryQtyProj")})
+        if (!IsQueryPresent(db, view) && !AddQuery(db, view, SchemaViewSql(view)))
+            added = false;
+    return added;
 }
 
 bool AddAttrsCrosstabQuery(const QSqlDatabase& db)

@@ -38,8 +38,9 @@ bool IsQueryPresent(const QSqlDatabase& db, const QString& name);
 // Stores a view of that name. On failure (an existing name, bad SQL):
 // "Function AddQuery, <number> <description>" and false.
 bool AddQuery(const QSqlDatabase& db, const QString& name, const QString& selectSql);
-// Adds qryQtyVsubst and then qryQtyProj, each when it is not present. False only when the
-// presence tests cannot run; a failing AddQuery has shown its own message.
+// Adds qryQtyVsubst and then qryQtyProj, each when it is not present. False when the connection
+// is not open or a view could not be added (a failing AddQuery has shown its own message), so that
+// the table of part quantities, made in one transaction with its views, is not kept without them.
 bool AddQtyQueries(const QSqlDatabase& db);
 // Makes sure qryAttrsCrosstab exists and follows the current attribute names.
 bool AddAttrsCrosstabQuery(const QSqlDatabase& db);

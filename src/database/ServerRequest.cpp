@@ -7,6 +7,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <vector>
+
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -168,7 +170,9 @@ bool ServerRequest::Cancel(DbError* err)
     if (!m_pending)
         return true;
     m_pending = false;
-    const QDeadlineTimer deadline(Backend::kBusyTimeoutMs);
+    // The click that asked for it may have waited a try's length before the notice read it, and
+    // the loss is said after it: the box comes within kCancelBoundMs of the click.
+    const QDeadlineTimer deadline(kCancelDeadlineMs);
     // The answer (the cancel's error, or the statement's result when it was done first) is
     // thrown away; the caller rolls back what the statement did.
     if (SendCancel(m_conn, deadline) && AnswerThrownAway(m_conn, deadline))
@@ -176,8 +180,181 @@ bool ServerRequest::Cancel(DbError* err)
     SetDbError(err, UnansweredConnectionError(
                         m_db.driver(), DbError::Refused(QStringLiteral("the server did not answer the cancel of the "
                                                                        "command's wait within %1 seconds.")
-                                                            .arg(Backend::kBusyTimeoutMs / 1000))));
+                                                            .arg(kCancelBoundMs / 1000))));
     return false;
+}
+
+QMap<QString, QString> ServerConnectionOptions(const QSqlDatabase& db)
+{
+    QMap<QString, QString> options;
+    PGconn* conn = HandleOf(db);
+    if (!conn)
+        return options;
+    PQconninfoOption* all = PQconninfo(conn);
+    for (PQconninfoOption* o = all; o && o->keyword; ++o)
+        if (o->val && *o->val)
+            options.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
+    PQconninfoFree(all);
+    return options;
+}
+
+int ServerVersionNum(const QSqlDatabase& db)
+{
+    PGconn* conn = HandleOf(db);
+    return conn ? PQserverVersion(conn) : 0;
+}
+
+int ServerSessionPid(const QSqlDatabase& db)
+{
+    PGconn* conn = HandleOf(db);
+    return conn ? PQbackendPID(conn) : 0;
+}
+
+namespace {
+
+// The options of a connection of its own beside `db`'s: the same server, login, database and
+// bounds; its text in UTF-8, and the address the first connection reached, so that no name is
+// looked up again while a wait goes on.
+QMap<QString, QString> QuestionOptions(const QSqlDatabase& db)
+{
+    QMap<QString, QString> options = ServerConnectionOptions(db);
+    if (options.isEmpty())
+        return options;
+    options.insert(QStringLiteral("client_encoding"), QStringLiteral("UTF8"));
+    const QString host = options.value(QStringLiteral("host"));
+    if (PGconn* conn = HandleOf(db); conn && !options.contains(QStringLiteral("hostaddr")) && !host.startsWith(u'/')) {
+        const QString reached = Text(PQhostaddr(conn));
+        if (!reached.isEmpty())
+            options.insert(QStringLiteral("hostaddr"), reached);
+    }
+    return options;
+}
+
+} // namespace
+
+ServerQuestion::ServerQuestion(const QSqlDatabase& db, QByteArray sql, QList<QByteArray> params)
+    : m_sql(std::move(sql)), m_params(std::move(params))
+{
+    const QMap<QString, QString> options = QuestionOptions(db);
+    if (options.isEmpty())
+        return;
+    QList<QByteArray> texts;
+    for (auto it = options.cbegin(); it != options.cend(); ++it)
+        texts << it.key().toUtf8() << it.value().toUtf8();
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (qsizetype i = 0; i < texts.size(); i += 2) {
+        keywords.push_back(texts.at(i).constData());
+        values.push_back(texts.at(i + 1).constData());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    m_conn = PQconnectStartParams(keywords.data(), values.data(), 0);
+    // Before its first step a connection being made waits to write.
+    m_pollFor = POLLOUT;
+    if (m_conn && PQstatus(m_conn) == CONNECTION_BAD)
+        Fail();
+}
+
+ServerQuestion::~ServerQuestion()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+}
+
+ServerQuestion::Outcome ServerQuestion::Fail()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+    m_conn = nullptr;
+    m_sent = false;
+    return Outcome::Failed;
+}
+
+qint64 ServerQuestion::Unanswered() const
+{
+    return m_sent ? m_sentAt.elapsed() : 0;
+}
+
+ServerQuestion::Outcome ServerQuestion::Step(int milliseconds, QList<QStringList>* rows)
+{
+    const QDeadlineTimer deadline(std::max(milliseconds, 0));
+    for (;;) {
+        if (!m_conn)
+            return Outcome::Failed;
+        const int events = m_connecting ? m_pollFor
+                                        : (m_sent && PQisBusy(m_conn) ? POLLIN : 0) | (!m_sent || m_unflushed ? POLLOUT : 0);
+        pollfd socket{PQsocket(m_conn), static_cast<short>(events), 0};
+        if (socket.fd < 0)
+            return Fail();
+        // A step of the connection's making is taken only once its socket is ready for it.
+        if (events != 0 && ::poll(&socket, 1, static_cast<int>(deadline.remainingTime())) <= 0) {
+            if (deadline.hasExpired())
+                return Outcome::NoAnswer;
+            continue;
+        }
+        if (m_connecting) {
+            switch (PQconnectPoll(m_conn)) {
+            case PGRES_POLLING_FAILED:
+                return Fail();
+            case PGRES_POLLING_OK:
+                m_connecting = false;
+                if (PQsetnonblocking(m_conn, 1) != 0)
+                    return Fail();
+                break;
+            case PGRES_POLLING_READING:
+                m_pollFor = POLLIN;
+                break;
+            default:
+                m_pollFor = POLLOUT;
+                break;
+            }
+            continue;
+        }
+        if (!m_sent) {
+            std::vector<const char*> values;
+            for (const QByteArray& p : m_params)
+                values.push_back(p.constData());
+            if (PQsendQueryParams(m_conn, m_sql.constData(), static_cast<int>(values.size()), nullptr, values.data(),
+                                  nullptr, nullptr, 0)
+                != 1)
+                return Fail();
+            m_sent = true;
+            m_sentAt.start();
+        }
+        const int flushed = PQflush(m_conn);
+        m_unflushed = flushed == 1;
+        if (flushed < 0 || PQconsumeInput(m_conn) != 1)
+            return Fail();
+        if (PQisBusy(m_conn)) {
+            if (deadline.hasExpired())
+                return Outcome::NoAnswer;
+            continue;
+        }
+        bool failed = false;
+        QList<QStringList> answer;
+        while (PGresult* result = PQgetResult(m_conn)) {
+            if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+                for (int r = 0; r < PQntuples(result); ++r) {
+                    QStringList row;
+                    for (int c = 0; c < PQnfields(result); ++c)
+                        row << QString::fromUtf8(PQgetvalue(result, r, c));
+                    answer << row;
+                }
+            } else if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+                failed = true;
+            }
+            PQclear(result);
+        }
+        m_sent = false;
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            return Fail();
+        if (failed)
+            return Outcome::Failed;
+        if (rows)
+            *rows = answer;
+        return Outcome::Answered;
+    }
 }
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "database/Backend.h"
 #include "database/ConnectionLoss.h"
 #include "database/ServerAddress.h"
+#include "database/ServerRequest.h"
 #include "database/WriteWait.h"
 
 #include <QSqlError>
@@ -20,6 +21,9 @@ SilenceBounds& Bounds()
     return bounds;
 }
 
+// The version a test stands in for every server's; 0 for none.
+int g_versionStandIn = 0;
+
 // The client's end of the bounds, as libpq reads them from the connection's options.
 QString ClientSilenceOptions(const SilenceBounds& b)
 {
@@ -31,6 +35,30 @@ QString ClientSilenceOptions(const SilenceBounds& b)
 }
 
 } // namespace
+
+QString ServerVersionText(int versionNum)
+{
+    if (versionNum >= 100000)
+        return QStringLiteral("%1.%2").arg(versionNum / 10000).arg(versionNum % 10000);
+    return QStringLiteral("%1.%2.%3").arg(versionNum / 10000).arg(versionNum / 100 % 100).arg(versionNum % 100);
+}
+
+QString ServerVersionRefusal(int versionNum)
+{
+    if (versionNum >= kOldestServerVersionNum)
+        return QString();
+    return QStringLiteral("the server runs PostgreSQL %1, and Korvane needs PostgreSQL %2 or later. Nothing has been "
+                          "changed.")
+        .arg(ServerVersionText(versionNum))
+        .arg(kOldestServerVersionNum / 10000);
+}
+
+ServerVersionStandIn::ServerVersionStandIn(int versionNum) : m_previous(std::exchange(g_versionStandIn, versionNum)) {}
+
+ServerVersionStandIn::~ServerVersionStandIn()
+{
+    g_versionStandIn = m_previous;
+}
 
 const SilenceBounds& ServerSilenceBounds()
 {
@@ -92,6 +120,14 @@ bool OpenOnServer(const QString& name, const QString& address, DbError* err, Ope
                          + ClientSilenceOptions(ServerSilenceBounds()));
     if (!db.open()) {
         SetDbError(err, ServerConnectFailure(parts.Text(), db));
+        return false;
+    }
+    // An older server is refused before the session is set up (it may lack a setting of it) and
+    // before anything is read or written: the login alone has reached it.
+    const QString tooOld = ServerVersionRefusal(g_versionStandIn > 0 ? g_versionStandIn : ServerVersionNum(db));
+    if (!tooOld.isEmpty()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("Could not connect to the back end '%1': %2").arg(parts.Text(), tooOld)));
+        db.close();
         return false;
     }
     if (!SetUpServerSession(db, purpose, err)) {

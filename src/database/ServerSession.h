@@ -17,6 +17,32 @@ namespace korvane {
 // hold). The connection stays registered (closed) when this fails.
 bool OpenOnServer(const QString& name, const QString& address, DbError* err, OpenFor purpose);
 
+// The oldest PostgreSQL release a server back end runs on, as server_version_num counts it: the
+// oldest release the PostgreSQL project still supports, which has every feature the back end
+// uses (identity columns, the session's tcp_user_timeout, ANALYZE of several tables,
+// idle_in_transaction_session_timeout, pg_blocking_pids, citext). OpenOnServer refuses an older
+// server before anything is sent to it beyond the login.
+constexpr int kOldestServerVersionNum = 150000;
+
+// "14.20" for 140020, "9.6.24" for 90624: a server_version_num as PostgreSQL names its releases.
+QString ServerVersionText(int versionNum);
+// The refusal of a server that reports `versionNum`, naming both versions; empty when the back end
+// may be used there.
+QString ServerVersionRefusal(int versionNum);
+
+// For tests: while it lives, every server connection opened is taken to report `versionNum`
+// instead of the server's own version.
+class ServerVersionStandIn {
+public:
+    explicit ServerVersionStandIn(int versionNum);
+    ~ServerVersionStandIn();
+    ServerVersionStandIn(const ServerVersionStandIn&) = delete;
+    ServerVersionStandIn& operator=(const ServerVersionStandIn&) = delete;
+
+private:
+    int m_previous = 0;
+};
+
 // A connection to the server at `address` is open (opened again, or a new one): a loss told of it
 // is over, so the next one is told again, and the status line of a current back end on it says that
 // it is connected. Every road that opens a server connection calls it (ConnectionLoss.cpp).

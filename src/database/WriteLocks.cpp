@@ -10,11 +10,14 @@
 #include "database/WriteWait.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace korvane {
 
@@ -34,6 +37,35 @@ constexpr int kAttrSideTablesClass = 0x4B520007;
 
 // application_name holds at most 63 bytes of printable ASCII.
 constexpr int kApplicationNameBytes = 63;
+
+// How long the first turn of a wait waits for the answer to who holds what it waits for, and how
+// long an answer may be outstanding before the notice stops naming the holder it named.
+constexpr int kFirstHolderMs = 1000;
+constexpr qint64 kHolderStaleMs = 3000;
+
+// The connection whose transaction counts its locks as held by this program's other connection
+// (LocksHeldByThisProgram); a connection is used by one thread at a time.
+thread_local const QSqlDriver* g_heldByThisProgram = nullptr;
+
+QString& StandInLookup()
+{
+    static QString sql;
+    return sql;
+}
+
+// Which session keeps the session $1 from the advisory lock ($2 classid, $3 objid, $4 objsubid):
+// one that holds it first, else one queued before it. Only what every supported server has.
+QString HolderLookupStatement()
+{
+    if (!StandInLookup().isEmpty())
+        return StandInLookup();
+    return QStringLiteral(
+        "SELECT a.usename, a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "WHERE l.pid = ANY (pg_blocking_pids(CAST($1 AS integer))) AND l.locktype = 'advisory' "
+        "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+        "AND l.classid = CAST($2 AS oid) AND l.objid = CAST($3 AS oid) AND l.objsubid = CAST($4 AS smallint) "
+        "ORDER BY l.granted DESC, l.mode = 'ExclusiveLock' DESC, l.pid LIMIT 1");
+}
 
 bool OnServer(const QSqlDatabase& db)
 {
@@ -161,47 +193,87 @@ int TryEach(const QSqlDatabase& db, const QList<WriteLock>& locks, qsizetype ski
     return q.next() ? q.value(0).toInt() : -2;
 }
 
-// What a write that asks for `lock` waits for, for the notice: the user of a session that holds
-// the lock in a way that keeps it from this write, or else of one whose request for it stands
-// before this write's in the server's queue (a shared request waits behind an exclusive one queued
-// before it: a save of a part type waits for a change of every library that waits for the loads
-// under way, and is told of that change, not of the loads), and what that session does (as its
-// transaction tells it, also while it waits itself).
-QString HolderText(const QSqlDatabase& db, const WriteLock& lock)
+// The notice's text: `user` (empty: not known) is `doing`.
+QString NoticeText(const QString& user, const QString& doing)
 {
-    QVariantMap values;
-    const LockKey key = KeyOf(db, lock, QStringLiteral(":k"), values);
-    // The two-integer form keeps the class in classid, the key in objid (as an unsigned number)
-    // and 2 in objsubid; the bigint form its high and low halves and 1.
-    const QString where = key.cls.isEmpty()
-                              ? QStringLiteral("l.classid = CAST(0 AS oid) AND l.objid = CAST(%1 AS oid) AND l.objsubid = 1")
-                                    .arg(key.key)
-                              : QStringLiteral("l.classid = CAST(%1 AS oid) AND l.objid = CAST(CAST(%2 AS bigint) & 4294967295 AS oid) "
-                                               "AND l.objsubid = 2")
-                                    .arg(key.cls, key.key);
-    // A shared request is kept only by exclusive ones; an exclusive request by every other.
-    const QString conflicts = lock.shared ? QStringLiteral(" AND l.mode = 'ExclusiveLock'") : QString();
-    QSqlQuery q(db);
-    const QString sql = QStringLiteral(
-        "SELECT a.usename, a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-        "WHERE l.locktype = 'advisory' AND l.pid <> pg_backend_pid() "
-        "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) AND %1%2 "
-        "ORDER BY l.granted DESC, l.waitstart, l.mode = 'ExclusiveLock' DESC LIMIT 1").arg(where, conflicts);
-    QString user;
-    QString doing;
-    if (Exec(db, q, sql, values, nullptr) && q.next()) {
-        user = q.value(0).toString();
-        const QString app = q.value(1).toString();
-        if (app.startsWith(QLatin1String("korvane: ")))
-            doing = app.mid(9);
-    }
-    if (doing.isEmpty())
-        doing = QStringLiteral("writing to ") + lock.Describe();
     const QString who = user.isEmpty() ? QStringLiteral("Another user") : QStringLiteral("The user '%1'").arg(user);
     return QStringLiteral("%1 is %2. This command goes on as soon as that is done; Cancel stops it, and what it was "
                           "about to write is not stored.")
         .arg(who, doing);
 }
+
+// Who keeps a waiting write from `lock`, as it is at each turn of the wait, for the notice: the user
+// of a session that holds the lock in a way that keeps it from this write, or else of one whose
+// request for it stands before this write's in the server's queue (a shared request waits behind an
+// exclusive one queued before it: a save of a part type waits for a change of every library that
+// waits for the loads under way, and is told of that change, not of the loads), and what that
+// session does (as its transaction tells it, also while it waits itself). The server says which
+// sessions keep the write's own (pg_blocking_pids: the holders first, then those queued before it).
+// It is asked on a connection of its own while the write's connection has its request with the
+// server, once more at each turn after each answer: a failed or unanswered lookup leaves the write
+// and its transaction as they were, and the notice then says "Another user ...".
+class HolderLookup {
+public:
+    // `cls` and `key` as the lock function got them (cls empty for the bigint key).
+    HolderLookup(const QSqlDatabase& db, const WriteLock& lock, const QString& cls, qint64 key)
+        : m_db(db), m_lock(lock), m_unnamed(NoticeText(QString(), QStringLiteral("writing to ") + lock.Describe()))
+    {
+        // In pg_locks an advisory lock of two integers has the class in classid, the key in objid
+        // (unsigned) and 2 in objsubid; one of a bigint its high and low halves and 1.
+        const bool twoKeys = !cls.isEmpty();
+        m_tag = {QByteArray::number(twoKeys ? quint32(cls.toUInt()) : quint32(quint64(key) >> 32)),
+                 QByteArray::number(twoKeys ? quint32(qint32(key)) : quint32(quint64(key))),
+                 QByteArray::number(twoKeys ? 2 : 1)};
+        m_text = m_unnamed;
+    }
+
+    // The text at this turn of `turn`. The first turn of a wait whose notice is not shown yet waits a
+    // little for the first answer; once the notice is there (a click on Cancel may come) no turn waits
+    // for the server.
+    const QString& AtThisTurn(const TurnWait& turn)
+    {
+        if (!TurnWait::ShowsNotice())
+            return m_text;
+        const bool first = !m_question;
+        if (first) {
+            const int pid = ServerSessionPid(m_db);
+            m_question = std::make_unique<ServerQuestion>(
+                m_db, HolderLookupStatement().toUtf8(), QList<QByteArray>{QByteArray::number(pid)} + m_tag);
+        }
+        QList<QStringList> rows;
+        switch (m_question->Step(first && !turn.NoticeShown() ? kFirstHolderMs : 0, &rows)) {
+        case ServerQuestion::Outcome::Answered:
+            // None keeps it now: the turn is this write's, or comes with the next try.
+            if (!rows.isEmpty())
+                m_text = TextOf(rows.first());
+            break;
+        case ServerQuestion::Outcome::Failed:
+            m_text = m_unnamed;
+            break;
+        case ServerQuestion::Outcome::NoAnswer:
+            // A server that has not answered for a while may be past the write it named.
+            if (m_question->Unanswered() > kHolderStaleMs)
+                m_text = m_unnamed;
+            break;
+        }
+        return m_text;
+    }
+
+private:
+    QString TextOf(const QStringList& row) const
+    {
+        const QString app = row.value(1);
+        const QString doing = app.startsWith(QLatin1String("korvane: ")) ? app.mid(9) : QString();
+        return NoticeText(row.value(0), doing.isEmpty() ? QStringLiteral("writing to ") + m_lock.Describe() : doing);
+    }
+
+    QSqlDatabase m_db;
+    WriteLock m_lock;
+    QList<QByteArray> m_tag;
+    QString m_unnamed;
+    QString m_text;
+    std::unique_ptr<ServerQuestion> m_question;
+};
 
 // Tells other users what this transaction does (application_name) for as long as it runs, outside
 // the savepoint its locks are tried in: so it tells it while it waits too, when what it took of its
@@ -225,6 +297,8 @@ bool WaitInQueue(const QSqlDatabase& db, const WriteLock& lock, TurnWait& turn, 
 {
     QString call;
     QString timeout;
+    QString cls;
+    qint64 keyValue = 0;
     {
         // Its statement is let go of before the request is sent: the driver takes back a prepared
         // statement as it goes, and after a cancel that would fail again inside the failed
@@ -238,13 +312,14 @@ bool WaitInQueue(const QSqlDatabase& db, const WriteLock& lock, TurnWait& turn, 
                   values, err)
             || !q.next())
             return false;
-        const QString keyValue = QString::number(q.value(0).toLongLong());
+        keyValue = q.value(0).toLongLong();
+        cls = key.cls;
         timeout = q.value(1).toString();
         call = (lock.shared ? QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)")
                             : QStringLiteral("SELECT pg_advisory_xact_lock(%1)"))
-                   .arg(key.cls.isEmpty() ? keyValue : key.cls + QStringLiteral(", ") + keyValue);
+                   .arg(cls.isEmpty() ? QString::number(keyValue) : cls + QStringLiteral(", ") + QString::number(keyValue));
     }
-    const QString text = HolderText(db, lock);
+    HolderLookup holder(db, lock, cls, keyValue);
     {
         const WaitingConnection waiting(db.driver());
         ServerRequest request(db);
@@ -256,7 +331,7 @@ bool WaitInQueue(const QSqlDatabase& db, const WriteLock& lock, TurnWait& turn, 
                 return false;
             if (r == TryResult::Done)
                 break;
-            if (!turn.GoOn(text, BusyError(lock), err)) {
+            if (!turn.GoOn(holder.AtThisTurn(turn), BusyError(lock), err)) {
                 DbError lost;
                 if (!request.Cancel(&lost) && err) {
                     if (err->cancelled)
@@ -429,14 +504,20 @@ void RegisterHeldWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& lock
 {
     const QString backEnd = OnServer(db) ? BackEndOf(db) : QString();
     // The file SQLite has open on the connection, against the current back end's: only SQLite
-    // opens a database file (a descriptor of our own would drop its locks when closed).
+    // opens a database file (a descriptor of our own would drop its locks when closed). SQLite
+    // names the file with its symbolic links resolved, so both are compared as the file system
+    // resolves them (stat, no descriptor); one that cannot be resolved is compared as written.
     bool otherFile = false;
     if (!OnServer(db) && !Backend::strCurDBPath.isEmpty()) {
         QSqlQuery files(db);
         if (files.exec(QStringLiteral("PRAGMA database_list")) && files.next()) {
+            const auto resolved = [](const QString& path) {
+                const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+                const QString canonical = QFileInfo(absolute).canonicalFilePath();
+                return canonical.isEmpty() ? absolute : canonical;
+            };
             const QString file = files.value(2).toString();
-            otherFile = !file.isEmpty() &&
-                        file != QDir::cleanPath(QDir::current().absoluteFilePath(Backend::strCurDBPath));
+            otherFile = !file.isEmpty() && resolved(file) != resolved(Backend::strCurDBPath);
         }
     }
     ConnectionState& state = StateOf(db.driver());
@@ -504,11 +585,33 @@ bool TakeWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks, const
     }
     if (wanted.isEmpty())
         return true;
-    if (OnServer(db) && !TakeOnServer(db, wanted, held.isEmpty() ? what : QString(), err))
+    const bool heldElsewhere = db.driver() && db.driver() == g_heldByThisProgram;
+    if (OnServer(db) && !heldElsewhere && !TakeOnServer(db, wanted, held.isEmpty() ? what : QString(), err))
         return false;
     if (ours)
         RegisterHeldWriteLocks(db, wanted);
     return true;
+}
+
+LocksHeldByThisProgram::LocksHeldByThisProgram(const QSqlDatabase& db, bool held)
+{
+    if (!held || !db.driver())
+        return;
+    m_previous = std::exchange(g_heldByThisProgram, db.driver());
+    m_set = true;
+}
+
+LocksHeldByThisProgram::~LocksHeldByThisProgram()
+{
+    if (m_set)
+        g_heldByThisProgram = m_previous;
+}
+
+HolderLookupStandIn::HolderLookupStandIn(const QString& sql) : m_previous(std::exchange(StandInLookup(), sql)) {}
+
+HolderLookupStandIn::~HolderLookupStandIn()
+{
+    StandInLookup() = m_previous;
 }
 
 qsizetype HeldWriteLockCount(const QSqlDatabase& db)

@@ -37,6 +37,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlDriver;
+
 namespace korvane {
 
 enum class LibraryKind { PartTypes, Decals };
@@ -130,6 +132,37 @@ bool TakeWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks, const
 // whether another connection of this program to the same back end holds one of `locks` in a way
 // that a write of `db` would have to wait for: a write that would wait for this program's own
 // open transaction waits for nothing that can end meanwhile.
+// While it lives (and `held`), a transaction of ours begun on `db` counts the locks of its scope as
+// held without asking the server for them: its write belongs to the command whose transaction on
+// another connection of this program holds them (HeldByAnotherConnectionOfThisProgram), and a wait
+// for them would wait for that command itself. The transaction is still one of its own, which holds
+// file text to the back end's code page (BackendCodePageScopes.h) and the write to its scope.
+class LocksHeldByThisProgram {
+public:
+    LocksHeldByThisProgram(const QSqlDatabase& db, bool held);
+    ~LocksHeldByThisProgram();
+    LocksHeldByThisProgram(const LocksHeldByThisProgram&) = delete;
+    LocksHeldByThisProgram& operator=(const LocksHeldByThisProgram&) = delete;
+
+private:
+    const QSqlDriver* m_previous = nullptr;
+    bool m_set = false;
+};
+
+// For tests: while it lives, the lookup of who holds what a wait waits for (the notice's "The user
+// '<login>' is ...") sends `sql` instead of its own: a statement the server refuses stands for a
+// lookup that fails, as one naming a column an older server lacks did.
+class HolderLookupStandIn {
+public:
+    explicit HolderLookupStandIn(const QString& sql);
+    ~HolderLookupStandIn();
+    HolderLookupStandIn(const HolderLookupStandIn&) = delete;
+    HolderLookupStandIn& operator=(const HolderLookupStandIn&) = delete;
+
+private:
+    QString m_previous;
+};
+
 qsizetype HeldWriteLockCount(const QSqlDatabase& db);
 void ForgetHeldWriteLocks(const QSqlDatabase& db, qsizetype keep = 0);
 bool HeldByAnotherConnectionOfThisProgram(const QSqlDatabase& db, const QList<WriteLock>& locks);

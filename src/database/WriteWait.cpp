@@ -76,6 +76,11 @@ bool WaitCancelledInThisCommand()
     return g_cancelledDepth >= 0 && CommandDepth() <= g_cancelledDepth;
 }
 
+bool TurnWait::ShowsNotice()
+{
+    return NoticeHere() != nullptr;
+}
+
 bool TurnWait::GoOn(const QString& text, const DbError& busy, DbError* err)
 {
     IWaitNotice* notice = NoticeHere();
@@ -193,9 +198,9 @@ bool RunWriteInItsTurn(const QSqlDriver* driver, const WriteScope& scope, const 
     if (!db.isValid())
         return run(err);
     // A write that would wait for this program's own open transaction on another connection
-    // belongs to the command that holds it: it goes on as it always did.
-    if (HeldByAnotherConnectionOfThisProgram(db, scope.Locks()))
-        return run(err);
+    // belongs to the command that holds it: it goes on at once, as it always did, but in a
+    // transaction of its own all the same, which holds file text to the back end's code page.
+    const LocksHeldByThisProgram heldHere(db, HeldByAnotherConnectionOfThisProgram(db, scope.Locks()));
     SqlTransaction tx(db, scope);
     if (!tx.IsActive()) {
         SetDbError(err, tx.Error());

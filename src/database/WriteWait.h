@@ -50,6 +50,11 @@ public:
     // `text`. False when the wait ends here: the user cancelled (`err` the cancel error,
     // CancelledWaitError) or, without a notice, the busy time is over (`err` = `busy`).
     bool GoOn(const QString& text, const DbError& busy, DbError* err);
+    // True when a wait here shows the notice (a notice is there, on the windows' thread): only
+    // then is its text worth asking the server for.
+    static bool ShowsNotice();
+    // True once this wait has shown its notice (from then on a click on Cancel may come).
+    bool NoticeShown() const { return m_shown != nullptr; }
 
 private:
     QElapsedTimer m_waited;

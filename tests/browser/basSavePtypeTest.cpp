@@ -115,7 +115,8 @@ TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndSaysWhatItCouldNotStam
          "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, QX_TimeStamp, QX_ELECTFIELD) "
          "SELECT 20, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, '2025-01-01T00:00:00', QX_ELECTFIELD "
          "FROM Parttypes WHERE QX_ID = 2",
-         true, false, PadsLibWrite::WrittenNotStamped, "a load of the library replaced or removed it", 20, "2025-01-01T00:00:00"},
+         true, false, PadsLibWrite::WrittenNotStamped, "a load of the library replaced it in the back end meanwhile.", 20,
+         "2025-01-01T00:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,6 +167,63 @@ TEST_F(SavePtypeTest, TheStampWaitsForALoadOfTheLibraryAndSaysWhatItCouldNotStam
                 << text.toStdString();
             EXPECT_TRUE(text.contains(QLatin1String(c.why))) << text.toStdString();
         }
+    }
+}
+
+// Another user changes the row exported while the part type is written into the PADS library: a
+// member moves it into another library or renames it, or a load of the library drops it. The time
+// stamp waits for that write and then finds no row of that name in that library to stamp: the
+// library holds the part type, the row keeps its own time, and the box says what became of it.
+TEST_F(SavePtypeTest, TheStampSaysWhatBecameOfTheRowChangedMeanwhile)
+{
+    ScopedNow now(moment);
+    struct Case {
+        const char* name;
+        WriteScope scope;
+        const char* writes;
+        const char* why;
+        const char* undo;   // how the row is put back for the next case
+    } const cases[] = {
+        {"a member moves it", WriteScope::PartTypeEdit(2).Plus(WriteLock::Library(LibraryKind::PartTypes, QStringLiteral("moved"), true)),
+         "UPDATE Parttypes SET `QX_LIBRARY NAME` = 'moved' WHERE QX_ID = 2",
+         "it was moved into the library 'moved' in the back end meanwhile.",
+         "UPDATE Parttypes SET `QX_LIBRARY NAME` = 'common' WHERE QX_ID = 2"},
+        {"a member renames it", WriteScope::PartTypeEdit(2).Plus(WriteLock::Names(LibraryKind::PartTypes)),
+         "UPDATE Parttypes SET QX_PTypeName = 'R10K-X' WHERE QX_ID = 2", "it was renamed 'R10K-X' in the back end meanwhile.",
+         "UPDATE Parttypes SET QX_PTypeName = 'R10K' WHERE QX_ID = 2"},
+        {"a load of the library removes it", WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("common")),
+         "DELETE FROM Parttypes WHERE QX_ID = 2", "it was removed from the back end meanwhile.", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int shown = boxes.Count();
+        DbError err;
+        QSqlDatabase other = OpenBackendFile(backend.Path(), &err);
+        ASSERT_TRUE(other.isOpen()) << err.description.toStdString();
+        auto change = std::make_unique<SqlTransaction>(other, c.scope);
+        ASSERT_TRUE(change->IsActive()) << change->Error().description.toStdString();
+        ASSERT_TRUE(RunStatement(other, QString::fromLatin1(c.writes)));
+        PadsLibWrite written = PadsLibWrite::NotWritten;
+        {
+            test::ScriptedWaitNotice notice;
+            notice.OnFirstWait([&change] {
+                EXPECT_TRUE(change->Commit());
+                change.reset();
+            });
+            written = SavePtypeToPadsLib(QStringLiteral("R10K"), *session.Logic(), QStringLiteral("common"));
+            EXPECT_GT(notice.Waits(), 0);
+        }
+        change.reset();
+        CloseDBConn(other);
+        EXPECT_EQ(written, PadsLibWrite::WrittenNotStamped);
+        EXPECT_EQ(ItemLines().value(1), QStringLiteral("TIMESTAMP 2026.03.04.05.06.07")) << "the library holds it";
+        EXPECT_EQ(Stamp(2), QString::fromLatin1(c.undo ? "2024-05-06T07:08:09" : ""));
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        EXPECT_EQ(boxes.Last().text, QStringLiteral("The part type 'R10K' was written to the PADS library 'common', but its "
+                                                    "time stamp was not stored: ")
+                                         + QString::fromLatin1(c.why));
+        if (c.undo)
+            ASSERT_TRUE(RunStatement(backend.Db(), QString::fromLatin1(c.undo)));
     }
 }
 

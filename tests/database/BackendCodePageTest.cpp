@@ -211,8 +211,8 @@ TEST_F(BackendCodePageTest, AWriteOfFileTextIsHeldToThePageTheBackEndRecordsInIt
     }
 }
 
-// A scope made while a transaction is open is held by the next transaction nested in it; the outer
-// one goes on.
+// A scope made while a transaction is open is held by the next transaction nested in it, and by
+// every later one for as long as its check has not passed; the outer one goes on.
 TEST_F(BackendCodePageTest, AScopeMadeInsideATransactionIsCheckedByTheNextStepInIt)
 {
     ASSERT_TRUE(RecordCodePage(be.Db(), QStringLiteral("GBK")));
@@ -220,9 +220,13 @@ TEST_F(BackendCodePageTest, AScopeMadeInsideATransactionIsCheckedByTheNextStepIn
     ASSERT_TRUE(outer.IsActive());
     {
         const FileTextScope fileText(ReadIn(QStringLiteral("windows-1252"), FileTextPage::From::UserSetting, false));
-        SqlTransaction step(be.Db());
-        EXPECT_FALSE(step.IsActive());
-        EXPECT_TRUE(step.Error().description.contains(QStringLiteral("in code page GBK"))) << step.Error().description.toStdString();
+        for (const char* step : {"the first step", "the step after a refused one"}) {
+            SCOPED_TRACE(step);
+            SqlTransaction nested(be.Db());
+            EXPECT_FALSE(nested.IsActive());
+            EXPECT_TRUE(nested.Error().description.contains(QStringLiteral("in code page GBK")))
+                << nested.Error().description.toStdString();
+        }
     }
     EXPECT_TRUE(RunStatement(be.Db(), QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('Typed', 'x')")));
     EXPECT_TRUE(outer.Commit());

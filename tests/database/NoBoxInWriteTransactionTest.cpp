@@ -19,6 +19,9 @@
 #include "support/TempServerDatabase.h"
 #include "support/WriteRuleBreaches.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -171,6 +174,48 @@ TEST_P(NoBoxInWriteTransaction, BoxesHeldUntilTheEndAndReadingSessionsAreNoBreac
         CloseDBConn(reading);
     }
     EXPECT_TRUE(breaches.Texts().isEmpty()) << breaches.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A back end named through a symbolic link is the current back end all the same, whichever of the
+// two names the current back end and the connection use: SQLite names its file with the links
+// resolved, and a box inside a write transaction on it is a breach.
+TEST_P(NoBoxInWriteTransaction, ABackEndNamedThroughASymbolicLinkIsTheCurrentOne)
+{
+    if (GetParam() == Engine::Server)
+        GTEST_SKIP() << "a server back end is named by its address";
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    const QString real = file->Path();
+    const QString linked = links.filePath(QStringLiteral("linked.mdb"));
+    ASSERT_TRUE(QFile::link(real, linked));
+    const QString current = Backend::strCurDBPath;
+    struct Case {
+        const char* name;
+        QString currentAs;
+        QString connectedAs;
+    } const cases[] = {
+        {"the current back end named through the link", linked, real},
+        {"the connection made through the link", real, linked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Backend::strCurDBPath = c.currentAs;
+        DbError err;
+        QSqlDatabase conn = OpenBackendFile(c.connectedAs, &err);
+        ASSERT_TRUE(conn.isOpen()) << err.description.toStdString();
+        test::ScriptedMessageBox boxes;
+        test::WriteRuleBreaches breaches;
+        {
+            SqlTransaction tx(conn);
+            ASSERT_TRUE(tx.IsActive()) << tx.Error().description.toStdString();
+            boxes.Expect(MsgAnswer::OK);
+            MsgBox(QStringLiteral("Nothing was saved."));
+            EXPECT_TRUE(tx.Commit());
+        }
+        CloseDBConn(conn);
+        EXPECT_EQ(breaches.Texts().size(), 1) << breaches.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+    Backend::strCurDBPath = current;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NoBoxInWriteTransaction, ::testing::Values(Engine::File, Engine::Server),

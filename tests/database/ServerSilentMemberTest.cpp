@@ -2,12 +2,14 @@
 // for long: the server grants the member's queued lock when the other write commits, the member
 // never hears it, and its session, idle inside its transaction, is ended by the server after the
 // session's bound, its locks with it, so the owner's next write of the same library gets its
-// turn. The member's Cancel returns within the busy time whatever the path does: a cancel that
-// cannot reach the server closes the connection and says its loss; a path that comes back tells
-// the member that its write was not stored. The member's path runs through a relay in the test
+// turn. The member's Cancel shows its box within the figure the box states, counted from the click,
+// whatever the path does: a cancel that cannot reach the server closes the connection and says its
+// loss; a path that comes back tells the member that its write was not stored. While the path is
+// silent the notice stops naming the owner's load, which is long done. The member's path runs through a relay in the test
 // that goes silent; the bounds are made shorter for the test. The tests skip without a test server.
 
 #include "database/Backend.h"
+#include "database/ServerRequest.h"
 #include "database/ServerSession.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
@@ -104,6 +106,17 @@ TEST_F(ServerSilentMember, EverySessionBoundsItsSilence)
                             .arg(b.keepaliveIdleS)
                             .arg(b.keepaliveIntervalS)
                             .arg(b.keepaliveCount));
+    // The client's end of the bounds, as libpq holds them for the connection: on a path through a
+    // relay as on the direct one.
+    for (const QSqlDatabase* db : {&owner, &member}) {
+        const QMap<QString, QString> options = ServerConnectionOptions(*db);
+        EXPECT_EQ(options.value(QStringLiteral("keepalives")), QStringLiteral("1"));
+        EXPECT_EQ(options.value(QStringLiteral("keepalives_idle")), QString::number(b.keepaliveIdleS));
+        EXPECT_EQ(options.value(QStringLiteral("keepalives_interval")), QString::number(b.keepaliveIntervalS));
+        EXPECT_EQ(options.value(QStringLiteral("keepalives_count")), QString::number(b.keepaliveCount));
+        EXPECT_EQ(options.value(QStringLiteral("tcp_user_timeout")), QString::number(b.unacknowledgedMs));
+        EXPECT_EQ(options.value(QStringLiteral("connect_timeout")), QStringLiteral("10"));
+    }
     // The figures the program ships with bound a silent session to tens of seconds.
     const SilenceBounds shipped;
     EXPECT_LE(shipped.idleInTransactionMs, 60000);
@@ -114,9 +127,10 @@ TEST_F(ServerSilentMember, EverySessionBoundsItsSilence)
 // The member waits for the owner's load of L1; its path goes silent once its lock request is with
 // the server; the owner's load commits, and the server grants the member's lock unheard. The
 // owner's next write of L1 gets its turn within the bound of the member's idle session. Then the
-// member either cancels while the path is silent (the cancel cannot reach the server: the
-// connection is closed and its loss said, within the busy time) or its path comes back (the
-// member hears that the server ended its session and that its write was not stored).
+// member either cancels while the path is silent, once its notice no longer names the owner's load
+// (the cancel cannot reach the server: the connection is closed and its loss said, the box within
+// the figure it states of the click) or its path comes back (the member hears that the server
+// ended its session and that its write was not stored).
 TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotStored)
 {
     struct Case {
@@ -140,7 +154,6 @@ TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotSto
             boxes.Expect(MsgAnswer::OK, QStringLiteral("was lost"));
         test::ScriptedWaitNotice notice;
         qint64 ownerWaited = -1;
-        QElapsedTimer sinceTheAnswer;
         notice.OnFirstWait([&] {
             relay->GoSilent();
             EXPECT_TRUE(load->Commit());
@@ -156,27 +169,36 @@ TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotSto
                 EXPECT_TRUE(next.Commit());
             }
             ownerWaited = waited.elapsed();
+            // The member cancels once its notice no longer names the owner's load, which is done:
+            // the server it asks who holds the lock does not answer on the silent path.
             if (c.cancel)
-                notice.CancelAt(notice.Waits() + 1);
+                notice.CancelWhenShown(QStringLiteral("Another user is writing to the library 'L1'."));
             else
                 relay->Resume();
-            sinceTheAnswer.start();
         });
         DbError err;
+        qint64 clickToBox = -1;
         {
             SqlTransaction mine(member, Load());
+            // Its box has been shown by now.
+            clickToBox = notice.SinceTheClick();
             EXPECT_FALSE(mine.IsActive());
             err = mine.Error();
         }
-        const qint64 memberTook = sinceTheAnswer.elapsed();
         EXPECT_GE(ownerWaited, 0);
         EXPECT_LT(ownerWaited, kIdleBoundMs + kLeewayMs);
         EXPECT_EQ(Rows(QString::fromLatin1(c.name)), 1);
         EXPECT_TRUE(err.connectionLost) << err.description.toStdString();
         EXPECT_EQ(err.cancelled, c.cancel) << err.description.toStdString();
         if (c.cancel) {
-            // The wait's last turn, then the cancel within the busy time.
-            EXPECT_LT(memberTook, Backend::kBusyTimeoutMs + kWaitSliceMs + kWaitTurnMs + 1000);
+            // The box states the bound the user meets, from the click on Cancel to the box.
+            EXPECT_GE(clickToBox, 0);
+            EXPECT_LE(clickToBox, kCancelBoundMs);
+            EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("within %1 seconds").arg(kCancelBoundMs / 1000)))
+                << boxes.Last().text.toStdString();
+            ASSERT_GE(notice.Texts().size(), 2);
+            EXPECT_TRUE(notice.Texts().first().contains(QLatin1String("is loading the library 'L1'")))
+                << notice.Texts().first().toStdString();
             EXPECT_EQ(boxes.Count(), 1);
             EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
             EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("not kept"))) << boxes.Last().text.toStdString();

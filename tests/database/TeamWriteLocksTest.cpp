@@ -7,11 +7,14 @@
 // The server tests skip without a test server.
 
 #include "database/Backend.h"
+#include "database/BackendCodePage.h"
+#include "database/BackendCodePageScopes.h"
 #include "database/SavedQueries.h"
 #include "database/SchemaPrimitives.h"
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
+#include "database/WriteWait.h"
 
 #include "support/ScriptedWaitNotice.h"
 #include "support/TempBackend.h"
@@ -428,6 +431,122 @@ TEST_P(TeamWriteLocks, ALookupOfTheCatalogueWhileTheConnectionWaitsIsRefused)
     bool found = false;
     EXPECT_FALSE(DeclaredColumnType(b, QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName"), &found).isEmpty());
     EXPECT_TRUE(found);
+}
+
+// The notice names who keeps the write from its lock as it is at each turn: first the load that
+// holds L1, not the change of L1 queued before this write, and once the load has committed the
+// change, which holds L1 then. The change waits for the load meanwhile; the load behind it is
+// cancelled once its notice names the change, and the change then lands.
+TEST_P(TeamWriteLocks, TheNoticeNamesWhoHoldsTheLockAtEachTurnBeforeThoseQueued)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "a file does not say who writes";
+    QSqlDatabase c = Open();
+    const auto library = [](bool load) {
+        return load ? WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("L1"))
+                    : WriteScope::LibraryChange(LibraryKind::PartTypes, QStringLiteral("L1"));
+    };
+    auto load = std::make_unique<SqlTransaction>(a, library(true));
+    ASSERT_TRUE(load->IsActive());
+    QStringList queuedTexts;
+    test::ScriptedWaitNotice changeNotice;
+    changeNotice.OnFirstWait([&] {
+        test::ScriptedWaitNotice queuedNotice;
+        queuedNotice.CancelWhenShown(QStringLiteral("is changing the library 'L1'"));
+        queuedNotice.OnFirstWait([&] {
+            EXPECT_TRUE(load->Commit());
+            load.reset();
+        });
+        {
+            SqlTransaction queued(b, library(true));
+            EXPECT_FALSE(queued.IsActive());
+            EXPECT_TRUE(queued.Error().cancelled) << queued.Error().description.toStdString();
+        }
+        queuedTexts = queuedNotice.Texts();
+    });
+    {
+        SqlTransaction change(c, library(false));
+        ASSERT_TRUE(change.IsActive()) << change.Error().description.toStdString();
+        EXPECT_TRUE(change.Commit());
+    }
+    CloseDBConn(c);
+    ASSERT_FALSE(queuedTexts.isEmpty());
+    EXPECT_TRUE(queuedTexts.first().contains(QLatin1String("is loading the library 'L1'"))) << queuedTexts.first().toStdString();
+    EXPECT_TRUE(queuedTexts.last().contains(QLatin1String("is changing the library 'L1'"))) << queuedTexts.last().toStdString();
+    EXPECT_GE(queuedTexts.size(), 2) << queuedTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A lookup of who holds the lock that fails (here a statement the server refuses, as an older
+// server refused a column it lacked) touches neither the waiting write nor its transaction: the
+// notice says "Another user ...", the write waits for the load and lands with its rows.
+TEST_P(TeamWriteLocks, AFailingLookupOfWhoHoldsTheLockLeavesTheWriteWaitingAndLanding)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "a file does not say who writes";
+    const HolderLookupStandIn failing(QStringLiteral("SELECT waitstart_of_no_server FROM pg_locks"));
+    auto load = std::make_unique<SqlTransaction>(a, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("L1")));
+    ASSERT_TRUE(load->IsActive());
+    ASSERT_TRUE(RunStatement(a, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('P4', 'L1')")));
+    test::ScriptedWaitNotice notice;
+    notice.OnFirstWait([&load] {
+        EXPECT_TRUE(load->Commit());
+        load.reset();
+    });
+    {
+        SqlTransaction mine(b, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("L1")));
+        ASSERT_TRUE(mine.IsActive()) << mine.Error().description.toStdString();
+        ASSERT_TRUE(RunStatement(b, QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, `QX_LIBRARY NAME`) VALUES ('P5', 'L1')")));
+        EXPECT_TRUE(mine.Commit());
+    }
+    EXPECT_GE(notice.Waits(), 1);
+    ASSERT_FALSE(notice.Texts().isEmpty());
+    for (const QString& text : notice.Texts())
+        EXPECT_TRUE(text.startsWith(QLatin1String("Another user is writing to the library 'L1'."))) << text.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_PTypeName IN ('P4', 'P5')")), 2);
+}
+
+// A write outside a transaction that would wait for this program's own transaction on another
+// connection goes on at once, as it always did, but in a transaction of its own: text read from a
+// file in a code page the back end does not record is refused there, and nothing of it is stored;
+// text in the recorded page lands.
+TEST_P(TeamWriteLocks, ALoneWriteBesideThisProgramsOwnTransactionIsHeldToTheCodePage)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "a file has one writer: the write waits, in a transaction of its own";
+    ASSERT_TRUE(RecordCodePage(a, QStringLiteral("GBK")));
+    const auto readIn = [](const char* page) {
+        FileTextPage text;
+        text.file = QStringLiteral("/libs/chips.p");
+        text.page = QString::fromLatin1(page);
+        text.from = FileTextPage::From::UserSetting;
+        text.ascii = false;
+        return text;
+    };
+    struct Case {
+        const char* page;
+        bool stored;
+    } const cases[] = {{"windows-1252", false}, {"GBK", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const QString setting = QStringLiteral("alone %1").arg(QLatin1String(c.page));
+        SqlTransaction own(a);
+        ASSERT_TRUE(own.IsActive());
+        test::ScriptedWaitNotice notice;
+        DbError err;
+        {
+            const FileTextScope fileText(b, readIn(c.page));
+            EXPECT_EQ(RunStatement(b, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES (:s, 'b')"),
+                                   {{QStringLiteral(":s"), setting}}, &err),
+                      c.stored)
+                << err.description.toStdString();
+        }
+        EXPECT_EQ(notice.Waits(), 0);
+        EXPECT_EQ(err.description.contains(QLatin1String("in code page GBK")), !c.stored) << err.description.toStdString();
+        EXPECT_FALSE(SqlTransaction::InTransaction(b));
+        EXPECT_TRUE(own.Commit());
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = :s"), {{QStringLiteral(":s"), setting}}),
+                  c.stored ? 1 : 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TeamWriteLocks, ::testing::Values(Engine::File, Engine::Server),

@@ -104,5 +104,33 @@ TEST_F(UpkeepTablesTest, FailingCreatorShowsItsProblemAndLeavesNothing)
     EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("Error 1, ")));
 }
 
+// The table of part quantities lands with its views or not at all: a view that cannot be made (an
+// index holds its name) leaves neither the table nor the other view behind, so the next upkeep
+// does not find the table and never add the view; once the name is free it makes all three.
+TEST_F(UpkeepTablesTest, ThePartQuantitiesTableLandsWithItsViewsOrNotAtAll)
+{
+    Exec(empty, QStringLiteral("CREATE TABLE Holder (x INTEGER)"));
+    Exec(empty, QStringLiteral("CREATE INDEX qryQtyProj ON Holder (x)"));
+    const auto present = [this](const char* name) {
+        return Scalar(empty, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type IN ('table', 'view') AND name = '%1'")
+                                 .arg(QLatin1String(name)))
+                   .toInt()
+               == 1;
+    };
+    {
+        test::ScriptedMessageBox boxes;
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Function AddQuery, "));
+        EXPECT_FALSE(AddtblPartQtys(empty));
+        EXPECT_EQ(boxes.Count(), 1);
+    }
+    for (const char* name : {"tblPartQtys", "qryQtyVsubst", "qryQtyProj"})
+        EXPECT_FALSE(present(name)) << name;
+
+    Exec(empty, QStringLiteral("DROP INDEX qryQtyProj"));
+    EXPECT_TRUE(AddtblPartQtys(empty));
+    for (const char* name : {"tblPartQtys", "qryQtyVsubst", "qryQtyProj"})
+        EXPECT_TRUE(present(name)) << name;
+}
+
 } // namespace
 } // namespace korvane

@@ -17,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
-// Texts and lists of texts shown as text in the failure messages of these tests.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+// Lists of texts shown as one line in the failure messages of these tests (a text prints as text in
+// every test, support/QtPrinters.h).
 inline void PrintTo(const QStringList& list, std::ostream* out) { *out << list.join(QStringLiteral(" ; ")).toStdString(); }
 
 namespace korvane::test {

@@ -1,17 +1,20 @@
 // The start on a server back end that cannot be used: a wrong password, a database that does not
-// exist, a server that is not there, a login the owner granted nothing. Each is said in one box
-// with the server's own reason (or, for the login, what it lacks and who grants it); the
-// activation that follows says nothing more, the status line says that nothing is connected, and
-// DefaultDB, the known list and the server are as they were. Skipped without a test server.
+// exist, a server that is not there, a server older than the back end runs on, a login the owner
+// granted nothing. Each is said in one box with the server's own reason (for an older server both
+// versions; for the login, what it lacks and who grants it); the activation that follows says
+// nothing more, the status line says that nothing is connected, and DefaultDB, the known list and
+// the server are as they were. Skipped without a test server.
 
 #include "MainFixture.h"
 
+#include "database/ServerSession.h"
 #include "database/ServerSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <functional>
+#include <memory>
 
 namespace korvane::test {
 namespace {
@@ -102,12 +105,15 @@ TEST_F(ServerStartup, AServerThatCannotBeConnectedIsSaidOnceWithItsReason)
         const char* name;
         std::function<QString(ServerStartup&)> address;
         const char* reason;
+        int version = 0;   // the version the server is taken to report; 0 for its own
     } cases[] = {
         {"wrong password", [](ServerStartup& t) { return t.Address(t.Role(QStringLiteral("wrongpw"), QStringLiteral("not-the-login's"))); },
          "password authentication failed"},
         {"no such database", [](ServerStartup& t) { return t.Address(QString(), QStringLiteral("korvane_no_such_database")); },
          "does not exist"},
         {"no server", [](ServerStartup& t) { return t.Address(QString(), QString(), 1); }, "Connection refused"},
+        {"a server older than the back end runs on", [](ServerStartup& t) { return t.Address(QString()); },
+         "the server runs PostgreSQL 14.20, and Korvane needs PostgreSQL 15 or later. Nothing has been changed.", 140020},
     };
     const qint64 tables = Tables();
     for (const auto& c : cases) {
@@ -123,6 +129,7 @@ TEST_F(ServerStartup, AServerThatCannotBeConnectedIsSaidOnceWithItsReason)
             SaveRegSetting(QStringLiteral("DefaultDB"), address);
             boxes.Expect(answer, QStringLiteral("Could not establish adodb connection to database '") + address +
                                      QStringLiteral("'.\r\nCould not connect to the back end '") + address);
+            auto version = c.version > 0 ? std::make_unique<ServerVersionStandIn>(c.version) : nullptr;
             const bool goesOn = main->Form_Load();
             ASSERT_EQ(boxes.Count() - before, 1);
             EXPECT_TRUE(boxes.Last().text.contains(QLatin1String(c.reason))) << boxes.Last().text.toStdString();
@@ -134,9 +141,11 @@ TEST_F(ServerStartup, AServerThatCannotBeConnectedIsSaidOnceWithItsReason)
                 // The window's first activation: no second box, no rights box, no check.
                 main->Form_Activate();
                 EXPECT_EQ(boxes.Count() - before, 1);
+                version.reset();
                 EXPECT_EQ(main->lblDBStatus, UnconnectedStatusText(address));
             }
             EXPECT_FALSE(adoConn().isOpen());
+            version.reset();
             EXPECT_EQ(GetRegSetting(QStringLiteral("DefaultDB")), address);
             EXPECT_EQ(ReadListFile(), QStringList{known});
             EXPECT_EQ(Tables(), tables);

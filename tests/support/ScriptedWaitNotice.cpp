@@ -22,6 +22,12 @@ ScriptedWaitNotice& ScriptedWaitNotice::CancelAt(int call)
     return *this;
 }
 
+ScriptedWaitNotice& ScriptedWaitNotice::CancelWhenShown(const QString& part)
+{
+    m_cancelWhen = part;
+    return *this;
+}
+
 ScriptedWaitNotice& ScriptedWaitNotice::OnFirstWait(std::function<void()> step)
 {
     m_firstStep = std::move(step);
@@ -38,13 +44,20 @@ bool ScriptedWaitNotice::Waiting(const QString& text, int milliseconds)
     }
     if (++m_waits == 1 && m_firstStep)
         std::exchange(m_firstStep, nullptr)();
-    if (m_cancelAt > 0 && m_waits == m_cancelAt)
+    const auto cancel = [this] {
+        m_click = m_turnEnded.isValid() ? m_turnEnded : m_since;
         return true;
+    };
+    if (m_cancelAt > 0 && m_waits == m_cancelAt)
+        return cancel();
+    if (!m_cancelWhen.isEmpty() && text.contains(m_cancelWhen))
+        return cancel();
     if (m_since.elapsed() > kLongestWaitMs) {
         ADD_FAILURE() << "waited for another write for a minute: " << text.toStdString();
-        return true;
+        return cancel();
     }
     WaitMilliseconds(milliseconds);
+    m_turnEnded.start();
     return false;
 }
 
@@ -52,6 +65,7 @@ void ScriptedWaitNotice::Done()
 {
     ++m_dones;
     m_inWait = false;
+    m_turnEnded.invalidate();
 }
 
 } // namespace korvane::test

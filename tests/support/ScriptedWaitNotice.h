@@ -23,6 +23,8 @@ public:
 
     // The `call`-th call of Waiting (1 for the first) answers "cancelled"; 0 never cancels.
     ScriptedWaitNotice& CancelAt(int call);
+    // The first call of Waiting whose text contains `part` answers "cancelled".
+    ScriptedWaitNotice& CancelWhenShown(const QString& part);
     // Runs `step` once, at the first call of Waiting.
     ScriptedWaitNotice& OnFirstWait(std::function<void()> step);
 
@@ -34,10 +36,17 @@ public:
     const QStringList& Texts() const { return m_texts; }
     int Waits() const { return m_waits; }
     int Dones() const { return m_dones; }
+    // Milliseconds since the user's click on Cancel, counted from the latest moment it can have
+    // come unseen: the end of the turn before the one that answered "cancelled" (a real click
+    // between two turns waits for the next one). -1 before a cancel.
+    qint64 SinceTheClick() const { return m_click.isValid() ? m_click.elapsed() : -1; }
 
 private:
     IWaitNotice* m_previous = nullptr;
     int m_cancelAt = 0;
+    QString m_cancelWhen;
+    QElapsedTimer m_turnEnded;   // when the last turn that went on ended
+    QElapsedTimer m_click;
     std::function<void()> m_firstStep;
     QStringList m_texts;
     int m_waits = 0;

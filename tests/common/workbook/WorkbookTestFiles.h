@@ -9,12 +9,6 @@
 #include <map>
 #include <ostream>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace korvane::test {
 
 using ZipEntries = QList<QPair<QString, QByteArray>>;

@@ -23,12 +23,6 @@ using korvane::test::ScriptedMessageBox;
 using korvane::workbook::Workbook;
 using korvane::workbook::Worksheet;
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 QList<PtypeItemRec> FixtureParts()

@@ -11,12 +11,6 @@
 
 #include <ostream>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace korvane::test {
 
 // The lines of a library fixture (Windows-1252, CR LF).
