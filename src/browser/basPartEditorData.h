@@ -43,7 +43,9 @@ extern const QString kPtypeGoneText;
 // The refusal text of a save of an attribute row the editor loaded and another user's write
 // renamed or deleted meanwhile.
 QString AttrGoneText(const QString& name);
-// Whether `err` is the one refusal or the other.
+// The causes of those two refusals (DbError::Refuses), and whether `err` is the one or the other.
+extern const DbRefusalCause kPtypeGone;
+extern const DbRefusalCause kAttrGone;
 bool IsPtypeGone(const DbError& err);
 bool IsAttrGone(const DbError& err);
 
