@@ -23,6 +23,15 @@ QString AttrGoneText(const QString& name)
            + QStringLiteral("' is no longer on this part type: it was renamed or deleted meanwhile. Nothing was saved.");
 }
 
+bool IsPtypeRowThere(qint64 qxId)
+{
+    bool found = false;
+    DbError err;
+    QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{QStringLiteral(":key"), qxId}},
+                &found, &err);
+    return found || err.IsSet();
+}
+
 bool IsPtypeGone(const DbError& err)
 {
     return err.Refuses(kPtypeGone);

@@ -9,7 +9,6 @@
 #include "common/MessageBox.h"
 #include "common/RunState.h"
 #include "common/UiServices.h"
-#include "common/WaitNotice.h"
 #include "common/WindowOpeners.h"
 #include "database/MenuRights.h"
 #include "database/Preferences.h"
@@ -31,35 +30,6 @@ const QString kRightSave = QStringLiteral("Part Editor-Save");
 const QString kRightDelete = QStringLiteral("Part Editor-Delete");
 const QString kRightCopy = QStringLiteral("Part Editor-Copy");
 const QString kRightSaveToPads = QStringLiteral("Part Editor-Save To Pads");
-
-// Whether a write of the editor waited for another user's write: while it lives, the wait notice in
-// force is passed through it and its turns are seen. Without a notice (no windows) nothing is seen.
-class WaitWatch : public IWaitNotice {
-public:
-    WaitWatch() : m_notice(WaitNotice())
-    {
-        if (m_notice)
-            SetWaitNotice(this);
-    }
-    ~WaitWatch() override
-    {
-        if (m_notice)
-            SetWaitNotice(m_notice);
-    }
-    WaitWatch(const WaitWatch&) = delete;
-    WaitWatch& operator=(const WaitWatch&) = delete;
-    bool Waiting(const QString& text, int milliseconds) override
-    {
-        m_waited = true;
-        return m_notice->Waiting(text, milliseconds);
-    }
-    void Done() override { m_notice->Done(); }
-    bool Waited() const { return m_waited; }
-
-private:
-    IWaitNotice* m_notice;
-    bool m_waited = false;
-};
 
 } // namespace
 
@@ -396,8 +366,9 @@ frmPartEditor::EntrySave frmPartEditor::SaveEntry()
     const NameValueRec stored = added ? NameValueRec{} : aryAttrs.at(index);
 
     DbError err;
-    // Whether the write waited for another user's, which is how its row may have been replaced.
-    WaitWatch wait;
+    // Whether the row was still there as the write began: gone when its turn came, it was
+    // replaced while the write waited for that turn.
+    const bool thereBefore = IsPtypeRowThere(lngPtypeID);
     // A save that failed shows the stored entry again (or drops the row it added) and says why: a
     // part type deleted by another user in words, an engine error as such.
     const auto failed = [&]() {
@@ -413,7 +384,7 @@ frmPartEditor::EntrySave frmPartEditor::SaveEntry()
         m_unsaved = UnsavedEntry{lngPtypeID, txbAttrNm, txbAttrVal};
         // A part type replaced by an update of its library, an attribute renamed or deleted
         // meanwhile: said, and the part type shown as stored now.
-        if (RefusedRowSaid(err, txbAttrNm, false, wait.Waited())) {
+        if (RefusedRowSaid(err, txbAttrNm, false, thereBefore)) {
             emit changed();
             return EntrySave::Failed;
         }
@@ -560,14 +531,14 @@ void frmPartEditor::DeleteEntry()
     const QString name = aryAttrs.at(index).Name;
     DbError err;
     const qint64 sideEntry = aryAttrs.at(index).AttrTableIdx;
-    WaitWatch wait;
+    const bool thereBefore = IsPtypeRowThere(lngPtypeID);
     const bool removed = index < intMainCnt ? ClearPtypeColumn(lngPtypeID, name, &err)
                          : sideEntry >= 0   ? DeletePtypeSideAttr(lngPtypeID, sideEntry, &err)
                                             : DeletePtypeAttr(lngPtypeID, name, &err);
     if (!removed) {
         // The four fixed entries are no column names: nothing changes. A part type replaced by an
         // update of its library is followed; one deleted meanwhile is said in words.
-        if (!err.IsSet() || RefusedRowSaid(err, name, true, wait.Waited()))
+        if (!err.IsSet() || RefusedRowSaid(err, name, true, thereBefore))
             return;
         if (IsPtypeGone(err))
             MsgBox(err.description, MsgButtons::OK, QStringLiteral("Not deleted"));
@@ -619,7 +590,7 @@ void frmPartEditor::cmdCopyAsNew_Click()
     // The free name is found and taken in the copy's one transaction, under the names lock.
     QString newName;
     DbError err;
-    WaitWatch wait;
+    const bool thereBefore = IsPtypeRowThere(lngPtypeID);
     const CopyOutcome copied = CopyPtypeAsNew(lngPtypeID, source, newName, nullptr, &err);
     if (copied == CopyOutcome::NoFreeName) {
         MsgBox(QStringLiteral("Could not find new Ptypename..."), MsgButtons::OK,
@@ -627,7 +598,7 @@ void frmPartEditor::cmdCopyAsNew_Click()
         return;
     }
     if (copied == CopyOutcome::SourceGone) {
-        CopySourceGoneSaid(source, wait.Waited());
+        CopySourceGoneSaid(source, thereBefore);
         return;
     }
     if (copied != CopyOutcome::Copied) {

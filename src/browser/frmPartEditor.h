@@ -171,7 +171,8 @@ private:
     // A write of entry `entry` the back end refused because its row was gone: a part type replaced
     // by an update of its library (followed to its new row) or an attribute row renamed or deleted
     // meanwhile (the part type shown as stored now). Said in a box; true when it was one of these.
-    // `waited`: the write waited for another user's write before it found the row gone.
+    // `waited`: the row was there as the write began and gone when its turn came, so it was
+    // replaced while the write waited for its turn; else before the write began.
     bool RefusedRowSaid(const DbError& err, const QString& entry, bool deleting, bool waited);
     // A copy whose source's row was gone when its turn came: a part type replaced by an update of
     // its library is followed to its new row; either way the box says that nothing was copied.
