@@ -366,14 +366,22 @@ LossRetriedAtOnce::~LossRetriedAtOnce()
 void WatchForServerEnding(const QSqlDriver* driver)
 {
     PGconn* conn = PgHandle(driver);
-    if (!conn || PQsetNoticeReceiver(conn, nullptr, nullptr) == &KeepServerEnding)
+    if (!conn)
         return;
-    // A new libpq handle (perhaps where an ended one was): nothing of the one before is its own.
-    const QMutexLocker lock(&g_endingsLock);
-    Endings().remove(conn);
-    const PQnoticeReceiver before = PQsetNoticeReceiver(conn, &KeepServerEnding, conn);
-    if (!g_passOn)
-        g_passOn = before;
+    if (PQsetNoticeReceiver(conn, nullptr, nullptr) != &KeepServerEnding) {
+        // A new libpq handle (perhaps where an ended one was): nothing of the one before is its own.
+        const QMutexLocker lock(&g_endingsLock);
+        Endings().remove(conn);
+        const PQnoticeReceiver before = PQsetNoticeReceiver(conn, &KeepServerEnding, conn);
+        if (!g_passOn)
+            g_passOn = before;
+    }
+    // What the server sent since the last statement (its word that it ended the session) is read
+    // now, between statements, so that it reaches the receiver with its state; read with the next
+    // statement, it would be that statement's error, whose state libpq drops when the connection
+    // closes. Nothing is read while a statement's answer is still coming.
+    if (PQtransactionStatus(conn) != PQTRANS_ACTIVE && PQconsumeInput(conn) == 1)
+        PQisBusy(conn);
 }
 
 DbError UnansweredConnectionError(const QSqlDriver* driver, const DbError& why)

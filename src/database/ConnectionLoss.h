@@ -53,8 +53,9 @@ private:
 
 // Keeps what the server says when it ends the session of the server connection of `driver` (its
 // FATAL message, which libpq otherwise prints on standard error when no statement of ours runs),
-// so that the loss is said with the server's reason. Runs before the statements of the statement
-// layer; does nothing for a connection already watched or one not on a server.
+// so that the loss is said with the server's reason, and reads what the server sent since the last
+// statement. Runs before the statements of the statement layer; does nothing for a connection not
+// on a server.
 void WatchForServerEnding(const QSqlDriver* driver);
 
 // The error of a server connection that did not answer within a bound of ours (a cancel whose

@@ -223,7 +223,9 @@ TEST_F(ServerConnectionLoss, ASessionTheServerEndedIsOpenAgainUnseenAndATransact
         SqlTransaction tx(own);
         ASSERT_TRUE(tx.IsActive());
         ASSERT_FALSE(Insert(own, QStringLiteral("cut")).IsSet());
-        boxes.Expect(MsgAnswer::OK, QStringLiteral("was lost: the server ended the session"));
+        // Ended by an administrator (pg_terminate_backend), which the server says before it closes.
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("was lost: the server ended the session: an administrator ended it, or "
+                                                   "the server is shutting down."));
         ASSERT_TRUE(outage->EndSessions());
         const DbError cut = Insert(own, QStringLiteral("cut"));
         EXPECT_EQ(cut.Kind(), DbFailureKind::Loss);

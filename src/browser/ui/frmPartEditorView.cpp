@@ -180,7 +180,10 @@ void frmPartEditorView::FitNameColumn()
     width = qMax(width, m_lstAttrs->header()->sectionSizeHint(0));
     for (int row = 0; row < m_lstAttrs->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = m_lstAttrs->topLevelItem(row);
-        width = qMax(width, QFontMetrics(item->font(0)).horizontalAdvance(item->text(0)) + 2 * margin);
+        // A space beyond the text: the view lays text out to fractions of a pixel and elides a
+        // name that fits only to the whole pixel.
+        const QFontMetrics metrics(item->font(0));
+        width = qMax(width, metrics.horizontalAdvance(item->text(0)) + metrics.horizontalAdvance(QLatin1Char(' ')) + 2 * margin);
     }
     if (m_lstAttrs->columnWidth(0) != width)
         m_lstAttrs->setColumnWidth(0, width);
