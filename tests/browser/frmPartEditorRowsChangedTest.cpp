@@ -216,8 +216,11 @@ TEST_F(PartEditorRowsChanged, ASaveOfAnAttributeRenamedOrDeletedMeanwhileAddsNot
 
 // The box says how the row came to be replaced: during the write's wait for the update (the other
 // program's write replaces it and ends while the save waits for it), or before the save began (no
-// wait). A save, a deletion and a copy alike; the copy follows the new row and copies nothing.
-TEST_F(PartEditorRowsChanged, TheBoxSaysWhetherTheWriteWaitedForTheUpdateThatReplacedThePartType)
+// wait). A save, a deletion and a copy alike; the copy follows the new row and copies nothing. (The
+// other program here writes on the test's own thread, which a server's queue would hold behind the
+// waiting save: on a server the save behind an update is TeamEditsMeanwhileTest's, whose other user
+// writes from a thread of its own.)
+TEST_F(PartEditorRowsChanged, TheBoxSaysWhetherTheWriteWaitedForTheUpdateThatReplacedThePartTypeOnAFileBackEnd)
 {
     struct Case {
         const char* command;
