@@ -21,6 +21,8 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
+
 namespace korvane {
 
 namespace {
@@ -68,7 +70,7 @@ QHash<const PGconn*, Ending>& Endings()
 }
 // What libpq did with a notice before: shown on standard error, as every notice but the server's
 // word that it ends the session still is.
-PQnoticeReceiver g_passOn = nullptr;
+std::atomic<PQnoticeReceiver> g_passOn{nullptr};
 
 PGconn* PgHandle(const QSqlDriver* driver)
 {
@@ -94,8 +96,8 @@ void KeepServerEnding(void* conn, const PGresult* notice)
                                 Utf8(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY))});
         return;
     }
-    if (g_passOn)
-        g_passOn(nullptr, notice);
+    if (const PQnoticeReceiver passOn = g_passOn.load())
+        passOn(nullptr, notice);
 }
 
 // The server's word that it ends the session of `driver`, kept since it came; empty when none came.
@@ -373,8 +375,8 @@ void WatchForServerEnding(const QSqlDriver* driver)
         const QMutexLocker lock(&g_endingsLock);
         Endings().remove(conn);
         const PQnoticeReceiver before = PQsetNoticeReceiver(conn, &KeepServerEnding, conn);
-        if (!g_passOn)
-            g_passOn = before;
+        PQnoticeReceiver none = nullptr;
+        g_passOn.compare_exchange_strong(none, before);
     }
     // What the server sent since the last statement (its word that it ended the session) is read
     // now, between statements, so that it reaches the receiver with its state; read with the next

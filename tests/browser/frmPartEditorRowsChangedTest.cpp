@@ -11,6 +11,7 @@
 
 #include "browser/basPartEditorData.h"
 #include "database/Backend.h"
+#include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 
 #include <memory>
@@ -222,6 +223,8 @@ TEST_F(PartEditorRowsChanged, ASaveOfAnAttributeRenamedOrDeletedMeanwhileAddsNot
 // writes from a thread of its own.)
 TEST_F(PartEditorRowsChanged, TheBoxSaysWhetherTheWriteWaitedForTheUpdateThatReplacedThePartTypeOnAFileBackEnd)
 {
+    if (EngineOf(backend.Db()) != BackendEngine::Sqlite)
+        GTEST_SKIP() << "the other program writes on the test's own thread";
     struct Case {
         const char* command;
         bool waits;
