@@ -14,25 +14,32 @@ namespace korvane {
 const QString kPtypeGoneText =
     QStringLiteral("This part type is no longer in the database: another user has deleted it. Nothing was saved.");
 
-namespace {
-const QString kAttrGoneTail = QStringLiteral("' is no longer on this part type: it was renamed or deleted meanwhile. "
-                                             "Nothing was saved.");
-} // namespace
+const DbRefusalCause kPtypeGone{"the part type's row is gone"};
+const DbRefusalCause kAttrGone{"the attribute row is gone"};
 
 QString AttrGoneText(const QString& name)
 {
-    return QStringLiteral("The attribute '") + name + kAttrGoneTail;
+    return QStringLiteral("The attribute '") + name
+           + QStringLiteral("' is no longer on this part type: it was renamed or deleted meanwhile. Nothing was saved.");
+}
+
+bool IsPtypeRowThere(qint64 qxId)
+{
+    bool found = false;
+    DbError err;
+    QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{QStringLiteral(":key"), qxId}},
+                &found, &err);
+    return found || err.IsSet();
 }
 
 bool IsPtypeGone(const DbError& err)
 {
-    return err.number == 0 && err.description == kPtypeGoneText;
+    return err.Refuses(kPtypeGone);
 }
 
 bool IsAttrGone(const DbError& err)
 {
-    return err.number == 0 && err.description.startsWith(QLatin1String("The attribute '"))
-           && err.description.endsWith(kAttrGoneTail);
+    return err.Refuses(kAttrGone);
 }
 
 namespace {
@@ -187,7 +194,7 @@ bool PtypeStillThere(qint64 qxId, DbError* err)
         return false;
     }
     if (!found)
-        SetDbError(err, DbError::Refused(kPtypeGoneText));
+        SetDbError(err, DbError::Refused(kPtypeGoneText, kPtypeGone));
     return found;
 }
 
@@ -269,7 +276,7 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
                   {{kValue, value}, {kKey, qxId}}, err))
         return false;
     if (query.numRowsAffected() < 1) {
-        SetDbError(err, DbError::Refused(kPtypeGoneText));
+        SetDbError(err, DbError::Refused(kPtypeGoneText, kPtypeGone));
         return false;
     }
     return tx.Commit(err);
@@ -301,7 +308,7 @@ bool SaveAttrRow(qint64 qxId, const QString& name, const QString& value, bool lo
         return false;
     }
     if (!found && loaded) {
-        SetDbError(err, DbError::Refused(AttrGoneText(name)));
+        SetDbError(err, DbError::Refused(AttrGoneText(name), kAttrGone));
         return false;
     }
     bool ok = false;
@@ -395,7 +402,7 @@ bool SavePtypeSideAttr(qint64 qxId, qint64 aID, const QString& value, DbError* e
         return false;
     }
     if (!found) {
-        SetDbError(err, DbError::Refused(AttrGoneText(attribute)));
+        SetDbError(err, DbError::Refused(AttrGoneText(attribute), kAttrGone));
         return false;
     }
     return RunStatement(adoConn(),

@@ -38,12 +38,18 @@ bool ReadPtypeEntriesById(qint64 qxId, PtypeEntries& out, DbError* err = nullptr
 // showed is now, after a load or update of its library deleted its row and stored it anew.
 qint64 FindPtypeRow(const QString& name, const QString& library, DbError* err = nullptr);
 
+// Whether the part type of that QX_ID has its row (read now; true when the read fails, which the
+// write that follows meets too).
+bool IsPtypeRowThere(qint64 qxId);
+
 // The refusal text of a save whose part type another user has deleted.
 extern const QString kPtypeGoneText;
 // The refusal text of a save of an attribute row the editor loaded and another user's write
 // renamed or deleted meanwhile.
 QString AttrGoneText(const QString& name);
-// Whether `err` is the one refusal or the other.
+// The causes of those two refusals (DbError::Refuses), and whether `err` is the one or the other.
+extern const DbRefusalCause kPtypeGone;
+extern const DbRefusalCause kAttrGone;
 bool IsPtypeGone(const DbError& err);
 bool IsAttrGone(const DbError& err);
 

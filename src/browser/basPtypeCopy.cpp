@@ -1,5 +1,6 @@
 #include "browser/basPtypeCopy.h"
 
+#include "browser/basPartEditorData.h"
 #include "database/Backend.h"
 #include "database/WriteLocks.h"
 #include "library/formats/AttrSideTables.h"
@@ -185,15 +186,23 @@ WriteScope CopyScope(qint64 sourceId)
     return WriteScope::PartTypeEdit(sourceId).Plus(WriteLock::Names(LibraryKind::PartTypes));
 }
 
-bool SourceThere(qint64 sourceId, DbError* err)
+enum class Source { There, Gone, Unread };
+
+Source SourceThere(qint64 sourceId, DbError* err)
 {
     bool found = false;
+    DbError readErr;
     QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{kKey, sourceId}}, &found,
-                err);
-    return found;
+                &readErr);
+    SetDbError(err, readErr);
+    return readErr.IsSet() ? Source::Unread : found ? Source::There : Source::Gone;
 }
 
 } // namespace
+
+const QString kSourceGoneText = QStringLiteral("The part type to copy is no longer in the database: another user has "
+                                               "deleted it, or a load of its library replaced it meanwhile. Nothing was "
+                                               "copied.");
 
 bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId, DbError* err)
 {
@@ -202,8 +211,11 @@ bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId, DbErr
         SetDbError(err, tx.Error());
         return false;
     }
+    const Source source = SourceThere(sourceId, err);
+    if (source == Source::Gone)
+        SetDbError(err, DbError::Refused(kSourceGoneText, kPtypeGone));
     bool held = false;
-    if (!SourceThere(sourceId, err) || !NameHeld(newName, held, err))
+    if (source != Source::There || !NameHeld(newName, held, err))
         return false;
     if (held) {
         SetDbError(err, DbError::Refused(QStringLiteral("The part-type name '%1' is taken already. Nothing was copied.").arg(newName)));
@@ -225,8 +237,11 @@ CopyOutcome CopyPtypeAsNew(qint64 sourceId, const QString& source, QString& newN
         SetDbError(err, tx.Error());
         return CopyOutcome::Failed;
     }
-    if (!SourceThere(sourceId, err))
-        return CopyOutcome::Failed;
+    switch (SourceThere(sourceId, err)) {
+    case Source::There: break;
+    case Source::Gone: return CopyOutcome::SourceGone;
+    case Source::Unread: return CopyOutcome::Failed;
+    }
     QString name;
     DbError lookup;
     if (!FindNewPtypeName(source, name, &lookup)) {

@@ -20,16 +20,22 @@ bool DeletePtypeFromDB(qint64 qxId, QString& libName, QString& report, DbError* 
 
 // Adds a copy of the part type `sourceId` named `newName`: every Parttypes column but the key and
 // the name copied as it is (library, time stamp, numeric value included), and every side-table row
-// in its order. `newId` gets the copy's QX_ID. False when the source has no row, when a part type
+// in its order. `newId` gets the copy's QX_ID. False when the source has no row (`err` the refusal
+// kSourceGoneText, cause kPtypeGone of basPartEditorData.h), when a part type
 // holds `newName` already (looked at under the names lock, which the copy holds to its commit:
 // no other copy, rename or load takes the name meanwhile), or a write failed (then nothing of the
 // copy remains).
 bool CopyPtypeInDB(qint64 sourceId, const QString& newName, qint64* newId = nullptr, DbError* err = nullptr);
 
+// The refusal of a copy whose source part type has no row any more when the copy's turn comes.
+extern const QString kSourceGoneText;
+
 // A copy of the part type `sourceId` (named `source`) under the first free name FindNewPtypeName
 // gives, found under the names lock in the copy's own transaction, so that two copies at once take
-// two names. `newName` gets the name (also when the copy failed after it was found).
-enum class CopyOutcome { Copied, NoFreeName, Failed };
+// two names. `newName` gets the name (also when the copy failed after it was found). SourceGone:
+// the source's row was gone when the copy's turn came (another user deleted it, or a load of its
+// library replaced it meanwhile); nothing was copied and `err` is empty.
+enum class CopyOutcome { Copied, NoFreeName, SourceGone, Failed };
 CopyOutcome CopyPtypeAsNew(qint64 sourceId, const QString& source, QString& newName, qint64* newId = nullptr,
                            DbError* err = nullptr);
 

@@ -1,28 +1,18 @@
 #include "browser/frmPartEditor.h"
 
-#include "browser/AssociatedProjectsApi.h"
 #include "browser/PartBrowserOpen.h"
 #include "browser/PartBrowserState.h"
 #include "browser/UrlPaths.h"
-#include "browser/basDatasheets.h"
-#include "browser/basInventory.h"
-#include "browser/basSavePtype.h"
 #include "browser/basPartEditorData.h"
 #include "browser/basPtypeCopy.h"
-#include "browser/frmDataSheets.h"
 #include "common/MainWindowApi.h"
 #include "common/MessageBox.h"
 #include "common/RunState.h"
 #include "common/UiServices.h"
-#include "common/Wait.h"
 #include "common/WindowOpeners.h"
 #include "database/MenuRights.h"
 #include "database/Preferences.h"
 #include "database/Users.h"
-#include "library/formats/LibraryTimeStamps.h"
-#include "pads/LibraryFileDate.h"
-#include "pads/PadsRoot.h"
-#include "pads/PadsSessions.h"
 
 namespace korvane {
 
@@ -88,19 +78,6 @@ void frmPartEditor::Form_Activate()
         MsgBox(QStringLiteral("Problem in launching tool..."));
     ShowInventory();
     emit changed();
-}
-
-void frmPartEditor::ShowInventory()
-{
-    InventoryVisible = CurrentRun().blnUseInventory;
-    txbInventoryEnabled = true;
-    if (!InventoryVisible)
-        return;
-    qint32 qty = 0;
-    double price = 0;
-    GetInventoryQtyPrice(EntryValue(QStringLiteral("Parttype")), qty, price);
-    txbInventory = QString::number(qty);
-    txbUnitPrice = QString::number(price, 'g', 15);
 }
 
 void frmPartEditor::Form_Unload()
@@ -221,7 +198,7 @@ bool frmPartEditor::FollowReplacedPtype()
     return now != 0 && now != lngPtypeID && ShowStoredRow(now);
 }
 
-bool frmPartEditor::RefusedRowSaid(const DbError& err, const QString& entry, bool deleting)
+bool frmPartEditor::RefusedRowSaid(const DbError& err, const QString& entry, bool deleting, bool waited)
 {
     const QString nothing = deleting ? QStringLiteral("nothing was deleted") : QStringLiteral("nothing was saved");
     if (IsPtypeGone(err)) {
@@ -233,9 +210,11 @@ bool frmPartEditor::RefusedRowSaid(const DbError& err, const QString& entry, boo
         // that Save stores it there; the update's values are not overwritten unasked.
         if (!deleting)
             m_unsaved = UnsavedEntry{lngPtypeID, txbAttrNm, txbAttrVal};
-        MsgBox(QStringLiteral("The part type '%1' was replaced while this write waited: an update of the library '%2' "
-                              "deleted it and stored it anew. The editor now shows it as that update stored it, and %3. ")
-                       .arg(name, library, nothing)
+        // Said as it happened: during this write's wait for that update, or before the write began.
+        const QString when = waited ? QStringLiteral("while this write waited") : QStringLiteral("after the editor showed it");
+        MsgBox(QStringLiteral("The part type '%1' was replaced %2: an update of the library '%3' deleted it and stored it "
+                              "anew. The editor now shows it as that update stored it, and %4. ")
+                       .arg(name, when, library, nothing)
                    + (deleting ? QStringLiteral("Delete '%1' again to delete it from the part type as it is now.").arg(entry)
                                : QStringLiteral("The value you typed for '%1' is still in the box: Save stores it over "
                                                 "the update's value.")
@@ -301,19 +280,30 @@ void frmPartEditor::lstAttrs_InputBox()
                   QStringLiteral("':");
     InputTitle = QStringLiteral("New value?");
     InputDefault = sSelectedAttrVal;
-    txbAttrVal = m_services.inputBox ? m_services.inputBox->InputBox(InputPrompt, InputTitle, InputDefault) : QString();
+    // Cancel leaves the value box as it was; an empty answer confirmed with OK empties it.
+    const std::optional<QString> answer =
+        m_services.inputBox ? m_services.inputBox->InputBoxOrCancel(InputPrompt, InputTitle, InputDefault) : std::nullopt;
+    if (!answer)
+        return;
+    txbAttrVal = *answer;
     emit changed();
 }
 
 bool frmPartEditor::txbAttrVal_EnterDown()
 {
     // The keyboard reaches no further than the buttons the rights leave enabled.
+    m_enterRanSaveToPads = cmdSavetoPADSEnabled;
+    m_saveToPadsEntryLeft = false;
     return cmdSavetoPADSEnabled;
 }
 
 void frmPartEditor::txbAttrVal_EnterUp()
 {
-    if (!cmdSaveEnabled)
+    // The press's "Save PT to PADS" did not save the entry (a question or wait cancelled, a loss,
+    // a refusal said): the key's command is over, and the entry is neither saved nor asked again.
+    const bool pressStopped = m_enterRanSaveToPads && m_saveToPadsEntryLeft;
+    m_enterRanSaveToPads = false;
+    if (!cmdSaveEnabled || pressStopped)
         return;
     txbAttrVal.remove(kCrLf);
     // A saved entry reaches a visible part browser here too; Save and refresh does it for Save.
@@ -337,8 +327,13 @@ int frmPartEditor::FindEntry(const QString& name, bool& exact) const
 
 bool frmPartEditor::SaveCurrentAttr()
 {
+    return SaveEntry() == EntrySave::Saved;
+}
+
+frmPartEditor::EntrySave frmPartEditor::SaveEntry()
+{
     if (txbAttrNm.isEmpty() || lngPtypeID == 0)
-        return false;
+        return EntrySave::NothingToSave;
     bool exact = false;
     int index = FindEntry(txbAttrNm, exact);
 
@@ -348,14 +343,14 @@ bool frmPartEditor::SaveCurrentAttr()
         if (MsgBox(QStringLiteral("Too long attribute contents, max length=255 in kRV.") + kCrLf +
                        QStringLiteral("Truncate to 255?"),
                    MsgButtons::OKCancel, QStringLiteral("Too many characters")) != MsgAnswer::OK)
-            return false;
+            return EntrySave::Stopped;
         txbAttrVal = taken.left(kMaxValueLength);
     }
     if (index >= 0 && !exact) {
         if (MsgBox(QStringLiteral("Case mismatch. Click Yes to modify existing name ") + kQuote + aryAttrs.at(index).Name +
                        kQuote + QStringLiteral(" No to add as new name or Cancel."),
                    MsgButtons::OKCancel, kPartialTitle) != MsgAnswer::OK)
-            return false;
+            return EntrySave::Stopped;
     }
     const bool added = index < 0;
     if (added) {
@@ -371,6 +366,9 @@ bool frmPartEditor::SaveCurrentAttr()
     const NameValueRec stored = added ? NameValueRec{} : aryAttrs.at(index);
 
     DbError err;
+    // Whether the row was still there as the write began: gone when its turn came, it was
+    // replaced while the write waited for that turn.
+    const bool thereBefore = IsPtypeRowThere(lngPtypeID);
     // A save that failed shows the stored entry again (or drops the row it added) and says why: a
     // part type deleted by another user in words, an engine error as such.
     const auto failed = [&]() {
@@ -386,17 +384,23 @@ bool frmPartEditor::SaveCurrentAttr()
         m_unsaved = UnsavedEntry{lngPtypeID, txbAttrNm, txbAttrVal};
         // A part type replaced by an update of its library, an attribute renamed or deleted
         // meanwhile: said, and the part type shown as stored now.
-        if (RefusedRowSaid(err, txbAttrNm, false)) {
+        if (RefusedRowSaid(err, txbAttrNm, false, thereBefore)) {
             emit changed();
-            return false;
+            return EntrySave::Failed;
         }
-        // A wait the user cancelled, or a loss its box has told, is said already.
-        if (err.number == 0 && !err.description.isEmpty() && !err.alreadySaid)
-            MsgBox(err.description, MsgButtons::OK, QStringLiteral("Not saved"));
-        else
-            ReportDbError(err, "SaveCurrentAttr");
         emit changed();
-        return false;
+        switch (err.Kind()) {
+        case DbFailureKind::Loss:
+        case DbFailureKind::CancelledWait:
+            // Said already (the loss box, the notice the user cancelled): the command ends here.
+            return EntrySave::Stopped;
+        case DbFailureKind::Refusal:
+            MsgBox(err.description, MsgButtons::OK, QStringLiteral("Not saved"));
+            return EntrySave::Failed;
+        default:
+            ReportDbError(err, "SaveCurrentAttr");
+            return EntrySave::Failed;
+        }
     };
     if (index < intMainCnt) {
         // The column is the entry's as loaded: a letter-case change of its name renames no column.
@@ -405,7 +409,7 @@ bool frmPartEditor::SaveCurrentAttr()
         if (index == 2 && value.size() > 3) {
             MsgBox(QStringLiteral("Logic Family name length exceeds 3 characters ('") + value +
                    QStringLiteral("'). Please fix and retry."));
-            return false;
+            return EntrySave::Failed;
         }
         if (!exact)
             aryAttrs[index].Name = txbAttrNm;
@@ -414,7 +418,7 @@ bool frmPartEditor::SaveCurrentAttr()
         if (!SavePtypeColumn(lngPtypeID, column, value, &err))
             return failed();
         m_unsaved = UnsavedEntry();
-        return true;
+        return EntrySave::Saved;
     }
     if (!exact) {
         aryAttrs[index].Name = txbAttrNm;
@@ -431,7 +435,7 @@ bool frmPartEditor::SaveCurrentAttr()
     if (!saved)
         return failed();
     m_unsaved = UnsavedEntry();
-    return true;
+    return EntrySave::Saved;
 }
 
 QString frmPartEditor::ValueToShow(const QString& name, const QString& stored) const
@@ -454,9 +458,12 @@ void frmPartEditor::RefreshPartBrowser()
         api->RefreshAfterEdit();
 }
 
-void frmPartEditor::SaveAttrAndRefresh()
+frmPartEditor::EntrySave frmPartEditor::SaveAttrAndRefresh()
 {
-    SaveCurrentAttr();
+    const EntrySave saved = SaveEntry();
+    // Cancelled or lost: the command ends here, and the log does not tell of a save.
+    if (saved == EntrySave::Stopped)
+        return saved;
     RefreshPartBrowser();
     UpdateDatasheetButton();
     if (CurrentRun().blnUseLog) {
@@ -465,12 +472,15 @@ void frmPartEditor::SaveAttrAndRefresh()
             ReportDbError(err, "SaveAttrAndRefresh");
     }
     emit changed();
+    return saved;
 }
 
 void frmPartEditor::cmdSave_Click()
 {
     txbAttrVal.remove(kCrLf);
-    SaveAttrAndRefresh();
+    // The inventory boxes are saved with the entry, and not after the entry's save stopped.
+    if (SaveAttrAndRefresh() == EntrySave::Stopped)
+        return;
     if (CurrentRun().blnUseInventory)
         SaveInventoryEntry();
 }
@@ -481,139 +491,6 @@ QString frmPartEditor::EntryValue(const QString& name) const
         if (e.Name == name)
             return e.Value;
     return QString();
-}
-
-namespace {
-
-// The time of a PADS library's part-type file, null for an unknown library or a missing file.
-QDateTime PartTypeFileTime(IPadsApplication& app, const QString& libraryName)
-{
-    const QString& word = CurrentRun().strLibExtension;
-    return LibraryFileDate(app, libraryName, PadsLibraryItemKind::PartTypes,
-                           word.isEmpty() ? LibExtensionForSession(word) : word);
-}
-
-} // namespace
-
-void frmPartEditor::cmdSavetoPADS_Click()
-{
-    std::shared_ptr<ILogicApplication> logic;
-    if (!GetLogicApp(logic) || !logic) {
-        MsgBox(QStringLiteral("No Logic active?"), MsgButtons::OK, QStringLiteral("No Logic..."));
-        return;
-    }
-    txbAttrVal.remove(kCrLf);
-    SaveAttrAndRefresh();
-    const QString libraryName = EntryValue(QStringLiteral("Library"));
-    const QDateTime fileBefore = PartTypeFileTime(*logic, libraryName);
-    const PadsLibWrite written = SavePtypeToPadsLib(EntryValue(QStringLiteral("Parttype")), *logic, libraryName);
-    if (written == PadsLibWrite::Written) {
-        // The library does not show as changed by the editor's own write; a library edited in PADS
-        // since its load keeps its record, and with it its "Changed" state.
-        DbError err;
-        if (!FollowOwnLibraryWrite(libraryName, kLibKindPartTypes, fileBefore,
-                                   [&] { return PartTypeFileTime(*logic, libraryName); }, &err))
-            MsgBox(QStringLiteral("The library's time stamp was not updated (error ") + QString::number(err.number) +
-                   QStringLiteral(" ") + err.description +
-                   QStringLiteral("): Library sync will show it as changed."));
-        if (!chkNoRefresh)
-            MsgBox(QStringLiteral("Saved to PADS library using Logic."));
-    } else if (written == PadsLibWrite::NotWritten) {
-        MsgBox(QStringLiteral("Save to library failed."), MsgButtons::OK, QStringLiteral("Fail..."));
-    }
-    // Written without the row's time stamp: its box has said what was written and what was not.
-    // The library's record is left as it was, so Library sync shows the library as changed: the
-    // back end's row does not carry the time of the library's item.
-    logic.reset();
-    UpdateDatasheetButton();
-    emit changed();
-}
-
-void frmPartEditor::AddPtypeGateToLogic()
-{
-    if (strSelP.isEmpty())
-        return;
-    std::shared_ptr<ILogicApplication> logic;
-    if (!GetLogicApp(logic) || !logic)
-        return;
-    const std::shared_ptr<ILogicDocument> doc = logic->ActiveDocument();
-    if (!doc)
-        return;
-    // The part goes into the schematic the user has open now.
-    const DesignWrites writes(PadsDesignApp::Logic, doc->FullName());
-    // The new part alone is selected, ready to be placed.
-    doc->SelectObjects(LogicObjectAll, QString(), false);
-    const std::shared_ptr<ILogicSheet> sheet = doc->ActiveSheet();
-    if (!sheet)
-        return;
-    const auto added = sheet->AddGate(strSelP);
-    if (!added || !added.value)
-        return;
-    const QString name = added.value->Name();
-    added.value->SetSelected(true);
-    if (name.isEmpty())
-        return;
-    logic->BringToFront();
-    WaitMilliseconds(400);
-    logic->StartPlacement(strSelP);
-}
-
-void frmPartEditor::cmdOpenDataSheet_Click()
-{
-    RunState& run = CurrentRun();
-    if (run.SeveralDatasheetLinks) {
-        if (Form* sheets = LoadWindow(QStringLiteral("frmDataSheets"))) {
-            sheets->Show();
-            sheets->SetFocus();
-        }
-        return;
-    }
-    OpenDatasheetTarget(run.DatasheetLink);
-}
-
-void frmPartEditor::mnuAffectedProjects_Click()
-{
-    if (strSelP.isEmpty())
-        return;
-    Form* window = LoadWindow(QStringLiteral("frmAssociatedProjects"));
-    auto* api = dynamic_cast<AssociatedProjectsApi*>(window);
-    if (!window || !api)
-        return;
-    api->SetTxbPart(QString());
-    api->SetTxbPart(strSelP);
-    window->Show();
-    api->ShowAssocProjects(strSelP);
-    window->SetFocus();
-}
-
-void frmPartEditor::SaveInventoryEntry()
-{
-    qint32 qty = 0;
-    double price = 0;
-    if (!ParseInventoryQty(txbInventory, qty)) {
-        MsgBox(QStringLiteral("Illegal Inventory entry. Please try a valid integer value."));
-        return;
-    }
-    if (!ParseUnitPrice(txbUnitPrice, price)) {
-        MsgBox(QStringLiteral("Illegal price entry. Please try a valid decimal value."));
-        return;
-    }
-    // A database error ends the save without a message.
-    SaveInventoryRow(strSelP, qty, price);
-}
-
-void frmPartEditor::txbInventory_Enter()
-{
-    SaveInventoryEntry();
-    InventoryFocus = QStringLiteral("txbUnitPrice");
-    emit changed();
-}
-
-void frmPartEditor::txbUnitPrice_Enter()
-{
-    SaveInventoryEntry();
-    InventoryFocus = QStringLiteral("txbInventory");
-    emit changed();
 }
 
 void frmPartEditor::RemoveAttrEntry(int index)
@@ -643,25 +520,25 @@ void frmPartEditor::DeleteEntry()
         MsgBox(kNoMatchText, MsgButtons::OK, kNoMatchTitle);
         return;
     }
+    // Cancel ends the deletion with nothing deleted and no further box.
     if (!exact &&
         MsgBox(QStringLiteral("Case mismatch. Click Ok to Remove existing attribute ") + kQuote + aryAttrs.at(index).Name +
                    kQuote + QStringLiteral(" or Cancel."),
-               MsgButtons::OKCancel, kPartialTitle) != MsgAnswer::OK) {
-        MsgBox(kNoMatchText, MsgButtons::OK, kNoMatchTitle);
+               MsgButtons::OKCancel, kPartialTitle) != MsgAnswer::OK)
         return;
-    }
     if (lngPtypeID == 0)
         return;
     const QString name = aryAttrs.at(index).Name;
     DbError err;
     const qint64 sideEntry = aryAttrs.at(index).AttrTableIdx;
+    const bool thereBefore = IsPtypeRowThere(lngPtypeID);
     const bool removed = index < intMainCnt ? ClearPtypeColumn(lngPtypeID, name, &err)
                          : sideEntry >= 0   ? DeletePtypeSideAttr(lngPtypeID, sideEntry, &err)
                                             : DeletePtypeAttr(lngPtypeID, name, &err);
     if (!removed) {
         // The four fixed entries are no column names: nothing changes. A part type replaced by an
         // update of its library is followed; one deleted meanwhile is said in words.
-        if (!err.IsSet() || RefusedRowSaid(err, name, true))
+        if (!err.IsSet() || RefusedRowSaid(err, name, true, thereBefore))
             return;
         if (IsPtypeGone(err))
             MsgBox(err.description, MsgButtons::OK, QStringLiteral("Not deleted"));
@@ -713,10 +590,15 @@ void frmPartEditor::cmdCopyAsNew_Click()
     // The free name is found and taken in the copy's one transaction, under the names lock.
     QString newName;
     DbError err;
+    const bool thereBefore = IsPtypeRowThere(lngPtypeID);
     const CopyOutcome copied = CopyPtypeAsNew(lngPtypeID, source, newName, nullptr, &err);
     if (copied == CopyOutcome::NoFreeName) {
         MsgBox(QStringLiteral("Could not find new Ptypename..."), MsgButtons::OK,
                QStringLiteral("Failed to find new Ptypename"));
+        return;
+    }
+    if (copied == CopyOutcome::SourceGone) {
+        CopySourceGoneSaid(source, thereBefore);
         return;
     }
     if (copied != CopyOutcome::Copied) {
@@ -735,6 +617,25 @@ void frmPartEditor::cmdCopyAsNew_Click()
     emit changed();
 }
 
+void frmPartEditor::CopySourceGoneSaid(const QString& source, bool waited)
+{
+    const QString library = EntryValue(QStringLiteral("Library"));
+    if (FollowReplacedPtype()) {
+        const QString when = waited ? QStringLiteral("while the copy waited") : QStringLiteral("after the editor showed it");
+        MsgBox(QStringLiteral("The part type '%1' was replaced %2: an update of the library '%3' deleted it and stored it "
+                              "anew. Nothing was copied. The editor now shows it as that update stored it: Copy as New "
+                              "copies it.")
+                   .arg(source, when, library),
+               MsgButtons::OK, QStringLiteral("Copy failure..."));
+        emit changed();
+        return;
+    }
+    MsgBox(QStringLiteral("The part type '%1' is no longer in the database: another user has deleted it. Nothing was "
+                          "copied.")
+               .arg(source),
+           MsgButtons::OK, QStringLiteral("Copy failure..."));
+}
+
 void frmPartEditor::mnuMain_Click()
 {
     Hide();
@@ -744,22 +645,6 @@ void frmPartEditor::mnuMain_Click()
     Windows().Unload(this);
     if (mainForm)
         mainForm->Show();
-}
-
-void frmPartEditor::UpdateDatasheetButton()
-{
-    RunState& run = CurrentRun();
-    QString links;
-    bool usable = false;
-    if (!strSelP.isEmpty() && ReadPtypeAttr(strSelP, run.strUrlAttributeName, links)) {
-        run.DatasheetLink = links;
-        usable = IsDatasheetAvailable(run.DatasheetLink);
-    }
-    cmdOpenDataSheetEnabled = usable;
-    strCurLinks = usable ? links : QString();
-    if (usable)
-        if (auto* sheets = dynamic_cast<frmDataSheets*>(LoadWindow(QStringLiteral("frmDataSheets"))))
-            sheets->SetLinks(links);
 }
 
 } // namespace korvane

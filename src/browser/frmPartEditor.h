@@ -51,6 +51,8 @@ public:
     bool cmdCopyAsNewEnabled = true;
     bool cmdSavetoPADSEnabled = true;
     bool cmdOpenDataSheetEnabled = false;
+    // What the Datasheet button opens, or why it is grey, naming the attribute it reads (its tooltip).
+    QString cmdOpenDataSheetTip;
     bool InventoryVisible = false;
     // The inventory boxes: "Inventory" (txbInventory) and "Unit price" (txbUnitPrice).
     QString txbInventory;
@@ -117,9 +119,18 @@ public:
     void cmdCopyAsNew_Click();
     void mnuMain_Click();
 
+    // What came of saving the entry in the boxes: saved; nothing to save (no name typed, no part
+    // type loaded); failed, a box saying why (a refusal, the row gone, an engine error); or
+    // stopped: the user cancelled a question or the wait for another user's write, or the
+    // connection to the back end was lost (its one box has said so). A command that saves the
+    // entry first writes nothing more and shows no further box once it stopped.
+    enum class EntrySave { Saved, NothingToSave, Failed, Stopped };
     // Saves the entry in the boxes; false when nothing was saved.
     bool SaveCurrentAttr();
-    void SaveAttrAndRefresh();
+    EntrySave SaveEntry();
+    // Saves the entry, then refreshes the part browser, the Datasheet button and the log; nothing
+    // more when the save stopped.
+    EntrySave SaveAttrAndRefresh();
     void RemoveAttrEntry(int index);
     // Adds a part of type strSelP to the active sheet of the open Logic design and starts its
     // placement; does nothing without Logic or a part type; errors end it quietly.
@@ -141,6 +152,11 @@ private:
         QString value;
     };
     UnsavedEntry m_unsaved;
+    // Enter in the value box: its press ran "Save PT to PADS", whose entry save did not land (the
+    // user cancelled, the connection was lost, or a box said why it was not saved); the release
+    // then saves nothing and asks nothing again.
+    bool m_enterRanSaveToPads = false;
+    bool m_saveToPadsEntryLeft = false;
     // The entry's value to show: the unsaved one where there is one, else `stored`.
     QString ValueToShow(const QString& name, const QString& stored) const;
 
@@ -155,7 +171,12 @@ private:
     // A write of entry `entry` the back end refused because its row was gone: a part type replaced
     // by an update of its library (followed to its new row) or an attribute row renamed or deleted
     // meanwhile (the part type shown as stored now). Said in a box; true when it was one of these.
-    bool RefusedRowSaid(const DbError& err, const QString& entry, bool deleting);
+    // `waited`: the row was there as the write began and gone when its turn came, so it was
+    // replaced while the write waited for its turn; else before the write began.
+    bool RefusedRowSaid(const DbError& err, const QString& entry, bool deleting, bool waited);
+    // A copy whose source's row was gone when its turn came: a part type replaced by an update of
+    // its library is followed to its new row; either way the box says that nothing was copied.
+    void CopySourceGoneSaid(const QString& source, bool waited);
     void FillListView();
     void WidenValueColumn();
     void ClearLoaded();

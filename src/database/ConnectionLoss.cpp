@@ -13,8 +13,15 @@
 #include "database/WriteLocks.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+
+#include <libpq-fe.h>
+
+#include <atomic>
 
 namespace korvane {
 
@@ -26,7 +33,6 @@ struct ServerLink {
     bool lossSaid = false;        // the loss has been told; told again only once a connection is back
     bool saidThisTurn = false;    // ... and told during the command that is running
     bool failedThisTurn = false;  // one attempt per command: reset when the event loop runs again
-    bool probedThisTurn = false;  // the server answered a probe made in a transaction of this command
 };
 QHash<QString, ServerLink>& Links()
 {
@@ -43,8 +49,125 @@ void EndOfTurn(const QString& address)
             return;
         it->saidThisTurn = false;
         it->failedThisTurn = false;
-        it->probedThisTurn = false;
     });
+}
+
+// What the server said when it ended a session: its FATAL message, which comes before it closes the
+// connection. Told while no statement of ours runs (the server ended a session idle in its
+// transaction), libpq hands it to the connection's notice receiver and the next statement meets
+// only a closed connection; so every server connection's receiver keeps it, by the libpq handle,
+// until the loss is said. Connections are used from more than one thread (each its own), hence
+// the lock.
+struct Ending {
+    QString state;
+    QString message;
+};
+QMutex g_endingsLock;
+QHash<const PGconn*, Ending>& Endings()
+{
+    static QHash<const PGconn*, Ending> endings;
+    return endings;
+}
+// What libpq did with a notice before: shown on standard error, as every notice but the server's
+// word that it ends the session still is.
+std::atomic<PQnoticeReceiver> g_passOn{nullptr};
+
+PGconn* PgHandle(const QSqlDriver* driver)
+{
+    // The driver names the type by its typedef or by its struct, as Qt's type registry spells it.
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text ? text : "").trimmed();
+}
+
+void KeepServerEnding(void* conn, const PGresult* notice)
+{
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0)) {
+        const QMutexLocker lock(&g_endingsLock);
+        Endings().insert(static_cast<const PGconn*>(conn),
+                         Ending{Utf8(PQresultErrorField(notice, PG_DIAG_SQLSTATE)),
+                                Utf8(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY))});
+        return;
+    }
+    if (const PQnoticeReceiver passOn = g_passOn.load())
+        passOn(nullptr, notice);
+}
+
+// The server's word that it ends the session of `driver`, kept since it came; empty when none came.
+Ending TakeServerEnding(const QSqlDriver* driver)
+{
+    const PGconn* conn = PgHandle(driver);
+    if (!conn)
+        return {};
+    const QMutexLocker lock(&g_endingsLock);
+    return Endings().take(conn);
+}
+
+// A server's states for a session it ends (the client's connection is closed after them).
+bool IsEndingState(const QString& state)
+{
+    return state == QLatin1String("25P03") || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+           || state == QLatin1String("57P03") || state == QLatin1String("57P05");
+}
+
+QString SecondsText(int milliseconds)
+{
+    const QString figure = milliseconds % 1000 == 0 ? QString::number(milliseconds / 1000)
+                                                    : QString::number(milliseconds / 1000.0, 'f', 1);
+    return figure + (milliseconds == 1000 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+}
+
+// Why the server ended the session, in the user's words, from the state it sent; its own message
+// for a state of no known meaning; empty when it said nothing.
+QString EndingInWords(const Ending& ending)
+{
+    if (ending.state == QLatin1String("25P03"))
+        return QStringLiteral("the server ended the session after %1 without an answer.")
+            .arg(SecondsText(ServerSilenceBounds().idleInTransactionMs));
+    if (ending.state == QLatin1String("57P05"))
+        return QStringLiteral("the server ended the session, which sat idle longer than the server allows.");
+    if (ending.state == QLatin1String("57P01"))
+        return QStringLiteral("the server ended the session: an administrator ended it, or the server is shutting down.");
+    if (ending.state == QLatin1String("57P02"))
+        return QStringLiteral("the server ended the session because another of its sessions failed; it starts again.");
+    if (ending.state == QLatin1String("57P03"))
+        return QStringLiteral("the server is starting up or shutting down and takes no connection now.");
+    if (!ending.message.isEmpty())
+        return QStringLiteral("the server ended the session: %1").arg(ending.message);
+    return QString();
+}
+
+// The reason a loss is said with: the server's, when it sent one (kept by the receiver, in the
+// failure's state, or as the driver's line of it when it came while a statement ran), else the
+// driver's text of the failure.
+QString WhyLost(const QSqlDriver* driver, const DbError& failure, bool* fromServer)
+{
+    Ending ending = TakeServerEnding(driver);
+    if (ending.state.isEmpty() && ending.message.isEmpty() && IsEndingState(failure.state))
+        ending = Ending{failure.state, QString()};
+    if (ending.state.isEmpty() && ending.message.isEmpty()) {
+        static const QRegularExpression serverLine(QStringLiteral("^(?:FATAL|PANIC):\\s+(.+)$"));
+        for (const QString& line : failure.description.split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch m = serverLine.match(line.trimmed());
+            if (m.hasMatch()) {
+                ending.message = m.captured(1).trimmed();
+                break;
+            }
+        }
+    }
+    const QString words = EndingInWords(ending);
+    *fromServer = !words.isEmpty();
+    if (*fromServer)
+        return words;
+    return failure.description.trimmed().isEmpty() ? QStringLiteral("the server closed the connection without a reason.")
+                                                   : failure.description.trimmed();
 }
 
 // What became of the command's work when the connection was lost: a transaction that was still
@@ -116,10 +239,12 @@ DbError ServerConnectFailure(const QString& address, const QSqlDatabase& db)
     return e;
 }
 
-// From the loss box on, the status line of a current back end on the lost server says that it is
-// not connected, and each later command that meets the server still away says once, titled
-// "Korvane: not connected", that it was not run (SayLoss); ServerAnswers ends the loss.
-bool ReopenIfLost(const QSqlDatabase& db)
+namespace {
+
+// Opens the dropped connection `db` again (see ReopenIfLost). A server that does not answer is
+// said lost, with the server's reason for ending the session when it sent one (`reason`), else
+// with why the connection was refused.
+bool Reopen(const QSqlDatabase& db, const DbError* reason)
 {
     if (!db.isValid() || db.isOpen())
         return db.isOpen();
@@ -136,14 +261,15 @@ bool ReopenIfLost(const QSqlDatabase& db)
     QSqlDatabase again = db;
     DbError err;
     if (!again.open()) {
-        SayLoss(address, ServerConnectFailure(address, again));
+        SayLoss(address, reason ? *reason : ServerConnectFailure(address, again));
         return false;
     }
     if (!SetUpServerSession(again, purpose, &err)) {
         again.close();
-        SayLoss(address, err);
+        SayLoss(address, reason ? *reason : err);
         return false;
     }
+    WatchForServerEnding(again.driver());
     ForgetServerCatalogue(again.driver());
     ServerAnswers(address);
     if (CurrentRun().blnDebug)
@@ -152,7 +278,20 @@ bool ReopenIfLost(const QSqlDatabase& db)
     return true;
 }
 
+} // namespace
+
+// From the loss box on, the status line of a current back end on the lost server says that it is
+// not connected, and each later command that meets the server still away says once, titled
+// "Korvane: not connected", that it was not run (SayLoss); ServerAnswers ends the loss.
+bool ReopenIfLost(const QSqlDatabase& db)
+{
+    return Reopen(db, nullptr);
+}
+
 namespace {
+
+// While above 0, a loss outside a transaction of ours is not said: the statement runs once more.
+thread_local int g_retriedAtOnce = 0;
 
 DbError LossOf(const DbError& failure)
 {
@@ -190,40 +329,62 @@ DbError AsSaid(DbError e, const QString& address, bool committing)
     return e;
 }
 
-// The error of the lost connection of `driver`, closed here. A connection that did not answer
-// (`unanswered`) has its loss said at once; another is opened again when no transaction of ours
-// was on it, or else the server is asked on a connection of its own whether it answers.
+// The error of the lost connection of `driver`, closed here, and the loss said in its one box,
+// with the server's reason when it sent one: every road meets it the same way, and the command
+// says nothing more. Only a statement that runs once more on the connection opened again (a read,
+// a BEGIN: LossRetriedAtOnce) leaves it unsaid, unless the connection cannot be opened again.
 DbError LossError(const QSqlDriver* driver, const DbError& failure, bool unanswered)
 {
     const QSqlDatabase db = ConnectionOf(driver);
-    const DbError e = LossOf(failure);
+    DbError e = LossOf(failure);
     if (!db.isValid())
         return e;
+    bool fromServer = false;
+    e.description = WhyLost(db.driver(), failure, &fromServer);
     CloseEnded(db);
     const QString address = ServerConnectionAddress(db);
     const bool committing = StateOf(db.driver()).committing;
-    if (unanswered) {
+    if (!unanswered && g_retriedAtOnce > 0 && !InTransaction(db.driver()))
+        Reopen(db, fromServer ? &e : nullptr);
+    else
         SayLoss(address, e, committing);
-    } else if (!InTransaction(db.driver())) {
-        ReopenIfLost(db);
-    } else if (!Links().value(address).lossSaid && !Links().value(address).failedThisTurn
-               && !Links().value(address).probedThisTurn) {
-        // The session cannot be replaced inside the transaction; whether the server answers is
-        // asked on a connection of its own, so that a server that is away is told now.
-        const QString probe = NextConnectionName();
-        DbError why;
-        if (OpenOnServer(probe, address, &why, OpenFor::Probing)) {
-            Links()[address].probedThisTurn = true;
-            EndOfTurn(address);
-        } else {
-            SayLoss(address, why, committing);
-        }
-        ForgetConnection(probe);
-    }
     return AsSaid(e, address, committing);
 }
 
 } // namespace
+
+LossRetriedAtOnce::LossRetriedAtOnce(bool retried) : m_retried(retried)
+{
+    if (m_retried)
+        ++g_retriedAtOnce;
+}
+
+LossRetriedAtOnce::~LossRetriedAtOnce()
+{
+    if (m_retried)
+        --g_retriedAtOnce;
+}
+
+void WatchForServerEnding(const QSqlDriver* driver)
+{
+    PGconn* conn = PgHandle(driver);
+    if (!conn)
+        return;
+    if (PQsetNoticeReceiver(conn, nullptr, nullptr) != &KeepServerEnding) {
+        // A new libpq handle (perhaps where an ended one was): nothing of the one before is its own.
+        const QMutexLocker lock(&g_endingsLock);
+        Endings().remove(conn);
+        const PQnoticeReceiver before = PQsetNoticeReceiver(conn, &KeepServerEnding, conn);
+        PQnoticeReceiver none = nullptr;
+        g_passOn.compare_exchange_strong(none, before);
+    }
+    // What the server sent since the last statement (its word that it ended the session) is read
+    // now, between statements, so that it reaches the receiver with its state; read with the next
+    // statement, it would be that statement's error, whose state libpq drops when the connection
+    // closes. Nothing is read while a statement's answer is still coming.
+    if (PQtransactionStatus(conn) != PQTRANS_ACTIVE && PQconsumeInput(conn) == 1)
+        PQisBusy(conn);
+}
 
 DbError UnansweredConnectionError(const QSqlDriver* driver, const DbError& why)
 {
@@ -239,7 +400,9 @@ DbError NotOpenError(const QSqlDatabase& db)
 {
     DbError e = DbError::Refused(QStringLiteral("The back-end connection is not open."));
     if (db.isValid() && IsServerConnection(db)) {
+        // A server connection that is closed and could not be opened again: its loss.
         const QString address = ServerConnectionAddress(db);
+        e.connectionLost = true;
         e.alreadySaid = Links().value(address).lossSaid;
         if (e.alreadySaid)
             e.description = QStringLiteral("The connection to the back end '%1' was lost.").arg(address);

@@ -19,16 +19,44 @@ namespace korvane {
 // connection of its own) that the server dropped is opened again in place, under its name and as
 // it was first opened, by this one routine: at the next statement on it (RunStatement, RunQuery,
 // QueryScalar, a SqlTransaction) or adoConn(), once per command and address, never while a
-// transaction of ours was open on the dropped session (that transaction ends first, failed). A
-// server that does not answer is told once per loss in a box titled "Korvane: connection lost"
-// naming the address. True when the connection is open. A file connection is left as it is.
+// transaction of ours was open on the dropped session (that transaction ends first, failed), and
+// not again in a command that has said a loss of the address. A server that does not answer is
+// told once per loss in a box titled "Korvane: connection lost" naming the address. True when the
+// connection is open. A file connection is left as it is.
 bool ReopenIfLost(const QSqlDatabase& db);
 
-// The error of a statement that failed on a server connection that is no longer open (`failure`
-// as the driver gave it, perhaps empty): the connection is opened again when no transaction of ours
-// is open on it (else the server is asked whether it answers), and the error says the loss,
-// `alreadySaid` when the loss box has told it.
+// The error of a statement that failed on a server connection that is no longer open, or whose
+// session the server ended (`failure` as the driver gave it, perhaps empty): the connection is
+// closed and its loss said in the one box, "The connection to the back end '<address>' was lost:
+// <why>", with the server's reason when it sent one ("the server ended the session after 30
+// seconds without an answer."), what became of the command's work, and no more boxes of the
+// command after it (HushNoticesForThisCommand); the error is `connectionLost` and `alreadySaid`.
+// Under LossRetriedAtOnce, outside a transaction of ours, the connection is opened again instead
+// and the loss is said only when that fails.
 DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure);
+
+// While one lives, on its thread, a statement that meets a lost connection outside a transaction
+// of ours is run once more by its caller on the connection opened again (a read, which changed
+// nothing; the BEGIN of an outermost transaction): the loss is not said then, so that a server
+// restarted between two commands goes unseen. The caller says it by running the statement again
+// outside one, which meets the loss anew. `retried` false makes it do nothing.
+class LossRetriedAtOnce {
+public:
+    explicit LossRetriedAtOnce(bool retried = true);
+    ~LossRetriedAtOnce();
+    LossRetriedAtOnce(const LossRetriedAtOnce&) = delete;
+    LossRetriedAtOnce& operator=(const LossRetriedAtOnce&) = delete;
+
+private:
+    bool m_retried;
+};
+
+// Keeps what the server says when it ends the session of the server connection of `driver` (its
+// FATAL message, which libpq otherwise prints on standard error when no statement of ours runs),
+// so that the loss is said with the server's reason, and reads what the server sent since the last
+// statement. Runs before the statements of the statement layer; does nothing for a connection not
+// on a server.
+void WatchForServerEnding(const QSqlDriver* driver);
 
 // The error of a server connection that did not answer within a bound of ours (a cancel whose
 // answer does not come back, `why` saying so): the connection is closed, and its loss is said as

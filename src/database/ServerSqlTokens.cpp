@@ -171,7 +171,8 @@ QString ReadSchemaStamp(const QSqlDriver* driver, bool* ok)
 {
     // Nothing is read while the connection waits for its turn (its request is with the server).
     *ok = false;
-    if (RefusedWhileWaiting(driver, nullptr))
+    // Nor on a connection closed at its loss (the driver would only say that it is not open).
+    if (!driver->isOpen() || RefusedWhileWaiting(driver, nullptr))
         return QString();
     QSqlQuery q(driver->createResult());
     q.setForwardOnly(true);
@@ -377,7 +378,7 @@ const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
     QHash<QString, TableShape> shapes;
     QSqlQuery q(driver->createResult());
     q.setForwardOnly(true);
-    if (RefusedWhileWaiting(driver, nullptr) || !q.exec(QStringLiteral("SELECT c.relname, a.attname, a.attidentity <> '' FROM pg_attribute a JOIN pg_class c "
+    if (!driver->isOpen() || RefusedWhileWaiting(driver, nullptr) || !q.exec(QStringLiteral("SELECT c.relname, a.attname, a.attidentity <> '' FROM pg_attribute a JOIN pg_class c "
                               "ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
                               "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
                               "ORDER BY c.relname, a.attnum"))) {

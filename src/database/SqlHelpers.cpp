@@ -52,6 +52,10 @@ DbError DbError::From(const QSqlError& error)
     e.description = !server.isEmpty()                ? server
                     : error.databaseText().isEmpty() ? error.text()
                                                      : WithoutEmptyState(error.databaseText());
+    // A file's native code is SQLite's result number (at most four digits, extended codes too); a
+    // server's is its SQLSTATE, five characters.
+    if (error.nativeErrorCode().size() == 5)
+        e.state = error.nativeErrorCode();
     return e;
 }
 
@@ -60,6 +64,27 @@ DbError DbError::Refused(const QString& description)
     DbError e;
     e.description = description;
     return e;
+}
+
+DbError DbError::Refused(const QString& description, const DbRefusalCause& what)
+{
+    DbError e = Refused(description);
+    e.cause = &what;
+    return e;
+}
+
+DbFailureKind DbError::Kind() const
+{
+    if (!IsSet())
+        return DbFailureKind::None;
+    if (connectionLost)
+        return DbFailureKind::Loss;
+    if (cancelled)
+        return DbFailureKind::CancelledWait;
+    // A refusal of our own carries no engine number.
+    if (number == 0)
+        return DbFailureKind::Refusal;
+    return DbFailureKind::Other;
 }
 
 void SetDbError(DbError* out, const DbError& error)
@@ -136,7 +161,7 @@ DbError QueryFailure(const QSqlQuery& query)
     const QString state = query.lastError().nativeErrorCode();
     const bool ended = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
                        || state == QLatin1String("57P02") || state == QLatin1String("57P03")
-                       || state == QLatin1String("25P03");
+                       || state == QLatin1String("25P03") || state == QLatin1String("57P05");
     if (OnServer(query) && (ended || !query.driver()->isOpen()))
         return LostConnectionError(query.driver(), failure);
     return failure;
@@ -178,6 +203,7 @@ bool PrepareQuery(QSqlQuery& query, const QString& sql, DbError* err)
         SetDbError(err, LostConnectionError(query.driver(), DbError()));
         return false;
     }
+    WatchForServerEnding(query.driver());
     QString refusal;
     const QStringList statements = ServerStatements(query.driver(), sql, &refusal);
     if (!refusal.isEmpty()) {
@@ -212,9 +238,19 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
             SetDbError(err, LostConnectionError(query.driver(), DbError()));
             return false;
         }
-        statements = server ? ServerStatements(query.driver(), sql, &refusal) : QStringList{sql};
-        if (!server || query.driver()->isOpen() || attempt > 0)
+        if (!server) {
+            statements = QStringList{sql};
             break;
+        }
+        WatchForServerEnding(query.driver());
+        {
+            // A session found ended while the names are read is opened again below, unsaid.
+            const LossRetriedAtOnce retried(attempt == 0 && !ServerInTransaction(query.driver()));
+            statements = ServerStatements(query.driver(), sql, &refusal);
+        }
+        if (query.driver()->isOpen() || attempt > 0)
+            break;
+        refusal.clear();
     }
     if (!refusal.isEmpty()) {
         SetDbError(err, DbError::Refused(refusal));
@@ -264,8 +300,13 @@ bool RunQueryOnce(QSqlQuery& query, const QString& sql, const QVariantMap& value
 bool RunQueryAsIs(QSqlQuery& query, const QString& sql, const QVariantMap& values, DbError* err)
 {
     DbError first;
-    if (RunQueryOnce(query, sql, values, &first))
-        return true;
+    {
+        // A read outside a transaction that meets a lost connection runs once more below on the
+        // connection opened again; the loss is said only when that cannot be.
+        const LossRetriedAtOnce retried(OnServer(query) && !ServerInTransaction(query.driver()) && IsReadOnlyStatement(sql));
+        if (RunQueryOnce(query, sql, values, &first))
+            return true;
+    }
     SetDbError(err, first);
     // A name another connection dropped or renamed fails a statement that was sent with it (a
     // star written out). Outside a transaction nothing has happened: with the names read again it
@@ -410,6 +451,16 @@ bool ColumnNames(const QSqlDatabase& db, const QString& table, QStringList& name
 namespace {
 bool ExecControl(const QSqlDatabase& db, const QString& sql, DbError* err)
 {
+    if (EngineOf(db) == BackendEngine::PostgreSql) {
+        // A server connection closed at its loss takes nothing more of the transaction that was
+        // on it (its ROLLBACK, the COMMIT's probe): the session and its transaction are gone.
+        if (!db.isOpen()) {
+            if (err)
+                *err = LostConnectionError(db.driver(), DbError());
+            return false;
+        }
+        WatchForServerEnding(db.driver());
+    }
     QSqlQuery q(db);
     if (q.exec(sql))
         return true;
@@ -439,7 +490,11 @@ bool SqlTransaction::Begin()
             [] { return FileWriterText(); }, &m_error);
     }
     // A connection the server had dropped fails the BEGIN and is open again after it.
-    bool begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);
+    bool begun = false;
+    {
+        const LossRetriedAtOnce retried;
+        begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);
+    }
     if (!begun && m_error.connectionLost && m_db.isOpen()) {
         m_error = DbError();
         begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);

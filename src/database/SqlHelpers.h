@@ -16,6 +16,19 @@ namespace korvane {
 
 class WriteScope;
 
+// What kind of failure an error is, for the callers that act on it (never on its text): the server
+// connection was lost (its one box has said so), the user cancelled the wait for another user's
+// write (the notice has said so), the program refused the statement in its own words (a row gone
+// meanwhile, a name taken, a code page), or the engine failed it.
+enum class DbFailureKind { None, Loss, CancelledWait, Refusal, Other };
+
+// One cause of a refusal that callers tell apart from the others (a part type gone meanwhile, an
+// attribute row renamed meanwhile): defined once by the code that refuses, and compared by its
+// address, never by the refusal's words.
+struct DbRefusalCause {
+    const char* name;
+};
+
 // An engine error as the messages show it: "Error " + number + " " + description.
 struct DbError {
     int number = 0;       // SQLite's result code, or 0 for a refusal of our own
@@ -30,10 +43,20 @@ struct DbError {
     // The description is a whole message for the user, saying what was refused and what to do:
     // boxes show it as it stands, without a failing function's name or an error number.
     bool whole = false;
+    // On a server the SQLSTATE the failure came with ("25P03"); empty on a file and when the
+    // server sent none (the connection itself failed).
+    QString state = QString();
+    // The cause of a refusal of our own that callers tell apart (Refuses); null for any other.
+    const DbRefusalCause* cause = nullptr;
 
     bool IsSet() const { return number != 0 || !description.isEmpty(); }
+    // The kind of the failure: a loss before a cancelled wait (a cancel the server did not answer
+    // lost the connection), a cancelled wait before a refusal; None when nothing failed.
+    DbFailureKind Kind() const;
+    bool Refuses(const DbRefusalCause& what) const { return cause == &what; }
     static DbError From(const QSqlError& error);
     static DbError Refused(const QString& description);
+    static DbError Refused(const QString& description, const DbRefusalCause& what);
 };
 
 // Copies `error` into `*out` when the caller asked for it.

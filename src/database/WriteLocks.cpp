@@ -136,6 +136,11 @@ DbError BusyError(const WriteLock& lock)
 
 bool Exec(const QSqlDatabase& db, QSqlQuery& q, const QString& sql, const QVariantMap& values, DbError* err)
 {
+    // Nothing is sent on a connection closed at its loss (its loss has been said).
+    if (!db.isOpen()) {
+        SetDbError(err, NotOpenError(db));
+        return false;
+    }
     q = QSqlQuery(db);
     bool ok = q.prepare(sql);
     if (ok) {
@@ -151,6 +156,10 @@ bool Exec(const QSqlDatabase& db, QSqlQuery& q, const QString& sql, const QVaria
 // A statement the server does not prepare (SAVEPOINT and its kin), run as it is.
 bool Exec(const QSqlDatabase& db, const QString& sql, DbError* err = nullptr)
 {
+    if (!db.isOpen()) {
+        SetDbError(err, NotOpenError(db));
+        return false;
+    }
     QSqlQuery q(db);
     if (q.exec(sql))
         return true;

@@ -1,6 +1,7 @@
 // The part editor's actions that leave its entry list: saving into the PADS library, adding a part
 // to the open Logic design, the datasheet, the projects that use the part, and the inventory.
 
+#include "BrowserPrefsFixture.h"
 #include "EditorFixture.h"
 
 #include "browser/AssociatedProjectsApi.h"
@@ -13,12 +14,14 @@
 #include "database/WriteLocks.h"
 #include "pads/sim/PadsSession.h"
 #include "pads/sim/SimLibraryStore.h"
+#include "support/CommandSteps.h"
 #include "support/Paths.h"
 #include "support/OtherProgramWrite.h"
 #include "support/ScriptedWaitNotice.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
+#include <functional>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -368,7 +371,7 @@ TEST_F(PartEditorActions, SavePtToPadsSaysWhatWasWrittenWhenTheStampIsNotStored)
 }
 
 // Save PT to PADS (Enter on the "Parttype" entry) on a part type that an update of its library
-// replaced meanwhile: the first box says so (not that the name is held by the library), the
+// replaced before the save: the first box says so (not that the name is held by the library), the
 // editor shows the new row, and the library gets the part type as the update stored it.
 TEST_F(PartEditorActions, SavePtToPadsOnAPartTypeAnUpdateReplacedSaysSo)
 {
@@ -386,7 +389,7 @@ TEST_F(PartEditorActions, SavePtToPadsOnAPartTypeAnUpdateReplacedSaysSo)
     ASSERT_TRUE(editor->txbAttrVal_EnterDown());
     editor->cmdSavetoPADS_Click();
     ASSERT_EQ(services.boxes.Shown().size(), 2);
-    EXPECT_TRUE(services.boxes.Shown()[0].text.contains(QLatin1String("was replaced while this write waited")))
+    EXPECT_TRUE(services.boxes.Shown()[0].text.contains(QLatin1String("was replaced after the editor showed it")))
         << services.boxes.Shown()[0].text.toStdString();
     EXPECT_EQ(services.boxes.Last().text, QStringLiteral("Saved to PADS library using Logic."));
     EXPECT_EQ(editor->lngPtypeID, 10);
@@ -394,6 +397,108 @@ TEST_F(PartEditorActions, SavePtToPadsOnAPartTypeAnUpdateReplacedSaysSo)
         PadsLibraryItemKind::PartTypes, QStringLiteral("R10K"));
     ASSERT_EQ(items->Count(), 1);
     EXPECT_TRUE(items->Item(1)->Lines().value(0).startsWith(QStringLiteral("R10K R0402 "))) << items->Item(1)->Lines().value(0).toStdString();
+}
+
+// Cancel on any question, input box or wait notice that comes before one of the editor's commands
+// writes ends the command: nothing written in the back end (the part type, its attributes, the
+// inventory row Save writes too, the log) or in the PADS library, no box after the one answered,
+// and no second wait. Save PT to PADS waits first for the entry's save: cancelled there, the
+// library is not written (it was, 6.5 s later, behind a second notice). Enter in the value box runs
+// Save PT to PADS on its press and saves the entry on its release: a question cancelled on the press
+// is not asked again on the release.
+TEST_F(PartEditorActions, CancelBeforeACommandWritesEndsItWithNothingWrittenAndNoFurtherBox)
+{
+    StartLogic();
+    RunState& run = CurrentRun();
+    const bool inventoryBefore = run.blnUseInventory;
+    const bool logBefore = run.blnUseLog;
+    run.blnUseInventory = true;
+    run.blnUseLog = true;
+    const QString library = dir.filePath(QStringLiteral("libs/LibA.pt9"));
+    const QString tooLong(300, QLatin1Char('x'));
+    const auto enter = [this] {
+        if (editor->txbAttrVal_EnterDown())
+            editor->cmdSavetoPADS_Click();
+        editor->txbAttrVal_EnterUp();
+    };
+    enum class Cancelled { Question, Wait, InputBox };
+    struct Case {
+        const char* command;
+        Cancelled where;
+        const char* question;      // the question's words, its answer `answer`
+        QString name;              // the entry typed
+        QString value;
+        MsgAnswer answer;
+        std::function<void()> act;
+    };
+    const auto save = [this] { editor->cmdSave_Click(); };
+    const auto saveToPads = [this] { editor->cmdSavetoPADS_Click(); };
+    const QString mine = QStringLiteral("Mine");
+    const QList<Case> cases{
+        {"Save", Cancelled::Question, "Truncate to 255?", QStringLiteral("Maker"), tooLong, MsgAnswer::Cancel, save},
+        {"Save", Cancelled::Question, "Case mismatch", QStringLiteral("MAKER"), mine, MsgAnswer::Cancel, save},
+        {"Save", Cancelled::Wait, "", QStringLiteral("Maker"), mine, MsgAnswer::OK, save},
+        {"Save PT to PADS", Cancelled::Question, "Truncate to 255?", QStringLiteral("Maker"), tooLong, MsgAnswer::Cancel, saveToPads},
+        {"Save PT to PADS", Cancelled::Question, "Case mismatch", QStringLiteral("MAKER"), mine, MsgAnswer::Cancel, saveToPads},
+        {"Save PT to PADS", Cancelled::Wait, "", QStringLiteral("Maker"), mine, MsgAnswer::OK, saveToPads},
+        {"Enter in the value box", Cancelled::Question, "Truncate to 255?", QStringLiteral("Maker"), tooLong, MsgAnswer::Cancel,
+         enter},
+        {"Enter in the value box", Cancelled::Wait, "", QStringLiteral("Maker"), mine, MsgAnswer::OK, enter},
+        {"Delete of an entry", Cancelled::Question, "Case mismatch", QStringLiteral("MAKER"), QString(), MsgAnswer::Cancel,
+         [this] {
+             editor->intCurItem = RowOf(QStringLiteral("Maker"));
+             editor->cmdDelete_Click();
+         }},
+        {"Delete of the part type", Cancelled::Question, "Are you sure?", QStringLiteral("Parttype"), QString(), MsgAnswer::No,
+         [this] {
+             editor->intCurItem = 1;
+             editor->cmdDelete_Click();
+         }},
+        {"New value? (the list's input box)", Cancelled::InputBox, "", QStringLiteral("Maker"), mine, MsgAnswer::Cancel,
+         [this] {
+             services.input.ExpectCancel(QStringLiteral("'Maker':"));
+             editor->lstAttrs_InputBox();
+             EXPECT_EQ(editor->txbAttrVal, QStringLiteral("Mine")) << "Cancel leaves the value box as it was";
+             EXPECT_EQ(services.input.Pending(), 0);
+         }},
+    };
+    const auto stored = [this, &library] {
+        return test::DumpTable(backend.Db(), QStringLiteral("Parttypes")) + test::DumpTable(backend.Db(), QStringLiteral("QX_Attributes"))
+               + test::DumpTable(backend.Db(), QStringLiteral("QX_MG_Inventory")) + test::DumpTable(backend.Db(), QStringLiteral("tblLogs"))
+               + QStringList{QString::fromLatin1(ReadBytes(library).toHex())};
+    };
+    for (const Case& c : cases) {
+        const bool wait = c.where == Cancelled::Wait;
+        const bool question = c.where == Cancelled::Question;
+        SCOPED_TRACE(std::string(c.command) + ": " + (wait ? "the wait's notice" : question ? c.question : "the input box"));
+        editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+        editor->lstAttrs_Click(RowOf(QStringLiteral("Maker")));
+        editor->txbAttrNm = c.name;
+        editor->txbAttrVal = c.value;
+        editor->txbInventory = QStringLiteral("7");
+        const QStringList before = stored();
+        const int shown = services.boxes.Count();
+        if (question)
+            services.boxes.Expect(c.answer, QString::fromLatin1(c.question));
+        {
+            std::unique_ptr<test::OtherProgramWrite> other;
+            test::ScriptedWaitNotice notice;
+            if (wait) {
+                // Another user loads the library meanwhile; the user cancels the first notice.
+                other = std::make_unique<test::OtherProgramWrite>(backend.Path(),
+                                                                  WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("LibA")));
+                notice.CancelAt(1);
+            }
+            c.act();
+            EXPECT_EQ(notice.Dones(), wait ? 1 : 0) << "one wait, and no second";
+        }
+        EXPECT_EQ(services.boxes.Pending(), 0);
+        EXPECT_EQ(services.boxes.Count(), shown + (question ? 1 : 0)) << services.boxes.Last().text.toStdString();
+        EXPECT_EQ(stored(), before);
+        test::EndTheCommand();
+    }
+    run.blnUseInventory = inventoryBefore;
+    run.blnUseLog = logBefore;
 }
 
 } // namespace

@@ -5,8 +5,16 @@
 // is made here before the save; the waits behind it are in TeamEditsMeanwhileTest.
 
 #include "EditorFixture.h"
+#include "support/CommandSteps.h"
+#include "support/OtherProgramWrite.h"
+#include "support/ScriptedWaitNotice.h"
 
 #include "browser/basPartEditorData.h"
+#include "database/Backend.h"
+#include "database/SqlDialect.h"
+#include "database/WriteLocks.h"
+
+#include <memory>
 
 using namespace korvane;
 
@@ -16,20 +24,42 @@ class PartEditorRowsChanged : public test::EditorBackend {
 protected:
     // Another user's update of LibA stores R10K anew: the row `from` deleted with everything on
     // it, a row `to` with the update's values.
-    void UpdateReplacesR10K(qint64 from, qint64 to)
+    static QStringList ReplacementOfR10K(qint64 from, qint64 to)
     {
         const QString f = QString::number(from);
-        const QString t = QString::number(to);
+        QStringList statements;
         for (const char* table : {"QX_Attributes", "QX_Parttypes_SigPins", "QX_Parttypes_Unusedpins", "QX_Parttypes_AlphaPins",
                                   "QX_Parttypes_Gates"})
-            ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM %1 WHERE ID_Parttype = %2").arg(QLatin1String(table), f)));
-        ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = ") + f));
-        ASSERT_TRUE(backend.ExecScript(
-            QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, QX_TimeStamp,"
-                           " QX_Abs_value, Tolerance, Value__1) VALUES (%1, 'R10K', 'R0402', 'RES', 'LibA', '2025-01-01T00:00:00',"
-                           " 10000, '2%', '10k');\n"
-                           "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (%1, 'Maker', 'Updated');\n")
-                .arg(t)));
+            statements << QStringLiteral("DELETE FROM %1 WHERE ID_Parttype = %2").arg(QLatin1String(table), f);
+        statements << QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = ") + f
+                   << QStringLiteral("INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, `QX_LIBRARY NAME`, "
+                                     "QX_TimeStamp, QX_Abs_value, Tolerance, Value__1) VALUES (%1, 'R10K', 'R0402', 'RES', "
+                                     "'LibA', '2025-01-01T00:00:00', 10000, '2%', '10k')")
+                          .arg(to)
+                   << QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (%1, "
+                                     "'Maker', 'Updated')")
+                          .arg(to);
+        return statements;
+    }
+    void UpdateReplacesR10K(qint64 from, qint64 to)
+    {
+        for (const QString& statement : ReplacementOfR10K(from, to))
+            ASSERT_TRUE(backend.Exec(statement));
+    }
+    // The same update as another program makes it, on a connection of its own, in its turn.
+    void OtherProgramReplacesR10K(qint64 from, qint64 to)
+    {
+        DbError err;
+        QSqlDatabase db = OpenBackendFile(backend.Path(), &err);
+        ASSERT_TRUE(db.isOpen()) << err.description.toStdString();
+        {
+            SqlTransaction tx(db, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("LibA")));
+            ASSERT_TRUE(tx.IsActive()) << tx.Error().description.toStdString();
+            for (const QString& statement : ReplacementOfR10K(from, to))
+                ASSERT_TRUE(RunStatement(db, statement, {}, &err)) << err.description.toStdString();
+            ASSERT_TRUE(tx.Commit(&err)) << err.description.toStdString();
+        }
+        CloseDBConn(db);
     }
     QString LibB() const
     {
@@ -69,7 +99,8 @@ TEST_F(PartEditorRowsChanged, ASaveOnAPartTypeAnUpdateReplacedFollowsItToItsNewR
         row = next;
         const QString stored = QString::fromLatin1(c.stored).arg(row);
         const int boxes = services.boxes.Count();
-        services.boxes.Expect(MsgAnswer::OK, QStringLiteral("was replaced while this write waited"));
+        // Replaced before the save began: the save did not wait for it, and the box does not say so.
+        services.boxes.Expect(MsgAnswer::OK, QStringLiteral("was replaced after the editor showed it"));
         editor->cmdSave_Click();
         ASSERT_EQ(services.boxes.Count(), boxes + 1);
         const test::ShownBox& box = services.boxes.Last();
@@ -182,6 +213,93 @@ TEST_F(PartEditorRowsChanged, ASaveOfAnAttributeRenamedOrDeletedMeanwhileAddsNot
     editor->cmdSave_Click();
     EXPECT_EQ(Text(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND AttributeName = 'Maker'")),
               QStringLiteral("Mine"));
+}
+
+// The box says how the row came to be replaced: during the write's wait for the update (the other
+// program's write replaces it and ends while the save waits for it), or before the save began (no
+// wait). A save, a deletion and a copy alike; the copy follows the new row and copies nothing. (The
+// other program here writes on the test's own thread, which a server's queue would hold behind the
+// waiting save: on a server the save behind an update is TeamEditsMeanwhileTest's, whose other user
+// writes from a thread of its own.)
+TEST_F(PartEditorRowsChanged, TheBoxSaysWhetherTheWriteWaitedForTheUpdateThatReplacedThePartTypeOnAFileBackEnd)
+{
+    if (EngineOf(backend.Db()) != BackendEngine::Sqlite)
+        GTEST_SKIP() << "the other program writes on the test's own thread";
+    struct Case {
+        const char* command;
+        bool waits;
+        const char* said;
+        const char* title;
+    } const cases[] = {
+        {"save", false, "was replaced after the editor showed it", "Not saved"},
+        {"save", true, "was replaced while this write waited", "Not saved"},
+        {"delete", false, "was replaced after the editor showed it", "Not deleted"},
+        {"delete", true, "was replaced while this write waited", "Not deleted"},
+        {"copy", false, "was replaced after the editor showed it", "Copy failure..."},
+        {"copy", true, "was replaced while the copy waited", "Copy failure..."},
+    };
+    qint64 row = 1;
+    // Each case goes on from the row the one before followed.
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.waits ? ", waited" : ", no wait"));
+        ASSERT_EQ(editor->lngPtypeID, row);
+        editor->lstAttrs_Click(RowOf(QStringLiteral("Maker")));
+        editor->txbAttrVal = QStringLiteral("Mine");
+        const qint64 next = row + 10;
+        std::unique_ptr<test::OtherProgramWrite> other;
+        test::ScriptedWaitNotice notice;
+        if (c.waits) {
+            // Another program writes; once the save waits for it, it ends and the update replaces R10K.
+            other = std::make_unique<test::OtherProgramWrite>(backend.Path(),
+                                                              WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("LibA")));
+            notice.OnFirstWait([&] {
+                other.reset();
+                OtherProgramReplacesR10K(row, next);
+            });
+        } else {
+            UpdateReplacesR10K(row, next);
+        }
+        const int partTypes = Count(QStringLiteral("SELECT count(*) FROM Parttypes"));
+        services.boxes.Expect(MsgAnswer::OK, QString::fromLatin1(c.said));
+        if (QLatin1String(c.command) == QLatin1String("save"))
+            editor->cmdSave_Click();
+        else if (QLatin1String(c.command) == QLatin1String("delete"))
+            editor->cmdDelete_Click();
+        else
+            editor->cmdCopyAsNew_Click();
+        EXPECT_EQ(services.boxes.Pending(), 0);
+        EXPECT_EQ(services.boxes.Last().title, QString::fromLatin1(c.title));
+        EXPECT_EQ(notice.Waits() > 0, c.waits);
+        // Nothing written over the update (no copy either), and the editor shows the new row.
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes")), partTypes);
+        EXPECT_EQ(Text(QStringLiteral("SELECT group_concat(AttributeName || AttributeValue) FROM QX_Attributes WHERE "
+                                      "ID_Parttype = %1")
+                           .arg(next)),
+                  QStringLiteral("MakerUpdated"));
+        EXPECT_EQ(editor->lngPtypeID, next);
+        row = next;
+        test::EndTheCommand();
+    }
+}
+
+// A copy whose source another user deleted meanwhile says so, that nothing was copied, and no
+// empty "Failed to copy 'R10K': ".
+TEST_F(PartEditorRowsChanged, ACopyOfAPartTypeDeletedMeanwhileSaysSoAndCopiesNothing)
+{
+    editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 1;\n"
+                                                  "DELETE FROM Parttypes WHERE QX_ID = 1;\n")));
+    const int rows = Count(QStringLiteral("SELECT count(*) FROM Parttypes"));
+    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("is no longer in the database"));
+    editor->cmdCopyAsNew_Click();
+    EXPECT_EQ(services.boxes.Pending(), 0);
+    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Copy failure..."));
+    EXPECT_EQ(services.boxes.Last().text,
+              QStringLiteral("The part type 'R10K' is no longer in the database: another user has deleted it. Nothing was "
+                             "copied."));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes")), rows);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM Parttypes WHERE QX_PTypeName LIKE 'R10K_new%'")), 0);
 }
 
 } // namespace

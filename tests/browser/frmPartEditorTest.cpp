@@ -288,7 +288,8 @@ TEST_F(PartEditor, DeletingOneEntry)
         {"Tolerance", {}, true, nullptr},
         {"Maker", {}, true, nullptr},
         {"maker", {MsgAnswer::OK}, true, nullptr},
-        {"maker", {MsgAnswer::Cancel, MsgAnswer::OK}, false, "No attribute match for deletion."},
+        // Cancel deletes nothing and says nothing more (no "No attribute match" after it).
+        {"maker", {MsgAnswer::Cancel}, false, nullptr},
         {"Decal", {}, false, nullptr},
         {"LogicFamily", {}, false, nullptr},
         {"Library", {}, false, nullptr},

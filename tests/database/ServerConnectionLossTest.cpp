@@ -12,6 +12,7 @@
 #include "database/SqlHelpers.h"
 
 #include "support/CommandSteps.h"
+#include "support/QtMessageCapture.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ServerOutage.h"
 #include "support/TempBackend.h"
@@ -201,11 +202,13 @@ TEST_F(ServerConnectionLoss, ATransactionWhoseServerGoesAwayIsSaidOnceAndKeepsNo
 
 // Sessions the server ended while it stays up (a restart, an administrator): a read and a write
 // outside a transaction reach the new session unseen; a transaction's write that meets the ended
-// session fails with an error naming the loss, for the command's own message (the server answers,
-// so no loss box), nothing of the transaction is kept, and the next statement is written.
-TEST_F(ServerConnectionLoss, ASessionTheServerEndedIsOpenAgainUnseenAndATransactionItCutIsSaidByTheCommand)
+// session fails, and the loss is said in the one loss box with the server's reason (the command
+// adds nothing: the error says that it has been said), nothing of the transaction is kept, and the
+// next command's statement is written on a new session.
+TEST_F(ServerConnectionLoss, ASessionTheServerEndedIsOpenAgainUnseenAndATransactionItCutIsSaidInTheLossBox)
 {
     test::ScriptedMessageBox boxes;
+    const test::QtMessageCapture messages;
     const QVariant before = QueryScalar(own, QStringLiteral("SELECT pg_backend_pid()"));
     ASSERT_TRUE(outage->EndSessions());
     DbError err;
@@ -220,23 +223,35 @@ TEST_F(ServerConnectionLoss, ASessionTheServerEndedIsOpenAgainUnseenAndATransact
         SqlTransaction tx(own);
         ASSERT_TRUE(tx.IsActive());
         ASSERT_FALSE(Insert(own, QStringLiteral("cut")).IsSet());
+        // Ended by an administrator (pg_terminate_backend), which the server says before it closes.
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("was lost: the server ended the session: an administrator ended it, or "
+                                                   "the server is shutting down."));
         ASSERT_TRUE(outage->EndSessions());
         const DbError cut = Insert(own, QStringLiteral("cut"));
-        EXPECT_TRUE(cut.connectionLost);
-        EXPECT_FALSE(cut.alreadySaid);
+        EXPECT_EQ(cut.Kind(), DbFailureKind::Loss);
+        EXPECT_TRUE(cut.alreadySaid);
         EXPECT_TRUE(cut.description.contains(address)) << cut.description.toStdString();
-        EXPECT_TRUE(cut.description.contains(QLatin1String("not kept"))) << cut.description.toStdString();
         EXPECT_FALSE(tx.Commit(&err));
         EXPECT_FALSE(err.description.trimmed().isEmpty());
+        EXPECT_TRUE(err.alreadySaid);
     }
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+    EXPECT_TRUE(boxes.Last().text.contains(address)) << boxes.Last().text.toStdString();
+    EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("not kept"))) << boxes.Last().text.toStdString();
+    // The rest of the command writes nothing more; the next command connects again.
+    EXPECT_TRUE(Insert(own, QStringLiteral("after the loss")).alreadySaid);
+    test::EndTheCommand();
     EXPECT_FALSE(Insert(own, QStringLiteral("next")).IsSet());
     // The shared connection's transaction begins on the new session.
     ASSERT_TRUE(outage->EndSessions());
     ASSERT_TRUE(SetDateInTblDates(QStringLiteral("shared"), QDateTime(QDate(2026, 3, 2), QTime(8, 0)), &err))
         << err.description.toStdString();
-    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(messages.Containing(QStringLiteral("database not open")), QStringList());
     EXPECT_EQ(Dates(QStringLiteral("single")), 1);
     EXPECT_EQ(Dates(QStringLiteral("cut")), 0);
+    EXPECT_EQ(Dates(QStringLiteral("after the loss")), 0);
     EXPECT_EQ(Dates(QStringLiteral("next")), 1);
     EXPECT_EQ(Dates(QStringLiteral("shared")), 1);
 }
@@ -310,11 +325,13 @@ TEST_F(ServerConnectionLoss, EachOfTwoOutagesInARowIsSaidInItsOwnBox)
 }
 
 // A session the server ends inside a transaction of ours is not replaced before the transaction
-// ends: the statement that meets it fails, so does every later one of the transaction (a new
-// session would write them on their own), and so does the commit; nothing of it is stored.
+// ends: the statement that meets it fails (its loss said once), so does every later one of the
+// transaction (a new session would write them on their own), and so does the commit; nothing of it
+// is stored.
 TEST_F(ServerConnectionLoss, ASessionEndedInsideATransactionIsNotReplacedBeforeTheTransactionEnds)
 {
     test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
     {
         SqlTransaction tx(own);
         ASSERT_TRUE(tx.IsActive()) << tx.Error().description.toStdString();
@@ -329,14 +346,15 @@ TEST_F(ServerConnectionLoss, ASessionEndedInsideATransactionIsNotReplacedBeforeT
     }
     EXPECT_EQ(Dates(QStringLiteral("first")), 0);
     EXPECT_EQ(Dates(QStringLiteral("second")), 0);
-    EXPECT_EQ(boxes.Count(), 0);
-    // Once it has ended, the next statement is written on a new session.
+    EXPECT_EQ(boxes.Count(), 1);
+    // Once it has ended, the next command's statement is written on a new session.
+    test::EndTheCommand();
     EXPECT_FALSE(Insert(own, QStringLiteral("after")).IsSet());
     EXPECT_EQ(Dates(QStringLiteral("after")), 1);
 }
 
 // A session that ends while the back end commits: whether the work was kept cannot be known, and
-// the error says so instead of "not kept". (A deferred trigger ends the session at the commit.)
+// the loss box says so instead of "not kept". (A deferred trigger ends the session at the commit.)
 TEST_F(ServerConnectionLoss, ALossWhileCommittingSaysTheWorkMayHaveBeenKept)
 {
     for (const char* sql :
@@ -348,6 +366,7 @@ TEST_F(ServerConnectionLoss, ALossWhileCommittingSaysTheWorkMayHaveBeenKept)
         ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
     }
     test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("was lost"));
     DbError err;
     {
         SqlTransaction tx(own);
@@ -356,17 +375,19 @@ TEST_F(ServerConnectionLoss, ALossWhileCommittingSaysTheWorkMayHaveBeenKept)
         EXPECT_FALSE(tx.Commit(&err));
     }
     EXPECT_TRUE(err.connectionLost);
-    EXPECT_TRUE(err.description.contains(QLatin1String("is not known"))) << err.description.toStdString();
-    EXPECT_FALSE(err.description.contains(QLatin1String("is not kept"))) << err.description.toStdString();
-    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(err.alreadySaid);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("is not known"))) << boxes.Last().text.toStdString();
+    EXPECT_FALSE(boxes.Last().text.contains(QLatin1String("is not kept"))) << boxes.Last().text.toStdString();
 }
 
 // A row insert prepared once and run per row (the loads' road) and a statement prepared for
-// running later say a lost connection as every statement does, and a statement the server side
-// refuses before it is sent says why: no "Error 1 " without a text.
+// running later say a lost connection as every statement does (in the one loss box), and a
+// statement the server side refuses before it is sent says why: no "Error 1 " without a text.
 TEST_F(ServerConnectionLoss, PreparedInsertsAndStatementsSayWhyTheyFailed)
 {
     test::ScriptedMessageBox boxes;
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("was lost"));
     {
         SqlTransaction tx(own);
         ASSERT_TRUE(tx.IsActive());
@@ -380,9 +401,12 @@ TEST_F(ServerConnectionLoss, PreparedInsertsAndStatementsSayWhyTheyFailed)
         ASSERT_TRUE(outage->EndSessions());
         EXPECT_FALSE(insert.Exec(&err));
         EXPECT_TRUE(err.connectionLost);
+        EXPECT_TRUE(err.alreadySaid);
         EXPECT_TRUE(err.description.contains(address)) << err.description.toStdString();
     }
     EXPECT_EQ(Dates(QStringLiteral("row")), 0);
+    EXPECT_EQ(boxes.Count(), 1);
+    test::EndTheCommand();
 
     const QString overlong(70, u'x');
     QSqlQuery q(own);
@@ -394,7 +418,7 @@ TEST_F(ServerConnectionLoss, PreparedInsertsAndStatementsSayWhyTheyFailed)
     RowInsert refused(own);
     EXPECT_FALSE(refused.Prepare(QStringLiteral("INSERT INTO %1 (a) VALUES (:a)").arg(overlong), &err));
     EXPECT_TRUE(err.description.contains(QLatin1String("longer than the 63 bytes"))) << err.description.toStdString();
-    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(boxes.Count(), 1);
 }
 
 } // namespace

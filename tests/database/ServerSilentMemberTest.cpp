@@ -16,6 +16,7 @@
 #include "database/WriteWait.h"
 
 #include "support/CommandSteps.h"
+#include "support/QtMessageCapture.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedWaitNotice.h"
 #include "support/SilentRelay.h"
@@ -129,8 +130,9 @@ TEST_F(ServerSilentMember, EverySessionBoundsItsSilence)
 // owner's next write of L1 gets its turn within the bound of the member's idle session. Then the
 // member either cancels while the path is silent, once its notice no longer names the owner's load
 // (the cancel cannot reach the server: the connection is closed and its loss said, the box within
-// the figure it states of the click) or its path comes back (the member hears that the server
-// ended its session and that its write was not stored).
+// the figure it states of the click) or its path comes back (the member hears, in the one loss box,
+// that the server ended its session after the bound without an answer, and that its write was not
+// stored). Neither leaves a line of the driver about a connection that is not open on standard error.
 TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotStored)
 {
     struct Case {
@@ -150,8 +152,8 @@ TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotSto
         auto load = std::make_unique<SqlTransaction>(owner, Load());
         ASSERT_TRUE(load->IsActive()) << load->Error().description.toStdString();
         test::ScriptedMessageBox boxes;
-        if (c.cancel)
-            boxes.Expect(MsgAnswer::OK, QStringLiteral("was lost"));
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("was lost"));
+        const test::QtMessageCapture messages;
         test::ScriptedWaitNotice notice;
         qint64 ownerWaited = -1;
         notice.OnFirstWait([&] {
@@ -189,7 +191,14 @@ TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotSto
         EXPECT_LT(ownerWaited, kIdleBoundMs + kLeewayMs);
         EXPECT_EQ(Rows(QString::fromLatin1(c.name)), 1);
         EXPECT_TRUE(err.connectionLost) << err.description.toStdString();
+        EXPECT_EQ(err.Kind(), DbFailureKind::Loss);
         EXPECT_EQ(err.cancelled, c.cancel) << err.description.toStdString();
+        // Said once, in the one loss box; the command's error adds nothing of its own.
+        EXPECT_TRUE(err.alreadySaid);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+        EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("not kept"))) << boxes.Last().text.toStdString();
+        EXPECT_FALSE(boxes.Last().text.contains(QLatin1String("()"))) << boxes.Last().text.toStdString();
         if (c.cancel) {
             // The box states the bound the user meets, from the click on Cancel to the box.
             EXPECT_GE(clickToBox, 0);
@@ -199,15 +208,14 @@ TEST_F(ServerSilentMember, TheOwnerGetsItsTurnAndTheMemberHearsItsWriteWasNotSto
             ASSERT_GE(notice.Texts().size(), 2);
             EXPECT_TRUE(notice.Texts().first().contains(QLatin1String("is loading the library 'L1'")))
                 << notice.Texts().first().toStdString();
-            EXPECT_EQ(boxes.Count(), 1);
-            EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
-            EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("not kept"))) << boxes.Last().text.toStdString();
         } else {
-            EXPECT_TRUE(err.description.contains(QLatin1String("not kept"))) << err.description.toStdString();
-            // The driver's text without its empty state brackets.
-            EXPECT_FALSE(err.description.contains(QLatin1String("()"))) << err.description.toStdString();
-            EXPECT_EQ(boxes.Count(), 0);
+            // The server's reason, in words: it ended the session that sat in its transaction
+            // without an answer for the session's bound.
+            EXPECT_TRUE(boxes.Last().text.contains(
+                QLatin1String("was lost: the server ended the session after 2.5 seconds without an answer.")))
+                << boxes.Last().text.toStdString();
         }
+        EXPECT_EQ(messages.Containing(QStringLiteral("database not open")), QStringList());
         EXPECT_FALSE(member.isOpen());
         EXPECT_FALSE(SqlTransaction::InTransaction(member));
         test::EndTheCommand();

@@ -277,8 +277,9 @@ TEST_F(ServerTeam, AnUpgradeNeedsTheOwnerOfEveryTableItChanges)
 }
 
 // The server ends the shared connection's session (as a restart or an administrator does): the
-// statement that was running fails with nothing of its transaction kept, and the next command
-// finds the connection open again on the same address, without a box.
+// statement that was running fails with nothing of its transaction kept, its loss said in the one
+// loss box, and the next command finds the connection open again on the same address, without
+// another box.
 TEST_F(ServerTeam, ASessionTheServerEndedIsOpenAgainAtTheNextCommandWithNothingHalfWritten)
 {
     ASSERT_TRUE(SetCurrentBackEnd(memberAddress));
@@ -286,6 +287,8 @@ TEST_F(ServerTeam, ASessionTheServerEndedIsOpenAgainAtTheNextCommandWithNothingH
     ASSERT_TRUE(pid.isValid());
 
     test::ScriptedMessageBox boxes;
+    // The loss is said once, in the one loss box, with the server's reason.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("was lost: the server ended the session"));
     {
         SqlTransaction tx(adoConn());
         ASSERT_TRUE(tx.IsActive());
@@ -306,7 +309,7 @@ TEST_F(ServerTeam, ASessionTheServerEndedIsOpenAgainAtTheNextCommandWithNothingH
     ASSERT_TRUE(SetDateInTblDates(QStringLiteral("after"), QDateTime(QDate(2026, 3, 2), QTime(8, 0)), &err))
         << err.description.toStdString();
     EXPECT_EQ(QueryScalar(owner, QStringLiteral("SELECT count(*) FROM tblDates WHERE dteNm = 'after'")).toInt(), 1);
-    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(boxes.Count(), 1);
     EXPECT_EQ(Backend::strCurDBPath, memberAddress);
 }
 

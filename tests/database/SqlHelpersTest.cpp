@@ -5,10 +5,18 @@
 #include "database/SqlHelpers.h"
 #include "database/SqlScript.h"
 
+#include "database/WriteLocks.h"
+#include "database/WriteWait.h"
+
+#include "support/CommandSteps.h"
+#include "support/OtherProgramWrite.h"
 #include "support/SchemaFacts.h"
+#include "support/ScriptedWaitNotice.h"
 #include "support/TempBackend.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace korvane;
 using korvane::test::TempBackend;
@@ -83,6 +91,63 @@ TEST(SqlTransaction, NestedRollbackKeepsTheOuterWork)
         ASSERT_TRUE(RunStatement(db, QStringLiteral("DELETE FROM tblDates")));
     }
     EXPECT_EQ(QueryScalar(db, QStringLiteral("SELECT count(*) FROM tblDates")).toInt(), 1);
+}
+
+// A failure says its kind as a value, whatever its words: the engine's failure, a refusal of our
+// own (a cause of one told by the cause, not by its text), a wait the user cancelled. (A lost
+// server connection is a loss: ServerConnectionLossTest, ServerSilentMemberTest.)
+TEST(DbError, AFailureSaysItsKindAsAValueNotByItsWords)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid());
+    static const DbRefusalCause kGone{"gone"};
+    const struct {
+        const char* road;
+        std::function<DbError()> fail;
+        DbFailureKind kind;
+    } cases[] = {
+        {"a statement the engine refuses",
+         [] {
+             DbError err;
+             RunStatement(adoConn(), QStringLiteral("INSERT INTO NoSuchTable (a) VALUES (1)"), {}, &err);
+             return err;
+         },
+         DbFailureKind::Other},
+        {"a table name no statement may hold",
+         [] {
+             DbError err;
+             QStringList names;
+             ColumnNames(adoConn(), QString(), names, &err);
+             return err;
+         },
+         DbFailureKind::Refusal},
+        {"a wait for another program's write, cancelled",
+         [&be] {
+             const test::OtherProgramWrite other(be.Path());
+             test::ScriptedWaitNotice notice;
+             notice.CancelAt(1);
+             SqlTransaction tx(adoConn());
+             return tx.Error();
+         },
+         DbFailureKind::CancelledWait},
+        {"a refusal in words that say a connection was lost",
+         [] { return DbError::Refused(QStringLiteral("The connection to the back end 'x' was lost."), kGone); },
+         DbFailureKind::Refusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        const DbError err = c.fail();
+        EXPECT_TRUE(err.IsSet());
+        EXPECT_EQ(err.Kind(), c.kind) << err.description.toStdString();
+        test::EndTheCommand();
+    }
+    EXPECT_EQ(DbError().Kind(), DbFailureKind::None);
+    // A refusal's cause is the value it was given, not a text like another's.
+    const DbError same = DbError::Refused(QStringLiteral("gone"), kGone);
+    EXPECT_TRUE(same.Refuses(kGone));
+    EXPECT_FALSE(DbError::Refused(QStringLiteral("gone")).Refuses(kGone));
+    static const DbRefusalCause kAlsoGone{"gone"};
+    EXPECT_FALSE(same.Refuses(kAlsoGone));
 }
 
 TEST(SqlScript, SplitsAtStatementEnds)

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -50,6 +52,10 @@ frmPartEditorView::frmPartEditorView(frmPartEditor* form, QWidget* parent) : QWi
     m_lstAttrs->setObjectName(QStringLiteral("lstAttrs"));
     m_lstAttrs->setRootIsDecorated(false);
     new ListViewAdapter(&m_form->lstAttrs, m_lstAttrs);
+    // After the adapter has drawn the change (its connections come first).
+    connect(&m_form->lstAttrs, &ListViewModel::reset, this, &frmPartEditorView::FitNameColumn);
+    connect(&m_form->lstAttrs, &ListViewModel::itemAdded, this, &frmPartEditorView::FitNameColumn);
+    connect(&m_form->lstAttrs, &ListViewModel::itemChanged, this, &frmPartEditorView::FitNameColumn);
     m_lstAttrs->viewport()->installEventFilter(this);
     m_lstAttrs->installEventFilter(this);
 
@@ -145,6 +151,7 @@ void frmPartEditorView::Redraw()
         m_txbAttrVal->setPlainText(m_form->txbAttrVal);
     m_chkNoRefresh->setChecked(m_form->chkNoRefresh);
     m_cmdOpenDataSheet->setEnabled(m_form->cmdOpenDataSheetEnabled);
+    m_cmdOpenDataSheet->setToolTip(m_form->cmdOpenDataSheetTip);
     m_cmdSave->setEnabled(m_form->cmdSaveEnabled);
     m_cmdDelete->setEnabled(m_form->cmdDeleteEnabled);
     m_cmdCopyAsNew->setEnabled(m_form->cmdCopyAsNewEnabled);
@@ -161,6 +168,25 @@ void frmPartEditorView::Redraw()
         m_form->InventoryFocus.clear();
     }
     setVisible(m_form->Visible());
+}
+
+void frmPartEditorView::FitNameColumn()
+{
+    if (!m_form || m_form->lstAttrs.ColumnHeaders().isEmpty())
+        return;
+    // The view keeps a focus-frame margin and a pixel on either side of a cell's text.
+    const int margin = m_lstAttrs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_lstAttrs) + 1;
+    int width = TwipsToPixels(m_lstAttrs, m_form->lstAttrs.ColumnHeaders().at(0).Width);
+    width = qMax(width, m_lstAttrs->header()->sectionSizeHint(0));
+    for (int row = 0; row < m_lstAttrs->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = m_lstAttrs->topLevelItem(row);
+        // A space beyond the text: the view lays text out to fractions of a pixel and elides a
+        // name that fits only to the whole pixel.
+        const QFontMetrics metrics(item->font(0));
+        width = qMax(width, metrics.horizontalAdvance(item->text(0)) + metrics.horizontalAdvance(QLatin1Char(' ')) + 2 * margin);
+    }
+    if (m_lstAttrs->columnWidth(0) != width)
+        m_lstAttrs->setColumnWidth(0, width);
 }
 
 bool frmPartEditorView::eventFilter(QObject* watched, QEvent* event)

@@ -34,6 +34,9 @@ protected:
 
 private:
     void Redraw();
+    // Every attribute name shown whole: the Name column as wide as its longest name, at least as
+    // wide as designed.
+    void FitNameColumn();
 
     QPointer<frmPartEditor> m_form;
     QTreeWidget* m_lstAttrs = nullptr;

@@ -12,6 +12,7 @@
 #include "support/ViewWiring.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -108,6 +109,79 @@ TEST_F(PartEditorView, AUsableLinkEnablesTheButtonAndFillsTheDatasheetsWindow)
     EXPECT_EQ(sheets->lstDatasheets.Count(), 1);
     EXPECT_EQ(sheets->lstDatasheetsNA.Count(), 1);
     EXPECT_TRUE(ViewOf<frmPartEditorView>(form)->findChild<QPushButton*>(QStringLiteral("cmdOpenDataSheet"))->isEnabled());
+}
+
+// The Datasheet button says which attribute it reads (General Settings' "Parttype datasheet
+// attribute"): what it opens, or why it is grey. A part type whose link is in another attribute
+// ("Datasheet Link" while the setting names "Datasheet") is told which attribute to name.
+TEST_F(PartEditorView, TheDatasheetButtonSaysWhichAttributeItReads)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                            "VALUES (1, 'Datasheet Link', 'https://example.com/r10k.pdf')")));
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                            "VALUES (1, 'Spec', 'gone.pdf')")));
+    const struct {
+        const char* setting;
+        bool enabled;
+        const char* tip;
+    } cases[] = {
+        {"Datasheet", false,
+         "Opens the datasheet named in the attribute 'Datasheet', which this part type does not have. To open the one in "
+         "'Datasheet Link', name that attribute in General Settings, Document link settings, \"Parttype datasheet "
+         "attribute\"."},
+        {"", false,
+         "No attribute is named for datasheet links: name it in General Settings, Document link settings, \"Parttype "
+         "datasheet attribute\"."},
+        {"Datasheet Link", true, "Opens the datasheet named in the attribute 'Datasheet Link'."},
+        {"Spec", false, "None of the datasheets named in the attribute 'Spec' is found: gone.pdf"},
+    };
+    auto* form = dynamic_cast<frmPartEditor*>(LoadWindow(QStringLiteral("frmPartEditor")));
+    ASSERT_NE(form, nullptr);
+    form->Show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        CurrentRun().strUrlAttributeName = QString::fromLatin1(c.setting);
+        CurrentRun().strUrlPaths.clear();
+        form->ShowAttrs(QStringLiteral("R10K"), false, QString());
+        QCoreApplication::processEvents();
+        const auto* button = ViewOf<frmPartEditorView>(form)->findChild<QPushButton*>(QStringLiteral("cmdOpenDataSheet"));
+        EXPECT_EQ(button->isEnabled(), c.enabled);
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(c.tip));
+    }
+}
+
+// Attribute names are shown whole, however long ("Mouser Part Number" was cut to "Mouser Part
+// Nu..."); the Name column is no narrower than designed.
+TEST_F(PartEditorView, AttributeNamesAreShownWhole)
+{
+    for (const char* name : {"Mouser Part Number", "Manufacturer Part Number (Alternate Source)"})
+        ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                                "VALUES (1, '%1', '595-TPS7A4701RGWR')")
+                                     .arg(QLatin1String(name))));
+    auto* form = dynamic_cast<frmPartEditor*>(LoadWindow(QStringLiteral("frmPartEditor")));
+    ASSERT_NE(form, nullptr);
+    form->Show();
+    form->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    QCoreApplication::processEvents();
+    QTreeWidget* list = ViewOf<frmPartEditorView>(form)->List();
+    const int designed = list->columnWidth(0);
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        EXPECT_LE(QFontMetrics(item->font(0)).horizontalAdvance(item->text(0)), list->columnWidth(0))
+            << item->text(0).toStdString();
+    }
+    // A short list keeps the designed width; a name added by a save widens it again.
+    form->ShowAttrs(QStringLiteral("NOPE"), false, QString());
+    QCoreApplication::processEvents();
+    EXPECT_LT(list->columnWidth(0), designed);
+    form->ShowAttrs(QStringLiteral("R10K"), false, QString());
+    form->txbAttrNm = QStringLiteral("A Rather Long Attribute Name Typed By The User");
+    form->txbAttrVal = QStringLiteral("1");
+    form->cmdSave_Click();
+    QCoreApplication::processEvents();
+    const QTreeWidgetItem* added = list->topLevelItem(list->topLevelItemCount() - 1);
+    ASSERT_EQ(added->text(0), form->txbAttrNm);
+    EXPECT_LE(QFontMetrics(added->font(0)).horizontalAdvance(added->text(0)), list->columnWidth(0));
 }
 
 TEST_F(PartEditorView, EveryButtonAndMenuEntryOfTheEditorAndTheDatasheetsWindowReachesItsOwnHandler)

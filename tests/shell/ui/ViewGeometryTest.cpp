@@ -21,6 +21,7 @@
 #include "projects/frmProjectInfo.h"
 #include "projects/frmProjectPartList.h"
 #include "browser/frmDecalFinder.h"
+#include "browser/frmPartEditor.h"
 #include "browser/frmPartFinder.h"
 #include "verify/frmDesignVerifyLocalAttrs.h"
 #include "verify/frmDesignVerifyNew.h"
@@ -352,6 +353,23 @@ TEST_F(ViewGeometry, WindowsFilledWithRealContentShowEveryTitleAndBoxWhole)
              browser.txbPtyp = QStringLiteral("SOCKET_OV7725_STM32");
              browser.txbPCBdecal = QStringLiteral("CRYSTAL_SMD3.2X2.5_FIRE");
              emit browser.changed();
+         }},
+        // A part type of a distributor's library: its attribute names were cut ("Mouser Part Nu...").
+        {"frmPartEditor",
+         [](Form& f) {
+             auto& editor = dynamic_cast<frmPartEditor&>(f);
+             editor.lstAttrs.Clear();
+             const char* const entries[][2] = {
+                 {"Parttype", "TPS7A4701RGWR"},     {"Decal", "VQFN20_RGW"},
+                 {"LogicFamily", "REG"},            {"Library", "Power_Regulators"},
+                 {"Mouser Part Number", "595-TPS7A4701RGWR"}, {"Manufacturer Part Number", "TPS7A4701RGWR"},
+                 {"Manufacturer", "Texas Instruments"},       {"Datasheet Link", "tps7a47.pdf"},
+             };
+             for (const auto& entry : entries) {
+                 const int row = editor.lstAttrs.Add(QLatin1String(entry[0]));
+                 editor.lstAttrs.SetSubItem(row, 1, QLatin1String(entry[1]));
+             }
+             emit editor.changed();
          }},
         // A note of the project log: its date was cut beside free room.
         {"frmProjectInfo",
