@@ -122,6 +122,10 @@ frmVariantSettingsView::frmVariantSettingsView(frmVariantSettings* form, QWidget
         }
         auto* edit = new QLineEdit(frame);
         edit->setObjectName(def.control);
+        // An empty box is not an empty setting where the readers take a default: it shows that value.
+        const QString inForce = m_form ? m_form->DefaultInForce(def.control) : QString();
+        if (!inForce.isEmpty())
+            edit->setPlaceholderText(inForce + QStringLiteral(" (default)"));
         layout->addRow(def.label, edit);
         m_texts.insert(def.control, edit);
         const QString control = def.control;
