@@ -239,6 +239,15 @@ QString DesignNotices::Reason() const
     return words.join(u' ');
 }
 
+QString DesignNotices::FirstLine() const
+{
+    for (const Box& box : m_boxes)
+        for (const QString& line : box.text.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+            if (!line.trimmed().isEmpty())
+                return line.trimmed();
+    return QString();
+}
+
 void DesignNotices::Release(bool show)
 {
     if (!m_holding)

@@ -98,6 +98,8 @@ public:
     // The kept boxes' texts as one line: each text's line breaks become blanks, the texts are
     // joined by a blank.
     QString Reason() const;
+    // The first line of the first kept box that has one: the short reason, for a status line.
+    QString FirstLine() const;
     // Gives the message service back; with `show`, the kept boxes are shown through it, in the order
     // they came. Once only; the texts stay for Reason.
     void Release(bool show);

@@ -272,7 +272,7 @@ void frmProject::cmdLoad_Click()
             Box(failed);
             // The failed read left no parts: what was loaded before is gone, so Save goes too.
             if (set.parts.isEmpty())
-                ShowLoadedCounts(notices.Reason().isEmpty() ? failed : notices.Reason());
+                ShowLoadedCounts(notices.FirstLine().isEmpty() ? failed : notices.FirstLine());
             return;
         }
     } else {
@@ -280,7 +280,7 @@ void frmProject::cmdLoad_Click()
         loadDesign(QStringLiteral("Layout"), set, blnFromApp, strDesignFile, blnVariantFields, false, &prg);
     }
     notices.Release(false);
-    ShowLoadedCounts(notices.Reason());
+    ShowLoadedCounts(notices.FirstLine());
 }
 
 void frmProject::ShowLoadedCounts(const QString& reason)
@@ -323,7 +323,7 @@ void frmProject::LoadFromMenu(bool logic)
         return;
     }
     if (set.parts.isEmpty()) {
-        QString reason = notices.Reason();
+        QString reason = notices.FirstLine();
         // The quiet Logic load tells no empty design by itself.
         if (reason.isEmpty() && result == kLoadNoComponents) {
             reason = QStringLiteral("No components in current design?");

@@ -113,7 +113,8 @@ private:
     bool ReadLogicDesign();
     bool ReadLayoutDesign();
     // The counts after a load. With no part loaded "Parts" keeps the components read, Save is
-    // disabled and the status line says "No parts loaded: " and `reason` (the loader's boxes).
+    // disabled and the status line says "No parts loaded: " and `reason` (the first line of the
+    // loader's boxes, which the user has seen whole).
     void ShowLoadedCounts(const QString& reason = QString());
     // File > Load from Logic / Load from Layout: the quiet load of the open design into the set;
     // the window then shows that design and its counts as Load Parts does, or says why nothing

@@ -347,6 +347,34 @@ TEST_F(frmDesignVerifyAttrsTest, PartsTheLibraryLacksAreSaidNotCompared)
     EXPECT_EQ(probe.barShown, (QList<bool>{false, false})) << "no bar at 0 % under a box";
     EXPECT_EQ(form->lblStat, QStringLiteral("%1 parts not found from library").arg(missing));
 
+    // No part left to compare, in Logic and then on a board after a Logic run with differences: no
+    // unnamed "differing part" and no differences of the run before, the same words.
+    ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET QX_PTypeName = 'R_/_S-gone' WHERE QX_PTypeName = 'R_/_S'")));
+    OpenLayoutDesign();
+    for (const bool logic : {true, false}) {
+        SCOPED_TRACE(logic ? "Logic" : "Layout");
+        if (!logic) {
+            ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET QX_PTypeName = replace(QX_PTypeName, '-gone', '')")));
+            form->cmdRun_Click();
+            ASSERT_GT(VerifyRun().VerifyResults.Count, 0) << "a Logic run with differences first";
+            ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET QX_PTypeName = QX_PTypeName || '-gone' WHERE "
+                                               "QX_PTypeName <> 'CONN-2'")));
+            form->optLayout_Click();
+        }
+        probe.shown.clear();
+        form->cmdRun_Click();
+        const int notFound = form->lstNL.Count();
+        ASSERT_GT(notFound, 0);
+        EXPECT_EQ(form->lstParts.Count(), 0) << "no unnamed differing part";
+        EXPECT_EQ(VerifyRun().VerifyResults.Count, 0);
+        ASSERT_EQ(probe.shown.size(), 2);
+        EXPECT_EQ(probe.shown[0].text, QStringLiteral("No differences in attributes to show.\r\n%1 parts not found from "
+                                                      "library (listed under \"Not in library\"): they were not compared.")
+                                           .arg(notFound));
+        EXPECT_EQ(form->lblStat, QStringLiteral("%1 parts not found from library").arg(notFound));
+    }
+    form->optLogic_Click();
+
     // With the library back, PADS gone: the run ends early and shows nothing of the run before.
     ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET QX_PTypeName = replace(QX_PTypeName, '-gone', '')")));
     form->cmdRun_Click();

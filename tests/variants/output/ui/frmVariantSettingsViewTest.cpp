@@ -46,6 +46,9 @@ TEST_F(VariantSettingsTest, TheViewShowsTheTabsAndCaptions)
     EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbCellMargin"))->placeholderText(), QStringLiteral("30 (default)"));
     EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbVarTblAttrNm"))->placeholderText(),
               QStringLiteral("CompType (default)"));
+    EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbCellFont"))->placeholderText(), QStringLiteral("regular verdana"));
+    EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbCellFont"))->toolTip(),
+              QStringLiteral("Empty: the default \"regular verdana\" is in force."));
     EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbVarTempLib"))->placeholderText(), QString());
 
     auto* properties = view->findChild<QTreeWidget*>(QStringLiteral("lstVariantAttributes"));
