@@ -124,17 +124,36 @@ bool DesignSetHolds(const DesignSet& set, const QString& designFile)
     return !designFile.isEmpty() && IsSameDesignFile(set.header.FullFileName, designFile);
 }
 
-qint32 SaveBatchDesign(DesignSet& set)
+qint32 SaveBatchDesign(DesignSet& set, bool* cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     if (set.header.Version.isEmpty())
         set.header.Version = QStringLiteral("1");
     qint32 id = 0;
-    VersionSave saved = SaveDesignVersion(set.header, set.parts, set.variants, false, id);
-    if (saved == VersionSave::Exists)
-        saved = SaveDesignVersion(set.header, set.parts, set.variants, true, id);
+    DbError err;
+    // The store's own boxes go on as they come; kept, they tell whether a failure was told.
+    DesignNotices told(DesignNotices::Mode::PassOn);
+    VersionSave saved = SaveDesignVersion(set.header, set.parts, set.variants, false, id, &err);
+    if (saved == VersionSave::Exists) {
+        err = DbError();
+        saved = SaveDesignVersion(set.header, set.parts, set.variants, true, id, &err);
+    }
+    told.Release(false);
     if (saved != VersionSave::Saved) {
-        MsgBox(QStringLiteral("Save as Project failed. Please check and retry."), MsgButtons::OK,
-               QStringLiteral("Problem..."));
+        // The user cancelled the wait for another user's write: nothing more to say of it.
+        if (err.cancelled) {
+            if (cancelled)
+                *cancelled = true;
+            return 0;
+        }
+        QString text = QStringLiteral("Save as Project failed. Please check and retry.");
+        // The parts and variants are written without a box of the store's own.
+        if (err.IsSet() && !err.alreadySaid && told.Reason().isEmpty())
+            text += QStringLiteral("\r\n") +
+                    BoxTextOf(err, QStringLiteral("Error ") + QString::number(err.number) + QLatin1Char(' ') +
+                                       err.description + QStringLiteral(" in function 'SaveDesignPartsAndVariants'."));
+        MsgBox(text, MsgButtons::OK, QStringLiteral("Problem..."));
         return 0;
     }
     if (isFormLoaded(QStringLiteral("frmProjectBrowser")))
@@ -191,17 +210,19 @@ QString BatchLoadReport(const BatchOutcome& outcome, const QString& legend)
     return report;
 }
 
-DesignNotices::DesignNotices() : m_previous(SetMessageBoxService(this)) {}
+DesignNotices::DesignNotices(Mode mode) : m_mode(mode), m_previous(SetMessageBoxService(this)) {}
 
 DesignNotices::~DesignNotices() { Release(false); }
 
 MsgAnswer DesignNotices::Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon)
 {
-    if (buttons != MsgButtons::OK) {
-        // A question is asked as if nothing were held.
+    if (buttons != MsgButtons::OK || m_mode == Mode::PassOn) {
+        // A question is asked as if nothing were held; a box passed on is shown at once.
         SetMessageBoxService(m_previous);
         const MsgAnswer answer = MsgBox(text, buttons, title, icon);
         SetMessageBoxService(this);
+        if (buttons == MsgButtons::OK)
+            m_boxes.append({text, title, icon});
         return answer;
     }
     m_boxes.append({text, title, icon});
@@ -218,16 +239,24 @@ QString DesignNotices::Reason() const
     return words.join(u' ');
 }
 
+QString DesignNotices::FirstLine() const
+{
+    for (const Box& box : m_boxes)
+        for (const QString& line : box.text.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+            if (!line.trimmed().isEmpty())
+                return line.trimmed();
+    return QString();
+}
+
 void DesignNotices::Release(bool show)
 {
     if (!m_holding)
         return;
     m_holding = false;
     SetMessageBoxService(m_previous);
-    if (show)
+    if (show && m_mode == Mode::Hold)
         for (const Box& box : m_boxes)
             MsgBox(box.text, MsgButtons::OK, box.title, box.icon);
-    m_boxes.clear();
 }
 
 } // namespace korvane

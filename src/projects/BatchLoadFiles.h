@@ -49,9 +49,11 @@ bool DesignSetHolds(const DesignSet& set, const QString& designFile);
 
 // Saves the run's design set as a version: an empty revision becomes "1"; an existing version of
 // that project name and revision is overwritten without a question. A refusal shows "Save as
-// Project failed. Please check and retry." titled "Problem..." and gives 0. A loaded, visible
-// project browser is refreshed. The version's ID.
-qint32 SaveBatchDesign(DesignSet& set);
+// Project failed. Please check and retry." titled "Problem..." (with the back end's words on a
+// second line when the store told none) and gives 0; a wait for another user's write that the
+// user cancelled gives 0 with no box and sets `*cancelled`. A loaded, visible project browser is
+// refreshed. The version's ID.
+qint32 SaveBatchDesign(DesignSet& set, bool* cancelled = nullptr);
 
 // Records the associated file under the version: a row with its name (no folder), its date and
 // the user's name (GetEnvUserName), unless the version has a row of that name already. An empty
@@ -80,10 +82,13 @@ QString BatchLoadReport(const BatchOutcome& outcome, const QString& legend = QSt
 // Holds, for its lifetime, the boxes that reading and storing one design of a run show: a box with
 // an OK button alone is kept (answered OK), for the run's closing report when the design was not
 // stored; a question goes to the message service in force before it. The service comes back when
-// it goes, or at Release.
+// it goes, or at Release. Made to pass the boxes on, it shows each box at once through the service
+// in force before it and keeps its text all the same, for a status line that tells why a load
+// gave nothing.
 class DesignNotices : public IMessageBox {
 public:
-    DesignNotices();
+    enum class Mode { Hold, PassOn };
+    explicit DesignNotices(Mode mode = Mode::Hold);
     ~DesignNotices() override;
     DesignNotices(const DesignNotices&) = delete;
     DesignNotices& operator=(const DesignNotices&) = delete;
@@ -93,8 +98,10 @@ public:
     // The kept boxes' texts as one line: each text's line breaks become blanks, the texts are
     // joined by a blank.
     QString Reason() const;
+    // The first line of the first kept box that has one: the short reason, for a status line.
+    QString FirstLine() const;
     // Gives the message service back; with `show`, the kept boxes are shown through it, in the order
-    // they came.
+    // they came. Once only; the texts stay for Reason.
     void Release(bool show);
 
 private:
@@ -104,6 +111,7 @@ private:
         MsgIcon icon;
     };
     QList<Box> m_boxes;
+    Mode m_mode = Mode::Hold;
     IMessageBox* m_previous = nullptr;
     bool m_holding = true;
 };

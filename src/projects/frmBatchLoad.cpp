@@ -55,19 +55,15 @@ bool frmBatchLoad::ChooseRoot()
     IFileDialogs* dialogs = Dialogs();
     const QString path =
         dialogs ? SelectFolderDlg(*dialogs, QStringLiteral("Please browse to select root folder...")) : QString();
-    if (path.isEmpty()) {
-        txbHome.clear();
-        m_rootFolder.clear();
-        cmdFindVisible = false;
-        emit changed();
+    // Cancel chooses nothing: the root shown before stays, and so does Find.
+    if (path.isEmpty())
         return false;
-    }
     txbHome = path;
     m_rootFolder = path;
     emit changed();
     if (IsPartitionRoot(path) &&
         Box(QStringLiteral("A partition root is selected, are you sure this is the right place to start file search?"),
-            QStringLiteral("Entire partition selected for search?"), MsgButtons::YesNo) == MsgAnswer::No)
+            QStringLiteral("Entire partition selected for search?"), MsgButtons::YesNo) != MsgAnswer::Yes)
         return false;
     SaveRegSetting(kSetting, path);
     return true;
@@ -84,16 +80,20 @@ void frmBatchLoad::cmdBrowse_Click()
 
 void frmBatchLoad::cmdFind_Click()
 {
+    if (m_rootFolder.isEmpty()) {
+        if (!Dialogs()) {
+            Box(QStringLiteral("Please select root folder and retry."), QStringLiteral("No root folder?"));
+            return;
+        }
+        // Cancel of the folder picker, or No to a partition root, ends Find: nothing is searched
+        // and no further box comes.
+        if (!ChooseRoot())
+            return;
+    }
     m_foundPaths.clear();
     m_files.clear();
     m_rowMap.clear();
     m_searchedExt = optLogic ? QStringLiteral(".sch") : QStringLiteral(".pcb");
-    if (m_rootFolder.isEmpty())
-        ChooseRoot();
-    if (m_rootFolder.isEmpty()) {
-        Box(QStringLiteral("Please select root folder and retry."), QStringLiteral("No root folder?"));
-        return;
-    }
     m_assoc.clear();
     CollectDesignFiles(m_rootFolder, m_searchedExt, m_foundPaths, &prg, pumpEvents);
     prg.SetValue(0);
@@ -271,11 +271,23 @@ qint32 frmBatchLoad::StoreOpenDesign(const RunRow& row, const QString& source, Q
     result = CallLoadDataGeneral(source, set.parts, set.header, set.variants, set.properties, fromApp, designFile,
                                  variantFields, true, false, &prg);
     const bool read = result.isEmpty() && DesignSetHolds(set, row.path);
-    const qint32 id = read ? SaveBatchDesign(set) : 0;
+    bool cancelled = false;
+    const qint32 id = read ? SaveBatchDesign(set, &cancelled) : 0;
     if (id > 0) {
         notices.Release(true);
         ++m_outcome.Stored;
         return id;
+    }
+    if (cancelled) {
+        // The user cancelled the wait for another user's write: the run ends here, this design
+        // neither stored nor counted, and every design after it left alone.
+        notices.Release(false);
+        --m_outcome.Processed;
+        m_waitCancelled = true;
+        m_stopped = QStringLiteral("Batch load stopped at \"") + row.path +
+                    QStringLiteral("\": the wait for another user's write to the back end was cancelled; this design "
+                                   "is not stored.");
+        return 0;
     }
     // An empty board's box would send the user to load a file: here the design itself is the
     // answer.
@@ -338,6 +350,8 @@ bool frmBatchLoad::LogicRun(const QList<RunRow>& rows, bool convert, bool& faile
         }
         QString result;
         const qint32 id = StoreOpenDesign(row, QStringLiteral("Logic"), result);
+        if (m_waitCancelled)
+            break;
         if (id > 0) {
             lstFiles.SetBold(row.row, true);
         } else {
@@ -374,6 +388,8 @@ bool frmBatchLoad::LayoutRun(const QList<RunRow>& rows, bool convert)
         if (opened.ok) {
             QString result;
             id = StoreOpenDesign(row, QStringLiteral("Layout"), result);
+            if (m_waitCancelled)
+                break;
         } else {
             RefuseUnopened(row, QStringLiteral("PADS Layout"), opened);
         }
@@ -415,6 +431,7 @@ void frmBatchLoad::cmdLoad_Click()
     int converted = 0;
     int none = 0;
     m_stopped.clear();
+    m_waitCancelled = false;
     m_outcome = BatchOutcome();
     const bool ran = m_searchedExt == QLatin1String(".pcb") ? LayoutRun(rows, convert)
                                                             : LogicRun(rows, convert, failed, cyan, converted, none);
@@ -427,10 +444,6 @@ void frmBatchLoad::cmdLoad_Click()
     }
     emit changed();
     const QString crlf = QStringLiteral("\r\n");
-    if (!m_stopped.isEmpty()) {
-        Box(m_stopped, QStringLiteral("Batch load stopped"));
-        return;
-    }
     QString report;
     if (!convert) {
         // The marks of the rows in the list: a Logic design not stored is red, or cyan when its parts
@@ -447,6 +460,16 @@ void frmBatchLoad::cmdLoad_Click()
         report = QStringLiteral("No components in selected projects.");
     } else {
         report = QStringLiteral("0 projects with no components (not converted).");
+    }
+    // A Cancel before the run stored or refused anything ends it without a further box.
+    if (m_waitCancelled && m_outcome.Processed == 0)
+        return;
+    if (!m_stopped.isEmpty()) {
+        // What the run did before it stopped, in the closing box's own words; a conversion that
+        // stopped before its first design has nothing to tell.
+        const bool nothingConverted = convert && converted == 0 && none == 0;
+        Box(nothingConverted ? m_stopped : m_stopped + crlf + crlf + report, QStringLiteral("Batch load stopped"));
+        return;
     }
     Box(report);
 }

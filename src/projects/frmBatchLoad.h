@@ -119,6 +119,7 @@ private:
     bool m_closing = false;
     QString m_stopped; // why the last run stopped before its rows were done; empty when it did not
     BatchOutcome m_outcome; // what the last load run stored and refused
+    bool m_waitCancelled = false; // the last run stopped at a wait for another user's write that was cancelled
 };
 
 } // namespace korvane

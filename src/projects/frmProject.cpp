@@ -13,6 +13,7 @@
 #include "pads/PadsSessionService.h"
 #include "pads/PadsSessions.h"
 #include "pads/load/DesignLoader.h"
+#include "projects/BatchLoadFiles.h"
 #include "projects/DesignStore.h"
 #include "projects/ProjectSave.h"
 #include "projects/ProjectWindowsOpen.h"
@@ -252,39 +253,47 @@ void frmProject::cmdLoad_Click()
     // the set a save's status told of.
     m_designOwner = nullptr;
     lblStat.clear();
+    if (!Option1 && !Option2) {
+        Box(QStringLiteral("No application selected?"), QStringLiteral("No selection?"));
+        return;
+    }
+    prg.SetVisible(true);
+    emit changed();
+    // The loader's boxes are shown as they come and kept for the status line of a load that gave
+    // no parts.
+    DesignNotices notices(DesignNotices::Mode::PassOn);
     if (Option1) {
-        prg.SetVisible(true);
-        emit changed();
         run.blnProjectLayoutLoad = false;
         run.blnLogicParseProblem = false;
         loadDesign(QStringLiteral("Logic"), set, blnFromApp, strDesignFile, blnVariantFields, false, &prg);
         if (run.blnLogicParseProblem) {
-            Box(QStringLiteral("Failed to load data from Logic using ascii."));
+            const QString failed = QStringLiteral("Failed to load data from Logic using ascii.");
+            notices.Release(false);
+            Box(failed);
             // The failed read left no parts: what was loaded before is gone, so Save goes too.
             if (set.parts.isEmpty())
-                ShowLoadedCounts();
+                ShowLoadedCounts(notices.FirstLine().isEmpty() ? failed : notices.FirstLine());
             return;
         }
-    } else if (Option2) {
-        prg.SetVisible(true);
-        emit changed();
+    } else {
         const ProjectLayoutLoad flag;
         loadDesign(QStringLiteral("Layout"), set, blnFromApp, strDesignFile, blnVariantFields, false, &prg);
-    } else {
-        Box(QStringLiteral("No application selected?"), QStringLiteral("No selection?"));
-        return;
     }
-    ShowLoadedCounts();
+    notices.Release(false);
+    ShowLoadedCounts(notices.FirstLine());
 }
 
-void frmProject::ShowLoadedCounts()
+void frmProject::ShowLoadedCounts(const QString& reason)
 {
     const DesignSet& set = MgDesign();
     txbVariantCount = QString::number(set.VariantCount());
     if (set.parts.isEmpty()) {
-        txbPartCount = QStringLiteral("0");
+        // "Parts" keeps the components of the design read: a refused load is no design of none.
+        // Nothing is loaded, and the status line says why.
         txbPartCountL = QStringLiteral("0");
+        txbVariantCountL.clear();
         cmdSaveToDBEnabled = false;
+        lblStat = reason.isEmpty() ? QStringLiteral("No parts loaded.") : QStringLiteral("No parts loaded: ") + reason;
     } else {
         txbPartCount = QString::number(set.PartCount());
         txbPartCountL = txbPartCount;
@@ -294,18 +303,48 @@ void frmProject::ShowLoadedCounts()
     emit changed();
 }
 
-void frmProject::mnuLoadFromLogic_Click()
-{
-    m_designOwner = nullptr;
-    lblStat.clear();
-    loadDesign(QStringLiteral("Logic"), MgDesign(), blnFromApp, strDesignFile, blnVariantFields, true, &prg);
-}
+void frmProject::mnuLoadFromLogic_Click() { LoadFromMenu(true); }
 
-void frmProject::mnuLoadFrLayout_Click()
+void frmProject::mnuLoadFrLayout_Click() { LoadFromMenu(false); }
+
+void frmProject::LoadFromMenu(bool logic)
 {
+    const QString source = logic ? QStringLiteral("Logic") : QStringLiteral("Layout");
+    DesignSet& set = MgDesign();
     m_designOwner = nullptr;
     lblStat.clear();
-    loadDesign(QStringLiteral("Layout"), MgDesign(), blnFromApp, strDesignFile, blnVariantFields, true, &prg);
+    // Not running: the loader says so and how to go on, and the window stays as it was.
+    const bool running = logic ? Pads().Logic() != nullptr : Pads().Layout() != nullptr;
+    DesignNotices notices(DesignNotices::Mode::PassOn);
+    const QString result = loadDesign(source, set, blnFromApp, strDesignFile, blnVariantFields, true, &prg);
+    notices.Release(false);
+    if (!running) {
+        emit changed();
+        return;
+    }
+    if (set.parts.isEmpty()) {
+        QString reason = notices.FirstLine();
+        // The quiet Logic load tells no empty design by itself.
+        if (reason.isEmpty() && result == kLoadNoComponents) {
+            reason = QStringLiteral("No components in current design?");
+            Box(reason, logic ? QStringLiteral("Empty Logic file?") : QStringLiteral("Empty Layout file?"));
+        }
+        ShowLoadedCounts(reason);
+        return;
+    }
+    // The window shows what it loaded: the design's application chosen, its boxes read and the
+    // loaded counts, with Save, as Load Parts leaves them.
+    fraAppVisible = true;
+    Option1 = logic;
+    Option2 = !logic;
+    chkFastVisible = !logic;
+    if (!logic)
+        chkFast = RegSettingIsChecked();
+    if (logic)
+        ReadLogicDesign();
+    else
+        ReadLayoutDesign();
+    ShowLoadedCounts();
 }
 
 void frmProject::Readmg()
@@ -459,27 +498,50 @@ bool frmProject::SaveProject()
     // only after its transaction has ended, and asks nothing.
     qint32 id = 0;
     DbError err;
+    // The store's own boxes are shown as they come; kept, they tell whether a failure was told.
+    DesignNotices told(DesignNotices::Mode::PassOn);
     VersionSave saved =
         SaveDesignVersion(header, set.parts, set.variants, overwrite, id, &err, blnProjectFromDB, foundId);
     if (saved == VersionSave::Exists) {
         exists = true;
         if (!blnProjectFromDB) {
+            told.Release(false);
             if (Box(QStringLiteral("Project exists, click \"Ok\" to update or Cancel to modify and retry."),
                     QStringLiteral("Project exists..."), MsgButtons::OKCancel) != MsgAnswer::OK)
                 return false;
             overwrite = true;
             id = 0;
+            DesignNotices toldAgain(DesignNotices::Mode::PassOn);
+            err = DbError();
             saved = SaveDesignVersion(header, set.parts, set.variants, overwrite, id, &err, false, 0);
+            toldAgain.Release(false);
+            if (saved != VersionSave::Saved)
+                return SaveFailed(exists, err, !toldAgain.Reason().isEmpty());
         }
     }
-    if (saved != VersionSave::Saved) {
-        Box(QStringLiteral("Save as Project failed. Please check and retry.") + QStringLiteral("\r\n") +
-                QStringLiteral("Report: ") + TrueFalse(exists) + QStringLiteral(", ") + TrueFalse(blnProjectFromDB),
-            QStringLiteral("Problem..."));
-        return false;
-    }
+    told.Release(false);
+    if (saved != VersionSave::Saved)
+        return SaveFailed(exists, err, !told.Reason().isEmpty());
     header.ID = id;
     return true;
+}
+
+bool frmProject::SaveFailed(bool exists, const DbError& err, bool storeTold)
+{
+    // A wait for another user's write that the user cancelled ends the save: nothing is stored
+    // and nothing more is asked or said.
+    if (err.cancelled)
+        return false;
+    QString text = QStringLiteral("Save as Project failed. Please check and retry.") + QStringLiteral("\r\n") +
+                   QStringLiteral("Report: ") + TrueFalse(exists) + QStringLiteral(", ") + TrueFalse(blnProjectFromDB);
+    // The parts and variants are written without a box of the store's own: the back end's words
+    // are the only trace of why.
+    if (err.IsSet() && !err.alreadySaid && !storeTold)
+        text += QStringLiteral("\r\n") +
+                BoxTextOf(err, QStringLiteral("Error ") + QString::number(err.number) + QLatin1Char(' ') +
+                                   err.description + QStringLiteral(" in function 'SaveDesignPartsAndVariants'."));
+    Box(text, QStringLiteral("Problem..."));
+    return false;
 }
 
 void frmProject::RefreshProjectBrowser()

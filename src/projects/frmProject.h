@@ -10,6 +10,7 @@
 #include "common/Services.h"
 #include "common/UiServices.h"
 #include "common/WindowRegistry.h"
+#include "database/SqlHelpers.h"
 #include "projects/DesignSet.h"
 
 #include <QList>
@@ -111,7 +112,14 @@ private:
     // Reads the open design of PADS Logic or PADS Layout into the boxes; false when it does not run.
     bool ReadLogicDesign();
     bool ReadLayoutDesign();
-    void ShowLoadedCounts();
+    // The counts after a load. With no part loaded "Parts" keeps the components read, Save is
+    // disabled and the status line says "No parts loaded: " and `reason` (the first line of the
+    // loader's boxes, which the user has seen whole).
+    void ShowLoadedCounts(const QString& reason = QString());
+    // File > Load from Logic / Load from Layout: the quiet load of the open design into the set;
+    // the window then shows that design and its counts as Load Parts does, or says why nothing
+    // was loaded.
+    void LoadFromMenu(bool logic);
     // The window now names this design; parts loaded for another design are dropped. True when
     // it named another design before.
     bool NameDesign(const QString& app, const QString& file);
@@ -122,6 +130,10 @@ private:
     bool OpenDesignChanged() const;
     bool RegSettingIsChecked() const;
     bool SaveProject();
+    // The end of a save the store refused: "Save as Project failed..." with the back end's words
+    // when the store told nothing itself (`storeTold` false); nothing after a cancelled wait.
+    // Always false.
+    bool SaveFailed(bool exists, const DbError& err, bool storeTold);
     void RefreshProjectBrowser();
 
     Services m_services;

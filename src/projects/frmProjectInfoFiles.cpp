@@ -9,6 +9,7 @@
 #include "common/RegistrySettings.h"
 #include "database/Backend.h"
 #include "database/Users.h"
+#include "database/WriteWait.h"
 #include "pads/PadsSessionService.h"
 #include "pads/PadsSessions.h"
 #include "projects/PadsIniFolders.h"
@@ -93,7 +94,9 @@ void frmProjectInfo::cmdRemoveFrList_Click()
     txbEdit.clear();
     if (!DeleteProjectFileEntry(lPID, name)) {
         emit changed();
-        Box(QStringLiteral("Failed to remove file from the list..."), QStringLiteral("kRV:"));
+        // A wait for another user's write that the user cancelled removed nothing and asks for no box.
+        if (!WaitCancelledInThisCommand())
+            Box(QStringLiteral("Failed to remove file from the list..."), QStringLiteral("kRV:"));
         return;
     }
     // The deletion has ended when it returns: the list is read once, then the window.

@@ -7,6 +7,7 @@
 #include "common/UiServices.h"
 #include "common/WindowOpeners.h"
 #include "database/ColumnLists.h"
+#include "database/WriteWait.h"
 #include "reports/ReportRunState.h"
 #include "reports/basReportBuilder.h"
 #include "reports/basReportDefs.h"
@@ -46,6 +47,15 @@ frmReportBuilder::frmReportBuilder(const Services& services, QObject* parent)
 QString frmReportBuilder::TrueFalse(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
 
 void frmReportBuilder::SetCaption(const QString& caption) { m_caption = caption; }
+
+void frmReportBuilder::SayFailedWrite(const QString& text, const QString& title)
+{
+    // The user cancelled the wait for another user's write: nothing was written, and nothing more
+    // is said of it.
+    if (WaitCancelledInThisCommand())
+        return;
+    MsgBox(text, MsgButtons::OK, title);
+}
 
 void frmReportBuilder::ShowFailedWrite(const DbError& err, const QString& operation)
 {
@@ -158,9 +168,9 @@ void frmReportBuilder::tbs_Click(int tab)
     if (tab == TabSelectAttributes) {
         FillFieldCandidates();
         if (!RenumberColumnOrder(strCurrentReport))
-            MsgBox(QStringLiteral("Could not update column order. You might not be able to rearrange columns in the "
-                                  "report definition."),
-                   MsgButtons::OK, QStringLiteral("Warning:"));
+            SayFailedWrite(QStringLiteral("Could not update column order. You might not be able to rearrange columns in "
+                                          "the report definition."),
+                           QStringLiteral("Warning:"));
         RefreshColumnList();
         if (chkCollectedList != def.CollectByPartCode)
             chkCollectedList_Click(def.CollectByPartCode);
@@ -341,10 +351,12 @@ void frmReportBuilder::cmdTemplateSettings_Click()
 
 void frmReportBuilder::cmdNew_Click()
 {
-    const QString name =
-        m_services.inputBox ? m_services.inputBox->InputBox(QStringLiteral("Type a name for the new report:"),
-                                                            QStringLiteral("New Report"), QString())
-                            : QString();
+    // Cancel and an empty name alike end New with nothing written.
+    const QString name = m_services.inputBox ? m_services.inputBox
+                                                   ->InputBoxOrCancel(QStringLiteral("Type a name for the new report:"),
+                                                                      QStringLiteral("New Report"), QString())
+                                                   .value_or(QString())
+                                             : QString();
     if (name.isEmpty())
         return;
     bool exists = false;
@@ -376,7 +388,10 @@ void frmReportBuilder::cmdRename_Click()
         m_services.inputBox ? m_services.inputBox->InputBoxOrCancel(QStringLiteral("Type the new name:"),
                                                                     QStringLiteral("Rename report..."), strCurrentReport)
                             : std::nullopt;
-    QString bare = answer.value_or(QString());
+    // Cancel renames nothing and asks nothing more; a blank name confirmed with OK is refused.
+    if (!answer)
+        return;
+    QString bare = *answer;
     bare.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
     if (bare.isEmpty()) {
         MsgBox(QStringLiteral("Name cannot be empty. Please retry"), MsgButtons::OK, QStringLiteral("Illegal name"));

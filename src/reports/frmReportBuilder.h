@@ -149,6 +149,11 @@ private:
     bool InsertColumn(ReportColumnRec& column);
     void AddSpecialColumn(const QString& attribute, const QString& header);
     void ShowFailedWrite(const DbError& err, const QString& operation);
+    // A failed write told in the window's own words, unless the user cancelled the wait for another
+    // user's write in this command (nothing was written, and a Cancel asks for no further box).
+    void SayFailedWrite(const QString& text, const QString& title);
+    // A column move that was not stored: said so, and the list shows the stored order again.
+    void ColumnOrderNotStored();
     int SelectedRow(const ListViewModel& list) const;
     std::optional<QString> AskTitle(const QString& name, const QString& current);
     void ShowMainFromApp();

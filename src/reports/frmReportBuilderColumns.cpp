@@ -142,6 +142,15 @@ void frmReportBuilder::RefreshColumnList()
     emit changed();
 }
 
+void frmReportBuilder::ColumnOrderNotStored()
+{
+    SayFailedWrite(QStringLiteral("Failed to update reportdata in backend database."),
+                   QStringLiteral("Record update failed..."));
+    // The list shows the order stored: the move was not.
+    EditReportDef() = readReportDefinitionForEdit(strCurrentReport);
+    RefreshColumnList();
+}
+
 void frmReportBuilder::AppendCandidateColumn(const QList<ItemTripleRec>& candidates)
 {
     if (candidates.isEmpty())
@@ -159,8 +168,7 @@ bool frmReportBuilder::InsertColumn(ReportColumnRec& column)
     if (InsertColumnRow(column, strCurrentReport, &err))
         return true;
     MsgBox(QString::number(err.number) + QLatin1Char(' ') + err.description + QStringLiteral(" InsertColumnRow"));
-    MsgBox(QStringLiteral("Failed to add a column for report ") + strCurrentReport + QLatin1Char('.'), MsgButtons::OK,
-           kFailTitle);
+    SayFailedWrite(QStringLiteral("Failed to add a column for report ") + strCurrentReport + QLatin1Char('.'), kFailTitle);
     return false;
 }
 
@@ -232,8 +240,7 @@ void frmReportBuilder::cmdAttrRemove_Click()
         return;
     }
     if (!DeleteColumnRow(def.Columns[p], strCurrentReport)) {
-        MsgBox(QStringLiteral("Failed to remove column. The report might be edited by somebody else"), MsgButtons::OK,
-               kFailTitle);
+        SayFailedWrite(QStringLiteral("Failed to remove column. The report might be edited by somebody else"), kFailTitle);
         return;
     }
     def = readReportDefinitionForEdit(strCurrentReport);
@@ -251,8 +258,7 @@ void frmReportBuilder::cmdUpAttr_Click()
     lstSelected.SetSelected(p - 1, true);
     // columns[p] is the row that held p - 1; it takes p, the moved one p - 1.
     if (!SwapColumnOrder(strCurrentReport, columns[p].ID, p - 1, columns[p - 1].ID, p))
-        MsgBox(QStringLiteral("Failed to update reportdata in backend database."), MsgButtons::OK,
-               QStringLiteral("Record update failed..."));
+        ColumnOrderNotStored();
     emit changed();
 }
 
@@ -268,8 +274,7 @@ void frmReportBuilder::cmdDownAttr_Click()
     const bool ok = SwapColumnOrder(strCurrentReport, columns[p].ID, p + 1, columns[p + 1].ID, p) &&
                     SetColumnOrder(columns[p], strCurrentReport, p);
     if (!ok)
-        MsgBox(QStringLiteral("Failed to update reportdata in backend database."), MsgButtons::OK,
-               QStringLiteral("Record update failed..."));
+        ColumnOrderNotStored();
     emit changed();
 }
 
@@ -328,7 +333,8 @@ void frmReportBuilder::cmdFieldAdd_Click()
     GetSelFrListViewPlain(lstDesignfields, names);
     for (const QString& name : names) {
         if (!InsertFieldRow(name, strCurrentReport, blnBeforeBom)) {
-            MsgBox(QStringLiteral("Failed to update fields data in database."), MsgButtons::OK, kFailTitle);
+            SayFailedWrite(QStringLiteral("Failed to update fields data in database."), kFailTitle);
+            RefreshDesignFields();
             return;
         }
     }
@@ -342,7 +348,8 @@ void frmReportBuilder::cmdFieldRemove_Click()
         return;
     for (const QString& name : names) {
         if (!DeleteFieldRow(strCurrentReport, name)) {
-            MsgBox(QStringLiteral("Failed to remove field from report definition."), MsgButtons::OK, kFailTitle);
+            SayFailedWrite(QStringLiteral("Failed to remove field from report definition."), kFailTitle);
+            RefreshDesignFields();
             return;
         }
     }
@@ -358,8 +365,10 @@ void frmReportBuilder::cmdUp_Click()
     DesignFields[p - 1].SourceName = QString::number(p - 1);
     DesignFields[p].SourceName = QString::number(p);
     if (!RewriteReportFields(DesignFields, strCurrentReport, blnBeforeBom)) {
-        MsgBox(QStringLiteral("Could not update fields list in database. Please try again"), MsgButtons::OK,
-               QStringLiteral("Fail in saving parameters..."));
+        SayFailedWrite(QStringLiteral("Could not update fields list in database. Please try again"),
+                       QStringLiteral("Fail in saving parameters..."));
+        // The list shows what is stored: the move was not.
+        RefreshDesignFields();
         return;
     }
     FillListViewFrAttrRecs(lstDesignFieldsToReport, DesignFields);
@@ -376,8 +385,10 @@ void frmReportBuilder::cmdDown_Click()
     DesignFields[p + 1].SourceName = QString::number(p + 1);
     DesignFields[p].SourceName = QString::number(p);
     if (!RewriteReportFields(DesignFields, strCurrentReport, blnBeforeBom)) {
-        MsgBox(QStringLiteral("Could not update fields list in database. Please try again"), MsgButtons::OK,
-               QStringLiteral("Fail in saving parameters..."));
+        SayFailedWrite(QStringLiteral("Could not update fields list in database. Please try again"),
+                       QStringLiteral("Fail in saving parameters..."));
+        // The list shows what is stored: the move was not.
+        RefreshDesignFields();
         return;
     }
     FillListViewFrAttrRecs(lstDesignFieldsToReport, DesignFields);
@@ -399,8 +410,10 @@ void frmReportBuilder::cmdEditFieldTitle_Click()
     const std::optional<QString> title = AskTitle(name, lstDesignFieldsToReport.Item(p).ListSubItems.value(0));
     if (!title)
         return;
-    if (!SaveFieldTitle(strCurrentReport, name, *title))
-        MsgBox(QStringLiteral("Failed to save title for field"));
+    if (!SaveFieldTitle(strCurrentReport, name, *title)) {
+        SayFailedWrite(QStringLiteral("Failed to save title for field"), QString());
+        return;
+    }
     lstDesignFieldsToReport.SetSubItem(p, 1, *title);
     for (NameValueRec& field : DesignFields) {
         if (field.Name == name)
@@ -415,7 +428,7 @@ void frmReportBuilder::chkFldsBeforeParts_Click(bool on)
     if (SaveBeforeBomFlag(strCurrentReport, on))
         blnBeforeBom = on;
     else
-        MsgBox(QStringLiteral("Failed to save parameter."), MsgButtons::OK, kFailTitle);
+        SayFailedWrite(QStringLiteral("Failed to save parameter."), kFailTitle);
     emit changed();
 }
 

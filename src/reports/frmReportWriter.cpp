@@ -9,6 +9,7 @@
 #include "common/RunState.h"
 #include "common/WindowOpeners.h"
 #include "database/Preferences.h"
+#include "pads/DesignPartOrder.h"
 #include "pads/LayoutObjects.h"
 #include "pads/PadsSessionService.h"
 #include "pads/PadsSessions.h"
@@ -487,6 +488,8 @@ int frmReportWriter::LoadProjectParts(const QString& project, const QString& rev
         }
         QList<DesignPartRec> parts;
         ReadStoredVersionParts(id, true, parts);
+        // The store orders designators as text (C10 before C2).
+        parts = SortPartsByRefDesStable(parts);
         prgbar.SetMax(int(parts.size()));
         for (qsizetype i = 0; i < parts.size(); ++i) {
             LoadPartVariantsFrDB(parts[i], id);
@@ -600,6 +603,8 @@ void frmReportWriter::LoadFrLayout()
     QList<DesignPartRec> variantTableParts;
     LoadDesignFromPads(source.ReportParts, source.ReportHeader, LoadedVariants, LoadedVariantProps, fromApp,
                        QStringLiteral("Layout"), designFile, variantTableParts, &prgbar);
+    // A board's components come in the board's order.
+    source.ReportParts = SortPartsByRefDesStable(source.ReportParts);
     const ProjectHeaderRec& header = source.ReportHeader;
     const bool named = !header.ProjectName.isEmpty();
     txbProject = named ? header.ProjectName : header.DesignName;

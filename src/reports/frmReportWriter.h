@@ -103,6 +103,9 @@ public:
     void CheckcmdRunnewEnable();
 
     // ---- the report sources
+    // Every source gives its parts in natural order of their designators (C2 before C10), as the
+    // Logic reader delivers them: a stored version and a board too, so that one design's report
+    // lists its designators in one order whatever it was read from ("Sort by Refdes" ticked or not).
     void LoadProjectPartsAndUpdDisp(const QString& project, const QString& revision);
     int LoadProjectParts(const QString& project, const QString& revision);
     void UpdVarList() override;

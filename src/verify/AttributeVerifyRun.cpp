@@ -304,9 +304,17 @@ AttrVerifyResult AttributeVerifyRun::RunAttributeVerification(bool oneOnly, bool
                 ThrowIfSet(err);
             QList<DesignPartRec> substitutes;
             const bool anySubstitutes = !parts.isEmpty() && BuildVariantSubstituteParts(parts, substitutes, suppressed);
-            QList<CompareRec> design = PartsToCompareObjs(parts, progress, true, options.Metric, ignored);
-            if (design.isEmpty())
-                design.append(CompareRec());
+            const QList<CompareRec> design = PartsToCompareObjs(parts, progress, true, options.Metric, ignored);
+            if (design.isEmpty()) {
+                // Nothing left to compare: no result, where one unnamed result without pairs was
+                // listed as a differing part of a design whose parts the library all lacks.
+                VerifyRun().VerifyResults = CompareResultSet();
+                NotInLibraryRefs = missing;
+                RemappedFound = remapped;
+                if (m_view)
+                    m_view->FillNotInLibrary(NotInLibraryRefs);
+                return Done();
+            }
             const QList<CompareRec> library =
                 PtypesToCompareObjects(DistinctKeys(design), {}, options.Metric, progress, true, &err);
             ThrowIfSet(err);
@@ -413,7 +421,11 @@ AttrVerifyResult AttributeVerifyRun::RunAttributeVerification(bool oneOnly, bool
                 VerifyRun().VerifyResults = MergedOnePart(CompareResultSet(), partName, stillDiffers);
                 return Done();
             }
-            return missing.isEmpty() ? Ended(QStringLiteral("There are no parts in PADS Layout.")) : Done();
+            if (missing.isEmpty())
+                return Ended(QStringLiteral("There are no parts in PADS Layout."));
+            // Every part lacks its part type: this run has no differences, not those of the run before.
+            VerifyRun().VerifyResults = CompareResultSet();
+            return Done();
         }
         const QList<CompareRec> library =
             PtypesToCompareObjects(DistinctKeys(design), {}, options.Metric, progress, true, &err);

@@ -41,8 +41,9 @@ int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 frmDesignVerifyAttrs::frmDesignVerifyAttrs(const Services& services, QObject* parent)
     : Form(QStringLiteral("frmDesignVerifyAttrs"), parent), m_services(services)
 {
-    lstNL.SetColumns({{QStringLiteral("RefDes"), 1440}});
-    lstParts.SetColumns({{QStringLiteral("RefDes"), 1440}});
+    // Both lists hold designators; the headers say which parts each one lists.
+    lstNL.SetColumns({{QStringLiteral("Not in library"), 1440}});
+    lstParts.SetColumns({{QStringLiteral("Differing parts"), 1440}});
     lstNL.SetLabelEdit(1);
     lstParts.SetLabelEdit(1);
     lstNL.SetMultiSelect(false);
@@ -208,24 +209,54 @@ void frmDesignVerifyAttrs::cmdRun_Click()
         VerifiedApp = optLogic ? QStringLiteral("Logic") : QStringLiteral("Layout");
         VerifiedFile = verifiedFile;
     }
-    if (result.Failed) {
-        prgbarVisible = false;
+    // The bar is gone before any box: a box over a bar at 0 % reads as a run that did nothing.
+    prgbarVisible = false;
+    if (!result.Verified || result.Failed) {
+        // The lists were emptied for this run: differences kept from the run before would be
+        // shown, reported and updated as this design's.
+        VerifyRun().VerifyResults = CompareResultSet();
+        lblStat.clear();
         emit changed();
+    }
+    if (result.Failed) {
         MsgBox(QStringLiteral("Error ") + QString::number(result.Number) + QLatin1Char(' ') + result.Description +
                QStringLiteral(" in function 'cmdRun'."));
         return;
     }
-    lblStat = Run.RemappedFound ? QStringLiteral("Remapped parts detected") : QString();
-    ShowDifferingAttributes();
+    if (result.Verified) {
+        lblStat = RunStatusText();
+        ShowDifferingAttributes();
+    }
     ClearListViewSelection(lstNL);
     ClearListViewSelection(lstParts);
     cmdShowAttributelistEnabled = false;
     ArrangeVerifyControls();
     if (CurrentRun().blnUseLog)
         WriteLogEntry(QStringLiteral("VerifyAttributes"));
-    prgbarVisible = false;
     emit changed();
     MsgBox(result.Message, MsgButtons::OK, kFinalTitle);
+}
+
+QString frmDesignVerifyAttrs::NotFoundText() const
+{
+    if (Run.NotInLibraryRefs.isEmpty())
+        return QString();
+    // The decal run leaves out the parts whose decal the library lacks, the others those whose
+    // part type it lacks.
+    const bool decals = !optLogic && chkDecal;
+    return QString::number(Run.NotInLibraryRefs.size()) +
+           (decals ? QStringLiteral(" parts with a decal not found from library")
+                   : QStringLiteral(" parts not found from library"));
+}
+
+QString frmDesignVerifyAttrs::RunStatusText() const
+{
+    QStringList parts;
+    if (Run.RemappedFound)
+        parts << QStringLiteral("Remapped parts detected");
+    if (!Run.NotInLibraryRefs.isEmpty())
+        parts << NotFoundText();
+    return parts.join(QStringLiteral(". "));
 }
 
 void frmDesignVerifyAttrs::cmdCheckSelected_Click()
@@ -344,7 +375,14 @@ void frmDesignVerifyAttrs::ShowDifferingAttributes()
 {
     const CompareResultSet& set = VerifyRun().VerifyResults;
     if (set.Count <= 0) {
-        MsgBox(QStringLiteral("No differences in attributes to show."), MsgButtons::OK, QStringLiteral("No diff..."));
+        // Parts left out for want of a library entry were not compared: "no differences" is
+        // said of the others only.
+        const QString notFound = NotFoundText();
+        MsgBox(QStringLiteral("No differences in attributes to show.") +
+                   (notFound.isEmpty() ? QString()
+                                       : QStringLiteral("\r\n") + notFound +
+                                             QStringLiteral(" (listed under \"Not in library\"): they were not compared.")),
+               MsgButtons::OK, QStringLiteral("No diff..."));
         return;
     }
     QStringList names;

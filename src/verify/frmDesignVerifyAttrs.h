@@ -137,6 +137,11 @@ public:
     void ResultToGridRows(const CompareResultRec& result, const QString& designWord, const QString& libraryWord,
                           bool decalAttrs);
     void ShowDifferingAttributes();
+    // "<n> parts not found from library" for the parts of the last full run that the library lacks
+    // (in the decal run "<n> parts with a decal not found from library"); "" when it lacks none.
+    QString NotFoundText() const;
+    // The status line after a run: "Remapped parts detected" and NotFoundText, as they apply.
+    QString RunStatusText() const;
     // Rows of cells; the first row holds the column titles.
     void FillVerifyGrid(const QList<QStringList>& table);
     void GetGridColumnWidths(int widths[3]);

@@ -49,7 +49,10 @@ QStringList NonEmpty(const QStringList& list)
     return kept;
 }
 
-QString Total(qsizetype count) { return QStringLiteral("Total New: ") + QString::number(count); }
+const QString kTotalNew = QStringLiteral("Total New: ");
+const QString kNoTotal = QStringLiteral("Total:");
+
+QString Total(qsizetype count) { return kTotalNew + QString::number(count); }
 
 } // namespace
 
@@ -194,11 +197,27 @@ void frmDesignVerifyNew::ShowTotals(QString& label, ListViewModel& list, const Q
     label = Total(items.size());
 }
 
+void frmDesignVerifyNew::ClearRunResults(bool logicDecals)
+{
+    // A run that ends early shows no list or total of the run before it.
+    lstNotInLibrary.Clear();
+    lstLayoutDecals.Clear();
+    lblTotalNewPD = kNoTotal;
+    lblTotalNewLaD = kNoTotal;
+    if (logicDecals) {
+        lstDecals.Clear();
+        lblTotalNewLD = kNoTotal;
+        LogicDecalsTotal = -1;
+    } else if (LogicDecalsTotal >= 0) {
+        // A board has no Logic decals: what the list holds is the earlier Logic run's, and says so.
+        lblTotalNewLD = kEarlierLogicRun + QString::number(LogicDecalsTotal);
+    }
+}
+
 QString frmDesignVerifyNew::VerifyLogic(const QStringList& suppressed, const QStringList& ignored,
                                         const QString& avAttr)
 {
-    lstLayoutDecals.Clear();
-    lstNotInLibrary.Clear();
+    ClearRunResults(true);
 
     std::shared_ptr<ILogicApplication> app;
     if (!GetLogicApp(app))
@@ -249,6 +268,7 @@ QString frmDesignVerifyNew::VerifyLogic(const QStringList& suppressed, const QSt
 
     lblTotalNewPD = Total(missingPtypes.size());
     ShowTotals(lblTotalNewLD, lstDecals, missingGateDecals);
+    LogicDecalsTotal = missingGateDecals.size();
     FillListViewFromArray(lstNotInLibrary, MergeMissingPtypeLists(missingPtypes, MissingSubstitutes));
 
     const QStringList missingPcbDecals = FindMissingPcbDecals(DesignParts, &err);
@@ -273,6 +293,7 @@ QString frmDesignVerifyNew::VerifyLayout()
     const std::shared_ptr<ILayoutDocument> doc = app->ActiveDocument();
     const std::shared_ptr<ILayoutComponents> components = doc ? doc->Components() : nullptr;
     const int count = components ? components->Count() : 0;
+    ClearRunResults(false);
     if (count <= 0)
         return QStringLiteral("No components found in the current Layout session. Please check and retry.");
     if (GetDebugMode()) {

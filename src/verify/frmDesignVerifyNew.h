@@ -46,6 +46,10 @@ public:
     QString lblTotalNewLD = QStringLiteral("Total:");
     QString lblTotalNewPD = QStringLiteral("Total:");
     QString lblTotalNewLaD = QStringLiteral("Total:");
+    // The number of Logic decals the last Logic run listed; -1 before one has listed them. A Layout
+    // run keeps that run's list and shows the number as "Earlier Logic run: <n>" under it.
+    qsizetype LogicDecalsTotal = -1;
+    static inline const QString kEarlierLogicRun = QStringLiteral("Earlier Logic run: ");
     ProgressState prgbar;
     bool prgbarVisible = false;
     bool mnuNewPartsEnabled = false;
@@ -102,6 +106,8 @@ public:
 private:
     QString VerifyLogic(const QStringList& suppressed, const QStringList& ignored, const QString& avAttr);
     QString VerifyLayout();
+    // Empties the lists a run fills and their totals; the Logic decals only for a Logic run.
+    void ClearRunResults(bool logicDecals);
     void ShowTotals(QString& label, ListViewModel& list, const QStringList& items);
     void CrossProbeLogic(const QStringList& texts, int kind);
     void CrossProbeLayout(const QStringList& texts, int kind);

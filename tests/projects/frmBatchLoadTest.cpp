@@ -7,7 +7,10 @@
 #include "database/SqlHelpers.h"
 #include "pads/LayoutPartsExport.h"
 #include "projects/ProjectFiles.h"
+#include "support/CommandSteps.h"
+#include "support/OtherProgramWrite.h"
 #include "support/ScriptedUiServices.h"
+#include "support/ScriptedWaitNotice.h"
 #include "support/UsersHand.h"
 
 #include <QDir>
@@ -52,13 +55,16 @@ TEST_F(frmBatchLoadTest, LoadShowsTheStoredRootAndReadsRemapping)
 TEST_F(frmBatchLoadTest, ChoosingTheRoot)
 {
     SaveRegSetting("BatchLoadDefaultFolder", "/kept");
+    // Cancel chooses nothing: the root shown stays, nothing is searched or saved.
+    form->txbHome = root;
     dialogs.Expect(test::FileDialogKind::Folder, std::nullopt);
     form->cmdBrowse_Click();
     EXPECT_EQ(dialogs.Last().title, "Please browse to select root folder...");
-    EXPECT_TRUE(form->txbHome.isEmpty());
+    EXPECT_EQ(form->txbHome, root);
     EXPECT_TRUE(form->RootFolder().isEmpty());
-    EXPECT_FALSE(form->cmdFindVisible);
+    EXPECT_TRUE(form->FoundPaths().isEmpty());
     EXPECT_EQ(GetRegSetting("BatchLoadDefaultFolder"), "/kept");
+    EXPECT_TRUE(acting.shown.isEmpty());
 
     dialogs.Expect(test::FileDialogKind::Folder, QStringLiteral("/"));
     acting.Expect(MsgAnswer::No);
@@ -115,12 +121,20 @@ TEST_F(frmBatchLoadTest, NothingFoundAndNoRoot)
     EXPECT_EQ(form->lstFiles.Count(), 0);
     form->optLogic_Click();
 
-    dialogs.Expect(test::FileDialogKind::Folder, std::nullopt);
-    acting.Expect(MsgAnswer::OK);
-    form->cmdBrowse_Click();
+    // Cancel of the folder picker that Find opens for want of a root ends Find with no box; the
+    // rows found before stay as they were.
+    Search();
+    const QStringList rows = RowTexts();
+    ASSERT_FALSE(rows.isEmpty());
+    const int shown = int(acting.shown.size());
+    SaveRegSetting("BatchLoadDefaultFolder", QString());
+    form->Form_Load();
+    ASSERT_TRUE(form->RootFolder().isEmpty());
     dialogs.Expect(test::FileDialogKind::Folder, std::nullopt);
     form->cmdFind_Click();
-    EXPECT_EQ(acting.Texts().last(), "Please select root folder and retry. | No root folder?");
+    EXPECT_EQ(int(acting.shown.size()), shown) << "no box after Cancel";
+    EXPECT_EQ(RowTexts(), rows);
+    EXPECT_EQ(form->FoundPaths().size(), rows.size());
 }
 
 TEST_F(frmBatchLoadTest, StoredFilesAreBoldLinkedOnesBlueAndNonLoadedOnlyKeepsTheMap)
@@ -437,6 +451,9 @@ TEST_F(frmBatchLoadTest, TheClosingBoxSaysHowManyOfHowManyWereStoredAndWhyTheOth
     Design("projects/board.sch", schematics + "/a.sch");
     Design("projects/empty.sch", schematics + "/b.sch");
     Design("projects/board.sch", schematics + "/c.sch");
+    // A schematic and a board that PADS cannot open: named among the designs not stored.
+    test::WriteBytes(schematics + "/d.sch", "no PADS design\r\n");
+    test::WriteBytes(boards + "/zbad.pcb", "no PADS board\r\n");
     const QString noComponents = ": it holds no components.";
     const QString noPartTypes = ": The parts of the board \"" + boards +
                                 "/noparttypes.pcb\" could not be read. Error 5: The export holds no part types "
@@ -461,6 +478,10 @@ TEST_F(frmBatchLoadTest, TheClosingBoxSaysHowManyOfHowManyWereStoredAndWhyTheOth
          {"- " + schematics + "/b.sch" + noComponents}, {"a"}},
         {"schematics, none stored", true, {1}, "No projects loaded: 0 of 1 stored." + red,
          {"- " + schematics + "/b.sch" + noComponents}, {}},
+        {"schematics, one PADS Logic cannot open", true, {0, 3}, "Projects loaded: 1 of 2 stored." + red,
+         {"- " + schematics + "/d.sch: PADS Logic could not open it: "}, {"a"}},
+        {"boards, one PADS Layout cannot open", false, {1, 4}, "Projects loaded: 1 of 2 stored.",
+         {"- " + boards + "/zbad.pcb: PADS Layout could not open it: "}, {"good"}},
     };
     RunApp(PadsApp::Logic);
     RunApp(PadsApp::Layout);
@@ -559,6 +580,9 @@ TEST_F(frmBatchLoadTest, ARunOverADesignWithUnsavedChangesAsksAndOnCancelLeavesI
                 EXPECT_TRUE(closing.text.startsWith(QStringLiteral("Batch load stopped before \"") + form->lstFiles.Item(0).Text))
                     << closing.text.toStdString();
                 EXPECT_EQ(closing.title, QStringLiteral("Batch load stopped"));
+                // What was stored and refused before the stop, in the closing box's words.
+                EXPECT_TRUE(closing.text.endsWith(QStringLiteral(".\r\n\r\nNo projects loaded: 0 of 0 stored.")))
+                    << closing.text.toStdString();
                 EXPECT_EQ(state.Document, mine);
                 EXPECT_TRUE(state.Modified);
                 EXPECT_EQ(test::ReadBytes(session.WorkingCopy(a.app)), edited);
@@ -574,6 +598,58 @@ TEST_F(frmBatchLoadTest, ARunOverADesignWithUnsavedChangesAsksAndOnCancelLeavesI
             }
             ASSERT_TRUE(session.Quit(a.app).ok);
         }
+    }
+}
+
+// Cancel at the wait for another user's write ends the run at that design: nothing of it is
+// stored, no design after it is opened, and the box that says where the run stopped counts what
+// was stored and names what was refused before, in the closing box's words; a Cancel at the
+// first design's wait, with nothing done before, ends the run with no further box.
+TEST_F(frmBatchLoadTest, ACancelledWaitStopsTheRunAndSaysWhatWasDoneBefore)
+{
+    const QString schematics = path(QStringLiteral("waits"));
+    test::WriteBytes(schematics + "/a.sch", "no PADS design\r\n");
+    Design("projects/board.sch", schematics + "/b.sch");
+    Design("projects/board.sch", schematics + "/c.sch");
+    RunApp(PadsApp::Logic);
+    struct Case {
+        const char* what;
+        QList<int> rows;
+        QString closing;   // "" for none
+    } const cases[] = {
+        {"after a design PADS could not open", {0, 1, 2},
+         "Batch load stopped at \"" + schematics + "/b.sch\": the wait for another user's write to the back end was "
+         "cancelled; this design is not stored.\r\n\r\nNo projects loaded: 0 of 1 stored. Projects with no parts "
+         "marked in red.\r\n\r\nNot stored:\r\n- " + schematics + "/a.sch: PADS Logic could not open it: "},
+        {"at the first design", {1, 2}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.Expect(test::FileDialogKind::Folder, schematics);
+        form->optLogic_Click();
+        form->cmdBrowse_Click();
+        for (int row : c.rows)
+            Check(row);
+        const int before = int(acting.shown.size());
+        if (!c.closing.isEmpty())
+            acting.Expect(MsgAnswer::OK);
+        {
+            const test::OtherProgramWrite other(be.Path());
+            test::ScriptedWaitNotice notice;
+            notice.CancelAt(1);
+            form->cmdLoad_Click();
+            EXPECT_EQ(notice.Waits(), 1) << "one wait, at the first design read";
+        }
+        test::EndTheCommand();
+        if (c.closing.isEmpty()) {
+            EXPECT_EQ(int(acting.shown.size()), before) << "no box after Cancel";
+        } else {
+            ASSERT_EQ(int(acting.shown.size()), before + 1);
+            EXPECT_TRUE(acting.shown.last().text.startsWith(c.closing)) << acting.shown.last().text.toStdString();
+            EXPECT_EQ(acting.shown.last().title, QStringLiteral("Batch load stopped"));
+        }
+        EXPECT_TRUE(Versions().isEmpty()) << "nothing stored";
+        EXPECT_EQ(Marks(2), QString()) << "the design after the stop is left alone";
     }
 }
 

@@ -168,23 +168,35 @@ TEST_F(ProjectDesignNamed, ADesignHandedInLeavesNothingForTheNextDesign)
     EXPECT_TRUE(form->cmdSaveToDBEnabled);
 }
 
-// The File menu replaces the set and leaves the window as it is: a save then stored the schematic
-// under the board's name.
+// The File menu replaced the set and left the window as it was: a save then stored the schematic
+// under the board's name. Now the window shows the design it loaded and stores it under its own
+// name; a set of another design (here put in by hand) is still refused and dropped.
 TEST_F(ProjectDesignNamed, ASetReadFromAnotherDesignIsRefusedAndDropped)
 {
     OpenBoard();
     OpenLayoutBoard();
     form->Option2_Click();
     form->cmdLoad_Click();
-    form->mnuLoadFromLogic_Click();
-    EXPECT_TRUE(form->cmdSaveToDBEnabled) << "the File menu changes no button";
     EXPECT_EQ(form->txbPartCountL, QStringLiteral("6"));
+    form->mnuLoadFromLogic_Click();
+    EXPECT_TRUE(form->Option1);
+    EXPECT_EQ(form->TxbFilename, QStringLiteral("board.sch")) << "the window names the schematic it loaded";
+    EXPECT_EQ(form->txbPartCountL, QStringLiteral("2"));
+    EXPECT_TRUE(form->cmdSaveToDBEnabled);
+    form->cmdSaveToDB_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project Saved"));
+    ASSERT_EQ(Versions().size(), 1);
+    EXPECT_TRUE(Versions().first().contains(path(QStringLiteral("board.sch")))) << Versions().first().toStdString();
 
+    form->Option2_Click();
+    form->cmdLoad_Click();
+    MgDesign().header.FullFileName = path(QStringLiteral("board.sch"));
+    MgDesign().header.ImportApp = QStringLiteral("Logic");
     boxes.Expect(MsgAnswer::OK, QStringLiteral("The parts loaded come from \"") + path(QStringLiteral("board.sch")) +
                                     QStringLiteral("\", not from \"") + path(QStringLiteral("pcb.asc")) +
                                     QStringLiteral("\" named in this window. Please click 'Load Parts' and retry."));
     form->cmdSaveToDB_Click();
-    EXPECT_TRUE(Versions().isEmpty());
+    EXPECT_EQ(Versions().size(), 1) << "nothing more stored";
     EXPECT_FALSE(form->cmdSaveToDBEnabled);
     EXPECT_EQ(form->txbPartCountL, QString());
     EXPECT_TRUE(MgDesign().parts.isEmpty());

@@ -286,16 +286,19 @@ TEST_F(Project, LoadPartsWithScriptedLoads)
     EXPECT_EQ(form->txbVariantCountL, QStringLiteral("2"));
     EXPECT_TRUE(form->cmdSaveToDBEnabled);
 
-    // Layout: the project flag is up for the load only, also when the load fails.
+    // Layout: the project flag is up for the load only, also when the load fails. "Parts" keeps
+    // the components the read counted; nothing is loaded, and the status says so.
     form->Option1 = false;
     form->Option2 = true;
+    form->txbPartCount = QStringLiteral("26");
     load.parts.clear();
     load.variants.clear();
     form->cmdLoad_Click();
     EXPECT_EQ(load.calls.last(), QStringLiteral("Layout|0|1|1"));
     EXPECT_FALSE(CurrentRun().blnProjectLayoutLoad);
-    EXPECT_EQ(form->txbPartCount, QStringLiteral("0"));
+    EXPECT_EQ(form->txbPartCount, QStringLiteral("26"));
     EXPECT_EQ(form->txbPartCountL, QStringLiteral("0"));
+    EXPECT_EQ(form->lblStat, QStringLiteral("No parts loaded."));
     EXPECT_FALSE(form->cmdSaveToDBEnabled);
     load.fail = true;
     EXPECT_THROW(form->cmdLoad_Click(), std::runtime_error);
@@ -314,6 +317,75 @@ TEST_F(Project, FileMenuLoadsReplaceTheDesignSetOnly)
     EXPECT_EQ(MgDesign().parts.size(), 1);
     EXPECT_EQ(form->txbPartCount, QStringLiteral("9"));
     EXPECT_FALSE(form->cmdSaveToDBEnabled);
+}
+
+// File > Load from Logic and Load from Layout on a window that shows nothing yet: the design is
+// loaded and shown as Load Parts shows it, ready to save; where nothing could be loaded, the
+// window says why and how to go on.
+TEST_F(Project, FileMenuLoadsShowWhatTheyLoadedOrSayWhyNot)
+{
+    // Neither application runs: the loader says so and the way on; the window stays empty.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No Logic detected. Please load a file to Logic and retry."));
+    form->mnuLoadFromLogic_Click();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No Layout detected. Please load a file to Layout and retry."));
+    form->mnuLoadFrLayout_Click();
+    EXPECT_EQ(form->TxbFilename, QString());
+    EXPECT_EQ(form->txbPartCountL, QString());
+    EXPECT_FALSE(form->cmdSaveToDBEnabled);
+
+    // An empty schematic: the quiet load says nothing itself, the window does.
+    Open(PadsApp::Logic, QString());
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No components in current design?"));
+    form->mnuLoadFromLogic_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Empty Logic file?"));
+    EXPECT_EQ(form->lblStat, QStringLiteral("No parts loaded: No components in current design?"));
+    EXPECT_FALSE(form->cmdSaveToDBEnabled);
+
+    // The schematic: loaded, named and counted, and Save stores it.
+    OpenBoard();
+    form->mnuLoadFromLogic_Click();
+    EXPECT_TRUE(form->Option1);
+    EXPECT_EQ(form->TxbFilename, QStringLiteral("board.sch"));
+    EXPECT_EQ(form->txbProjectName, QStringLiteral("O'Neil filter"));
+    EXPECT_EQ(form->txbProjectRev, QStringLiteral("B'2"));
+    EXPECT_EQ(form->txbPartCountL, QStringLiteral("2"));
+    EXPECT_EQ(form->lblStat, QString());
+    EXPECT_TRUE(form->cmdSaveToDBEnabled);
+    form->cmdSaveToDB_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project Saved"));
+    EXPECT_NE(GetDesignIDFrNameVer(QStringLiteral("O'Neil filter"), QStringLiteral("B'2")), 0);
+
+    // The board, from the same window: it now shows the board.
+    OpenLayoutBoard();
+    form->mnuLoadFrLayout_Click();
+    EXPECT_TRUE(form->Option2);
+    EXPECT_FALSE(form->Option1);
+    EXPECT_EQ(form->TxbFilename, QStringLiteral("pcb.asc"));
+    EXPECT_EQ(form->txbPartCountL, QString::number(MgDesign().parts.size()));
+    EXPECT_GT(MgDesign().parts.size(), 0);
+    EXPECT_TRUE(form->cmdSaveToDBEnabled);
+    EXPECT_EQ(boxes.Pending(), 0);
+}
+
+// A board the loader refuses: "Parts" keeps the components the window read (it showed 0 before),
+// nothing is loaded, Save goes, and the status line says why.
+TEST_F(Project, ARefusedBoardKeepsItsPartCountAndSaysWhyNothingIsLoaded)
+{
+    Open(PadsApp::Layout,
+         CopyFixture(QStringLiteral("pads/layout-board-no-parttypes.asc"), QStringLiteral("noparttypes.pcb")));
+    form->Option2_Click();
+    const QString components = form->txbPartCount;
+    ASSERT_NE(components, QStringLiteral("0"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("could not be read"));
+    form->cmdLoad_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(form->txbPartCount, components);
+    EXPECT_EQ(form->txbPartCountL, QStringLiteral("0"));
+    EXPECT_FALSE(form->cmdSaveToDBEnabled);
+    EXPECT_TRUE(form->lblStat.startsWith(QStringLiteral("No parts loaded: The parts of the board \"")))
+        << form->lblStat.toStdString();
+    EXPECT_TRUE(form->lblStat.contains(QStringLiteral("could not be read"))) << form->lblStat.toStdString();
+    EXPECT_TRUE(MgDesign().parts.isEmpty());
 }
 
 TEST_F(Project, SaveStoresTheLoadedDesignAndRefreshesTheProjectBrowser)
@@ -533,6 +605,11 @@ TEST_F(Project, AFailedPartsSaveRollsTheVersionBack)
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Save as Project failed. Please check and retry.\r\nReport: False, False"));
     form->cmdSaveToDB_Click();
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem..."));
+    // The store tells nothing of a refused part row itself: the box carries the back end's words.
+    const QStringList lines = boxes.Last().text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << boxes.Last().text.toStdString();
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("refused"))) << lines[2].toStdString();
+    EXPECT_EQ(boxes.Count(), 1) << "one box for one failure";
     EXPECT_EQ(form->lblStat, QStringLiteral("Project not saved"));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QX_MG_design_table")), QStringLiteral("0"));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QX_MG_parts_table")), QStringLiteral("0"));

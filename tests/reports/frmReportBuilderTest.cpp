@@ -9,9 +9,14 @@
 #include "reports/ReportRunState.h"
 #include "reports/basReportBuilder.h"
 #include "reports/frmTemplateSettings.h"
+#include "support/CommandSteps.h"
+#include "support/OtherProgramWrite.h"
 #include "support/ScriptedServices.h"
+#include "support/ScriptedWaitNotice.h"
 
 #include <QSqlRecord>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -266,8 +271,14 @@ TEST_F(ReportBuilderTest, AReportWithoutColumnsKeepsItsValuesAndItsRowsCarryItsN
 
 TEST_F(ReportBuilderTest, NewRefusesDuplicatesAcceptsBlanksAndMakesTheReportCurrent)
 {
+    // Cancel and an empty name alike make no report and say nothing.
+    const QStringList reports = Texts(form->lstReports);
     services.input.Expect(QString(), QStringLiteral("Type a name for the new report:"));
     form->cmdNew_Click();
+    services.input.ExpectCancel(QStringLiteral("Type a name for the new report:"));
+    form->cmdNew_Click();
+    EXPECT_EQ(services.boxes.Count(), 0);
+    EXPECT_EQ(Texts(form->lstReports), reports);
     services.input.Expect(QStringLiteral("bom"));
     services.boxes.Expect(MsgAnswer::OK, QStringLiteral("Report name exists. Please try another name."));
     form->cmdNew_Click();
@@ -301,9 +312,14 @@ TEST_F(ReportBuilderTest, RenameRefusesEmptyAndExistingNamesAndMovesTheReport)
     form->cmdRename_Click();
     EXPECT_EQ(services.input.Calls().last().defaultText, QStringLiteral("BOM"));
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Illegal name"));
-    services.input.ExpectCancel();
-    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("Name cannot be empty. Please retry"));
+    // Cancel renames nothing and says nothing more: only a blank name confirmed with OK is refused.
+    const QList<int> before = RowsOf(QStringLiteral("BOM"));
+    const int boxes = services.boxes.Count();
+    services.input.ExpectCancel(QStringLiteral("Type the new name:"));
     form->cmdRename_Click();
+    EXPECT_EQ(services.boxes.Count(), boxes);
+    EXPECT_EQ(RowsOf(QStringLiteral("BOM")), before);
+    EXPECT_EQ(form->strCurrentReport, QStringLiteral("BOM"));
     for (const QString& answer : {QStringLiteral("BOM"), QStringLiteral("bom"), QStringLiteral("Empty")}) {
         services.input.Expect(answer);
         services.boxes.Expect(MsgAnswer::OK, QStringLiteral("Report name exists. Please try another name."));
@@ -541,6 +557,72 @@ TEST_F(ReportBuilderTest, EditTitleChangesTheSelectedColumnsOwnRowAndCancelChang
     EXPECT_EQ(Column(QStringLiteral("SELECT Header FROM QX_ReportData WHERE ID = 12")), QStringList{QString()});
     Pick(QStringLiteral("BOM"));
     EXPECT_EQ(EditReportDef().Columns[0].Header, QString());
+}
+
+// Cancel at the wait for another user's write ends each stored edit of the builder with nothing
+// written and no further box (the window's own "Failed to ..." boxes said a failure the user had
+// chosen), and the lists show what is stored.
+TEST_F(ReportBuilderTest, CancelAtTheWaitForAnotherUsersWriteWritesNothingAndSaysNothing)
+{
+    Pick(QStringLiteral("BOM"));
+    struct Edit {
+        const char* what;
+        std::function<void()> prepare;   // before the other user writes
+        std::function<void()> step;
+    } const edits[] = {
+        {"move a column up",
+         [this] {
+             form->tbs_Click(frmReportBuilder::TabSelectAttributes);
+             SelectRow(form->lstSelected, 1);
+         },
+         [this] { form->cmdUpAttr_Click(); }},
+        {"add a field",
+         [this] {
+             form->tbs_Click(frmReportBuilder::TabSelectFields);
+             Select(form->lstDesignfields, {QStringLiteral("Approved")});
+         },
+         [this] { form->cmdFieldAdd_Click(); }},
+        {"move a field down",
+         [this] {
+             form->tbs_Click(frmReportBuilder::TabSelectFields);
+             SelectRow(form->lstDesignFieldsToReport, 0);
+         },
+         [this] { form->cmdDown_Click(); }},
+        {"retitle a field",
+         [this] {
+             form->tbs_Click(frmReportBuilder::TabSelectFields);
+             SelectRow(form->lstDesignFieldsToReport, 0);
+             services.input.Expect(QStringLiteral("Title"));
+         },
+         [this] { form->cmdEditFieldTitle_Click(); }},
+    };
+    const auto stored = [] {
+        return Column(QStringLiteral("SELECT Attribute || '|' || Header || '|' || \"Order\" FROM QX_ReportData "
+                                     "WHERE ID_SettingName = 'BOM' ORDER BY \"Order\", ID")) +
+               Column(QStringLiteral("SELECT PassField || '|' || COALESCE(Title, '') || '|' || \"Order\" FROM "
+                                     "QX_ReportFields WHERE ReportName = 'BOM' ORDER BY \"Order\", rowid"));
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        e.prepare();
+        test::EndTheCommand();
+        const QStringList before = stored();
+        const QStringList columns = Texts(form->lstSelected);
+        const QStringList fields = Texts(form->lstDesignFieldsToReport, 1);
+        const int boxes = services.boxes.Count();
+        {
+            const test::OtherProgramWrite other(backend.Path());
+            test::ScriptedWaitNotice notice;
+            notice.CancelAt(1);
+            e.step();
+            EXPECT_GE(notice.Waits(), 1);
+        }
+        EXPECT_EQ(services.boxes.Count(), boxes) << "no box after Cancel";
+        test::EndTheCommand();
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(Texts(form->lstSelected), columns) << "the columns as stored";
+        EXPECT_EQ(Texts(form->lstDesignFieldsToReport, 1), fields) << "the fields as stored";
+    }
 }
 
 // ---- the "Select Fields" tab

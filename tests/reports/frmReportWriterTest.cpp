@@ -147,8 +147,9 @@ TEST_F(ReportWriterTest, AStoredProjectComesThroughTheDesignStore)
     QStringList order;
     for (const DesignPartRec& p : source.ReportParts)
         order << p.RefDes;
-    EXPECT_EQ(order, (QStringList{"C1", "R10", "R2"}));
-    const DesignPartRec& r10 = source.ReportParts[1];
+    // In natural order, as the design readers deliver a design's parts: R2 before R10.
+    EXPECT_EQ(order, (QStringList{"C1", "R2", "R10"}));
+    const DesignPartRec& r10 = source.ReportParts[2];
     EXPECT_EQ(r10.PartID, 1);
     EXPECT_EQ(r10.Parttype, QStringLiteral("R-10K"));
     EXPECT_EQ(r10.Decal, QStringLiteral("R0603"));
@@ -290,6 +291,67 @@ TEST_F(ReportWriterTest, ACzechSchematicIsStoredAndReachesAnExcelReportWithItsRe
     for (int row = 1; row <= 20; ++row)
         cells << book.activeSheet()->text(row, 1) + u'=' + book.activeSheet()->text(row, 2);
     EXPECT_TRUE(cells.contains(QStringLiteral("U1=světlovod"))) << cells.join(u'|').toStdString();
+}
+
+// One design reported from PADS Logic and from the version stored of it, "Sort by Refdes" left off
+// in both: the report lists its designators in one order, the natural one the design reader gives
+// (R2 before R10; the store alone orders them as text).
+TEST_F(ReportWriterTest, OneDesignIsReportedInOneOrderFromLogicAndFromItsStoredVersion)
+{
+    Pref("ProjectNameField", QStringLiteral("Project"));
+    Pref("RevField", QStringLiteral("Rev"));
+    Pref("AVAttrName", QStringLiteral("Variants"));
+    Pref("VarDisplayParttype", QStringLiteral("VT"));
+    // The loader's schematic with R1 renamed R10, its field kept as wide: R10 and R2.
+    const QString design = CopyFixture(QStringLiteral("pads/logic-loader.txt"), QStringLiteral("order.sch"));
+    QByteArray bytes = test::ReadBytes(design);
+    ASSERT_TRUE(bytes.contains("\nR1           RES-10K"));
+    bytes.replace("\nR1           RES-10K", "\nR10          RES-10K");
+    test::WriteBytes(design, bytes);
+    Open(PadsApp::Logic, design);
+
+    ResetMgDesign();
+    auto* project = new frmProject(AppServices());
+    registry.Load(project);
+    project->Form_Load();
+    project->Form_Activate();
+    project->Option1_Click();
+    project->cmdLoad_Click();
+    project->cmdSaveToDB_Click();
+    ASSERT_EQ(project->lblStat, QStringLiteral("Project Saved"));
+    ResetMgDesign();
+
+    QTemporaryDir out;
+    const auto report = [&](const QString& file) {
+        form->Form_Activate();
+        SelectReport(QStringLiteral("TXT"));
+        SelectVariants({QStringLiteral("Master List")});
+        form->chkAutonaming = false;
+        form->txbSaveFolder = out.path();
+        form->txtOutputFile = file;
+        ASSERT_FALSE(form->chkRefdesSort);
+        form->cmdRunnew_Click();
+    };
+    const auto designators = [](const QList<DesignPartRec>& parts) {
+        QStringList refDeses;
+        for (const DesignPartRec& p : parts)
+            refDeses << p.RefDes;
+        return refDeses;
+    };
+    CurrentRun().blnUseRemapping = false;
+    form->optLogic_Click();
+    const QStringList fromLogic = designators(ReportRun().ReportParts);
+    report(QStringLiteral("logic.txt"));
+    form->OpenProject(QStringLiteral("KV-7"), QStringLiteral("C2"), 0);
+    const QStringList fromStore = designators(ReportRun().ReportParts);
+    report(QStringLiteral("stored.txt"));
+    EXPECT_EQ(fromLogic, (QStringList{"R2", "R10", "U1"}));
+    EXPECT_EQ(fromStore, fromLogic);
+    const QByteArray logicText = test::ReadBytes(out.filePath(QStringLiteral("logic.txt")));
+    const QByteArray storedText = test::ReadBytes(out.filePath(QStringLiteral("stored.txt")));
+    ASSERT_TRUE(logicText.contains("R10") && storedText.contains("R10"));
+    EXPECT_LT(logicText.indexOf("R2"), logicText.indexOf("R10"));
+    EXPECT_LT(storedText.indexOf("R2"), storedText.indexOf("R10"));
 }
 
 TEST_F(ReportWriterTest, WithoutPadsLogicNothingIsLoadedAndTheOldSourceIsGone)
@@ -656,7 +718,7 @@ TEST_F(ReportWriterTest, AProjectHandedInReplacesAPadsSource)
     QStringList refDes;
     for (const DesignPartRec& part : ReportRun().ReportParts)
         refDes << part.RefDes;
-    EXPECT_EQ(refDes, (QStringList{"C1", "R10", "R2"}));
+    EXPECT_EQ(refDes, (QStringList{"C1", "R2", "R10"}));
     EXPECT_EQ(ReportRun().ReportHeader.FullFileName, QStringLiteral("/designs/board/board.sch"));
     EXPECT_EQ(form->txbParts, QStringLiteral("3"));
 }

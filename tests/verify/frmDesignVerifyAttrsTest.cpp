@@ -305,6 +305,96 @@ TEST_F(frmDesignVerifyAttrsTest, VerifyRunsTheComparisonAndReportsIt)
     EXPECT_EQ(boxes.Last().title, "No libraries...");
 }
 
+// A run whose parts the library lacks found no differences among the parts it compared: it says
+// that those parts were not compared, under a list that says what it holds, with no progress bar
+// left over the box; a run that ended early shows nothing of the run before.
+TEST_F(frmDesignVerifyAttrsTest, PartsTheLibraryLacksAreSaidNotCompared)
+{
+    // A box that notes whether the progress bar was shown when it came.
+    struct BarAtBox : IMessageBox {
+        frmDesignVerifyAttrs** form = nullptr;
+        QList<ShownBox> shown;
+        QList<bool> barShown;
+        IMessageBox* previous = nullptr;
+        MsgAnswer Show(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon) override
+        {
+            shown.append({text, title, buttons, icon});
+            barShown.append(*form && (*form)->prgbarVisible);
+            return MsgAnswer::OK;
+        }
+    } probe;
+    probe.form = &form;
+    probe.previous = SetMessageBoxService(&probe);
+    OpenLogicDesign();
+    Make();
+    // R7's part type alone stays in the library (the connector's family is suppressed), with nothing
+    // that differs from R7: one part compared, the others not found.
+    ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET QX_PTypeName = QX_PTypeName || '-gone' WHERE QX_PTypeName "
+                                       "NOT IN ('CONN-2', 'R_/_S')")));
+    ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET Value = NULL, Tolerance = NULL, Part__No = NULL, QX_DECAL = "
+                                       "'R0805' WHERE QX_PTypeName = 'R_/_S'")));
+    ASSERT_TRUE(be.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 5")));
+    form->cmdRun_Click();
+    const int missing = form->lstNL.Count();
+    ASSERT_GT(missing, 0);
+    EXPECT_EQ(form->lstNL.ColumnHeaders().first().Text, "Not in library");
+    EXPECT_EQ(form->lstParts.ColumnHeaders().first().Text, "Differing parts");
+    ASSERT_EQ(probe.shown.size(), 2);
+    EXPECT_EQ(probe.shown[0].text, QStringLiteral("No differences in attributes to show.\r\n%1 parts not found from "
+                                                  "library (listed under \"Not in library\"): they were not compared.")
+                                       .arg(missing));
+    EXPECT_EQ(probe.shown[1].text, "Verify completed.");
+    EXPECT_EQ(probe.barShown, (QList<bool>{false, false})) << "no bar at 0 % under a box";
+    EXPECT_EQ(form->lblStat, QStringLiteral("%1 parts not found from library").arg(missing));
+
+    // No part left to compare, in Logic and then on a board after a Logic run with differences: no
+    // unnamed "differing part" and no differences of the run before, the same words.
+    ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET QX_PTypeName = 'R_/_S-gone' WHERE QX_PTypeName = 'R_/_S'")));
+    OpenLayoutDesign();
+    for (const bool logic : {true, false}) {
+        SCOPED_TRACE(logic ? "Logic" : "Layout");
+        if (!logic) {
+            ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET QX_PTypeName = replace(QX_PTypeName, '-gone', '')")));
+            form->cmdRun_Click();
+            ASSERT_GT(VerifyRun().VerifyResults.Count, 0) << "a Logic run with differences first";
+            ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET QX_PTypeName = QX_PTypeName || '-gone' WHERE "
+                                               "QX_PTypeName <> 'CONN-2'")));
+            form->optLayout_Click();
+        }
+        probe.shown.clear();
+        form->cmdRun_Click();
+        const int notFound = form->lstNL.Count();
+        ASSERT_GT(notFound, 0);
+        EXPECT_EQ(form->lstParts.Count(), 0) << "no unnamed differing part";
+        EXPECT_EQ(VerifyRun().VerifyResults.Count, 0);
+        ASSERT_EQ(probe.shown.size(), 2);
+        EXPECT_EQ(probe.shown[0].text, QStringLiteral("No differences in attributes to show.\r\n%1 parts not found from "
+                                                      "library (listed under \"Not in library\"): they were not compared.")
+                                           .arg(notFound));
+        EXPECT_EQ(form->lblStat, QStringLiteral("%1 parts not found from library").arg(notFound));
+    }
+    form->optLogic_Click();
+
+    // With the library back, PADS gone: the run ends early and shows nothing of the run before.
+    ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET QX_PTypeName = replace(QX_PTypeName, '-gone', '')")));
+    form->cmdRun_Click();
+    ASSERT_GT(VerifyRun().VerifyResults.Count, 0);
+    ASSERT_GT(form->lstParts.Count(), 0);
+    Stop(PadsApp::Logic);
+    probe.shown.clear();
+    probe.barShown.clear();
+    form->cmdRun_Click();
+    ASSERT_EQ(probe.shown.size(), 1) << "no \"No differences\" box of the run before";
+    EXPECT_EQ(probe.shown[0].text, "No Logic session detected. Please open a file and retry.");
+    EXPECT_EQ(probe.barShown, QList<bool>{false});
+    EXPECT_EQ(form->lstNL.Count(), 0);
+    EXPECT_EQ(form->lstParts.Count(), 0);
+    EXPECT_EQ(form->vbG.Rows(), 0) << "no differing attributes of the run before";
+    EXPECT_EQ(VerifyRun().VerifyResults.Count, 0);
+    EXPECT_EQ(form->lblStat, QString());
+    SetMessageBoxService(probe.previous);
+}
+
 TEST_F(frmDesignVerifyAttrsTest, VerifySelectedTellsACleanPartFromAnEarlyEnd)
 {
     boxes.AnswerAll(MsgAnswer::OK);

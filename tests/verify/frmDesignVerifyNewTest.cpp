@@ -122,6 +122,8 @@ TEST_F(frmDesignVerifyNewTest, ALayoutRunIgnoresEmptyAndNullDecalsAndKeepsTheLog
     EXPECT_EQ(form->lblTotalNewPD, "Total New: 0");
     EXPECT_EQ(Texts(form->lstLayoutDecals), QStringList{"NEWDEC"});
     EXPECT_EQ(Texts(form->lstDecals), QStringList{"NEWGATE"}) << "the Logic decals stay";
+    // A board has no Logic decals: the total under the kept list says whose they are.
+    EXPECT_EQ(form->lblTotalNewLD, "Earlier Logic run: 1");
     EXPECT_EQ(form->MissingSubstitutes.size(), 1) << "the Logic substitutes stay";
     const QString log = QString::fromUtf8(ReadBytes(logPath));
     EXPECT_TRUE(log.contains("Function 'doVerify' about to connect to Layout"));
@@ -134,6 +136,61 @@ TEST_F(frmDesignVerifyNewTest, ALayoutRunIgnoresEmptyAndNullDecalsAndKeepsTheLog
     be.Exec(QStringLiteral("INSERT INTO Decals (QX_DECAL) VALUES ('NEWDEC')"));
     EXPECT_EQ(Run(), QStringLiteral("No new items found."));
     EXPECT_EQ(Texts(form->lstDecals), QStringList{"NEWGATE"});
+    EXPECT_EQ(form->lblTotalNewLD, "Earlier Logic run: 1");
+
+    // The next Logic run counts its own decals again.
+    form->optLogic = true;
+    form->optLayout = false;
+    Run();
+    EXPECT_EQ(form->lblTotalNewLD, "Total New: 1");
+}
+
+// Each result of the window belongs to the run and the design it is shown with: a run that ends
+// early shows no list or total of the run before it (the Logic decals, which a board lacks, stay
+// marked as the earlier Logic run's), and a Layout run before any Logic run leaves the Logic
+// decals uncounted.
+TEST_F(frmDesignVerifyNewTest, EveryListAndTotalIsTheRunsShownOrMarked)
+{
+    OpenLogicDesign();
+    Run();
+    ASSERT_EQ(form->lblTotalNewPD, "Total New: 1");
+    ASSERT_EQ(Texts(form->lstLayoutDecals), QStringList{"NEWDEC"});
+
+    struct Step {
+        const char* what;
+        bool logic;
+        bool emptyDesign;
+        QString decalsTotal;   // under the Logic decals
+        QStringList decals;
+    } const steps[] = {
+        {"an empty board", false, true, "Earlier Logic run: 1", {"NEWGATE"}},
+        {"an empty schematic", true, true, "Total:", {}},
+        {"a board after a Logic run that ended early", false, false, "Total:", {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.emptyDesign)
+            Open(step.logic ? PadsApp::Logic : PadsApp::Layout, QString());
+        else if (step.logic)
+            OpenLogicDesign();
+        else
+            OpenLayoutDesign();
+        form->optLogic = step.logic;
+        form->optLayout = !step.logic;
+        const QString said = Run();
+        EXPECT_EQ(Texts(form->lstDecals), step.decals);
+        EXPECT_EQ(form->lblTotalNewLD, step.decalsTotal);
+        if (step.emptyDesign) {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("No components found"))) << said.toStdString();
+            EXPECT_TRUE(Texts(form->lstNotInLibrary).isEmpty()) << "nothing of the run before";
+            EXPECT_TRUE(Texts(form->lstLayoutDecals).isEmpty());
+            EXPECT_EQ(form->lblTotalNewPD, "Total:");
+            EXPECT_EQ(form->lblTotalNewLaD, "Total:");
+        } else {
+            EXPECT_EQ(Texts(form->lstLayoutDecals), QStringList{"NEWDEC"});
+            EXPECT_EQ(form->lblTotalNewLaD, "Total New: 1");
+        }
+    }
 }
 
 TEST_F(frmDesignVerifyNewTest, NothingMissingIsSaidSo)

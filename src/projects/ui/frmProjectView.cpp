@@ -103,8 +103,11 @@ frmProjectView::frmProjectView(frmProject* form, QWidget* parent) : QWidget(pare
     m_txbVariantCountL = Box("txbVariantCountL", this, false);
     Place(m_txbVariantCountL, 4620, 3180, 915, 315);
     m_lblStat = Named(new QLabel(this), "lblStat");
-    // Left of "Save Project", which stands on the same line.
-    Place(m_lblStat, 1740, 3540, 3100, 195);
+    // Left of "Save Project", which stands on the same line; below it the status takes the lines down to the
+    // window's foot, for a load's reason ("No parts loaded: ...").
+    m_lblStat->setWordWrap(true);
+    m_lblStat->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Place(m_lblStat, 1740, 3540, 3100, 960);
     m_cmdSaveToDB = Named(new QPushButton(QStringLiteral("Save Project"), this), "cmdSaveToDB");
     Place(m_cmdSaveToDB, 4920, 3600, 1275, 375);
     auto* cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
@@ -175,6 +178,7 @@ void frmProjectView::Redraw()
     SetTextIfChanged(m_txbPartCountL, f.txbPartCountL);
     SetTextIfChanged(m_txbVariantCountL, f.txbVariantCountL);
     m_lblStat->setText(f.lblStat);
+    m_lblStat->setToolTip(f.lblStat);
     m_prg->setVisible(f.prg.Visible());
     m_prg->setMaximum(f.prg.Max());
     m_prg->setValue(f.prg.DrawnValue());

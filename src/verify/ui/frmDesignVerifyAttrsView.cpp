@@ -104,7 +104,6 @@ frmDesignVerifyAttrsView::frmDesignVerifyAttrsView(frmDesignVerifyAttrs* form, Q
     m_txbDecal = box(QStringLiteral("Decal"), "txbDecal", 1500);
     m_txbSelAttribute = box(QStringLiteral("Attribute"), "txbSelAttribute", 1800);
     m_lblStat = NamedWidget(new QLabel(this), "lblStat");
-    PlaceTwips(m_lblStat, m_menuHeight, 3400, 2100, 3200, 255);
 
     const auto list = [this](const char* name, ListViewModel* model) {
         auto* l = NamedWidget(new QTreeWidget(this), name);
@@ -216,6 +215,8 @@ void frmDesignVerifyAttrsView::Redraw()
     PlaceTwips(m_cmdShowAttributelist, m_menuHeight, f.OtherButtonsLeft, 460, 1550, 360);
     PlaceTwips(m_cmdReportToExcel, m_menuHeight, f.OtherButtonsLeft, 860, 1550, 360);
     PlaceTwips(m_cmdClose, m_menuHeight, f.OtherButtonsLeft, 1260, 1550, 360);
+    // Nothing stands right of the status line: it takes the window's width for its two sentences.
+    PlaceTwips(m_lblStat, m_menuHeight, 3400, 2100, f.Width - 3520, 255);
     PlaceTwips(m_lstNL, m_menuHeight, 120, 2400, 1500, f.ListHeight);
     PlaceTwips(m_lstParts, m_menuHeight, 1700, 2400, 1800, f.ListHeight);
     PlaceTwips(m_vbG, m_menuHeight, 3550, 2400, f.GridWidth, f.ListHeight);

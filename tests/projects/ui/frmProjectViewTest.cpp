@@ -7,6 +7,7 @@
 #include "projects/ui/ProjectWindowOpeners.h"
 
 #include "projects/DesignLoad.h"
+#include "projects/DesignStoreFixture.h"
 #include "projects/ProjectWindowFixture.h"
 #include "support/ViewWiring.h"
 
@@ -80,6 +81,29 @@ TEST_F(ProjectView, OptionLoadAndSaveThroughTheWidgets)
     EXPECT_EQ(Child<QLabel>(view, "lblStat")->text(), QStringLiteral("Project Saved"));
     EXPECT_NE(GetDesignIDFrNameVer(QStringLiteral("O'Neil filter"), QStringLiteral("C3")), 0);
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+// A Czech schematic (its header names code page 1250) saved into a back end of Windows-1252: the
+// store refuses it, and the status line drawn says the project is not saved, not "Saving project...".
+TEST_F(ProjectView, ARefusedSaveEndsTheStatusLineDrawn)
+{
+    Pref("ProjectNameField", QStringLiteral("Project"));
+    Pref("RevField", QStringLiteral("Rev"));
+    Open(PadsApp::Logic, CopyFixture(QStringLiteral("pads/logic-cp1250.txt"), QStringLiteral("czech.sch")));
+    frmProjectView view(form);
+    form->Show();
+    form->Form_Activate();
+    Child<QRadioButton>(view, "Option1")->click();
+    Child<QPushButton>(view, "cmdLoad")->click();
+    auto* save = Child<QPushButton>(view, "cmdSaveToDB");
+    ASSERT_TRUE(save->isEnabled());
+    auto* status = Child<QLabel>(view, "lblStat");
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("windows-1250"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Save as Project failed. Please check and retry."));
+    save->click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(status->text(), QStringLiteral("Project not saved"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM QX_MG_design_table")), QStringList{QStringLiteral("0")});
 }
 
 // Logic loaded and saved, then Layout chosen: the window shows the board with nothing loaded for it

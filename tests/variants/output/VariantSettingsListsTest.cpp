@@ -26,7 +26,7 @@ TEST_F(VariantSettingsTest, MergedAttributesAddRefusesADuplicateInAnyCase)
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Duplicate name..."));
     services.input.Expect(QStringLiteral("it's"));
     form->cmdAddMergeAttr_Click();
-    services.input.Expect(QString()); // Cancel
+    services.input.Expect(QString()); // an empty name adds nothing
     form->cmdAddMergeAttr_Click();
     EXPECT_EQ(Rows(kMerge), (QStringList{QStringLiteral("Weight@1"), QStringLiteral("it's@2")}));
     EXPECT_EQ(Texts(form->lstMergedAttrs), (QStringList{QStringLiteral("Weight"), QStringLiteral("it's")}));
@@ -52,9 +52,59 @@ TEST_F(VariantSettingsTest, MergedAttributesRenameKeepsThePlaceAndRefusesAnother
     form->cmdRenameMergeAttr_Click();
     services.input.Expect(QStringLiteral("ITS")); // the same row in another case passes
     form->cmdRenameMergeAttr_Click();
-    services.input.Expect(QString()); // Cancel does nothing
+    services.input.Expect(QString()); // an empty name renames nothing
     form->cmdRenameMergeAttr_Click();
     EXPECT_EQ(Rows(kMerge), (QStringList{QStringLiteral("Value@1"), QStringLiteral("ITS@2"), QStringLiteral("Tol@3")}));
+}
+
+// Cancel on the input box of any list command ends it: nothing stored, no further box (the empty
+// answer's "Remove?" question included), the loaded variants and the Variant Properties window
+// left alone.
+TEST_F(VariantSettingsTest, CancelAtAnyListQuestionChangesNothing)
+{
+    Pref(kMerge, QStringLiteral("Value"), 1);
+    Pref(VarKey::VarSplitString, QStringLiteral("SMD"), 1);
+    Property(QStringLiteral("Cost"), QStringLiteral("Unit cost"), QStringLiteral("Y"), 1);
+    Open();
+    struct Command {
+        const char* what;
+        void (frmVariantSettings::*click)();
+        ListViewModel frmVariantSettings::*list; // the list whose first entry is selected; none for Add
+        const char* prompt;
+    } const commands[] = {
+        {"add a merged attribute", &frmVariantSettings::cmdAddMergeAttr_Click, nullptr, "Please type attribute name"},
+        {"rename a merged attribute", &frmVariantSettings::cmdRenameMergeAttr_Click, &frmVariantSettings::lstMergedAttrs,
+         "Enter new name for \"Value\""},
+        {"add a split string", &frmVariantSettings::cmdAddSplitString_Click, nullptr, "Please type split string:"},
+        {"rename a split string", &frmVariantSettings::cmdRenameSplitString_Click,
+         &frmVariantSettings::lstVariantSplitStrings, "Enter new string for \"SMD\""},
+        {"add a property", &frmVariantSettings::cmdAddVarAttr_Click, nullptr, "Please type Variant attribute name"},
+        {"rename a property", &frmVariantSettings::cmdRenameAttr_Click, &frmVariantSettings::lstVariantAttributes,
+         "Enter new name for \"Cost\""},
+    };
+    const QStringList merged = Rows(kMerge);
+    const QStringList split = Rows(VarKey::VarSplitString);
+    const QStringList definitions = Definitions();
+    const QList<VariantRec> variants = design.vmVariants;
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.what);
+        if (c.list)
+            Select(form->*c.list, 0);
+        properties.calls.clear();
+        const int boxes = services.boxes.Count();
+        services.input.ExpectCancel(QLatin1String(c.prompt));
+        (form->*c.click)();
+        EXPECT_EQ(services.input.Pending(), 0);
+        EXPECT_EQ(services.boxes.Count(), boxes) << "no further box";
+        EXPECT_EQ(Rows(kMerge), merged);
+        EXPECT_EQ(Rows(VarKey::VarSplitString), split);
+        EXPECT_EQ(Definitions(), definitions);
+        EXPECT_TRUE(properties.calls.isEmpty()) << properties.calls.join(u',').toStdString();
+        ASSERT_EQ(design.vmVariants.size(), variants.size());
+        for (qsizetype i = 0; i < variants.size(); ++i)
+            for (qsizetype p = 0; p < variants[i].Properties.size(); ++p)
+                EXPECT_EQ(design.vmVariants[i].Properties[p].Name, variants[i].Properties[p].Name);
+    }
 }
 
 TEST_F(VariantSettingsTest, RemoveTakesTheExactEntryAndRenumbers)
@@ -143,7 +193,7 @@ TEST_F(VariantSettingsTest, SplitStringRenameWorksOnTheShownList)
         form->cmdRenameSplitString_Click();
         EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Duplicate name..."));
     }
-    // Cancel asks whether to remove: No keeps the list, Yes removes the entry.
+    // An empty string confirmed with OK asks whether to remove: No keeps the list, Yes removes the entry.
     Select(form->lstVariantSplitStrings, 0);
     services.input.Expect(QString());
     services.boxes.Expect(MsgAnswer::No, QStringLiteral("Remove string 'Fitted'?"));
@@ -230,7 +280,7 @@ TEST_F(VariantSettingsTest, PropertyRenameKeepsTheRowAndRenamesTheLoadedVariants
     EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Duplicate name..."));
     EXPECT_EQ(Definitions().last(), QStringLiteral("2:BOM|Bill|Y@2"));
 
-    // Cancel asks; No leaves the list.
+    // An empty name confirmed with OK asks; No leaves the list.
     Select(form->lstVariantAttributes, 1);
     services.input.Expect(QString());
     services.boxes.Expect(MsgAnswer::No, QStringLiteral("Remove attribute 'BOM'?"));

@@ -80,17 +80,84 @@ TEST_F(VariantSettingsTest, TypingInANumericBoxStoresOnlyNumbers)
     EXPECT_EQ(Stored(VarKey::VarWOutline), QStringLiteral("1"));
     EXPECT_EQ(Rows(VarKey::VarWOutline).size(), 1);
 
+    EXPECT_EQ(form->Text(QStringLiteral("txbWOutline")), QStringLiteral("1")) << "the box shows what is stored";
+
     services.boxes.Expect(MsgAnswer::OK, QStringLiteral("horizontal line width."));
     form->txbWHoriz_Change(QStringLiteral("1,5"));
     EXPECT_EQ(Stored(VarKey::VarWHoriz), QStringLiteral("<none>"));
-    // The other boxes of the tab take any text.
-    form->txbCellMargin_Change(QStringLiteral("wide"));
-    form->txbTitleRowHeight_Change(QStringLiteral("1e3"));
-    EXPECT_EQ(Stored(VarKey::VarCellMargin), QStringLiteral("wide"));
-    EXPECT_EQ(Stored(VarKey::VarTitleRowHeight), QStringLiteral("1e3"));
+    EXPECT_EQ(form->Text(QStringLiteral("txbWHoriz")), QString());
+
+    // Every number box of the table is refused at the box what the table cannot take: a text,
+    // or a number its field cannot hold. The fonts and the logic family take any text.
+    struct Typed {
+        const char* control;
+        QString key;
+        const char* text;
+        const char* message; // "" when stored
+    } const typed[] = {
+        {"txbCellMargin", VarKey::VarCellMargin, "abc", "Please enter a valid numeric value for cell margin."},
+        {"txbCellMargin", VarKey::VarCellMargin, "40000",
+         "Please enter a valid numeric value for cell margin.\r\nThe table takes whole numbers from -32768 to 32767."},
+        {"txbCellMargin", VarKey::VarCellMargin, "25", ""},
+        {"txbCellMargin", VarKey::VarCellMargin, "25x", "Please enter a valid numeric value for cell margin."},
+        {"txbTitleRowHeight", VarKey::VarTitleRowHeight, "1e3", "Please enter a valid numeric value for title row height."},
+        {"txbAvgCellChWidth", VarKey::VarAvgCellChWidth, "wide",
+         "Please enter a valid numeric value for average cell character width."},
+        {"txbCellTextLineW", VarKey::VarCellTextLineWidth, "", "Please enter a valid numeric value for cell text line width."},
+        {"txbVarTableMarginonPage", VarKey::VarTableMarginonPage, "40000", ""},
+        {"txbVarTableMarginonPage", VarKey::VarTableMarginonPage, "3000000000",
+         "Please enter a valid numeric value for margin.\r\nThe table takes whole numbers from -2147483648 to 2147483647."},
+        {"txbCellFont", VarKey::VarCellFont, "bold arial", ""},
+        {"txbVarLogicFamily", VarKey::VarLogicFamily, "TBL", ""},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(std::string(t.control) + " <- " + t.text);
+        const QString control = QLatin1String(t.control);
+        const QString before = Stored(t.key);
+        const int boxes = services.boxes.Count();
+        if (*t.message)
+            services.boxes.Expect(MsgAnswer::OK);
+        form->TextBox_Change(control, QLatin1String(t.text));
+        if (*t.message) {
+            ASSERT_EQ(services.boxes.Count(), boxes + 1);
+            EXPECT_EQ(services.boxes.Last().text, QLatin1String(t.message));
+            EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Invalid string..."));
+            EXPECT_EQ(Stored(t.key), before) << "nothing stored";
+            EXPECT_EQ(form->Text(control), before == QLatin1String("<none>") ? QString() : before)
+                << "the box shows what is stored";
+        } else {
+            EXPECT_EQ(services.boxes.Count(), boxes);
+            EXPECT_EQ(Stored(t.key), QLatin1String(t.text));
+        }
+    }
     // Alone in an empty window.
     form->txbAttrNmForSMDdata_Change(QStringLiteral("Mount"));
     EXPECT_EQ(Stored(VarKey::AttrNmForSMDdata), QStringLiteral("Mount"));
+}
+
+// A box whose key is absent or empty shows the value in force then: the table's default, or the
+// reader's own.
+TEST_F(VariantSettingsTest, AnEmptyBoxShowsTheValueInForce)
+{
+    Pref(VarKey::VarCellMargin, QStringLiteral("25"));
+    Open();
+    struct Shown {
+        const char* control;
+        const char* inForce;
+    } const shown[] = {
+        {"txbCellMargin", "30"},          {"txbWOutline", "15"},         {"txbWHoriz", "8"},
+        {"txbTitlefont", "regular verdana"}, {"txbVarTableMarginonPage", "500"}, {"txbVarLogicFamily", "HOL"},
+        {"txbVarTblAttrNm", "CompType"},  {"txbVarTblAttrVal", "TblPart"}, {"txbNItext", "-NI-"},
+        {"txbVarTempLib", ""},            {"txbAttribname", ""},
+    };
+    for (const Shown& s : shown)
+        EXPECT_EQ(form->DefaultInForce(QLatin1String(s.control)), QLatin1String(s.inForce)) << s.control;
+    // The number the table takes for each of the seventeen keys is its default while the key is empty.
+    for (const TableLayoutDefault& d : TableLayoutDefaults())
+        EXPECT_TRUE(IsUsableTableSetting(d.Key, d.Value)) << d.Key.toStdString();
+    // A stored value is the box's text; the default only stands in the empty box.
+    EXPECT_EQ(form->Text(QStringLiteral("txbCellMargin")), QStringLiteral("25"));
+    EXPECT_EQ(form->Text(QStringLiteral("txbWOutline")), QString());
 }
 
 TEST_F(VariantSettingsTest, TheFirstActivationStoresWhatItTicks)

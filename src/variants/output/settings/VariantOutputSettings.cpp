@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace korvane {
 
@@ -24,34 +25,87 @@ bool IsOne(const QString& key) { return GetPrefValue(key) == QLatin1String("1");
 
 const QList<TableLayoutDefault>& TableLayoutDefaults()
 {
+    using K = TableSettingKind;
     static const QList<TableLayoutDefault> defaults{
-        {VarKey::VarWOutline, QStringLiteral("15")},
-        {VarKey::VarWVertical, QStringLiteral("15")},
-        {VarKey::VarWUnderHeader, QStringLiteral("15")},
-        {VarKey::VarWHoriz, QStringLiteral("8")},
-        {VarKey::VarTitleRowHeight, QStringLiteral("160")},
-        {VarKey::VarTitleTextHeight, QStringLiteral("120")},
-        {VarKey::VarTitleTextLineWidth, QStringLiteral("11")},
-        {VarKey::VarTitlefont, QStringLiteral("regular verdana")},
-        {VarKey::VarAvgTitleCharWidth, QStringLiteral("60")},
-        {VarKey::VarCellRowHeight, QStringLiteral("120")},
-        {VarKey::VarCellTextHeight, QStringLiteral("100")},
-        {VarKey::VarCellTextLineWidth, QStringLiteral("10")},
-        {VarKey::VarCellFont, QStringLiteral("regular verdana")},
-        {VarKey::VarAvgCellChWidth, QStringLiteral("60")},
-        {VarKey::VarCellMargin, QStringLiteral("30")},
-        {VarKey::VarTableMarginonPage, QStringLiteral("500")},
-        {VarKey::VarLogicFamily, QStringLiteral("HOL")},
+        {VarKey::VarWOutline, QStringLiteral("15"), K::Short},
+        {VarKey::VarWVertical, QStringLiteral("15"), K::Short},
+        {VarKey::VarWUnderHeader, QStringLiteral("15"), K::Short},
+        {VarKey::VarWHoriz, QStringLiteral("8"), K::Short},
+        {VarKey::VarTitleRowHeight, QStringLiteral("160"), K::Short},
+        {VarKey::VarTitleTextHeight, QStringLiteral("120"), K::Short},
+        {VarKey::VarTitleTextLineWidth, QStringLiteral("11"), K::Short},
+        {VarKey::VarTitlefont, QStringLiteral("regular verdana"), K::Text},
+        {VarKey::VarAvgTitleCharWidth, QStringLiteral("60"), K::Short},
+        {VarKey::VarCellRowHeight, QStringLiteral("120"), K::Short},
+        {VarKey::VarCellTextHeight, QStringLiteral("100"), K::Short},
+        {VarKey::VarCellTextLineWidth, QStringLiteral("10"), K::Short},
+        {VarKey::VarCellFont, QStringLiteral("regular verdana"), K::Text},
+        {VarKey::VarAvgCellChWidth, QStringLiteral("60"), K::Short},
+        {VarKey::VarCellMargin, QStringLiteral("30"), K::Short},
+        {VarKey::VarTableMarginonPage, QStringLiteral("500"), K::Long},
+        {VarKey::VarLogicFamily, QStringLiteral("HOL"), K::Text},
     };
     return defaults;
 }
 
-QString TableLayoutDefaultOf(const QString& key)
+namespace {
+
+const TableLayoutDefault* LayoutKey(const QString& key)
 {
     for (const TableLayoutDefault& d : TableLayoutDefaults())
         if (d.Key.compare(key, Qt::CaseInsensitive) == 0)
-            return d.Value;
-    return {};
+            return &d;
+    return nullptr;
+}
+
+} // namespace
+
+QString TableLayoutDefaultOf(const QString& key)
+{
+    const TableLayoutDefault* d = LayoutKey(key);
+    return d ? d->Value : QString();
+}
+
+TableSettingKind TableLayoutKindOf(const QString& key)
+{
+    const TableLayoutDefault* d = LayoutKey(key);
+    return d ? d->Kind : TableSettingKind::Text;
+}
+
+std::optional<long long> TableSettingNumber(const QString& key, const QString& text)
+{
+    const TableSettingKind kind = TableLayoutKindOf(key);
+    if (kind == TableSettingKind::Text)
+        return std::nullopt;
+    const std::optional<long long> value = SettingWholeNumber(text);
+    if (!value)
+        return std::nullopt;
+    const bool wide = kind == TableSettingKind::Long;
+    const long long low = wide ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
+    const long long high = wide ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
+    if (*value < low || *value > high)
+        return std::nullopt;
+    return value;
+}
+
+bool IsUsableTableSetting(const QString& key, const QString& text)
+{
+    return TableLayoutKindOf(key) == TableSettingKind::Text || TableSettingNumber(key, text).has_value();
+}
+
+QString SettingDefaultInForce(const QString& key)
+{
+    const QString layout = TableLayoutDefaultOf(key);
+    if (!layout.isEmpty())
+        return layout;
+    // The readers below give these when the key is absent or empty.
+    if (key.compare(VarKey::VarTblAttrNm, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("CompType");
+    if (key.compare(VarKey::VarTblAttrVal, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("TblPart");
+    if (key.compare(VarKey::VariantNIDispText, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("-NI-");
+    return QString();
 }
 
 bool ParseSettingNumber(const QString& text, double* value)
@@ -93,14 +147,17 @@ bool GetUseMergedIfNoVisible() { return IsOne(VarKey::UseMergedIfNoVisible); }
 
 QString GetTableLayoutValue(const QString& key) { return GetPrefValue(key); }
 QString GetVarDisplayParttype() { return GetPrefValue(VarKey::VarDisplayParttype); }
-QString GetVarTblAttrNm() { return ValueOr(VarKey::VarTblAttrNm, QStringLiteral("CompType")); }
-QString GetVarTblAttrVal() { return ValueOr(VarKey::VarTblAttrVal, QStringLiteral("TblPart")); }
+QString GetVarTblAttrNm() { return ValueOr(VarKey::VarTblAttrNm, SettingDefaultInForce(VarKey::VarTblAttrNm)); }
+QString GetVarTblAttrVal() { return ValueOr(VarKey::VarTblAttrVal, SettingDefaultInForce(VarKey::VarTblAttrVal)); }
 QString GetVarTempLib() { return GetPrefValue(VarKey::VarTempLib); }
 std::optional<long long> GetVarTblDistributed() { return SettingWholeNumber(GetPrefValue(VarKey::VarTblDistributed)); }
 bool GetVarSplitHugetbl() { return IsOne(VarKey::VarSplitHugetbl); }
 QString GetVariantIndicator() { return GetPrefValue(VarKey::VariantIndicator); }
 QString GetVarMergeDelimiter() { return GetPrefValue(VarKey::VarMergeDelimiter); }
-QString GetVariantNIDispText() { return ValueOr(VarKey::VariantNIDispText, QStringLiteral("-NI-")); }
+QString GetVariantNIDispText()
+{
+    return ValueOr(VarKey::VariantNIDispText, SettingDefaultInForce(VarKey::VariantNIDispText));
+}
 QString GetVariantInstalledDispText() { return GetPrefValue(VarKey::VariantInstalledDispText); }
 bool GetUseInstalledDispTextSetting() { return GetUseInstalledDispText(); }
 

@@ -86,16 +86,33 @@ inline const QString Use1pinSmd = QStringLiteral("Use1pinSmd");
 inline const QString VarRevDelimiter = QStringLiteral("VarRevDelimiter");
 } // namespace VarKey
 
-// One layout key of the variant table and the value the table run stores when it finds the key
-// absent or empty.
+// What a layout key of the variant table holds: a text (a font, the logic family) or a whole number
+// of one of the table's fields, 16-bit (32-bit for VarTableMarginonPage).
+enum class TableSettingKind { Text, Short, Long };
+
+// One layout key of the variant table, the value the table run stores when it finds the key
+// absent or empty, and what the key holds.
 struct TableLayoutDefault {
     QString Key;
     QString Value;
+    TableSettingKind Kind = TableSettingKind::Text;
 };
 // The seventeen layout keys in the order of the window's graphical tab.
 const QList<TableLayoutDefault>& TableLayoutDefaults();
 // The default of a layout key (ignoring case); "" for any other key.
 QString TableLayoutDefaultOf(const QString& key);
+// The kind of a layout key (ignoring case); Text for any other key.
+TableSettingKind TableLayoutKindOf(const QString& key);
+// The whole number the table takes for a number key's text: the number by the rule below, the
+// nearest whole one (a half to the even neighbour), within the key's field. Nothing for a text
+// that is no such number, and for a key that holds no number.
+std::optional<long long> TableSettingNumber(const QString& key, const QString& text);
+// True when the table can take `text` for the layout key: any text for a text key, a number
+// TableSettingNumber takes for a number key. The empty text is no number.
+bool IsUsableTableSetting(const QString& key, const QString& text);
+// The value in force while the key is absent or empty, as a reader applies it: the table layout
+// default, "CompType", "TblPart" or "-NI-"; "" for a key without one.
+QString SettingDefaultInForce(const QString& key);
 
 // ---- Numbers in setting texts ----
 

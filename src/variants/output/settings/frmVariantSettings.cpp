@@ -40,17 +40,26 @@ const QList<frmVariantSettings::TextBoxDef>& frmVariantSettings::TextBoxes()
          QStringLiteral("Please enter a valid numeric value for under header line width."), K::Change, QStringLiteral("Line  widths")},
         {QStringLiteral("txbWHoriz"), VarKey::VarWHoriz, QStringLiteral("Horizontal"), 2,
          QStringLiteral("Please enter a valid numeric value for horizontal line width."), K::Change, QStringLiteral("Line  widths")},
-        {QStringLiteral("txbTitleRowHeight"), VarKey::VarTitleRowHeight, QStringLiteral("Row Height"), 2, {}, K::Change, QStringLiteral("Title settings")},
-        {QStringLiteral("txbTitleTextHeight"), VarKey::VarTitleTextHeight, QStringLiteral("Text Height"), 2, {}, K::Change, QStringLiteral("Title settings")},
-        {QStringLiteral("txbTitleTextLineW"), VarKey::VarTitleTextLineWidth, QStringLiteral("Text line width"), 2, {}, K::Change, QStringLiteral("Title settings")},
+        {QStringLiteral("txbTitleRowHeight"), VarKey::VarTitleRowHeight, QStringLiteral("Row Height"), 2, 
+         QStringLiteral("Please enter a valid numeric value for title row height."), K::Change, QStringLiteral("Title settings")},
+        {QStringLiteral("txbTitleTextHeight"), VarKey::VarTitleTextHeight, QStringLiteral("Text Height"), 2, 
+         QStringLiteral("Please enter a valid numeric value for title text height."), K::Change, QStringLiteral("Title settings")},
+        {QStringLiteral("txbTitleTextLineW"), VarKey::VarTitleTextLineWidth, QStringLiteral("Text line width"), 2, 
+         QStringLiteral("Please enter a valid numeric value for title text line width."), K::Change, QStringLiteral("Title settings")},
         {QStringLiteral("txbTitlefont"), VarKey::VarTitlefont, QStringLiteral("Font"), 2, {}, K::Change, QStringLiteral("Title settings")},
-        {QStringLiteral("txbAvgTitleCharWidth"), VarKey::VarAvgTitleCharWidth, QStringLiteral("Avg char width"), 2, {}, K::Change, QStringLiteral("Title settings")},
-        {QStringLiteral("txbCellRowHeight"), VarKey::VarCellRowHeight, QStringLiteral("Row Height"), 2, {}, K::Change, QStringLiteral("Cell settings")},
-        {QStringLiteral("txbCellTextHeight"), VarKey::VarCellTextHeight, QStringLiteral("Text Height"), 2, {}, K::Change, QStringLiteral("Cell settings")},
-        {QStringLiteral("txbCellTextLineW"), VarKey::VarCellTextLineWidth, QStringLiteral("Text line width"), 2, {}, K::Change, QStringLiteral("Cell settings")},
+        {QStringLiteral("txbAvgTitleCharWidth"), VarKey::VarAvgTitleCharWidth, QStringLiteral("Avg char width"), 2, 
+         QStringLiteral("Please enter a valid numeric value for average title character width."), K::Change, QStringLiteral("Title settings")},
+        {QStringLiteral("txbCellRowHeight"), VarKey::VarCellRowHeight, QStringLiteral("Row Height"), 2, 
+         QStringLiteral("Please enter a valid numeric value for cell row height."), K::Change, QStringLiteral("Cell settings")},
+        {QStringLiteral("txbCellTextHeight"), VarKey::VarCellTextHeight, QStringLiteral("Text Height"), 2, 
+         QStringLiteral("Please enter a valid numeric value for cell text height."), K::Change, QStringLiteral("Cell settings")},
+        {QStringLiteral("txbCellTextLineW"), VarKey::VarCellTextLineWidth, QStringLiteral("Text line width"), 2, 
+         QStringLiteral("Please enter a valid numeric value for cell text line width."), K::Change, QStringLiteral("Cell settings")},
         {QStringLiteral("txbCellFont"), VarKey::VarCellFont, QStringLiteral("Font"), 2, {}, K::Change, QStringLiteral("Cell settings")},
-        {QStringLiteral("txbAvgCellChWidth"), VarKey::VarAvgCellChWidth, QStringLiteral("Avg char width"), 2, {}, K::Change, QStringLiteral("Cell settings")},
-        {QStringLiteral("txbCellMargin"), VarKey::VarCellMargin, QStringLiteral("Cell margin"), 2},
+        {QStringLiteral("txbAvgCellChWidth"), VarKey::VarAvgCellChWidth, QStringLiteral("Avg char width"), 2, 
+         QStringLiteral("Please enter a valid numeric value for average cell character width."), K::Change, QStringLiteral("Cell settings")},
+        {QStringLiteral("txbCellMargin"), VarKey::VarCellMargin, QStringLiteral("Cell margin"), 2,
+         QStringLiteral("Please enter a valid numeric value for cell margin.")},
         {QStringLiteral("txbVarTableMarginonPage"), VarKey::VarTableMarginonPage, QStringLiteral("Table margin on page"), 2,
          QStringLiteral("Please enter a valid numeric value for margin.")},
         {QStringLiteral("txbMergeDelimiter"), VarKey::VarMergeDelimiter,
@@ -190,6 +199,14 @@ void frmVariantSettings::cmdClose_Click() { Windows().Unload(this); }
 
 // ---- Text boxes ----
 
+QString frmVariantSettings::DefaultInForce(const QString& control) const
+{
+    for (const TextBoxDef& box : TextBoxes())
+        if (box.control == control)
+            return SettingDefaultInForce(box.key);
+    return QString();
+}
+
 void frmVariantSettings::SetText(const QString& control, const QString& text) { TextBox_Change(control, text); }
 
 void frmVariantSettings::TextBox_Change(const QString& control, const QString& text)
@@ -211,8 +228,17 @@ void frmVariantSettings::txbMergeDelimiter_LostFocus()
 
 void frmVariantSettings::StoreText(const TextBoxDef& box, const QString& text)
 {
-    if (!box.numericMessage.isEmpty() && !ParseSettingNumber(text)) {
-        MsgBox(box.numericMessage, MsgButtons::OK, QStringLiteral("Invalid string..."));
+    if (!box.numericMessage.isEmpty() && !IsUsableTableSetting(box.key, text)) {
+        // A number the table's field cannot hold is refused here too, not when a table is made.
+        QString message = box.numericMessage;
+        if (ParseSettingNumber(text))
+            message += TableLayoutKindOf(box.key) == TableSettingKind::Long
+                           ? QStringLiteral("\r\nThe table takes whole numbers from -2147483648 to 2147483647.")
+                           : QStringLiteral("\r\nThe table takes whole numbers from -32768 to 32767.");
+        // The box shows again what is stored: what it showed was not stored.
+        m_text.insert(box.control, GetPrefValue(box.key));
+        emit changed();
+        MsgBox(message, MsgButtons::OK, QStringLiteral("Invalid string..."));
         return;
     }
     StorePref(box.key, text, box.control + (box.when == StoreWhen::Change ? QStringLiteral("_Change") : QStringLiteral("_LostFocus")));

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace korvane {
 
 struct LoadedDesign;
@@ -44,7 +46,9 @@ public:
         QString key;             // "VarWOutline"
         QString label;           // the label beside it
         int tab = 1;             // 1..3
-        QString numericMessage;  // non-empty: only a number is stored, else this message
+        // Non-empty: only a number the variant table's field takes is stored, else this message
+        // and the box shows the stored text again.
+        QString numericMessage;
         StoreWhen when = StoreWhen::Change;
         QString group;           // "Title settings", "Cell settings", "Line  widths", "Layout"; may be empty
     };
@@ -62,6 +66,9 @@ public:
     static const QList<CheckBoxDef>& CheckBoxes();
 
     QString Text(const QString& control) const { return m_text.value(control); }
+    // The value in force while the box is empty (its key absent or empty): what the readers of the
+    // key take then, shown in the empty box; "" when the key has none.
+    QString DefaultInForce(const QString& control) const;
     CheckValue Check(const QString& control) const { return m_check.value(control, CheckValue::Unchecked); }
 
     // Option buttons, true when selected.
@@ -219,7 +226,8 @@ private:
     void MoveMergeAttr(bool up);
     void MoveVarAttr(bool up);
     void SyncProperties();
-    QString Ask(const QString& prompt, const QString& title, const QString& defaultText = QString()) const;
+    // The answer of an input box; nothing for Cancel.
+    std::optional<QString> Ask(const QString& prompt, const QString& title, const QString& defaultText = QString()) const;
     static int SelectedRow(const ListViewModel& lv);
     static void SelectOnly(ListViewModel& lv, int row);
 

@@ -109,9 +109,14 @@ void frmVariantSettings::RefreshVarPropertieslist()
 
 // ---- List helpers ----
 
-QString frmVariantSettings::Ask(const QString& prompt, const QString& title, const QString& defaultText) const
+std::optional<QString> frmVariantSettings::Ask(const QString& prompt, const QString& title,
+                                               const QString& defaultText) const
 {
-    return m_services.inputBox ? m_services.inputBox->InputBox(prompt, title, defaultText) : QString();
+    // Cancel ends the command with nothing changed and no further box; a blank answer confirmed
+    // with OK keeps the meaning each command gives it.
+    if (!m_services.inputBox)
+        return std::nullopt;
+    return m_services.inputBox->InputBoxOrCancel(prompt, title, defaultText);
 }
 
 int frmVariantSettings::SelectedRow(const ListViewModel& lv)
@@ -133,7 +138,8 @@ void frmVariantSettings::SelectOnly(ListViewModel& lv, int row)
 
 void frmVariantSettings::cmdAddMergeAttr_Click()
 {
-    const QString answer = Ask(QStringLiteral("Please type attribute name for Merge:"), QStringLiteral("Merged attribute..."));
+    const QString answer =
+        Ask(QStringLiteral("Please type attribute name for Merge:"), QStringLiteral("Merged attribute...")).value_or(QString());
     if (answer.isEmpty())
         return;
     DbError err;
@@ -158,7 +164,7 @@ void frmVariantSettings::cmdRenameMergeAttr_Click()
     if (row < 0 || lstMergedAttrs.Item(row).Text.isEmpty())
         return;
     const QString subject = lstMergedAttrs.Item(row).Text;
-    const QString answer = Ask(QStringLiteral("Enter new name for ") + Quoted(subject), kRenameTitle);
+    const QString answer = Ask(QStringLiteral("Enter new name for ") + Quoted(subject), kRenameTitle).value_or(QString());
     if (answer.isEmpty())
         return;
     DbError err;
@@ -249,7 +255,7 @@ void frmVariantSettings::cmdAddSplitString_Click()
                                       QStringLiteral("Please type 'Instal Never' string:")};
     if (key.isEmpty())
         return;
-    const QString answer = Ask(prompts[intShownSplitList - 1], QStringLiteral("Split string for attribute"));
+    const QString answer = Ask(prompts[intShownSplitList - 1], QStringLiteral("Split string for attribute")).value_or(QString());
     if (answer.isEmpty())
         return;
     QString message;
@@ -292,7 +298,10 @@ void frmVariantSettings::cmdRenameSplitString_Click()
     if (!GetSelFrListViewPlain(lstVariantSplitStrings, selected) || selected.first().isEmpty())
         return;
     const QString subject = selected.first();
-    const QString answer = Ask(QStringLiteral("Enter new string for ") + Quoted(subject), kRenameTitle, subject);
+    const std::optional<QString> asked = Ask(QStringLiteral("Enter new string for ") + Quoted(subject), kRenameTitle, subject);
+    if (!asked)
+        return;
+    const QString answer = *asked;
     if (answer.isEmpty()) {
         if (MsgBox(QStringLiteral("Remove string '%1'?").arg(subject), MsgButtons::YesNo, kRemoveTitle) == MsgAnswer::Yes)
             RemoveSplitString(subject);
@@ -315,8 +324,12 @@ void frmVariantSettings::cmdRenameSplitString_Click()
 
 void frmVariantSettings::cmdAddVarAttr_Click()
 {
-    const QString answer = Ask(QStringLiteral("Please type Variant attribute name and Title, separated by comma (,).:"),
-                               QStringLiteral("Variant attribute..."));
+    const std::optional<QString> asked = Ask(
+        QStringLiteral("Please type Variant attribute name and Title, separated by comma (,).:"),
+        QStringLiteral("Variant attribute..."));
+    if (!asked)
+        return;
+    const QString answer = *asked;
     if (!answer.isEmpty()) {
         QString name;
         QString title;
@@ -368,9 +381,12 @@ void frmVariantSettings::cmdRenameAttr_Click()
     DbError err;
     const VarPropertyDef current = FindVarPropertyDef(subject, &err);
     const QString defaultText = current.Title.isEmpty() ? subject : subject + QStringLiteral(", ") + current.Title;
-    const QString answer = Ask(QStringLiteral("Enter new name for ") + Quoted(subject)
-                                   + QStringLiteral("\r\nType in format 'AttributeName,Title'"),
-                               kRenameTitle, defaultText);
+    const std::optional<QString> asked = Ask(QStringLiteral("Enter new name for ") + Quoted(subject)
+                                                 + QStringLiteral("\r\nType in format 'AttributeName,Title'"),
+                                             kRenameTitle, defaultText);
+    if (!asked)
+        return;
+    const QString answer = *asked;
     if (answer.isEmpty()) {
         if (MsgBox(QStringLiteral("Remove attribute '%1'?").arg(subject), MsgButtons::YesNo, kRemoveTitle) == MsgAnswer::Yes)
             RemoveVarAttr(subject);

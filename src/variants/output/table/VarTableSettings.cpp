@@ -4,16 +4,14 @@
 #include "database/Preferences.h"
 #include "variants/output/settings/VariantOutputSettings.h"
 
-#include <limits>
-
 namespace korvane {
 
 namespace {
 
-// The table run's order, with the field each key fills.
+// The table run's order, with the field each key fills; what a key holds is the settings'
+// catalogue's (TableLayoutKindOf).
 struct TableSetting {
     const QString* key;
-    enum Kind { Short, Long, Text } kind;
     int VarTblLayoutRec::*number;
     QString VarTblLayoutRec::*text;
 };
@@ -21,37 +19,25 @@ struct TableSetting {
 const QList<TableSetting>& Settings()
 {
     static const QList<TableSetting> settings{
-        {&VarKey::VarAvgCellChWidth, TableSetting::Short, &VarTblLayoutRec::AvgCellChWidth, nullptr},
-        {&VarKey::VarAvgTitleCharWidth, TableSetting::Short, &VarTblLayoutRec::AvgTitleCharWidth, nullptr},
-        {&VarKey::VarCellFont, TableSetting::Text, nullptr, &VarTblLayoutRec::CellFont},
-        {&VarKey::VarCellMargin, TableSetting::Short, &VarTblLayoutRec::CellMargin, nullptr},
-        {&VarKey::VarCellRowHeight, TableSetting::Short, &VarTblLayoutRec::CellRowHeight, nullptr},
-        {&VarKey::VarCellTextHeight, TableSetting::Short, &VarTblLayoutRec::CellTextHeight, nullptr},
-        {&VarKey::VarCellTextLineWidth, TableSetting::Short, &VarTblLayoutRec::CellTextLineWidth, nullptr},
-        {&VarKey::VarLogicFamily, TableSetting::Text, nullptr, &VarTblLayoutRec::LogicFamily},
-        {&VarKey::VarTitlefont, TableSetting::Text, nullptr, &VarTblLayoutRec::TitleFont},
-        {&VarKey::VarTitleRowHeight, TableSetting::Short, &VarTblLayoutRec::TitleRowHeight, nullptr},
-        {&VarKey::VarTitleTextHeight, TableSetting::Short, &VarTblLayoutRec::TitleTextHeight, nullptr},
-        {&VarKey::VarTitleTextLineWidth, TableSetting::Short, &VarTblLayoutRec::TitleTextLineWidth, nullptr},
-        {&VarKey::VarWHoriz, TableSetting::Short, &VarTblLayoutRec::WHoriz, nullptr},
-        {&VarKey::VarWOutline, TableSetting::Short, &VarTblLayoutRec::WOutline, nullptr},
-        {&VarKey::VarWUnderHeader, TableSetting::Short, &VarTblLayoutRec::WUnderHeader, nullptr},
-        {&VarKey::VarWVertical, TableSetting::Short, &VarTblLayoutRec::WVertical, nullptr},
-        {&VarKey::VarTableMarginonPage, TableSetting::Long, nullptr, nullptr},
+        {&VarKey::VarAvgCellChWidth, &VarTblLayoutRec::AvgCellChWidth, nullptr},
+        {&VarKey::VarAvgTitleCharWidth, &VarTblLayoutRec::AvgTitleCharWidth, nullptr},
+        {&VarKey::VarCellFont, nullptr, &VarTblLayoutRec::CellFont},
+        {&VarKey::VarCellMargin, &VarTblLayoutRec::CellMargin, nullptr},
+        {&VarKey::VarCellRowHeight, &VarTblLayoutRec::CellRowHeight, nullptr},
+        {&VarKey::VarCellTextHeight, &VarTblLayoutRec::CellTextHeight, nullptr},
+        {&VarKey::VarCellTextLineWidth, &VarTblLayoutRec::CellTextLineWidth, nullptr},
+        {&VarKey::VarLogicFamily, nullptr, &VarTblLayoutRec::LogicFamily},
+        {&VarKey::VarTitlefont, nullptr, &VarTblLayoutRec::TitleFont},
+        {&VarKey::VarTitleRowHeight, &VarTblLayoutRec::TitleRowHeight, nullptr},
+        {&VarKey::VarTitleTextHeight, &VarTblLayoutRec::TitleTextHeight, nullptr},
+        {&VarKey::VarTitleTextLineWidth, &VarTblLayoutRec::TitleTextLineWidth, nullptr},
+        {&VarKey::VarWHoriz, &VarTblLayoutRec::WHoriz, nullptr},
+        {&VarKey::VarWOutline, &VarTblLayoutRec::WOutline, nullptr},
+        {&VarKey::VarWUnderHeader, &VarTblLayoutRec::WUnderHeader, nullptr},
+        {&VarKey::VarWVertical, &VarTblLayoutRec::WVertical, nullptr},
+        {&VarKey::VarTableMarginonPage, nullptr, nullptr},
     };
     return settings;
-}
-
-std::optional<long long> InRange(const QString& text, TableSetting::Kind kind)
-{
-    const std::optional<long long> value = SettingWholeNumber(text);
-    if (!value)
-        return std::nullopt;
-    const long long low = kind == TableSetting::Long ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint16>::min();
-    const long long high = kind == TableSetting::Long ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint16>::max();
-    if (*value < low || *value > high)
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -70,10 +56,8 @@ QStringList InvalidTableSettings()
 {
     QStringList lines;
     for (const TableSetting& s : Settings()) {
-        if (s.kind == TableSetting::Text)
-            continue;
         const QString value = GetPrefValue(*s.key);
-        if (!value.isEmpty() && !InRange(value, s.kind))
+        if (!value.isEmpty() && !IsUsableTableSetting(*s.key, value))
             lines << *s.key + QStringLiteral(" = '") + value + QLatin1Char('\'');
     }
     return lines;
@@ -95,14 +79,15 @@ bool ReadTableSettings(VarTblLayoutRec& layout, bool& added)
 {
     for (const TableSetting& s : Settings()) {
         const QString value = GetTablePref(*s.key, TableLayoutDefaultOf(*s.key), added);
-        if (s.kind == TableSetting::Text) {
+        const TableSettingKind kind = TableLayoutKindOf(*s.key);
+        if (kind == TableSettingKind::Text) {
             layout.*(s.text) = value;
             continue;
         }
-        const std::optional<long long> number = InRange(value, s.kind);
+        const std::optional<long long> number = TableSettingNumber(*s.key, value);
         if (!number)
             return false;
-        if (s.kind == TableSetting::Long)
+        if (kind == TableSettingKind::Long)
             layout.TableMarginOnPage = static_cast<qint32>(*number);
         else
             layout.*(s.number) = static_cast<int>(*number);

@@ -42,6 +42,14 @@ TEST_F(VariantSettingsTest, TheViewShowsTheTabsAndCaptions)
               QStringLiteral("Use pin 1 drill size for defining SMD"));
     for (const frmVariantSettings::TextBoxDef& box : frmVariantSettings::TextBoxes())
         EXPECT_NE(view->findChild<QLineEdit*>(box.control), nullptr) << box.control.toStdString();
+    // An empty box shows the value in force, marked as the default.
+    EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbCellMargin"))->placeholderText(), QStringLiteral("30 (default)"));
+    EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbVarTblAttrNm"))->placeholderText(),
+              QStringLiteral("CompType (default)"));
+    EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbCellFont"))->placeholderText(), QStringLiteral("regular verdana"));
+    EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbCellFont"))->toolTip(),
+              QStringLiteral("Empty: the default \"regular verdana\" is in force."));
+    EXPECT_EQ(view->findChild<QLineEdit*>(QStringLiteral("txbVarTempLib"))->placeholderText(), QString());
 
     auto* properties = view->findChild<QTreeWidget*>(QStringLiteral("lstVariantAttributes"));
     ASSERT_NE(properties, nullptr);

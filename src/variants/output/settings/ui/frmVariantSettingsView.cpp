@@ -122,6 +122,13 @@ frmVariantSettingsView::frmVariantSettingsView(frmVariantSettings* form, QWidget
         }
         auto* edit = new QLineEdit(frame);
         edit->setObjectName(def.control);
+        // An empty box is not an empty setting where the readers take a default: it shows that value,
+        // marked as the default where the box has room for the mark (a font's name alone fills it).
+        const QString inForce = m_form ? m_form->DefaultInForce(def.control) : QString();
+        if (!inForce.isEmpty()) {
+            edit->setPlaceholderText(inForce.size() <= 10 ? inForce + QStringLiteral(" (default)") : inForce);
+            edit->setToolTip(QStringLiteral("Empty: the default \"%1\" is in force.").arg(inForce));
+        }
         layout->addRow(def.label, edit);
         m_texts.insert(def.control, edit);
         const QString control = def.control;

@@ -1,0 +1,135 @@
+// Every way a "Save Project" of the project window ends: the status line says whether the project
+// was saved (never "Saving project..." after the command), a Cancel at any of its questions or at
+// the wait for another user's write ends it with nothing stored and no further box, and a refusal
+// of the back end says why.
+
+#include "projects/frmProject.h"
+
+#include "common/CodePage.h"
+#include "database/Backend.h"
+#include "database/BackendCodePage.h"
+#include "projects/DesignLoad.h"
+#include "projects/DesignStore.h"
+#include "projects/DesignStoreFixture.h"
+#include "projects/ProjectWindowFixture.h"
+#include "support/CommandSteps.h"
+#include "support/OtherProgramWrite.h"
+#include "support/ScriptedWaitNotice.h"
+
+#include <functional>
+#include <optional>
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace {
+
+using ProjectSaveEnds = ProjectWindowFixture;
+
+ProjectHeaderRec Header(const QString& name)
+{
+    ProjectHeaderRec h;
+    h.ProjectName = name;
+    h.Version = QStringLiteral("1");
+    h.DesignName = QStringLiteral("amp.sch");
+    h.DesignPath = QStringLiteral("/jobs");
+    h.FullFileName = QStringLiteral("/jobs/amp.sch");
+    h.ImportApp = QStringLiteral("Logic");
+    return h;
+}
+
+TEST_F(ProjectSaveEnds, EveryEndSaysWhetherTheProjectWasSavedAndCancelStoresNothing)
+{
+    {
+        QList<DesignPartRec> parts = {Part(QStringLiteral("R9"), QStringLiteral("RES-1K"), 1, 1)};
+        ProjectHeaderRec stored = Header(QStringLiteral("Kept"));
+        qint32 id = 0;
+        ASSERT_EQ(SaveDesignVersion(stored, parts, {}, false, id), VersionSave::Saved);
+    }
+    struct Box {
+        MsgAnswer answer;
+        QString textContains;
+    };
+    struct Case {
+        const char* what;
+        QString name;
+        QString rev;
+        std::function<void(korvane::DesignSet&)> prepare;  // the set before the save
+        QList<Box> boxes;                                   // every box, in order, and its answer
+        bool cancelWait = false;                            // another user writes; the wait is cancelled
+        QString lastBoxLines;                               // the last box's lines joined by "|", when told
+    };
+    const QString failed = QStringLiteral("Save as Project failed. Please check and retry.");
+    const Case cases[] = {
+        {"an empty project name", QString(), QStringLiteral("1"), {},
+         {{MsgAnswer::OK, QStringLiteral("Illegal project name. Please check and retry.")}}},
+        {"Cancel at the missing revision", QStringLiteral("New"), QString(), {},
+         {{MsgAnswer::Cancel, QStringLiteral("No project revision defined.")}}},
+        {"Cancel at a length check", QString(300, u'n'), QStringLiteral("1"), {},
+         {{MsgAnswer::Cancel, QStringLiteral("Project name is too long.")}}},
+        {"Cancel at the stored version", QStringLiteral("Kept"), QStringLiteral("1"), {},
+         {{MsgAnswer::Cancel, QStringLiteral("Project exists. Click 'Ok' to update")}}},
+        {"Cancel at the wait for another user's write", QStringLiteral("New"), QStringLiteral("1"), {}, {}, true},
+        {"a design refused for its code page", QStringLiteral("New"), QStringLiteral("1"),
+         [](korvane::DesignSet& set) {
+             set.header.TextPage.file = QStringLiteral("/jobs/amp.sch");
+             set.header.TextPage.page = QStringLiteral("windows-1250");
+             set.header.TextPage.from = FileTextPage::From::Header;
+             set.header.TextPage.ascii = false;
+         },
+         {{MsgAnswer::OK, QStringLiteral("windows-1250")}, {MsgAnswer::OK, failed}},
+         false, failed + QStringLiteral("|Report: False, False")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        korvane::DesignSet& set = MgDesign();
+        set.Clear();
+        set.header = Header(c.name);
+        set.parts = {Part(QStringLiteral("C1"), QStringLiteral("CAP-100N"), 1, 1),
+                     Part(QStringLiteral("C2"), QStringLiteral("CAP-100N"), 2, 1)};
+        if (c.prepare)
+            c.prepare(set);
+        form->txbProjectName = c.name;
+        form->txbProjectRev = c.rev;
+        form->cmdSaveToDBEnabled = true;
+        const QStringList versionsBefore = Rows(QStringLiteral("SELECT DesignProject_name || '|' || DesignVersion FROM "
+                                                               "QX_MG_design_table ORDER BY ID"));
+        const QStringList partsBefore = Rows(QStringLiteral("SELECT DesignProjectID || ':' || RefDes FROM QX_MG_parts_table "
+                                                            "ORDER BY ID"));
+        for (const Box& b : c.boxes)
+            boxes.Expect(b.answer, b.textContains);
+        const int before = boxes.Count();
+        {
+            std::optional<OtherProgramWrite> other;
+            std::optional<ScriptedWaitNotice> notice;
+            if (c.cancelWait) {
+                other.emplace(be.Path());
+                notice.emplace();
+                notice->CancelAt(1);
+            }
+            form->cmdSaveToDB_Click();
+            if (notice)
+                EXPECT_GE(notice->Waits(), 1) << "the save waited";
+        }
+        EndTheCommand();
+        EXPECT_EQ(boxes.Count() - before, c.boxes.size()) << "no box beyond those listed";
+        EXPECT_EQ(boxes.Pending(), 0);
+        if (!c.lastBoxLines.isEmpty())
+            EXPECT_EQ(boxes.Last().text.split(QStringLiteral("\r\n")).join(u'|'), c.lastBoxLines);
+        EXPECT_EQ(form->lblStat, QStringLiteral("Project not saved"));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT DesignProject_name || '|' || DesignVersion FROM QX_MG_design_table ORDER BY ID")),
+                  versionsBefore);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT DesignProjectID || ':' || RefDes FROM QX_MG_parts_table ORDER BY ID")),
+                  partsBefore);
+    }
+
+    // And the save that goes through says so.
+    form->txbProjectName = QStringLiteral("New");
+    form->txbProjectRev = QStringLiteral("1");
+    MgDesign().header = Header(QStringLiteral("New"));
+    form->cmdSaveToDB_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project Saved"));
+    EXPECT_NE(GetDesignIDFrNameVer(QStringLiteral("New"), QStringLiteral("1")), 0);
+}
+
+} // namespace
