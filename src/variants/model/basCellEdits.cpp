@@ -29,7 +29,7 @@ bool RewriteVariantAttribute(DesignPartRec& part, const QString& variantAttrName
         return false;
     const qsizetype count = qMin(part.AttrCount, part.Attributes.size());
     for (qsizetype i = 0; i < count; ++i) {
-        if (part.Attributes.at(i).Name == variantAttrName) {
+        if (part.Attributes.at(i).Name.compare(variantAttrName, Qt::CaseInsensitive) == 0) {
             part.Attributes[i].Value = value.Text;
             return true;
         }

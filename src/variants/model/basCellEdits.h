@@ -29,7 +29,8 @@ struct SelectedCellRec {
 // the name and the revision is empty.
 void SplitVariantLabel(const QString& label, QString& name, QString& rev);
 
-// Rewrites the part's attribute named `variantAttrName` (the first of the counted ones; appended
+// Rewrites the part's attribute named `variantAttrName` in any letter case, as PADS and the back end
+// compare attribute names, under the part's own spelling (the first of the counted ones; appended
 // when there is none) with BuildVariantAttrValue of its entries. A text the codec refuses leaves
 // the attribute as it was and gives false.
 bool RewriteVariantAttribute(DesignPartRec& part, const QString& variantAttrName);

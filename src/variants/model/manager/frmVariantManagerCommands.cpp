@@ -8,7 +8,6 @@
 #include "common/RunState.h"
 #include "common/WindowOpeners.h"
 #include "database/Preferences.h"
-#include "library/formats/PtypeRecords.h"
 #include "common/DesktopService.h"
 #include "common/VariantTexts.h"
 #include "pads/DesignOperations.h"
@@ -126,12 +125,8 @@ void frmVariantManager::cmdFrExcel_Click()
         rowOf.insert(table.at(0).at(r), r);
     for (DesignPartRec& part : m_design.vmParts) {
         const qsizetype row = rowOf.value(part.RefDes, -1);
-        if (row <= 0)
-            continue;
-        // The part's variant attribute under its own spelling: the design may spell it in another
-        // letter case than the setting, and a second attribute of that name beside it is no update.
-        const QString own = FindAttrByName(part.Attributes.mid(0, part.AttrCount), VariantAttrName).Name;
-        UpdateMG_PartVar(part, legal, table, static_cast<int>(row), niText, substAttr, own.isEmpty() ? VariantAttrName : own);
+        if (row > 0)
+            UpdateMG_PartVar(part, legal, table, static_cast<int>(row), niText, substAttr, VariantAttrName);
     }
     SelectedVariants = m_design.vmVariants;
     ShowSelectedVariants();

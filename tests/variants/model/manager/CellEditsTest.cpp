@@ -55,6 +55,19 @@ TEST(CellEditsTest, NotInstalledWithoutEntriesGivesOneEntryAndTheAttribute)
     EXPECT_EQ(AttrValue(parts[0], kAttr), QStringLiteral("V2::-NI-:"));
 }
 
+// A design may spell the variant attribute in another letter case than the setting: the edit
+// rewrites that attribute under the design's spelling and adds no second one beside it.
+TEST(CellEditsTest, TheVariantAttributeIsRewrittenInTheDesignsOwnSpelling)
+{
+    QList<DesignPartRec> parts = {PartWith(QStringLiteral("R1"), {})};
+    parts[0].Attributes = {NameValueRec{{}, QStringLiteral("VARIANTS"), QStringLiteral("V1::-NI-:")}};
+    parts[0].AttrCount = 1;
+    SetCellAopts(parts, {Cell(QStringLiteral("R1"), QStringLiteral("V2"))}, false, {}, {}, kAttr);
+    ASSERT_EQ(parts[0].AttrCount, 1);
+    EXPECT_EQ(parts[0].Attributes.at(0).Name, QStringLiteral("VARIANTS"));
+    EXPECT_EQ(parts[0].Attributes.at(0).Value, QStringLiteral("V2::-NI-:"));
+}
+
 TEST(CellEditsTest, EntryChoiceMatchedNamelessOrAppended)
 {
     // Matched: the same entry changes state, no second one.
