@@ -1,8 +1,11 @@
 #include "common/MessageBox.h"
 
 #include "common/CommandEnd.h"
+#include "common/Folders.h"
 #include "common/Services.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -88,6 +91,115 @@ void BoxOpens(const QString& box)
         BoxOpeningCheck()(box);
 }
 
+const QList<WorkingFileBoxText>& WorkingFileBoxTexts()
+{
+    // A working file that is busy or cannot be written: the user must find it, close the program
+    // that holds it or free its folder, so its path is what the box must say.
+    static const QList<WorkingFileBoxText> texts = {
+        {QStringLiteral("Temporary ECO file '"), QStringLiteral("' is busy. Please check and retry.")},
+        {QStringLiteral("Temporary ECO file '"), QStringLiteral("' is busy, indicators not set")},
+        {QStringLiteral("Could not use temp file \""), QStringLiteral("\" busy. Please check and retry.")},
+        {QStringLiteral("Could not use temp file '"), QStringLiteral("'.")},
+        {QStringLiteral("Could not remove temp file'"), QStringLiteral("'.")},
+        {QStringLiteral("Temp file '"), QStringLiteral("' busy. Please check and retry.")},
+        {QStringLiteral("Temp file \""), QStringLiteral("\" busy. Please check and retry.")},
+        {QStringLiteral("Temp file "), QStringLiteral(" busy. Please check and retry.")},
+        {QStringLiteral("Cannot access temp file '"), QStringLiteral("'. Please check and retry.")},
+        {QStringLiteral("Error in writing temp file \""), QStringLiteral("\", error: ")},
+        {QStringLiteral("Problem in writing to temp file '"), QStringLiteral("'.")},
+    };
+    return texts;
+}
+
+namespace {
+
+// The text with every listed text about a working file taken out.
+QString WithoutListedTexts(QString text)
+{
+    for (const WorkingFileBoxText& listed : WorkingFileBoxTexts()) {
+        qsizetype from = 0;
+        while ((from = text.indexOf(listed.before, from)) >= 0) {
+            const qsizetype path = from + listed.before.size();
+            const qsizetype end = text.indexOf(listed.after, path);
+            static const QRegularExpression lineBreak(QStringLiteral("[\\r\\n]"));
+            const qsizetype lineEnd = text.indexOf(lineBreak, path);
+            if (end <= path || (lineEnd >= 0 && lineEnd < end)) {
+                from = path;
+                continue;
+            }
+            text.remove(from, end + listed.after.size() - from);
+        }
+    }
+    return text;
+}
+
+bool IsNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'-';
+}
+
+std::function<void(const QString&)>& WorkingFileBreachHandler()
+{
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+} // namespace
+
+QString WorkingFileNamedIn(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    const QString rest = WithoutListedTexts(text);
+    // A name the program gives its working files: "$$" at the start of a file name, with an
+    // extension (a sheet named "$$$NONE" in a design is no file).
+    static const QRegularExpression workingName(
+        QStringLiteral("(?:^|[\\s\"'`/\\\\(\\[<=:])(\\$\\$[^\\s\"'`/\\\\<>|*?:()\\[\\]]*\\.[A-Za-z0-9]+)"));
+    const QRegularExpressionMatch named = workingName.match(rest);
+    if (named.hasMatch())
+        return named.captured(1);
+    // Any file of the temporary folder, written with either separator.
+    QString folder = QDir::fromNativeSeparators(GetTempFolder());
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    if (folder.isEmpty() || folder == QLatin1String("/"))
+        return {};
+    QString slashed = rest;
+    slashed.replace(u'\\', u'/');
+    for (qsizetype at = slashed.indexOf(folder); at >= 0; at = slashed.indexOf(folder, at + 1)) {
+        const qsizetype end = at + folder.size();
+        const bool startsPath = at == 0 || !IsNameCharacter(slashed.at(at - 1));
+        if (startsPath && (end == slashed.size() || !IsNameCharacter(slashed.at(end)))) {
+            qsizetype nameEnd = end;
+            while (nameEnd < slashed.size() && !slashed.at(nameEnd).isSpace() && slashed.at(nameEnd) != u'"'
+                   && slashed.at(nameEnd) != u'\'')
+                ++nameEnd;
+            return rest.mid(at, nameEnd - at);
+        }
+    }
+    return {};
+}
+
+std::function<void(const QString&)> SetWorkingFileBreachHandler(std::function<void(const QString& breach)> handler)
+{
+    std::swap(WorkingFileBreachHandler(), handler);
+    return handler;
+}
+
+void CheckBoxNamesNoWorkingFile(const QString& box, const QString& text)
+{
+    const QString named = WorkingFileNamedIn(text);
+    if (named.isEmpty())
+        return;
+    const QString breach = QStringLiteral("%1 names the program's working file \"%2\": a box names the design, board "
+                                          "or library the user chose, and a working file only in the texts listed "
+                                          "for it (WorkingFileBoxTexts).")
+                               .arg(box, named);
+    qWarning("%s", qPrintable(breach));
+    if (WorkingFileBreachHandler())
+        WorkingFileBreachHandler()(breach);
+}
+
 IMessageBox* MessageBoxService() { return AppServices().messageBox; }
 
 IMessageBox* SetMessageBoxService(IMessageBox* service)
@@ -111,8 +223,12 @@ MsgAnswer MsgBoxThrough(IMessageBox* service, const QString& text, MsgButtons bu
         service = AppServices().messageBox;
     if (!service)
         return DefaultAnswer(buttons);
-    if (!service->ShowsLater())
-        BoxOpens(QStringLiteral("The box \"%1\"").arg(text));
+    if (!service->ShowsLater()) {
+        const QString box = QStringLiteral("The box \"%1\"").arg(text);
+        BoxOpens(box);
+        CheckBoxNamesNoWorkingFile(box, text);
+        CheckBoxNamesNoWorkingFile(box + QStringLiteral(" (its title)"), title);
+    }
     return service->Show(text, title, buttons, icon);
 }
 
