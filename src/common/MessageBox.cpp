@@ -107,23 +107,50 @@ const QList<WorkingFileBoxText>& WorkingFileBoxTexts()
         {QStringLiteral("Cannot access temp file '"), QStringLiteral("'. Please check and retry.")},
         {QStringLiteral("Error in writing temp file \""), QStringLiteral("\", error: ")},
         {QStringLiteral("Problem in writing to temp file '"), QStringLiteral("'.")},
+        {QStringLiteral("The file "), QStringLiteral(" of an earlier export cannot be deleted.")},
+        // PADS's refusal to write an export or a library text to a working file.
+        {QStringLiteral("The file cannot be written: "), QString()},
+        // A report or workbook made for the user to read: when the desktop cannot open it, or the
+        // program does not, the user opens it from where it lies.
+        {QStringLiteral("Cannot open \""), QStringLiteral("\" with the default program.")},
+        {QStringLiteral("See the report '"), QStringLiteral("' open in Excel.")},
+        // A transfer file of the migration that PADS imports from the map folder.
+        {QStringLiteral("Failed to use file '"), QStringLiteral("'.")},
     };
     return texts;
 }
 
+const QStringList& KeptFileNames()
+{
+    // The migration's files in the map folder of the user's PADS project (dxmigration/DxMapFiles.h,
+    // DxMapExchange.h, the checks and the organising step): the maps the user keeps between runs,
+    // the table the user edits and exchanges with the databook, and the listings written for the
+    // user to read. Named with "$$" all the same, they are no working files.
+    static const QStringList names = {
+        QStringLiteral("$$$decalstbl.txt"),     QStringLiteral("$$$gatestbl.txt"),
+        QStringLiteral("$$$ptypestbl.txt"),     QStringLiteral("$$$LogicFamily_vs_DXtable.txt"),
+        QStringLiteral("$$$namefixes.txt"),     QStringLiteral("$$$report.txt"),
+        QStringLiteral("$$$Attributenames.txt"),
+    };
+    return names;
+}
+
 namespace {
 
-// The text with every listed text about a working file taken out.
+// The text with every listed text about a working file taken out. The path stands on one line;
+// a listed text without words after it runs to the end of that line.
 QString WithoutListedTexts(QString text)
 {
+    static const QRegularExpression lineBreak(QStringLiteral("[\\r\\n]"));
     for (const WorkingFileBoxText& listed : WorkingFileBoxTexts()) {
         qsizetype from = 0;
         while ((from = text.indexOf(listed.before, from)) >= 0) {
             const qsizetype path = from + listed.before.size();
-            const qsizetype end = text.indexOf(listed.after, path);
-            static const QRegularExpression lineBreak(QStringLiteral("[\\r\\n]"));
-            const qsizetype lineEnd = text.indexOf(lineBreak, path);
-            if (end <= path || (lineEnd >= 0 && lineEnd < end)) {
+            qsizetype lineEnd = text.indexOf(lineBreak, path);
+            if (lineEnd < 0)
+                lineEnd = text.size();
+            const qsizetype end = listed.after.isEmpty() ? lineEnd : text.indexOf(listed.after, path);
+            if (end <= path || end > lineEnd) {
                 from = path;
                 continue;
             }
@@ -155,9 +182,11 @@ QString WorkingFileNamedIn(const QString& text)
     // extension (a sheet named "$$$NONE" in a design is no file).
     static const QRegularExpression workingName(
         QStringLiteral("(?:^|[\\s\"'`/\\\\(\\[<=:])(\\$\\$[^\\s\"'`/\\\\<>|*?:()\\[\\]]*\\.[A-Za-z0-9]+)"));
-    const QRegularExpressionMatch named = workingName.match(rest);
-    if (named.hasMatch())
-        return named.captured(1);
+    for (QRegularExpressionMatchIterator names = workingName.globalMatch(rest); names.hasNext();) {
+        const QString name = names.next().captured(1);
+        if (!KeptFileNames().contains(name, Qt::CaseInsensitive))
+            return name;
+    }
     // Any file of the temporary folder, written with either separator.
     QString folder = QDir::fromNativeSeparators(GetTempFolder());
     while (folder.size() > 1 && folder.endsWith(u'/'))
@@ -198,6 +227,18 @@ void CheckBoxNamesNoWorkingFile(const QString& box, const QString& text)
     qWarning("%s", qPrintable(breach));
     if (WorkingFileBreachHandler())
         WorkingFileBreachHandler()(breach);
+}
+
+QString AsciiExportOf(const QString& usersFile)
+{
+    return usersFile + QStringLiteral(" (its ASCII export)");
+}
+
+QString InPlaceOfWorkingFile(QString text, const QString& workingFile, const QString& usersFile)
+{
+    if (usersFile.isEmpty() || workingFile.isEmpty())
+        return text;
+    return text.replace(workingFile, AsciiExportOf(usersFile));
 }
 
 IMessageBox* MessageBoxService() { return AppServices().messageBox; }

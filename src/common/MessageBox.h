@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,13 +46,16 @@ void BoxOpens(const QString& box);
 // file the user knows, and it is gone once the command ends. Working files are named only where
 // the file itself is what the user must act on (it is busy, it cannot be written); those texts are
 // listed here, each as the words before and after the file's path. A working file is one whose
-// name begins with "$$" (every working file of the program is named so) or any file of the
-// temporary folder (common/Folders.h).
+// name begins with "$$" (every working file of the program is named so; KeptFileNames are the few
+// such names of files kept for the user) or any file of the temporary folder (common/Folders.h).
 struct WorkingFileBoxText {
     QString before;  // the words up to the path
     QString after;   // the words after it
 };
 const QList<WorkingFileBoxText>& WorkingFileBoxTexts();
+// The names beginning "$$" that are no working files: files the program keeps for the user in a
+// folder of the user's (the PADS migration's maps, exchange table and listings), named in any box.
+const QStringList& KeptFileNames();
 // The working file (or the temporary folder) that `text` names outside the listed texts; "" when
 // it names none.
 QString WorkingFileNamedIn(const QString& text);
@@ -61,6 +65,14 @@ QString WorkingFileNamedIn(const QString& text);
 // tests' fails the test) and to the warning log. Returns the handler it replaces.
 std::function<void(const QString&)> SetWorkingFileBreachHandler(std::function<void(const QString& breach)> handler);
 void CheckBoxNamesNoWorkingFile(const QString& box, const QString& text);
+// How a box names the ASCII export the program had PADS write of the user's design or library (a
+// working file): "<the user's file> (its ASCII export)", a faulty line of it following as the
+// reader gives it ("File: /libs/common.pt9 (its ASCII export), line 12").
+QString AsciiExportOf(const QString& usersFile);
+// `text` (a reader's or PADS's words about the working file, made where only that file is known)
+// with every mention of the working file's path naming the user's file as AsciiExportOf does; as
+// it stands when the user's file is not known.
+QString InPlaceOfWorkingFile(QString text, const QString& workingFile, const QString& usersFile);
 
 // The message box of the run's service bundle (common/Services.h). With none, a box is answered
 // with its default button and otherwise ignored.

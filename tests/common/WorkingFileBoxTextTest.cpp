@@ -42,6 +42,9 @@ TEST(WorkingFileBoxText, FindsTheProgramsWorkingFilesOutsideTheListedTexts)
          QStringLiteral("File %1 missing").arg(QString(Temp(QStringLiteral("x.asc"))).replace(u'/', u'\\')),
          QString(Temp(QStringLiteral("x.asc"))).replace(u'/', u'\\')},
         {"the user's design", QStringLiteral("The text of \"/home/u/designs/czech.sch\" is in code page windows-1250."), {}},
+        {"a map the migration keeps for the user",
+         QStringLiteral("Error 13 when reading '/proj/DXlibs/$$$decalstbl.txt', row 3"), {}},
+        {"a kept file beside a working one", QStringLiteral("$$$report.txt and $$$dxptype.p"), QStringLiteral("$$$dxptype.p")},
         {"a sheet of the design named $$$NONE", QStringLiteral("Sheet $$$NONE has no parts."), {}},
         {"a price in dollars", QStringLiteral("Costs 5$$ more."), {}},
         {"a folder beside the temporary one", QStringLiteral("Saved to %1-old/report.txt").arg(GetTempFolder()), {}},
@@ -108,14 +111,25 @@ TEST(WorkingFileBoxText, AHeldBoxIsCheckedWhenItIsShown)
     EXPECT_EQ(breaches.Texts().size(), 1);
 }
 
-TEST(WorkingFileBoxText, TheListedTextsAreTheOnesAboutAWorkingFileItself)
+TEST(WorkingFileBoxText, EachListedTextNamesItsFileOnItsOwnLine)
 {
-    // Every listed text says what is wrong with the file: busy, not usable, not writable.
+    const QString file = Temp(QStringLiteral("$$$korvanetmp.asc"));
     for (const WorkingFileBoxText& listed : WorkingFileBoxTexts()) {
-        const QString text = listed.before + Temp(QStringLiteral("$$$korvanetmp.asc")) + listed.after;
-        EXPECT_TRUE(WorkingFileNamedIn(text).isEmpty()) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("temp"), Qt::CaseInsensitive)) << text.toStdString();
+        const QString text = listed.before + file + listed.after;
+        EXPECT_EQ(WorkingFileNamedIn(text), QString()) << text.toStdString();
+        // Another working file on the next line is named all the same.
+        const QString more = text + QStringLiteral("\r\nRead $$$korvanetmp.d as well.");
+        EXPECT_EQ(WorkingFileNamedIn(more), QStringLiteral("$$$korvanetmp.d")) << more.toStdString();
     }
+}
+
+TEST(WorkingFileBoxText, AReadersWordsNameTheUsersFileInPlaceOfTheExport)
+{
+    const QString exportFile = Temp(QStringLiteral("$$$korvanetmp.txt"));
+    const QString said = QStringLiteral("File: %1, line 12").arg(exportFile);
+    EXPECT_EQ(InPlaceOfWorkingFile(said, exportFile, QStringLiteral("/designs/amp v2.sch")),
+              QStringLiteral("File: /designs/amp v2.sch (its ASCII export), line 12"));
+    EXPECT_EQ(InPlaceOfWorkingFile(said, exportFile, QString()), said);
 }
 
 } // namespace
