@@ -482,12 +482,12 @@ TEST_F(FileListTest, CompareChecksStopBeforeAnyFileIsRead)
 {
     Build(false, false);
     Open();
-    // Update with neither PADS application running: the start question is answered No.
+    // Update with neither PADS application running: the start question is answered No, its way
+    // out, and the update ends without a further word.
     window->chkUpdate_Click(true);
     boxes.Expect(MsgAnswer::No, QStringLiteral("PADS Logic session required"));
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("No Logic or Layout session detected. You need one to update PADS library.\nPlease launch and retry."));
     window->cmdUpdate_Click();
-    EXPECT_EQ(boxes.Last().title, QStringLiteral("kRV:"));
+    EXPECT_EQ(boxes.Count(), 1);
     window->chkUpdate_Click(false);
 
     boxes.Expect(MsgAnswer::OK, QStringLiteral("The index field \"item_code\" not detected in the main table. Please open settings, fix and retry."));
@@ -691,6 +691,80 @@ TEST_F(FileListTest, AnUpdateIntoABackEndOfAnotherCodePageChangesNeitherTheBackE
         << said.join(u'\n').toStdString();
     EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
     EXPECT_EQ(LibraryA(), library);
+}
+
+// Two received files whose values the back end cannot take in its code page: one refusal, naming
+// the first file the user chose and the way on; the run ends there, with neither file counted as
+// one of no differences, and neither the back end nor the PADS library changes.
+TEST_F(FileListTest, ACodePageRefusalIsSaidOnceForTheRunNamingTheFileAndTheWayOn)
+{
+    const CodePageScope page(QStringLiteral("windows-1252"));
+    Build();
+    ASSERT_TRUE(RecordCodePage(adoConn(), QStringLiteral("GBK")));
+    StartLogicWithLibraryA();
+    ReceiveLib1WithValueAdded("\xC2\xB5");
+    ASSERT_TRUE(QFile::copy(File(QStringLiteral("lib1.xml")), File(QStringLiteral("lib4 copy.xml"))));
+    const QString library = LibraryA();
+    Open();
+    window->chkUpdate_Click(true);
+    Select({QStringLiteral("lib1.xml"), QStringLiteral("lib4 copy.xml")});
+    QStringList statuses;
+    QObject::connect(window, &Form::changed, window, [&] { statuses << window->lblStatus; });
+    const QString refusal = QStringLiteral("The text of \"%1\" goes into PADS libraries in code page windows-1252 (your "
+                                           "ANSI code page), but the text of this back end is in code page GBK. Nothing "
+                                           "of it was stored. Set your ANSI code page to GBK in General Settings and try "
+                                           "again.")
+                                .arg(File(QStringLiteral("lib1.xml")));
+    boxes.Expect(MsgAnswer::OK, refusal);
+    window->cmdUpdate_Click();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, refusal);
+    EXPECT_EQ(window->lblStatus, QStringLiteral("Update stopped for file \"lib1.xml\": nothing of it was stored."));
+    for (const QString& status : statuses)
+        EXPECT_FALSE(status.contains(QStringLiteral("different parts found"))) << status.toStdString();
+    EXPECT_FALSE(window->Prg.Visible());
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+    EXPECT_EQ(LibraryA(), library);
+    const QStringList lines = ReportLines(Reports().value(0));
+    EXPECT_EQ(lines.last(), refusal);
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("lib4 copy.xml"))) << "the second file was not read";
+    QDateTime stored;
+    EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored)) << "no library update is recorded";
+}
+
+// Cancel at each question of the window's commands writes nothing and shows nothing more. The
+// start question of "Update PADS library" has Yes and No: No is its way out, and PADS Layout
+// running takes PADS Logic's place as the update's rule has it. The closing question comes after
+// the run: No opens no report.
+TEST_F(FileListTest, CancelAtEachQuestionWritesNothingAndSaysNothingMore)
+{
+    struct Case {
+        const char* what;
+        bool update;
+        QString question;
+        bool reports;  // the comparison ran before the question, and wrote its report
+    } const cases[] = {
+        {"the start question, no PADS application running", true, QStringLiteral("PADS Logic session required"), false},
+        {"the closing question of a comparison", false, QStringLiteral("Click 'Yes' to open report file(s)."), true},
+    };
+    Build();
+    Open();
+    Select({QStringLiteral("lib1.xml")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int shown = boxes.Count();
+        const qsizetype reports = Reports().size();
+        window->chkUpdate_Click(c.update);
+        boxes.Expect(MsgAnswer::No, c.question);
+        window->cmdUpdate_Click();
+        EXPECT_EQ(boxes.Pending(), 0);
+        EXPECT_EQ(boxes.Count(), shown + 1) << boxes.Last().text.toStdString();
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+        EXPECT_EQ(Reports().size(), reports + (c.reports ? 1 : 0));
+        QDateTime stored;
+        EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored));
+    }
 }
 
 TEST_F(FileListTest, AReceivedFileUpdatedWithoutAPadsSessionSaysSoInTheReport)
