@@ -520,6 +520,10 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                                                 QLatin1Char(' ') + refused.description +
                                                 QStringLiteral(" in function 'UpdateLibFrAton'")),
                          QStringLiteral("Code page:"));
+                    // The files Aton sends on in the same request would be refused alike: they are
+                    // listed to be selected and processed once the code page is set.
+                    if (bLoop && m_client)
+                        m_client->bContinueUpdate = false;
                     return;
                 }
                 const FileTextScope fileText(values);

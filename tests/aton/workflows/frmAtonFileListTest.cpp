@@ -732,6 +732,40 @@ TEST_F(FileListTest, ACodePageRefusalIsSaidOnceForTheRunNamingTheFileAndTheWayOn
     EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored)) << "no library update is recorded";
 }
 
+// The same refusal in a request whose received files are compared and updated at once: said for
+// the first file, and the files received after it wait in the list.
+TEST_F(FileListTest, ACodePageRefusalInARequestIsSaidOnceAndTheLaterFilesWait)
+{
+    const CodePageScope page(QStringLiteral("windows-1252"));
+    Build();
+    ASSERT_TRUE(RecordCodePage(adoConn(), QStringLiteral("GBK")));
+    StartLogicWithLibraryA();
+    ReceiveLib1WithValueAdded("\xC2\xB5");
+    Route(QStringLiteral("loadlibrary"), Answer({{QStringLiteral("response_code"), QStringLiteral("2")}},
+                                                QStringLiteral("<attributes><library_path>") + File(QStringLiteral("lib1.xml")) +
+                                                    QStringLiteral("</library_path></attributes>")));
+    const QString library = LibraryA();
+    Open();
+    window->txbBlock = QStringLiteral("2");
+    window->chkProcess = true;
+    window->chkUpdate_Click(true);
+    boxes.AnswerAll(MsgAnswer::OK);
+    window->cmdRequestLibdata_Click();
+    krvAtonsvr* own = window->Client();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return broker.Answered() >= 2 && !own->IsPending(); }, 8000));
+    Pump(100);
+    ASSERT_EQ(broker.Requests().size(), 2);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("The text of \"%1\" goes into PADS libraries")
+                                                 .arg(File(QStringLiteral("lib1.xml")))))
+        << boxes.Last().text.toStdString();
+    EXPECT_EQ(window->lblStatus,
+              QStringLiteral("File \"%1\" received. Please select and process.").arg(File(QStringLiteral("lib1.xml"))));
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+    EXPECT_EQ(LibraryA(), library);
+}
+
 // Cancel at each question of the window's commands writes nothing and shows nothing more. The
 // start question of "Update PADS library" has Yes and No: No is its way out, and PADS Layout
 // running takes PADS Logic's place as the update's rule has it. The closing question comes after
