@@ -2,7 +2,9 @@
 // The message-box service. Every box the system shows goes through it, so that views show it
 // with Qt and tests answer it from a script.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -38,6 +40,39 @@ MsgAnswer DefaultAnswer(MsgButtons buttons);
 // server. Without a check nothing is looked at.
 void SetBoxOpeningCheck(std::function<void(const QString& box)> check);
 void BoxOpens(const QString& box);
+
+// A box names what the user chose (the design, the board, the library, the workbook) and never a
+// working file of the program's own: the export PADS wrote for it in the temporary folder is no
+// file the user knows, and it is gone once the command ends. Working files are named only where
+// the file itself is what the user must act on (it is busy, it cannot be written); those texts are
+// listed here, each as the words before and after the file's path. A working file is one whose
+// name begins with "$$" (every working file of the program is named so; KeptFileNames are the few
+// such names of files kept for the user) or any file of the temporary folder (common/Folders.h).
+struct WorkingFileBoxText {
+    QString before;  // the words up to the path
+    QString after;   // the words after it
+};
+const QList<WorkingFileBoxText>& WorkingFileBoxTexts();
+// The names beginning "$$" that are no working files: files the program keeps for the user in a
+// folder of the user's (the PADS migration's maps, exchange table and listings), named in any box.
+const QStringList& KeptFileNames();
+// The working file (or the temporary folder) that `text` names outside the listed texts; "" when
+// it names none.
+QString WorkingFileNamedIn(const QString& text);
+// Every text of a box, a question, an input box or a dialog that is shown (message text and title,
+// prompt, dialog title) is checked as it opens (`box` says which, as for BoxOpens): one that names
+// a working file outside the listed texts is a fault of the program, told to the handler (the
+// tests' fails the test) and to the warning log. Returns the handler it replaces.
+std::function<void(const QString&)> SetWorkingFileBreachHandler(std::function<void(const QString& breach)> handler);
+void CheckBoxNamesNoWorkingFile(const QString& box, const QString& text);
+// How a box names the ASCII export the program had PADS write of the user's design or library (a
+// working file): "<the user's file> (its ASCII export)", a faulty line of it following as the
+// reader gives it ("File: /libs/common.pt9 (its ASCII export), line 12").
+QString AsciiExportOf(const QString& usersFile);
+// `text` (a reader's or PADS's words about the working file, made where only that file is known)
+// with every mention of the working file's path naming the user's file as AsciiExportOf does; as
+// it stands when the user's file is not known.
+QString InPlaceOfWorkingFile(QString text, const QString& workingFile, const QString& usersFile);
 
 // The message box of the run's service bundle (common/Services.h). With none, a box is answered
 // with its default button and otherwise ignored.

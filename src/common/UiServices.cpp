@@ -7,22 +7,40 @@
 
 namespace korvane {
 
+namespace {
+
+// An input box names no working file of the program in any of its texts (common/MessageBox.h).
+void CheckInputBoxTexts(const QString& box, const QString& prompt, const QString& title, const QString& defaultText)
+{
+    CheckBoxNamesNoWorkingFile(box, prompt);
+    CheckBoxNamesNoWorkingFile(box + QStringLiteral(" (its title)"), title);
+    CheckBoxNamesNoWorkingFile(box + QStringLiteral(" (its answer given)"), defaultText);
+}
+
+} // namespace
+
 QString IInputBox::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    BoxOpens(QStringLiteral("The input box \"%1\"").arg(prompt));
+    const QString box = QStringLiteral("The input box \"%1\"").arg(prompt);
+    BoxOpens(box);
+    CheckInputBoxTexts(box, prompt, title, defaultText);
     return ShowInputBox(prompt, title, defaultText);
 }
 
 std::optional<QString> IInputBox::InputBoxOrCancel(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    BoxOpens(QStringLiteral("The input box \"%1\"").arg(prompt));
+    const QString box = QStringLiteral("The input box \"%1\"").arg(prompt);
+    BoxOpens(box);
+    CheckInputBoxTexts(box, prompt, title, defaultText);
     return ShowInputBoxOrCancel(prompt, title, defaultText);
 }
 
 std::optional<QString> IFileDialogs::OpenFileName(const QString& initialFolder, const QString& title,
                                                   const QList<FileFilter>& filters, bool multiSelect)
 {
-    BoxOpens(QStringLiteral("The file dialog \"%1\"").arg(title));
+    const QString box = QStringLiteral("The file dialog \"%1\"").arg(title);
+    BoxOpens(box);
+    CheckBoxNamesNoWorkingFile(box, title);
     return ShowOpenFileName(initialFolder, title, filters, multiSelect);
 }
 
@@ -30,13 +48,17 @@ std::optional<QString> IFileDialogs::SaveFileName(const QString& initialFolder, 
                                                   const QList<FileFilter>& filters, const QString& fileName,
                                                   const QString& defaultSuffix)
 {
-    BoxOpens(QStringLiteral("The file dialog \"%1\"").arg(title));
+    const QString box = QStringLiteral("The file dialog \"%1\"").arg(title);
+    BoxOpens(box);
+    CheckBoxNamesNoWorkingFile(box, title);
     return ShowSaveFileName(initialFolder, title, filters, fileName, defaultSuffix);
 }
 
 std::optional<QString> IFileDialogs::PickFolder(const QString& title, const QString& startFolder)
 {
-    BoxOpens(QStringLiteral("The folder picker \"%1\"").arg(title));
+    const QString box = QStringLiteral("The folder picker \"%1\"").arg(title);
+    BoxOpens(box);
+    CheckBoxNamesNoWorkingFile(box, title);
     return ShowFolderPicker(title, startFolder);
 }
 

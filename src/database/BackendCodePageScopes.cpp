@@ -85,8 +85,15 @@ QString FileTextPageRefusal(const FileTextPage& text, const QString& recorded)
     QString refusal = QStringLiteral("The text of \"%1\" %2, but the text of this back end is in code page %3. "
                                      "Nothing of it was stored.")
                           .arg(text.file, taken.arg(text.page), recorded);
+    // The way on. A file read in the user's page is read again in the back end's; a file whose
+    // header names its page is read in no other, so the back end's text must come to that page
+    // (General Settings offers to re-decode it when the user's page changes).
     if (text.from != FileTextPage::From::Header)
         refusal += QStringLiteral(" Set your ANSI code page to %1 in General Settings and try again.").arg(recorded);
+    else
+        refusal += QStringLiteral(" Set your ANSI code page to %1 in General Settings, re-decode the text of this back "
+                                  "end in it when asked, and try again.")
+                       .arg(text.page);
     return refusal;
 }
 

@@ -259,6 +259,7 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
     const QString remapAttribute = run.blnUseRemapping ? run.strRemapAttribute : QString();
 
     QString partType; // of the item at fault, for the error box
+    const QString shownFile = settings.DesignFile.isEmpty() ? path : AsciiExportOf(settings.DesignFile);
     try {
         if (!QFileInfo(path).isFile())
             throw LogicFileFault{53, QStringLiteral("File not found"), -1};
@@ -281,7 +282,7 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
                 MsgBox(QStringLiteral("Error in parsing Logic ascii file.\r\n"
                                       "Most likely this is due to illegal character(s), such as CRLF in attribute "
                                       "contents.\r\nPlease check the file and retry.")
-                           + WhereInFile(path, fault.line),
+                           + WhereInFile(shownFile, fault.line),
                        MsgButtons::OK, QStringLiteral("Load problem..."));
                 return false;
             case LogicScanFaultKind::NotANumber:
@@ -380,7 +381,7 @@ bool ReadAttrsFrLogicFile(const QString& path, const QStringList& logicFamilies,
         MsgBox(QStringLiteral("Error '%1', '%2' in function 'ReadAttrsFrLogicFile', '%3'.")
                        .arg(fault.number)
                        .arg(fault.description, partType)
-                   + WhereInFile(path, fault.fileLine),
+                   + WhereInFile(shownFile, fault.fileLine),
                MsgButtons::OK, QStringLiteral("Error..."));
         return false;
     }

@@ -39,6 +39,9 @@ struct LogicGateDecalRow {
 struct LogicReadSettings {
     QString RemapAttribute;      // RemapAttribute: used while blnUseRemapping is set
     QString VarDisplayParttype;  // the prefix of the variant table's part types; empty sets nothing apart
+    // The schematic the export was made of, named in the reader's boxes in place of the export (a
+    // working file of the program's); empty when the file read is the user's own.
+    QString DesignFile = {};
 };
 
 // Reads the export at `path`. `logicFamilies` is accepted and not used (callers that want the parts

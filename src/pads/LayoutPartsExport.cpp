@@ -81,7 +81,12 @@ QList<DesignPartRec> ReadPartsFrLayoutViaAscii(ILayoutApplication& app, const QS
         const QString board = doc && !doc->FullName().isEmpty()
                                   ? QStringLiteral("the board \"%1\"").arg(doc->FullName())
                                   : QStringLiteral("the board open in PADS Layout");
-        QString what = told.isEmpty() ? outcome.description : told;
+        // An earlier export that cannot be deleted is named, the user must free it; any other
+        // words about the export name it as the board's.
+        QString what = !told.isEmpty() ? told
+                       : outcome.number == PadsStatus::PermissionDenied
+                           ? outcome.description
+                           : InPlaceOfWorkingFile(outcome.description, path, doc ? doc->FullName() : QString());
         while (what.endsWith(u'.'))
             what.chop(1);
         MsgBox(QStringLiteral("The parts of %1 could not be read.\r\nError %2: %3.\r\n%4")

@@ -5,8 +5,8 @@
 
 namespace korvane {
 
-QDateTime LibraryFileDate(IPadsApplication& app, const QString& libName, PadsLibraryItemKind kind,
-                          const QString& versionWord)
+QString LibraryFilePath(IPadsApplication& app, const QString& libName, PadsLibraryItemKind kind,
+                        const QString& versionWord)
 {
     QString extension;
     if (kind == PadsLibraryItemKind::PartTypes)
@@ -14,12 +14,17 @@ QDateTime LibraryFileDate(IPadsApplication& app, const QString& libName, PadsLib
     else if (kind == PadsLibraryItemKind::PcbDecals)
         extension = QStringLiteral(".pd") + versionWord;
     else
-        return QDateTime();
+        return QString();
     const auto libraries = app.Libraries();
     const auto library = libraries ? libraries->Item(libName) : nullptr;
-    if (!library)
-        return QDateTime();
-    return GetFileDateFso(library->fullName() + extension);
+    return library ? library->fullName() + extension : QString();
+}
+
+QDateTime LibraryFileDate(IPadsApplication& app, const QString& libName, PadsLibraryItemKind kind,
+                          const QString& versionWord)
+{
+    const QString path = LibraryFilePath(app, libName, kind, versionWord);
+    return path.isEmpty() ? QDateTime() : GetFileDateFso(path);
 }
 
 } // namespace korvane

@@ -18,5 +18,9 @@ class IPadsApplication;
 // working folder.
 QDateTime LibraryFileDate(IPadsApplication& app, const QString& libName, PadsLibraryItemKind kind,
                           const QString& versionWord);
+// That file's path; "" for an unknown library or another kind. What the user knows the library by
+// in a box about its load (the load reads an export of it, a working file of the program's).
+QString LibraryFilePath(IPadsApplication& app, const QString& libName, PadsLibraryItemKind kind,
+                        const QString& versionWord);
 
 } // namespace korvane

@@ -171,7 +171,9 @@ TEST_F(BackendCodePageTest, AWriteOfFileTextIsHeldToThePageTheBackEndRecordsInIt
         {"in the page its header names",
          ReadIn(QStringLiteral("windows-1250"), From::Header, false),
          QStringLiteral("The text of \"/libs/chips.p\" is in code page windows-1250 (named in its header), but the text "
-                        "of this back end is in code page GBK. Nothing of it was stored.")},
+                        "of this back end is in code page GBK. Nothing of it was stored. Set your ANSI code page to "
+                        "windows-1250 in General Settings, re-decode the text of this back end in it when asked, and "
+                        "try again.")},
         {"going into PADS files in the user's page",
          ReadIn(QStringLiteral("windows-1252"), From::FilesWritten, false),
          QStringLiteral("The text of \"/libs/chips.p\" goes into PADS libraries in code page windows-1252 (your ANSI "

@@ -1,6 +1,7 @@
 // The one main of every test executable: a QApplication without a display, and a private home
 // for settings, data and temporary files so that no test touches the real user's.
 
+#include "common/MessageBox.h"
 #include "common/ui/ProgramFont.h"
 #include "database/WriteScopeCheck.h"
 #include "support/RunStateReset.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv)
     // A write without the locks of what it writes, or a lock asked out of order, is a fault of the
     // program: every test that meets one fails (WriteRuleBreaches.h lets a test expect one).
     korvane::SetWriteRuleBreachHandler([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
+    // So is a box that names a working file of the program in place of what the user chose
+    // (WorkingFileBreaches.h lets a test expect one).
+    korvane::SetWorkingFileBreachHandler([](const QString& text) { ADD_FAILURE() << text.toStdString(); });
 
     ::testing::InitGoogleTest(&argc, argv);
     // The listener list owns it.

@@ -62,14 +62,15 @@ void LibraryFileTexts(const AtonPartRec& part, QStringList& texts, QStringList& 
 QString AtonPartsRefusedByLibraryFile(const QList<AtonPartRec>& parts)
 {
     const QString codePage = CodePageOfFileText(kFileHeader);
-    const QString file = QDir(GetTempFolder()).filePath(kAtonPtypeExportName);
     for (const AtonPartRec& part : parts) {
         if (!part.Changed)
             continue;
         QStringList texts;
         QStringList fields;
         LibraryFileTexts(part, texts, fields);
-        const QString refusal = CheckTextsForFile(texts, fields, file, codePage);
+        // The refusal names the PADS library the part type goes into, not the working file it
+        // goes through.
+        const QString refusal = CheckTextsForFile(texts, fields, part.LibraryName, codePage);
         if (!refusal.isEmpty())
             return refusal;
     }

@@ -18,7 +18,7 @@ inline const QString kAtonPtypeExportName = QStringLiteral("$$$QX_PtypeExport.p"
 // The refusal of the part-type files for the records a comparison marked Changed, asked before
 // the back end changes: "" when the files' code page (the user's; their header names none) holds
 // every part-type name, library name, attribute name and value of them, else the refusal naming the
-// first text that it cannot hold, its field (the attribute and part type) and the file.
+// first text that it cannot hold, its field (the attribute and part type) and the PADS library.
 QString AtonPartsRefusedByLibraryFile(const QList<AtonPartRec>& parts);
 // The code page in which those texts go into the part-type files, for the back end's writes of the
 // same records (FileTextScope): the update of `source` is refused when it is not the back end's.

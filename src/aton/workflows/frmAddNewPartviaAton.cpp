@@ -339,7 +339,7 @@ bool frmAddNewPartviaAton::WriteAndImportNewPtype(ILogicApplication& app, const 
         texts << r.Name << r.Value;
         fields << QStringLiteral("attribute name") << QStringLiteral("value of attribute ") + r.Name;
     }
-    const QString refusal = CheckTextsForFile(texts, fields, path, UserAnsiCodePage());
+    const QString refusal = CheckTextsForFile(texts, fields, library, UserAnsiCodePage());
     if (!refusal.isEmpty()) {
         MsgBox(refusal, MsgButtons::OK, QStringLiteral("Illegal characters..."));
         return false;

@@ -19,6 +19,7 @@
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "common/TimeStamps.h"
+#include "database/Backend.h"
 #include "database/BackendCodePage.h"
 #include "database/Preferences.h"
 #include "database/RecordsetHelpers.h"
@@ -345,13 +346,13 @@ void frmAtonFileList::cmdRequestLibdata_Click()
 void frmAtonFileList::cmdUpdate_Click()
 {
     if (chkUpdate) {
+        // PADS Logic does not run when this fails: the user was asked to start it and said No (the
+        // question's way out), or the start failed and said so. PADS Layout will do; without it
+        // the update ends with nothing read or written and no further word.
         if (!RequireLogicSession(QString(), QString())) {
             std::shared_ptr<ILayoutApplication> layout;
-            if (!GetLayoutApp(layout)) {
-                MsgBox(QStringLiteral("No Logic or Layout session detected. You need one to update PADS library.\nPlease launch and retry."),
-                       MsgButtons::OK, kKRV);
+            if (!GetLayoutApp(layout))
                 return;
-            }
         }
         m_updateFlag = true;
     } else {
@@ -508,7 +509,23 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     }
                     values = AtonPartsTextPage(trial, path);
                 }
-                // The records go into the back end only when its code page is the files' too.
+                // The records go into the back end only when its code page is the files' too. Every
+                // file of the run goes into the same back end: a refusal is said once, naming the
+                // file and the way on, and the run ends there, rather than each file being counted
+                // as one of no differences with a box of its own.
+                if (DbError refused; values.Matters() && !CheckFileTextPage(adoConn(), values, &refused)) {
+                    SetUpdLibStat(QStringLiteral("Update stopped for file ") + Quoted(name) +
+                                  QStringLiteral(": nothing of it was stored."));
+                    stop(BoxTextOf(refused, QStringLiteral("Error ") + QString::number(refused.number) +
+                                                QLatin1Char(' ') + refused.description +
+                                                QStringLiteral(" in function 'UpdateLibFrAton'")),
+                         QStringLiteral("Code page:"));
+                    // The files Aton sends on in the same request would be refused alike: they are
+                    // listed to be selected and processed once the code page is set.
+                    if (bLoop && m_client)
+                        m_client->bContinueUpdate = false;
+                    return;
+                }
                 const FileTextScope fileText(values);
                 const qint32 differing = UpdateDBbyAtonParts(kItemCode, parts, compareFields, differences, &Prg, matchCount,
                                                              blnUpdatePADSlib, blnDebug, matching, allFields);

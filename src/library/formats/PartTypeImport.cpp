@@ -52,9 +52,12 @@ void ShowImportError(const DbError& err)
 
 PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringList& attrColumns, const QString& library,
                                            bool updateOnlyChanged, QStringList& notInLibNames, bool debug,
-                                           IProgress* progress, QStringList& messages, bool& duplicates)
+                                           IProgress* progress, QStringList& messages, bool& duplicates,
+                                           const QString& libraryFile)
 {
     PartTypeLoadResult result;
+    // What the boxes call the file: the user's library, not the export of it the load reads.
+    const QString shown = libraryFile.isEmpty() ? path : AsciiExportOf(libraryFile);
     const QString logPath = DebugLogPath();
     if (debug)
         AppendToLog(QStringLiteral("Function 'ImportParttypeAsciitoQX' loading file ") + path, logPath);
@@ -63,8 +66,14 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
     QString errorText;
     bool empty = false;
     const bool fileRead = ReadPartTypeFile(path, text, errorText);
-    // Every transaction of the load stores the text only in the code page the back end records.
-    const FileTextScope fileText(PageOfFileText(path, text));
+    if (!fileRead)
+        errorText = InPlaceOfWorkingFile(errorText, path, libraryFile);
+    // Every transaction of the load stores the text only in the code page the back end records;
+    // a refusal names the library the user chose.
+    FileTextPage page = PageOfFileText(path, text);
+    if (!libraryFile.isEmpty())
+        page.file = libraryFile;
+    const FileTextScope fileText(page);
     // A large library is written while it is still being read; whatever that cannot answer as
     // reading the whole file first would (see PtypeChunksToParttypeTable) is loaded the usual way.
     // Not on a server: there the rows' round trips take many times the reading, which thus gains
@@ -83,7 +92,7 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
             qsizetype read = 0;
             DbError err;
             {
-                PartTypeChunkReader chunks(text, path, library, settings);
+                PartTypeChunkReader chunks(text, shown, library, settings);
                 load = PtypeChunksToParttypeTable(chunks, attrColumns, updateOnlyChanged, library, notInLibNames,
                                                   messages, duplicates, progress, read, &err);
             }
@@ -103,7 +112,7 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
     }
 
     QList<PtypeItemRec> items;
-    if (fileRead && PartTypesFromText(text, path, library, items, errorText, empty)) {
+    if (fileRead && PartTypesFromText(text, shown, library, items, errorText, empty)) {
         if (debug)
             AppendToLog(QStringLiteral("Function 'ImportParttypeAsciitoQX' loading file ") + path
                             + QStringLiteral(" completed. Next: 'PtypeItemsToParttypeTable'"),
@@ -142,7 +151,8 @@ PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringLis
     }
 
     if (empty) {
-        errorText = QStringLiteral("The file '") + path
+        errorText = (libraryFile.isEmpty() ? QStringLiteral("The file '") + path
+                                           : QStringLiteral("The ASCII export of '") + libraryFile)
                     + QStringLiteral("' holds no PADS library header line (\"*PADS-LIBRARY-...\"): the export is "
                                      "missing or incomplete.");
     }

@@ -31,8 +31,11 @@ struct PartTypeLoadResult {
 // With `debug` set, progress lines go to the debug log.
 // Loaded when the part types were read and stored; Failed when the file was refused, or the
 // writer or the deletion of an empty library failed and rolled back (its box has been shown).
+// `libraryFile`: the PADS library file that `path` is an export of (a working file of the load's,
+// gone when it ends); every box and refusal names the library file in its place, a faulty line as
+// "<library file> (its ASCII export), line <n>". Empty: `path` is the user's own file.
 PartTypeLoadResult ImportParttypeAsciiToQX(const QString& path, const QStringList& attrColumns, const QString& library,
                              bool updateOnlyChanged, QStringList& notInLibNames, bool debug, IProgress* progress,
-                             QStringList& messages, bool& duplicates);
+                             QStringList& messages, bool& duplicates, const QString& libraryFile = QString());
 
 } // namespace korvane

@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 #include "common/PadsFileEnd.h"
 #include "common/PathHelpers.h"
+#include "common/RunState.h"
 #include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "common/TimeStamps.h"
@@ -12,6 +13,7 @@
 #include "library/formats/PtypeExport.h"
 #include "library/formats/PtypeRecords.h"
 #include "library/manage/LibExport.h"
+#include "pads/LibraryFileDate.h"
 
 #include <QHash>
 #include <QSet>
@@ -52,9 +54,13 @@ ItemStampsResult CutOff(const QString& path, qsizetype line)
 
 // The comparison after a successful export: the back end's items of the kind, the export's items,
 // compared. A failure is shown once, naming `function`.
-ItemStampsResult CompareWithExport(const QString& libName, int kind, const QString& exportPath,
+ItemStampsResult CompareWithExport(IPadsApplication& app, const QString& libName, int kind, const QString& exportPath,
                                    const std::function<bool()>& exportItems, const QString& function)
 {
+    // The box names the library the user chose; the export it read is a working file of the compare.
+    const QString libraryFile =
+        LibraryFilePath(app, libName, kind != 0 ? PadsLibraryItemKind::PcbDecals : PadsLibraryItemKind::PartTypes,
+                        CurrentRun().strLibExtension);
     ItemStampsResult result;
     const auto fail = [&](int number, const QString& text) {
         result.ok = false;
@@ -62,7 +68,9 @@ ItemStampsResult CompareWithExport(const QString& libName, int kind, const QStri
         result.errorNumber = number;
         result.errorText = text;
         if (!text.isEmpty())
-            MsgBox(text + u' ' + QString::number(number) + QStringLiteral(" in function ") + function, MsgButtons::OK,
+            MsgBox(InPlaceOfWorkingFile(text, exportPath, libraryFile) + u' ' + QString::number(number) +
+                       QStringLiteral(" in function ") + function,
+                   MsgButtons::OK,
                    QStringLiteral("kRV "), MsgIcon::Critical);
         return result;
     };
@@ -89,7 +97,7 @@ ItemStampsResult GetChangedPartsTimeStampsLogic(const QString& libName, IPadsApp
                                                 const QString& exportPath)
 {
     return CompareWithExport(
-        libName, kind, exportPath, [&] { return ExportDecalLibFromLogicvAPI(logic, libName, exportPath, kind); },
+        logic, libName, kind, exportPath, [&] { return ExportDecalLibFromLogicvAPI(logic, libName, exportPath, kind); },
         QStringLiteral("GetChangedPartsTimeStampsLogic"));
 }
 
@@ -97,7 +105,7 @@ ItemStampsResult GetChangedPartsTimeStamps(const QString& libName, IPadsApplicat
                                            const QString& exportPath)
 {
     return CompareWithExport(
-        libName, kind, exportPath,
+        layout, libName, kind, exportPath,
         [&] {
             int count = 0;
             return ExportDecalLibFromPCBvAPI(layout, libName, exportPath, kind, count);

@@ -21,6 +21,7 @@
 #include "library/manage/ItemTimeStamps.h"
 #include "library/manage/LibCompare.h"
 #include "library/manage/LibExport.h"
+#include "pads/LibraryFileDate.h"
 #include "pads/PadsRoot.h"
 #include "pads/PadsSessions.h"
 
@@ -188,14 +189,16 @@ bool LoadSelectedPtypeLibs(const QStringList& names, QStringList& report, bool l
             }
             continue;  // ExportPartsFromPCB has shown its "Problem:" box
         }
-        const QDateTime stamp =
-            GetTimeStampOfFile(exported.value + QStringLiteral(".pt") + CurrentRun().strLibExtension);
+        // The library's own file: what its boxes name, never the export the load reads.
+        const QString libraryFile = exported.value + QStringLiteral(".pt") + CurrentRun().strLibExtension;
+        const QDateTime stamp = GetTimeStampOfFile(libraryFile);
         Status(ui, QStringLiteral("Importing ") + name + QStringLiteral("..."));
         Debug(ui, QStringLiteral("Next: write to db; ") + name);
         QStringList items;
         QStringList messages;
         const PartTypeLoadResult result = ImportParttypeAsciiToQX(target, columns, name, GetUpdateOnlyChanged(), items,
-                                                                  ui.debug, ui.progress, messages, duplicates);
+                                                                  ui.debug, ui.progress, messages, duplicates,
+                                                                  libraryFile);
         Debug(ui, QStringLiteral("Write to DB completed: ") + name);
         // Each library's report whole: its dash line, blank lines and counts may read as an
         // earlier library's and belong to it all the same.
@@ -253,11 +256,8 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
             const ItemStampsResult changed =
                 logic ? GetChangedPartsTimeStampsLogic(name, *app, kLibKindDecals, target)
                       : GetChangedPartsTimeStamps(name, *app, kLibKindDecals, target);
-            if (!changed.ok) {
-                if (!changed.errorText.isEmpty() && changed.errorNumber == kMalformedItemError)
-                    MsgBox(changed.errorText, MsgButtons::OK, QStringLiteral("kRV "), MsgIcon::Critical);
-                continue;
-            }
+            if (!changed.ok)
+                continue;  // the compare has shown its one box
             if (changed.items.isEmpty()) {
                 report << QStringLiteral("No differences in TimeStamps, library: ") + name;
                 stampNow();
@@ -283,7 +283,13 @@ QStringList LoadSelectedDecalLibs(bool logic, const QStringList& names, bool ski
         const QList<DecalFileLine> lines = ReadDecalAsciiToArray(target, &failure, &page);
         if (failure.number != 0)
             continue;
-        const DecalReadResult read = PCBDecalAsciiToPD_Items(lines, ui.progress, target);
+        // The boxes and a refusal name the library the user chose, not the export the load reads.
+        const QString libraryFile =
+            LibraryFilePath(*app, name, PadsLibraryItemKind::PcbDecals, CurrentRun().strLibExtension);
+        if (!libraryFile.isEmpty())
+            page.file = libraryFile;
+        const DecalReadResult read =
+            PCBDecalAsciiToPD_Items(lines, ui.progress, libraryFile.isEmpty() ? target : AsciiExportOf(libraryFile));
         if (read.status == LibraryLoadStatus::Failed)
             continue;
         if (read.status == LibraryLoadStatus::Empty) {

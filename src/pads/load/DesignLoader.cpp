@@ -123,13 +123,17 @@ bool LoadFromLogic(QList<DesignPartRec>& parts, ProjectHeaderRec& header, bool& 
     LogicReadSettings readSettings;
     readSettings.RemapAttribute = CurrentRun().strRemapAttribute;
     readSettings.VarDisplayParttype = GetPrefValue(QStringLiteral("VarDisplayParttype"));
+    readSettings.DesignFile = designFile;
     if (!ReadAttrsFrLogicFile(tempFile, {}, {}, {}, parts, variantTableParts, progress, readSettings)) {
         parts.clear();
         if (!CurrentRun().blnLogicParseProblem)
             ShowExportFailed(header.DesignName, QStringLiteral("Logic"));
         return false;
     }
+    // The text is the design's: a refusal of it names the design the user chose, not the export
+    // it came through (a working file, gone once the load ends).
     header.TextPage = FileTextPageOf(tempFile);
+    header.TextPage.file = designFile;
     ShowProgress(progress, false);
     if (!parts.isEmpty())
         UpdateAoptsFrAttributes(parts, settings.AVAttrName, settings.VarSubstAttr, visAttr);

@@ -31,6 +31,7 @@ bool ExportAndRead(ILogicApplication& app, const QString& path, bool metric, boo
     LogicReadSettings settings;
     settings.RemapAttribute = CurrentRun().strRemapAttribute;
     settings.VarDisplayParttype = GetPrefValue(QStringLiteral("VarDisplayParttype"));
+    settings.DesignFile = doc->FullName();
     QList<DesignPartRec> tableParts;
     const MetricConversion convert = metric ? MetricConversion(ConvertMmValue) : MetricConversion();
     if (!ReadAttrsFrLogicFile(path, suppressedFamilies, ignoredAttrs, convert, parts, tableParts, progress, settings))

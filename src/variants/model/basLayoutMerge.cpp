@@ -277,7 +277,8 @@ bool ShowReportLines(const QStringList& lines)
     FileFailure failure;
     if (!WriteAnsiText(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), &failure)) {
         // A text the code page cannot hold is named by its refusal; another failure is the write's.
-        MsgBox(failure.number == 0 ? failure.description : QStringLiteral("Failed to write report."));
+        MsgBox(failure.number == 0 ? QString(failure.description).replace(u'"' + path + u'"', QStringLiteral("the report"))
+                                   : QStringLiteral("Failed to write report."));
         return false;
     }
     IDesktopService* desktop = DesktopService();

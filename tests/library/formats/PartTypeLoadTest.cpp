@@ -450,7 +450,7 @@ TEST_F(PartTypeLoad, UnreadableFilesChangeNothing)
     ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
     const QStringList before = test::DumpAllTables();
     QTemporaryDir dir;
-    const QString zeroBytes = dir.filePath(QStringLiteral("$$$korvanetmp.p"));
+    const QString zeroBytes = dir.filePath(QStringLiteral("zero.p"));
     QFile(zeroBytes).open(QIODevice::WriteOnly);
     const QString blankLines = dir.filePath(QStringLiteral("blank.p"));
     {

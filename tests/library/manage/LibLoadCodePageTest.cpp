@@ -82,7 +82,8 @@ TEST_F(LibLoadCodePage, ThroughPadsALibraryIsStoredInTheBackEndsPageOrRefusedNam
         if (c.stored)
             EXPECT_EQ(DecalName(), QStringLiteral("HDR高"));
 
-        // Each refused store said so once, naming both pages.
+        // Each refused store said so once, naming both pages and the library's own file (never
+        // the export the load read), with the way on.
         QStringList refusals;
         for (const test::ShownBox& box : boxes.Shown().mid(shown))
             if (box.text.contains(QStringLiteral("but the text of this back end is in code page GBK")))
@@ -92,6 +93,16 @@ TEST_F(LibLoadCodePage, ThroughPadsALibraryIsStoredInTheBackEndsPageOrRefusedNam
             EXPECT_TRUE(refusal.contains(test::WholePageRefusal(QStringLiteral(
                 "was read in code page windows-1252 (your ANSI code page)"))))
                 << refusal.toStdString();
+        if (!c.stored && refusals.size() == 2) {
+            EXPECT_TRUE(refusals.at(0).startsWith(
+                QStringLiteral("The text of \"%1\"").arg(LibFile(QStringLiteral("chips"), QStringLiteral(".pt9")))))
+                << refusals.at(0).toStdString();
+            EXPECT_TRUE(refusals.at(1).startsWith(
+                QStringLiteral("The text of \"%1\"").arg(LibFile(QStringLiteral("chips"), QStringLiteral(".pd9")))))
+                << refusals.at(1).toStdString();
+            for (const QString& refusal : refusals)
+                EXPECT_TRUE(refusal.endsWith(QStringLiteral("Set your ANSI code page to GBK in General Settings and try again.")));
+        }
     }
 }
 

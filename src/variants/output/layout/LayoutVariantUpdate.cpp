@@ -127,7 +127,10 @@ QString SaveVariantsToLayout(const QList<PartVarUpdate>& parts, const QList<Vari
     if (imported.ok)
         return kUpdateCompleted;
     if (imported.number != kLayoutRefusedChange)
-        MsgBox(QStringLiteral("Update variants in Layout, error: %1 %2").arg(imported.number).arg(imported.description));
+        MsgBox(QStringLiteral("Update variants in Layout, error: %1 %2")
+                   .arg(imported.number)
+                   .arg(QString(imported.description)
+                            .replace(path, QStringLiteral("the variants written for \"%1\"").arg(board->FullName()))));
     // The board keeps the variants it had: the removed options go back.
     if (!PutBackFormerOptions(*board, former))
         MsgBox(QStringLiteral("The former variants could not be put back on the board. Removed from Layout: ") +

@@ -334,6 +334,7 @@ RunEnd ReadSchematicParts(SaveToLogicRun& run)
     LogicReadSettings readSettings;
     readSettings.RemapAttribute = GetPrefValue(QStringLiteral("RemapAttribute"));
     readSettings.VarDisplayParttype = GetVarDisplayParttype();
+    readSettings.DesignFile = run.fullName;  // the reader's boxes name the schematic, not the export
     QList<DesignPartRec> parts;
     QList<DesignPartRec> readTableParts;
     if (!ReadAttrsFrLogicFile(exportPath, families, {}, {}, parts, readTableParts, progress, readSettings) ||

@@ -1,0 +1,189 @@
+// The library file window's update refused for its code page or a value its PADS library cannot
+// hold, said once with the user's file and the way on, and Cancel at each question of its
+// commands: nothing written, nothing more said.
+
+#include "FileListFixture.h"
+
+#include "aton/workflows/AtonPadsLibraryUpdate.h"
+#include "aton/workflows/frmAtonFileList.h"
+#include "common/Folders.h"
+#include "common/PathHelpers.h"
+#include "database/Backend.h"
+#include "database/BackendCodePage.h"
+#include "support/CodePageScope.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+namespace {
+
+// A new value the PADS library file cannot hold in its code page stops the update before the back
+// end changes: the refusal names the character, the attribute and the file; the back end and the
+// library keep what they held, and the report says why.
+TEST_F(FileListTest, AValueTheLibraryFileCannotHoldStopsTheUpdateBeforeTheBackEndChanges)
+{
+    test::CodePageScope page(QStringLiteral("windows-1252"));
+    Build();
+    StartLogicWithLibraryA();
+    ReceiveLib1WithValueAdded("\xCE\xA9");
+    const QString library = LibraryA();
+    const QString temp = JoinPath(GetTempFolder(), kAtonPtypeExportName);
+    QFile::remove(temp);
+    Open();
+    window->chkUpdate_Click(true);
+    Select({QStringLiteral("lib1.xml")});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("The character \"\u03A9\" in \"10n \u03A9\" (attribute \"Value\" of part "
+                                               "type CONN3) cannot be written in code page windows-1252 to \""));
+    window->cmdUpdate_Click();
+    EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Illegal characters..."));
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+    EXPECT_EQ(LibraryA(), library);
+    EXPECT_FALSE(QFile::exists(temp)) << "no part-type file was written";
+    const QStringList lines = ReportLines(Reports().value(0));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Update stopped for file \"lib1.xml\": a text of its parts cannot be "
+                                              "written to the PADS library in its code page. Nothing was changed.")))
+        << lines.join(u'|').toStdString();
+    QDateTime stored;
+    EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored)) << "no library update is recorded";
+}
+
+// The update writes its values into the back end and into PADS libraries of the user's code page:
+// into a back end that records GBK, a member whose setting is still Windows-1252 updates neither,
+// and the box names both pages.
+TEST_F(FileListTest, AnUpdateIntoABackEndOfAnotherCodePageChangesNeitherTheBackEndNorTheLibrary)
+{
+    test::CodePageScope page(QStringLiteral("windows-1252"));
+    Build();
+    ASSERT_TRUE(RecordCodePage(adoConn(), QStringLiteral("GBK")));
+    StartLogicWithLibraryA();
+    ReceiveLib1WithValueAdded("\xC2\xB5");
+    const QString library = LibraryA();
+    Open();
+    window->chkUpdate_Click(true);
+    Select({QStringLiteral("lib1.xml")});
+    boxes.AnswerAll(MsgAnswer::OK);
+    window->cmdUpdate_Click();
+    QStringList said;
+    for (const test::ShownBox& box : boxes.Shown())
+        said << box.text;
+    EXPECT_EQ(said.filter(test::WholePageRefusal(QStringLiteral(
+                              "goes into PADS libraries in code page windows-1252 (your ANSI code page), but "
+                              "the text of this back end is in code page GBK. Nothing of it was stored.")))
+                  .size(),
+              1)
+        << said.join(u'\n').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+    EXPECT_EQ(LibraryA(), library);
+}
+
+// Two received files whose values the back end cannot take in its code page: one refusal, naming
+// the first file the user chose and the way on; the run ends there, with neither file counted as
+// one of no differences, and neither the back end nor the PADS library changes.
+TEST_F(FileListTest, ACodePageRefusalIsSaidOnceForTheRunNamingTheFileAndTheWayOn)
+{
+    const CodePageScope page(QStringLiteral("windows-1252"));
+    Build();
+    ASSERT_TRUE(RecordCodePage(adoConn(), QStringLiteral("GBK")));
+    StartLogicWithLibraryA();
+    ReceiveLib1WithValueAdded("\xC2\xB5");
+    ASSERT_TRUE(QFile::copy(File(QStringLiteral("lib1.xml")), File(QStringLiteral("lib4 copy.xml"))));
+    const QString library = LibraryA();
+    Open();
+    window->chkUpdate_Click(true);
+    Select({QStringLiteral("lib1.xml"), QStringLiteral("lib4 copy.xml")});
+    QStringList statuses;
+    QObject::connect(window, &Form::changed, window, [&] { statuses << window->lblStatus; });
+    const QString refusal = QStringLiteral("The text of \"%1\" goes into PADS libraries in code page windows-1252 (your "
+                                           "ANSI code page), but the text of this back end is in code page GBK. Nothing "
+                                           "of it was stored. Set your ANSI code page to GBK in General Settings and try "
+                                           "again.")
+                                .arg(File(QStringLiteral("lib1.xml")));
+    boxes.Expect(MsgAnswer::OK, refusal);
+    window->cmdUpdate_Click();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().text, refusal);
+    EXPECT_EQ(window->lblStatus, QStringLiteral("Update stopped for file \"lib1.xml\": nothing of it was stored."));
+    for (const QString& status : statuses)
+        EXPECT_FALSE(status.contains(QStringLiteral("different parts found"))) << status.toStdString();
+    EXPECT_FALSE(window->Prg.Visible());
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+    EXPECT_EQ(LibraryA(), library);
+    const QStringList lines = ReportLines(Reports().value(0));
+    EXPECT_EQ(lines.last(), refusal);
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("lib4 copy.xml"))) << "the second file was not read";
+    QDateTime stored;
+    EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored)) << "no library update is recorded";
+}
+
+// The same refusal in a request whose received files are compared and updated at once: said for
+// the first file, and the files received after it wait in the list.
+TEST_F(FileListTest, ACodePageRefusalInARequestIsSaidOnceAndTheLaterFilesWait)
+{
+    const CodePageScope page(QStringLiteral("windows-1252"));
+    Build();
+    ASSERT_TRUE(RecordCodePage(adoConn(), QStringLiteral("GBK")));
+    StartLogicWithLibraryA();
+    ReceiveLib1WithValueAdded("\xC2\xB5");
+    Route(QStringLiteral("loadlibrary"), Answer({{QStringLiteral("response_code"), QStringLiteral("2")}},
+                                                QStringLiteral("<attributes><library_path>") + File(QStringLiteral("lib1.xml")) +
+                                                    QStringLiteral("</library_path></attributes>")));
+    const QString library = LibraryA();
+    Open();
+    window->txbBlock = QStringLiteral("2");
+    window->chkProcess = true;
+    window->chkUpdate_Click(true);
+    boxes.AnswerAll(MsgAnswer::OK);
+    window->cmdRequestLibdata_Click();
+    krvAtonsvr* own = window->Client();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return broker.Answered() >= 2 && !own->IsPending(); }, 8000));
+    Pump(100);
+    ASSERT_EQ(broker.Requests().size(), 2);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.startsWith(QStringLiteral("The text of \"%1\" goes into PADS libraries")
+                                                 .arg(File(QStringLiteral("lib1.xml")))))
+        << boxes.Last().text.toStdString();
+    EXPECT_EQ(window->lblStatus,
+              QStringLiteral("File \"%1\" received. Please select and process.").arg(File(QStringLiteral("lib1.xml"))));
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+    EXPECT_EQ(LibraryA(), library);
+}
+
+// Cancel at each question of the window's commands writes nothing and shows nothing more. The
+// start question of "Update PADS library" has Yes and No: No is its way out, and PADS Layout
+// running takes PADS Logic's place as the update's rule has it. The closing question comes after
+// the run: No opens no report.
+TEST_F(FileListTest, CancelAtEachQuestionWritesNothingAndSaysNothingMore)
+{
+    struct Case {
+        const char* what;
+        bool update;
+        QString question;
+        bool reports;  // the comparison ran before the question, and wrote its report
+    } const cases[] = {
+        {"the start question, no PADS application running", true, QStringLiteral("PADS Logic session required"), false},
+        {"the closing question of a comparison", false, QStringLiteral("Click 'Yes' to open report file(s)."), true},
+    };
+    Build();
+    Open();
+    Select({QStringLiteral("lib1.xml")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int shown = boxes.Count();
+        const qsizetype reports = Reports().size();
+        window->chkUpdate_Click(c.update);
+        boxes.Expect(MsgAnswer::No, c.question);
+        window->cmdUpdate_Click();
+        EXPECT_EQ(boxes.Pending(), 0);
+        EXPECT_EQ(boxes.Count(), shown + 1) << boxes.Last().text.toStdString();
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+        EXPECT_EQ(Reports().size(), reports + (c.reports ? 1 : 0));
+        QDateTime stored;
+        EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored));
+    }
+}
+
+} // namespace
+} // namespace korvane::test
