@@ -527,8 +527,27 @@ void frmAtonFileList::UpdateLibFrAton(bool blnUpdatePADSlib, const QStringList& 
                     return;
                 }
                 const FileTextScope fileText(values);
+                DbError stoppedBy;
                 const qint32 differing = UpdateDBbyAtonParts(kItemCode, parts, compareFields, differences, &Prg, matchCount,
-                                                             blnUpdatePADSlib, blnDebug, matching, allFields);
+                                                             blnUpdatePADSlib, blnDebug, matching, allFields, &stoppedBy);
+                // The user cancelled a wait for another user's write, or the connection was lost (said
+                // in its own box): the run ends here, with no box of its own and no later file.
+                if (stoppedBy.Kind() == DbFailureKind::CancelledWait || stoppedBy.Kind() == DbFailureKind::Loss) {
+                    const QString text =
+                        QStringLiteral("Update stopped for file ") + Quoted(name) +
+                        (stoppedBy.Kind() == DbFailureKind::CancelledWait
+                             ? QStringLiteral(": the wait for another user's write was cancelled.")
+                             : QStringLiteral(": the connection to the back end was lost.")) +
+                        QStringLiteral(" Parts updated before stay updated; the files after it were not processed.");
+                    SetUpdLibStat(text);
+                    report << text;
+                    writeReport();
+                    Prg.SetVisible(false);
+                    Redraw();
+                    if (bLoop && m_client)
+                        m_client->bContinueUpdate = false;
+                    return;
+                }
                 totalDiffering += differing;
                 // 4.9
                 SetUpdLibStat(QString::number(n) + QStringLiteral(" parts compared, ") + QString::number(differing) +

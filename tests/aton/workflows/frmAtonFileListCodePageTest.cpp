@@ -1,5 +1,5 @@
 // The library file window's update refused for its code page or a value its PADS library cannot
-// hold, said once with the user's file and the way on, and Cancel at each question of its
+// hold, said once with the user's file and the way on, and Cancel at each question and wait of its
 // commands: nothing written, nothing more said.
 
 #include "FileListFixture.h"
@@ -11,6 +11,8 @@
 #include "database/Backend.h"
 #include "database/BackendCodePage.h"
 #include "support/CodePageScope.h"
+#include "support/OtherProgramWrite.h"
+#include "support/ScriptedWaitNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,39 @@ TEST_F(FileListTest, ACodePageRefusalInARequestIsSaidOnceAndTheLaterFilesWait)
               QStringLiteral("File \"%1\" received. Please select and process.").arg(File(QStringLiteral("lib1.xml"))));
     EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
     EXPECT_EQ(LibraryA(), library);
+}
+
+// Cancel of the wait for another user's change of every library ends the whole run there: the file
+// in hand writes nothing, no box follows the Cancel, the later file is not read, and the report
+// and the status say where the run stopped.
+TEST_F(FileListTest, ACancelledWaitForAnotherUsersWriteEndsTheRunWithNoBox)
+{
+    Build();
+    StartLogicWithLibraryA();
+    ASSERT_TRUE(QFile::copy(File(QStringLiteral("lib1.xml")), File(QStringLiteral("lib4 copy.xml"))));
+    const QString library = LibraryA();
+    Open();
+    window->chkUpdate_Click(true);
+    Select({QStringLiteral("lib1.xml"), QStringLiteral("lib4 copy.xml")});
+    {
+        const OtherProgramWrite other(backend.Path(), WriteScope::EveryLibrary(QStringLiteral("updating part types from a sheet")));
+        ScriptedWaitNotice notice;
+        notice.CancelAt(1);
+        window->cmdUpdate_Click();
+        EXPECT_GE(notice.Waits(), 1);
+    }
+    EXPECT_EQ(boxes.Count(), 0) << boxes.Last().text.toStdString();
+    EXPECT_EQ(window->lblStatus, QStringLiteral("Update stopped for file \"lib1.xml\": the wait for another user's write "
+                                                "was cancelled. Parts updated before stay updated; the files after it were "
+                                                "not processed."));
+    EXPECT_FALSE(window->Prg.Visible());
+    EXPECT_EQ(Value(QStringLiteral("CONN3")), QStringLiteral("1n"));
+    EXPECT_EQ(LibraryA(), library);
+    const QStringList lines = ReportLines(Reports().value(0));
+    EXPECT_EQ(lines.last(), window->lblStatus);
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("lib4 copy.xml"))) << "the second file was not read";
+    QDateTime stored;
+    EXPECT_FALSE(GetDateFrTblDates(kAtonLibUpdDateName, stored)) << "no library update is recorded";
 }
 
 // Cancel at each question of the window's commands writes nothing and shows nothing more. The
