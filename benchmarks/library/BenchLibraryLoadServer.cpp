@@ -8,8 +8,7 @@
 //
 // A member on a slower network path than the machine's own (a VPN, a link between sites) is the
 // load through a relay that adds 5 ms to each round trip (tests/support/DelayingRelay), beside the
-// same load on the direct path; both report the chunks of bytes the load sent to the server
-// ("sends": each statement sent alone is at least one).
+// same load on the direct path; both report the round trips the load made ("round_trips").
 
 #include "BenchLibraryLoadData.h"
 #include "TemplateBackend.h"
@@ -234,7 +233,7 @@ void LoadAlongAPath(benchmark::State& state, std::chrono::microseconds added)
         return;
     }
     bench::LibraryFile(partTypes);
-    long long sends = 0;
+    long long roundTrips = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString address = CopiedServerBackend(&error);
@@ -249,11 +248,11 @@ void LoadAlongAPath(benchmark::State& state, std::chrono::microseconds added)
             break;
         }
         Backend::strCurDBPath = through;
-        const long long before = relay.ChunksToServer();
+        const long long before = relay.RoundTrips();
         state.ResumeTiming();
         const bool loaded = bench::Load(partTypes);
         state.PauseTiming();
-        sends += relay.ChunksToServer() - before;
+        roundTrips += relay.RoundTrips() - before;
         if (!loaded || !AllStored(partTypes)) {
             state.SkipWithError("the load did not store every part type");
             break;
@@ -263,7 +262,7 @@ void LoadAlongAPath(benchmark::State& state, std::chrono::microseconds added)
     DropServerDatabase();
     state.SetItemsProcessed(state.iterations() * partTypes);
     if (state.iterations() > 0)
-        state.counters["sends"] = benchmark::Counter(double(sends) / double(state.iterations()));
+        state.counters["round_trips"] = benchmark::Counter(double(roundTrips) / double(state.iterations()));
 }
 
 void BM_ServerLoadDirect(benchmark::State& state) { LoadAlongAPath(state, std::chrono::microseconds(0)); }

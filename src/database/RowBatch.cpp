@@ -5,6 +5,7 @@
 #include "database/ServerSqlTokens.h"
 #include "database/SqlDialect.h"
 
+#include <QLocale>
 #include <QSqlError>
 
 #include <algorithm>
@@ -69,8 +70,9 @@ QString ServerKeys::Column() const
 {
     if (!IsServer(m_db) || !m_db.driver())
         return QString();
-    const QString spelled = serversql::Resolve(serversql::CatalogueOf(m_db.driver()), m_table);
-    return serversql::TableShapesOf(m_db.driver()).value(spelled.toCaseFolded()).counterKey;
+    // The catalogue first: reading it again drops the shapes read before.
+    const QString folded = serversql::Resolve(serversql::CatalogueOf(m_db.driver()), m_table).toCaseFolded();
+    return serversql::TableShapesOf(m_db.driver()).value(folded).counterKey;
 }
 
 bool ServerKeys::Next(qint64& key, qsizetype wanted, DbError* err)
@@ -119,21 +121,24 @@ BatchInsert::~BatchInsert() = default;
 
 bool BatchInsert::Prepare(const QString& table, const QStringList& columns, DbError* err)
 {
-    m_kept.clear();
+    m_pieces.clear();
+    m_pieceRows.clear();
+    m_keptRows = 0;
     m_statement.clear();
     m_prepared = false;
-    m_boundRows = 0;
     m_columns = static_cast<int>(columns.size());
     m_row = QVariantList(m_columns);
-    m_table = QuoteIdent(table);
-    m_quotedColumns.clear();
+    const QString quotedTable = QuoteIdent(table);
+    QStringList quoted;
     QStringList places;
+    QStringList selected;
     for (int c = 0; c < m_columns; ++c) {
-        m_quotedColumns << QuoteIdent(columns.at(c));
+        quoted << QuoteIdent(columns.at(c));
         places << QStringLiteral(":c%1").arg(c);
+        selected << QStringLiteral("kept.") + quoted.last();
     }
     const QString oneRow = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(m_table, m_quotedColumns.join(QStringLiteral(", ")), places.join(QStringLiteral(", ")));
+                               .arg(quotedTable, quoted.join(QStringLiteral(", ")), places.join(QStringLiteral(", ")));
     m_writes = WritesOf(oneRow);
     m_libraryParam.clear();
     m_libraryPlace = static_cast<int>(places.indexOf(m_writes.libraryValue));
@@ -147,7 +152,30 @@ bool BatchInsert::Prepare(const QString& table, const QStringList& columns, DbEr
     // every prepared write.
     if (PreparedWriteRefused(m_statement, oneRow, err))
         return false;
-    m_rowsPerStatement = std::max<qsizetype>(1, std::min(kMostRowsPerStatement, kValuesPerStatement / (m_columns + 1)));
+    // A row's object names each column as the server spells it: the row type's fields are matched
+    // by name exactly.
+    QStringList spelled;
+    if (m_db.driver()) {
+        // The catalogue first: reading it again drops the shapes read before.
+        const QString folded = serversql::Resolve(serversql::CatalogueOf(m_db.driver()), table).toCaseFolded();
+        spelled = serversql::TableShapesOf(m_db.driver()).value(folded).columns;
+    }
+    m_keys.clear();
+    for (const QString& column : columns) {
+        QString name = column;
+        for (const QString& s : spelled)
+            if (s.compare(column, Qt::CaseInsensitive) == 0)
+                name = s;
+        QByteArray key = "\"";
+        for (const char ch : name.toUtf8()) {
+            if (ch == '"' || ch == '\\')
+                key += '\\';
+            key += ch;
+        }
+        m_keys << key + "\":";
+    }
+    m_statementSql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM json_populate_recordset(CAST(NULL AS %1), :rows) AS kept")
+                         .arg(quotedTable, quoted.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")));
     return true;
 }
 
@@ -216,89 +244,108 @@ bool BatchInsert::RowRefused(DbError* err)
     return true;
 }
 
+namespace {
+
+// A text as a JSON string: quotes, backslashes and control characters escaped, the rest as UTF-8.
+void AppendJsonText(QByteArray& out, const QString& text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char ch : utf8) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (u < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+} // namespace
+
+// The row as a JSON object, added to the last piece (a new one when that is full). Numbers go as
+// texts, which the server reads with the column's own input: a real number keeps every digit.
+void BatchInsert::KeepRow()
+{
+    if (m_pieces.isEmpty() || m_pieceRows.last() >= kMostRowsPerStatement
+        || m_pieces.last().size() >= kMostBytesPerStatement) {
+        m_pieces.append(QByteArray("["));
+        m_pieceRows.append(0);
+    }
+    QByteArray& out = m_pieces.last();
+    out += m_pieceRows.last() == 0 ? "{" : ",{";
+    for (int c = 0; c < m_columns; ++c) {
+        if (c > 0)
+            out += ',';
+        out += m_keys.at(c);
+        const QVariant& value = m_row.at(c);
+        switch (value.typeId()) {
+        case QMetaType::LongLong:
+            out += '"' + QByteArray::number(value.toLongLong()) + '"';
+            break;
+        case QMetaType::Double:
+            out += '"' + QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1() + '"';
+            break;
+        case QMetaType::QString:
+            AppendJsonText(out, value.toString());
+            break;
+        default:
+            out += "null";
+        }
+    }
+    out += '}';
+    ++m_pieceRows.last();
+    ++m_keptRows;
+}
+
 bool BatchInsert::Exec(DbError* err)
 {
     if (RowRefused(err))
         return false;
     if (!m_batched)
         return m_one.Exec(err);
-    m_kept.append(m_row);
+    KeepRow();
     return true;
-}
-
-qsizetype BatchInsert::Kept() const
-{
-    return m_columns > 0 ? m_kept.size() / m_columns : 0;
-}
-
-// INSERT ... SELECT over a list of values of RowsPerStatement() rows. The list's first row is of
-// Nulls typed by the table's own columns, so that every bound value is read as its column's type
-// (alone, a value bound into a list of values would be taken for a text); it and the rows not in
-// use (their flag Null) are left out.
-QString BatchInsert::ManyRowsStatement() const
-{
-    QStringList names;
-    QStringList typed{QStringLiteral("0")};
-    for (int c = 0; c < m_columns; ++c) {
-        names << QStringLiteral("kept_%1").arg(c);
-        typed << QStringLiteral("(SELECT %1 FROM %2 LIMIT 0)").arg(m_quotedColumns.at(c), m_table);
-    }
-    QStringList rows{QLatin1Char('(') + typed.join(QStringLiteral(", ")) + QLatin1Char(')')};
-    int place = 0;
-    for (qsizetype r = 0; r < m_rowsPerStatement; ++r) {
-        QString row = QStringLiteral("(");
-        for (int c = 0; c <= m_columns; ++c) {
-            if (c > 0)
-                row += QStringLiteral(", ");
-            row += QStringLiteral(":r") + QString::number(place++);
-        }
-        rows << row + QLatin1Char(')');
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (VALUES %4) AS kept_rows (kept_flag, %3) WHERE kept_flag = 1")
-        .arg(m_table, m_quotedColumns.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")),
-             rows.join(QStringLiteral(", ")));
 }
 
 bool BatchInsert::Send(DbError* err)
 {
-    if (!m_batched || m_kept.isEmpty())
+    if (!m_batched || m_keptRows == 0)
         return true;
-    const int width = m_columns + 1;
     if (!m_prepared) {
-        if (!PrepareQuery(m_statement, ManyRowsStatement(), err)) {
-            m_kept.clear();
+        if (!PrepareQuery(m_statement, m_statementSql, err)) {
+            m_pieces.clear();
+            m_pieceRows.clear();
+            m_keptRows = 0;
             return false;
         }
-        for (int place = 0; place < m_rowsPerStatement * width; ++place)
-            m_statement.bindValue(place, QVariant());
         m_prepared = true;
-        m_boundRows = 0;
     }
-    const qsizetype rows = Kept();
     bool ok = true;
-    for (qsizetype from = 0; ok && from < rows; from += m_rowsPerStatement) {
-        const qsizetype count = std::min(m_rowsPerStatement, rows - from);
-        for (qsizetype r = 0; r < count; ++r) {
-            const int base = static_cast<int>(r * width);
-            m_statement.bindValue(base, qint64(1));
-            const qsizetype at = (from + r) * m_columns;
-            for (int c = 0; c < m_columns; ++c)
-                m_statement.bindValue(base + 1 + c, m_kept.at(at + c));
-        }
-        // The rows the statement held before and not now.
-        for (qsizetype r = count; r < m_boundRows; ++r)
-            for (int c = 0; c < width; ++c)
-                m_statement.bindValue(static_cast<int>(r * width + c), QVariant());
-        m_boundRows = count;
+    for (qsizetype i = 0; ok && i < m_pieces.size(); ++i) {
+        QByteArray& piece = m_pieces[i];
+        piece += ']';
+        m_statement.bindValue(0, QString::fromUtf8(piece));
+        piece.clear();
         if (!m_statement.exec()) {
             // A server connection lost on the way is said as every statement's loss is.
             SetDbError(err, QueryFailure(m_statement));
             ok = false;
         } else {
-            ok = m_plans->RowsSent(count, err);
+            ok = m_plans->RowsSent(m_pieceRows.at(i), err);
         }
     }
-    m_kept.clear();
+    m_statement.bindValue(0, QVariant());
+    m_pieces.clear();
+    m_pieceRows.clear();
+    m_keptRows = 0;
     return ok;
 }
 

@@ -7,9 +7,9 @@
 // counted per chunk of the load, not per row. On a back-end file nothing changes: each row runs at
 // once through SQLite's own statement (RowInsert), as fast as SQLite writes.
 //
-// Each batched statement has one shape for the whole load, prepared once: a fixed number of rows,
-// those not in use bound Null (and left out by the statement), so that sending any number of rows
-// costs one run per full statement, never a statement prepared for the number at hand.
+// Each batched statement is prepared once for the whole load and takes any number of rows as one
+// bound value, so that sending the rows of a chunk costs one run per table, never a statement
+// prepared for the number at hand.
 //
 // The rules of the writes see every row: the statement is checked against the locks of its
 // transaction when it is prepared, as every prepared write is, and each row that names the library
@@ -68,7 +68,10 @@ private:
 };
 
 // One INSERT of single rows: on a file each row runs at once (RowInsert); on a server the rows are
-// kept and go by Send, in statements of up to RowsPerStatement() rows.
+// kept and go by Send. A server's statement takes the rows as one bound text, a JSON array of the
+// rows (json_populate_recordset with the table's own row type, so that every value is read by its
+// column's type): one statement for any number of rows, prepared once, and the server reads the
+// rows as fast as from a COPY, where a list of values bound one by one costs it half as much again.
 class BatchInsert {
 public:
     // `plans`: shared by the statements of one load (none: the insert keeps its own).
@@ -98,36 +101,34 @@ public:
     // True when rows are kept for Send (a server).
     bool Batched() const { return m_batched; }
     // The rows kept and not sent yet.
-    qsizetype Kept() const;
-    // Sends every kept row; false with `err` when a statement failed (its transaction is then
-    // rolled back by its caller, nothing of the load is kept).
+    qsizetype Kept() const { return m_keptRows; }
+    // Sends every kept row, in statements of up to kMostRowsPerStatement rows (and about
+    // kMostBytesPerStatement bytes); false with `err` when a statement failed (its transaction is
+    // then rolled back by its caller: nothing of the load is kept).
     bool Send(DbError* err = nullptr);
-    // The rows of one statement to a server.
-    qsizetype RowsPerStatement() const { return m_rowsPerStatement; }
 
-    // The most values one statement binds, and the most rows.
-    static constexpr qsizetype kValuesPerStatement = 16384;
-    static constexpr qsizetype kMostRowsPerStatement = 4096;
+    static constexpr qsizetype kMostRowsPerStatement = 32768;
+    static constexpr qsizetype kMostBytesPerStatement = 8 * 1024 * 1024;
 
 private:
     bool RowRefused(DbError* err);
-    QString ManyRowsStatement() const;
+    void KeepRow();
 
     QSqlDatabase m_db;
     RowInsert m_one;
     bool m_batched = false;
-    QString m_table;             // quoted
-    QStringList m_quotedColumns;
     StatementWrites m_writes;    // of the single-row statement
     QString m_libraryParam;      // the name of the place that holds the row's library, ":c<n>"
     int m_libraryPlace = -1;     // its place; -1 when the rows go into no library
     int m_columns = 0;
     QVariantList m_row;          // the values bound for the next row (on a file the library's only)
-    QVariantList m_kept;         // rows kept, m_columns values each
-    qsizetype m_rowsPerStatement = 1;
+    QList<QByteArray> m_keys;    // each column's key in a row's JSON object: "\"<column>\":"
+    QList<QByteArray> m_pieces;  // the kept rows, a JSON array per statement, not closed yet
+    QList<qsizetype> m_pieceRows;
+    qsizetype m_keptRows = 0;
     QSqlQuery m_statement;
+    QString m_statementSql;
     bool m_prepared = false;
-    qsizetype m_boundRows = 0;   // the rows of values the statement holds from its last run
     ServerPlans* m_plans = nullptr;
     std::unique_ptr<ServerPlans> m_ownPlans;
 };

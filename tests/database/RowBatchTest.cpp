@@ -66,7 +66,7 @@ TEST(BatchInsert, EveryRowKeepsTheValuesBoundForItInTheOrderAddedOverSeveralStat
             << err.description.toStdString();
         // Two statements full and a third in part, on a server; the last place keeps the value it
         // was given on the first row of each hundred.
-        rows = 2 * insert.RowsPerStatement() + 37;
+        rows = 2 * BatchInsert::kMostRowsPerStatement + 37;
         QString last;
         for (qsizetype n = 0; n < rows; ++n) {
             const QString& text = texts[n % qsizetype(std::size(texts))];
@@ -84,14 +84,17 @@ TEST(BatchInsert, EveryRowKeepsTheValuesBoundForItInTheOrderAddedOverSeveralStat
             expected << QStringLiteral("%1|%2|%3|%4")
                             .arg(n)
                             .arg(text.isNull() ? QStringLiteral("") : text,
-                                 n % 5 == 4 ? QStringLiteral("<null>") : QString::number(n + 0.25), last);
+                                 n % 5 == 4 ? QStringLiteral("<null>") : QVariant(n + 0.25).toString(), last);
         }
         EXPECT_EQ(insert.Kept(), insert.Batched() ? rows : 0);
         ASSERT_TRUE(insert.Send(&err)) << err.description.toStdString();
         EXPECT_EQ(insert.Kept(), 0);
         ASSERT_TRUE(tx.Commit(&err)) << err.description.toStdString();
     }
-    EXPECT_EQ(Rows(adoConn(), QStringLiteral("SELECT n, t, d, u FROM Lines ORDER BY rowid")), expected);
+    const QStringList stored = Rows(adoConn(), QStringLiteral("SELECT n, t, d, u FROM Lines ORDER BY rowid"));
+    ASSERT_EQ(stored.size(), expected.size());
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        ASSERT_EQ(stored.at(i).toStdString(), expected.at(i).toStdString()) << "row " << i;
 }
 
 TEST(BatchInsert, ARowIntoALibraryWhoseLockTheTransactionLacksIsRefusedAndNothingOfItIsStored)

@@ -30,6 +30,7 @@ struct Pipe {
     int server = -1;
     Held toServer;
     Held toClient;
+    bool clientSpokeLast = false;
 };
 
 void NoDelay(int fd)
@@ -99,8 +100,9 @@ void DelayingRelay::Run()
                 }
                 Held& held = side == 0 ? p.toServer : p.toClient;
                 held.chunks.emplace_back(Clock::now() + m_oneWay, QByteArray(buffer, static_cast<qsizetype>(got)));
-                if (side == 0)
-                    ++m_chunksToServer;
+                if (side == 0 && !p.clientSpokeLast)
+                    ++m_roundTrips;
+                p.clientSpokeLast = side == 0;
             }
             const Clock::time_point now = Clock::now();
             for (int side = 0; side < 2 && open; ++side) {

@@ -29,9 +29,10 @@ public:
     int Port() const { return m_port; }
     // The address of `serverAddress`'s database through the relay (the same user and database).
     QString AddressThrough(const QString& serverAddress) const;
-    // The chunks of bytes passed from a client to the server so far: each statement a client sends
-    // alone is at least one.
-    long long ChunksToServer() const { return m_chunksToServer; }
+    // The round trips passed so far: the times a client sent after the server had answered (or
+    // first), over every connection. A statement and its answer are one; a long statement sent in
+    // many packets is one still.
+    long long RoundTrips() const { return m_roundTrips; }
 
 private:
     void Run();
@@ -42,7 +43,7 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
-    std::atomic<long long> m_chunksToServer{0};
+    std::atomic<long long> m_roundTrips{0};
     std::thread m_thread;
 };
 

@@ -6,8 +6,10 @@
 // a row at a time; both give the same tables.
 
 #include "common/TextFiles.h"
+#include "database/ServerAddress.h"
 #include "library/formats/LoadTestSupport.h"
 #include "library/formats/PartTypeTables.h"
+#include "support/DelayingRelay.h"
 #include "support/RefusingTrigger.h"
 
 #include <QHash>
@@ -158,6 +160,31 @@ TEST_F(PartTypeLoadBatches, ALibraryOfSeveralChunksStoresEachPartTypeOnceWithIts
     }
     EXPECT_EQ(newKeys, changed + 1);
     EXPECT_EQ(keptKeys, kPartTypes - 2 - changed);
+}
+
+// On a server the load's round trips are counted per chunk of part types, not per row: the load of
+// two chunks (about 15,000 rows) through a relay that counts them, against the 15,000 statements
+// and more of a row at a time. Its rows are all there.
+TEST_F(PartTypeLoadBatches, ALoadOnAServerMakesItsRoundTripsPerChunkNotPerRow)
+{
+    if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
+        GTEST_SKIP() << "the round trips of a server";
+    const QString library = WriteLibrary(backend.Folder(), QStringLiteral("big.p"), kPartTypes, QStringLiteral("n"));
+    ASSERT_FALSE(library.isEmpty());
+    ServerAddress server;
+    ASSERT_TRUE(ParseServerAddress(backend.Path(), server));
+    test::DelayingRelay relay(server.host, server.port > 0 ? server.port : 5432, std::chrono::microseconds(0));
+    ASSERT_NE(relay.Port(), 0);
+    const QString direct = Backend::strCurDBPath;
+    ASSERT_TRUE(SetCurrentBackEnd(relay.AddressThrough(backend.Path())));
+    const long long before = relay.RoundTrips();
+    const test::LoadRun run = Import(library, QStringLiteral("BIG"));
+    const long long roundTrips = relay.RoundTrips() - before;
+    ASSERT_TRUE(SetCurrentBackEnd(direct));
+    ASSERT_TRUE(run.read) << BoxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Parttypes_Gates")),
+              QString::number(GateRows(kPartTypes, {6, int(kPtypesPerSend) + 5})));
+    EXPECT_LT(roundTrips, 150) << "round trips of the load";
 }
 
 // The back end refuses a gate row of a part type of the second chunk: the first chunk's rows were
