@@ -1,12 +1,17 @@
 #include "database/RowBatch.h"
 
+#include "database/ConnectionLoss.h"
 #include "database/ConnectionState.h"
 #include "database/ServerSql.h"
 #include "database/ServerSqlTokens.h"
 #include "database/SqlDialect.h"
+#include "database/WriteWait.h"
 
 #include <QLocale>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 
@@ -109,7 +114,7 @@ bool ServerKeys::Next(qint64& key, qsizetype wanted, DbError* err)
 // ---- BatchInsert ------------------------------------------------------------------------------
 
 BatchInsert::BatchInsert(const QSqlDatabase& db, ServerPlans* plans)
-    : m_db(db), m_one(db), m_batched(IsServer(db)), m_statement(db), m_plans(plans)
+    : m_db(db), m_one(db), m_batched(IsServer(db)), m_plans(plans)
 {
     if (!m_plans) {
         m_ownPlans = std::make_unique<ServerPlans>(db);
@@ -121,21 +126,16 @@ BatchInsert::~BatchInsert() = default;
 
 bool BatchInsert::Prepare(const QString& table, const QStringList& columns, DbError* err)
 {
-    m_pieces.clear();
-    m_pieceRows.clear();
+    m_data.clear();
     m_keptRows = 0;
-    m_statement.clear();
-    m_prepared = false;
     m_columns = static_cast<int>(columns.size());
     m_row = QVariantList(m_columns);
     const QString quotedTable = QuoteIdent(table);
     QStringList quoted;
     QStringList places;
-    QStringList selected;
     for (int c = 0; c < m_columns; ++c) {
         quoted << QuoteIdent(columns.at(c));
         places << QStringLiteral(":c%1").arg(c);
-        selected << QStringLiteral("kept.") + quoted.last();
     }
     const QString oneRow = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(quotedTable, quoted.join(QStringLiteral(", ")), places.join(QStringLiteral(", ")));
@@ -148,34 +148,29 @@ bool BatchInsert::Prepare(const QString& table, const QStringList& columns, DbEr
         m_libraryPlace = -1;
     if (!m_batched)
         return m_one.Prepare(oneRow, err);
-    // The statement of many rows is prepared at the first Send; the locks are checked now, as for
-    // every prepared write.
-    if (PreparedWriteRefused(m_statement, oneRow, err))
+    // The rows go by COPY, which the statement layer does not read: the locks of the table are
+    // checked now, with the single row's statement, as for every prepared write.
+    QSqlQuery check(m_db);
+    if (PreparedWriteRefused(check, oneRow, err))
         return false;
-    // A row's object names each column as the server spells it: the row type's fields are matched
-    // by name exactly.
+    // The COPY names the table and each column as the server spells them (it is sent as written).
     QStringList spelled;
     if (m_db.driver()) {
         // The catalogue first: reading it again drops the shapes read before.
         const QString folded = serversql::Resolve(serversql::CatalogueOf(m_db.driver()), table).toCaseFolded();
         spelled = serversql::TableShapesOf(m_db.driver()).value(folded).columns;
     }
-    m_keys.clear();
+    QStringList copied;
     for (const QString& column : columns) {
         QString name = column;
         for (const QString& s : spelled)
             if (s.compare(column, Qt::CaseInsensitive) == 0)
                 name = s;
-        QByteArray key = "\"";
-        for (const char ch : name.toUtf8()) {
-            if (ch == '"' || ch == '\\')
-                key += '\\';
-            key += ch;
-        }
-        m_keys << key + "\":";
+        copied << serversql::Quote(name);
     }
-    m_statementSql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM json_populate_recordset(CAST(NULL AS %1), :rows) AS kept")
-                         .arg(quotedTable, quoted.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")));
+    m_copySql = QStringLiteral("COPY %1 (%2) FROM STDIN")
+                    .arg(ServerQuotedName(m_db.driver(), table), copied.join(QStringLiteral(", ")))
+                    .toUtf8();
     return true;
 }
 
@@ -246,62 +241,92 @@ bool BatchInsert::RowRefused(DbError* err)
 
 namespace {
 
-// A text as a JSON string: quotes, backslashes and control characters escaped, the rest as UTF-8.
-void AppendJsonText(QByteArray& out, const QString& text)
+// A text in COPY's text form: backslash, tab, line feed and carriage return escaped, the rest as
+// UTF-8 (the connection's encoding).
+void AppendCopyText(QByteArray& out, const QString& text)
 {
-    out += '"';
     const QByteArray utf8 = text.toUtf8();
     for (const char ch : utf8) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (u < 0x20) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
+        switch (ch) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
             out += ch;
         }
     }
-    out += '"';
+}
+
+// The error of a failed COPY in the driver's own form, so that it reads (and counts, for a
+// conflict the server broke) as every other statement's; the loss of the connection as every loss.
+DbError CopyFailure(const QSqlDriver* driver, PGconn* conn, const PGresult* result)
+{
+    // The message with its DETAIL and HINT, without the CONTEXT, which would quote the row.
+    QString message;
+    QString state;
+    if (result && PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) {
+        state = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        message = QStringLiteral("ERROR:  ") + QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+        if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
+            message += QStringLiteral("\nDETAIL:  ") + QString::fromUtf8(detail);
+        if (const char* hint = PQresultErrorField(result, PG_DIAG_MESSAGE_HINT))
+            message += QStringLiteral("\nHINT:  ") + QString::fromUtf8(hint);
+        message += QStringLiteral("\n(%1)").arg(state);
+    } else {
+        message = QString::fromUtf8(PQerrorMessage(conn));
+    }
+    const DbError failure =
+        DbError::From(QSqlError(QStringLiteral("QPSQL: Unable to copy rows"), message, QSqlError::StatementError, state));
+    const bool ended = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+                       || state == QLatin1String("57P02") || state == QLatin1String("57P03")
+                       || state == QLatin1String("25P03");
+    if (ended || PQstatus(conn) != CONNECTION_OK)
+        return LostConnectionError(driver, failure);
+    return failure;
+}
+
+PGconn* HandleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.data());
 }
 
 } // namespace
 
-// The row as a JSON object, added to the last piece (a new one when that is full). Numbers go as
-// texts, which the server reads with the column's own input: a real number keeps every digit.
+// The row as a line of COPY's text form. Numbers go as texts, which the server reads with the
+// column's own input: a real number keeps every digit.
 void BatchInsert::KeepRow()
 {
-    if (m_pieces.isEmpty() || m_pieceRows.last() >= kMostRowsPerStatement
-        || m_pieces.last().size() >= kMostBytesPerStatement) {
-        m_pieces.append(QByteArray("["));
-        m_pieceRows.append(0);
-    }
-    QByteArray& out = m_pieces.last();
-    out += m_pieceRows.last() == 0 ? "{" : ",{";
     for (int c = 0; c < m_columns; ++c) {
         if (c > 0)
-            out += ',';
-        out += m_keys.at(c);
+            m_data += '\t';
         const QVariant& value = m_row.at(c);
         switch (value.typeId()) {
         case QMetaType::LongLong:
-            out += '"' + QByteArray::number(value.toLongLong()) + '"';
+            m_data += QByteArray::number(value.toLongLong());
             break;
         case QMetaType::Double:
-            out += '"' + QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1() + '"';
+            m_data += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
             break;
         case QMetaType::QString:
-            AppendJsonText(out, value.toString());
+            AppendCopyText(m_data, value.toString());
             break;
         default:
-            out += "null";
+            m_data += "\\N";
         }
     }
-    out += '}';
-    ++m_pieceRows.last();
+    m_data += '\n';
     ++m_keptRows;
 }
 
@@ -315,38 +340,49 @@ bool BatchInsert::Exec(DbError* err)
     return true;
 }
 
+// The kept rows go in one COPY: a server reads them faster than from any INSERT (no statement of
+// values to parse), and they cost two round trips, whatever their number.
 bool BatchInsert::Send(DbError* err)
 {
     if (!m_batched || m_keptRows == 0)
         return true;
-    if (!m_prepared) {
-        if (!PrepareQuery(m_statement, m_statementSql, err)) {
-            m_pieces.clear();
-            m_pieceRows.clear();
-            m_keptRows = 0;
-            return false;
-        }
-        m_prepared = true;
-    }
-    bool ok = true;
-    for (qsizetype i = 0; ok && i < m_pieces.size(); ++i) {
-        QByteArray& piece = m_pieces[i];
-        piece += ']';
-        m_statement.bindValue(0, QString::fromUtf8(piece));
-        piece.clear();
-        if (!m_statement.exec()) {
-            // A server connection lost on the way is said as every statement's loss is.
-            SetDbError(err, QueryFailure(m_statement));
-            ok = false;
-        } else {
-            ok = m_plans->RowsSent(m_pieceRows.at(i), err);
-        }
-    }
-    m_statement.bindValue(0, QVariant());
-    m_pieces.clear();
-    m_pieceRows.clear();
+    const QByteArray data = std::move(m_data);
+    const qsizetype rows = m_keptRows;
+    m_data.clear();
     m_keptRows = 0;
-    return ok;
+    const QSqlDriver* driver = m_db.driver();
+    if (RefusedWhileWaiting(driver, err))
+        return false;
+    PGconn* conn = HandleOf(m_db);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        SetDbError(err, LostConnectionError(driver, DbError()));
+        return false;
+    }
+    PGresult* start = PQexec(conn, m_copySql.constData());
+    if (PQresultStatus(start) != PGRES_COPY_IN) {
+        SetDbError(err, CopyFailure(driver, conn, start));
+        PQclear(start);
+        return false;
+    }
+    PQclear(start);
+    constexpr qsizetype kSlice = 1024 * 1024;
+    bool sent = true;
+    for (qsizetype at = 0; sent && at < data.size(); at += kSlice)
+        sent = PQputCopyData(conn, data.constData() + at, static_cast<int>(std::min(kSlice, data.size() - at))) == 1;
+    sent = PQputCopyEnd(conn, sent ? nullptr : "the rows could not be sent") == 1 && sent;
+    DbError failure;
+    while (PGresult* result = PQgetResult(conn)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && !failure.IsSet())
+            failure = CopyFailure(driver, conn, result);
+        PQclear(result);
+    }
+    if (!failure.IsSet() && !sent)
+        failure = CopyFailure(driver, conn, nullptr);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return false;
+    }
+    return m_plans->RowsSent(rows, err);
 }
 
 // ---- ListStatement ----------------------------------------------------------------------------

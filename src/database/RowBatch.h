@@ -7,9 +7,8 @@
 // counted per chunk of the load, not per row. On a back-end file nothing changes: each row runs at
 // once through SQLite's own statement (RowInsert), as fast as SQLite writes.
 //
-// Each batched statement is prepared once for the whole load and takes any number of rows as one
-// bound value, so that sending the rows of a chunk costs one run per table, never a statement
-// prepared for the number at hand.
+// The rows of a table go in one COPY per chunk (two round trips, whatever their number); the
+// lookups and deletes of a chunk go in statements over lists of values, prepared once.
 //
 // The rules of the writes see every row: the statement is checked against the locks of its
 // transaction when it is prepared, as every prepared write is, and each row that names the library
@@ -68,10 +67,9 @@ private:
 };
 
 // One INSERT of single rows: on a file each row runs at once (RowInsert); on a server the rows are
-// kept and go by Send. A server's statement takes the rows as one bound text, a JSON array of the
-// rows (json_populate_recordset with the table's own row type, so that every value is read by its
-// column's type): one statement for any number of rows, prepared once, and the server reads the
-// rows as fast as from a COPY, where a list of values bound one by one costs it half as much again.
+// kept and go by Send, all of them in one COPY of the table: its rows are read by each column's
+// own input, one stream for any number of rows, and a server reads them faster than from any
+// statement of values.
 class BatchInsert {
 public:
     // `plans`: shared by the statements of one load (none: the insert keeps its own).
@@ -102,13 +100,9 @@ public:
     bool Batched() const { return m_batched; }
     // The rows kept and not sent yet.
     qsizetype Kept() const { return m_keptRows; }
-    // Sends every kept row, in statements of up to kMostRowsPerStatement rows (and about
-    // kMostBytesPerStatement bytes); false with `err` when a statement failed (its transaction is
-    // then rolled back by its caller: nothing of the load is kept).
+    // Sends every kept row; false with `err` when the server refused one (its transaction is then
+    // rolled back by its caller: nothing of the load is kept) or the connection was lost.
     bool Send(DbError* err = nullptr);
-
-    static constexpr qsizetype kMostRowsPerStatement = 32768;
-    static constexpr qsizetype kMostBytesPerStatement = 8 * 1024 * 1024;
 
 private:
     bool RowRefused(DbError* err);
@@ -122,13 +116,9 @@ private:
     int m_libraryPlace = -1;     // its place; -1 when the rows go into no library
     int m_columns = 0;
     QVariantList m_row;          // the values bound for the next row (on a file the library's only)
-    QList<QByteArray> m_keys;    // each column's key in a row's JSON object: "\"<column>\":"
-    QList<QByteArray> m_pieces;  // the kept rows, a JSON array per statement, not closed yet
-    QList<qsizetype> m_pieceRows;
+    QByteArray m_copySql;        // COPY t (c1, ...) FROM STDIN, as the server spells the names
+    QByteArray m_data;           // the kept rows in COPY's text form
     qsizetype m_keptRows = 0;
-    QSqlQuery m_statement;
-    QString m_statementSql;
-    bool m_prepared = false;
     ServerPlans* m_plans = nullptr;
     std::unique_ptr<ServerPlans> m_ownPlans;
 };

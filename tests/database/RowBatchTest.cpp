@@ -43,7 +43,7 @@ QStringList Rows(const QSqlDatabase& db, const QString& sql)
     return rows;
 }
 
-TEST(BatchInsert, EveryRowKeepsTheValuesBoundForItInTheOrderAddedOverSeveralStatements)
+TEST(BatchInsert, EveryRowKeepsTheValuesBoundForItInTheOrderAddedOverSeveralSends)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
@@ -64,9 +64,9 @@ TEST(BatchInsert, EveryRowKeepsTheValuesBoundForItInTheOrderAddedOverSeveralStat
                                                              QStringLiteral("u")},
                                    &err))
             << err.description.toStdString();
-        // Two statements full and a third in part, on a server; the last place keeps the value it
-        // was given on the first row of each hundred.
-        rows = 2 * BatchInsert::kMostRowsPerStatement + 37;
+        // Sent in two parts; the last place keeps the value it was given on the first row of each
+        // hundred, across the send too.
+        rows = 10037;
         QString last;
         for (qsizetype n = 0; n < rows; ++n) {
             const QString& text = texts[n % qsizetype(std::size(texts))];
@@ -81,12 +81,14 @@ TEST(BatchInsert, EveryRowKeepsTheValuesBoundForItInTheOrderAddedOverSeveralStat
                 insert.BindValue(3, last);
             }
             ASSERT_TRUE(insert.Exec(&err)) << err.description.toStdString();
+            if (n == 6001)
+                ASSERT_TRUE(insert.Send(&err)) << err.description.toStdString();
             expected << QStringLiteral("%1|%2|%3|%4")
                             .arg(n)
                             .arg(text.isNull() ? QStringLiteral("") : text,
                                  n % 5 == 4 ? QStringLiteral("<null>") : QVariant(n + 0.25).toString(), last);
         }
-        EXPECT_EQ(insert.Kept(), insert.Batched() ? rows : 0);
+        EXPECT_EQ(insert.Kept(), insert.Batched() ? rows - 6002 : 0);
         ASSERT_TRUE(insert.Send(&err)) << err.description.toStdString();
         EXPECT_EQ(insert.Kept(), 0);
         ASSERT_TRUE(tx.Commit(&err)) << err.description.toStdString();

@@ -91,15 +91,18 @@ public:
     {
         for (qsizetype from = 0; from < items.size(); from += kPtypesPerSend) {
             const qsizetype to = std::min(items.size(), from + kPtypesPerSend);
-            QStringList names;
-            for (qsizetype i = from; i < to; ++i) {
-                names << items.at(i).Name;
-                const QString stored = EncodePtypeName(items.at(i).Name);
-                if (stored != items.at(i).Name)
-                    names << stored;
+            if (m_rows.Batched()) {
+                // Each record's name and its stored form, which its second lookup asks for.
+                QStringList names;
+                for (qsizetype i = from; i < to; ++i) {
+                    names << items.at(i).Name;
+                    const QString stored = EncodePtypeName(items.at(i).Name);
+                    if (stored != items.at(i).Name)
+                        names << stored;
+                }
+                if (!m_rows.LookUp(names, to - from, err))
+                    return false;
             }
-            if (!m_rows.LookUp(names, to - from, err))
-                return false;
             for (qsizetype i = from; i < to; ++i) {
                 if (!WriteOne(items[i], err))
                     return false;

@@ -156,6 +156,8 @@ public:
     explicit PtypeRowStatements(const QSqlDatabase& db, ServerPlans* plans = nullptr);
     bool Prepare(DbError* err = nullptr);
 
+    // True on a server, where LookUp and Send do the work of the chunk.
+    bool Batched() const { return m_batched; }
     // On a server: the rows of these names (each asked once), for the FindByName calls of the
     // records ahead; `records` of them ahead, for the size of the block of keys. Nothing on a file.
     bool LookUp(const QStringList& names, qsizetype records, DbError* err = nullptr);
