@@ -9,6 +9,9 @@
 #     (on a server, when KORVANE_BENCH_PG names one: >= 0.5x the server's plain inserts, into a new
 #     back end and into one copied from a file)
 #   - the part browser's selective searches: <= 2x their hand-written statement and <= 50 ms
+#   - on a server: the first load of a back end copied from a file, and its reload replacing every
+#     part type, within 3x the same load into a file; a member's load through a relay that adds
+#     5 ms to each round trip within 1.5x the same load direct
 #
 #   tools/bench.sh                     build (build-rel) and run everything
 #   tools/bench.sh --no-build          run what build-rel/bin holds
@@ -36,7 +39,7 @@ while [ $# -gt 0 ]; do
     --server) server=1 ;;
     --report) report=${2:?--report needs a folder}; shift ;;
     --build-dir) build=${2:?--build-dir needs a folder}; shift ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) echo "bench.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift

@@ -39,6 +39,7 @@ CONTROLS = {
         'BM_ServerLoadIntoFreshBackend': 'BM_ServerBaselinePlainInserts',
         'BM_ServerLoadIntoCopiedBackend': 'BM_ServerBaselinePlainInserts',
         'BM_ServerReloadReplacingEveryPartType': 'BM_ServerBaselinePlainInserts',
+        'BM_ServerLoadThroughDelayingRelay': 'BM_ServerLoadDirect',
     },
 }
 
@@ -48,6 +49,15 @@ RATE_GOALS = [
     ('bench_library_load', 'BM_LoadIntoFreshBackend', 'BM_BaselinePlainInserts', 0.9),
     ('bench_library_load', 'BM_ServerLoadIntoFreshBackend', 'BM_ServerBaselinePlainInserts', 0.5),
     ('bench_library_load', 'BM_ServerLoadIntoCopiedBackend', 'BM_ServerBaselinePlainInserts', 0.5),
+]
+# (program, case, other case, times the other at most): a case's time against another's at every size
+# both ran. The load on a server against the same load into a file, the first load (copied back end)
+# and the reload replacing every part type (the Update) alike; a member 5 ms of round trip away
+# against the same load on the direct path.
+VERSUS_GOALS = [
+    ('bench_library_load', 'BM_ServerLoadIntoCopiedBackend', 'BM_LoadIntoFreshBackend', 3.0),
+    ('bench_library_load', 'BM_ServerReloadReplacingEveryPartType', 'BM_ReloadReplacingEveryPartType', 3.0),
+    ('bench_library_load', 'BM_ServerLoadThroughDelayingRelay', 'BM_ServerLoadDirect', 1.5),
 ]
 # (program, case, times its control at most, milliseconds at most or None)
 TIME_GOALS = [
@@ -223,6 +233,27 @@ def main(folder):
             if ratio < least:
                 problems.append('%s %s at %d: %.2fx the rate of %s (goal >= %.1fx)' % (program, case, s, ratio,
                                                                                        control, least))
+    for program, case, other, most in VERSUS_GOALS:
+        runs = programs.get(program)
+        if runs is None:
+            continue
+        for s in sizes_of(runs, case):
+            mine, theirs = runs.get((case, s)), runs.get((other, s))
+            if not mine or not theirs or mine.error or theirs.error or theirs.ms <= 0:
+                continue
+            ratio = mine.ms / theirs.ms
+            goal = '<=%.1fx %s' % (most, other)
+            for row in rows:
+                if row['program'] == program and row['case'] == case:
+                    if goal not in row['goal']:
+                        row['goal'] = (row['goal'] + ' ' if row['goal'] else '') + goal
+                    note = '%d time %.2fx %s' % (s, ratio, other)
+                    row['versus'] = (row['versus'] + '; ' if row['versus'] else '') + note
+                    if ratio > most:
+                        row['verdict'] = 'PAST GOAL'
+            if ratio > most:
+                problems.append('%s %s at %d: %.2fx the time of %s (goal <= %.1fx)' % (program, case, s, ratio, other,
+                                                                                      most))
     for program, case, most, limit_ms in TIME_GOALS:
         runs = programs.get(program)
         if runs is None:

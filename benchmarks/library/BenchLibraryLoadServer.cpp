@@ -5,6 +5,10 @@
 // PGPASSWORD); every case reports a skip otherwise. Each iteration starts on a new empty database
 // with the schema of a new back end and the two promoted columns: made on the server, or (the road
 // a team takes) a back-end file with those columns copied onto it with CopyBackEndToServer.
+//
+// A member on a slower network path than the machine's own (a VPN, a link between sites) is the
+// load through a relay that adds 5 ms to each round trip (tests/support/DelayingRelay), beside the
+// same load on the direct path; both report the round trips the load made ("round_trips").
 
 #include "BenchLibraryLoadData.h"
 #include "TemplateBackend.h"
@@ -12,6 +16,7 @@
 #include "database/ServerBackend.h"
 #include "database/ServerSql.h"
 #include "database/SqlHelpers.h"
+#include "support/DelayingRelay.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -20,6 +25,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 namespace korvane {
@@ -203,6 +210,70 @@ void BM_ServerReloadReplacingEveryPartType(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * partTypes);
 }
 BENCHMARK(BM_ServerReloadReplacingEveryPartType)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One first load of the library into a back end copied from a file, made current through a relay
+// that adds `added` to each round trip (none: the direct path).
+void LoadAlongAPath(benchmark::State& state, std::chrono::microseconds added)
+{
+    const int partTypes = static_cast<int>(state.range(0));
+    if (AdminAddress().isEmpty()) {
+        state.SkipWithError("no server: set KORVANE_BENCH_PG to an address");
+        return;
+    }
+    ServerAddress server;
+    QString error;
+    if (!ParseServerAddress(AdminAddress(), server, &error)) {
+        SkipWith(state, error);
+        return;
+    }
+    // Every path goes through a relay, the direct one adding nothing: the two differ by the added time alone.
+    test::DelayingRelay relay(server.host, server.port > 0 ? server.port : 5432, added);
+    if (relay.Port() == 0) {
+        state.SkipWithError("the relay could not listen");
+        return;
+    }
+    bench::LibraryFile(partTypes);
+    long long roundTrips = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString address = CopiedServerBackend(&error);
+        if (address.isEmpty()) {
+            SkipWith(state, error);
+            break;
+        }
+        ReleaseSharedConnection();
+        const QString through = relay.AddressThrough(address);
+        if (!SetDBConnACE12(through)) {
+            state.SkipWithError("could not connect through the relay");
+            break;
+        }
+        Backend::strCurDBPath = through;
+        const long long before = relay.RoundTrips();
+        state.ResumeTiming();
+        const bool loaded = bench::Load(partTypes);
+        state.PauseTiming();
+        roundTrips += relay.RoundTrips() - before;
+        if (!loaded || !AllStored(partTypes)) {
+            state.SkipWithError("the load did not store every part type");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    DropServerDatabase();
+    state.SetItemsProcessed(state.iterations() * partTypes);
+    if (state.iterations() > 0)
+        state.counters["round_trips"] = benchmark::Counter(double(roundTrips) / double(state.iterations()));
+}
+
+void BM_ServerLoadDirect(benchmark::State& state) { LoadAlongAPath(state, std::chrono::microseconds(0)); }
+BENCHMARK(BM_ServerLoadDirect)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A member 5 ms of round trip away: its load within 1.5 times the direct one (tools/bench_table.py).
+void BM_ServerLoadThroughDelayingRelay(benchmark::State& state)
+{
+    LoadAlongAPath(state, std::chrono::milliseconds(5));
+}
+BENCHMARK(BM_ServerLoadThroughDelayingRelay)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the baseline: the rows the load stores, inserted by plain prepared statements of the driver
 

@@ -29,7 +29,11 @@
 // ... SELECT, as a copy of a part type keeps its library), from a place "?" or an expression, from
 // several rows of values, or is bound after the statement is prepared (PrepareQuery: a load's own
 // statements, which run under the lock of the library they load); nor does it see the row's key
-// in a WHERE, so it cannot tell which part type a part type's lock was taken for.
+// in a WHERE, so it cannot tell which part type a part type's lock was taken for. The inserts of
+// the loads (database/RowBatch.h: a row at a time on a file, many in one statement on a server)
+// tell it each row's library as the row is added, with the single row's statement and the value
+// bound for its library (UncoveredWrite with that value), so every row that goes into a library is
+// held to that library's lock before anything of it is sent.
 // A declaration (CREATE, ALTER, DROP) of a general table or view takes the general lock, of the
 // list or of a side table the side tables' lock, of any other table (or of an index whose table
 // the statement does not name) every library exclusive; a temporary one (the session's own)

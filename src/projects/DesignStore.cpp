@@ -7,9 +7,15 @@
 #include "database/Backend.h"
 #include "database/BackendCodePage.h"
 #include "database/ColumnLists.h"
+#include "database/RowBatch.h"
+#include "database/SqlDialect.h"
 #include "projects/ProjectFiles.h"
 
+#include <QPair>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <memory>
 
 namespace korvane {
 
@@ -388,46 +394,76 @@ bool SaveDesignParts(QList<DesignPartRec>& parts, qint32 projectId, DbError* err
                       version, err))
         return false;
 
+    // On a server the rows go in batches (database/RowBatch.h): each row gets its key from the
+    // table's counter first, and the rows of the same columns go together.
+    const bool batched = EngineOf(db) == BackendEngine::PostgreSql;
+    qsizetype toWrite = 0;
+    for (const DesignPartRec& part : parts)
+        toWrite += part.NonCAD ? 0 : 1;
+    ServerKeys keys(db, QStringLiteral("QX_MG_parts_table"));
+    ServerPlans plans(db);
+    QList<QPair<QStringList, std::shared_ptr<BatchInsert>>> batches;
+
     for (DesignPartRec& part : parts) {
         if (part.NonCAD)
             continue; // its stored row stayed
         QStringList names{QStringLiteral("DesignProjectID"), QStringLiteral("RefDes"), QStringLiteral("Parttype"),
                           QStringLiteral("Xloc"), QStringLiteral("Yloc"), QStringLiteral("Rotation"),
                           QStringLiteral("Layer"), QStringLiteral("SMT"), QStringLiteral("Decal")};
-        QStringList places{QStringLiteral(":p"), QStringLiteral(":refDes"), QStringLiteral(":parttype"),
-                           QStringLiteral(":x"), QStringLiteral(":y"), QStringLiteral(":rotation"),
-                           QStringLiteral(":layer"), QStringLiteral(":smt"), QStringLiteral(":decal")};
-        QVariantMap values{{QStringLiteral(":p"), projectId},
-                           {QStringLiteral(":refDes"), part.RefDes},
-                           {QStringLiteral(":parttype"), part.Parttype},
-                           {QStringLiteral(":x"), part.Xloc},
-                           {QStringLiteral(":y"), part.Yloc},
-                           {QStringLiteral(":rotation"), part.Rotation},
-                           {QStringLiteral(":layer"), part.Layer},
-                           {QStringLiteral(":smt"), part.SMT ? 1 : 0},
-                           {QStringLiteral(":decal"), part.Decal}};
+        QVariantList row{projectId, part.RefDes, part.Parttype, part.Xloc, part.Yloc, part.Rotation,
+                         part.Layer, part.SMT ? 1 : 0, part.Decal};
         if (!remappedColumn.isEmpty()) {
-            names << QuoteIdent(remappedColumn);
-            places << QStringLiteral(":remapped");
-            values.insert(QStringLiteral(":remapped"), part.Remapped ? 1 : 0);
+            names << remappedColumn;
+            row << (part.Remapped ? 1 : 0);
         }
         for (qsizetype c = 0; c < columns.size(); ++c) {
             qsizetype k = 0;
             if (!FindAttrForColumn(columns[c], part.Attributes, k))
                 continue;
-            const QString place = QStringLiteral(":a") + QString::number(c);
-            names << QuoteIdent(columns[c]);
+            names << columns[c];
+            row << part.Attributes[k].Value;
+        }
+        if (batched) {
+            qint64 key = 0;
+            if (!keys.Next(key, toWrite, err))
+                return false;
+            auto batch = std::find_if(batches.begin(), batches.end(), [&](const auto& b) { return b.first == names; });
+            if (batch == batches.end()) {
+                auto insert = std::make_shared<BatchInsert>(db, &plans);
+                if (!insert->Prepare(QStringLiteral("QX_MG_parts_table"), QStringList{keys.Column()} + names, err))
+                    return false;
+                batches.append({names, insert});
+                batch = batches.end() - 1;
+            }
+            BatchInsert& insert = *batch->second;
+            insert.BindInt(0, key);
+            for (qsizetype i = 0; i < row.size(); ++i)
+                insert.BindValue(static_cast<int>(1 + i), row.at(i));
+            if (!insert.Exec(err))
+                return false;
+            part.PartID = static_cast<qint32>(key);
+            continue;
+        }
+        QStringList quoted;
+        QStringList places;
+        QVariantMap values;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString place = QStringLiteral(":v") + QString::number(i);
+            quoted << QuoteIdent(names.at(i));
             places << place;
-            values.insert(place, part.Attributes[k].Value);
+            values.insert(place, row.at(i));
         }
         QSqlQuery q(db);
         if (!RunQuery(q,
-                      QStringLiteral("INSERT INTO QX_MG_parts_table (") + names.join(QStringLiteral(", ")) +
+                      QStringLiteral("INSERT INTO QX_MG_parts_table (") + quoted.join(QStringLiteral(", ")) +
                           QStringLiteral(") VALUES (") + places.join(QStringLiteral(", ")) + QLatin1Char(')'),
                       values, err))
             return false;
         part.PartID = q.lastInsertId().toInt();
     }
+    for (const auto& batch : batches)
+        if (!batch.second->Send(err))
+            return false;
     return true;
 }
 
@@ -435,23 +471,27 @@ bool SaveVariantPartRows(const QList<DesignPartRec>& parts, const QList<VariantR
                          const QList<qint32>& avIDs, qint32 projectId, DbError* err)
 {
     const QSqlDatabase db = adoConn();
+    // On a server the rows go in batches (database/RowBatch.h), in the order written here.
+    BatchInsert insert(db);
+    if (!insert.Prepare(QStringLiteral("QX_MG_AV_tbl"),
+                        {QStringLiteral("PartId"), QStringLiteral("avnID"), QStringLiteral("Substitute"),
+                         QStringLiteral("Installed"), QStringLiteral("DesID")},
+                        err))
+        return false;
     for (const DesignPartRec& part : parts) {
         if (part.NonCAD)
             continue; // its row and its deviation rows stayed as they were
         for (const PartVariantEntry& entry : part.Variants) {
-            if (!RunStatement(db,
-                              QStringLiteral("INSERT INTO QX_MG_AV_tbl (PartId, avnID, Substitute, Installed, DesID) "
-                                             "VALUES (:part, :av, :substitute, :installed, :p)"),
-                              {{QStringLiteral(":part"), part.PartID},
-                               {QStringLiteral(":av"), GetAvIDForPartVariant(entry, variants, avIDs)},
-                               {QStringLiteral(":substitute"), entry.Substitute},
-                               {QStringLiteral(":installed"), entry.Installed ? 1 : 0},
-                               {QStringLiteral(":p"), projectId}},
-                              err))
+            insert.BindInt(0, part.PartID);
+            insert.BindInt(1, GetAvIDForPartVariant(entry, variants, avIDs));
+            insert.BindText(2, entry.Substitute);
+            insert.BindInt(3, entry.Installed ? 1 : 0);
+            insert.BindInt(4, projectId);
+            if (!insert.Exec(err))
                 return false;
         }
     }
-    return true;
+    return insert.Send(err);
 }
 
 bool GetExtraMGPartFields(QStringList& names)

@@ -10,6 +10,8 @@
 #include "support/RefusingTrigger.h"
 #include "support/ScriptedMessageBox.h"
 
+#include <QSet>
+
 namespace korvane {
 namespace {
 
@@ -359,6 +361,58 @@ TEST_F(DesignStoreTest, DeviationRowsAndPropertyValuesOfOneSave)
     EXPECT_EQ(GetAvIDForPartVariant(test::Entry(QStringLiteral("V2"), QString(), true), set.variants, ids), 12);
     EXPECT_EQ(GetAvIDForPartVariant(test::Entry(QStringLiteral("v2"), QString(), true), set.variants, ids), 0);
     EXPECT_EQ(GetAvIDForPartVariant(test::Entry(QStringLiteral("V2"), QString(), true), set.variants, {11}), 0);
+}
+
+// A design of thousands of parts, whose parts fill different attribute columns (on a server they go
+// in batches of rows of the same columns, more rows than one statement holds): every part's row
+// carries its own values under the ID it was given, in the order of the parts, and every deviation
+// row points at its own part.
+TEST_F(DesignStoreTest, EveryPartOfALargeDesignIsStoredUnderItsOwnId)
+{
+    QList<DesignPartRec> parts;
+    for (int n = 0; n < 2600; ++n) {
+        DesignPartRec part = test::Part(QStringLiteral("U%1").arg(n), QStringLiteral("PT%1").arg(n % 97), n * 0.5, -n);
+        part.Layer = n % 3;
+        part.SMT = n % 2 == 0;
+        if (n % 3 != 1)
+            part.Attributes << test::Attr(QStringLiteral("Value"), QStringLiteral("v%1").arg(n));
+        if (n % 3 == 2)
+            part.Attributes << test::Attr(QStringLiteral("Pkg.Type"), QStringLiteral("k%1").arg(n));
+        if (n % 5 == 0)
+            part.Variants << test::Entry(QStringLiteral("V1"), QStringLiteral("A"), n % 10 == 0,
+                                         QStringLiteral("S%1").arg(n));
+        parts << part;
+    }
+    QList<VariantRec> variants{test::Variant(QStringLiteral("V1"), QStringLiteral("A"), 1)};
+    ProjectHeaderRec header = Header(QStringLiteral("BIG"), QStringLiteral("1.0"));
+    qint32 id = 0;
+    ASSERT_EQ(SaveDesignVersion(header, parts, variants, true, id), VersionSave::Saved);
+
+    QStringList expected;
+    QStringList ids;
+    for (int n = 0; n < parts.size(); ++n) {
+        expected << QStringLiteral("%1|U%2|PT%3|%4|%5|%6|%7|%8")
+                        .arg(parts[n].PartID)
+                        .arg(n)
+                        .arg(n % 97)
+                        .arg(n % 3)
+                        .arg(n % 2 == 0 ? 1 : 0)
+                        .arg(n % 3 != 1 ? QStringLiteral("v%1").arg(n) : QStringLiteral("<null>"),
+                             n % 3 == 2 ? QStringLiteral("k%1").arg(n) : QStringLiteral("<null>"),
+                             QString::number(n * 0.5));
+        ids << QString::number(parts[n].PartID);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, RefDes, Parttype, Layer, SMT, Value, Pkg__Type, Xloc FROM "
+                                  "QX_MG_parts_table WHERE DesignProjectID = :p ORDER BY ID")
+                       .replace(QStringLiteral(":p"), QString::number(id))),
+              expected);
+    EXPECT_EQ(ids.size(), QSet<QString>(ids.cbegin(), ids.cend()).size());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT p.RefDes, a.Substitute, a.Installed FROM QX_MG_AV_tbl a JOIN QX_MG_parts_table p "
+                                  "ON p.ID = a.PartId WHERE substr(a.Substitute, 2) <> substr(p.RefDes, 2) "
+                                  "OR a.Installed <> CASE WHEN CAST(substr(p.RefDes, 2) AS INTEGER) % 10 = 0 "
+                                  "THEN 1 ELSE 0 END")),
+              QStringList());
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_MG_AV_tbl")), QStringLiteral("520"));
 }
 
 TEST_F(DesignStoreTest, FailingSaveLeavesEveryTableAsItWas)

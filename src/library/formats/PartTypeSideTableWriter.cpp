@@ -51,7 +51,10 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
     if (!PrepareAttrTables(items, registered, tables, boxes, &err))
         return LoadOutcome::NotPrepared;
 
-    PtypeLineInserts inserts(db);
+    // On a server the line rows go in batches (RowBatch.h), sent after every kPtypesPerSend part
+    // types and at the end; their part types' rows are written as each comes.
+    ServerPlans plans(db);
+    PtypeLineInserts inserts(db, &plans);
     if (!inserts.Prepare(false, &err))
         return LoadOutcome::Failed;
     const QStringList suppressedFamilies = GetIgnoredAttrs(QStringLiteral("SuppressedLF"), &err);
@@ -61,6 +64,7 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
     // Stored names (folded as the database compares them) of the part types written so far, with
     // the name each was read as: a later part type that meets one of them is dropped.
     QHash<QString, QString> kept;
+    qsizetype written = 0;
     for (PtypeItemRec& item : items) {
         QString otherLibrary;
         if (!FindDuplicateLibrary(db, item.Name, item.LibraryName, otherLibrary, &err))
@@ -118,8 +122,10 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
         }
         if (progress)
             progress->SetValue(progress->Value() + 1);
+        if (++written % kPtypesPerSend == 0 && !inserts.Send(&err))
+            return LoadOutcome::Failed;
     }
-    return LoadOutcome::Done;
+    return inserts.Send(&err) ? LoadOutcome::Done : LoadOutcome::Failed;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
@@ -64,8 +66,8 @@ public:
     LoadWriter(const QStringList& attrColumns, bool updateOnlyChanged, const QString& library, QStringList& messages,
                IProgress* progress, LoadResult& r, PendingBoxes& warnings)
         : m_attrColumns(attrColumns), m_updateOnlyChanged(updateOnlyChanged), m_library(library),
-          m_messages(messages), m_progress(progress), m_r(r), m_warnings(warnings), m_inserts(adoConn()),
-          m_rows(adoConn())
+          m_messages(messages), m_progress(progress), m_r(r), m_warnings(warnings), m_plans(adoConn()),
+          m_inserts(adoConn(), &m_plans), m_rows(adoConn(), &m_plans)
     {
     }
 
@@ -82,13 +84,34 @@ public:
         return true;
     }
 
+    // On a server the records go in chunks: the names of a chunk are looked up at once, and its
+    // rows are sent once it has been written (RowBatch.h); on a file each statement runs as it
+    // comes. Every row of `items` has been sent when it returns true.
     bool Write(QList<PtypeItemRec>& items, DbError* err)
     {
-        for (PtypeItemRec& item : items) {
-            if (!WriteOne(item, err))
+        for (qsizetype from = 0; from < items.size(); from += kPtypesPerSend) {
+            const qsizetype to = std::min(items.size(), from + kPtypesPerSend);
+            if (m_rows.Batched()) {
+                // Each record's name and its stored form, which its second lookup asks for.
+                QStringList names;
+                for (qsizetype i = from; i < to; ++i) {
+                    names << items.at(i).Name;
+                    const QString stored = EncodePtypeName(items.at(i).Name);
+                    if (stored != items.at(i).Name)
+                        names << stored;
+                }
+                if (!m_rows.LookUp(names, to - from, err))
+                    return false;
+            }
+            for (qsizetype i = from; i < to; ++i) {
+                if (!WriteOne(items[i], err))
+                    return false;
+                if (m_progress)
+                    m_progress->SetValue(m_progress->Value() + 1);
+            }
+            // The part types' rows before their child rows.
+            if (!m_rows.Send(err) || !m_inserts.Send(err))
                 return false;
-            if (m_progress)
-                m_progress->SetValue(m_progress->Value() + 1);
         }
         return true;
     }
@@ -165,6 +188,7 @@ private:
     IProgress* m_progress;
     LoadResult& m_r;
     PendingBoxes& m_warnings;
+    ServerPlans m_plans;
     PtypeLineInserts m_inserts;
     PtypeRowStatements m_rows;
     QStringList m_suppressedFamilies;

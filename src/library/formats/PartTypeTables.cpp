@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QSqlError>
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
@@ -59,6 +61,8 @@ bool InsertLines(LineInsert& insert, qint64 qxId, const QStringList& lines, bool
 }
 
 const QString kLibColumn = QStringLiteral("\"QX_LIBRARY NAME\"");
+// The keys one mark of "NotInPadsLib" names on a server.
+constexpr qsizetype kMarksPerStatement = 1024;
 
 } // namespace
 
@@ -90,6 +94,20 @@ QStringList MarkPtypesNotInLib(const QList<PtypeItemRec>& items, const QString& 
                 marked.append(name);
             }
         }
+    }
+    if (keys.isEmpty())
+        return marked;
+    if (EngineOf(db) == BackendEngine::PostgreSql) {
+        // One statement per list of keys: a statement per part type is a round trip each.
+        ListStatement mark(db);
+        const QVariantList values(keys.cbegin(), keys.cend());
+        if (!mark.Prepare(QStringLiteral("UPDATE Parttypes SET ") + kLibColumn + QStringLiteral(" = :mark WHERE QX_ID IN (%1)"),
+                          QStringLiteral("%2"), std::min<qsizetype>(values.size(), kMarksPerStatement), err))
+            return {};
+        for (qsizetype from = 0; from < values.size(); from += mark.Size())
+            if (!mark.Run(values, from, {{QStringLiteral(":mark"), kNotInPadsLib}}, err))
+                return {};
+        return marked;
     }
     QSqlQuery mark(db);
     if (!PrepareSql(mark,
@@ -136,36 +154,43 @@ QString TrimDecalListTo255(const QString& decalList)
 
 bool LineInsert::Prepare(const QString& table, const QString& lineColumn, bool lineFirst, DbError* err)
 {
-    const QString columns = lineFirst ? lineColumn + QStringLiteral(", ID_Parttype")
-                                      : QStringLiteral("ID_Parttype, ") + lineColumn;
-    const QString places = lineFirst ? QStringLiteral("(:line, :id)") : QStringLiteral("(:id, :line)");
     keyPlace = lineFirst ? 1 : 0;
     linePlace = lineFirst ? 0 : 1;
-    return one.Prepare(
-        QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ") + places,
-        err);
+    const QStringList columns = lineFirst ? QStringList{lineColumn, QStringLiteral("ID_Parttype")}
+                                          : QStringList{QStringLiteral("ID_Parttype"), lineColumn};
+    return one.Prepare(table, columns, err);
 }
 
-PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db)
-    : gates(db), sigPins(db), unusedPins(db), alphaPins(db), attributes(db), units(db), attrPlaces(db)
+PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db, ServerPlans* plans)
+    : gates(db, plans), sigPins(db, plans), unusedPins(db, plans), alphaPins(db, plans), attributes(db, plans),
+      units(db, plans), attrPlaces(db, plans)
 {
 }
 
 bool PtypeLineInserts::Prepare(bool withAttributes, DbError* err)
 {
+    m_withAttributes = withAttributes;
     return gates.Prepare(QStringLiteral("QX_Parttypes_Gates"), QStringLiteral("GateLine"), false, err)
            && sigPins.Prepare(QStringLiteral("QX_Parttypes_SigPins"), QStringLiteral("SigLine"), false, err)
            && unusedPins.Prepare(QStringLiteral("QX_Parttypes_Unusedpins"), QStringLiteral("UnusedPin"), false, err)
            && alphaPins.Prepare(QStringLiteral("QX_Parttypes_AlphaPins"), QStringLiteral("AlphaLine"), true, err)
-           && units.Prepare(
-               QStringLiteral("INSERT INTO QX_Parttypes_Units (ID_Parttype, UnitsWord) VALUES (:id, :units)"), err)
-           && attrPlaces.Prepare(QStringLiteral("INSERT INTO QX_Parttypes_AttrPlaces (ID_Parttype, AttrPos, "
-                                                "AttributeName, AttrLine) VALUES (:id, :pos, :name, :line)"),
+           && units.Prepare(QStringLiteral("QX_Parttypes_Units"),
+                            {QStringLiteral("ID_Parttype"), QStringLiteral("UnitsWord")}, err)
+           && attrPlaces.Prepare(QStringLiteral("QX_Parttypes_AttrPlaces"),
+                                 {QStringLiteral("ID_Parttype"), QStringLiteral("AttrPos"),
+                                  QStringLiteral("AttributeName"), QStringLiteral("AttrLine")},
                                  err)
            && (!withAttributes
-               || attributes.Prepare(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, "
-                                                    "AttributeValue) VALUES (:id, :name, :value)"),
+               || attributes.Prepare(QStringLiteral("QX_Attributes"),
+                                     {QStringLiteral("ID_Parttype"), QStringLiteral("AttributeName"),
+                                      QStringLiteral("AttributeValue")},
                                      err));
+}
+
+bool PtypeLineInserts::Send(DbError* err)
+{
+    return gates.one.Send(err) && sigPins.one.Send(err) && unusedPins.one.Send(err) && alphaPins.one.Send(err)
+           && (!m_withAttributes || attributes.Send(err)) && units.Send(err) && attrPlaces.Send(err);
 }
 
 bool AddGateLinesToQX(LineInsert& gateInsert, qint64 qxId, const QStringList& lines, DbError* err)
@@ -188,7 +213,7 @@ bool AddAlphaPinsToQX(LineInsert& alphaPinInsert, qint64 qxId, const QStringList
     return InsertLines(alphaPinInsert, qxId, lines, false, false, err);
 }
 
-bool AddAttrsToQX(RowInsert& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
+bool AddAttrsToQX(BatchInsert& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
                   DbError* err)
 {
     for (const NameValueRec& attr : attrs) {
@@ -311,7 +336,10 @@ bool InsertParttypeRow(const QSqlDatabase& db, const PtypeItemRec& item, const Q
     return true;
 }
 
-PtypeRowStatements::PtypeRowStatements(const QSqlDatabase& db) : m_db(db), m_find(db), m_delete(db), m_insert(db)
+PtypeRowStatements::PtypeRowStatements(const QSqlDatabase& db, ServerPlans* plans)
+    : m_db(db), m_find(db), m_delete(db), m_insert(db, plans),
+      m_batched(EngineOf(db) == BackendEngine::PostgreSql), m_keys(db, QStringLiteral("Parttypes")), m_lookup(db),
+      m_deletes(db)
 {
 }
 
@@ -319,11 +347,98 @@ bool PtypeRowStatements::Prepare(DbError* err)
 {
     m_find.setForwardOnly(true);
     m_insertPrepared = false;
-    return PrepareSql(m_find,
-                      QStringLiteral("SELECT QX_ID, QX_TimeStamp, ") + kLibColumn
-                          + QStringLiteral(" FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID"),
-                      err)
-           && PrepareSql(m_delete, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = :id"), err);
+    m_found.clear();
+    m_fold.clear();
+    m_added.clear();
+    m_deleted.clear();
+    m_deleteKeys.clear();
+    if (!PrepareSql(m_find,
+                    QStringLiteral("SELECT QX_ID, QX_TimeStamp, ") + kLibColumn
+                        + QStringLiteral(" FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID"),
+                    err)
+        || !PrepareSql(m_delete, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = :id"), err))
+        return false;
+    if (!m_batched)
+        return true;
+    // The rows of a list of names, each name with its number in the list and its fold as the
+    // server compares it (a name without rows on a row of its own); the places beyond the names
+    // at hand are Null and answer nothing.
+    return m_lookup.Prepare(QStringLiteral("SELECT w.place, lower(w.ptname), p.QX_ID, p.QX_TimeStamp, p.") + kLibColumn
+                                + QStringLiteral(" FROM (VALUES %1) AS w (place, ptname) LEFT JOIN Parttypes p ON ")
+                                + CaseBlindEquals(m_db, QStringLiteral("p.QX_PTypeName"), QStringLiteral("w.ptname"))
+                                + QStringLiteral(" WHERE w.ptname IS NOT NULL ORDER BY w.place, p.QX_ID"),
+                            QStringLiteral("(%1, %2)"), kNamesPerLookup, err)
+           && m_deletes.Prepare(QStringLiteral("DELETE FROM Parttypes WHERE QX_ID IN (%1)"), QStringLiteral("%2"),
+                                kNamesPerLookup, err);
+}
+
+bool PtypeRowStatements::LookUp(const QStringList& names, qsizetype records, DbError* err)
+{
+    if (!m_batched)
+        return true;
+    // What was looked up before holds no more once rows of the load may have been sent since.
+    m_found.clear();
+    m_fold.clear();
+    m_recordsAhead = std::max<qsizetype>(1, records);
+    QVariantList asked;
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            asked << (name.isNull() ? QStringLiteral("") : name);
+        }
+    }
+    for (qsizetype from = 0; from < asked.size(); from += m_lookup.Size()) {
+        if (!m_lookup.Run(asked, from, {}, err))
+            return false;
+        QSqlQuery& q = m_lookup.Query();
+        while (q.next()) {
+            const QString name = asked.at(from + q.value(0).toLongLong()).toString();
+            m_fold.insert(name, q.value(1).toString());
+            QList<FoundRow>& rows = m_found[name];
+            if (!q.value(2).isNull())
+                rows.append({q.value(2).toLongLong(), DateFromDbValue(q.value(3)), q.value(4)});
+        }
+        if (q.lastError().isValid()) {
+            SetDbError(err, QueryFailure(q));
+            return false;
+        }
+        q.finish();
+    }
+    return true;
+}
+
+// The rows of `name` as a lookup after the load's last write would find them: those the lookup of
+// the chunk found, less the ones deleted since, and the ones added since that the server's
+// comparison makes equal, in QX_ID order. A name the chunk did not ask for is asked alone, once
+// what was kept has been sent.
+bool PtypeRowStatements::FindOnServer(const QString& name, QList<FoundRow>& rows, DbError* err)
+{
+    rows.clear();
+    const auto fold = m_fold.constFind(name);
+    if (fold == m_fold.cend()) {
+        if (!Send(err))
+            return false;
+        m_find.bindValue(QStringLiteral(":name"), Text(name));
+        if (!Exec(m_find, err))
+            return false;
+        while (m_find.next())
+            rows.append({m_find.value(0).toLongLong(), DateFromDbValue(m_find.value(1)), m_find.value(2)});
+        const bool failed = m_find.lastError().isValid();
+        if (failed)
+            SetDbError(err, DbError::From(m_find.lastError()));
+        m_find.finish();
+        return !failed;
+    }
+    for (const FoundRow& found : m_found.value(name))
+        if (!m_deleted.contains(found.qxId))
+            rows.append(found);
+    const auto added = m_added.constFind(*fold);
+    if (added != m_added.cend()) {
+        rows += *added;
+        std::sort(rows.begin(), rows.end(), [](const FoundRow& a, const FoundRow& b) { return a.qxId < b.qxId; });
+    }
+    return true;
 }
 
 bool PtypeRowStatements::FindByName(const QString& name, const QString& ownLibrary, const QString& library,
@@ -331,15 +446,11 @@ bool PtypeRowStatements::FindByName(const QString& name, const QString& ownLibra
 {
     otherLibrary.clear();
     row = LibraryRow();
-    m_find.bindValue(QStringLiteral(":name"), Text(name));
-    if (!Exec(m_find, err))
-        return false;
     bool otherFound = false;
     // The rows come in QX_ID order; a row without a library name matches neither "=" nor "<>".
-    while (m_find.next() && !(otherFound && row.found)) {
-        const QVariant lib = m_find.value(2);
+    const auto take = [&](qint64 qxId, const QDateTime& timeStamp, const QVariant& lib) {
         if (lib.isNull())
-            continue;
+            return;
         const QString libText = lib.toString();
         if (!otherFound && !SameNameNoCase(libText, ownLibrary)) {
             otherFound = true;
@@ -347,10 +458,26 @@ bool PtypeRowStatements::FindByName(const QString& name, const QString& ownLibra
         }
         if (!row.found && SameNameNoCase(libText, library)) {
             row.found = true;
-            row.qxId = m_find.value(0).toLongLong();
-            row.timeStamp = DateFromDbValue(m_find.value(1));
+            row.qxId = qxId;
+            row.timeStamp = timeStamp;
         }
+    };
+    if (m_batched) {
+        QList<FoundRow> rows;
+        if (!FindOnServer(name, rows, err))
+            return false;
+        for (const FoundRow& found : rows) {
+            if (otherFound && row.found)
+                break;
+            take(found.qxId, found.timeStamp, found.library);
+        }
+        return true;
     }
+    m_find.bindValue(QStringLiteral(":name"), Text(name));
+    if (!Exec(m_find, err))
+        return false;
+    while (m_find.next() && !(otherFound && row.found))
+        take(m_find.value(0).toLongLong(), DateFromDbValue(m_find.value(1)), m_find.value(2));
     const bool failed = m_find.lastError().isValid();
     if (failed)
         SetDbError(err, DbError::From(m_find.lastError()));
@@ -360,6 +487,11 @@ bool PtypeRowStatements::FindByName(const QString& name, const QString& ownLibra
 
 bool PtypeRowStatements::DeleteRow(qint64 qxId, DbError* err)
 {
+    if (m_batched) {
+        m_deleted.insert(qxId);
+        m_deleteKeys.append(qxId);
+        return true;
+    }
     m_delete.bindValue(QStringLiteral(":id"), qxId);
     return Exec(m_delete, err);
 }
@@ -376,46 +508,84 @@ bool PtypeRowStatements::InsertRow(const PtypeItemRec& item, const QString& libr
         }
         return true;
     };
+    const int first = m_batched ? 1 : 0;
     if (!m_insertPrepared || !sameColumns()) {
         QStringList columnNames;
         for (const ColumnValue& c : attrColumns)
             columnNames << c.column;
-        QString columns = QStringLiteral("QX_PTypeName, QX_DECAL, QX_LogicFamily, QX_ELECTFIELD, ") + kLibColumn
-                          + QStringLiteral(", QX_TimeStamp, QX_Abs_value");
-        QString places = QStringLiteral(":name, :decal, :family, :elect, :lib, :stamp, :abs");
-        for (qsizetype i = 0; i < columnNames.size(); ++i) {
-            const QString& column = columnNames[i];
-            const QString quoted = QuoteIdent(column);
-            if (quoted.isEmpty()) {
+        QStringList columns{QStringLiteral("QX_PTypeName"), QStringLiteral("QX_DECAL"), QStringLiteral("QX_LogicFamily"),
+                            QStringLiteral("QX_ELECTFIELD"), QStringLiteral("QX_LIBRARY NAME"),
+                            QStringLiteral("QX_TimeStamp"), QStringLiteral("QX_Abs_value")};
+        // On a server the row gives its key, taken from the table's counter before it is sent.
+        if (m_batched) {
+            const QString keyColumn = m_keys.Column();
+            if (keyColumn.isEmpty()) {
+                SetDbError(err, DbError::Refused(QStringLiteral("The table 'Parttypes' has no counter key on the server.")));
+                return false;
+            }
+            columns.prepend(keyColumn);
+        }
+        for (const QString& column : columnNames) {
+            if (QuoteIdent(column).isEmpty()) {
                 SetDbError(err, DbError::Refused(QStringLiteral("Invalid column name '%1'.").arg(column)));
                 return false;
             }
-            columns += QStringLiteral(", ") + quoted;
-            places += QStringLiteral(", :c%1").arg(i);
+            columns << column;
         }
         m_insertPrepared = false;
-        if (!m_insert.Prepare(QStringLiteral("INSERT INTO Parttypes (%1) VALUES (%2)").arg(columns, places), err))
+        // The rows kept for the columns before go first.
+        if (!m_insert.Send(err) || !m_insert.Prepare(QStringLiteral("Parttypes"), columns, err))
             return false;
         m_insertColumns = columnNames;
         m_insertPrepared = true;
     }
+    if (m_batched) {
+        if (!m_keys.Next(qxId, m_recordsAhead, err))
+            return false;
+        m_insert.BindInt(0, qxId);
+    }
     // By place, in the order of the statement's columns.
-    m_insert.BindText(0, item.Name);
-    m_insert.BindText(1, item.DecalList);
-    m_insert.BindText(2, item.LogicFamily);
-    m_insert.BindText(3, item.HeaderRest);
-    m_insert.BindText(4, library);
+    m_insert.BindText(first + 0, item.Name);
+    m_insert.BindText(first + 1, item.DecalList);
+    m_insert.BindText(first + 2, item.LogicFamily);
+    m_insert.BindText(first + 3, item.HeaderRest);
+    m_insert.BindText(first + 4, library);
     if (item.TimeStamp.TimeStamp.isValid())
-        m_insert.BindText(5, DateToDbText(item.TimeStamp.TimeStamp));
+        m_insert.BindText(first + 5, DateToDbText(item.TimeStamp.TimeStamp));
     else
-        m_insert.BindNull(5);
-    m_insert.BindDouble(6, item.AbsValue);
+        m_insert.BindNull(first + 5);
+    m_insert.BindDouble(first + 6, item.AbsValue);
     for (qsizetype i = 0; i < attrColumns.size(); ++i)
-        m_insert.BindValue(static_cast<int>(7 + i), attrColumns[i].value);
+        m_insert.BindValue(static_cast<int>(first + 7 + i), attrColumns[i].value);
     if (!m_insert.Exec(err))
         return false;
-    qxId = m_insert.LastInsertId();
+    if (!m_batched) {
+        qxId = m_insert.LastInsertId();
+        return true;
+    }
+    // Found by a later record of this load as the server would find it: by the server's fold of
+    // the name, which the chunk's lookup asked for (the record's name as stored).
+    const auto fold = m_fold.constFind(item.Name);
+    if (fold == m_fold.cend())
+        return Send(err);
+    m_added[*fold].append({qxId, item.TimeStamp.TimeStamp, QVariant(library)});
     return true;
+}
+
+bool PtypeRowStatements::Send(DbError* err)
+{
+    if (!m_batched)
+        return true;
+    // The replaced rows go first (their child rows with them), then the new rows.
+    for (qsizetype from = 0; from < m_deleteKeys.size(); from += m_deletes.Size())
+        if (!m_deletes.Run(m_deleteKeys, from, {}, err))
+            return false;
+    m_deleteKeys.clear();
+    m_deleted.clear();
+    m_added.clear();
+    m_found.clear();
+    m_fold.clear();
+    return m_insert.Send(err);
 }
 
 QString SameStoredNameLine(const QString& library, const QString& dropped, const QString& keptName)

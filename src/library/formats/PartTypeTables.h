@@ -9,13 +9,15 @@
 // were before the load. None of them shows a box: the checks that warn add their warnings
 // to a PendingBoxes that the writer shows once the transaction has ended.
 
-#include "database/RowInsert.h"
+#include "database/RowBatch.h"
 #include "database/SqlHelpers.h"
 #include "library/formats/PendingBoxes.h"
 #include "library/formats/PtypeRecords.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -50,17 +52,23 @@ QString TrimDecalListTo255(const QString& decalList);
 // `note` to `warnings`, then trims the list to whole alternates.
 void WarnAndTrimDecalList(PtypeItemRec& item, const QString& note, PendingBoxes& warnings);
 
+// The part types a load writes between two sends of its rows to a server (RowBatch.h): what it
+// keeps of them in memory, and the round trips it spends, one lookup, one block of keys, one
+// delete and the statements of the rows per chunk.
+inline constexpr qsizetype kPtypesPerSend = 2048;
+
 // The insert of one line table, prepared once per load: one row per run, in the order of the
-// lines. Every insert of a load adds a single row: a statement that adds several rows to a table
-// with a foreign key may fail half way, so SQLite keeps a statement journal for each run of it (in
-// a temporary file once one run's journal outgrew its memory) and copies every page the run
-// touches into it; a single-row insert fails whole or not at all and needs none.
+// lines. On a back-end file every insert of a load adds a single row: a statement that adds several
+// rows to a table with a foreign key may fail half way, so SQLite keeps a statement journal for
+// each run of it (in a temporary file once one run's journal outgrew its memory) and copies every
+// page the run touches into it; a single-row insert fails whole or not at all and needs none. On a
+// server the rows are kept and sent in statements of many rows (BatchInsert).
 struct LineInsert {
-    explicit LineInsert(const QSqlDatabase& db) : one(db) {}
+    explicit LineInsert(const QSqlDatabase& db, ServerPlans* plans = nullptr) : one(db, plans) {}
     // `lineFirst`: the table names the line before the key (QX_Parttypes_AlphaPins).
     bool Prepare(const QString& table, const QString& lineColumn, bool lineFirst, DbError* err = nullptr);
 
-    RowInsert one;
+    BatchInsert one;
     int keyPlace = 0;
     int linePlace = 1;
 };
@@ -68,18 +76,25 @@ struct LineInsert {
 // The inserts a load keeps prepared for the whole library, in place of open recordsets.
 class PtypeLineInserts {
 public:
-    explicit PtypeLineInserts(const QSqlDatabase& db);
+    // `plans`: those of the load's statements (none: each insert keeps its own).
+    explicit PtypeLineInserts(const QSqlDatabase& db, ServerPlans* plans = nullptr);
     // Prepares the statements; `withAttributes` false leaves the QX_Attributes insert out (loads
     // with attribute side tables write none).
     bool Prepare(bool withAttributes, DbError* err = nullptr);
+    // Sends the rows kept on a server (their part types' rows must have gone first); nothing on a
+    // file, where every row was written at once.
+    bool Send(DbError* err = nullptr);
 
     LineInsert gates;       // QX_Parttypes_Gates (ID_Parttype, GateLine)
     LineInsert sigPins;     // QX_Parttypes_SigPins (ID_Parttype, SigLine)
     LineInsert unusedPins;  // QX_Parttypes_Unusedpins (ID_Parttype, UnusedPin)
     LineInsert alphaPins;   // QX_Parttypes_AlphaPins (AlphaLine, ID_Parttype)
-    RowInsert attributes;   // QX_Attributes (ID_Parttype, AttributeName, AttributeValue)
-    RowInsert units;        // QX_Parttypes_Units (ID_Parttype, UnitsWord)
-    RowInsert attrPlaces;   // QX_Parttypes_AttrPlaces (ID_Parttype, AttrPos, AttributeName, AttrLine)
+    BatchInsert attributes; // QX_Attributes (ID_Parttype, AttributeName, AttributeValue)
+    BatchInsert units;      // QX_Parttypes_Units (ID_Parttype, UnitsWord)
+    BatchInsert attrPlaces; // QX_Parttypes_AttrPlaces (ID_Parttype, AttrPos, AttributeName, AttrLine)
+
+private:
+    bool m_withAttributes = true;
 };
 
 // One row per non-empty gate line.
@@ -92,7 +107,7 @@ bool AddUnusedPinsToQX(LineInsert& unusedPinInsert, qint64 qxId, const QStringLi
 bool AddAlphaPinsToQX(LineInsert& alphaPinInsert, qint64 qxId, const QStringList& lines, DbError* err = nullptr);
 // One row per attribute with a name, the value cut to 2000 characters; the names of the cut
 // values are appended to `tooLong`.
-bool AddAttrsToQX(RowInsert& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
+bool AddAttrsToQX(BatchInsert& attrInsert, qint64 qxId, const QList<NameValueRec>& attrs, QStringList& tooLong,
                   DbError* err = nullptr);
 
 // How the part type stood in its file: its units word (when it has one) and one row per attribute
@@ -128,11 +143,24 @@ struct ColumnValue {
 // The per-record statements of a load, prepared once for the whole load and bound per record, in
 // place of FindDuplicateLibrary, FindLibraryRow, DeleteParttypeRow and InsertParttypeRow (which
 // answer the same). Every lookup goes through the index on QX_PTypeName.
+//
+// On a server a load asks per chunk of records (LookUp), not per record: the rows of every name of
+// the chunk in one statement, and FindByName answers from them and from what the load wrote since
+// (rows deleted and added but not sent yet), as a lookup after each write would. The server also
+// tells how it compares each name (lower() of the back end's collation, which its case-blind texts
+// compare by), so a row the load added answers a later name exactly as the server would. A
+// replaced row's delete and a new row wait for Send; a new row gets its key from the server's
+// counter at once (ServerKeys), for its child rows.
 class PtypeRowStatements {
 public:
-    explicit PtypeRowStatements(const QSqlDatabase& db);
+    explicit PtypeRowStatements(const QSqlDatabase& db, ServerPlans* plans = nullptr);
     bool Prepare(DbError* err = nullptr);
 
+    // True on a server, where LookUp and Send do the work of the chunk.
+    bool Batched() const { return m_batched; }
+    // On a server: the rows of these names (each asked once), for the FindByName calls of the
+    // records ahead; `records` of them ahead, for the size of the block of keys. Nothing on a file.
+    bool LookUp(const QStringList& names, qsizetype records, DbError* err = nullptr);
     // One lookup for both questions a record asks: `otherLibrary` as FindDuplicateLibrary gives
     // it for `ownLibrary`, `row` as FindLibraryRow gives it for `library`.
     bool FindByName(const QString& name, const QString& ownLibrary, const QString& library, QString& otherLibrary,
@@ -141,14 +169,39 @@ public:
     // As InsertParttypeRow; the insert is prepared again only when the columns change.
     bool InsertRow(const PtypeItemRec& item, const QString& library, const QList<ColumnValue>& attrColumns,
                    qint64& qxId, DbError* err = nullptr);
+    // On a server: sends the deletes and the part types' rows kept (before their child rows go);
+    // nothing on a file, where each ran at once.
+    bool Send(DbError* err = nullptr);
+
+    // The names one lookup statement asks for on a server.
+    static constexpr qsizetype kNamesPerLookup = 2048;
 
 private:
+    // A row of Parttypes as a lookup finds it.
+    struct FoundRow {
+        qint64 qxId = 0;
+        QDateTime timeStamp;
+        QVariant library;
+    };
+    bool FindOnServer(const QString& name, QList<FoundRow>& rows, DbError* err);
+
     QSqlDatabase m_db;
     QSqlQuery m_find;
     QSqlQuery m_delete;
-    RowInsert m_insert;
+    BatchInsert m_insert;
     QStringList m_insertColumns;
     bool m_insertPrepared = false;
+    // On a server.
+    bool m_batched = false;
+    ServerKeys m_keys;
+    qsizetype m_recordsAhead = 1;
+    ListStatement m_lookup;
+    ListStatement m_deletes;
+    QHash<QString, QList<FoundRow>> m_found;    // by name as asked
+    QHash<QString, QString> m_fold;             // name as asked -> as the server compares it
+    QHash<QString, QList<FoundRow>> m_added;    // rows added and not sent, by the server's fold
+    QSet<qint64> m_deleted;                     // rows deleted and not sent
+    QVariantList m_deleteKeys;
 };
 // Adds the part type's row with the fixed columns from the record (the library `library`) and the
 // given attribute columns; `qxId` is the new row's key.

@@ -430,7 +430,8 @@ TEST_F(PartTypeLoad, FailureInTheMiddleLeavesEveryTableAsItWas)
     EXPECT_FALSE(run.duplicates);
     EXPECT_EQ(run.result.status, LibraryLoadStatus::Failed);
     EXPECT_EQ(BoxTexts().last(), QStringLiteral("Error in function ImportParttypeAsciiToQX:  %1 refused")
-                                     .arg(test::RefusalErrorNumber(adoConn())));
+                                     .arg(test::RefusalErrorNumber(adoConn())))
+        << BoxTexts().last().toStdString();
 }
 
 TEST_F(PartTypeLoad, EmptyLibraryExportDeletesTheLibrary)

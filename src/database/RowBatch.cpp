@@ -1,0 +1,419 @@
+#include "database/RowBatch.h"
+
+#include "database/ConnectionLoss.h"
+#include "database/ConnectionState.h"
+#include "database/ServerSql.h"
+#include "database/ServerSqlTokens.h"
+#include "database/SqlDialect.h"
+#include "database/WriteWait.h"
+
+#include <QLocale>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+bool IsServer(const QSqlDatabase& db)
+{
+    return EngineOf(db) == BackendEngine::PostgreSql;
+}
+
+// A value as the statement binds it: a null text as an empty one, Yes/No as 1 or 0.
+QVariant Bound(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
+    case QMetaType::Bool:
+        return QVariant(qint64(value.toBool() ? 1 : 0));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QVariant(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QVariant(value.toDouble());
+    default:
+        if (!value.isValid() || value.isNull())
+            return QVariant();
+        return QVariant(value.toString());
+    }
+}
+
+} // namespace
+
+// ---- ServerPlans ------------------------------------------------------------------------------
+
+ServerPlans::ServerPlans(const QSqlDatabase& db) : m_db(db) {}
+
+bool ServerPlans::RowsSent(qint64 rows, DbError* err)
+{
+    m_sent += rows;
+    if (m_sent < m_nextReplan || !IsServer(m_db))
+        return true;
+    while (m_nextReplan <= m_sent)
+        m_nextReplan *= 2;
+    QSqlQuery discard(m_db);
+    if (discard.exec(QStringLiteral("DISCARD PLANS")))
+        return true;
+    SetDbError(err, QueryFailure(discard));
+    return false;
+}
+
+// ---- ServerKeys -------------------------------------------------------------------------------
+
+ServerKeys::ServerKeys(const QSqlDatabase& db, const QString& table) : m_db(db), m_table(table) {}
+
+QString ServerKeys::Column() const
+{
+    if (!IsServer(m_db) || !m_db.driver())
+        return QString();
+    // The catalogue first: reading it again drops the shapes read before.
+    const QString folded = serversql::Resolve(serversql::CatalogueOf(m_db.driver()), m_table).toCaseFolded();
+    return serversql::TableShapesOf(m_db.driver()).value(folded).counterKey;
+}
+
+bool ServerKeys::Next(qint64& key, qsizetype wanted, DbError* err)
+{
+    if (m_used >= m_keys.size()) {
+        const QString column = Column();
+        if (column.isEmpty()) {
+            SetDbError(err, DbError::Refused(QStringLiteral("The table '%1' has no counter key on the server.").arg(m_table)));
+            return false;
+        }
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!RunQuery(q,
+                      QStringLiteral("SELECT nextval(pg_get_serial_sequence(:t, :c)) FROM generate_series(1, :n)"),
+                      {{QStringLiteral(":t"), ServerQuotedName(m_db.driver(), m_table)},
+                       {QStringLiteral(":c"), column},
+                       {QStringLiteral(":n"), qint64(std::max<qsizetype>(1, wanted))}},
+                      err))
+            return false;
+        m_keys.clear();
+        m_used = 0;
+        while (q.next())
+            m_keys.append(q.value(0).toLongLong());
+        if (q.lastError().isValid() || m_keys.isEmpty()) {
+            SetDbError(err, QueryFailure(q));
+            return false;
+        }
+        std::sort(m_keys.begin(), m_keys.end());
+    }
+    key = m_keys.at(m_used++);
+    return true;
+}
+
+// ---- BatchInsert ------------------------------------------------------------------------------
+
+BatchInsert::BatchInsert(const QSqlDatabase& db, ServerPlans* plans)
+    : m_db(db), m_one(db), m_batched(IsServer(db)), m_plans(plans)
+{
+    if (!m_plans) {
+        m_ownPlans = std::make_unique<ServerPlans>(db);
+        m_plans = m_ownPlans.get();
+    }
+}
+
+BatchInsert::~BatchInsert() = default;
+
+bool BatchInsert::Prepare(const QString& table, const QStringList& columns, DbError* err)
+{
+    m_data.clear();
+    m_keptRows = 0;
+    m_columns = static_cast<int>(columns.size());
+    m_row = QVariantList(m_columns);
+    const QString quotedTable = QuoteIdent(table);
+    QStringList quoted;
+    QStringList places;
+    for (int c = 0; c < m_columns; ++c) {
+        quoted << QuoteIdent(columns.at(c));
+        places << QStringLiteral(":c%1").arg(c);
+    }
+    const QString oneRow = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quotedTable, quoted.join(QStringLiteral(", ")), places.join(QStringLiteral(", ")));
+    m_writes = WritesOf(oneRow);
+    m_libraryParam.clear();
+    m_libraryPlace = static_cast<int>(places.indexOf(m_writes.libraryValue));
+    if (m_writes.setsLibrary && m_libraryPlace >= 0)
+        m_libraryParam = m_writes.libraryValue;
+    else
+        m_libraryPlace = -1;
+    if (!m_batched)
+        return m_one.Prepare(oneRow, err);
+    // The rows go by COPY, which the statement layer does not read: the locks of the table are
+    // checked now, with the single row's statement, as for every prepared write.
+    QSqlQuery check(m_db);
+    if (PreparedWriteRefused(check, oneRow, err))
+        return false;
+    // The COPY names the table and each column as the server spells them (it is sent as written).
+    QStringList spelled;
+    if (m_db.driver()) {
+        // The catalogue first: reading it again drops the shapes read before.
+        const QString folded = serversql::Resolve(serversql::CatalogueOf(m_db.driver()), table).toCaseFolded();
+        spelled = serversql::TableShapesOf(m_db.driver()).value(folded).columns;
+    }
+    QStringList copied;
+    for (const QString& column : columns) {
+        QString name = column;
+        for (const QString& s : spelled)
+            if (s.compare(column, Qt::CaseInsensitive) == 0)
+                name = s;
+        copied << serversql::Quote(name);
+    }
+    m_copySql = QStringLiteral("COPY %1 (%2) FROM STDIN")
+                    .arg(ServerQuotedName(m_db.driver(), table), copied.join(QStringLiteral(", ")))
+                    .toUtf8();
+    return true;
+}
+
+void BatchInsert::BindInt(int place, qint64 value)
+{
+    if (m_batched || place == m_libraryPlace) {
+        if (place >= 0 && place < m_columns)
+            m_row[place] = QVariant(value);
+    }
+    if (!m_batched)
+        m_one.BindInt(place, value);
+}
+
+void BatchInsert::BindText(int place, const QString& text)
+{
+    if (m_batched || place == m_libraryPlace) {
+        if (place >= 0 && place < m_columns)
+            m_row[place] = text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+    }
+    if (!m_batched)
+        m_one.BindText(place, text);
+}
+
+void BatchInsert::BindNull(int place)
+{
+    if (m_batched || place == m_libraryPlace) {
+        if (place >= 0 && place < m_columns)
+            m_row[place] = QVariant();
+    }
+    if (!m_batched)
+        m_one.BindNull(place);
+}
+
+void BatchInsert::BindDouble(int place, double value)
+{
+    if (m_batched || place == m_libraryPlace) {
+        if (place >= 0 && place < m_columns)
+            m_row[place] = QVariant(value);
+    }
+    if (!m_batched)
+        m_one.BindDouble(place, value);
+}
+
+void BatchInsert::BindValue(int place, const QVariant& value)
+{
+    if (m_batched || place == m_libraryPlace) {
+        if (place >= 0 && place < m_columns)
+            m_row[place] = Bound(value);
+    }
+    if (!m_batched)
+        m_one.BindValue(place, value);
+}
+
+// A row that goes into a library needs that library's lock (WriteScopeCheck.h): a statement
+// prepared before its values are bound cannot say which library that is, so each row says it here.
+bool BatchInsert::RowRefused(DbError* err)
+{
+    if (m_libraryPlace < 0 || !m_db.driver())
+        return false;
+    const QString refusal =
+        UncoveredWrite(StateOf(m_db.driver()).heldLocks, m_writes, {{m_libraryParam, m_row.at(m_libraryPlace)}});
+    if (refusal.isEmpty())
+        return false;
+    ReportWriteRuleBreach(refusal);
+    SetDbError(err, DbError::Refused(refusal));
+    return true;
+}
+
+namespace {
+
+// A text in COPY's text form: backslash, tab, line feed and carriage return escaped, the rest as
+// UTF-8 (the connection's encoding).
+void AppendCopyText(QByteArray& out, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    for (const char ch : utf8) {
+        switch (ch) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += ch;
+        }
+    }
+}
+
+// The error of a failed COPY in the driver's own form, so that it reads (and counts, for a
+// conflict the server broke) as every other statement's; the loss of the connection as every loss.
+DbError CopyFailure(const QSqlDriver* driver, PGconn* conn, const PGresult* result)
+{
+    // The message with its DETAIL and HINT, without the CONTEXT, which would quote the row.
+    QString message;
+    QString state;
+    if (result && PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) {
+        state = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        message = QStringLiteral("ERROR:  ") + QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+        if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
+            message += QStringLiteral("\nDETAIL:  ") + QString::fromUtf8(detail);
+        if (const char* hint = PQresultErrorField(result, PG_DIAG_MESSAGE_HINT))
+            message += QStringLiteral("\nHINT:  ") + QString::fromUtf8(hint);
+        message += QStringLiteral("\n(%1)").arg(state);
+    } else {
+        message = QString::fromUtf8(PQerrorMessage(conn));
+    }
+    const DbError failure =
+        DbError::From(QSqlError(QStringLiteral("QPSQL: Unable to copy rows"), message, QSqlError::StatementError, state));
+    const bool ended = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
+                       || state == QLatin1String("57P02") || state == QLatin1String("57P03")
+                       || state == QLatin1String("25P03");
+    if (ended || PQstatus(conn) != CONNECTION_OK)
+        return LostConnectionError(driver, failure);
+    return failure;
+}
+
+PGconn* HandleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
+} // namespace
+
+// The row as a line of COPY's text form. Numbers go as texts, which the server reads with the
+// column's own input: a real number keeps every digit.
+void BatchInsert::KeepRow()
+{
+    for (int c = 0; c < m_columns; ++c) {
+        if (c > 0)
+            m_data += '\t';
+        const QVariant& value = m_row.at(c);
+        switch (value.typeId()) {
+        case QMetaType::LongLong:
+            m_data += QByteArray::number(value.toLongLong());
+            break;
+        case QMetaType::Double:
+            m_data += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+            break;
+        case QMetaType::QString:
+            AppendCopyText(m_data, value.toString());
+            break;
+        default:
+            m_data += "\\N";
+        }
+    }
+    m_data += '\n';
+    ++m_keptRows;
+}
+
+bool BatchInsert::Exec(DbError* err)
+{
+    if (RowRefused(err))
+        return false;
+    if (!m_batched)
+        return m_one.Exec(err);
+    KeepRow();
+    return true;
+}
+
+// The kept rows go in one COPY: a server reads them faster than from any INSERT (no statement of
+// values to parse), and they cost two round trips, whatever their number.
+bool BatchInsert::Send(DbError* err)
+{
+    if (!m_batched || m_keptRows == 0)
+        return true;
+    const QByteArray data = std::move(m_data);
+    const qsizetype rows = m_keptRows;
+    m_data.clear();
+    m_keptRows = 0;
+    const QSqlDriver* driver = m_db.driver();
+    if (RefusedWhileWaiting(driver, err))
+        return false;
+    PGconn* conn = HandleOf(m_db);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        SetDbError(err, LostConnectionError(driver, DbError()));
+        return false;
+    }
+    PGresult* start = PQexec(conn, m_copySql.constData());
+    if (PQresultStatus(start) != PGRES_COPY_IN) {
+        SetDbError(err, CopyFailure(driver, conn, start));
+        PQclear(start);
+        return false;
+    }
+    PQclear(start);
+    constexpr qsizetype kSlice = 1024 * 1024;
+    bool sent = true;
+    for (qsizetype at = 0; sent && at < data.size(); at += kSlice)
+        sent = PQputCopyData(conn, data.constData() + at, static_cast<int>(std::min(kSlice, data.size() - at))) == 1;
+    sent = PQputCopyEnd(conn, sent ? nullptr : "the rows could not be sent") == 1 && sent;
+    DbError failure;
+    while (PGresult* result = PQgetResult(conn)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && !failure.IsSet())
+            failure = CopyFailure(driver, conn, result);
+        PQclear(result);
+    }
+    if (!failure.IsSet() && !sent)
+        failure = CopyFailure(driver, conn, nullptr);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return false;
+    }
+    return m_plans->RowsSent(rows, err);
+}
+
+// ---- ListStatement ----------------------------------------------------------------------------
+
+ListStatement::ListStatement(const QSqlDatabase& db) : m_query(db) {}
+
+bool ListStatement::Prepare(const QString& sql, const QString& item, qsizetype size, DbError* err)
+{
+    m_size = std::max<qsizetype>(1, size);
+    QStringList items;
+    items.reserve(m_size);
+    for (qsizetype i = 0; i < m_size; ++i)
+        items << QString(item).replace(QStringLiteral("%2"), QStringLiteral(":l") + QString::number(i))
+                     .replace(QStringLiteral("%1"), QString::number(i));
+    m_query.setForwardOnly(true);
+    return PrepareQuery(m_query, QString(sql).replace(QStringLiteral("%1"), items.join(QStringLiteral(", "))), err);
+}
+
+bool ListStatement::Run(const QVariantList& values, qsizetype from, const QVariantMap& others, DbError* err)
+{
+    m_query.finish();
+    for (qsizetype i = 0; i < m_size; ++i) {
+        const qsizetype at = from + i;
+        m_query.bindValue(QStringLiteral(":l") + QString::number(i), at < values.size() ? Bound(values.at(at)) : QVariant());
+    }
+    for (auto it = others.cbegin(); it != others.cend(); ++it)
+        m_query.bindValue(it.key(), Bound(it.value()));
+    if (m_query.exec())
+        return true;
+    SetDbError(err, QueryFailure(m_query));
+    return false;
+}
+
+} // namespace korvane
