@@ -16,4 +16,8 @@ public:
     virtual void ShowAssocProjects(const QString& partType) = 0;
 };
 
+// The "Affected Projects" menu of the part windows: opens the where-used window on `partType` and
+// lists the projects that use it. Nothing without a part type or without the window.
+void ShowAffectedProjects(const QString& partType);
+
 } // namespace korvane

@@ -131,17 +131,7 @@ void frmPartEditor::cmdOpenDataSheet_Click()
 
 void frmPartEditor::mnuAffectedProjects_Click()
 {
-    if (strSelP.isEmpty())
-        return;
-    Form* window = LoadWindow(QStringLiteral("frmAssociatedProjects"));
-    auto* api = dynamic_cast<AssociatedProjectsApi*>(window);
-    if (!window || !api)
-        return;
-    api->SetTxbPart(QString());
-    api->SetTxbPart(strSelP);
-    window->Show();
-    api->ShowAssocProjects(strSelP);
-    window->SetFocus();
+    ShowAffectedProjects(strSelP);
 }
 
 void frmPartEditor::SaveInventoryEntry()

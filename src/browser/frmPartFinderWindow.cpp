@@ -529,17 +529,7 @@ void frmPartFinder::mnuDecalFnd_Click()
 
 void frmPartFinder::mnuAffectedProjects_Click()
 {
-    if (txbPtyp.isEmpty())
-        return;
-    Form* window = LoadWindow(QStringLiteral("frmAssociatedProjects"));
-    auto* api = dynamic_cast<AssociatedProjectsApi*>(window);
-    if (!window || !api)
-        return;
-    api->SetTxbPart(QString());
-    api->SetTxbPart(txbPtyp);
-    window->Show();
-    api->ShowAssocProjects(txbPtyp);
-    window->SetFocus();
+    ShowAffectedProjects(txbPtyp);
 }
 
 void frmPartFinder::mnuExcelReportVol_Click()

@@ -60,11 +60,7 @@ bool ServerPlans::RowsSent(qint64 rows, DbError* err)
         return true;
     while (m_nextReplan <= m_sent)
         m_nextReplan *= 2;
-    QSqlQuery discard(m_db);
-    if (discard.exec(QStringLiteral("DISCARD PLANS")))
-        return true;
-    SetDbError(err, QueryFailure(discard));
-    return false;
+    return DiscardSessionPlans(m_db, err);
 }
 
 // ---- ServerKeys -------------------------------------------------------------------------------

@@ -145,7 +145,12 @@ bool RowInsert::PlanAgainAsTablesGrow(DbError* err)
     if (++m_runs < m_nextReplan)
         return true;
     m_nextReplan *= 2;
-    QSqlQuery discard(m_db);
+    return DiscardSessionPlans(m_db, err);
+}
+
+bool DiscardSessionPlans(const QSqlDatabase& db, DbError* err)
+{
+    QSqlQuery discard(db);
     if (discard.exec(QStringLiteral("DISCARD PLANS")))
         return true;
     SetDbError(err, QueryFailure(discard));

@@ -68,4 +68,8 @@ private:
     qint64 m_nextReplan = kFirstReplanRun;
 };
 
+// Drops the plans the server session keeps (DISCARD PLANS), so that each statement is planned again
+// at its next run from the tables' present size; false with `err` when the server refused.
+bool DiscardSessionPlans(const QSqlDatabase& db, DbError* err = nullptr);
+
 } // namespace korvane
