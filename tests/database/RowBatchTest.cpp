@@ -154,7 +154,7 @@ TEST(BatchInsert, AStatementOutsideTheLocksOfItsTableIsRefusedWhenPrepared)
 // Two members' loads take keys from the same counter at once, block after block: every key is
 // another, every one is past the keys stored, and a row the server numbers itself afterwards gets
 // a key past them all.
-TEST(ServerKeys, TwoMembersTakingBlocksAtOnceGetEveryKeyOnce)
+TEST(KeyBlocks, TwoMembersTakingBlocksAtOnceGetEveryKeyOnce)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();

@@ -165,7 +165,7 @@ TEST_F(PartTypeLoadBatches, ALibraryOfSeveralChunksStoresEachPartTypeOnceWithIts
 // On a server the load's round trips are counted per chunk of part types, not per row: the load of
 // two chunks (about 15,000 rows) through a relay that counts them, against the 15,000 statements
 // and more of a row at a time. Its rows are all there.
-TEST_F(PartTypeLoadBatches, ALoadOnAServerMakesItsRoundTripsPerChunkNotPerRow)
+TEST_F(PartTypeLoadBatches, ATeamLoadMakesItsRoundTripsPerChunkNotPerRow)
 {
     if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
         GTEST_SKIP() << "the round trips of a server";
