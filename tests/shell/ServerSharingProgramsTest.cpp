@@ -1,5 +1,6 @@
-// Two programs of two users (each with a home folder of its own) on one back end on a server: one
-// loads a library of 10,000 part types while the other edits part types and stores a project.
+// Two programs of two users (each with a home folder of its own) on one back end on a server: one,
+// on a slower path than the machine's own (a relay adding 3 ms to each round trip, as a site link
+// does), loads a library of 10,000 part types while the other edits part types and stores a project.
 // Afterwards every write of both is there, neither showed a box, and the schema gate of a third
 // start finds nothing to do. The two programs are this test program started again on one test
 // (Worker) with the role it plays. Skipped when the test command has not started a server.
@@ -9,11 +10,13 @@
 #include "browser/basPartEditorData.h"
 #include "common/TextFiles.h"
 #include "database/SchemaCheck.h"
+#include "database/ServerAddress.h"
 #include "database/ServerBackend.h"
 #include "database/SqlDialect.h"
 #include "library/formats/PartTypeImport.h"
 #include "projects/DesignStore.h"
 #include "shell/BackEndChoice.h"
+#include "support/DelayingRelay.h"
 #include "support/PartTypeLibraryText.h"
 #include "support/TempServerDatabase.h"
 
@@ -161,10 +164,17 @@ TEST_F(ServerSharingPrograms, TwoUsersLoadAndEditAtOnceAndEveryWriteIsThere)
         ReleaseSharedConnection();
     }
 
+    // The loader reaches the server through a relay that makes each round trip 3 ms longer.
+    ServerAddress serverParts;
+    ASSERT_TRUE(ParseServerAddress(address, serverParts));
+    DelayingRelay relay(serverParts.host, serverParts.port > 0 ? serverParts.port : 5432,
+                        std::chrono::milliseconds(3));
+    ASSERT_NE(relay.Port(), 0);
+
     QTemporaryDir loaderHome;
     QTemporaryDir editorHome;
     const QDeadlineTimer deadline(std::chrono::minutes(15));
-    auto loader = StartWorker(QStringLiteral("load"), address, teamFile, loaderHome.path());
+    auto loader = StartWorker(QStringLiteral("load"), relay.AddressThrough(address), teamFile, loaderHome.path());
     auto editor = StartWorker(QStringLiteral("edit"), address, QString(), editorHome.path());
     ExpectWorkerPassed(*editor, "the editor", deadline);
     ExpectWorkerPassed(*loader, "the loader", deadline);
