@@ -114,39 +114,39 @@ bool LoadEntryValues(PartVariantEntry& entry, qint32 avID, ValueCache* cache, Db
     return true;
 }
 
-bool LoadPartVariants(DesignPartRec& part, qint32 projectId, ValueCache* cache, DbError* err)
+// The columns of a deviation row after `first`: the variant's name and revision, the substitute,
+// the installed mark and the variant's key.
+const char kDeviationColumns[] =
+    "QX_MG_AVnames.AVname, QX_MG_AVnames.avRev, QX_MG_AV_tbl.Substitute, QX_MG_AV_tbl.Installed, QX_MG_AV_tbl.avnID "
+    "FROM QX_MG_AV_tbl INNER JOIN QX_MG_parts_table ON QX_MG_AV_tbl.PartId = QX_MG_parts_table.ID "
+    "LEFT JOIN QX_MG_AVnames ON QX_MG_AVnames.avID = QX_MG_AV_tbl.avnID "
+    "WHERE QX_MG_AV_tbl.PartId > 0 AND QX_MG_parts_table.DesignProjectID = :p ";
+const char kDeviationOrder[] = " ORDER BY QX_MG_AVnames.\"Order\", QX_MG_AV_tbl.rowid";
+
+struct DeviationRow {
+    PartVariantEntry entry;
+    qint32 avID = 0;
+};
+
+DeviationRow ReadDeviationRow(const QSqlQuery& q, int first)
 {
-    QSqlQuery q(adoConn());
-    if (!RunQuery(q,
-                  QStringLiteral("SELECT QX_MG_AVnames.AVname, QX_MG_AVnames.avRev, QX_MG_AV_tbl.Substitute, "
-                                 "QX_MG_AV_tbl.Installed, QX_MG_AV_tbl.avnID "
-                                 "FROM QX_MG_AV_tbl INNER JOIN QX_MG_parts_table ON QX_MG_AV_tbl.PartId = QX_MG_parts_table.ID "
-                                 "LEFT JOIN QX_MG_AVnames ON QX_MG_AVnames.avID = QX_MG_AV_tbl.avnID "
-                                 "WHERE QX_MG_AV_tbl.PartId > 0 AND QX_MG_parts_table.DesignProjectID = :p AND "
-                                 "QX_MG_parts_table.RefDes = :refDes "
-                                 "ORDER BY QX_MG_AVnames.\"Order\", QX_MG_AV_tbl.rowid"),
-                  {{QStringLiteral(":p"), projectId}, {QStringLiteral(":refDes"), part.RefDes}}, err))
-        return false;
-    struct Row {
-        PartVariantEntry entry;
-        qint32 avID = 0;
-    };
-    QList<Row> rows;
-    while (q.next()) {
-        Row row;
-        row.entry.VariantName = q.value(0).toString();
-        row.entry.VariantRev = q.value(1).toString();
-        const QString substitute = q.value(2).toString();
-        row.entry.HasSubstitute = !substitute.isEmpty();
-        if (row.entry.HasSubstitute)
-            row.entry.Substitute = substitute;
-        row.entry.Installed = row.entry.VariantName.isEmpty() || q.value(3).toInt() != 0;
-        row.avID = q.value(4).toInt();
-        rows << row;
-    }
-    q.finish();
+    DeviationRow row;
+    row.entry.VariantName = q.value(first).toString();
+    row.entry.VariantRev = q.value(first + 1).toString();
+    const QString substitute = q.value(first + 2).toString();
+    row.entry.HasSubstitute = !substitute.isEmpty();
+    if (row.entry.HasSubstitute)
+        row.entry.Substitute = substitute;
+    row.entry.Installed = row.entry.VariantName.isEmpty() || q.value(first + 3).toInt() != 0;
+    row.avID = q.value(first + 4).toInt();
+    return row;
+}
+
+// The part's entries from its deviation rows, each with its variant's values.
+bool SetPartEntries(DesignPartRec& part, QList<DeviationRow> rows, ValueCache* cache, DbError* err)
+{
     QList<PartVariantEntry> entries;
-    for (Row& row : rows) {
+    for (DeviationRow& row : rows) {
         if (!row.entry.VariantName.isEmpty() && !LoadEntryValues(row.entry, row.avID, cache, err))
             return false;
         entries << row.entry;
@@ -154,6 +154,21 @@ bool LoadPartVariants(DesignPartRec& part, qint32 projectId, ValueCache* cache, 
     part.Variants = entries;
     part.VariantCount = entries.size();
     return true;
+}
+
+bool LoadPartVariants(DesignPartRec& part, qint32 projectId, ValueCache* cache, DbError* err)
+{
+    QSqlQuery q(adoConn());
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT ") + QLatin1String(kDeviationColumns)
+                      + QStringLiteral("AND QX_MG_parts_table.RefDes = :refDes") + QLatin1String(kDeviationOrder),
+                  {{QStringLiteral(":p"), projectId}, {QStringLiteral(":refDes"), part.RefDes}}, err))
+        return false;
+    QList<DeviationRow> rows;
+    while (q.next())
+        rows << ReadDeviationRow(q, 0);
+    q.finish();
+    return SetPartEntries(part, rows, cache, err);
 }
 
 } // namespace
@@ -223,24 +238,30 @@ bool LoadDesignDataFrDB(qint32 projectId, QList<DesignPartRec>& parts, QList<Var
     }
     q.finish();
 
-    // The designators that have deviation rows, folded as the back end compares them: only their
-    // parts are asked for per-variant entries.
-    QSet<QString> deviating;
-    if (!RunQuery(q,
-                  QStringLiteral("SELECT DISTINCT QX_MG_parts_table.RefDes FROM QX_MG_AV_tbl INNER JOIN QX_MG_parts_table "
-                                 "ON QX_MG_AV_tbl.PartId = QX_MG_parts_table.ID WHERE QX_MG_AV_tbl.PartId > 0 AND "
-                                 "QX_MG_parts_table.DesignProjectID = :p"),
-                  {{QStringLiteral(":p"), projectId}}, err))
-        return false;
-    while (q.next())
-        deviating.insert(q.value(0).toString().toLower());
     q.finish();
+    return LoadPartsVariantsFrDB(parts, projectId, progress, err);
+}
 
+bool LoadPartsVariantsFrDB(QList<DesignPartRec>& parts, qint32 projectId, IProgress* progress, DbError* err)
+{
+    // Every deviation row of the version in one statement (a part's rows in the Order of their
+    // variants), by designator folded as the back end compares them.
+    QHash<QString, QList<DeviationRow>> rowsByRefDes;
+    {
+        QSqlQuery q(adoConn());
+        if (!RunQuery(q,
+                      QStringLiteral("SELECT QX_MG_parts_table.RefDes, ") + QLatin1String(kDeviationColumns)
+                          + QLatin1String(kDeviationOrder),
+                      {{QStringLiteral(":p"), projectId}}, err))
+            return false;
+        while (q.next())
+            rowsByRefDes[q.value(0).toString().toLower()] << ReadDeviationRow(q, 1);
+    }
     if (progress)
         progress->SetMax(int(parts.size()));
     ValueCache values;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (deviating.contains(parts[i].RefDes.toLower()) && !LoadPartVariants(parts[i], projectId, &values, err))
+        if (!SetPartEntries(parts[i], rowsByRefDes.value(parts[i].RefDes.toLower()), &values, err))
             return false;
         if (progress)
             progress->SetValue(int(i));

@@ -33,6 +33,12 @@ bool LoadDesignDataFrDB(qint32 projectId, QList<DesignPartRec>& parts, QList<Var
 // empty name, counts as installed and has no properties.
 bool LoadPartVariantsFrDB(DesignPartRec& part, qint32 projectId, DbError* err = nullptr);
 
+// The same for every part of `parts` (a part without deviation rows gets no entries), in one
+// statement for the version's rows and one per variant for its values, whatever the part count.
+// The progress, when given, counts the parts.
+bool LoadPartsVariantsFrDB(QList<DesignPartRec>& parts, qint32 projectId, IProgress* progress = nullptr,
+                           DbError* err = nullptr);
+
 // The entry's property pairs: the values of the variant avID in the order of their definitions.
 // Without values the pairs stay as they were.
 bool LoadVariantPropsFrDB(PartVariantEntry& entry, qint32 avID, DbError* err = nullptr);

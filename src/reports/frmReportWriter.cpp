@@ -490,11 +490,7 @@ int frmReportWriter::LoadProjectParts(const QString& project, const QString& rev
         ReadStoredVersionParts(id, true, parts);
         // The store orders designators as text (C10 before C2).
         parts = SortPartsByRefDesStable(parts);
-        prgbar.SetMax(int(parts.size()));
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            LoadPartVariantsFrDB(parts[i], id);
-            prgbar.SetValue(int(i + 1));
-        }
+        LoadPartsVariantsFrDB(parts, id, &prgbar);
         source.ReportParts = parts;
     }
     prgbar.SetValue(0);

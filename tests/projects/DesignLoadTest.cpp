@@ -3,6 +3,10 @@
 #include "DesignStoreFixture.h"
 #include "projects/DesignStore.h"
 
+#include "database/ServerAddress.h"
+#include "database/SqlDialect.h"
+#include "support/DelayingRelay.h"
+
 #include <QLocale>
 
 namespace korvane {
@@ -182,6 +186,54 @@ TEST_F(DesignLoadTest, EntriesComeInVariantOrderAndFollowTheDesignator)
             << i;
     }
     EXPECT_TRUE(parts[1].Variants.isEmpty());
+}
+
+// A version of many deviating parts is read in a few statements, not one or more per part: through
+// a relay that counts them on a server (a few round trips each, whatever the part count). Each
+// part's entries are those the lookup of the one part gives.
+TEST_F(DesignLoadTest, ManyDeviatingPartsAreReadInAFewStatements)
+{
+    constexpr int kParts = 400;
+    test::DesignSet set;
+    set.parts.clear();
+    for (int i = 0; i < kParts; ++i) {
+        DesignPartRec part = test::Part(QStringLiteral("R%1").arg(i + 1), QStringLiteral("RES-10K"), i, 0);
+        part.Variants = {test::Entry(QStringLiteral("V2"), QString(), i % 2 == 0, QStringLiteral("RES-%1K").arg(i)),
+                         test::Entry(QStringLiteral("V1"), QStringLiteral("A"), false)};
+        set.parts << part;
+    }
+    const qint32 id = Save(set);
+
+    const bool server = EngineOf(adoConn()) == BackendEngine::PostgreSql;
+    std::unique_ptr<test::DelayingRelay> relay;
+    const QString direct = Backend::strCurDBPath;
+    if (server) {
+        ServerAddress address;
+        ASSERT_TRUE(ParseServerAddress(direct, address));
+        relay = std::make_unique<test::DelayingRelay>(address.host, address.port > 0 ? address.port : 5432,
+                                                      std::chrono::microseconds(0));
+        ASSERT_NE(relay->Port(), 0);
+        ASSERT_TRUE(SetCurrentBackEnd(relay->AddressThrough(direct)));
+    }
+    const long long before = relay ? relay->RoundTrips() : 0;
+    QList<DesignPartRec> parts;
+    QList<VariantRec> variants;
+    const bool loaded = LoadDesignDataFrDB(id, parts, variants);
+    const long long roundTrips = relay ? relay->RoundTrips() - before : 0;
+    if (server)
+        ASSERT_TRUE(SetCurrentBackEnd(direct));
+    ASSERT_TRUE(loaded);
+    if (server)
+        EXPECT_LT(roundTrips, 50) << "round trips of the load of " << kParts << " deviating parts";
+
+    ASSERT_EQ(parts.size(), kParts);
+    for (const qsizetype i : {qsizetype(0), qsizetype(1), qsizetype(kParts - 1)}) {
+        DesignPartRec one = test::Part(parts[i].RefDes, QString(), 0, 0);
+        ASSERT_TRUE(LoadPartVariantsFrDB(one, id));
+        EXPECT_EQ(Describe(parts[i]).section(u'[', 1), Describe(one).section(u'[', 1)) << parts[i].RefDes.toStdString();
+        EXPECT_EQ(parts[i].VariantCount, 2);
+    }
+    EXPECT_EQ(parts[3].Variants[1].Substitute, QStringLiteral("RES-3K"));
 }
 
 TEST_F(DesignLoadTest, ReleasedVariantsComeBackReleased)
