@@ -64,6 +64,10 @@ struct ConnectionState {
     // The connection is to a file other than the current back end (the DxDatabook the migration
     // writes): what it holds keeps no other user of the back end waiting.
     bool otherFile = false;
+    // A transaction of ours begun now counts the locks of its scope as held: the command whose
+    // transaction on another connection of this program holds them is the one writing through this
+    // connection (LocksHeldByThisProgram, WriteLocks.h).
+    bool locksHeldByThisProgram = false;
 };
 
 // The object of the connection whose driver is `driver`, made on first use. `driver` is not null.

@@ -43,10 +43,6 @@ constexpr int kApplicationNameBytes = 63;
 constexpr int kFirstHolderMs = 1000;
 constexpr qint64 kHolderStaleMs = 3000;
 
-// The connection whose transaction counts its locks as held by this program's other connection
-// (LocksHeldByThisProgram); a connection is used by one thread at a time.
-thread_local const QSqlDriver* g_heldByThisProgram = nullptr;
-
 QString& StandInLookup()
 {
     static QString sql;
@@ -594,7 +590,7 @@ bool TakeWriteLocks(const QSqlDatabase& db, const QList<WriteLock>& locks, const
     }
     if (wanted.isEmpty())
         return true;
-    const bool heldElsewhere = db.driver() && db.driver() == g_heldByThisProgram;
+    const bool heldElsewhere = db.driver() && StateOf(db.driver()).locksHeldByThisProgram;
     if (OnServer(db) && !heldElsewhere && !TakeOnServer(db, wanted, held.isEmpty() ? what : QString(), err))
         return false;
     if (ours)
@@ -606,14 +602,14 @@ LocksHeldByThisProgram::LocksHeldByThisProgram(const QSqlDatabase& db, bool held
 {
     if (!held || !db.driver())
         return;
-    m_previous = std::exchange(g_heldByThisProgram, db.driver());
-    m_set = true;
+    m_driver = db.driver();
+    m_previous = std::exchange(StateOf(m_driver).locksHeldByThisProgram, true);
 }
 
 LocksHeldByThisProgram::~LocksHeldByThisProgram()
 {
-    if (m_set)
-        g_heldByThisProgram = m_previous;
+    if (m_driver)
+        StateOf(m_driver).locksHeldByThisProgram = m_previous;
 }
 
 HolderLookupStandIn::HolderLookupStandIn(const QString& sql) : m_previous(std::exchange(StandInLookup(), sql)) {}

@@ -34,7 +34,9 @@
 #include "database/SqlHelpers.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QString>
 
 class QSqlDriver;
@@ -145,8 +147,8 @@ public:
     LocksHeldByThisProgram& operator=(const LocksHeldByThisProgram&) = delete;
 
 private:
-    const QSqlDriver* m_previous = nullptr;
-    bool m_set = false;
+    QPointer<QSqlDriver> m_driver; // none when nothing was set (or the connection is gone)
+    bool m_previous = false;
 };
 
 // For tests: while it lives, the lookup of who holds what a wait waits for (the notice's "The user

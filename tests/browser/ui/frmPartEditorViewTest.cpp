@@ -119,7 +119,7 @@ TEST_F(PartEditorView, TheDatasheetButtonSaysWhichAttributeItReads)
     ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
                                             "VALUES (1, 'Datasheet Link', 'https://example.com/r10k.pdf')")));
     ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
-                                            "VALUES (1, 'Spec', 'gone.pdf')")));
+                                            "VALUES (1, 'Drawing', 'gone.pdf')")));
     const struct {
         const char* setting;
         bool enabled;
@@ -133,7 +133,7 @@ TEST_F(PartEditorView, TheDatasheetButtonSaysWhichAttributeItReads)
          "No attribute is named for datasheet links: name it in General Settings, Document link settings, \"Parttype "
          "datasheet attribute\"."},
         {"Datasheet Link", true, "Opens the datasheet named in the attribute 'Datasheet Link'."},
-        {"Spec", false, "None of the datasheets named in the attribute 'Spec' is found: gone.pdf"},
+        {"Drawing", false, "None of the datasheets named in the attribute 'Drawing' is found: gone.pdf"},
     };
     auto* form = dynamic_cast<frmPartEditor*>(LoadWindow(QStringLiteral("frmPartEditor")));
     ASSERT_NE(form, nullptr);
