@@ -23,15 +23,6 @@ QString AttrGoneText(const QString& name)
            + QStringLiteral("' is no longer on this part type: it was renamed or deleted meanwhile. Nothing was saved.");
 }
 
-bool IsPtypeRowThere(qint64 qxId)
-{
-    bool found = false;
-    DbError err;
-    QueryScalar(adoConn(), QStringLiteral("SELECT QX_ID FROM Parttypes WHERE QX_ID = :key"), {{QStringLiteral(":key"), qxId}},
-                &found, &err);
-    return found || err.IsSet();
-}
-
 bool IsPtypeGone(const DbError& err)
 {
     return err.Refuses(kPtypeGone);
@@ -212,6 +203,13 @@ bool RunPtypeStatement(qint64 qxId, const QString& sql, const QVariantMap& value
 }
 
 } // namespace
+
+bool IsPtypeRowThere(qint64 qxId)
+{
+    // A read that failed says nothing of the row: it counts as there.
+    DbError err;
+    return PtypeStillThere(qxId, &err) || !IsPtypeGone(err);
+}
 
 bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, DbError* err)
 {

@@ -7,6 +7,7 @@
 #include "common/RunState.h"
 #include "database/Backend.h"
 #include "database/ConnectionState.h"
+#include "database/ServerRequest.h"
 #include "database/ServerSession.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
@@ -72,28 +73,14 @@ QHash<const PGconn*, Ending>& Endings()
 // word that it ends the session still is.
 std::atomic<PQnoticeReceiver> g_passOn{nullptr};
 
-PGconn* PgHandle(const QSqlDriver* driver)
-{
-    // The driver names the type by its typedef or by its struct, as Qt's type registry spells it.
-    const QVariant handle = driver ? driver->handle() : QVariant();
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.data());
-}
-
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text ? text : "").trimmed();
-}
-
 void KeepServerEnding(void* conn, const PGresult* notice)
 {
     const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
     if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0)) {
         const QMutexLocker lock(&g_endingsLock);
         Endings().insert(static_cast<const PGconn*>(conn),
-                         Ending{Utf8(PQresultErrorField(notice, PG_DIAG_SQLSTATE)),
-                                Utf8(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY))});
+                         Ending{ServerText(PQresultErrorField(notice, PG_DIAG_SQLSTATE)),
+                                ServerText(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY))});
         return;
     }
     if (const PQnoticeReceiver passOn = g_passOn.load())
@@ -103,18 +90,11 @@ void KeepServerEnding(void* conn, const PGresult* notice)
 // The server's word that it ends the session of `driver`, kept since it came; empty when none came.
 Ending TakeServerEnding(const QSqlDriver* driver)
 {
-    const PGconn* conn = PgHandle(driver);
+    const PGconn* conn = HandleOf(driver);
     if (!conn)
         return {};
     const QMutexLocker lock(&g_endingsLock);
     return Endings().take(conn);
-}
-
-// A server's states for a session it ends (the client's connection is closed after them).
-bool IsEndingState(const QString& state)
-{
-    return state == QLatin1String("25P03") || state == QLatin1String("57P01") || state == QLatin1String("57P02")
-           || state == QLatin1String("57P03") || state == QLatin1String("57P05");
 }
 
 QString SecondsText(int milliseconds)
@@ -150,7 +130,7 @@ QString EndingInWords(const Ending& ending)
 QString WhyLost(const QSqlDriver* driver, const DbError& failure, bool* fromServer)
 {
     Ending ending = TakeServerEnding(driver);
-    if (ending.state.isEmpty() && ending.message.isEmpty() && IsEndingState(failure.state))
+    if (ending.state.isEmpty() && ending.message.isEmpty() && IsSessionEndingState(failure.state))
         ending = Ending{failure.state, QString()};
     if (ending.state.isEmpty() && ending.message.isEmpty()) {
         static const QRegularExpression serverLine(QStringLiteral("^(?:FATAL|PANIC):\\s+(.+)$"));
@@ -220,6 +200,12 @@ void SayLoss(const QString& address, const DbError& why, bool committing = false
 }
 
 } // namespace
+
+bool IsSessionEndingState(const QString& state)
+{
+    return state == QLatin1String("25P03") || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+           || state == QLatin1String("57P03") || state == QLatin1String("57P05");
+}
 
 void ServerAnswers(const QString& address)
 {
@@ -367,7 +353,7 @@ LossRetriedAtOnce::~LossRetriedAtOnce()
 
 void WatchForServerEnding(const QSqlDriver* driver)
 {
-    PGconn* conn = PgHandle(driver);
+    PGconn* conn = HandleOf(driver);
     if (!conn)
         return;
     if (PQsetNoticeReceiver(conn, nullptr, nullptr) != &KeepServerEnding) {

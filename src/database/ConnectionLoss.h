@@ -35,6 +35,10 @@ bool ReopenIfLost(const QSqlDatabase& db);
 // and the loss is said only when that fails.
 DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure);
 
+// A server's SQLSTATE for a session it ends (an administrator, a shut-down, a session idle in its
+// transaction or idle past its bound): the connection is closed after it.
+bool IsSessionEndingState(const QString& state);
+
 // While one lives, on its thread, a statement that meets a lost connection outside a transaction
 // of ours is run once more by its caller on the connection opened again (a read, which changed
 // nothing; the BEGIN of an outermost transaction): the loss is not said then, so that a server

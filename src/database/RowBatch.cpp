@@ -2,6 +2,7 @@
 
 #include "database/ConnectionLoss.h"
 #include "database/ConnectionState.h"
+#include "database/ServerRequest.h"
 #include "database/ServerSql.h"
 #include "database/ServerSqlTokens.h"
 #include "database/SqlDialect.h"
@@ -47,6 +48,16 @@ QVariant Bound(const QVariant& value)
     }
 }
 
+// The shape of `table` as the server's catalogue names it (none off a server). The catalogue is
+// read first: reading it again drops the shapes read before.
+serversql::TableShape ShapeOf(const QSqlDatabase& db, const QString& table)
+{
+    if (!IsServer(db) || !db.driver())
+        return {};
+    const QString folded = serversql::Resolve(serversql::CatalogueOf(db.driver()), table).toCaseFolded();
+    return serversql::TableShapesOf(db.driver()).value(folded);
+}
+
 } // namespace
 
 // ---- ServerPlans ------------------------------------------------------------------------------
@@ -69,11 +80,7 @@ ServerKeys::ServerKeys(const QSqlDatabase& db, const QString& table) : m_db(db),
 
 QString ServerKeys::Column() const
 {
-    if (!IsServer(m_db) || !m_db.driver())
-        return QString();
-    // The catalogue first: reading it again drops the shapes read before.
-    const QString folded = serversql::Resolve(serversql::CatalogueOf(m_db.driver()), m_table).toCaseFolded();
-    return serversql::TableShapesOf(m_db.driver()).value(folded).counterKey;
+    return ShapeOf(m_db, m_table).counterKey;
 }
 
 bool ServerKeys::Next(qint64& key, qsizetype wanted, DbError* err)
@@ -150,12 +157,7 @@ bool BatchInsert::Prepare(const QString& table, const QStringList& columns, DbEr
     if (PreparedWriteRefused(check, oneRow, err))
         return false;
     // The COPY names the table and each column as the server spells them (it is sent as written).
-    QStringList spelled;
-    if (m_db.driver()) {
-        // The catalogue first: reading it again drops the shapes read before.
-        const QString folded = serversql::Resolve(serversql::CatalogueOf(m_db.driver()), table).toCaseFolded();
-        spelled = serversql::TableShapesOf(m_db.driver()).value(folded).columns;
-    }
+    const QStringList spelled = ShapeOf(m_db, table).columns;
     QStringList copied;
     for (const QString& column : columns) {
         QString name = column;
@@ -170,52 +172,44 @@ bool BatchInsert::Prepare(const QString& table, const QStringList& columns, DbEr
     return true;
 }
 
+// The value kept for the row at `place`: every value on a server, the library's on a file.
+void BatchInsert::Keep(int place, const QVariant& value)
+{
+    if ((m_batched || place == m_libraryPlace) && place >= 0 && place < m_columns)
+        m_row[place] = Bound(value);
+}
+
 void BatchInsert::BindInt(int place, qint64 value)
 {
-    if (m_batched || place == m_libraryPlace) {
-        if (place >= 0 && place < m_columns)
-            m_row[place] = QVariant(value);
-    }
+    Keep(place, QVariant(value));
     if (!m_batched)
         m_one.BindInt(place, value);
 }
 
 void BatchInsert::BindText(int place, const QString& text)
 {
-    if (m_batched || place == m_libraryPlace) {
-        if (place >= 0 && place < m_columns)
-            m_row[place] = text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-    }
+    Keep(place, QVariant(text));
     if (!m_batched)
         m_one.BindText(place, text);
 }
 
 void BatchInsert::BindNull(int place)
 {
-    if (m_batched || place == m_libraryPlace) {
-        if (place >= 0 && place < m_columns)
-            m_row[place] = QVariant();
-    }
+    Keep(place, QVariant());
     if (!m_batched)
         m_one.BindNull(place);
 }
 
 void BatchInsert::BindDouble(int place, double value)
 {
-    if (m_batched || place == m_libraryPlace) {
-        if (place >= 0 && place < m_columns)
-            m_row[place] = QVariant(value);
-    }
+    Keep(place, QVariant(value));
     if (!m_batched)
         m_one.BindDouble(place, value);
 }
 
 void BatchInsert::BindValue(int place, const QVariant& value)
 {
-    if (m_batched || place == m_libraryPlace) {
-        if (place >= 0 && place < m_columns)
-            m_row[place] = Bound(value);
-    }
+    Keep(place, value);
     if (!m_batched)
         m_one.BindValue(place, value);
 }
@@ -282,20 +276,10 @@ DbError CopyFailure(const QSqlDriver* driver, PGconn* conn, const PGresult* resu
     }
     const DbError failure =
         DbError::From(QSqlError(QStringLiteral("QPSQL: Unable to copy rows"), message, QSqlError::StatementError, state));
-    const bool ended = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
-                       || state == QLatin1String("57P02") || state == QLatin1String("57P03")
-                       || state == QLatin1String("25P03");
+    const bool ended = state.startsWith(QLatin1String("08")) || IsSessionEndingState(state);
     if (ended || PQstatus(conn) != CONNECTION_OK)
         return LostConnectionError(driver, failure);
     return failure;
-}
-
-PGconn* HandleOf(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.data());
 }
 
 } // namespace

@@ -105,6 +105,7 @@ public:
     bool Send(DbError* err = nullptr);
 
 private:
+    void Keep(int place, const QVariant& value);
     bool RowRefused(DbError* err);
     void KeepRow();
 
@@ -141,7 +142,6 @@ public:
 
 private:
     QSqlQuery m_query;
-    QStringList m_others;
     qsizetype m_size = 0;
 };
 

@@ -20,21 +20,26 @@
 
 namespace korvane {
 
-namespace {
-
-PGconn* HandleOf(const QSqlDatabase& db)
+PGconn* HandleOf(const QSqlDriver* driver)
 {
     // The driver names the type by its typedef or by its struct, as Qt's type registry spells it.
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    const QVariant handle = driver ? driver->handle() : QVariant();
     if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.data());
 }
 
-QString Text(const char* text)
+PGconn* HandleOf(const QSqlDatabase& db)
+{
+    return HandleOf(db.driver());
+}
+
+QString ServerText(const char* text)
 {
     return QString::fromUtf8(text ? text : "").trimmed();
 }
+
+namespace {
 
 // Sends the server a cancel of what runs on `conn`; true once the server has taken it, false when
 // it did not by `deadline`. libpq's cancel opens a connection of its own to the server and waits
@@ -116,7 +121,7 @@ bool ServerRequest::Send(const QString& sql, DbError* err)
         PQclear(result);
     }
     if (PQsendQuery(m_conn, sql.toUtf8().constData()) != 1) {
-        SetDbError(err, LostConnectionError(m_db.driver(), DbError::Refused(Text(PQerrorMessage(m_conn)))));
+        SetDbError(err, LostConnectionError(m_db.driver(), DbError::Refused(ServerText(PQerrorMessage(m_conn)))));
         return false;
     }
     m_pending = true;
@@ -132,7 +137,7 @@ TryResult ServerRequest::Wait(int milliseconds, DbError* err)
         ::poll(&socket, 1, milliseconds);
     if (PQconsumeInput(m_conn) != 1) {
         m_pending = false;
-        SetDbError(err, LostConnectionError(m_db.driver(), DbError::Refused(Text(PQerrorMessage(m_conn)))));
+        SetDbError(err, LostConnectionError(m_db.driver(), DbError::Refused(ServerText(PQerrorMessage(m_conn)))));
         return TryResult::Failed;
     }
     if (PQisBusy(m_conn))
@@ -148,8 +153,8 @@ TryResult ServerRequest::Answer(DbError* err)
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !failure.IsSet()) {
             // In the driver's own form, so that the error reads (and counts, for a conflict the
             // server broke) as every other statement's.
-            const QString state = Text(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-            const QString message = Text(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+            const QString state = ServerText(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+            const QString message = ServerText(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
             failure = DbError::From(QSqlError(QStringLiteral("QPSQL: Unable to create query"),
                                               QStringLiteral("ERROR:  %1\n(%2)").arg(message, state),
                                               QSqlError::StatementError, state));
@@ -223,7 +228,7 @@ QMap<QString, QString> QuestionOptions(const QSqlDatabase& db)
     options.insert(QStringLiteral("client_encoding"), QStringLiteral("UTF8"));
     const QString host = options.value(QStringLiteral("host"));
     if (PGconn* conn = HandleOf(db); conn && !options.contains(QStringLiteral("hostaddr")) && !host.startsWith(u'/')) {
-        const QString reached = Text(PQhostaddr(conn));
+        const QString reached = ServerText(PQhostaddr(conn));
         if (!reached.isEmpty())
             options.insert(QStringLiteral("hostaddr"), reached);
     }

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 struct pg_conn;
+class QSqlDriver;
 
 namespace korvane {
 
@@ -31,6 +32,12 @@ constexpr int kCancelDeadlineMs = kCancelBoundMs - kWaitSliceMs - kLossSayingMs;
 
 // The options libpq uses for the connection of `db` (as PQconninfo gives them), by keyword, each
 // that has a value; empty when `db` is not on a server.
+// The libpq handle of a server connection's driver; null for a file's or a closed connection.
+pg_conn* HandleOf(const QSqlDriver* driver);
+pg_conn* HandleOf(const QSqlDatabase& db);
+// A text of libpq's (a message, a field of a result) as UTF-8, trimmed; empty for null.
+QString ServerText(const char* text);
+
 QMap<QString, QString> ServerConnectionOptions(const QSqlDatabase& db);
 // The server's version as server_version_num counts it (150008 for 15.8), as the server reported it
 // when the connection of `db` was opened; 0 when it is not on a server.

@@ -159,9 +159,7 @@ DbError QueryFailure(const QSqlQuery& query)
     // The server's word that it ends the session (an administrator, a shut-down, a session that sat
     // idle in its transaction past its bound) may come before the driver has seen the connection close.
     const QString state = query.lastError().nativeErrorCode();
-    const bool ended = state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
-                       || state == QLatin1String("57P02") || state == QLatin1String("57P03")
-                       || state == QLatin1String("25P03") || state == QLatin1String("57P05");
+    const bool ended = state.startsWith(QLatin1String("08")) || IsSessionEndingState(state);
     if (OnServer(query) && (ended || !query.driver()->isOpen()))
         return LostConnectionError(query.driver(), failure);
     return failure;
@@ -455,8 +453,7 @@ bool ExecControl(const QSqlDatabase& db, const QString& sql, DbError* err)
         // A server connection closed at its loss takes nothing more of the transaction that was
         // on it (its ROLLBACK, the COMMIT's probe): the session and its transaction are gone.
         if (!db.isOpen()) {
-            if (err)
-                *err = LostConnectionError(db.driver(), DbError());
+            SetDbError(err, LostConnectionError(db.driver(), DbError()));
             return false;
         }
         WatchForServerEnding(db.driver());

@@ -39,8 +39,6 @@
 #include <QSqlDriver>
 #include <QString>
 
-class QSqlDriver;
-
 namespace korvane {
 
 enum class LibraryKind { PartTypes, Decals };

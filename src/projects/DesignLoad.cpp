@@ -237,8 +237,6 @@ bool LoadDesignDataFrDB(qint32 projectId, QList<DesignPartRec>& parts, QList<Var
         parts << part;
     }
     q.finish();
-
-    q.finish();
     return LoadPartsVariantsFrDB(parts, projectId, progress, err);
 }
 

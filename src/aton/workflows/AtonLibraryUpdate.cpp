@@ -124,11 +124,6 @@ int GetAtonPartAttrNames(const QList<AtonPartRec>& parts, QStringList& names)
     return static_cast<int>(out.size()) - 1;
 }
 
-bool IsParttypesColumn(const QString& name, bool ignoreCase)
-{
-    return ignoreCase ? IsFieldInTableNoCase(QStringLiteral("Parttypes"), name) : IsFieldInTable(QStringLiteral("Parttypes"), name);
-}
-
 bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value)
 {
     // The look-up and the write are one transaction (a savepoint inside the caller's), so that
@@ -184,7 +179,6 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
     // A field is the main-table column of its name as the back end compares names (letter case
     // aside, "." as "__"): a field "value" is the column Value, compared and written there and
     // never added beside it as an attribute row. The column keeps its own spelling in the SQL.
-    QStringList mainNames;
     QStringList mainColumns;
     QStringList mainKeys;
     QStringList userFields;
@@ -194,13 +188,9 @@ qint32 UpdateDBbyAtonParts(const QString& keyColumn, QList<AtonPartRec>& parts, 
             const QString key = AttrNameKey(field);
             if (field.isEmpty() || mainKeys.contains(key))
                 continue;
-            for (const QString& column : columns) {
-                if (AttrNameKey(column) == key) {
-                    mainNames.append(field);
-                    mainColumns.append(column);
-                    mainKeys.append(key);
-                    break;
-                }
+            if (const qsizetype c = IndexOfAttrName(columns, field); c >= 0) {
+                mainColumns.append(columns.at(c));
+                mainKeys.append(key);
             }
         }
     }

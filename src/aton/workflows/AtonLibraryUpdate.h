@@ -19,8 +19,6 @@ class IProgress;
 // The distinct attribute names of all records (exact), in the order first met; the highest
 // position, -1 when there is none.
 int GetAtonPartAttrNames(const QList<AtonPartRec>& parts, QStringList& names);
-// The name is a column of Parttypes, ignoring case when asked.
-bool IsParttypesColumn(const QString& name, bool ignoreCase);
 // Sets the part type's QX_Attributes row of that name ("." stored as "__"; the row found in any
 // letter case), adding it when missing. False, without a message, on a failure.
 bool SetPtypeAttrValue(qint64 ptypeId, const QString& name, const QString& value);

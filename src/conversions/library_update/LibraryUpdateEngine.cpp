@@ -101,12 +101,9 @@ LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec
         return result;
     }
     // The index attribute is the column of that name as the back end compares names.
-    const QString indexKey = AttrNameKey(indexAttr);
-    for (const QString& column : columns) {
-        if (AttrNameKey(column) == indexKey) {
-            result.ran = CompareUpdateByMainTblN(column, rows, columns, update, ignoredContent, result, progress, label);
-            return result;
-        }
+    if (const qsizetype c = IndexOfAttrName(columns, indexAttr); c >= 0) {
+        result.ran = CompareUpdateByMainTblN(columns.at(c), rows, columns, update, ignoredContent, result, progress, label);
+        return result;
     }
     QStringList names;
     int count = 0;

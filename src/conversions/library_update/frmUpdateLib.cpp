@@ -299,10 +299,8 @@ QString frmUpdateLib::IndexAttrProblem() const
                       + strExcIdxTitle + QStringLiteral("' holds, or add it to the main table in General Settings.");
     if (strLibIdxAttr.isEmpty())
         return QStringLiteral("No library index attribute is set: ") + way;
-    const QString key = AttrNameKey(strLibIdxAttr);
-    for (const QString& column : GetPtypeAttrColumns())
-        if (AttrNameKey(column) == key)
-            return QString();
+    if (IndexOfAttrName(GetPtypeAttrColumns(), strLibIdxAttr) >= 0)
+        return QString();
     return QStringLiteral("The library index attribute '") + strLibIdxAttr
          + QStringLiteral("' is not an attribute column of the library's main table (Parttypes): ") + way;
 }

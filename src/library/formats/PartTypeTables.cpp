@@ -169,7 +169,6 @@ PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db, ServerPlans* plans)
 
 bool PtypeLineInserts::Prepare(bool withAttributes, DbError* err)
 {
-    m_withAttributes = withAttributes;
     return gates.Prepare(QStringLiteral("QX_Parttypes_Gates"), QStringLiteral("GateLine"), false, err)
            && sigPins.Prepare(QStringLiteral("QX_Parttypes_SigPins"), QStringLiteral("SigLine"), false, err)
            && unusedPins.Prepare(QStringLiteral("QX_Parttypes_Unusedpins"), QStringLiteral("UnusedPin"), false, err)
@@ -190,7 +189,7 @@ bool PtypeLineInserts::Prepare(bool withAttributes, DbError* err)
 bool PtypeLineInserts::Send(DbError* err)
 {
     return gates.one.Send(err) && sigPins.one.Send(err) && unusedPins.one.Send(err) && alphaPins.one.Send(err)
-           && (!m_withAttributes || attributes.Send(err)) && units.Send(err) && attrPlaces.Send(err);
+           && attributes.Send(err) && units.Send(err) && attrPlaces.Send(err);
 }
 
 bool AddGateLinesToQX(LineInsert& gateInsert, qint64 qxId, const QStringList& lines, DbError* err)

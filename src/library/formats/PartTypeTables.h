@@ -92,9 +92,6 @@ public:
     BatchInsert attributes; // QX_Attributes (ID_Parttype, AttributeName, AttributeValue)
     BatchInsert units;      // QX_Parttypes_Units (ID_Parttype, UnitsWord)
     BatchInsert attrPlaces; // QX_Parttypes_AttrPlaces (ID_Parttype, AttrPos, AttributeName, AttrLine)
-
-private:
-    bool m_withAttributes = true;
 };
 
 // One row per non-empty gate line.

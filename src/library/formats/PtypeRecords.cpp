@@ -19,6 +19,15 @@ QString DecodeAttrName(const QString& storedName)
 
 QString AttrNameKey(const QString& name) { return NameKeyNoCase(EncodeAttrName(name)); }
 
+qsizetype IndexOfAttrName(const QStringList& names, const QString& name)
+{
+    const QString key = AttrNameKey(name);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (AttrNameKey(names.at(i)) == key)
+            return i;
+    return -1;
+}
+
 QString EncodePtypeName(const QString& padsName)
 {
     QString stored = padsName;

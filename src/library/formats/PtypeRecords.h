@@ -49,6 +49,8 @@ QString DecodeAttrName(const QString& storedName);
 // are "Geometry.Height" and "geometry__height"). Roads that match names from a file or a sheet with
 // stored ones meet them on this key.
 QString AttrNameKey(const QString& name);
+// The place of the first of `names` that is the attribute `name` on that key; -1 when none is.
+qsizetype IndexOfAttrName(const QStringList& names, const QString& name);
 // Part-type names: a double quote is stored as "__", then an apostrophe as "_/_", so that a name
 // can stand in SQL texts and file names. The encoding is one-way.
 QString EncodePtypeName(const QString& padsName);
