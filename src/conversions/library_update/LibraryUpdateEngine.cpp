@@ -195,13 +195,19 @@ bool FindSharedIndexKeys(const QSqlDatabase& db, const QString& indexColumn, con
 
 QString SharedIndexKeysText(const QString& indexAttr, const QList<SharedIndexKey>& shared)
 {
+    // Keys and part types enough to find them, in a box that fits the screen.
     constexpr qsizetype kNamed = 20;
+    constexpr qsizetype kPtypesNamed = 5;
     qsizetype rowCount = 0;
     QStringList lines;
     for (const SharedIndexKey& key : shared) {
         rowCount += key.rows;
-        if (lines.size() < kNamed)
-            lines << key.key + QStringLiteral(": ") + key.ptypes.join(QStringLiteral(", "));
+        if (lines.size() >= kNamed)
+            continue;
+        QString line = key.key + QStringLiteral(": ") + key.ptypes.mid(0, kPtypesNamed).join(QStringLiteral(", "));
+        if (key.ptypes.size() > kPtypesNamed)
+            line += QStringLiteral(" and %1 more").arg(key.ptypes.size() - kPtypesNamed);
+        lines << line;
     }
     if (shared.size() > kNamed)
         lines << QStringLiteral("and %1 more.").arg(shared.size() - kNamed);

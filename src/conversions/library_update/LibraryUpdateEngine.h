@@ -59,7 +59,8 @@ struct SharedIndexKey {
 // lookup failed.
 bool FindSharedIndexKeys(const QSqlDatabase& db, const QString& indexColumn, const QStringList& keys,
                          QList<SharedIndexKey>& shared, DbError* err = nullptr);
-// The question that names them before anything is compared or written.
+// The question that names them before anything is compared or written: the first 20 keys, each
+// with its first 5 part types, and how many more there are.
 QString SharedIndexKeysText(const QString& indexAttr, const QList<SharedIndexKey>& shared);
 
 // Where the engine reports its progress text ("10 of 25 processed.").

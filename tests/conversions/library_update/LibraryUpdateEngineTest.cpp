@@ -225,6 +225,28 @@ TEST_F(LibraryUpdateEngineTest, AKeySeveralPartTypesHoldIsNamedBeforeAnyWriteAnd
     }
 }
 
+// A library of many shared keys, each held by many part types, is named in a box that fits the
+// screen: 20 keys, 5 part types a key, and how many more; the count is of the rows left out.
+TEST(SharedIndexKeys, TheQuestionNamesWhatFitsAndCountsTheRest)
+{
+    QList<SharedIndexKey> shared;
+    for (int k = 0; k < 23; ++k) {
+        SharedIndexKey key{QStringLiteral("K%1").arg(k), {}, 2};
+        for (int p = 0; p < (k == 0 ? 8 : 2); ++p)
+            key.ptypes << QStringLiteral("P%1_%2 (lib)").arg(k).arg(p);
+        shared << key;
+    }
+    const QStringList lines = SharedIndexKeysText(QStringLiteral("Geometry__Height"), shared).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 23);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("46 rows of the sheet are left out: the part types of the library share "
+                                                   "their index attribute 'Geometry.Height'")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("K0: P0_0 (lib), P0_1 (lib), P0_2 (lib), P0_3 (lib), P0_4 (lib) and 3 more"));
+    EXPECT_EQ(lines[20], QStringLiteral("K19: P19_0 (lib), P19_1 (lib)"));
+    EXPECT_EQ(lines[21], QStringLiteral("and 3 more."));
+    EXPECT_EQ(lines[22], QStringLiteral("Click OK to go on without them, or Cancel to stop."));
+}
+
 // Rows of one key that one part type holds run in sheet order, each seeing what the one before
 // changed, within a chunk of rows as across two: the last row's values stand, a row it added is
 // changed or deleted by a later row, and each difference is reported where it arose.
