@@ -9,7 +9,7 @@
 // with an empty value keeps it. Run on a small library of our own in the layout of a real export
 // and on the real exports of the samples (skipped when they are absent).
 
-#include "excel_library/LibraryExcelConversionFixture.h"
+#include "WorkbookUpdateFixture.h"
 
 #include "browser/basSavePtype.h"
 #include "common/Clock.h"
@@ -41,7 +41,7 @@ struct Source {
     QString editText;       // to this text
 };
 
-class MainTableGapsRoads : public test::LibraryExcelConversionTest, public ::testing::WithParamInterface<int> {
+class MainTableGapsRoads : public test::WorkbookUpdateTest, public ::testing::WithParamInterface<int> {
 protected:
     static const QList<Source>& Sources()
     {
@@ -66,15 +66,6 @@ protected:
              QStringLiteral("AS6C1008-55PCN"), QStringLiteral("Description"), QStringLiteral("CMOS SRAM 1M")},
         };
         return sources;
-    }
-
-    frmUpdateLib* update = nullptr;
-
-    void TearDown() override
-    {
-        if (update && update->IsLoaded())
-            registry.Unload(update);
-        LibraryExcelConversionTest::TearDown();
     }
 
     QString LibFile() const { return libs + QStringLiteral("/lib.pt9"); }
@@ -137,68 +128,10 @@ protected:
                 stamped << after[i - 1].section(u' ', 0, 0);
         return stamped;
     }
-    // What the back end holds of the part types: their attribute columns and attribute rows.
-    QStringList Dump()
-    {
-        QStringList out;
-        QStringList quoted{QStringLiteral("QX_PTypeName"), QStringLiteral("QX_TimeStamp")};
-        for (const QString& column : GetPtypeAttrColumns())
-            quoted << QuoteIdent(column);
-        QSqlQuery q(backend.Db());
-        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT ") + quoted.join(u',') + QStringLiteral(" FROM Parttypes ORDER BY QX_ID")));
-        while (q.next()) {
-            QStringList row;
-            for (int c = 0; c < quoted.size(); ++c)
-                row << (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
-            out << row.join(u'|');
-        }
-        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes ORDER BY ID")));
-        while (q.next())
-            out << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
-        return out;
-    }
-    // The update window with the workbook previewed and loaded, keyed by the index attribute.
-    void Load(const Source& source, const QString& book, int action)
-    {
-        if (!update) {
-            update = new frmUpdateLib(AppServices());
-            registry.Load(update);
-            update->frmCaller = main;
-            update->Form_Activate();
-            update->RetVal({source.index});
-        }
-        update->optShow_Click(action);
-        dialogs.ExpectOpen({book});
-        update->cmdPreview_Click();
-        const int column = int(update->previewCells.value(0).indexOf(source.index)) + 1;
-        ASSERT_GT(column, 0);
-        update->vbG_CellClick(1, column);
-        if (!source.question.isEmpty())
-            boxes.Expect(MsgAnswer::OK, source.question);
-        update->cmdLoad_Click();
-        ASSERT_TRUE(update->cmdRunEnabled) << update->lblStat.toStdString();
-    }
     void ExpectSharedIndexQuestion(const Source& source)
     {
         if (!source.shared.isEmpty())
             boxes.Expect(MsgAnswer::OK, QStringLiteral("\r\n") + source.shared + QStringLiteral("\r\n"));
-    }
-    static void EditCell(const QString& book, const QString& ptype, const QString& title, const QString& text)
-    {
-        workbook::Workbook opened;
-        QString error;
-        ASSERT_TRUE(opened.open(book, error)) << error.toStdString();
-        workbook::Worksheet* sheet = opened.activeSheet();
-        int column = 1;
-        while (!sheet->text(1, column).isEmpty() && sheet->text(1, column) != title)
-            ++column;
-        ASSERT_EQ(sheet->text(1, column), title);
-        int row = 2;
-        while (!sheet->text(row, 1).isEmpty() && sheet->text(row, 1) != ptype)
-            ++row;
-        ASSERT_EQ(sheet->text(row, 1), ptype);
-        sheet->setText(row, column, text);
-        ASSERT_TRUE(opened.save(book, error)) << error.toStdString();
     }
     // The attribute lines of a part type's lines and the attribute count of its header.
     static QStringList AttributeLines(const QStringList& lines)
@@ -280,7 +213,7 @@ TEST_P(MainTableGapsRoads, EveryRoadWritesThePartTypesAsTheLibraryHasThem)
     const QMap<QString, QByteArray> libraries = test::FolderBytes(libs);
     for (const int action : {0, 2}) {
         SCOPED_TRACE(action == 0 ? "Compare" : "Update DB and PADS Library");
-        Load(source, book, action);
+        LoadForUpdate(source.index, source.question, book, action);
         ExpectSharedIndexQuestion(source);
         boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
         update->cmdRun_Click();
@@ -291,7 +224,7 @@ TEST_P(MainTableGapsRoads, EveryRoadWritesThePartTypesAsTheLibraryHasThem)
     // One changed cell: that line and the part type's time stamp.
     const ScopedNow clock(QDateTime(QDate(2026, 3, 5), QTime(6, 7, 8)));
     EditCell(book, source.editPtype, source.editTitle, source.editText);
-    Load(source, book, 2);
+    LoadForUpdate(source.index, source.question, book, 2);
     ExpectSharedIndexQuestion(source);
     boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes."));
     update->cmdRun_Click();

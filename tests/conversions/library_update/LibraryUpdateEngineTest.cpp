@@ -10,13 +10,11 @@
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
+#include "library/formats/LoadTestSupport.h"
 #include "support/DelayingRelay.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempBackend.h"
-
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -69,21 +67,10 @@ protected:
         return found ? v.toString() : QStringLiteral("<none>");
     }
     // The rows of the part types and their attributes.
-    QStringList Tables()
+    static QStringList Tables()
     {
-        QStringList rows;
-        for (const QString& sql : {QStringLiteral("SELECT QX_ID, PartNo, Vendor FROM Parttypes ORDER BY QX_ID"),
-                                   QStringLiteral("SELECT ID, ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes ORDER BY ID")}) {
-            QSqlQuery q(backend.Db());
-            EXPECT_TRUE(RunQuery(q, sql, {}));
-            while (q.next()) {
-                QStringList fields;
-                for (int i = 0; i < q.record().count(); ++i)
-                    fields << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-                rows << fields.join(u'|');
-            }
-        }
-        return rows;
+        return test::Rows(QStringLiteral("SELECT QX_ID, PartNo, Vendor FROM Parttypes ORDER BY QX_ID"))
+             + test::Rows(QStringLiteral("SELECT ID, ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes ORDER BY ID"));
     }
     // The column's value, "<null>" for Null.
     QString Column(int id, const QString& column)
