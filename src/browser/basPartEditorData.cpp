@@ -1,6 +1,7 @@
 #include "browser/basPartEditorData.h"
 
 #include "database/Backend.h"
+#include "database/ColumnLists.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 #include "library/formats/AttrSideTables.h"
@@ -105,9 +106,11 @@ bool ReadPtypeEntriesWhere(const QString& condition, const QVariantMap& values, 
         const QString column = rec.fieldName(c);
         if (column.isEmpty() || FixedColumns().contains(column))
             continue;
+        // A part type without the attribute shows "---", whether the column says so or was left
+        // Null by the move to the main table.
         NameValueRec e;
         e.Name = column;
-        e.Value = TextOf(rec.value(c));
+        e.Value = IsNoAttrInColumn(rec.value(c)) ? kNoAttrInColumn : rec.value(c).toString();
         out.entries.append(e);
     }
     out.mainCount = static_cast<int>(out.entries.size());

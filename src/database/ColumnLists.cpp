@@ -79,6 +79,11 @@ QStringList GetPtypeAttrColumns(DbError* err)
     return out;
 }
 
+bool IsNoAttrInColumn(const QVariant& value)
+{
+    return value.isNull() || value.toString() == kNoAttrInColumn;
+}
+
 bool GetParttypesUserFields(QStringList& names, bool dotNames)
 {
     QStringList columns;

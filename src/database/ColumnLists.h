@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace korvane {
 
@@ -15,6 +16,13 @@ namespace korvane {
 QStringList GetFieldNamesFrTbl(const QString& table, const QString& excluded);
 // The attribute columns of Parttypes: every non-empty column but the nine fixed ones (exact).
 QStringList GetPtypeAttrColumns(DbError* err = nullptr);
+// The text an attribute column of Parttypes holds for a part type without that attribute, as the
+// library loads and the part editor write it.
+inline const QString kNoAttrInColumn = QStringLiteral("---");
+// True when a part type's value in an attribute column of Parttypes says that it has no such
+// attribute: "---", or Null (a column added by a move to the main table stays Null for every part
+// type that had no row of the attribute). An empty text is an attribute with an empty value.
+bool IsNoAttrInColumn(const QVariant& value);
 // The same with the fixed columns left out in any letter case. `names` is replaced only when at
 // least one name qualifies; the result says whether one did.
 bool GetParttypesUserFields(QStringList& names, bool dotNames);

@@ -372,11 +372,17 @@ ListStatement::ListStatement(const QSqlDatabase& db) : m_query(db) {}
 bool ListStatement::Prepare(const QString& sql, const QString& item, qsizetype size, DbError* err)
 {
     m_size = std::max<qsizetype>(1, size);
+    m_width = 1;
+    while (m_width < 8 && item.contains(QLatin1Char('%') + QString::number(m_width + 2)))
+        ++m_width;
     QStringList items;
     items.reserve(m_size);
-    for (qsizetype i = 0; i < m_size; ++i)
-        items << QString(item).replace(QStringLiteral("%2"), QStringLiteral(":l") + QString::number(i))
-                     .replace(QStringLiteral("%1"), QString::number(i));
+    for (qsizetype i = 0; i < m_size; ++i) {
+        QString text = item;
+        for (qsizetype k = 0; k < m_width; ++k)
+            text.replace(QLatin1Char('%') + QString::number(k + 2), QStringLiteral(":l") + QString::number(i * m_width + k));
+        items << text.replace(QStringLiteral("%1"), QString::number(i));
+    }
     m_query.setForwardOnly(true);
     return PrepareQuery(m_query, QString(sql).replace(QStringLiteral("%1"), items.join(QStringLiteral(", "))), err);
 }
@@ -384,7 +390,7 @@ bool ListStatement::Prepare(const QString& sql, const QString& item, qsizetype s
 bool ListStatement::Run(const QVariantList& values, qsizetype from, const QVariantMap& others, DbError* err)
 {
     m_query.finish();
-    for (qsizetype i = 0; i < m_size; ++i) {
+    for (qsizetype i = 0; i < Values(); ++i) {
         const qsizetype at = from + i;
         m_query.bindValue(QStringLiteral(":l") + QString::number(i), at < values.size() ? Bound(values.at(at)) : QVariant());
     }

@@ -2,6 +2,7 @@
 
 #include "common/Sorting.h"
 #include "database/Backend.h"
+#include "database/ColumnLists.h"
 #include "database/SqlDialect.h"
 #include "library/formats/PtypeRecords.h"
 #include "verify/engine/LibCompareRecs.h"
@@ -171,14 +172,15 @@ bool IsLocalDesignAttr(const QString& ptypeName, qint64 ptypeId, const QString& 
     for (const QString& column : userColumns) {
         if (column.compare(stored, Qt::CaseInsensitive) != 0)
             continue;
-        QString value;
+        QVariant value;
         DbError failure;
-        const bool read = ReadPtypeFieldValue(ptypeName, column, value, &failure);
+        const bool read = ReadPtypeColumnValue(ptypeName, column, value, &failure);
         if (failure.IsSet()) {
             SetDbError(err, failure);
             return false;
         }
-        local = read && value == QLatin1String("---");
+        // "---" and Null both say that the library part type has no such attribute.
+        local = read && IsNoAttrInColumn(value);
         return true;
     }
     DbError failure;

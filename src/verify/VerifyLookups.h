@@ -46,8 +46,9 @@ bool AttrInQXAttributes(qint64 ptypeId, const QString& storedName, DbError* err 
 
 // Whether the design attribute `attrName` of a part of the stored part type (`ptypeName` as the
 // design spells it, `ptypeId` its QX_ID) is local: a user column of Parttypes that the stored
-// name meets in any letter case is local when the part type's value there is "---" (empty and Null
-// count as present); any other name is local when QX_Attributes has no row of it. `userColumns`
+// name meets in any letter case is local when the part type's value there says it has no such
+// attribute ("---" or Null, IsNoAttrInColumn; an empty text counts as present); any other name is
+// local when QX_Attributes has no row of it. `userColumns`
 // are the stored column names (GetParttypesUserFields without dot names). False with `err` filled
 // when a read failed.
 bool IsLocalDesignAttr(const QString& ptypeName, qint64 ptypeId, const QString& attrName,

@@ -15,6 +15,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 using namespace korvane;
 using korvane::test::EditorBackend;
 
@@ -42,6 +44,23 @@ TEST_F(PartEditor, ShowAttrsListsFixedFieldsFurtherColumnsThenAttributes)
     ASSERT_TRUE(backend.Exec(QStringLiteral("DELETE FROM QX_Attributes WHERE ID_Parttype = 1")));
     editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
     EXPECT_EQ(editor->aryAttrs.size(), 6);
+}
+
+// A main-table column that says the part type has no such attribute shows "---", whether it holds
+// "---" or the Null a move to the main table leaves; an empty text is an empty value.
+TEST_F(PartEditor, AColumnWithoutTheAttributeShowsDashes)
+{
+    for (const auto& [stored, shown] : {std::pair<QVariant, QString>{QVariant(), QStringLiteral("---")},
+                                        {QStringLiteral("---"), QStringLiteral("---")},
+                                        {QStringLiteral(""), QString()}}) {
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET Value__1 = :v WHERE QX_ID = 2"), {{QStringLiteral(":v"), stored}}));
+        PtypeEntries entries;
+        ASSERT_TRUE(ReadPtypeEntriesById(2, entries));
+        const auto entry = std::find_if(entries.entries.cbegin(), entries.entries.cend(),
+                                        [](const NameValueRec& e) { return e.Name == QStringLiteral("Value__1"); });
+        ASSERT_NE(entry, entries.entries.cend());
+        EXPECT_EQ(entry->Value, shown) << stored.toString().toStdString();
+    }
 }
 
 TEST_F(PartEditor, TheHighlightSearchesEveryEntryValue)

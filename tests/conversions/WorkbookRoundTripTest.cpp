@@ -7,7 +7,7 @@
 // "value" (skipped when the samples are absent), with the attribute stored as attribute rows and as
 // a main-table column.
 
-#include "excel_library/LibraryExcelConversionFixture.h"
+#include "WorkbookUpdateFixture.h"
 
 #include "conversions/library_update/frmUpdateLib.h"
 #include "database/ColumnLists.h"
@@ -42,7 +42,7 @@ struct Source {
 
 enum class Storage { AttributeRows, MainColumn };
 
-class WorkbookRoundTrip : public test::LibraryExcelConversionTest,
+class WorkbookRoundTrip : public test::WorkbookUpdateTest,
                           public ::testing::WithParamInterface<std::tuple<int, Storage>> {
 protected:
     static const QList<Source>& Sources()
@@ -56,15 +56,6 @@ protected:
              QStringLiteral("SN74LVC1G00_FIRE"), QStringLiteral("OV7725_FIRE")},
         };
         return sources;
-    }
-
-    frmUpdateLib* update = nullptr;
-
-    void TearDown() override
-    {
-        if (update && update->IsLoaded())
-            registry.Unload(update);
-        LibraryExcelConversionTest::TearDown();
     }
 
     // The library "mixed" in the libraries' folder and in PADS Logic's list, loaded into the back
@@ -104,32 +95,6 @@ protected:
             << messages.join(u'\n').toStdString();
         return true;
     }
-    // What the back end holds of the library's part types: their rows (with their time stamps, or
-    // without) and attribute rows.
-    QStringList Dump(bool stamps = true)
-    {
-        QStringList out;
-        QStringList columns{QStringLiteral("QX_ID"), QStringLiteral("QX_PTypeName")};
-        if (stamps)
-            columns << QStringLiteral("QX_TimeStamp");
-        for (const QString& column : GetPtypeAttrColumns())
-            columns << column;
-        QStringList quoted;
-        for (const QString& column : columns)
-            quoted << QuoteIdent(column);
-        QSqlQuery q(backend.Db());
-        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT ") + quoted.join(u',') + QStringLiteral(" FROM Parttypes ORDER BY QX_ID")));
-        while (q.next()) {
-            QStringList row;
-            for (int c = 0; c < columns.size(); ++c)
-                row << (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
-            out << row.join(u'|');
-        }
-        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes ORDER BY ID")));
-        while (q.next())
-            out << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString();
-        return out;
-    }
     QStringList ItemLines(const QString& ptype)
     {
         const auto items = session.Logic()->Libraries()->Item(QStringLiteral("mixed"))->GetLibraryItems(
@@ -146,44 +111,9 @@ protected:
         form->cmdConvertToExcel_Click();
         return CurrentRun().strExcelSourceWorkbook;
     }
-    // The workbook previewed and loaded into the update window, keyed by the index attribute.
     void Load(const Source& source, const QString& book, int action)
     {
-        if (!update) {
-            update = new frmUpdateLib(AppServices());
-            registry.Load(update);
-            update->frmCaller = main;
-            update->Form_Activate();
-            update->RetVal({source.indexAttr});
-        }
-        update->optShow_Click(action);
-        dialogs.ExpectOpen({book});
-        update->cmdPreview_Click();
-        const int column = int(update->previewCells.value(0).indexOf(source.indexAttr)) + 1;
-        ASSERT_GT(column, 0);
-        update->vbG_CellClick(1, column);
-        if (!source.question.isEmpty())
-            boxes.Expect(MsgAnswer::OK, source.question);
-        update->cmdLoad_Click();
-        ASSERT_TRUE(update->cmdRunEnabled) << update->lblStat.toStdString();
-    }
-    // The cell of the part type's row under the title, changed in the saved workbook.
-    static void EditCell(const QString& book, const QString& ptype, const QString& title, const QString& text)
-    {
-        workbook::Workbook opened;
-        QString error;
-        ASSERT_TRUE(opened.open(book, error)) << error.toStdString();
-        workbook::Worksheet* sheet = opened.activeSheet();
-        int column = 1;
-        while (!sheet->text(1, column).isEmpty() && sheet->text(1, column) != title)
-            ++column;
-        ASSERT_EQ(sheet->text(1, column), title);
-        int row = 2;
-        while (!sheet->text(row, 1).isEmpty() && sheet->text(row, 1) != ptype)
-            ++row;
-        ASSERT_EQ(sheet->text(row, 1), ptype);
-        sheet->setText(row, column, text);
-        ASSERT_TRUE(opened.save(book, error)) << error.toStdString();
+        LoadForUpdate(source.indexAttr, source.question, book, action);
     }
 };
 

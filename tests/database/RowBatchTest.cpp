@@ -220,5 +220,35 @@ TEST(ListStatement, AListLongerThanTheStatementIsAnsweredWhole)
                                   QStringLiteral("n12=12"), QStringLiteral("n13=13")}));
 }
 
+// An item of several values takes them in order: pairs of a key and a new value update their rows,
+// a statement at a time, the places beyond the pairs at hand bound Null.
+TEST(ListStatement, ItemsOfSeveralValuesTakeThemInOrder)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
+    ASSERT_TRUE(RunStatement(adoConn(), QStringLiteral("CREATE TABLE Names (k INTEGER, name VARCHAR(50) COLLATE NOCASE)")));
+    for (int k = 0; k < 10; ++k)
+        ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Names (k, name) VALUES (:k, 'old')"), {{QStringLiteral(":k"), k}}));
+    SqlTransaction tx(adoConn(), WriteScope());
+    ASSERT_TRUE(tx.IsActive());
+    ListStatement list(adoConn());
+    DbError err;
+    ASSERT_TRUE(list.Prepare(QStringLiteral("WITH w (k, v) AS (VALUES %1) UPDATE Names SET name = w.v FROM w WHERE Names.k = w.k"),
+                             QStringLiteral("(CAST(%2 AS BIGINT), %3)"), 2, &err))
+        << err.description.toStdString();
+    EXPECT_EQ(list.Size(), 2);
+    EXPECT_EQ(list.Values(), 4);
+    const QVariantList pairs{1, QStringLiteral("one"), 4, QStringLiteral("four"), 7, QStringLiteral("")};
+    for (qsizetype from = 0; from < pairs.size(); from += list.Values())
+        ASSERT_TRUE(list.Run(pairs, from, {}, &err)) << err.description.toStdString();
+    ASSERT_TRUE(tx.Commit());
+    QStringList names;
+    QSqlQuery q(adoConn());
+    ASSERT_TRUE(RunQuery(q, QStringLiteral("SELECT k, name FROM Names ORDER BY k")));
+    while (q.next())
+        names << q.value(0).toString() + u'=' + (q.value(1).isNull() ? QStringLiteral("<null>") : q.value(1).toString());
+    EXPECT_EQ(names, (QStringList{"0=old", "1=one", "2=old", "3=old", "4=four", "5=old", "6=old", "7=", "8=old", "9=old"}));
+}
+
 } // namespace
 } // namespace korvane

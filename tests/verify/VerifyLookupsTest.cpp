@@ -79,6 +79,7 @@ TEST_F(VerifyLookups, TheLocalAttributeDefinition)
 {
     m_backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
                                   "VALUES (1, 'Pitch__Col', '1mm')"));
+    m_backend.Exec(QStringLiteral("UPDATE Parttypes SET Tolerance = '' WHERE QX_ID = 3"));
     const QStringList columns{"Value", "Tolerance", "Part__No"};
     const struct {
         const char* ptype;
@@ -89,7 +90,8 @@ TEST_F(VerifyLookups, TheLocalAttributeDefinition)
         {"RES-0805", 1, "Tolerance", true},   // column holding "---"
         {"RES-0805", 1, "tolerance", true},   // a column in another letter case is that column
         {"RES-0805", 1, "Value", false},      // a filled column
-        {"CAP-0603", 2, "Tolerance", false},  // a Null column counts as present
+        {"CAP-0603", 2, "Tolerance", true},   // a Null column: no such attribute, as "---"
+        {"IC-SO8", 3, "Tolerance", false},    // an empty text is an attribute with an empty value
         {"RES-0805", 1, "Part.No", false},    // a dotted name finds its "__" column
         {"RES-0805", 1, "Pitch.Col", false},  // ... or its "__" row
         {"RES-0805", 1, "POWER", false},      // an attribute row, any letter case

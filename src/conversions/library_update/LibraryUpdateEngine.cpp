@@ -4,6 +4,7 @@
 #include "common/StringArrays.h"
 #include "conversions/excel_library/LibrarySheet.h"
 #include "conversions/library_update/SheetLoad.h"
+#include "conversions/library_update/UpdateChunk.h"
 #include "database/Backend.h"
 #include "database/ColumnLists.h"
 #include "database/ProgramTables.h"
@@ -12,6 +13,7 @@
 #include "database/WriteLocks.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -19,16 +21,6 @@
 namespace korvane {
 
 namespace {
-
-// A stored value as the sheet would show it: Null reads as "", a number as its text.
-QString TextOf(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
-
-struct Match {
-    qint64 id = 0;
-    QString name;
-    QString library;
-    QList<QVariant> values; // the attribute columns, in column order
-};
 
 class EngineError {
 public:
@@ -70,14 +62,163 @@ QString NamedTwice(const AtonPartRec& row)
     return pairs.join(QStringLiteral(", "));
 }
 
-// A part type's QX_Attributes row of an attribute.
-struct StoredAttr {
-    qint64 id = 0;
-    QString name;
-    QString value;
-};
+// A main-table value as the sheet says it: a part type without the attribute ("---" or Null, as
+// the loads and the move to the main table leave it) reads "---", as Library to Excel writes it.
+QString ColumnText(const QVariant& value) { return IsNoAttrInColumn(value) ? kNoAttrInColumn : value.toString(); }
+
+// Compares one sheet row with the one part type its key found and, in update mode, changes the
+// held part type (the chunk writes it).
+void CompareRow(AtonPartRec& row, HeldPtype& match, const QStringList& columns, const QHash<QString, qsizetype>& columnOf,
+                const QList<StrictNumbers>& numberColumns, bool update, const QString& ignoredContent, UpdateChunk& chunk,
+                LibraryUpdateResult& result, QSet<qint64>& changedIds)
+{
+    row.PtypeID = match.id;
+    row.PtypeName = match.name;
+    row.LibraryName = match.library;
+    row.Found = true;
+    bool reported = false;
+    const auto report = [&](const QString& attr, const QString& oldValue, const QString& newValue) {
+        result.lines << match.name + QLatin1Char('\t') + attr + QLatin1Char('\t') + oldValue + QLatin1Char('\t') + newValue;
+        result.fields << QStringList{match.name, attr, oldValue, newValue};
+        row.Changed = true;
+        reported = true;
+    };
+    const qsizetype count = std::min<qsizetype>(row.AttrCount, row.Attributes.size());
+    for (qsizetype k = 0; k < count; ++k) {
+        const QString& name = row.Attributes[k].Name;
+        const QString& value = row.Attributes[k].Value;
+        const qsizetype column = columnOf.value(AttrNameKey(name), -1);
+        if (column >= 0) {
+            const QString old = ColumnText(match.values[column]);
+            if (old == value)
+                continue;
+            report(name, old, value);
+            if (update) {
+                // A number column of a server takes Null for a blank text and refuses a text that
+                // is no number.
+                QVariant bound = value.isNull() ? QString(QLatin1String("")) : value;
+                DbError err;
+                if (numberColumns.at(column) != StrictNumbers::No)
+                    Check(NumberColumnValue(QStringLiteral("Parttypes"), columns[column], numberColumns.at(column), value,
+                                            &bound, &err),
+                          err);
+                match.values[column] = bound;
+                match.changed[column] = true;
+            }
+            continue;
+        }
+        DbError err;
+        Check(chunk.ReadAttrs(&err), err);
+        // The part type's rows of the attribute in any letter case (the back end's comparison), the
+        // one spelt as the title first.
+        QList<HeldAttr*> stored;
+        HeldAttr* spelt = nullptr;
+        const QString key = AttrNameKey(name);
+        for (HeldAttr& attr : match.attrs) {
+            if (attr.gone || AttrNameKey(attr.name) != key)
+                continue;
+            stored << &attr;
+            if (!spelt && attr.name == name)
+                spelt = &attr;
+        }
+        if (stored.isEmpty()) {
+            if (update && value != ignoredContent) {
+                match.attrs.append(HeldAttr{0, name, value, QString(), false});
+                report(name, QString(), value);
+            }
+            continue;
+        }
+        HeldAttr& held = spelt ? *spelt : *stored.first();
+        if (held.value == value)
+            continue;
+        // The ignored content says that the part type has no attribute spelt as the title: it
+        // never removes a value held under another spelling.
+        if (value == ignoredContent && !spelt)
+            continue;
+        report(name, held.value, value);
+        if (!update)
+            continue;
+        if (value != ignoredContent) {
+            held.value = value;
+            continue;
+        }
+        for (HeldAttr* gone : std::as_const(stored)) {
+            if (gone->name == name)
+                gone->gone = true;
+        }
+    }
+    if (reported) {
+        if (!row.PtypeIDs.contains(match.id))
+            row.PtypeIDs << match.id;
+        if (!changedIds.contains(match.id)) {
+            changedIds.insert(match.id);
+            result.changed << ChangedPtype{match.id, match.name, match.library};
+        }
+    }
+}
 
 } // namespace
+
+bool FindSharedIndexKeys(const QSqlDatabase& db, const QString& indexColumn, const QStringList& keys,
+                         QList<SharedIndexKey>& shared, DbError* err)
+{
+    shared.clear();
+    // A key is told apart from another by the part types it finds: "ab1" and "AB1" find the same.
+    QHash<QString, qsizetype> byPtypes;
+    UpdateChunk chunk(db, indexColumn, {});
+    for (qsizetype first = 0; first < keys.size(); first += UpdateChunk::kKeysPerChunk) {
+        if (!chunk.LookUp(keys, first, err))
+            return false;
+        const qsizetype last = std::min<qsizetype>(keys.size(), first + UpdateChunk::kKeysPerChunk);
+        for (qsizetype i = first; i < last; ++i) {
+            const QList<HeldPtype*> matches = chunk.MatchesOf(i - first);
+            if (matches.size() < 2)
+                continue;
+            QStringList ids;
+            QStringList ptypes;
+            for (const HeldPtype* match : matches) {
+                ids << QString::number(match->id);
+                ptypes << QStringLiteral("%1 (%2)").arg(match->name, match->library);
+            }
+            const QString found = ids.join(u',');
+            const auto known = byPtypes.constFind(found);
+            if (known != byPtypes.cend()) {
+                ++shared[*known].rows;
+                continue;
+            }
+            byPtypes.insert(found, shared.size());
+            shared.append(SharedIndexKey{keys.at(i), ptypes, 1});
+        }
+    }
+    return true;
+}
+
+QString SharedIndexKeysText(const QString& indexAttr, const QList<SharedIndexKey>& shared)
+{
+    // Keys and part types enough to find them, in a box that fits the screen.
+    constexpr qsizetype kNamed = 20;
+    constexpr qsizetype kPtypesNamed = 5;
+    qsizetype rowCount = 0;
+    QStringList lines;
+    for (const SharedIndexKey& key : shared) {
+        rowCount += key.rows;
+        if (lines.size() >= kNamed)
+            continue;
+        QString line = key.key + QStringLiteral(": ") + key.ptypes.mid(0, kPtypesNamed).join(QStringLiteral(", "));
+        if (key.ptypes.size() > kPtypesNamed)
+            line += QStringLiteral(" and %1 more").arg(key.ptypes.size() - kPtypesNamed);
+        lines << line;
+    }
+    if (shared.size() > kNamed)
+        lines << QStringLiteral("and %1 more.").arg(shared.size() - kNamed);
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("%1 rows of the sheet are left out: the part types of the library share their index "
+                          "attribute '%2', so the values of each of those rows would be written to all part types of "
+                          "its index:")
+               .arg(rowCount)
+               .arg(DecodeAttrName(indexAttr))
+         + crlf + lines.join(crlf) + crlf + QStringLiteral("Click OK to go on without them, or Cancel to stop.");
+}
 
 LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec>& rows, bool update,
                                      const QString& ignoredContent, IProgress* progress, const ProgressText& label)
@@ -121,17 +262,33 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
     const QSqlDatabase db = adoConn();
     if (label)
         label(QString());
+    // Rows whose key several part types share are named before anything is compared or written.
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const AtonPartRec& row : rows)
+        keys << row.ItemCode;
+    {
+        QList<SharedIndexKey> shared;
+        DbError err;
+        if (!FindSharedIndexKeys(db, indexAttr, keys, shared, &err)) {
+            if (!err.alreadySaid)
+                MsgBox(BoxTextOf(err, QStringLiteral("Error ") + QString::number(err.number) + QLatin1Char(' ')
+                                          + err.description + QStringLiteral(" in function 'CompareUpdateByMainTblN'.")));
+            return false;
+        }
+        if (!shared.isEmpty()) {
+            if (MsgBox(SharedIndexKeysText(indexAttr, shared), MsgButtons::OKCancel,
+                       QStringLiteral("Shared indexes..."))
+                != MsgAnswer::OK)
+                return false;
+            for (const SharedIndexKey& key : std::as_const(shared))
+                result.leftOut << key.key;
+        }
+    }
     if (progress) {
         progress->SetMax(static_cast<int>(rows.size()));
         progress->SetVisible(true);
     }
-    QStringList selectList{QStringLiteral("QX_ID"), QStringLiteral("QX_PTypeName"), QuoteIdent(QStringLiteral("QX_LIBRARY NAME"))};
-    for (const QString& column : columns)
-        selectList << QuoteIdent(column);
-    const QString matchSql = QStringLiteral("SELECT ") + selectList.join(QStringLiteral(", "))
-                           + QStringLiteral(" FROM Parttypes WHERE ") + QuoteIdent(indexAttr)
-                           + QStringLiteral(" = :key ORDER BY QX_ID");
-
     QList<StrictNumbers> numberColumns;
     for (const QString& column : columns)
         numberColumns.append(update ? StrictNumberColumn(db, QStringLiteral("Parttypes"), column) : StrictNumbers::No);
@@ -158,126 +315,38 @@ bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows,
             else if (indexOnly->Error().alreadySaid)
                 return false; // the user cancelled the wait (or the back end was lost): the compare ends here
         }
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (progress)
-                progress->SetValue(static_cast<int>(i));
-            AtonPartRec& row = rows[i];
+        UpdateChunk chunk(db, indexAttr, columns, numberColumns);
+        QSet<qint64> changedIds;
+        for (const ChangedPtype& changed : std::as_const(result.changed))
+            changedIds.insert(changed.id);
+        QSet<QString> leftOut;
+        for (const QString& key : std::as_const(result.leftOut))
+            leftOut.insert(NameKeyNoCase(key));
+        for (qsizetype first = 0; first < rows.size(); first += UpdateChunk::kKeysPerChunk) {
             DbError err;
-            QList<Match> matches;
-            {
-                QSqlQuery query(db);
-                query.setForwardOnly(true);
-                Check(RunQuery(query, matchSql, {{QStringLiteral(":key"), row.ItemCode}}, &err), err);
-                while (query.next()) {
-                    Match m;
-                    m.id = query.value(0).toLongLong();
-                    m.name = TextOf(query.value(1));
-                    m.library = TextOf(query.value(2));
-                    for (int c = 0; c < columns.size(); ++c)
-                        m.values << query.value(3 + c);
-                    matches << m;
+            Check(chunk.LookUp(keys, first, &err), err);
+            const qsizetype last = std::min<qsizetype>(rows.size(), first + UpdateChunk::kKeysPerChunk);
+            for (qsizetype i = first; i < last; ++i) {
+                if (progress)
+                    progress->SetValue(static_cast<int>(i));
+                const QList<HeldPtype*> matches = chunk.MatchesOf(i - first);
+                // A key that several part types share (one another user gave since the question
+                // too) would lay this row's values on every one of them.
+                if (matches.size() > 1) {
+                    if (!leftOut.contains(NameKeyNoCase(rows[i].ItemCode))) {
+                        leftOut.insert(NameKeyNoCase(rows[i].ItemCode));
+                        result.leftOut << rows[i].ItemCode;
+                    }
+                } else if (matches.size() == 1) {
+                    CompareRow(rows[i], *matches.first(), columns, columnOf, numberColumns, update, ignoredContent,
+                               chunk, result, changedIds);
                 }
+                if (label && (i + 1) % 10 == 0)
+                    label(QString::number(i + 1) + QStringLiteral(" of ") + QString::number(rows.size())
+                          + QStringLiteral(" processed."));
             }
-            for (const Match& match : matches) {
-                row.PtypeID = match.id;
-                row.PtypeName = match.name;
-                row.LibraryName = match.library;
-                row.Found = true;
-                bool reported = false;
-                const auto report = [&](const QString& attr, const QString& oldValue, const QString& newValue) {
-                    result.lines << match.name + QLatin1Char('\t') + attr + QLatin1Char('\t') + oldValue + QLatin1Char('\t') + newValue;
-                    result.fields << QStringList{match.name, attr, oldValue, newValue};
-                    row.Changed = true;
-                    reported = true;
-                };
-                const qsizetype count = std::min<qsizetype>(row.AttrCount, row.Attributes.size());
-                for (qsizetype k = 0; k < count; ++k) {
-                    const QString& name = row.Attributes[k].Name;
-                    const QString& value = row.Attributes[k].Value;
-                    const qsizetype column = columnOf.value(AttrNameKey(name), -1);
-                    if (column >= 0) {
-                        const QString& columnName = columns[column];
-                        const QString old = TextOf(match.values[column]);
-                        if (old == value)
-                            continue;
-                        report(name, old, value);
-                        if (update) {
-                            // A number column of a server takes Null for a blank text and refuses
-                            // a text that is no number.
-                            QVariant bound = value;
-                            if (numberColumns.at(column) != StrictNumbers::No)
-                                Check(NumberColumnValue(QStringLiteral("Parttypes"), columnName, numberColumns.at(column),
-                                                        value, &bound, &err),
-                                      err);
-                            Check(RunStatement(db, QStringLiteral("UPDATE Parttypes SET ") + QuoteIdent(columnName)
-                                                       + QStringLiteral(" = :v WHERE QX_ID = :id"),
-                                               {{QStringLiteral(":v"), bound}, {QStringLiteral(":id"), match.id}}, &err),
-                                  err);
-                        }
-                        continue;
-                    }
-                    // The part type's rows of the attribute in any letter case (the back end's
-                    // comparison), the one spelt as the title first.
-                    QList<StoredAttr> stored;
-                    {
-                        QSqlQuery attr(db);
-                        attr.setForwardOnly(true);
-                        Check(RunQuery(attr,
-                                       QStringLiteral("SELECT ID, AttributeName, AttributeValue FROM QX_Attributes"
-                                                      " WHERE ID_Parttype = :id AND AttributeName = :n ORDER BY ID"),
-                                       {{QStringLiteral(":id"), match.id}, {QStringLiteral(":n"), name}}, &err),
-                              err);
-                        while (attr.next())
-                            stored << StoredAttr{attr.value(0).toLongLong(), TextOf(attr.value(1)), TextOf(attr.value(2))};
-                    }
-                    const auto spelt = std::find_if(stored.cbegin(), stored.cend(),
-                                                    [&](const StoredAttr& held) { return held.name == name; });
-                    if (stored.isEmpty()) {
-                        if (update && value != ignoredContent) {
-                            Check(RunStatement(db,
-                                               QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue)"
-                                                              " VALUES (:id, :n, :v)"),
-                                               {{QStringLiteral(":id"), match.id}, {QStringLiteral(":n"), name},
-                                                {QStringLiteral(":v"), value}},
-                                               &err),
-                                  err);
-                            report(name, QString(), value);
-                        }
-                        continue;
-                    }
-                    const StoredAttr& held = spelt != stored.cend() ? *spelt : stored.first();
-                    if (held.value == value)
-                        continue;
-                    // The ignored content says that the part type has no attribute spelt as the
-                    // title: it never removes a value held under another spelling.
-                    if (value == ignoredContent && spelt == stored.cend())
-                        continue;
-                    report(name, held.value, value);
-                    if (!update)
-                        continue;
-                    if (value != ignoredContent) {
-                        Check(RunStatement(db, QStringLiteral("UPDATE QX_Attributes SET AttributeValue = :v WHERE ID = :aid"),
-                                           {{QStringLiteral(":v"), value}, {QStringLiteral(":aid"), held.id}}, &err),
-                              err);
-                        continue;
-                    }
-                    for (const StoredAttr& gone : stored) {
-                        if (gone.name == name)
-                            Check(RunStatement(db, QStringLiteral("DELETE FROM QX_Attributes WHERE ID = :aid"),
-                                               {{QStringLiteral(":aid"), gone.id}}, &err),
-                                  err);
-                    }
-                }
-                if (reported) {
-                    if (!row.PtypeIDs.contains(match.id))
-                        row.PtypeIDs << match.id;
-                    const ChangedPtype changed{match.id, match.name, match.library};
-                    if (!result.changed.contains(changed))
-                        result.changed << changed;
-                }
-            }
-            if (label && (i + 1) % 10 == 0)
-                label(QString::number(i + 1) + QStringLiteral(" of ") + QString::number(rows.size()) + QStringLiteral(" processed."));
+            if (update)
+                Check(chunk.Write(&err), err);
         }
         if (transaction) {
             DbError err;

@@ -1,15 +1,20 @@
 #pragma once
 // The engine of the library update from a sheet: every loaded row (AtonPartRec, keyed by the
-// sheet's index column) is matched with the part types whose library index column holds its key,
+// sheet's index column) is matched with the part type whose library index column holds its key,
 // and each of its other values is compared with the part type's main-table column of that name or
-// else with its QX_Attributes row, names meeting as the back end compares them (AttrNameKey). Every difference is one report line; in update mode the
-// sheet value is written, all of a run in one transaction. Every statement of the update window
-// is here or in the back end: the window holds none.
+// else with its QX_Attributes row, names meeting as the back end compares them (AttrNameKey).
+// Every difference is one report line; in update mode the sheet value is written, all of a run in
+// one transaction. A row whose key several part types hold is left out: its values would land on
+// every one of them. The rows go to the back end a chunk at a time (UpdateChunk), so a run's round
+// trips grow with its chunks, not with its rows. Every statement of the update window is here or
+// in the back end: the window holds none.
 
 #include "common/Records.h"
 #include "common/UiServices.h"
+#include "database/SqlHelpers.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +43,25 @@ struct LibraryUpdateResult {
     QList<QStringList> fields;
     // Every matched part type that received a line, in the order of its first line.
     QList<ChangedPtype> changed;
+    // The keys of the rows left out because several part types hold them, in row order.
+    QStringList leftOut;
 };
+
+// A key of the sheet that several part types hold in the library index column.
+struct SharedIndexKey {
+    QString key;        // as the first of its rows gives it
+    QStringList ptypes; // "<part type> (<library>)", in QX_ID order
+    qsizetype rows = 0; // the sheet rows of that key (in any letter case the index compares alike)
+};
+
+// The keys of `keys` that several part types hold in `indexColumn`, as the back end compares them,
+// in the order of their first rows; a few statements per thousand keys. False with `err` when the
+// lookup failed.
+bool FindSharedIndexKeys(const QSqlDatabase& db, const QString& indexColumn, const QStringList& keys,
+                         QList<SharedIndexKey>& shared, DbError* err = nullptr);
+// The question that names them before anything is compared or written: the first 20 keys, each
+// with its first 5 part types, and how many more there are.
+QString SharedIndexKeysText(const QString& indexAttr, const QList<SharedIndexKey>& shared);
 
 // Where the engine reports its progress text ("10 of 25 processed.").
 using ProgressText = std::function<void(const QString&)>;
@@ -52,12 +75,19 @@ using ProgressText = std::function<void(const QString&)>;
 LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec>& rows, bool update,
                                      const QString& ignoredContent, IProgress* progress, const ProgressText& label);
 
-// The comparison itself on the attribute columns `columns`. Sets each row's Found, Changed,
-// PtypeID, PtypeName and LibraryName (the last match) and appends to PtypeIDs every matched part
-// type that received a line. Null database values read as "", numbers as their text; values
-// compare exactly. The ignored content removes only attribute rows spelt as the sheet's title: a
-// part type holding the attribute under another spelling has none spelt so, and nothing changes. An error shows "Error <n> <description> in function 'CompareUpdateByMainTblN'."
-// and ends the run; in update mode the transaction is rolled back and false returned.
+// The comparison itself on the attribute columns `columns`. First the keys that several part
+// types hold are named in the OK/Cancel question SharedIndexKeysText ("Shared indexes..."): Cancel
+// ends the run with nothing compared or written (false), OK leaves their rows out (`leftOut`), as
+// the run does with a key another user gave a second part type since. Sets each row's Found,
+// Changed, PtypeID, PtypeName and LibraryName (its one match) and appends the match to PtypeIDs
+// when it received a line. A main-table value reads as the sheet says it: "---" where the part
+// type has no such attribute (the column holds "---" or Null, IsNoAttrInColumn), so a sheet's "---"
+// meets it unchanged, and an empty cell is an attribute with an empty value. Attribute rows read
+// Null as ""; numbers read as their text; values compare exactly. The ignored content removes only
+// attribute rows spelt as the sheet's title: a part type holding the attribute under another
+// spelling has none spelt so, and nothing changes. An error shows "Error <n> <description> in
+// function 'CompareUpdateByMainTblN'." and ends the run; in update mode the transaction is rolled
+// back and false returned; a compare keeps the lines of the rows compared before it.
 bool CompareUpdateByMainTblN(const QString& indexAttr, QList<AtonPartRec>& rows, const QStringList& columns,
                              bool update, const QString& ignoredContent, LibraryUpdateResult& result,
                              IProgress* progress, const ProgressText& label);

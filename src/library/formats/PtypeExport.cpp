@@ -2,7 +2,6 @@
 
 #include "common/MessageBox.h"
 #include "common/PathHelpers.h"
-#include "common/RunState.h"
 #include "common/StringArrays.h"
 #include "common/TextFiles.h"
 #include "database/ColumnLists.h"
@@ -22,7 +21,6 @@ namespace korvane {
 
 namespace {
 
-const QString kNoValue = QStringLiteral("---");
 const QString kLibColumn = QStringLiteral("`QX_LIBRARY NAME`");
 
 QString Text(const QVariant& v)
@@ -187,26 +185,20 @@ QStringList GetUnusedPinsFromQX(qint64 qxId, DbError* err)
 
 QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrColumns, DbError* err)
 {
-    // With attribute side tables on, a load stores the attributes there and leaves the attribute
-    // columns Null: those Nulls are no attributes of the part type.
     QList<NameValueRec> sideAttrs;
     if (!ReadAttrsFromAttrTbls(qxId, sideAttrs, err))
         return {};
-    const bool nullIsNoAttr = !sideAttrs.isEmpty() || CurrentRun().blnAttrTables;
 
     QList<NameValueRec> out;
     QList<QVariant> values;
     if (!ReadColumnValues(qxId, attrColumns, values, err))
         return {};
     for (qsizetype i = 0; i < values.size(); ++i) {
-        if (nullIsNoAttr && values.at(i).isNull())
-            continue;
-        const QString value = Text(values.at(i));
-        if (value == kNoValue)
+        if (IsNoAttrInColumn(values.at(i)))
             continue;
         NameValueRec rec;
         rec.Name = DecodeAttrName(attrColumns.at(i));
-        rec.Value = value;
+        rec.Value = Text(values.at(i));
         out.append(rec);
     }
     QSqlQuery q(adoConn());
@@ -282,14 +274,11 @@ QList<NameValueRec> GetAttrsFromQX(qint64 qxId, bool mmFlag, const QStringList& 
         return {};
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QString& name = names.at(i);
-        if (!passesFilters(name) || values.at(i).isNull())
-            continue;
-        const QString value = values.at(i).toString();
-        if (value == kNoValue)
+        if (!passesFilters(name) || IsNoAttrInColumn(values.at(i)))
             continue;
         NameValueRec rec;
         rec.Name = DecodeAttrName(name);
-        rec.Value = ConvertMmValue(value);
+        rec.Value = ConvertMmValue(values.at(i).toString());
         out.append(rec);
     }
     return out;

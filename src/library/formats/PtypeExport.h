@@ -5,7 +5,8 @@
 //
 // Part types come in QX_ID order and alphanumeric lines in the order they were stored, so an
 // export is repeatable and gives the lines in their loaded order. Names stored with "__" for a
-// full stop come back with the full stop. A Null reads as an empty text.
+// full stop come back with the full stop. A Null line or attribute-row value reads as an empty
+// text; a Null attribute column of Parttypes is no attribute.
 
 #include "common/Records.h"
 #include "common/UiServices.h"
@@ -55,10 +56,10 @@ PtypeItemRec GetPtypeItemFromQX(const QString& ptypeName, const QString& library
                                 const QString& qxIdText, bool useGivenTime, const QDateTime& moment,
                                 DbError* err = nullptr);
 
-// The attributes written to a file: the listed columns whose value is not "---" (a Null one with
-// an empty value), then the part type's QX_Attributes rows, then its side-table attributes in list
-// order. When the part type has side-table rows or the run has side tables on (AttrTables), a
-// Null column is no attribute. Empty on a failed read.
+// The attributes written to a file: the listed columns that hold an attribute of the part type
+// (neither "---" nor Null, IsNoAttrInColumn; an empty text is an attribute with an empty value),
+// then the part type's QX_Attributes rows, then its side-table attributes in list order. Empty on
+// a failed read.
 QList<NameValueRec> GetPtypeAttrsForAscii(qint64 qxId, const QStringList& attrColumns, DbError* err = nullptr);
 
 // The part type's QX_Attributes rows, then the listed Parttypes columns (Null and "---" left out).

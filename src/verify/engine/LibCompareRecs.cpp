@@ -202,6 +202,15 @@ QList<CompareRec> GetLibDecalCompareRecs(const QStringList& decals, DbError* err
 
 bool ReadPtypeFieldValue(const QString& ptypeName, const QString& column, QString& value, DbError* err)
 {
+    QVariant stored;
+    if (!ReadPtypeColumnValue(ptypeName, column, stored, err))
+        return false;
+    value = FieldText(stored);
+    return true;
+}
+
+bool ReadPtypeColumnValue(const QString& ptypeName, const QString& column, QVariant& value, DbError* err)
+{
     // The name becomes SQL text only as a column that Parttypes has, quoted.
     DbError failure;
     const QString found = FindPtypeColumn(column, &failure);
@@ -218,7 +227,7 @@ bool ReadPtypeFieldValue(const QString& ptypeName, const QString& column, QStrin
                       {{QStringLiteral(":name"), EncodePtypeName(ptypeName)}}, err)
         || !q.next())
         return false;
-    value = FieldText(q.value(0));
+    value = q.value(0);
     return true;
 }
 

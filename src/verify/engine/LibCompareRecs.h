@@ -53,6 +53,9 @@ QList<CompareRec> GetLibDecalCompareRecs(const QStringList& decals, DbError* err
 // False, `value` untouched, when there is no such part type or `column` names no column of
 // Parttypes (found without regard to case).
 bool ReadPtypeFieldValue(const QString& ptypeName, const QString& column, QString& value, DbError* err = nullptr);
+// The same column as stored: Null stays Null, so that a caller can tell a part type without the
+// attribute (IsNoAttrInColumn) from one with an empty value.
+bool ReadPtypeColumnValue(const QString& ptypeName, const QString& column, QVariant& value, DbError* err = nullptr);
 
 // The value of the part type's QX_Attributes row named `attrName`, the name taken as given (the
 // caller writes a full stop as "__"): true with `value` its text (Null gives ""). False, `value`

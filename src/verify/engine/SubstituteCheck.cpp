@@ -1,5 +1,6 @@
 #include "verify/engine/SubstituteCheck.h"
 
+#include "database/ColumnLists.h"
 #include "library/formats/PartDataLookups.h"
 #include "library/formats/PtypeRecords.h"
 #include "verify/engine/LibCompareRecs.h"
@@ -9,7 +10,6 @@ namespace korvane {
 
 namespace {
 
-const QString kNoLibraryValue = QStringLiteral("---");
 const QString kMissing = QStringLiteral("Missing");
 
 // The library value of one property in its stored form: a column of Parttypes when it names one,
@@ -24,7 +24,15 @@ bool ReadLibraryValue(const QString& ptypeName, const QString& property, QString
         SetDbError(err, failure);
         return false;
     }
-    return isColumn ? ReadPtypeFieldValue(ptypeName, stored, value, err) : ReadPtypeAttrValue(ptypeName, stored, value, err);
+    if (!isColumn)
+        return ReadPtypeAttrValue(ptypeName, stored, value, err);
+    // A column that says the part type has no such attribute ("---", or Null where the move to
+    // the main table left it) is not filled.
+    QVariant held;
+    if (!ReadPtypeColumnValue(ptypeName, stored, held, err))
+        return false;
+    value = IsNoAttrInColumn(held) ? kNoAttrInColumn : held.toString();
+    return true;
 }
 
 } // namespace
@@ -45,7 +53,7 @@ QList<VerifyDiffRec> VerifySubstituteAttrs(const QList<DesignPartRec>& records, 
             SetDbError(err, failure);
             return {};
         }
-        if (found && (library == kNoLibraryValue || library == property.Value))
+        if (found && (library == kNoAttrInColumn || library == property.Value))
             continue;
         diffs.append(VerifyDiffRec{record.RefDes, record.Parttype, variantName, property.Name, property.Value,
                                    found ? library : kMissing});

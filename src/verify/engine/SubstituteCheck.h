@@ -17,8 +17,9 @@ namespace korvane {
 // when the property names one, else from its QX_Attributes row. The decision is made per record,
 // and the property is looked up in its stored form (a full stop written "__"), while the
 // difference keeps the name as the variant gives it.
-//   - Found: no difference when the stored value is empty, the library value is "---", or the two
-//     are equal exactly (case counts).
+//   - Found: no difference when the stored value is empty, the library value is "---" (a column
+//     that is Null reads so: the part type has no such attribute), or the two are equal exactly
+//     (case counts).
 //   - Not found (no such part type, column or attribute row): "Missing", unless the stored value is
 //     empty.
 // `anyFound` becomes true when a difference was found and is left alone otherwise. A failed read

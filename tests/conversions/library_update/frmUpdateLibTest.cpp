@@ -389,20 +389,20 @@ TEST_F(UpdateLibFixture, AnUpdateRunWritesTheBackendAndThePadsLibrary)
     EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("22k"));
 }
 
-TEST_F(UpdateLibFixture, EveryPartTypeOfAKeyIsWrittenBackAndARefusedOneDoesNotStopTheOthers)
+TEST_F(UpdateLibFixture, EveryChangedPartTypeIsWrittenBackAndARefusedOneDoesNotStopTheOthers)
 {
     StartLogic();
     ASSERT_TRUE(backend.ExecScript(QStringLiteral(
         "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
-        " VALUES (2, 'R20K', 'R0603', 'RES', 'common', '2020-01-02T03:04:05', '0 1 0 0 0', 'K1');\n"
+        " VALUES (2, 'R20K', 'R0603', 'RES', 'common', '2020-01-02T03:04:05', '0 1 0 0 0', 'K2');\n"
         "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
-        " VALUES (3, 'R30K', 'R0603', 'RES', 'nolib', '2020-01-02T03:04:05', '0 1 0 0 0', 'K1');\n"
+        " VALUES (3, 'R30K', 'R0603', 'RES', 'nolib', '2020-01-02T03:04:05', '0 1 0 0 0', 'K3');\n"
         "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, 'GATE 0 2 0');\n"
         "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, '1 0 U A');\n"
         "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (2, '2 0 U B');\n")));
     MakeForm();
     form->optShow_Click(2);
-    Loaded({{"PartNo", "Value"}, {"K1", "47k"}});
+    Loaded({{"PartNo", "Value"}, {"K1", "47k"}, {"K2", "47k"}, {"K3", "47k"}});
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Library nolib is not found or it might be Read Only. Please check and retry."));
     boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes."));
     test::ProgressWatch bar(form->prg);
@@ -414,6 +414,46 @@ TEST_F(UpdateLibFixture, EveryPartTypeOfAKeyIsWrittenBackAndARefusedOneDoesNotSt
         ASSERT_TRUE(items && items->Count() == 1) << name.toStdString();
         EXPECT_TRUE(items->Item(1)->Lines().contains(QStringLiteral("\"Value\" 47k"))) << name.toStdString();
     }
+}
+
+// Part types that share the library index would each take the values of every row of that key:
+// the rows are named before anything is written. Cancel leaves the back end and the PADS library
+// as they were; OK leaves those rows out and writes the others.
+TEST_F(UpdateLibFixture, RowsOfAnIndexSeveralPartTypesShareAreNamedBeforeAnyWrite)
+{
+    StartLogic();
+    ASSERT_TRUE(backend.ExecScript(QStringLiteral(
+        "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
+        " VALUES (2, 'R20K', 'R0603', 'RES', 'common', '2020-01-02T03:04:05', '0 1 0 0 0', 'K1');\n"
+        "INSERT INTO Parttypes (QX_ID, QX_PTypeName, QX_DECAL, QX_LogicFamily, \"QX_LIBRARY NAME\", QX_TimeStamp, QX_ELECTFIELD, PartNo)"
+        " VALUES (3, 'R30K', 'R0603', 'RES', 'common', '2020-01-02T03:04:05', '0 1 0 0 0', 'K3');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (3, 'GATE 0 2 0');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (3, '1 0 U A');\n"
+        "INSERT INTO QX_Parttypes_Gates (ID_Parttype, GateLine) VALUES (3, '2 0 U B');\n")));
+    MakeForm();
+    form->optShow_Click(2);
+    const QByteArray before = test::ReadBytes(path(QStringLiteral("libs/common.pt9")));
+    const QString stamps = QStringLiteral("SELECT group_concat(QX_TimeStamp, ',') FROM Parttypes");
+    const QString stampsBefore = QueryScalar(backend.Db(), stamps).toString();
+    Loaded({{"PartNo", "Value"}, {"K1", "47k"}, {"K3", "47k"}});
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("1 rows of the sheet are left out: the part types of the library share "
+                                                   "their index attribute 'PartNo'"));
+    form->cmdRun_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Shared indexes..."));
+    EXPECT_TRUE(boxes.Last().text.contains(QStringLiteral("\r\nK1: R10K (common), R20K (common)\r\n"))) << boxes.Last().text.toStdString();
+    EXPECT_EQ(test::ReadBytes(path(QStringLiteral("libs/common.pt9"))), before);
+    EXPECT_EQ(QueryScalar(backend.Db(), stamps).toString(), stampsBefore);
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype <> 1")).toInt(), 0);
+
+    Loaded({{"PartNo", "Value"}, {"K1", "47k"}, {"K3", "47k"}});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("K1: R10K (common), R20K (common)"));
+    boxes.Expect(MsgAnswer::No, QStringLiteral("List of updated Parttypes. Click 'Yes' to show the complete list\r\n"
+                                               "Parttype\tAttribute\tOld value\tNew value\r\nR30K\tValue\t\t47k"));
+    form->cmdRun_Click();
+    EXPECT_EQ(Attr(QStringLiteral("Value")), QStringLiteral("10k"));
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 3")).toString(),
+              QStringLiteral("47k"));
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 2")).toInt(), 0);
 }
 
 TEST_F(UpdateLibFixture, AnUpdateRunWithoutDifferencesWritesNothingToPads)

@@ -115,10 +115,15 @@ TEST(ConvertMmValue, OnlyANumberBeforeLowerCaseMm)
     QLocale::setDefault(before);
 }
 
-TEST_F(AttrsFromQX, AttributesForAFileKeepNullColumnsAndIgnoredRows)
+// A column that says the part type has no such attribute ("---", or Null where a move to the main
+// table left it) gives no attribute; an empty text is an attribute with an empty value, and so is
+// a Null attribute row.
+TEST_F(AttrsFromQX, AttributesForAFileLeaveOutColumnsWithoutTheAttributeAndKeepEmptyOnes)
 {
-    const QList<NameValueRec> attrs = GetPtypeAttrsForAscii(m_id, {"Value", "Manufacturer", "Pitch__Row"});
-    EXPECT_EQ(Joined(attrs), QStringLiteral("Value=2.54mm; Pitch.Row=; Tol.Class=5%; Height=2.54mm; Pad=mm; Code=abcmm; "
+    m_backend.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN Note VARCHAR(255)"));
+    m_backend.Exec(QStringLiteral("UPDATE Parttypes SET Note = '' WHERE QX_ID = :id"), {{":id", m_id}});
+    const QList<NameValueRec> attrs = GetPtypeAttrsForAscii(m_id, {"Value", "Manufacturer", "Pitch__Row", "Note"});
+    EXPECT_EQ(Joined(attrs), QStringLiteral("Value=2.54mm; Note=; Tol.Class=5%; Height=2.54mm; Pad=mm; Code=abcmm; "
                                             "Rules_Height=x; LocalNote=n; Empty="));
     EXPECT_EQ(GetPtypeAttrsForAscii(m_id, {}).size(), 7);
 }

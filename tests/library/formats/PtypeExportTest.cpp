@@ -163,7 +163,7 @@ TEST_F(PtypeExport, UnreadableLibraryLeavesTheOldFile)
     EXPECT_EQ(FileBytes(path), QByteArray("old content\r\n"));
 }
 
-TEST_F(PtypeExport, NullColumnsReadAsEmptyAndTheExportGoesOn)
+TEST_F(PtypeExport, NullColumnsReadAsNothingAndTheExportGoesOn)
 {
     m_backend.Exec(QStringLiteral("UPDATE Parttypes SET QX_LogicFamily = NULL, QX_TimeStamp = NULL, Manufacturer = NULL "
                                   "WHERE QX_PTypeName = 'CONN3'"));
@@ -178,8 +178,8 @@ TEST_F(PtypeExport, NullColumnsReadAsEmptyAndTheExportGoesOn)
     EXPECT_EQ(conn.Name, QStringLiteral("CONN3"));
     EXPECT_EQ(conn.LogicFamily, QString());
     EXPECT_FALSE(conn.TimeStamp.TimeStamp.isValid());
-    // A Null column is written as an attribute without a value.
-    EXPECT_EQ(Pairs(conn.Attributes), (PairList{{"Value", "CONN3"}, {"Manufacturer", ""}}));
+    // A Null attribute column is no attribute of the part type, as "---" is.
+    EXPECT_EQ(Pairs(conn.Attributes), (PairList{{"Value", "CONN3"}}));
     EXPECT_EQ(conn.AttrCount, 0);
     EXPECT_EQ(conn.AbsValue, 0.0);
 }

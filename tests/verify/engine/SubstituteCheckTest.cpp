@@ -34,6 +34,9 @@ class SubstituteCheck : public test::VerifyLibrary {};
 
 TEST_F(SubstituteCheck, StoredValuesAgainstTheLibrary)
 {
+    // IC-SO8 has the attribute Tolerance with an empty value; CAP-0603's Tolerance is Null, as a
+    // move to the main table leaves a part type without the attribute.
+    ASSERT_TRUE(m_backend.Exec(QStringLiteral("UPDATE Parttypes SET Tolerance = '' WHERE QX_PTypeName = 'IC-SO8'")));
     const struct {
         const char* what;
         DesignPartRec record;
@@ -43,7 +46,8 @@ TEST_F(SubstituteCheck, StoredValuesAgainstTheLibrary)
         {"equal except for case", Substitute("R1", "RES-0805", "Value", "10K"), "R1|RES-0805|B|Value|10K|10k"},
         {"library \"---\"", Substitute("R1", "RES-0805", "Tolerance", "5%"), ""},
         {"empty stored value", Substitute("R1", "RES-0805", "Value", ""), ""},
-        {"Null column against a value", Substitute("C1", "CAP-0603", "Tolerance", "10%"), "C1|CAP-0603|B|Tolerance|10%|"},
+        {"Null column (no such attribute, as \"---\")", Substitute("C1", "CAP-0603", "Tolerance", "10%"), ""},
+        {"empty column against a value", Substitute("U1", "IC-SO8", "Tolerance", "10%"), "U1|IC-SO8|B|Tolerance|10%|"},
         {"equal attribute", Substitute("R1", "RES-0805", "Power", "0.125W"), ""},
         {"differing attribute", Substitute("R1", "RES-0805", "Power", "0.25W"), "R1|RES-0805|B|Power|0.25W|0.125W"},
         {"attribute the part type lacks", Substitute("R1", "RES-0805", "Colour", "red"), "R1|RES-0805|B|Colour|red|Missing"},
