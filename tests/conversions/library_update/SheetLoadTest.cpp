@@ -139,8 +139,11 @@ TEST_F(SheetLoadTest, EveryTitleLibraryToExcelWritesForARealLibraryIsTakenAsTheS
         PartRowCounts counts;
         const QList<AtonPartRec> parts = PartsDataFrSheetArray(loaded, 1, counts);
         ASSERT_EQ(parts.size(), records.size());
-        QStringList expected = GetAttrNameUnion(records);
-        expected.removeAll(QString());
+        // The titles as the back end stores them ("." as "__").
+        QStringList expected;
+        for (const QString& title : GetAttrNameUnion(records))
+            if (!title.isEmpty())
+                expected << EncodeAttrName(title);
         for (const AtonPartRec& part : parts) {
             QStringList names;
             for (const NameValueRec& attr : part.Attributes)
