@@ -218,8 +218,9 @@ TEST_F(LibraryUpdateEngineTest, NamesInAnotherLetterCaseAreTheSameAttribute)
     };
     const auto held = [this](const char* name) {
         bool found = false;
-        const QVariant v = QueryScalar(backend.Db(), QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 "
-                                                                    "AND AttributeName = :n COLLATE BINARY"),
+        const QVariant v = QueryScalar(backend.Db(),
+                                       QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND ")
+                                           + CaseExactEquals(backend.Db(), QStringLiteral("AttributeName"), QStringLiteral(":n")),
                                        {{QStringLiteral(":n"), QString::fromLatin1(name)}}, &found);
         return found ? v.toString() : QStringLiteral("<none>");
     };
