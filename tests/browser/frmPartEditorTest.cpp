@@ -3,6 +3,7 @@
 
 #include "BrowserPrefsFixture.h"
 #include "EditorFixture.h"
+#include "support/AttributeSpellings.h"
 #include "support/OtherProgramWrite.h"
 #include "support/RefusingTrigger.h"
 #include "support/ScriptedWaitNotice.h"
@@ -11,7 +12,6 @@
 
 #include "common/Services.h"
 #include "common/WindowOpeners.h"
-#include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 
 #include <QCoreApplication>
@@ -345,14 +345,7 @@ TEST_F(PartEditor, EachSpellingOfOneAttributeIsItsOwnEntry)
 {
     ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
                                             "VALUES (1, 'MAKER', 'Big')")));
-    const auto held = [this](const char* name) {
-        bool found = false;
-        const QVariant v = QueryScalar(backend.Db(),
-                                       QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND ")
-                                           + CaseExactEquals(backend.Db(), QStringLiteral("AttributeName"), QStringLiteral(":n")),
-                                       {{QStringLiteral(":n"), QString::fromLatin1(name)}}, &found);
-        return found ? v.toString() : QStringLiteral("<none>");
-    };
+    const auto held = [this](const char* name) { return test::HeldAttr(backend.Db(), 1, QString::fromLatin1(name)); };
     const struct {
         const char* what;
         const char* name;

@@ -16,6 +16,7 @@
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeImport.h"
 #include "library/formats/PtypeRecords.h"
+#include "support/AttributeSpellings.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -242,16 +243,7 @@ TEST_P(WorkbookRoundTrip, AnUnchangedWorkbookChangesNothingAndAChangedCellWrites
             SCOPED_TRACE(before[i].Name.toStdString());
             EXPECT_EQ(after[i].Name, before[i].Name);
             EXPECT_EQ(after[i].TimeStamp.TimeStamp, before[i].TimeStamp.TimeStamp);
-            const auto spelt = [](const PtypeItemRec& item) {
-                QStringList out;
-                for (const NameValueRec& attr : item.Attributes)
-                    out << WrittenAttrName(attr) + u'=' + attr.Value;
-                // Order aside: the sheet's columns have one order for all part types, and the real
-                // export orders some part types' attributes otherwise.
-                out.sort();
-                return out;
-            };
-            EXPECT_EQ(spelt(after[i]), spelt(before[i]));
+            EXPECT_EQ(test::SpeltAttributes(after[i]), test::SpeltAttributes(before[i]));
         }
     }
 

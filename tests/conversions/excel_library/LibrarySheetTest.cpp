@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeAsciiWriter.h"
+#include "support/AttributeSpellings.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -134,6 +135,39 @@ TEST(LibrarySheet, PartTypeFileRoundTripsThroughTheSheet)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// Every real part-type library PADS (or a vendor's generator) wrote goes to the sheet and back with
+// every part type's fields, pins and attributes as they were, each attribute in its own spelling
+// (order aside: the sheet's columns have one order for all part types).
+TEST(LibrarySheet, EveryRealLibraryComesBackWithItsSpellingsAndValues)
+{
+    ScriptedMessageBox boxes; // any box fails the test
+    test::TempBackend backend;
+    const auto libraries = test::SamplePartTypeLibraries();
+    for (const auto& [sample, parts] : libraries) {
+        SCOPED_TRACE(sample.toStdString());
+        LibrarySheetExport exported = PtypeItemsToExcel(parts, {}, nullptr, false, QStringLiteral("lib"));
+        ASSERT_TRUE(exported.ok);
+        bool abortFlag = false;
+        const QList<PtypeItemRec> back = SaveAndReadBack(*exported.book, abortFlag);
+        ASSERT_EQ(back.size(), parts.size());
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            SCOPED_TRACE(parts[i].Name.toStdString());
+            EXPECT_EQ(back[i].Name, parts[i].Name);
+            EXPECT_EQ(back[i].DecalList, parts[i].DecalList);
+            EXPECT_EQ(back[i].LogicFamily, parts[i].LogicFamily);
+            EXPECT_EQ(back[i].HeaderRest, parts[i].HeaderRest);
+            EXPECT_EQ(back[i].TimeStamp.TimeStamp, parts[i].TimeStamp.TimeStamp);
+            EXPECT_EQ(back[i].GateLines, parts[i].GateLines);
+            EXPECT_EQ(back[i].SigPinLines, parts[i].SigPinLines);
+            EXPECT_EQ(back[i].AlphaPinLines, parts[i].AlphaPinLines);
+            EXPECT_EQ(test::SpeltAttributes(back[i]), test::SpeltAttributes(parts[i]));
+        }
+    }
+    if (libraries.isEmpty())
+        GTEST_SKIP() << "no sample library is available";
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST(LibrarySheet, UnusedPinsAndLongLinesRoundTrip)
 {
     PtypeItemRec part = Part(QStringLiteral("U1"), {{"Value", "1"}});
@@ -260,14 +294,8 @@ TEST(LibrarySheet, EachSpellingHasItsColumnAndComesBackSpeltSo)
     bool abortFlag = false;
     const QList<PtypeItemRec> back = SaveAndReadBack(*exported.book, abortFlag);
     ASSERT_EQ(back.size(), 5);
-    const auto pairs = [](const PtypeItemRec& item) {
-        QStringList out;
-        for (const NameValueRec& a : item.Attributes)
-            out << WrittenAttrName(a) + u'=' + a.Value;
-        return out;
-    };
     for (qsizetype i = 0; i < parts.size(); ++i)
-        EXPECT_EQ(pairs(back[i]), pairs(parts[i])) << parts[i].Name.toStdString();
+        EXPECT_EQ(test::SpeltAttributes(back[i], false), test::SpeltAttributes(parts[i], false)) << parts[i].Name.toStdString();
     QList<PtypeItemRec> original = parts;
     QList<PtypeItemRec> converted = back;
     QStringList before;

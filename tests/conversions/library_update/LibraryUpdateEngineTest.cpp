@@ -5,6 +5,7 @@
 
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
+#include "support/AttributeSpellings.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempBackend.h"
@@ -216,14 +217,7 @@ TEST_F(LibraryUpdateEngineTest, NamesInAnotherLetterCaseAreTheSameAttribute)
         {"both spellings held, a value under a third", "PartNo", {{"value", "z"}}, {"R1\tvalue\t10k\tz"}, "z", "Acme",
          {}, "x"},
     };
-    const auto held = [this](const char* name) {
-        bool found = false;
-        const QVariant v = QueryScalar(backend.Db(),
-                                       QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = 1 AND ")
-                                           + CaseExactEquals(backend.Db(), QStringLiteral("AttributeName"), QStringLiteral(":n")),
-                                       {{QStringLiteral(":n"), QString::fromLatin1(name)}}, &found);
-        return found ? v.toString() : QStringLiteral("<none>");
-    };
+    const auto held = [this](const char* name) { return test::HeldAttr(backend.Db(), 1, QString::fromLatin1(name)); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(backend.ExecScript(QStringLiteral(
