@@ -50,7 +50,8 @@ struct LibrarySheetExport {
 // Writes the records into the first sheet of a new workbook, every cell as text ("@"). With
 // `skipLocal` the local attributes of the back end get no column. Progress and status are
 // optional. An error shows "Error <n> <description> in function 'PtypeItemsToExcel'." and ends the
-// export at that point.
+// export at that point; records of which one holds an attribute twice (SameAttrName) are named so
+// before anything is written.
 LibrarySheetExport PtypeItemsToExcel(const QList<PtypeItemRec>& records, const StatusSink& status,
                                      IProgress* progress, bool skipLocal, const QString& libraryName);
 
@@ -64,8 +65,8 @@ QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString
                                          bool& abortFlag, bool* errorShown = nullptr);
 
 // The attribute titles of the records: each spelling once as a PADS file writes it (WrittenAttrName,
-// "." where the back end stores "__"), in order of first appearance; one empty name when no record
-// has attributes. A library that spells one attribute "Value" in some part types and "value" in
+// "." where the back end stores "__"), in order of first appearance, a further spelling of an
+// attribute right after that attribute's columns; one empty name when no record has attributes. A library that spells one attribute "Value" in some part types and "value" in
 // others gets a column of each, and each part type's value goes into the column of its own
 // spelling, so it comes back from the sheet as it was spelt.
 QStringList GetAttrNameUnion(const QList<PtypeItemRec>& records);
