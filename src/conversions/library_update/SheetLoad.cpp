@@ -46,8 +46,11 @@ QList<int> AttributePositions(const QStringList& titles, int columns)
 
 } // namespace
 
-QString RowValuedTwiceInSheetText(workbook::Worksheet* sheet, int titlesRow, const QStringList& noValue)
+QString RowValuedTwiceInSheetText(workbook::Worksheet* sheet, int titlesRow, int indexColumn, const QStringList& noValue)
 {
+    // Which rows are part rows is known only with the index column.
+    if (indexColumn < 1)
+        return QString();
     const QStringList titles = TitlesOfRow(sheet, titlesRow);
     const QList<int> positions = AttributePositions(titles, int(titles.size()));
     const QList<SameAttributeTitles> same = TitlesNamingOneAttribute(titles, positions);
@@ -64,6 +67,10 @@ QString RowValuedTwiceInSheetText(workbook::Worksheet* sheet, int titlesRow, con
         lastRow = std::max(lastRow, sheet->lastRowInColumn(at + 1));
     QStringList row(titles.size());
     for (int r = titlesRow + 1; r <= lastRow; ++r) {
+        // A row without a key is no part row of the load.
+        const QString key = sheet->text(r, indexColumn);
+        if (key.isEmpty() || noValue.contains(key))
+            continue;
         for (const int at : columns)
             row[at] = sheet->text(r, at + 1);
         if (const QString twice = RowValuedTwiceText(titles, positions, row, noValue); !twice.isEmpty())

@@ -44,8 +44,11 @@ QString IllegalTitlesMessage(const QStringList& titles);
 // them and a text of `noValue` in the others. The first data row under the titles (from column 1 up
 // to the first empty title; a library sheet's own field columns are no attributes) that gives one
 // attribute a value in two columns, said with its row and columns ("Row 7 gives one attribute a
-// value in two columns: 'Value' (column G) and 'value' (column H)"); empty when there is none.
-QString RowValuedTwiceInSheetText(workbook::Worksheet* sheet, int titlesRow, const QStringList& noValue);
+// value in two columns: 'Value' (column G) and 'value' (column H)"); empty when there is none. Rows
+// the load takes no part from, whose key (column `indexColumn`) is empty or a text of `noValue`,
+// are passed over; without an index column (0) nothing is said yet.
+QString RowValuedTwiceInSheetText(workbook::Worksheet* sheet, int titlesRow, int indexColumn,
+                                  const QStringList& noValue);
 // The refusal of such a row, naming it.
 QString RowValuedTwiceMessage(const QString& text);
 

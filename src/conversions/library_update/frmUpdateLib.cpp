@@ -228,7 +228,8 @@ bool frmUpdateLib::CheckTitleCells(int titlesRow)
     // table refuses titles it cannot tell apart when it is stored.)
     if (!bLoaddata) {
         const QStringList noValue{QStringLiteral("---"), txbIgnoredAttribute};
-        if (const QString twice = RowValuedTwiceInSheetText(book.activeSheet(), titlesRow, noValue); !twice.isEmpty()) {
+        if (const QString twice = RowValuedTwiceInSheetText(book.activeSheet(), titlesRow, intIdxCol, noValue);
+            !twice.isEmpty()) {
             MsgBox(RowValuedTwiceMessage(twice), MsgButtons::OK, QStringLiteral("Same attribute twice..."));
             return false;
         }

@@ -98,10 +98,12 @@ TEST_F(UpdateLibChecks, ARowThatGivesOneAttributeTwoValuesIsRefusedNamingIt)
     form = nullptr;
 
     // A column per spelling, each row a value in one of them (the ignored content says "no value"
-    // too): read, and the part type's own spelling compared; nothing differs.
+    // too; a row without a key is no part row): read, and the part type's own spelling compared;
+    // nothing differs.
     MakeForm();
     form->txbIgnoredAttribute_Change(QStringLiteral("n/a"));
-    Loaded({{"PartNo", "Value", "value", "VALUE"}, {"K1", "---", "10k", "n/a"}});
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Input data contains 1 rows without indexes."));
+    Loaded({{"PartNo", "Value", "value", "VALUE"}, {"K1", "---", "10k", "n/a"}, {"", "1", "2", "3"}});
     ASSERT_TRUE(form->cmdRunEnabled) << form->lblStat.toStdString();
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
     form->cmdRun_Click();
