@@ -70,8 +70,8 @@ QStringList AttributesNamedTwice(const QList<PtypeItemRec>& records)
     return named;
 }
 
-// The columns (0-based in `titles`, among `positions`) that name one attribute, in groups of two or
-// more; a title of its own attribute is in no group.
+} // namespace
+
 QList<QList<int>> SameAttributeGroups(const QStringList& titles, const QList<int>& positions)
 {
     QList<QList<int>> groups;
@@ -87,6 +87,8 @@ QList<QList<int>> SameAttributeGroups(const QStringList& titles, const QList<int
     }
     return groups;
 }
+
+namespace {
 
 void TitleCell(workbook::Worksheet* sheet, int column, const QString& text, int colour)
 {
@@ -367,11 +369,11 @@ QStringList GetAttrNameUnion(const QList<PtypeItemRec>& records)
     return names;
 }
 
-QString RowValuedTwiceText(const QStringList& titles, const QList<int>& positions, const QStringList& row,
+QString RowValuedTwiceText(const QStringList& titles, const QList<QList<int>>& groups, const QStringList& row,
                            const QStringList& noValue)
 {
     QStringList named;
-    for (const QList<int>& group : SameAttributeGroups(titles, positions)) {
+    for (const QList<int>& group : groups) {
         QStringList valued;
         for (const int at : group) {
             if (!noValue.contains(row.value(at)))
@@ -624,6 +626,7 @@ QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString
     QList<int> attrPositions;
     for (int l = 4; l < e; ++l)
         attrPositions << l;
+    const QList<QList<int>> sameAttribute = SameAttributeGroups(titles, attrPositions);
     if (progress)
         progress->SetMax(lastRow + 1);
 
@@ -665,7 +668,7 @@ QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString
                                                   .arg(r)
                                                   .arg(sheetName)});
         record.HeaderRest = row[e];
-        if (const QString twice = RowValuedTwiceText(titles, attrPositions, row, {kNoValue}); !twice.isEmpty())
+        if (const QString twice = RowValuedTwiceText(titles, sameAttribute, row, {kNoValue}); !twice.isEmpty())
             return fail({kApplicationDefined, QStringLiteral("Row %1 of the sheet '%2' (part type '%3') holds values in "
                                                              "two columns of one attribute: %4. Put \"---\" in all but "
                                                              "one of them and convert again")

@@ -84,12 +84,15 @@ QList<SameAttributeTitles> TitlesNamingOneAttribute(const QStringList& titles, c
 // The pairs as a user finds them in the sheet: "'Value' (column G) and 'value' (column H)", joined
 // by ", "; positions 0-based from column A.
 QString SameAttributeTitlesText(const QStringList& titles, const QList<SameAttributeTitles>& same);
+// The titles among those at `positions` that name one attribute, in groups of two or more (0-based
+// positions, each group in order); a title of its own attribute is in no group.
+QList<QList<int>> SameAttributeGroups(const QStringList& titles, const QList<int>& positions);
 // A sheet may hold one attribute in a column per spelling; a row says which spelling its part type
 // holds by a value in that column and "no value" (a text of `noValue`) in the others. The columns of
-// one attribute that the row (its cells 0-based as the titles) gives a value in more than one, as
-// "'Value' (column G) and 'value' (column H)", joined by ", "; empty when the row is one a part type
-// can take.
-QString RowValuedTwiceText(const QStringList& titles, const QList<int>& positions, const QStringList& row,
+// one attribute (a group of SameAttributeGroups) that the row (its cells 0-based as the titles)
+// gives a value in more than one, as "'Value' (column G) and 'value' (column H)", joined by ", ";
+// empty when the row is one a part type can take.
+QString RowValuedTwiceText(const QStringList& titles, const QList<QList<int>>& groups, const QStringList& row,
                            const QStringList& noValue);
 
 // The block a pin cell starts, by its marker (compared exactly); kNoMarker for a cell that

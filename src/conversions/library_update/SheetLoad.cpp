@@ -53,15 +53,13 @@ QString RowValuedTwiceInSheetText(workbook::Worksheet* sheet, int titlesRow, int
         return QString();
     const QStringList titles = TitlesOfRow(sheet, titlesRow);
     const QList<int> positions = AttributePositions(titles, int(titles.size()));
-    const QList<SameAttributeTitles> same = TitlesNamingOneAttribute(titles, positions);
-    if (same.isEmpty())
+    const QList<QList<int>> groups = SameAttributeGroups(titles, positions);
+    if (groups.isEmpty())
         return QString();
     // Only the columns of an attribute with more than one title are read, cell by cell.
     QList<int> columns;
-    for (const SameAttributeTitles& pair : same)
-        for (const int at : {pair.first, pair.second})
-            if (!columns.contains(at))
-                columns << at;
+    for (const QList<int>& group : groups)
+        columns += group;
     int lastRow = titlesRow;
     for (const int at : columns)
         lastRow = std::max(lastRow, sheet->lastRowInColumn(at + 1));
@@ -73,7 +71,7 @@ QString RowValuedTwiceInSheetText(workbook::Worksheet* sheet, int titlesRow, int
             continue;
         for (const int at : columns)
             row[at] = sheet->text(r, at + 1);
-        if (const QString twice = RowValuedTwiceText(titles, positions, row, noValue); !twice.isEmpty())
+        if (const QString twice = RowValuedTwiceText(titles, groups, row, noValue); !twice.isEmpty())
             return QStringLiteral("Row %1 gives one attribute a value in two columns: %2").arg(r).arg(twice);
     }
     return QString();
