@@ -5,7 +5,9 @@
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 #include "library/formats/AttrSideTables.h"
+#include "library/formats/PtypeRecords.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -286,10 +288,41 @@ bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, D
 
 namespace {
 
-// The attribute row of that name (any letter case) gets the name as written and the value; a
-// missing row is added, unless the editor loaded it (`loaded`): a row gone meanwhile was renamed
+// The part type's attribute row of `name`: the one spelt so, else the first of the attribute's
+// other spellings (FindAttrSpelling), so that of a part type holding "Value" and "VALUE" each is
+// changed by its own name. The back end's "=" gives the candidates; a server's may fold more
+// letters than the rule, so they are sifted again.
+bool FindAttrRow(qint64 qxId, const QString& name, QVariant& id, bool& found, DbError* err)
+{
+    found = false;
+    QSqlQuery q(adoConn());
+    if (!RunQuery(q,
+                  QStringLiteral("SELECT ID, AttributeName FROM QX_Attributes WHERE ID_Parttype = :key AND "
+                                 "AttributeName = :name ORDER BY ID"),
+                  {{kKey, qxId}, {kName, name}}, err))
+        return false;
+    QVariantList ids;
+    QStringList names;
+    while (q.next()) {
+        ids << q.value(0);
+        names << q.value(1).toString();
+    }
+    if (q.lastError().isValid()) {
+        SetDbError(err, DbError::From(q.lastError()));
+        return false;
+    }
+    const qsizetype at = FindAttrSpelling(names, name);
+    found = at >= 0;
+    if (found)
+        id = ids.at(at);
+    return true;
+}
+
+// The attribute row held as `heldAs` (the name when empty) gets the name as written and the value;
+// a missing row is added, unless the editor loaded it (`loaded`): a row gone meanwhile was renamed
 // or deleted by another user's write, and is refused as such.
-bool SaveAttrRow(qint64 qxId, const QString& name, const QString& value, bool loaded, DbError* err)
+bool SaveAttrRow(qint64 qxId, const QString& name, const QString& value, bool loaded, const QString& heldAs,
+                 DbError* err)
 {
     SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
     if (!tx.IsActive()) {
@@ -299,15 +332,9 @@ bool SaveAttrRow(qint64 qxId, const QString& name, const QString& value, bool lo
     if (!PtypeStillThere(qxId, err))
         return false;
     bool found = false;
-    DbError readErr;
-    const QVariant id = QueryScalar(adoConn(),
-                                    QStringLiteral("SELECT ID FROM QX_Attributes WHERE ID_Parttype = :key AND "
-                                                   "AttributeName = :name ORDER BY ID LIMIT 1"),
-                                    {{kKey, qxId}, {kName, name}}, &found, &readErr);
-    if (readErr.IsSet()) {
-        SetDbError(err, readErr);
+    QVariant id;
+    if (!FindAttrRow(qxId, heldAs.isEmpty() ? name : heldAs, id, found, err))
         return false;
-    }
     if (!found && loaded) {
         SetDbError(err, DbError::Refused(AttrGoneText(name), kAttrGone));
         return false;
@@ -330,12 +357,12 @@ bool SaveAttrRow(qint64 qxId, const QString& name, const QString& value, bool lo
 
 bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err)
 {
-    return SaveAttrRow(qxId, name, value, false, err);
+    return SaveAttrRow(qxId, name, value, false, QString(), err);
 }
 
-bool SaveLoadedPtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err)
+bool SaveLoadedPtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err, const QString& heldAs)
 {
-    return SaveAttrRow(qxId, name, value, true, err);
+    return SaveAttrRow(qxId, name, value, true, heldAs, err);
 }
 
 bool ClearPtypeColumn(qint64 qxId, const QString& column, DbError* err)
@@ -348,10 +375,19 @@ bool ClearPtypeColumn(qint64 qxId, const QString& column, DbError* err)
 
 bool DeletePtypeAttr(qint64 qxId, const QString& name, DbError* err)
 {
-    return RunPtypeStatement(qxId,
-                             QStringLiteral("DELETE FROM QX_Attributes WHERE ID = (SELECT ID FROM QX_Attributes WHERE "
-                                            "ID_Parttype = :key AND AttributeName = :name ORDER BY ID LIMIT 1)"),
-                             {{kKey, qxId}, {kName, name}}, err);
+    SqlTransaction tx(adoConn(), WriteScope::PartTypeEdit(qxId));
+    if (!tx.IsActive()) {
+        SetDbError(err, tx.Error());
+        return false;
+    }
+    bool found = false;
+    QVariant id;
+    if (!PtypeStillThere(qxId, err) || !FindAttrRow(qxId, name, id, found, err))
+        return false;
+    return (!found
+            || RunStatement(adoConn(), QStringLiteral("DELETE FROM QX_Attributes WHERE ID = :id"),
+                            {{QStringLiteral(":id"), id}}, err))
+           && tx.Commit(err);
 }
 
 namespace {

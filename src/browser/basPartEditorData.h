@@ -63,18 +63,21 @@ bool IsAttrGone(const DbError& err);
 // (compared without case). A new library ("QX_LIBRARY NAME") is written holding that library's
 // lock too: the move waits for a load of the library it goes into.
 bool SavePtypeColumn(qint64 qxId, const QString& column, const QString& value, DbError* err = nullptr);
-// Writes the attribute row of the part type named `name` (the engine finds it in any letter
-// case): its name is rewritten when the letters differ, its value set; a new row when there is
-// none. One transaction.
+// Writes the attribute row of the part type named `name` (the row spelt so, else the first in another
+// spelling: FindAttrSpelling): its name is rewritten when the letters differ, its value set; a new
+// row when there is none. One transaction.
 bool SavePtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err = nullptr);
-// The same for a row the editor loaded: a row of that name that is gone (another user renamed or
-// deleted it meanwhile) is refused with AttrGoneText, and no row is added.
-bool SaveLoadedPtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err = nullptr);
+// The same for a row the editor loaded, found by the name it was loaded under (`heldAs`, the name
+// when empty): a row of that name that is gone (another user renamed or deleted it meanwhile) is
+// refused with AttrGoneText, and no row is added.
+bool SaveLoadedPtypeAttr(qint64 qxId, const QString& name, const QString& value, DbError* err = nullptr,
+                         const QString& heldAs = QString());
 
 // Marks a main-table entry as having no value ("---"). False without `err` when the name is no
 // Parttypes column (the four fixed entries are not).
 bool ClearPtypeColumn(qint64 qxId, const QString& column, DbError* err = nullptr);
-// Deletes the first attribute row of the part type of that name (any letter case).
+// Deletes the part type's attribute row of that name: the one spelt so, else the first in another
+// spelling (FindAttrSpelling); nothing when there is none.
 bool DeletePtypeAttr(qint64 qxId, const QString& name, DbError* err = nullptr);
 
 // The same for an attribute a side table holds (`aID` its tblAttrList entry): the value is

@@ -13,6 +13,7 @@
 #include "database/MenuRights.h"
 #include "database/Preferences.h"
 #include "database/Users.h"
+#include "library/formats/PtypeRecords.h"
 
 namespace korvane {
 
@@ -266,7 +267,7 @@ void frmPartEditor::lstAttrs_Click(int row)
     sSelectedAttrNm = item.Text;
     // The user picks an entry: its stored value is what they see; a value left unsaved for
     // another entry is given up.
-    if (m_unsaved.name.compare(item.Text, Qt::CaseInsensitive) != 0)
+    if (!UnsavedIsFor(item.Text))
         m_unsaved = UnsavedEntry();
     txbAttrVal = ValueToShow(item.Text, item.ListSubItems.value(0));
     sSelectedAttrVal = txbAttrVal;
@@ -314,15 +315,16 @@ void frmPartEditor::txbAttrVal_EnterUp()
 
 int frmPartEditor::FindEntry(const QString& name, bool& exact) const
 {
-    const QString lower = name.toLower();
-    for (int i = 0; i < aryAttrs.size(); ++i) {
-        if (aryAttrs.at(i).Name.toLower() == lower) {
-            exact = aryAttrs.at(i).Name == name;
-            return i;
-        }
-    }
-    exact = false;
-    return -1;
+    // The entry spelt as typed, else the attribute in another spelling: of a part type holding
+    // "Value" and "VALUE", "VALUE" is its own entry.
+    return static_cast<int>(FindAttrSpelling(aryAttrs, name, &exact));
+}
+
+bool frmPartEditor::UnsavedIsFor(const QString& name) const
+{
+    bool exact = false;
+    const int at = FindEntry(m_unsaved.name, exact);
+    return at >= 0 ? aryAttrs.at(at).Name == name : SameAttrName(m_unsaved.name, name);
 }
 
 bool frmPartEditor::SaveCurrentAttr()
@@ -431,7 +433,8 @@ frmPartEditor::EntrySave frmPartEditor::SaveEntry()
     // A row the editor loaded is updated, never added again: gone meanwhile, it is said.
     const bool saved = sideEntry >= 0 ? SavePtypeSideAttr(lngPtypeID, sideEntry, txbAttrVal, &err)
                        : added        ? SavePtypeAttr(lngPtypeID, aryAttrs.at(index).Name, txbAttrVal, &err)
-                                      : SaveLoadedPtypeAttr(lngPtypeID, aryAttrs.at(index).Name, txbAttrVal, &err);
+                                      : SaveLoadedPtypeAttr(lngPtypeID, aryAttrs.at(index).Name, txbAttrVal, &err,
+                                                            stored.Name);
     if (!saved)
         return failed();
     m_unsaved = UnsavedEntry();
@@ -440,8 +443,7 @@ frmPartEditor::EntrySave frmPartEditor::SaveEntry()
 
 QString frmPartEditor::ValueToShow(const QString& name, const QString& stored) const
 {
-    const bool unsaved = m_unsaved.ptypeId != 0 && m_unsaved.ptypeId == lngPtypeID
-                         && m_unsaved.name.compare(name, Qt::CaseInsensitive) == 0;
+    const bool unsaved = m_unsaved.ptypeId != 0 && m_unsaved.ptypeId == lngPtypeID && UnsavedIsFor(name);
     return unsaved ? m_unsaved.value : stored;
 }
 

@@ -181,6 +181,8 @@ private:
     void WidenValueColumn();
     void ClearLoaded();
     int FindEntry(const QString& name, bool& exact) const;
+    // Whether the value left unsaved (m_unsaved) is the one of the entry `name`.
+    bool UnsavedIsFor(const QString& name) const;
     void ReportDbError(const DbError& err, const char* function);
     void DeleteEntry();
     void DeletePartType();

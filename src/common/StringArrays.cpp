@@ -172,6 +172,17 @@ bool SameNameNoCase(const QString& a, const QString& b) { return a.compare(b, Qt
 
 QString NameKeyNoCase(const QString& name) { return name.toCaseFolded(); }
 
+QString BackEndNameKey(const QString& name)
+{
+    QString key = name;
+    for (QChar& c : key) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + (u'a' - u'A')));
+    }
+    return key;
+}
+
 bool IsStrInArrNoCase(const QString& text, const QStringList& list)
 {
     for (const QString& element : list) {

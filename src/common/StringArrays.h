@@ -39,6 +39,11 @@ bool SameNameNoCase(const QString& a, const QString& b);
 QString NameKeyNoCase(const QString& name);
 // An element equals the text ignoring case.
 bool IsStrInArrNoCase(const QString& text, const QStringList& list);
+// The key under which a back-end file tells names apart: A to Z folded to a to z and every other
+// character as it stands, exactly what its NOCASE columns and its column names do ("Ä" and "ä" are
+// two names there). The names a load or an update must keep apart as the back end keeps them meet
+// on this key (attribute names through AttrNameKey).
+QString BackEndNameKey(const QString& name);
 
 // ---- adding and inserting (in place)
 void AddToStringArray(QStringList& list, const QString& text, qsizetype position);

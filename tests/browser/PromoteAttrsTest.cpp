@@ -58,12 +58,13 @@ TEST_F(PromoteAttrs, YesMovesEachFieldOnceAndRelabelsEveryAttributeRow)
               QStringLiteral("Fields \"Voltage, Tolerance\" are collected from Attributes table. It is recommended to move "
                              "them to the Parttypes table.\r\nDo you want to modify the tables now?"));
     EXPECT_EQ(Column(QStringLiteral("SELECT Tolerance FROM Parttypes ORDER BY QX_ID")),
-              (QStringList{"2%", "---", "10%", "---"}))
-        << "the row read last wins; a part type without the attribute keeps ---";
+              (QStringList{"1%", "---", "10%", "---"}))
+        << "the row spelt as the column; a part type without the attribute keeps ---";
     EXPECT_EQ(Column(QStringLiteral("SELECT Voltage FROM Parttypes ORDER BY QX_ID")),
               (QStringList{"---", "50V", "16V", "---"}));
-    EXPECT_EQ(Column(QStringLiteral("SELECT AttributeName FROM QX_Attributes ORDER BY ID")), (QStringList{"Pkg__Type"}))
-        << "moved rows go in every letter case";
+    EXPECT_EQ(Column(QStringLiteral("SELECT AttributeName || '=' || AttributeValue FROM QX_Attributes ORDER BY ID")),
+              (QStringList{"tolerance=2%", "Pkg__Type=chip"}))
+        << "the moved rows go; a part type's second spelling stays a row with its value";
     EXPECT_TRUE(Column(QStringLiteral("SELECT pID FROM tblBrowserPrefs WHERE TableNm = 'QX_Attributes'")).isEmpty());
     EXPECT_EQ(Column(QStringLiteral("SELECT FieldNm FROM tblBrowserPrefs WHERE LogicFamily = 'CAP' ORDER BY \"Order\"")),
               (QStringList{"Parttype", "[Tolerance]", "Voltage"}));

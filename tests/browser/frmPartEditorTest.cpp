@@ -3,6 +3,7 @@
 
 #include "BrowserPrefsFixture.h"
 #include "EditorFixture.h"
+#include "support/AttributeSpellings.h"
 #include "support/OtherProgramWrite.h"
 #include "support/RefusingTrigger.h"
 #include "support/ScriptedWaitNotice.h"
@@ -354,6 +355,46 @@ TEST_F(PartEditor, DeletingOneEntry)
     editor->cmdSave_Click();
     EXPECT_EQ(Text(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = 'Colour'")),
               QStringLiteral("blue"));
+}
+
+// A part type holding one attribute under two spellings ("Maker" and "MAKER"): each is an entry of
+// its own, saved and deleted by its own name without a question, and the other keeps its value; a
+// third spelling asks the letter-case question and renames the first of them alone.
+TEST_F(PartEditor, EachSpellingOfOneAttributeIsItsOwnEntry)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                            "VALUES (1, 'MAKER', 'Big')")));
+    const auto held = [this](const char* name) { return test::HeldAttr(backend.Db(), 1, QString::fromLatin1(name)); };
+    const struct {
+        const char* what;
+        const char* name;
+        const char* value;            // nullptr: delete the entry
+        QList<MsgAnswer> answers;
+        QStringList after;            // Maker, MAKER, maker
+    } steps[] = {
+        {"save the second spelling", "MAKER", "Huge", {}, {"Acme", "Huge", "<none>"}},
+        {"save the first spelling", "Maker", "Small", {}, {"Small", "Huge", "<none>"}},
+        {"a third spelling renames the first", "maker", "Mid", {MsgAnswer::OK}, {"<none>", "Huge", "Mid"}},
+        {"delete the second spelling", "MAKER", nullptr, {}, {"<none>", "<none>", "Mid"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        editor->ShowAttrs(QStringLiteral("R10K"), false, QString());
+        for (MsgAnswer a : step.answers)
+            services.boxes.Expect(a, QStringLiteral("Case mismatch"));
+        const int boxes = services.boxes.Count();
+        editor->intCurItem = 3;
+        editor->txbAttrNm = QString::fromLatin1(step.name);
+        if (step.value) {
+            editor->txbAttrVal = QString::fromLatin1(step.value);
+            editor->cmdSave_Click();
+        } else {
+            editor->cmdDelete_Click();
+        }
+        EXPECT_EQ(services.boxes.Count(), boxes + step.answers.size()) << "no other box";
+        EXPECT_EQ((QStringList{held("Maker"), held("MAKER"), held("maker")}), step.after);
+        EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE ID_Parttype = 2")), 1) << "the other library's";
+    }
 }
 
 TEST_F(PartEditor, RightsOfTheGroupSetTheButtonsAtLoad)

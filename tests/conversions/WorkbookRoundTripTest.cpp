@@ -1,8 +1,9 @@
 // A library whose part types spell one attribute in two letter cases ("Value" on most, "value" on
-// one), loaded into the back end, goes to Excel with Library to Excel and comes back unchanged
-// through every road that reads such a workbook: Update Library from Excel (Compare, and Update DB
-// and PADS Library) reports no difference and writes nothing, Excel to library finds no part type
-// that differs; a changed cell writes exactly that change. Run on a small library of our own in
+// one), loaded into the back end, goes to Excel with Library to Excel (a column of each spelling)
+// and comes back unchanged through every road that reads such a workbook: Update Library from Excel
+// (Compare, and Update DB and PADS Library) reports no difference and writes nothing, Excel to
+// library finds no part type that differs and gives every part type its own spelling; a changed cell
+// writes exactly that change, under the part type's own spelling. Run on a small library of our own in
 // the layout of a real export, and on a real PADS export with one part type's "Value" spelt
 // "value" (skipped when the samples are absent), with the attribute stored as attribute rows and as
 // a main-table column.
@@ -15,6 +16,7 @@
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeImport.h"
 #include "library/formats/PtypeRecords.h"
+#include "support/AttributeSpellings.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -27,6 +29,7 @@ namespace {
 
 using test::FileDialogKind;
 using test::FolderBytes;
+using test::LibraryExcelConversionTest;
 
 // Where the library comes from, and what the user does with it.
 struct Source {
@@ -127,7 +130,7 @@ TEST_P(WorkbookRoundTrip, AnUnchangedWorkbookChangesNothingAndAChangedCellWrites
     const QString book = ToExcel();
     ASSERT_FALSE(book.isEmpty());
 
-    // One column for the attribute, whatever each part type's letter case.
+    // A column of each spelling.
     {
         workbook::Workbook opened;
         QString error;
@@ -136,7 +139,7 @@ TEST_P(WorkbookRoundTrip, AnUnchangedWorkbookChangesNothingAndAChangedCellWrites
         for (int c = 1; !opened.activeSheet()->text(1, c).isEmpty(); ++c)
             titles << opened.activeSheet()->text(1, c);
         EXPECT_EQ(titles.filter(QRegularExpression(QStringLiteral("^value$"), QRegularExpression::CaseInsensitiveOption)),
-                  QStringList{QStringLiteral("Value")});
+                  (QStringList{QStringLiteral("Value"), QStringLiteral("value")}));
     }
 
     // Update Library from Excel, each mode: no difference, nothing written.
@@ -151,8 +154,8 @@ TEST_P(WorkbookRoundTrip, AnUnchangedWorkbookChangesNothingAndAChangedCellWrites
         EXPECT_EQ(FolderBytes(libs), libraries);
     }
 
-    // Excel to library: no part type differs from the back end, each keeps its time stamp and its
-    // values (its attribute named as the sheet's column names it).
+    // Excel to library: no part type differs from the back end, each keeps its time stamp, its
+    // values and the spelling of each attribute.
     {
         const QString converted = path(QStringLiteral("converted.p"));
         dialogs.ExpectOpen({book});
@@ -170,21 +173,20 @@ TEST_P(WorkbookRoundTrip, AnUnchangedWorkbookChangesNothingAndAChangedCellWrites
             SCOPED_TRACE(before[i].Name.toStdString());
             EXPECT_EQ(after[i].Name, before[i].Name);
             EXPECT_EQ(after[i].TimeStamp.TimeStamp, before[i].TimeStamp.TimeStamp);
-            ASSERT_EQ(after[i].Attributes.size(), before[i].Attributes.size());
-            for (const NameValueRec& attr : before[i].Attributes)
-                EXPECT_EQ(FindAttrByName(after[i].Attributes, attr.Name).Value, attr.Value) << attr.Name.toStdString();
+            EXPECT_EQ(test::SpeltAttributes(after[i]), test::SpeltAttributes(before[i]));
         }
     }
 
     // A changed cell writes exactly that change: a Description, then the value of the part type
-    // that spells the attribute "value" (its own attribute, never a second one beside it).
+    // that spells the attribute "value", in its own column (its own attribute, never a second one
+    // beside it).
     const struct {
         QString ptype;
         QString title;
         QString text;
     } edits[] = {
         {source.editPtype, QStringLiteral("Description"), QStringLiteral("EDITED DESCRIPTION")},
-        {source.lowerPtype, QStringLiteral("Value"), QStringLiteral("EDITED-VALUE")},
+        {source.lowerPtype, QStringLiteral("value"), QStringLiteral("EDITED-VALUE")},
     };
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.title.toStdString());
@@ -249,6 +251,27 @@ TEST_P(WorkbookRoundTrip, AnUnchangedWorkbookChangesNothingAndAChangedCellWrites
         }
     }
     EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+// A library one of whose part types holds one attribute under two spellings ("VALUE" and "Value"):
+// a sheet row holds one value of an attribute, so "To Excel" names that part type and writes no
+// workbook, rather than one from which the second value would not come back.
+TEST_F(LibraryExcelConversionTest, ToExcelOfAPartTypeHoldingTwoSpellingsNamesItAndWritesNoWorkbook)
+{
+    StartLogic();
+    test::WriteBytes(libs + QStringLiteral("/both.p"), test::ReadBytes(test::FixturePath(QStringLiteral("pads/forms/two-spellings.p"))));
+    ASSERT_TRUE(WriteLibraryFilesFromExports(libs, QStringLiteral("both"), QStringLiteral("9")).status.ok);
+    ASSERT_TRUE(AddLibraryRow(programFolder + QStringLiteral("/powerlogic.ini"), QStringLiteral("both"), libs).ok);
+    const QMap<QString, QByteArray> before = FolderBytes(libs);
+    MakeForm();
+    Select(QStringLiteral("both"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("These part types hold one attribute under two names, and a sheet row holds one "
+                                               "value of each attribute: 'VAL_BOTH' ('VALUE' and 'Value')."));
+    form->cmdConvertToExcel_Click();
+    EXPECT_EQ(boxes.Count(), 1) << "no Done box after it";
+    EXPECT_TRUE(QDir(designs).entryList({QStringLiteral("*.xlsx")}).isEmpty());
+    EXPECT_TRUE(desktop.Opened().isEmpty());
+    EXPECT_EQ(FolderBytes(libs), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(, WorkbookRoundTrip,

@@ -134,17 +134,10 @@ bool GetPartAttrsFromQX(qint64 id, const QStringList& columns, PtypeItemRec& dbR
 bool CompareAttrs(const QList<NameValueRec>& dbAttrs, const QList<NameValueRec>& convertedAttrs)
 {
     for (const NameValueRec& stored : dbAttrs) {
-        // Names meet as the back end compares them: a sheet column holds each attribute once, under
-        // the spelling of the part type met first, and "value" is the stored "Value".
-        const QString key = AttrNameKey(stored.Name);
-        const NameValueRec* match = nullptr;
-        for (const NameValueRec& converted : convertedAttrs) {
-            if (AttrNameKey(converted.Name) == key) {
-                match = &converted;
-                break;
-            }
-        }
-        if (!match || match->Value != stored.Value)
+        // The converted attribute of the stored one's spelling, else of its name in another spelling
+        // (SameAttrName: a main-table column "Value" holds the file's "value").
+        const qsizetype match = FindAttrSpelling(convertedAttrs, stored.Name);
+        if (match < 0 || convertedAttrs.at(match).Value != stored.Value)
             return false;
     }
     return true;

@@ -44,8 +44,8 @@ bool ComparePtypeToLib(PtypeItemRec& record, const QStringList& columns);
 // processing <name>" when the back end cannot be read.
 bool GetPartAttrsFromQX(qint64 id, const QStringList& columns, PtypeItemRec& dbRecord, const QString& ptypeName);
 
-// True when every stored attribute has a converted attribute of the same name as the back end
-// compares names (AttrNameKey: letter case aside, "." as "__") and exactly the same value.
+// True when every stored attribute has a converted attribute of its spelling, else of its name in
+// another spelling (FindAttrSpelling), with exactly the same value.
 bool CompareAttrs(const QList<NameValueRec>& dbAttrs, const QList<NameValueRec>& convertedAttrs);
 
 // "$$$excelconvreport.txt" in the temporary folder.

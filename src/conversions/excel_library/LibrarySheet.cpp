@@ -42,6 +42,54 @@ void ShowSheetError(const SheetError& error, const char* function)
 constexpr int kSubscriptOutOfRange = 9;
 constexpr int kApplicationDefined = 1004;
 
+// The cell of a part type without the attribute of its column.
+const QString kNoValue = QStringLiteral("---");
+
+// The part types that hold one attribute twice (SameAttrName: "Value" and "VALUE", or one spelling
+// on two lines), each as "'<part type>' ('Value' and 'VALUE')": a sheet row holds one value of an
+// attribute, and a second one would be lost on the way back.
+QStringList AttributesNamedTwice(const QList<PtypeItemRec>& records)
+{
+    QStringList named;
+    for (const PtypeItemRec& record : records) {
+        QHash<QString, QString> firstOf;
+        QStringList pairs;
+        for (const NameValueRec& attr : record.Attributes) {
+            if (attr.Name.isEmpty())
+                continue;
+            const QString key = AttrNameKey(attr.Name);
+            const auto first = firstOf.constFind(key);
+            if (first == firstOf.cend())
+                firstOf.insert(key, WrittenAttrName(attr));
+            else
+                pairs << QStringLiteral("'%1' and '%2'").arg(*first, WrittenAttrName(attr));
+        }
+        if (!pairs.isEmpty())
+            named << QStringLiteral("'%1' (%2)").arg(record.Name, pairs.join(QStringLiteral(", ")));
+    }
+    return named;
+}
+
+} // namespace
+
+QList<QList<int>> SameAttributeGroups(const QStringList& titles, const QList<int>& positions)
+{
+    QList<QList<int>> groups;
+    QHash<QString, qsizetype> groupOf;
+    for (const SameAttributeTitles& same : TitlesNamingOneAttribute(titles, positions)) {
+        const QString key = AttrNameKey(titles.value(same.first));
+        auto at = groupOf.constFind(key);
+        if (at == groupOf.cend()) {
+            at = groupOf.insert(key, groups.size());
+            groups.append(QList<int>{same.first});
+        }
+        groups[*at].append(same.second);
+    }
+    return groups;
+}
+
+namespace {
+
 void TitleCell(workbook::Worksheet* sheet, int column, const QString& text, int colour)
 {
     sheet->setText(1, column, text);
@@ -189,19 +237,15 @@ bool WriteRecord(workbook::Worksheet* sheet, int row, const PtypeItemRec& record
         if (!PutCell(sheet, row, column++, text, record, error))
             return false;
     }
-    for (const QString& name : columns) {
-        // The column is the attribute in whichever letter case this part type spells it.
-        const NameValueRec* attr = nullptr;
-        if (!name.isEmpty()) {
-            const QString key = AttrNameKey(name);
-            for (const NameValueRec& own : record.Attributes) {
-                if (!own.Name.isEmpty() && AttrNameKey(own.Name) == key) {
-                    attr = &own;
-                    break;
-                }
-            }
-        }
-        if (!PutCell(sheet, row, column++, attr ? attr->Value : QStringLiteral("---"), record, error))
+    // Each attribute in the column of its own spelling; the part type holds each attribute once
+    // (AttributesNamedTwice refused the others before anything was written).
+    QHash<QString, const NameValueRec*> bySpelling;
+    for (const NameValueRec& own : record.Attributes)
+        if (!own.Name.isEmpty())
+            bySpelling.insert(WrittenAttrName(own), &own);
+    for (const QString& title : columns) {
+        const NameValueRec* attr = title.isEmpty() ? nullptr : bySpelling.value(title);
+        if (!PutCell(sheet, row, column++, attr ? attr->Value : kNoValue, record, error))
             return false;
     }
     if (!PutCell(sheet, row, column++, record.HeaderRest, record, error))
@@ -296,21 +340,49 @@ bool IsLibrarySheetTitles(const QStringList& titles)
 QStringList GetAttrNameUnion(const QList<PtypeItemRec>& records)
 {
     QStringList names;
-    QSet<QString> keys;
+    QSet<QString> seen;
+    QSet<QString> attributes;
     for (const PtypeItemRec& record : records) {
         for (const NameValueRec& attr : record.Attributes) {
-            // One attribute, one column, whichever letter case each part type spells it in: the
-            // back end holds "Value" and "value" as one attribute, and a sheet of two such columns
-            // would bring one part type's value back under both.
-            const QString key = AttrNameKey(attr.Name);
-            if (names.isEmpty() || !keys.contains(key))
-                names.append(attr.Name);
-            keys.insert(key);
+            // One column per spelling: a part type's "value" keeps its own column beside another's
+            // "Value", so each part type comes back from the sheet in its own spelling. A further
+            // spelling stands right after the columns of its attribute, so a part type's attributes
+            // come back in the order the others have them.
+            if (attr.Name.isEmpty())
+                continue;
+            const QString title = WrittenAttrName(attr);
+            if (seen.contains(title))
+                continue;
+            seen.insert(title);
+            const QString key = AttrNameKey(title);
+            qsizetype at = names.size();
+            if (attributes.contains(key)) {
+                while (!SameAttrName(names.at(at - 1), title))
+                    --at;
+            }
+            attributes.insert(key);
+            names.insert(at, title);
         }
     }
     if (names.isEmpty())
         names.append(QString());
     return names;
+}
+
+QString RowValuedTwiceText(const QStringList& titles, const QList<QList<int>>& groups, const QStringList& row,
+                           const QStringList& noValue)
+{
+    QStringList named;
+    for (const QList<int>& group : groups) {
+        QStringList valued;
+        for (const int at : group) {
+            if (!noValue.contains(row.value(at)))
+                valued << QStringLiteral("'%1' (column %2)").arg(titles.value(at), workbook::ColumnLetters(at + 1));
+        }
+        if (valued.size() > 1)
+            named << valued.join(QStringLiteral(" and "));
+    }
+    return named.join(QStringLiteral(", "));
 }
 
 QList<SameAttributeTitles> TitlesNamingOneAttribute(const QStringList& titles, const QList<int>& positions)
@@ -455,6 +527,17 @@ LibrarySheetExport PtypeItemsToExcel(const QList<PtypeItemRec>& records, const S
     workbook::Worksheet* sheet = result.book->activeSheet();
     sheet->setWriteNumberFormat(QStringLiteral("@"));
 
+    // A part type holding one attribute twice would lose one of its values: the export names every
+    // such part type and writes nothing.
+    if (const QStringList twice = AttributesNamedTwice(records); !twice.isEmpty()) {
+        ShowSheetError({kApplicationDefined,
+                        QStringLiteral("These part types hold one attribute under two names, and a sheet row holds "
+                                       "one value of each attribute: %1. Keep one of the names in the library and "
+                                       "convert again")
+                            .arg(twice.join(QStringLiteral(", ")))},
+                       "PtypeItemsToExcel");
+        return result;
+    }
     QStringList columns = GetAttrNameUnion(records);
     if (skipLocal) {
         DbError dbError;
@@ -463,7 +546,8 @@ LibrarySheetExport PtypeItemsToExcel(const QList<PtypeItemRec>& records, const S
             ShowSheetError({dbError.number, dbError.description}, "PtypeItemsToExcel");
             return result;
         }
-        RemoveItemsFrArray(local, columns, false);
+        // The local attributes are named as stored, exactly.
+        columns.removeIf([&local](const QString& title) { return !title.isEmpty() && local.contains(EncodeAttrName(title)); });
     }
 
     const QStringList fixedTitles = LibrarySheetFieldTitles();
@@ -471,7 +555,7 @@ LibrarySheetExport PtypeItemsToExcel(const QList<PtypeItemRec>& records, const S
         TitleCell(sheet, c + 1, fixedTitles[c], kRedColour);
     const int n = int(columns.size());
     for (int k = 0; k < n; ++k)
-        TitleCell(sheet, 5 + k, DecodeAttrName(columns[k]), kAttrTitleColour);
+        TitleCell(sheet, 5 + k, columns[k], kAttrTitleColour);
     TitleCell(sheet, n + 5, kElectricalFieldTitle, kRedColour);
     for (int c = n + 6; c <= n + 10; ++c) {
         sheet->setFontColor(1, c, kRedColour);
@@ -536,14 +620,13 @@ QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString
         return fail({kApplicationDefined,
                      QStringLiteral("The sheet '%1' has no ELECTRICAL_FIELD column").arg(sheetName)});
     const int e = int(titles.size()) - 1;
-    // Two titles of one attribute would give a part type that attribute twice.
+    // Titles of one attribute in other spellings ("Value" and "value", one column per spelling as
+    // Library to Excel writes them): each part type takes the spelling of the column its value is
+    // in, and a row with a value in two of them is refused, as it would get the attribute twice.
     QList<int> attrPositions;
     for (int l = 4; l < e; ++l)
         attrPositions << l;
-    if (const QList<SameAttributeTitles> same = TitlesNamingOneAttribute(titles, attrPositions); !same.isEmpty())
-        return fail({kApplicationDefined, QStringLiteral("The sheet '%1' names one attribute in two columns: %2. "
-                                                         "Keep one column of each attribute and convert again")
-                                              .arg(sheetName, SameAttributeTitlesText(titles, same))});
+    const QList<QList<int>> sameAttribute = SameAttributeGroups(titles, attrPositions);
     if (progress)
         progress->SetMax(lastRow + 1);
 
@@ -585,13 +668,21 @@ QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString
                                                   .arg(r)
                                                   .arg(sheetName)});
         record.HeaderRest = row[e];
+        if (const QString twice = RowValuedTwiceText(titles, sameAttribute, row, {kNoValue}); !twice.isEmpty())
+            return fail({kApplicationDefined, QStringLiteral("Row %1 of the sheet '%2' (part type '%3') holds values in "
+                                                             "two columns of one attribute: %4. Put \"---\" in all but "
+                                                             "one of them and convert again")
+                                                  .arg(r)
+                                                  .arg(sheetName, record.Name, twice)});
 
         PinBlockState pins;
         for (int l = 4; l < row.size(); ++l) {
             if (l < e) {
-                if (row[l] != QStringLiteral("---")) {
+                if (row[l] != kNoValue) {
+                    // The title as written: a "." is the stored "__", and a written "__" stays one.
                     NameValueRec attr;
                     attr.Name = titles[l];
+                    attr.SourceName = titles[l];
                     attr.Value = row[l];
                     record.Attributes.append(attr);
                 }

@@ -50,7 +50,8 @@ struct LibrarySheetExport {
 // Writes the records into the first sheet of a new workbook, every cell as text ("@"). With
 // `skipLocal` the local attributes of the back end get no column. Progress and status are
 // optional. An error shows "Error <n> <description> in function 'PtypeItemsToExcel'." and ends the
-// export at that point.
+// export at that point; records of which one holds an attribute twice (SameAttrName) are named so
+// before anything is written.
 LibrarySheetExport PtypeItemsToExcel(const QList<PtypeItemRec>& records, const StatusSink& status,
                                      IProgress* progress, bool skipLocal, const QString& libraryName);
 
@@ -63,13 +64,15 @@ QList<PtypeItemRec> ExcelToParttypeItems(workbook::Workbook* book, const QString
                                          const QString& sheetName, const StatusSink& status, IProgress* progress,
                                          bool& abortFlag, bool* errorShown = nullptr);
 
-// The attribute names of all records, each attribute once (AttrNameKey: letter case aside) under
-// the spelling met first, in order of first appearance; one empty name when no record has
-// attributes. Each record's value goes into its attribute's column whatever its own spelling.
+// The attribute titles of the records: each spelling once as a PADS file writes it (WrittenAttrName,
+// "." where the back end stores "__"), in order of first appearance, a further spelling of an
+// attribute right after that attribute's columns; one empty name when no record has attributes. A library that spells one attribute "Value" in some part types and "value" in
+// others gets a column of each, and each part type's value goes into the column of its own
+// spelling, so it comes back from the sheet as it was spelt.
 QStringList GetAttrNameUnion(const QList<PtypeItemRec>& records);
 
-// Two titles of a sheet that name one attribute as the back end tells attributes apart
-// (AttrNameKey): 0-based positions in the titles, `second` the later one.
+// Two titles of a sheet that name one attribute (SameAttrName): 0-based positions in the titles,
+// `second` the later one.
 struct SameAttributeTitles {
     int first = 0;
     int second = 0;
@@ -81,6 +84,16 @@ QList<SameAttributeTitles> TitlesNamingOneAttribute(const QStringList& titles, c
 // The pairs as a user finds them in the sheet: "'Value' (column G) and 'value' (column H)", joined
 // by ", "; positions 0-based from column A.
 QString SameAttributeTitlesText(const QStringList& titles, const QList<SameAttributeTitles>& same);
+// The titles among those at `positions` that name one attribute, in groups of two or more (0-based
+// positions, each group in order); a title of its own attribute is in no group.
+QList<QList<int>> SameAttributeGroups(const QStringList& titles, const QList<int>& positions);
+// A sheet may hold one attribute in a column per spelling; a row says which spelling its part type
+// holds by a value in that column and "no value" (a text of `noValue`) in the others. The columns of
+// one attribute (a group of SameAttributeGroups) that the row (its cells 0-based as the titles)
+// gives a value in more than one, as "'Value' (column G) and 'value' (column H)", joined by ", ";
+// empty when the row is one a part type can take.
+QString RowValuedTwiceText(const QStringList& titles, const QList<QList<int>>& groups, const QStringList& row,
+                           const QStringList& noValue);
 
 // The block a pin cell starts, by its marker (compared exactly); kNoMarker for a cell that
 // continues the block before it.

@@ -2,7 +2,6 @@
 
 #include "common/MessageBox.h"
 #include "common/StringArrays.h"
-#include "conversions/excel_library/LibrarySheet.h"
 #include "conversions/library_update/SheetLoad.h"
 #include "conversions/library_update/UpdateChunk.h"
 #include "database/Backend.h"
@@ -11,6 +10,7 @@
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
+#include "library/formats/PtypeRecords.h"
 
 #include <QHash>
 #include <QSet>
@@ -46,20 +46,39 @@ bool CreateRunIndex(const QSqlDatabase& db, const QString& column)
                                 + QuoteIdent(column) + QLatin1Char(')'));
 }
 
-// The names of a row that name one attribute twice as the back end compares names, as the
-// refusal says them ("'Value' and 'value'"); empty when each attribute has one name.
-QString NamedTwice(const AtonPartRec& row)
+// A row may name one attribute in several spellings (a column per spelling, as Library to Excel
+// writes a library that spells it both ways); it gives a value in one of them and "no value" in the
+// others. The first row that gives one attribute a value under two names, as the refusal says it
+// ("The row of index 'C1' gives one attribute a value in two columns: 'Value' and 'value'"); empty
+// when there is none.
+QString RowValuedTwice(const QList<AtonPartRec>& rows, const QStringList& noValue)
 {
-    QStringList names;
-    QList<int> positions;
-    for (const NameValueRec& attr : row.Attributes) {
-        positions << int(names.size());
-        names << attr.Name;
+    for (const AtonPartRec& row : rows) {
+        QHash<QString, QStringList> valued;
+        QStringList order;
+        const qsizetype count = std::min<qsizetype>(row.AttrCount, row.Attributes.size());
+        for (qsizetype k = 0; k < count; ++k) {
+            const NameValueRec& attr = row.Attributes.at(k);
+            if (noValue.contains(attr.Value))
+                continue;
+            const QString key = AttrNameKey(attr.Name);
+            if (!valued.contains(key))
+                order << key;
+            valued[key] << QStringLiteral("'%1'").arg(DecodeAttrName(attr.Name));
+        }
+        for (const QString& key : order)
+            if (valued.value(key).size() > 1)
+                return QStringLiteral("The row of index '%1' gives one attribute a value in two columns: %2")
+                    .arg(row.ItemCode, valued.value(key).join(QStringLiteral(" and ")));
     }
-    QStringList pairs;
-    for (const SameAttributeTitles& same : TitlesNamingOneAttribute(names, positions))
-        pairs << QStringLiteral("'%1' and '%2'").arg(DecodeAttrName(names[same.first]), DecodeAttrName(names[same.second]));
-    return pairs.join(QStringLiteral(", "));
+    return QString();
+}
+
+// A cell that says "no value": the "---" of a part type without the attribute, or the content the
+// run takes for one.
+bool IsNoValue(const QString& value, const QString& ignoredContent)
+{
+    return value == QLatin1String("---") || value == ignoredContent;
 }
 
 // A main-table value as the sheet says it: a part type without the attribute ("---" or Null, as
@@ -84,11 +103,24 @@ void CompareRow(AtonPartRec& row, HeldPtype& match, const QStringList& columns, 
         reported = true;
     };
     const qsizetype count = std::min<qsizetype>(row.AttrCount, row.Attributes.size());
+    // The attributes the row gives a value under one of their names: "no value" under another
+    // spelling says nothing of them (the part type holds the spelling that has the value). A
+    // main-table column is compared once.
+    QSet<QString> valuedKeys;
+    for (qsizetype k = 0; k < count; ++k)
+        if (!IsNoValue(row.Attributes[k].Value, ignoredContent))
+            valuedKeys.insert(AttrNameKey(row.Attributes[k].Name));
+    QSet<qsizetype> columnsDone;
     for (qsizetype k = 0; k < count; ++k) {
         const QString& name = row.Attributes[k].Name;
         const QString& value = row.Attributes[k].Value;
+        if (IsNoValue(value, ignoredContent) && valuedKeys.contains(AttrNameKey(name)))
+            continue;
         const qsizetype column = columnOf.value(AttrNameKey(name), -1);
+        if (column >= 0 && columnsDone.contains(column))
+            continue;
         if (column >= 0) {
+            columnsDone.insert(column);
             const QString old = ColumnText(match.values[column]);
             if (old == value)
                 continue;
@@ -118,7 +150,7 @@ void CompareRow(AtonPartRec& row, HeldPtype& match, const QStringList& columns, 
             if (attr.gone || AttrNameKey(attr.name) != key)
                 continue;
             stored << &attr;
-            if (!spelt && attr.name == name)
+            if (!spelt && SameAttrSpelling(attr.name, name))
                 spelt = &attr;
         }
         if (stored.isEmpty()) {
@@ -143,7 +175,7 @@ void CompareRow(AtonPartRec& row, HeldPtype& match, const QStringList& columns, 
             continue;
         }
         for (HeldAttr* gone : std::as_const(stored)) {
-            if (gone->name == name)
+            if (SameAttrSpelling(gone->name, name))
                 gone->gone = true;
         }
     }
@@ -235,10 +267,10 @@ LibraryUpdateResult RunCompareUpdate(const QString& indexAttr, QList<AtonPartRec
                + QStringLiteral(" in function 'RunCompareUpdate'."));
         return result;
     }
-    // Rows that name one attribute twice would have one column's value undo the other's: refused
-    // before anything is compared (the sheet load refuses such titles already).
-    if (const QString twice = NamedTwice(rows.first()); !twice.isEmpty()) {
-        MsgBox(TitlesNamingOneAttributeMessage(twice));
+    // A row that gives one attribute two values would have one undo the other: refused before
+    // anything is compared (the sheet load refuses such rows already).
+    if (const QString twice = RowValuedTwice(rows, {QStringLiteral("---"), ignoredContent}); !twice.isEmpty()) {
+        MsgBox(RowValuedTwiceMessage(twice));
         return result;
     }
     // The index attribute is the column of that name as the back end compares names.

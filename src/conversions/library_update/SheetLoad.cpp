@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace korvane {
 
 namespace {
@@ -44,17 +46,42 @@ QList<int> AttributePositions(const QStringList& titles, int columns)
 
 } // namespace
 
-QString TitlesNamingOneAttributeText(workbook::Worksheet* sheet, int titlesRow)
+QString RowValuedTwiceInSheetText(workbook::Worksheet* sheet, int titlesRow, int indexColumn, const QStringList& noValue)
 {
+    // Which rows are part rows is known only with the index column.
+    if (indexColumn < 1)
+        return QString();
     const QStringList titles = TitlesOfRow(sheet, titlesRow);
-    return SameAttributeTitlesText(titles, TitlesNamingOneAttribute(titles, AttributePositions(titles, int(titles.size()))));
+    const QList<int> positions = AttributePositions(titles, int(titles.size()));
+    const QList<QList<int>> groups = SameAttributeGroups(titles, positions);
+    if (groups.isEmpty())
+        return QString();
+    // Only the columns of an attribute with more than one title are read, cell by cell.
+    QList<int> columns;
+    for (const QList<int>& group : groups)
+        columns += group;
+    int lastRow = titlesRow;
+    for (const int at : columns)
+        lastRow = std::max(lastRow, sheet->lastRowInColumn(at + 1));
+    QStringList row(titles.size());
+    for (int r = titlesRow + 1; r <= lastRow; ++r) {
+        // A row without a key is no part row of the load.
+        const QString key = sheet->text(r, indexColumn);
+        if (key.isEmpty() || noValue.contains(key))
+            continue;
+        for (const int at : columns)
+            row[at] = sheet->text(r, at + 1);
+        if (const QString twice = RowValuedTwiceText(titles, groups, row, noValue); !twice.isEmpty())
+            return QStringLiteral("Row %1 gives one attribute a value in two columns: %2").arg(r).arg(twice);
+    }
+    return QString();
 }
 
-QString TitlesNamingOneAttributeMessage(const QString& pairs)
+QString RowValuedTwiceMessage(const QString& text)
 {
-    return QStringLiteral("Titles name one attribute twice: ") + pairs
-         + QStringLiteral(". The library does not tell attribute names apart by letter case, so both columns would "
-                          "update one attribute. Please keep one column of each attribute and retry.");
+    return text
+         + QStringLiteral(". Each part type takes the spelling of the column its value is in, so only one column of an "
+                          "attribute may hold a value on a row (\"---\" in the others). Please fix the row and retry.");
 }
 
 QStringList IllegalTitles(workbook::Worksheet* sheet, int titlesRow, SheetTitles use)

@@ -39,13 +39,18 @@ QStringList IllegalTitles(workbook::Worksheet* sheet, int titlesRow, SheetTitles
 // The message of refused titles: the fixed text and the titles one per line.
 QString IllegalTitlesMessage(const QStringList& titles);
 
-// The titles of the row (from column 1 up to the first empty title) that name one attribute twice as
-// the back end tells attribute names apart (letter case aside, "." as "__"), each pair with its
-// columns ("'Value' (column G) and 'value' (column H)"); a library sheet's own field columns are no
-// attributes. Empty when every attribute has one column.
-QString TitlesNamingOneAttributeText(workbook::Worksheet* sheet, int titlesRow);
-// The refusal of such titles, naming them.
-QString TitlesNamingOneAttributeMessage(const QString& pairs);
+// A sheet may name one attribute in a column per spelling (SameAttrName: "Value" and "value"), as
+// Library to Excel writes a library that spells it both ways; each row gives it a value in one of
+// them and a text of `noValue` in the others. The first data row under the titles (from column 1 up
+// to the first empty title; a library sheet's own field columns are no attributes) that gives one
+// attribute a value in two columns, said with its row and columns ("Row 7 gives one attribute a
+// value in two columns: 'Value' (column G) and 'value' (column H)"); empty when there is none. Rows
+// the load takes no part from, whose key (column `indexColumn`) is empty or a text of `noValue`,
+// are passed over; without an index column (0) nothing is said yet.
+QString RowValuedTwiceInSheetText(workbook::Worksheet* sheet, int titlesRow, int indexColumn,
+                                  const QStringList& noValue);
+// The refusal of such a row, naming it.
+QString RowValuedTwiceMessage(const QString& text);
 
 // Reads the sheet from `titlesRow`: the consecutive titles from column A, and the data rows down to
 // the last row with a non-empty cell in any loaded column. False with `error` set when the key

@@ -223,12 +223,14 @@ bool frmUpdateLib::CheckTitleCells(int titlesRow)
         MsgBox(IllegalTitlesMessage(refused));
         return false;
     }
-    // Two columns of one attribute (the back end does not tell "Value" from "value"): one would
-    // undo or delete what the other says. (A linked table refuses titles it cannot tell apart when
-    // it is stored.)
+    // Columns of one attribute in other spellings ("Value" and "value") are read when each row gives
+    // a value in one of them; a row with two would have one undo what the other says. (A linked
+    // table refuses titles it cannot tell apart when it is stored.)
     if (!bLoaddata) {
-        if (const QString twice = TitlesNamingOneAttributeText(book.activeSheet(), titlesRow); !twice.isEmpty()) {
-            MsgBox(TitlesNamingOneAttributeMessage(twice), MsgButtons::OK, QStringLiteral("Same attribute twice..."));
+        const QStringList noValue{QStringLiteral("---"), txbIgnoredAttribute};
+        if (const QString twice = RowValuedTwiceInSheetText(book.activeSheet(), titlesRow, intIdxCol, noValue);
+            !twice.isEmpty()) {
+            MsgBox(RowValuedTwiceMessage(twice), MsgButtons::OK, QStringLiteral("Same attribute twice..."));
             return false;
         }
     }

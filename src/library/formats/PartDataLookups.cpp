@@ -62,8 +62,10 @@ QString FindPtypeColumn(const QString& name, DbError* err)
     QStringList columns;
     if (name.isEmpty() || !ColumnNames(adoConn(), kParttypes, columns, err))
         return QString();
+    // As a back-end file finds a column: A to Z in any case, every other letter as it stands.
+    const QString key = BackEndNameKey(name);
     for (const QString& c : columns) {
-        if (c.compare(name, Qt::CaseInsensitive) == 0)
+        if (BackEndNameKey(c) == key)
             return c;
     }
     return QString();

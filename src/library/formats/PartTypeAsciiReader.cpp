@@ -448,12 +448,10 @@ void SetPtypeAbsValue(PtypeItemRec& item, const PairTable& valueAttrs, const QSt
 void SetPtypeAbsValueFrAttr(PtypeItemRec& item, const QString& attrName)
 {
     item.AbsValue = -1.0;
-    for (const NameValueRec& attr : item.Attributes) {
-        if (attr.Name.compare(attrName, Qt::CaseInsensitive) == 0) {
-            QString failed;
-            item.AbsValue = GetAbsValueFrString(attr.Value, failed, QStringLiteral("AsciitoPartttypeItems"));
-            return;
-        }
+    // The value attribute spelt as set, else in another spelling.
+    if (const qsizetype at = FindAttrSpelling(item.Attributes, attrName); at >= 0) {
+        QString failed;
+        item.AbsValue = GetAbsValueFrString(item.Attributes.at(at).Value, failed, QStringLiteral("AsciitoPartttypeItems"));
     }
 }
 

@@ -50,16 +50,6 @@ bool IsWritableValue(const QString& value, const PtypeItemRec& item)
     return true;
 }
 
-// The name as the library file wrote it when that is the same name as stored: a stored "__" may
-// have been a written "__". A written name that is no longer the attribute's is passed over.
-QString WrittenAttrName(const NameValueRec& attr)
-{
-    const QString decoded = DecodeAttrName(attr.Name);
-    if (!attr.SourceName.isEmpty() && EncodeAttrName(attr.SourceName) == EncodeAttrName(decoded))
-        return attr.SourceName;
-    return decoded;
-}
-
 // The line of one attribute. An attribute the file held in the tab form ("name<tab>value" inside the
 // quotes) keeps it: the file's own line while it still reads as this name and value, else the tab
 // form with the value, unless the value is empty or holds a tab or a double quote, which the tab

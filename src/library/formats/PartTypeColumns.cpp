@@ -4,7 +4,9 @@
 #include "common/UiServices.h"
 #include "database/SchemaPrimitives.h"
 #include "database/WriteLocks.h"
+#include "library/formats/PtypeRecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QVariant>
@@ -19,7 +21,8 @@ const QString kParttypes = QStringLiteral("Parttypes");
 const QString kName = QStringLiteral(":name");
 
 const QString kSelectAttrValues = QStringLiteral(
-    "SELECT ID_Parttype, AttributeValue FROM QX_Attributes WHERE AttributeName = :name ORDER BY ID");
+    "SELECT ID_Parttype, AttributeValue, ID, AttributeName FROM QX_Attributes WHERE AttributeName = :name ORDER BY ID");
+const QString kDeleteAttrRow = QStringLiteral("DELETE FROM QX_Attributes WHERE ID = :id");
 const QString kUpdateColumn = QStringLiteral("UPDATE Parttypes SET %1 = :value WHERE QX_ID = :id");
 const QString kFillColumn = QStringLiteral("UPDATE Parttypes SET %1 = :fill");
 const QString kDeleteAttrRows = QStringLiteral("DELETE FROM QX_Attributes WHERE AttributeName = :name");
@@ -108,12 +111,41 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
     for (const QString& name : names) {
         DbError err;
         QList<std::pair<QVariant, QVariant>> rows; // part type, value
+        // A part type's row of the name moves: the one spelt as the name, else the first in another
+        // spelling. A part type that holds the attribute under a second spelling ("Value" and
+        // "VALUE") keeps that row, so neither value is lost; so do rows a server's wider fold
+        // found beside them.
+        QVariantList moved;
+        bool anyKept = false;
         {
             QSqlQuery query(db);
             if (!RunQuery(query, kSelectAttrValues, {{kName, name}}, &err))
                 return Failed(err);
-            while (query.next())
-                rows.append({query.value(0), query.value(1)});
+            QHash<qint64, qsizetype> pickOf; // part type -> its row in `rows`
+            QList<bool> spelt;
+            while (query.next()) {
+                const QString held = query.value(3).toString();
+                if (!SameAttrName(held, name)) {
+                    anyKept = true;
+                    continue;
+                }
+                const qint64 ptype = query.value(0).toLongLong();
+                const bool exact = SameAttrSpelling(held, name);
+                const auto pick = pickOf.constFind(ptype);
+                if (pick == pickOf.cend()) {
+                    pickOf.insert(ptype, rows.size());
+                    rows.append({query.value(0), query.value(1)});
+                    moved.append(query.value(2));
+                    spelt.append(exact);
+                    continue;
+                }
+                anyKept = true;
+                if (exact && !spelt.at(*pick)) {
+                    rows[*pick].second = query.value(1);
+                    moved[*pick] = query.value(2);
+                    spelt[*pick] = true;
+                }
+            }
         }
         if (progress)
             progress->SetMax(static_cast<int>(rows.size()) + 1);
@@ -125,8 +157,13 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
                               &err))
                 return Failed(err);
         }
-        if (!RunStatement(db, kDeleteAttrRows, {{kName, name}}, &err))
+        // Every row of the name went to the column but where a part type keeps one: then the
+        // moved rows alone are deleted.
+        if (!anyKept && !RunStatement(db, kDeleteAttrRows, {{kName, name}}, &err))
             return Failed(err);
+        for (qsizetype i = 0; anyKept && i < moved.size(); ++i)
+            if (!RunStatement(db, kDeleteAttrRow, {{QStringLiteral(":id"), moved.at(i)}}, &err))
+                return Failed(err);
     }
     if (progress)
         progress->SetValue(0);

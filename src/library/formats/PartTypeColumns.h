@@ -52,8 +52,9 @@ struct MainTableMoveOptions {
 };
 
 // Adds a long-text column of Parttypes per name (unless one of that name exists in any case),
-// copies the name's QX_Attributes values into it by part type (the last row wins) and deletes
-// those rows (the name in any letter case). The progress bar counts the rows of each name and
+// moves the name's QX_Attributes values into it by part type and deletes the rows it moved: of
+// each part type the row spelt as the name, else the first in another spelling (SameAttrName); a
+// second spelling of one part type ("Value" and "VALUE") stays an attribute row. The progress bar counts the rows of each name and
 // ends at 0.
 ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress,
                                         const MainTableMoveOptions& options = {});

@@ -61,33 +61,40 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
     if (err.IsSet())
         return LoadOutcome::Failed;
 
-    // Stored names (folded as the database compares them) of the part types written so far, with
-    // the name each was read as: a later part type that meets one of them is dropped.
+    // Stored names (BackEndNameKey) of the part types written so far, with the name each was read
+    // as, and the rows written or left as they were: a later part type that meets one of the names,
+    // or whose lookup finds one of the rows (a server folds more letters than a file), is dropped.
     QHash<QString, QString> kept;
+    QHash<qint64, QString> keptRows;
     qsizetype written = 0;
     for (PtypeItemRec& item : items) {
         QString otherLibrary;
         if (!FindDuplicateLibrary(db, item.Name, item.LibraryName, otherLibrary, &err))
             return LoadOutcome::Failed;
-        const auto first = kept.constFind(NameKeyNoCase(EncodePtypeName(item.Name)));
+        const QString storedName = EncodePtypeName(item.Name);
+        LibraryRow row;
+        if (otherLibrary.isEmpty() && !FindLibraryRow(db, library, storedName, row, &err))
+            return LoadOutcome::Failed;
+        const auto first = kept.constFind(BackEndNameKey(storedName));
+        const auto firstRow = row.found ? keptRows.constFind(row.qxId) : keptRows.cend();
         if (!otherLibrary.isEmpty()) {
             r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
         } else if (IsInStringArrayExact(suppressedFamilies, item.LogicFamily)) {
             // Nothing is written and a row the library holds stays as it is.
-        } else if (first != kept.cend()) {
-            r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? library : item.LibraryName, item.Name, *first);
+        } else if (first != kept.cend() || firstRow != keptRows.cend()) {
+            r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? library : item.LibraryName, item.Name,
+                                            first != kept.cend() ? *first : *firstRow);
         } else {
             const QString readName = item.Name;
             CheckPtypeName(item, boxes);
             CheckDecalNames(item, kDecalNameWords, boxes);
             WarnAndTrimDecalList(item, kTrimNote, boxes);
             const QString rowLibrary = item.LibraryName.isEmpty() ? library : item.LibraryName;
-            kept.insert(NameKeyNoCase(item.Name), readName);
+            kept.insert(BackEndNameKey(item.Name), readName);
 
-            LibraryRow row;
-            if (!FindLibraryRow(db, library, item.Name, row, &err))
-                return LoadOutcome::Failed;
             const bool unchanged = updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
+            if (unchanged)
+                keptRows.insert(row.qxId, readName);
             if (!unchanged) {
                 if (row.found) {
                     // The side-table rows of the row found in this library, and of no other.
@@ -109,6 +116,7 @@ LoadOutcome WriteLoad(QList<PtypeItemRec>& items, bool updateOnlyChanged, const 
                     || !AddAlphaPinsToQX(inserts.alphaPins, qxId, item.AlphaPinLines, &err)
                     || !AddFileFormToQX(inserts, qxId, item, &err))
                     return LoadOutcome::Failed;
+                keptRows.insert(qxId, readName);
                 if (!row.found)
                     r.addedNames.append({item.Name, qxId});
                 if (item.AttrCount > 0) {

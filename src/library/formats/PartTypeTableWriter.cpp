@@ -33,14 +33,24 @@ struct LoadResult {
     int replaced = 0;
 };
 
-// The attribute columns of one part type; the attributes that went to a column leave the list.
+// The attribute columns of one part type; the attributes that went to a column leave the list. A
+// column takes one attribute, the one spelt as the column, else the first of its other spellings: a
+// part type that holds the attribute under a second spelling ("Value" and "VALUE") keeps that one as
+// an attribute row, so neither value is lost.
 QList<ColumnValue> TakeColumnValues(PtypeItemRec& item, const QStringList& attrColumns, QStringList& tooLong)
 {
     QList<ColumnValue> values;
+    QList<qsizetype> taken;
     for (const QString& column : attrColumns) {
         if (column.isEmpty())
             continue;
-        const NameValueRec attr = FindAttrByName(item.Attributes, column);
+        QList<NameValueRec> left = item.Attributes;
+        for (const qsizetype t : taken)
+            left[t].Name.clear();
+        const qsizetype at = IndexOfAttrByName(left, column);
+        const NameValueRec attr = at >= 0 ? item.Attributes.at(at) : NameValueRec();
+        if (at >= 0)
+            taken << at;
         if (attr.Name.isEmpty()) {
             values.append({column, kNoValue});
         } else if (attr.Name == QLatin1String("qxObsolete")) {
@@ -54,7 +64,9 @@ QList<ColumnValue> TakeColumnValues(PtypeItemRec& item, const QStringList& attrC
                 tooLong.append(attr.Name);
         }
     }
-    RemoveAttrsByName(item.Attributes, attrColumns);
+    for (const qsizetype t : taken)
+        item.Attributes[t].Name.clear();
+    RemoveEmptyPADSAttributes(item.Attributes);
     return values;
 }
 
@@ -122,31 +134,40 @@ private:
         LoadResult& r = m_r;
         QString otherLibrary;
         LibraryRow row;
-        if (!m_rows.FindByName(item.Name, item.LibraryName, m_library, otherLibrary, row, err))
+        QString keptAs;
+        if (!m_rows.FindByName(item.Name, item.LibraryName, m_library, otherLibrary, row, err, &keptAs))
             return false;
         const QString storedName = EncodePtypeName(item.Name);
-        const auto first = m_kept.constFind(NameKeyNoCase(storedName));
+        if (otherLibrary.isEmpty() && storedName != item.Name) {
+            // The row the part type is stored under is found by its stored name.
+            QString otherOfStored;
+            if (!m_rows.FindByName(storedName, item.LibraryName, m_library, otherOfStored, row, err, &keptAs))
+                return false;
+        }
+        // One name for the back end is one part type of this load: a name the load kept already by
+        // the back end's fold of names, or one whose lookup finds a row the load kept (a server
+        // folds more letters than a file: "İ" with "i").
+        const auto first = m_kept.constFind(BackEndNameKey(storedName));
         if (!otherLibrary.isEmpty()) {
             r.dropped << otherLibrary + QStringLiteral(" and ") + item.LibraryName + QStringLiteral(": ") + item.Name;
         } else if (IsInStringArrayExact(m_suppressedFamilies, item.LogicFamily)) {
             // Nothing is written and a row the library holds stays as it is.
             r.suppressed << item.LogicFamily + QStringLiteral(": ") + item.Name;
             m_messages << r.suppressed.last();
-        } else if (first != m_kept.cend()) {
+        } else if (first != m_kept.cend() || !keptAs.isEmpty()) {
             r.dropped << SameStoredNameLine(item.LibraryName.isEmpty() ? m_library : item.LibraryName, item.Name,
-                                            *first);
+                                            first != m_kept.cend() ? *first : keptAs);
         } else {
             const QString readName = item.Name;
             CheckPtypeName(item, m_warnings);
             CheckDecalNames(item, kDecalNameWords, m_warnings);
             WarnAndTrimDecalList(item, kTrimNote, m_warnings);
             const QString rowLibrary = item.LibraryName.isEmpty() ? m_library : item.LibraryName;
-            m_kept.insert(NameKeyNoCase(item.Name), readName);
+            m_kept.insert(BackEndNameKey(item.Name), readName);
 
-            if (item.Name != readName
-                && !m_rows.FindByName(item.Name, item.LibraryName, m_library, otherLibrary, row, err))
-                return false;
             const bool unchanged = m_updateOnlyChanged && row.found && row.timeStamp == item.TimeStamp.TimeStamp;
+            if (unchanged)
+                m_rows.Keep(row.qxId, readName);
             if (!unchanged) {
                 const bool added = !row.found;
                 if (row.found) {
@@ -172,6 +193,7 @@ private:
                     || !AddAttrsToQX(m_inserts.attributes, qxId, item.Attributes, attrTooLong, err)
                     || !AddFileFormToQX(m_inserts, qxId, item, err))
                     return false;
+                m_rows.Keep(qxId, readName);
                 if (added)
                     r.addedNames.append({item.Name, qxId});
                 for (const QString& name : attrTooLong + columnTooLong)
@@ -192,8 +214,9 @@ private:
     PtypeLineInserts m_inserts;
     PtypeRowStatements m_rows;
     QStringList m_suppressedFamilies;
-    // The stored names this load has kept (written or left unchanged), as the back end compares
-    // them, each with the name as it was kept: a later record of the same stored name is dropped.
+    // The stored names this load has kept (written or left unchanged), by BackEndNameKey, each with
+    // the name as it was kept: a later record of the same stored name is dropped (and so is one whose
+    // lookup finds a kept row, m_rows.Keep).
     QHash<QString, QString> m_kept;
 };
 

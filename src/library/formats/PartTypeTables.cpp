@@ -351,6 +351,7 @@ bool PtypeRowStatements::Prepare(DbError* err)
     m_added.clear();
     m_deleted.clear();
     m_deleteKeys.clear();
+    m_kept.clear();
     if (!PrepareSql(m_find,
                     QStringLiteral("SELECT QX_ID, QX_TimeStamp, ") + kLibColumn
                         + QStringLiteral(" FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID"),
@@ -441,41 +442,48 @@ bool PtypeRowStatements::FindOnServer(const QString& name, QList<FoundRow>& rows
 }
 
 bool PtypeRowStatements::FindByName(const QString& name, const QString& ownLibrary, const QString& library,
-                                    QString& otherLibrary, LibraryRow& row, DbError* err)
+                                    QString& otherLibrary, LibraryRow& row, DbError* err, QString* keptAs)
 {
     otherLibrary.clear();
     row = LibraryRow();
+    if (keptAs)
+        keptAs->clear();
     bool otherFound = false;
+    // Library names compare as the back end's "=" on a file compares them.
+    const QString ownKey = BackEndNameKey(ownLibrary);
+    const QString libraryKey = BackEndNameKey(library);
     // The rows come in QX_ID order; a row without a library name matches neither "=" nor "<>".
     const auto take = [&](qint64 qxId, const QDateTime& timeStamp, const QVariant& lib) {
         if (lib.isNull())
             return;
         const QString libText = lib.toString();
-        if (!otherFound && !SameNameNoCase(libText, ownLibrary)) {
+        const QString libKey = BackEndNameKey(libText);
+        if (!otherFound && libKey != ownKey) {
             otherFound = true;
             otherLibrary = libText;
         }
-        if (!row.found && SameNameNoCase(libText, library)) {
+        if (libKey != libraryKey)
+            return;
+        if (!row.found) {
             row.found = true;
             row.qxId = qxId;
             row.timeStamp = timeStamp;
         }
+        if (keptAs && keptAs->isEmpty())
+            *keptAs = m_kept.value(qxId);
     };
     if (m_batched) {
         QList<FoundRow> rows;
         if (!FindOnServer(name, rows, err))
             return false;
-        for (const FoundRow& found : rows) {
-            if (otherFound && row.found)
-                break;
+        for (const FoundRow& found : rows)
             take(found.qxId, found.timeStamp, found.library);
-        }
         return true;
     }
     m_find.bindValue(QStringLiteral(":name"), Text(name));
     if (!Exec(m_find, err))
         return false;
-    while (m_find.next() && !(otherFound && row.found))
+    while (m_find.next())
         take(m_find.value(0).toLongLong(), DateFromDbValue(m_find.value(1)), m_find.value(2));
     const bool failed = m_find.lastError().isValid();
     if (failed)
@@ -595,9 +603,9 @@ QString SameStoredNameLine(const QString& library, const QString& dropped, const
 
 void DropSameNameAttrs(PtypeItemRec& item, QStringList& dropped)
 {
-    // A part type has few attributes: each is compared with the ones before it. Stored names meet
-    // only through the encoding: names in other letter cases are kept apart, as the side tables
-    // keep them in tables of their own.
+    // A part type has few attributes: each is compared with the ones before it. Only one spelling
+    // twice is dropped (a written "A.B" and "A__B" are stored alike); one attribute under two
+    // spellings ("Value" and "VALUE") is two lines of the part type, and both are kept.
     bool any = false;
     for (qsizetype i = 1; i < item.Attributes.size(); ++i) {
         NameValueRec& attr = item.Attributes[i];
@@ -605,7 +613,7 @@ void DropSameNameAttrs(PtypeItemRec& item, QStringList& dropped)
             continue;
         for (qsizetype j = 0; j < i; ++j) {
             const NameValueRec& first = item.Attributes.at(j);
-            if (first.Name.isEmpty() || first.Name != attr.Name)
+            if (first.Name.isEmpty() || !SameAttrSpelling(first.Name, attr.Name))
                 continue;
             const auto written = [](const NameValueRec& a) { return a.SourceName.isEmpty() ? a.Name : a.SourceName; };
             dropped << QStringLiteral("Attribute ") + written(attr) + QStringLiteral(" in part ") + item.Name

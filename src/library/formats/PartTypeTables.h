@@ -159,9 +159,15 @@ public:
     // records ahead; `records` of them ahead, for the size of the block of keys. Nothing on a file.
     bool LookUp(const QStringList& names, qsizetype records, DbError* err = nullptr);
     // One lookup for both questions a record asks: `otherLibrary` as FindDuplicateLibrary gives
-    // it for `ownLibrary`, `row` as FindLibraryRow gives it for `library`.
+    // it for `ownLibrary`, `row` as FindLibraryRow gives it for `library`. `keptAs`, when given,
+    // gets the name a row of `library` was kept under (Keep) when the lookup finds one.
     bool FindByName(const QString& name, const QString& ownLibrary, const QString& library, QString& otherLibrary,
-                    LibraryRow& row, DbError* err = nullptr);
+                    LibraryRow& row, DbError* err = nullptr, QString* keptAs = nullptr);
+    // The load keeps the row (writes it, or leaves it as it is) for the record read as `readName`.
+    // A later record whose lookup finds that row has a name the back end cannot tell from the kept
+    // one, whatever the program's own fold says (a server whose locale folds "İ" with "i"): it is
+    // the same part type, and the load drops it rather than replace a row it wrote itself.
+    void Keep(qint64 qxId, const QString& readName) { m_kept.insert(qxId, readName); }
     bool DeleteRow(qint64 qxId, DbError* err = nullptr);
     // As InsertParttypeRow; the insert is prepared again only when the columns change.
     bool InsertRow(const PtypeItemRec& item, const QString& library, const QList<ColumnValue>& attrColumns,
@@ -199,6 +205,7 @@ private:
     QHash<QString, QList<FoundRow>> m_added;    // rows added and not sent, by the server's fold
     QSet<qint64> m_deleted;                     // rows deleted and not sent
     QVariantList m_deleteKeys;
+    QHash<qint64, QString> m_kept;              // rows this load kept, with the names they were read as
 };
 // Adds the part type's row with the fixed columns from the record (the library `library`) and the
 // given attribute columns; `qxId` is the new row's key.

@@ -17,7 +17,51 @@ QString DecodeAttrName(const QString& storedName)
     return pads.replace(QStringLiteral("__"), QStringLiteral("."));
 }
 
-QString AttrNameKey(const QString& name) { return NameKeyNoCase(EncodeAttrName(name)); }
+QString AttrNameKey(const QString& name) { return BackEndNameKey(EncodeAttrName(name)); }
+
+bool SameAttrName(const QString& a, const QString& b)
+{
+    return AttrNameKey(a) == AttrNameKey(b);
+}
+
+bool SameAttrSpelling(const QString& a, const QString& b)
+{
+    return a == b || EncodeAttrName(a) == EncodeAttrName(b);
+}
+
+qsizetype FindAttrSpelling(const QStringList& names, const QString& name, bool* exact)
+{
+    qsizetype same = -1;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (SameAttrSpelling(names.at(i), name)) {
+            if (exact)
+                *exact = true;
+            return i;
+        }
+        if (same < 0 && SameAttrName(names.at(i), name))
+            same = i;
+    }
+    if (exact)
+        *exact = false;
+    return same;
+}
+
+qsizetype FindAttrSpelling(const QList<NameValueRec>& attrs, const QString& name, bool* exact)
+{
+    QStringList names;
+    names.reserve(attrs.size());
+    for (const NameValueRec& attr : attrs)
+        names << attr.Name;
+    return FindAttrSpelling(names, name, exact);
+}
+
+QString WrittenAttrName(const NameValueRec& attr)
+{
+    const QString decoded = DecodeAttrName(attr.Name);
+    if (!attr.SourceName.isEmpty() && EncodeAttrName(attr.SourceName) == EncodeAttrName(decoded))
+        return attr.SourceName;
+    return decoded;
+}
 
 qsizetype IndexOfAttrName(const QStringList& names, const QString& name)
 {
@@ -54,14 +98,23 @@ bool TextToBool(const QString& text)
     return ReadPadsNumber(text, number) && number != 0.0;
 }
 
+qsizetype IndexOfAttrByName(const QList<NameValueRec>& attrs, const QString& name)
+{
+    // A name between double quotes is the name within them, on either side.
+    const auto unquoted = [](const QString& text) {
+        return text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"') ? text.mid(1, text.size() - 2) : text;
+    };
+    QStringList names;
+    names.reserve(attrs.size());
+    for (const NameValueRec& attr : attrs)
+        names << unquoted(attr.Name);
+    return FindAttrSpelling(names, unquoted(name));
+}
+
 NameValueRec FindAttrByName(const QList<NameValueRec>& attrs, const QString& name)
 {
-    const QString quoted = u'"' + name + u'"';
-    for (const NameValueRec& attr : attrs) {
-        if (attr.Name.compare(name, Qt::CaseInsensitive) == 0 || attr.Name.compare(quoted, Qt::CaseInsensitive) == 0)
-            return attr;
-    }
-    return NameValueRec();
+    const qsizetype at = IndexOfAttrByName(attrs, name);
+    return at >= 0 ? attrs.at(at) : NameValueRec();
 }
 
 void AddToAttrArray(const NameValueRec& attr, QList<NameValueRec>& attrs)
@@ -73,7 +126,7 @@ void RemoveAttrsByName(QList<NameValueRec>& attrs, const QStringList& names)
 {
     for (const QString& name : names) {
         for (NameValueRec& attr : attrs) {
-            if (attr.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (!attr.Name.isEmpty() && SameAttrName(attr.Name, name)) {
                 attr.Name.clear();
                 attr.Value.clear();
             }
@@ -96,16 +149,20 @@ void OrderAttrsByPlaces(QList<NameValueRec>& attrs, const QList<PtypeAttrPlace>&
     QList<qsizetype> byPlace(places.size(), -1);
     // Exact names first, then names in another spelling, then names that only agree as stored: a
     // file's "A__B" comes back from the back end as "A.B".
-    enum class Match { Exact, CaseBlind, Stored };
+    // Last, for a back end an earlier version loaded, which put a file's attribute into the column of
+    // its name with every letter's case aside ("HÖHE" into "Höhe"): only what nothing else took.
+    enum class Match { Exact, Spelling, Attribute, EarlierColumn };
     const auto matches = [](const QString& attr, const QString& place, Match how) {
         switch (how) {
-        case Match::Exact: return attr.compare(place, Qt::CaseSensitive) == 0;
-        case Match::CaseBlind: return attr.compare(place, Qt::CaseInsensitive) == 0;
-        case Match::Stored: return EncodeAttrName(attr).compare(EncodeAttrName(place), Qt::CaseInsensitive) == 0;
+        case Match::Exact: return attr == place;
+        case Match::Spelling: return SameAttrSpelling(attr, place);
+        case Match::Attribute: return SameAttrName(attr, place);
+        case Match::EarlierColumn:
+            return EncodeAttrName(attr).compare(EncodeAttrName(place), Qt::CaseInsensitive) == 0;
         }
         return false;
     };
-    for (const Match how : {Match::Exact, Match::CaseBlind, Match::Stored}) {
+    for (const Match how : {Match::Exact, Match::Spelling, Match::Attribute, Match::EarlierColumn}) {
         for (qsizetype p = 0; p < places.size(); ++p) {
             if (byPlace.at(p) >= 0)
                 continue;

@@ -44,12 +44,28 @@ inline const QString kPrefixListAttr = QStringLiteral("QX_PrefixList");
 // full stop whenever a name goes to PADS or to the user.
 QString EncodeAttrName(const QString& padsName);
 QString DecodeAttrName(const QString& storedName);
-// What the back end tells one attribute name from another by: the stored form ("." as "__") with
-// letter case folded, as its names compare ("Value", "value" and "VALUE" are one attribute, and so
-// are "Geometry.Height" and "geometry__height"). Roads that match names from a file or a sheet with
-// stored ones meet them on this key.
+// ---- When two names name one attribute: the one rule every road asks ----
+// A name names the attribute of its stored form ("." as "__"), the letter case of A to Z aside and
+// every other character as it stands: "Value", "value" and "VALUE" are one attribute, and so are
+// "Geometry.Height" and "geometry__height"; "Höhe" and "HÖHE" are two. That is how a back-end file
+// tells the names it holds apart (its NOCASE columns and its column names fold A to Z alone), so
+// what the program takes for one attribute is one for the back end too. Roads that meet names from
+// a file, a sheet or the user with stored ones compare them through these and nothing else.
 QString AttrNameKey(const QString& name);
-// The place of the first of `names` that is the attribute `name` on that key; -1 when none is.
+bool SameAttrName(const QString& a, const QString& b);
+// One part type may hold one attribute under several spellings (a library's "Value" and "VALUE"):
+// each is a line of its own, kept apart by the loads, and a road that changes one of them finds it
+// by its spelling. Two names are one spelling when their stored forms are equal exactly.
+bool SameAttrSpelling(const QString& a, const QString& b);
+// The place among `names` of the one spelt as `name`, else of the first that is the same attribute;
+// -1 when none is. `exact`, when given, says whether the spelling matched.
+qsizetype FindAttrSpelling(const QStringList& names, const QString& name, bool* exact = nullptr);
+qsizetype FindAttrSpelling(const QList<NameValueRec>& attrs, const QString& name, bool* exact = nullptr);
+// The spelling a PADS file gets: the name as the library file (or sheet) wrote it when that is still
+// the attribute's stored name (a stored "__" may have been a written "__"), else the stored name
+// with "." for "__".
+QString WrittenAttrName(const NameValueRec& attr);
+// The place of the first of `names` that is the attribute `name`; -1 when none is.
 qsizetype IndexOfAttrName(const QStringList& names, const QString& name);
 // Part-type names: a double quote is stored as "__", then an apostrophe as "_/_", so that a name
 // can stand in SQL texts and file names. The encoding is one-way.
@@ -61,19 +77,24 @@ bool IsInStringArrayExact(const QStringList& list, const QString& text);
 // "True" in any case or a number other than 0; anything else is false.
 bool TextToBool(const QString& text);
 
-// The first attribute named `name`, ignoring case, bare or between double quotes; an empty record
-// when there is none.
+// The attribute `name`, bare or between double quotes: the one spelt so, else the first that is the
+// same attribute (SameAttrName); an empty record when there is none.
 NameValueRec FindAttrByName(const QList<NameValueRec>& attrs, const QString& name);
+// Its place in `attrs`; -1 when there is none.
+qsizetype IndexOfAttrByName(const QList<NameValueRec>& attrs, const QString& name);
 void AddToAttrArray(const NameValueRec& attr, QList<NameValueRec>& attrs);
-// Drops every attribute named like one of `names` (ignoring case); the others keep their order.
+// Drops every attribute that is one of `names` (SameAttrName), in every spelling; the others keep
+// their order.
 void RemoveAttrsByName(QList<NameValueRec>& attrs, const QStringList& names);
 // Keeps, in order, the attributes with a name.
 void RemoveEmptyPADSAttributes(QList<NameValueRec>& attrs);
 
 // Puts `attrs` (names as PADS writes them, full stops as full stops) in the order of `places`.
 // Each place takes the attribute of its name not yet taken: first those of exactly that name,
-// then, for the places still empty, one whose name differs only in letter case, then one that
-// agrees only as stored (a written "A__B" comes back as "A.B"). A placed attribute gets the name
+// then, for the places still empty, one spelt the same as stored (a written "A__B" comes back as
+// "A.B"), then one that is the same attribute (SameAttrName: a column "Value" for the file's
+// "VALUE"), and last one whose name differs from the place's in the letter case of other letters
+// too (an earlier version put the file's "HÖHE" into the column "Höhe"). A placed attribute gets the name
 // as the file wrote it, in `Name` and `SourceName` (an attribute column is named in its own
 // spelling). Attributes no place takes follow in their order; places without an attribute are
 // passed over.

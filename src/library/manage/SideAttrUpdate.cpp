@@ -4,6 +4,7 @@
 #include "common/UiServices.h"
 #include "database/Backend.h"
 #include "database/WriteLocks.h"
+#include "library/formats/PtypeRecords.h"
 
 #include <QSqlQuery>
 
@@ -41,14 +42,8 @@ bool UpdParttypesSideTblbyPTdata(QList<AtonPartRec>& parts, const QList<qsizetyp
 {
     // Every row comes from one sheet with one column order: the first row gives the positions.
     QList<qsizetype> positions;
-    for (const QString& name : sideNames) {
-        qsizetype pos = -1;
-        if (!parts.isEmpty())
-            for (qsizetype a = 0; a < parts.first().Attributes.size(); ++a)
-                if (parts.first().Attributes.at(a).Name.compare(name, Qt::CaseInsensitive) == 0)
-                    pos = a;
-        positions.append(pos);
-    }
+    for (const QString& name : sideNames)
+        positions.append(parts.isEmpty() ? -1 : FindAttrSpelling(parts.first().Attributes, name));
     if (progress)
         progress->SetMax(static_cast<int>(parts.size()));
 
@@ -97,10 +92,11 @@ bool UpdParttypesSideTblbyPTdata(QList<AtonPartRec>& parts, const QList<qsizetyp
                 if (pos < 0 || pos >= part.Attributes.size())
                     continue;
                 const NameValueRec& attr = part.Attributes.at(pos);
-                qsizetype at = -1;
-                for (qsizetype s = 0; s < stored.size() && at < 0; ++s)
-                    if (stored.at(s).name.compare(sideNames.at(n), Qt::CaseInsensitive) == 0)
-                        at = s;
+                // The row spelt as the name, else the attribute in another spelling.
+                QStringList storedNames;
+                for (const StoredAttr& held : stored)
+                    storedNames << held.name;
+                const qsizetype at = FindAttrSpelling(storedNames, sideNames.at(n));
                 if (at < 0) {
                     changed = true;
                     if (!bUpdate)

@@ -16,8 +16,9 @@ class IProgress;
 
 // `parts`: the sheet rows, each with the QX_ID of its part type in PtypeID; `matchedRows`: the
 // positions of the matched rows, the first `matchedCount` of them used (a -1 ends the list
-// early); `sideNames`: the side attribute names, found in the first row's attributes ignoring case
-// (the last match counts; a name the first row lacks is skipped); `changedRows`/`changedCount`:
+// early); `sideNames`: the side attribute names, found in the first row's attributes and among a
+// part type's rows by their spelling, else in another spelling (FindAttrSpelling: of a part type
+// holding "Value" and "VALUE" each is its own; a name the first row lacks is skipped); `changedRows`/`changedCount`:
 // the changed rows listed so far, to which rows that differ here are appended unless flagged
 // already. With `bUpdate` false nothing is written. Runs inside the caller's transaction when one
 // is open, else in its own. On failure nothing of the run remains, `err` says what failed and,

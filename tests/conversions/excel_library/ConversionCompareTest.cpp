@@ -66,7 +66,7 @@ TEST_F(ConversionCompareTest, EachKindOfDifferenceIsFoundAndEqualSetsInAnyOrderA
         {"another decal", Record("R1", "R0603", "RES", {{"Part.No", "PN-1"}, {"Value", "10k"}, {"Tol.Pct", "1"}}), false},
         {"another family", Record("R1", "R0805", "CAP", {{"Part.No", "PN-1"}, {"Value", "10k"}, {"Tol.Pct", "1"}}), false},
         {"a main-table value changed", Record("R1", "R0805", "RES", {{"Part.No", "PN-2"}, {"Value", "10k"}, {"Tol.Pct", "1"}}), false},
-        // The back end holds one attribute whatever the letter case: the sheet's one column of it.
+        // A name in another letter case is the same attribute (a main-table column holds any spelling).
         {"an attribute name in other case", Record("R1", "R0805", "RES", {{"part.no", "PN-1"}, {"value", "10k"}, {"TOL.PCT", "1"}}), true},
         {"an attribute name in other case, its value changed", Record("R1", "R0805", "RES", {{"part.no", "PN-1"}, {"value", "10K"}, {"Tol.Pct", "1"}}), false},
         {"one attribute more", Record("R1", "R0805", "RES", {{"Part.No", "PN-1"}, {"Value", "10k"}, {"Tol.Pct", "1"}, {"X", ""}}), false},

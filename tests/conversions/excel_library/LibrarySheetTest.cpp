@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "library/formats/PartTypeAsciiReader.h"
 #include "library/formats/PartTypeAsciiWriter.h"
+#include "support/AttributeSpellings.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -134,6 +135,39 @@ TEST(LibrarySheet, PartTypeFileRoundTripsThroughTheSheet)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+// Every real part-type library PADS (or a vendor's generator) wrote goes to the sheet and back with
+// every part type's fields, pins and attributes as they were, each attribute in its own spelling
+// (order aside: the sheet's columns have one order for all part types).
+TEST(LibrarySheet, EveryRealLibraryComesBackWithItsSpellingsAndValues)
+{
+    ScriptedMessageBox boxes; // any box fails the test
+    test::TempBackend backend;
+    const auto libraries = test::SamplePartTypeLibraries();
+    for (const auto& [sample, parts] : libraries) {
+        SCOPED_TRACE(sample.toStdString());
+        LibrarySheetExport exported = PtypeItemsToExcel(parts, {}, nullptr, false, QStringLiteral("lib"));
+        ASSERT_TRUE(exported.ok);
+        bool abortFlag = false;
+        const QList<PtypeItemRec> back = SaveAndReadBack(*exported.book, abortFlag);
+        ASSERT_EQ(back.size(), parts.size());
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            SCOPED_TRACE(parts[i].Name.toStdString());
+            EXPECT_EQ(back[i].Name, parts[i].Name);
+            EXPECT_EQ(back[i].DecalList, parts[i].DecalList);
+            EXPECT_EQ(back[i].LogicFamily, parts[i].LogicFamily);
+            EXPECT_EQ(back[i].HeaderRest, parts[i].HeaderRest);
+            EXPECT_EQ(back[i].TimeStamp.TimeStamp, parts[i].TimeStamp.TimeStamp);
+            EXPECT_EQ(back[i].GateLines, parts[i].GateLines);
+            EXPECT_EQ(back[i].SigPinLines, parts[i].SigPinLines);
+            EXPECT_EQ(back[i].AlphaPinLines, parts[i].AlphaPinLines);
+            EXPECT_EQ(test::SpeltAttributes(back[i]), test::SpeltAttributes(parts[i]));
+        }
+    }
+    if (libraries.isEmpty())
+        GTEST_SKIP() << "no sample library is available";
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST(LibrarySheet, UnusedPinsAndLongLinesRoundTrip)
 {
     PtypeItemRec part = Part(QStringLiteral("U1"), {{"Value", "1"}});
@@ -165,18 +199,18 @@ TEST(LibrarySheet, TitleRowAndDataRowsCellByCell)
     ASSERT_TRUE(exported.ok);
     Worksheet* sheet = exported.book->activeSheet();
     EXPECT_EQ(exported.book->sheetNames(), QStringList{QStringLiteral("Sheet1")});
-    EXPECT_EQ(RowTexts(sheet, 1),
-              (QStringList{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "A.B", "Extra", "ELECTRICAL_FIELD"}))
-        << "one column of an attribute whatever each part type's letter case";
+    EXPECT_EQ(RowTexts(sheet, 1), (QStringList{"Parttype", "Decal", "LogicFam", "TimeStamp", "Value", "VALUE", "A.B",
+                                               "Extra", "ELECTRICAL_FIELD"}))
+        << "a column of each spelling, side by side";
     EXPECT_EQ(RowTexts(sheet, 2),
-              (QStringList{"P1", "DEC", "UND", "2024.03.12 08:15:00", "10k", "ab", "---", "2 1 0 0 0",
+              (QStringList{"P1", "DEC", "UND", "2024.03.12 08:15:00", "10k", "---", "ab", "---", "2 1 0 0 0",
                            "<gate_start>GATE 1 2 0;G;1 0 U;2 0 U"}));
     EXPECT_EQ(RowTexts(sheet, 3),
-              (QStringList{"P2", "DEC", "UND", "2023.12.31 00:00:00", "22k", "---", "", "2 1 0 0 0",
+              (QStringList{"P2", "DEC", "UND", "2023.12.31 00:00:00", "---", "22k", "---", "", "2 1 0 0 0",
                            "<gate_start>", "<sigpin_start> 1 VCC", "2 GND", "<alpha_numeric_start> A1 3",
                            "<unusedpins_start>U 4"}));
     EXPECT_EQ(sheet->lastRowInColumn(1), 3);
-    for (int c = 1; c <= 13; ++c)
+    for (int c = 1; c <= 14; ++c)
         EXPECT_EQ(sheet->numberFormat(3, c), QStringLiteral("@")) << "column " << c;
 }
 
@@ -229,15 +263,22 @@ print(" ".join("%s:%s:%s" % (ws.cell(2, c).data_type, ws.cell(2, c).number_forma
                                         "s:@:<gate_start>GATE 1 2 0;G;1 0 U;2 0 U"));
 }
 
-// The back end holds "Value", "value" and "VALUE" as one attribute: the sheet has one column for it,
-// under the spelling met first, and each part type's value goes there. Read back, no part type
-// holds it twice; a sheet that names one attribute in two columns (made by hand) is refused naming
-// both, since a part type would get the attribute twice.
-TEST(LibrarySheet, OneAttributeInAnyLetterCaseHasOneColumn)
+// A library that spells one attribute "Value", "VALUE" and "value" in different part types gets a
+// column of each spelling (as the earlier Library to Excel wrote it), each part type's value in its
+// own, "---" in the others; read back, every part type has its attribute spelt as before and the
+// part-type file is the same. A written "A__B" keeps its spelling too. A row with values in two
+// columns of one attribute (made by hand) is refused naming the row, and so is an export of a part
+// type that holds one attribute twice, before anything is written.
+TEST(LibrarySheet, EachSpellingHasItsColumnAndComesBackSpeltSo)
 {
+    PtypeItemRec written = Part("D", {{"A__B", "4"}});
+    written.Attributes[0].SourceName = QStringLiteral("A__B");
     const QList<PtypeItemRec> parts = {Part("A", {{"Value", "1"}, {"Geometry__Height", "2"}}),
-                                       Part("B", {{"Mfr", "x"}, {"VALUE", "2"}, {"geometry.height", "3"}}), Part("C")};
-    EXPECT_EQ(GetAttrNameUnion(parts), (QStringList{"Value", "Geometry__Height", "Mfr"}));
+                                       Part("B", {{"VALUE", "2"}, {"geometry.height", "3"}, {"Mfr", "x"}}),
+                                       Part("C", {{"value", "5"}}), written, Part("E")};
+    // A further spelling stands beside its attribute's columns.
+    const QStringList titles{"Value", "VALUE", "value", "Geometry.Height", "geometry.height", "Mfr", "A__B"};
+    EXPECT_EQ(GetAttrNameUnion(parts), titles);
     EXPECT_EQ(GetAttrNameUnion({Part("C")}), QStringList{QString()});
     EXPECT_EQ(GetAttrNameUnion({}), QStringList{QString()});
 
@@ -245,28 +286,31 @@ TEST(LibrarySheet, OneAttributeInAnyLetterCaseHasOneColumn)
     LibrarySheetExport exported = PtypeItemsToExcel(parts, {}, nullptr, false, QStringLiteral("Lib"));
     ASSERT_TRUE(exported.ok);
     Worksheet* sheet = exported.book->activeSheet();
-    EXPECT_EQ(RowTexts(sheet, 1).mid(4, 4), (QStringList{"Value", "Geometry.Height", "Mfr", "ELECTRICAL_FIELD"}));
-    EXPECT_EQ(RowTexts(sheet, 2).mid(4, 3), (QStringList{"1", "2", "---"}));
-    EXPECT_EQ(RowTexts(sheet, 3).mid(4, 3), (QStringList{"2", "3", "x"}));
-    EXPECT_EQ(RowTexts(sheet, 4).mid(4, 3), (QStringList{"---", "---", "---"}));
+    EXPECT_EQ(RowTexts(sheet, 1).mid(4, 8), titles + QStringList{"ELECTRICAL_FIELD"});
+    EXPECT_EQ(RowTexts(sheet, 2).mid(4, 7), (QStringList{"1", "---", "---", "2", "---", "---", "---"}));
+    EXPECT_EQ(RowTexts(sheet, 3).mid(4, 7), (QStringList{"---", "2", "---", "---", "3", "x", "---"}));
+    EXPECT_EQ(RowTexts(sheet, 4).mid(4, 7), (QStringList{"---", "---", "5", "---", "---", "---", "---"}));
+    EXPECT_EQ(RowTexts(sheet, 5).mid(4, 7), (QStringList{"---", "---", "---", "---", "---", "---", "4"}));
     bool abortFlag = false;
     const QList<PtypeItemRec> back = SaveAndReadBack(*exported.book, abortFlag);
-    ASSERT_EQ(back.size(), 3);
-    const auto pairs = [](const PtypeItemRec& item) {
-        QStringList out;
-        for (const NameValueRec& a : item.Attributes)
-            out << a.Name + u'=' + a.Value;
-        return out;
-    };
-    EXPECT_EQ(pairs(back[0]), (QStringList{"Value=1", "Geometry.Height=2"}));
-    EXPECT_EQ(pairs(back[1]), (QStringList{"Value=2", "Geometry.Height=3", "Mfr=x"}));
-    EXPECT_TRUE(pairs(back[2]).isEmpty());
+    ASSERT_EQ(back.size(), 5);
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        EXPECT_EQ(test::SpeltAttributes(back[i], false), test::SpeltAttributes(parts[i], false)) << parts[i].Name.toStdString();
+    QList<PtypeItemRec> original = parts;
+    QList<PtypeItemRec> converted = back;
+    QStringList before;
+    QStringList after;
+    QString error;
+    ASSERT_TRUE(PtypeItemsToAscii(original, true, before, error)) << error.toStdString();
+    ASSERT_TRUE(PtypeItemsToAscii(converted, true, after, error)) << error.toStdString();
+    EXPECT_EQ(after, before);
     EXPECT_EQ(boxes.Count(), 0);
 
-    // Two columns of one attribute, made by hand: refused, naming both, and no record comes back.
-    sheet->setText(1, 6, QStringLiteral("value"));
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 1004 The sheet 'Sheet1' names one attribute in two columns: "
-                                               "'Value' (column E) and 'value' (column F)."));
+    // A row with a value in two columns of one attribute, made by hand: refused naming the row and
+    // both columns, and no record comes back. "---" in one of them is no value; an empty cell is one.
+    sheet->setText(3, 5, QStringLiteral(""));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 1004 Row 3 of the sheet 'Sheet1' (part type 'B') holds values in two "
+                                               "columns of one attribute: 'Value' (column E) and 'VALUE' (column F)."));
     bool errorShown = false;
     EXPECT_TRUE(ExcelToParttypeItems(exported.book.get(), QString(), QStringLiteral("Sheet1"), {}, nullptr, abortFlag,
                                      &errorShown)
@@ -275,6 +319,19 @@ TEST(LibrarySheet, OneAttributeInAnyLetterCaseHasOneColumn)
     EXPECT_EQ(TitlesNamingOneAttribute({"A", "value", "B", "Value", "VALUE", "a"}, {1, 2, 3, 4}),
               (QList<SameAttributeTitles>{{1, 3}, {1, 4}}))
         << "among the given positions only";
+
+    // A part type holding one attribute under two spellings (or one spelling twice): the export names
+    // every such part type and writes nothing, so neither value is lost on the way back.
+    const QList<PtypeItemRec> twice = {Part("OK", {{"Value", "1"}}), Part("R1", {{"Value", "10k"}, {"VALUE", "x"}}),
+                                       Part("R2", {{"Tol", "1"}, {"Tol", "2"}})};
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Error 1004 These part types hold one attribute under two names, and a sheet "
+                                               "row holds one value of each attribute: 'R1' ('Value' and 'VALUE'), 'R2' "
+                                               "('Tol' and 'Tol'). Keep one of the names in the library and convert again "
+                                               "in function 'PtypeItemsToExcel'."));
+    const LibrarySheetExport refused = PtypeItemsToExcel(twice, {}, nullptr, false, QStringLiteral("Lib"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.book->activeSheet()->text(1, 1).isEmpty()) << "nothing written";
+    EXPECT_TRUE(refused.book->activeSheet()->text(2, 1).isEmpty()) << "nothing written";
 }
 
 TEST(LibrarySheet, PackingOfGateAndUnusedPinLines)

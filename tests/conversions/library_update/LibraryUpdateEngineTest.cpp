@@ -11,6 +11,7 @@
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
 #include "library/formats/LoadTestSupport.h"
+#include "support/AttributeSpellings.h"
 #include "support/DelayingRelay.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/ScriptedUiServices.h"
@@ -325,11 +326,13 @@ TEST_F(LibraryUpdateEngineTest, IndexAttributeChecks)
     EXPECT_EQ(Attr(1, "Value"), QStringLiteral("10k"));
 }
 
-// Names meet as the back end compares them: a title in another letter case is the same attribute,
-// main-table column or attribute row, compared and written there (never added beside it); the
-// ignored content removes only a value held under the title's own spelling, so a "---" under
-// "value" leaves the part type's "Value" as it is; a row that names one attribute twice is refused
-// before anything is compared or written.
+// Names meet by the one rule (A to Z in any case): a title in another letter case is the same
+// attribute, main-table column or attribute row, compared and written there (never added beside it);
+// the ignored content removes only a value held under the title's own spelling, so a "---" under
+// "value" leaves the part type's "Value" as it is, and a "---" under "Value" of a part type that
+// holds "VALUE" too deletes "Value" alone. A sheet may hold one attribute in a column per spelling:
+// "---" under one spelling of an attribute the row gives a value under another says nothing, and a
+// row that gives it two values is refused before anything is compared or written.
 TEST_F(LibraryUpdateEngineTest, NamesInAnotherLetterCaseAreTheSameAttribute)
 {
     struct Case {
@@ -337,10 +340,13 @@ TEST_F(LibraryUpdateEngineTest, NamesInAnotherLetterCaseAreTheSameAttribute)
         QString index;
         QList<QPair<QString, QString>> values;
         QStringList lines; // in update mode, the same in compare mode but for a missing row
-        QString value;     // R1's Value afterwards
+        QString value;     // R1's "Value" afterwards
         QString vendor;    // R1's Vendor column afterwards
         QString box;
+        QString upper = QString(); // R1 holds "VALUE" with this value too; afterwards the same
     };
+    const QString refused = QStringLiteral("The row of index 'K1' gives one attribute a value in two columns: 'Value' and "
+                                           "'value'. Each part type takes the spelling of the column its value is in");
     const QList<Case> cases{
         {"same values, other case", "PartNo", {{"value", "10k"}, {"VENDOR", "Acme"}}, {}, "10k", "Acme", {}},
         {"an attribute row in other case", "PartNo", {{"value", "22k"}}, {"R1\tvalue\t10k\t22k"}, "22k", "Acme", {}},
@@ -349,9 +355,20 @@ TEST_F(LibraryUpdateEngineTest, NamesInAnotherLetterCaseAreTheSameAttribute)
         {"the ignored content under the stored spelling", "PartNo", {{"Value", "---"}}, {"R1\tValue\t10k\t---"}, "<none>",
          "Acme", {}},
         {"the index attribute in other case", "partno", {{"Value", "33k"}}, {"R1\tValue\t10k\t33k"}, "33k", "Acme", {}},
-        {"one attribute named twice", "PartNo", {{"Value", "---"}, {"value", "10k"}}, {}, "10k", "Acme",
-         "Titles name one attribute twice: 'Value' and 'value'."},
+        {"a column per spelling, the value in one", "PartNo", {{"Value", "---"}, {"value", "10k"}}, {}, "10k", "Acme", {}},
+        {"a column per spelling, a new value in one", "PartNo", {{"value", "44k"}, {"Value", "---"}},
+         {"R1\tvalue\t10k\t44k"}, "44k", "Acme", {}},
+        {"a main-table column per spelling", "PartNo", {{"VENDOR", "---"}, {"vendor", "Acme"}}, {}, "10k", "Acme", {}},
+        {"one attribute given two values", "PartNo", {{"Value", "1"}, {"value", "2"}}, {}, "10k", "Acme", refused},
+        // A part type that holds the attribute under two spellings: each is changed by its own.
+        {"both spellings held, the ignored content under one", "PartNo", {{"Value", "---"}}, {"R1\tValue\t10k\t---"},
+         "<none>", "Acme", {}, "x"},
+        {"both spellings held, a value under the other", "PartNo", {{"VALUE", "y"}}, {"R1\tVALUE\tx\ty"}, "10k", "Acme",
+         {}, "y"},
+        {"both spellings held, a value under a third", "PartNo", {{"value", "z"}}, {"R1\tvalue\t10k\tz"}, "z", "Acme",
+         {}, "x"},
     };
+    const auto held = [this](const char* name) { return test::HeldAttr(backend.Db(), 1, QString::fromLatin1(name)); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(backend.ExecScript(QStringLiteral(
@@ -359,6 +376,9 @@ TEST_F(LibraryUpdateEngineTest, NamesInAnotherLetterCaseAreTheSameAttribute)
             "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'Value', '10k');\n"
             "UPDATE Parttypes SET Vendor = 'Acme' WHERE QX_ID = 1;\n"
             "DELETE FROM Parttypes WHERE QX_ID <> 1;\n")));
+        if (!c.upper.isEmpty())
+            ASSERT_TRUE(backend.Exec(QStringLiteral("INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+                                                    "VALUES (1, 'VALUE', 'x')")));
         for (const bool update : {false, true}) {
             QList<AtonPartRec> rows{Row("K1", c.values)};
             if (!c.box.isEmpty())
@@ -367,11 +387,12 @@ TEST_F(LibraryUpdateEngineTest, NamesInAnotherLetterCaseAreTheSameAttribute)
             EXPECT_EQ(result.ran, c.box.isEmpty()) << update;
             EXPECT_EQ(result.lines, c.lines) << update;
         }
-        EXPECT_EQ(Attr(1, "Value"), c.value);
+        EXPECT_EQ(held("Value") == QStringLiteral("<none>") ? held("value") : held("Value"), c.value);
+        EXPECT_EQ(held("VALUE"), c.upper.isEmpty() ? QStringLiteral("<none>") : c.upper);
         EXPECT_EQ(Column(1, "Vendor"), c.vendor);
         // No attribute row beside another spelling of it, and none beside the column.
         EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM QX_Attributes WHERE ID_Parttype = 1")).toInt(),
-                  c.value == QStringLiteral("<none>") ? 0 : 1);
+                  (c.value == QStringLiteral("<none>") ? 0 : 1) + (c.upper.isEmpty() ? 0 : 1));
     }
     EXPECT_EQ(boxes.Count(), 2) << "the refusal in either mode, and no other box";
 }

@@ -7,6 +7,7 @@
 #include "common/workbook/CellRef.h"
 #include "conversions/excel_library/LibrarySheet.h"
 #include "library/formats/PartTypeAsciiReader.h"
+#include "support/AttributeSpellings.h"
 #include "support/Paths.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -114,20 +115,13 @@ TEST_F(SheetLoadTest, EveryTitleLibraryToExcelWritesForARealLibraryIsTakenAsTheS
 {
     test::ScriptedMessageBox boxes; // any box fails the test
     test::TempBackend backend;      // the file reader takes the value attributes from the back end
-    int read = 0;
-    for (const char* sample : {"OV7725_SCH.p", "drl_passives.p", "generator_part_type.p"}) {
-        SCOPED_TRACE(sample);
-        const QString file = test::SamplePath(QLatin1String(sample));
-        if (file.isEmpty())
-            continue;
-        ++read;
-        QList<PtypeItemRec> records;
+    const auto libraries = test::SamplePartTypeLibraries();
+    for (const auto& [sample, records] : libraries) {
+        SCOPED_TRACE(sample.toStdString());
         QString error;
-        bool empty = false;
-        ASSERT_TRUE(AsciitoPartttypeItems(file, QStringLiteral("lib"), records, error, empty)) << error.toStdString();
         const LibrarySheetExport exported = PtypeItemsToExcel(records, {}, nullptr, false, QStringLiteral("lib"));
         ASSERT_TRUE(exported.ok);
-        const QString saved = dir.filePath(QLatin1String(sample) + QStringLiteral(".xlsx"));
+        const QString saved = dir.filePath(sample + QStringLiteral(".xlsx"));
         ASSERT_TRUE(exported.book->save(saved, error)) << error.toStdString();
         workbook::Workbook opened;
         ASSERT_TRUE(opened.open(saved, error)) << error.toStdString();
@@ -139,8 +133,11 @@ TEST_F(SheetLoadTest, EveryTitleLibraryToExcelWritesForARealLibraryIsTakenAsTheS
         PartRowCounts counts;
         const QList<AtonPartRec> parts = PartsDataFrSheetArray(loaded, 1, counts);
         ASSERT_EQ(parts.size(), records.size());
-        QStringList expected = GetAttrNameUnion(records);
-        expected.removeAll(QString());
+        // The titles as the back end stores them ("." as "__").
+        QStringList expected;
+        for (const QString& title : GetAttrNameUnion(records))
+            if (!title.isEmpty())
+                expected << EncodeAttrName(title);
         for (const AtonPartRec& part : parts) {
             QStringList names;
             for (const NameValueRec& attr : part.Attributes)
@@ -148,7 +145,7 @@ TEST_F(SheetLoadTest, EveryTitleLibraryToExcelWritesForARealLibraryIsTakenAsTheS
             EXPECT_EQ(names, expected) << part.ItemCode.toStdString();
         }
     }
-    if (read == 0)
+    if (libraries.isEmpty())
         GTEST_SKIP() << "no sample library is available";
 }
 

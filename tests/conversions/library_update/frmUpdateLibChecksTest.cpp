@@ -1,5 +1,5 @@
 // What the library update window checks before it compares or writes anything, and what a Cancel
-// leaves: titles that name one attribute twice, keys that say "no value", a library index attribute
+// leaves: rows that give one attribute two values, keys that say "no value", a library index attribute
 // that is not set or not in the main table, a workbook damaged after its preview, and a Cancel at
 // every question, dialog and wait notice of the command.
 
@@ -33,35 +33,39 @@ protected:
     }
 };
 
-// Two titles of one attribute (the back end does not tell "Value" from "value", nor "Geometry.Height"
-// from "geometry__height") are refused naming both, at the click on the index title and at the
-// load, before anything is compared or written; the window then has nothing to run.
-TEST_F(UpdateLibChecks, TitlesThatNameOneAttributeTwiceAreRefusedNamingBoth)
+// Titles of one attribute in other spellings ("Value" and "value", "Geometry.Height" and
+// "geometry__height") are read when each row gives a value in one of them, as Library to Excel writes
+// a library that spells it both ways; a row that gives one attribute two values is refused naming the
+// row and both columns, at the click on the index title and at the load, before anything is compared
+// or written; the window then has nothing to run.
+TEST_F(UpdateLibChecks, ARowThatGivesOneAttributeTwoValuesIsRefusedNamingIt)
 {
     StartLogic();
     const struct {
         const char* what;
         QStringList titles;
+        QStringList row;
         QString named;
     } cases[] = {
-        {"letter case", {"PartNo", "Value", "value"}, "'Value' (column B) and 'value' (column C)"},
-        {"a full stop and its stored form", {"PartNo", "Geometry.Height", "Tol", "GEOMETRY__HEIGHT"},
-         "'Geometry.Height' (column B) and 'GEOMETRY__HEIGHT' (column D)"},
-        {"the index title and an attribute", {"PartNo", "Value", "partno"}, "'PartNo' (column A) and 'partno' (column C)"},
+        {"letter case", {"PartNo", "Value", "value"}, {"K1", "1", "2"},
+         "Row 3 gives one attribute a value in two columns: 'Value' (column B) and 'value' (column C)"},
+        {"an empty cell is a value", {"PartNo", "Value", "value"}, {"K1", "", "10k"},
+         "Row 3 gives one attribute a value in two columns: 'Value' (column B) and 'value' (column C)"},
+        {"a full stop and its stored form", {"PartNo", "Geometry.Height", "Tol", "GEOMETRY__HEIGHT"}, {"K1", "1", "---", "2"},
+         "Row 3 gives one attribute a value in two columns: 'Geometry.Height' (column B) and 'GEOMETRY__HEIGHT' (column D)"},
+        {"the index title and an attribute", {"PartNo", "Value", "partno"}, {"K1", "---", "K2"},
+         "Row 3 gives one attribute a value in two columns: 'PartNo' (column A) and 'partno' (column C)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MakeForm();
         form->optShow_Click(2);
-        QStringList row{"K1"};
-        while (row.size() < c.titles.size())
-            row << QStringLiteral("---");
-        const QString book = Book({c.titles, row});
+        const QString book = Book({c.titles, {"K9", "---", "---", "---"}, c.row});
         Preview(book);
         const QByteArray library = test::ReadBytes(Library());
 
         // The click on the index title.
-        boxes.Expect(MsgAnswer::OK, QStringLiteral("Titles name one attribute twice: ") + c.named + QLatin1Char('.'));
+        boxes.Expect(MsgAnswer::OK, c.named + QStringLiteral(". Each part type takes the spelling"));
         form->vbG_CellClick(1, 1);
         EXPECT_EQ(boxes.Last().title, QStringLiteral("Same attribute twice..."));
         EXPECT_FALSE(form->cmdLoadEnabled);
@@ -74,10 +78,10 @@ TEST_F(UpdateLibChecks, TitlesThatNameOneAttributeTwiceAreRefusedNamingBoth)
         MakeForm();
         form->optShow_Click(2);
         form->RetVal({QStringLiteral("PartNo")});
-        boxes.Expect(MsgAnswer::OK, c.named); // the preview shows it
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Row 3 gives one attribute")); // the preview shows it
         Preview(book);
         const int shown = boxes.Count();
-        boxes.Expect(MsgAnswer::OK, c.named);
+        boxes.Expect(MsgAnswer::OK, QStringLiteral("Row 3 gives one attribute"));
         form->cmdLoad_Click();
         EXPECT_EQ(boxes.Count(), shown + 1) << "the refusal alone";
         EXPECT_TRUE(form->arrParts.isEmpty());
@@ -92,6 +96,18 @@ TEST_F(UpdateLibChecks, TitlesThatNameOneAttributeTwiceAreRefusedNamingBoth)
         ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibTitlesRow"), QString()));
     }
     form = nullptr;
+
+    // A column per spelling, each row a value in one of them (the ignored content says "no value"
+    // too; a row without a key is no part row): read, and the part type's own spelling compared;
+    // nothing differs.
+    MakeForm();
+    form->txbIgnoredAttribute_Change(QStringLiteral("n/a"));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Input data contains 1 rows without indexes."));
+    Loaded({{"PartNo", "Value", "value", "VALUE"}, {"K1", "---", "10k", "n/a"}, {"", "1", "2", "3"}});
+    ASSERT_TRUE(form->cmdRunEnabled) << form->lblStat.toStdString();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
+    form->cmdRun_Click();
+    EXPECT_EQ(AttrRows(), 2);
 }
 
 // "---" in the index column (Library to Excel's word for a part type without the attribute) is no

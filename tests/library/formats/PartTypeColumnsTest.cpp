@@ -80,6 +80,21 @@ TEST_F(PartTypeColumns, MovingToTheMainTableCopiesTheValuesAndDeletesTheRows)
     EXPECT_EQ(progress.Values(), (QList<int>{0, 1, 2, 0}));
 }
 
+// A part type holding the attribute under two spellings: the column takes the one spelt as the
+// column, and the other stays an attribute row with its value; a part type spelling it otherwise
+// alone moves that row.
+TEST_F(PartTypeColumns, MovingAnAttributeHeldInTwoSpellingsKeepsTheSecondAsARow)
+{
+    ASSERT_TRUE(be.ExecScript(QStringLiteral(
+        "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (1, 'VALUE', '1k marking');"
+        "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (3, 'VALUE', '3k');"
+        "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (3, 'value', '3k again');")));
+    ASSERT_TRUE(MoveAttrsToMainTable(adoConn(), {QStringLiteral("Value")}, nullptr).ok);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT QX_ID, Value FROM Parttypes ORDER BY QX_ID")), (QStringList{"1|1k", "2|2k", "3|3k"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes ORDER BY ID")),
+              (QStringList{"1|Tol|5%", "1|VALUE|1k marking", "3|value|3k again"}));
+}
+
 TEST_F(PartTypeColumns, AColumnOfTheNameInAnotherCaseIsTakenAsItIs)
 {
     ASSERT_TRUE(be.Exec(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN TOL VARCHAR(20)")));

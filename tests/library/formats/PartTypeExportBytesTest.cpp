@@ -27,7 +27,9 @@ QByteArray Bytes(const QString& path)
 }
 
 // Every real export and every form of our own PADS writes: the two samples, a part type without PCB
-// decal (and a value ending in a blank), values over several lines in both line-end forms.
+// decal (and a value ending in a blank), values over several lines in both line-end forms, and one
+// attribute spelt "value", "Value" and on one part type both "VALUE" and "Value" (a promoted column
+// takes its own spelling, the other stays a row: neither value is lost).
 QStringList PartTypeFiles()
 {
     QStringList files;
@@ -36,7 +38,7 @@ QStringList PartTypeFiles()
         if (!path.isEmpty())
             files << path;
     }
-    for (const char* form : {"empty-decal.p", "crcrlf-value.p", "lf-value.p", "kept-forms.p"})
+    for (const char* form : {"empty-decal.p", "crcrlf-value.p", "lf-value.p", "kept-forms.p", "two-spellings.p"})
         files << test::FixturePath(QStringLiteral("pads/forms/") + QLatin1String(form));
     return files;
 }

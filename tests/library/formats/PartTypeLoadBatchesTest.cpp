@@ -6,13 +6,17 @@
 // a row at a time; both give the same tables.
 
 #include "common/TextFiles.h"
+#include "database/BackendCodePage.h"
 #include "database/ServerAddress.h"
 #include "library/formats/LoadTestSupport.h"
 #include "library/formats/PartTypeTables.h"
+#include "support/CodePageScope.h"
 #include "support/DelayingRelay.h"
 #include "support/RefusingTrigger.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +214,74 @@ TEST_F(PartTypeLoadBatches, ARowRefusedInALaterChunkLeavesEveryTableAsItWas)
     EXPECT_TRUE(Import(library, QStringLiteral("BIG")).read);
     EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes WHERE \"QX_LIBRARY NAME\" = 'BIG'")),
               QString::number(kPartTypes - 2));
+}
+
+// Names one engine folds together and the other keeps apart: a file folds A to Z alone and keeps
+// "İ1" and "i1", "Ä1" and "ä1" as four part types; a server of a UTF-8 database takes each pair for
+// one name, and the load keeps the first of each and names the other as dropped, as it names "ABC"
+// beside "abc" on both. So no row the load added is found again by a later record of its chunk (on a
+// server a chunk's deletes go before its new rows, so replacing such a row would leave both): each
+// engine holds every name once as it compares names, each part type with its own rows, and a reload
+// finds the same.
+TEST_F(PartTypeLoadBatches, NamesTheBackEndTakesForOneAreOnePartTypeOnEveryEngine)
+{
+    const test::CodePageScope page(QStringLiteral("windows-1254"));
+    ASSERT_TRUE(RecordCodePage(adoConn(), QStringLiteral("windows-1254")));
+    const QStringList names{QStringLiteral("P0"), QStringLiteral("İ1"), QStringLiteral("i1"), QStringLiteral("Ä2"),
+                            QStringLiteral("ä2"), QStringLiteral("abc"), QStringLiteral("ABC")};
+    QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QString()};
+    for (qsizetype p = 0; p < names.size(); ++p)
+        lines << QStringLiteral("%1 DEC%2 I FAM 2 1 0 0 0").arg(names[p]).arg(p)
+              << QStringLiteral("TIMESTAMP 2024.01.02.03.04.05") << QStringLiteral("\"Value\" V%1").arg(p)
+              << QStringLiteral("\"Note\" n%1").arg(p) << QStringLiteral("GATE 1 1 0") << QStringLiteral("G%1").arg(p)
+              << QStringLiteral("1 0 L N%1").arg(p) << QString();
+    lines << QStringLiteral("*END*");
+    const QString file = backend.Folder() + QStringLiteral("/folds.p");
+    ASSERT_TRUE(WriteArrayToFile(lines, file));
+
+    // How this back end compares the names: "abc" and "ABC" are one on every engine.
+    const auto sameHere = [](const QString& a, const QString& b) {
+        return One(QStringLiteral("SELECT CASE WHEN ") + CaseBlindEquals(adoConn(), QStringLiteral("'%1'").arg(a),
+                                                                         QStringLiteral("'%1'").arg(b))
+                   + QStringLiteral(" THEN 1 ELSE 0 END"))
+               == QStringLiteral("1");
+    };
+    ASSERT_TRUE(sameHere(QStringLiteral("abc"), QStringLiteral("ABC")));
+    QStringList kept;
+    QStringList dropped;
+    for (const QString& name : names) {
+        const auto keptAs = std::find_if(kept.cbegin(), kept.cend(), [&](const QString& k) { return sameHere(k, name); });
+        if (keptAs == kept.cend())
+            kept << name;
+        else
+            dropped << QStringLiteral("FOLDS: %1 (same stored name as %2, which is kept)").arg(name, *keptAs);
+    }
+    if (EngineOf(adoConn()) == BackendEngine::Sqlite)
+        EXPECT_EQ(kept.size(), 6) << "a file folds A to Z alone";
+
+    for (const bool reload : {false, true}) {
+        SCOPED_TRACE(reload ? "reloaded" : "loaded");
+        const test::LoadRun run = Import(file, QStringLiteral("FOLDS"));
+        ASSERT_TRUE(run.read) << BoxTexts().join(u'\n').toStdString();
+        EXPECT_TRUE(run.duplicates);
+        for (const QString& line : dropped)
+            EXPECT_TRUE(run.messages.contains(line)) << line.toStdString() << "\n" << run.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(run.messages.contains(QString::number(kept.size()) + (reload ? QStringLiteral(" parts updated")
+                                                                                 : QStringLiteral(" new parts added"))))
+            << run.messages.join(u'\n').toStdString();
+        // Each kept name once, with the part type's own rows, and nothing else.
+        QStringList expected;
+        for (const QString& name : kept)
+            expected << name + QStringLiteral("|V") + QString::number(names.indexOf(name)) + QStringLiteral("|n")
+                            + QString::number(names.indexOf(name)) + QStringLiteral("|G") + QString::number(names.indexOf(name));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT p.QX_PTypeName, p.Value, a.AttributeValue, g.GateLine FROM Parttypes p "
+                                      "JOIN QX_Attributes a ON a.ID_Parttype = p.QX_ID "
+                                      "JOIN QX_Parttypes_Gates g ON g.ID_Parttype = p.QX_ID AND g.GateLine LIKE 'G_' "
+                                      "ORDER BY p.QX_ID")),
+                  expected);
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes")), QString::number(kept.size()));
+        EXPECT_EQ(OrphanRows(), QStringLiteral("0,0,0,0"));
+    }
 }
 
 } // namespace

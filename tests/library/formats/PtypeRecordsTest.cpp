@@ -54,6 +54,52 @@ TEST(PtypeRecords, TextToBool)
         EXPECT_EQ(TextToBool(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
 
+// The one rule of attribute names: the stored form ("." as "__"), A to Z in any case, every other
+// character as it stands, which is how a back-end file tells the names it holds apart.
+TEST(AttrNames, OneAttributeIsItsStoredNameWithAToZInAnyCase)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool sameAttribute;
+        bool sameSpelling;
+    };
+    const Case cases[] = {
+        {"Value", "Value", true, true},
+        {"Value", "value", true, false},
+        {"Value", "VALUE", true, false},
+        {"Geometry.Height", "geometry__height", true, false},
+        {"Geometry.Height", "Geometry__Height", true, true},
+        {"Höhe", "höhe", true, false},
+        {"Höhe", "HÖHE", false, false},   // Ö and ö: a back-end file keeps them apart
+        {"İ1", "i1", false, false},
+        {"Kelvin", "Kelvin", false, false},
+        {"Value", "Value ", false, false},
+        {"", "", true, true},
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        EXPECT_EQ(SameAttrName(a, b), c.sameAttribute) << c.a << " / " << c.b;
+        EXPECT_EQ(SameAttrName(b, a), c.sameAttribute) << c.b << " / " << c.a;
+        EXPECT_EQ(AttrNameKey(a) == AttrNameKey(b), c.sameAttribute) << c.a << " / " << c.b;
+        EXPECT_EQ(SameAttrSpelling(a, b), c.sameSpelling) << c.a << " / " << c.b;
+    }
+    // The spelling first, then the attribute in another spelling.
+    const QStringList held{QStringLiteral("Tol"), QStringLiteral("Value"), QStringLiteral("VALUE"), QStringLiteral("A.B")};
+    const struct {
+        const char* name;
+        qsizetype at;
+        bool exact;
+    } finds[] = {{"VALUE", 2, true}, {"Value", 1, true}, {"value", 1, false}, {"A__B", 3, true}, {"a.b", 3, false},
+                 {"Cost", -1, false}};
+    for (const auto& f : finds) {
+        bool exact = !f.exact;
+        EXPECT_EQ(FindAttrSpelling(held, QString::fromLatin1(f.name), &exact), f.at) << f.name;
+        EXPECT_EQ(exact, f.exact) << f.name;
+    }
+}
+
 TEST(AttrLists, FindAttrByNameIgnoresCaseAndQuotes)
 {
     const QList<NameValueRec> attrs{Attr(QStringLiteral("Tol"), QStringLiteral("5%")),
@@ -65,6 +111,11 @@ TEST(AttrLists, FindAttrByNameIgnoresCaseAndQuotes)
     EXPECT_TRUE(none.Name.isEmpty());
     EXPECT_TRUE(none.Value.isEmpty());
     EXPECT_TRUE(FindAttrByName(attrs, QStringLiteral("Cost")).Name.isEmpty());
+    // Of a part type holding "Value" and "VALUE", each is found by its own spelling.
+    const QList<NameValueRec> both{Attr(QStringLiteral("Value"), QStringLiteral("10k")), Attr(QStringLiteral("VALUE"), QStringLiteral("x"))};
+    EXPECT_EQ(FindAttrByName(both, QStringLiteral("VALUE")).Value, QStringLiteral("x"));
+    EXPECT_EQ(FindAttrByName(both, QStringLiteral("Value")).Value, QStringLiteral("10k"));
+    EXPECT_EQ(FindAttrByName(both, QStringLiteral("value")).Value, QStringLiteral("10k"));
 }
 
 TEST(AttrLists, AddRemoveKeepOrder)
@@ -107,9 +158,12 @@ TEST(AttrLists, OrderByPlacesFollowsTheFileAndKeepsTheRestInOrder)
         {"QX_PrefixList|Value", "Value|QX_PrefixList", "Value|QX_PrefixList"},
         // A name the file wrote with "__" comes back from the back end with "."; the file's spelling holds.
         {"Geometry.Height|Tol|A.B", "A__B|Tol|Geometry.Height", "A__B|Tol|Geometry.Height"},
+        // A column an earlier version filled from the file's "HÖHE" (its letters folded in every case):
+        // placed as the file spelt it, after everything the rule places.
+        {"Höhe|Tol", "HÖHE|Tol", "HÖHE|Tol"},
     };
     const auto split = [](const char* text) {
-        return QString::fromLatin1(text).split(u'|', Qt::SkipEmptyParts);
+        return QString::fromUtf8(text).split(u'|', Qt::SkipEmptyParts);
     };
     for (const Case& c : cases) {
         QList<NameValueRec> attrs;
@@ -119,7 +173,7 @@ TEST(AttrLists, OrderByPlacesFollowsTheFileAndKeepsTheRestInOrder)
         for (const QString& name : split(c.places))
             places.append({name, QString()});
         OrderAttrsByPlaces(attrs, places);
-        EXPECT_EQ(NamesOf(attrs).join(u'|'), QString::fromLatin1(c.result)) << c.attrs << " / " << c.places;
+        EXPECT_EQ(NamesOf(attrs).join(u'|'), QString::fromUtf8(c.result)) << c.attrs << " / " << c.places;
         for (const NameValueRec& a : attrs)
             EXPECT_EQ(EncodeAttrName(a.Value.section(u'-', 0, 0)).compare(EncodeAttrName(a.Name), Qt::CaseInsensitive), 0)
                 << a.Name.toStdString();

@@ -104,6 +104,20 @@ TEST_F(SideAttrUpdate, UpdateWritesEveryValueAndAddsTheMissingRows)
     EXPECT_EQ(Attrs(3), QStringLiteral("MAKER=Z,Height=3mm"));
 }
 
+// A part type holding one attribute under two spellings: a sheet column of one of them writes that
+// row alone, and the other keeps its value.
+TEST_F(SideAttrUpdate, EachSpellingOfOneAttributeIsUpdatedByItsOwnName)
+{
+    ASSERT_TRUE(backend.Exec(QStringLiteral(
+        "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (2, 'MAKER', 'Old marking')")));
+    QList<AtonPartRec> rows{Row(2, {Attr("item", "2"), Attr("MAKER", "New marking")})};
+    QList<qsizetype> changed;
+    qsizetype count = 0;
+    ASSERT_TRUE(UpdParttypesSideTblbyPTdata(rows, {0, -1}, 1, {"MAKER"}, changed, count, true));
+    EXPECT_EQ(Attrs(2), QStringLiteral("Maker=Old,Height=1mm,MAKER=New marking"));
+    EXPECT_EQ(changed, QList<qsizetype>{0});
+}
+
 TEST_F(SideAttrUpdate, AFailureLeavesTheBackEndAndTheListsAsTheyWere)
 {
     ASSERT_TRUE(test::AddRefusingTrigger(backend.Db(), {QStringLiteral("refuse"), QStringLiteral("INSERT"),
