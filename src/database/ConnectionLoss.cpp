@@ -207,6 +207,12 @@ bool IsSessionEndingState(const QString& state)
            || state == QLatin1String("57P03") || state == QLatin1String("57P05");
 }
 
+DbError ServerFailure(const QSqlDriver* driver, const DbError& failure, bool open)
+{
+    const bool ended = failure.state.startsWith(QLatin1String("08")) || IsSessionEndingState(failure.state);
+    return ended || !open ? LostConnectionError(driver, failure) : failure;
+}
+
 void ServerAnswers(const QString& address)
 {
     const auto it = Links().find(address);
@@ -248,6 +254,13 @@ bool Reopen(const QSqlDatabase& db, const DbError* reason)
     DbError err;
     if (!again.open()) {
         SayLoss(address, reason ? *reason : ServerConnectFailure(address, again));
+        return false;
+    }
+    // The server that answers now may be another one (restored, moved): it is checked as at the
+    // first open, before its session is set up and anything is sent beyond the login.
+    if (const DbError tooOld = RefusedServerVersion(again); tooOld.IsSet()) {
+        again.close();
+        SayLoss(address, tooOld);
         return false;
     }
     if (!SetUpServerSession(again, purpose, &err)) {

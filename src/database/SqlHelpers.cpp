@@ -3,6 +3,7 @@
 #include "database/BackendCodePageScopes.h"
 #include "database/ConnectionLoss.h"
 #include "database/ConnectionState.h"
+#include "database/ServerSession.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
@@ -158,11 +159,7 @@ DbError QueryFailure(const QSqlQuery& query)
     const DbError failure = DbError::From(query.lastError());
     // The server's word that it ends the session (an administrator, a shut-down, a session that sat
     // idle in its transaction past its bound) may come before the driver has seen the connection close.
-    const QString state = query.lastError().nativeErrorCode();
-    const bool ended = state.startsWith(QLatin1String("08")) || IsSessionEndingState(state);
-    if (OnServer(query) && (ended || !query.driver()->isOpen()))
-        return LostConnectionError(query.driver(), failure);
-    return failure;
+    return OnServer(query) ? ServerFailure(query.driver(), failure, query.driver()->isOpen()) : failure;
 }
 
 namespace {
@@ -176,6 +173,10 @@ bool PreparedWriteRefused(const QSqlQuery& query, const QString& sql, DbError* e
     const StatementWrites writes = WritesOf(sql);
     if (!writes.Writes())
         return false;
+    if (const DbError noRight = WriteRightsRefusal(query.driver(), writes); noRight.IsSet()) {
+        SetDbError(err, noRight);
+        return true;
+    }
     const QString refusal = OutsideTransaction(query)
                                 ? QStringLiteral("A write prepared outside a transaction was refused: it would commit by "
                                                  "itself, without waiting for other users' writes. Nothing was sent.")
@@ -343,6 +344,11 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
     const StatementWrites writes = WritesOf(sql);
     if (!writes.Writes())
         return RunQueryAsIs(query, sql, values, err);
+    // A write the login has no right to make is not sent, nor does it wait for its turn.
+    if (const DbError noRight = WriteRightsRefusal(query.driver(), writes); noRight.IsSet()) {
+        SetDbError(err, noRight);
+        return false;
+    }
     if (!OutsideTransaction(query)) {
         // A write in a transaction of ours runs under the locks of what it writes, or not at all.
         const QString refusal = query.driver() ? UncoveredWrite(StateOf(query.driver()).heldLocks, writes, values) : QString();
