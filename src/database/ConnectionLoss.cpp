@@ -207,10 +207,40 @@ bool IsSessionEndingState(const QString& state)
            || state == QLatin1String("57P03") || state == QLatin1String("57P05");
 }
 
+namespace {
+
+// A failed statement leaves the transaction of ours on a server refusing every statement but a
+// rollback: it is rolled back to the transaction's innermost savepoint at once, so that what runs
+// before the transaction ends (the DEALLOCATE of each prepared statement let go of, a reading of
+// why) is not refused as well, each one more error in the server's log. The level of that
+// savepoint commits nothing (ConnectionState::failedAt).
+void RollBackFailedStatement(const QSqlDriver* driver, const DbError& failure)
+{
+    PGconn* conn = HandleOf(driver);
+    if (!conn || PQtransactionStatus(conn) != PQTRANS_INERROR)
+        return;
+    ConnectionState& state = StateOf(driver);
+    if (state.savepoints.isEmpty())
+        return;
+    PGresult* result = PQexec(conn, ("ROLLBACK TO SAVEPOINT " + state.savepoints.last()).toUtf8().constData());
+    const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    const qsizetype at = state.savepoints.size() - 1;
+    if (done && (state.failedAt < 0 || at < state.failedAt)) {
+        state.failedAt = at;
+        state.failure = failure;
+    }
+}
+
+} // namespace
+
 DbError ServerFailure(const QSqlDriver* driver, const DbError& failure, bool open)
 {
     const bool ended = failure.state.startsWith(QLatin1String("08")) || IsSessionEndingState(failure.state);
-    return ended || !open ? LostConnectionError(driver, failure) : failure;
+    if (ended || !open)
+        return LostConnectionError(driver, failure);
+    RollBackFailedStatement(driver, failure);
+    return failure;
 }
 
 void ServerAnswers(const QString& address)
@@ -313,6 +343,11 @@ void CloseEnded(const QSqlDatabase& db)
         ended.close();
     }
     ForgetHeldWriteLocks(db);
+    // The savepoints went with the session, and what failed in them with them.
+    ConnectionState& state = StateOf(db.driver());
+    state.savepoints.clear();
+    state.failedAt = -1;
+    state.failure = DbError();
 }
 
 // The error's text once the loss of the connection to `address` has been dealt with.
