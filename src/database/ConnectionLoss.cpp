@@ -207,6 +207,42 @@ bool IsSessionEndingState(const QString& state)
            || state == QLatin1String("57P03") || state == QLatin1String("57P05");
 }
 
+namespace {
+
+// A failed statement leaves the transaction of ours on a server refusing every statement but a
+// rollback: it is rolled back to the transaction's innermost savepoint at once, so that what runs
+// before the transaction ends (the DEALLOCATE of each prepared statement let go of, a reading of
+// why) is not refused as well, each one more error in the server's log. The level of that
+// savepoint commits nothing (ConnectionState::failedAt).
+void RollBackFailedStatement(const QSqlDriver* driver, const DbError& failure)
+{
+    PGconn* conn = HandleOf(driver);
+    if (!conn || PQtransactionStatus(conn) != PQTRANS_INERROR)
+        return;
+    ConnectionState& state = StateOf(driver);
+    if (state.savepoints.isEmpty())
+        return;
+    PGresult* result = PQexec(conn, ("ROLLBACK TO SAVEPOINT " + state.savepoints.last()).toUtf8().constData());
+    const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    const qsizetype at = state.savepoints.size() - 1;
+    if (done && (state.failedAt < 0 || at < state.failedAt)) {
+        state.failedAt = at;
+        state.failure = failure;
+    }
+}
+
+} // namespace
+
+DbError ServerFailure(const QSqlDriver* driver, const DbError& failure, bool open)
+{
+    const bool ended = failure.state.startsWith(QLatin1String("08")) || IsSessionEndingState(failure.state);
+    if (ended || !open)
+        return LostConnectionError(driver, failure);
+    RollBackFailedStatement(driver, failure);
+    return failure;
+}
+
 void ServerAnswers(const QString& address)
 {
     const auto it = Links().find(address);
@@ -248,6 +284,13 @@ bool Reopen(const QSqlDatabase& db, const DbError* reason)
     DbError err;
     if (!again.open()) {
         SayLoss(address, reason ? *reason : ServerConnectFailure(address, again));
+        return false;
+    }
+    // The server that answers now may be another one (restored, moved): it is checked as at the
+    // first open, before its session is set up and anything is sent beyond the login.
+    if (const DbError tooOld = RefusedServerVersion(again); tooOld.IsSet()) {
+        again.close();
+        SayLoss(address, tooOld);
         return false;
     }
     if (!SetUpServerSession(again, purpose, &err)) {
@@ -300,6 +343,11 @@ void CloseEnded(const QSqlDatabase& db)
         ended.close();
     }
     ForgetHeldWriteLocks(db);
+    // The savepoints went with the session, and what failed in them with them.
+    ConnectionState& state = StateOf(db.driver());
+    state.savepoints.clear();
+    state.failedAt = -1;
+    state.failure = DbError();
 }
 
 // The error's text once the loss of the connection to `address` has been dealt with.

@@ -39,6 +39,14 @@ DbError LostConnectionError(const QSqlDriver* driver, const DbError& failure);
 // transaction or idle past its bound): the connection is closed after it.
 bool IsSessionEndingState(const QString& state);
 
+// The error of a statement that failed on the server connection of `driver` (`failure` as the
+// driver or libpq gave it): the loss of the connection (LostConnectionError) when it is no longer
+// open (`open`, read before) or the failure's state says that the session is over (a connection
+// failure, class 08, or IsSessionEndingState); else `failure` as it is. The one rule of every road
+// that sends statements to a server. A road that holds libpq's handle reads everything it needs of
+// it first: the loss closes the connection, and the handle goes with it.
+DbError ServerFailure(const QSqlDriver* driver, const DbError& failure, bool open);
+
 // While one lives, on its thread, a statement that meets a lost connection outside a transaction
 // of ours is run once more by its caller on the connection opened again (a read, which changed
 // nothing; the BEGIN of an outermost transaction): the loss is not said then, so that a server

@@ -76,6 +76,31 @@ void ChangeHeldLocks(const QSqlDriver* driver, const std::function<void(QList<Wr
     change(state.heldLocks, state.heldOn);
 }
 
+void SavepointSet(const QSqlDriver* driver, const QString& name)
+{
+    StateOf(driver).savepoints.append(name);
+}
+
+void SavepointGone(const QSqlDriver* driver, const QString& name)
+{
+    ConnectionState& state = StateOf(driver);
+    const qsizetype at = state.savepoints.lastIndexOf(name);
+    if (at < 0)
+        return;
+    state.savepoints.resize(at);
+    if (state.failedAt >= at) {
+        state.failedAt = -1;
+        state.failure = DbError();
+    }
+}
+
+DbError FailureWithin(const QSqlDriver* driver, const QString& name)
+{
+    const ConnectionState& state = StateOf(driver);
+    const qsizetype at = state.savepoints.lastIndexOf(name);
+    return at >= 0 && state.failedAt >= at ? state.failure : DbError();
+}
+
 bool InTransaction(const QSqlDriver* driver)
 {
     const ConnectionState* state = FindState(driver);

@@ -68,7 +68,26 @@ struct ConnectionState {
     // transaction on another connection of this program holds them is the one writing through this
     // connection (LocksHeldByThisProgram, WriteLocks.h).
     bool locksHeldByThisProgram = false;
+    // On a server: the savepoints open in the transaction of ours, outermost first (the one the
+    // outermost transaction sets with its BEGIN, then each nested level's and the lock taking's).
+    // A failed statement leaves a server's transaction refusing every statement but a rollback,
+    // and with it the DEALLOCATE of each prepared statement let go of before the transaction ends
+    // (one more error in the server's log for each): so the failure is rolled back to the innermost
+    // savepoint at once (ServerFailure), and the level that savepoint opens commits nothing:
+    // `failedAt` is its place (-1: none failed), `failure` what failed there.
+    QStringList savepoints;
+    qsizetype failedAt = -1;
+    DbError failure;
 };
+
+// The savepoint `name` of a transaction of ours was set on the server connection of `driver`, or
+// is gone (rolled back to and released, or released): the ones set after it went with it, and a
+// failure rolled back to it is over.
+void SavepointSet(const QSqlDriver* driver, const QString& name);
+void SavepointGone(const QSqlDriver* driver, const QString& name);
+// The failure rolled back to the savepoint `name` or to one set after it, which its level may not
+// commit; none (an empty DbError) when there was none.
+DbError FailureWithin(const QSqlDriver* driver, const QString& name);
 
 // The object of the connection whose driver is `driver`, made on first use. `driver` is not null.
 ConnectionState& StateOf(const QSqlDriver* driver);

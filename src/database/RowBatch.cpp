@@ -3,6 +3,7 @@
 #include "database/ConnectionLoss.h"
 #include "database/ConnectionState.h"
 #include "database/ServerRequest.h"
+#include "database/ServerSession.h"
 #include "database/ServerSql.h"
 #include "database/ServerSqlTokens.h"
 #include "database/SqlDialect.h"
@@ -83,12 +84,23 @@ QString ServerKeys::Column() const
     return ShapeOf(m_db, m_table).counterKey;
 }
 
+bool ServerKeys::CounterColumn(QString& column, DbError* err) const
+{
+    column = Column();
+    if (!column.isEmpty())
+        return true;
+    SetDbError(err, DbError::Refused(QStringLiteral("The table '%1' has no counter key on the server.").arg(m_table)));
+    return false;
+}
+
 bool ServerKeys::Next(qint64& key, qsizetype wanted, DbError* err)
 {
     if (m_used >= m_keys.size()) {
-        const QString column = Column();
-        if (column.isEmpty()) {
-            SetDbError(err, DbError::Refused(QStringLiteral("The table '%1' has no counter key on the server.").arg(m_table)));
+        QString column;
+        if (!CounterColumn(column, err))
+            return false;
+        if (const DbError noRight = CounterRightsRefusal(m_db.driver(), m_table); noRight.IsSet()) {
+            SetDbError(err, noRight);
             return false;
         }
         QSqlQuery q(m_db);
@@ -132,6 +144,9 @@ bool BatchInsert::Prepare(const QString& table, const QStringList& columns, DbEr
     m_data.clear();
     m_keptRows = 0;
     m_columns = static_cast<int>(columns.size());
+    m_table = table;
+    m_columnNames = columns;
+    m_nul = QList<bool>(m_columns, false);
     m_row = QVariantList(m_columns);
     const QString quotedTable = QuoteIdent(table);
     QStringList quoted;
@@ -175,8 +190,15 @@ bool BatchInsert::Prepare(const QString& table, const QStringList& columns, DbEr
 // The value kept for the row at `place`: every value on a server, the library's on a file.
 void BatchInsert::Keep(int place, const QVariant& value)
 {
+    MarkNul(place, value);
     if ((m_batched || place == m_libraryPlace) && place >= 0 && place < m_columns)
         m_row[place] = Bound(value);
+}
+
+void BatchInsert::MarkNul(int place, const QVariant& value)
+{
+    if (place >= 0 && place < m_nul.size())
+        m_nul[place] = value.typeId() == QMetaType::QString && value.toString().contains(QChar(0));
 }
 
 void BatchInsert::BindInt(int place, qint64 value)
@@ -256,32 +278,6 @@ void AppendCopyText(QByteArray& out, const QString& text)
     }
 }
 
-// The error of a failed COPY in the driver's own form, so that it reads (and counts, for a
-// conflict the server broke) as every other statement's; the loss of the connection as every loss.
-DbError CopyFailure(const QSqlDriver* driver, PGconn* conn, const PGresult* result)
-{
-    // The message with its DETAIL and HINT, without the CONTEXT, which would quote the row.
-    QString message;
-    QString state;
-    if (result && PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) {
-        state = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-        message = QStringLiteral("ERROR:  ") + QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
-        if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
-            message += QStringLiteral("\nDETAIL:  ") + QString::fromUtf8(detail);
-        if (const char* hint = PQresultErrorField(result, PG_DIAG_MESSAGE_HINT))
-            message += QStringLiteral("\nHINT:  ") + QString::fromUtf8(hint);
-        message += QStringLiteral("\n(%1)").arg(state);
-    } else {
-        message = QString::fromUtf8(PQerrorMessage(conn));
-    }
-    const DbError failure =
-        DbError::From(QSqlError(QStringLiteral("QPSQL: Unable to copy rows"), message, QSqlError::StatementError, state));
-    const bool ended = state.startsWith(QLatin1String("08")) || IsSessionEndingState(state);
-    if (ended || PQstatus(conn) != CONNECTION_OK)
-        return LostConnectionError(driver, failure);
-    return failure;
-}
-
 } // namespace
 
 // The row as a line of COPY's text form. Numbers go as texts, which the server reads with the
@@ -312,6 +308,15 @@ void BatchInsert::KeepRow()
 
 bool BatchInsert::Exec(DbError* err)
 {
+    if (const qsizetype nul = m_nul.indexOf(true); nul >= 0) {
+        DbError refused = DbError::Refused(QStringLiteral("The value for the column '%1' of the table '%2' holds a NUL "
+                                                          "character, which the back end does not store. Nothing of "
+                                                          "the write is kept.")
+                                               .arg(m_columnNames.value(nul), m_table));
+        refused.whole = true;
+        SetDbError(err, refused);
+        return false;
+    }
     if (RowRefused(err))
         return false;
     if (!m_batched)
@@ -333,36 +338,45 @@ bool BatchInsert::Send(DbError* err)
     const QSqlDriver* driver = m_db.driver();
     if (RefusedWhileWaiting(driver, err))
         return false;
+    // The server's word that it ended the session while it sat idle is read first, for its reason.
+    WatchForServerEnding(driver);
     PGconn* conn = HandleOf(m_db);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         SetDbError(err, LostConnectionError(driver, DbError()));
         return false;
     }
+    const QString failed = QStringLiteral("QPSQL: Unable to copy rows");
+    DbError failure;
     PGresult* start = PQexec(conn, m_copySql.constData());
     if (PQresultStatus(start) != PGRES_COPY_IN) {
-        SetDbError(err, CopyFailure(driver, conn, start));
-        PQclear(start);
-        return false;
+        failure = ServerResultError(conn, start, failed);
+    } else {
+        constexpr qsizetype kSlice = 1024 * 1024;
+        bool sent = true;
+        for (qsizetype at = 0; sent && at < data.size(); at += kSlice)
+            sent = PQputCopyData(conn, data.constData() + at, static_cast<int>(std::min(kSlice, data.size() - at))) == 1;
+        sent = PQputCopyEnd(conn, sent ? nullptr : "the rows could not be sent") == 1 && sent;
+        // Every result is read before anything is made of a failure: a failure that ended the
+        // session closes the connection, and libpq's handle goes with it.
+        while (PGresult* result = PQgetResult(conn)) {
+            const ExecStatusType status = PQresultStatus(result);
+            if (status != PGRES_COMMAND_OK && !failure.IsSet())
+                failure = ServerResultError(conn, status == PGRES_COPY_IN ? nullptr : result, failed);
+            PQclear(result);
+            // Still copying: the end of the rows did not reach the server, and no result follows.
+            if (status == PGRES_COPY_IN)
+                break;
+        }
+        if (!failure.IsSet() && !sent)
+            failure = ServerResultError(conn, nullptr, failed);
     }
     PQclear(start);
-    constexpr qsizetype kSlice = 1024 * 1024;
-    bool sent = true;
-    for (qsizetype at = 0; sent && at < data.size(); at += kSlice)
-        sent = PQputCopyData(conn, data.constData() + at, static_cast<int>(std::min(kSlice, data.size() - at))) == 1;
-    sent = PQputCopyEnd(conn, sent ? nullptr : "the rows could not be sent") == 1 && sent;
-    DbError failure;
-    while (PGresult* result = PQgetResult(conn)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK && !failure.IsSet())
-            failure = CopyFailure(driver, conn, result);
-        PQclear(result);
-    }
-    if (!failure.IsSet() && !sent)
-        failure = CopyFailure(driver, conn, nullptr);
-    if (failure.IsSet()) {
-        SetDbError(err, failure);
-        return false;
-    }
-    return m_plans->RowsSent(rows, err);
+    if (!failure.IsSet())
+        return m_plans->RowsSent(rows, err);
+    // Nothing is read through the handle from here on.
+    const bool open = PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_ACTIVE;
+    SetDbError(err, ServerFailure(driver, failure, open));
+    return false;
 }
 
 // ---- ListStatement ----------------------------------------------------------------------------

@@ -56,7 +56,12 @@ public:
     ServerKeys(const QSqlDatabase& db, const QString& table);
     // The counter column as the server spells it; empty when the table has none (or not on a server).
     QString Column() const;
-    // The next key; when none is left, a block of `wanted` keys (at least one) is taken first.
+    // As Column(); false with the refusal "The table '<table>' has no counter key on the server."
+    // when there is none.
+    bool CounterColumn(QString& column, DbError* err = nullptr) const;
+    // The next key; when none is left, a block of `wanted` keys (at least one) is taken first. A
+    // login without the right to take keys from the counter is refused in words
+    // (CounterRightsRefusal) before anything is sent.
     bool Next(qint64& key, qsizetype wanted, DbError* err = nullptr);
 
 private:
@@ -90,8 +95,9 @@ public:
     void BindValue(int place, const QVariant& value);
 
     // Adds a row of the values bound: on a file it is written at once; on a server it is kept for
-    // Send. False with `err` when it failed, or when the row goes into a library whose lock the
-    // transaction does not hold.
+    // Send. False with `err` when it failed, when the row goes into a library whose lock the
+    // transaction does not hold, or when a text holds a NUL character, which a server cannot store
+    // and so neither engine takes (refused naming the table and the column).
     bool Exec(DbError* err = nullptr);
     // The key of the row the last Exec wrote: on a file only (a server's rows give their keys).
     qint64 LastInsertId() const { return m_one.LastInsertId(); }
@@ -106,6 +112,7 @@ public:
 
 private:
     void Keep(int place, const QVariant& value);
+    void MarkNul(int place, const QVariant& value);
     bool RowRefused(DbError* err);
     void KeepRow();
 
@@ -116,6 +123,9 @@ private:
     QString m_libraryParam;      // the name of the place that holds the row's library, ":c<n>"
     int m_libraryPlace = -1;     // its place; -1 when the rows go into no library
     int m_columns = 0;
+    QString m_table;
+    QStringList m_columnNames;
+    QList<bool> m_nul;           // the text bound at each place holds a NUL character
     QVariantList m_row;          // the values bound for the next row (on a file the library's only)
     QByteArray m_copySql;        // COPY t (c1, ...) FROM STDIN, as the server spells the names
     QByteArray m_data;           // the kept rows in COPY's text form

@@ -39,6 +39,21 @@ QString ServerText(const char* text)
     return QString::fromUtf8(text ? text : "").trimmed();
 }
 
+DbError ServerResultError(PGconn* conn, const PGresult* result, const QString& driverText)
+{
+    if (!result || !PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))
+        return DbError::From(QSqlError(driverText, ServerText(conn ? PQerrorMessage(conn) : nullptr),
+                                       QSqlError::StatementError));
+    const QString state = ServerText(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    QString message = QStringLiteral("ERROR:  ") + ServerText(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+    if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
+        message += QStringLiteral("\nDETAIL:  ") + ServerText(detail);
+    if (const char* hint = PQresultErrorField(result, PG_DIAG_MESSAGE_HINT))
+        message += QStringLiteral("\nHINT:  ") + ServerText(hint);
+    message += QStringLiteral("\n(%1)").arg(state);
+    return DbError::From(QSqlError(driverText, message, QSqlError::StatementError, state));
+}
+
 namespace {
 
 // Sends the server a cancel of what runs on `conn`; true once the server has taken it, false when
@@ -121,10 +136,24 @@ bool ServerRequest::Send(const QString& sql, DbError* err)
         PQclear(result);
     }
     if (PQsendQuery(m_conn, sql.toUtf8().constData()) != 1) {
-        SetDbError(err, LostConnectionError(m_db.driver(), DbError::Refused(ServerText(PQerrorMessage(m_conn)))));
+        const DbError why = DbError::Refused(ServerText(PQerrorMessage(m_conn)));
+        m_conn = nullptr;   // closed with the loss
+        SetDbError(err, LostConnectionError(m_db.driver(), why));
         return false;
     }
     m_pending = true;
+    return true;
+}
+
+// The windows run while a request waits: a connection closed meanwhile (its loss said on
+// another road) took the request and libpq's handle with it, which is then not touched again.
+bool ServerRequest::Gone(DbError* err)
+{
+    if (HandleOf(m_db) == m_conn)
+        return false;
+    m_pending = false;
+    m_conn = nullptr;
+    SetDbError(err, NotOpenError(m_db));
     return true;
 }
 
@@ -132,12 +161,16 @@ TryResult ServerRequest::Wait(int milliseconds, DbError* err)
 {
     if (!m_pending)
         return TryResult::Done;
+    if (Gone(err))
+        return TryResult::Failed;
     pollfd socket{PQsocket(m_conn), POLLIN, 0};
     if (socket.fd >= 0)
         ::poll(&socket, 1, milliseconds);
     if (PQconsumeInput(m_conn) != 1) {
         m_pending = false;
-        SetDbError(err, LostConnectionError(m_db.driver(), DbError::Refused(ServerText(PQerrorMessage(m_conn)))));
+        const DbError why = DbError::Refused(ServerText(PQerrorMessage(m_conn)));
+        m_conn = nullptr;   // closed with the loss
+        SetDbError(err, LostConnectionError(m_db.driver(), why));
         return TryResult::Failed;
     }
     if (PQisBusy(m_conn))
@@ -150,23 +183,17 @@ TryResult ServerRequest::Answer(DbError* err)
     DbError failure;
     while (PGresult* result = PQgetResult(m_conn)) {
         const ExecStatusType status = PQresultStatus(result);
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !failure.IsSet()) {
-            // In the driver's own form, so that the error reads (and counts, for a conflict the
-            // server broke) as every other statement's.
-            const QString state = ServerText(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-            const QString message = ServerText(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
-            failure = DbError::From(QSqlError(QStringLiteral("QPSQL: Unable to create query"),
-                                              QStringLiteral("ERROR:  %1\n(%2)").arg(message, state),
-                                              QSqlError::StatementError, state));
-        }
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !failure.IsSet())
+            failure = ServerResultError(m_conn, result, QStringLiteral("QPSQL: Unable to create query"));
         PQclear(result);
     }
     m_pending = false;
     if (!failure.IsSet())
         return TryResult::Done;
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        failure = LostConnectionError(m_db.driver(), failure);
-    SetDbError(err, failure);
+    // Read before a loss closes the connection, and the handle with it; the request is over.
+    const bool open = PQstatus(m_conn) == CONNECTION_OK;
+    m_conn = nullptr;
+    SetDbError(err, ServerFailure(m_db.driver(), failure, open));
     return TryResult::Failed;
 }
 
@@ -174,6 +201,8 @@ bool ServerRequest::Cancel(DbError* err)
 {
     if (!m_pending)
         return true;
+    if (Gone(err))
+        return false;
     m_pending = false;
     // The click that asked for it may have waited a try's length before the notice read it, and
     // the loss is said after it: the box comes within kCancelBoundMs of the click.
@@ -182,6 +211,7 @@ bool ServerRequest::Cancel(DbError* err)
     // thrown away; the caller rolls back what the statement did.
     if (SendCancel(m_conn, deadline) && AnswerThrownAway(m_conn, deadline))
         return true;
+    m_conn = nullptr;   // closed with the loss
     SetDbError(err, UnansweredConnectionError(
                         m_db.driver(), DbError::Refused(QStringLiteral("the server did not answer the cancel of the "
                                                                        "command's wait within %1 seconds.")

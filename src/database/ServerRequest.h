@@ -18,6 +18,7 @@
 #include <QStringList>
 
 struct pg_conn;
+struct pg_result;
 class QSqlDriver;
 
 namespace korvane {
@@ -37,6 +38,13 @@ pg_conn* HandleOf(const QSqlDriver* driver);
 pg_conn* HandleOf(const QSqlDatabase& db);
 // A text of libpq's (a message, a field of a result) as UTF-8, trimmed; empty for null.
 QString ServerText(const char* text);
+// The error of a statement sent through libpq's handle `conn` that the server answered with
+// `result` (null: the connection's own error), in the driver's form, `driverText` its first words,
+// so that it reads (and counts, for a conflict the server broke) as every other statement's: the
+// server's message with its DETAIL and HINT, without the CONTEXT, which may quote a row. It reads
+// the handle and changes nothing: whether the failure is the connection's loss is ServerFailure's
+// (ConnectionLoss.h) to say, once nothing more is read through the handle.
+DbError ServerResultError(pg_conn* conn, const pg_result* result, const QString& driverText);
 
 QMap<QString, QString> ServerConnectionOptions(const QSqlDatabase& db);
 // The server's version as server_version_num counts it (150008 for 15.8), as the server reported it
@@ -67,6 +75,7 @@ public:
 
 private:
     TryResult Answer(DbError* err);
+    bool Gone(DbError* err);
 
     QSqlDatabase m_db;
     pg_conn* m_conn = nullptr;

@@ -4,10 +4,14 @@
 #include "database/ConnectionLoss.h"
 #include "database/ServerAddress.h"
 #include "database/ServerRequest.h"
+#include "database/ServerSqlTokens.h"
 #include "database/WriteWait.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 #include <utility>
 
@@ -51,6 +55,15 @@ QString ServerVersionRefusal(int versionNum)
                           "changed.")
         .arg(ServerVersionText(versionNum))
         .arg(kOldestServerVersionNum / 10000);
+}
+
+DbError RefusedServerVersion(const QSqlDatabase& db)
+{
+    const QString tooOld = ServerVersionRefusal(g_versionStandIn > 0 ? g_versionStandIn : ServerVersionNum(db));
+    if (tooOld.isEmpty())
+        return DbError();
+    return DbError::Refused(
+        QStringLiteral("Could not connect to the back end '%1': %2").arg(ServerConnectionAddress(db), tooOld));
 }
 
 ServerVersionStandIn::ServerVersionStandIn(int versionNum) : m_previous(std::exchange(g_versionStandIn, versionNum)) {}
@@ -124,9 +137,8 @@ bool OpenOnServer(const QString& name, const QString& address, DbError* err, Ope
     }
     // An older server is refused before the session is set up (it may lack a setting of it) and
     // before anything is read or written: the login alone has reached it.
-    const QString tooOld = ServerVersionRefusal(g_versionStandIn > 0 ? g_versionStandIn : ServerVersionNum(db));
-    if (!tooOld.isEmpty()) {
-        SetDbError(err, DbError::Refused(QStringLiteral("Could not connect to the back end '%1': %2").arg(parts.Text(), tooOld)));
+    if (const DbError tooOld = RefusedServerVersion(db); tooOld.IsSet()) {
+        SetDbError(err, tooOld);
         db.close();
         return false;
     }
@@ -159,6 +171,66 @@ bool LoginHasNoRights(const QSqlDatabase& db, QString* text)
                                  "names the grants); nothing has been changed.")
                       .arg(q.value(1).toString());
     return true;
+}
+
+const DbRefusalCause kNoWriteRight{"no write right"};
+
+namespace {
+
+// The shape of `table` as the connection of `driver` knows it, with the login's rights; null off a
+// server and when the table is not known.
+const serversql::TableShape* RightsOf(const QSqlDriver* driver, const QString& table)
+{
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL || table.isEmpty())
+        return nullptr;
+    const QHash<QString, serversql::TableShape>& shapes = serversql::TableShapesOf(driver);
+    const auto it = shapes.constFind(table.toCaseFolded());
+    return it == shapes.cend() ? nullptr : &*it;
+}
+
+DbError RightRefusal(const QSqlDriver* driver, const QString& what, const QString& table, const QString& owner)
+{
+    const QSqlDatabase db = ConnectionOf(driver);
+    const pg_conn* conn = HandleOf(driver);
+    const QString login = conn ? ServerText(PQuser(conn)) : db.userName();
+    DbError e = DbError::Refused(
+        QStringLiteral("The login '%1' may not %2 the table '%3' of the back end '%4': the role '%5', which owns the "
+                       "back end, has not given it that right.")
+                .arg(login, what, table, db.isValid() ? ServerConnectionAddress(db) : QString(), owner)
+            + QStringLiteral("\r\nThe owner or the server's administrator gives a login that writes the rights of a "
+                             "member (the README's \"Sharing a back end\" names the grants); a login that only browses "
+                             "needs none. Nothing of the write was sent, and nothing of its transaction is kept."),
+        kNoWriteRight);
+    e.whole = true;
+    return e;
+}
+
+} // namespace
+
+DbError WriteRightsRefusal(const QSqlDriver* driver, const StatementWrites& writes)
+{
+    if (writes.kind != StatementWrites::Kind::Rows)
+        return DbError();
+    for (const QString& table : writes.tables) {
+        const serversql::TableShape* shape = RightsOf(driver, table);
+        if (!shape)
+            continue;
+        if (writes.addsRows && !shape->mayInsert)
+            return RightRefusal(driver, QStringLiteral("add rows to"), table, shape->owner);
+        if (writes.deletesRows && !shape->mayDelete)
+            return RightRefusal(driver, QStringLiteral("delete rows of"), table, shape->owner);
+        if (!writes.addsRows && !writes.deletesRows && !shape->mayUpdate)
+            return RightRefusal(driver, QStringLiteral("change rows of"), table, shape->owner);
+    }
+    return DbError();
+}
+
+DbError CounterRightsRefusal(const QSqlDriver* driver, const QString& table)
+{
+    const serversql::TableShape* shape = RightsOf(driver, table);
+    if (!shape || shape->mayCount)
+        return DbError();
+    return RightRefusal(driver, QStringLiteral("take keys from the counter of"), table, shape->owner);
 }
 
 } // namespace korvane

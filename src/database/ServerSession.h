@@ -5,6 +5,7 @@
 
 #include "database/ConnectionState.h"
 #include "database/SqlHelpers.h"
+#include "database/WriteScopeCheck.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -29,6 +30,12 @@ QString ServerVersionText(int versionNum);
 // The refusal of a server that reports `versionNum`, naming both versions; empty when the back end
 // may be used there.
 QString ServerVersionRefusal(int versionNum);
+// The refusal of the server that the connection `db`, just opened, has reached ("Could not connect
+// to the back end '<address>': the server runs PostgreSQL 14.20, ..."), checked before its session
+// is set up and anything is sent beyond the login; none (an empty DbError) when the back end may be
+// used there. Every open of a server connection asks it: a new one (OpenOnServer) and one opened
+// again after a loss (ReopenIfLost), which may reach another server at the same address.
+DbError RefusedServerVersion(const QSqlDatabase& db);
 
 // For tests: while it lives, every server connection opened is taken to report `versionNum`
 // instead of the server's own version.
@@ -79,5 +86,22 @@ bool SetUpServerSession(const QSqlDatabase& db, OpenFor purpose, DbError* err);
 // tables and what it grants a member. False on a file, for a login that may read them, and when
 // the lookup fails.
 bool LoginHasNoRights(const QSqlDatabase& db, QString* text);
+
+// What a login may write on a server: the owner of the back end grants a member the rows of every
+// table and the use of their counters (the README's "Sharing a back end"); a login that only
+// browses gets the right to read them and nothing more. A write the login has no right to make is
+// refused in words before anything of it is sent, so the server logs no error for it and the
+// transaction it would have run in is rolled back whole: the refusal names the login, what it may
+// not do (add rows to, change rows of or delete rows of a table, or take keys from its counter)
+// and the role that owns the table. The rights are read with the tables' shapes (one read, again
+// after each change of the schema or of its grants). The cause of every such refusal:
+extern const DbRefusalCause kNoWriteRight;
+// The refusal of the write of rows `writes` (as WritesOf reads the statement) on the connection of
+// `driver`; none (an empty DbError) on a file, for a write the login may make, and when the rights
+// cannot be read (the server then answers for itself).
+DbError WriteRightsRefusal(const QSqlDriver* driver, const StatementWrites& writes);
+// The refusal of keys taken from the counter of `table` on the connection of `driver` (ServerKeys);
+// none as above.
+DbError CounterRightsRefusal(const QSqlDriver* driver, const QString& table);
 
 } // namespace korvane

@@ -378,10 +378,18 @@ const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
     QHash<QString, TableShape> shapes;
     QSqlQuery q(driver->createResult());
     q.setForwardOnly(true);
-    if (!driver->isOpen() || RefusedWhileWaiting(driver, nullptr) || !q.exec(QStringLiteral("SELECT c.relname, a.attname, a.attidentity <> '' FROM pg_attribute a JOIN pg_class c "
-                              "ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
-                              "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
-                              "ORDER BY c.relname, a.attnum"))) {
+    // The rights come with the shape in the same read: a grant or a revoke rewrites the table's
+    // catalogue row and so moves the schema stamp, and the shapes are read again.
+    if (!driver->isOpen() || RefusedWhileWaiting(driver, nullptr)
+        || !q.exec(QStringLiteral(
+            "SELECT c.relname, a.attname, a.attidentity <> '', pg_get_userbyid(c.relowner), "
+            "has_table_privilege(c.oid, 'INSERT'), has_table_privilege(c.oid, 'UPDATE'), "
+            "has_table_privilege(c.oid, 'DELETE'), a.attidentity = '' OR a.attname = 'rowid' OR coalesce((SELECT bool_and("
+            "has_sequence_privilege(d.objid, 'USAGE') AND has_sequence_privilege(d.objid, 'UPDATE')) FROM pg_depend d "
+            "WHERE d.classid = 'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass AND d.refobjid = c.oid "
+            "AND d.refobjsubid = a.attnum AND d.deptype IN ('a', 'i')), true) "
+            "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid WHERE c.relnamespace = current_schema()::regnamespace "
+            "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum"))) {
         // A failed read is not kept: the next statement reads again.
         static const QHash<QString, TableShape> none;
         return none;
@@ -395,6 +403,11 @@ const QHash<QString, TableShape>& TableShapesOf(const QSqlDriver* driver)
             shape.columns << column;
         if (q.value(2).toBool() && column != QLatin1String("rowid"))
             shape.counterKey = column;
+        shape.owner = q.value(3).toString();
+        shape.mayInsert = q.value(4).toBool();
+        shape.mayUpdate = q.value(5).toBool();
+        shape.mayDelete = q.value(6).toBool();
+        shape.mayCount = shape.mayCount && q.value(7).toBool();
     }
     state.shapes = shapes;
     return *state.shapes;

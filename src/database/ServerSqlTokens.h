@@ -49,6 +49,14 @@ struct TableShape {
     QStringList columns;
     QString counterKey;   // the identity column, "" when none
     bool rowid = false;   // the table has the row order column
+    // The role that owns the table, and what the connection's login may do with its rows; its
+    // counter's keys are taken (and moved on past a key written) with USAGE and UPDATE on its
+    // sequence.
+    QString owner;
+    bool mayInsert = true;
+    bool mayUpdate = true;
+    bool mayDelete = true;
+    bool mayCount = true;
 };
 
 // The shapes of the tables of `driver`'s connection (kept in its ConnectionState), by folded name;

@@ -3,6 +3,7 @@
 #include "database/BackendCodePageScopes.h"
 #include "database/ConnectionLoss.h"
 #include "database/ConnectionState.h"
+#include "database/ServerSession.h"
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
@@ -158,11 +159,7 @@ DbError QueryFailure(const QSqlQuery& query)
     const DbError failure = DbError::From(query.lastError());
     // The server's word that it ends the session (an administrator, a shut-down, a session that sat
     // idle in its transaction past its bound) may come before the driver has seen the connection close.
-    const QString state = query.lastError().nativeErrorCode();
-    const bool ended = state.startsWith(QLatin1String("08")) || IsSessionEndingState(state);
-    if (OnServer(query) && (ended || !query.driver()->isOpen()))
-        return LostConnectionError(query.driver(), failure);
-    return failure;
+    return OnServer(query) ? ServerFailure(query.driver(), failure, query.driver()->isOpen()) : failure;
 }
 
 namespace {
@@ -176,6 +173,10 @@ bool PreparedWriteRefused(const QSqlQuery& query, const QString& sql, DbError* e
     const StatementWrites writes = WritesOf(sql);
     if (!writes.Writes())
         return false;
+    if (const DbError noRight = WriteRightsRefusal(query.driver(), writes); noRight.IsSet()) {
+        SetDbError(err, noRight);
+        return true;
+    }
     const QString refusal = OutsideTransaction(query)
                                 ? QStringLiteral("A write prepared outside a transaction was refused: it would commit by "
                                                  "itself, without waiting for other users' writes. Nothing was sent.")
@@ -343,6 +344,11 @@ bool RunQuery(QSqlQuery& query, const QString& sql, const QVariantMap& values, D
     const StatementWrites writes = WritesOf(sql);
     if (!writes.Writes())
         return RunQueryAsIs(query, sql, values, err);
+    // A write the login has no right to make is not sent, nor does it wait for its turn.
+    if (const DbError noRight = WriteRightsRefusal(query.driver(), writes); noRight.IsSet()) {
+        SetDbError(err, noRight);
+        return false;
+    }
     if (!OutsideTransaction(query)) {
         // A write in a transaction of ours runs under the locks of what it writes, or not at all.
         const QString refusal = query.driver() ? UncoveredWrite(StateOf(query.driver()).heldLocks, writes, values) : QString();
@@ -466,6 +472,11 @@ bool ExecControl(const QSqlDatabase& db, const QString& sql, DbError* err)
 }
 } // namespace
 
+namespace {
+// The savepoint the outermost transaction on a server sets with its BEGIN.
+const QString kOutermostSavepoint = QStringLiteral("korvane_tx");
+} // namespace
+
 SqlTransaction::SqlTransaction(const QSqlDatabase& db)
     : SqlTransaction(db, WriteScope())
 {
@@ -486,15 +497,22 @@ bool SqlTransaction::Begin()
             },
             [] { return FileWriterText(); }, &m_error);
     }
-    // A connection the server had dropped fails the BEGIN and is open again after it.
+    // With the BEGIN, in its round trip, the savepoint a failed statement is rolled back to
+    // (ConnectionState::savepoints). A connection the server had dropped fails the BEGIN and is
+    // open again after it.
+    const QString begin = BeginTransactionStatement(m_db) + QStringLiteral("; SAVEPOINT ") + kOutermostSavepoint;
     bool begun = false;
     {
         const LossRetriedAtOnce retried;
-        begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);
+        begun = ExecControl(m_db, begin, &m_error);
     }
     if (!begun && m_error.connectionLost && m_db.isOpen()) {
         m_error = DbError();
-        begun = ExecControl(m_db, BeginTransactionStatement(m_db), &m_error);
+        begun = ExecControl(m_db, begin, &m_error);
+    }
+    if (begun) {
+        m_level = kOutermostSavepoint;
+        SavepointSet(m_db.driver(), m_level);
     }
     return begun;
 }
@@ -517,8 +535,14 @@ SqlTransaction::SqlTransaction(const QSqlDatabase& db, const WriteScope& scope)
     } else {
         m_savepoint = QStringLiteral("korvane_sp_%1").arg(StateOf(m_db.driver()).depth);
     }
-    if (!m_savepoint.isEmpty() && !ExecControl(m_db, QStringLiteral("SAVEPOINT ") + m_savepoint, &m_error))
-        return;
+    if (!m_savepoint.isEmpty()) {
+        if (!ExecControl(m_db, QStringLiteral("SAVEPOINT ") + m_savepoint, &m_error))
+            return;
+        if (EngineOf(m_db) == BackendEngine::PostgreSql) {
+            m_level = m_savepoint;
+            SavepointSet(m_db.driver(), m_level);
+        }
+    }
     // Begun from here on: while the locks are asked for (the wait lets the windows run) the
     // connection is in a transaction, and nothing on it begins or commits one of its own.
     ++StateOf(m_db.driver()).depth;
@@ -566,9 +590,13 @@ bool SqlTransaction::End(bool probe, DbError* err)
     }
     const QString sql = m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint;
     // A server answers COMMIT in a transaction it has ended after a failed statement with
-    // ROLLBACK, which the driver reports as done; the probe fails there instead.
+    // ROLLBACK, which the driver reports as done; the probe fails there instead. A failed statement
+    // rolled back to this level's savepoint at once leaves nothing of it to commit.
+    const DbError failed = m_level.isEmpty() ? DbError() : FailureWithin(m_db.driver(), m_level);
+    if (failed.IsSet())
+        m_error = failed;
     const QString probeSql = probe && m_savepoint.isEmpty() ? TransactionUsableProbe(m_db) : QString();
-    const bool usable = probeSql.isEmpty() || ExecControl(m_db, probeSql, &m_error);
+    const bool usable = !failed.IsSet() && (probeSql.isEmpty() || ExecControl(m_db, probeSql, &m_error));
     if (!usable)
         m_error.description = QStringLiteral("The transaction was rolled back after a failed statement; nothing of it "
                                              "was stored: ")
@@ -589,6 +617,8 @@ bool SqlTransaction::End(bool probe, DbError* err)
     }
     m_active = false;
     --StateOf(m_db.driver()).depth;
+    if (!m_level.isEmpty())
+        SavepointGone(m_db.driver(), m_level);
     if (m_savepoint.isEmpty()) {
         ServerTransactionBeganOrEnded(m_db.driver());
         ForgetHeldWriteLocks(m_db);
@@ -611,6 +641,8 @@ void SqlTransaction::Rollback()
     }
     m_active = false;
     --StateOf(m_db.driver()).depth;
+    if (!m_level.isEmpty())
+        SavepointGone(m_db.driver(), m_level);
     if (m_savepoint.isEmpty()) {
         ServerTransactionBeganOrEnded(m_db.driver());
         ForgetHeldWriteLocks(m_db);

@@ -127,7 +127,10 @@ void CheckpointAfterLargeWrite(const QSqlDatabase& db);
 // transaction can also run inside a caller's; a nested one takes only the locks its scope names
 // beyond the general lock (it writes inside its caller's). Rolls back unless committed. Commit
 // fails when the server has already ended the transaction (after a failed statement, which a
-// server answers by rolling the whole transaction back).
+// server answers by refusing everything but a rollback), and after a failed statement of its level:
+// on a server the statement layer rolls such a failure back at once to the level's savepoint (the
+// outermost level's is set with its BEGIN), so that what runs until the transaction ends is not
+// refused as well, and the level then commits nothing.
 class SqlTransaction {
 public:
     explicit SqlTransaction(const QSqlDatabase& db);
@@ -155,6 +158,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_savepoint;   // empty for the outermost transaction
+    QString m_level;       // on a server: the savepoint a failed statement of this level is rolled back to
     qsizetype m_heldBefore = 0;   // the write locks the transaction held before this level
     bool m_active = false;
     DbError m_error;

@@ -481,19 +481,25 @@ bool TakeOnServer(const QSqlDatabase& db, const QList<WriteLock>& wanted, const 
     const auto giveBack = [&] {
         Exec(db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
         Exec(db, QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+        SavepointGone(db.driver(), savepoint);
     };
     qsizetype waitFor = -1;
     for (;;) {
         if (!Exec(db, QStringLiteral("SAVEPOINT ") + savepoint, err))
             return false;
+        // A failed statement of the locks' is rolled back to it.
+        SavepointSet(db.driver(), savepoint);
         if (waitFor >= 0 && !WaitInQueue(db, wanted.at(waitFor), turn, err)) {
             giveBack();
             return false;
         }
         DbError failure;
         const int busy = TryEach(db, wanted, waitFor, what, &failure);
-        if (busy == -1)
-            return Exec(db, QStringLiteral("RELEASE SAVEPOINT ") + savepoint, err);
+        if (busy == -1) {
+            const bool released = Exec(db, QStringLiteral("RELEASE SAVEPOINT ") + savepoint, err);
+            SavepointGone(db.driver(), savepoint);
+            return released;
+        }
         giveBack();
         if (busy == -2) {
             SetDbError(err, failure);

@@ -154,6 +154,7 @@ StatementWrites RowsWrittenAt(const QList<Token>& solid, qsizetype at)
         if (at + 1 < solid.size() && IsWord(solid.at(at), "OR"))
             at += 2;
     } else {
+        w.deletesRows = true;
         SkipWords(solid, at, {"FROM"});
     }
     const QString table = NameAt(solid, at);

@@ -57,6 +57,7 @@ struct StatementWrites {
     QStringList tables;       // as the statement names them; empty for a declaration that names no table
     bool temporary = false;   // a declaration of the session's own (CREATE TEMP VIEW ...)
     bool addsRows = false;    // INSERT, REPLACE
+    bool deletesRows = false; // DELETE
     bool setsName = false;    // an UPDATE that sets a part type's or a decal's name
     bool setsLibrary = false; // an INSERT or UPDATE that writes the column holding the row's library
     // What it writes there where one token says it: a named parameter (":lib") or a quoted text

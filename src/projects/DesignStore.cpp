@@ -145,6 +145,41 @@ void RestorePartIds(QList<DesignPartRec>& parts, const QList<qint32>& ids)
         parts[i].PartID = ids[i];
 }
 
+// A design read from PADS holds no NUL character: one is damage, which no back end keeps (a server
+// refuses the text, a file would keep what PADS never wrote). Refused before anything is written,
+// naming the part and where in it; none (an empty DbError) when no text that the parts' rows
+// store (the attributes of the part table's `columns` among them) holds one.
+DbError NulInParts(const QList<DesignPartRec>& parts, const QStringList& columns)
+{
+    const QChar nul(0);
+    for (const DesignPartRec& part : parts) {
+        if (part.NonCAD)
+            continue;
+        QString where;
+        if (part.RefDes.contains(nul) || part.Parttype.contains(nul) || part.Decal.contains(nul))
+            where = QStringLiteral("its designator, part type or decal");
+        for (const QString& column : columns) {
+            qsizetype k = 0;
+            if (where.isEmpty() && FindAttrForColumn(column, part.Attributes, k) && part.Attributes[k].Value.contains(nul))
+                where = QStringLiteral("its attribute '%1'").arg(part.Attributes[k].Name);
+        }
+        for (const PartVariantEntry& entry : part.Variants)
+            if (where.isEmpty() && entry.Substitute.contains(nul))
+                where = QStringLiteral("its substitute in the variant '%1'").arg(entry.VariantName);
+        if (where.isEmpty())
+            continue;
+        QString refDes = part.RefDes;
+        where.replace(nul, QStringLiteral("\\0"));
+        DbError refused = DbError::Refused(QStringLiteral("The part '%1' of the design holds a NUL character in %2, which "
+                                                          "a PADS design never holds; the design file is damaged. "
+                                                          "Nothing was saved.")
+                                               .arg(refDes.replace(nul, QStringLiteral("\\0")), where));
+        refused.whole = true;
+        return refused;
+    }
+    return DbError();
+}
+
 } // namespace
 
 bool SaveDesignDataToDB(ProjectHeaderRec& header, qint32& id, bool overwrite, bool& exists, bool byId, qint32 knownId)
@@ -370,6 +405,10 @@ bool SaveDesignParts(QList<DesignPartRec>& parts, qint32 projectId, DbError* err
     QStringList columns = GetDesignPartsUserFields(count, false, &readErr);
     if (readErr.IsSet()) {
         SetDbError(err, readErr);
+        return false;
+    }
+    if (const DbError damaged = NulInParts(parts, columns); damaged.IsSet()) {
+        SetDbError(err, damaged);
         return false;
     }
     // Remapped is written from the part's flag while remapping is in use, and only when the

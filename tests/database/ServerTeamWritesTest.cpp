@@ -12,6 +12,7 @@
 #include "database/ServerWriterRace.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
+#include "support/QtMessageCapture.h"
 #include "support/TempServerDatabase.h"
 
 #include <QSqlQuery>
@@ -99,6 +100,34 @@ TEST_F(ServerTeamWrites, ACommitAfterAFailedStatementFailsAndAProbeInASavepointK
     }
 }
 
+// The failure of a statement is the one error its transaction meets on the server: what runs after
+// it until the transaction ends (the DEALLOCATE of a statement let go of, a read) is not refused as
+// well, each one more error in the server's log, and the commit still stores nothing of the
+// transaction, saying what failed.
+TEST_F(ServerTeamWrites, AFailedStatementIsTheOneErrorItsTransactionMeets)
+{
+    test::QtMessageCapture messages;
+    DbError err;
+    {
+        SqlTransaction tx(a);
+        ASSERT_TRUE(tx.IsActive()) << tx.Error().description.toStdString();
+        ASSERT_TRUE(RunStatement(a, QStringLiteral("INSERT INTO QX_Preferences (Setting, Value) VALUES ('one error', 'x')")));
+        {
+            QSqlQuery prepared(a);
+            ASSERT_TRUE(PrepareQuery(prepared, QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :s")));
+            EXPECT_FALSE(RunStatement(a, QStringLiteral("UPDATE NoSuchTable SET x = 1")));
+        }
+        EXPECT_EQ(Count(a, QStringLiteral("SELECT count(*) FROM tblDates WHERE dteNm = 'none'")), 0);
+        EXPECT_FALSE(tx.Commit(&err));
+    }
+    EXPECT_EQ(messages.Containing(QStringLiteral("Unable to free statement")), QStringList());
+    EXPECT_TRUE(err.description.startsWith(QLatin1String("The transaction was rolled back after a failed statement; "
+                                                         "nothing of it was stored: ")))
+        << err.description.toStdString();
+    EXPECT_TRUE(err.description.contains(QLatin1String("nosuchtable"), Qt::CaseInsensitive)) << err.description.toStdString();
+    EXPECT_EQ(Count(b, QStringLiteral("SELECT count(*) FROM QX_Preferences WHERE Setting = 'one error'")), 0);
+}
+
 // Writers one at a time: another user's transaction that has read and not yet written holds the
 // writer lock, so a read-then-write step of ours waits for its commit and sees its row.
 TEST_F(ServerTeamWrites, AStoredDateWaitsForAnotherWriterAndLeavesOneRowOfTheName)
@@ -163,13 +192,15 @@ TEST_F(ServerTeamWrites, NamesAnotherConnectionChangedAreSeenAtTheNextStatement)
     EXPECT_EQ(after, before);
 }
 
-// A catalogue read that fails (here in a transaction the server has ended) is not kept as the
-// names of the back end: the next statement reads them again.
+// A catalogue read that fails (here in a transaction the server has ended: a statement failed
+// there that did not go through the statement layer, which would have rolled it back) is not kept
+// as the names of the back end: the next statement reads them again.
 TEST_F(ServerTeamWrites, AFailedCatalogueReadIsReadAgainByTheNextStatement)
 {
     {
         SqlTransaction tx(a);
-        EXPECT_FALSE(RunStatement(a, QStringLiteral("SELECT * FROM NoSuchTable")));
+        QSqlQuery failing(a);
+        EXPECT_FALSE(failing.exec(QStringLiteral("SELECT * FROM NoSuchTable")));
         ForgetServerCatalogue(a.driver());
         EXPECT_FALSE(RunStatement(a, QStringLiteral("SELECT count(*) FROM qx_preferences")));
     }

@@ -9,11 +9,16 @@
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
+#include "support/CommandSteps.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ServerOutage.h"
 #include "support/TempServerDatabase.h"
 
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace korvane {
 namespace {
@@ -91,6 +96,45 @@ TEST(ServerVersion, AnOlderServerIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(q.value(1).toLongLong(), 0);
     q.finish();
     CloseDBConn(db);
+}
+
+// A connection opened again after the server ended its session is checked as at its first open:
+// the server that answers now (a restored or moved one, here stood in for) is refused with both
+// versions in the one loss box, before its session is set up; the command after the right server
+// answers again connects and runs.
+TEST(ServerVersion, AConnectionOpenedAgainAfterALossIsCheckedAsAtItsFirstOpen)
+{
+    if (test::TempServerDatabase::AdminAddress().isEmpty())
+        GTEST_SKIP() << "no test server (KORVANE_TEST_PG_ADMIN)";
+    QString error;
+    const std::unique_ptr<test::TempServerDatabase> server = test::TempServerDatabase::OfTheSchema(&error);
+    ASSERT_TRUE(server) << error.toStdString();
+    ASSERT_TRUE(SetCurrentBackEnd(server->Address()));
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    test::ServerOutage outage(server->Address());
+    ASSERT_TRUE(outage.EndSessions());
+    test::EndTheCommand();
+    {
+        const ServerVersionStandIn older(140020);
+        DbError err;
+        EXPECT_FALSE(RunStatement(adoConn(), QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('older', 'x')"), {},
+                                  &err));
+        EXPECT_TRUE(err.alreadySaid) << err.description.toStdString();
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+        EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("the server runs PostgreSQL 14.20, and Korvane needs "
+                                                             "PostgreSQL 15 or later")))
+            << boxes.Last().text.toStdString();
+        EXPECT_FALSE(adoConn().isOpen());
+    }
+    test::EndTheCommand();
+    DbError err;
+    EXPECT_TRUE(RunStatement(adoConn(), QStringLiteral("INSERT INTO tblDates (dteNm, dte) VALUES ('back', 'x')"), {}, &err))
+        << err.description.toStdString();
+    EXPECT_EQ(QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM tblDates WHERE dteNm IN ('older', 'back')")).toInt(), 1);
+    EXPECT_EQ(boxes.Count(), 1);
+    ReleaseSharedConnection();
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include "database/SavedQueries.h"
 #include "database/SchemaPrimitives.h"
 #include "database/SqlDialect.h"
+#include "database/ServerRequest.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteLocks.h"
 #include "database/WriteWait.h"
 
+#include "support/ScriptedMessageBox.h"
 #include "support/ScriptedWaitNotice.h"
 #include "support/TempBackend.h"
 #include "support/TempServerDatabase.h"
@@ -474,6 +476,64 @@ TEST_P(TeamWriteLocks, TheNoticeNamesWhoHoldsTheLockAtEachTurnBeforeThoseQueued)
     EXPECT_TRUE(queuedTexts.first().contains(QLatin1String("is loading the library 'L1'"))) << queuedTexts.first().toStdString();
     EXPECT_TRUE(queuedTexts.last().contains(QLatin1String("is changing the library 'L1'"))) << queuedTexts.last().toStdString();
     EXPECT_GE(queuedTexts.size(), 2) << queuedTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A long wait names the holder in every text it shows, whether the lookup asked at that turn has
+// been answered yet or not: a question still out keeps the holder it named until it has gone
+// unanswered for a while. Cancelled after a dozen turns; the load holds on meanwhile.
+TEST_P(TeamWriteLocks, EveryTextOfALongWaitNamesTheHolder)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "a file does not say who writes";
+    SqlTransaction load(a, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("L1")));
+    ASSERT_TRUE(load.IsActive());
+    const QString holder = QueryScalar(a, QStringLiteral("SELECT current_user")).toString();
+    test::ScriptedWaitNotice notice;
+    notice.CancelAt(12);
+    {
+        SqlTransaction mine(b, WriteScope::LibraryLoad(LibraryKind::PartTypes, QStringLiteral("l1")));
+        EXPECT_FALSE(mine.IsActive());
+        EXPECT_TRUE(mine.Error().cancelled) << mine.Error().description.toStdString();
+    }
+    EXPECT_EQ(notice.Waits(), 12);
+    ASSERT_FALSE(notice.Texts().isEmpty());
+    for (const QString& text : notice.Texts())
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The user '%1' is loading the library 'L1'.").arg(holder))) << text.toStdString();
+}
+
+// The server ends the session of a write while it waits for its turn (an administrator, a restart):
+// the wait's request meets the end, which is the connection's loss, said once in the loss box, and
+// nothing more is read through the connection closed with it. The holder is another program's
+// transaction here (the general lock's key taken as written), so that no box breaks the rule of
+// boxes while this program holds a lock.
+TEST_P(TeamWriteLocks, AWaitWhoseSessionTheServerEndsIsSaidLostOnce)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "a server that ends the session";
+    QSqlQuery other(a);
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(other.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(0x4B525657)));
+    const int waiter = ServerSessionPid(b);
+    ASSERT_NE(waiter, 0);
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+    test::ScriptedWaitNotice notice;
+    notice.OnFirstWait([&] {
+        QSqlQuery end(a);
+        EXPECT_TRUE(end.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(waiter)));
+    });
+    {
+        SqlTransaction mine(b, WriteScope());
+        EXPECT_FALSE(mine.IsActive());
+        EXPECT_TRUE(mine.Error().connectionLost) << mine.Error().description.toStdString();
+        EXPECT_TRUE(mine.Error().alreadySaid);
+    }
+    EXPECT_GE(notice.Waits(), 1);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+    EXPECT_TRUE(boxes.Last().text.contains(QLatin1String("an administrator ended it"))) << boxes.Last().text.toStdString();
+    EXPECT_FALSE(b.isOpen());
+    EXPECT_TRUE(other.exec(QStringLiteral("ROLLBACK")));
 }
 
 // A lookup of who holds the lock that fails (here a statement the server refuses, as an older

@@ -7,10 +7,16 @@
 #include "database/SchemaPrimitives.h"
 #include "database/SqlDialect.h"
 #include "projects/DesignLoad.h"
+#include "database/ServerAddress.h"
+#include "support/CommandSteps.h"
+#include "support/DelayingRelay.h"
 #include "support/RefusingTrigger.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/SessionEndingTrigger.h"
 
 #include <QSet>
+
+#include <iostream>
 
 namespace korvane {
 namespace {
@@ -47,6 +53,23 @@ protected:
         if (EngineOf(adoConn()) == BackendEngine::Sqlite)
             all << Rows(QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name"));
         return all;
+    }
+    // `count` parts U1, U2, ... of a design, in the three attribute columns' shapes the load of a
+    // real design gives (Value, Value and Pkg.Type, none), every fifth deviating in V1.
+    static QList<DesignPartRec> ManyParts(int count)
+    {
+        QList<DesignPartRec> parts;
+        for (int n = 1; n <= count; ++n) {
+            DesignPartRec part = test::Part(QStringLiteral("U%1").arg(n), QStringLiteral("PT%1").arg(n % 97), n, -n);
+            if (n % 3 != 1)
+                part.Attributes << test::Attr(QStringLiteral("Value"), QStringLiteral("v%1").arg(n));
+            if (n % 3 == 2)
+                part.Attributes << test::Attr(QStringLiteral("Pkg.Type"), QStringLiteral("k%1").arg(n));
+            if (n % 5 == 0)
+                part.Variants << test::Entry(QStringLiteral("V1"), QStringLiteral("A"), true, QStringLiteral("S%1").arg(n));
+            parts << part;
+        }
+        return parts;
     }
     // Every table with its columns, their declared types and its indexes, and every view with its
     // definition, as the back end's catalogue gives them.
@@ -499,6 +522,126 @@ TEST_F(DesignStoreTest, ExtraPartFieldsInTableOrder)
     names = QStringList{QStringLiteral("untouched")};
     EXPECT_FALSE(GetExtraMGPartFields(names));
     EXPECT_EQ(names, QStringList{QStringLiteral("untouched")});
+}
+
+// Parts whose attributes fill different columns, as many of them, are two shapes of row: each
+// part's values stay in its own columns (on a server the rows of one set of columns go together).
+TEST_F(DesignStoreTest, PartsOfDifferentColumnsOfTheSameCountKeepTheirValuesInTheirOwnColumns)
+{
+    QList<DesignPartRec> parts{test::Part(QStringLiteral("U1"), QStringLiteral("RES"), 0, 0),
+                               test::Part(QStringLiteral("U2"), QStringLiteral("CAP"), 1, 1),
+                               test::Part(QStringLiteral("U3"), QStringLiteral("RES"), 2, 2)};
+    parts[0].Attributes << test::Attr(QStringLiteral("Value"), QStringLiteral("10k"));
+    parts[1].Attributes << test::Attr(QStringLiteral("Pkg.Type"), QStringLiteral("0603"));
+    parts[2].Attributes << test::Attr(QStringLiteral("Value"), QStringLiteral("1k"));
+    ProjectHeaderRec header = Header();
+    qint32 id = 0;
+    ASSERT_EQ(SaveDesignVersion(header, parts, {}, true, id), VersionSave::Saved);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT RefDes, Value, Pkg__Type FROM QX_MG_parts_table ORDER BY RefDes")),
+              (QStringList{QStringLiteral("U1|10k|<null>"), QStringLiteral("U2|<null>|0603"), QStringLiteral("U3|1k|<null>")}));
+}
+
+// Texts a part or an entry never set (a decal, an attribute's value, the substitute of an entry that
+// substitutes nothing) are stored as empty texts on both engines, the form the readers take for "none".
+TEST_F(DesignStoreTest, TextsNeverSetAreStoredAsEmptyTextsOnBothEngines)
+{
+    QList<DesignPartRec> parts{test::Part(QStringLiteral("U1"), QStringLiteral("RES"), 0, 0)};
+    parts[0].Decal = QString();
+    parts[0].Attributes << test::Attr(QStringLiteral("Value"), QString());
+    parts[0].Variants << test::Entry(QStringLiteral("V1"), QStringLiteral("A"), true);
+    QList<VariantRec> variants{test::Variant(QStringLiteral("V1"), QStringLiteral("A"), 1)};
+    ProjectHeaderRec header = Header();
+    qint32 id = 0;
+    ASSERT_EQ(SaveDesignVersion(header, parts, variants, true, id), VersionSave::Saved);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Decal, Value, Pkg__Type FROM QX_MG_parts_table")), QStringList{QStringLiteral("||<null>")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Substitute FROM QX_MG_AV_tbl")), QStringList{QString()});
+}
+
+// A NUL character in a part's text is damage, which neither engine stores: the save is refused
+// naming the part and the attribute, and every design-store table stays as it was.
+TEST_F(DesignStoreTest, ANulInAPartIsRefusedNamingThePartAndNothingIsStored)
+{
+    backend.Exec(QStringLiteral("ALTER TABLE QX_MG_parts_table ADD COLUMN Note VARCHAR(255) COLLATE NOCASE"));
+    test::DesignSet set;
+    qint32 id = SaveSet(set);
+    const QStringList before = Everything();
+    QList<DesignPartRec> parts = ManyParts(30);
+    parts[20].Attributes << test::Attr(QStringLiteral("Note"), QStringLiteral("bro") + QChar(0) + QStringLiteral("ken"));
+    ProjectHeaderRec header = Header();
+    DbError err;
+    EXPECT_EQ(SaveDesignVersion(header, parts, {}, true, id, &err), VersionSave::Failed);
+    EXPECT_EQ(err.description, QStringLiteral("The part 'U21' of the design holds a NUL character in its attribute 'Note', "
+                                              "which a PADS design never holds; the design file is damaged. Nothing was "
+                                              "saved."));
+    EXPECT_TRUE(err.whole);
+    EXPECT_EQ(Everything(), before);
+}
+
+// A design store through a relay that counts the round trips on a server: the parts' keys come in
+// one block and the rows of each set of columns in one COPY, so ten times the parts take about as
+// many round trips (a key or a statement per part took 1,841 round trips for 600 parts).
+TEST_F(DesignStoreTest, AStoreOfManyPartsMakesItsRoundTripsPerBatchNotPerPart)
+{
+    if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
+        GTEST_SKIP() << "the round trips of a server";
+    ServerAddress server;
+    ASSERT_TRUE(ParseServerAddress(backend.Path(), server));
+    test::DelayingRelay relay(server.host, server.port > 0 ? server.port : 5432, std::chrono::microseconds(0));
+    ASSERT_NE(relay.Port(), 0);
+    const QString direct = Backend::strCurDBPath;
+    ASSERT_TRUE(SetCurrentBackEnd(relay.AddressThrough(backend.Path())));
+    QList<VariantRec> variants{test::Variant(QStringLiteral("V1"), QStringLiteral("A"), 1)};
+    const auto store = [&](int count) {
+        QList<DesignPartRec> parts = ManyParts(count);
+        ProjectHeaderRec header = Header(QStringLiteral("BIG"), QString::number(count));
+        qint32 id = 0;
+        const long long before = relay.RoundTrips();
+        EXPECT_EQ(SaveDesignVersion(header, parts, variants, true, id), VersionSave::Saved);
+        return relay.RoundTrips() - before;
+    };
+    const long long once = store(600);
+    const long long tenfold = store(6000);
+    ASSERT_TRUE(SetCurrentBackEnd(direct));
+    std::cout << "[ round trips ] design store: " << once << " for 600 parts, " << tenfold << " for 6000 parts" << std::endl;
+    EXPECT_LT(once, 100) << "round trips of a store of 600 parts";
+    EXPECT_LE(tenfold, once + 5) << "round trips of a store of 6000 parts";
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_MG_parts_table")), QStringLiteral("6600"));
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_MG_AV_tbl")), QStringLiteral("1320"));
+}
+
+// The server ends the session while the parts of a large design are being copied (more than one
+// slice of the COPY on its way): the loss is the command's one box, nothing of the store is kept,
+// and the next store lands whole.
+TEST_F(DesignStoreTest, ASessionEndedWhileThePartsAreCopiedIsOneLossAndKeepsNothing)
+{
+    if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
+        GTEST_SKIP() << "a server that ends the session";
+    test::DesignSet set;
+    SaveSet(set);
+    const test::SessionEnding ending{QStringLiteral("end_at_part"), QStringLiteral("QX_MG_parts_table"),
+                                     QStringLiteral("RefDes"), QStringLiteral("U18000")};
+    ASSERT_TRUE(test::AddSessionEndingTrigger(adoConn(), ending));
+    const QStringList before = Everything();
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::OK);
+
+    QList<DesignPartRec> parts = ManyParts(20000);
+    ProjectHeaderRec header = Header(QStringLiteral("BIG"));
+    qint32 id = 0;
+    DbError err;
+    EXPECT_EQ(SaveDesignVersion(header, parts, {}, false, id, &err), VersionSave::Failed);
+    EXPECT_TRUE(err.alreadySaid) << err.description.toStdString();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+    EXPECT_EQ(parts[0].PartID, 0);
+
+    test::EndTheCommand();
+    EXPECT_EQ(Everything(), before);
+    ASSERT_TRUE(test::DropSessionEndingTrigger(adoConn(), ending));
+    EXPECT_EQ(SaveDesignVersion(header, parts, {}, false, id, &err), VersionSave::Saved) << err.description.toStdString();
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_MG_parts_table WHERE DesignProjectID = ") + QString::number(id)),
+              QStringLiteral("20000"));
+    EXPECT_EQ(boxes.Count(), 1);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 namespace korvane::test {
 
-TempServerMember::TempServerMember(const QString& ownerAddress)
+TempServerMember::TempServerMember(const QString& ownerAddress, MemberGrants grants)
 {
     ServerAddress parts;
     if (!ParseServerAddress(ownerAddress, parts, &m_error))
@@ -26,9 +26,15 @@ TempServerMember::TempServerMember(const QString& ownerAddress)
     m_role = QStringLiteral("korvane_member_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
     const QString password = qEnvironmentVariable("PGPASSWORD").replace(QLatin1Char('\''), QLatin1String("''"));
     Admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_role), true);
+    const bool browses = grants == MemberGrants::BrowseOnly;
+    const QString tables = browses ? QStringLiteral("SELECT") : QStringLiteral("SELECT, INSERT, UPDATE, DELETE");
+    const QString sequences = grants == MemberGrants::Member ? QStringLiteral("USAGE, SELECT, UPDATE")
+                              : browses                      ? QStringLiteral("SELECT")
+                                                             : QString();
     if (!Admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_role, password))
-        || !Admin(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(m_role))
-        || !Admin(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(m_role)))
+        || !Admin(QStringLiteral("GRANT %1 ON ALL TABLES IN SCHEMA public TO %2").arg(tables, m_role))
+        || (!sequences.isEmpty()
+            && !Admin(QStringLiteral("GRANT %1 ON ALL SEQUENCES IN SCHEMA public TO %2").arg(sequences, m_role))))
         return;
     parts.user = m_role;
     m_address = parts.Text();

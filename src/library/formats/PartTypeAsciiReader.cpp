@@ -52,12 +52,14 @@ private:
         QList<PtypeItemRec> items;
         QList<ReaderBox> boxes;
         qsizetype stop = 0;
-        enum class Fault { None, NotAHeader, Text } fault = Fault::None;
+        enum class Fault { None, NotAHeader, Text, Nul } fault = Fault::None;
         qsizetype faultLine = 0;
         QString lastName;
+        QString nulAttr;   // the attribute whose line holds the NUL (Fault::Nul), its name as written
     };
 
     void ReadPiece(const PartTypeTextReader& reader, qsizetype from, qsizetype to, Piece& piece) const;
+    bool NulIn(const PartTypeText& text, Piece& piece) const;
     QList<qsizetype> PieceStarts(const PartTypeTextReader& reader, qsizetype first, qsizetype last) const;
     PtypeItemRec RecordOf(const PartTypeText& text, QList<ReaderBox>& boxes) const;
     NameValueRec AttributeOf(const PartTypeAttrText& text) const;
@@ -87,7 +89,10 @@ void PartTypeReader::ReadPiece(const PartTypeTextReader& reader, qsizetype from,
                 return;
             }
             piece.lastName = SplitToWords(m_lines.at(pos)).value(0);
-            piece.items.append(RecordOf(reader.Read(pos), piece.boxes));
+            const PartTypeText text = reader.Read(pos);
+            if (NulIn(text, piece))
+                return;
+            piece.items.append(RecordOf(text, piece.boxes));
         }
     } catch (const PartTypeTextFault& fault) {
         piece.fault = Piece::Fault::Text;
@@ -95,6 +100,27 @@ void PartTypeReader::ReadPiece(const PartTypeTextReader& reader, qsizetype from,
         return;
     }
     piece.stop = pos;
+}
+
+// A PADS ASCII library holds no NUL character: one in a part type's lines is damage, which no back
+// end keeps (a server refuses the text, a file would keep what PADS never wrote), so the file is
+// refused whole, naming the part type, the attribute that holds it (where one does) and the line.
+bool PartTypeReader::NulIn(const PartTypeText& text, Piece& piece) const
+{
+    qsizetype line = text.headerIndex;
+    while (line < text.endIndex && line < m_lines.size() && !m_lines.at(line).contains(QChar(0)))
+        ++line;
+    if (line >= text.endIndex || line >= m_lines.size())
+        return false;
+    piece.fault = Piece::Fault::Nul;
+    piece.faultLine = line;
+    for (const PartTypeAttrText& attr : text.attributes) {
+        if (attr.text.contains(QChar(0))) {
+            piece.nulAttr = GetQuotedAttrName(attr.text);
+            break;
+        }
+    }
+    return true;
 }
 
 // Where the pieces of a large library begin: header lines after an empty line, spread evenly over
@@ -169,6 +195,16 @@ bool PartTypeReader::Run(QList<PtypeItemRec>& items, QString& errorText, bool& e
             errorText = QStringLiteral("Error when reading parttype '") + end.lastName
                         + QStringLiteral("'. Please check for syntax errors.") + u'\n'
                         + FileLineText(m_path, end.faultLine + 1);
+        if (end.fault == Piece::Fault::Nul) {
+            const auto shown = [](QString text) { return text.replace(QChar(0), QStringLiteral("\\0")); };
+            const QString where = end.nulAttr.isNull()
+                                      ? QStringLiteral("its line %1 holds").arg(end.faultLine + 1)
+                                      : QStringLiteral("its attribute '%1' holds").arg(shown(end.nulAttr));
+            errorText = QStringLiteral("Error when reading parttype '%1': %2 a NUL character, which a PADS ASCII "
+                                       "library never holds; the file is damaged. No data loaded.")
+                            .arg(shown(end.lastName), where)
+                        + u'\n' + FileLineText(m_path, end.faultLine + 1);
+        }
         return false;
     }
     QList<PtypeItemRec> read;

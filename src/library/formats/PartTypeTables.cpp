@@ -50,11 +50,11 @@ bool InsertLines(LineInsert& insert, qint64 qxId, const QStringList& lines, bool
                 continue;
         }
         if (!keyBound) {
-            insert.one.BindInt(insert.keyPlace, qxId);
+            insert.rows.BindInt(insert.keyPlace, qxId);
             keyBound = true;
         }
-        insert.one.BindText(insert.linePlace, line);
-        if (!insert.one.Exec(err))
+        insert.rows.BindText(insert.linePlace, line);
+        if (!insert.rows.Exec(err))
             return false;
     }
     return true;
@@ -158,7 +158,7 @@ bool LineInsert::Prepare(const QString& table, const QString& lineColumn, bool l
     linePlace = lineFirst ? 0 : 1;
     const QStringList columns = lineFirst ? QStringList{lineColumn, QStringLiteral("ID_Parttype")}
                                           : QStringList{QStringLiteral("ID_Parttype"), lineColumn};
-    return one.Prepare(table, columns, err);
+    return rows.Prepare(table, columns, err);
 }
 
 PtypeLineInserts::PtypeLineInserts(const QSqlDatabase& db, ServerPlans* plans)
@@ -188,7 +188,7 @@ bool PtypeLineInserts::Prepare(bool withAttributes, DbError* err)
 
 bool PtypeLineInserts::Send(DbError* err)
 {
-    return gates.one.Send(err) && sigPins.one.Send(err) && unusedPins.one.Send(err) && alphaPins.one.Send(err)
+    return gates.rows.Send(err) && sigPins.rows.Send(err) && unusedPins.rows.Send(err) && alphaPins.rows.Send(err)
            && attributes.Send(err) && units.Send(err) && attrPlaces.Send(err);
 }
 
@@ -525,11 +525,9 @@ bool PtypeRowStatements::InsertRow(const PtypeItemRec& item, const QString& libr
                             QStringLiteral("QX_TimeStamp"), QStringLiteral("QX_Abs_value")};
         // On a server the row gives its key, taken from the table's counter before it is sent.
         if (m_batched) {
-            const QString keyColumn = m_keys.Column();
-            if (keyColumn.isEmpty()) {
-                SetDbError(err, DbError::Refused(QStringLiteral("The table 'Parttypes' has no counter key on the server.")));
+            QString keyColumn;
+            if (!m_keys.CounterColumn(keyColumn, err))
                 return false;
-            }
             columns.prepend(keyColumn);
         }
         for (const QString& column : columnNames) {

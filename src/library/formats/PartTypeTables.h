@@ -64,11 +64,11 @@ inline constexpr qsizetype kPtypesPerSend = 2048;
 // page the run touches into it; a single-row insert fails whole or not at all and needs none. On a
 // server the rows are kept and sent in statements of many rows (BatchInsert).
 struct LineInsert {
-    explicit LineInsert(const QSqlDatabase& db, ServerPlans* plans = nullptr) : one(db, plans) {}
+    explicit LineInsert(const QSqlDatabase& db, ServerPlans* plans = nullptr) : rows(db, plans) {}
     // `lineFirst`: the table names the line before the key (QX_Parttypes_AlphaPins).
     bool Prepare(const QString& table, const QString& lineColumn, bool lineFirst, DbError* err = nullptr);
 
-    BatchInsert one;
+    BatchInsert rows;   // a row at a time on a file, kept for Send on a server
     int keyPlace = 0;
     int linePlace = 1;
 };

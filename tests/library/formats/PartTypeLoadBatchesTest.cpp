@@ -12,8 +12,11 @@
 #include "library/formats/PartTypeTables.h"
 #include "support/CodePageScope.h"
 #include "support/DelayingRelay.h"
+#include "support/CommandSteps.h"
 #include "support/RefusingTrigger.h"
+#include "support/SessionEndingTrigger.h"
 
+#include <QFile>
 #include <QHash>
 
 #include <algorithm>
@@ -281,6 +284,90 @@ TEST_F(PartTypeLoadBatches, NamesTheBackEndTakesForOneAreOnePartTypeOnEveryEngin
                   expected);
         EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes")), QString::number(kept.size()));
         EXPECT_EQ(OrphanRows(), QStringLiteral("0,0,0,0"));
+    }
+}
+
+// The server ends the session while the rows of the second chunk are being copied (an
+// administrator's pg_terminate_backend; a restart of the server ends it the same way): the program
+// reads nothing more through the connection it closes, says the loss in its one box and nothing
+// after it, and the back end keeps nothing of the load. The next command connects again and loads
+// the library whole.
+TEST_F(PartTypeLoadBatches, ASessionEndedWhileAChunkIsCopiedIsOneLossAndKeepsNothing)
+{
+    if (EngineOf(adoConn()) != BackendEngine::PostgreSql)
+        GTEST_SKIP() << "a server that ends the session";
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QString library = WriteLibrary(backend.Folder(), QStringLiteral("big.p"), kPartTypes, QStringLiteral("n"));
+    ASSERT_FALSE(library.isEmpty());
+    const test::SessionEnding ending{QStringLiteral("end_at_gate"), QStringLiteral("QX_Parttypes_Gates"),
+                                     QStringLiteral("GateLine"), QStringLiteral("G%1").arg(kPtypesPerSend + 100)};
+    ASSERT_TRUE(test::AddSessionEndingTrigger(backend.Db(), ending));
+    const QStringList before = test::DumpAllTables();
+    const int shown = boxes.Count();
+    const auto losses = [&] {
+        QStringList said;
+        for (const test::ShownBox& box : boxes.Shown().mid(shown))
+            if (box.title == QLatin1String("Korvane: connection lost"))
+                said << box.text;
+        return said;
+    };
+
+    const test::LoadRun run = Import(library, QStringLiteral("BIG"), false, {QStringLiteral("kept")});
+    test::EndTheCommand();
+    EXPECT_EQ(run.result.status, LibraryLoadStatus::Failed);
+    EXPECT_EQ(run.messages, QStringList{QStringLiteral("kept")});
+    // The warning of the name "Q'1" read before, then the loss, and nothing after it.
+    ASSERT_EQ(losses().size(), 1) << BoxTexts().mid(shown).join(u'\n').toStdString();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Korvane: connection lost"));
+    EXPECT_TRUE(losses().first().contains(QLatin1String("an administrator ended it"))) << losses().first().toStdString();
+
+    EXPECT_EQ(test::DumpAllTables(), before);
+    ASSERT_TRUE(test::DropSessionEndingTrigger(backend.Db(), ending));
+    EXPECT_TRUE(Import(library, QStringLiteral("BIG")).read) << BoxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM Parttypes WHERE \"QX_LIBRARY NAME\" = 'BIG'")),
+              QString::number(kPartTypes - 2));
+    EXPECT_EQ(losses().size(), 1);
+}
+
+// A NUL character in a library is damage, which neither engine stores: the load refuses the file,
+// naming the part type, the attribute and the line, and stores nothing. In a small library, and in
+// a large one read in chunks while it is written (on a file), where the NUL stands past the chunks
+// already written.
+TEST_F(PartTypeLoadBatches, ANulInALibraryIsRefusedNamingThePartTypeTheAttributeAndTheLine)
+{
+    ASSERT_TRUE(Import(QStringLiteral("small.p"), QStringLiteral("Lib1")).read);
+    const QStringList before = test::DumpAllTables();
+    for (const int count : {5, 12000}) {
+        SCOPED_TRACE(count);
+        const int damaged = count - 2;
+        const QString path = WriteLibrary(backend.Folder(), QStringLiteral("nul%1.p").arg(count), count, QStringLiteral("n"));
+        ASSERT_FALSE(path.isEmpty());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        const QByteArray note = "\"Note\" n" + QByteArray::number(damaged);
+        const qsizetype at = bytes.indexOf(note);
+        ASSERT_GE(at, 0);
+        bytes.insert(at + note.size() - 1, '\0');
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const int line = int(bytes.left(at).count('\n')) + 1;
+
+        const int shown = boxes.Count();
+        const test::LoadRun run = Import(path, QStringLiteral("NUL"));
+        EXPECT_EQ(run.result.status, LibraryLoadStatus::Failed);
+        // The name "Q'1" of the large library is warned of before it.
+        ASSERT_EQ(boxes.Count(), shown + (count > 10 ? 2 : 1)) << BoxTexts().mid(shown).join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.Last().text.startsWith(
+            QStringLiteral("Error when reading parttype 'P%1': its attribute 'Note' holds a NUL character, which a PADS "
+                           "ASCII library never holds; the file is damaged. No data loaded.\nFile: %2, line %3\n")
+                .arg(damaged)
+                .arg(path)
+                .arg(line)))
+            << boxes.Last().text.toStdString();
+        EXPECT_EQ(test::DumpAllTables(), before);
     }
 }
 
