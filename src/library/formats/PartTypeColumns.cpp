@@ -5,11 +5,7 @@
 #include "database/SchemaPrimitives.h"
 #include "database/WriteLocks.h"
 
-#include <QList>
-#include <QSqlQuery>
 #include <QVariant>
-
-#include <utility>
 
 namespace korvane {
 
@@ -18,14 +14,20 @@ namespace {
 const QString kParttypes = QStringLiteral("Parttypes");
 const QString kName = QStringLiteral(":name");
 
-const QString kSelectAttrValues = QStringLiteral(
-    "SELECT ID_Parttype, AttributeValue FROM QX_Attributes WHERE AttributeName = :name ORDER BY ID");
-const QString kUpdateColumn = QStringLiteral("UPDATE Parttypes SET %1 = :value WHERE QX_ID = :id");
+// The column of every part type that has rows of the name gets the value of its last row, in one
+// statement: a statement per part type is a round trip each on a server.
+const QString kCopyAttrValues = QStringLiteral(
+    "UPDATE Parttypes SET %1 = (SELECT a.AttributeValue FROM QX_Attributes a WHERE a.ID_Parttype = Parttypes.QX_ID "
+    "AND a.AttributeName = :name ORDER BY a.ID DESC LIMIT 1) "
+    "WHERE QX_ID IN (SELECT ID_Parttype FROM QX_Attributes WHERE AttributeName = :name)");
 const QString kFillColumn = QStringLiteral("UPDATE Parttypes SET %1 = :fill");
 const QString kDeleteAttrRows = QStringLiteral("DELETE FROM QX_Attributes WHERE AttributeName = :name");
-const QString kSelectColumns = QStringLiteral("SELECT %1, QX_ID FROM Parttypes ORDER BY QX_ID");
-const QString kInsertAttrRow = QStringLiteral(
-    "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (:id, :name, :value)");
+// The rows of every named column in one statement, in the order a row at a time made them: by part
+// type, and within one part type in the order of the names. "%1" is one SELECT per column.
+const QString kInsertAttrRows = QStringLiteral(
+    "WITH m (id, place, name, value) AS (%1) INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+    "SELECT m.id, m.name, m.value FROM m WHERE m.value IS NOT NULL AND m.value <> '---' ORDER BY m.id, m.place");
+const QString kColumnRows = QStringLiteral("SELECT QX_ID, %1, CAST(:n%1 AS TEXT), CAST(%2 AS TEXT) FROM Parttypes");
 const QString kAddColumn = QStringLiteral("ALTER TABLE Parttypes ADD COLUMN %1 %2");
 const QString kDropColumn = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2");
 const QString kCountParttypes = QStringLiteral("SELECT COUNT(*) FROM Parttypes");
@@ -105,28 +107,15 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
             !RunStatement(db, kFillColumn.arg(QuoteIdent(column)), {{QStringLiteral(":fill"), options.fill}}, &err))
             return Failed(err);
     }
-    for (const QString& name : names) {
+    if (progress)
+        progress->SetMax(static_cast<int>(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
         DbError err;
-        QList<std::pair<QVariant, QVariant>> rows; // part type, value
-        {
-            QSqlQuery query(db);
-            if (!RunQuery(query, kSelectAttrValues, {{kName, name}}, &err))
-                return Failed(err);
-            while (query.next())
-                rows.append({query.value(0), query.value(1)});
-        }
-        if (progress)
-            progress->SetMax(static_cast<int>(rows.size()) + 1);
-        const QString update = kUpdateColumn.arg(QuoteIdent(columnOf(name)));
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (progress)
-                progress->SetValue(static_cast<int>(i) + 1);
-            if (!RunStatement(db, update, {{QStringLiteral(":value"), rows[i].second}, {QStringLiteral(":id"), rows[i].first}},
-                              &err))
-                return Failed(err);
-        }
-        if (!RunStatement(db, kDeleteAttrRows, {{kName, name}}, &err))
+        if (!RunStatement(db, kCopyAttrValues.arg(QuoteIdent(columnOf(names[i]))), {{kName, names[i]}}, &err)
+            || !RunStatement(db, kDeleteAttrRows, {{kName, names[i]}}, &err))
             return Failed(err);
+        if (progress)
+            progress->SetValue(static_cast<int>(i) + 1);
     }
     if (progress)
         progress->SetValue(0);
@@ -135,40 +124,20 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
 
 ColumnChangeResult MoveAttrsFromMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress)
 {
-    QStringList quoted;
-    for (const QString& name : names)
-        quoted.append(QuoteIdent(name));
-    DbError err;
-    QList<QList<QVariant>> rows; // the named columns, then QX_ID
-    {
-        QSqlQuery query(db);
-        if (!RunQuery(query, kSelectColumns.arg(quoted.join(u',')), {}, &err))
-            return Failed(err);
-        while (query.next()) {
-            QList<QVariant> row;
-            for (int c = 0; c <= names.size(); ++c)
-                row.append(query.value(c));
-            rows.append(row);
+    if (!names.isEmpty()) {
+        QStringList selects;
+        QVariantMap values;
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            selects << kColumnRows.arg(c).arg(QuoteIdent(names[c]));
+            values.insert(QStringLiteral(":n%1").arg(c), names[c]);
         }
-    }
-    if (!rows.isEmpty()) {
         if (progress)
-            progress->SetMax(static_cast<int>(rows.size()));
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            if (progress)
-                progress->SetValue(static_cast<int>(r) + 1);
-            const QList<QVariant>& row = rows[r];
-            for (qsizetype c = 0; c < names.size(); ++c) {
-                if (row[c].isNull() || row[c].toString() == QLatin1String("---"))
-                    continue;
-                if (!RunStatement(db, kInsertAttrRow,
-                                  {{QStringLiteral(":id"), row.last()},
-                                   {kName, names[c]},
-                                   {QStringLiteral(":value"), row[c].toString()}},
-                                  &err))
-                    return Failed(err);
-            }
-        }
+            progress->SetMax(static_cast<int>(names.size()));
+        DbError err;
+        if (!RunStatement(db, kInsertAttrRows.arg(selects.join(QStringLiteral(" UNION ALL "))), values, &err))
+            return Failed(err);
+        if (progress)
+            progress->SetValue(static_cast<int>(names.size()));
     }
     ColumnChangeResult removed = RemoveFieldsFrTable(db, kParttypes, names);
     if (progress)
