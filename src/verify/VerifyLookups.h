@@ -10,6 +10,7 @@
 #include "database/SqlHelpers.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,9 +36,14 @@ QStringList FindMissingPcbDecals(const QList<DesignPartRec>& parts, DbError* err
 // sorted. Parts with empty GateDecals add nothing.
 QStringList FindMissingGateDecals(const QList<DesignPartRec>& parts, DbError* err = nullptr);
 // For every part with variant entries, each non-empty Substitute that the library lacks and that
-// is not listed yet, with the part's RefDes; in discovery order, not sorted. On a failed read the
-// entries found so far.
+// is not listed yet, with the part's RefDes; in discovery order, not sorted. The names of each list
+// are asked a chunk at a time, not one per statement. On a failed read, none.
 QList<MissingSubstituteRec> FindMissingSubstitutes(const QList<DesignPartRec>& parts, DbError* err = nullptr);
+// Of the part types `designNames` (as the design spells them), those the library holds; of the PCB
+// decals `decals`, those Decals holds. Each is asked once, a chunk of names per statement. An empty
+// set with `err` filled when a read failed.
+QSet<QString> StoredPtypeNames(const QStringList& designNames, DbError* err = nullptr);
+QSet<QString> StoredPcbDecals(const QStringList& decals, DbError* err = nullptr);
 // The missing part types, then "RefDes:Substitute" for each missing substitute.
 QStringList MergeMissingPtypeLists(const QStringList& missingPtypes, const QList<MissingSubstituteRec>& substitutes);
 
