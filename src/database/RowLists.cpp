@@ -31,10 +31,11 @@ QString Place(qsizetype row, int column)
 
 RowListStatement::RowListStatement(const QSqlDatabase& db) : m_query(db) {}
 
-bool RowListStatement::Prepare(const QString& sql, const QString& item, int width, qsizetype rows, DbError* err)
+bool RowListStatement::Prepare(const QString& sql, const QString& item, int width, qsizetype rows, DbError* err,
+                               bool wide)
 {
     m_width = std::max(1, width);
-    m_rows = std::clamp<qsizetype>(rows, 1, kRowsPerStatement);
+    m_rows = std::clamp<qsizetype>(rows, 1, wide ? kValuesPerStatement / m_width : kRowsPerStatement);
     QStringList items;
     items.reserve(m_rows);
     for (qsizetype r = 0; r < m_rows; ++r) {

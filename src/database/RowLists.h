@@ -21,9 +21,10 @@
 
 namespace korvane {
 
-// The rows of a list one statement takes at most: a few thousand bound values, which both engines
-// read at once (SQLite takes 32,766 in one statement, a server 65,535).
+// The rows of a list one statement takes at most, and the values: a few thousand bound values,
+// which both engines read at once (SQLite takes 32,766 in one statement, a server 65,535).
 inline constexpr qsizetype kRowsPerStatement = 1000;
+inline constexpr qsizetype kValuesPerStatement = 8192;
 
 // A statement over a list of rows of `width` values each: `sql` holds "%1" where the list goes and
 // each row of it is `item`, with "%1" the row's number in the chunk and "%2", "%3", ... the places
@@ -34,8 +35,11 @@ class RowListStatement {
 public:
     explicit RowListStatement(const QSqlDatabase& db);
     // False with `err` when the statement cannot be prepared. `rows`: the rows of a chunk (at
-    // least 1), no more than the list needs.
-    bool Prepare(const QString& sql, const QString& item, int width, qsizetype rows, DbError* err = nullptr);
+    // least 1), no more than the list needs; at most kRowsPerStatement, or for a statement that
+    // takes more (a list the server reads whole, as a load's), as many as kValuesPerStatement
+    // values make (`wide`).
+    bool Prepare(const QString& sql, const QString& item, int width, qsizetype rows, DbError* err = nullptr,
+                 bool wide = false);
     qsizetype Rows() const { return m_rows; }
 
     // Runs the statement over the rows of `values` (`width` values a row, one after the other) a
