@@ -5,8 +5,10 @@
 #include "database/RowLists.h"
 #include "database/SqlDialect.h"
 #include "library/formats/PtypeRecords.h"
+#include "library/formats/PartDataLookups.h"
 #include "verify/engine/LibCompareRecs.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -234,6 +236,114 @@ bool IsLocalDesignAttr(const QString& ptypeName, qint64 ptypeId, const QString& 
         return false;
     }
     local = !inRows;
+    return true;
+}
+
+bool FindLocalDesignAttrs(const QList<DesignPartRec>& parts, const QStringList& userColumns,
+                          QList<PartLocalAttrs>& result, DbError* err)
+{
+    result = QList<PartLocalAttrs>(parts.size());
+    // The stored part types, each asked once, with the user columns the attributes name (the
+    // first column that a stored attribute name meets in any letter case).
+    QStringList names;
+    QSet<QString> seenNames;
+    QStringList columns;
+    QList<QList<qsizetype>> columnOf(parts.size()); // per part and attribute: its column, or -1
+    for (qsizetype p = 0; p < parts.size(); ++p) {
+        AddOnce(EncodePtypeName(parts[p].Parttype), names, seenNames);
+        for (const NameValueRec& attr : parts[p].Attributes) {
+            const QString stored = EncodeAttrName(attr.Name);
+            qsizetype at = -1;
+            for (const QString& column : userColumns) {
+                if (column.compare(stored, Qt::CaseInsensitive) != 0)
+                    continue;
+                at = columns.indexOf(column);
+                if (at < 0) {
+                    at = columns.size();
+                    columns << column;
+                }
+                break;
+            }
+            columnOf[p] << at;
+        }
+    }
+    // The name becomes SQL text only as a column that Parttypes has, quoted; a user column it does
+    // not have reads as no value.
+    QString select = QStringLiteral("Parttypes.QX_ID");
+    QList<bool> readable;
+    for (const QString& column : columns) {
+        DbError failure;
+        const QString found = FindPtypeColumn(column, &failure);
+        if (failure.IsSet()) {
+            SetDbError(err, failure);
+            return false;
+        }
+        readable << !found.isEmpty();
+        select += found.isEmpty() ? QStringLiteral(", NULL") : QStringLiteral(", Parttypes.") + QuoteIdent(found);
+    }
+    QHash<QString, QVariantList> rowOf; // stored name -> QX_ID and the columns' values
+    if (!ReadFirstRowsOfTexts(adoConn(),
+                              {QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName"), select, QString(),
+                               QStringLiteral("Parttypes.QX_ID")},
+                              names,
+                              [&](qsizetype first, qsizetype, const QHash<qsizetype, QVariantList>& found) {
+                                  for (auto row = found.cbegin(); row != found.cend(); ++row)
+                                      rowOf.insert(names.at(first + row.key()), *row);
+                                  return true;
+                              },
+                              err))
+        return false;
+
+    // The attributes that are no column: each (part type, stored name) asked once, as
+    // AttrInQXAttributes asks it.
+    QVariantList pairs; // QX_ID, stored name, ...
+    QHash<QPair<qint64, QString>, qsizetype> pairAt;
+    for (qsizetype p = 0; p < parts.size(); ++p) {
+        const auto row = rowOf.constFind(EncodePtypeName(parts[p].Parttype));
+        if (row == rowOf.cend())
+            continue;
+        const qint64 id = row->first().toLongLong();
+        for (qsizetype a = 0; a < parts[p].Attributes.size(); ++a) {
+            const QPair<qint64, QString> key{id, EncodeAttrName(parts[p].Attributes[a].Name)};
+            if (columnOf[p][a] < 0 && !pairAt.contains(key)) {
+                pairAt.insert(key, pairAt.size());
+                pairs << key.first << key.second;
+            }
+        }
+    }
+    QSet<qsizetype> inRows;
+    if (!pairs.isEmpty()) {
+        RowListStatement read(adoConn());
+        if (!read.Prepare(QStringLiteral("WITH w (place, id, name) AS (VALUES %1) SELECT w.place FROM w WHERE EXISTS "
+                                         "(SELECT 1 FROM QX_Attributes a WHERE a.ID_Parttype = w.id AND ")
+                              + CaseBlindEquals(adoConn(), QStringLiteral("a.AttributeName"), QStringLiteral("w.name"))
+                              + QStringLiteral(")"),
+                          QStringLiteral("(%1, CAST(%2 AS BIGINT), %3)"), 2, pairs.size() / 2, err)
+            || !read.RunAll(pairs, {},
+                            [&](qsizetype first, QSqlQuery& q) {
+                                while (q.next())
+                                    inRows.insert(first + q.value(0).toLongLong());
+                                return true;
+                            },
+                            err))
+            return false;
+    }
+
+    for (qsizetype p = 0; p < parts.size(); ++p) {
+        const auto row = rowOf.constFind(EncodePtypeName(parts[p].Parttype));
+        if (row == rowOf.cend())
+            continue;
+        PartLocalAttrs& part = result[p];
+        part.found = true;
+        const qint64 id = row->first().toLongLong();
+        for (qsizetype a = 0; a < parts[p].Attributes.size(); ++a) {
+            const qsizetype column = columnOf[p][a];
+            if (column >= 0)
+                part.local << (readable[column] && row->at(column + 1).toString() == QLatin1String("---"));
+            else
+                part.local << !inRows.contains(pairAt.value({id, EncodeAttrName(parts[p].Attributes[a].Name)}));
+        }
+    }
     return true;
 }
 

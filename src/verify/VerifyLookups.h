@@ -59,4 +59,16 @@ bool AttrInQXAttributes(qint64 ptypeId, const QString& storedName, DbError* err 
 bool IsLocalDesignAttr(const QString& ptypeName, qint64 ptypeId, const QString& attrName,
                        const QStringList& userColumns, bool& local, DbError* err = nullptr);
 
+// IsLocalDesignAttr for every attribute of every part at once, a chunk of part types and of
+// attribute rows per statement (a statement per part and attribute is a round trip each on a
+// server): for each part, whether its part type is stored (`found`) and, when it is, whether each
+// of its attributes is local (`local`, in the order of its attributes). False with `err` filled
+// when a read failed.
+struct PartLocalAttrs {
+    bool found = false;
+    QList<bool> local;
+};
+bool FindLocalDesignAttrs(const QList<DesignPartRec>& parts, const QStringList& userColumns,
+                          QList<PartLocalAttrs>& result, DbError* err = nullptr);
+
 } // namespace korvane
