@@ -40,6 +40,7 @@ CONTROLS = {
         'BM_ServerLoadIntoCopiedBackend': 'BM_ServerBaselinePlainInserts',
         'BM_ServerReloadReplacingEveryPartType': 'BM_ServerBaselinePlainInserts',
         'BM_ServerLoadThroughDelayingRelay': 'BM_ServerLoadDirect',
+        'BM_ServerLoadThroughDelayingRelaySmallPartTypes': 'BM_ServerLoadDirectSmallPartTypes',
     },
 }
 
@@ -58,6 +59,7 @@ VERSUS_GOALS = [
     ('bench_library_load', 'BM_ServerLoadIntoCopiedBackend', 'BM_LoadIntoFreshBackend', 3.0),
     ('bench_library_load', 'BM_ServerReloadReplacingEveryPartType', 'BM_ReloadReplacingEveryPartType', 3.0),
     ('bench_library_load', 'BM_ServerLoadThroughDelayingRelay', 'BM_ServerLoadDirect', 1.5),
+    ('bench_library_load', 'BM_ServerLoadThroughDelayingRelaySmallPartTypes', 'BM_ServerLoadDirectSmallPartTypes', 1.5),
 ]
 # (program, case, times its control at most, milliseconds at most or None)
 TIME_GOALS = [

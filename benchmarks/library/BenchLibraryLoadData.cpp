@@ -16,6 +16,29 @@ namespace korvane::bench {
 
 namespace {
 
+// Part types of a library of discrete parts: the header, its time stamp, three attributes, one gate
+// of 2 to 4 pins.
+QStringList GenerateSmallPartTypes(int partTypes)
+{
+    std::mt19937 random(20250307);
+    std::uniform_int_distribution<int> pinCount(2, 4);
+    QStringList lines{QStringLiteral("*PADS-LIBRARY-PART-TYPES-V2007*"), QString()};
+    for (int p = 0; p < partTypes; ++p) {
+        const int pins = pinCount(random);
+        lines << QStringLiteral("SP%1 R0603 I RES 3 1 0 0 0").arg(p);
+        lines << QStringLiteral("TIMESTAMP 2024.01.02.03.04.05");
+        lines << QStringLiteral("\"Value\" %1k").arg(random() % 1000);
+        lines << QStringLiteral("\"Manufacturer\" Maker %1").arg(random() % 50);
+        lines << QStringLiteral("\"Tolerance\" %1%").arg(random() % 10 + 1);
+        lines << QStringLiteral("GATE 1 %1 0").arg(pins) << QStringLiteral("RES%1").arg(pins);
+        for (int n = 1; n <= pins; ++n)
+            lines << QStringLiteral("%1 0 U").arg(n);
+        lines << QString();
+    }
+    lines << QStringLiteral("*END*");
+    return lines;
+}
+
 QStringList GenerateLibrary(int partTypes)
 {
     std::mt19937 random(20240611);
@@ -40,24 +63,25 @@ QStringList GenerateLibrary(int partTypes)
 
 } // namespace
 
-const QString& LibraryFile(int partTypes)
+const QString& LibraryFile(int partTypes, PartTypeSize size)
 {
     static QTemporaryDir dir;
-    static QMap<int, QString> paths;
-    auto it = paths.find(partTypes);
+    static QMap<QPair<int, bool>, QString> paths;
+    const bool small = size == PartTypeSize::Small;
+    auto it = paths.find({partTypes, small});
     if (it == paths.end()) {
-        const QString file = dir.filePath(QStringLiteral("$$$korvanetmp%1.p").arg(partTypes));
-        WriteArrayToFile(GenerateLibrary(partTypes), file);
-        it = paths.insert(partTypes, file);
+        const QString file = dir.filePath(QStringLiteral("$$$korvanetmp%1%2.p").arg(partTypes).arg(small ? "s" : ""));
+        WriteArrayToFile(small ? GenerateSmallPartTypes(partTypes) : GenerateLibrary(partTypes), file);
+        it = paths.insert({partTypes, small}, file);
     }
     return *it;
 }
 
-bool Load(int partTypes, bool updateOnlyChanged)
+bool Load(int partTypes, bool updateOnlyChanged, PartTypeSize size)
 {
     QStringList notInLib, messages;
     bool duplicates = false;
-    return ImportParttypeAsciiToQX(LibraryFile(partTypes), {QStringLiteral("Value"), QStringLiteral("Manufacturer")},
+    return ImportParttypeAsciiToQX(LibraryFile(partTypes, size), {QStringLiteral("Value"), QStringLiteral("Manufacturer")},
                                    kLibrary, updateOnlyChanged, notInLib, false, nullptr, messages, duplicates)
         .Loaded();
 }

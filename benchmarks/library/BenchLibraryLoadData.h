@@ -1,6 +1,8 @@
 #pragma once
 // The library of the library-load benchmarks, generated with a fixed seed: part types of 10
-// attributes (two of them the promoted columns Value and Manufacturer) and 2 to 64 pins each; its
+// attributes (two of them the promoted columns Value and Manufacturer) and 2 to 64 pins each, about
+// 55 rows each once stored; or small part types as real libraries of discrete parts hold them (ISO
+// or GSM libraries), 3 attributes (two of them promoted) and 2 to 4 pins, 11 to 15 rows each; its
 // load into the current back end, and the rows the load stores, for the baselines that insert them
 // with the engine's own prepared statements.
 
@@ -13,12 +15,15 @@ namespace korvane::bench {
 
 inline const QString kLibrary = QStringLiteral("benchlib");
 
+// The shape of the library's part types.
+enum class PartTypeSize { Usual, Small };
+
 // The library file of that many part types, written once per run.
-const QString& LibraryFile(int partTypes);
+const QString& LibraryFile(int partTypes, PartTypeSize size = PartTypeSize::Usual);
 
 // Loads the library of that many part types into the current back end, with the two promoted
 // columns; true when it was stored.
-bool Load(int partTypes, bool updateOnlyChanged = false);
+bool Load(int partTypes, bool updateOnlyChanged = false, PartTypeSize size = PartTypeSize::Usual);
 
 // One attribute line's place in the file: its position, its name as written, and its line in the
 // tab form (a null array when it has none, stored as Null).

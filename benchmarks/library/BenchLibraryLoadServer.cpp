@@ -8,7 +8,8 @@
 //
 // A member on a slower network path than the machine's own (a VPN, a link between sites) is the
 // load through a relay that adds 5 ms to each round trip (tests/support/DelayingRelay), beside the
-// same load on the direct path; both report the round trips the load made ("round_trips").
+// same load on the direct path, of the usual part types and of small ones; both report the round
+// trips the load made ("round_trips").
 
 #include "BenchLibraryLoadData.h"
 #include "TemplateBackend.h"
@@ -213,7 +214,8 @@ BENCHMARK(BM_ServerReloadReplacingEveryPartType)->Arg(10000)->Unit(benchmark::kM
 
 // One first load of the library into a back end copied from a file, made current through a relay
 // that adds `added` to each round trip (none: the direct path).
-void LoadAlongAPath(benchmark::State& state, std::chrono::microseconds added)
+void LoadAlongAPath(benchmark::State& state, std::chrono::microseconds added,
+                    bench::PartTypeSize size = bench::PartTypeSize::Usual)
 {
     const int partTypes = static_cast<int>(state.range(0));
     if (AdminAddress().isEmpty()) {
@@ -232,7 +234,7 @@ void LoadAlongAPath(benchmark::State& state, std::chrono::microseconds added)
         state.SkipWithError("the relay could not listen");
         return;
     }
-    bench::LibraryFile(partTypes);
+    bench::LibraryFile(partTypes, size);
     long long roundTrips = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -250,7 +252,7 @@ void LoadAlongAPath(benchmark::State& state, std::chrono::microseconds added)
         Backend::strCurDBPath = through;
         const long long before = relay.RoundTrips();
         state.ResumeTiming();
-        const bool loaded = bench::Load(partTypes);
+        const bool loaded = bench::Load(partTypes, false, size);
         state.PauseTiming();
         roundTrips += relay.RoundTrips() - before;
         if (!loaded || !AllStored(partTypes)) {
@@ -274,6 +276,20 @@ void BM_ServerLoadThroughDelayingRelay(benchmark::State& state)
     LoadAlongAPath(state, std::chrono::milliseconds(5));
 }
 BENCHMARK(BM_ServerLoadThroughDelayingRelay)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same two loads of a library of small part types (11 to 15 rows each): the round trips the
+// load makes whatever the rows weigh most here.
+void BM_ServerLoadDirectSmallPartTypes(benchmark::State& state)
+{
+    LoadAlongAPath(state, std::chrono::microseconds(0), bench::PartTypeSize::Small);
+}
+BENCHMARK(BM_ServerLoadDirectSmallPartTypes)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ServerLoadThroughDelayingRelaySmallPartTypes(benchmark::State& state)
+{
+    LoadAlongAPath(state, std::chrono::milliseconds(5), bench::PartTypeSize::Small);
+}
+BENCHMARK(BM_ServerLoadThroughDelayingRelaySmallPartTypes)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the baseline: the rows the load stores, inserted by plain prepared statements of the driver
 

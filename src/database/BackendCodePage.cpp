@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "common/MessageBox.h"
 #include "database/Backend.h"
+#include "database/RowLists.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 
@@ -70,12 +71,24 @@ bool RedecodeTable(const QSqlDatabase& db, const QString& table, const QString& 
         }
     }
     q.finish();
-    for (const Change& c : changes) {
-        if (!RunStatement(db, QStringLiteral("UPDATE ") + QuoteIdent(table) + QStringLiteral(" SET ")
-                                  + QuoteIdent(columns[c.column]) + QStringLiteral(" = :v WHERE rowid = :id"),
-                          {{QStringLiteral(":v"), c.value}, {QStringLiteral(":id"), c.rowid}}, err))
+    // The changed values of each column in one statement per chunk of rows: a statement per value
+    // is a round trip each on a server.
+    for (int column = 0; column < columns.size(); ++column) {
+        QVariantList rows; // rowid, value, rowid, value, ...
+        for (const Change& c : changes)
+            if (c.column == column)
+                rows << c.rowid << c.value;
+        if (rows.isEmpty())
+            continue;
+        RowListStatement update(db);
+        if (!update.Prepare(QStringLiteral("WITH v (id, txt) AS (VALUES %1) UPDATE ") + QuoteIdent(table)
+                                + QStringLiteral(" SET ") + QuoteIdent(columns[column])
+                                + QStringLiteral(" = v.txt FROM v WHERE ") + QuoteIdent(table)
+                                + QStringLiteral(".rowid = v.id"),
+                            QStringLiteral("(CAST(%2 AS BIGINT), %3)"), 2, rows.size() / 2, err)
+            || !update.RunAll(rows, {}, {}, err))
             return false;
-        ++changed;
+        changed += rows.size() / 2;
     }
     return true;
 }

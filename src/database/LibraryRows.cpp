@@ -2,9 +2,10 @@
 
 #include "common/UiServices.h"
 #include "database/Backend.h"
+#include "database/RowLists.h"
 #include "database/WriteLocks.h"
 
-#include <QList>
+#include <algorithm>
 
 namespace korvane {
 
@@ -13,26 +14,14 @@ namespace {
 bool DeleteRows(const QSqlDatabase& db, const QString& library, const QString& table, int mode, IProgress* progress,
                 IPartTableServices& parts, DbError* err)
 {
-    const QString lib = QStringLiteral(":lib");
     // The side tables of the library's part types are thinned whenever there are side tables:
     // with attributes in side tables their rows would otherwise stay behind, and without them
-    // only stale rows of the same part types can go.
+    // only stale rows of the same part types can go. One statement per side table.
     QStringList sideTables;
-    if (parts.GetAttrTableNames(sideTables) && !sideTables.isEmpty()) {
-        QList<qint64> keys;
-        QSqlQuery q(db);
-        if (!RunQuery(q, QStringLiteral("SELECT QX_ID FROM Parttypes WHERE \"QX_LIBRARY NAME\" = :lib ORDER BY QX_ID"),
-                      {{lib, library}}, err))
-            return false;
-        while (q.next())
-            keys << q.value(0).toLongLong();
-        q.finish();
-        for (qint64 key : keys) {
-            if (!parts.DeletePtypeFromAttrTbls(key, sideTables)) {
-                SetDbError(err, DbError{1, QStringLiteral("Could not delete the attribute rows of part type %1.").arg(key)});
-                return false;
-            }
-        }
+    if (parts.GetAttrTableNames(sideTables) && !sideTables.isEmpty()
+        && !parts.DeleteLibraryFromAttrTbls(library, sideTables)) {
+        SetDbError(err, DbError{1, QStringLiteral("Could not delete the attribute rows of the library '%1'.").arg(library)});
+        return false;
     }
 
     const QString t = QuoteIdent(table);
@@ -41,10 +30,11 @@ bool DeleteRows(const QSqlDatabase& db, const QString& library, const QString& t
         SetDbError(err, DbError{1, QStringLiteral("invalid table name")});
         return false;
     }
-    QList<qint64> rows;
+    QVariantList rows;
     {
         QSqlQuery q(db);
-        if (!RunQuery(q, QStringLiteral("SELECT rowid FROM %1 WHERE %2 = :lib ORDER BY rowid").arg(t, column), {{lib, library}}, err))
+        if (!RunQuery(q, QStringLiteral("SELECT rowid FROM %1 WHERE %2 = :lib ORDER BY rowid").arg(t, column),
+                      {{QStringLiteral(":lib"), library}}, err))
             return false;
         while (q.next())
             rows << q.value(0).toLongLong();
@@ -53,14 +43,19 @@ bool DeleteRows(const QSqlDatabase& db, const QString& library, const QString& t
         return true;
     if (progress)
         progress->SetMax(int(rows.size()));
-    const QString del = QStringLiteral("DELETE FROM %1 WHERE rowid = :row").arg(t);
-    for (qint64 row : rows) {
-        if (progress)
-            progress->SetValue(progress->Value() + 1);
-        if (!RunStatement(db, del, {{QStringLiteral(":row"), row}}, err))
-            return false;
-    }
-    return true;
+    // A statement per chunk of rows, not per row: through a slow network path a library of
+    // thousands of part types would otherwise hold its lock for minutes. The bar moves a chunk at
+    // a time.
+    RowListStatement del(db);
+    return del.Prepare(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(t, QStringLiteral("%1")),
+                       QStringLiteral("%2"), 1, rows.size(), err)
+           && del.RunAll(rows, {},
+                         [&](qsizetype first, QSqlQuery&) {
+                             if (progress)
+                                 progress->SetValue(int(std::min<qsizetype>(rows.size(), first + del.Rows())));
+                             return true;
+                         },
+                         err);
 }
 
 } // namespace

@@ -12,9 +12,10 @@ class IProgress;
 
 // Deletes the rows of `library` from `table`, whose library column is LibraryName (mode 1) or
 // "QX_LIBRARY NAME" (any other mode). When side tables are listed, the side-table rows of the
-// library's part types go first. Everything runs in one transaction: on failure nothing is
-// deleted and `err` says why. A progress bar, when given, gets the row count as its maximum
-// (only when there are rows), steps once per row and ends at 0.
+// library's part types go first, one statement per side table; the rows of the table go a chunk
+// of rows per statement. Everything runs in one transaction: on failure nothing is deleted and
+// `err` says why. A progress bar, when given, gets the row count as its maximum (only when there
+// are rows), moves on by the rows of each chunk and ends at 0.
 bool DeleteLibraryRows(const QString& library, const QString& table, int mode, IProgress* progress,
                        IPartTableServices& parts, DbError* err = nullptr);
 

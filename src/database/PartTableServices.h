@@ -19,9 +19,9 @@ public:
     // The attribute side tables listed in tblAttrList (`names` replaced). False without a
     // message when the list cannot be read or is empty.
     virtual bool GetAttrTableNames(QStringList& names) = 0;
-    // Deletes the rows of one part type (its QX_ID) from each side table, in order. False when a
-    // delete failed; the tables after it keep their rows.
-    virtual bool DeletePtypeFromAttrTbls(qint64 partTypeKey, const QStringList& tableNames) = 0;
+    // Deletes the rows of every part type of `library` from each side table, one statement per
+    // table, in order. False when a delete failed; the tables after it keep their rows.
+    virtual bool DeleteLibraryFromAttrTbls(const QString& library, const QStringList& tableNames) = 0;
 };
 
 } // namespace korvane

@@ -24,6 +24,10 @@ namespace {
 
 const QString kAppVerChkSetting = QStringLiteral("AppVerChk");
 
+// The upkeep's transaction (CheckBackEnd): the missing parts of the schema and the rows; false when
+// a step stopped, its box shown once the transaction has ended.
+bool AcceptedByUpkeep(const QSqlDatabase& db, const QString& path, const QStringList& missing);
+
 // The tables every back end of this system has held since its first version: its library and
 // its settings. A file without them is somebody else's SQLite file.
 const char* const kCoreTables[] = {"QX_Preferences", "Parttypes", "QX_Attributes"};
@@ -168,6 +172,33 @@ void ShowRunTimeError(const DbError& e)
     MsgBox(QString::number(e.number) + QLatin1Char(' ') + e.description);
 }
 
+// The variant-deviation rows whose project is not their variant's (FillVariantDesIDs).
+const QString kDeviationsWithoutTheirProject = QStringLiteral(
+    "EXISTS (SELECT 1 FROM QX_MG_AVnames WHERE QX_MG_AVnames.avID = QX_MG_AV_tbl.avnID "
+    "AND (QX_MG_AVnames.projID <> QX_MG_AV_tbl.DesID OR (QX_MG_AVnames.projID IS NULL) <> (QX_MG_AV_tbl.DesID IS NULL)))");
+
+// Whether the upkeep of a back end that lacks no part of the schema has rows to write: the code
+// page's row, the version mark, the default group, the variants' projects. Read in one statement,
+// writing nothing; a lookup that fails reads as work, which the upkeep then runs and says why it
+// stops.
+bool UpkeepRowsWanted(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    const bool read = RunQuery(
+        q,
+        QStringLiteral("SELECT (SELECT count(*) FROM QX_Preferences WHERE Setting = :page), "
+                       "(SELECT Value FROM QX_Preferences WHERE Setting = :mark ORDER BY ID LIMIT 1), "
+                       "(SELECT count(*) FROM tblGroups WHERE GroupName = :group), "
+                       "(SELECT count(*) FROM QX_MG_AV_tbl WHERE ") + kDeviationsWithoutTheirProject + QStringLiteral(")"),
+        {{QStringLiteral(":page"), kTextCodePageSetting},
+         {QStringLiteral(":mark"), kAppVerChkSetting},
+         {QStringLiteral(":group"), QStringLiteral("Default")}});
+    if (!read || !q.next())
+        return true;
+    return q.value(0).toLongLong() == 0 || q.value(1).toString() != ProgramVersion() || q.value(2).toLongLong() == 0
+           || q.value(3).toLongLong() != 0;
+}
+
 } // namespace
 
 bool IsBackEndOfThisSystem(const QSqlDatabase& db)
@@ -200,10 +231,8 @@ void FillVariantDesIDs(const QSqlDatabase& db)
     // changes none of them. In a savepoint of its own inside the upkeep, so that a failure, which
     // is passed over, leaves the upkeep's transaction usable on a server.
     TryStatement(db, QStringLiteral("UPDATE QX_MG_AV_tbl SET DesID = (SELECT projID FROM QX_MG_AVnames "
-                                    "WHERE QX_MG_AVnames.avID = QX_MG_AV_tbl.avnID) "
-                                    "WHERE EXISTS (SELECT 1 FROM QX_MG_AVnames WHERE QX_MG_AVnames.avID = QX_MG_AV_tbl.avnID "
-                                    "AND (QX_MG_AVnames.projID <> QX_MG_AV_tbl.DesID "
-                                    "OR (QX_MG_AVnames.projID IS NULL) <> (QX_MG_AV_tbl.DesID IS NULL)))"));
+                                    "WHERE QX_MG_AVnames.avID = QX_MG_AV_tbl.avnID) WHERE ")
+                         + kDeviationsWithoutTheirProject);
 }
 
 bool checkDB(const QString& path, bool& daoOpened, bool& upkeep, const QString& /*callerTag*/)
@@ -224,6 +253,7 @@ SchemaGateVerdict CheckBackEnd(const QString& path, bool& daoOpened, bool& upkee
     };
     DbError err;
     QStringList missing;
+    bool rowsWanted = true;
     {
         // First decide what the file is and what it lacks, reading only: a file that is refused
         // is left byte for byte as it was, and the upkeep runs no statement for what is there.
@@ -267,6 +297,7 @@ SchemaGateVerdict CheckBackEnd(const QString& path, bool& daoOpened, bool& upkee
             ShowUpgradeNeedsOwner(path, missing, owners, login);
             return SchemaGateVerdict::NeedsOwner;
         }
+        rowsWanted = !missing.isEmpty() || UpkeepRowsWanted(look.Db());
     }
 
     CheckConnection conn(path, false, &err);
@@ -279,49 +310,61 @@ SchemaGateVerdict CheckBackEnd(const QString& path, bool& daoOpened, bool& upkee
 
     // The whole upkeep is one transaction: the file is brought up to date, or a stopping step
     // leaves it as it was. Its boxes wait until the transaction has ended. The steps that change
-    // the schema run only when something is missing; the rows (code page, version mark, default
-    // group, the variants' projects) are written by any user who may write the back end.
-    HeldBoxes boxes;
-    SqlTransaction tx(db, WriteScope::EveryLibrary(QStringLiteral("bringing the back end up to date")));
-    if (!tx.IsActive()) {
-        boxes.Release();
-        ShowRunTimeError(tx.Error());
+    // the schema run only when something is missing, under every library's lock; the rows (code
+    // page, version mark, default group, the variants' projects) are written by any user who may
+    // write the back end, under the general lock alone, and only when one of them is wanted: a back
+    // end that needs nothing takes no lock, and its Set never waits for another member's load or
+    // unload.
+    if (rowsWanted && !AcceptedByUpkeep(db, path, missing))
         return SchemaGateVerdict::Refused;
-    }
-    if (!missing.isEmpty()) {
-        if (!RunUpkeepSteps(db, path)) {
-            tx.Rollback();
-            return SchemaGateVerdict::Refused;
-        }
-    }
-    // The code page the back end's text was decoded with (9.7.63): Windows-1252 for the text
-    // stored so far.
-    DbError codePageErr;
-    if (!RecordTextCodePageStep(db, &codePageErr)) {
-        ShowUpkeepProblem(QStringLiteral("QX_Preferences"), path);
-        tx.Rollback();
-        return SchemaGateVerdict::Refused;
-    }
-    if (!WriteVersionMark(db, &err) || !EnsureDefaultGroup(db, &err)) {
-        tx.Rollback();
-        boxes.Release();
-        ShowRunTimeError(err);
-        return SchemaGateVerdict::Refused;
-    }
-    FillVariantDesIDs(db);
-    if (!tx.Commit(&err)) {
-        boxes.Release();
-        ShowRunTimeError(err);
-        return SchemaGateVerdict::Refused;
-    }
     // Accepted: from now on the file is shared in WAL mode (a file another program keeps in a
     // rollback journal is switched only here).
     if (!SwitchToWal(db, &err)) {
-        boxes.Release();
         ShowRunTimeError(err);
         return SchemaGateVerdict::Refused;
     }
     return SchemaGateVerdict::Accepted;
 }
+
+namespace {
+
+bool AcceptedByUpkeep(const QSqlDatabase& db, const QString& path, const QStringList& missing)
+{
+    DbError err;
+    HeldBoxes boxes;
+    SqlTransaction tx(db, missing.isEmpty() ? WriteScope()
+                                            : WriteScope::EveryLibrary(QStringLiteral("bringing the back end up to date")));
+    if (!tx.IsActive()) {
+        boxes.Release();
+        ShowRunTimeError(tx.Error());
+        return false;
+    }
+    if (!missing.isEmpty() && !RunUpkeepSteps(db, path)) {
+        tx.Rollback();
+        return false;
+    }
+    // The code page the back end's text was decoded with: Windows-1252 for the text stored so far.
+    DbError codePageErr;
+    if (!RecordTextCodePageStep(db, &codePageErr)) {
+        ShowUpkeepProblem(QStringLiteral("QX_Preferences"), path);
+        tx.Rollback();
+        return false;
+    }
+    if (!WriteVersionMark(db, &err) || !EnsureDefaultGroup(db, &err)) {
+        tx.Rollback();
+        boxes.Release();
+        ShowRunTimeError(err);
+        return false;
+    }
+    FillVariantDesIDs(db);
+    if (!tx.Commit(&err)) {
+        boxes.Release();
+        ShowRunTimeError(err);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 } // namespace korvane

@@ -4,11 +4,13 @@
 #include "common/MessageBox.h"
 #include "common/workbook/Workbook.h"
 #include "database/Backend.h"
+#include "database/RowLists.h"
 #include "database/SqlHelpers.h"
 #include "projects/DesignLoad.h"
 #include "projects/ProjectQueries.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
@@ -82,37 +84,58 @@ QList<OuttakeRec> OuttakeFrTbl(const QList<OuttakeRec>& list, bool noWrite, IPro
         bool ok = tx.IsActive();
         if (!ok)
             err = tx.Error();
+        // The first stock row of every part type read a chunk of part types per statement, and the
+        // new stock of every row written so: a statement per part type is a round trip each on a
+        // server. Two part types that the back end takes for one share a row, which each takes its
+        // quantity out of in turn.
+        QStringList codes;
+        for (const OuttakeRec& rec : out)
+            codes << rec.Parttype;
+        QList<QVariantList> stock(out.size()); // rowid and Qty of each record's row; empty: none
+        ok = ok
+             && ReadFirstRowsOfTexts(adoConn(),
+                                     {QStringLiteral("QX_MG_Inventory"), QStringLiteral("Part_Code"),
+                                      QStringLiteral("QX_MG_Inventory.rowid, QX_MG_Inventory.Qty"), QString(),
+                                      QStringLiteral("QX_MG_Inventory.rowid")},
+                                     codes,
+                                     [&](qsizetype first, qsizetype, const QHash<qsizetype, QVariantList>& found) {
+                                         for (auto row = found.cbegin(); row != found.cend(); ++row)
+                                             stock[first + row.key()] = *row;
+                                         return true;
+                                     },
+                                     &err);
+        QHash<qint64, qint64> taken; // rowid -> quantity taken out by the records before
+        QList<qint64> rows;          // the rows written, in the order first taken from
         for (qsizetype i = 0; ok && i < out.size(); ++i) {
             OuttakeRec& rec = out[i];
-            QSqlQuery q(adoConn());
-            if (!RunQuery(q,
-                          QStringLiteral("SELECT rowid, Qty FROM QX_MG_Inventory WHERE Part_Code = :code ORDER BY rowid "
-                                         "LIMIT 1"),
-                          {{QStringLiteral(":code"), rec.Parttype}}, &err)) {
-                ok = false;
-                break;
-            }
-            if (!q.next()) {
+            if (stock[i].isEmpty()) {
                 rec.InvQty = 0;
                 rec.QtyAfter = -rec.Qty;
                 rec.NotInInventory = true;
-            } else if (q.value(1).isNull()) {
+            } else if (stock[i].at(1).isNull()) {
                 err = DbError::Refused(QStringLiteral("The stock of ") + rec.Parttype + QStringLiteral(" is Null"));
                 ok = false;
-                break;
             } else {
-                rec.InvQty = q.value(1).toLongLong();
+                const qint64 row = stock[i].at(0).toLongLong();
+                if (!taken.contains(row))
+                    rows << row;
+                rec.InvQty = stock[i].at(1).toLongLong() - taken.value(row);
                 rec.QtyAfter = rec.InvQty - rec.Qty;
                 rec.NotInInventory = false;
-                if (!noWrite &&
-                    !RunStatement(adoConn(), QStringLiteral("UPDATE QX_MG_Inventory SET Qty = Qty - :qty WHERE rowid = :row"),
-                                  {{QStringLiteral(":qty"), rec.Qty}, {QStringLiteral(":row"), q.value(0)}}, &err)) {
-                    ok = false;
-                    break;
-                }
+                taken[row] += rec.Qty;
             }
-            if (progress)
+            if (ok && progress)
                 progress->SetValue(static_cast<int>(i) + 1);
+        }
+        QVariantList writes; // rowid, quantity, rowid, quantity, ...
+        for (qint64 row : rows)
+            writes << row << taken.value(row);
+        if (ok && !noWrite && !writes.isEmpty()) {
+            RowListStatement update(adoConn());
+            ok = update.Prepare(QStringLiteral("WITH v (row, qty) AS (VALUES %1) UPDATE QX_MG_Inventory "
+                                               "SET Qty = QX_MG_Inventory.Qty - v.qty FROM v WHERE QX_MG_Inventory.rowid = v.row"),
+                                QStringLiteral("(CAST(%2 AS BIGINT), CAST(%3 AS BIGINT))"), 2, rows.size(), &err)
+                 && update.RunAll(writes, {}, {}, &err);
         }
         if (ok && !tx.Commit(&err))
             ok = false;

@@ -9,6 +9,14 @@
 
 namespace korvane {
 
+namespace {
+
+// The volumes qryQtyProj lists, a part type without a name under "" (as a row read of it named it).
+const QString kListedVolumes =
+    QStringLiteral("WITH listed (pt, qty) AS (SELECT coalesce(Parttype, ''), SumOfQty FROM qryQtyProj) ");
+
+} // namespace
+
 QString UpdatePartVols2()
 {
     const QString function = QStringLiteral("UpdatePartVols2");
@@ -16,24 +24,24 @@ QString UpdatePartVols2()
     if (!tx.IsActive())
         return FunctionErrorText(tx.Error(), function);
     DbError err;
-    QueryTable volumes;
-    if (!ReadQueryTable(adoConn(), QStringLiteral("SELECT Parttype, SumOfQty FROM qryQtyProj"), {}, volumes, &err))
+    // Each listed part type's rows updated and the missing ones added, one statement for each of
+    // the two: a statement per part type is a round trip each on a server.
+    const qint64 count = QueryScalar(adoConn(), QStringLiteral("SELECT count(*) FROM qryQtyProj"), {}, nullptr, &err)
+                             .toLongLong();
+    if (err.IsSet()
+        || !RunStatement(adoConn(),
+                         kListedVolumes
+                             + QStringLiteral("UPDATE tblPartQtys SET Qty = (SELECT p.qty FROM listed p WHERE "
+                                              "tblPartQtys.pTyp = p.pt ORDER BY p.qty DESC LIMIT 1) "
+                                              "WHERE pTyp IN (SELECT pt FROM listed)"),
+                         {}, &err)
+        || !RunStatement(adoConn(),
+                         kListedVolumes
+                             + QStringLiteral("INSERT INTO tblPartQtys (Qty, pTyp) SELECT max(p.qty), p.pt FROM listed p "
+                                              "WHERE NOT EXISTS (SELECT 1 FROM tblPartQtys q WHERE q.pTyp = p.pt) "
+                                              "GROUP BY p.pt"),
+                         {}, &err))
         return FunctionErrorText(err, function);
-    int count = 0;
-    for (const QVariantList& row : volumes.rows) {
-        const QVariantMap values = {{QStringLiteral(":type"), row.value(0).toString()},
-                                    {QStringLiteral(":qty"), row.value(1).toLongLong()}};
-        bool found = false;
-        QueryScalar(adoConn(), QStringLiteral("SELECT 1 FROM tblPartQtys WHERE pTyp = :type LIMIT 1"),
-                    {{QStringLiteral(":type"), row.value(0).toString()}}, &found, &err);
-        if (err.IsSet())
-            return FunctionErrorText(err, function);
-        const QString sql = found ? QStringLiteral("UPDATE tblPartQtys SET Qty = :qty WHERE pTyp = :type")
-                                  : QStringLiteral("INSERT INTO tblPartQtys (Qty, pTyp) VALUES (:qty, :type)");
-        if (!RunStatement(adoConn(), sql, values, &err))
-            return FunctionErrorText(err, function);
-        ++count;
-    }
     if (!tx.Commit(&err))
         return FunctionErrorText(err, function);
     return QString::number(count) + QStringLiteral(" part quantities updated.");
@@ -54,17 +62,15 @@ QString RebuildPartVols()
         err = tx.Error();
         return failed();
     }
-    QueryTable stale;
-    if (!ReadQueryTable(adoConn(),
-                        QStringLiteral("SELECT q.pTyp FROM tblPartQtys q LEFT JOIN qryQtyVsubst s ON q.pTyp = s.Substitute "
-                                       "LEFT JOIN qryQtyProj p ON q.pTyp = p.Parttype "
-                                       "WHERE s.Substitute IS NULL AND p.Parttype IS NULL"),
-                        {}, stale, &err))
+    // Three statements, whatever the number of part types: the rows of part types in neither
+    // view go, the used library part types without a row get one, and every listed row its sum.
+    if (!RunStatement(adoConn(),
+                      QStringLiteral("DELETE FROM tblPartQtys WHERE pqtyID IN (SELECT q.pqtyID FROM tblPartQtys q "
+                                     "LEFT JOIN qryQtyVsubst s ON q.pTyp = s.Substitute "
+                                     "LEFT JOIN qryQtyProj p ON q.pTyp = p.Parttype "
+                                     "WHERE s.Substitute IS NULL AND p.Parttype IS NULL AND q.pTyp IS NOT NULL)"),
+                      {}, &err))
         return failed();
-    for (const QVariantList& row : stale.rows)
-        if (!RunStatement(adoConn(), QStringLiteral("DELETE FROM tblPartQtys WHERE pTyp = :type"),
-                          {{QStringLiteral(":type"), row.value(0)}}, &err))
-            return failed();
     if (!RunStatement(adoConn(),
                       QStringLiteral("INSERT INTO tblPartQtys (pTyp) SELECT DISTINCT t.QX_PTypeName FROM Parttypes t "
                                      "LEFT JOIN tblPartQtys q ON q.pTyp = t.QX_PTypeName WHERE q.pTyp IS NULL AND "
@@ -72,20 +78,13 @@ QString RebuildPartVols()
                                      "EXISTS (SELECT 1 FROM QX_MG_AV_tbl a WHERE a.Substitute = t.QX_PTypeName))"),
                       {}, &err))
         return failed();
-    QueryTable sums;
-    if (!ReadQueryTable(adoConn(),
-                        QStringLiteral("SELECT q.pTyp, p.SumOfQty, s.SumOfvQty FROM tblPartQtys q "
-                                       "LEFT JOIN qryQtyProj p ON q.pTyp = p.Parttype "
-                                       "LEFT JOIN qryQtyVsubst s ON q.pTyp = s.Substitute "
-                                       "WHERE p.SumOfQty IS NOT NULL OR s.SumOfvQty IS NOT NULL"),
-                        {}, sums, &err))
+    if (!RunStatement(adoConn(),
+                      QStringLiteral("UPDATE tblPartQtys SET Qty = "
+                                     "coalesce((SELECT p.SumOfQty FROM qryQtyProj p WHERE tblPartQtys.pTyp = p.Parttype), 0) + "
+                                     "coalesce((SELECT s.SumOfvQty FROM qryQtyVsubst s WHERE tblPartQtys.pTyp = s.Substitute), 0) "
+                                     "WHERE pTyp IN (SELECT Parttype FROM qryQtyProj) OR pTyp IN (SELECT Substitute FROM qryQtyVsubst)"),
+                      {}, &err))
         return failed();
-    for (const QVariantList& row : sums.rows) {
-        const qint64 volume = row.value(1).toLongLong() + row.value(2).toLongLong();
-        if (!RunStatement(adoConn(), QStringLiteral("UPDATE tblPartQtys SET Qty = :qty WHERE pTyp = :type"),
-                          {{QStringLiteral(":qty"), volume}, {QStringLiteral(":type"), row.value(0)}}, &err))
-            return failed();
-    }
     if (!tx.Commit(&err))
         return failed();
     return QStringLiteral("Update part volumes completed.");

@@ -4,11 +4,15 @@
 #include "common/StringArrays.h"
 #include "database/Backend.h"
 #include "database/RecordsetHelpers.h"
+#include "database/RowLists.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -76,19 +80,33 @@ void ShowCollectError(const DbError& e)
 
 } // namespace
 
+bool ReadGroupsFirstRows(const QList<PtypeGroupRec>& groups, const GroupRowsQuery& query,
+                         const std::function<bool(qsizetype, qsizetype, const QHash<qsizetype, QVariantList>&)>& chunk,
+                         DbError* err)
+{
+    QStringList names;
+    for (const PtypeGroupRec& group : groups)
+        names << group.Name;
+    return ReadFirstRowsOfTexts(adoConn(),
+                                {QStringLiteral("Parttypes"), QStringLiteral("QX_PTypeName"), query.columns, query.joins,
+                                 QStringLiteral("Parttypes.QX_ID") + query.order},
+                                names, chunk, err);
+}
+
 void CollectAttributes(QList<PtypeGroupRec>& groups, const QStringList& columns, const QStringList& attributes,
                        QStringList& missing)
 {
     if (groups.isEmpty())
         return;
+    const QSqlDatabase db = adoConn();
 
     // Column names come from the caller: each must be a column of Parttypes (exact) before it is
     // quoted into the statement.
-    QString select = QStringLiteral("SELECT QX_ID");
+    GroupRowsQuery query{QStringLiteral("Parttypes.QX_ID"), QString(), QString()};
     if (!columns.isEmpty()) {
         QStringList ptypeColumns;
         DbError err;
-        if (!ColumnNames(adoConn(), QStringLiteral("Parttypes"), ptypeColumns, &err)) {
+        if (!ColumnNames(db, QStringLiteral("Parttypes"), ptypeColumns, &err)) {
             ShowCollectError(err);
             return;
         }
@@ -98,78 +116,81 @@ void CollectAttributes(QList<PtypeGroupRec>& groups, const QStringList& columns,
                 ShowCollectError(DbError::Refused(QStringLiteral("Parttypes has no column '%1'").arg(stored)));
                 return;
             }
-            select += QLatin1Char(',') + QuoteIdent(stored);
+            query.columns += QStringLiteral(", Parttypes.") + QuoteIdent(stored);
         }
     }
-    select += QStringLiteral(" FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID LIMIT 1");
-
     QStringList storedAttributes;
     for (const QString& attribute : attributes)
         storedAttributes << StoredName(attribute);
 
-    for (PtypeGroupRec& group : groups) {
-        QList<NameValueRec> found;
-        QSqlQuery q(adoConn());
-        DbError err;
-        if (!RunQuery(q, select, {{QStringLiteral(":name"), group.Name}}, &err)) {
-            ShowCollectError(err);
-            return;
-        }
-        if (!q.next()) {
-            AppendToStringArray(missing, group.Name);
-            group.AttrCount = 0;
-            group.Attributes.clear();
-            continue;
-        }
-        const qint64 id = q.value(0).toLongLong();
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            const QVariant value = q.value(int(i) + 1);
-            if (value.isNull())
+    // The part types of a chunk of groups in one statement and their attribute rows in another: a
+    // statement per group is a round trip each on a server.
+    DbError err;
+    const auto collectChunk = [&](qsizetype first, qsizetype count, const QHash<qsizetype, QVariantList>& found) {
+        QVariantList ids;
+        for (const QVariantList& row : found)
+            ids << row.first().toLongLong();
+        QHash<qint64, QList<QPair<QString, QVariant>>> attrRows;
+        if (!attributes.isEmpty()
+            && !RunOverValues(db,
+                              QStringLiteral("SELECT ID_Parttype, AttributeName, AttributeValue FROM QX_Attributes "
+                                             "WHERE ID_Parttype IN (%1) ORDER BY ID"),
+                              ids, {},
+                              [&](qsizetype, QSqlQuery& a) {
+                                  while (a.next())
+                                      attrRows[a.value(0).toLongLong()].append({GetFieldText(a.value(1)), a.value(2)});
+                                  if (!a.lastError().isValid())
+                                      return true;
+                                  err = DbError::From(a.lastError());
+                                  return false;
+                              },
+                              &err))
+            return false;
+        for (qsizetype place = 0; place < count; ++place) {
+            PtypeGroupRec& group = groups[first + place];
+            const auto row = found.constFind(place);
+            if (row == found.cend()) {
+                AppendToStringArray(missing, group.Name);
+                group.AttrCount = 0;
+                group.Attributes.clear();
                 continue;
-            const QString text = GetFieldText(value);
-            if (text == QLatin1String("---"))
-                continue;
-            NameValueRec entry;
-            entry.Name = columns[i];
-            entry.Value = text;
-            found.append(entry);
-        }
-
-        if (!attributes.isEmpty()) {
-            QSqlQuery a(adoConn());
-            if (!RunQuery(a,
-                          QStringLiteral("SELECT AttributeName, AttributeValue FROM QX_Attributes "
-                                         "WHERE ID_Parttype = :id ORDER BY ID"),
-                          {{QStringLiteral(":id"), id}}, &err)) {
-                ShowCollectError(err);
-                return;
             }
-            QList<QPair<QString, QVariant>> rows;
-            while (a.next())
-                rows.append({GetFieldText(a.value(0)), a.value(1)});
-            if (a.lastError().isValid()) {
-                ShowCollectError(DbError::From(a.lastError()));
-                return;
+            QList<NameValueRec> values;
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                const QVariant value = row->at(i + 1);
+                if (value.isNull())
+                    continue;
+                const QString text = GetFieldText(value);
+                if (text == QLatin1String("---"))
+                    continue;
+                NameValueRec entry;
+                entry.Name = columns[i];
+                entry.Value = text;
+                values.append(entry);
             }
             // Names compare whole and without regard to case, as the back end compares them;
             // "*" and "_" are plain characters here.
+            const QList<QPair<QString, QVariant>> rows = attrRows.value(row->first().toLongLong());
             for (qsizetype i = 0; i < attributes.size(); ++i) {
-                for (const auto& row : rows) {
-                    if (row.first.compare(storedAttributes[i], Qt::CaseInsensitive) != 0)
+                for (const auto& attr : rows) {
+                    if (attr.first.compare(storedAttributes[i], Qt::CaseInsensitive) != 0)
                         continue;
-                    if (!row.second.isNull()) {
+                    if (!attr.second.isNull()) {
                         NameValueRec entry;
                         entry.Name = attributes[i];
-                        entry.Value = GetFieldText(row.second);
-                        found.append(entry);
+                        entry.Value = GetFieldText(attr.second);
+                        values.append(entry);
                     }
                     break;
                 }
             }
+            group.Attributes = values;
+            group.AttrCount = values.size();
         }
-        group.Attributes = found;
-        group.AttrCount = found.size();
-    }
+        return true;
+    };
+    if (!ReadGroupsFirstRows(groups, query, collectChunk, &err))
+        ShowCollectError(err);
 }
 
 } // namespace korvane

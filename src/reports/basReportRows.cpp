@@ -3,11 +3,14 @@
 #include "common/MessageBox.h"
 #include "database/Backend.h"
 #include "database/RecordsetHelpers.h"
+#include "database/RowLists.h"
+#include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 
 namespace korvane {
 
@@ -63,56 +66,93 @@ LibraryColumns SplitLibraryColumns(const ReportDefRec& def, const QStringList& p
     return split;
 }
 
-// The part type's first Parttypes row gives its ID and the Parttypes cells of its parts.
-bool FillPtypeColumns(PtypeGroupRec& group, const LibraryColumns& split, ReportRows& rows, DbError* err)
+// Each group's first Parttypes row gives its ID and the Parttypes cells of its parts; a chunk of
+// groups per statement.
+bool FillPtypeColumns(QList<PtypeGroupRec>& groups, const LibraryColumns& split, ReportRows& rows, DbError* err)
 {
     QStringList select = split.ptypeSelect;
     select << QStringLiteral("Parttypes.QX_ID");
-    QSqlQuery q(adoConn());
-    if (!RunQuery(q,
-                  QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) +
-                      QStringLiteral(" FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID LIMIT 1"),
-                  {{kName, group.Name}}, err))
-        return false;
-    if (!q.next())
-        return true;
-    for (qsizetype i = 0; i < split.ptypeIndexes.size(); ++i) {
-        const QVariant value = q.value(int(i));
-        if (!value.isNull())
-            FillGroupCells(rows, group, split.ptypeIndexes[i], GetFieldText(value));
-    }
-    group.PtypeID = q.value(int(split.ptypeIndexes.size())).toInt();
-    return true;
+    return ReadGroupsFirstRows(
+        groups, {select.join(QLatin1Char(',')), QString(), QString()},
+        [&](qsizetype first, qsizetype count, const QHash<qsizetype, QVariantList>& found) {
+            for (qsizetype place = 0; place < count; ++place) {
+                const auto row = found.constFind(place);
+                if (row == found.cend())
+                    continue;
+                PtypeGroupRec& group = groups[first + place];
+                for (qsizetype i = 0; i < split.ptypeIndexes.size(); ++i) {
+                    const QVariant& value = row->at(i);
+                    if (!value.isNull())
+                        FillGroupCells(rows, group, split.ptypeIndexes[i], GetFieldText(value));
+                }
+                group.PtypeID = row->at(split.ptypeIndexes.size()).toInt();
+            }
+            return true;
+        },
+        err);
 }
 
-bool FillAttrColumns(const PtypeGroupRec& group, const LibraryColumns& split, ReportRows& rows, DbError* err)
+// The first QX_Attributes row of each attribute name of every group's part type: the names with
+// their places, a chunk of part types per statement.
+bool FillAttrColumns(const QList<PtypeGroupRec>& groups, const LibraryColumns& split, ReportRows& rows, DbError* err)
 {
+    QMultiHash<qint64, qsizetype> groupsOf; // part type -> its groups
+    QVariantList ids;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (!groupsOf.contains(groups[g].PtypeID))
+            ids << qint64(groups[g].PtypeID);
+        groupsOf.insert(groups[g].PtypeID, g);
+    }
+    QStringList names;
+    QVariantMap values;
     for (qsizetype i = 0; i < split.attrNames.size(); ++i) {
-        QSqlQuery q(adoConn());
-        if (!RunQuery(q,
-                      QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE ID_Parttype = :id "
-                                     "AND AttributeName = :attr ORDER BY ID LIMIT 1"),
-                      {{QStringLiteral(":id"), group.PtypeID}, {QStringLiteral(":attr"), split.attrNames[i]}}, err))
-            return false;
-        if (q.next() && !q.value(0).isNull())
-            FillGroupCells(rows, group, split.attrIndexes[i], GetFieldText(q.value(0)));
+        names << QStringLiteral("(%1, :a%1)").arg(i);
+        values.insert(QStringLiteral(":a%1").arg(i), split.attrNames[i]);
     }
-    return true;
+    const QSqlDatabase db = adoConn();
+    return RunOverValues(db,
+                         QStringLiteral("WITH w (place, attr) AS (VALUES ") + names.join(QStringLiteral(", "))
+                             + QStringLiteral(") SELECT a.ID_Parttype, w.place, a.AttributeValue FROM QX_Attributes a JOIN w ON ")
+                             + CaseBlindEquals(db, QStringLiteral("a.AttributeName"), QStringLiteral("w.attr"))
+                             + QStringLiteral(" WHERE a.ID_Parttype IN (%1) ORDER BY a.ID"),
+                         ids, values,
+                         [&](qsizetype, QSqlQuery& q) {
+                             QSet<QPair<qint64, qsizetype>> seen;
+                             while (q.next()) {
+                                 const qint64 id = q.value(0).toLongLong();
+                                 const qsizetype place = q.value(1).toLongLong();
+                                 if (seen.contains({id, place}))
+                                     continue;
+                                 seen.insert({id, place});
+                                 if (q.value(2).isNull())
+                                     continue;
+                                 const QString text = GetFieldText(q.value(2));
+                                 for (qsizetype g : groupsOf.values(id))
+                                     FillGroupCells(rows, groups[g], split.attrIndexes[place], text);
+                             }
+                             if (!q.lastError().isValid())
+                                 return true;
+                             SetDbError(err, DbError::From(q.lastError()));
+                             return false;
+                         },
+                         err);
 }
 
-bool FillLinkedColumns(const PtypeGroupRec& group, const QList<int>& indexes, const QString& query, ReportRows& rows)
+bool FillLinkedColumns(const QList<PtypeGroupRec>& groups, const QList<int>& indexes, const GroupRowsQuery& query,
+                       ReportRows& rows)
 {
-    QSqlQuery q(adoConn());
-    if (!RunQuery(q, query, {{kName, group.Name}}))
-        return false;
-    if (!q.next())
-        return !q.lastError().isValid();
-    for (qsizetype i = 0; i < indexes.size(); ++i) {
-        const QVariant value = q.value(int(i));
-        if (!value.isNull())
-            FillGroupCells(rows, group, indexes[i], GetFieldText(value));
-    }
-    return true;
+    return ReadGroupsFirstRows(groups, query,
+                               [&](qsizetype first, qsizetype, const QHash<qsizetype, QVariantList>& found) {
+                                   for (auto row = found.cbegin(); row != found.cend(); ++row) {
+                                       for (qsizetype i = 0; i < indexes.size(); ++i) {
+                                           const QVariant& value = row->at(i);
+                                           if (!value.isNull())
+                                               FillGroupCells(rows, groups[first + row.key()], indexes[i],
+                                                              GetFieldText(value));
+                                       }
+                                   }
+                                   return true;
+                               });
 }
 
 } // namespace
@@ -243,10 +283,10 @@ QStringList GetSourceColumns(const QString& source, const ReportDefRec& def, QLi
     return fields;
 }
 
-bool BuildLinkedQuery(const QStringList& fields, const QString& table, QString& query,
+bool BuildLinkedQuery(const QStringList& fields, const QString& table, GroupRowsQuery& query,
                       const QStringList* ptypeColumns)
 {
-    query.clear();
+    query = GroupRowsQuery();
     QSqlQuery reg(adoConn());
     if (!RunQuery(reg,
                   QStringLiteral("SELECT IdxFld, IdxFldPads, bCL FROM tblLinkedData WHERE TableNm = :table "
@@ -283,19 +323,17 @@ bool BuildLinkedQuery(const QStringList& fields, const QString& table, QString& 
         }
         if (!ptypeColumns->contains(idxFldPads))
             return false;
-        query = QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM Parttypes LEFT JOIN ") +
-                t + QStringLiteral(" ON Parttypes.") + QuoteIdent(idxFldPads) + QStringLiteral(" = ") + t +
-                QLatin1Char('.') + QuoteIdent(idxFld) +
-                QStringLiteral(" WHERE Parttypes.QX_PTypeName = :name ORDER BY Parttypes.QX_ID");
+        query.columns = select.join(QLatin1Char(','));
+        query.joins = QStringLiteral("LEFT JOIN ") + t + QStringLiteral(" ON Parttypes.") + QuoteIdent(idxFldPads) +
+                      QStringLiteral(" = ") + t + QLatin1Char('.') + QuoteIdent(idxFld);
     } else {
         // From the part type itself, not from the stored designs: a part type that no stored
         // design uses gets its linked values too.
-        query = QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) +
-                QStringLiteral(" FROM Parttypes LEFT JOIN tblIdxes ON Parttypes.QX_PTypeName = tblIdxes.ptypFld"
-                               " LEFT JOIN ") +
-                t + QStringLiteral(" ON ") + t + QLatin1Char('.') + QuoteIdent(idxFld) +
-                QStringLiteral(" = tblIdxes.exIDstr WHERE Parttypes.QX_PTypeName = :name"
-                               " ORDER BY Parttypes.QX_ID, tblIdxes.ID");
+        query.columns = select.join(QLatin1Char(','));
+        query.joins = QStringLiteral("LEFT JOIN tblIdxes ON Parttypes.QX_PTypeName = tblIdxes.ptypFld LEFT JOIN ") + t +
+                      QStringLiteral(" ON ") + t + QLatin1Char('.') + QuoteIdent(idxFld) +
+                      QStringLiteral(" = tblIdxes.exIDstr");
+        query.order = QStringLiteral(", tblIdxes.ID");
     }
     return true;
 }
@@ -387,19 +425,10 @@ ReportRows CollectReportRows(QList<DesignPartRec>& parts, ReportDefRec& def)
 
     CollectNIcolumn(copy, rows, lastColumn);
 
-    for (PtypeGroupRec& group : groups) {
-        if (!FillPtypeColumns(group, split, rows, &err)) {
-            ShowRowsError(err);
-            return {};
-        }
-    }
-    if (!split.attrNames.isEmpty()) {
-        for (const PtypeGroupRec& group : groups) {
-            if (!FillAttrColumns(group, split, rows, &err)) {
-                ShowRowsError(err);
-                return {};
-            }
-        }
+    if (!FillPtypeColumns(groups, split, rows, &err)
+        || (!split.attrNames.isEmpty() && !FillAttrColumns(groups, split, rows, &err))) {
+        ShowRowsError(err);
+        return {};
     }
 
     bool linkedProblem = false;
@@ -433,21 +462,18 @@ ReportRows CollectReportRows(QList<DesignPartRec>& parts, ReportDefRec& def)
             continue;
         if (fields.size() == 1 && fields.first().toLower() == QLatin1String("parttype"))
             continue;
-        QString query;
+        GroupRowsQuery query;
         if (!BuildLinkedQuery(fields, source, query, &ptypeColumns)) {
             MsgBox(QStringLiteral("Failed to collect information from table ") + source, MsgButtons::OK,
                    QStringLiteral("Warning..."));
             continue;
         }
-        for (const PtypeGroupRec& group : groups) {
-            if (!FillLinkedColumns(group, indexes, query, rows)) {
-                MsgBox(QStringLiteral("Problem in extracting data from linked table ") + source +
-                           QStringLiteral(".\r\nThe output data will be incomplete.\r\n"
-                                          "Please reselect the fields in Report builder and retry."),
-                       MsgButtons::OK, QStringLiteral("Linked data problem..."));
-                linkedProblem = true;
-                break;
-            }
+        if (!FillLinkedColumns(groups, indexes, query, rows)) {
+            MsgBox(QStringLiteral("Problem in extracting data from linked table ") + source +
+                       QStringLiteral(".\r\nThe output data will be incomplete.\r\n"
+                                      "Please reselect the fields in Report builder and retry."),
+                   MsgButtons::OK, QStringLiteral("Linked data problem..."));
+            linkedProblem = true;
         }
     }
 

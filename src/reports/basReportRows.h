@@ -61,11 +61,11 @@ QStringList GroupColumnsBySource(const ReportDefRec& def);
 QString ColumnFieldName(const QString& attribute);
 // The field names and indexes of the columns whose source is `source` (exact).
 QStringList GetSourceColumns(const QString& source, const ReportDefRec& def, QList<int>& indexes);
-// The query of a linked table for the field names, with a :name placeholder for the part type.
-// False when the table is not registered or does not exist, or a field, its IdxFld or (direct
-// link) its IdxFldPads in Parttypes is not a column.
+// The read of a linked table's field names for each part type (ReadGroupsFirstRows). False when
+// the table is not registered or does not exist, or a field, its IdxFld or (direct link) its
+// IdxFldPads in Parttypes is not a column.
 // `ptypeColumns`, when given, is the call's column list of Parttypes, so it is not read again.
-bool BuildLinkedQuery(const QStringList& fields, const QString& table, QString& query,
+bool BuildLinkedQuery(const QStringList& fields, const QString& table, GroupRowsQuery& query,
                       const QStringList* ptypeColumns = nullptr);
 // The index of the first column whose Attribute is exactly `attribute`.
 bool FindColumnByAttribute(const QString& attribute, const ReportDefRec& def, int& index);

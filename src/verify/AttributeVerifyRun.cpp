@@ -78,19 +78,6 @@ void NoPartsBox(int count, const QString& app)
            MsgButtons::OK, QStringLiteral("No parts ?"));
 }
 
-bool HasRow(const QString& sql, const QVariantMap& values, bool& found, DbError* err)
-{
-    found = false;
-    QSqlQuery q(adoConn());
-    DbError failure;
-    if (!adoConn().isOpen() || !RunQuery(q, sql, values, &failure)) {
-        SetDbError(err, failure.IsSet() ? failure : DbError::Refused(QStringLiteral("The back-end connection is not open.")));
-        return false;
-    }
-    found = q.next();
-    return true;
-}
-
 // The set after a one-part run: the part's results merged, or blanked when it no longer differs.
 CompareResultSet MergedOnePart(const CompareResultSet& onePart, const QString& partName, bool& stillDiffers)
 {
@@ -111,16 +98,20 @@ CompareResultSet MergedOnePart(const CompareResultSet& onePart, const QString& p
 
 bool KeepPartsWithLibraryPtypes(QList<DesignPartRec>& parts, QStringList& missing, DbError* err)
 {
+    // Every part type asked once, a chunk of names per statement.
+    QStringList names;
+    for (const DesignPartRec& part : parts)
+        names << part.Parttype;
+    DbError failure;
+    const QSet<QString> stored = StoredPtypeNames(names, &failure);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return false;
+    }
     QList<DesignPartRec> kept;
     QStringList notStored;
     for (const DesignPartRec& part : parts) {
-        DbError failure;
-        const bool stored = IsPtypeStored(part.Parttype, &failure);
-        if (failure.IsSet()) {
-            SetDbError(err, failure);
-            return false;
-        }
-        if (stored)
+        if (stored.contains(part.Parttype))
             kept.append(part);
         else
             notStored.append(part.RefDes);
@@ -132,17 +123,23 @@ bool KeepPartsWithLibraryPtypes(QList<DesignPartRec>& parts, QStringList& missin
 
 bool KeepPartsWithLibraryDecals(QList<DesignPartRec>& parts, QStringList& missing, DbError* err)
 {
+    QStringList decals;
+    for (const DesignPartRec& part : parts)
+        if (!part.Decal.isEmpty())
+            decals << part.Decal.split(QLatin1Char(':'));
+    DbError failure;
+    const QSet<QString> stored = StoredPcbDecals(decals, &failure);
+    if (failure.IsSet()) {
+        SetDbError(err, failure);
+        return false;
+    }
     QList<DesignPartRec> kept;
     QStringList notStored;
     for (const DesignPartRec& part : parts) {
         if (part.Decal.isEmpty())
             continue;
         for (const QString& decal : part.Decal.split(QLatin1Char(':'))) {
-            bool found = false;
-            if (!HasRow(QStringLiteral("SELECT QX_DECAL FROM Decals WHERE QX_DECAL = :decal LIMIT 1"),
-                        {{QStringLiteral(":decal"), decal}}, found, err))
-                return false;
-            if (found) {
+            if (stored.contains(decal)) {
                 DesignPartRec copy = part;
                 copy.Decal = decal;
                 kept.append(copy);

@@ -10,6 +10,7 @@
 #include "database/SqlHelpers.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,9 +36,14 @@ QStringList FindMissingPcbDecals(const QList<DesignPartRec>& parts, DbError* err
 // sorted. Parts with empty GateDecals add nothing.
 QStringList FindMissingGateDecals(const QList<DesignPartRec>& parts, DbError* err = nullptr);
 // For every part with variant entries, each non-empty Substitute that the library lacks and that
-// is not listed yet, with the part's RefDes; in discovery order, not sorted. On a failed read the
-// entries found so far.
+// is not listed yet, with the part's RefDes; in discovery order, not sorted. The names of each list
+// are asked a chunk at a time, not one per statement. On a failed read, none.
 QList<MissingSubstituteRec> FindMissingSubstitutes(const QList<DesignPartRec>& parts, DbError* err = nullptr);
+// Of the part types `designNames` (as the design spells them), those the library holds; of the PCB
+// decals `decals`, those Decals holds. Each is asked once, a chunk of names per statement. An empty
+// set with `err` filled when a read failed.
+QSet<QString> StoredPtypeNames(const QStringList& designNames, DbError* err = nullptr);
+QSet<QString> StoredPcbDecals(const QStringList& decals, DbError* err = nullptr);
 // The missing part types, then "RefDes:Substitute" for each missing substitute.
 QStringList MergeMissingPtypeLists(const QStringList& missingPtypes, const QList<MissingSubstituteRec>& substitutes);
 
@@ -53,5 +59,17 @@ bool AttrInQXAttributes(qint64 ptypeId, const QString& storedName, DbError* err 
 // when a read failed.
 bool IsLocalDesignAttr(const QString& ptypeName, qint64 ptypeId, const QString& attrName,
                        const QStringList& userColumns, bool& local, DbError* err = nullptr);
+
+// IsLocalDesignAttr for every attribute of every part at once, a chunk of part types and of
+// attribute rows per statement (a statement per part and attribute is a round trip each on a
+// server): for each part, whether its part type is stored (`found`) and, when it is, whether each
+// of its attributes is local (`local`, in the order of its attributes). False with `err` filled
+// when a read failed.
+struct PartLocalAttrs {
+    bool found = false;
+    QList<bool> local;
+};
+bool FindLocalDesignAttrs(const QList<DesignPartRec>& parts, const QStringList& userColumns,
+                          QList<PartLocalAttrs>& result, DbError* err = nullptr);
 
 } // namespace korvane

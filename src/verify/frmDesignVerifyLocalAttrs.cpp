@@ -179,26 +179,24 @@ void frmDesignVerifyLocalAttrs::cmdRun_Click()
     GetParttypesUserFields(userColumns, false);
     const qsizetype n = DesignParts.size();
     prgbar.SetMax(static_cast<int>(n));
+    // The library is asked for every part at once, a chunk of part types per statement.
+    QList<PartLocalAttrs> localAttrs;
+    if (!FindLocalDesignAttrs(DesignParts, userColumns, localAttrs, &err))
+        return FailRun(err.number, err.description);
     qsizetype notFound = 0;
     for (qsizetype j = 0; j < n; ++j) {
         prgbar.SetValue(static_cast<int>(j));
         const DesignPartRec& part = DesignParts[j];
-        QString library;
-        qint64 ptypeId = 0;
-        if (!GetLibAndIDOfPtype(EncodePtypeName(part.Parttype), library, ptypeId, &err)) {
-            if (err.IsSet())
-                return FailRun(err.number, err.description);
+        if (!localAttrs[j].found) {
             ++notFound;
             continue;
         }
         DesignPartRec localPart;
         localPart.RefDes = part.RefDes;
         localPart.Parttype = part.Parttype;
-        for (const NameValueRec& attr : part.Attributes) {
-            bool local = false;
-            if (!IsLocalDesignAttr(part.Parttype, ptypeId, attr.Name, userColumns, local, &err))
-                return FailRun(err.number, err.description);
-            if (!local)
+        for (qsizetype a = 0; a < part.Attributes.size(); ++a) {
+            const NameValueRec& attr = part.Attributes[a];
+            if (!localAttrs[j].local.value(a))
                 continue;
             localPart.Attributes.append(attr);
             if (!LocalAttrNames.contains(attr.Name))

@@ -9,6 +9,8 @@
 #include "database/UnicodeLike.h"
 #include "database/WriteLocks.h"
 #include "support/CodePageScope.h"
+#include "support/GeneratedPartTypes.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
 
@@ -74,6 +76,40 @@ TEST_F(BackendCodePageTest, ReDecodingTurnsStoredBytesIntoTheirRealCharactersInO
     ASSERT_TRUE(RedecodeStoredText(be.Db(), QStringLiteral("windows-1250"), QStringLiteral("windows-1252"), &changed));
     EXPECT_EQ(Value(QStringLiteral("SELECT AttributeValue FROM QX_Attributes WHERE AttributeName = 'Description'")),
               QStringLiteral("svìtlovod"));
+}
+
+// On a server the re-decoded values of a column go a chunk of rows per statement: through a relay
+// ten times the rows to turn make the same round trips.
+TEST_F(BackendCodePageTest, TenTimesTheRowsMakeTheSameRoundTrips)
+{
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    // The back end made current through the relay and back asks about the page it now records.
+    test::ScriptedMessageBox boxes;
+    boxes.AnswerAll(MsgAnswer::No);
+    const int sizes[2] = {100, 1000};
+    long long roundTrips[2] = {0, 0};
+    QString from = QStringLiteral("windows-1252");
+    QString to = QStringLiteral("windows-1250");
+    for (int s = 0; s < 2; ++s) {
+        ASSERT_TRUE(test::AddPartTypes(QStringLiteral("L"), QStringLiteral("P%1-").arg(sizes[s]), sizes[s],
+                                       {QStringLiteral("Note")}));
+        // In the page the back end records now: "ì" of Windows-1252 is "ě" of Windows-1250.
+        ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE QX_Attributes SET AttributeValue = :v WHERE AttributeName = 'Note'"),
+                            {{QStringLiteral(":v"), s == 0 ? QStringLiteral("svìtlovod") : QStringLiteral("světlovod")}}));
+        qint64 changed = 0;
+        bool ok = false;
+        roundTrips[s] = test::RoundTripsOf([&] { ok = RedecodeStoredText(adoConn(), from, to, &changed); });
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(changed, (s == 0 ? sizes[0] : sizes[0] + sizes[1]) + 1);
+        EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeValue = '%1'")
+                            .arg(s == 0 ? QStringLiteral("světlovod") : QStringLiteral("svìtlovod"))),
+                  QString::number(changed));
+        std::swap(from, to);
+    }
+    std::cout << "[round trips] re-decoding the stored text: " << roundTrips[0] << " at " << sizes[0] << ", "
+              << roundTrips[1] << " at " << sizes[1] << std::endl;
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
 }
 
 TEST_F(BackendCodePageTest, TheUserIsAskedWhenTheCodePagesDiffer)

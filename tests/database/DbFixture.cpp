@@ -79,12 +79,15 @@ bool FakePartTables::GetAttrTableNames(QStringList& names)
     return !names.isEmpty();
 }
 
-bool FakePartTables::DeletePtypeFromAttrTbls(qint64 partTypeKey, const QStringList& tableNames)
+bool FakePartTables::DeleteLibraryFromAttrTbls(const QString& library, const QStringList& tableNames)
 {
     ++deleteCalls;
     for (const QString& t : tableNames) {
-        if (!RunStatement(adoConn(), QStringLiteral("DELETE FROM %1 WHERE ptID = :id").arg(QuoteIdent(t)),
-                          {{QStringLiteral(":id"), partTypeKey}}))
+        if (!RunStatement(adoConn(),
+                          QStringLiteral("DELETE FROM %1 WHERE ptID IN (SELECT QX_ID FROM Parttypes "
+                                         "WHERE \"QX_LIBRARY NAME\" = :lib)")
+                              .arg(QuoteIdent(t)),
+                          {{QStringLiteral(":lib"), library}}))
             return false;
     }
     return true;

@@ -17,7 +17,7 @@ class FakePartTables : public IPartTableServices {
 public:
     bool GetParttypesFieldNames(QStringList& names) override;
     bool GetAttrTableNames(QStringList& names) override;
-    bool DeletePtypeFromAttrTbls(qint64 partTypeKey, const QStringList& tableNames) override;
+    bool DeleteLibraryFromAttrTbls(const QString& library, const QStringList& tableNames) override;
 
     QStringList fieldNames;     // when set, GetParttypesFieldNames answers these
     bool useFieldNames = false;

@@ -1,4 +1,5 @@
-// Removing one library's rows, with its part types' side-table rows, in one transaction.
+// Removing one library's rows, with its part types' side-table rows, in one transaction: a
+// statement per side table and per chunk of rows, not per row.
 
 #include "database/DbFixture.h"
 #include "database/LibraryRows.h"
@@ -49,9 +50,10 @@ TEST_F(LibraryRows, DeletesOneLibraryAndItsSideTableRows)
     EXPECT_TRUE(DeleteLibraryRows(QStringLiteral("LibA"), QStringLiteral("Parttypes"), 0, &progress, parts));
     EXPECT_EQ(Rows(QStringLiteral("SELECT group_concat(QX_PTypeName) FROM Parttypes")), QStringLiteral("U1"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT group_concat(ptID) FROM tbl_Value")), QStringLiteral("4"));
-    EXPECT_EQ(parts.deleteCalls, 3);
+    // One delete for the side tables of the whole library, and the bar moved by the chunk of rows.
+    EXPECT_EQ(parts.deleteCalls, 1);
     EXPECT_EQ(progress.Max(), 3);
-    EXPECT_EQ(progress.values, QList<int>({1, 2, 3, 0}));
+    EXPECT_EQ(progress.values, QList<int>({3, 0}));
     EXPECT_EQ(progress.Value(), 0);
 }
 

@@ -14,9 +14,11 @@
 #include "database/ServerSql.h"
 #include "database/SqlDialect.h"
 #include "database/TableRebuild.h"
+#include "database/WriteLocks.h"
 
 #include "support/CommandSteps.h"
 #include "support/ScriptedMessageBox.h"
+#include "support/ScriptedWaitNotice.h"
 #include "support/TempServerDatabase.h"
 
 #include <QCoreApplication>
@@ -102,6 +104,42 @@ protected:
     QString member;
     QString memberAddress;
 };
+
+// The owner's Set of a back end that needs nothing takes no lock, so it does not wait for a
+// member's unload, which holds its library and every library shared; an old version mark is a row
+// of the general tables, written under the general lock alone, beside the unload; only a part of
+// the schema that is missing takes every library's lock, and that waits for the unload.
+TEST_F(ServerTeam, TheOwnersSetTakesEveryLibrarysLockOnlyWhenTheSchemaLacksAPart)
+{
+    ASSERT_EQ(Check(server.Address()), SchemaGateVerdict::Accepted);
+    DbError err;
+    QSqlDatabase memberDb = OpenBackendFile(memberAddress, &err);
+    ASSERT_TRUE(memberDb.isOpen()) << err.description.toStdString();
+    auto unload = std::make_unique<SqlTransaction>(memberDb, WriteScope::LibraryChange(LibraryKind::PartTypes,
+                                                                                       QStringLiteral("L1")));
+    ASSERT_TRUE(unload->IsActive()) << unload->Error().description.toStdString();
+    test::ScriptedMessageBox boxes;
+    test::ScriptedWaitNotice notice;
+    notice.OnFirstWait([&] {
+        EXPECT_TRUE(unload->Commit());
+        unload.reset();
+    });
+    EXPECT_EQ(Check(server.Address()), SchemaGateVerdict::Accepted);
+    EXPECT_EQ(notice.Waits(), 0);
+    Admin(QStringLiteral("UPDATE \"QX_Preferences\" SET \"Value\" = '1.0' WHERE \"Setting\" = 'AppVerChk'"));
+    EXPECT_EQ(Check(server.Address()), SchemaGateVerdict::Accepted);
+    EXPECT_EQ(notice.Waits(), 0);
+    EXPECT_EQ(Mark(), ProgramVersion());
+    ASSERT_TRUE(unload);
+
+    Admin(QStringLiteral("DROP INDEX \"Parttypes_QX_LogicFamily\""));
+    EXPECT_EQ(Check(server.Address()), SchemaGateVerdict::Accepted);
+    EXPECT_GE(notice.Waits(), 1);
+    EXPECT_FALSE(unload);
+    EXPECT_TRUE(IndexExists(owner, QStringLiteral("Parttypes_QX_LogicFamily")));
+    EXPECT_EQ(boxes.Count(), 0);
+    CloseDBConn(memberDb);
+}
 
 // A back end with the whole schema opens for the member, by Set (the whole upkeep) and at start-up,
 // without a box; the member then stores and reads rows through the shared connection.

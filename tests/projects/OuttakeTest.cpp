@@ -7,6 +7,7 @@
 #include "common/workbook/Workbook.h"
 #include "projects/DesignStore.h"
 #include "projects/frmVolume.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedDesktop.h"
 
 #include <QDomDocument>
@@ -275,6 +276,47 @@ TEST_F(OuttakeTest, AFailingWritingPassLeavesEveryStockRow)
     EXPECT_TRUE(boxes.shown.first().text.startsWith("Error in function 'OuttakeFrTbl', "));
     EXPECT_TRUE(list.isEmpty());
     EXPECT_EQ(Stock(), (QStringList{"A|5", "B|100", "S|1", "N|null"})) << "A was not decreased";
+}
+
+// Two part types the back end takes for one take their quantities out of one stock row in turn.
+TEST_F(OuttakeTest, PartTypesOfOneStockRowTakeOutInTurn)
+{
+    QList<OuttakeRec> list;
+    AddTosIDX(list, "B", 30);
+    AddTosIDX(list, "b", 50);
+    const QList<OuttakeRec> out = OuttakeFrTbl(list, false, nullptr);
+    EXPECT_EQ(Listed(out), (QStringList{"B 30 100 70", "b 50 70 20"}));
+    EXPECT_EQ(Stock(), (QStringList{"A|5", "B|20", "S|1", "N|null"}));
+}
+
+// On a server the stock of a chunk of part types is read and written a statement each: through a
+// relay ten times the part types make the same round trips.
+TEST_F(OuttakeTest, TenTimesThePartTypesMakeTheSameRoundTrips)
+{
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    const int sizes[2] = {100, 1000};
+    long long roundTrips[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        QList<OuttakeRec> list;
+        for (int i = 1; i <= sizes[s]; ++i)
+            AddTosIDX(list, QStringLiteral("O%1-%2").arg(sizes[s]).arg(i), 2);
+        ASSERT_TRUE(backend.Exec(QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                                "INSERT INTO QX_MG_Inventory (Part_Code, Qty) SELECT :p || CAST(i AS TEXT), 10 "
+                                                "FROM n WHERE i % 2 = 1")
+                                     .arg(sizes[s]),
+                                 {{QStringLiteral(":p"), QStringLiteral("O%1-").arg(sizes[s])}}));
+        QList<OuttakeRec> out;
+        roundTrips[s] = test::RoundTripsOf([&] { out = OuttakeFrTbl(list, false, nullptr); });
+        ASSERT_EQ(out.size(), sizes[s]);
+        EXPECT_EQ(Listed({out[0], out[1]}), (QStringList{QStringLiteral("O%1-1 2 10 8").arg(sizes[s]),
+                                                         QStringLiteral("O%1-2 2 0 -2 out").arg(sizes[s])}));
+        EXPECT_EQ(test::One(QStringLiteral("SELECT count(*) FROM QX_MG_Inventory WHERE Qty = 8")),
+                  QString::number(s == 0 ? sizes[0] / 2 : (sizes[0] + sizes[1]) / 2));
+    }
+    std::cout << "[round trips] stock outtake: " << roundTrips[0] << " at " << sizes[0] << ", " << roundTrips[1] << " at "
+              << sizes[1] << std::endl;
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
 }
 
 } // namespace

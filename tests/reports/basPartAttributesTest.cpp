@@ -3,6 +3,8 @@
 #include "reports/basPartAttributes.h"
 
 #include "ReportRowsFixture.h"
+#include "support/GeneratedPartTypes.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +106,7 @@ TEST_F(PartAttributes, AColumnParttypesLacksShowsTheErrorAndCollectsNothing)
     EXPECT_EQ(groups[1].AttrCount, 0);
 }
 
-TEST_F(PartAttributes, AFailingQueryKeepsTheGroupsHandledBefore)
+TEST_F(PartAttributes, AFailingQueryShowsTheErrorAndEndsTheCollection)
 {
     test::ScriptedMessageBox boxes;
     boxes.Expect(MsgAnswer::OK, QStringLiteral("in function 'CollectAttributes', "));
@@ -118,8 +120,36 @@ TEST_F(PartAttributes, AFailingQueryKeepsTheGroupsHandledBefore)
     QStringList missing;
     CollectAttributes(groups, {QStringLiteral("Tolerance")}, {QStringLiteral("Vendor")}, missing);
     EXPECT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(Entries(groups[0]), (QStringList{"Tolerance=5%", "Vendor=Acme"}));
+    // The two groups are one chunk, whose attribute rows are read in one statement.
+    EXPECT_EQ(groups[0].AttrCount, 0);
     EXPECT_EQ(groups[1].AttrCount, 0);
+}
+
+// On a server the groups are looked up a chunk at a time: through a relay the values of ten times
+// the part types make the same round trips.
+TEST_F(PartAttributes, TenTimesTheGroupsMakeTheSameRoundTrips)
+{
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    const int sizes[2] = {100, 1000};
+    long long roundTrips[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        const QString prefix = QStringLiteral("G%1-").arg(sizes[s]);
+        ASSERT_TRUE(test::AddPartTypes(QStringLiteral("L"), prefix, sizes[s], {QStringLiteral("Vendor")}));
+        QList<PtypeGroupRec> groups;
+        for (int i = 1; i <= sizes[s]; ++i)
+            AddGroupMember(i - 1, prefix + QString::number(i), groups);
+        QStringList missing;
+        roundTrips[s] = test::RoundTripsOf([&] {
+            CollectAttributes(groups, {QStringLiteral("Tolerance")}, {QStringLiteral("Vendor")}, missing);
+        });
+        EXPECT_TRUE(missing.isEmpty());
+        EXPECT_EQ(Entries(groups[6]), QStringList{QStringLiteral("Vendor=7k")});
+        EXPECT_EQ(Entries(groups.last()), QStringList{QStringLiteral("Vendor=%1k").arg(sizes[s])});
+    }
+    std::cout << "[round trips] part-type values of the groups: " << roundTrips[0] << " at " << sizes[0] << ", "
+              << roundTrips[1] << " at " << sizes[1] << std::endl;
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "reports/basReportRows.h"
 
 #include "ReportRowsFixture.h"
+#include "support/GeneratedPartTypes.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedMessageBox.h"
 
 #include <QLocale>
@@ -258,7 +260,7 @@ TEST_F(ReportRowsTest, LinkedNamesAreCheckedBeforeTheyAreQuoted)
         "INSERT INTO tblLinkedData (TableNm, IdxFld, IdxFldPads, bCL) VALUES ('BadPads', 'Code', 'Nope', 0);"
         "CREATE TABLE BadPads (Code VARCHAR(50), Price VARCHAR(50));"
         "INSERT INTO tblLinkedData (TableNm, IdxFld, IdxFldPads, bCL) VALUES ('Gone', 'Code', 'ExtCode', 0);")));
-    QString query;
+    GroupRowsQuery query;
     EXPECT_FALSE(BuildLinkedQuery({QStringLiteral("Price")}, QStringLiteral("BadPads"), query));
     EXPECT_FALSE(BuildLinkedQuery({QStringLiteral("Price")}, QStringLiteral("Gone"), query));
     EXPECT_FALSE(BuildLinkedQuery({QStringLiteral("price")}, QStringLiteral("LnkDirect"), query));
@@ -317,6 +319,43 @@ TEST(ReportRowsSteps, ItemCountAndNotInstalledMarks)
     EXPECT_EQ((QStringList{rows.Cell(0, 1), rows.Cell(0, 2), rows.Cell(0, 3)}), (QStringList{"1", "0", "1"}));
     EXPECT_EQ(rows.Cell(2, 2), QStringLiteral("-NI-"));
     EXPECT_EQ(rows.Cell(0, 0), QString());
+}
+
+// On a server the library and linked cells of a report cost a few statements per chunk of part
+// types, whatever the number of parts: through a relay the rows of ten times the part types make the
+// same round trips, and every part gets its cells.
+TEST_F(ReportRowsTest, TenTimesThePartTypesMakeTheSameRoundTrips)
+{
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    test::ScriptedMessageBox boxes;
+    const int sizes[2] = {100, 1000};
+    long long roundTrips[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        const QString prefix = QStringLiteral("G%1-").arg(sizes[s]);
+        ASSERT_TRUE(test::AddPartTypes(QStringLiteral("L"), prefix, sizes[s], {QStringLiteral("Vendor")}));
+        ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET Tolerance = QX_PTypeName, ExtCode = 'C1' "
+                                                "WHERE QX_PTypeName LIKE :p"),
+                                 {{QStringLiteral(":p"), prefix + u'%'}}));
+        QList<DesignPartRec> parts;
+        for (int i = 1; i <= sizes[s]; ++i) {
+            const QByteArray refdes = QStringLiteral("R%1").arg(i).toLatin1();
+            const QByteArray parttype = (prefix + QString::number(i)).toLatin1();
+            parts << Part(refdes.constData(), parttype.constData(), {Attr("Note", "n")});
+        }
+        ReportDefRec def = MasterDef();
+        ReportRows rows;
+        roundTrips[s] = test::RoundTripsOf([&] { rows = CollectReportRows(parts, def); });
+        ASSERT_EQ(rows.RowCount(), sizes[s] + 1);
+        for (const int i : {1, sizes[s]})
+            EXPECT_EQ(Row(rows, i).mid(9, 4),
+                      (QStringList{prefix + QString::number(i), QString::number(i) + u'k', "0.10", ""}))
+                << "row " << i;
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+    std::cout << "[round trips] report rows: " << roundTrips[0] << " at " << sizes[0] << ", " << roundTrips[1] << " at "
+              << sizes[1] << std::endl;
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
 }
 
 } // namespace

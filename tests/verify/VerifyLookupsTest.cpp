@@ -5,6 +5,8 @@
 #include "verify/VerifyLookups.h"
 
 #include "database/Backend.h"
+#include "support/GeneratedPartTypes.h"
+#include "support/RoundTripCount.h"
 #include "verify/engine/VerifyLibrary.h"
 
 #include <gtest/gtest.h>
@@ -98,13 +100,32 @@ TEST_F(VerifyLookups, TheLocalAttributeDefinition)
         {"RES-0805", 1, "Mount", true},       // neither column nor row
         {"R'S", 5, "Tolerance", false},       // the stored name of the part type is read
     };
+    QList<DesignPartRec> parts;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool local = !c.local;
         DbError err;
         ASSERT_TRUE(IsLocalDesignAttr(QString::fromUtf8(c.ptype), c.id, QString::fromUtf8(c.name), columns, local, &err));
         EXPECT_EQ(local, c.local);
+        DesignPartRec part = Part("U1", c.ptype);
+        NameValueRec attr;
+        attr.Name = QString::fromUtf8(c.name);
+        part.Attributes = {attr, attr};
+        parts << part;
     }
+    // Every part at once answers the same, and a part type the library lacks is not found.
+    parts << Part("U2", "NOPE");
+    parts.last().Attributes = parts.first().Attributes;
+    QList<PartLocalAttrs> all;
+    DbError err;
+    ASSERT_TRUE(FindLocalDesignAttrs(parts, columns, all, &err)) << err.description.toStdString();
+    ASSERT_EQ(all.size(), parts.size());
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(all[i].found);
+        EXPECT_EQ(all[i].local, (QList<bool>{cases[i].local, cases[i].local}));
+    }
+    EXPECT_FALSE(all.last().found);
 }
 
 TEST_F(VerifyLookups, AFailingQueryIsAnErrorNeverNoRow)
@@ -120,6 +141,62 @@ TEST_F(VerifyLookups, AFailingQueryIsAnErrorNeverNoRow)
     err = DbError();
     EXPECT_TRUE(FindMissingGateDecals({Part("U1", "X", "", "G1")}, &err).isEmpty());
     EXPECT_TRUE(err.IsSet());
+}
+
+// On a server the lookups of a design's items cost a statement per chunk of names, not one per
+// part: through a relay a design of ten times the parts makes the same round trips, half of its
+// part types, decals, gate decals and substitutes stored and half not.
+TEST_F(VerifyLookups, TenTimesThePartsMakeTheSameRoundTrips)
+{
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    // Up to a chunk of names with the substitute every part names.
+    const int sizes[2] = {99, 990};
+    long long roundTrips[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        const QString prefix = QStringLiteral("W%1-").arg(sizes[s]);
+        ASSERT_TRUE(test::AddPartTypes(QStringLiteral("L"), prefix, sizes[s] / 2, {QStringLiteral("Value")}));
+        QList<DesignPartRec> parts;
+        for (int i = 1; i <= sizes[s]; ++i) {
+            const QByteArray name = (prefix + QString::number(i)).toUtf8();
+            DesignPartRec part = Part(QByteArray("U" + QByteArray::number(i)).constData(), name.constData(), "R0805",
+                                      i % 2 ? "RES-H" : "NOGATE");
+            parts << WithSubstitutes(part, {QString::fromUtf8(name), QStringLiteral("SUBST-X")});
+        }
+        DbError err;
+        QStringList ptypes, decals, gates;
+        QList<MissingSubstituteRec> substitutes;
+        QStringList kept;
+        QList<PartLocalAttrs> localAttrs;
+        for (DesignPartRec& part : parts) {
+            NameValueRec value;
+            value.Name = QStringLiteral("Value");
+            NameValueRec mount;
+            mount.Name = QStringLiteral("Mount");
+            part.Attributes = {value, mount};
+        }
+        roundTrips[s] = test::RoundTripsOf([&] {
+            EXPECT_TRUE(FindLocalDesignAttrs(parts, {}, localAttrs, &err));
+            ptypes = FindMissingPtypes(parts, &err);
+            decals = FindMissingPcbDecals(parts, &err);
+            gates = FindMissingGateDecals(parts, &err);
+            substitutes = FindMissingSubstitutes(parts, &err);
+            const QSet<QString> stored = StoredPtypeNames({prefix + QStringLiteral("1"), QStringLiteral("SUBST-X")}, &err);
+            kept = QStringList(stored.cbegin(), stored.cend());
+        });
+        EXPECT_FALSE(err.IsSet()) << err.description.toStdString();
+        EXPECT_EQ(ptypes.size(), sizes[s] - sizes[s] / 2);
+        EXPECT_TRUE(decals.isEmpty());
+        EXPECT_EQ(gates, QStringList{QStringLiteral("NOGATE")});
+        EXPECT_EQ(substitutes.size(), sizes[s] - sizes[s] / 2 + 1);
+        EXPECT_EQ(kept, QStringList{prefix + QStringLiteral("1")});
+        // The stored part types have a "Value" row and no "Mount" row.
+        EXPECT_EQ(localAttrs.first().local, (QList<bool>{false, true}));
+        EXPECT_FALSE(localAttrs.last().found);
+    }
+    std::cout << "[round trips] missing items of a design: " << roundTrips[0] << " at " << sizes[0] << ", "
+              << roundTrips[1] << " at " << sizes[1] << std::endl;
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
 }
 
 } // namespace

@@ -26,8 +26,9 @@ QString DefaultRowSql(const QSqlDatabase& db)
     return QStringLiteral("SELECT Value FROM QX_Preferences WHERE Setting = :setting AND %1 ORDER BY ID LIMIT 1")
         .arg(CaseBlindEquals(db, QStringLiteral("substr(Value, 1, 7)"), QStringLiteral("'default'")));
 }
+const QString kGeneralSetting = QStringLiteral("AbsValAttributeNm");
 const QString kAllRowsSql =
-    QStringLiteral("SELECT Value, SetV FROM QX_Preferences WHERE Setting = :setting ORDER BY ID");
+    QStringLiteral("SELECT Value, SetV, Setting FROM QX_Preferences WHERE Setting IN (:setting, :general) ORDER BY ID");
 
 } // namespace
 
@@ -101,22 +102,33 @@ QString GetAbsValAttrForLF(const QString& logicFamily, bool& found)
     return general;
 }
 
-bool GetAbsValAttrPairs(PairTable& pairs, QString& defaultAttr, DbError* err)
+bool GetAbsValAttrPairs(PairTable& pairs, QString& defaultAttr, DbError* err, QString* generalAttr)
 {
     pairs.clear();
     defaultAttr = QStringLiteral("Value");
+    if (generalAttr)
+        generalAttr->clear();
     const QSqlDatabase db = adoConn();
     if (!db.isOpen()) {
         SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
         return false;
     }
     QSqlQuery rows(db);
-    if (!RunQuery(rows, kAllRowsSql, {{QStringLiteral(":setting"), kSetting}}, err))
+    // The general setting comes with the pairs: one statement, one round trip on a server.
+    if (!RunQuery(rows, kAllRowsSql, {{QStringLiteral(":setting"), kSetting}, {QStringLiteral(":general"), kGeneralSetting}},
+                  err))
         return false;
 
     qsizetype rowCount = 0;
     QString namedDefault;
+    bool generalRead = false;
     while (rows.next()) {
+        if (rows.value(2).toString().compare(kGeneralSetting, Qt::CaseInsensitive) == 0) {
+            if (generalAttr && !generalRead && !rows.value(0).isNull())
+                *generalAttr = rows.value(0).toString();
+            generalRead = true;
+            continue;
+        }
         ++rowCount;
         const QVariant value = rows.value(0);
         if (value.isNull())

@@ -23,6 +23,8 @@ QString GetAbsValAttrForLF(const QString& logicFamily, bool& found);
 // Every row as a (family, attribute) pair in row order, and the default attribute ("Value" unless a
 // "default:<attribute>" row names one). Rows without a value leave empty pairs at the end. True when
 // at least one pair was stored; false for no rows and, with `err` set, on a database failure.
-bool GetAbsValAttrPairs(PairTable& pairs, QString& defaultAttr, DbError* err = nullptr);
+// `generalAttr`, when given, gets the general value attribute of General Settings
+// ("AbsValAttributeNm", its first row; "" without one), read in the same statement.
+bool GetAbsValAttrPairs(PairTable& pairs, QString& defaultAttr, DbError* err = nullptr, QString* generalAttr = nullptr);
 
 } // namespace korvane

@@ -305,7 +305,11 @@ bool GetAttrTableNames(QStringList& names)
     return !names.isEmpty();
 }
 
-bool DeletePtypeFromAttrTbls(qint64 qxId, const QStringList& tableNames)
+namespace {
+
+// Runs `sql` ("%1" the side table) on each named side table in order, each name checked against
+// tblAttrList first; stops at a name it does not list or at a failing statement.
+bool DeleteFromListedTables(const QStringList& tableNames, const QString& sql, const QVariantMap& values)
 {
     QStringList listed;
     if (!ListedTableNames(listed, nullptr))
@@ -313,11 +317,26 @@ bool DeletePtypeFromAttrTbls(qint64 qxId, const QStringList& tableNames)
     for (const QString& name : tableNames) {
         if (!listed.contains(name, Qt::CaseInsensitive))
             return false;
-        if (!RunStatement(adoConn(), QStringLiteral("DELETE FROM %1 WHERE ptID = :pt").arg(QuoteIdent(name)),
-                          {{QStringLiteral(":pt"), qxId}}))
+        if (!RunStatement(adoConn(), sql.arg(QuoteIdent(name)), values))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool DeletePtypeFromAttrTbls(qint64 qxId, const QStringList& tableNames)
+{
+    return DeleteFromListedTables(tableNames, QStringLiteral("DELETE FROM %1 WHERE ptID = :pt"),
+                                  {{QStringLiteral(":pt"), qxId}});
+}
+
+bool DeleteLibraryFromAttrTbls(const QString& library, const QStringList& tableNames)
+{
+    return DeleteFromListedTables(tableNames,
+                                  QStringLiteral("DELETE FROM %1 WHERE ptID IN (SELECT QX_ID FROM Parttypes "
+                                                 "WHERE \"QX_LIBRARY NAME\" = :lib)"),
+                                  {{QStringLiteral(":lib"), library}});
 }
 
 void ClearAttrTbls()
@@ -347,9 +366,9 @@ bool PartTypeTableServices::GetAttrTableNames(QStringList& names)
     return korvane::GetAttrTableNames(names);
 }
 
-bool PartTypeTableServices::DeletePtypeFromAttrTbls(qint64 partTypeKey, const QStringList& tableNames)
+bool PartTypeTableServices::DeleteLibraryFromAttrTbls(const QString& library, const QStringList& tableNames)
 {
-    return korvane::DeletePtypeFromAttrTbls(partTypeKey, tableNames);
+    return korvane::DeleteLibraryFromAttrTbls(library, tableNames);
 }
 
 } // namespace korvane

@@ -65,6 +65,8 @@ bool GetAttrTableNames(QStringList& names);
 // Deletes the part type's rows from each named side table, in order; stops (false) at a name
 // tblAttrList does not list or at a failing delete.
 bool DeletePtypeFromAttrTbls(qint64 qxId, const QStringList& tableNames);
+// The same for every part type of `library`, one statement per side table.
+bool DeleteLibraryFromAttrTbls(const QString& library, const QStringList& tableNames);
 // Empties every side table listed in tblAttrList; a failure on one table does not stop the rest.
 void ClearAttrTbls();
 
@@ -73,7 +75,7 @@ class PartTypeTableServices : public IPartTableServices {
 public:
     bool GetParttypesFieldNames(QStringList& names) override;
     bool GetAttrTableNames(QStringList& names) override;
-    bool DeletePtypeFromAttrTbls(qint64 partTypeKey, const QStringList& tableNames) override;
+    bool DeleteLibraryFromAttrTbls(const QString& library, const QStringList& tableNames) override;
 };
 
 } // namespace korvane

@@ -1,14 +1,10 @@
 #include "library/formats/LoadNameCheck.h"
 
+#include "database/RowLists.h"
 #include "database/SqlDialect.h"
 #include "database/SqlHelpers.h"
 
 namespace korvane {
-
-namespace {
-// Names and keys bound per lookup.
-constexpr int kNamesPerLookup = 400;
-} // namespace
 
 bool LoadMayRunAgain(const QSqlDatabase& db)
 {
@@ -50,32 +46,28 @@ bool CheckAddedNames(const QSqlDatabase& db, LibraryKind kind, const QList<Added
     if (!TakeWriteLocks(db, {names}, names.Describe(), err))
         return false;
     const bool decals = kind == LibraryKind::Decals;
-    const QString sql = decals ? QStringLiteral("SELECT 1 FROM QX_PCB_Decals WHERE DecalName IN (%1) AND ID NOT IN (%2) LIMIT 1")
-                               : QStringLiteral("SELECT 1 FROM Parttypes WHERE QX_PTypeName IN (%1) AND QX_ID NOT IN (%2) LIMIT 1");
-    for (qsizetype from = 0; from < added.size(); from += kNamesPerLookup) {
-        QStringList namePlaces;
-        QStringList keyPlaces;
-        QVariantMap values;
-        for (qsizetype i = from; i < std::min<qsizetype>(added.size(), from + kNamesPerLookup); ++i) {
-            namePlaces << QStringLiteral(":n%1").arg(i - from);
-            keyPlaces << QStringLiteral(":k%1").arg(i - from);
-            values.insert(namePlaces.last(), added.at(i).name);
-            values.insert(keyPlaces.last(), added.at(i).key);
-        }
-        bool found = false;
-        DbError e;
-        QueryScalar(db, sql.arg(namePlaces.join(QStringLiteral(", ")), keyPlaces.join(QStringLiteral(", "))), values,
-                    &found, &e);
-        if (e.IsSet()) {
-            SetDbError(err, e);
-            return false;
-        }
-        if (found) {
-            taken = true;
-            return true;
-        }
-    }
-    return true;
+    // A row of one of a chunk's names that is none of the chunk's rows: one prepared statement, a
+    // chunk of names per run of it. No LIMIT: the server would plan for an early first row, which
+    // a load that takes no other load's name never has, and compare every name with every row.
+    const QString table = decals ? QStringLiteral("QX_PCB_Decals") : QStringLiteral("Parttypes");
+    const QString key = decals ? QStringLiteral("t.ID") : QStringLiteral("t.QX_ID");
+    const QString name = decals ? QStringLiteral("t.DecalName") : QStringLiteral("t.QX_PTypeName");
+    QVariantList rows;
+    for (const AddedName& a : added)
+        rows << a.name << a.key;
+    RowListStatement check(db);
+    return check.Prepare(QStringLiteral("WITH w (name, id) AS (VALUES %1) SELECT 1 FROM w JOIN ") + table
+                             + QStringLiteral(" t ON ") + CaseBlindEquals(db, name, QStringLiteral("w.name"))
+                             + QStringLiteral(" WHERE ") + key
+                             + QStringLiteral(" NOT IN (SELECT id FROM w WHERE id IS NOT NULL)"),
+                         QStringLiteral("(%2, CAST(%3 AS BIGINT))"), 2, added.size(), err, true)
+           && check.RunAll(rows, {},
+                           [&](qsizetype, QSqlQuery& q) {
+                               taken = q.next();
+                               return !taken;
+                           },
+                           err)
+           || taken;
 }
 
 } // namespace korvane

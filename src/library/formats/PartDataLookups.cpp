@@ -3,6 +3,7 @@
 #include "common/StringArrays.h"
 #include "database/IgnoreLists.h"
 #include "database/Backend.h"
+#include "database/RowLists.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -126,6 +127,64 @@ bool PtypeExists(const QString& ptypeName, DbError* err)
     bool found = false;
     PtypeIdByName(ptypeName, found, err);
     return found;
+}
+
+namespace {
+
+// Each name once, in the order first met.
+QStringList Distinct(const QStringList& names)
+{
+    QStringList distinct;
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            distinct << name;
+        }
+    }
+    return distinct;
+}
+
+} // namespace
+
+QHash<QString, QString> GetPtypeFieldValues(const QStringList& ptypeNames, const QString& column, DbError* err)
+{
+    QHash<QString, QString> values;
+    DbError failure;
+    const QString found = FindPtypeColumn(column, &failure);
+    if (found.isEmpty() || ptypeNames.isEmpty()) {
+        SetDbError(err, failure);
+        return values;
+    }
+    const QStringList names = Distinct(ptypeNames);
+    const bool read = ReadFirstRowsOfTexts(
+        adoConn(),
+        {kParttypes, QStringLiteral("QX_PTypeName"), QStringLiteral("Parttypes.") + QuoteIdent(found), QString(),
+         QStringLiteral("Parttypes.QX_ID")},
+        names,
+        [&](qsizetype first, qsizetype, const QHash<qsizetype, QVariantList>& rows) {
+            for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+                if (!row->first().isNull())
+                    values.insert(names.at(first + row.key()), row->first().toString());
+            return true;
+        },
+        &failure);
+    if (read)
+        return values;
+    SetDbError(err, failure);
+    return {};
+}
+
+QSet<QString> ExistingPtypes(const QStringList& ptypeNames, DbError* err)
+{
+    const QStringList names = Distinct(ptypeNames);
+    QSet<qsizetype> held;
+    if (!HeldTexts(adoConn(), kParttypes, QStringLiteral("QX_PTypeName"), names, held, err))
+        return {};
+    QSet<QString> existing;
+    for (qsizetype i : held)
+        existing.insert(names.at(i));
+    return existing;
 }
 
 bool GetLibAndIDOfPtype(const QString& ptypeName, QString& libraryName, qint64& ptypeId, DbError* err)

@@ -12,7 +12,9 @@
 #include "common/Records.h"
 #include "database/SqlHelpers.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,13 @@ bool GetPtypeFieldValue(const QString& ptypeName, const QString& column, QString
 QList<NameValueRec> GetPartAttrValues(const QStringList& attrNames, const QString& ptypeName, DbError* err = nullptr);
 
 bool PtypeExists(const QString& ptypeName, DbError* err = nullptr);
+
+// GetPtypeFieldValue and PtypeExists for many part types at once, a chunk of names per statement
+// (a statement per part type is a round trip each on a server): the value of `column` of each
+// name that has a row and a value there (no entry when GetPtypeFieldValue would answer false), and
+// the names Parttypes holds. A failed read gives an empty result with `err` filled.
+QHash<QString, QString> GetPtypeFieldValues(const QStringList& ptypeNames, const QString& column, DbError* err = nullptr);
+QSet<QString> ExistingPtypes(const QStringList& ptypeNames, DbError* err = nullptr);
 
 // The library and QX_ID of the part type (its first row, the lowest QX_ID): true with both set;
 // false, both untouched, when there is no such part type or the read fails (`err` says which).

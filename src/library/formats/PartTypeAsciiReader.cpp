@@ -10,7 +10,6 @@
 #include "common/PadsFileEnd.h"
 #include "common/PadsLineWords.h"
 #include "common/PadsPartTypeText.h"
-#include "database/Preferences.h"
 
 #include <algorithm>
 #include <utility>
@@ -345,7 +344,8 @@ bool ReadPartTypeValueSettings(PartTypeValueSettings& settings, QString& errorTe
 {
     settings = PartTypeValueSettings();
     DbError dbError;
-    if (!GetAbsValAttrPairs(settings.valueAttrs, settings.defaultValueAttr, &dbError)) {
+    QString general;
+    if (!GetAbsValAttrPairs(settings.valueAttrs, settings.defaultValueAttr, &dbError, &general)) {
         if (dbError.IsSet()) {
             errorText = kReadFault + QStringLiteral("Error %1 %2").arg(dbError.number).arg(dbError.description);
             return false;
@@ -354,13 +354,8 @@ bool ReadPartTypeValueSettings(PartTypeValueSettings& settings, QString& errorTe
     }
     // Without family pairs the general value attribute (General Settings) gives every part type its
     // value, as the recalculation does; a reload thus keeps the values a recalculation wrote.
-    if (settings.valueAttrs.isEmpty()) {
-        settings.generalValueAttr = GetPrefValue(QStringLiteral("AbsValAttributeNm"), &dbError);
-        if (dbError.IsSet()) {
-            errorText = kReadFault + QStringLiteral("Error %1 %2").arg(dbError.number).arg(dbError.description);
-            return false;
-        }
-    }
+    if (settings.valueAttrs.isEmpty())
+        settings.generalValueAttr = general;
     return true;
 }
 

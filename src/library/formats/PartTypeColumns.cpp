@@ -2,6 +2,7 @@
 
 #include "common/StringArrays.h"
 #include "common/UiServices.h"
+#include "database/RowLists.h"
 #include "database/SchemaPrimitives.h"
 #include "database/WriteLocks.h"
 #include "library/formats/PtypeRecords.h"
@@ -10,8 +11,6 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <utility>
 
 namespace korvane {
 
@@ -22,13 +21,22 @@ const QString kName = QStringLiteral(":name");
 
 const QString kSelectAttrValues = QStringLiteral(
     "SELECT ID_Parttype, AttributeValue, ID, AttributeName FROM QX_Attributes WHERE AttributeName = :name ORDER BY ID");
-const QString kDeleteAttrRow = QStringLiteral("DELETE FROM QX_Attributes WHERE ID = :id");
-const QString kUpdateColumn = QStringLiteral("UPDATE Parttypes SET %1 = :value WHERE QX_ID = :id");
+// The moved values of a column, a chunk of part types per statement: a statement per part type is
+// a round trip each on a server.
+QString UpdateColumnRows(const QString& column)
+{
+    return QStringLiteral("WITH v (id, txt) AS (VALUES %1) UPDATE Parttypes SET ") + column
+           + QStringLiteral(" = v.txt FROM v WHERE Parttypes.QX_ID = v.id");
+}
+const QString kDeleteAttrRowsById = QStringLiteral("DELETE FROM QX_Attributes WHERE ID IN (%1)");
 const QString kFillColumn = QStringLiteral("UPDATE Parttypes SET %1 = :fill");
 const QString kDeleteAttrRows = QStringLiteral("DELETE FROM QX_Attributes WHERE AttributeName = :name");
-const QString kSelectColumns = QStringLiteral("SELECT %1, QX_ID FROM Parttypes ORDER BY QX_ID");
-const QString kInsertAttrRow = QStringLiteral(
-    "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (:id, :name, :value)");
+// The rows of every named column in one statement, in the order a row at a time made them: by part
+// type, and within one part type in the order of the names. "%1" is one SELECT per column.
+const QString kInsertAttrRows = QStringLiteral(
+    "WITH m (id, place, name, value) AS (%1) INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) "
+    "SELECT m.id, m.name, m.value FROM m WHERE m.value IS NOT NULL AND m.value <> '---' ORDER BY m.id, m.place");
+const QString kColumnRows = QStringLiteral("SELECT QX_ID, %1, CAST(:n%1 AS TEXT), CAST(%2 AS TEXT) FROM Parttypes");
 const QString kAddColumn = QStringLiteral("ALTER TABLE Parttypes ADD COLUMN %1 %2");
 const QString kDropColumn = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2");
 const QString kCountParttypes = QStringLiteral("SELECT COUNT(*) FROM Parttypes");
@@ -108,9 +116,12 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
             !RunStatement(db, kFillColumn.arg(QuoteIdent(column)), {{QStringLiteral(":fill"), options.fill}}, &err))
             return Failed(err);
     }
-    for (const QString& name : names) {
+    if (progress)
+        progress->SetMax(static_cast<int>(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
         DbError err;
-        QList<std::pair<QVariant, QVariant>> rows; // part type, value
+        const QString& name = names[i];
+        QVariantList rows; // part type, value, part type, value, ...
         // A part type's row of the name moves: the one spelt as the name, else the first in another
         // spelling. A part type that holds the attribute under a second spelling ("Value" and
         // "VALUE") keeps that row, so neither value is lost; so do rows a server's wider fold
@@ -119,9 +130,10 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
         bool anyKept = false;
         {
             QSqlQuery query(db);
+            query.setForwardOnly(true);
             if (!RunQuery(query, kSelectAttrValues, {{kName, name}}, &err))
                 return Failed(err);
-            QHash<qint64, qsizetype> pickOf; // part type -> its row in `rows`
+            QHash<qint64, qsizetype> pickOf; // part type -> its place in `moved`
             QList<bool> spelt;
             while (query.next()) {
                 const QString held = query.value(3).toString();
@@ -133,37 +145,35 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
                 const bool exact = SameAttrSpelling(held, name);
                 const auto pick = pickOf.constFind(ptype);
                 if (pick == pickOf.cend()) {
-                    pickOf.insert(ptype, rows.size());
-                    rows.append({query.value(0), query.value(1)});
+                    pickOf.insert(ptype, moved.size());
+                    rows << query.value(0) << query.value(1);
                     moved.append(query.value(2));
                     spelt.append(exact);
                     continue;
                 }
                 anyKept = true;
                 if (exact && !spelt.at(*pick)) {
-                    rows[*pick].second = query.value(1);
+                    rows[2 * *pick + 1] = query.value(1);
                     moved[*pick] = query.value(2);
                     spelt[*pick] = true;
                 }
             }
         }
-        if (progress)
-            progress->SetMax(static_cast<int>(rows.size()) + 1);
-        const QString update = kUpdateColumn.arg(QuoteIdent(columnOf(name)));
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (progress)
-                progress->SetValue(static_cast<int>(i) + 1);
-            if (!RunStatement(db, update, {{QStringLiteral(":value"), rows[i].second}, {QStringLiteral(":id"), rows[i].first}},
-                              &err))
+        if (!rows.isEmpty()) {
+            RowListStatement update(db);
+            if (!update.Prepare(UpdateColumnRows(QuoteIdent(columnOf(name))), QStringLiteral("(CAST(%2 AS BIGINT), %3)"),
+                                2, rows.size() / 2, &err)
+                || !update.RunAll(rows, {}, {}, &err))
                 return Failed(err);
         }
         // Every row of the name went to the column but where a part type keeps one: then the
         // moved rows alone are deleted.
         if (!anyKept && !RunStatement(db, kDeleteAttrRows, {{kName, name}}, &err))
             return Failed(err);
-        for (qsizetype i = 0; anyKept && i < moved.size(); ++i)
-            if (!RunStatement(db, kDeleteAttrRow, {{QStringLiteral(":id"), moved.at(i)}}, &err))
-                return Failed(err);
+        if (anyKept && !RunOverValues(db, kDeleteAttrRowsById, moved, {}, {}, &err))
+            return Failed(err);
+        if (progress)
+            progress->SetValue(static_cast<int>(i) + 1);
     }
     if (progress)
         progress->SetValue(0);
@@ -172,40 +182,20 @@ ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringLis
 
 ColumnChangeResult MoveAttrsFromMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress)
 {
-    QStringList quoted;
-    for (const QString& name : names)
-        quoted.append(QuoteIdent(name));
-    DbError err;
-    QList<QList<QVariant>> rows; // the named columns, then QX_ID
-    {
-        QSqlQuery query(db);
-        if (!RunQuery(query, kSelectColumns.arg(quoted.join(u',')), {}, &err))
-            return Failed(err);
-        while (query.next()) {
-            QList<QVariant> row;
-            for (int c = 0; c <= names.size(); ++c)
-                row.append(query.value(c));
-            rows.append(row);
+    if (!names.isEmpty()) {
+        QStringList selects;
+        QVariantMap values;
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            selects << kColumnRows.arg(c).arg(QuoteIdent(names[c]));
+            values.insert(QStringLiteral(":n%1").arg(c), names[c]);
         }
-    }
-    if (!rows.isEmpty()) {
         if (progress)
-            progress->SetMax(static_cast<int>(rows.size()));
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            if (progress)
-                progress->SetValue(static_cast<int>(r) + 1);
-            const QList<QVariant>& row = rows[r];
-            for (qsizetype c = 0; c < names.size(); ++c) {
-                if (row[c].isNull() || row[c].toString() == QLatin1String("---"))
-                    continue;
-                if (!RunStatement(db, kInsertAttrRow,
-                                  {{QStringLiteral(":id"), row.last()},
-                                   {kName, names[c]},
-                                   {QStringLiteral(":value"), row[c].toString()}},
-                                  &err))
-                    return Failed(err);
-            }
-        }
+            progress->SetMax(static_cast<int>(names.size()));
+        DbError err;
+        if (!RunStatement(db, kInsertAttrRows.arg(selects.join(QStringLiteral(" UNION ALL "))), values, &err))
+            return Failed(err);
+        if (progress)
+            progress->SetValue(static_cast<int>(names.size()));
     }
     ColumnChangeResult removed = RemoveFieldsFrTable(db, kParttypes, names);
     if (progress)

@@ -54,14 +54,15 @@ struct MainTableMoveOptions {
 // Adds a long-text column of Parttypes per name (unless one of that name exists in any case),
 // moves the name's QX_Attributes values into it by part type and deletes the rows it moved: of
 // each part type the row spelt as the name, else the first in another spelling (SameAttrName); a
-// second spelling of one part type ("Value" and "VALUE") stays an attribute row. The progress bar counts the rows of each name and
-// ends at 0.
+// second spelling of one part type ("Value" and "VALUE") stays an attribute row. A few statements
+// per name, whatever the number of part types. The progress bar counts the names and ends at 0.
 ColumnChangeResult MoveAttrsToMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress,
                                         const MainTableMoveOptions& options = {});
 
 // Makes one QX_Attributes row per part type and name from the named columns of Parttypes (a Null
 // value and "---", what the loaders write for a part type without the attribute, make none; an
-// empty text does) and then drops the columns. The progress bar counts the part types.
+// empty text does), in one statement, in the order of the part types and within each in the order
+// of `names`, and then drops the columns. The progress bar counts the names.
 ColumnChangeResult MoveAttrsFromMainTable(const QSqlDatabase& db, const QStringList& names, IProgress* progress);
 
 // Drops the named columns of `table`, stopping at the first that cannot be dropped (the failure's

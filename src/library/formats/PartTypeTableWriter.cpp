@@ -112,7 +112,8 @@ public:
                     if (stored != items.at(i).Name)
                         names << stored;
                 }
-                if (!m_rows.LookUp(names, to - from, err))
+                // The keys of the whole rest of the load in one block.
+                if (!m_rows.LookUp(names, items.size() - from, err))
                     return false;
             }
             for (qsizetype i = from; i < to; ++i) {

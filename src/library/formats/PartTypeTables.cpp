@@ -352,14 +352,11 @@ bool PtypeRowStatements::Prepare(DbError* err)
     m_deleted.clear();
     m_deleteKeys.clear();
     m_kept.clear();
-    if (!PrepareSql(m_find,
-                    QStringLiteral("SELECT QX_ID, QX_TimeStamp, ") + kLibColumn
-                        + QStringLiteral(" FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID"),
-                    err)
-        || !PrepareSql(m_delete, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = :id"), err))
-        return false;
+    m_findPrepared = false;
+    // On a server the lookup of a single name is rarely needed (FindOnServer) and a row's delete
+    // never: each preparation costs a round trip and another to let it go.
     if (!m_batched)
-        return true;
+        return PrepareFind(err) && PrepareSql(m_delete, QStringLiteral("DELETE FROM Parttypes WHERE QX_ID = :id"), err);
     // The rows of a list of names, each name with its number in the list and its fold as the
     // server compares it (a name without rows on a row of its own); the places beyond the names
     // at hand are Null and answer nothing.
@@ -367,9 +364,16 @@ bool PtypeRowStatements::Prepare(DbError* err)
                                 + QStringLiteral(" FROM (VALUES %1) AS w (place, ptname) LEFT JOIN Parttypes p ON ")
                                 + CaseBlindEquals(m_db, QStringLiteral("p.QX_PTypeName"), QStringLiteral("w.ptname"))
                                 + QStringLiteral(" WHERE w.ptname IS NOT NULL ORDER BY w.place, p.QX_ID"),
-                            QStringLiteral("(%1, %2)"), kNamesPerLookup, err)
-           && m_deletes.Prepare(QStringLiteral("DELETE FROM Parttypes WHERE QX_ID IN (%1)"), QStringLiteral("%2"),
-                                kNamesPerLookup, err);
+                            QStringLiteral("(%1, %2)"), kNamesPerLookup, err);
+}
+
+bool PtypeRowStatements::PrepareFind(DbError* err)
+{
+    m_findPrepared = PrepareSql(m_find,
+                                QStringLiteral("SELECT QX_ID, QX_TimeStamp, ") + kLibColumn
+                                    + QStringLiteral(" FROM Parttypes WHERE QX_PTypeName = :name ORDER BY QX_ID"),
+                                err);
+    return m_findPrepared;
 }
 
 bool PtypeRowStatements::LookUp(const QStringList& names, qsizetype records, DbError* err)
@@ -417,7 +421,7 @@ bool PtypeRowStatements::FindOnServer(const QString& name, QList<FoundRow>& rows
     rows.clear();
     const auto fold = m_fold.constFind(name);
     if (fold == m_fold.cend()) {
-        if (!Send(err))
+        if (!Send(err) || (!m_findPrepared && !PrepareFind(err)))
             return false;
         m_find.bindValue(QStringLiteral(":name"), Text(name));
         if (!Exec(m_find, err))
@@ -581,7 +585,12 @@ bool PtypeRowStatements::Send(DbError* err)
 {
     if (!m_batched)
         return true;
-    // The replaced rows go first (their child rows with them), then the new rows.
+    // The replaced rows go first (their child rows with them), then the new rows. Their statement
+    // is prepared once the load replaces a part type: a first load has none to delete.
+    if (!m_deleteKeys.isEmpty() && m_deletes.Size() == 0
+        && !m_deletes.Prepare(QStringLiteral("DELETE FROM Parttypes WHERE QX_ID IN (%1)"), QStringLiteral("%2"),
+                              kNamesPerLookup, err))
+        return false;
     for (qsizetype from = 0; from < m_deleteKeys.size(); from += m_deletes.Size())
         if (!m_deletes.Run(m_deleteKeys, from, {}, err))
             return false;

@@ -53,9 +53,9 @@ QString TrimDecalListTo255(const QString& decalList);
 void WarnAndTrimDecalList(PtypeItemRec& item, const QString& note, PendingBoxes& warnings);
 
 // The part types a load writes between two sends of its rows to a server (RowBatch.h): what it
-// keeps of them in memory, and the round trips it spends, one lookup, one block of keys, one
-// delete and the statements of the rows per chunk.
-inline constexpr qsizetype kPtypesPerSend = 2048;
+// keeps of them in memory, and the round trips it spends, one lookup, one delete and the
+// statements of the rows per chunk (a load of 3,000 part types, large or small, is one chunk).
+inline constexpr qsizetype kPtypesPerSend = 4096;
 
 // The insert of one line table, prepared once per load: one row per run, in the order of the
 // lines. On a back-end file every insert of a load adds a single row: a statement that adds several
@@ -156,7 +156,8 @@ public:
     // True on a server, where LookUp and Send do the work of the chunk.
     bool Batched() const { return m_batched; }
     // On a server: the rows of these names (each asked once), for the FindByName calls of the
-    // records ahead; `records` of them ahead, for the size of the block of keys. Nothing on a file.
+    // records ahead; `records`: the records of the load still ahead, for the size of the block of
+    // keys (one block for the whole load). Nothing on a file.
     bool LookUp(const QStringList& names, qsizetype records, DbError* err = nullptr);
     // One lookup for both questions a record asks: `otherLibrary` as FindDuplicateLibrary gives
     // it for `ownLibrary`, `row` as FindLibraryRow gives it for `library`. `keptAs`, when given,
@@ -177,7 +178,7 @@ public:
     bool Send(DbError* err = nullptr);
 
     // The names one lookup statement asks for on a server.
-    static constexpr qsizetype kNamesPerLookup = 2048;
+    static constexpr qsizetype kNamesPerLookup = 4096;
 
 private:
     // A row of Parttypes as a lookup finds it.
@@ -187,9 +188,11 @@ private:
         QVariant library;
     };
     bool FindOnServer(const QString& name, QList<FoundRow>& rows, DbError* err);
+    bool PrepareFind(DbError* err);
 
     QSqlDatabase m_db;
     QSqlQuery m_find;
+    bool m_findPrepared = false;
     QSqlQuery m_delete;
     BatchInsert m_insert;
     QStringList m_insertColumns;

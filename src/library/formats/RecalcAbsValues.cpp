@@ -4,6 +4,7 @@
 #include "database/RecordsetHelpers.h"
 #include "database/Backend.h"
 #include "database/Preferences.h"
+#include "database/RowLists.h"
 #include "database/SqlDialect.h"
 #include "database/WriteLocks.h"
 #include "library/formats/AbsValue.h"
@@ -26,7 +27,8 @@ struct WalkRow {
     qint64 id = 0;
     QString family;
     QString name;
-    QString columnText;   // the value column's text ("" for Null) when the step reads a column
+    bool haveText = true; // false: the step reads an attribute the part type has no row of
+    QString text;         // the column's or the attribute row's text ("" for Null)
 };
 
 // What a step reads and how it reports. Exactly one of `column` and `attrName` is used: a step
@@ -50,8 +52,11 @@ bool FamilyHasPair(const QString& family, const PairTable& pairs)
     return false;
 }
 
-// Walks Parttypes in batches and writes each value as it goes; the caller's transaction keeps the
-// writes together. Returns the count the step reports; a failure leaves `err` set.
+// Walks Parttypes in batches and writes each batch's values as it goes; the caller's transaction
+// keeps the writes together. A batch costs a statement to read it (the attribute rows with it) and
+// one to write each chunk of its values, whatever the number of part types: a statement per part
+// type is a round trip each on a server. Returns the count the step reports; a failure leaves
+// `err` set.
 int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbError* callerErr)
 {
     DbError local;
@@ -67,16 +72,25 @@ int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbErr
         return 0;
     }
     QString sql = QStringLiteral("SELECT QX_ID, QX_LogicFamily, QX_PTypeName");
-    if (step.fromColumn)
-        sql += QStringLiteral(", ") + QuoteIdent(step.column);
+    if (step.fromColumn) {
+        sql += QStringLiteral(", 1, ") + QuoteIdent(step.column);
+    } else {
+        // The part type's first row of the attribute, as GetAttrValueForPtypeID reads it.
+        const QString firstRow = QStringLiteral("(SELECT a.%1 FROM QX_Attributes a WHERE a.ID_Parttype = Parttypes.QX_ID "
+                                                "AND a.AttributeName = :attr ORDER BY a.ID LIMIT 1)");
+        sql += QStringLiteral(", ") + firstRow.arg(QStringLiteral("ID")) + QStringLiteral(", ")
+               + firstRow.arg(QStringLiteral("AttributeValue"));
+    }
     sql += QStringLiteral(" FROM Parttypes WHERE QX_ID > :last");
     if (step.byFamily)
         sql += QStringLiteral(" AND QX_LogicFamily = :family");
     // One row past the batch tells whether another batch follows.
     sql += QStringLiteral(" ORDER BY QX_ID LIMIT %1").arg(kRecalcBatchSize + 1);
 
-    QSqlQuery update(db);
-    if (!PrepareQuery(update, QStringLiteral("UPDATE Parttypes SET QX_Abs_value = :value WHERE QX_ID = :id"), err))
+    RowListStatement update(db);
+    if (!update.Prepare(QStringLiteral("WITH v (id, value) AS (VALUES %1) UPDATE Parttypes SET QX_Abs_value = v.value "
+                                       "FROM v WHERE Parttypes.QX_ID = v.id"),
+                        QStringLiteral("(CAST(%2 AS BIGINT), CAST(%3 AS DOUBLE PRECISION))"), 2, kRecalcBatchSize, err))
         return 0;
 
     int count = 0;
@@ -88,6 +102,8 @@ int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbErr
             QVariantMap values{{QStringLiteral(":last"), last}};
             if (step.byFamily)
                 values.insert(QStringLiteral(":family"), step.family);
+            if (!step.fromColumn)
+                values.insert(QStringLiteral(":attr"), step.attrName);
             if (!RunQuery(q, sql, values, err))
                 return 0;
             while (q.next()) {
@@ -95,8 +111,8 @@ int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbErr
                 row.id = q.value(0).toLongLong();
                 row.family = q.value(1).toString();
                 row.name = q.value(2).toString();
-                if (step.fromColumn)
-                    row.columnText = q.value(3).isNull() ? QString() : q.value(3).toString();
+                row.haveText = !q.value(3).isNull();
+                row.text = q.value(4).isNull() ? QString() : q.value(4).toString();
                 rows << row;
             }
             if (q.lastError().isValid()) {
@@ -110,28 +126,15 @@ int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbErr
         if (progress)
             progress->SetMax(kRecalcBatchSize + 1);
 
+        QVariantList written; // key, value, key, value, ...
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const WalkRow& row = rows.at(i);
             if (!step.pairs || !FamilyHasPair(row.family, *step.pairs)) {
-                QString text;
-                bool haveText = true;
-                if (step.fromColumn) {
-                    text = row.columnText;
-                } else {
-                    haveText = GetAttrValueForPtypeID(step.attrName, text, row.id, err);
-                    if (err->IsSet())
-                        return 0;
-                }
                 double value = kNoAbsValue;
                 QString failed;
-                if (haveText)
-                    value = GetAbsValueFrString(text, failed);
-                update.bindValue(QStringLiteral(":value"), value);
-                update.bindValue(QStringLiteral(":id"), row.id);
-                if (!update.exec()) {
-                    SetDbError(err, DbError::From(update.lastError()));
-                    return 0;
-                }
+                if (row.haveText)
+                    value = GetAbsValueFrString(row.text, failed);
+                written << row.id << value;
                 if (!failed.isEmpty())
                     messages << step.messageLine(row, failed);
                 ++count;
@@ -139,6 +142,8 @@ int Walk(const WalkStep& step, IProgress* progress, QStringList& messages, DbErr
             if (progress)
                 progress->SetValue(int(i + 1));
         }
+        if (!update.RunAll(written, {}, {}, err))
+            return 0;
         if (!more)
             break;
         last = rows.last().id;

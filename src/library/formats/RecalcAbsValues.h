@@ -4,9 +4,11 @@
 // the attribute, else the part type's QX_Attributes row. Texts that cannot be read get -999999
 // and a line in the message list; an empty or missing text gets -999999 without a line.
 //
-// Part types are walked in rising QX_ID in batches of at most 2000, each batch a query of its own;
-// the progress bar restarts for every batch (maximum 2001, value the part types handled in the
-// batch). The whole recalculation is one transaction: a failure leaves every value as it was.
+// Part types are walked in rising QX_ID in batches of at most 2000, each batch a query of its own
+// (with the attribute rows it reads) and its values written a chunk at a time, so that the
+// statements grow with the batches, not with the part types; the progress bar restarts for every
+// batch (maximum 2001, value the part types handled in the batch). The whole recalculation is one
+// transaction: a failure leaves every value as it was.
 
 #include "common/StringArrays.h"
 #include "common/UiServices.h"

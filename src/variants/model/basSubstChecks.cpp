@@ -234,7 +234,17 @@ void CheckSubstAttrsAllProjects()
 bool CheckSubstDecals(QList<DesignPartRec>& parts, QStringList* messages)
 {
     bool allMatch = true;
-    QHash<QString, std::pair<bool, QString>> decalLists;   // substitute -> (found, QX_DECAL)
+    // The decal lists of every substitute, read together: a statement per substitute is a round
+    // trip each on a server.
+    QStringList substitutes;
+    for (const DesignPartRec& part : parts) {
+        if (part.VariantCount <= 0)
+            continue;
+        for (qsizetype e = 0; e < EntryLimit(part); ++e)
+            if (!part.Variants.at(e).Substitute.isEmpty())
+                substitutes << part.Variants.at(e).Substitute;
+    }
+    const QHash<QString, QString> decalLists = GetPtypeFieldValues(substitutes, QStringLiteral("QX_DECAL"));
     for (DesignPartRec& part : parts) {
         if (part.VariantCount <= 0)
             continue;
@@ -243,14 +253,9 @@ bool CheckSubstDecals(QList<DesignPartRec>& parts, QStringList* messages)
             PartVariantEntry& entry = part.Variants[e];
             if (entry.Substitute.isEmpty())
                 continue;
-            auto it = decalLists.find(entry.Substitute);
-            if (it == decalLists.end()) {
-                QString list;
-                const bool found = GetPtypeFieldValue(entry.Substitute, QStringLiteral("QX_DECAL"), list);
-                it = decalLists.insert(entry.Substitute, {found, list});
-            }
+            const auto it = decalLists.constFind(entry.Substitute);
             const bool match =
-                it->first && !decal.isEmpty() && it->second.split(QLatin1Char(':')).contains(decal);
+                it != decalLists.cend() && !decal.isEmpty() && it->split(QLatin1Char(':')).contains(decal);
             entry.DecalMismatch = !match;
             if (!match) {
                 allMatch = false;
@@ -265,18 +270,21 @@ bool CheckSubstDecals(QList<DesignPartRec>& parts, QStringList* messages)
 bool GetMissingSubstPtypes(const QList<DesignPartRec>& parts, QStringList& names)
 {
     names.clear();
+    QStringList substitutes;
     for (const DesignPartRec& part : parts) {
         if (part.VariantCount <= 0)
             continue;
         for (qsizetype e = 0; e < EntryLimit(part); ++e) {
             const PartVariantEntry& entry = part.Variants.at(e);
-            if (!entry.HasSubstitute || entry.Substitute.isEmpty())
-                continue;
-            DbError err;
-            if (!PtypeExists(entry.Substitute, &err))
-                names << entry.Substitute;
+            if (entry.HasSubstitute && !entry.Substitute.isEmpty())
+                substitutes << entry.Substitute;
         }
     }
+    // Asked together; a read that fails leaves every substitute missing, as each failed read did.
+    const QSet<QString> existing = ExistingPtypes(substitutes);
+    for (const QString& substitute : substitutes)
+        if (!existing.contains(substitute))
+            names << substitute;
     return !names.isEmpty();
 }
 

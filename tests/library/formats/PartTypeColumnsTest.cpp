@@ -6,6 +6,8 @@
 #include "database/Backend.h"
 #include "database/SchemaPrimitives.h"
 #include "library/formats/LoadTestSupport.h"
+#include "support/GeneratedPartTypes.h"
+#include "support/RoundTripCount.h"
 #include "support/WriteLockProbe.h"
 #include "support/ScriptedUiServices.h"
 
@@ -66,6 +68,9 @@ protected:
 
 TEST_F(PartTypeColumns, MovingToTheMainTableCopiesTheValuesAndDeletesTheRows)
 {
+    // A second row of the name for P2, in other letter case: the last row's value is the one kept.
+    ASSERT_TRUE(be.Exec(QStringLiteral(
+        "INSERT INTO QX_Attributes (ID_Parttype, AttributeName, AttributeValue) VALUES (2, 'VALUE', '2k2')")));
     RecordingProgress progress;
     const ColumnChangeResult result = MoveAttrsToMainTable(adoConn(), {QStringLiteral("Value")}, &progress);
     ASSERT_TRUE(result.ok) << result.err.description.toStdString();
@@ -74,10 +79,10 @@ TEST_F(PartTypeColumns, MovingToTheMainTableCopiesTheValuesAndDeletesTheRows)
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM Parttypes WHERE Value = '1K'")), QStringLiteral("1"))
         << "a long text that folds case, as every text column";
     EXPECT_EQ(Rows(QStringLiteral("SELECT QX_ID, Value FROM Parttypes ORDER BY QX_ID")),
-              (QStringList{"1|1k", "2|2k", "3|<null>"}));
+              (QStringList{"1|1k", "2|2k2", "3|<null>"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT AttributeName FROM QX_Attributes")), QStringList{QStringLiteral("Tol")});
-    EXPECT_EQ(progress.Maxima(), QList<int>{3});
-    EXPECT_EQ(progress.Values(), (QList<int>{0, 1, 2, 0}));
+    EXPECT_EQ(progress.Maxima(), QList<int>{1});
+    EXPECT_EQ(progress.Values(), (QList<int>{0, 1, 0}));
 }
 
 // A part type holding the attribute under two spellings: the column takes the one spelt as the
@@ -120,8 +125,8 @@ TEST_F(PartTypeColumns, MovingOutOfTheMainTableLeavesNullAndDashesBehindAndDrops
               (QStringList{"1|B|b1", "2|A|", "3|A|a3", "3|B|b3"}));
     EXPECT_FALSE(FieldExistsOnConn(adoConn(), QStringLiteral("Parttypes"), QStringLiteral("A")));
     EXPECT_FALSE(FieldExistsOnConn(adoConn(), QStringLiteral("Parttypes"), QStringLiteral("B")));
-    EXPECT_EQ(progress.Maxima(), QList<int>{3});
-    EXPECT_EQ(progress.Values(), (QList<int>{1, 2, 3, 0}));
+    EXPECT_EQ(progress.Maxima(), QList<int>{2});
+    EXPECT_EQ(progress.Values(), (QList<int>{2, 0}));
 }
 
 TEST_F(PartTypeColumns, FailuresComeBackWithTheirMessageAndShowNoBox)
@@ -205,6 +210,38 @@ TEST(FixedParttypesColumns, AreTheColumnsOfEveryPartType)
     std::sort(fixed.begin(), fixed.end());
     std::sort(columns.begin(), columns.end());
     EXPECT_EQ(fixed, columns);
+}
+
+// On a server a move costs a few statements per attribute, whatever the number of part types:
+// through a relay its round trips are the same for ten times the part types, both ways.
+TEST(PartTypeColumnsRoundTrips, TenTimesThePartTypesMakeTheSameRoundTrips)
+{
+    TempBackend be;
+    ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
+    if (!CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    const int sizes[2] = {100, 1000};
+    long long in[2] = {0, 0};
+    long long out[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        const QString name = QStringLiteral("T%1").arg(sizes[s]);
+        ASSERT_TRUE(AddPartTypes(QStringLiteral("L"), name + u'-', sizes[s], {name}));
+        ColumnChangeResult result;
+        in[s] = RoundTripsOf([&] { result = RearrangeMainTable(adoConn(), {name}, {}, nullptr); });
+        ASSERT_TRUE(result.ok) << result.err.description.toStdString();
+        EXPECT_EQ(One(QStringLiteral("SELECT %1 FROM Parttypes WHERE QX_PTypeName = '%1-9'").arg(name)), QStringLiteral("9k"));
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeName = '%1'").arg(name)),
+                  QStringLiteral("0"));
+        out[s] = RoundTripsOf([&] { result = RearrangeMainTable(adoConn(), {}, {name}, nullptr); });
+        ASSERT_TRUE(result.ok) << result.err.description.toStdString();
+        EXPECT_EQ(One(QStringLiteral("SELECT count(*) FROM QX_Attributes WHERE AttributeName = '%1'").arg(name)),
+                  QString::number(sizes[s]));
+        EXPECT_FALSE(FieldExistsOnConn(adoConn(), QStringLiteral("Parttypes"), name));
+    }
+    std::cout << "[round trips] attribute into a column: " << in[0] << " at " << sizes[0] << ", " << in[1] << " at "
+              << sizes[1] << "; out of it: " << out[0] << ", " << out[1] << std::endl;
+    EXPECT_EQ(in[1], in[0]);
+    EXPECT_EQ(out[1], out[0]);
 }
 
 } // namespace

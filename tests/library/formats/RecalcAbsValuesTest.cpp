@@ -2,7 +2,9 @@
 
 #include "library/formats/AbsValue.h"
 #include "library/formats/ExportTestSupport.h"
+#include "support/GeneratedPartTypes.h"
 #include "support/RefusingTrigger.h"
+#include "support/RoundTripCount.h"
 
 #include <QPair>
 #include <QSqlQuery>
@@ -190,6 +192,45 @@ TEST(RecalcBatches, ManyPartTypesAreWalkedInBatchesInOneWrite)
     EXPECT_DOUBLE_EQ(test::Scalar(QStringLiteral("SELECT QX_Abs_value FROM Parttypes WHERE QX_PTypeName = 'P4500'"))
                          .toDouble(),
                      4.5e6);
+}
+
+// On a server the recalculation costs a few statements per batch, whatever the number of part
+// types it reads and writes: through a relay its round trips are the same for ten times the part
+// types of a family, read from their attribute rows or from a column.
+TEST(RecalcRoundTrips, TenTimesThePartTypesMakeTheSameRoundTrips)
+{
+    test::TempBackend backend;
+    ASSERT_TRUE(backend.IsValid()) << backend.ErrorText().toStdString();
+    if (!test::CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    test::AddPromotedColumns(backend);
+    const int sizes[2] = {100, 1000};
+    for (const bool fromColumn : {false, true}) {
+        SCOPED_TRACE(fromColumn ? "from the column" : "from the attribute rows");
+        long long roundTrips[2] = {0, 0};
+        for (int s = 0; s < 2; ++s) {
+            const QString family = QStringLiteral("F%1%2").arg(sizes[s]).arg(fromColumn ? "C" : "A");
+            ASSERT_TRUE(test::AddPartTypes(QStringLiteral("L"), family + u'-', sizes[s], {QStringLiteral("Cap")}, family));
+            ASSERT_TRUE(backend.Exec(QStringLiteral("UPDATE Parttypes SET Value = QX_PTypeName WHERE QX_LogicFamily = :f"),
+                                     {{QStringLiteral(":f"), family}}));
+            QStringList messages;
+            int count = 0;
+            roundTrips[s] = test::RoundTripsOf([&] {
+                count = RecalcAbsValues(false, fromColumn ? QStringLiteral("Value") : QStringLiteral("Cap"), family,
+                                        nullptr, messages);
+            });
+            EXPECT_EQ(count, sizes[s]);
+            // "<i>k" from the attribute rows; the part-type names in the column are no values.
+            EXPECT_EQ(messages.size(), fromColumn ? sizes[s] : 0);
+            EXPECT_DOUBLE_EQ(test::Scalar(QStringLiteral("SELECT QX_Abs_value FROM Parttypes WHERE QX_PTypeName = :n"),
+                                          {{":n", family + QStringLiteral("-7")}})
+                                 .toDouble(),
+                             fromColumn ? kNoAbsValue : 7000.0);
+        }
+        std::cout << "[round trips] absolute values " << (fromColumn ? "from a column" : "from attribute rows") << ": "
+                  << roundTrips[0] << " at " << sizes[0] << ", " << roundTrips[1] << " at " << sizes[1] << std::endl;
+        EXPECT_EQ(roundTrips[1], roundTrips[0]);
+    }
 }
 
 } // namespace

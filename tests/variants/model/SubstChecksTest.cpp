@@ -3,6 +3,8 @@
 #include "VariantLibrary.h"
 #include "common/workbook/Workbook.h"
 #include "database/Preferences.h"
+#include "support/GeneratedPartTypes.h"
+#include "support/RoundTripCount.h"
 #include "support/ScriptedDesktop.h"
 #include "support/ScriptedMessageBox.h"
 #include "support/TempBackend.h"
@@ -318,6 +320,41 @@ TEST_F(SubstChecksTest, GetMissingSubstPtypesListsEachEntryAndPassesOverInstalle
     const QList<DesignPartRec> asDrawn{PartWith(QStringLiteral("R1"), {Substituted(QStringLiteral("A"), {}, QString())})};
     EXPECT_FALSE(GetMissingSubstPtypes(asDrawn, names));
     EXPECT_TRUE(names.isEmpty());
+}
+
+// On a server the library is asked a chunk of substitutes per statement: through a relay the checks
+// of ten times the parts make the same round trips.
+TEST_F(SubstChecksTest, TenTimesThePartsMakeTheSameRoundTrips)
+{
+    if (!CurrentBackEndOnServer())
+        GTEST_SKIP() << "the round trips of a server";
+    const int sizes[2] = {100, 1000};
+    long long roundTrips[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        const QString prefix = QStringLiteral("S%1-").arg(sizes[s]);
+        ASSERT_TRUE(AddPartTypes(QStringLiteral("L"), prefix, sizes[s] / 2));
+        ASSERT_TRUE(be.Exec(QStringLiteral("UPDATE Parttypes SET QX_DECAL = 'SO8' WHERE QX_PTypeName LIKE :p"),
+                            {{QStringLiteral(":p"), prefix + u'%'}}));
+        QList<DesignPartRec> parts;
+        for (int i = 1; i <= sizes[s]; ++i) {
+            parts << PartWith(QStringLiteral("U%1").arg(i),
+                              {Substituted(QStringLiteral("A"), {}, prefix + QString::number(i))});
+            parts.last().Decal = QStringLiteral("SO8");
+        }
+        QStringList messages;
+        QStringList missing;
+        roundTrips[s] = RoundTripsOf([&] {
+            CheckSubstDecals(parts, &messages);
+            GetMissingSubstPtypes(parts, missing);
+        });
+        EXPECT_EQ(messages.size(), sizes[s] - sizes[s] / 2);
+        EXPECT_EQ(missing.size(), sizes[s] - sizes[s] / 2);
+        EXPECT_FALSE(parts.first().Variants.first().DecalMismatch);
+        EXPECT_TRUE(parts.last().Variants.first().DecalMismatch);
+    }
+    std::cout << "[round trips] substitute checks: " << roundTrips[0] << " at " << sizes[0] << ", " << roundTrips[1]
+              << " at " << sizes[1] << std::endl;
+    EXPECT_EQ(roundTrips[1], roundTrips[0]);
 }
 
 TEST_F(SubstChecksTest, ADatabaseFailureEndsTheAllProjectsCheckWithItsMessage)

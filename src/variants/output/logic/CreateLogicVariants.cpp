@@ -180,11 +180,16 @@ void OneVariantRun(ILogicApplication& app, IVariantManagerHost& manager, int mod
         return;
     const QString suffix = QLatin1Char('_') + QString(selected).replace(QLatin1Char(':'), QLatin1Char('_'));
 
-    QStringList missing;
+    QStringList substitutes;
     for (const DesignPartRec& part : design.vmParts)
         for (const PartVariantEntry& e : part.Variants)
-            if (e.VariantName == name && e.VariantRev == rev && !e.Substitute.isEmpty() && !PtypeExists(e.Substitute))
-                missing << e.Substitute;
+            if (e.VariantName == name && e.VariantRev == rev && !e.Substitute.isEmpty())
+                substitutes << e.Substitute;
+    const QSet<QString> existing = ExistingPtypes(substitutes);
+    QStringList missing;
+    for (const QString& substitute : substitutes)
+        if (!existing.contains(substitute))
+            missing << substitute;
     if (!missing.isEmpty() &&
         MsgBox(QStringLiteral("Following substituted parttypes were not found in current DB:") + kCrLf +
                    missing.join(QStringLiteral(", ")) + kCrLf +
@@ -353,13 +358,13 @@ bool AllSubstPtypesInDB(const QList<DesignPartRec>& parts, QStringList& missing)
             if (part.Variants.at(i).HasSubstitute)
                 AddStrIfNew(part.Variants.at(i).Substitute, names);
     }
+    DbError err;
+    const QSet<QString> existing = ExistingPtypes(names, &err);
+    if (err.IsSet())
+        return false;
     bool allThere = true;
     for (const QString& name : names) {
-        DbError err;
-        const bool exists = PtypeExists(name, &err);
-        if (err.IsSet())
-            return false;
-        if (!exists) {
+        if (!existing.contains(name)) {
             missing << name;
             allThere = false;
         }

@@ -1,0 +1,150 @@
+#include "database/RowLists.h"
+
+#include "database/SqlDialect.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+// A value as every statement of this layer binds it: a null text as an empty one, Yes/No as 1/0.
+QVariant AsBound(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    if (value.typeId() == QMetaType::Bool)
+        return QVariant(value.toBool() ? 1 : 0);
+    return value;
+}
+
+QString Place(qsizetype row, int column)
+{
+    return QStringLiteral(":r%1c%2").arg(row).arg(column);
+}
+
+} // namespace
+
+RowListStatement::RowListStatement(const QSqlDatabase& db) : m_query(db) {}
+
+bool RowListStatement::Prepare(const QString& sql, const QString& item, int width, qsizetype rows, DbError* err,
+                               bool wide)
+{
+    m_width = std::max(1, width);
+    m_rows = std::clamp<qsizetype>(rows, 1, wide ? kValuesPerStatement / m_width : kRowsPerStatement);
+    QStringList items;
+    items.reserve(m_rows);
+    for (qsizetype r = 0; r < m_rows; ++r) {
+        QString text = item;
+        // From the last place down, so that "%2" does not take the front of "%12".
+        for (int c = m_width - 1; c >= 0; --c)
+            text.replace(QStringLiteral("%") + QString::number(c + 2), Place(r, c));
+        items << text.replace(QStringLiteral("%1"), QString::number(r));
+    }
+    return PrepareQuery(m_query, QString(sql).replace(QStringLiteral("%1"), items.join(QStringLiteral(", "))), err);
+}
+
+bool RowListStatement::RunAll(const QVariantList& values, const QVariantMap& others,
+                              const std::function<bool(qsizetype, QSqlQuery&)>& each, DbError* err)
+{
+    const qsizetype total = (values.size() + m_width - 1) / m_width;
+    for (qsizetype first = 0; first < total; first += m_rows) {
+        m_query.finish();
+        for (qsizetype r = 0; r < m_rows; ++r) {
+            for (int c = 0; c < m_width; ++c) {
+                const qsizetype at = (first + r) * m_width + c;
+                m_query.bindValue(Place(r, c), at < values.size() ? AsBound(values.at(at)) : QVariant());
+            }
+        }
+        for (auto it = others.cbegin(); it != others.cend(); ++it)
+            m_query.bindValue(it.key(), AsBound(it.value()));
+        if (!m_query.exec()) {
+            SetDbError(err, QueryFailure(m_query));
+            return false;
+        }
+        if (each && !each(first, m_query))
+            return false;
+    }
+    m_query.finish();
+    return true;
+}
+
+bool RunOverValues(const QSqlDatabase& db, const QString& sql, const QVariantList& values, const QVariantMap& others,
+                   const std::function<bool(qsizetype, QSqlQuery&)>& each, DbError* err)
+{
+    if (values.isEmpty())
+        return true;
+    RowListStatement statement(db);
+    return statement.Prepare(sql, QStringLiteral("%2"), 1, std::min(values.size(), kRowsPerStatement), err)
+           && statement.RunAll(values, others, each, err);
+}
+
+bool ReadFirstRowsOfTexts(const QSqlDatabase& db, const TextRowsQuery& query, const QStringList& texts,
+                          const std::function<bool(qsizetype, qsizetype, const QHash<qsizetype, QVariantList>&)>& chunk,
+                          DbError* err)
+{
+    if (texts.isEmpty())
+        return true;
+    // Each text with its place in the chunk, so that a row finds its text as the back end compares
+    // them.
+    const QString t = QuoteIdent(query.table);
+    RowListStatement read(db);
+    if (!read.Prepare(QStringLiteral("WITH w (place, txt) AS (VALUES %1) SELECT w.place, ") + query.columns
+                          + QStringLiteral(" FROM w JOIN ") + t + QStringLiteral(" ON ")
+                          + CaseBlindEquals(db, t + u'.' + QuoteIdent(query.column), QStringLiteral("w.txt")) + u' '
+                          + query.joins + QStringLiteral(" ORDER BY w.place, ") + query.order,
+                      QStringLiteral("(%1, %2)"), 1, std::min<qsizetype>(texts.size(), kRowsPerStatement), err))
+        return false;
+    return read.RunAll(QVariantList(texts.cbegin(), texts.cend()), {},
+                       [&](qsizetype first, QSqlQuery& q) {
+                           QHash<qsizetype, QVariantList> found;
+                           const int width = q.record().count();
+                           while (q.next()) {
+                               const qsizetype place = q.value(0).toLongLong();
+                               if (found.contains(place))
+                                   continue;
+                               QVariantList values;
+                               for (int c = 1; c < width; ++c)
+                                   values << q.value(c);
+                               found.insert(place, values);
+                           }
+                           if (q.lastError().isValid()) {
+                               SetDbError(err, QueryFailure(q));
+                               return false;
+                           }
+                           return chunk(first, std::min(read.Rows(), texts.size() - first), found);
+                       },
+                       err);
+}
+
+bool HeldTexts(const QSqlDatabase& db, const QString& table, const QString& column, const QStringList& texts,
+               QSet<qsizetype>& held, DbError* err)
+{
+    held.clear();
+    if (texts.isEmpty())
+        return true;
+    const QString t = QuoteIdent(table);
+    const QString c = QuoteIdent(column);
+    RowListStatement read(db);
+    return read.Prepare(QStringLiteral("WITH w (place, name) AS (VALUES %1) SELECT w.place FROM w WHERE EXISTS "
+                                       "(SELECT 1 FROM %2 t WHERE %3)")
+                            .arg(QStringLiteral("%1"), t,
+                                 CaseBlindEquals(db, QStringLiteral("t.") + c, QStringLiteral("w.name"))),
+                        QStringLiteral("(%1, %2)"), 1, std::min<qsizetype>(texts.size(), kRowsPerStatement), err)
+           && read.RunAll(QVariantList(texts.cbegin(), texts.cend()), {},
+                          [&](qsizetype first, QSqlQuery& q) {
+                              while (q.next())
+                                  held.insert(first + q.value(0).toLongLong());
+                              if (!q.lastError().isValid())
+                                  return true;
+                              SetDbError(err, QueryFailure(q));
+                              return false;
+                          },
+                          err);
+}
+
+} // namespace korvane
