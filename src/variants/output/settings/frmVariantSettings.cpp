@@ -147,9 +147,13 @@ void frmVariantSettings::Form_Activate()
     RefreshVarPropertieslist();
     RefreshMergeAttrslist();
     RefreshSplitStringslist();
-    for (const TextBoxDef& box : TextBoxes())
-        if (!typed.contains(box.control))
-            SetText(box.control, GetPrefValue(box.key));
+    for (const TextBoxDef& box : TextBoxes()) {
+        if (typed.contains(box.control))
+            continue;
+        const QString stored = GetPrefValue(box.key);
+        m_shownStored.insert(box.control, stored);
+        SetText(box.control, stored);
+    }
     SetCheck(QStringLiteral("chkUseInstText"), Tick(GetUseInstalledDispText()));
     SelectShowMerged(GetPrefValue(VarKey::VarShowMergedAttrs) == QLatin1String("2"));
 
@@ -250,7 +254,7 @@ void frmVariantSettings::txbMergeDelimiter_LostFocus() { TextBox_LostFocus(QStri
 bool frmVariantSettings::IsTyped(const TextBoxDef& box) const
 {
     // While the window loads, its boxes do not yet show the store.
-    return !blnLoading && box.when == StoreWhen::LostFocus && Text(box.control) != GetPrefValue(box.key);
+    return !blnLoading && box.when == StoreWhen::LostFocus && Text(box.control) != m_shownStored.value(box.control);
 }
 
 bool frmVariantSettings::StoreTypedBoxes()
@@ -287,12 +291,18 @@ bool frmVariantSettings::StoreText(const TextBoxDef& box, const QString& text)
                            ? QStringLiteral("\r\nThe table takes whole numbers from -2147483648 to 2147483647.")
                            : QStringLiteral("\r\nThe table takes whole numbers from -32768 to 32767.");
         // The box shows again what is stored: what it showed was not stored.
-        m_text.insert(box.control, GetPrefValue(box.key));
+        const QString stored = GetPrefValue(box.key);
+        m_text.insert(box.control, stored);
+        m_shownStored.insert(box.control, stored);
         emit changed();
         MsgBox(message, MsgButtons::OK, QStringLiteral("Invalid string..."));
         return false;
     }
-    return StorePref(box.key, text, box.control + (box.when == StoreWhen::Change ? QStringLiteral("_Change") : QStringLiteral("_LostFocus")));
+    if (!StorePref(box.key, text,
+                   box.control + (box.when == StoreWhen::Change ? QStringLiteral("_Change") : QStringLiteral("_LostFocus"))))
+        return false;
+    m_shownStored.insert(box.control, text);
+    return true;
 }
 
 bool frmVariantSettings::StorePref(const QString& key, const QString& value, const QString& operation)

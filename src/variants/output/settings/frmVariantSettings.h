@@ -228,7 +228,8 @@ private:
     void StoreCheck(const QString& control, CheckValue value);
     // False when the text was refused (its box said why) or the write failed.
     bool StoreText(const TextBoxDef& box, const QString& text);
-    // The box holds what the user typed and has not been stored: it is stored when left.
+    // The box holds what the user typed and has not been stored (its text differs from what it was
+    // last set to from the store): it is stored when left.
     bool IsTyped(const TextBoxDef& box) const;
     // Stores every such box; false at the first that was not stored.
     bool StoreTypedBoxes();
@@ -252,6 +253,9 @@ private:
     LoadedDesign& m_design;
     IVariantPropertiesLink* m_properties;
     QHash<QString, QString> m_text;
+    // What each box was last set to from the store, or last stored: a box stored when left holds
+    // typed text while its text differs from it.
+    QHash<QString, QString> m_shownStored;
     QHash<QString, CheckValue> m_check;
     bool m_inShowMerged = false;
 };
