@@ -177,8 +177,12 @@ bool frmPADSFields::SaveField()
     } else {
         recFields[row].Value = txbV;
     }
-    if (lstFields.IsValidRow(row))
+    // The row written is the one chosen now, and the one selected: Delete acts on what is shown.
+    ClearListViewSelection(lstFields);
+    if (lstFields.IsValidRow(row)) {
         lstFields.SetSubItem(row, 1, txbV);
+        lstFields.SetSelected(row, true);
+    }
     intSelIdx = qint16(row + 1);
     emit changed();
     return true;

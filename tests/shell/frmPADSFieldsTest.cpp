@@ -3,6 +3,7 @@
 
 #include "PadsFieldsFixture.h"
 
+#include "common/ListHelpers.h"
 #include "database/Preferences.h"
 #include "support/UsersHand.h"
 
@@ -162,6 +163,9 @@ TEST_F(PadsFieldsTest, SaveShowsTheFieldWrittenInItsOwnRow)
         EXPECT_EQ(Rows(), save.rows);
         EXPECT_EQ(Records(), Rows());
         EXPECT_EQ(fields->intSelIdx, save.selected);
+        QStringList selected;
+        GetSelFrListViewPlain(fields->lstFields, selected);
+        EXPECT_EQ(selected, QStringList{fields->lstFields.Item(save.selected - 1).Text}) << "the row written is selected";
         EXPECT_TRUE(fields->UnsavedEdits().isEmpty()) << fields->UnsavedEdits().toStdString();
     }
 

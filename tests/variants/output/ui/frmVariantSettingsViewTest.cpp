@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -127,6 +128,13 @@ TEST_F(VariantSettingsTest, ANumberBoxTypedIntoIsStoredWhenLeft)
     EXPECT_EQ(services.boxes.Count(), 0);
     EXPECT_EQ(Stored(VarKey::VarCellMargin), QString());
     EXPECT_EQ(margin->placeholderText(), QStringLiteral("30 (default)"));
+    // With KORVANE_SCREENSHOTS_DIR set, the table's tab with the emptied box is kept as a picture.
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+    if (!folder.isEmpty()) {
+        form->TabStrip1_Click(2);
+        view->show();
+        EXPECT_TRUE(view->grab().save(QDir(folder).filePath(QStringLiteral("frmVariantSettings-margin-emptied.png"))));
+    }
 
     Keys(margin, {{Qt::Key_Minus, QStringLiteral("-")}, {Qt::Key_4, QStringLiteral("4")}, {Qt::Key_0, QStringLiteral("0")},
                   {Qt::Key_0, QStringLiteral("0")}, {Qt::Key_0, QStringLiteral("0")}, {Qt::Key_0, QStringLiteral("0")}});
