@@ -434,6 +434,25 @@ TEST_F(UnsavedEditsAtExit, AWindowThatEndsTheRunAsksAboutTheOthersFirst)
     EXPECT_FALSE(vm->UnsavedEdits().isEmpty());
 }
 
+// A command-line run ends when the Variant Manager it opened is closed: its variant not stored is
+// asked about first, and Cancel keeps the run and the window.
+TEST_F(UnsavedEditsAtExit, TheEndOfACommandLineRunAsksFirst)
+{
+    auto* vm = static_cast<frmVariantManager*>(VariantManager());
+    CurrentRun().blnCmdLineRun = true;
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("the variant \"B\" added"));
+    vm->cmdClose_Click();
+    EXPECT_FALSE(registry->RunEnded());
+    EXPECT_TRUE(vm->IsLoaded());
+    EXPECT_TRUE(vm->Visible());
+    EndTheCommand();
+    boxes.Expect(MsgAnswer::No, QStringLiteral("the variant \"B\" added"));
+    vm->cmdClose_Click();
+    EXPECT_TRUE(registry->RunEnded());
+    EXPECT_EQ(VariantsStored(), QStringLiteral("A"));
+    CurrentRun().blnCmdLineRun = false;
+}
+
 // A window's own close that unloads it asks about its edits alone, in the window's words.
 TEST_F(UnsavedEditsAtExit, AWindowsOwnCloseAsksAboutItsEditsAlone)
 {
