@@ -9,6 +9,7 @@
 #include "common/MessageBox.h"
 #include "common/RunState.h"
 #include "common/UiServices.h"
+#include "common/UnsavedEdits.h"
 #include "common/WindowOpeners.h"
 #include "database/MenuRights.h"
 #include "database/Preferences.h"
@@ -638,8 +639,40 @@ void frmPartEditor::CopySourceGoneSaid(const QString& source, bool waited)
            MsgButtons::OK, QStringLiteral("Copy failure..."));
 }
 
+QString frmPartEditor::UnsavedEdits() const
+{
+    // Only what Save could store: a part type loaded, a name typed, the right to save.
+    if (!cmdSaveEnabled || lngPtypeID == 0 || txbAttrNm.isEmpty())
+        return {};
+    bool exact = false;
+    const int index = FindEntry(txbAttrNm, exact);
+    const QString partType = aryAttrs.isEmpty() ? strSelP : aryAttrs.first().Value;
+    if (index < 0) {
+        if (txbAttrVal.isEmpty())
+            return {};
+        return QStringLiteral("The Part Editor holds the new attribute \"%1\" with the value \"%2\" typed for the part "
+                              "type \"%3\", not saved.")
+            .arg(txbAttrNm, txbAttrVal, partType);
+    }
+    // An empty value of a Parttypes column is stored as "---".
+    const QString typed = index < intMainCnt && txbAttrVal.isEmpty() ? QStringLiteral("---") : txbAttrVal;
+    if (typed == aryAttrs.at(index).Value && exact)
+        return {};
+    return QStringLiteral("The Part Editor holds the value \"%1\" typed for \"%2\" of the part type \"%3\", not saved.")
+        .arg(txbAttrVal, txbAttrNm, partType);
+}
+
+bool frmPartEditor::SaveUnsavedEdits()
+{
+    txbAttrVal.remove(kCrLf);
+    const EntrySave saved = SaveAttrAndRefresh();
+    return saved == EntrySave::Saved || saved == EntrySave::NothingToSave;
+}
+
 void frmPartEditor::mnuMain_Click()
 {
+    if (!AskBeforeClosing(this))
+        return;
     Hide();
     if (MainWindowApi* main = MainWindow())
         main->blnSkip = true;

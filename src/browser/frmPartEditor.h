@@ -119,6 +119,11 @@ public:
     void cmdCopyAsNew_Click();
     void mnuMain_Click();
 
+    // The entry in the boxes when Save would store it: a value typed for an entry of the loaded
+    // part type, or a new attribute with a value.
+    QString UnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
+
     // What came of saving the entry in the boxes: saved; nothing to save (no name typed, no part
     // type loaded); failed, a box saying why (a refusal, the row gone, an engine error); or
     // stopped: the user cancelled a question or the wait for another user's write, or the

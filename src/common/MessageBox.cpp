@@ -19,7 +19,8 @@ MsgAnswer DefaultAnswer(MsgButtons buttons)
     case MsgButtons::OK:
     case MsgButtons::OKCancel: return MsgAnswer::OK;
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::SaveDiscardCancel: return MsgAnswer::Yes;
     case MsgButtons::YesNoDefaultNo: return MsgAnswer::No;
     }
     return MsgAnswer::OK;

@@ -12,7 +12,8 @@ namespace korvane {
 
 // The first button is the default one (Enter), but in YesNoDefaultNo: Yes and No, No the default,
 // for a question whose Yes changes what cannot be taken back by a reflex.
-enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, YesNoDefaultNo };
+// SaveDiscardCancel answers Yes for Save and No for Discard.
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, YesNoDefaultNo, SaveDiscardCancel };
 enum class MsgIcon { None, Information, Question, Exclamation, Critical };
 enum class MsgAnswer { OK, Cancel, Yes, No };
 

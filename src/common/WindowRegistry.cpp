@@ -1,6 +1,7 @@
 #include "common/WindowRegistry.h"
 
 #include "common/MainWindowApi.h"
+#include "common/UnsavedEdits.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -113,8 +114,17 @@ void WindowRegistry::RemoveEndRunStep(int id)
     m_endRunSteps.removeIf([id](const Step& s) { return s.id == id; });
 }
 
-void WindowRegistry::UnloadAllForms()
+bool WindowRegistry::MayEndRun()
 {
+    return m_unloadAllDepth > 0 || m_runEnded || AskAboutUnsavedEdits(m_forms, EditsAt::RunEnd);
+}
+
+bool WindowRegistry::UnloadAllForms(bool asked)
+{
+    // The user is asked once, before anything goes: a Cancel (or a save that did not land) keeps
+    // every window and its edits.
+    if (!asked && !MayEndRun())
+        return false;
     ++m_unloadAllDepth;
     const QList<Step> release = m_releaseSteps;
     for (const Step& step : release)
@@ -129,6 +139,7 @@ void WindowRegistry::UnloadAllForms()
         m_endPending = false;
         EndRun();
     }
+    return true;
 }
 
 void WindowRegistry::EndRun()
@@ -171,7 +182,7 @@ bool IsFormValid(const QPointer<Form>& ref) { return ref && ref->IsLoaded(); }
 
 bool IsFormRefValid(const QPointer<Form>& ref) { return IsFormValid(ref); }
 
-void UnloadAllForms() { Windows().UnloadAllForms(); }
+bool UnloadAllForms(bool asked) { return Windows().UnloadAllForms(asked); }
 
 void ExitProgram()
 {

@@ -46,6 +46,15 @@ public:
     // such event (every closed message box would run it again).
     virtual void Form_Activate() {}
 
+    // Edits the user made in this window that are not stored, said whole in the words of the
+    // question asked before they would be lost ("The Variant Manager holds ..."); empty while
+    // everything the window shows is stored. Asked by AskAboutUnsavedEdits (common/UnsavedEdits.h)
+    // before the window is unloaded or the run ends.
+    virtual QString UnsavedEdits() const { return {}; }
+    // Stores those edits as the window's own Save does. False when they are not stored (a refused
+    // write, a question or a wait the user cancelled: the window has said so), and they stay.
+    virtual bool SaveUnsavedEdits() { return true; }
+
 signals:
     // The window's state changed: the view redraws.
     void changed();
@@ -88,8 +97,15 @@ public:
     int AddEndRunStep(std::function<void()> step);
     void RemoveEndRunStep(int id);
 
-    // The shut-down: the release steps, then every window in load order.
-    void UnloadAllForms();
+    // The shut-down: asks about the windows' unsaved edits (AskAboutUnsavedEdits, unless the
+    // caller has `asked` already), then the release steps, then every window in load order. False,
+    // with nothing released or unloaded, when the user kept the program open. Inside another
+    // UnloadAllForms (a window's unload that ends the run) nothing is asked again.
+    bool UnloadAllForms(bool asked = false);
+    // Whether the run may end now: asks about the windows' unsaved edits as UnloadAllForms does,
+    // nothing while the run is ending already. For a caller that lets go of something shared
+    // before it ends the run with UnloadAllForms(true).
+    bool MayEndRun();
     // Runs the end-run steps once and quits the event loop.
     void EndRun();
     bool RunEnded() const { return m_runEnded; }
@@ -119,7 +135,8 @@ bool isFormLoaded(const QString& name);
 // True while the reference holds a loaded window.
 bool IsFormValid(const QPointer<Form>& ref);
 bool IsFormRefValid(const QPointer<Form>& ref);
-void UnloadAllForms();
+// The run's shut-down (WindowRegistry::UnloadAllForms); false when the user kept the program open.
+bool UnloadAllForms(bool asked = false);
 // Moves the window into or out of the topmost band; position and size stay. Returns 0.
 qint32 SetWindowTopmost(Form* form, bool topmost, qint32 x, qint32 y);
 

@@ -4,6 +4,7 @@
 #include "common/PathHelpers.h"
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
+#include "common/UnsavedEdits.h"
 #include "common/WindowOpeners.h"
 #include "database/Preferences.h"
 #include "database/SqlHelpers.h"
@@ -174,6 +175,7 @@ void frmProject::DropLoadedParts()
     lblStat.clear();
     MgDesign().Clear();
     m_designOwner = nullptr;
+    m_partsUnsaved = false;
     txbPartCountL.clear();
     txbVariantCountL.clear();
     txbVariantCount.clear();
@@ -257,6 +259,8 @@ void frmProject::cmdLoad_Click()
         Box(QStringLiteral("No application selected?"), QStringLiteral("No selection?"));
         return;
     }
+    if (!DesignHasFile(Option1))
+        return;
     prg.SetVisible(true);
     emit changed();
     // The loader's boxes are shown as they come and kept for the status line of a load that gave
@@ -281,6 +285,26 @@ void frmProject::cmdLoad_Click()
     }
     notices.Release(false);
     ShowLoadedCounts(notices.FirstLine());
+    m_partsUnsaved = !set.parts.isEmpty();
+}
+
+bool frmProject::DesignHasFile(bool logic)
+{
+    QString file;
+    if (logic) {
+        if (const std::shared_ptr<ILogicApplication> app = Pads().Logic())
+            file = ActiveDocumentFullName(*app);
+        else
+            return true; // not running: the load says so
+    } else {
+        if (const std::shared_ptr<ILayoutApplication> app = Pads().Layout())
+            file = ActiveDocumentFullName(*app);
+        else
+            return true;
+    }
+    // A version names its design's file; an untitled design has none, as every other command
+    // that goes by the design's file refuses it.
+    return RequireDesignFile(logic ? PadsDesignApp::Logic : PadsDesignApp::Layout, file, m_services.messageBox).ok;
 }
 
 void frmProject::ShowLoadedCounts(const QString& reason)
@@ -315,6 +339,10 @@ void frmProject::LoadFromMenu(bool logic)
     lblStat.clear();
     // Not running: the loader says so and how to go on, and the window stays as it was.
     const bool running = logic ? Pads().Logic() != nullptr : Pads().Layout() != nullptr;
+    if (running && !DesignHasFile(logic)) {
+        emit changed();
+        return;
+    }
     DesignNotices notices(DesignNotices::Mode::PassOn);
     const QString result = loadDesign(source, set, blnFromApp, strDesignFile, blnVariantFields, true, &prg);
     notices.Release(false);
@@ -345,6 +373,7 @@ void frmProject::LoadFromMenu(bool logic)
     else
         ReadLayoutDesign();
     ShowLoadedCounts();
+    m_partsUnsaved = true;
 }
 
 void frmProject::Readmg()
@@ -359,6 +388,8 @@ void frmProject::Readmg()
     txbPartCountL = txbPartCount;
     txbVariantCountL = txbVariantCount;
     NameDesign(set.header.ImportApp, set.header.FullFileName);
+    // Another window's design, shown to be saved: no load of this window's.
+    m_partsUnsaved = false;
     emit changed();
 }
 
@@ -387,6 +418,8 @@ void frmProject::TakeDesignToSave(Form* caller, qint32 id, const ProjectHeaderRe
     cmdSaveToDBEnabled = true;
     frmCaller = caller;
     m_designOwner = caller;
+    // The caller holds the design and asks about it itself.
+    m_partsUnsaved = false;
     emit changed();
 }
 
@@ -417,12 +450,16 @@ bool frmProject::ProjectExists(qint32& foundId, const QString& projectName, cons
     return korvane::ProjectExists(foundId, projectName, version);
 }
 
-void frmProject::cmdSaveToDB_Click()
+void frmProject::cmdSaveToDB_Click() { SaveToDB(); }
+
+bool frmProject::SaveToDB()
 {
     lblStat = QStringLiteral("Saving project...");
     // The view redraws on this before the save runs.
     emit changed();
-    if (SaveProject()) {
+    const bool saved = SaveProject();
+    if (saved) {
+        m_partsUnsaved = false;
         const ProjectHeaderRec& stored = MgDesign().header;
         if (auto* owner = dynamic_cast<frmProjectSaveCallerApi*>(m_designOwner.data()))
             owner->DesignSaved(stored.ID, stored.ProjectName, stored.Version);
@@ -434,7 +471,26 @@ void frmProject::cmdSaveToDB_Click()
         lblStat = QStringLiteral("Project not saved");
     }
     emit changed();
+    return saved;
 }
+
+QString frmProject::UnsavedEdits() const
+{
+    const DesignSet& set = MgDesign();
+    if (!m_partsUnsaved || set.parts.isEmpty() || IsFormValid(m_designOwner))
+        return {};
+    QString text = QStringLiteral("The project window holds %1 parts loaded from \"%2\" that are not stored as a "
+                                  "project.")
+                       .arg(set.PartCount())
+                       .arg(set.header.FullFileName);
+    if (!txbProjectName.isEmpty())
+        text += QStringLiteral(" Save stores them as project \"%1\"%2.")
+                    .arg(txbProjectName,
+                         txbProjectRev.isEmpty() ? QString() : QStringLiteral(" version \"%1\"").arg(txbProjectRev));
+    return text;
+}
+
+bool frmProject::SaveUnsavedEdits() { return SaveToDB(); }
 
 bool frmProject::SaveProject()
 {
@@ -452,6 +508,12 @@ bool frmProject::SaveProject()
         DropLoadedParts();
         emit changed();
         Box(text, QStringLiteral("Parts of another design?"));
+        return false;
+    }
+    // A design read from an untitled PADS design has no file for the version to name.
+    if (header.FullFileName.isEmpty() && !blnProjectFromDB) {
+        RequireDesignFile(header.ImportApp == QLatin1String("Layout") ? PadsDesignApp::Layout : PadsDesignApp::Logic,
+                          QString(), m_services.messageBox);
         return false;
     }
     if (txbProjectName.isEmpty()) {
@@ -532,6 +594,10 @@ bool frmProject::SaveFailed(bool exists, const DbError& err, bool storeTold)
     // and nothing more is asked or said.
     if (err.cancelled)
         return false;
+    // The store said whole what was refused and that nothing was stored (a design refused for its
+    // code page): that box is the one.
+    if (storeTold && err.whole)
+        return false;
     QString text = QStringLiteral("Save as Project failed. Please check and retry.") + QStringLiteral("\r\n") +
                    QStringLiteral("Report: ") + TrueFalse(exists) + QStringLiteral(", ") + TrueFalse(blnProjectFromDB);
     // The parts and variants are written without a box of the store's own: the back end's words
@@ -556,6 +622,8 @@ void frmProject::RefreshProjectBrowser()
 
 void frmProject::cmdClose_Click()
 {
+    if (!AskBeforeClosing(this))
+        return;
     m_closing = true;
     if (IsFormValid(frmCaller)) {
         frmCaller->Show();

@@ -81,10 +81,17 @@ public:
     void mnuLoadFromLogic_Click();
     void mnuLoadFrLayout_Click();
     void cmdSaveToDB_Click();
+    // Save Project's save; true when the version was stored.
+    bool SaveToDB();
     void cmdClose_Click();
     void mnuClose_Click();
     void mnuExit_Click();
     void Form_Unload() override;
+
+    // Parts this window loaded from PADS and has not stored (a design another window handed in is
+    // that window's to ask about).
+    QString UnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
 
     // Shows what the design set holds: part count, project name, version, variant count, and its
     // file and loaded counts; the window then names the set's design.
@@ -129,6 +136,8 @@ private:
     // True when the chosen application runs with another document open than the one named.
     bool OpenDesignChanged() const;
     bool RegSettingIsChecked() const;
+    // False, after the box "Untitled design?", when the application's open design has no file.
+    bool DesignHasFile(bool logic);
     bool SaveProject();
     // The end of a save the store refused: "Save as Project failed..." with the back end's words
     // when the store told nothing itself (`storeTold` false); nothing after a cancelled wait.
@@ -143,6 +152,7 @@ private:
     QString m_namedApp;
     QString m_namedFile;
     QPointer<Form> m_designOwner; // the window that handed the set in, while the set is its design
+    bool m_partsUnsaved = false;  // the set holds parts this window loaded and has not stored
 };
 
 } // namespace korvane

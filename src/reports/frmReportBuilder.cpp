@@ -207,13 +207,18 @@ void frmReportBuilder::FillHdrCol()
 
 // ---- option controls
 
-void frmReportBuilder::SetReportOption(const QString& column, const QString& value, bool asBoolean)
+bool frmReportBuilder::SetReportOption(const QString& column, const QString& value, bool asBoolean)
 {
     if (strCurrentReport.isEmpty())
-        return;
-    DbError err;
-    if (!korvane::SetReportOption(strCurrentReport, column, value, asBoolean, &err))
+        return false;
+    const QString report = strCurrentReport;
+    return KeepIfNotStored(report, column, value, [this, report, column, value, asBoolean] {
+        DbError err;
+        if (korvane::SetReportOption(report, column, value, asBoolean, &err))
+            return true;
         ShowFailedWrite(err, QStringLiteral("SetReportOption"));
+        return false;
+    });
 }
 
 bool frmReportBuilder::SetReportPref(const QString& option, const QString& value)
@@ -221,11 +226,51 @@ bool frmReportBuilder::SetReportPref(const QString& option, const QString& value
     // An option row is never written without a report name: the run would never read it.
     if (strCurrentReport.isEmpty())
         return false;
-    DbError err;
-    if (korvane::SetReportPref(strCurrentReport, option, value, &err))
+    const QString report = strCurrentReport;
+    return KeepIfNotStored(report, option, value, [this, report, option, value] {
+        DbError err;
+        if (korvane::SetReportPref(report, option, value, &err))
+            return true;
+        ShowFailedWrite(err, QStringLiteral("SetReportPref"));
+        return false;
+    });
+}
+
+bool frmReportBuilder::KeepIfNotStored(const QString& report, const QString& setting, const QString& value,
+                                       const std::function<bool()>& store)
+{
+    const QString key = report + QLatin1Char('\n') + setting;
+    if (store()) {
+        m_unstored.remove(key);
         return true;
-    ShowFailedWrite(err, QStringLiteral("SetReportPref"));
+    }
+    // The control shows a value the back end does not hold: kept, so that the end of the run asks
+    // about it and can store it again.
+    m_unstored.insert(key, UnstoredSetting{report, setting, value, store});
     return false;
+}
+
+QString frmReportBuilder::UnsavedEdits() const
+{
+    if (m_unstored.isEmpty())
+        return {};
+    QStringList settings;
+    for (const UnstoredSetting& u : m_unstored)
+        settings << QStringLiteral("%1 \"%2\" of the report \"%3\"").arg(u.setting, u.value, u.report);
+    return QStringLiteral("The Report Builder holds settings whose writes failed and that are not stored: ") +
+           settings.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+bool frmReportBuilder::SaveUnsavedEdits()
+{
+    const QList<QString> keys = m_unstored.keys();
+    for (const QString& key : keys) {
+        const std::function<bool()> store = m_unstored.value(key).store;
+        if (!store())
+            return false;
+        m_unstored.remove(key);
+    }
+    return true;
 }
 
 void frmReportBuilder::txbSelectedReportDesc_Change(const QString& text)

@@ -15,8 +15,10 @@
 #include "reports/ReportRecords.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace korvane {
 
@@ -126,17 +128,26 @@ public:
     // One record per selected item in list order: Item1 the field name (first sub-item), Item2
     // the source label (the item's text). True when any was selected.
     static bool CollectSelectedCandidates(const ListViewModel& list, QList<ItemTripleRec>& candidates);
-    void SetReportOption(const QString& column, const QString& value, bool asBoolean);
+    // Store one setting of the current report; false, after the failure's box, when it was not
+    // stored (the setting is then kept for the question at the end of the run).
+    bool SetReportOption(const QString& column, const QString& value, bool asBoolean);
     bool SetReportPref(const QString& option, const QString& value);
+    // Settings whose writes failed: their controls show values the back end does not hold.
+    QString UnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
     // A text box of a report setting changed: kept, and (outside loading) stored as the option and in
     // the working definition.
     void StoreTextSetting(QString& box, const QString& option, QString ReportDefRec::*field, const QString& text);
-    void SaveMergeAttrs();
+    // Rewrites the merge rows of the current report from `merge`; false, after the failure's box,
+    // when they were not stored.
+    bool SaveMergeAttrs(const QList<ReportColumnRec>& merge);
     void FillFieldCandidates();
     void RefreshColumnList();
-    void AppendCandidateColumn(const QList<ItemTripleRec>& candidates);
-    // Appends an "Item Count" column to the working definition when it has none; true when it did.
-    bool EnsureItemCountColumn(int& position);
+    // The column a candidate of the list gives (not yet stored).
+    static ReportColumnRec CandidateColumn(const ItemTripleRec& candidate);
+    // Stores an "Item Count" column when the working definition has none, and adds it to the
+    // definition once stored; true when it did.
+    bool EnsureItemCountColumn();
     void RefreshDesignFields();
 
 private:
@@ -147,6 +158,11 @@ private:
     void FillMergeList();
     void SetCaption(const QString& caption);
     bool InsertColumn(ReportColumnRec& column);
+    // Stores the column's row, then adds it to the working definition and the list; false, after
+    // the failure's box, with both as they were.
+    bool AddStoredColumn(ReportColumnRec& column);
+    // The merge rows stored as `merge`, then the list shows them; a failed write leaves both.
+    void StoreMergeAttrs(const QList<ReportColumnRec>& merge);
     void AddSpecialColumn(const QString& attribute, const QString& header);
     void ShowFailedWrite(const DbError& err, const QString& operation);
     // A failed write told in the window's own words, unless the user cancelled the wait for another
@@ -156,8 +172,20 @@ private:
     void ColumnOrderNotStored();
     int SelectedRow(const ListViewModel& list) const;
     std::optional<QString> AskTitle(const QString& name, const QString& current);
+    // Runs `store`; a setting it did not store is kept (with the way to store it again) until a
+    // later write of the same setting of that report lands.
+    bool KeepIfNotStored(const QString& report, const QString& setting, const QString& value,
+                         const std::function<bool()>& store);
     void ShowMainFromApp();
     void EndProgram();
+
+    struct UnstoredSetting {
+        QString report;
+        QString setting;
+        QString value;
+        std::function<bool()> store;
+    };
+    QMap<QString, UnstoredSetting> m_unstored; // by report and setting
 
     Services m_services;
     QString m_caption = QStringLiteral("Report Builder");

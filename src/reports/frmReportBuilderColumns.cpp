@@ -9,6 +9,7 @@
 #include "common/UiServices.h"
 #include "common/WindowOpeners.h"
 #include "database/ColumnLists.h"
+#include "database/WriteWait.h"
 #include "reports/ReportRunState.h"
 #include "reports/basReportBuilder.h"
 #include "reports/basReportDefs.h"
@@ -61,19 +62,31 @@ void frmReportBuilder::cmdMerge_Click()
     ReportColumnRec entry;
     entry.Attribute = candidates.first().Item1;
     entry.Header = DotHeader(entry.Attribute);
-    EditReportDef().MergeAttrs.append(entry);
-    FillMergeList();
-    SaveMergeAttrs();
-    emit changed();
+    QList<ReportColumnRec> merge = EditReportDef().MergeAttrs;
+    merge.append(entry);
+    StoreMergeAttrs(merge);
 }
 
-void frmReportBuilder::SaveMergeAttrs()
+bool frmReportBuilder::SaveMergeAttrs(const QList<ReportColumnRec>& merge)
 {
     if (strCurrentReport.isEmpty())
-        return;
+        return false;
     DbError err;
-    if (!SaveMergeAttrRows(strCurrentReport, EditReportDef().MergeAttrs, &err))
+    if (SaveMergeAttrRows(strCurrentReport, merge, &err))
+        return true;
+    if (!WaitCancelledInThisCommand())
         ShowFailedWrite(err, QStringLiteral("SaveMergeAttrs"));
+    return false;
+}
+
+void frmReportBuilder::StoreMergeAttrs(const QList<ReportColumnRec>& merge)
+{
+    // The list takes the entries once they are stored: a failed write leaves it as stored.
+    if (SaveMergeAttrs(merge)) {
+        EditReportDef().MergeAttrs = merge;
+        FillMergeList();
+    }
+    emit changed();
 }
 
 void frmReportBuilder::lstMerge_KeyDown(int keyCode)
@@ -81,14 +94,12 @@ void frmReportBuilder::lstMerge_KeyDown(int keyCode)
     if (keyCode != kDeleteKey)
         return;
     const int row = SelectedRow(lstMerge);
-    QList<ReportColumnRec>& merge = EditReportDef().MergeAttrs;
+    QList<ReportColumnRec> merge = EditReportDef().MergeAttrs;
     if (row < 0 || row >= merge.size())
         return;
     // By position: a name listed twice loses the selected line's entry.
     merge.removeAt(row);
-    FillMergeList();
-    SaveMergeAttrs();
-    emit changed();
+    StoreMergeAttrs(merge);
 }
 
 bool frmReportBuilder::CollectSelectedCandidates(const ListViewModel& list, QList<ItemTripleRec>& candidates)
@@ -151,15 +162,13 @@ void frmReportBuilder::ColumnOrderNotStored()
     RefreshColumnList();
 }
 
-void frmReportBuilder::AppendCandidateColumn(const QList<ItemTripleRec>& candidates)
+ReportColumnRec frmReportBuilder::CandidateColumn(const ItemTripleRec& candidate)
 {
-    if (candidates.isEmpty())
-        return;
     ReportColumnRec column;
-    column.Attribute = candidates.first().Item1;
+    column.Attribute = candidate.Item1;
     column.Header = DotHeader(column.Attribute);
-    column.SourceTable = candidates.first().Item2;
-    EditReportDef().Columns.append(column);
+    column.SourceTable = candidate.Item2;
+    return column;
 }
 
 bool frmReportBuilder::InsertColumn(ReportColumnRec& column)
@@ -167,7 +176,9 @@ bool frmReportBuilder::InsertColumn(ReportColumnRec& column)
     DbError err;
     if (InsertColumnRow(column, strCurrentReport, &err))
         return true;
-    MsgBox(QString::number(err.number) + QLatin1Char(' ') + err.description + QStringLiteral(" InsertColumnRow"));
+    // A cancelled wait or a lost connection has been said.
+    if (!err.alreadySaid)
+        MsgBox(QString::number(err.number) + QLatin1Char(' ') + err.description + QStringLiteral(" InsertColumnRow"));
     SayFailedWrite(QStringLiteral("Failed to add a column for report ") + strCurrentReport + QLatin1Char('.'), kFailTitle);
     return false;
 }
@@ -177,10 +188,20 @@ void frmReportBuilder::cmdAttrAdd_Click()
     QList<ItemTripleRec> candidates;
     if (strCurrentReport.isEmpty() || !CollectSelectedCandidates(lstAttrCands, candidates))
         return;
-    AppendCandidateColumn(candidates);
-    if (InsertColumn(EditReportDef().Columns.last()))
-        RefreshColumnList();
+    ReportColumnRec column = CandidateColumn(candidates.first());
+    AddStoredColumn(column);
     emit changed();
+}
+
+bool frmReportBuilder::AddStoredColumn(ReportColumnRec& column)
+{
+    // The window's copy takes the column once its row is stored: after a failed write or a
+    // cancelled wait the list, and every later refresh of it, shows what the back end holds.
+    if (!InsertColumn(column))
+        return false;
+    EditReportDef().Columns.append(column);
+    RefreshColumnList();
+    return true;
 }
 
 void frmReportBuilder::AddSpecialColumn(const QString& attribute, const QString& header)
@@ -188,10 +209,7 @@ void frmReportBuilder::AddSpecialColumn(const QString& attribute, const QString&
     if (strCurrentReport.isEmpty())
         return;
     ReportColumnRec column{attribute, header, QString(), 0};
-    if (!InsertColumn(column))
-        return;
-    EditReportDef().Columns.append(column);
-    RefreshColumnList();
+    AddStoredColumn(column);
 }
 
 void frmReportBuilder::cmdEmptyCol_Click() { AddSpecialColumn(QStringLiteral("Empty column"), QStringLiteral(" ")); }
@@ -201,16 +219,14 @@ void frmReportBuilder::cmdPositionNumber_Click()
     AddSpecialColumn(QStringLiteral("Position number"), QStringLiteral("Position number"));
 }
 
-bool frmReportBuilder::EnsureItemCountColumn(int& position)
+bool frmReportBuilder::EnsureItemCountColumn()
 {
-    QList<ReportColumnRec>& columns = EditReportDef().Columns;
-    for (const ReportColumnRec& column : columns) {
+    for (const ReportColumnRec& column : EditReportDef().Columns) {
         if (column.Attribute == kItemCount)
             return false;
     }
-    columns.append({kItemCount, kItemCount, QString(), 0});
-    position = int(columns.size()) - 1;
-    return true;
+    ReportColumnRec column{kItemCount, kItemCount, QString(), 0};
+    return AddStoredColumn(column);
 }
 
 void frmReportBuilder::chkCollectedList_Click(bool on)
@@ -218,12 +234,10 @@ void frmReportBuilder::chkCollectedList_Click(bool on)
     chkCollectedList = on;
     txbRefdesDelimEnabled = on;
     EditReportDef().CollectByPartCode = on;
-    SetReportOption(QStringLiteral("CollectByPartCode"), TrueFalse(on), true);
-    int position = -1;
-    if (on && !strCurrentReport.isEmpty() && EnsureItemCountColumn(position)) {
-        if (InsertColumn(EditReportDef().Columns[position]))
-            RefreshColumnList();
-    }
+    // A collected report needs its "Item Count" column; the flag not stored (a refusal, a cancelled
+    // wait) ends the command there.
+    if (SetReportOption(QStringLiteral("CollectByPartCode"), TrueFalse(on), true) && on)
+        EnsureItemCountColumn();
     emit changed();
 }
 
@@ -293,10 +307,14 @@ void frmReportBuilder::cmdEditTitle_Click()
     const std::optional<QString> title = AskTitle(line.Text, line.ListSubItems.value(0));
     if (!title)
         return;
+    // The selected line's own row: columns that share an Attribute stay apart. The line shows the
+    // title once it is stored.
+    if (!SaveColumnHeader(strCurrentReport, columns[p], *title)) {
+        SayFailedWrite(QStringLiteral("Failed to save title for field"), QString());
+        return;
+    }
     lstSelected.SetSubItem(p, 1, *title);
-    // The selected line's own row: columns that share an Attribute stay apart.
     columns[p].Header = *title;
-    SaveColumnHeader(strCurrentReport, columns[p], *title);
     emit changed();
 }
 

@@ -668,10 +668,16 @@ void Main::mnuResize_Click()
 
 void Main::cmdExit_Click()
 {
+    // Nothing is released before the user has decided about the windows' unsaved edits: Cancel
+    // leaves the part browser with its result set.
+    if (!Windows().MayEndRun())
+        return;
     if (m_links.partBrowser)
         m_links.partBrowser->ReleaseAdoRs();
-    UnloadAllForms();
+    UnloadAllForms(true);
 }
+
+bool Main::Form_QueryUnload() { return Windows().MayEndRun(); }
 
 void Main::Form_Unload()
 {

@@ -204,7 +204,12 @@ public:
     // The window was resized to these twips.
     void Form_Resize(qint32 width, qint32 height);
     void mnuResize_Click();
+    // Asks about the windows' unsaved edits first (common/UnsavedEdits.h); Cancel there keeps the
+    // program and every window as they were.
     void cmdExit_Click() override;
+    // The close box: asks as Exit does; false, with nothing changed, when the user kept the
+    // program open. Otherwise the view unloads the window, which ends the run.
+    bool Form_QueryUnload();
     void Form_Unload() override;
     void Unref(QPointer<Form>& frm) override;
 

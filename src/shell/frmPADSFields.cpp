@@ -142,29 +142,68 @@ DesignWrites frmPADSFields::WriteIntoListedDesign()
                            QStringLiteral("Please click 'Refresh' and retry."), m_services.messageBox);
 }
 
-void frmPADSFields::cmdSave_Click()
+int frmPADSFields::RowOfField(const QString& name) const
+{
+    // PADS Logic names a field without regard to letter case.
+    for (int i = 0; i < recFields.size(); ++i)
+        if (recFields[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void frmPADSFields::cmdSave_Click() { SaveField(); }
+
+bool frmPADSFields::SaveField()
 {
     // Fields are written to PADS Logic only.
     if (!blnListedLogic)
-        return;
+        return false;
     std::shared_ptr<ILogicApplication> logic;
     if (!GetLogicAppObject(logic))
-        return;
+        return false;
     const DesignWrites writes = WriteIntoListedDesign();
     if (!writes || !SetDesignField(*logic, txbF, txbV))
-        return;
-    // The chosen row shows the field written; its record follows, so rows and records stay alike.
-    const int row = intSelIdx - 1;
-    if (lstFields.IsValidRow(row)) {
-        lstFields.SetText(row, txbF);
-        lstFields.SetSubItem(row, 1, txbV);
-        if (row < recFields.size()) {
-            recFields[row].Name = txbF;
-            recFields[row].Value = txbV;
-        }
+        return false;
+    // The row of the field written shows its value; a field the design did not have gets a row of
+    // its own. The row chosen before stays its own field's: typing another name into the box
+    // wrote that field, not the chosen one.
+    int row = RowOfField(txbF);
+    if (row < 0) {
+        NameValueRec added;
+        added.Name = txbF;
+        added.Value = txbV;
+        recFields.append(added);
+        row = lstFields.Add(txbF);
+    } else {
+        recFields[row].Value = txbV;
     }
+    // The row written is the one chosen now, and the one selected: Delete acts on what is shown.
+    ClearListViewSelection(lstFields);
+    if (lstFields.IsValidRow(row)) {
+        lstFields.SetSubItem(row, 1, txbV);
+        lstFields.SetSelected(row, true);
+    }
+    intSelIdx = qint16(row + 1);
     emit changed();
+    return true;
 }
+
+QString frmPADSFields::UnsavedEdits() const
+{
+    // Only a Logic listing writes its boxes; a field name typed with nothing to write is no edit.
+    if (!blnListedLogic || txbF.isEmpty())
+        return {};
+    const int row = RowOfField(txbF);
+    if (row >= 0 && recFields[row].Value == txbV)
+        return {};
+    if (row < 0 && txbV.isEmpty())
+        return {};
+    return QStringLiteral("The PADS Fields window holds the value \"%1\" typed for the field \"%2\", not written "
+                          "into \"%3\".")
+        .arg(txbV, txbF, ListedDesignFile);
+}
+
+bool frmPADSFields::SaveUnsavedEdits() { return SaveField(); }
 
 void frmPADSFields::cmdDelete_Click()
 {

@@ -74,6 +74,8 @@ public:
     void lstFields_KeyUp(int row);
     void txbF_Change(const QString& text) { txbF = text; }
     void txbV_Change(const QString& text) { txbV = text; }
+    // Writes the value box into the field the name box names (PADS Logic only); the list shows it
+    // in that field's row, or in a new row for a field the design did not have.
     void cmdSave_Click();
     void cmdDelete_Click();
     void cmdClose_Click();
@@ -85,8 +87,16 @@ public:
     // Drops every record whose name equals one of the names (exact comparison).
     void RemoveFieldsFromList(const QStringList& names);
 
+    // A value typed for a field of the listed schematic and not written into it.
+    QString UnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
+
 private:
     void ChooseRow(int row);
+    // Save's write; false when nothing was written (its box said why).
+    bool SaveField();
+    // The row (from 0) of the field of that name, letter case ignored; -1 when none.
+    int RowOfField(const QString& name) const;
     void FillList();
     MsgAnswer Ask(const QString& text, MsgButtons buttons, const QString& title);
     // The listed schematic named for the writes of Save and Delete; nothing, after the box, when

@@ -77,8 +77,8 @@ TEST_F(ProjectSaveEnds, EveryEndSaysWhetherTheProjectWasSavedAndCancelStoresNoth
              set.header.TextPage.from = FileTextPage::From::Header;
              set.header.TextPage.ascii = false;
          },
-         {{MsgAnswer::OK, QStringLiteral("windows-1250")}, {MsgAnswer::OK, failed}},
-         false, failed + QStringLiteral("|Report: False, False")},
+         // Its one box says what was refused, that nothing was stored and the way on.
+         {{MsgAnswer::OK, QStringLiteral("Nothing of it was stored. Set your ANSI code page to windows-1250")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

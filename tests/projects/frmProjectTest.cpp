@@ -12,6 +12,7 @@
 #include "projects/ProjectWindowFixture.h"
 #include "support/RefusingTrigger.h"
 #include "support/ScriptedUiServices.h"
+#include "support/UsersHand.h"
 
 #include <QSqlQuery>
 
@@ -334,7 +335,7 @@ TEST_F(Project, FileMenuLoadsShowWhatTheyLoadedOrSayWhyNot)
     EXPECT_FALSE(form->cmdSaveToDBEnabled);
 
     // An empty schematic: the quiet load says nothing itself, the window does.
-    Open(PadsApp::Logic, QString());
+    Open(PadsApp::Logic, CopyFixture(QStringLiteral("projects/empty.sch"), QStringLiteral("empty.sch")));
     boxes.Expect(MsgAnswer::OK, QStringLiteral("No components in current design?"));
     form->mnuLoadFromLogic_Click();
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Empty Logic file?"));
@@ -364,6 +365,61 @@ TEST_F(Project, FileMenuLoadsShowWhatTheyLoadedOrSayWhyNot)
     EXPECT_EQ(form->txbPartCountL, QString::number(MgDesign().parts.size()));
     EXPECT_GT(MgDesign().parts.size(), 0);
     EXPECT_TRUE(form->cmdSaveToDBEnabled);
+    EXPECT_EQ(boxes.Pending(), 0);
+}
+
+// An untitled design has no file a version could name: Load Parts, the File menu's loads and a
+// design handed in to be saved refuse it as every command that goes by the design's file does,
+// and nothing is loaded or stored.
+TEST_F(Project, AnUntitledDesignIsRefusedAndNothingIsLoadedOrStored)
+{
+    // A design changed in PADS and not saved under a name: its parts are in PADS's working copy.
+    const auto untitled = [this](PadsApp app) {
+        ASSERT_TRUE(ByHand([&] {
+                        return app == PadsApp::Logic
+                                   ? session.Logic()->ActiveDocument()->Fields()->Add(QStringLiteral("Note"), QStringLiteral("x"))
+                                   : session.Layout()->ActiveDocument()->Attributes()->Add(QStringLiteral("Note"),
+                                                                                           QStringLiteral("x"));
+                    }).ok);
+        ASSERT_TRUE(session.Update(app, [](PadsAppState& s) {
+            s.Document.clear();
+            return PadsStatus::Success();
+        }).ok);
+    };
+    const QString logicText = QStringLiteral("PADS Logic has an untitled design open: it has no file to go by. Please save "
+                                             "it under a name in PADS Logic and retry. Nothing was written.");
+    OpenBoard();
+    untitled(PadsApp::Logic);
+    form->Option1_Click();
+    form->txbProjectName = QStringLiteral("Typed");
+    boxes.Expect(MsgAnswer::OK, logicText);
+    form->cmdLoad_Click();
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Untitled design?"));
+    boxes.Expect(MsgAnswer::OK, logicText);
+    form->mnuLoadFromLogic_Click();
+    EXPECT_TRUE(MgDesign().parts.isEmpty());
+    EXPECT_FALSE(form->cmdSaveToDBEnabled);
+    EXPECT_TRUE(form->UnsavedEdits().isEmpty());
+
+    OpenLayoutBoard();
+    untitled(PadsApp::Layout);
+    form->Option2_Click();
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("PADS Layout has an untitled design open: it has no file to go by."));
+    form->cmdLoad_Click();
+    EXPECT_TRUE(MgDesign().parts.isEmpty());
+
+    // The Variant Manager hands in the parts it read from an untitled schematic.
+    ProjectHeaderRec header;
+    header.ImportApp = QStringLiteral("Logic");
+    QList<DesignPartRec> parts = {Part(QStringLiteral("C1"), QStringLiteral("CAP-100N"), 1, 1)};
+    form->TakeDesignToSave(main, 0, header, parts, {}, false);
+    form->txbProjectName = QStringLiteral("Typed");
+    form->txbProjectRev = QStringLiteral("1");
+    boxes.Expect(MsgAnswer::OK, logicText);
+    form->cmdSaveToDB_Click();
+    EXPECT_EQ(form->lblStat, QStringLiteral("Project not saved"));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QX_MG_design_table")), QStringLiteral("0"));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QX_MG_parts_table")), QStringLiteral("0"));
     EXPECT_EQ(boxes.Pending(), 0);
 }
 

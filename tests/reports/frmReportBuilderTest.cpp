@@ -504,6 +504,85 @@ TEST_F(ReportBuilderTest, CollectAddsItemCountOnceAndGuardsItsRemoval)
     EXPECT_EQ(form->lstSelected.Count(), 4);
 }
 
+// A column, a merge entry or a title the back end refused is not shown: the list, and every refresh
+// of it (a tab switch), shows what is stored, and "Collect" stores its "Item Count" column once the
+// back end takes it.
+TEST_F(ReportBuilderTest, AColumnIsListedOnlyOnceItsRowIsStored)
+{
+    Pick(QStringLiteral("Dup"));
+    form->tbs_Click(frmReportBuilder::TabSelectAttributes);
+    const test::Refusal noInsert{QStringLiteral("NoColumn"), QStringLiteral("INSERT"), QStringLiteral("QX_ReportData"),
+                                 QStringLiteral("no new column")};
+    const test::Refusal noTitle{QStringLiteral("NoTitle"), QStringLiteral("UPDATE OF Header"),
+                                QStringLiteral("QX_ReportData"), QStringLiteral("no new title")};
+    const test::Refusal noMerge{QStringLiteral("NoMerge"), QStringLiteral("INSERT"), QStringLiteral("QX_Preferences"),
+                                QStringLiteral("no merge row"), QStringLiteral("Setting"),
+                                QStringLiteral("ReportsMergeAttributes")};
+    for (const test::Refusal& r : {noInsert, noTitle, noMerge})
+        ASSERT_TRUE(test::AddRefusingTrigger(adoConn(), r));
+    const auto stored = [] {
+        return Column(QStringLiteral("SELECT Attribute || '|' || Header FROM QX_ReportData WHERE ID_SettingName = 'Dup' "
+                                     "ORDER BY \"Order\", ID"));
+    };
+    const QStringList columns = stored();
+    const QStringList listed = Texts(form->lstSelected);
+    const QStringList titles = Texts(form->lstSelected, 1);
+    ASSERT_EQ(listed.size(), columns.size());
+    struct Edit {
+        const char* what;
+        std::function<void()> step;
+        QStringList boxes;  // what each box says
+    } const edits[] = {
+        {"Add column",
+         [this] {
+             Select(form->lstAttrCands, {QStringLiteral("Voltage")}, 1);
+             form->cmdAttrAdd_Click();
+         },
+         {QStringLiteral("no new column"), QStringLiteral("Failed to add a column for report Dup.")}},
+        {"Collect by part code",
+         [this] { form->chkCollectedList_Click(true); },
+         {QStringLiteral("no new column"), QStringLiteral("Failed to add a column for report Dup.")}},
+        {"Edit Title",
+         [this] {
+             SelectRow(form->lstSelected, 0);
+             services.input.Expect(QStringLiteral("Cost"));
+             form->cmdEditTitle_Click();
+         },
+         {QStringLiteral("Failed to save title for field")}},
+        {"Merge Attrs",
+         [this] {
+             Select(form->lstAttrCands, {QStringLiteral("Voltage")}, 1);
+             form->cmdMerge_Click();
+         },
+         {QStringLiteral("in function 'SaveMergeAttrs'.")}},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        for (const QString& box : e.boxes)
+            services.boxes.Expect(MsgAnswer::OK, box);
+        e.step();
+        EXPECT_EQ(services.boxes.Pending(), 0);
+        test::EndTheCommand();
+        EXPECT_EQ(stored(), columns);
+        EXPECT_EQ(Texts(form->lstSelected), listed);
+        EXPECT_EQ(Texts(form->lstSelected, 1), titles);
+        EXPECT_EQ(form->lstMerge.Count(), 0);
+        // A tab switch lists the window's copy again: it holds what is stored.
+        form->tbs_Click(frmReportBuilder::TabSelectFields);
+        form->tbs_Click(frmReportBuilder::TabSelectAttributes);
+        EXPECT_EQ(Texts(form->lstSelected), listed);
+        EXPECT_EQ(form->lstMerge.Count(), 0);
+    }
+
+    // Once the back end takes it, Collect stores the "Item Count" column it needs.
+    for (const test::Refusal& r : {noInsert, noTitle, noMerge})
+        ASSERT_TRUE(test::DropRefusingTrigger(adoConn(), r));
+    form->chkCollectedList_Click(false);
+    form->chkCollectedList_Click(true);
+    EXPECT_EQ(stored().last(), QStringLiteral("Item Count|Item Count"));
+    EXPECT_EQ(Texts(form->lstSelected).last(), QStringLiteral("Item Count"));
+}
+
 TEST_F(ReportBuilderTest, UpAndDownExchangeNeighboursAndStopAtTheEnds)
 {
     Pick(QStringLiteral("Dup"));
@@ -570,6 +649,18 @@ TEST_F(ReportBuilderTest, CancelAtTheWaitForAnotherUsersWriteWritesNothingAndSay
         std::function<void()> prepare;   // before the other user writes
         std::function<void()> step;
     } const edits[] = {
+        {"add a column",
+         [this] {
+             form->tbs_Click(frmReportBuilder::TabSelectAttributes);
+             Select(form->lstAttrCands, {QStringLiteral("Voltage")}, 1);
+         },
+         [this] { form->cmdAttrAdd_Click(); }},
+        {"collect by part code",
+         [this] {
+             form->tbs_Click(frmReportBuilder::TabSelectAttributes);
+             form->chkCollectedList_Click(false);
+         },
+         [this] { form->chkCollectedList_Click(true); }},
         {"move a column up",
          [this] {
              form->tbs_Click(frmReportBuilder::TabSelectAttributes);
@@ -621,6 +712,9 @@ TEST_F(ReportBuilderTest, CancelAtTheWaitForAnotherUsersWriteWritesNothingAndSay
         test::EndTheCommand();
         EXPECT_EQ(stored(), before);
         EXPECT_EQ(Texts(form->lstSelected), columns) << "the columns as stored";
+        // Listed again from the window's copy (a tab switch): still as stored.
+        form->RefreshColumnList();
+        EXPECT_EQ(Texts(form->lstSelected), columns) << "the window's copy as stored";
         EXPECT_EQ(Texts(form->lstDesignFieldsToReport, 1), fields) << "the fields as stored";
     }
 }

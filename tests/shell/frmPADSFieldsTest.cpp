@@ -3,6 +3,7 @@
 
 #include "PadsFieldsFixture.h"
 
+#include "common/ListHelpers.h"
 #include "database/Preferences.h"
 #include "support/UsersHand.h"
 
@@ -126,34 +127,55 @@ TEST_F(PadsFieldsTest, ChoosingARowFillsFieldAndValue)
     EXPECT_EQ(fields->txbV, QStringLiteral("Amplifier"));
 }
 
-TEST_F(PadsFieldsTest, SaveInLogicSetsOrAddsTheFieldAndRenamesTheChosenRow)
+// The list shows what Save wrote, in the row of the field written: a field the design had shows its
+// new value in its own row, a new field gets a row of its own, and the row chosen before keeps its
+// field (a name typed over it wrote that field, not the chosen one).
+TEST_F(PadsFieldsTest, SaveShowsTheFieldWrittenInItsOwnRow)
 {
     StartLogic();
     Open();
-    // No row chosen yet: the field is written, no row changes.
     fields->optApp_Click(frmPADSFields::kLogic);
-    fields->txbF_Change(QStringLiteral("Title"));
-    fields->txbV_Change(QStringLiteral("Preamp"));
-    fields->cmdSave_Click();
-    EXPECT_EQ(LogicFields(), (QStringList{QStringLiteral("Title=Preamp"), QStringLiteral("Revision=B")}));
-    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Title=Amplifier"), QStringLiteral("Revision=B")}));
+    struct Save {
+        const char* what;
+        int chosen;            // the row clicked first (from 0); -1 none
+        const char* field;
+        const char* value;
+        QStringList design;    // the design's fields afterwards
+        QStringList rows;      // the list afterwards
+        int selected;          // intSelIdx afterwards
+    } const saves[] = {
+        {"a field of the design, no row chosen", -1, "Title", "Preamp",
+         {"Title=Preamp", "Revision=B"}, {"Title=Preamp", "Revision=B"}, 1},
+        {"a new field typed over the chosen row", 1, "TESTF", "X1",
+         {"Title=Preamp", "Revision=B", "TESTF=X1"}, {"Title=Preamp", "Revision=B", "TESTF=X1"}, 3},
+        {"a field in other letter case over another row", 0, "revision", "C",
+         {"Title=Preamp", "Revision=C", "TESTF=X1"}, {"Title=Preamp", "Revision=C", "TESTF=X1"}, 2},
+    };
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.what);
+        if (save.chosen >= 0)
+            fields->lstFields_Click(save.chosen);
+        fields->txbF_Change(QLatin1String(save.field));
+        fields->txbV_Change(QLatin1String(save.value));
+        EXPECT_FALSE(fields->UnsavedEdits().isEmpty());
+        fields->cmdSave_Click();
+        EXPECT_EQ(LogicFields(), save.design);
+        EXPECT_EQ(Rows(), save.rows);
+        EXPECT_EQ(Records(), Rows());
+        EXPECT_EQ(fields->intSelIdx, save.selected);
+        QStringList selected;
+        GetSelFrListViewPlain(fields->lstFields, selected);
+        EXPECT_EQ(selected, QStringList{fields->lstFields.Item(save.selected - 1).Text}) << "the row written is selected";
+        EXPECT_TRUE(fields->UnsavedEdits().isEmpty()) << fields->UnsavedEdits().toStdString();
+    }
 
-    // A new name on the chosen row adds the field; the row (and its record) show it.
-    fields->lstFields_Click(1);
-    fields->txbF_Change(QStringLiteral("Project"));
-    fields->txbV_Change(QStringLiteral("KV-9"));
-    fields->cmdSave_Click();
-    EXPECT_EQ(LogicFields(), (QStringList{QStringLiteral("Title=Preamp"), QStringLiteral("Revision=B"),
-                                          QStringLiteral("Project=KV-9")}));
-    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Title=Amplifier"), QStringLiteral("Project=KV-9")}));
-    EXPECT_EQ(Records(), Rows());
-
-    // A field PADS refuses: its box, and the row stays as the design is.
+    // A field PADS refuses: its box, and the rows stay as the design is.
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Error '5'  "));
     fields->txbF_Change(QStringLiteral("Bad\"Name"));
     fields->cmdSave_Click();
     EXPECT_EQ(boxes.Last().title, QStringLiteral("Problem in field update..."));
-    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Title=Amplifier"), QStringLiteral("Project=KV-9")}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Title=Preamp"), QStringLiteral("Revision=C"), QStringLiteral("TESTF=X1")}));
+    EXPECT_TRUE(fields->UnsavedEdits().contains(QStringLiteral("typed for the field \"Bad\"Name\"")));
 }
 
 TEST_F(PadsFieldsTest, SaveAndDeleteInLayoutModeChangeNothing)

@@ -1,5 +1,6 @@
 #include "browser/ui/frmPartEditorView.h"
 
+#include "common/UnsavedEdits.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 
@@ -237,7 +238,9 @@ void frmPartEditorView::closeEvent(QCloseEvent* event)
 {
     if (m_form && m_form->IsLoaded()) {
         event->ignore();
-        Windows().Unload(m_form);
+        // An entry typed and not saved is asked about first; Cancel keeps the window.
+        if (AskBeforeClosing(m_form))
+            Windows().Unload(m_form);
         return;
     }
     event->accept();

@@ -30,6 +30,7 @@ QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons)
     case MsgButtons::YesNo:
     case MsgButtons::YesNoDefaultNo: return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::SaveDiscardCancel: return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -49,6 +50,8 @@ QMessageBox::Icon IconOf(MsgIcon icon)
 // The button Enter presses.
 QMessageBox::StandardButton DefaultButtonOf(MsgButtons buttons)
 {
+    if (buttons == MsgButtons::SaveDiscardCancel)
+        return QMessageBox::Save;
     switch (DefaultAnswer(buttons)) {
     case MsgAnswer::Yes: return QMessageBox::Yes;
     case MsgAnswer::No: return QMessageBox::No;
@@ -66,7 +69,8 @@ int EscapeAnswer(MsgButtons buttons)
     case MsgButtons::YesNo:
     case MsgButtons::YesNoDefaultNo: return QMessageBox::No;
     case MsgButtons::OKCancel:
-    case MsgButtons::YesNoCancel: return QMessageBox::Cancel;
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::SaveDiscardCancel: return QMessageBox::Cancel;
     }
     return QMessageBox::Cancel;
 }
@@ -149,8 +153,10 @@ MsgAnswer QtMessageBox::Show(const QString& text, const QString& title, MsgButto
     const std::unique_ptr<QDialog> window = MakeMessageWindow(text, title, buttons, icon, m_parent);
     switch (window->exec()) {
     case QMessageBox::Ok: return MsgAnswer::OK;
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Yes:
+    case QMessageBox::Save: return MsgAnswer::Yes;
+    case QMessageBox::No:
+    case QMessageBox::Discard: return MsgAnswer::No;
     default: return MsgAnswer::Cancel;
     }
 }

@@ -10,6 +10,7 @@
 #include "common/WindowOpeners.h"
 #include "common/workbook/Workbook.h"
 #include "common/RunState.h"
+#include "common/UnsavedEdits.h"
 #include "conversions/library_update/frmUpdateLib.h"
 #include "conversions/linked_data/LinkedDataStore.h"
 #include "conversions/linked_data/frmCrosslink.h"
@@ -155,6 +156,7 @@ void frmLinkedData::ShowLinkedTable()
     txbID = reg.IdxFld;
     txbIDP = reg.IdxFldPads;
     chkCross = reg.bCL;
+    m_shownReg = reg;
     chkCrossEnabled = true;
     SetBuildCrosslinksMenu();
     chkPBEnabled = true;
@@ -197,20 +199,45 @@ void frmLinkedData::lstPT_Click(int row)
     emit changed();
 }
 
-void frmLinkedData::cmdSave_Click()
+void frmLinkedData::cmdSave_Click() { SaveRegistration(); }
+
+bool frmLinkedData::SaveRegistration()
 {
     if (txbID.isEmpty() || txbIDP.isEmpty()) {
         MsgBox(QStringLiteral("No index field selected. Please select and retry."), MsgButtons::OK, QStringLiteral("No index to save..."));
-        return;
+        return false;
     }
-    if (!SaveLinkedTable(sSelTbl, txbID, txbIDP, chkCross, GetEnvUserName()))
-        return;
+    DbError err;
+    if (!SaveLinkedTable(sSelTbl, txbID, txbIDP, chkCross, GetEnvUserName(), &err)) {
+        // A wait the user cancelled and a lost connection are said already.
+        if (!err.alreadySaid && !WaitCancelledInThisCommand())
+            MsgBox(QStringLiteral("Failed to save the table \"%1\". Nothing was saved.\r\n").arg(sSelTbl) +
+                       BoxTextOf(err, QStringLiteral("Error %1 %2").arg(err.number).arg(err.description)),
+                   MsgButtons::OK, QStringLiteral("Fail:"));
+        return false;
+    }
+    m_shownReg.IdxFld = txbID;
+    m_shownReg.IdxFldPads = txbIDP;
+    m_shownReg.bCL = chkCross;
     QList<PartBrowserTable> tables;
     if (ReadPartBrowserTables(tables) && !tables.isEmpty() && !BuildPtypesQuery(tables) && !WaitCancelledInThisCommand())
         MsgBox(QStringLiteral("Failed to update query."), MsgButtons::OK, QStringLiteral("Problem:"));
     SetBuildCrosslinksMenu();
     emit changed();
+    return true;
 }
+
+QString frmLinkedData::UnsavedEdits() const
+{
+    if (sSelTbl.isEmpty()
+        || (txbID == m_shownReg.IdxFld && txbIDP == m_shownReg.IdxFldPads && chkCross == m_shownReg.bCL))
+        return {};
+    return QStringLiteral("The Linked Data window holds the registration of the table \"%1\", not saved: index field "
+                          "\"%2\", Parttypes field \"%3\", %4.")
+        .arg(sSelTbl, txbID, txbIDP, chkCross ? QStringLiteral("cross linked") : QStringLiteral("not cross linked"));
+}
+
+bool frmLinkedData::SaveUnsavedEdits() { return SaveRegistration(); }
 
 void frmLinkedData::chkPB_Click(bool ticked)
 {
@@ -340,6 +367,8 @@ void frmLinkedData::mnuCrosslinkMaint_Click()
 
 void frmLinkedData::cmdClose_Click()
 {
+    if (!AskBeforeClosing(this))
+        return;
     if (auto* main = dynamic_cast<Form*>(MainWindow()))
         main->Show();
     if (MainWindowApi* api = MainWindow()) {

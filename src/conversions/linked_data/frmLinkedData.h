@@ -9,6 +9,7 @@
 #include "common/Services.h"
 #include "common/WindowRegistry.h"
 #include "conversions/LinkedDataOpen.h"
+#include "conversions/linked_data/LinkedDataStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -85,8 +86,17 @@ public:
     void cmdClose_Click();
     void mnuClose_Click() { cmdClose_Click(); }
 
+    // The index fields or the cross-linked box changed from the registration shown and not saved.
+    QString UnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
+
 private:
+    // Save's write; false when nothing was stored (its box said why).
+    bool SaveRegistration();
+
     Services m_services;
+    // The registration of the table shown as the back end holds it (as read, or as last saved).
+    LinkedTableReg m_shownReg;
 };
 
 // The window frmLinkedTables, "Linked Tables": one button that shows the Excel loader.

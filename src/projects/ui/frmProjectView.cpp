@@ -1,5 +1,6 @@
 #include "projects/ui/frmProjectView.h"
 
+#include "common/UnsavedEdits.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
@@ -190,10 +191,12 @@ void frmProjectView::Redraw()
 
 void frmProjectView::closeEvent(QCloseEvent* event)
 {
-    // The close box unloads the window; its unload step shows the caller or the main window.
+    // The close box unloads the window; its unload step shows the caller or the main window. Parts
+    // loaded and not stored are asked about first.
     if (m_form && m_form->IsLoaded()) {
         event->ignore();
-        Windows().Unload(m_form);
+        if (AskBeforeClosing(m_form))
+            Windows().Unload(m_form);
         return;
     }
     event->accept();

@@ -1,5 +1,6 @@
 #include "reports/ui/frmReportBuilderView.h"
 
+#include "common/UnsavedEdits.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
@@ -288,6 +289,9 @@ void frmReportBuilderView::closeEvent(QCloseEvent* event)
     if (m_form && m_form->IsLoaded()) {
         event->ignore();
         frmReportBuilder* form = m_form;
+        // Settings whose writes failed are asked about first; Cancel keeps the window.
+        if (!AskBeforeClosing(form))
+            return;
         form->Form_QueryUnload();
         if (form->IsLoaded() && !Windows().RunEnded())
             Windows().Unload(form);

@@ -325,6 +325,11 @@ void MainView::resizeEvent(QResizeEvent* event)
 void MainView::closeEvent(QCloseEvent* event)
 {
     if (!m_closing && m_main && m_main->IsLoaded()) {
+        // The windows' unsaved edits are asked about first; Cancel keeps the program open.
+        if (!m_main->Form_QueryUnload()) {
+            event->ignore();
+            return;
+        }
         m_closing = true;
         Windows().Unload(m_main);
     }

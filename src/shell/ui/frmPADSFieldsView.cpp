@@ -1,5 +1,6 @@
 #include "shell/ui/frmPADSFieldsView.h"
 
+#include "common/UnsavedEdits.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
@@ -167,9 +168,15 @@ void frmPADSFieldsView::resizeEvent(QResizeEvent* event)
 
 void frmPADSFieldsView::closeEvent(QCloseEvent* event)
 {
-    // Closing by the frame unloads the window, which shows its caller again (or ends the run).
-    if (m_form && m_form->IsLoaded())
+    // Closing by the frame unloads the window, which shows its caller again (or ends the run). A
+    // value typed and not written is asked about first; Cancel keeps the window.
+    if (m_form && m_form->IsLoaded()) {
+        if (!AskBeforeClosing(m_form)) {
+            event->ignore();
+            return;
+        }
         Windows().Unload(m_form);
+    }
     event->accept();
 }
 

@@ -3,6 +3,7 @@
 // with its buttons within a small screen, answering as the box does.
 
 #include "common/ui/QtMessageBox.h"
+#include "common/UnsavedEdits.h"
 
 #include "support/ViewGeometry.h"
 
@@ -85,6 +86,9 @@ TEST(QtMessageBox, ALongTextsWindowAnswersWithTheButtonClicked)
         {MsgButtons::YesNo, QDialogButtonBox::NoButton, MsgAnswer::No},
         {MsgButtons::YesNoCancel, QDialogButtonBox::No, MsgAnswer::No},
         {MsgButtons::OKCancel, QDialogButtonBox::NoButton, MsgAnswer::Cancel},
+        {MsgButtons::SaveDiscardCancel, QDialogButtonBox::Save, MsgAnswer::Yes},
+        {MsgButtons::SaveDiscardCancel, QDialogButtonBox::Discard, MsgAnswer::No},
+        {MsgButtons::SaveDiscardCancel, QDialogButtonBox::NoButton, MsgAnswer::Cancel},
     };
     QtMessageBox service;
     for (const Case& c : cases) {
@@ -103,6 +107,44 @@ TEST(QtMessageBox, ALongTextsWindowAnswersWithTheButtonClicked)
     }
 }
 
+// The question before unsaved edits would be lost: Save, Discard and Cancel, answered Yes, No and
+// Cancel (Escape too).
+TEST(QtMessageBox, SaveDiscardCancelAnswersYesNoAndCancel)
+{
+    struct Case {
+        QMessageBox::StandardButton click; // NoButton: Escape
+        MsgAnswer answer;
+    } const cases[] = {{QMessageBox::Save, MsgAnswer::Yes}, {QMessageBox::Discard, MsgAnswer::No},
+                       {QMessageBox::Cancel, MsgAnswer::Cancel}, {QMessageBox::NoButton, MsgAnswer::Cancel}};
+    QtMessageBox service;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.click));
+        QTimer::singleShot(0, [c] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            if (c.click == QMessageBox::NoButton)
+                box->reject();
+            else
+                box->button(c.click)->click();
+        });
+        EXPECT_EQ(service.Show(QStringLiteral("The Variant Manager holds changes."), QStringLiteral("Unsaved edits"),
+                               MsgButtons::SaveDiscardCancel, MsgIcon::Question),
+                  c.answer);
+    }
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+    if (!folder.isEmpty()) {
+        const std::unique_ptr<QDialog> box = MakeMessageWindow(
+            UnsavedEditsQuestion(QStringLiteral("The Variant Manager holds changes to the variants of \"amp\" that are "
+                                                "not stored in the back end: the variant \"B\" added; the entries of 3 "
+                                                "parts changed. Save stores the design as project \"amp\" version \"1\"."),
+                                 EditsAt::RunEnd),
+            QStringLiteral("Unsaved edits"), MsgButtons::SaveDiscardCancel, MsgIcon::Question);
+        box->show();
+        EXPECT_TRUE(box->grab().save(QDir(folder).filePath(QStringLiteral("UnsavedEditsQuestion.png"))));
+    }
+}
+
 // Enter presses the box's default button: the first one, but No in a question whose Yes changes
 // what cannot be taken back; a box without a service answers with it too.
 TEST(QtMessageBox, EnterPressesTheDefaultButtonNoWhereTheQuestionSaysSo)
@@ -117,6 +159,7 @@ TEST(QtMessageBox, EnterPressesTheDefaultButtonNoWhereTheQuestionSaysSo)
         {MsgButtons::YesNo, QDialogButtonBox::Yes, MsgAnswer::Yes},
         {MsgButtons::YesNoCancel, QDialogButtonBox::Yes, MsgAnswer::Yes},
         {MsgButtons::YesNoDefaultNo, QDialogButtonBox::No, MsgAnswer::No},
+        {MsgButtons::SaveDiscardCancel, QDialogButtonBox::Save, MsgAnswer::Yes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.buttons));

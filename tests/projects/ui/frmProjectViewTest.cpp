@@ -98,10 +98,12 @@ TEST_F(ProjectView, ARefusedSaveEndsTheStatusLineDrawn)
     auto* save = Child<QPushButton>(view, "cmdSaveToDB");
     ASSERT_TRUE(save->isEnabled());
     auto* status = Child<QLabel>(view, "lblStat");
+    // The refusal's one box says that nothing was stored and the way on.
     boxes.Expect(MsgAnswer::OK, QStringLiteral("windows-1250"));
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("Save as Project failed. Please check and retry."));
+    const int before = boxes.Count();
     save->click();
     EXPECT_EQ(boxes.Pending(), 0);
+    EXPECT_EQ(boxes.Count(), before + 1);
     EXPECT_EQ(status->text(), QStringLiteral("Project not saved"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM QX_MG_design_table")), QStringList{QStringLiteral("0")});
 }

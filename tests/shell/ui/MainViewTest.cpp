@@ -200,5 +200,38 @@ TEST_F(MainViewTest, ClosingTheWindowUnloadsMain)
     EXPECT_TRUE(registry->RunEnded());
 }
 
+// A window that holds edits not stored, as the close box's question sees it.
+class EditsHolder : public Form {
+public:
+    EditsHolder() : Form(QStringLiteral("frmEdits")) {}
+    QString UnsavedEdits() const override { return saved ? QString() : QStringLiteral("The window holds a value."); }
+    bool SaveUnsavedEdits() override { return saved = true; }
+    bool saved = false;
+};
+
+// The close box asks about the windows' unsaved edits as Exit does: Cancel keeps the main window
+// open, Save stores them and the run ends.
+TEST_F(MainViewTest, TheCloseBoxAsksAboutUnsavedEditsFirst)
+{
+    MainView view(main);
+    view.show();
+    auto* holder = new EditsHolder;
+    registry->Load(holder);
+    boxes.Expect(MsgAnswer::Cancel, QStringLiteral("The window holds a value."));
+    view.close();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(main->IsLoaded());
+    EXPECT_FALSE(registry->RunEnded());
+    EXPECT_TRUE(holder->Visible()) << "the window with the edits is shown";
+    EXPECT_EQ(boxes.Last().title, QStringLiteral("Unsaved edits"));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("The window holds a value."));
+    view.close();
+    EXPECT_TRUE(holder->saved);
+    EXPECT_FALSE(main->IsLoaded());
+    EXPECT_TRUE(registry->RunEnded());
+}
+
 } // namespace
 } // namespace korvane::test

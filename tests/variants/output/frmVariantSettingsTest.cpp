@@ -7,6 +7,7 @@
 #include "common/RunState.h"
 #include "database/Backend.h"
 #include "variants/output/settings/VariantOutputSettings.h"
+#include "variants/output/table/VarTableSettings.h"
 
 namespace korvane::test {
 namespace {
@@ -22,9 +23,15 @@ TEST_F(VariantSettingsTest, EachControlStoresItsKey)
         // As typed, blanks kept; a number for the numeric boxes.
         const QString typed = box.numericMessage.isEmpty() ? QStringLiteral(" it's %1 ").arg(box.key) : QStringLiteral(" 12.5 ");
         form->TextBox_Change(box.control, typed);
+        // The numbers of the table and the merge delimiter are stored when their box is left.
+        EXPECT_EQ(box.when == frmVariantSettings::StoreWhen::LostFocus, !box.numericMessage.isEmpty() ||
+                                                                            box.control == QLatin1String("txbMergeDelimiter"));
         if (box.when == frmVariantSettings::StoreWhen::LostFocus) {
             EXPECT_EQ(Stored(box.key), QStringLiteral("<none>"));
-            form->txbMergeDelimiter_LostFocus();
+            if (box.control == QLatin1String("txbMergeDelimiter"))
+                form->txbMergeDelimiter_LostFocus();
+            else
+                form->TextBox_LostFocus(box.control);
         }
         EXPECT_EQ(Stored(box.key), typed);
         EXPECT_EQ(form->Text(box.control), typed);
@@ -32,6 +39,8 @@ TEST_F(VariantSettingsTest, EachControlStoresItsKey)
     // The named handlers reach the same boxes: the title and cell line widths have keys of their own.
     form->txbTitleTextLineW_Change(QStringLiteral("11"));
     form->txbCellTextLineW_Change(QStringLiteral("10"));
+    form->TextBox_LostFocus(QStringLiteral("txbTitleTextLineW"));
+    form->TextBox_LostFocus(QStringLiteral("txbCellTextLineW"));
     EXPECT_EQ(Stored(VarKey::VarTitleTextLineWidth), QStringLiteral("11"));
     EXPECT_EQ(Stored(VarKey::VarCellTextLineWidth), QStringLiteral("10"));
 
@@ -66,73 +75,110 @@ TEST_F(VariantSettingsTest, EachControlStoresItsKey)
     }
 }
 
-TEST_F(VariantSettingsTest, TypingInANumericBoxStoresOnlyNumbers)
+// A number box is checked when it is left (or Enter is pressed), not at each keystroke: the texts
+// on the way to a number ("", "-", "1.") ask nothing and store nothing, the text it is left with is
+// stored, an empty box leaves the table's default in force, and only a text the table cannot take
+// is refused, with the stored text shown again.
+TEST_F(VariantSettingsTest, ANumberBoxIsCheckedWhenLeftAndAnEmptyBoxLeavesTheDefault)
 {
+    Pref(VarKey::VarCellMargin, QStringLiteral("30"));
     Open();
-    form->txbWOutline_Change(QStringLiteral("1"));
-    EXPECT_EQ(Stored(VarKey::VarWOutline), QStringLiteral("1"));
-    form->txbWOutline_Change(QStringLiteral("15"));
-    EXPECT_EQ(Stored(VarKey::VarWOutline), QStringLiteral("15"));
-    form->txbWOutline_Change(QStringLiteral("1"));
-    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("Please enter a valid numeric value for Outline width."));
-    form->txbWOutline_Change(QString());
-    EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Invalid string..."));
-    EXPECT_EQ(Stored(VarKey::VarWOutline), QStringLiteral("1"));
-    EXPECT_EQ(Rows(VarKey::VarWOutline).size(), 1);
-
-    EXPECT_EQ(form->Text(QStringLiteral("txbWOutline")), QStringLiteral("1")) << "the box shows what is stored";
-
-    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("horizontal line width."));
-    form->txbWHoriz_Change(QStringLiteral("1,5"));
-    EXPECT_EQ(Stored(VarKey::VarWHoriz), QStringLiteral("<none>"));
-    EXPECT_EQ(form->Text(QStringLiteral("txbWHoriz")), QString());
-
-    // Every number box of the table is refused at the box what the table cannot take: a text,
-    // or a number its field cannot hold. The fonts and the logic family take any text.
-    struct Typed {
+    const QString margin = QStringLiteral("Please enter a valid numeric value for cell margin.");
+    const QString shortRange = QStringLiteral("\r\nThe table takes whole numbers from -32768 to 32767.");
+    struct Typing {
+        const char* what;
         const char* control;
         QString key;
-        const char* text;
-        const char* message; // "" when stored
-    } const typed[] = {
-        {"txbCellMargin", VarKey::VarCellMargin, "abc", "Please enter a valid numeric value for cell margin."},
-        {"txbCellMargin", VarKey::VarCellMargin, "40000",
-         "Please enter a valid numeric value for cell margin.\r\nThe table takes whole numbers from -32768 to 32767."},
-        {"txbCellMargin", VarKey::VarCellMargin, "25", ""},
-        {"txbCellMargin", VarKey::VarCellMargin, "25x", "Please enter a valid numeric value for cell margin."},
-        {"txbTitleRowHeight", VarKey::VarTitleRowHeight, "1e3", "Please enter a valid numeric value for title row height."},
-        {"txbAvgCellChWidth", VarKey::VarAvgCellChWidth, "wide",
-         "Please enter a valid numeric value for average cell character width."},
-        {"txbCellTextLineW", VarKey::VarCellTextLineWidth, "", "Please enter a valid numeric value for cell text line width."},
-        {"txbVarTableMarginonPage", VarKey::VarTableMarginonPage, "40000", ""},
-        {"txbVarTableMarginonPage", VarKey::VarTableMarginonPage, "3000000000",
-         "Please enter a valid numeric value for margin.\r\nThe table takes whole numbers from -2147483648 to 2147483647."},
-        {"txbCellFont", VarKey::VarCellFont, "bold arial", ""},
-        {"txbVarLogicFamily", VarKey::VarLogicFamily, "TBL", ""},
+        QStringList keystrokes;  // the box's text after each keystroke
+        const char* stored;      // stored once the box is left
+        QString message;         // the box shown when it is left; empty for none
+    } const typings[] = {
+        {"30 to 45 with Backspace", "txbCellMargin", VarKey::VarCellMargin,
+         {"3", "", "4", "45"}, "45", {}},
+        {"cleared: the default is in force", "txbCellMargin", VarKey::VarCellMargin, {"4", ""}, "", {}},
+        {"a decimal number", "txbWOutline", VarKey::VarWOutline, {"1", "1.", "1.5"}, "1.5", {}},
+        {"a negative number", "txbWHoriz", VarKey::VarWHoriz, {"-", "-8"}, "-8", {}},
+        {"beyond a 16-bit field", "txbCellMargin", VarKey::VarCellMargin, {"-", "-4", "-40000"}, "",
+         margin + shortRange},
+        {"beyond the 32-bit margin", "txbVarTableMarginonPage", VarKey::VarTableMarginonPage, {"3000000000"}, "<none>",
+         QStringLiteral("Please enter a valid numeric value for margin.\r\nThe table takes whole numbers from "
+                        "-2147483648 to 2147483647.")},
+        {"40000 in the 32-bit margin", "txbVarTableMarginonPage", VarKey::VarTableMarginonPage, {"4", "40000"}, "40000", {}},
+        {"a text", "txbCellMargin", VarKey::VarCellMargin, {"a", "ab", "abc"}, "", margin},
+        {"a number with a text after it", "txbCellMargin", VarKey::VarCellMargin, {"2", "25", "25x"}, "", margin},
+        {"an exponent", "txbTitleRowHeight", VarKey::VarTitleRowHeight, {"1e3"}, "<none>",
+         QStringLiteral("Please enter a valid numeric value for title row height.")},
+        {"a decimal comma", "txbWVertical", VarKey::VarWVertical, {"1,5"}, "<none>",
+         QStringLiteral("Please enter a valid numeric value for vertical line width.")},
     };
-    for (const Typed& t : typed) {
-        SCOPED_TRACE(std::string(t.control) + " <- " + t.text);
+    for (const Typing& t : typings) {
+        SCOPED_TRACE(t.what);
         const QString control = QLatin1String(t.control);
         const QString before = Stored(t.key);
         const int boxes = services.boxes.Count();
-        if (*t.message)
+        for (const QString& text : t.keystrokes) {
+            form->TextBox_Change(control, text);
+            EXPECT_EQ(services.boxes.Count(), boxes) << "no box while typing";
+            EXPECT_EQ(Stored(t.key), before) << "nothing stored while typing";
+            EXPECT_EQ(form->Text(control), text) << "the box keeps what is typed";
+        }
+        EXPECT_FALSE(form->UnsavedEdits().isEmpty());
+        if (!t.message.isEmpty())
             services.boxes.Expect(MsgAnswer::OK);
-        form->TextBox_Change(control, QLatin1String(t.text));
-        if (*t.message) {
+        form->TextBox_LostFocus(control);
+        if (t.message.isEmpty()) {
+            EXPECT_EQ(services.boxes.Count(), boxes);
+            EXPECT_EQ(Stored(t.key), QLatin1String(t.stored));
+            EXPECT_EQ(form->Text(control), QLatin1String(t.stored));
+        } else {
             ASSERT_EQ(services.boxes.Count(), boxes + 1);
-            EXPECT_EQ(services.boxes.Last().text, QLatin1String(t.message));
+            EXPECT_EQ(services.boxes.Last().text, t.message);
             EXPECT_EQ(services.boxes.Last().title, QStringLiteral("Invalid string..."));
             EXPECT_EQ(Stored(t.key), before) << "nothing stored";
             EXPECT_EQ(form->Text(control), before == QLatin1String("<none>") ? QString() : before)
                 << "the box shows what is stored";
-        } else {
-            EXPECT_EQ(services.boxes.Count(), boxes);
-            EXPECT_EQ(Stored(t.key), QLatin1String(t.text));
         }
+        EXPECT_TRUE(form->UnsavedEdits().isEmpty()) << form->UnsavedEdits().toStdString();
+        // Leaving again without typing asks and writes nothing.
+        form->TextBox_LostFocus(control);
+        EXPECT_EQ(services.boxes.Count(), boxes + (t.message.isEmpty() ? 0 : 1));
     }
-    // Alone in an empty window.
-    form->txbAttrNmForSMDdata_Change(QStringLiteral("Mount"));
-    EXPECT_EQ(Stored(VarKey::AttrNmForSMDdata), QStringLiteral("Mount"));
+    // The empty margin reads as the default everywhere a table is made.
+    EXPECT_EQ(Rows(VarKey::VarCellMargin), QStringList{QStringLiteral("@0")});
+    EXPECT_TRUE(InvalidTableSettings().isEmpty());
+
+    // A text an older window stored is not refused while the user only passes through its box.
+    ASSERT_TRUE(SetPrefValue(VarKey::VarCellRowHeight, QStringLiteral("tall")));
+    form->Form_Activate();
+    form->TextBox_LostFocus(QStringLiteral("txbCellRowHeight"));
+    EXPECT_EQ(Stored(VarKey::VarCellRowHeight), QStringLiteral("tall"));
+
+    // The fonts and the logic family take any text, at each keystroke.
+    form->txbCellFont_Change(QStringLiteral("bold arial"));
+    EXPECT_EQ(Stored(VarKey::VarCellFont), QStringLiteral("bold arial"));
+    form->txbVarLogicFamily_Change(QStringLiteral("TBL"));
+    EXPECT_EQ(Stored(VarKey::VarLogicFamily), QStringLiteral("TBL"));
+}
+
+// Close leaves the box being typed in: what it holds is stored first; a text the table cannot take
+// is refused and keeps the window open.
+TEST_F(VariantSettingsTest, CloseStoresTheBoxBeingTypedIn)
+{
+    Open();
+    form->Show();
+    form->frmCaller = caller;
+    caller->Hide();
+    form->TextBox_Change(QStringLiteral("txbCellMargin"), QStringLiteral("4x"));
+    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("Please enter a valid numeric value for cell margin."));
+    form->cmdClose_Click();
+    EXPECT_TRUE(form->IsLoaded());
+    EXPECT_FALSE(caller->Visible());
+    EXPECT_EQ(Stored(VarKey::VarCellMargin), QStringLiteral("<none>"));
+    form->TextBox_Change(QStringLiteral("txbCellMargin"), QStringLiteral("45"));
+    form->cmdClose_Click();
+    EXPECT_EQ(Stored(VarKey::VarCellMargin), QStringLiteral("45"));
+    EXPECT_FALSE(form->IsLoaded());
+    EXPECT_TRUE(caller->Visible());
 }
 
 // A box whose key is absent or empty shows the value in force then: the table's default, or the

@@ -51,7 +51,8 @@ qint32 GetObjDefaultLng(const QString& text)
 }
 
 frmVariantManager::frmVariantManager(const Services& services, LoadedDesign& design, QObject* parent)
-    : Form(QStringLiteral("frmVariantManager"), parent), m_services(services), m_design(design)
+    : Form(QStringLiteral("frmVariantManager"), parent), m_services(services), m_design(design),
+      m_storedPrint(PrintOfDesign(design))
 {
     // A mode word's CallLoadData follows Show() at once: the activation runs then, not later.
     connect(this, &Form::shown, this, [this] {
@@ -167,6 +168,7 @@ void frmVariantManager::Form_Unload()
 void frmVariantManager::EmptyShownDesign()
 {
     m_design.Clear();
+    MarkDesignStored();
     GridMatrix.Clear();
     txbProj.clear();
     txbOrigFilenm.clear();
@@ -275,6 +277,8 @@ void frmVariantManager::ShowLoadedDesign()
     txbCompcount = QString::number(m_design.vmParts.size());
     txbOrigFilenm = m_design.vmHeader.FullFileName;
     BuildVariantGrid(m_design.vmVariants, chkShowVariantsOnly);
+    // Loaded from PADS or the back end: what is shown is kept there.
+    MarkDesignStored();
 }
 
 bool frmVariantManager::LoadDataFrDB(qint32 lngProjID)

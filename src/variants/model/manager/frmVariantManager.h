@@ -23,6 +23,7 @@
 #include "variants/model/VariantManagerWindow.h"
 #include "variants/model/VariantOutputCommands.h"
 #include "variants/model/basCellEdits.h"
+#include "variants/model/manager/VariantEdits.h"
 #include "variants/model/manager/VariantGrid.h"
 #include "variants/model/manager/VariantManagerLayout.h"
 
@@ -35,6 +36,7 @@
 namespace korvane {
 
 class ILogicDocument;
+class frmProject;
 
 class frmVariantManager : public Form,
                           public frmVariantManagerApi,
@@ -236,6 +238,12 @@ public:
     void mnuExit_Click();
     void mnuReportWriter_Click();
     void mnuVariantSettings_Click();
+
+    // The variants and entries changed since the design was loaded or stored (the Variant
+    // Properties and Variant Settings windows change this design too). Save stores the design
+    // through the project window under the project name and revision shown.
+    QString UnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
     void mnuGeneralSettings_Click();
     void Setpms(const QList<bool>& bR) override { SavedLayoutOptions = bR; }
 
@@ -267,6 +275,10 @@ private:
     bool GridCell(const SelectedCellRec& cell, int& row, int& column) const;
 
     void StopFollowingLogic();
+    // The design as it is now is the one loaded or stored: nothing of it would be lost.
+    void MarkDesignStored() { m_storedPrint = PrintOfDesign(m_design); }
+    // The project window, loaded and shown with this window's design; null without one.
+    frmProject* HandToProjectWindow();
 
     Services m_services;
     LoadedDesign& m_design;
@@ -274,6 +286,9 @@ private:
     std::unique_ptr<IVariantOutputState> m_outputState;
     int m_logicConnection = 0;
     bool m_firstArrange = true;
+    // The design as last loaded or stored, and as last handed to the project window to be saved.
+    VariantDesignPrint m_storedPrint;
+    VariantDesignPrint m_handedPrint;
 };
 
 // 0 when the text is no whole number (the default value of a text box as a number).

@@ -4,6 +4,7 @@
 // commands.
 
 #include "common/MainWindowApi.h"
+#include "common/UnsavedEdits.h"
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
 #include "common/WindowOpeners.h"
@@ -284,16 +285,20 @@ void frmVariantManager::DG_ColResize(int column, int twips)
     SaveRegSetting(QStringLiteral("lstCandsLW"), QString::number(layout.dgCol1));
 }
 
-void frmVariantManager::PassToProjectWindow()
+void frmVariantManager::PassToProjectWindow() { HandToProjectWindow(); }
+
+frmProject* frmVariantManager::HandToProjectWindow()
 {
     Form* form = LoadWindow(QStringLiteral("frmProject"));
     auto* project = dynamic_cast<frmProject*>(form);
     if (!project)
-        return;
+        return nullptr;
     project->Show();
     // This window is the caller: Close brings it back, and a save tells it what was stored.
+    m_handedPrint = PrintOfDesign(m_design);
     project->TakeDesignToSave(this, lngCurProjID, m_design.vmHeader, m_design.vmParts, m_design.vmVariants,
                               blnProjectFromDB);
+    return project;
 }
 
 void frmVariantManager::DesignSaved(qint32 id, const QString& project, const QString& revision)
@@ -306,7 +311,36 @@ void frmVariantManager::DesignSaved(qint32 id, const QString& project, const QSt
     lngCurProjID = id;
     txbProj = project;
     txbRev = revision;
+    // What was handed over is stored; a change made since stays a change.
+    m_storedPrint = m_handedPrint;
     emit controlsChanged();
+}
+
+QString frmVariantManager::UnsavedEdits() const
+{
+    const QStringList changes = DescribeVariantEdits(m_storedPrint, PrintOfDesign(m_design));
+    if (changes.isEmpty())
+        return {};
+    const ProjectHeaderRec& header = m_design.vmHeader;
+    const QString design = !header.ProjectName.isEmpty() ? header.ProjectName
+                           : !header.DesignName.isEmpty() ? header.DesignName
+                                                          : LoadedDesignFile;
+    QString text = QStringLiteral("The Variant Manager holds changes to the variants of \"%1\" that are not stored in "
+                                  "the back end: %2.")
+                       .arg(design, changes.join(QStringLiteral("; ")));
+    if (!header.ProjectName.isEmpty())
+        text += QStringLiteral(" Save stores the design as project \"%1\"%2.")
+                    .arg(header.ProjectName,
+                         header.Version.isEmpty() ? QString() : QStringLiteral(" version \"%1\"").arg(header.Version));
+    return text;
+}
+
+bool frmVariantManager::SaveUnsavedEdits()
+{
+    // The project window's save, with its questions; a save that does not land leaves that window
+    // open on the design, where the user can name it and retry.
+    frmProject* project = HandToProjectWindow();
+    return project && project->SaveToDB();
 }
 
 void frmVariantManager::mnuProjectManager_Click()
@@ -361,6 +395,9 @@ void frmVariantManager::mnuRestoreVisibility_Click()
 
 void frmVariantManager::mnuClose_Click()
 {
+    // The window unloads: changes not stored are asked about first.
+    if (!AskBeforeClosing(this))
+        return;
     Hide();
     if (MainWindowApi* main = MainWindow())
         main->blnSkip = true;

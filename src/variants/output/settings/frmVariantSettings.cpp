@@ -33,35 +33,35 @@ const QList<frmVariantSettings::TextBoxDef>& frmVariantSettings::TextBoxes()
         {QStringLiteral("txbVarDispAttr"), VarKey::VarDispAttr, QStringLiteral("Attribute name for variant indicator "), 1},
         {QStringLiteral("txbVarAttrDispText"), VarKey::VarDispAttrText, QStringLiteral("Variant indication text at part"), 1},
         {QStringLiteral("txbWOutline"), VarKey::VarWOutline, QStringLiteral("Outline"), 2,
-         QStringLiteral("Please enter a valid numeric value for Outline width."), K::Change, QStringLiteral("Line  widths")},
+         QStringLiteral("Please enter a valid numeric value for Outline width."), K::LostFocus, QStringLiteral("Line  widths")},
         {QStringLiteral("txbWVertical"), VarKey::VarWVertical, QStringLiteral("Vertical"), 2,
-         QStringLiteral("Please enter a valid numeric value for vertical line width."), K::Change, QStringLiteral("Line  widths")},
+         QStringLiteral("Please enter a valid numeric value for vertical line width."), K::LostFocus, QStringLiteral("Line  widths")},
         {QStringLiteral("txbWUnderHeader"), VarKey::VarWUnderHeader, QStringLiteral("Under Header"), 2,
-         QStringLiteral("Please enter a valid numeric value for under header line width."), K::Change, QStringLiteral("Line  widths")},
+         QStringLiteral("Please enter a valid numeric value for under header line width."), K::LostFocus, QStringLiteral("Line  widths")},
         {QStringLiteral("txbWHoriz"), VarKey::VarWHoriz, QStringLiteral("Horizontal"), 2,
-         QStringLiteral("Please enter a valid numeric value for horizontal line width."), K::Change, QStringLiteral("Line  widths")},
+         QStringLiteral("Please enter a valid numeric value for horizontal line width."), K::LostFocus, QStringLiteral("Line  widths")},
         {QStringLiteral("txbTitleRowHeight"), VarKey::VarTitleRowHeight, QStringLiteral("Row Height"), 2, 
-         QStringLiteral("Please enter a valid numeric value for title row height."), K::Change, QStringLiteral("Title settings")},
+         QStringLiteral("Please enter a valid numeric value for title row height."), K::LostFocus, QStringLiteral("Title settings")},
         {QStringLiteral("txbTitleTextHeight"), VarKey::VarTitleTextHeight, QStringLiteral("Text Height"), 2, 
-         QStringLiteral("Please enter a valid numeric value for title text height."), K::Change, QStringLiteral("Title settings")},
+         QStringLiteral("Please enter a valid numeric value for title text height."), K::LostFocus, QStringLiteral("Title settings")},
         {QStringLiteral("txbTitleTextLineW"), VarKey::VarTitleTextLineWidth, QStringLiteral("Text line width"), 2, 
-         QStringLiteral("Please enter a valid numeric value for title text line width."), K::Change, QStringLiteral("Title settings")},
+         QStringLiteral("Please enter a valid numeric value for title text line width."), K::LostFocus, QStringLiteral("Title settings")},
         {QStringLiteral("txbTitlefont"), VarKey::VarTitlefont, QStringLiteral("Font"), 2, {}, K::Change, QStringLiteral("Title settings")},
         {QStringLiteral("txbAvgTitleCharWidth"), VarKey::VarAvgTitleCharWidth, QStringLiteral("Avg char width"), 2, 
-         QStringLiteral("Please enter a valid numeric value for average title character width."), K::Change, QStringLiteral("Title settings")},
+         QStringLiteral("Please enter a valid numeric value for average title character width."), K::LostFocus, QStringLiteral("Title settings")},
         {QStringLiteral("txbCellRowHeight"), VarKey::VarCellRowHeight, QStringLiteral("Row Height"), 2, 
-         QStringLiteral("Please enter a valid numeric value for cell row height."), K::Change, QStringLiteral("Cell settings")},
+         QStringLiteral("Please enter a valid numeric value for cell row height."), K::LostFocus, QStringLiteral("Cell settings")},
         {QStringLiteral("txbCellTextHeight"), VarKey::VarCellTextHeight, QStringLiteral("Text Height"), 2, 
-         QStringLiteral("Please enter a valid numeric value for cell text height."), K::Change, QStringLiteral("Cell settings")},
+         QStringLiteral("Please enter a valid numeric value for cell text height."), K::LostFocus, QStringLiteral("Cell settings")},
         {QStringLiteral("txbCellTextLineW"), VarKey::VarCellTextLineWidth, QStringLiteral("Text line width"), 2, 
-         QStringLiteral("Please enter a valid numeric value for cell text line width."), K::Change, QStringLiteral("Cell settings")},
+         QStringLiteral("Please enter a valid numeric value for cell text line width."), K::LostFocus, QStringLiteral("Cell settings")},
         {QStringLiteral("txbCellFont"), VarKey::VarCellFont, QStringLiteral("Font"), 2, {}, K::Change, QStringLiteral("Cell settings")},
         {QStringLiteral("txbAvgCellChWidth"), VarKey::VarAvgCellChWidth, QStringLiteral("Avg char width"), 2, 
-         QStringLiteral("Please enter a valid numeric value for average cell character width."), K::Change, QStringLiteral("Cell settings")},
+         QStringLiteral("Please enter a valid numeric value for average cell character width."), K::LostFocus, QStringLiteral("Cell settings")},
         {QStringLiteral("txbCellMargin"), VarKey::VarCellMargin, QStringLiteral("Cell margin"), 2,
-         QStringLiteral("Please enter a valid numeric value for cell margin.")},
+         QStringLiteral("Please enter a valid numeric value for cell margin."), K::LostFocus},
         {QStringLiteral("txbVarTableMarginonPage"), VarKey::VarTableMarginonPage, QStringLiteral("Table margin on page"), 2,
-         QStringLiteral("Please enter a valid numeric value for margin.")},
+         QStringLiteral("Please enter a valid numeric value for margin."), K::LostFocus},
         {QStringLiteral("txbMergeDelimiter"), VarKey::VarMergeDelimiter,
          QStringLiteral("Merge delimiter (enter spaces between quotation marks)"), 2, {}, K::LostFocus},
         {QStringLiteral("txbVarDispPart"), VarKey::VarDisplayParttype, QStringLiteral("Parttypename prefix for table part"), 2},
@@ -137,12 +137,23 @@ void frmVariantSettings::Form_Load()
 
 void frmVariantSettings::Form_Activate()
 {
+    // A box typed into and not yet left keeps what the user typed (the window shown again after
+    // the end of the run was cancelled for it).
+    QStringList typed;
+    for (const TextBoxDef& box : TextBoxes())
+        if (IsTyped(box))
+            typed << box.control;
     blnLoading = true;
     RefreshVarPropertieslist();
     RefreshMergeAttrslist();
     RefreshSplitStringslist();
-    for (const TextBoxDef& box : TextBoxes())
-        SetText(box.control, GetPrefValue(box.key));
+    for (const TextBoxDef& box : TextBoxes()) {
+        if (typed.contains(box.control))
+            continue;
+        const QString stored = GetPrefValue(box.key);
+        m_shownStored.insert(box.control, stored);
+        SetText(box.control, stored);
+    }
     SetCheck(QStringLiteral("chkUseInstText"), Tick(GetUseInstalledDispText()));
     SelectShowMerged(GetPrefValue(VarKey::VarShowMergedAttrs) == QLatin1String("2"));
 
@@ -190,12 +201,22 @@ void frmVariantSettings::Form_Unload()
         frmCaller = nullptr;
         return;
     }
-    // Opened with no window to go back to: the program ends.
+    // Opened with no window to go back to: the program ends, unless the user keeps it open for
+    // another window's unsaved edits (the back end then stays connected).
+    if (!Windows().MayEndRun())
+        return;
     ReleaseSharedConnection();
-    UnloadAllForms();
+    UnloadAllForms(true);
 }
 
-void frmVariantSettings::cmdClose_Click() { Windows().Unload(this); }
+void frmVariantSettings::cmdClose_Click()
+{
+    // Closing leaves the box being typed in: what it holds is stored first, and a number the table
+    // cannot take keeps the window open, its box said why.
+    if (!StoreTypedBoxes())
+        return;
+    Windows().Unload(this);
+}
 
 // ---- Text boxes ----
 
@@ -219,16 +240,50 @@ void frmVariantSettings::TextBox_Change(const QString& control, const QString& t
             StoreText(box, text);
 }
 
-void frmVariantSettings::txbMergeDelimiter_LostFocus()
+void frmVariantSettings::TextBox_LostFocus(const QString& control)
 {
+    if (blnLoading)
+        return;
     for (const TextBoxDef& box : TextBoxes())
-        if (box.control == QLatin1String("txbMergeDelimiter"))
+        if (box.control == control && box.when == StoreWhen::LostFocus && IsTyped(box))
             StoreText(box, Text(box.control));
 }
 
-void frmVariantSettings::StoreText(const TextBoxDef& box, const QString& text)
+void frmVariantSettings::txbMergeDelimiter_LostFocus() { TextBox_LostFocus(QStringLiteral("txbMergeDelimiter")); }
+
+bool frmVariantSettings::IsTyped(const TextBoxDef& box) const
 {
-    if (!box.numericMessage.isEmpty() && !IsUsableTableSetting(box.key, text)) {
+    // While the window loads, its boxes do not yet show the store.
+    return !blnLoading && box.when == StoreWhen::LostFocus && Text(box.control) != m_shownStored.value(box.control);
+}
+
+bool frmVariantSettings::StoreTypedBoxes()
+{
+    for (const TextBoxDef& box : TextBoxes())
+        if (IsTyped(box) && !StoreText(box, Text(box.control)))
+            return false;
+    return true;
+}
+
+QString frmVariantSettings::UnsavedEdits() const
+{
+    QStringList typed;
+    for (const TextBoxDef& box : TextBoxes())
+        if (IsTyped(box))
+            typed << QStringLiteral("%1 \"%2\"").arg(box.label.trimmed(), Text(box.control));
+    if (typed.isEmpty())
+        return {};
+    return QStringLiteral("The Variant Settings window holds what was typed into a box and is not stored: ") +
+           typed.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+bool frmVariantSettings::SaveUnsavedEdits() { return StoreTypedBoxes(); }
+
+bool frmVariantSettings::StoreText(const TextBoxDef& box, const QString& text)
+{
+    // An empty number box leaves the table's default in force; anything else must be a number the
+    // table's field can hold.
+    if (!box.numericMessage.isEmpty() && !text.isEmpty() && !IsUsableTableSetting(box.key, text)) {
         // A number the table's field cannot hold is refused here too, not when a table is made.
         QString message = box.numericMessage;
         if (ParseSettingNumber(text))
@@ -236,12 +291,18 @@ void frmVariantSettings::StoreText(const TextBoxDef& box, const QString& text)
                            ? QStringLiteral("\r\nThe table takes whole numbers from -2147483648 to 2147483647.")
                            : QStringLiteral("\r\nThe table takes whole numbers from -32768 to 32767.");
         // The box shows again what is stored: what it showed was not stored.
-        m_text.insert(box.control, GetPrefValue(box.key));
+        const QString stored = GetPrefValue(box.key);
+        m_text.insert(box.control, stored);
+        m_shownStored.insert(box.control, stored);
         emit changed();
         MsgBox(message, MsgButtons::OK, QStringLiteral("Invalid string..."));
-        return;
+        return false;
     }
-    StorePref(box.key, text, box.control + (box.when == StoreWhen::Change ? QStringLiteral("_Change") : QStringLiteral("_LostFocus")));
+    if (!StorePref(box.key, text,
+                   box.control + (box.when == StoreWhen::Change ? QStringLiteral("_Change") : QStringLiteral("_LostFocus"))))
+        return false;
+    m_shownStored.insert(box.control, text);
+    return true;
 }
 
 bool frmVariantSettings::StorePref(const QString& key, const QString& value, const QString& operation)

@@ -46,9 +46,11 @@ public:
         QString key;             // "VarWOutline"
         QString label;           // the label beside it
         int tab = 1;             // 1..3
-        // Non-empty: only a number the variant table's field takes is stored, else this message
-        // and the box shows the stored text again.
+        // Non-empty: only a number the variant table's field takes (or the empty text, which
+        // leaves the default in force) is stored, else this message and the box shows the stored
+        // text again.
         QString numericMessage;
+        // Change: at every keystroke; LostFocus: when the box is left or Enter is pressed in it.
         StoreWhen when = StoreWhen::Change;
         QString group;           // "Title settings", "Cell settings", "Line  widths", "Layout"; may be empty
     };
@@ -106,9 +108,19 @@ public:
     void cmdClose_Click();
     void TabStrip1_Click(int index);
 
-    // A text box changed (every keystroke), and the merge delimiter box lost the focus.
+    // A text box changed (every keystroke): kept, and stored at once by a box stored on change.
     void TextBox_Change(const QString& control, const QString& text);
+    // The box was left, or Enter pressed in it: a box stored then (the numbers of the table, the
+    // merge delimiter) stores what it holds when that differs from what is stored. A number box
+    // takes the empty text (the default in force) or a number its table field holds; anything else
+    // is refused with its message and the box shows the stored text again.
+    void TextBox_LostFocus(const QString& control);
     void txbMergeDelimiter_LostFocus();
+
+    // A box stored when left that holds other text than is stored (Close and the end of the run
+    // store it first).
+    QString UnsavedEdits() const override;
+    bool SaveUnsavedEdits() override;
     // A check box was clicked into that state.
     void CheckBox_Click(const QString& control, CheckValue value);
 
@@ -214,7 +226,13 @@ private:
     // Sets a check box; a change runs its handler, which stores the state, as a click does.
     void SetCheck(const QString& control, CheckValue value);
     void StoreCheck(const QString& control, CheckValue value);
-    void StoreText(const TextBoxDef& box, const QString& text);
+    // False when the text was refused (its box said why) or the write failed.
+    bool StoreText(const TextBoxDef& box, const QString& text);
+    // The box holds what the user typed and has not been stored (its text differs from what it was
+    // last set to from the store): it is stored when left.
+    bool IsTyped(const TextBoxDef& box) const;
+    // Stores every such box; false at the first that was not stored.
+    bool StoreTypedBoxes();
     bool StorePref(const QString& key, const QString& value, const QString& operation);
     void ShowDbError(const QString& operation, const DbError& err) const;
     void StoreShowMerged(const QString& operation);
@@ -235,6 +253,9 @@ private:
     LoadedDesign& m_design;
     IVariantPropertiesLink* m_properties;
     QHash<QString, QString> m_text;
+    // What each box was last set to from the store, or last stored: a box stored when left holds
+    // typed text while its text differs from it.
+    QHash<QString, QString> m_shownStored;
     QHash<QString, CheckValue> m_check;
     bool m_inShowMerged = false;
 };

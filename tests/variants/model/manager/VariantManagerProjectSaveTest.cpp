@@ -10,9 +10,12 @@
 #include "projects/DesignLoad.h"
 #include "projects/DesignStore.h"
 #include "projects/frmProject.h"
+#include "support/LogicWindowOpener.h"
 #include "variants/model/VariantLibrary.h"
 
 #include <QSqlQuery>
+
+#include <optional>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -21,21 +24,16 @@ namespace {
 
 class VariantManagerProjectSave : public VariantManagerFixture {
 protected:
-    WindowOpener m_previousOpener;
+    std::optional<ScopedLogicOpener<frmProject>> m_projectOpener;
 
     void SetUp() override
     {
         VariantManagerFixture::SetUp();
-        m_previousOpener = SetWindowOpener(QStringLiteral("frmProject"), [] {
-            auto* project = new frmProject(AppServices());
-            Windows().Load(project);
-            project->Form_Load();
-            return static_cast<Form*>(project);
-        });
+        m_projectOpener.emplace(QStringLiteral("frmProject"));
     }
     void TearDown() override
     {
-        SetWindowOpener(QStringLiteral("frmProject"), m_previousOpener);
+        m_projectOpener.reset();
         VariantManagerFixture::TearDown();
     }
     // A design read from PADS Logic, shown with the revision the loader proposed.

@@ -12,7 +12,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +23,24 @@
 
 namespace korvane::test {
 namespace {
+
+// Key presses and releases as the keyboard sends them to the box.
+void Keys(QLineEdit* box, const QList<QPair<int, QString>>& keys)
+{
+    for (const auto& [key, text] : keys) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(box, &release);
+    }
+}
+
+// The focus leaves the box for another control.
+void Leave(QLineEdit* box)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &out);
+}
 
 TEST_F(VariantSettingsTest, TheViewShowsTheTabsAndCaptions)
 {
@@ -64,18 +84,15 @@ TEST_F(VariantSettingsTest, TheViewShowsTheTabsAndCaptions)
     EXPECT_EQ(view->findChild<QTreeWidget*>(QStringLiteral("lstVariantSplitStrings"))->headerItem()->text(0),
               QStringLiteral("Split strings"));
 
-    // Keystrokes go to the handler as they happen; the merge delimiter waits for the focus to leave.
-    auto* outline = view->findChild<QLineEdit*>(QStringLiteral("txbWOutline"));
-    outline->setFocus();
-    outline->insert(QStringLiteral("2"));
-    emit outline->textEdited(outline->text());
-    EXPECT_EQ(Stored(VarKey::VarWOutline), QStringLiteral("2"));
+    // A font is stored as it is typed; the merge delimiter waits for the box to be left.
+    auto* font = view->findChild<QLineEdit*>(QStringLiteral("txbCellFont"));
+    Keys(font, {{Qt::Key_A, QStringLiteral("a")}});
+    EXPECT_EQ(Stored(VarKey::VarCellFont), QStringLiteral("a"));
     auto* delimiter = view->findChild<QLineEdit*>(QStringLiteral("txbMergeDelimiter"));
-    emit delimiter->textEdited(QStringLiteral("\" / \""));
+    Keys(delimiter, {{Qt::Key_Slash, QStringLiteral("/")}});
     EXPECT_EQ(Stored(VarKey::VarMergeDelimiter), QStringLiteral("<none>"));
-    QFocusEvent out(QEvent::FocusOut);
-    QCoreApplication::sendEvent(delimiter, &out);
-    EXPECT_EQ(Stored(VarKey::VarMergeDelimiter), QStringLiteral("\" / \""));
+    Leave(delimiter);
+    EXPECT_EQ(Stored(VarKey::VarMergeDelimiter), QStringLiteral("/"));
 
     // Showing the graphical tab settles the table mode.
     tabs->setCurrentIndex(1);
@@ -83,6 +100,49 @@ TEST_F(VariantSettingsTest, TheViewShowsTheTabsAndCaptions)
     EXPECT_TRUE(view->findChild<QRadioButton*>(QStringLiteral("optSingleTable"))->isChecked());
     view->findChild<QCheckBox*>(QStringLiteral("chkSplitHugeTable"))->click();
     EXPECT_EQ(Stored(VarKey::VarSplitHugetbl), QStringLiteral("1"));
+    delete view;
+}
+
+// The cell margin "30" edited to "45" with Backspace, as a user types it: no box and nothing
+// stored before Enter, the number stored at Enter; emptied and left, the default is in force; a
+// number the table's 16-bit field cannot hold is refused when the box is left, and the box shows
+// what is stored.
+TEST_F(VariantSettingsTest, ANumberBoxTypedIntoIsStoredWhenLeft)
+{
+    Pref(VarKey::VarCellMargin, QStringLiteral("30"));
+    auto* view = new frmVariantSettingsView(form);
+    Open();
+    auto* margin = view->findChild<QLineEdit*>(QStringLiteral("txbCellMargin"));
+    ASSERT_EQ(margin->text(), QStringLiteral("30"));
+    margin->end(false);
+    Keys(margin, {{Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_4, QStringLiteral("4")},
+                  {Qt::Key_5, QStringLiteral("5")}});
+    EXPECT_EQ(margin->text(), QStringLiteral("45"));
+    EXPECT_EQ(services.boxes.Count(), 0);
+    EXPECT_EQ(Stored(VarKey::VarCellMargin), QStringLiteral("30"));
+    Keys(margin, {{Qt::Key_Return, QStringLiteral("\r")}});
+    EXPECT_EQ(Stored(VarKey::VarCellMargin), QStringLiteral("45"));
+
+    Keys(margin, {{Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}});
+    Leave(margin);
+    EXPECT_EQ(services.boxes.Count(), 0);
+    EXPECT_EQ(Stored(VarKey::VarCellMargin), QString());
+    EXPECT_EQ(margin->placeholderText(), QStringLiteral("30 (default)"));
+    // With KORVANE_SCREENSHOTS_DIR set, the table's tab with the emptied box is kept as a picture.
+    const QString folder = qEnvironmentVariable("KORVANE_SCREENSHOTS_DIR");
+    if (!folder.isEmpty()) {
+        form->TabStrip1_Click(2);
+        view->show();
+        EXPECT_TRUE(view->grab().save(QDir(folder).filePath(QStringLiteral("frmVariantSettings-margin-emptied.png"))));
+    }
+
+    Keys(margin, {{Qt::Key_Minus, QStringLiteral("-")}, {Qt::Key_4, QStringLiteral("4")}, {Qt::Key_0, QStringLiteral("0")},
+                  {Qt::Key_0, QStringLiteral("0")}, {Qt::Key_0, QStringLiteral("0")}, {Qt::Key_0, QStringLiteral("0")}});
+    EXPECT_EQ(services.boxes.Count(), 0);
+    services.boxes.Expect(MsgAnswer::OK, QStringLiteral("The table takes whole numbers from -32768 to 32767."));
+    Leave(margin);
+    EXPECT_EQ(Stored(VarKey::VarCellMargin), QString());
+    EXPECT_EQ(margin->text(), QString());
     delete view;
 }
 

@@ -1,5 +1,6 @@
 #include "variants/model/manager/ui/frmVariantManagerView.h"
 
+#include "common/UnsavedEdits.h"
 #include "common/ui/FormViews.h"
 #include "common/ui/ListAdapters.h"
 #include "common/ui/ViewWidgets.h"
@@ -331,7 +332,9 @@ void frmVariantManagerView::closeEvent(QCloseEvent* event)
 {
     if (m_form && m_form->IsLoaded()) {
         event->ignore();
-        Windows().Unload(m_form);
+        // Changes not stored are asked about before the window unloads; Cancel keeps it.
+        if (AskBeforeClosing(m_form))
+            Windows().Unload(m_form);
         return;
     }
     event->accept();

@@ -136,8 +136,12 @@ frmVariantSettingsView::frmVariantSettingsView(frmVariantSettings* form, QWidget
             if (m_form)
                 m_form->TextBox_Change(control, text);
         });
+        // A box stored when left: leaving it or Enter stores it; the keystrokes before only keep it.
         if (def.when == frmVariantSettings::StoreWhen::LostFocus)
-            edit->installEventFilter(this);
+            connect(edit, &QLineEdit::editingFinished, this, [this, control] {
+                if (m_form && m_sync == 0)
+                    m_form->TextBox_LostFocus(control);
+            });
     }
 
     // Check boxes.
@@ -303,9 +307,7 @@ void frmVariantSettingsView::Redraw()
 bool frmVariantSettingsView::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_form && m_sync == 0) {
-        if (event->type() == QEvent::FocusOut && watched->objectName() == QLatin1String("txbMergeDelimiter"))
-            m_form->txbMergeDelimiter_LostFocus();
-        else if (event->type() == QEvent::MouseButtonPress && watched->objectName() == QLatin1String("fraTableDispSel"))
+        if (event->type() == QEvent::MouseButtonPress && watched->objectName() == QLatin1String("fraTableDispSel"))
             m_form->fraTableDispSel_Click();
     }
     return QWidget::eventFilter(watched, event);
@@ -313,9 +315,15 @@ bool frmVariantSettingsView::eventFilter(QObject* watched, QEvent* event)
 
 void frmVariantSettingsView::closeEvent(QCloseEvent* event)
 {
-    // Closing from the frame unloads the window as its Close button does.
-    if (m_form && m_form->IsLoaded())
+    // Closing from the frame unloads the window as its Close button does; a box whose text was
+    // refused keeps it open.
+    if (m_form && m_form->IsLoaded()) {
         m_form->cmdClose_Click();
+        if (m_form && m_form->IsLoaded()) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
 }
 
