@@ -354,6 +354,38 @@ TEST_F(ReportWriterTest, OneDesignIsReportedInOneOrderFromLogicAndFromItsStoredV
     EXPECT_LT(storedText.indexOf("R2"), storedText.indexOf("R10"));
 }
 
+// A board's parts reach the report in natural designator order, as the Logic road and the stored
+// version give them, not in the board's own order (U10, U2, R1 ...).
+TEST_F(ReportWriterTest, ABoardIsReportedInNaturalDesignatorOrder)
+{
+    const QString board = CopyFixture(QStringLiteral("pads/layout-board.asc"), QStringLiteral("order.asc"));
+    QByteArray bytes = test::ReadBytes(board);
+    ASSERT_TRUE(bytes.contains("\nU1              7400 "));
+    bytes.replace("\nU1              7400 ", "\nU10             7400 ");
+    test::WriteBytes(board, bytes);
+    Open(PadsApp::Layout, board);
+    form->optLayout_Click();
+    form->cmdReload_Click();
+    QStringList refDeses;
+    for (const DesignPartRec& p : ReportRun().ReportParts)
+        refDeses << p.RefDes;
+    EXPECT_EQ(refDeses, (QStringList{"H1", "Q1", "R1", "R2", "U2", "U10"}));
+
+    QTemporaryDir out;
+    form->Form_Activate();
+    SelectReport(QStringLiteral("TXT"));
+    SelectVariants({QStringLiteral("Master List")});
+    form->chkAutonaming = false;
+    form->txbSaveFolder = out.path();
+    form->txtOutputFile = QStringLiteral("board.txt");
+    ASSERT_FALSE(form->chkRefdesSort);
+    form->cmdRunnew_Click();
+    const QByteArray text = test::ReadBytes(out.filePath(QStringLiteral("board.txt")));
+    ASSERT_TRUE(text.contains("U10")) << text.constData();
+    EXPECT_LT(text.indexOf("R1"), text.indexOf("U2"));
+    EXPECT_LT(text.indexOf("U2"), text.indexOf("U10"));
+}
+
 TEST_F(ReportWriterTest, WithoutPadsLogicNothingIsLoadedAndTheOldSourceIsGone)
 {
     form->OpenProject(QStringLiteral("Board"), QStringLiteral("A"), 1);
