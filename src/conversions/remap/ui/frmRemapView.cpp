@@ -159,7 +159,16 @@ frmRemapView::frmRemapView(frmRemap* form, QWidget* parent) : QWidget(parent, Qt
         cmdUnpack->setEnabled(f->cmdUnpackRdesEnabled);
         cmdFind->setEnabled(f->cmdFindRemapsEnabled);
         cmdWrite->setEnabled(f->cmdWriteToLogicEnabled);
-        fraShow->setVisible(f->fraShowVisible);
+        if (fraShow->isVisibleTo(this) != f->fraShowVisible) {
+            fraShow->setVisible(f->fraShowVisible);
+            // The window grows with the Show frame rather than squeezing the boxes under their buttons.
+            layout->activate();
+            const QSize least = layout->minimumSize().expandedTo(
+                QSize(TwipsToPixels(this, frmRemap::kMinWidth), TwipsToPixels(this, frmRemap::kMinHeight)));
+            setMinimumSize(least);
+            if (width() < least.width() || height() < least.height())
+                resize(size().expandedTo(least));
+        }
         cmdShow->setVisible(f->cmdShowVisible);
         cmdShow->setEnabled(f->cmdShowEnabled);
         cmdShow->setText(f->cmdShowCaption);
