@@ -260,6 +260,17 @@ protected:
         QFile::remove(PadsSession::DefaultSessionFile());
         QDir(UserDataFolder() + QStringLiteral("/pads")).removeRecursively();
     }
+    // PADS Logic running with the libraries that draw the decal pictures.
+    void StartLogicWithPictures()
+    {
+        PadsStartOptions options;
+        options.Version = QStringLiteral("9.5");
+        options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+        test::WriteDecalPictureLibraries(dir.filePath(QStringLiteral("libs")),
+                                         options.ProgramFolder + QStringLiteral("/powerlogic.ini"));
+        services.pads.logic = test::PadsAppInfo{};
+    }
 };
 
 TEST_F(DecalFinderWithLogic, TheDecalIsDrawnThroughItsPartType)
@@ -311,13 +322,7 @@ TEST_F(DecalFinderWithLogic, ShowParttypeOpensThePartTypeTheDecalIsDrawnThrough)
 {
     ASSERT_TRUE(backend.ExecScript(
         QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, `QX_LIBRARY NAME`) VALUES ('PTAA', 'SO14', 'common');")));
-    PadsStartOptions options;
-    options.Version = QStringLiteral("9.5");
-    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
-    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
-    test::WriteDecalPictureLibraries(dir.filePath(QStringLiteral("libs")),
-                                     options.ProgramFolder + QStringLiteral("/powerlogic.ini"));
-    services.pads.logic = test::PadsAppInfo{};
+    StartLogicWithPictures();
     SetWindowOpener(QStringLiteral("frmPartEditor"), [] {
         auto* form = new frmPartEditor(AppServices());
         Windows().Load(form);
@@ -347,13 +352,7 @@ TEST_F(DecalFinderWithLogic, ShowParttypeOpensThePartTypeTheDecalIsDrawnThrough)
 // decal at all.
 TEST_F(DecalFinderWithLogic, NothingOfTheDecalBeforeStaysBesideAnEmptyPicture)
 {
-    PadsStartOptions options;
-    options.Version = QStringLiteral("9.5");
-    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
-    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
-    test::WriteDecalPictureLibraries(dir.filePath(QStringLiteral("libs")),
-                                     options.ProgramFolder + QStringLiteral("/powerlogic.ini"));
-    services.pads.logic = test::PadsAppInfo{};
+    StartLogicWithPictures();
     finder->Show();
     QCoreApplication::processEvents();
     // Used by no part type (the library holds it: it is drawn alone); used only as a later
