@@ -17,7 +17,6 @@ namespace {
 const QString kParttypes = QStringLiteral("Parttypes");
 const QString kParttypesText = QStringLiteral("[Parttypes]");
 const QString kAttributesTable = QStringLiteral("QX_Attributes");
-const QString kSearchSettingPrefix = QStringLiteral("QX_PartFinderFields:");
 
 const QString kSelectLinkedTables = QStringLiteral("SELECT TableNm FROM tblLinkedData ORDER BY tID");
 const QString kSelectAttrNames =
@@ -27,13 +26,6 @@ const QString kSelectFamilyRows = QStringLiteral(
 const QString kDeleteFamilyRows = QStringLiteral("DELETE FROM tblBrowserPrefs WHERE LogicFamily = :lf");
 const QString kInsertFamilyRow = QStringLiteral(
     "INSERT INTO tblBrowserPrefs (LogicFamily, TableNm, FieldNm, \"Order\") VALUES (:lf, :t, :f, :o)");
-const QString kSelectSearchRow =
-    QStringLiteral("SELECT ID FROM QX_Preferences WHERE Setting = :s AND Value = :v ORDER BY ID LIMIT 1");
-const QString kInsertSearchRow =
-    QStringLiteral("INSERT INTO QX_Preferences (Setting, Value, MOrder) VALUES (:s, :v, :o)");
-const QString kUpdateSearchRow =
-    QStringLiteral("UPDATE QX_Preferences SET Setting = :s, Value = :v, MOrder = :o WHERE ID = :id");
-const QString kDeleteSearchRow = QStringLiteral("DELETE FROM QX_Preferences WHERE ID = :id");
 
 // The fixed Parttypes columns and their display names.
 const std::array<std::pair<QLatin1StringView, QLatin1StringView>, 5> kFixedNames = {{
@@ -213,36 +205,6 @@ bool SaveBrowserPrefsForLF(const FieldList& fields, const QString& family, DbErr
             return false;
     }
     return tx.Commit(err);
-}
-
-bool SetSearchFieldForLF(const ItemTripleRec& field, const QString& family, qint32 order, DbError* err)
-{
-    const QSqlDatabase db = adoConn();
-    const QString setting = kSearchSettingPrefix + family;
-    const QString value = field.Item2 + u':' + field.Item1;
-    bool found = false;
-    DbError readErr;
-    const QVariant id = QueryScalar(db, kSelectSearchRow, {{QStringLiteral(":s"), setting}, {QStringLiteral(":v"), value}},
-                                    &found, &readErr);
-    if (readErr.IsSet()) {
-        SetDbError(err, readErr);
-        return false;
-    }
-    if (field.Kind == -1) {
-        if (!found)
-            return RunStatement(db, kInsertSearchRow,
-                                {{QStringLiteral(":s"), setting}, {QStringLiteral(":v"), value}, {QStringLiteral(":o"), order}},
-                                err);
-        return RunStatement(db, kUpdateSearchRow,
-                            {{QStringLiteral(":s"), setting},
-                             {QStringLiteral(":v"), value},
-                             {QStringLiteral(":o"), order},
-                             {QStringLiteral(":id"), id}},
-                            err);
-    }
-    if (!found)
-        return true;
-    return RunStatement(db, kDeleteSearchRow, {{QStringLiteral(":id"), id}}, err);
 }
 
 bool DeleteBrowserPrefsForLF(const QString& family, DbError* err)

@@ -66,9 +66,6 @@ bool GetBrowserPrefsForLF(const QString& family, FieldList& fields, DbError* err
 // family longer than kMaxFamilyLength or a name longer than kMaxPrefNameLength is refused with
 // `err` and nothing changes.
 bool SaveBrowserPrefsForLF(const FieldList& fields, const QString& family, DbError* err = nullptr);
-// Records (Kind -1) or removes (any other Kind) the searched-field row of the field for the family:
-// Setting "QX_PartFinderFields:" + family, Value "table:field", MOrder `order`.
-bool SetSearchFieldForLF(const ItemTripleRec& field, const QString& family, qint32 order, DbError* err = nullptr);
 
 // Deletes every row of the family (any letter case); nothing for an empty family.
 bool DeleteBrowserPrefsForLF(const QString& family, DbError* err = nullptr);

@@ -285,6 +285,15 @@ int frmDecalFinder::ShowPtypesUsingDecal()
     return static_cast<int>(users.size());
 }
 
+int frmDecalFinder::RowOfPtype(const QString& partType) const
+{
+    // The back end compares part-type names without letter case; so does the list's match.
+    for (int r = 0; r < DGP.Rows(); ++r)
+        if (DGP.CellText(r, 0).compare(partType, Qt::CaseInsensitive) == 0)
+            return r;
+    return DGPRow;
+}
+
 void frmDecalFinder::ForgetCurrentDecal()
 {
     SelectedDecal.clear();
@@ -328,6 +337,11 @@ void frmDecalFinder::DG_RowColChange(int row)
         emit changed();
         return;
     }
+    // The part-type list's current row is the part type the decal is drawn through: "Show
+    // Parttype in kRV" opens the part type the picture and the status name, not the list's first
+    // row.
+    if (!PtypeForPicture.isEmpty())
+        DGPRow = RowOfPtype(PtypeForPicture);
     if (PtypeForPicture.isEmpty()) {
         P2Visible = false;
         lblPtypeToOpen.clear();
@@ -409,6 +423,11 @@ void frmDecalFinder::cmdEditInLayout_Click()
 
 void frmDecalFinder::Form_Click()
 {
+    // The part-type list's current row is the part type the decal is drawn through: "Show
+    // Parttype in kRV" opens the part type the picture and the status name, not the list's first
+    // row.
+    if (!PtypeForPicture.isEmpty())
+        DGPRow = RowOfPtype(PtypeForPicture);
     if (PtypeForPicture.isEmpty()) {
         P2Visible = false;
         if (!DrawDecalAlone())

@@ -106,6 +106,8 @@ private:
     // No current decal: no name, part-type list, picture or part type to open, the part-type
     // buttons disabled.
     void ForgetCurrentDecal();
+    // The row of the part-type list that holds the part type; the current row when none does.
+    int RowOfPtype(const QString& partType) const;
     // Has PADS Logic draw the part type's PCB decal into P2 and says in lblStat what P2 shows, or
     // why it shows nothing; false (nothing changed) when Logic does not run.
     bool DrawPicture(const QString& partType);

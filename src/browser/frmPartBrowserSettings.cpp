@@ -66,9 +66,10 @@ frmPartBrowserSettings::frmPartBrowserSettings(const Services& services, QObject
         lv->SetColumns(twoColumns);
         lv->SetLabelEdit(1);
     }
-    lstFields.SetColumns({{QStringLiteral("Table"), 1440}, {QStringLiteral("Field"), 1440}, {QStringLiteral("Search"), 800}});
+    // The available fields carry no "Search" tick: what it stored (a searched-field row per family)
+    // is read by no part of the program, so the tick did nothing a user could see or use.
+    lstFields.SetColumns(twoColumns);
     lstFields.SetLabelEdit(1);
-    lstFields.SetCheckboxes(true);
     Prg.SetVisible(false);
     Form_Resize(kMinWidth, kMinHeight);
 }
@@ -335,20 +336,6 @@ void frmPartBrowserSettings::lstSelectedFields_Click()
         txbSearch = StripBrackets(selected.first().Item1);
         emit changed();
     }
-}
-
-void frmPartBrowserSettings::lstFields_ItemCheck(int row, bool checked)
-{
-    if (!lstFields.IsValidRow(row))
-        return;
-    if (checked) {
-        const ListViewItem& item = lstFields.Item(row);
-        const ItemTripleRec entry{item.ListSubItems.value(0), item.Text, QString(), -1};
-        DbError err;
-        if (!SetSearchFieldForLF(entry, strCurrentLF, row, &err))
-            ShowError(err, "lstFields_ItemCheck");
-    }
-    ReloadLFFields(strCurrentLF);
 }
 
 void frmPartBrowserSettings::SaveWorkingList(const char* function)

@@ -47,7 +47,7 @@ public:
     // Controls.
     ListViewModel lstLFs;             // families of Parttypes without settings of their own
     ListViewModel lstLFSs;            // families with settings
-    ListViewModel lstFields;          // available fields, with the "Search" check boxes
+    ListViewModel lstFields;          // available fields
     ListViewModel lstSelectedFields;  // the working list
     QString Label4 = QStringLiteral("Logic Families, default settings");
     QString Label1 = QStringLiteral("With Settings");
@@ -91,7 +91,6 @@ public:
     void lstLFSs_Click();
     void lstLFSs_KeyUp();
     void lstSelectedFields_Click();
-    void lstFields_ItemCheck(int row, bool checked);
     void cmdAddLF_Click();
     void cmdRemoveLFs_Click();
     void cmdUnselect_Click();

@@ -115,6 +115,7 @@ const QList<WorkingFileBoxText>& WorkingFileBoxTexts()
         // program does not, the user opens it from where it lies.
         {QStringLiteral("Cannot open \""), QStringLiteral("\" with the default program.")},
         {QStringLiteral("See the report '"), QStringLiteral("' open in Excel.")},
+        {QStringLiteral("See the report '"), QStringLiteral("'.")},
         // A transfer file of the migration that PADS imports from the map folder.
         {QStringLiteral("Failed to use file '"), QStringLiteral("'.")},
     };

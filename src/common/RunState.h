@@ -34,7 +34,7 @@ struct RunState {
     QString strAtonBaseURL;      // base address of broker requests; set when an Aton window activates
     bool blnAtonAllFields = false; // document requests take every field of an answer (AtonDesignAllFields)
     QString strAtonModulePath;   // the separate Aton interface module (per-user setting padsupdatepath)
-    bool blnAtonIgnoreCase = false; // library comparison looks field names up among the Parttypes columns ignoring case (AtonIgnoreCase)
+    bool blnAtonIgnoreCase = false; // the stored AtonIgnoreCase switch; the library comparison matches names letter case aside whatever it says
 
     // Library checks at start-up.
     bool blnTrackLibPaths = false;      // registry TrackLibPaths

@@ -43,9 +43,8 @@ public:
         m_scan.units = LayoutUnits::Read(m_lines.value(0), UnitsWord());
         // PADS opens designs only: a netlist written for it is imported into a board, never read as
         // one (its part lines, a designator and "PARTTYPE@DECAL", would be passed over as no parts).
-        if (NamesOtherThanDesign(m_lines.value(0))) {
-            m_scan.fault = LayoutScanFault{0, QStringLiteral("Not a PADS Layout design: the file is a \"%1\"")
-                                                  .arg(LayoutFileKindText(m_lines.value(0)))};
+        if (const QString refusal = LayoutFirstLineRefusal(m_lines.value(0)); !refusal.isEmpty()) {
+            m_scan.fault = LayoutScanFault{0, refusal};
             return std::move(m_scan);
         }
         if (end == LayoutScanEnd::Required) {
@@ -498,6 +497,13 @@ QString LayoutSectionName(const QString& line)
 LayoutDesignScan ScanLayoutDesign(const QStringList& lines, LayoutScanEnd end)
 {
     return Scanner(lines).Run(end);
+}
+
+QString LayoutFirstLineRefusal(const QString& firstLine)
+{
+    if (!NamesOtherThanDesign(firstLine))
+        return QString();
+    return QStringLiteral("Not a PADS Layout design: the file is a \"%1\"").arg(LayoutFileKindText(firstLine));
 }
 
 } // namespace korvane

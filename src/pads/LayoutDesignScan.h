@@ -139,4 +139,10 @@ enum class LayoutScanEnd { Required, NotChecked };
 
 LayoutDesignScan ScanLayoutDesign(const QStringList& lines, LayoutScanEnd end = LayoutScanEnd::Required);
 
+// Why a file whose first line bears the "!PADS-...!" mark is no board: "Not a PADS Layout design:
+// the file is a "<what the line says>"" when the words after the mark name something other than a
+// design (the netlist PADS Logic writes for PADS Layout, "NETLIST FILE FROM PADS LOGIC V9.5"); ""
+// when they name a design ("DESIGN DATABASE ...") or nothing, as other programs write the line.
+QString LayoutFirstLineRefusal(const QString& firstLine);
+
 } // namespace korvane

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <climits>
@@ -242,6 +243,9 @@ bool ReadLayoutPartsWithAttrs(ILayoutApplication& app, QList<DesignPartRec>& par
     const QString path = LayoutVerifyExportPath();
     PadsStatus outcome;
     QList<DesignPartRec> records;
+    // The export holds the whole board: it goes once it has been read, whatever the read came to
+    // (an export PADS refused half way, a file the parser refused, a board without parts).
+    const auto removeExport = qScopeGuard([&path] { DeleteFileIfExists(path); });
     if (ExportForVerify(app, path, outcome)) {
         std::optional<DesignExportFault> fault;
         records = ReadPartAttrsFrLayoutFile(path, ignoredAttrs, convertMetric, progress, fault);
@@ -263,6 +267,9 @@ QList<DesignPartRec> ReadLayoutPartsWithDecalAttrs(ILayoutApplication& app, cons
     const QString path = LayoutVerifyExportPath();
     PadsStatus outcome;
     QList<DesignPartRec> records;
+    // The export holds the whole board: it goes once it has been read, whatever the read came to
+    // (an export PADS refused half way, a file the parser refused, a board without parts).
+    const auto removeExport = qScopeGuard([&path] { DeleteFileIfExists(path); });
     if (ExportForVerify(app, path, outcome)) {
         std::optional<DesignExportFault> fault;
         records = ReadDecalAttrsFrLayoutFile(path, ignoredAttrs, convertMetric, progress, fault);

@@ -4,6 +4,7 @@
 #include "common/MessageBox.h"
 #include "common/RegistrySettings.h"
 #include "common/RunState.h"
+#include "pads/LayoutDesignScan.h"
 #include "pads/PadsSessionService.h"
 
 #include <QCoreApplication>
@@ -345,6 +346,47 @@ std::optional<QString> OpenDesignFile(PadsDesignApp app)
     return ActiveDocumentFullName(*layout);
 }
 
+// ---- What a design file is ----
+
+std::optional<PadsDesignApp> DesignAppOfFirstLine(const QString& firstLine)
+{
+    if (firstLine.startsWith(QLatin1String("*PADS-LOGIC")) || firstLine.startsWith(QLatin1String("*PADS-POWERLOGIC")))
+        return PadsDesignApp::Logic;
+    if (firstLine.startsWith(QLatin1String("!PADS-")) && LayoutFirstLineRefusal(firstLine).isEmpty())
+        return PadsDesignApp::Layout;
+    return std::nullopt;
+}
+
+QString NotADesignOfAppText(PadsDesignApp app, const QString& firstLine)
+{
+    if (DesignAppOfFirstLine(firstLine) == app)
+        return QString();
+    if (app == PadsDesignApp::Layout && firstLine.startsWith(QLatin1String("!PADS-")))
+        if (const QString refusal = LayoutFirstLineRefusal(firstLine); !refusal.isEmpty())
+            return refusal;
+    return QStringLiteral("Not a %1 design").arg(PadsAppName(app));
+}
+
+QString ReadDesignFirstLine(QIODevice& file)
+{
+    QByteArray first = file.readLine(256);
+    while (first.endsWith('\n') || first.endsWith('\r'))
+        first.chop(1);
+    // The marks are plain ASCII; what follows them is not read.
+    return QString::fromLatin1(first);
+}
+
+std::optional<PadsDesignApp> AsciiDesignAppOfFile(const QString& file)
+{
+    // Only a plain file is read: a pipe or a device would wait for a writer that never comes.
+    if (!QFileInfo(file).isFile())
+        return std::nullopt;
+    QFile read(file);
+    if (!read.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return DesignAppOfFirstLine(ReadDesignFirstLine(read));
+}
+
 std::optional<PadsDesignApp> DesignAppOfFile(const QString& file)
 {
     const QString ending = file.right(4).toLower();
@@ -352,15 +394,7 @@ std::optional<PadsDesignApp> DesignAppOfFile(const QString& file)
         return PadsDesignApp::Logic;
     if (ending == QLatin1String(".pcb"))
         return PadsDesignApp::Layout;
-    QFile read(file);
-    if (!read.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray first = read.readLine(256);
-    if (first.startsWith("*PADS-LOGIC") || first.startsWith("*PADS-POWERLOGIC"))
-        return PadsDesignApp::Logic;
-    if (first.startsWith("!PADS-"))
-        return PadsDesignApp::Layout;
-    return std::nullopt;
+    return AsciiDesignAppOfFile(file);
 }
 
 // ---- Writes go into the design named ----

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 #include <memory>
 #include <optional>
 
@@ -74,10 +76,30 @@ inline PadsDesignApp PadsAppOf(const ILayoutApplication&) { return PadsDesignApp
 // not.
 bool IsSameDesignFile(const QString& a, const QString& b);
 
-// The application that opens a design file: ".sch" PADS Logic and ".pcb" PADS Layout (any letter
-// case), and for any other name the application whose ASCII design the file's first line says it
-// is ("*PADS-LOGIC" or "*PADS-POWERLOGIC" PADS Logic, "!PADS-" PADS Layout), as PADS opens its ASCII
-// designs by their first line. nullopt for anything else, or a file that cannot be read.
+// ---- What a design file is ----
+//
+// The PADS sessions open a design by its first line, whatever its name ends in. That one rule is
+// asked wherever a file is taken for a design: by the sessions when they open one, by the batch
+// load when it looks for designs, and by "Open original file".
+
+// The application whose ASCII design the first line says the file is: "*PADS-LOGIC" or
+// "*PADS-POWERLOGIC" (the older Logic exports) PADS Logic; "!PADS-" PADS Layout, unless the words
+// after its mark name the file something other than a design (LayoutFirstLineRefusal: the netlist
+// PADS Logic writes for PADS Layout). nullopt for any other line.
+std::optional<PadsDesignApp> DesignAppOfFirstLine(const QString& firstLine);
+// Why a file of that first line is no design that `app` opens: "" when it is one; else "Not a PADS
+// Logic design", "Not a PADS Layout design", or the Layout refusal naming what the line says.
+QString NotADesignOfAppText(PadsDesignApp app, const QString& firstLine);
+// The first line of an open file as the rule reads it: at most 255 bytes, its line end taken off.
+QString ReadDesignFirstLine(QIODevice& file);
+// The application whose session opens the file, by its first line; nullopt for a file no session
+// opens as a design, or one that cannot be read.
+std::optional<PadsDesignApp> AsciiDesignAppOfFile(const QString& file);
+
+// The application a design file belongs to, for "Open original file": ".sch" PADS Logic and
+// ".pcb" PADS Layout (any letter case: the kinds of PADS's own design files, whatever they hold),
+// and for any other name the application whose session opens it (AsciiDesignAppOfFile). nullopt
+// for anything else, or a file that cannot be read.
 std::optional<PadsDesignApp> DesignAppOfFile(const QString& file);
 
 // The file of the design open in the application ("" when it is untitled); nullopt when the

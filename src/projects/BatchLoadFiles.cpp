@@ -24,7 +24,7 @@ namespace korvane {
 
 namespace {
 
-void Walk(const QString& folder, const QString& extension, QStringList& found, IProgress* progress,
+void Walk(const QString& folder, PadsDesignApp app, QStringList& found, IProgress* progress,
           const std::function<void()>& pump, QSet<QString>& entered)
 {
     const QDir dir(folder);
@@ -33,8 +33,9 @@ void Walk(const QString& folder, const QString& extension, QStringList& found, I
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (progress)
             progress->SetValue(static_cast<int>(i % 30) + 1);
-        if (files.at(i).right(4).toLower() == extension)
-            found << JoinPath(folder, files.at(i));
+        const QString path = JoinPath(folder, files.at(i));
+        if (AsciiDesignAppOfFile(path) == app)
+            found << path;
         if (pump)
             pump();
     }
@@ -48,7 +49,7 @@ void Walk(const QString& folder, const QString& extension, QStringList& found, I
         if (canonical.isEmpty() || entered.contains(canonical) || !info.isReadable() || !info.isExecutable())
             continue;
         entered.insert(canonical);
-        Walk(sub, extension, found, progress, pump, entered);
+        Walk(sub, app, found, progress, pump, entered);
     }
 }
 
@@ -63,7 +64,7 @@ bool SameSecond(const QVariant& stored, const QDateTime& file)
 
 } // namespace
 
-void CollectDesignFiles(const QString& folder, const QString& extension, QStringList& found, IProgress* progress,
+void CollectDesignFiles(const QString& folder, PadsDesignApp app, QStringList& found, IProgress* progress,
                         const std::function<void()>& pump)
 {
     QSet<QString> entered;
@@ -71,7 +72,7 @@ void CollectDesignFiles(const QString& folder, const QString& extension, QString
     if (canonical.isEmpty())
         return;
     entered.insert(canonical);
-    Walk(folder, extension, found, progress, pump, entered);
+    Walk(folder, app, found, progress, pump, entered);
 }
 
 bool IsPartitionRoot(const QString& path)

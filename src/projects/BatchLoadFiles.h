@@ -6,6 +6,7 @@
 
 #include "common/MessageBox.h"
 #include "common/UiServices.h"
+#include "pads/PadsSessions.h"
 #include "projects/DesignSet.h"
 
 #include <QDateTime>
@@ -24,13 +25,14 @@ struct BatchFileRec {
     bool Linked = false;
 };
 
-// Appends to `found` every file of the tree under `folder` whose last four characters, in lower
-// case, are `extension` (".sch"), depth first: a folder's own files, then its subfolders. Files
-// and subfolders are taken in name order ignoring case; hidden ones count. A folder is entered once
-// by its canonical path, so links leading back into the tree end; folders that cannot be read are
-// skipped. The progress counts 1 to 30 per folder; `pump`, when given, runs after each file and
-// before each subfolder.
-void CollectDesignFiles(const QString& folder, const QString& extension, QStringList& found,
+// Appends to `found` every file of the tree under `folder` that the PADS session of `app` opens as
+// a design, told as the sessions tell it, by the file's first line (AsciiDesignAppOfFile, whatever
+// the name ends in), depth first: a folder's own files, then its subfolders. Files and subfolders
+// are taken in name order ignoring case; hidden ones count; a file that cannot be read is none. A
+// folder is entered once by its canonical path, so links leading back into the tree end; folders
+// that cannot be read are skipped. The progress counts 1 to 30 per folder; `pump`, when given, runs
+// after each file and before each subfolder.
+void CollectDesignFiles(const QString& folder, PadsDesignApp app, QStringList& found,
                         IProgress* progress = nullptr, const std::function<void()>& pump = {});
 
 // A root the search should ask about: a path of the drive-letter form whose part after its first

@@ -98,7 +98,7 @@ QString GetProjFileByExt(bool schematic, qint32 id)
 
 bool ProjectNameListById(qint32 id, QueryTable& table, DbError* err)
 {
-    return ReadQueryTable(adoConn(), QStringLiteral("SELECT DesignProject_name FROM QX_MG_design_table WHERE ID = :id"),
+    return ReadQueryTable(adoConn(), QStringLiteral("SELECT DesignProject_name AS Project FROM QX_MG_design_table WHERE ID = :id"),
                           {{QStringLiteral(":id"), id}}, table, err);
 }
 

@@ -42,11 +42,11 @@ bool SearchProjectNames(const QString& search, QueryTable& table, DbError* err)
 {
     if (search.isEmpty())
         return ReadQueryTable(adoConn(),
-                              QStringLiteral("SELECT DISTINCT DesignProject_name FROM QX_MG_design_table "
+                              QStringLiteral("SELECT DISTINCT DesignProject_name AS Project FROM QX_MG_design_table "
                                              "ORDER BY DesignProject_name"),
                               {}, table, err);
     return ReadQueryTable(adoConn(),
-                          QStringLiteral("SELECT DISTINCT DesignProject_name FROM QX_MG_design_table "
+                          QStringLiteral("SELECT DISTINCT DesignProject_name AS Project FROM QX_MG_design_table "
                                          "WHERE DesignProject_name LIKE :pattern ORDER BY DesignProject_name"),
                           {{QStringLiteral(":pattern"), QStringLiteral("%") + search + QStringLiteral("%")}}, table,
                           err);

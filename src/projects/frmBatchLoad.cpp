@@ -18,6 +18,10 @@ namespace {
 
 const QString kSetting = QStringLiteral("BatchLoadDefaultFolder");
 
+// Where the conversion writes a schematic's ASCII text: beside it, its last four characters
+// replaced by ".txt" (C:\jobs\board.sch gives C:\jobs\board.txt).
+QString AsciiTextPath(const QString& design) { return design.left(design.size() - 4) + QStringLiteral(".txt"); }
+
 } // namespace
 
 frmBatchLoad::frmBatchLoad(const Services& services, QObject* parent)
@@ -93,17 +97,19 @@ void frmBatchLoad::cmdFind_Click()
     m_foundPaths.clear();
     m_files.clear();
     m_rowMap.clear();
-    m_searchedExt = optLogic ? QStringLiteral(".sch") : QStringLiteral(".pcb");
+    m_searchedApp = optLogic ? PadsDesignApp::Logic : PadsDesignApp::Layout;
     m_assoc.clear();
-    CollectDesignFiles(m_rootFolder, m_searchedExt, m_foundPaths, &prg, pumpEvents);
+    CollectDesignFiles(m_rootFolder, *m_searchedApp, m_foundPaths, &prg, pumpEvents);
     prg.SetValue(0);
     prg.SetMax(30);
     lstFiles.Clear();
     emit changed();
     if (m_foundPaths.isEmpty()) {
-        // Other files in the tree (ASCII exports, say) are no designs to this search: name the kind.
-        const QString kind = m_searchedExt == QLatin1String(".sch") ? QStringLiteral("PADS Logic designs (*.sch)")
-                                                                    : QStringLiteral("PADS Layout designs (*.pcb)");
+        // Name what was looked for: the designs the session opens, by their first line.
+        const QString kind = *m_searchedApp == PadsDesignApp::Logic
+                                 ? QStringLiteral("PADS Logic designs (files whose first line begins \"*PADS-LOGIC\" "
+                                                  "or \"*PADS-POWERLOGIC\")")
+                                 : QStringLiteral("PADS Layout designs (files whose first line begins \"!PADS-\")");
         Box(QStringLiteral("No design files found from tree.\r\nSearched for ") + kind + QStringLiteral(" in \"") +
             m_rootFolder + QStringLiteral("\" and its subfolders."));
         return;
@@ -301,7 +307,8 @@ qint32 frmBatchLoad::StoreOpenDesign(const RunRow& row, const QString& source, Q
     return 0;
 }
 
-bool frmBatchLoad::LogicRun(const QList<RunRow>& rows, bool convert, bool& failed, bool& cyan, int& converted, int& none)
+bool frmBatchLoad::LogicRun(const QList<RunRow>& rows, bool convert, bool& failed, bool& cyan, int& converted, int& none,
+                            int& alreadyText)
 {
     std::shared_ptr<ILogicApplication> app;
     if (!GetLogicAppObject(app)) {
@@ -314,6 +321,12 @@ bool frmBatchLoad::LogicRun(const QList<RunRow>& rows, bool convert, bool& faile
             QStringLiteral("Warning!"), MsgButtons::OKCancel) == MsgAnswer::Cancel)
         return false;
     for (const RunRow& row : rows) {
+        // A design whose ASCII text would be written over itself is ASCII text already: the
+        // conversion leaves the file as it is.
+        if (convert && IsSameDesignFile(AsciiTextPath(row.path), row.path)) {
+            ++alreadyText;
+            continue;
+        }
         // A file PADS cannot open is a design not read; nothing of the previous document is read.
         const PadsStatus opened = app->OpenDocument(row.path);
         if (StoppedByUnsavedChanges(opened, row))
@@ -335,7 +348,7 @@ bool frmBatchLoad::LogicRun(const QList<RunRow>& rows, bool convert, bool& faile
             const auto components = document ? document->Components() : nullptr;
             if (components && components->Count() > 0) {
                 // A refused export (demonstration mode, a folder that cannot be written) is no conversion.
-                if (document->ExportASCII(row.path.left(row.path.size() - 4) + QStringLiteral(".txt"), 0).ok) {
+                if (document->ExportASCII(AsciiTextPath(row.path), 0).ok) {
                     lstFiles.SetBold(row.row, true);
                     ++converted;
                 } else {
@@ -430,11 +443,13 @@ void frmBatchLoad::cmdLoad_Click()
     bool cyan = false;
     int converted = 0;
     int none = 0;
+    int alreadyText = 0;
     m_stopped.clear();
     m_waitCancelled = false;
     m_outcome = BatchOutcome();
-    const bool ran = m_searchedExt == QLatin1String(".pcb") ? LayoutRun(rows, convert)
-                                                            : LogicRun(rows, convert, failed, cyan, converted, none);
+    const bool ran = m_searchedApp == PadsDesignApp::Layout
+                         ? LayoutRun(rows, convert)
+                         : LogicRun(rows, convert, failed, cyan, converted, none, alreadyText);
     if (!ran)
         return;
     if (!m_foundPaths.isEmpty()) {
@@ -458,16 +473,19 @@ void frmBatchLoad::cmdLoad_Click()
             report += crlf + QString::number(none) + QStringLiteral(" projects with no components (not converted).");
     } else if (none > 0) {
         report = QStringLiteral("No components in selected projects.");
-    } else {
+    } else if (alreadyText == 0) {
         report = QStringLiteral("0 projects with no components (not converted).");
     }
+    if (convert && alreadyText > 0)
+        report += (report.isEmpty() ? QString() : crlf) + QString::number(alreadyText) +
+                  QStringLiteral(" projects already in ASCII text (not converted).");
     // A Cancel before the run stored or refused anything ends it without a further box.
     if (m_waitCancelled && m_outcome.Processed == 0)
         return;
     if (!m_stopped.isEmpty()) {
         // What the run did before it stopped, in the closing box's own words; a conversion that
         // stopped before its first design has nothing to tell.
-        const bool nothingConverted = convert && converted == 0 && none == 0;
+        const bool nothingConverted = convert && converted == 0 && none == 0 && alreadyText == 0;
         Box(nothingConverted ? m_stopped : m_stopped + crlf + crlf + report, QStringLiteral("Batch load stopped"));
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The batch load frmBatchLoad, "Projects batch load": walks a folder tree for schematics or
-// boards, shows which are stored already, and for each checked file opens it in PADS, reads it and
+// boards (the files the PADS sessions open, told by their first line), shows which are stored already, and for each checked file opens it in PADS, reads it and
 // saves it as a project version, optionally recording the design's companion file; or, in
 // conversion mode, has PADS Logic write each schematic as ASCII text beside it. Registered under
 // "frmBatchLoad". No statement of its own: they are those of projects/BatchLoadFiles.h.
@@ -10,6 +10,7 @@
 #include "common/Services.h"
 #include "common/UiServices.h"
 #include "common/WindowRegistry.h"
+#include "pads/PadsSessions.h"
 #include "pads/PadsStatus.h"
 #include "projects/BatchLoadFiles.h"
 
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace korvane {
 
@@ -35,7 +37,8 @@ public:
 
     // ---- state
     QString RootFolder() const { return m_rootFolder; }
-    QString SearchedExtension() const { return m_searchedExt; }
+    // The application the last search looked for designs of; none before the first search.
+    std::optional<PadsDesignApp> SearchedApp() const { return m_searchedApp; }
     const QStringList& FoundPaths() const { return m_foundPaths; }
     const QList<BatchFileRec>& Files() const { return m_files; }
     const QList<BatchFileRec>& AssociatedFiles() const { return m_assoc; }
@@ -95,7 +98,8 @@ private:
     };
     QList<RunRow> RowsToProcess() const;
     // The runs; false when they stopped before the rows (a message, the demonstration question).
-    bool LogicRun(const QList<RunRow>& rows, bool convert, bool& failed, bool& cyan, int& converted, int& none);
+    bool LogicRun(const QList<RunRow>& rows, bool convert, bool& failed, bool& cyan, int& converted, int& none,
+                  int& alreadyText);
     bool LayoutRun(const QList<RunRow>& rows, bool convert);
     // True, with the run's stop noted, when PADS kept the design it had open because the user
     // would neither save nor discard its unsaved changes.
@@ -111,7 +115,7 @@ private:
 
     Services m_services;
     QString m_rootFolder;
-    QString m_searchedExt;
+    std::optional<PadsDesignApp> m_searchedApp;
     QStringList m_foundPaths;
     QList<BatchFileRec> m_files;
     QList<BatchFileRec> m_assoc;

@@ -158,6 +158,8 @@ void frmDesignVerifyNew::cmdRun_Click()
 
 QString frmDesignVerifyNew::doVerify()
 {
+    // A run that ends early, before PADS is reached too, shows no list or total of the run before it.
+    ClearRunResults(optLogic);
     try {
         if (optLogic && !IsLogicRunning())
             return QStringLiteral("No Logic session detected. Please open your schematic and retry.");

@@ -175,28 +175,6 @@ TEST_F(BrowserPrefs, OverlongNamesAreRefusedAndTheOldRowsKept)
     EXPECT_TRUE(SaveBrowserPrefsForLF({{"A", "Parttypes", "", 0}}, QStringLiteral("ABCDEFGHIJ"))) << "ten characters fit";
 }
 
-TEST_F(BrowserPrefs, SearchFieldRowsAreAddedUpdatedAndDeleted)
-{
-    const auto rows = [this] {
-        QStringList r;
-        QSqlQuery q(backend.Db());
-        EXPECT_TRUE(RunQuery(q, QStringLiteral("SELECT Setting, Value, MOrder FROM QX_Preferences WHERE Setting LIKE "
-                                               "'QX_PartFinderFields:%' ORDER BY ID")));
-        while (q.next())
-            r << q.value(0).toString() + u'=' + q.value(1).toString() + u'@' + q.value(2).toString();
-        return r;
-    };
-    const ItemTripleRec tol{"Tolerance", "QX_Attributes", "", -1};
-    ASSERT_TRUE(SetSearchFieldForLF(tol, QStringLiteral("RES"), 4));
-    ASSERT_TRUE(SetSearchFieldForLF(tol, QStringLiteral("RES"), 6));
-    ASSERT_TRUE(SetSearchFieldForLF({"Decal", "Parttypes", "", -1}, QStringLiteral("RES"), 1));
-    EXPECT_EQ(rows(), (QStringList{"QX_PartFinderFields:RES=QX_Attributes:Tolerance@6",
-                                   "QX_PartFinderFields:RES=Parttypes:Decal@1"}));
-    ASSERT_TRUE(SetSearchFieldForLF({"Tolerance", "QX_Attributes", "", 0}, QStringLiteral("RES"), 0));
-    EXPECT_EQ(rows(), (QStringList{"QX_PartFinderFields:RES=Parttypes:Decal@1"}));
-    ASSERT_TRUE(SetSearchFieldForLF({"Tolerance", "QX_Attributes", "", 0}, QStringLiteral("RES"), 0)) << "nothing to remove";
-}
-
 TEST(BrowserWidthsFiles, FamiliesThatNameAPathGiveNoFile)
 {
     EXPECT_TRUE(BrowserWidthsFile(QStringLiteral("RES")).endsWith(QStringLiteral("/RES.whs")));

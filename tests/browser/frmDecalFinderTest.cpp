@@ -260,6 +260,17 @@ protected:
         QFile::remove(PadsSession::DefaultSessionFile());
         QDir(UserDataFolder() + QStringLiteral("/pads")).removeRecursively();
     }
+    // PADS Logic running with the libraries that draw the decal pictures.
+    void StartLogicWithPictures()
+    {
+        PadsStartOptions options;
+        options.Version = QStringLiteral("9.5");
+        options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
+        ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
+        test::WriteDecalPictureLibraries(dir.filePath(QStringLiteral("libs")),
+                                         options.ProgramFolder + QStringLiteral("/powerlogic.ini"));
+        services.pads.logic = test::PadsAppInfo{};
+    }
 };
 
 TEST_F(DecalFinderWithLogic, TheDecalIsDrawnThroughItsPartType)
@@ -304,18 +315,44 @@ TEST_F(DecalFinderWithLogic, TheDecalIsDrawnThroughItsPartType)
     EXPECT_TRUE(QFileInfo::exists(session.Logic()->DefaultFilePath() + QStringLiteral("/OpenDE1.mcr")));
 }
 
+// A decal that several part types use is drawn through the first that has it first; the list
+// names them in name order, and its current row is the part type drawn: "Show Parttype in kRV"
+// opens the part type the picture and the status name, and another row chosen opens that one.
+TEST_F(DecalFinderWithLogic, ShowParttypeOpensThePartTypeTheDecalIsDrawnThrough)
+{
+    ASSERT_TRUE(backend.ExecScript(
+        QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, `QX_LIBRARY NAME`) VALUES ('PTAA', 'SO14', 'common');")));
+    StartLogicWithPictures();
+    SetWindowOpener(QStringLiteral("frmPartEditor"), [] {
+        auto* form = new frmPartEditor(AppServices());
+        Windows().Load(form);
+        return static_cast<Form*>(form);
+    });
+    finder->Show();
+    QCoreApplication::processEvents();
+
+    finder->DG_RowColChange(RowOf(QStringLiteral("SO14")));
+    ASSERT_EQ(Ptypes(), QStringList({"PTAA", "PTSO"}));
+    EXPECT_EQ(finder->lblStat, QStringLiteral("Showing SO14 using parttype PTSO."));
+    EXPECT_EQ(finder->DGPRow, 1);
+    EXPECT_EQ(finder->lblPtypeToOpen, QStringLiteral("PTSO"));
+    finder->cmdOpenParttype_Click();
+    auto* editor = dynamic_cast<frmPartEditor*>(Windows().Find(QStringLiteral("frmPartEditor")));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->strSelP, QStringLiteral("PTSO"));
+
+    finder->DGP_RowColChange(0);
+    EXPECT_EQ(finder->lblPtypeToOpen, QStringLiteral("PTAA"));
+    finder->cmdOpenParttype_Click();
+    EXPECT_EQ(editor->strSelP, QStringLiteral("PTAA"));
+}
+
 // A decal that shows no picture shows nothing of the decal before either: no part type under the
 // empty picture, none to open or to draw again on a click; a new search result has no current
 // decal at all.
 TEST_F(DecalFinderWithLogic, NothingOfTheDecalBeforeStaysBesideAnEmptyPicture)
 {
-    PadsStartOptions options;
-    options.Version = QStringLiteral("9.5");
-    options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
-    ASSERT_TRUE(session.Start(PadsApp::Logic, options).ok);
-    test::WriteDecalPictureLibraries(dir.filePath(QStringLiteral("libs")),
-                                     options.ProgramFolder + QStringLiteral("/powerlogic.ini"));
-    services.pads.logic = test::PadsAppInfo{};
+    StartLogicWithPictures();
     finder->Show();
     QCoreApplication::processEvents();
     // Used by no part type (the library holds it: it is drawn alone); used only as a later

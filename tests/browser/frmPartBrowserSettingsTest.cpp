@@ -190,18 +190,26 @@ TEST_F(Settings, AnOverlongFamilyIsRefusedWithItsErrorAndNothingStored)
     EXPECT_EQ(services.boxes.Pending(), 0);
 }
 
-TEST_F(Settings, TickingSearchRecordsTheFieldAndLeavesNoMark)
+// The available fields offer no tick: a "Search" mark stored a row that no part of the program
+// reads. A field reaches the working list by its row and ">", as before.
+TEST_F(Settings, TheAvailableFieldsOfferNoTickThatDoesNothing)
 {
     Activate();
-    const int row = Row(form->lstFields, QStringLiteral("QX_Attributes"), QStringLiteral("Tolerance"));
-    form->lstFields.SetChecked(row, true);
-    form->lstFields_ItemCheck(row, true);
-    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT Value || '@' || MOrder FROM QX_Preferences "
-                                                       "WHERE Setting = 'QX_PartFinderFields:default'"))
-                  .toString(),
-              QStringLiteral("QX_Attributes:Tolerance@") + QString::number(row));
-    for (const ListViewItem& item : form->lstFields.Items())
-        EXPECT_FALSE(item.Checked) << item.Text.toStdString();
+    EXPECT_FALSE(form->lstFields.Checkboxes());
+    QStringList headers;
+    for (const ListViewColumn& column : form->lstFields.ColumnHeaders())
+        headers << column.Text;
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Table"), QStringLiteral("Field")}));
+    Select(form->lstFields, QStringLiteral("QX_Attributes"), QStringLiteral("Tolerance"));
+    form->cmdAdd_Click();
+    bool added = false;
+    for (const ListViewItem& item : form->lstSelectedFields.Items())
+        added = added || (item.Text == QStringLiteral("QX_Attributes") && item.ListSubItems.value(0) == QStringLiteral("Tolerance"));
+    EXPECT_TRUE(added);
+    EXPECT_EQ(QueryScalar(backend.Db(), QStringLiteral("SELECT COUNT(*) FROM QX_Preferences WHERE Setting LIKE "
+                                                       "'QX_PartFinderFields:%'"))
+                  .toInt(),
+              0);
 }
 
 TEST_F(Settings, SetForSearchValueStoresTheFamilysAttributeOrRemovesIt)

@@ -119,13 +119,12 @@ TEST_F(DesignReadBackTest, LayoutFixture)
     options.ProgramFolder = dir.filePath(QStringLiteral("pads"));
     ASSERT_TRUE(session.Start(PadsApp::Layout, options).ok);
     const std::shared_ptr<ILayoutApplication> app = session.Layout();
-    ASSERT_TRUE(app && app->OpenDocument(Copy(FixturePath(QStringLiteral("pads/layout-board-variants.asc")),
-                                              QStringLiteral("board.pcb")))
-                           .ok);
+    const QString board = Copy(FixturePath(QStringLiteral("pads/layout-board-variants.asc")), QStringLiteral("board.pcb"));
+    ASSERT_TRUE(app && app->OpenDocument(board).ok);
     QList<DesignPartRec> parts;
     ASSERT_TRUE(ReadLayoutPartsWithAttrs(*app, parts, {}, {}, nullptr));
-    const QList<DesignPartRec> withOptions = test::ExportParts(ReadTextFileToArray(LayoutVerifyExportPath()),
-                                                              QStringLiteral("__"));
+    // The verification's export is gone once read: the options are read from the board's own file.
+    const QList<DesignPartRec> withOptions = test::ExportParts(ReadTextFileToArray(board), QStringLiteral("__"));
     const std::shared_ptr<ILayoutDocument> doc = app->ActiveDocument();
     const std::shared_ptr<ILayoutComponents> components = doc->Components();
     ASSERT_EQ(parts.size(), components->Count());

@@ -269,7 +269,8 @@ TEST_F(LayoutPartAttrsSessionTest, PartsWithAttributesInNaturalOrder)
     PadsStatus status;
     ASSERT_TRUE(ReadLayoutPartsWithAttrs(*app, parts, {}, {}, nullptr, &status));
     EXPECT_TRUE(status.ok);
-    EXPECT_TRUE(QFileInfo::exists(LayoutVerifyExportPath())); // the export stays in place
+    // The export holds the whole board: it goes once it has been read.
+    EXPECT_FALSE(QFileInfo::exists(LayoutVerifyExportPath()));
     EXPECT_EQ(Names(parts, u','), QStringLiteral("H1,Q1,R1,R2,U1,U2"));
     const DesignPartRec* u2 = Find(parts, QStringLiteral("U2"));
     EXPECT_EQ(u2->Parttype, QStringLiteral("7400"));
@@ -285,6 +286,7 @@ TEST_F(LayoutPartAttrsSessionTest, PartsWithAttributesInNaturalOrder)
     EXPECT_EQ(Names(decals, u','), QStringLiteral("H1,Q1,R1,R2,U1 0,U1 1,U1 2,U2 0,U2 1,U2 2"));
     EXPECT_EQ(Attrs(*Find(decals, QStringLiteral("R1"))), QStringLiteral("Height=0.9mm"));
     EXPECT_EQ(Find(decals, QStringLiteral("U2 1"))->Decal, QStringLiteral("SO14"));
+    EXPECT_FALSE(QFileInfo::exists(LayoutVerifyExportPath()));
 }
 
 TEST_F(LayoutPartAttrsSessionTest, AStaleExportIsNeverRead)
@@ -303,6 +305,22 @@ TEST_F(LayoutPartAttrsSessionTest, AStaleExportIsNeverRead)
     WriteBytes(LayoutVerifyExportPath(), ReadBytes(reader));
     EXPECT_TRUE(ReadLayoutPartsWithDecalAttrs(*app, {}, {}, nullptr, &status).isEmpty());
     EXPECT_FALSE(status.ok);
+    EXPECT_FALSE(QFileInfo::exists(LayoutVerifyExportPath())) << "a refused export leaves nothing behind either";
+}
+
+// A board whose export the reader refuses (a board without parts reads none) leaves no export
+// behind: the whole board is no file for the temporary folder to keep.
+TEST_F(LayoutPartAttrsSessionTest, AReadThatGivesNoPartsLeavesNoExportBehind)
+{
+    const auto app = Start();
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(app->OpenDocument(QString()).ok);
+    QList<DesignPartRec> parts;
+    PadsStatus status;
+    EXPECT_FALSE(ReadLayoutPartsWithAttrs(*app, parts, {}, {}, nullptr, &status));
+    EXPECT_FALSE(QFileInfo::exists(LayoutVerifyExportPath()));
+    EXPECT_TRUE(ReadLayoutPartsWithDecalAttrs(*app, {}, {}, nullptr, &status).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(LayoutVerifyExportPath()));
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace korvane;
 using korvane::test::ScriptedMessageBox;
 
@@ -262,4 +264,53 @@ TEST_F(PadsSessionsTest, WindowTitlesOfTheRunningApplicationsAreSeen)
     EXPECT_TRUE(IsSeveralPadsSessions(QStringLiteral("PADS Logic")));
     EXPECT_EQ(PadsRun().strFoundTitles,
               (QStringList{QStringLiteral("Untitled - PADS Logic"), QStringLiteral("*other.sch - PADS Logic")}));
+}
+
+// One rule tells what a design file is, by its first line, as the sessions open designs; "Open
+// original file" also sends PADS's own ".sch" and ".pcb" files to their application, whatever they
+// hold.
+TEST(DesignFileRule, TheFirstLineTellsTheApplicationAndTheEndingTellsPadsOwnFiles)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray firstLine;
+        std::optional<PadsDesignApp> session;  // AsciiDesignAppOfFile
+        std::optional<PadsDesignApp> original; // DesignAppOfFile
+    } cases[] = {
+        {"a.txt", "*PADS-LOGIC-V9.0* DESIGN EXPORT FILE FROM PADS LOGIC V9.5\r\n", PadsDesignApp::Logic, PadsDesignApp::Logic},
+        {"older.txt", "*PADS-POWERLOGIC-V5.0* DESIGN EXPORT FILE\r\n", PadsDesignApp::Logic, PadsDesignApp::Logic},
+        {"OLDER.SCH", "*PADS-POWERLOGIC-V5.0*\n", PadsDesignApp::Logic, PadsDesignApp::Logic},
+        {"binary.SCH", QByteArray("\x00\x01\x02", 3), std::nullopt, PadsDesignApp::Logic},
+        {"binary.pcb", QByteArray("\x00\x01\x02", 3), std::nullopt, PadsDesignApp::Layout},
+        {"board.asc", "!PADS-POWERPCB-V9.5-MILS! DESIGN DATABASE ASCII FILE 1.0\r\n", PadsDesignApp::Layout,
+         PadsDesignApp::Layout},
+        {"bare.asc", "!PADS-POWERPCB-V9.5-MILS!\r\n", PadsDesignApp::Layout, PadsDesignApp::Layout},
+        {"netlist.asc", "!PADS-POWERPCB-V9.0-MILS! NETLIST FILE FROM PADS LOGIC V9.5\r\n", std::nullopt, std::nullopt},
+        {"parts.p", "*PADS-LIBRARY-PART-TYPES-V9*\r\n", std::nullopt, std::nullopt},
+        {"notes.txt", "PADS-LOGIC\r\n", std::nullopt, std::nullopt},
+        {"empty.txt", QByteArray(), std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.firstLine + "rest of the file\r\n");
+        out.close();
+        EXPECT_EQ(AsciiDesignAppOfFile(file), c.session);
+        EXPECT_EQ(DesignAppOfFile(file), c.original);
+    }
+    EXPECT_EQ(AsciiDesignAppOfFile(dir.filePath(QStringLiteral("missing.txt"))), std::nullopt);
+    EXPECT_EQ(AsciiDesignAppOfFile(dir.path()), std::nullopt) << "a folder is no design";
+    // A pipe is not opened: reading it would wait for a writer.
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe.txt")));
+    if (::mkfifo(fifo.constData(), 0600) == 0)
+        EXPECT_EQ(AsciiDesignAppOfFile(QFile::decodeName(fifo)), std::nullopt);
+    EXPECT_EQ(NotADesignOfAppText(PadsDesignApp::Layout, QStringLiteral("*PADS-LOGIC-V9.0*")),
+              QStringLiteral("Not a PADS Layout design"));
+    EXPECT_EQ(NotADesignOfAppText(PadsDesignApp::Layout,
+                                  QStringLiteral("!PADS-POWERPCB-V9.0-MILS! NETLIST FILE FROM PADS LOGIC V9.5")),
+              QStringLiteral("Not a PADS Layout design: the file is a \"NETLIST FILE FROM PADS LOGIC V9.5\""));
+    EXPECT_EQ(NotADesignOfAppText(PadsDesignApp::Logic, QStringLiteral("*PADS-POWERLOGIC-V5.0*")), QString());
 }

@@ -130,6 +130,13 @@ protected:
     {
         WriteBytes(target, ReadBytes(FixturePath(fixture)));
     }
+    // A copy of the design fixture cut off before its "*END*" line: a design by its first line,
+    // which the session refuses to open.
+    static void CutOff(const QString& fixture, const QString& target)
+    {
+        const QByteArray bytes = ReadBytes(FixturePath(fixture));
+        WriteBytes(target, bytes.left(bytes.lastIndexOf("*END*")));
+    }
     // Searches `root` with the application chosen.
     void Search(bool logic = true)
     {

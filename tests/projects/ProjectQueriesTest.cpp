@@ -40,7 +40,7 @@ TEST_F(ProjectQueriesTest, ProjectListsAndSearch)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(SearchProjectNames(c.search, t));
-        EXPECT_EQ(t.columns, QStringList{"DesignProject_name"});
+        EXPECT_EQ(t.columns, QStringList{"Project"}) << "headed as the list before a search";
         EXPECT_EQ(Column(t), c.names) << c.search.toStdString();
     }
 }

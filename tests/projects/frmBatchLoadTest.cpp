@@ -90,33 +90,36 @@ TEST_F(frmBatchLoadTest, TheWalkListsEachFolderBeforeItsSubfoldersOnce)
     Search();
     EXPECT_EQ(RowTexts(), (QStringList{root + "/A.SCH", root + "/b.sch", root + "/sub/e.sch"}))
         << "not c.sch.bak or d.pcb; the link back to the root is not walked";
-    EXPECT_EQ(form->SearchedExtension(), ".sch");
+    EXPECT_EQ(form->SearchedApp(), PadsDesignApp::Logic);
     EXPECT_EQ(form->prg.Value(), 0);
 
     // Layout chosen afterwards: the caption changes, the rows stay.
     form->optLayout_Click();
     EXPECT_EQ(form->chkLinkCaption, "Link Logic file");
     EXPECT_EQ(form->lstFiles.Count(), 3);
-    EXPECT_EQ(form->SearchedExtension(), ".sch");
+    EXPECT_EQ(form->SearchedApp(), PadsDesignApp::Logic);
     form->cmdFind_Click();
     EXPECT_EQ(RowTexts(), QStringList{root + "/d.pcb"});
 }
 
 TEST_F(frmBatchLoadTest, NothingFoundAndNoRoot)
 {
-    // A tree of ASCII exports holds no design of either kind; the box names the kind looked for.
-    test::WriteBytes(path("none/board.asc"), "!PADS-POWERPCB-V9.5-MILS! DESIGN DATABASE ASCII FILE 1.0\r\n");
-    test::WriteBytes(path("none/sub/schematic.asc"), "*PADS-LOGIC-V9.0*\r\n");
+    // A tree of files that neither session opens as a design; the box names what was looked for.
+    test::WriteBytes(path("none/netlist.asc"), "!PADS-POWERPCB-V9.0-MILS! NETLIST FILE FROM PADS LOGIC V9.5\r\n");
+    test::WriteBytes(path("none/sub/parts.p"), "*PADS-LIBRARY-PART-TYPES-V9*\r\n");
+    test::WriteBytes(path("none/sub/binary.sch"), QByteArray("\x00\x01PADS", 6));
     dialogs.Expect(test::FileDialogKind::Folder, path("none"));
     acting.Expect(MsgAnswer::OK);
     form->cmdBrowse_Click();
-    EXPECT_EQ(acting.Texts(), QStringList{"No design files found from tree.\r\nSearched for PADS Logic designs (*.sch) in \"" +
+    EXPECT_EQ(acting.Texts(), QStringList{"No design files found from tree.\r\nSearched for PADS Logic designs (files "
+                                          "whose first line begins \"*PADS-LOGIC\" or \"*PADS-POWERLOGIC\") in \"" +
                                           path("none") + "\" and its subfolders. | "});
     EXPECT_EQ(form->lstFiles.Count(), 0);
     form->optLayout_Click();
     acting.Expect(MsgAnswer::OK);
     form->cmdFind_Click();
-    EXPECT_EQ(acting.Texts().last(), "No design files found from tree.\r\nSearched for PADS Layout designs (*.pcb) in \"" +
+    EXPECT_EQ(acting.Texts().last(), "No design files found from tree.\r\nSearched for PADS Layout designs (files whose "
+                                     "first line begins \"!PADS-\") in \"" +
                                          path("none") + "\" and its subfolders. | ");
     EXPECT_EQ(form->lstFiles.Count(), 0);
     form->optLogic_Click();
@@ -451,9 +454,10 @@ TEST_F(frmBatchLoadTest, TheClosingBoxSaysHowManyOfHowManyWereStoredAndWhyTheOth
     Design("projects/board.sch", schematics + "/a.sch");
     Design("projects/empty.sch", schematics + "/b.sch");
     Design("projects/board.sch", schematics + "/c.sch");
-    // A schematic and a board that PADS cannot open: named among the designs not stored.
-    test::WriteBytes(schematics + "/d.sch", "no PADS design\r\n");
-    test::WriteBytes(boards + "/zbad.pcb", "no PADS board\r\n");
+    // A schematic and a board that PADS cannot open (cut off before their "*END*" line; found by their
+    // first line): named among the designs not stored.
+    CutOff("projects/board.sch", schematics + "/d.sch");
+    CutOff("pads/layout-board.asc", boards + "/zbad.pcb");
     const QString noComponents = ": it holds no components.";
     const QString noPartTypes = ": The parts of the board \"" + boards +
                                 "/noparttypes.pcb\" could not be read. Error 5: The export holds no part types "
@@ -608,7 +612,7 @@ TEST_F(frmBatchLoadTest, ARunOverADesignWithUnsavedChangesAsksAndOnCancelLeavesI
 TEST_F(frmBatchLoadTest, ACancelledWaitStopsTheRunAndSaysWhatWasDoneBefore)
 {
     const QString schematics = path(QStringLiteral("waits"));
-    test::WriteBytes(schematics + "/a.sch", "no PADS design\r\n");
+    CutOff("projects/board.sch", schematics + "/a.sch");
     Design("projects/board.sch", schematics + "/b.sch");
     Design("projects/board.sch", schematics + "/c.sch");
     RunApp(PadsApp::Logic);

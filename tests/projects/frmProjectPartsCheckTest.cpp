@@ -208,6 +208,7 @@ TEST_F(frmProjectPartsCheckTest, TheProjectButtonShowsTheVersionInTheBrowser)
     EXPECT_EQ(browser->txbSelRev, "1");
     ASSERT_EQ(browser->DGProj.rows.size(), 1);
     EXPECT_EQ(browser->DGProj.rows.first().value(0).toString(), "P4");
+    EXPECT_EQ(browser->DGProj.columns, QStringList{"Project"}) << "headed as the browser's own list, not by the column";
 }
 
 TEST_F(frmProjectPartsCheckTest, OpeningTheDesignByDesignator)

@@ -99,6 +99,29 @@ protected:
         }
         form->lstVariants_ItemClick(entries.size() == 1 ? Row(form->lstVariants, entries.first()) : last);
     }
+    // A writable copy of the design fixture with one designator's line renamed (`from` and `to`
+    // begin with "\n" and keep the line's width).
+    QString CopyRenaming(const QString& fixture, const QString& name, const QByteArray& from, const QByteArray& to)
+    {
+        const QString design = CopyFixture(fixture, name);
+        QByteArray bytes = test::ReadBytes(design);
+        EXPECT_TRUE(bytes.contains(from)) << from.constData();
+        bytes.replace(from, to);
+        test::WriteBytes(design, bytes);
+        return design;
+    }
+    // Runs the "TXT" report of the master list, "Sort by Refdes" left off, into `folder`/`file`.
+    void RunTxtReport(const QString& folder, const QString& file)
+    {
+        form->Form_Activate();
+        SelectReport(QStringLiteral("TXT"));
+        SelectVariants({QStringLiteral("Master List")});
+        form->chkAutonaming = false;
+        form->txbSaveFolder = folder;
+        form->txtOutputFile = file;
+        ASSERT_FALSE(form->chkRefdesSort);
+        form->cmdRunnew_Click();
+    }
     // The schematic with the design fields Project KV-7 and Rev C2 and the variants PROTO and LITE.
     void OpenLogicDesign()
     {
@@ -303,11 +326,8 @@ TEST_F(ReportWriterTest, OneDesignIsReportedInOneOrderFromLogicAndFromItsStoredV
     Pref("AVAttrName", QStringLiteral("Variants"));
     Pref("VarDisplayParttype", QStringLiteral("VT"));
     // The loader's schematic with R1 renamed R10, its field kept as wide: R10 and R2.
-    const QString design = CopyFixture(QStringLiteral("pads/logic-loader.txt"), QStringLiteral("order.sch"));
-    QByteArray bytes = test::ReadBytes(design);
-    ASSERT_TRUE(bytes.contains("\nR1           RES-10K"));
-    bytes.replace("\nR1           RES-10K", "\nR10          RES-10K");
-    test::WriteBytes(design, bytes);
+    const QString design = CopyRenaming(QStringLiteral("pads/logic-loader.txt"), QStringLiteral("order.sch"),
+                                        "\nR1           RES-10K", "\nR10          RES-10K");
     Open(PadsApp::Logic, design);
 
     ResetMgDesign();
@@ -322,16 +342,7 @@ TEST_F(ReportWriterTest, OneDesignIsReportedInOneOrderFromLogicAndFromItsStoredV
     ResetMgDesign();
 
     QTemporaryDir out;
-    const auto report = [&](const QString& file) {
-        form->Form_Activate();
-        SelectReport(QStringLiteral("TXT"));
-        SelectVariants({QStringLiteral("Master List")});
-        form->chkAutonaming = false;
-        form->txbSaveFolder = out.path();
-        form->txtOutputFile = file;
-        ASSERT_FALSE(form->chkRefdesSort);
-        form->cmdRunnew_Click();
-    };
+    const auto report = [&](const QString& file) { RunTxtReport(out.path(), file); };
     const auto designators = [](const QList<DesignPartRec>& parts) {
         QStringList refDeses;
         for (const DesignPartRec& p : parts)
@@ -352,6 +363,28 @@ TEST_F(ReportWriterTest, OneDesignIsReportedInOneOrderFromLogicAndFromItsStoredV
     ASSERT_TRUE(logicText.contains("R10") && storedText.contains("R10"));
     EXPECT_LT(logicText.indexOf("R2"), logicText.indexOf("R10"));
     EXPECT_LT(storedText.indexOf("R2"), storedText.indexOf("R10"));
+}
+
+// A board's parts reach the report in natural designator order, as the Logic road and the stored
+// version give them, not in the board's own order (U10, U2, R1 ...).
+TEST_F(ReportWriterTest, ABoardIsReportedInNaturalDesignatorOrder)
+{
+    const QString board = CopyRenaming(QStringLiteral("pads/layout-board.asc"), QStringLiteral("order.asc"),
+                                       "\nU1              7400 ", "\nU10             7400 ");
+    Open(PadsApp::Layout, board);
+    form->optLayout_Click();
+    form->cmdReload_Click();
+    QStringList refDeses;
+    for (const DesignPartRec& p : ReportRun().ReportParts)
+        refDeses << p.RefDes;
+    EXPECT_EQ(refDeses, (QStringList{"H1", "Q1", "R1", "R2", "U2", "U10"}));
+
+    QTemporaryDir out;
+    RunTxtReport(out.path(), QStringLiteral("board.txt"));
+    const QByteArray text = test::ReadBytes(out.filePath(QStringLiteral("board.txt")));
+    ASSERT_TRUE(text.contains("U10")) << text.constData();
+    EXPECT_LT(text.indexOf("R1"), text.indexOf("U2"));
+    EXPECT_LT(text.indexOf("U2"), text.indexOf("U10"));
 }
 
 TEST_F(ReportWriterTest, WithoutPadsLogicNothingIsLoadedAndTheOldSourceIsGone)

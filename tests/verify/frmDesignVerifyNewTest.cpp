@@ -191,6 +191,28 @@ TEST_F(frmDesignVerifyNewTest, EveryListAndTotalIsTheRunsShownOrMarked)
             EXPECT_EQ(form->lblTotalNewLaD, "Total New: 1");
         }
     }
+
+    // The application of the run not running: the lists of the run before go too.
+    OpenLogicDesign();
+    form->optLogic = true;
+    form->optLayout = false;
+    Run();
+    ASSERT_FALSE(Texts(form->lstNotInLibrary).isEmpty());
+    ASSERT_TRUE(session.Quit(PadsApp::Layout).ok);
+    form->optLogic = false;
+    form->optLayout = true;
+    EXPECT_EQ(Run(), QStringLiteral("No Layout session detected. Please open your layout and retry."));
+    EXPECT_TRUE(Texts(form->lstNotInLibrary).isEmpty());
+    EXPECT_TRUE(Texts(form->lstLayoutDecals).isEmpty());
+    EXPECT_EQ(form->lblTotalNewPD, "Total:");
+    EXPECT_EQ(form->lblTotalNewLaD, "Total:");
+    EXPECT_EQ(form->lblTotalNewLD, "Earlier Logic run: 1") << "a board has no Logic decals";
+    ASSERT_TRUE(session.Quit(PadsApp::Logic).ok);
+    form->optLogic = true;
+    form->optLayout = false;
+    EXPECT_EQ(Run(), QStringLiteral("No Logic session detected. Please open your schematic and retry."));
+    EXPECT_TRUE(Texts(form->lstDecals).isEmpty());
+    EXPECT_EQ(form->lblTotalNewLD, "Total:");
 }
 
 TEST_F(frmDesignVerifyNewTest, NothingMissingIsSaidSo)

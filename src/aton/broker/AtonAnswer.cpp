@@ -104,6 +104,12 @@ AtonAnswer FailedAtonAnswer(const QString& reason)
     return answer;
 }
 
+QString BrokerFailureText(const AtonAnswer& answer)
+{
+    const QString why = answer.parseErrorText.isEmpty() ? QStringLiteral("no answer") : answer.parseErrorText;
+    return QStringLiteral("Aton broker failure: ") + why + QLatin1Char('.');
+}
+
 QString AtonNodeText(const QDomNode& node)
 {
     if (node.isElement())

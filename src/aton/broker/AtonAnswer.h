@@ -39,6 +39,9 @@ inline constexpr int kMaxAtonAnswerDepth = kMaxXmlDepth;
 AtonAnswer ParseAtonAnswer(const QByteArray& body);
 // The answer of a load that failed for the given reason.
 AtonAnswer FailedAtonAnswer(const QString& reason);
+// The status text of an answer that never loaded: "Aton broker failure: " + why (the HTTP status and
+// its text, the connection error, or why the body is not readable XML) + ".".
+QString BrokerFailureText(const AtonAnswer& answer);
 
 // The text of an element or any other node: the element's text content, a text node's data.
 QString AtonNodeText(const QDomNode& node);

@@ -19,6 +19,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <utility>
+
 namespace korvane {
 
 krvAtonsvr::krvAtonsvr(AtonRun& run, const Services& services, QObject* parent)
@@ -158,6 +160,7 @@ void krvAtonsvr::LoadFinished(int status, const QString& reasonPhrase, const QSt
                               const QByteArray& body)
 {
     // The reason of a failed load names what happened, for the handlers' status texts and boxes.
+    m_loadFailed = status >= 400 || !transportError.isEmpty();
     if (status >= 400) {
         const QString phrase = reasonPhrase.trimmed();
         XMLDOM = FailedAtonAnswer(QStringLiteral("HTTP status %1").arg(status)
@@ -197,6 +200,7 @@ void krvAtonsvr::TimedOut()
     if (!self || m_released || serial != m_requestSerial)
         return;
     XMLDOM = FailedAtonAnswer(QStringLiteral("time-out"));
+    m_loadFailed = true;
     m_endRunAfterDispatch = CurrentRun().blnEndWhenDone;
     XMLDom_onreadystatechange(4);
 }
@@ -209,8 +213,10 @@ void krvAtonsvr::XMLDom_onreadystatechange(int readyState)
         return;
     bool endRun = m_endRunAfterDispatch;
     m_endRunAfterDispatch = false;
+    // A load that failed says what went wrong, never that an answer came; the handlers may say more.
+    const bool failed = std::exchange(m_loadFailed, false);
 
-    SetDocStatus(QStringLiteral("Response received from Aton, processing..."), true);
+    SetDocStatus(failed ? BrokerFailureText(XMLDOM) : QStringLiteral("Response received from Aton, processing..."), true);
 
     // A handler may send the next request (replacing XMLDOM) or release this client; it works on
     // its own copy of the answer and the client stays until control is back in the event loop.
@@ -219,11 +225,13 @@ void krvAtonsvr::XMLDom_onreadystatechange(int readyState)
     if (kind == QLatin1String("GetLib")) {
         // The library data request is answered by the file Aton writes; the answer is not read.
     } else if (kind == QLatin1String("OpenMain")) {
-        SetDocStatus(QStringLiteral("Request sent."), false);
+        if (!failed)
+            SetDocStatus(QStringLiteral("Request sent."), false);
     } else if (kind == QLatin1String("LoadPDF") || kind == QLatin1String("LoadAsciiZip")) {
-        SetDocStatus(kind == QLatin1String("LoadPDF") ? QStringLiteral("Waiting response from Aton for pdf...")
-                                                      : QStringLiteral("Waiting response from Aton for ascii zip..."),
-                     true);
+        if (!failed)
+            SetDocStatus(kind == QLatin1String("LoadPDF") ? QStringLiteral("Waiting response from Aton for pdf...")
+                                                          : QStringLiteral("Waiting response from Aton for ascii zip..."),
+                         true);
         // The import answers of a release: the release chain sends its next request from here.
         if (const AtonAnswerHandler handler = m_run.AnswerHandler(kind))
             handler(*this, answer);

@@ -162,6 +162,7 @@ private:
     QString m_pendingUrl;
     int m_timeoutSeconds = kAtonDefaultTimeoutSeconds;
     bool m_endRunAfterDispatch = false;
+    bool m_loadFailed = false;   // the answer being dispatched never loaded (HTTP error, no connection, time-out)
     bool m_released = false;     // Release was called: nothing more is dispatched
     quint64 m_requestSerial = 0; // counts the requests started, so a late step knows it was replaced
 

@@ -25,12 +25,6 @@ using namespace aton_requests;
 
 bool IsTimedOutAnswer(const AtonAnswer& answer) { return answer.parseError && answer.parseErrorText == kTimedOutReason; }
 
-QString BrokerFailureText(const AtonAnswer& answer)
-{
-    const QString why = answer.parseErrorText.isEmpty() ? QStringLiteral("no answer") : answer.parseErrorText;
-    return QStringLiteral("Aton broker failure: ") + why + QLatin1Char('.');
-}
-
 void InstallAtonRequestHandlers(AtonRun& run)
 {
     run.RegisterAnswerHandler(kRegisterDoc, [](krvAtonsvr& client, const AtonAnswer& answer) {

@@ -30,9 +30,6 @@ void InstallAtonRequestHandlers(AtonRun& run);
 
 // True for the answer the client hands on after a request timed out.
 bool IsTimedOutAnswer(const AtonAnswer& answer);
-// The status text of an answer that never loaded: "Aton broker failure: " + why (the HTTP status and
-// its text, the connection error, or why the body is not readable XML) + ".".
-QString BrokerFailureText(const AtonAnswer& answer);
 
 class AtonRequests {
 public:

@@ -85,7 +85,6 @@ void frmAddNewPartviaAton::Form_Activate()
             return;
         }
     }
-    Caption = Backend::strDBStatus.isEmpty() ? QStringLiteral("PADS-Aton Interface") : Backend::strDBStatus;
 
     lstLib.clear();
     QList<LibFileRec> libs;

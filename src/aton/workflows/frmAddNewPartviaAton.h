@@ -46,7 +46,8 @@ public:
     bool newControlsEnabled = true;
     // The "Aton call" label and txbCall.
     bool callVisible = false;
-    // The window's height in twips: 12000 in debug mode, 6400 otherwise (width 9200).
+    // The window's height in twips: 12000 in debug mode, 6400 otherwise (width 9200); the view
+    // takes no more than the screen holds.
     int heightTwips = 6400;
 
     void Form_Load();

@@ -94,8 +94,9 @@ void frmAtonFileList::Form_Load()
     CurrentRun().blnDebug = chkDebug;
     chkUseVer = AtonSetting(QStringLiteral("AtonUseVer")) == QLatin1String("1");
     m_versionFlag = chkUseVer;
-    chkIgnorecase = AtonSetting(QStringLiteral("AtonIgnoreCase")) == QLatin1String("1");
-    CurrentRun().blnAtonIgnoreCase = chkIgnorecase;
+    // The stored switch is read as before; the comparison matches attribute names letter case aside
+    // whatever it says, so the window no longer offers it.
+    CurrentRun().blnAtonIgnoreCase = AtonSetting(QStringLiteral("AtonIgnoreCase")) == QLatin1String("1");
     Getlist();
     m_loading = false;
     Redraw();
@@ -239,15 +240,6 @@ void frmAtonFileList::chkUseVer_Click(bool ticked)
         SetAtonSetting(QStringLiteral("AtonUseVer"), QStringLiteral("0"));
         m_versionFlag = false;
     }
-}
-
-void frmAtonFileList::chkIgnorecase_Click(bool ticked)
-{
-    chkIgnorecase = ticked;
-    if (m_loading)
-        return;
-    SetAtonSetting(QStringLiteral("AtonIgnoreCase"), ticked ? QStringLiteral("1") : QStringLiteral("0"));
-    CurrentRun().blnAtonIgnoreCase = ticked;
 }
 
 void frmAtonFileList::chkDebug_Click(bool ticked)

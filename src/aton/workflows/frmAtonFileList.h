@@ -50,7 +50,6 @@ public:
     bool txbBlockVisible = true;   // the block box and its label "Parts/block"
     bool chkUseVer = false;
     bool chkUpdate = false;
-    bool chkIgnorecase = false;
     bool chkDebug = false;
     QString cmdUpdateCaption = QStringLiteral("Compare PADS library");
     // The row of the sort: 0 by name, 2 by the hidden sort key; `sorted` once a heading was clicked.
@@ -87,7 +86,6 @@ public:
     // ---- events
     void lstFilelist_ColumnClick(int column); // 0-based
     void chkUseVer_Click(bool ticked);
-    void chkIgnorecase_Click(bool ticked);
     void chkDebug_Click(bool ticked);
     void chkUpdate_Click(bool ticked);
     void chkRequestbyList_Click(bool ticked);

@@ -234,6 +234,8 @@ void frmDecalFinderView::Redraw()
         m_Option1[i]->setChecked(m_form->Option1 == i);
     if (m_form->DGRow >= 0 && m_form->DGRow < m_DG->rowCount() && m_DG->currentRow() != m_form->DGRow)
         m_DG->setCurrentCell(m_form->DGRow, 0);
+    if (m_form->DGPRow >= 0 && m_form->DGPRow < m_DGP->rowCount() && m_DGP->currentRow() != m_form->DGPRow)
+        m_DGP->setCurrentCell(m_form->DGPRow, 0);
     m_lblStat->setText(m_form->lblStat);
     m_lblPtypeToOpen->setText(m_form->lblPtypeToOpen);
     m_P2->setVisible(m_form->P2Visible);

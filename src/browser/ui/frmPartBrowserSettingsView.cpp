@@ -190,17 +190,6 @@ frmPartBrowserSettingsView::frmPartBrowserSettingsView(frmPartBrowserSettings* f
     });
     m_lstLFs->installEventFilter(this);
     m_lstLFSs->installEventFilter(this);
-    // A tick the user made reaches the handler with the item's new state.
-    connect(m_lstFields, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        if (Syncing() || column != 0 || !m_form)
-            return;
-        const int row = m_lstFields->indexOfTopLevelItem(item);
-        if (!m_form->lstFields.IsValidRow(row))
-            return;
-        const bool checked = item->checkState(0) == Qt::Checked;
-        if (checked != m_form->lstFields.Item(row).Checked)
-            m_form->lstFields_ItemCheck(row, checked);
-    });
 
     const auto on = [this](QPushButton* button, void (frmPartBrowserSettings::*handler)()) {
         ForwardToForm(button, &QPushButton::clicked, this, m_form, handler);

@@ -84,6 +84,11 @@ void frmUpdateLib::Form_Activate()
         Form_Load();
     Label7.clear();
     txbTblNmVisible = bLoaddata;
+    ReadIndexAttr();
+}
+
+void frmUpdateLib::ReadIndexAttr()
+{
     strLibIdxAttr = GetPrefValue(QStringLiteral("UpdLibIdxAttribute"));
     txbCurrentIndex = strLibIdxAttr;
     // General Settings may have set the attribute, or moved it into the main table, meanwhile.
@@ -272,6 +277,9 @@ void frmUpdateLib::vbG_CellClick(int row, int column)
 
 void frmUpdateLib::SetIndexFrAttrs()
 {
+    // General Settings calls this after its Set: the main table may hold the index attribute now,
+    // and rows loaded before can run without another load.
+    ReadIndexAttr();
     const QStringList candidates = GetPtypeAttrColumns();
     Form* selector = LoadWindow(QStringLiteral("frmIndexSelector"));
     if (!selector)
@@ -280,6 +288,7 @@ void frmUpdateLib::SetIndexFrAttrs()
     if (auto* api = dynamic_cast<frmIndexSelectorApi*>(selector))
         api->ShowList(candidates);
     selector->Show();
+    selector->SetFocus();
 }
 
 void frmUpdateLib::RetVal(const QStringList& names)
@@ -550,9 +559,13 @@ void frmUpdateLib::cmdRun_Click()
         MsgBox(QStringLiteral("You need an Excel session."), MsgButtons::OK, QStringLiteral("No Excel session?"));
         return;
     }
-    if (IDesktopService* desktop = m_services.desktop ? m_services.desktop : DesktopService())
-        OpenWithDefaultProgramOrSay(desktop, workbookPath);
-    MsgBox(QStringLiteral("See the report '") + textPath + QStringLiteral("' open in Excel."));
+    IDesktopService* desktop = m_services.desktop ? m_services.desktop : DesktopService();
+    // A workbook the default program did not open has been said so, naming it: the text report is
+    // named, not said to be open.
+    if (desktop && OpenWithDefaultProgramOrSay(desktop, workbookPath))
+        MsgBox(QStringLiteral("See the report '") + textPath + QStringLiteral("' open in Excel."));
+    else
+        MsgBox(QStringLiteral("See the report '") + textPath + QStringLiteral("'."));
     prg.SetValue(0);
     emit changed();
 }

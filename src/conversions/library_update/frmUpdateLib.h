@@ -91,6 +91,9 @@ public:
     void Form_Activate() override;
     void Form_Unload() override;
     void Form_Resize(int width, int height);
+    // The window comes back to the user (activated, or General Settings has run its Set): the
+    // library index attribute is read again, and loaded rows it now lets run enable Run.
+    void ReadIndexAttr();
     void cmdPreview_Click();
     void vbG_CellClick(int row, int column);
     bool CheckTitleCells(int titlesRow);

@@ -209,6 +209,22 @@ void frmCrosslink::cmdPair_Click()
     emit changed();
 }
 
+namespace {
+
+// Closing a crosslink window unloads it and brings back the window it was opened from.
+void CloseCrosslinkWindow(Form& window)
+{
+    if (IsFormValid(window.frmCaller)) {
+        window.frmCaller->Show();
+        window.frmCaller->SetFocus();
+    }
+    Windows().Unload(&window);
+}
+
+} // namespace
+
+void frmCrosslink::cmdClose_Click() { CloseCrosslinkWindow(*this); }
+
 void frmCrosslink::Form_Resize(int width, int height)
 {
     DataGrid1Height = std::max(height, kMinHeight) - 6500;
@@ -287,6 +303,8 @@ void frmCrosslinkMaintenance::cmdUnpair_Click()
     sParttype.clear();
     emit changed();
 }
+
+void frmCrosslinkMaintenance::cmdClose_Click() { CloseCrosslinkWindow(*this); }
 
 void frmCrosslinkMaintenance::Form_Resize(int width, int height)
 {

@@ -68,6 +68,9 @@ public:
     void cmdSetExtFilter_Click();
     void cmdRemoveExtFilter_Click();
     void cmdPair_Click();
+    // "Close": the window is unloaded, as closing it from its frame does, and the window that
+    // opened it comes to the front.
+    void cmdClose_Click();
     void Form_Resize(int width, int height);
 
 private:
@@ -106,6 +109,8 @@ public:
     void lstL_Click(int row);
     void dgCrosslinks_SelChange(int row);
     void cmdUnpair_Click();
+    // "Close": as for the Crosslinks window.
+    void cmdClose_Click();
     void Form_Resize(int width, int height);
 
 private:

@@ -210,6 +210,8 @@ void frmRemap::cmdSetIndexFrAttrs_Click()
     selector->frmCaller = this;
     api->ShowList(GetParttypesUserFieldNames());
     selector->Show();
+    // The picker comes up in front of this window, not behind it.
+    selector->SetFocus();
 }
 
 void frmRemap::RetVal(const QStringList& names)
@@ -457,7 +459,10 @@ void frmRemap::FindRemapPtypes()
     CurrentRun().strRemapAttribute = strRemapAttr;
     CurrentRun().strRemapIdxAttribute = strIdxAttr;
     if (strRemapAttr.isEmpty()) {
-        MsgBox(QStringLiteral("No Remap attribute name defined. Please check and retry."), MsgButtons::OK, noName);
+        // The window shows the attribute but cannot take it: it is set in General Settings.
+        MsgBox(QStringLiteral("No Remap attribute name defined. Please set it in Settings > General Settings, "
+                              "\"Remap Attribute\", and retry."),
+               MsgButtons::OK, noName);
         return;
     }
     if (strIdxAttr.isEmpty()) {

@@ -65,13 +65,8 @@ void frmLibSettings::ReadLibPathsFromIni(bool bDisp)
     if (IniFilePath.isEmpty())
         SetINis();
     std::shared_ptr<ILogicApplication> logic;
-    if (!IniFilePath.isEmpty() && FileExists(IniFilePath)) {
+    if (ReadIniLists(true)) {
         txbINI = IniFilePath;
-        const QString tag = QStringLiteral("ReadLibPathsFromIni,LoadChecks");
-        const QStringList lines = ReadFileToArray(IniFilePath, tag);
-        IniTextPage = PageOfFileText(IniFilePath, lines.join(u'\n'));
-        IniLibArr = GetLibPFrINI(lines, tag, true, false, IniSynFound, IniSynValue);
-        IniLogFams = GetLogFamFrINI(lines, QStringLiteral("LoadChecks"), IniLibDir);
         if (bDisp)
             txbStatus.clear();
     } else if (GetLogicApp(logic) && logic) {
@@ -82,6 +77,19 @@ void frmLibSettings::ReadLibPathsFromIni(bool bDisp)
         MsgBox(QStringLiteral("Failed to recognize INI file. No Logic running. Please launch and retry."), MsgButtons::OK,
                QStringLiteral("No Logic?"));
     }
+}
+
+bool frmLibSettings::ReadIniLists(bool noteMissing)
+{
+    if (IniFilePath.isEmpty() || !FileExists(IniFilePath))
+        return false;
+    const QString tag = QStringLiteral("ReadLibPathsFromIni,LoadChecks");
+    const QStringList lines = ReadFileToArray(IniFilePath, tag);
+    IniTextPage = PageOfFileText(IniFilePath, lines.join(u'\n'));
+    QStringList missing;
+    IniLibArr = GetLibPFrINI(lines, tag, true, false, IniSynFound, IniSynValue, noteMissing ? nullptr : &missing);
+    IniLogFams = GetLogFamFrINI(lines, QStringLiteral("LoadChecks"), IniLibDir);
+    return true;
 }
 
 void frmLibSettings::CompareLibPaths(const QList<LibraryRec>& a, const QList<LibraryRec>& b, bool& identical)
@@ -173,7 +181,12 @@ SaveToInisResult frmLibSettings::SaveToInis(const QString& strCaller, int /*iPad
     source.IniFilePath = IniFilePath;
     source.IniSynFound = IniSynFound;
     source.IniSynValue = IniSynValue;
-    return korvane::SaveToInis(strCaller, source);
+    const SaveToInisResult result = korvane::SaveToInis(strCaller, source);
+    // The window's lists are what the settings file holds after every write: a later command
+    // compares with the list PADS reads now, never with one read before the write.
+    if (result.written)
+        ReadIniLists(false);
+    return result;
 }
 
 void LibManageServices::ReplicateNow(bool showMessages)

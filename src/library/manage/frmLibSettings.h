@@ -157,6 +157,10 @@ public:
 private:
     // Step 6 of the check: the list of the chosen source becomes the working list.
     void ShowCheckedData();
+    // Reads the INI's lists (libraries, logic families, Synchronize row, code page) from IniFilePath;
+    // false, the lists as they were, when the file is not there. `noteMissing` shows the box of
+    // library files not found (a read back after a write the user chose shows none).
+    bool ReadIniLists(bool noteMissing);
     // The replication branch of the check.
     void LoadChecksReplication(const QString& strCaller, bool bDisp);
     // A run; `pathsDecided` when the user has already answered Yes to the path question, so the

@@ -272,6 +272,11 @@ void frmLibSettings::UseReplication()
         return;
     }
     SaveRegBool(QStringLiteral("UseReplicas"), false);
+    // The lists as the settings files and the back end hold them now: a replication run may have
+    // pointed PADS at the replicas since they were read, and nothing refreshes those once
+    // replication is off.
+    ReadLibPathfrDB(DbLibArr);
+    ReadIniLists(false);
     bool identical = false;
     CompareLibPaths(IniLibArr, DbLibArr, identical);
     if (!identical

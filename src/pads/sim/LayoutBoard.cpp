@@ -5,6 +5,7 @@
 #include "common/PadsLineWords.h"
 #include "common/TextFiles.h"
 #include "pads/LayoutDesignScan.h"
+#include "pads/PadsSessions.h"
 #include "pads/sim/LayoutBoardLines.h"
 
 #include <QFile>
@@ -225,8 +226,8 @@ PadsStatus LayoutBoard::IndexLines(const QString& path)
     m_blocks.clear();
     m_dictNames.clear();
     m_valuesLine = m_valuesClose = m_dictLine = m_dictClose = -1;
-    if (m_lines.isEmpty() || !m_lines[0].startsWith(QLatin1String("!PADS-")))
-        return PadsStatus::BadFile(path, 1, QStringLiteral("Not a PADS Layout design"));
+    if (const QString refusal = NotADesignOfAppText(PadsDesignApp::Layout, m_lines.value(0)); !refusal.isEmpty())
+        return PadsStatus::BadFile(path, 1, refusal);
     // A board cut off before its "*END*" line is refused by the scan, never read as a board with
     // fewer parts.
     const LayoutDesignScan scan = ScanLayoutDesign(m_lines);

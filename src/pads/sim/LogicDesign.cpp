@@ -3,6 +3,7 @@
 #include "pads/sim/LogicDesignLines.h"
 
 #include "pads/LogicDesignScan.h"
+#include "pads/PadsSessions.h"
 
 #include "common/CodePage.h"
 #include "common/PadsLineWords.h"
@@ -123,9 +124,8 @@ PadsStatus LogicDesign::Parse(const QByteArray& bytes, const QString& fileName)
     const QString text = DecodeAnsiFile(bytes);
     QStringList ends;
     const QStringList lines = SplitLinesKeepingEnds(text, ends);
-    if (lines.isEmpty() || !(lines[0].startsWith(QLatin1String("*PADS-LOGIC"))
-                             || lines[0].startsWith(QLatin1String("*PADS-POWERLOGIC"))))
-        return PadsStatus::BadFile(fileName, 1, QStringLiteral("Not a PADS Logic design"));
+    if (const QString refusal = NotADesignOfAppText(PadsDesignApp::Logic, lines.value(0)); !refusal.isEmpty())
+        return PadsStatus::BadFile(fileName, 1, refusal);
     // A file cut off before its "*END*" line is refused by the scan, never read as a design with
     // fewer parts.
     LogicDesign parsed;

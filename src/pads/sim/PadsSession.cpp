@@ -244,12 +244,10 @@ PadsStatus CheckDesignFile(PadsApp app, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return PadsStatus::Error(PadsStatus::PermissionDenied, file.errorString() + QStringLiteral(": ") + path);
-    const QByteArray first = file.readLine(256);
-    const bool ok = app == PadsApp::Logic
-                        ? first.startsWith("*PADS-LOGIC") || first.startsWith("*PADS-POWERLOGIC")
-                        : first.startsWith("!PADS-");
-    if (!ok)
-        return PadsStatus::BadFile(path, 1, QStringLiteral("Not a %1 design").arg(PadsSession::AppName(app)));
+    // The rule every command asks of a design file (pads/PadsSessions.h): the file's first line.
+    const PadsDesignApp wanted = app == PadsApp::Logic ? PadsDesignApp::Logic : PadsDesignApp::Layout;
+    if (const QString refusal = NotADesignOfAppText(wanted, ReadDesignFirstLine(file)); !refusal.isEmpty())
+        return PadsStatus::BadFile(path, 1, refusal);
     // A design that does not read whole (cut off, a damaged count) is refused before it replaces
     // the open one, whoever opens it: the command line as the applications.
     file.seek(0);

@@ -260,6 +260,36 @@ TEST_F(AtonBrokerTest, DispatchTableOfTheBuiltInKinds)
     EXPECT_EQ(registry.Forms().size(), 1);
 }
 
+// A load that failed (the connection refused, an HTTP error) never reads "Response received from
+// Aton, processing..." in the document window, nor the texts of an answer that came: the status
+// says the failure, whatever the kind of the request.
+TEST_F(AtonBrokerTest, AFailedLoadIsSaidInTheStatusNotAnAnswerReceived)
+{
+    auto* doc = LoadWindow<FakeAtonDocWindow>(true);
+    BrokerRoute route;
+    route.target = QStringLiteral("/500");
+    route.kind = BrokerAnswer::Http500;
+    broker.AddRoute(route);
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/x").arg(TestBroker::RefusingPort());
+    krvAtonsvr* client = run.NewAtonClient();
+    for (const QString& url : {refused, broker.BaseURL() + QStringLiteral("/500")}) {
+        for (const char* kind : {"GetLib", "NoSuchKind", "OpenMain", "LoadPDF", "LoadAsciiZip"}) {
+            SCOPED_TRACE(std::string(kind) + " " + url.toStdString());
+            doc->statuses.clear();
+            client->AtonStat = QString::fromLatin1(kind);
+            client->SendBrokerRequest(url, AtonStatusDocWindow);
+            ASSERT_TRUE(WaitFor([&] { return !client->IsPending(); }, 5000));
+            Pump(20);
+            ASSERT_FALSE(doc->statuses.isEmpty());
+            EXPECT_TRUE(doc->statuses.last().startsWith(QStringLiteral("Aton broker failure: ")))
+                << doc->statuses.last().toStdString();
+            EXPECT_FALSE(doc->statuses.contains(QStringLiteral("Response received from Aton, processing...")));
+            EXPECT_FALSE(doc->statuses.contains(QStringLiteral("Request sent.")));
+        }
+    }
+    EXPECT_TRUE(doc->statuses.last().contains(QStringLiteral("500")));
+}
+
 TEST_F(AtonBrokerTest, ATrueBomLoadAnswerEndsACommandLineRunOnly)
 {
     AddFixtureRoute(broker, QStringLiteral("/bom"), QStringLiteral("answers/bom_2.xml"));

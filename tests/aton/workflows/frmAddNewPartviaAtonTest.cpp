@@ -117,7 +117,7 @@ TEST_F(NewPartWindowTest, ActivationFillsTheListsFromLogicAndTheBackEnd)
     EXPECT_TRUE(CurrentRun().blnDebug);
     EXPECT_TRUE(w->callVisible);
     EXPECT_EQ(w->heightTwips, 12000);
-    EXPECT_EQ(w->Caption, QStringLiteral("kRV connected to the test back end"));
+    EXPECT_EQ(w->Caption, QStringLiteral("New Part")) << "the window's name, not the main window's status line";
     EXPECT_EQ(w->lstLib, QStringList({QStringLiteral("LIB1"), QStringLiteral("LIB2")}));
     EXPECT_EQ(w->lstLFam, QStringList({QStringLiteral("CAP"), QStringLiteral("RES")}));
     EXPECT_EQ(CurrentRun().strAtonBaseURL, broker.BaseURL());
@@ -644,7 +644,8 @@ TEST_F(NewPartWindowTest, TheViewFollowsTheWindow)
     EXPECT_TRUE(lib->isEnabled());
     w->chkblnDebug_Click(true);
     EXPECT_FALSE(call->isHidden());
-    EXPECT_EQ(view.minimumHeight(), 12000 / 15);
+    // 12000 twips (800 px), but never more than a 768-pixel screen holds below the title bar.
+    EXPECT_EQ(view.minimumHeight(), 768 - 40);
     w->optCloneCurrent_Click();
     EXPECT_FALSE(lib->isEnabled());
     w->chkblnDebug_Click(false);

@@ -60,8 +60,7 @@ TEST_F(FileListTest, LoadListsTheLibraryFilesWithTheirDatesAndTakesTheSwitches)
     EXPECT_EQ(window->Caption, QStringLiteral("Library xml files"));
     EXPECT_TRUE(window->chkUseVer);
     EXPECT_TRUE(window->VersionFlag());
-    EXPECT_TRUE(window->chkIgnorecase);
-    EXPECT_TRUE(CurrentRun().blnAtonIgnoreCase);
+    EXPECT_TRUE(CurrentRun().blnAtonIgnoreCase) << "the stored switch is still read";
     EXPECT_TRUE(window->chkDebug);
     EXPECT_TRUE(CurrentRun().blnDebug);
     EXPECT_EQ(Rows(), (QStringList{QStringLiteral("UPPER.XML"), QStringLiteral("lib1.xml"), QStringLiteral("lib2.xml"), QStringLiteral("none.xml")}));
@@ -171,13 +170,6 @@ TEST_F(FileListTest, CheckBoxesStoreTheirSettingsAndSwitchTheirControls)
     window->chkUseVer_Click(false);
     EXPECT_EQ(AtonSetting(QStringLiteral("AtonUseVer")), QStringLiteral("0"));
     EXPECT_FALSE(window->VersionFlag());
-
-    window->chkIgnorecase_Click(true);
-    EXPECT_EQ(AtonSetting(QStringLiteral("AtonIgnoreCase")), QStringLiteral("1"));
-    EXPECT_TRUE(CurrentRun().blnAtonIgnoreCase);
-    window->chkIgnorecase_Click(false);
-    EXPECT_EQ(AtonSetting(QStringLiteral("AtonIgnoreCase")), QStringLiteral("0"));
-    EXPECT_FALSE(CurrentRun().blnAtonIgnoreCase);
 
     window->chkDebug_Click(true);
     EXPECT_TRUE(CurrentRun().blnDebug);
@@ -524,6 +516,8 @@ TEST_F(FileListTest, AFailedPadsUpdateReportsItsFailureInPlaceOfTheCompletedLine
             << line.toStdString();
 }
 
+// The comparison matches attribute names letter case aside whatever the stored "Ignore case"
+// switch says: the window no longer shows a box for it, and loading stores neither switch.
 TEST_F(FileListTest, LoadingWithTheViewStoresNeitherVersionNorCase)
 {
     Build(true, false); // no item_ver column: a stored "Use Version" would have shown its box
@@ -534,7 +528,9 @@ TEST_F(FileListTest, LoadingWithTheViewStoresNeitherVersionNorCase)
     window->SetVisible(true);
     window->Form_Load();
     EXPECT_TRUE(view.findChild<QCheckBox*>(QStringLiteral("chkUseVer"))->isChecked());
-    EXPECT_FALSE(view.findChild<QCheckBox*>(QStringLiteral("chkIgnorecase"))->isChecked());
+    EXPECT_EQ(view.findChild<QCheckBox*>(QStringLiteral("chkIgnorecase")), nullptr) << "the box decides nothing";
+    for (const QCheckBox* box : view.findChildren<QCheckBox*>())
+        EXPECT_NE(box->text(), QStringLiteral("Ignore case"));
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(AtonSetting(QStringLiteral("AtonUseVer")), QStringLiteral("1"));
     EXPECT_EQ(AtonSetting(QStringLiteral("AtonIgnoreCase")), QString());
@@ -624,7 +620,6 @@ TEST_F(FileListTest, EveryButtonAndCheckBoxReachesItsOwnHandler)
         Wired("chkUseVer", &F::chkUseVer_Click),
         Wired("chkUpdate", &F::chkUpdate_Click),
         Wired("cmdUpdate", &F::cmdUpdate_Click),
-        Wired("chkIgnorecase", &F::chkIgnorecase_Click),
         Wired("chkDebug", &F::chkDebug_Click),
         Wired("cmdClose", &F::cmdClose_Click),
     });

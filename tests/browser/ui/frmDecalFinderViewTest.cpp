@@ -94,6 +94,20 @@ TEST_F(DecalFinderView, ShowsBothGridsAndThePictureAndForwardsARowChange)
     EXPECT_EQ(view->PtypeGrid()->item(0, 0)->text(), QStringLiteral("PTSO"));
     EXPECT_TRUE(view->Picture()->isVisible());
     EXPECT_FALSE(view->Picture()->pixmap().isNull());
+
+    // A decal two part types use: the part-type list marks the one the picture is drawn through
+    // (PTSO, first by its row in the back end), not the list's first row (PTAA), and the button
+    // opens that one.
+    ASSERT_TRUE(backend.ExecScript(
+        QStringLiteral("INSERT INTO Parttypes (QX_PTypeName, QX_DECAL, `QX_LIBRARY NAME`) VALUES ('PTAA', 'SO14', 'common');")));
+    view->DecalGrid()->setCurrentCell(row == 0 ? 1 : 0, 0);
+    view->DecalGrid()->setCurrentCell(row, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->PtypeGrid()->rowCount(), 2);
+    EXPECT_EQ(view->PtypeGrid()->item(0, 0)->text(), QStringLiteral("PTAA"));
+    EXPECT_EQ(view->PtypeGrid()->currentRow(), 1);
+    EXPECT_EQ(form->lblPtypeToOpen, QStringLiteral("PTSO"));
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("lblPtypeToOpen"))->text(), QStringLiteral("PTSO"));
     Windows().Unload(form);
 }
 

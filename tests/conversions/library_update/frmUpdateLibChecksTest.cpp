@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <ostream>
 
 
@@ -171,6 +172,46 @@ TEST_F(UpdateLibChecks, TheStatusSaysWhenTheLibraryIndexAttributeIsMissingAndThe
         EXPECT_EQ(form->lblStat, QStringLiteral("1 rows with indexes found of 1."));
         boxes.Expect(MsgAnswer::No, QStringLiteral("R10K\tValue\t10k\t22k"));
         form->cmdRun_Click();
+        registry.Unload(form);
+    }
+    form = nullptr;
+}
+
+// The index attribute made a main-table column in General Settings (its Set calls the window's
+// SetIndexFrAttrs), or stored while the window stood open behind another, enables Run when the
+// window comes back: the rows loaded before run without another load.
+TEST_F(UpdateLibChecks, AnIndexAttributeSetWhileTheWindowStoodOpenEnablesRunWithoutAnotherLoad)
+{
+    const struct {
+        const char* what;
+        QString stored;
+        std::function<void(frmUpdateLib&)> meanwhile;
+    } cases[] = {
+        {"moved into the main table by General Settings' Set", QStringLiteral("OnlyAttr"),
+         [this](frmUpdateLib& w) {
+             ASSERT_TRUE(backend.ExecScript(QStringLiteral("ALTER TABLE Parttypes ADD COLUMN OnlyAttr TEXT COLLATE NOCASE;")));
+             w.SetIndexFrAttrs();
+         }},
+        {"stored while the window stood open", QString(),
+         [](frmUpdateLib& w) {
+             ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibIdxAttribute"), QStringLiteral("PartNo")));
+             w.ReadIndexAttr();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SetPrefValue(QStringLiteral("UpdLibIdxAttribute"), c.stored));
+        MakeForm();
+        Preview(Book({{"PartNo", "Value"}, {"K1", "22k"}}));
+        form->vbG_CellClick(1, 1);
+        form->cmdLoad_Click();
+        ASSERT_FALSE(form->cmdRunEnabled);
+        c.meanwhile(*form);
+        EXPECT_TRUE(form->cmdRunEnabled);
+        EXPECT_EQ(form->lblStat, QStringLiteral("1 rows with indexes found of 1."));
+        EXPECT_TRUE(form->LoadedRowsAreCurrent());
+        if (selector)
+            selector->cmdClose_Click();
         registry.Unload(form);
     }
     form = nullptr;

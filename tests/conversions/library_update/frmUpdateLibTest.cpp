@@ -363,6 +363,18 @@ TEST_F(UpdateLibFixture, ACompareRunShowsTheReportAndOnYesWritesAndOpensIt)
     Loaded({{"PartNo", "Value"}, {"K1", "10k"}});
     boxes.Expect(MsgAnswer::OK, QStringLiteral("Comparison completed. No differences found."));
     form->cmdRun_Click();
+
+    // The default program cannot open the workbook: that is said, naming it, and the next box names
+    // the text report without saying it is open in Excel.
+    Loaded({{"PartNo", "Value"}, {"K1", "1k"}});
+    boxes.Expect(MsgAnswer::Yes, QStringLiteral("List of  Parttypes with differences"));
+    desktop.Expect(QStringLiteral("$$$updatereport"), false);
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("with the default program."));
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("See the report '"));
+    form->cmdRun_Click();
+    const QString said = boxes.Shown().last().text;
+    EXPECT_TRUE(said.endsWith(QStringLiteral(".txt'."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("open in Excel")));
 }
 
 TEST_F(UpdateLibFixture, AnUpdateRunWritesTheBackendAndThePadsLibrary)

@@ -43,6 +43,26 @@ TEST_F(CrosslinkWindowTest, OpensWithTheTablesAndAllProjectsAndFiltersThem)
     EXPECT_EQ(form->dgProjects.Rows(), 4);
 }
 
+// "Close" unloads the window and brings back the window it was opened from.
+TEST_F(CrosslinkWindowTest, CloseUnloadsTheWindowAndShowsItsCaller)
+{
+    Form* linked = registry.Load(new Form(QStringLiteral("frmLinkedData")));
+    form->frmCaller = linked;
+    form->Show();
+    QPointer<frmCrosslink> window(form);
+    form->cmdClose_Click();
+    EXPECT_TRUE(linked->Visible());
+    EXPECT_TRUE(!window || !window->IsLoaded());
+    EXPECT_EQ(registry.Find(QStringLiteral("frmCrosslink")), nullptr);
+
+    auto* maintenance = new frmCrosslinkMaintenance(Services{});
+    registry.Load(maintenance);
+    maintenance->Show();
+    maintenance->cmdClose_Click();
+    EXPECT_EQ(registry.Find(QStringLiteral("frmCrosslinkMaintenance")), nullptr);
+    form = nullptr;
+}
+
 TEST_F(CrosslinkWindowTest, ActivationSelectsTheHandedTableOnly)
 {
     form->sTblNm = QStringLiteral("Nope");

@@ -220,9 +220,14 @@ TEST_F(RemapTest, TheIndexAttributeComesFromTheSelector)
         return static_cast<Form*>(selector);
     });
     form->Form_Load();
+    int raised = 0;
     form->cmdSetIndexFrAttrs_Click();
     ASSERT_NE(selector, nullptr);
     EXPECT_TRUE(selector->Visible());
+    // Opened again, the picker comes up in front of the window, not behind it.
+    QObject::connect(selector, &Form::focusRequested, selector, [&raised] { ++raised; });
+    form->cmdSetIndexFrAttrs_Click();
+    EXPECT_EQ(raised, 1);
     EXPECT_EQ(selector->frmCaller.data(), form);
     bool listed = false;
     for (const ListViewItem& item : selector->lstV.Items())
@@ -399,7 +404,9 @@ TEST_F(RemapTest, FindRemapsChecksInOrder)
     form->FindRemapPtypes();
     form->arrDesignParts.append(DesignPartRec{});
     Pref("RemapAttribute", QString());
-    boxes.Expect(MsgAnswer::OK, QStringLiteral("No Remap attribute name defined. Please check and retry."));
+    // The window's own box cannot be typed into: the box says where the attribute is set.
+    boxes.Expect(MsgAnswer::OK, QStringLiteral("No Remap attribute name defined. Please set it in Settings > General "
+                                               "Settings, \"Remap Attribute\", and retry."));
     form->FindRemapPtypes();
     Pref("RemapAttribute", QStringLiteral("REMAP"));
     Pref("RemapIdxAttribute", QString());

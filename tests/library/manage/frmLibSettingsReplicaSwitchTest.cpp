@@ -200,6 +200,51 @@ TEST_F(frmLibSettingsReplicaSwitch, NoLibraryIsPointedAtTheReplicaFolderBeforeIt
     }
 }
 
+// Right after a run that pointed PADS at the replication folder, unticking Replication asks to
+// point PADS back at the stored paths (nothing refreshes the replicas once replication is off):
+// the window compares what the settings files hold now, not the list it read before the run. Yes
+// writes the stored paths into both files; No leaves both byte for byte. Either way the window's
+// list is what Logic's file holds.
+TEST_F(frmLibSettingsReplicaSwitch, UntickingReplicationRightAfterARunAsksToPointPadsBack)
+{
+    for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "Yes" : "No");
+        Reset();
+        RuleBoxes boxes;
+        boxes.On(QStringLiteral("do not point to replication folder"), MsgAnswer::Yes)
+            .On(QStringLiteral("Following libraries need replication:"), MsgAnswer::OK)
+            .On(QStringLiteral("Replication off. Update library paths from database to Pads?"), answer);
+        SaveRegBool(QStringLiteral("UseReplicas"), false);
+        frmLibSettings& w = Open();
+        SaveRegBool(QStringLiteral("UseReplicas"), true);
+        w.chkUseReplication = true;
+        w.cmdReplicateNow_Click();
+        ASSERT_EQ(PathsIn(logicIni), Expected(kLibraries));
+        const QByteArray logicAfterRun = test::ReadBytes(logicIni);
+        const QByteArray pcbAfterRun = test::ReadBytes(pcbIni);
+        QStringList windowList;
+        for (const LibraryRec& rec : w.IniLibArr)
+            windowList << rec.LibPath;
+        EXPECT_EQ(windowList, Expected(kLibraries)) << "the window's list is the file's after the run";
+
+        w.chkUseReplication_Click(false);
+        EXPECT_TRUE(boxes.Saw(QStringLiteral("Replication off. Update library paths from database to Pads?")))
+            << boxes.shown.join(u'|').toStdString();
+        EXPECT_FALSE(GetRegBool(QStringLiteral("UseReplicas")));
+        if (answer == MsgAnswer::Yes) {
+            EXPECT_EQ(PathsIn(logicIni), Expected({}));
+            EXPECT_EQ(PathsIn(pcbIni), Expected({}));
+        } else {
+            EXPECT_EQ(test::ReadBytes(logicIni), logicAfterRun);
+            EXPECT_EQ(test::ReadBytes(pcbIni), pcbAfterRun);
+        }
+        windowList.clear();
+        for (const LibraryRec& rec : w.IniLibArr)
+            windowList << rec.LibPath;
+        EXPECT_EQ(windowList, PathsIn(logicIni));
+    }
+}
+
 // The Layout file lists a library of its own; moving one library up and saving asks before it
 // leaves that file, and the window says that both files were written.
 TEST_F(frmLibSettingsReplicaSwitch, SaveToIniAsksBeforeALibraryLeavesTheLayoutFile)

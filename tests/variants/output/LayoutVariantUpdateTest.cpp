@@ -157,6 +157,7 @@ TEST_F(LayoutVariantUpdateTest, TheBoardTakesTheWrittenVariants)
     const QList<VariantRec> before = variants;
     EXPECT_EQ(SaveVariantsToLayout(parts, variants, kDelimiter), QStringLiteral("Update completed"));
     EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_FALSE(QFile::exists(LayoutVariantFilePath())) << "the file goes once the board took it";
     for (qsizetype i = 0; i < variants.size(); ++i)
         EXPECT_FALSE(variants[i].HasContent) << "the caller's list is never marked";
 
@@ -316,6 +317,7 @@ TEST_F(LayoutVariantUpdateTest, AFailedImportIsNeverReportedCompleted)
         EXPECT_EQ(SaveVariantsToLayout(parts, variants, kDelimiter), QStringLiteral("Update not completed."));
         EXPECT_EQ(boxes.Last().text, QStringLiteral("Update variants in Layout, error: 5 line 3: unknown part"));
         EXPECT_EQ(imports, 2);
+        EXPECT_FALSE(QFile::exists(LayoutVariantFilePath())) << "a refused file goes too";
     }
     EXPECT_EQ(OptionNames(), (QStringList{QStringLiteral("BaseOption:1"), QStringLiteral("Var1__A"), QStringLiteral("Var2__A")}));
     const auto options = Board()->AssemblyOptions();

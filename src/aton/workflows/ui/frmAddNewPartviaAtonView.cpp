@@ -15,7 +15,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -34,6 +37,11 @@ void SetItems(QListWidget* list, const QStringList& items)
 
 // Twips to pixels at 96 dots per inch.
 int Pixels(int twips) { return twips / 15; }
+
+// What a window's frame and title bar take of the screen's height, and the smallest screen the
+// window opens whole on (1366x768).
+constexpr int kTitleBarAllowance = 40;
+constexpr int kSmallestScreenHeight = 768;
 
 } // namespace
 
@@ -189,7 +197,13 @@ void frmAddNewPartviaAtonView::Redraw()
     for (QWidget* w : m_newControls)
         w->setEnabled(m_form->newControlsEnabled);
     m_lblStat->setText(m_form->lblStat);
-    setMinimumSize(Pixels(9200), Pixels(m_form->heightTwips));
+    // The height asked for, never more than the screen holds below the window's title bar: debug
+    // mode asks for 12000 twips (800 px), beyond a 768-pixel screen, and Create and Close would lie
+    // below its edge.
+    const QScreen* shown = screen();
+    const int screenHeight = shown ? shown->availableGeometry().height() : kSmallestScreenHeight;
+    const int room = std::min(screenHeight, kSmallestScreenHeight) - kTitleBarAllowance;
+    setMinimumSize(Pixels(9200), std::min(Pixels(m_form->heightTwips), room));
     setVisible(m_form->Visible());
 }
 

@@ -61,7 +61,6 @@ frmAtonFileListView::frmAtonFileListView(frmAtonFileList* form, QWidget* parent)
     m_chkUseVer = Check("chkUseVer", QStringLiteral("Use Version"), &frmAtonFileList::chkUseVer_Click);
     m_chkUpdate = Check("chkUpdate", QStringLiteral("Update"), &frmAtonFileList::chkUpdate_Click);
     m_cmdUpdate = Button("cmdUpdate", QStringLiteral("Compare PADS library"), &frmAtonFileList::cmdUpdate_Click);
-    m_chkIgnorecase = Check("chkIgnorecase", QStringLiteral("Ignore case"), &frmAtonFileList::chkIgnorecase_Click);
     m_chkDebug = Check("chkDebug", QStringLiteral("Debug mode (includes differing attributes in the report)"),
                        &frmAtonFileList::chkDebug_Click);
     auto* cmdClose = Button("cmdClose", QStringLiteral("Close"), &frmAtonFileList::cmdClose_Click);
@@ -83,7 +82,7 @@ frmAtonFileListView::frmAtonFileListView(frmAtonFileList* form, QWidget* parent)
         side->addWidget(w);
     side->addLayout(block);
     for (QWidget* w : std::initializer_list<QWidget*>{cmdRequestLibdata, cmdSelectAll, cmdUnselectAll, m_chkUseVer, m_chkUpdate,
-                                                      m_cmdUpdate, m_chkIgnorecase, m_chkDebug})
+                                                      m_cmdUpdate, m_chkDebug})
         side->addWidget(w);
     side->addStretch();
     side->addWidget(cmdClose);
@@ -130,7 +129,6 @@ void frmAtonFileListView::Redraw()
     m_label1->setVisible(f.txbBlockVisible);
     m_chkUseVer->setChecked(f.chkUseVer);
     m_chkUpdate->setChecked(f.chkUpdate);
-    m_chkIgnorecase->setChecked(f.chkIgnorecase);
     m_chkDebug->setChecked(f.chkDebug);
     m_cmdUpdate->setText(f.cmdUpdateCaption);
     m_drawing = false;

@@ -42,7 +42,6 @@ private:
     QLabel* m_label1 = nullptr;
     QCheckBox* m_chkUseVer = nullptr;
     QCheckBox* m_chkUpdate = nullptr;
-    QCheckBox* m_chkIgnorecase = nullptr;
     QCheckBox* m_chkDebug = nullptr;
     QPushButton* m_cmdUpdate = nullptr;
     bool m_drawing = false;

@@ -198,6 +198,13 @@ void frmUpdateLibView::Redraw()
     m_redrawing = false;
 }
 
+void frmUpdateLibView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_form && m_form->IsLoaded() && !m_redrawing)
+        m_form->ReadIndexAttr();
+}
+
 void frmUpdateLibView::closeEvent(QCloseEvent* event)
 {
     if (m_form && m_form->IsLoaded()) {

@@ -25,6 +25,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Coming back to the window from another (General Settings) reads the index attribute again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void Redraw();

@@ -374,6 +374,10 @@ frmCrosslinkView::frmCrosslinkView(frmCrosslink* form, QWidget* parent) : QWidge
     pair->addWidget(txbSelectedParttype, 1, 1);
     pair->addWidget(Button(Frame1, QStringLiteral("Save pair"), "cmdPair", this, m_form, &Logic::cmdPair_Click), 2, 1);
     bottom->addWidget(Frame1);
+    auto* closeColumn = new QVBoxLayout;
+    closeColumn->addStretch();
+    closeColumn->addWidget(Button(this, QStringLiteral("Close"), "cmdClose", this, m_form, &Logic::cmdClose_Click));
+    bottom->addLayout(closeColumn);
     layout->addLayout(bottom, 3, 1, 1, 2);
 
     Follow(this, form, [=, this] {
@@ -438,6 +442,10 @@ frmCrosslinkMaintenanceView::frmCrosslinkMaintenanceView(frmCrosslinkMaintenance
     pair->addWidget(chkEditor, 3, 1);
     layout->addLayout(pair, 1, 2);
     layout->addWidget(Grid(this, "DataGrid1", &form->DataGrid1), 2, 0, 1, 3);
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(Button(this, QStringLiteral("Close"), "cmdClose", this, m_form, &Logic::cmdClose_Click));
+    layout->addLayout(closeRow, 3, 0, 1, 3);
 
     Follow(this, form, [=, this] {
         if (!m_form)

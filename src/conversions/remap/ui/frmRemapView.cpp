@@ -30,6 +30,8 @@ QLineEdit* Box(QWidget* parent, QGridLayout* grid, int row, const QString& label
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setReadOnly(true);
+    // Room for a path's end or a name however wide the Show frame beside the boxes grows.
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
     grid->addWidget(box, row, 1);
     return box;
 }
@@ -56,6 +58,7 @@ frmRemapView::frmRemapView(frmRemap* form, QWidget* parent) : QWidget(parent, Qt
     Label9->setObjectName(QStringLiteral("Label9"));
     QLineEdit* txbCurrentIndex = Box(this, boxes, 4, QStringLiteral("Current Library Index Attribute"), "txbCurrentIndex");
     QLineEdit* txbRemapAttr = Box(this, boxes, 5, QStringLiteral("Remap Attribute"), "txbRemapAttr");
+    txbRemapAttr->setToolTip(QStringLiteral("Set in Settings > General Settings, \"Remap Attribute\""));
     QLineEdit* txbRefdes = Box(this, boxes, 6, QStringLiteral("RefDes column"), "txbRefdes");
     QLineEdit* txbCodeColumn = Box(this, boxes, 7, QStringLiteral("Index column"), "txbCodeColumn");
     QLineEdit* txbTitlesRow = Box(this, boxes, 8, QStringLiteral("Titles row"), "txbTitlesRow");
@@ -68,7 +71,8 @@ frmRemapView::frmRemapView(frmRemap* form, QWidget* parent) : QWidget(parent, Qt
     boxes->addWidget(button(QStringLiteral("Set"), "cmdSetIndexFrAttrs", &frmRemap::cmdSetIndexFrAttrs_Click), 4, 2);
     boxes->addWidget(button(QStringLiteral("Set"), "cmdSetRefdesCol", &frmRemap::cmdSetRefdesCol_Click), 6, 2);
     boxes->addWidget(button(QStringLiteral("Set"), "cmdSetIdxCol", &frmRemap::cmdSetIdxCol_Click), 7, 2);
-    top->addLayout(boxes);
+    boxes->setColumnStretch(1, 1);
+    top->addLayout(boxes, 1);
 
     auto* buttons = new QVBoxLayout;
     auto* chkUpdate = new QCheckBox(this);
@@ -155,7 +159,16 @@ frmRemapView::frmRemapView(frmRemap* form, QWidget* parent) : QWidget(parent, Qt
         cmdUnpack->setEnabled(f->cmdUnpackRdesEnabled);
         cmdFind->setEnabled(f->cmdFindRemapsEnabled);
         cmdWrite->setEnabled(f->cmdWriteToLogicEnabled);
-        fraShow->setVisible(f->fraShowVisible);
+        if (fraShow->isVisibleTo(this) != f->fraShowVisible) {
+            fraShow->setVisible(f->fraShowVisible);
+            // The window grows with the Show frame rather than squeezing the boxes under their buttons.
+            layout->activate();
+            const QSize least = layout->minimumSize().expandedTo(
+                QSize(TwipsToPixels(this, frmRemap::kMinWidth), TwipsToPixels(this, frmRemap::kMinHeight)));
+            setMinimumSize(least);
+            if (width() < least.width() || height() < least.height())
+                resize(size().expandedTo(least));
+        }
         cmdShow->setVisible(f->cmdShowVisible);
         cmdShow->setEnabled(f->cmdShowEnabled);
         cmdShow->setText(f->cmdShowCaption);

@@ -8,6 +8,8 @@
 #include "pads/PadsSessions.h"
 #include "variants/output/layout/LayoutVariantFile.h"
 
+#include <QScopeGuard>
+
 namespace korvane {
 
 namespace {
@@ -110,6 +112,8 @@ QString SaveVariantsToLayout(const QList<PartVarUpdate>& parts, const QList<Vari
     const QString path = LayoutVariantFilePath();
     QString message;
     const bool written = WriteLayoutVariantFile(parts, path, marked, delimiter, message);
+    // The file goes once the board has taken it (or refused it), whatever the update came to.
+    const auto removeFile = qScopeGuard([&path] { DeleteFileIfExists(path); });
     if (!written && message.isEmpty())
         return {};
 

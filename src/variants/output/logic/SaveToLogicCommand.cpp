@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <cmath>
@@ -322,6 +323,8 @@ RunEnd ReadSchematicParts(SaveToLogicRun& run)
                QStringLiteral("Temp file busy?"));
         return RunEnd::Closing;
     }
+    // The export goes once it has been read, whatever the read came to.
+    const auto removeExport = qScopeGuard([&exportPath] { DeleteFileIfExists(exportPath); });
     const QStringList families = GetIgnoredAttrs(QStringLiteral("SuppressedLF"));
     const PadsStatus exported = run.document->ExportASCII(exportPath);
     if (!exported.ok) {
@@ -342,7 +345,6 @@ RunEnd ReadSchematicParts(SaveToLogicRun& run)
         MsgBox(QStringLiteral("No parts?"), MsgButtons::OK, QStringLiteral("No parts..."));
         return RunEnd::Closing;
     }
-    QFile::remove(exportPath);
     run.state.SchematicParts = parts;
     *run.tableParts = readTableParts;
     return RunEnd::GoOn;

@@ -155,6 +155,7 @@ TEST_F(LinkedDataViewsTest, EveryButtonAndMenuEntryOfTheLinkedDataWindowsReaches
             test::Wired("cmdSetExtFilter", &F::cmdSetExtFilter_Click),
             test::Wired("cmdRemoveExtFilter", &F::cmdRemoveExtFilter_Click),
             test::Wired("cmdPair", &F::cmdPair_Click),
+            test::Wired("cmdClose", &F::cmdClose_Click),
         });
         EXPECT_TRUE(cross->chkActivatePartEditor) << "the check box keeps its state in the window";
     }
@@ -162,6 +163,7 @@ TEST_F(LinkedDataViewsTest, EveryButtonAndMenuEntryOfTheLinkedDataWindowsReaches
         SCOPED_TRACE("Crosslink Maintenance");
         test::ExpectWiring(*maintView, {
             test::Wired("cmdUnpair", &frmCrosslinkMaintenance::cmdUnpair_Click),
+            test::Wired("cmdClose", &frmCrosslinkMaintenance::cmdClose_Click),
             test::Unwired("chkActivatePartEditor"),
         });
     }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -58,6 +59,24 @@ TEST(RemapView, OpensByNameActivatesAndDrawsTheGrid)
     EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("PN"));
     EXPECT_EQ(grid->columnWidth(0), 56);
     EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("PN-1"));
+
+    // The Show frame appears after a load: the text boxes keep room for a path and a name, and the
+    // Remap Attribute box says where its value is set.
+    auto* exc = view->findChild<QLineEdit*>(QStringLiteral("txbExc"));
+    ASSERT_NE(exc, nullptr);
+    const int before = exc->width();
+    form->fraShowVisible = true;
+    form->cmdShowVisible = true;
+    emit form->changed();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->findChild<QWidget*>(QStringLiteral("fraShow"))->isVisible());
+    for (const char* name : {"txbLogic", "txbExc", "txbCurrentIndex", "txbRemapAttr", "txbTitlesRow"}) {
+        const auto* box = view->findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24) << name;
+    }
+    EXPECT_GE(exc->width() * 2, before) << "not squeezed by the frame";
+    EXPECT_TRUE(view->findChild<QLineEdit*>(QStringLiteral("txbRemapAttr"))->toolTip().contains(QStringLiteral("General Settings")));
 
     registry.Unload(form);
     QCoreApplication::processEvents();
