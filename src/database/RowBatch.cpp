@@ -26,29 +26,6 @@ bool IsServer(const QSqlDatabase& db)
     return EngineOf(db) == BackendEngine::PostgreSql;
 }
 
-// A value as the statement binds it: a null text as an empty one, Yes/No as 1 or 0.
-QVariant Bound(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
-    case QMetaType::Bool:
-        return QVariant(qint64(value.toBool() ? 1 : 0));
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return QVariant(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QVariant(value.toDouble());
-    default:
-        if (!value.isValid() || value.isNull())
-            return QVariant();
-        return QVariant(value.toString());
-    }
-}
-
 // The shape of `table` as the server's catalogue names it (none off a server). The catalogue is
 // read first: reading it again drops the shapes read before.
 serversql::TableShape ShapeOf(const QSqlDatabase& db, const QString& table)
@@ -192,7 +169,7 @@ void BatchInsert::Keep(int place, const QVariant& value)
 {
     MarkNul(place, value);
     if ((m_batched || place == m_libraryPlace) && place >= 0 && place < m_columns)
-        m_row[place] = Bound(value);
+        m_row[place] = BoundListValue(value);
 }
 
 void BatchInsert::MarkNul(int place, const QVariant& value)
@@ -376,43 +353,6 @@ bool BatchInsert::Send(DbError* err)
     // Nothing is read through the handle from here on.
     const bool open = PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_ACTIVE;
     SetDbError(err, ServerFailure(driver, failure, open));
-    return false;
-}
-
-// ---- ListStatement ----------------------------------------------------------------------------
-
-ListStatement::ListStatement(const QSqlDatabase& db) : m_query(db) {}
-
-bool ListStatement::Prepare(const QString& sql, const QString& item, qsizetype size, DbError* err)
-{
-    m_size = std::max<qsizetype>(1, size);
-    m_width = 1;
-    while (m_width < 8 && item.contains(QLatin1Char('%') + QString::number(m_width + 2)))
-        ++m_width;
-    QStringList items;
-    items.reserve(m_size);
-    for (qsizetype i = 0; i < m_size; ++i) {
-        QString text = item;
-        for (qsizetype k = 0; k < m_width; ++k)
-            text.replace(QLatin1Char('%') + QString::number(k + 2), QStringLiteral(":l") + QString::number(i * m_width + k));
-        items << text.replace(QStringLiteral("%1"), QString::number(i));
-    }
-    m_query.setForwardOnly(true);
-    return PrepareQuery(m_query, QString(sql).replace(QStringLiteral("%1"), items.join(QStringLiteral(", "))), err);
-}
-
-bool ListStatement::Run(const QVariantList& values, qsizetype from, const QVariantMap& others, DbError* err)
-{
-    m_query.finish();
-    for (qsizetype i = 0; i < Values(); ++i) {
-        const qsizetype at = from + i;
-        m_query.bindValue(QStringLiteral(":l") + QString::number(i), at < values.size() ? Bound(values.at(at)) : QVariant());
-    }
-    for (auto it = others.cbegin(); it != others.cend(); ++it)
-        m_query.bindValue(it.key(), Bound(it.value()));
-    if (m_query.exec())
-        return true;
-    SetDbError(err, QueryFailure(m_query));
     return false;
 }
 

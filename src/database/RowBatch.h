@@ -17,6 +17,7 @@
 // only by Send, inside the transaction that holds them: rows never sent are dropped with the object.
 
 #include "database/RowInsert.h"
+#include "database/RowLists.h"
 #include "database/SqlHelpers.h"
 #include "database/WriteScopeCheck.h"
 
@@ -132,31 +133,6 @@ private:
     qsizetype m_keptRows = 0;
     ServerPlans* m_plans = nullptr;
     std::unique_ptr<ServerPlans> m_ownPlans;
-};
-
-// A statement over a list of values, sent as few times as the list allows: `sql` holds "%1" where
-// the list goes, and each of the `size` items of the list is `item` with "%1" its number and "%2"
-// its value's place ("%2" for "IN (...)", "(%1, %2)" for rows that carry their number); the places
-// beyond the values at hand are bound Null. An item of several values names their places "%2",
-// "%3" and on ("(%2, %3)" for pairs): it takes that many values of the list, in order. Other named
-// values of the statement are bound by Run. Prepared once, whatever the number of values at hand.
-class ListStatement {
-public:
-    explicit ListStatement(const QSqlDatabase& db);
-    // False with `err` when the statement cannot be prepared.
-    bool Prepare(const QString& sql, const QString& item, qsizetype size, DbError* err = nullptr);
-    qsizetype Size() const { return m_size; }
-    // The values one run takes: Size() items of as many values as an item has places.
-    qsizetype Values() const { return m_size * m_width; }
-    // Runs the statement over values[from, from + Values()) (fewer at the end), with `others` bound
-    // by name. The query holds the rows of a SELECT until the next Run.
-    bool Run(const QVariantList& values, qsizetype from, const QVariantMap& others = {}, DbError* err = nullptr);
-    QSqlQuery& Query() { return m_query; }
-
-private:
-    QSqlQuery m_query;
-    qsizetype m_size = 0;
-    qsizetype m_width = 1;
 };
 
 } // namespace korvane

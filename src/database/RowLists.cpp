@@ -12,22 +12,34 @@ namespace korvane {
 
 namespace {
 
-// A value as every statement of this layer binds it: a null text as an empty one, Yes/No as 1/0.
-QVariant AsBound(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QString && value.toString().isNull())
-        return QVariant(QStringLiteral(""));
-    if (value.typeId() == QMetaType::Bool)
-        return QVariant(value.toBool() ? 1 : 0);
-    return value;
-}
-
 QString Place(qsizetype row, int column)
 {
     return QStringLiteral(":r%1c%2").arg(row).arg(column);
 }
 
 } // namespace
+
+QVariant BoundListValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
+    case QMetaType::Bool:
+        return QVariant(qint64(value.toBool() ? 1 : 0));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return QVariant(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QVariant(value.toDouble());
+    default:
+        if (!value.isValid() || value.isNull())
+            return QVariant();
+        return QVariant(value.toString());
+    }
+}
 
 RowListStatement::RowListStatement(const QSqlDatabase& db) : m_query(db) {}
 
@@ -57,11 +69,11 @@ bool RowListStatement::RunAll(const QVariantList& values, const QVariantMap& oth
         for (qsizetype r = 0; r < m_rows; ++r) {
             for (int c = 0; c < m_width; ++c) {
                 const qsizetype at = (first + r) * m_width + c;
-                m_query.bindValue(Place(r, c), at < values.size() ? AsBound(values.at(at)) : QVariant());
+                m_query.bindValue(Place(r, c), at < values.size() ? BoundListValue(values.at(at)) : QVariant());
             }
         }
         for (auto it = others.cbegin(); it != others.cend(); ++it)
-            m_query.bindValue(it.key(), AsBound(it.value()));
+            m_query.bindValue(it.key(), BoundListValue(it.value()));
         if (!m_query.exec()) {
             SetDbError(err, QueryFailure(m_query));
             return false;
@@ -83,9 +95,9 @@ bool RunOverValues(const QSqlDatabase& db, const QString& sql, const QVariantLis
            && statement.RunAll(values, others, each, err);
 }
 
-bool ReadFirstRowsOfTexts(const QSqlDatabase& db, const TextRowsQuery& query, const QStringList& texts,
-                          const std::function<bool(qsizetype, qsizetype, const QHash<qsizetype, QVariantList>&)>& chunk,
-                          DbError* err)
+bool ReadRowsOfTexts(const QSqlDatabase& db, const TextRowsQuery& query, const QStringList& texts,
+                     const std::function<bool(qsizetype, qsizetype, const QHash<qsizetype, QList<QVariantList>>&)>& chunk,
+                     DbError* err)
 {
     if (texts.isEmpty())
         return true;
@@ -101,16 +113,13 @@ bool ReadFirstRowsOfTexts(const QSqlDatabase& db, const TextRowsQuery& query, co
         return false;
     return read.RunAll(QVariantList(texts.cbegin(), texts.cend()), {},
                        [&](qsizetype first, QSqlQuery& q) {
-                           QHash<qsizetype, QVariantList> found;
+                           QHash<qsizetype, QList<QVariantList>> found;
                            const int width = q.record().count();
                            while (q.next()) {
-                               const qsizetype place = q.value(0).toLongLong();
-                               if (found.contains(place))
-                                   continue;
                                QVariantList values;
                                for (int c = 1; c < width; ++c)
                                    values << q.value(c);
-                               found.insert(place, values);
+                               found[q.value(0).toLongLong()] << values;
                            }
                            if (q.lastError().isValid()) {
                                SetDbError(err, QueryFailure(q));
@@ -119,6 +128,20 @@ bool ReadFirstRowsOfTexts(const QSqlDatabase& db, const TextRowsQuery& query, co
                            return chunk(first, std::min(read.Rows(), texts.size() - first), found);
                        },
                        err);
+}
+
+bool ReadFirstRowsOfTexts(const QSqlDatabase& db, const TextRowsQuery& query, const QStringList& texts,
+                          const std::function<bool(qsizetype, qsizetype, const QHash<qsizetype, QVariantList>&)>& chunk,
+                          DbError* err)
+{
+    return ReadRowsOfTexts(db, query, texts,
+                           [&](qsizetype first, qsizetype count, const QHash<qsizetype, QList<QVariantList>>& found) {
+                               QHash<qsizetype, QVariantList> firstRows;
+                               for (auto rows = found.cbegin(); rows != found.cend(); ++rows)
+                                   firstRows.insert(rows.key(), rows->first());
+                               return chunk(first, count, firstRows);
+                           },
+                           err);
 }
 
 bool HeldTexts(const QSqlDatabase& db, const QString& table, const QString& column, const QStringList& texts,

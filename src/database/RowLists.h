@@ -5,7 +5,7 @@
 // statement per chunk of the list waits once per chunk. The same statements run on a file, where
 // they spare SQLite the work of a statement per row.
 //
-// The load keeps its own lists (RowBatch.h); these serve every other command.
+// The load's lookups and deletes use the same statements; its rows go by COPY (RowBatch.h).
 
 #include "database/SqlHelpers.h"
 
@@ -30,10 +30,14 @@ inline constexpr qsizetype kValuesPerStatement = 8192;
 // each row of it is `item`, with "%1" the row's number in the chunk and "%2", "%3", ... the places
 // of its values ("(%1, %2, %3)" for a row of two values that carries its number, "%2" for a plain
 // "IN (...)" list). The places beyond the rows at hand are bound Null, so that one prepared
-// statement serves every chunk. Other named values of the statement are bound by Run.
+// statement serves every chunk. Other named values of the statement are bound by RunAll. A value
+// is bound as BoundListValue makes it.
 class RowListStatement {
 public:
     explicit RowListStatement(const QSqlDatabase& db);
+    // A read whose chunk results are walked forward once, before the next chunk runs; set before
+    // Prepare.
+    void SetForwardOnly(bool forward) { m_query.setForwardOnly(forward); }
     // False with `err` when the statement cannot be prepared. `rows`: the rows of a chunk (at
     // least 1), no more than the list needs; at most kRowsPerStatement, or for a statement that
     // takes more (a list the server reads whole, as a load's), as many as kValuesPerStatement
@@ -54,6 +58,10 @@ private:
     int m_width = 1;
     qsizetype m_rows = 0;
 };
+
+// A value as every statement over a list binds it: a null text as an empty one, Yes/No as 1 or 0,
+// whole numbers as 64-bit ones, other values as their text.
+QVariant BoundListValue(const QVariant& value);
 
 // The list of single values `values` run through `sql` a chunk at a time ("%1" where the
 // "IN (...)" list goes), with `others` bound by name, each chunk's result to `each` as RunAll
@@ -82,6 +90,11 @@ bool ReadFirstRowsOfTexts(const QSqlDatabase& db, const TextRowsQuery& query, co
                           const std::function<bool(qsizetype first, qsizetype count,
                                                    const QHash<qsizetype, QVariantList>& found)>& chunk,
                           DbError* err = nullptr);
+// The same with every row of each text, in `order`.
+bool ReadRowsOfTexts(const QSqlDatabase& db, const TextRowsQuery& query, const QStringList& texts,
+                     const std::function<bool(qsizetype first, qsizetype count,
+                                              const QHash<qsizetype, QList<QVariantList>>& found)>& chunk,
+                     DbError* err = nullptr);
 
 // Which of `texts` a row of `table` holds in `column`, as the back end compares texts (without
 // regard to case): the places in `texts` of those held, a chunk of texts per statement. `table` and

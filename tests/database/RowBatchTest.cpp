@@ -189,7 +189,7 @@ TEST(KeyBlocks, TwoMembersTakingBlocksAtOnceGetEveryKeyOnce)
         EXPECT_LT(key, next);
 }
 
-TEST(ListStatement, AListLongerThanTheStatementIsAnsweredWhole)
+TEST(RowListStatement, AListLongerThanTheStatementIsAnsweredWhole)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
@@ -197,24 +197,30 @@ TEST(ListStatement, AListLongerThanTheStatementIsAnsweredWhole)
     for (int k = 0; k < 25; ++k)
         ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Names (k, name) VALUES (:k, :n)"),
                             {{QStringLiteral(":k"), k}, {QStringLiteral(":n"), QStringLiteral("N%1").arg(k)}}));
-    ListStatement list(adoConn());
+    RowListStatement list(adoConn());
     DbError err;
     // Both engines name the columns of a list of values column1, column2, ...
     ASSERT_TRUE(list.Prepare(QStringLiteral("SELECT w.column1, n.k FROM (VALUES %1) AS w JOIN Names n ON ")
                                  + CaseBlindEquals(adoConn(), QStringLiteral("n.name"), QStringLiteral("w.column2"))
                                  + QStringLiteral(" ORDER BY w.column1"),
-                             QStringLiteral("(%1, %2)"), 4, &err))
+                             QStringLiteral("(%1, %2)"), 1, 4, &err))
         << err.description.toStdString();
     // Names in any letter case; one that matches nothing; the last statement three places short.
     const QVariantList wanted{QStringLiteral("n3"), QStringLiteral("N20"), QStringLiteral("x"), QStringLiteral("n0"),
                               QStringLiteral("N24"), QStringLiteral("n7"), QStringLiteral("N11"), QStringLiteral("n12"),
                               QStringLiteral("n13")};
     QStringList found;
-    for (qsizetype from = 0; from < wanted.size(); from += list.Size()) {
-        ASSERT_TRUE(list.Run(wanted, from, {}, &err)) << err.description.toStdString();
-        while (list.Query().next())
-            found << wanted.at(from + list.Query().value(0).toInt()).toString() + u'=' + list.Query().value(1).toString();
-    }
+    qsizetype chunks = 0;
+    ASSERT_TRUE(list.RunAll(wanted, {},
+                            [&](qsizetype from, QSqlQuery& q) {
+                                ++chunks;
+                                while (q.next())
+                                    found << wanted.at(from + q.value(0).toInt()).toString() + u'=' + q.value(1).toString();
+                                return true;
+                            },
+                            &err))
+        << err.description.toStdString();
+    EXPECT_EQ(chunks, 3);
     EXPECT_EQ(found, (QStringList{QStringLiteral("n3=3"), QStringLiteral("N20=20"), QStringLiteral("n0=0"),
                                   QStringLiteral("N24=24"), QStringLiteral("n7=7"), QStringLiteral("N11=11"),
                                   QStringLiteral("n12=12"), QStringLiteral("n13=13")}));
@@ -222,7 +228,7 @@ TEST(ListStatement, AListLongerThanTheStatementIsAnsweredWhole)
 
 // An item of several values takes them in order: pairs of a key and a new value update their rows,
 // a statement at a time, the places beyond the pairs at hand bound Null.
-TEST(ListStatement, ItemsOfSeveralValuesTakeThemInOrder)
+TEST(RowListStatement, ItemsOfSeveralValuesTakeThemInOrder)
 {
     TempBackend be;
     ASSERT_TRUE(be.IsValid()) << be.ErrorText().toStdString();
@@ -231,16 +237,17 @@ TEST(ListStatement, ItemsOfSeveralValuesTakeThemInOrder)
         ASSERT_TRUE(be.Exec(QStringLiteral("INSERT INTO Names (k, name) VALUES (:k, 'old')"), {{QStringLiteral(":k"), k}}));
     SqlTransaction tx(adoConn(), WriteScope());
     ASSERT_TRUE(tx.IsActive());
-    ListStatement list(adoConn());
+    RowListStatement list(adoConn());
     DbError err;
     ASSERT_TRUE(list.Prepare(QStringLiteral("WITH w (k, v) AS (VALUES %1) UPDATE Names SET name = w.v FROM w WHERE Names.k = w.k"),
-                             QStringLiteral("(CAST(%2 AS BIGINT), %3)"), 2, &err))
+                             QStringLiteral("(CAST(%2 AS BIGINT), %3)"), 2, 2, &err))
         << err.description.toStdString();
-    EXPECT_EQ(list.Size(), 2);
-    EXPECT_EQ(list.Values(), 4);
+    EXPECT_EQ(list.Rows(), 2);
     const QVariantList pairs{1, QStringLiteral("one"), 4, QStringLiteral("four"), 7, QStringLiteral("")};
-    for (qsizetype from = 0; from < pairs.size(); from += list.Values())
-        ASSERT_TRUE(list.Run(pairs, from, {}, &err)) << err.description.toStdString();
+    qsizetype chunks = 0;
+    ASSERT_TRUE(list.RunAll(pairs, {}, [&](qsizetype, QSqlQuery&) { return ++chunks > 0; }, &err))
+        << err.description.toStdString();
+    EXPECT_EQ(chunks, 2);
     ASSERT_TRUE(tx.Commit());
     QStringList names;
     QSqlQuery q(adoConn());

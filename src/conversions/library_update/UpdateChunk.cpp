@@ -43,7 +43,7 @@ bool UpdateChunk::LookUp(const QStringList& keys, qsizetype from, DbError* err)
     m_held.clear();
     m_found.clear();
     m_attrsRead = false;
-    if (m_lookup.Size() == 0) {
+    if (m_lookup.Rows() == 0) {
         QStringList select{QStringLiteral("w.place"), QStringLiteral("p.QX_ID"), QStringLiteral("p.QX_PTypeName"),
                            QStringLiteral("p.") + QuoteIdent(QStringLiteral("QX_LIBRARY NAME"))};
         for (const QString& column : m_columns)
@@ -54,7 +54,8 @@ bool UpdateChunk::LookUp(const QStringList& keys, qsizetype from, DbError* err)
                           + QStringLiteral(" FROM w JOIN Parttypes p ON ")
                           + CaseBlindEquals(m_db, QStringLiteral("p.") + QuoteIdent(m_indexColumn), QStringLiteral("w.k"))
                           + QStringLiteral(" ORDER BY w.place, p.QX_ID");
-        if (!m_lookup.Prepare(sql, QStringLiteral("(%1, %2)"), kKeysPerChunk, err))
+        m_lookup.SetForwardOnly(true);
+        if (!m_lookup.Prepare(sql, QStringLiteral("(%1, %2)"), 1, kKeysPerChunk, err))
             return false;
     }
     const qsizetype count = std::min<qsizetype>(kKeysPerChunk, keys.size() - from);
@@ -63,31 +64,31 @@ bool UpdateChunk::LookUp(const QStringList& keys, qsizetype from, DbError* err)
     asked.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
         asked << keys.at(from + i);
-    if (!m_lookup.Run(asked, 0, {}, err))
-        return false;
-    QSqlQuery& q = m_lookup.Query();
-    while (q.next()) {
-        const qsizetype place = q.value(0).toLongLong();
-        const qint64 id = q.value(1).toLongLong();
-        if (place < 0 || place >= count)
-            continue;
-        m_found[place] << id;
-        if (m_held.contains(id))
-            continue;
-        HeldPtype& held = m_held[id];
-        held.id = id;
-        held.name = TextOf(q.value(2));
-        held.library = TextOf(q.value(3));
-        for (int c = 0; c < m_columns.size(); ++c)
-            held.values << q.value(4 + c);
-        held.changed.fill(false, m_columns.size());
-    }
-    if (q.lastError().isValid()) {
-        SetDbError(err, QueryFailure(q));
-        return false;
-    }
-    q.finish();
-    return true;
+    return m_lookup.RunAll(asked, {},
+                           [&](qsizetype, QSqlQuery& q) {
+                               while (q.next()) {
+                                   const qsizetype place = q.value(0).toLongLong();
+                                   const qint64 id = q.value(1).toLongLong();
+                                   if (place < 0 || place >= count)
+                                       continue;
+                                   m_found[place] << id;
+                                   if (m_held.contains(id))
+                                       continue;
+                                   HeldPtype& held = m_held[id];
+                                   held.id = id;
+                                   held.name = TextOf(q.value(2));
+                                   held.library = TextOf(q.value(3));
+                                   for (int c = 0; c < m_columns.size(); ++c)
+                                       held.values << q.value(4 + c);
+                                   held.changed.fill(false, m_columns.size());
+                               }
+                               if (q.lastError().isValid()) {
+                                   SetDbError(err, QueryFailure(q));
+                                   return false;
+                               }
+                               return true;
+                           },
+                           err);
 }
 
 QList<HeldPtype*> UpdateChunk::MatchesOf(qsizetype place)
@@ -109,54 +110,56 @@ bool UpdateChunk::ReadAttrs(DbError* err)
             ids << found.first();
         }
     }
-    if (m_readAttrs.Size() == 0
-        && !m_readAttrs.Prepare(QStringLiteral("SELECT ID_Parttype, ID, AttributeName, AttributeValue FROM QX_Attributes"
-                                               " WHERE ID_Parttype IN (%1) ORDER BY ID"),
-                                QStringLiteral("%2"), kKeysPerChunk, err))
-        return false;
-    for (qsizetype from = 0; from < ids.size(); from += m_readAttrs.Values()) {
-        if (!m_readAttrs.Run(ids, from, {}, err))
+    if (m_readAttrs.Rows() == 0) {
+        m_readAttrs.SetForwardOnly(true);
+        if (!m_readAttrs.Prepare(QStringLiteral("SELECT ID_Parttype, ID, AttributeName, AttributeValue FROM QX_Attributes"
+                                                " WHERE ID_Parttype IN (%1) ORDER BY ID"),
+                                 QStringLiteral("%2"), 1, kKeysPerChunk, err))
             return false;
-        QSqlQuery& q = m_readAttrs.Query();
-        while (q.next()) {
-            const auto held = m_held.find(q.value(0).toLongLong());
-            if (held == m_held.end())
-                continue;
-            const QString value = TextOf(q.value(3));
-            held->attrs.append(HeldAttr{q.value(1).toLongLong(), TextOf(q.value(2)), value, value, false});
-        }
-        if (q.lastError().isValid()) {
-            SetDbError(err, QueryFailure(q));
-            return false;
-        }
-        q.finish();
     }
+    if (!m_readAttrs.RunAll(ids, {},
+                            [&](qsizetype, QSqlQuery& q) {
+                                while (q.next()) {
+                                    const auto held = m_held.find(q.value(0).toLongLong());
+                                    if (held == m_held.end())
+                                        continue;
+                                    const QString value = TextOf(q.value(3));
+                                    held->attrs.append(
+                                        HeldAttr{q.value(1).toLongLong(), TextOf(q.value(2)), value, value, false});
+                                }
+                                if (q.lastError().isValid()) {
+                                    SetDbError(err, QueryFailure(q));
+                                    return false;
+                                }
+                                return true;
+                            },
+                            err))
+        return false;
     m_attrsRead = true;
     return true;
 }
 
-bool UpdateChunk::RunList(ListStatement& statement, const QString& sql, const QString& item, const QVariantList& values,
-                          DbError* err)
+bool UpdateChunk::RunList(RowListStatement& statement, const QString& sql, const QString& item, int width,
+                          const QVariantList& values, DbError* err)
 {
     if (values.isEmpty())
         return true;
-    if (statement.Size() == 0 && !statement.Prepare(sql, item, kKeysPerChunk, err))
-        return false;
-    for (qsizetype from = 0; from < values.size(); from += statement.Values()) {
-        if (!statement.Run(values, from, {}, err))
+    if (statement.Rows() == 0) {
+        statement.SetForwardOnly(true);
+        if (!statement.Prepare(sql, item, width, kKeysPerChunk, err))
             return false;
     }
-    return true;
+    return statement.RunAll(values, {}, {}, err);
 }
 
-bool UpdateChunk::RunPairs(std::unique_ptr<ListStatement>& statement, const QString& sql, const QString& item,
+bool UpdateChunk::RunPairs(std::unique_ptr<RowListStatement>& statement, const QString& sql, const QString& item,
                            const QVariantList& pairs, DbError* err)
 {
     if (pairs.isEmpty())
         return true;
     if (!statement)
-        statement = std::make_unique<ListStatement>(m_db);
-    return RunList(*statement, sql, item, pairs, err);
+        statement = std::make_unique<RowListStatement>(m_db);
+    return RunList(*statement, sql, item, 2, pairs, err);
 }
 
 bool UpdateChunk::Write(DbError* err)
@@ -192,7 +195,8 @@ bool UpdateChunk::Write(DbError* err)
                       columnPairs[c], err))
             return false;
     }
-    if (!RunList(m_deleteAttrs, QStringLiteral("DELETE FROM QX_Attributes WHERE ID IN (%1)"), QStringLiteral("%2"), gone, err)
+    if (!RunList(m_deleteAttrs, QStringLiteral("DELETE FROM QX_Attributes WHERE ID IN (%1)"), QStringLiteral("%2"), 1, gone,
+                 err)
         || !RunPairs(m_updateAttrs,
                      QStringLiteral("WITH w (id, v) AS (VALUES %1) UPDATE QX_Attributes SET AttributeValue = w.v"
                                     " FROM w WHERE QX_Attributes.ID = w.id"),

@@ -69,11 +69,11 @@ public:
 
 private:
     // Runs `statement` (prepared at its first use from `sql`, whose item is a pair of a key and a
-    // value) over the pairs, a list at a time.
-    bool RunPairs(std::unique_ptr<ListStatement>& statement, const QString& sql, const QString& item,
+    // value) over the pairs, a list at a time; RunList the same with an item of one value.
+    bool RunPairs(std::unique_ptr<RowListStatement>& statement, const QString& sql, const QString& item,
                   const QVariantList& pairs, DbError* err);
-    bool RunList(ListStatement& statement, const QString& sql, const QString& item, const QVariantList& values,
-                 DbError* err);
+    bool RunList(RowListStatement& statement, const QString& sql, const QString& item, int width,
+                 const QVariantList& values, DbError* err);
 
     QSqlDatabase m_db;
     QString m_indexColumn;
@@ -83,11 +83,11 @@ private:
     QList<QList<qint64>> m_found; // per place of the chunk
     bool m_attrsRead = false;
     // Each statement is prepared at its first use and kept for the run.
-    ListStatement m_lookup;
-    ListStatement m_readAttrs;
-    ListStatement m_deleteAttrs;
-    std::unique_ptr<ListStatement> m_updateAttrs;
-    std::vector<std::unique_ptr<ListStatement>> m_updateColumns;
+    RowListStatement m_lookup;
+    RowListStatement m_readAttrs;
+    RowListStatement m_deleteAttrs;
+    std::unique_ptr<RowListStatement> m_updateAttrs;
+    std::vector<std::unique_ptr<RowListStatement>> m_updateColumns;
     std::unique_ptr<BatchInsert> m_addAttrs;
 };
 

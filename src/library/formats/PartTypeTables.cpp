@@ -99,14 +99,13 @@ QStringList MarkPtypesNotInLib(const QList<PtypeItemRec>& items, const QString& 
         return marked;
     if (EngineOf(db) == BackendEngine::PostgreSql) {
         // One statement per list of keys: a statement per part type is a round trip each.
-        ListStatement mark(db);
+        RowListStatement mark(db);
+        mark.SetForwardOnly(true);
         const QVariantList values(keys.cbegin(), keys.cend());
         if (!mark.Prepare(QStringLiteral("UPDATE Parttypes SET ") + kLibColumn + QStringLiteral(" = :mark WHERE QX_ID IN (%1)"),
-                          QStringLiteral("%2"), std::min<qsizetype>(values.size(), kMarksPerStatement), err))
+                          QStringLiteral("%2"), 1, std::min<qsizetype>(values.size(), kMarksPerStatement), err, true)
+            || !mark.RunAll(values, {{QStringLiteral(":mark"), kNotInPadsLib}}, {}, err))
             return {};
-        for (qsizetype from = 0; from < values.size(); from += mark.Size())
-            if (!mark.Run(values, from, {{QStringLiteral(":mark"), kNotInPadsLib}}, err))
-                return {};
         return marked;
     }
     QSqlQuery mark(db);
@@ -360,11 +359,12 @@ bool PtypeRowStatements::Prepare(DbError* err)
     // The rows of a list of names, each name with its number in the list and its fold as the
     // server compares it (a name without rows on a row of its own); the places beyond the names
     // at hand are Null and answer nothing.
+    m_lookup.SetForwardOnly(true);
     return m_lookup.Prepare(QStringLiteral("SELECT w.place, lower(w.ptname), p.QX_ID, p.QX_TimeStamp, p.") + kLibColumn
                                 + QStringLiteral(" FROM (VALUES %1) AS w (place, ptname) LEFT JOIN Parttypes p ON ")
                                 + CaseBlindEquals(m_db, QStringLiteral("p.QX_PTypeName"), QStringLiteral("w.ptname"))
                                 + QStringLiteral(" WHERE w.ptname IS NOT NULL ORDER BY w.place, p.QX_ID"),
-                            QStringLiteral("(%1, %2)"), kNamesPerLookup, err);
+                            QStringLiteral("(%1, %2)"), 1, kNamesPerLookup, err, true);
 }
 
 bool PtypeRowStatements::PrepareFind(DbError* err)
@@ -392,24 +392,22 @@ bool PtypeRowStatements::LookUp(const QStringList& names, qsizetype records, DbE
             asked << (name.isNull() ? QStringLiteral("") : name);
         }
     }
-    for (qsizetype from = 0; from < asked.size(); from += m_lookup.Size()) {
-        if (!m_lookup.Run(asked, from, {}, err))
-            return false;
-        QSqlQuery& q = m_lookup.Query();
-        while (q.next()) {
-            const QString name = asked.at(from + q.value(0).toLongLong()).toString();
-            m_fold.insert(name, q.value(1).toString());
-            QList<FoundRow>& rows = m_found[name];
-            if (!q.value(2).isNull())
-                rows.append({q.value(2).toLongLong(), DateFromDbValue(q.value(3)), q.value(4)});
-        }
-        if (q.lastError().isValid()) {
-            SetDbError(err, QueryFailure(q));
-            return false;
-        }
-        q.finish();
-    }
-    return true;
+    return m_lookup.RunAll(asked, {},
+                           [&](qsizetype from, QSqlQuery& q) {
+                               while (q.next()) {
+                                   const QString name = asked.at(from + q.value(0).toLongLong()).toString();
+                                   m_fold.insert(name, q.value(1).toString());
+                                   QList<FoundRow>& rows = m_found[name];
+                                   if (!q.value(2).isNull())
+                                       rows.append({q.value(2).toLongLong(), DateFromDbValue(q.value(3)), q.value(4)});
+                               }
+                               if (q.lastError().isValid()) {
+                                   SetDbError(err, QueryFailure(q));
+                                   return false;
+                               }
+                               return true;
+                           },
+                           err);
 }
 
 // The rows of `name` as a lookup after the load's last write would find them: those the lookup of
@@ -587,13 +585,14 @@ bool PtypeRowStatements::Send(DbError* err)
         return true;
     // The replaced rows go first (their child rows with them), then the new rows. Their statement
     // is prepared once the load replaces a part type: a first load has none to delete.
-    if (!m_deleteKeys.isEmpty() && m_deletes.Size() == 0
-        && !m_deletes.Prepare(QStringLiteral("DELETE FROM Parttypes WHERE QX_ID IN (%1)"), QStringLiteral("%2"),
-                              kNamesPerLookup, err))
-        return false;
-    for (qsizetype from = 0; from < m_deleteKeys.size(); from += m_deletes.Size())
-        if (!m_deletes.Run(m_deleteKeys, from, {}, err))
+    if (!m_deleteKeys.isEmpty() && m_deletes.Rows() == 0) {
+        m_deletes.SetForwardOnly(true);
+        if (!m_deletes.Prepare(QStringLiteral("DELETE FROM Parttypes WHERE QX_ID IN (%1)"), QStringLiteral("%2"), 1,
+                               kNamesPerLookup, err, true))
             return false;
+    }
+    if (!m_deleteKeys.isEmpty() && !m_deletes.RunAll(m_deleteKeys, {}, {}, err))
+        return false;
     m_deleteKeys.clear();
     m_deleted.clear();
     m_added.clear();

@@ -201,8 +201,8 @@ private:
     bool m_batched = false;
     ServerKeys m_keys;
     qsizetype m_recordsAhead = 1;
-    ListStatement m_lookup;
-    ListStatement m_deletes;
+    RowListStatement m_lookup;
+    RowListStatement m_deletes;
     QHash<QString, QList<FoundRow>> m_found;    // by name as asked
     QHash<QString, QString> m_fold;             // name as asked -> as the server compares it
     QHash<QString, QList<FoundRow>> m_added;    // rows added and not sent, by the server's fold
