@@ -5,11 +5,13 @@
 #include "common/RunState.h"
 #include "common/StringArrays.h"
 #include "database/Backend.h"
+#include "database/RowLists.h"
 #include "library/formats/PartDataLookups.h"
 #include "library/formats/PtypeExport.h"
 #include "pads/LayoutObjects.h"
 #include "pads/LogicObjects.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace korvane {
@@ -191,17 +193,48 @@ QList<NameValueRec> GetDecalAttrsForCompare(const QString& decal, const QStringL
 QList<DesignPartRec> PartsWithLibDecalAttrs(bool metric, const QStringList& globalIgnored,
                                             const QList<DesignPartRec>& parts, DbError* err)
 {
+    if (!adoConn().isOpen()) {
+        SetDbError(err, DbError::Refused(QStringLiteral("The back-end connection is not open.")));
+        return {};
+    }
+    // The attribute rows of every decal the parts name, each decal asked once and a chunk of them
+    // per statement (a statement per part is a round trip each on a server), as
+    // GetDecalAttrsForCompare reads them.
+    QStringList decals;
+    QHash<QString, qsizetype> placeOf;
+    for (const DesignPartRec& part : parts) {
+        if (!placeOf.contains(part.Decal)) {
+            placeOf.insert(part.Decal, decals.size());
+            decals << part.Decal;
+        }
+    }
+    QList<QList<NameValueRec>> attrsOf(decals.size());
+    const bool read = ReadRowsOfTexts(
+        adoConn(),
+        {QStringLiteral("QX_PCB_Decals"), QStringLiteral("DecalName"), QStringLiteral("a.Name, a.Value"),
+         QStringLiteral("INNER JOIN QX_PCB_Decals_Attributes a ON a.ID_Decal = QX_PCB_Decals.ID"), QStringLiteral("a.ID")},
+        decals,
+        [&](qsizetype first, qsizetype, const QHash<qsizetype, QList<QVariantList>>& found) {
+            for (auto rows = found.cbegin(); rows != found.cend(); ++rows) {
+                QList<NameValueRec>& attrs = attrsOf[first + rows.key()];
+                for (const QVariantList& row : *rows) {
+                    const QVariant value = row.at(1);
+                    const QString name = row.at(0).toString();
+                    if (value.isNull() || value.toString().isEmpty() || IsNameIgnored(name, globalIgnored))
+                        continue;
+                    attrs.append(Entry(name, metric ? ConvertMmValue(value.toString()) : value.toString()));
+                }
+            }
+            return true;
+        },
+        err);
+    if (!read)
+        return {};
     QList<DesignPartRec> copies;
     for (const DesignPartRec& part : parts) {
         DesignPartRec copy = part;
-        qsizetype count = 0;
-        DbError failure;
-        copy.Attributes = GetDecalAttrsForCompare(part.Decal, globalIgnored, metric, count, &failure);
-        if (failure.IsSet()) {
-            SetDbError(err, failure);
-            return {};
-        }
-        copy.AttrCount = count;
+        copy.Attributes = attrsOf.at(placeOf.value(part.Decal));
+        copy.AttrCount = copy.Attributes.size();
         copies.append(copy);
     }
     return copies;
